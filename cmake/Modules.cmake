@@ -1,0 +1,60 @@
+# qv_module(<target> <folder> DEPS <libs...>)
+# Builds every .cpp directly in <folder> into a static library named <target>.
+# A folder without sources yet becomes an interface library, so the dependency
+# chain is complete from the start and later issues only add files.
+set(QV_MODULES "" CACHE INTERNAL "")
+
+function(qv_module target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  set(QV_MODULES ${QV_MODULES} "${target}|${folder}" CACHE INTERNAL "")
+endfunction()
+
+# One GoogleTest executable per library, from tests/<folder>/*.cpp.
+# Tests run with the test source folder's data available through QV_SOURCE_DIR.
+function(qv_add_module_tests)
+  foreach(entry ${QV_MODULES})
+    string(REPLACE "|" ";" parts ${entry})
+    list(GET parts 0 target)
+    list(GET parts 1 folder)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(test_sources)
+      set(test_target test_${target})
+      add_executable(${test_target} ${test_sources})
+      target_link_libraries(${test_target} PRIVATE ${target} GTest::gtest GTest::gtest_main GTest::gmock)
+      target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      target_compile_definitions(${test_target} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      gtest_discover_tests(${test_target}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    endif()
+  endforeach()
+endfunction()
+
+# bench/<name>.cpp becomes bench_<name>, linked with every engine and game library
+# it names in a "// links: a b" first line (engine_core when absent).
+function(qv_add_benchmarks)
+  file(GLOB bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  foreach(src ${bench_sources})
+    get_filename_component(name ${src} NAME_WE)
+    file(STRINGS ${src} first_line LIMIT_COUNT 1)
+    set(libs engine_core)
+    if(first_line MATCHES "^// links: (.*)$")
+      string(REPLACE " " ";" libs "${CMAKE_MATCH_1}")
+    endif()
+    add_executable(bench_${name} ${src})
+    target_link_libraries(bench_${name} PRIVATE ${libs} benchmark::benchmark)
+    set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  endforeach()
+endfunction()

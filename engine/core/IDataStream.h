@@ -1,0 +1,36 @@
+#pragma once
+// A stream of labelled values. Text and gzip streams store and check the labels;
+// the bit stream is positional and ignores them (UsesLabels tells which).
+// Every operation returns true on success.
+#include <cstddef>
+#include <cstdint>
+
+class ISerializable;
+
+class IDataStream {
+public:
+    virtual bool ReadString(const char* label, char* buffer, size_t capacity) = 0;
+    virtual bool ReadBool(const char* label, bool& value) = 0;
+    virtual bool ReadFloat(const char* label, float& value) = 0;
+    // bitCount is -1 for all 32 bits; every stream stores the full 32 bits.
+    virtual bool ReadInt(const char* label, int32_t& value, int bitCount = -1) = 0;
+    // A null object skips the stored object whole.
+    virtual bool ReadObject(const char* label, ISerializable* object) = 0;
+    virtual bool WriteString(const char* label, const char* text) = 0;
+    virtual bool WriteBool(const char* label, bool value) = 0;
+    virtual bool WriteFloat(const char* label, float value) = 0;
+    virtual bool WriteInt(const char* label, int32_t value, int bitCount = -1) = 0;
+    virtual bool WriteObject(const char* label, ISerializable* object) = 0;
+    virtual bool ReadBytes(const char* label, void* buffer, size_t count) = 0;
+    virtual bool WriteBytes(const char* label, const void* buffer, size_t count) = 0;
+    virtual ~IDataStream() = default;
+    virtual bool UsesLabels() const = 0;
+
+    // Switches the missing-label warning off for the next lookup only: a loader
+    // calls it before reading a field that older data may lack. Streams turn the
+    // warning back on after every lookup.
+    void SuppressMissingLabelWarning() { m_bWarnMissingLabel = false; }
+
+protected:
+    bool m_bWarnMissingLabel = true;
+};

@@ -1,0 +1,134 @@
+#include "engine/core/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kMessageBufferSize = 1024;
+
+unsigned g_Verbosity = 1;
+FILE* g_pSessionLog = nullptr;
+
+// Formats into the caller's buffer; a longer message is cut after 1023 characters.
+void FormatMessage(char (&buffer)[kMessageBufferSize], const char* format, va_list args)
+{
+    int written = vsnprintf(buffer, kMessageBufferSize, format, args);
+    if (written < 0)
+        buffer[0] = '\0';
+    buffer[kMessageBufferSize - 1] = '\0';
+}
+
+// One formatted write per stream; the console is flushed before the session log.
+void WriteBoth(FILE* console, const char* prefix, const char* message)
+{
+    fprintf(console, prefix, message);
+    fflush(console);
+    if (g_pSessionLog) {
+        fprintf(g_pSessionLog, prefix, message);
+        fflush(g_pSessionLog);
+    }
+}
+
+} // namespace
+
+void LogWarning(const char* format, ...)
+{
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatMessage(buffer, format, args);
+    va_end(args);
+    WriteBoth(stderr, "Warning: %s", buffer);
+}
+
+void LogWarningLevel(unsigned level, const char* format, ...)
+{
+    if (level > g_Verbosity)
+        return;
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatMessage(buffer, format, args);
+    va_end(args);
+    WriteBoth(stderr, "Warning: %s", buffer);
+}
+
+void LogFatal(const char* format, ...)
+{
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatMessage(buffer, format, args);
+    va_end(args);
+    WriteBoth(stderr, "Error: %s", buffer);
+    // exit() rather than _exit(): the application's exit handler still shuts down.
+    std::exit(1);
+}
+
+void LogPrint(unsigned level, const char* format, ...)
+{
+    if (level > g_Verbosity)
+        return;
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatMessage(buffer, format, args);
+    va_end(args);
+    WriteBoth(stdout, "%s", buffer);
+}
+
+void LogDebug(const char* format, ...)
+{
+    if (2 > g_Verbosity)
+        return;
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatMessage(buffer, format, args);
+    va_end(args);
+    WriteBoth(stdout, "%s", buffer);
+}
+
+void Alert(const char* format, ...)
+{
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatMessage(buffer, format, args);
+    va_end(args);
+    LogWarning("Brim Alert: %s", buffer);
+}
+
+void SetConsoleVerbosity(unsigned verbosity)
+{
+    LogPrint(0, "# console verbosity set to %u\n", verbosity);
+    g_Verbosity = verbosity;
+}
+
+unsigned GetConsoleVerbosity()
+{
+    return g_Verbosity;
+}
+
+bool IsVerbosityBelow(unsigned level)
+{
+    return g_Verbosity < level;
+}
+
+bool OpenSessionLog()
+{
+    if (g_pSessionLog)
+        fclose(g_pSessionLog);
+    g_pSessionLog = fopen("session.log", "w");
+    return g_pSessionLog != nullptr;
+}
+
+void CloseSessionLog()
+{
+    if (g_pSessionLog) {
+        fclose(g_pSessionLog);
+        g_pSessionLog = nullptr;
+    }
+}
