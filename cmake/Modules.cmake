@@ -58,3 +58,23 @@ function(qv_add_benchmarks)
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endforeach()
 endfunction()
+
+# fuzz/<name>.cpp defines LLVMFuzzerTestOneInput and becomes fuzz_<name> when the
+# tree is configured with QV_FUZZ=ON and clang (-fsanitize=fuzzer,address,undefined).
+# Its first line "// links: a b" names the libraries it needs.
+function(qv_add_fuzzers)
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(src ${fuzz_sources})
+    get_filename_component(name ${src} NAME_WE)
+    file(STRINGS ${src} first_line LIMIT_COUNT 1)
+    set(libs engine_core)
+    if(first_line MATCHES "^// links: (.*)$")
+      string(REPLACE " " ";" libs "${CMAKE_MATCH_1}")
+    endif()
+    add_executable(fuzz_${name} ${src})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${libs})
+    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endforeach()
+endfunction()
