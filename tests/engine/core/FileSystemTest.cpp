@@ -253,3 +253,34 @@ TEST_F(FileSystemTest, ResolveDataPathTriesParentsAndRender)
 }
 
 } // namespace
+
+namespace {
+
+// The build packs data/ beside the game; the packed tree must read back whole.
+TEST_F(FileSystemTest, PackedArchivesHoldTheDataTree)
+{
+    fs::path run = fs::path(QV_SOURCE_DIR) / "build" / "run";
+    if (!fs::exists(run / "qvne.gob"))
+        GTEST_SKIP() << "the game's data archives have not been packed in " << run;
+    ArchiveMount main((run / "qvne.gob").string());
+    ArchiveMount local((run / "qvne_local_en.gob").string());
+    ASSERT_TRUE(main.IsValid());
+    // minizip refuses an archive without entries: only a locale tree makes one.
+    ASSERT_EQ(local.IsValid(), fs::exists(qvtest::DataDir() / "Locale"));
+    for (const auto& entry : fs::recursive_directory_iterator(qvtest::DataDir())) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string relative = fs::relative(entry.path(), qvtest::DataDir()).generic_string();
+        bool isLocale = relative.compare(0, 7, "Locale/") == 0;
+        ArchiveMount& holder = isLocale ? local : main;
+        ArchiveMount& other = isLocale ? main : local;
+        EXPECT_FALSE(other.Exists(relative)) << relative;
+        ASSERT_TRUE(holder.Open(relative)) << relative;
+        std::string text(holder.GetSize(), '\0');
+        EXPECT_EQ(holder.Read(text.data(), text.size()), text.size());
+        holder.Close();
+        EXPECT_EQ(text, qvtest::ReadFile(entry.path())) << relative;
+    }
+}
+
+} // namespace
