@@ -150,7 +150,8 @@ TEST(WireFuzzCorpusTest, BrokenAndMutatedInputsNeverCrash)
 TEST(WireFuzzCorpusTest, RandomPacketsThroughAConnectionLeaveNothingBehind)
 {
     nettest::LogCapture quiet(0);
-    std::mt19937 random(7);
+    std::mt19937 rng(7);
+    auto random = [&rng] { return static_cast<uint32_t>(rng()); };
     NetConnection connection(nullptr, true, 64, 5.0, 15.0);
     double now = 0;
     connection.SetClock([&now] { return now; });
