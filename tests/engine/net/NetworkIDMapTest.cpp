@@ -21,6 +21,7 @@ struct Thing : NetworkObject {};
 
 TEST(NetworkIDMapTest, IdsCombineCounterAndNode)
 {
+    Thing a, b; // outlive the map, which unregisters them when it goes
     NetworkIDMap map;
     ASSERT_TRUE(map.Init(3, 1, 0));
     EXPECT_EQ(map.NextLocalID(), 17u);
@@ -30,7 +31,6 @@ TEST(NetworkIDMapTest, IdsCombineCounterAndNode)
     EXPECT_EQ(map.NextID(2), 0x32u);
     EXPECT_EQ(map.GetCounter(1), 2u);
 
-    Thing a, b;
     map.Insert(&a, 0x22);
     map.Insert(&b, 0x11);
     EXPECT_EQ(a.m_id, 0x22u);
@@ -46,8 +46,8 @@ TEST(NetworkIDMapTest, IdsCombineCounterAndNode)
 
 TEST(NetworkIDMapTest, RefusalsLogAndChangeNothing)
 {
-    NetworkIDMap map;
     Thing unregistered;
+    NetworkIDMap map;
     const struct {
         std::function<void()> action;
         const char* message;
@@ -75,9 +75,9 @@ TEST(NetworkIDMapTest, RefusalsLogAndChangeNothing)
 
 TEST(NetworkIDMapTest, RaiseCountersAfterLoadingAndWrapping)
 {
+    Thing a, b;
     NetworkIDMap map;
     ASSERT_TRUE(map.Init(2, 0, 0));
-    Thing a, b;
     map.Insert(&a, 0x51);
     map.Insert(&b, 0x31);
     map.RaiseCounters();
@@ -93,9 +93,9 @@ TEST(NetworkIDMapTest, RaiseCountersAfterLoadingAndWrapping)
 
 TEST(NetworkIDMapTest, DuplicateInsertKeepsTheFirstObject)
 {
+    Thing first, second;
     NetworkIDMap map;
     ASSERT_TRUE(map.Init(2, 1, 0));
-    Thing first, second;
     map.Insert(&first, 0x11);
     LogCapture log;
     map.Insert(&second, 0x11);
@@ -107,9 +107,9 @@ TEST(NetworkIDMapTest, DuplicateInsertKeepsTheFirstObject)
 
 TEST(NetworkIDMapTest, SyncLogStateSumsNodesSizesAndIds)
 {
+    Thing a, b;
     NetworkIDMap map;
     ASSERT_TRUE(map.Init(2, 1, 0));
-    Thing a, b;
     map.Insert(&a, 0x21);
     map.Insert(&b, 0x11);
     // 2 nodes; node 0 holds 0 ids; node 1 holds 2 ids.
