@@ -257,18 +257,8 @@ private:
 class Vec3Serializer : public ISerializable {
 public:
     explicit Vec3Serializer(Vec3& v) : m_Vector(v) {}
-    void Save(IDataStream& s) override
-    {
-        s.WriteFloat(nullptr, m_Vector.x);
-        s.WriteFloat(nullptr, m_Vector.y);
-        s.WriteFloat(nullptr, m_Vector.z);
-    }
-    void Load(IDataStream& s) override
-    {
-        s.ReadFloat(nullptr, m_Vector.x);
-        s.ReadFloat(nullptr, m_Vector.y);
-        s.ReadFloat(nullptr, m_Vector.z);
-    }
+    void Save(IDataStream& s) override { m_Vector.Write(s); }
+    void Load(IDataStream& s) override { m_Vector.Read(s); }
 
 private:
     Vec3& m_Vector;

@@ -2,6 +2,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/ISerializable.h"
 #include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/StreamHelpers.h"
 
 #include "TestSupport.h"
@@ -344,6 +345,24 @@ TEST_F(TextFileStreamTest, BytesRoundTripAndOldStreamsStillLoad)
     EXPECT_FALSE(in->ReadBytes("rng", back, 3));
     EXPECT_TRUE(in->ReadBytes("rng", back, 2));
     EXPECT_FALSE(in->ReadBytes("rng", back, 2));
+}
+
+TEST_F(TextFileStreamTest, RandomSourceStateSurvivesATextSave)
+{
+    RandomSource original(12345);
+    original.IntInRange(0, 100);
+    std::string text = Write([&](TextFileStream& s) {
+        EXPECT_TRUE(original.SaveState(s));
+        s.WriteInt("after", 1);
+    });
+    RandomSource loaded(1);
+    auto in = Reader(text);
+    ASSERT_TRUE(loaded.LoadState(*in));
+    EXPECT_EQ(loaded.StateChecksum(), original.StateChecksum());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(loaded.IntInRange(0, 1000000), original.IntInRange(0, 1000000));
+    int32_t after = 0;
+    EXPECT_TRUE(in->ReadInt("after", after));
 }
 
 TEST_F(TextFileStreamTest, TruncatedDataFailsInsteadOfReadingZeros)
