@@ -78,7 +78,7 @@ public:
     // Makes the device on the window's GL context. width and height are the
     // window's client size in windowed mode and the full-screen size otherwise;
     // refreshRate 0 takes the display's default. Null, with a log line, when no
-    // device can be made.
+    // device can be made. The window must outlive the device.
     static DrawDevice* Create(platform::Window* window, int width, int height, int refreshRate,
                               int wantedMultiSample, bool windowed, bool deviceCursor);
     // Copies the device's capabilities; false when either pointer is null.

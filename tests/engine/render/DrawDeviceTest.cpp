@@ -332,6 +332,82 @@ TEST_F(DrawDeviceGLTest, CursorHoldsItsImageAndShowsOnlyWithOne)
     image->Release();
 }
 
+// A real window seen through a window whose drawable size and display mode
+// the test controls.
+class ProxyWindow : public platform::Window {
+public:
+    explicit ProxyWindow(platform::Window* real) : m_Real(real) {}
+    bool HasGLContext() const override { return m_Real->HasGLContext(); }
+    bool MakeCurrent() override { return m_Real->MakeCurrent(); }
+    void SwapBuffers() override { m_Real->SwapBuffers(); }
+    void GetDrawableSize(int& width, int& height) const override
+    {
+        width = m_DrawableWidth;
+        height = m_DrawableHeight;
+    }
+    bool SetFullscreen(bool fullscreen, int width, int height, int refreshRate) override
+    {
+        m_ModeChanges.push_back(std::to_string(fullscreen) + " " + std::to_string(width) + "x" +
+                                std::to_string(height) + "@" + std::to_string(refreshRate));
+        return Window::SetFullscreen(fullscreen, width, height, refreshRate);
+    }
+    platform::Window* m_Real;
+    int m_DrawableWidth = 64;
+    int m_DrawableHeight = 48;
+    std::vector<std::string> m_ModeChanges;
+};
+
+TEST_F(DrawDeviceGLTest, MinimisingLosesTheDeviceAndModeChangesSwitchTheWindow)
+{
+    ProxyWindow proxy(m_Window.get());
+    DrawDevice* created = DrawDevice::Create(&proxy, 64, 48, 0, 0, true, true);
+    ASSERT_NE(created, nullptr);
+    m_Device = static_cast<DrawDeviceGL*>(created);
+    std::vector<std::string> log;
+    RecordingClient client("c", log);
+    m_Device->RegisterClient(&client);
+
+    // Minimised: lost once, nothing drawn, no reset until the window is back.
+    proxy.m_DrawableWidth = proxy.m_DrawableHeight = 0;
+    m_Device->UpdateDeviceState();
+    m_Device->UpdateDeviceState();
+    EXPECT_TRUE(m_Device->IsLost());
+    EXPECT_FALSE(m_Device->BeginScene());
+    EXPECT_EQ(log, (std::vector<std::string>{"c lost"}));
+    proxy.m_DrawableWidth = 100;
+    proxy.m_DrawableHeight = 50;
+    m_Device->UpdateDeviceState();
+    EXPECT_FALSE(m_Device->IsLost());
+    EXPECT_EQ(log, (std::vector<std::string>{"c lost", "c reset"}));
+    int width, height;
+    m_Device->GetBackBufferSize(width, height);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 50);
+
+    // Full-screen, the back buffer takes the mode's size, not the window's.
+    log.clear();
+    EXPECT_TRUE(m_Device->Resize(320, 200, 60, false));
+    EXPECT_EQ(log, (std::vector<std::string>{"c lost", "c reset"}));
+    m_Device->GetBackBufferSize(width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    EXPECT_TRUE(proxy.IsFullscreen());
+    m_Device->UpdateDeviceState(); // the window's size does not matter now
+    EXPECT_EQ(log.size(), 2u);
+    ASSERT_TRUE(m_Device->BeginScene());
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_Device->Clear(green, CLEAR_TARGET);
+    ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "full.tga", false));
+    EXPECT_EQ(ReadTGA("full.tga").At(319, 199), 0xFF00FF00u);
+
+    EXPECT_TRUE(m_Device->SetDisplayMode(64, 48, 0, true));
+    EXPECT_FALSE(proxy.IsFullscreen());
+    EXPECT_EQ(proxy.m_ModeChanges, (std::vector<std::string>{"1 320x200@60", "0 64x48@0"}));
+    m_Device->GetBackBufferSize(width, height);
+    EXPECT_EQ(width, 100); // windowed again: the window's drawable size
+    m_Device->UnregisterClient(&client);
+}
+
 TEST(DrawDeviceCreateTest, WithoutAUsableContextCreationFailsWithALogLine)
 {
     qvtest::ScopedTempDir dir;
