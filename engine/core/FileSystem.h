@@ -64,6 +64,12 @@ public:
     // Matching names without directory, each once, ordered by ComparePaths.
     void ListFiles(const std::string& pattern, std::vector<std::string>& out);
 
+    size_t GetMountCount() const { return m_Mounts.size(); }
+    FileMount* GetMount(size_t index) const
+    {
+        return index < m_Mounts.size() ? m_Mounts[index].get() : nullptr;
+    }
+
     ~FileSystem();
 
 private:
@@ -82,6 +88,11 @@ std::string PathGetDirectory(const std::string& path);
 
 // Finds a file that another data file refers to, relative to that file's place.
 bool ResolveDataPath(std::string& out, const std::string& path);
+
+// The mount paths named by the Modules section of the settings file (keys
+// "Mount", "Mount0", "Mount1", ... ordered by number), or the default mounts
+// when it names none.
+std::vector<std::string> GetConfiguredMounts();
 
 // Start-up step: reads the Modules section of the settings file (Mount0, Mount1,
 // ...) or takes the default mounts, and initialises the file system.

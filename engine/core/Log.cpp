@@ -10,6 +10,8 @@ constexpr size_t kMessageBufferSize = 1024;
 
 unsigned g_Verbosity = 1;
 FILE* g_pSessionLog = nullptr;
+// Kept beside the stream so that a signal handler can read it safely.
+volatile int g_SessionLogFd = -1;
 
 // Formats into the caller's buffer; a longer message is cut after 1023 characters.
 void FormatMessage(char (&buffer)[kMessageBufferSize], const char* format, va_list args)
@@ -117,17 +119,25 @@ bool IsVerbosityBelow(unsigned level)
     return g_Verbosity < level;
 }
 
+int GetSessionLogFd()
+{
+    return g_SessionLogFd;
+}
+
 bool OpenSessionLog()
 {
+    g_SessionLogFd = -1;
     if (g_pSessionLog)
         fclose(g_pSessionLog);
     g_pSessionLog = fopen("session.log", "w");
+    g_SessionLogFd = g_pSessionLog ? fileno(g_pSessionLog) : -1;
     return g_pSessionLog != nullptr;
 }
 
 void CloseSessionLog()
 {
     if (g_pSessionLog) {
+        g_SessionLogFd = -1;
         fclose(g_pSessionLog);
         g_pSessionLog = nullptr;
     }

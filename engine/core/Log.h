@@ -24,3 +24,6 @@ bool IsVerbosityBelow(unsigned level);
 
 bool OpenSessionLog();
 void CloseSessionLog();
+// The session log's file descriptor, -1 while closed. For the crash handler,
+// which must write without stdio.
+int GetSessionLogFd();

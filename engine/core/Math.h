@@ -4,6 +4,8 @@
 // component is a 32-bit float; the routines live in MathOps.h.
 #include <cstdint>
 
+class IDataStream;
+
 struct Vec3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -15,6 +17,10 @@ struct Vec3 {
     float Length() const;
     // v * (1/|v|) with no guard: a zero vector gives non-finite components.
     void Normalized(Vec3& out) const;
+
+    // x, y, z as three unlabelled floats. Read changes nothing unless all three arrive.
+    bool Write(IDataStream& stream) const;
+    bool Read(IDataStream& stream);
 };
 
 struct Mat3 {
@@ -39,6 +45,10 @@ struct Quat {
 
     constexpr Quat() = default;
     constexpr Quat(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
+
+    // x, y, z, w as four unlabelled floats. Read changes nothing unless all four arrive.
+    bool Write(IDataStream& stream) const;
+    bool Read(IDataStream& stream);
 };
 
 // Integer rectangle {x, y, width, height}.

@@ -1,0 +1,82 @@
+#include "engine/core/FileUtil.h"
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+uint64_t GetFileSize(const char* path)
+{
+    struct stat info;
+    if (!path || stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    return static_cast<uint64_t>(info.st_size);
+}
+
+bool FileExists(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return false;
+    fclose(file);
+    return true;
+}
+
+uint32_t ComputeFileCrc(const char* path)
+{
+    MemoryFile* file = nullptr;
+    if (!path || !LoadDataFile(path, file) || !file) {
+        LogWarning("crc file load failed (%s)\n", path ? path : "(null)");
+        return 0;
+    }
+    // zlib takes the length as a 32-bit count: feed larger files in pieces.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const uint8_t* data = file->GetData();
+    uint64_t left = file->GetSize();
+    while (left > 0) {
+        uInt piece = static_cast<uInt>(left > 0x40000000u ? 0x40000000u : left);
+        crc = crc32(crc, data, piece);
+        data += piece;
+        left -= piece;
+    }
+    file->Release();
+    return static_cast<uint32_t>(crc);
+}
+
+std::string FormatTimestamp()
+{
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char text[32];
+    snprintf(text, sizeof(text), "%04u-%02u-%02u-%02u-%02u", static_cast<unsigned>(local.tm_year + 1900),
+             static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday),
+             static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min));
+    return text;
+}
+
+bool PickRandomFile(std::string* name, const char* pattern, int32_t& seed)
+{
+    FileSystem* fileSystem = FileSystem::Get();
+    if (!fileSystem || !pattern)
+        return false;
+    std::vector<std::string> files;
+    fileSystem->ListFiles(pattern, files);
+    if (files.empty())
+        return false;
+    if (name) {
+        uint32_t next = static_cast<uint32_t>(seed) * 1664525u + 1013904223u;
+        seed = static_cast<int32_t>(next);
+        // |seed| without the overflow of abs(INT32_MIN).
+        uint32_t magnitude = seed < 0 ? 0u - next : next;
+        *name = PathGetFileName(files[magnitude % files.size()]);
+    }
+    return true;
+}

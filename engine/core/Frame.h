@@ -1,0 +1,66 @@
+#pragma once
+// A scene-graph transform node. Each frame has a local matrix (to its parent)
+// and a world matrix (to the root), world = local x parent world, refreshed
+// top-down by UpdateWorld. Children are kept in an intrusive circular list in
+// the order they were attached; frames never own their children.
+#include "engine/core/Math.h"
+
+class Frame {
+public:
+    Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    // Called after every SetParent with the parent before the call, and when the
+    // parent is destroyed.
+    virtual void OnParentChanged(Frame* previousParent) {}
+    // Children become roots (each told through OnParentChanged); the frame also
+    // leaves its own parent's list so that no dangling link is left behind.
+    virtual ~Frame();
+
+    // Leaves the current parent's list and, for a non-null parent, joins the end
+    // of the new one. Matrices are not touched.
+    void SetParent(Frame* parent);
+    Frame* GetParent() const { return m_pParent; }
+    // Children from the first attached to the last; null past the end.
+    Frame* GetFirstChild() const;
+    Frame* GetNextSibling() const;
+
+    // Refreshes this frame's world matrix from its parent's, then every descendant's.
+    void UpdateWorld();
+    // The product of the local matrices from this frame up to (not including)
+    // ancestor; a null ancestor takes the whole chain. False when out is null or
+    // ancestor is not on the way to the root.
+    bool GetRelativeMatrix(Mat4* out, const Frame* ancestor) const;
+
+    const Mat4& GetToRootMatrix() const { return m_ToRoot; }
+    Mat4& GetToParentMatrix() { return m_ToParent; }
+    const Mat4& GetToParentMatrix() const { return m_ToParent; }
+
+    void* GetUserData() const { return m_pUserData; }
+    void SetUserData(void* data) { m_pUserData = data; }
+
+protected:
+    void UpdateWorldRecursive();
+
+private:
+    // A list link: next element, and the address of the field that points at
+    // this one (the previous element's next, or the list head's). The head of a
+    // list is a link of its own whose next points at itself when empty.
+    struct Link {
+        Link* m_pNext;
+        Link** m_ppBack;
+        Frame* m_pFrame;
+    };
+
+    static void InitList(Link& head, Frame* frame);
+    static void Unlink(Link& link);
+    static void Append(Link& head, Link& link);
+    static Link* Previous(Link* link) { return reinterpret_cast<Link*>(link->m_ppBack); }
+
+    Link m_Sibling;
+    Link m_Children;
+    Frame* m_pParent = nullptr;
+    Mat4 m_ToRoot;
+    Mat4 m_ToParent;
+    void* m_pUserData = nullptr;
+};

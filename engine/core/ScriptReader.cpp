@@ -1,0 +1,366 @@
+#include "engine/core/ScriptReader.h"
+
+#include "engine/core/Log.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'' || c == '`';
+}
+
+const char* SafeText(const char* text)
+{
+    return text ? text : "";
+}
+
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+
+// Rotation about Z, X and Y as row-major 3x3 matrices (row vectors from the left).
+void RotationZ(double m[9], double angle)
+{
+    double c = std::cos(angle), s = std::sin(angle);
+    const double r[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
+    memcpy(m, r, sizeof(r));
+}
+
+void RotationX(double m[9], double angle)
+{
+    double c = std::cos(angle), s = std::sin(angle);
+    const double r[9] = {1, 0, 0, 0, c, -s, 0, s, c};
+    memcpy(m, r, sizeof(r));
+}
+
+void RotationY(double m[9], double angle)
+{
+    double c = std::cos(angle), s = std::sin(angle);
+    const double r[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
+    memcpy(m, r, sizeof(r));
+}
+
+// out = a x b, each element rounded to float as stored.
+void Multiply(float out[9], const double a[9], const float b[9])
+{
+    float result[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            result[3 * i + j] =
+                static_cast<float>(a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j]);
+    memcpy(out, result, sizeof(result));
+}
+
+// Ry(c) x Rx(b) x Rz(a): built as Rz(a), then Rx(b) on the left, then Ry(c).
+void EulerToMatrix(Mat3& out, float a, float b, float c)
+{
+    double r[9];
+    RotationZ(r, a);
+    for (int i = 0; i < 9; ++i)
+        out.m[i] = static_cast<float>(r[i]);
+    RotationX(r, b);
+    Multiply(out.m, r, out.m);
+    RotationY(r, c);
+    Multiply(out.m, r, out.m);
+}
+
+void MatrixToQuat(Quat& out, const Mat3& m)
+{
+    double t = static_cast<double>(m(2, 2)) + m(0, 0) + m(1, 1);
+    if (t > 0) {
+        double s = std::sqrt(t + 1);
+        double f = 0.5 / s;
+        out.w = static_cast<float>(s / 2);
+        out.x = static_cast<float>((m(1, 2) - m(2, 1)) * f);
+        out.y = static_cast<float>((m(2, 0) - m(0, 2)) * f);
+        out.z = static_cast<float>((m(0, 1) - m(1, 0)) * f);
+        return;
+    }
+    static const int next[3] = {1, 2, 0};
+    int i = m(1, 1) > m(0, 0) ? 1 : 0;
+    if (m(2, 2) > m(i, i))
+        i = 2;
+    int j = next[i];
+    int k = next[j];
+    double s = std::sqrt(static_cast<double>(m(i, i)) - m(j, j) - m(k, k) + 1);
+    double f = 0.5 / s;
+    float q[3];
+    q[i] = static_cast<float>(s / 2);
+    out.w = static_cast<float>((m(j, k) - m(k, j)) * f);
+    q[j] = static_cast<float>((m(i, j) + m(j, i)) * f);
+    q[k] = static_cast<float>((m(i, k) + m(k, i)) * f);
+    out.x = q[0];
+    out.y = q[1];
+    out.z = q[2];
+}
+
+} // namespace
+
+ScriptReader::~ScriptReader()
+{
+    SafeRelease(m_pFileData);
+}
+
+bool ScriptReader::Open(const std::string& path)
+{
+    m_FileName = path;
+    SafeRelease(m_pFileData);
+    return LoadDataFile(path, m_pFileData);
+}
+
+void ScriptReader::OpenMemory(const std::string& name, MemoryFile* data)
+{
+    m_FileName = name;
+    SafeRelease(m_pFileData);
+    if (data) {
+        data->AddRef();
+        m_pFileData = data;
+    }
+}
+
+void ScriptReader::Close()
+{
+    SafeRelease(m_pFileData);
+    m_FileName.clear();
+    m_Position = 0;
+}
+
+int ScriptReader::ReadToken(char* buffer, size_t capacity)
+{
+    if (buffer && capacity > 0)
+        buffer[0] = '\0';
+    if (!m_pFileData)
+        return SCRIPT_ERROR;
+    const uint32_t size = m_pFileData->GetSize();
+    if (m_Position == size)
+        return SCRIPT_END;
+    if (m_Position > size)
+        return SCRIPT_ERROR;
+    const char* data = reinterpret_cast<const char*>(m_pFileData->GetData());
+    const size_t room = buffer && capacity > 0 ? capacity - 1 : 0;
+    uint32_t p = m_Position;
+    bool found = false;
+    for (;;) {
+        while (p < size && IsBlank(data[p]))
+            ++p;
+        size_t length = 0;
+        if (p < size) {
+            if (IsQuote(data[p])) {
+                const char quote = data[p++];
+                found = true;
+                while (p < size && data[p] != quote) {
+                    if (length < room)
+                        buffer[length++] = data[p];
+                    ++p;
+                }
+                if (p < size)
+                    ++p; // the closing quote
+            } else {
+                while (p < size && !IsBlank(data[p])) {
+                    if (length < room)
+                        buffer[length++] = data[p];
+                    ++p;
+                    found = true;
+                }
+            }
+        }
+        if (buffer && capacity > 0)
+            buffer[length] = '\0';
+        if (length >= 2 && buffer[0] == '/' && buffer[1] == '/') {
+            while (p < size && data[p] != '\r' && data[p] != '\n')
+                ++p;
+            while (p < size && (data[p] == '\r' || data[p] == '\n'))
+                ++p;
+            continue;
+        }
+        break;
+    }
+    m_Position = p;
+    if (p > size)
+        return SCRIPT_ERROR;
+    if (p == size && !found)
+        return SCRIPT_END;
+    return SCRIPT_OK;
+}
+
+int ScriptReader::ReadEntry(ScriptEntry& entry)
+{
+    entry.m_Kind = SCRIPT_ENTRY_NONE;
+    entry.m_Key[0] = '\0';
+    entry.m_Value[0] = '\0';
+    int status = ReadToken(entry.m_Key, sizeof(entry.m_Key));
+    if (status != SCRIPT_OK)
+        return status;
+    if (strcmp(entry.m_Key, "}") == 0) {
+        entry.m_Kind = SCRIPT_ENTRY_BLOCK_CLOSE;
+        return SCRIPT_OK;
+    }
+    status = ReadToken(entry.m_Value, sizeof(entry.m_Value));
+    entry.m_Kind = strcmp(entry.m_Value, "{") == 0 ? SCRIPT_ENTRY_BLOCK_OPEN : SCRIPT_ENTRY_VALUE;
+    return status;
+}
+
+int ScriptReader::SkipBlock(int depth)
+{
+    int status = SCRIPT_OK;
+    char token[kScriptTextSize];
+    while (depth > 0 && status == SCRIPT_OK) {
+        status = ReadToken(token, sizeof(token));
+        if (strcmp(token, "{") == 0)
+            ++depth;
+        else if (strcmp(token, "}") == 0)
+            --depth;
+    }
+    return status;
+}
+
+int ScriptReader::SkipBlankLines()
+{
+    if (!m_pFileData)
+        return SCRIPT_END;
+    const uint32_t size = m_pFileData->GetSize();
+    const uint8_t* data = m_pFileData->GetData();
+    while (m_Position < size && data[m_Position] == '\n')
+        ++m_Position;
+    return m_Position < size ? SCRIPT_OK : SCRIPT_END;
+}
+
+int ScriptReader::Seek(uint32_t position)
+{
+    if (!m_pFileData || position >= m_pFileData->GetSize())
+        return SCRIPT_ERROR;
+    m_Position = position;
+    return SCRIPT_OK;
+}
+
+int LoadScript(ScriptHandler& handler, const char* path, const char* blockName, bool* found)
+{
+    if (found)
+        *found = false;
+    ScriptReader reader;
+    if (!reader.Open(SafeText(path))) {
+        LogWarning("Failed to open script %s!\n", SafeText(path));
+        return SCRIPT_NOT_OPENED;
+    }
+    if (!blockName || !blockName[0]) {
+        handler.Handle(reader);
+        return SCRIPT_OK;
+    }
+    ScriptEntry entry;
+    int status = SCRIPT_OK;
+    while (status == SCRIPT_OK) {
+        status = reader.ReadEntry(entry);
+        if (status != SCRIPT_OK)
+            break;
+        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
+            if (strcasecmp(entry.m_Key, blockName) == 0) {
+                if (found)
+                    *found = true;
+                status = handler.Handle(reader);
+            } else {
+                status = reader.SkipBlock(1);
+            }
+        } else if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE) {
+            break;
+        }
+    }
+    return SCRIPT_OK;
+}
+
+// ---------------------------------------------------------------------------
+
+void ParseVec2(const char* text, float out[2])
+{
+    int n = sscanf(SafeText(text), "%f %f", &out[0], &out[1]);
+    if (n < 2)
+        out[1] = out[0];
+}
+
+void ParseVec3(const char* text, Vec3& out)
+{
+    sscanf(SafeText(text), "%f %f %f", &out.x, &out.y, &out.z);
+}
+
+void ParseVec3Fill(const char* text, Vec3& out)
+{
+    int n = sscanf(SafeText(text), "%f %f %f", &out.x, &out.y, &out.z);
+    if (n < 2) {
+        out.y = out.x;
+        out.z = out.x;
+    } else if (n == 2) {
+        out.z = out.y;
+    }
+}
+
+void ParseVec4(const char* text, float out[4])
+{
+    float v[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    sscanf(SafeText(text), "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]);
+    memcpy(out, v, sizeof(v));
+}
+
+void ParseColor255(const char* text, float out[4])
+{
+    float v[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+    sscanf(SafeText(text), "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]);
+    const float scale = 1.0f / 255.0f;
+    for (int i = 0; i < 4; ++i)
+        out[i] = v[i] * scale;
+}
+
+void ParseAnglesDegrees(const char* text, Vec3& out)
+{
+    float v[3] = {0.0f, 0.0f, 0.0f};
+    sscanf(SafeText(text), "%f %f %f", &v[0], &v[1], &v[2]);
+    out.x = static_cast<float>(v[0] * kDegreesToRadians);
+    out.y = static_cast<float>(v[1] * kDegreesToRadians);
+    out.z = static_cast<float>(v[2] * kDegreesToRadians);
+}
+
+void ParseIntRect(const char* text, int32_t out[4])
+{
+    int v[4] = {0, 0, 0, 0};
+    sscanf(SafeText(text), "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]);
+    for (int i = 0; i < 4; ++i)
+        out[i] = v[i];
+}
+
+void ParseBool(const char* text, bool& out)
+{
+    text = SafeText(text);
+    if (strcasecmp(text, "false") == 0)
+        out = false;
+    else if (strcasecmp(text, "true") == 0)
+        out = true;
+    else
+        out = atoi(text) != 0;
+}
+
+void ParseOrientation(const char* text, Quat& out)
+{
+    Vec3 angles;
+    ParseAnglesDegrees(text, angles);
+    Mat3 rotation;
+    EulerToMatrix(rotation, angles.x, angles.y, angles.z);
+    MatrixToQuat(out, rotation);
+}
+
+void ParseDirection(const char* text, Vec3& out)
+{
+    float v[2] = {0.0f, 0.0f};
+    sscanf(SafeText(text), "%f %f", &v[0], &v[1]);
+    Mat3 rotation;
+    EulerToMatrix(rotation, static_cast<float>(v[0] * kDegreesToRadians),
+                  static_cast<float>(v[1] * kDegreesToRadians), 0.0f);
+    out = Vec3(rotation(1, 0), rotation(1, 1), rotation(1, 2));
+}
