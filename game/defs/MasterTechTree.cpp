@@ -3,7 +3,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptReader.h"
-#include "game/defs/TechText.h"
+#include "engine/core/StringTable.h"
 
 #include <strings.h>
 
@@ -150,8 +150,8 @@ void MasterTechTree::ReadNames(ScriptReader& reader)
             }
             auto created = std::make_unique<Tech>();
             created->m_Name = entry.m_Value;
-            created->m_DisplayName = LocalizeTechText("@TECHNAME_" + created->m_Name);
-            created->m_Description = LocalizeTechText("@TECHDESC_" + created->m_Name);
+            created->m_DisplayName = Localize(("@TECHNAME_" + created->m_Name).c_str());
+            created->m_Description = Localize(("@TECHDESC_" + created->m_Name).c_str());
             tech = created.get();
             m_Techs.push_back(std::move(created));
             if (IsRootName(tech->m_Name))
@@ -276,7 +276,7 @@ void MasterTechTree::ReadSubBlock(ScriptReader& reader, Tech& tech, const char* 
             if (!increase && strcasecmp(entry.m_Key, "dec") != 0)
                 continue;
             std::string text;
-            if (FindTechString(text, entry.m_Value)) {
+            if (StringTable::Find(text, entry.m_Value)) {
                 (increase ? tech.m_IncreaseTexts : tech.m_DecreaseTexts).push_back(text);
                 tech.m_bHasStrategyTexts = true;
             } else {

@@ -1,8 +1,12 @@
 #include "game/defs/TechEra.h"
 
-#include "game/defs/TechText.h"
+#include "engine/core/LocalizedString.h"
 
 #include <strings.h>
+
+DECLARE_LOCALIZED_STRING(s_FissionName, "TECHERA_NAME_FISSION");
+DECLARE_LOCALIZED_STRING(s_FusionName, "TECHERA_NAME_FUSION");
+DECLARE_LOCALIZED_STRING(s_AntimatterName, "TECHERA_NAME_ANTIMATTER");
 
 namespace {
 
@@ -10,12 +14,13 @@ struct EraRow {
     const char* m_FileName;
     const char* m_DriveTech;
     const char* m_Label;
+    const char** m_pText;
 };
 
 const EraRow kEras[TECHERA_COUNT] = {
-    {"fission", "DRV_Fissn", "TECHERA_NAME_FISSION"},
-    {"fusion", "DRV_Fusn", "TECHERA_NAME_FUSION"},
-    {"antimatter", "DRV_AntiMat", "TECHERA_NAME_ANTIMATTER"},
+    {"fission", "DRV_Fissn", "TECHERA_NAME_FISSION", &s_FissionName},
+    {"fusion", "DRV_Fusn", "TECHERA_NAME_FUSION", &s_FusionName},
+    {"antimatter", "DRV_AntiMat", "TECHERA_NAME_ANTIMATTER", &s_AntimatterName},
 };
 
 bool IsEra(int era)
@@ -47,9 +52,5 @@ std::string TechEraDisplayLabel(int era)
 
 std::string TechEraDisplayName(int era)
 {
-    if (!IsEra(era))
-        return "";
-    std::string text;
-    FindTechString(text, kEras[era].m_Label);
-    return text;
+    return IsEra(era) ? *kEras[era].m_pText : "";
 }

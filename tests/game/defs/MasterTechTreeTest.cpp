@@ -1,5 +1,5 @@
 #include "TechTestSupport.h"
-#include "game/defs/TechText.h"
+#include "engine/core/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +225,7 @@ TEST(MasterTechTreeTest, SubBlocksTextsAndSkippedBlocks)
                                      "BEN_A,Faster ships\n");
     FileSystem::Shutdown();
     FileSystem::Initialise({"."});
-    ASSERT_TRUE(LoadTechStrings("strings.csv"));
+    ASSERT_TRUE(StringTable::LoadStrings("strings.csv"));
     FileSystem::Shutdown();
 
     std::unique_ptr<MasterTechTree> tree;
@@ -241,7 +241,6 @@ TEST(MasterTechTreeTest, SubBlocksTextsAndSkippedBlocks)
                                               "}\n"
                                               "tech { name B_Two }\n",
                                               &tree);
-    ClearTechStrings();
 
     ASSERT_EQ(tree->GetTechCount(), 2);
     const Tech* a = tree->FindTech("A_One");

@@ -1,7 +1,7 @@
 #include "ReferencedTechKeys.h"
 #include "TechTestSupport.h"
+#include "engine/core/StringTable.h"
 #include "game/defs/TechEra.h"
-#include "game/defs/TechText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using techtest::Contains;
 
 namespace {
 
-const char* const kStringsFile = "Locale/English/TechStrings.csv";
+const char* const kStringsFile = "Locale/English/Strings.csv";
 
 // Loads the shipped strings and tree from the repository's data folder; the
 // warnings of both go to warnings.
@@ -23,8 +23,7 @@ std::unique_ptr<MasterTechTree> LoadShippedTree(std::string& warnings)
     const unsigned verbosity = GetConsoleVerbosity();
     SetConsoleVerbosity(3);
     qvtest::CaptureFd capture(2);
-    ClearTechStrings();
-    LoadTechStrings(kStringsFile);
+    StringTable::Load(kStringsFile);
     auto tree = std::make_unique<MasterTechTree>();
     warnings = capture.Text();
     capture.Restore();
@@ -36,7 +35,6 @@ std::unique_ptr<MasterTechTree> LoadShippedTree(std::string& warnings)
 class ShippedTechTreeTest : public ::testing::Test {
 protected:
     void SetUp() override { m_pTree = LoadShippedTree(m_Warnings); }
-    void TearDown() override { ClearTechStrings(); }
 
     std::unique_ptr<MasterTechTree> m_pTree;
     std::string m_Warnings;
