@@ -1,5 +1,6 @@
 #include "game/defs/GameEnums.h"
 
+#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 
 #include <strings.h>
@@ -37,6 +38,16 @@ const char* const kPayloadKindNames[] = {"beam",    "chainlightning", "bolt",   
                                          "missile", "torpedo",        "rider",     "siege",
                                          "grapple", "wraith",         "nodecannon"};
 const char* const kPlayerRoleNames[] = {"attacker", "defender", "observer"};
+
+DECLARE_LOCALIZED_STRING(s_SectionMission, "SECTIONNAME_MISSION");
+DECLARE_LOCALIZED_STRING(s_SectionCommand, "SECTIONNAME_COMMAND");
+DECLARE_LOCALIZED_STRING(s_SectionEngine, "SECTIONNAME_ENGINE");
+DECLARE_LOCALIZED_STRING(s_ShipClassDestroyer, "SHIPCLASS_DESTROYER");
+DECLARE_LOCALIZED_STRING(s_ShipClassCruiser, "SHIPCLASS_CRUISER");
+DECLARE_LOCALIZED_STRING(s_ShipClassDreadnought, "SHIPCLASS_DREADNOUGHT");
+DECLARE_LOCALIZED_STRING(s_ShipClassDE, "SHIPCLASS_DE");
+DECLARE_LOCALIZED_STRING(s_ShipClassCR, "SHIPCLASS_CR");
+DECLARE_LOCALIZED_STRING(s_ShipClassDN, "SHIPCLASS_DN");
 
 template <size_t N> const char* NameOf(const char* const (&names)[N], int32_t value)
 {
@@ -96,6 +107,12 @@ bool SectionTypeFromNameLogged(const char* text, int32_t& out)
     return ValueOfLogged(kSectionTypeNames, text, out, "section");
 }
 
+const char* SectionTypeLocalizedName(int32_t value)
+{
+    const char* const texts[] = {s_SectionMission, s_SectionCommand, s_SectionEngine};
+    return NameOf(texts, value);
+}
+
 const char* ShipClassName(int32_t value)
 {
     return NameOf(kShipClassNames, value);
@@ -111,6 +128,17 @@ bool ShipClassFromName(const char* text, int32_t& out)
 bool ShipClassFromNameLogged(const char* text, int32_t& out)
 {
     return ValueOfLogged(kShipClassNames, text, out, "ship class");
+}
+
+const char* ShipClassLocalizedName(int32_t value)
+{
+    const char* const texts[] = {s_ShipClassDestroyer, s_ShipClassCruiser, s_ShipClassDreadnought};
+    return NameOf(texts, value);
+}
+const char* ShipClassLocalizedAbbrev(int32_t value)
+{
+    const char* const texts[] = {s_ShipClassDE, s_ShipClassCR, s_ShipClassDN};
+    return NameOf(texts, value);
 }
 
 const char* DriveTypeName(int32_t value)

@@ -110,12 +110,16 @@ enum PlayerRole : int32_t {
 const char* SectionTypeName(int32_t value);
 bool SectionTypeFromName(const char* text, int32_t& out);
 bool SectionTypeFromNameLogged(const char* text, int32_t& out);
+// Display texts from the string table; "" outside the list.
+const char* SectionTypeLocalizedName(int32_t value);
 
 const char* ShipClassName(int32_t value);
 // "DE", "CR" or "DN"; "" otherwise.
 const char* ShipClassAbbrev(int32_t value);
 bool ShipClassFromName(const char* text, int32_t& out);
 bool ShipClassFromNameLogged(const char* text, int32_t& out);
+const char* ShipClassLocalizedName(int32_t value);
+const char* ShipClassLocalizedAbbrev(int32_t value);
 
 const char* DriveTypeName(int32_t value);
 // DRIVE_TYPE_COUNT (6) when no stardrive has that name.
