@@ -2,6 +2,8 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/Tech.h"
 
 #include <strings.h>
 
@@ -246,6 +248,13 @@ bool WeaponFamilyFromName(const char* text, int32_t& out)
 const char* WarheadTechName(int32_t value)
 {
     return NameOf(kWarheadTechNames, value);
+}
+
+std::string WarheadTechDisplayName(int32_t value, const MasterTechTree* techTree)
+{
+    const char* name = WarheadTechName(value);
+    const Tech* tech = techTree && name[0] ? techTree->FindTech(name) : nullptr;
+    return tech ? tech->GetDisplayName() : std::string();
 }
 
 const char* PayloadKindName(int32_t value)

@@ -6,6 +6,9 @@
 // that finds no match warns "  [text] unrecognized <kind>" and stores the first
 // value of its list.
 #include <cstdint>
+#include <string>
+
+class MasterTechTree;
 
 enum SectionType : int32_t {
     SECTION_MISSION = 0,
@@ -151,6 +154,9 @@ bool WeaponFamilyFromName(const char* text, int32_t& out);
 
 // The tech each warhead value stands for; "" outside 0-4.
 const char* WarheadTechName(int32_t value);
+// The display name of the warhead's tech in the tech tree; "" outside 0-4, for
+// a tech the tree lacks, or without a tree.
+std::string WarheadTechDisplayName(int32_t value, const MasterTechTree* techTree);
 
 // "beam" ... "nodecannon"; "" for PAYLOAD_NONE and anything else.
 const char* PayloadKindName(int32_t value);

@@ -498,3 +498,27 @@ TEST_F(ShippedWeaponsTest, EveryNamedWeaponExists)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WarheadTech, DisplayNameComesFromTheTechTree)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
+    MasterTechTree tree;
+    for (int32_t value = 0; value < WARHEAD_TECH_COUNT; ++value) {
+        const Tech* tech = tree.FindTech(WarheadTechName(value));
+        ASSERT_NE(tech, nullptr) << WarheadTechName(value);
+        EXPECT_EQ(WarheadTechDisplayName(value, &tree), tech->GetDisplayName());
+        EXPECT_FALSE(WarheadTechDisplayName(value, &tree).empty());
+    }
+    EXPECT_EQ(WarheadTechDisplayName(5, &tree), "");
+    EXPECT_EQ(WarheadTechDisplayName(-1, &tree), "");
+    EXPECT_EQ(WarheadTechDisplayName(0, nullptr), "");
+    auto tiny = MakeTinyTree();
+    EXPECT_EQ(WarheadTechDisplayName(0, tiny.get()), "");
+    FileSystem::Shutdown();
+}
+
+} // namespace
