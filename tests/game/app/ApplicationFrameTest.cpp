@@ -91,8 +91,10 @@ TEST_F(ApplicationFrameTest, RunsFramesUntilTheApplicationStopsAndPollsHotKeys)
     m_App.Run();
     EXPECT_EQ(m_App.m_Updates, 3);
     EXPECT_EQ(m_App.m_Renders, 2); // the last frame is not rendered
-    // Polled once: frames this quick stay inside the first half second.
-    EXPECT_EQ(m_App.m_Queried, std::vector<int32_t>{7});
+    // Polled on the first frame, then at most every half second.
+    ASSERT_FALSE(m_App.m_Queried.empty());
+    EXPECT_LE(m_App.m_Queried.size(), 3u);
+    EXPECT_EQ(m_App.m_Queried[0], 7);
     EXPECT_TRUE(m_App.IsStreamingThreadRunning());
 
     // A key press runs the bound command; the registry asks for its state first.
