@@ -128,7 +128,7 @@ void Weapon::ParseField(const char* key, const char* value, const MasterTechTree
         ParseBool(value, on);
         uint8_t& bits = fc.m_Second ? m_FireControl2 : m_FireControl;
         bits = on ? static_cast<uint8_t>(bits | fc.m_Bit) : static_cast<uint8_t>(bits & ~fc.m_Bit);
-        pinpointSeen = pinpointSeen || fc.m_Bit == FC2_PINPOINT && fc.m_Second;
+        pinpointSeen = pinpointSeen || (fc.m_Bit == FC2_PINPOINT && fc.m_Second);
         return;
     }
     if (k.Is("name")) {

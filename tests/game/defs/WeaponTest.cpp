@@ -448,9 +448,10 @@ TEST_F(ShippedWeaponsTest, LoadCleanlyAndCoverEveryKind)
     for (int32_t kind = 0; kind < PAYLOAD_NONE; ++kind)
         EXPECT_TRUE(kinds.count(kind)) << "no weapon delivers a " << PayloadKindName(kind);
     // Every weapon file in the folder is in the index.
-    for (const auto& file : std::filesystem::directory_iterator(qvtest::DataDir() / "Weapons"))
+    for (const auto& file : std::filesystem::directory_iterator(qvtest::DataDir() / "Weapons")) {
         if (file.path().extension() == ".weapon")
             EXPECT_TRUE(listed.count(file.path().stem().string())) << file.path() << " is not in the index";
+    }
 }
 
 // Scans text for weapon paths ("Weapons/name.weapon") and bare weapon names in
