@@ -10,13 +10,12 @@ public:
     Frame();
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
-    // Children become roots (each told through OnParentChanged); the frame also
-    // leaves its own parent's list so that no dangling link is left behind.
-    virtual ~Frame();
-
     // Called after every SetParent with the parent before the call, and when the
     // parent is destroyed.
     virtual void OnParentChanged(Frame* previousParent) {}
+    // Children become roots (each told through OnParentChanged); the frame also
+    // leaves its own parent's list so that no dangling link is left behind.
+    virtual ~Frame();
 
     // Leaves the current parent's list and, for a non-null parent, joins the end
     // of the new one. Matrices are not touched.

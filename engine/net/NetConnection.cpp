@@ -1,0 +1,246 @@
+#include "engine/net/NetConnection.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Timer.h"
+#include "engine/net/NetPackets.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// Margins over a packet's length that the transport's outgoing buffer must have
+// before a packet goes out at once.
+constexpr uint32_t kPacketMargin = 24;
+constexpr uint32_t kFragmentMargin = 52;
+
+double TimerSeconds()
+{
+    double frequency = GetTimerFrequencyDouble();
+    if (frequency > 0.0)
+        return static_cast<double>(static_cast<int64_t>(GetTimerTicks())) / frequency;
+    // Before the timers start, fall back to the same kind of monotonic clock.
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(now).count();
+}
+
+} // namespace
+
+NetConnection::NetConnection(ITransportConnection* transport, bool timeoutsEnabled, int32_t maxPacketSize,
+                             double heartbeatPeriod, double connectionTimeout)
+    : m_MaxPacketSize(std::max(maxPacketSize, kMinPacketSize)), m_bTimeoutsEnabled(timeoutsEnabled),
+      m_pTransport(transport), m_HeartbeatPeriod(heartbeatPeriod), m_ConnectionTimeout(connectionTimeout)
+{
+    m_Scratch.resize(static_cast<size_t>(m_MaxPacketSize));
+    m_LastReceiveTime = Now();
+}
+
+NetConnection::~NetConnection() = default;
+
+void NetConnection::SetClock(std::function<double()> clock)
+{
+    m_Clock = std::move(clock);
+    m_LastReceiveTime = Now();
+}
+
+double NetConnection::Now() const
+{
+    return m_Clock ? m_Clock() : TimerSeconds();
+}
+
+bool NetConnection::Send(const void* bytes, uint32_t length)
+{
+    if (!bytes && length > 0)
+        return false;
+    if (length > static_cast<uint32_t>(m_MaxPacketSize))
+        return SendFragmented(static_cast<const uint8_t*>(bytes), length);
+    if (m_SendQueue.empty() && m_pTransport &&
+        static_cast<int64_t>(m_pTransport->GetFreeSpace()) >= static_cast<int64_t>(length) + kPacketMargin) {
+        // A packet handed over at once is not kept: a refusal is the transport's
+        // own failure, and the transport closes the connection.
+        m_pTransport->Send(bytes, length);
+        return true;
+    }
+    const uint8_t* begin = static_cast<const uint8_t*>(bytes);
+    m_SendQueue.emplace_back(begin, begin + length);
+    return true;
+}
+
+bool NetConnection::SendFragmented(const uint8_t* bytes, uint32_t length)
+{
+    if (length > kMaxMessageLength) {
+        LogWarningLevel(2, "NetConnection::Send(): message of %u bytes is too long.\n", length);
+        return false;
+    }
+    uint32_t payload = static_cast<uint32_t>(m_MaxPacketSize) - kFragmentHeaderSize;
+    FragmentHeader header;
+    header.sequence = ++m_MessageSequence;
+    header.totalLength = length;
+    header.fragmentCount = length / payload + (length % payload ? 1 : 0);
+    for (uint32_t index = 0, offset = 0; offset < length; ++index, offset += payload) {
+        header.index = index;
+        header.offset = offset;
+        header.fragmentLength = std::min(payload, length - offset);
+        uint32_t packetLength = header.fragmentLength + kFragmentHeaderSize;
+        if (m_SendQueue.empty() && m_pTransport &&
+            static_cast<int64_t>(m_pTransport->GetFreeSpace()) >=
+                static_cast<int64_t>(header.fragmentLength) + kFragmentMargin) {
+            header.Write(m_Scratch.data());
+            std::memcpy(m_Scratch.data() + kFragmentHeaderSize, bytes + offset, header.fragmentLength);
+            m_pTransport->Send(m_Scratch.data(), packetLength);
+        } else {
+            std::vector<uint8_t> packet(packetLength);
+            header.Write(packet.data());
+            std::memcpy(packet.data() + kFragmentHeaderSize, bytes + offset, header.fragmentLength);
+            m_SendQueue.push_back(std::move(packet));
+        }
+    }
+    return true;
+}
+
+void NetConnection::CheckTimeout()
+{
+    if (!m_bTimeoutsEnabled || !m_pTransport || m_pTransport->GetState() != TransportState::Connected)
+        return;
+    double now = Now();
+    double elapsed = now - m_LastReceiveTime;
+    if (elapsed > m_ConnectionTimeout) {
+        m_bTimedOut = true;
+    } else if (elapsed > m_HeartbeatPeriod &&
+               (!m_bHeartbeatSent || now - m_LastHeartbeatTime > kHeartbeatRepeatSeconds)) {
+        m_pTransport->Ping();
+        m_bHeartbeatSent = true;
+        m_LastHeartbeatTime = now;
+    }
+}
+
+void NetConnection::ExpireReassembly()
+{
+    if (m_Reassembly.empty())
+        return;
+    double now = Now();
+    auto expired = [&](const std::unique_ptr<Reassembly>& record) {
+        if (now - record->lastActivity <= kFragmentExpirySeconds)
+            return false;
+        LogWarningLevel(2, "NetConnection: message %u expired with %u of %u fragments.\n", record->sequence,
+                        record->received, record->fragmentCount);
+        m_PendingBytes -= record->buffer.size();
+        return true;
+    };
+    m_Reassembly.erase(std::remove_if(m_Reassembly.begin(), m_Reassembly.end(), expired), m_Reassembly.end());
+}
+
+void NetConnection::Flush()
+{
+    CheckTimeout();
+    while (!m_SendQueue.empty()) {
+        const std::vector<uint8_t>& packet = m_SendQueue.front();
+        if (!m_pTransport || static_cast<int64_t>(m_pTransport->GetFreeSpace()) <
+                                 static_cast<int64_t>(packet.size()) + kPacketMargin)
+            break;
+        if (!m_pTransport->Send(packet.data(), static_cast<uint32_t>(packet.size())))
+            break;
+        m_SendQueue.pop_front();
+    }
+    m_Completed.clear();
+    ExpireReassembly();
+}
+
+void NetConnection::OnHeartbeatAnswer()
+{
+    m_LastReceiveTime = Now();
+}
+
+bool NetConnection::OnPacket(const void* bytes, uint32_t length, const uint8_t*& message,
+                             uint32_t& messageLength)
+{
+    m_LastReceiveTime = Now();
+    message = nullptr;
+    messageLength = 0;
+    if (!bytes || length == 0)
+        return false;
+    if (length <= 3) {
+        LogWarningLevel(2, "Network: Unknown message type.\n");
+        return false;
+    }
+    if (PacketKind(bytes, length) != kFragmentKind) {
+        message = static_cast<const uint8_t*>(bytes);
+        messageLength = length;
+        return true;
+    }
+    return OnFragment(static_cast<const uint8_t*>(bytes), length, message, messageLength);
+}
+
+bool NetConnection::OnFragment(const uint8_t* bytes, uint32_t length, const uint8_t*& message,
+                               uint32_t& messageLength)
+{
+    FragmentHeader header;
+    if (!header.Read(bytes, length)) {
+        LogWarningLevel(2, "NetConnection: fragment of %u bytes is shorter than its header.\n", length);
+        return false;
+    }
+    uint32_t available = length - kFragmentHeaderSize;
+    bool fits = header.totalLength > 0 && header.totalLength <= kMaxMessageLength &&
+                header.fragmentCount > 0 && header.fragmentCount <= kMaxFragmentCount &&
+                header.fragmentCount <= header.totalLength && header.index < header.fragmentCount &&
+                header.fragmentLength <= available &&
+                static_cast<uint64_t>(header.offset) + header.fragmentLength <= header.totalLength;
+    if (!fits) {
+        LogWarningLevel(2, "NetConnection: fragment %u of message %u lies outside its message, dropped.\n",
+                        header.index, header.sequence);
+        return false;
+    }
+
+    Reassembly* record = nullptr;
+    for (const auto& candidate : m_Reassembly) {
+        if (candidate->sequence == header.sequence) {
+            record = candidate.get();
+            break;
+        }
+    }
+    if (record) {
+        if (record->buffer.size() != header.totalLength || record->fragmentCount != header.fragmentCount) {
+            LogWarningLevel(2, "NetConnection: fragment %u contradicts message %u, dropped.\n", header.index,
+                            header.sequence);
+            return false;
+        }
+    } else {
+        if (m_PendingBytes + header.totalLength > kMaxPendingBytes) {
+            LogWarningLevel(2, "NetConnection: too many partial messages, fragment of message %u dropped.\n",
+                            header.sequence);
+            return false;
+        }
+        auto created = std::make_unique<Reassembly>();
+        created->buffer.assign(header.totalLength, 0);
+        created->sequence = header.sequence;
+        created->fragmentCount = header.fragmentCount;
+        created->arrived.assign(header.fragmentCount, false);
+        record = created.get();
+        m_PendingBytes += header.totalLength;
+        m_Reassembly.push_back(std::move(created));
+    }
+
+    record->lastActivity = Now();
+    if (!record->arrived[header.index]) {
+        record->arrived[header.index] = true;
+        ++record->received;
+    }
+    if (header.fragmentLength > 0)
+        std::memcpy(record->buffer.data() + header.offset, bytes + kFragmentHeaderSize,
+                    header.fragmentLength);
+    if (record->received < record->fragmentCount)
+        return false;
+
+    for (auto it = m_Reassembly.begin(); it != m_Reassembly.end(); ++it) {
+        if (it->get() == record) {
+            m_PendingBytes -= record->buffer.size();
+            m_Completed.push_back(std::move(*it));
+            m_Reassembly.erase(it);
+            break;
+        }
+    }
+    message = record->buffer.data();
+    messageLength = static_cast<uint32_t>(record->buffer.size());
+    return true;
+}

@@ -1,0 +1,159 @@
+#include "engine/net/NetworkIDMap.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/net/SyncLog.h"
+
+NetworkIDMap::~NetworkIDMap()
+{
+    Clear();
+}
+
+bool NetworkIDMap::Init(int32_t nodeCount, int32_t localNode, uint32_t startCounter)
+{
+    Clear();
+    if (nodeCount < 0 || nodeCount > kMaxNodes) {
+        LogWarningLevel(2, "IDMap: Cannot support %d nodes.\n", nodeCount);
+        return false;
+    }
+    if (localNode < 0 || localNode >= nodeCount) {
+        LogWarningLevel(2, "IDMap: Node %d does not exist, valid nodes are 0-%d.\n", localNode,
+                        GetNodeCount() - 1);
+        return false;
+    }
+    m_Nodes.resize(static_cast<size_t>(nodeCount));
+    for (Node& node : m_Nodes)
+        node.counter = 0;
+    m_Nodes[static_cast<size_t>(localNode)].counter = startCounter;
+    m_LocalNode = localNode;
+    return true;
+}
+
+uint32_t NetworkIDMap::NextID(int32_t node)
+{
+    if (node == -1) {
+        LogWarningLevel(2, "IDMap: Map not initialized.  No local node specified.\n");
+        return INVALID_NETWORK_ID;
+    }
+    if (!IsValidNode(node)) {
+        LogWarningLevel(2, "IDMap: Node %d does not exist, valid nodes are 0-%d.\n", node,
+                        GetNodeCount() - 1);
+        return INVALID_NETWORK_ID;
+    }
+    uint32_t& counter = m_Nodes[static_cast<size_t>(node)].counter;
+    uint32_t old = counter;
+    ++counter;
+    if (old == 0xFFFFFFFFu) {
+        LogDebug("IDMap: NextID wrapping for node %d.\n", node);
+        ++counter;
+    }
+    if (counter > 0x0FFFFFFFu)
+        LogWarningLevel(2, "IDMap: Overflow error with ID %d for node %d.\n", static_cast<int32_t>(counter),
+                        node);
+    return (counter << 4) | (static_cast<uint32_t>(node) & 15u);
+}
+
+uint32_t NetworkIDMap::GetCounter(int32_t node) const
+{
+    if (!IsValidNode(node)) {
+        LogWarningLevel(2, "IDMap: Node %d does not exist, valid nodes are 0-%d.\n", node,
+                        GetNodeCount() - 1);
+        return 0;
+    }
+    return m_Nodes[static_cast<size_t>(node)].counter;
+}
+
+NetworkObject* NetworkIDMap::Find(uint32_t id) const
+{
+    if (id == INVALID_NETWORK_ID)
+        return nullptr;
+    int32_t node = static_cast<int32_t>(id & 15u);
+    if (!IsValidNode(node))
+        return nullptr;
+    const auto& map = m_Nodes[static_cast<size_t>(node)].map;
+    auto found = map.find(id);
+    return found == map.end() ? nullptr : found->second;
+}
+
+void NetworkIDMap::Insert(NetworkObject* object, uint32_t id)
+{
+    if (Find(id))
+        LogWarningLevel(2, "IDMap: Object already exists with id %d.\n", static_cast<int32_t>(id));
+    if (id == INVALID_NETWORK_ID) {
+        LogWarningLevel(2, "IDMap: Object with INVALID_NETWORK_ID not inserted.\n");
+        return;
+    }
+    int32_t node = static_cast<int32_t>(id & 15u);
+    if (!IsValidNode(node)) {
+        LogWarningLevel(2, "IDMap: Node %d does not exist, valid nodes are 0-%d.\n", node,
+                        GetNodeCount() - 1);
+        return;
+    }
+    if (!object)
+        return;
+    object->m_id = id;
+    // An existing entry keeps its object.
+    m_Nodes[static_cast<size_t>(node)].map.emplace(id, object);
+}
+
+void NetworkIDMap::Remove(NetworkObject* object)
+{
+    if (!object) {
+        LogWarningLevel(2, "NetworkIDMap: Removing a NULL object.\n");
+        return;
+    }
+    int32_t node = static_cast<int32_t>(object->m_id & 15u);
+    if (!IsValidNode(node)) {
+        LogWarningLevel(2, "NetworkIDMap: Node %d does not exist, valid nodes are 0-%d.\n", node,
+                        GetNodeCount() - 1);
+        return;
+    }
+    auto& map = m_Nodes[static_cast<size_t>(node)].map;
+    auto found = map.find(object->m_id);
+    if (object->m_id == INVALID_NETWORK_ID || found == map.end()) {
+        LogWarningLevel(2, "IDMap: ID %d not found.\n", static_cast<int32_t>(object->m_id));
+        return;
+    }
+    // Only the object the map holds is unregistered; a later duplicate keeps its
+    // entry out of the map.
+    if (found->second == object)
+        map.erase(found);
+    object->m_id = INVALID_NETWORK_ID;
+}
+
+void NetworkIDMap::Clear()
+{
+    for (Node& node : m_Nodes) {
+        for (auto& [id, object] : node.map) {
+            if (object)
+                object->m_id = INVALID_NETWORK_ID;
+            else
+                LogWarningLevel(2, "Network ID %d has no object associated with it.\n",
+                                static_cast<int32_t>(id));
+        }
+    }
+    m_LocalNode = -1;
+}
+
+void NetworkIDMap::RaiseCounters()
+{
+    for (Node& node : m_Nodes) {
+        for (const auto& entry : node.map) {
+            uint32_t counter = entry.first / 16u;
+            if (counter > node.counter)
+                node.counter = counter;
+        }
+    }
+}
+
+uint32_t NetworkIDMap::SyncLogState() const
+{
+    uint32_t sum = static_cast<uint32_t>(SyncLog::LogInt(GetNodeCount(), "(int)m_Nodes.size()"));
+    for (const Node& node : m_Nodes) {
+        sum +=
+            static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(node.map.size()), "(int)map.size()"));
+        for (const auto& entry : node.map)
+            sum += SyncLog::LogUInt(entry.first, "i->first");
+    }
+    return sum;
+}

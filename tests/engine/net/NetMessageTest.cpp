@@ -1,0 +1,106 @@
+#include "engine/net/NetMessage.h"
+
+#include "NetTestSupport.h"
+
+#include "engine/net/BitStream.h"
+#include "engine/net/NetPackets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace {
+
+class NMPing : public NetMessage {
+    NET_MESSAGE_TYPE(NMPing)
+public:
+    int32_t m_Value = 0;
+    char m_Text[32] = {};
+    void Load(IDataStream& s) override
+    {
+        s.ReadInt("m_Value", m_Value);
+        s.ReadString("m_Text", m_Text, sizeof(m_Text));
+    }
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt("m_Value", m_Value);
+        s.WriteString("m_Text", m_Text);
+    }
+};
+DEFINE_NET_MESSAGE_TYPE(NMPing)
+
+std::string SaveBytes(NetMessage& message)
+{
+    BitStream stream;
+    message.Save(stream);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                       static_cast<size_t>(stream.GetSize()));
+}
+
+NetMessage* NoMessage()
+{
+    return nullptr;
+}
+
+} // namespace
+
+TEST(NetMessageTest, IdsAreRegistrationOrderUpTo256)
+{
+    NetMessageRegistry registry;
+    std::deque<NetMessageType> types;
+    for (int i = 0; i < 257; ++i)
+        types.emplace_back("Filler", i == 103 ? &NMPing::CreateInstance : &NoMessage);
+    nettest::LogCapture quiet;
+    for (int i = 0; i < 257; ++i)
+        EXPECT_EQ(registry.RegisterType(types[static_cast<size_t>(i)]), i);
+    EXPECT_EQ(registry.GetCount(), 256);
+    EXPECT_EQ(registry.RegisterType(types[5]), 5) << "a second registration keeps the id";
+
+    NetMessagePtr made(registry.CreateMessage(103));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetType().m_pName, "NMPing");
+    for (int id : {-1, 256, 257, 100000})
+        EXPECT_EQ(registry.CreateMessage(id), nullptr) << id;
+    EXPECT_EQ(registry.CreateMessage(0), nullptr) << "a failed factory yields null";
+    NetMessage::Delete(nullptr);
+}
+
+TEST(NetMessageTest, WriteAndReadBackThroughTheWirePattern)
+{
+    NetMessageRegistry registry;
+    NetMessageType before("Before", &NoMessage);
+    registry.RegisterType(before);
+    // The class's own record may already be registered globally; a local copy
+    // of the record keeps this test independent of it.
+    NetMessageType local("NMPing", &NMPing::CreateInstance);
+    ASSERT_EQ(registry.RegisterType(local), 1);
+
+    struct LocalPing : NMPing {
+        const NetMessageType* type;
+        const NetMessageType& GetType() const override { return *type; }
+    } ping;
+    ping.type = &local;
+    ping.m_Value = -5;
+    std::strcpy(ping.m_Text, "hello");
+
+    BitStream framed;
+    ASSERT_TRUE(WriteFramedMessage(framed, ping));
+    EXPECT_EQ(nettest::Hex(framed.GetData(), 8), "02 CC BB AA 01 00 00 00");
+
+    NetMessagePtr read = ReadFramedMessage(framed.GetData(), static_cast<size_t>(framed.GetSize()), registry);
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->GetType().m_pName, "NMPing");
+    EXPECT_EQ(SaveBytes(*read), SaveBytes(ping));
+
+    nettest::LogCapture log;
+    EXPECT_EQ(ReadFramedMessage(framed.GetData(), static_cast<size_t>(framed.GetSize()) - 1, registry),
+              nullptr)
+        << "a truncated body is dropped, not read as zeros";
+    EXPECT_NE(log.Text().find("ReadNetMessage: NMPing is truncated"), std::string::npos);
+
+    uint8_t unknown[8] = {0x02, 0xCC, 0xBB, 0xAA, 0x07, 0, 0, 0};
+    EXPECT_EQ(ReadFramedMessage(unknown, sizeof(unknown), registry), nullptr);
+    EXPECT_EQ(ReadFramedMessage(unknown, 4, registry), nullptr);
+}

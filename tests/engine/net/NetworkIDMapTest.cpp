@@ -1,0 +1,146 @@
+#include "engine/net/NetworkIDMap.h"
+
+#include "NetTestSupport.h"
+
+#include "engine/net/NetworkObject.h"
+#include "engine/net/SyncLog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using nettest::LogCapture;
+
+namespace {
+
+struct Thing : NetworkObject {};
+
+} // namespace
+
+TEST(NetworkIDMapTest, IdsCombineCounterAndNode)
+{
+    Thing a, b; // outlive the map, which unregisters them when it goes
+    NetworkIDMap map;
+    ASSERT_TRUE(map.Init(3, 1, 0));
+    EXPECT_EQ(map.NextLocalID(), 17u);
+    EXPECT_EQ(map.NextLocalID(), 33u);
+    EXPECT_EQ(map.NextID(2), 0x12u);
+    EXPECT_EQ(map.NextID(2), 0x22u);
+    EXPECT_EQ(map.NextID(2), 0x32u);
+    EXPECT_EQ(map.GetCounter(1), 2u);
+
+    map.Insert(&a, 0x22);
+    map.Insert(&b, 0x11);
+    EXPECT_EQ(a.m_id, 0x22u);
+    EXPECT_EQ(map.Find(0x22), &a);
+    EXPECT_EQ(map.Lookup(0x11), &b);
+    EXPECT_EQ(map.Find(0), nullptr);
+    EXPECT_EQ(map.Find(0x25), nullptr) << "node 5 is beyond the table";
+    EXPECT_EQ(map.Find(0x32), nullptr);
+    map.Remove(&a);
+    EXPECT_EQ(a.m_id, 0u);
+    EXPECT_EQ(map.Find(0x22), nullptr);
+}
+
+TEST(NetworkIDMapTest, RefusalsLogAndChangeNothing)
+{
+    Thing unregistered;
+    NetworkIDMap map;
+    const struct {
+        std::function<void()> action;
+        const char* message;
+    } cases[] = {
+        {[&] { EXPECT_EQ(map.NextLocalID(), 0u); }, "IDMap: Map not initialized.  No local node specified."},
+        {[&] { EXPECT_FALSE(map.Init(16, 0, 0)); }, "IDMap: Cannot support 16 nodes."},
+        {[&] { EXPECT_FALSE(map.Init(3, 3, 0)); }, "does not exist"},
+        {[&] {
+             ASSERT_TRUE(map.Init(3, 0, 0));
+             map.Insert(&unregistered, 0);
+             EXPECT_EQ(unregistered.m_id, 0u);
+         },
+         "IDMap: Object with INVALID_NETWORK_ID not inserted."},
+        {[&] { map.Remove(&unregistered); }, "IDMap: ID 0 not found."},
+        {[&] { map.Remove(nullptr); }, "NetworkIDMap: Removing a NULL object."},
+        {[&] { EXPECT_EQ(map.NextID(7), 0u); }, "IDMap: Node 7 does not exist, valid nodes are 0-2."},
+        {[&] { map.Insert(&unregistered, 0x1F); }, "IDMap: Node 15 does not exist"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        c.action();
+        EXPECT_NE(log.Text().find(c.message), std::string::npos) << c.message;
+    }
+}
+
+TEST(NetworkIDMapTest, RaiseCountersAfterLoadingAndWrapping)
+{
+    Thing a, b;
+    NetworkIDMap map;
+    ASSERT_TRUE(map.Init(2, 0, 0));
+    map.Insert(&a, 0x51);
+    map.Insert(&b, 0x31);
+    map.RaiseCounters();
+    EXPECT_EQ(map.GetCounter(1), 5u);
+    EXPECT_EQ(map.NextID(1), 0x61u);
+
+    // Counters start where the caller says; at the end of 32 bits they wrap to 1.
+    ASSERT_TRUE(map.Init(2, 0, 0xFFFFFFFFu));
+    LogCapture quiet;
+    EXPECT_EQ(map.NextLocalID(), 0x10u);
+    EXPECT_EQ(a.m_id, 0u) << "re-initialising unregisters the mapped objects";
+}
+
+TEST(NetworkIDMapTest, DuplicateInsertKeepsTheFirstObject)
+{
+    Thing first, second;
+    NetworkIDMap map;
+    ASSERT_TRUE(map.Init(2, 1, 0));
+    map.Insert(&first, 0x11);
+    LogCapture log;
+    map.Insert(&second, 0x11);
+    EXPECT_NE(log.Text().find("IDMap: Object already exists with id 17."), std::string::npos);
+    EXPECT_EQ(map.Find(0x11), &first);
+    map.Remove(&second);
+    EXPECT_EQ(map.Find(0x11), &first) << "removing the duplicate leaves the mapped object";
+}
+
+TEST(NetworkIDMapTest, SyncLogStateSumsNodesSizesAndIds)
+{
+    Thing a, b;
+    NetworkIDMap map;
+    ASSERT_TRUE(map.Init(2, 1, 0));
+    map.Insert(&a, 0x21);
+    map.Insert(&b, 0x11);
+    // 2 nodes; node 0 holds 0 ids; node 1 holds 2 ids.
+    EXPECT_EQ(map.SyncLogState(), 2u + 0u + 2u + 0x11u + 0x21u);
+    EXPECT_EQ(a.SyncLogId(), 0x21u);
+}
+
+TEST(NetworkObjectRefTest, WeakReferenceSeesObjectDisappear)
+{
+    auto object = std::make_unique<Thing>();
+    NetworkObjectRef ref;
+    EXPECT_TRUE(ref.IsNull());
+    ref.Assign(object.get());
+    NetworkObjectRef copy(ref);
+    copy = copy;
+    EXPECT_EQ(ref.Get(), object.get());
+    EXPECT_EQ(copy.GetAs<Thing>(), object.get());
+
+    object.reset();
+    EXPECT_FALSE(ref.IsNull());
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(copy.Get(), nullptr);
+    ref.Reset();
+    EXPECT_TRUE(ref.IsNull());
+    copy.Reset(); // frees the block: a leak or double free shows under the sanitizers
+    EXPECT_TRUE(copy.IsNull());
+
+    // A reference may outlive nothing: the object goes after its references.
+    auto later = std::make_unique<Thing>();
+    {
+        NetworkObjectRef shortLived(later.get());
+    }
+    later.reset();
+}
