@@ -203,6 +203,9 @@ bool Dynamics::RemoveBody(RigidBody* body)
 
 void Dynamics::Step(float dt, DynamicsContactCallback callback, void* context)
 {
+    // A non-finite step would poison the clock and every scheduled time.
+    if (!std::isfinite(dt))
+        dt = 0.0f;
     const float target = F(static_cast<double>(m_Now) + dt);
     m_Stats.contacts = 0;
     while (static_cast<double>(target) - m_Now > kFloatEpsilon) {
