@@ -1,10 +1,10 @@
 #include "engine/core/ScriptReader.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
 
 #include <strings.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,82 +27,6 @@ const char* SafeText(const char* text)
 }
 
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
-
-// Rotation about Z, X and Y as row-major 3x3 matrices (row vectors from the left).
-void RotationZ(double m[9], double angle)
-{
-    double c = std::cos(angle), s = std::sin(angle);
-    const double r[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
-    memcpy(m, r, sizeof(r));
-}
-
-void RotationX(double m[9], double angle)
-{
-    double c = std::cos(angle), s = std::sin(angle);
-    const double r[9] = {1, 0, 0, 0, c, -s, 0, s, c};
-    memcpy(m, r, sizeof(r));
-}
-
-void RotationY(double m[9], double angle)
-{
-    double c = std::cos(angle), s = std::sin(angle);
-    const double r[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
-    memcpy(m, r, sizeof(r));
-}
-
-// out = a x b, each element rounded to float as stored.
-void Multiply(float out[9], const double a[9], const float b[9])
-{
-    float result[9];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            result[3 * i + j] =
-                static_cast<float>(a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j]);
-    memcpy(out, result, sizeof(result));
-}
-
-// Ry(c) x Rx(b) x Rz(a): built as Rz(a), then Rx(b) on the left, then Ry(c).
-void EulerToMatrix(Mat3& out, float a, float b, float c)
-{
-    double r[9];
-    RotationZ(r, a);
-    for (int i = 0; i < 9; ++i)
-        out.m[i] = static_cast<float>(r[i]);
-    RotationX(r, b);
-    Multiply(out.m, r, out.m);
-    RotationY(r, c);
-    Multiply(out.m, r, out.m);
-}
-
-void MatrixToQuat(Quat& out, const Mat3& m)
-{
-    double t = static_cast<double>(m(2, 2)) + m(0, 0) + m(1, 1);
-    if (t > 0) {
-        double s = std::sqrt(t + 1);
-        double f = 0.5 / s;
-        out.w = static_cast<float>(s / 2);
-        out.x = static_cast<float>((m(1, 2) - m(2, 1)) * f);
-        out.y = static_cast<float>((m(2, 0) - m(0, 2)) * f);
-        out.z = static_cast<float>((m(0, 1) - m(1, 0)) * f);
-        return;
-    }
-    static const int next[3] = {1, 2, 0};
-    int i = m(1, 1) > m(0, 0) ? 1 : 0;
-    if (m(2, 2) > m(i, i))
-        i = 2;
-    int j = next[i];
-    int k = next[j];
-    double s = std::sqrt(static_cast<double>(m(i, i)) - m(j, j) - m(k, k) + 1);
-    double f = 0.5 / s;
-    float q[3];
-    q[i] = static_cast<float>(s / 2);
-    out.w = static_cast<float>((m(j, k) - m(k, j)) * f);
-    q[j] = static_cast<float>((m(i, j) + m(j, i)) * f);
-    q[k] = static_cast<float>((m(i, k) + m(k, i)) * f);
-    out.x = q[0];
-    out.y = q[1];
-    out.z = q[2];
-}
 
 } // namespace
 
@@ -351,8 +275,8 @@ void ParseOrientation(const char* text, Quat& out)
     Vec3 angles;
     ParseAnglesDegrees(text, angles);
     Mat3 rotation;
-    EulerToMatrix(rotation, angles.x, angles.y, angles.z);
-    MatrixToQuat(out, rotation);
+    Mat3FromEuler(rotation, angles.x, angles.y, angles.z);
+    QuatFromMat3(out, rotation);
 }
 
 void ParseDirection(const char* text, Vec3& out)
@@ -360,7 +284,7 @@ void ParseDirection(const char* text, Vec3& out)
     float v[2] = {0.0f, 0.0f};
     sscanf(SafeText(text), "%f %f", &v[0], &v[1]);
     Mat3 rotation;
-    EulerToMatrix(rotation, static_cast<float>(v[0] * kDegreesToRadians),
+    Mat3FromEuler(rotation, static_cast<float>(v[0] * kDegreesToRadians),
                   static_cast<float>(v[1] * kDegreesToRadians), 0.0f);
     out = Vec3(rotation(1, 0), rotation(1, 1), rotation(1, 2));
 }

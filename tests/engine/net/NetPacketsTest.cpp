@@ -87,9 +87,10 @@ TEST(NetPacketsTest, HostDecidesOnConnectRequests)
         LogCapture log;
         EXPECT_EQ(DecideConnectRequest(bytes, c.length, host), c.code) << c.what;
         std::string text = log.Text();
-        if (c.code != NET_OK)
+        if (c.code != NET_OK) {
             EXPECT_NE(text.find(std::string("Network: Rejecting connection. ") + NetErrorName(c.code)),
                       std::string::npos);
+        }
         EXPECT_EQ(text.find("secret"), std::string::npos) << "the password is never logged";
         EXPECT_EQ(text.find("guess"), std::string::npos) << "the password is never logged";
     }

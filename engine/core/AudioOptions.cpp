@@ -1,0 +1,107 @@
+#include "engine/core/AudioOptions.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ScriptReader.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kMaxFileName = 31;
+
+} // namespace
+
+void AudioOptions::SetFileName(const char* name)
+{
+    m_FileName = name ? name : "";
+    if (m_FileName.size() > kMaxFileName)
+        m_FileName.resize(kMaxFileName);
+}
+
+void AudioOptions::Load()
+{
+    if (m_FileName.empty()) {
+        LogWarning("AudioOptionsFilename not set, cannot load\n");
+        return;
+    }
+    ScriptReader reader;
+    if (!reader.Open(m_FileName))
+        return;
+    struct FloatKey {
+        const char* key;
+        float AudioOptions::*field;
+    };
+    static const FloatKey floatKeys[] = {
+        {"SFXVolume", &AudioOptions::m_SFXVolume},       {"GUIVolume", &AudioOptions::m_GUIVolume},
+        {"SpeechVolume", &AudioOptions::m_SpeechVolume}, {"MusicVolume", &AudioOptions::m_MusicVolume},
+        {"MasterVolume", &AudioOptions::m_MasterVolume},
+    };
+    struct IntKey {
+        const char* key;
+        int AudioOptions::*field;
+    };
+    static const IntKey intKeys[] = {
+        {"Frequency", &AudioOptions::m_Frequency},
+        {"BitRate", &AudioOptions::m_BitRate},
+        {"Channels", &AudioOptions::m_Channels},
+    };
+    ScriptEntry entry;
+    while (reader.ReadEntry(entry) == SCRIPT_OK) {
+        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
+            break;
+        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
+            if (reader.SkipBlock(1) != SCRIPT_OK)
+                break;
+            continue;
+        }
+        if (entry.m_Kind != SCRIPT_ENTRY_VALUE)
+            continue;
+        for (const FloatKey& k : floatKeys)
+            if (strcasecmp(entry.m_Key, k.key) == 0)
+                this->*k.field = static_cast<float>(atof(entry.m_Value));
+        for (const IntKey& k : intKeys)
+            if (strcasecmp(entry.m_Key, k.key) == 0)
+                this->*k.field = atoi(entry.m_Value);
+        if (strcasecmp(entry.m_Key, "HardwareAudio") == 0)
+            m_HardwareAudio = atoi(entry.m_Value) != 0;
+    }
+}
+
+bool AudioOptions::Save() const
+{
+    if (m_FileName.empty()) {
+        LogWarning("AudioOptionsFilename not set, not saving\n");
+        return false;
+    }
+    FILE* f = fopen(m_FileName.c_str(), "w");
+    if (!f) {
+        LogWarning("AudioOptions::Save: could not create %s\n", m_FileName.c_str());
+        return false;
+    }
+    fprintf(f, "MasterVolume %.2f\n", m_MasterVolume);
+    fprintf(f, "SFXVolume %.2f\n", m_SFXVolume);
+    fprintf(f, "GUIVolume %.2f\n", m_GUIVolume);
+    fprintf(f, "SpeechVolume %.2f\n", m_SpeechVolume);
+    fprintf(f, "MusicVolume %.2f\n", m_MusicVolume);
+    fprintf(f, "Frequency %d\n", m_Frequency);
+    fprintf(f, "BitRate %d\n", m_BitRate);
+    fprintf(f, "Channels %d\n", m_Channels);
+    fprintf(f, "HardwareAudio %d\n", m_HardwareAudio ? 1 : 0);
+    bool ok = !ferror(f);
+    ok = fclose(f) == 0 && ok;
+    if (!ok)
+        LogWarning("AudioOptions::Save: could not write %s\n", m_FileName.c_str());
+    return ok;
+}
+
+void AudioOptions::ClearWithoutSound(bool haveSoundManager)
+{
+    if (haveSoundManager)
+        return;
+    m_SFXVolume = m_GUIVolume = m_SpeechVolume = m_MusicVolume = m_MasterVolume = 0.0f;
+    m_Frequency = m_BitRate = m_Channels = 0;
+    m_HardwareAudio = false;
+}

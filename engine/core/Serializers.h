@@ -1,0 +1,277 @@
+#pragma once
+// Short-lived ISerializable wrappers through which containers travel as child
+// objects. Each wraps a reference to a container owned elsewhere, lives for one
+// ReadObject or WriteObject call, and never owns what it wraps.
+//
+// A container is stored as its element count (an unlabelled integer) followed by
+// its elements in order. Load resizes the container once from the count; a
+// negative or absurd count, as a damaged file or peer may give, is refused and
+// leaves the container empty.
+#include "engine/core/IDataStream.h"
+#include "engine/core/ISerializable.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/StreamHelpers.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// No container of a saved game or message comes near this many elements.
+constexpr int32_t kMaxSerializedCount = 1000000;
+
+// Plain values as one unlabelled field each.
+inline bool SerializeRead(IDataStream& s, int32_t& v)
+{
+    return s.ReadInt(nullptr, v);
+}
+inline bool SerializeWrite(IDataStream& s, const int32_t& v)
+{
+    return s.WriteInt(nullptr, v);
+}
+inline bool SerializeRead(IDataStream& s, uint32_t& v)
+{
+    int32_t temp = static_cast<int32_t>(v);
+    bool found = s.ReadInt(nullptr, temp);
+    if (found)
+        v = static_cast<uint32_t>(temp);
+    return found;
+}
+inline bool SerializeWrite(IDataStream& s, const uint32_t& v)
+{
+    return s.WriteInt(nullptr, static_cast<int32_t>(v));
+}
+inline bool SerializeRead(IDataStream& s, int16_t& v)
+{
+    return StreamReadInt16(s, nullptr, &v);
+}
+inline bool SerializeWrite(IDataStream& s, const int16_t& v)
+{
+    return StreamWriteInt16(s, nullptr, v);
+}
+inline bool SerializeRead(IDataStream& s, int8_t& v)
+{
+    return StreamReadInt8(s, nullptr, &v);
+}
+inline bool SerializeWrite(IDataStream& s, const int8_t& v)
+{
+    return StreamWriteInt8(s, nullptr, v);
+}
+inline bool SerializeRead(IDataStream& s, float& v)
+{
+    return s.ReadFloat(nullptr, v);
+}
+inline bool SerializeWrite(IDataStream& s, const float& v)
+{
+    return s.WriteFloat(nullptr, v);
+}
+inline bool SerializeRead(IDataStream& s, bool& v)
+{
+    return s.ReadBool(nullptr, v);
+}
+inline bool SerializeWrite(IDataStream& s, const bool& v)
+{
+    return s.WriteBool(nullptr, v);
+}
+inline bool SerializeRead(IDataStream& s, std::string& v)
+{
+    return StreamReadStdString(s, nullptr, v);
+}
+inline bool SerializeWrite(IDataStream& s, const std::string& v)
+{
+    return s.WriteString(nullptr, v.c_str());
+}
+
+// Reads a container's count and sizes the container to it. A missing count
+// leaves the container as it is; a negative or absurd one empties it and logs,
+// naming who asked. True when elements are to be read.
+template <typename Vector> bool LoadSerializedCount(IDataStream& s, const char* who, Vector& v)
+{
+    int32_t count = 0;
+    if (!s.ReadInt(nullptr, count))
+        return false;
+    if (count < 0 || count > kMaxSerializedCount) {
+        LogWarning("%s: element count %d is out of range; container left empty.\n", who, count);
+        v.clear();
+        return false;
+    }
+    v.resize(static_cast<size_t>(count));
+    return true;
+}
+
+// Shrinks the container to the elements actually read when the data ended early.
+template <typename Vector> void TrimAfterFailedElement(Vector& v, size_t read, const char* who)
+{
+    if (read < v.size()) {
+        LogWarning("%s: data ended after %u of %u elements.\n", who, static_cast<unsigned>(read),
+                   static_cast<unsigned>(v.size()));
+        v.resize(read);
+    }
+}
+
+// A vector of records held by value; each element is an unlabelled child object.
+template <typename Record> class RecordVectorSerializer : public ISerializable {
+public:
+    explicit RecordVectorSerializer(std::vector<Record>& records) : m_Records(records) {}
+
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt(nullptr, static_cast<int32_t>(m_Records.size()));
+        for (Record& record : m_Records)
+            s.WriteObject(nullptr, &record);
+    }
+    void Load(IDataStream& s) override
+    {
+        if (!LoadSerializedCount(s, "RecordVectorSerializer", m_Records))
+            return;
+        size_t read = 0;
+        while (read < m_Records.size() && s.ReadObject(nullptr, &m_Records[read]))
+            ++read;
+        TrimAfterFailedElement(m_Records, read, "RecordVectorSerializer");
+    }
+
+private:
+    std::vector<Record>& m_Records;
+};
+
+// A vector of plain values, each written bare as an unlabelled field.
+template <typename T> class ValueVectorSerializer : public ISerializable {
+public:
+    explicit ValueVectorSerializer(std::vector<T>& values) : m_Values(values) {}
+
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt(nullptr, static_cast<int32_t>(m_Values.size()));
+        for (size_t i = 0; i < m_Values.size(); ++i)
+            SerializeWrite(s, static_cast<const T&>(m_Values[i]));
+    }
+    void Load(IDataStream& s) override
+    {
+        if (!LoadSerializedCount(s, "ValueVectorSerializer", m_Values))
+            return;
+        size_t read = 0;
+        for (; read < m_Values.size(); ++read) {
+            T value = m_Values[read];
+            if (!SerializeRead(s, value))
+                break;
+            m_Values[read] = value;
+        }
+        TrimAfterFailedElement(m_Values, read, "ValueVectorSerializer");
+    }
+
+private:
+    std::vector<T>& m_Values;
+};
+
+// Writes and reads one value as the whole content of a child object.
+template <typename T> class ValueSerializer : public ISerializable {
+public:
+    explicit ValueSerializer(T& value) : m_Value(value) {}
+    void Save(IDataStream& s) override { SerializeWrite(s, static_cast<const T&>(m_Value)); }
+    void Load(IDataStream& s) override { m_bFound = SerializeRead(s, m_Value); }
+    bool WasFound() const { return m_bFound; }
+
+private:
+    T& m_Value;
+    bool m_bFound = false;
+};
+
+// A vector of plain values, each wrapped in its own unlabelled child object.
+// Not interchangeable with ValueVectorSerializer on a positional stream.
+template <typename T> class BoxedValueVectorSerializer : public ISerializable {
+public:
+    explicit BoxedValueVectorSerializer(std::vector<T>& values) : m_Values(values) {}
+
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt(nullptr, static_cast<int32_t>(m_Values.size()));
+        for (size_t i = 0; i < m_Values.size(); ++i) {
+            T value = m_Values[i];
+            ValueSerializer<T> box(value);
+            s.WriteObject(nullptr, &box);
+        }
+    }
+    void Load(IDataStream& s) override
+    {
+        if (!LoadSerializedCount(s, "BoxedValueVectorSerializer", m_Values))
+            return;
+        size_t read = 0;
+        for (; read < m_Values.size(); ++read) {
+            T value = m_Values[read];
+            ValueSerializer<T> box(value);
+            if (!s.ReadObject(nullptr, &box))
+                break;
+            m_Values[read] = value;
+        }
+        TrimAfterFailedElement(m_Values, read, "BoxedValueVectorSerializer");
+    }
+
+private:
+    std::vector<T>& m_Values;
+};
+
+// A vector of small structures that are not records themselves. Io supplies
+//   static void Save(IDataStream&, const T&);
+//   static void Load(IDataStream&, T&);
+// and each element travels as an unlabelled child object.
+template <typename T, typename Io> class StructVectorSerializer : public ISerializable {
+public:
+    explicit StructVectorSerializer(std::vector<T>& elements) : m_Elements(elements) {}
+
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt(nullptr, static_cast<int32_t>(m_Elements.size()));
+        for (T& element : m_Elements) {
+            Element wrapper(element);
+            s.WriteObject(nullptr, &wrapper);
+        }
+    }
+    void Load(IDataStream& s) override
+    {
+        if (!LoadSerializedCount(s, "StructVectorSerializer", m_Elements))
+            return;
+        size_t read = 0;
+        for (; read < m_Elements.size(); ++read) {
+            Element wrapper(m_Elements[read]);
+            if (!s.ReadObject(nullptr, &wrapper))
+                break;
+        }
+        TrimAfterFailedElement(m_Elements, read, "StructVectorSerializer");
+    }
+
+private:
+    class Element : public ISerializable {
+    public:
+        explicit Element(T& element) : m_Element(element) {}
+        void Save(IDataStream& s) override { Io::Save(s, static_cast<const T&>(m_Element)); }
+        void Load(IDataStream& s) override { Io::Load(s, m_Element); }
+
+    private:
+        T& m_Element;
+    };
+
+    std::vector<T>& m_Elements;
+};
+
+// Three unlabelled floats x, y, z (a position or a direction).
+class Vec3Serializer : public ISerializable {
+public:
+    explicit Vec3Serializer(Vec3& v) : m_Vector(v) {}
+    void Save(IDataStream& s) override { m_Vector.Write(s); }
+    void Load(IDataStream& s) override { m_Vector.Read(s); }
+
+private:
+    Vec3& m_Vector;
+};
+
+// One record that has its own Load and Save operations but is not itself an
+// ISerializable (it is written whole by them).
+template <typename T> class ObjectSerializer : public ISerializable {
+public:
+    explicit ObjectSerializer(T& object) : m_Object(object) {}
+    void Save(IDataStream& s) override { m_Object.Save(s); }
+    void Load(IDataStream& s) override { m_Object.Load(s); }
+
+private:
+    T& m_Object;
+};
