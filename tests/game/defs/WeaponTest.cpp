@@ -449,8 +449,9 @@ TEST_F(ShippedWeaponsTest, LoadCleanlyAndCoverEveryKind)
         EXPECT_TRUE(kinds.count(kind)) << "no weapon delivers a " << PayloadKindName(kind);
     // Every weapon file in the folder is in the index.
     for (const auto& file : std::filesystem::directory_iterator(qvtest::DataDir() / "Weapons")) {
-        if (file.path().extension() == ".weapon")
+        if (file.path().extension() == ".weapon") {
             EXPECT_TRUE(listed.count(file.path().stem().string())) << file.path() << " is not in the index";
+        }
     }
 }
 
