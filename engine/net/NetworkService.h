@@ -41,7 +41,9 @@ class NetworkService : private ITransportListener {
 public:
     using FailureCallback = void (*)(int32_t status);
     // Asked with asking = 1 during the transport's think (answer 1 to claim the
-    // datagram), then called with asking = 0 from Pump to process it.
+    // datagram), then called with asking = 0 from Pump to process it. Every
+    // datagram of the socket is offered, the game's own traffic included: claim
+    // only datagrams of your own format.
     using UnrecognizedFn = int (*)(TransportSocket* socket, uint32_t ip, uint16_t port, const void* bytes,
                                    size_t length, void* userData, int asking);
     using SocketClosedFn = void (*)(TransportSocket* socket, void* userData);
