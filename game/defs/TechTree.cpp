@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "game/defs/MasterTechTree.h"
+#include "game/defs/SpeciesInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +47,6 @@ std::string FormatWithName(const char* text, const std::string& name)
         }
     }
     return out;
-}
-
-// The tech that a species' entry names and that its players hold from the start.
-const char* SpeciesStartTechName(int32_t species)
-{
-    (void)species;
-    return "";
 }
 
 // A 32-bit output as a fraction 0 to 1, rounded to a 32-bit float.
@@ -216,8 +210,10 @@ bool TechTree::Init(int32_t species, RandomSource& random, int32_t mode)
         AcquireTech(root, true, false);
     }
     PruneUnobtainable();
-    const char* startTech = SpeciesStartTechName(species);
-    if (Tech* tech = (startTech && *startTech) ? m_pMaster->FindTech(startTech) : nullptr)
+    // The tech that the species' entry names: its players hold it from the start,
+    // unless the growing left it out.
+    const std::string& startTech = SpeciesInfo::GetTranslationTechName(species);
+    if (Tech* tech = startTech.empty() ? nullptr : m_pMaster->FindTech(startTech))
         AcquireTech(tech, true, false);
     m_bBuilding = false;
     return true;

@@ -3,6 +3,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/TextFileStream.h"
 #include "game/defs/PlagueTypes.h"
+#include "game/defs/SpeciesInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -532,6 +533,25 @@ TEST_F(TechTreeTest, LoadSurvivesMissingTechsAndDamagedCounts)
     EXPECT_FALSE(fromBroken.IsInTree(T("DRV_Root"))) << "no shape record, so no entry";
 }
 
+TEST(SpeciesStartTech, HeldFromTheStartWhenInTheTree)
+{
+    std::unique_ptr<MasterTechTree> master;
+    techtest::LoadWarnings("tech { name CCC_Root\n allows \"CCC_TrnsHum RP:300\"\n"
+                           " allows \"CCC_TrnsRez RP:300 Human:0\" }\n"
+                           "tech { name CCC_TrnsHum }\ntech { name CCC_TrnsRez }\n",
+                           &master);
+    ASSERT_TRUE(SpeciesInfo::Init());
+    RandomSource random(1);
+    TechTree human(nullptr, master.get());
+    ASSERT_TRUE(human.Init(0, random, TechTree::BUILD_BY_CHANCE));
+    EXPECT_TRUE(human.IsResearched(master->FindTech("CCC_TrnsHum")));
+    EXPECT_FALSE(human.IsInTree(master->FindTech("CCC_TrnsRez")));
+    TechTree rezid(nullptr, master.get());
+    ASSERT_TRUE(rezid.Init(1, random, TechTree::BUILD_BY_CHANCE));
+    EXPECT_TRUE(rezid.IsResearched(master->FindTech("CCC_TrnsRez")));
+    EXPECT_TRUE(rezid.IsResearchable(master->FindTech("CCC_TrnsHum")));
+}
+
 // The shipped catalogue: the same seed on two sources builds the same tree, and
 // other seeds build other trees.
 TEST(ShippedPlayerTree, SameSeedSameTreeAndPlagueTechsExist)
@@ -549,6 +569,18 @@ TEST(ShippedPlayerTree, SameSeedSameTreeAndPlagueTechsExist)
         EXPECT_NE(master.FindTech(PlagueVaccineTech(kind)), nullptr) << kind;
     }
     EXPECT_NE(master.FindTech(GetUniversalAntidoteTech()), nullptr);
+
+    // Where the growing kept the tech that the species' entry names, the player
+    // holds it from the start.
+    ASSERT_TRUE(SpeciesInfo::Init());
+    for (int32_t species : {0, 1, 2, 3, 5}) {
+        RandomSource random(99);
+        TechTree tree(nullptr, &master);
+        ASSERT_TRUE(tree.Init(species, random, TechTree::BUILD_BY_CHANCE));
+        Tech* startTech = master.FindTech(SpeciesInfo::GetTranslationTechName(species));
+        ASSERT_NE(startTech, nullptr) << species;
+        EXPECT_EQ(tree.IsInTree(startTech), tree.IsResearched(startTech)) << species;
+    }
 
     auto build = [&](uint32_t seed, int32_t species, uint32_t& checksum) {
         RandomSource random(seed);
