@@ -211,11 +211,12 @@ TEST_F(PlagueTest, TurnDeathsGrowthAndDrag)
         EXPECT_EQ(plague->GetInfected(), row.infectedAfter) << row.kind;
         EXPECT_NEAR(drag, row.drag, 1e-9) << row.kind;
         EXPECT_EQ(plague->GetTurns(), 1);
-        if (row.kind == PLAGUE_BASIC)
+        if (row.kind == PLAGUE_BASIC) {
             EXPECT_NE(
                 log.find(std::string("     Deaths:               ") + "      1000 (1000 inf, 0 uninf)\n"),
                 std::string::npos)
                 << log;
+        }
     }
 }
 
