@@ -44,6 +44,8 @@ pid_t StartGame(const std::vector<std::pair<std::string, std::string>>& environm
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
+        // Mesa's unloaded drivers leave leaks the sanitizers cannot attribute.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         freopen("/dev/null", "w", stdout);
