@@ -53,7 +53,8 @@ protected:
         qvtest::WriteFile("Weapons/a.weapon", WeaponText("standard", "small", "20", "requires T_A"));
         qvtest::WriteFile("Weapons/b.weapon", WeaponText("standard", "small", "20", "requires T_A"));
         qvtest::WriteFile("Weapons/c.weapon", WeaponText("standard", "medium", "35", "requires T_B"));
-        qvtest::WriteFile("Weapons/d.weapon", WeaponText("missile", "small", "50", "requires T_A weaponclass missile"));
+        qvtest::WriteFile("Weapons/d.weapon",
+                          WeaponText("missile", "small", "50", "requires T_A weaponclass missile"));
         qvtest::WriteFile("Weapons/e.weapon", WeaponText("standard", "small", "90", "hidden 1"));
         qvtest::WriteFile("Weapons/f.weapon",
                           WeaponText("standard", "small", "80", "requires T_C exclusive_species Rededo"));
