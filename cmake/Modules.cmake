@@ -34,10 +34,16 @@ function(qv_add_module_tests)
       target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
       target_compile_definitions(${test_target} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      set(test_env "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+      # Mesa's drivers are unloaded before LeakSanitizer looks, so their leaks
+      # cannot be suppressed by name: leak checks are off where GL is used.
+      if(target IN_LIST QV_GL_MODULES)
+        list(APPEND test_env "ASAN_OPTIONS=detect_leaks=0")
+      endif()
       gtest_discover_tests(${test_target}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+        PROPERTIES ENVIRONMENT "${test_env}")
     endif()
   endforeach()
 endfunction()

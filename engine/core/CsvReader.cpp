@@ -33,6 +33,19 @@ void CsvReader::Reset(int columnCount)
     m_Cells.assign(static_cast<size_t>(columnCount) * kCsvCellSize, '\0');
 }
 
+bool CsvReader::Open(const char* path, int columnCount)
+{
+    if (!path || columnCount <= 0)
+        return false;
+    Reset(columnCount);
+    MemoryFile* file = nullptr;
+    if (!LoadDataFile(path, file) || !file)
+        return false;
+    m_pFile = file;
+    m_Size = file->GetSize();
+    return true;
+}
+
 bool CsvReader::OpenMemory(const char* data, size_t size, int columnCount)
 {
     if ((!data && size > 0) || columnCount <= 0)
@@ -168,6 +181,8 @@ void CsvReader::GetRawLine(char* buffer, size_t capacity) const
     buffer[length] = '\0';
 }
 
+namespace {
+
 bool ParseCsvRows(CsvReader& reader, const char* path, CsvRowHandler& handler)
 {
     int columns = reader.GetColumnCount();
@@ -184,6 +199,21 @@ bool ParseCsvRows(CsvReader& reader, const char* path, CsvRowHandler& handler)
         }
     }
     return true;
+}
+
+} // namespace
+
+bool ParseCSVFile(const char* path, CsvRowHandler& handler)
+{
+    int columns = handler.GetColumnCount();
+    const char* shown = path ? path : "(null)";
+    LogPrint(3, "ParseCSVFile: %s\n", shown);
+    CsvReader reader;
+    if (!reader.Open(path, columns)) {
+        LogWarning("[%s] Failed to read CSV file.\n", shown);
+        return false;
+    }
+    return ParseCsvRows(reader, shown, handler);
 }
 
 bool ParseCSVText(const char* data, size_t size, const char* path, CsvRowHandler& handler)

@@ -75,5 +75,3 @@ public:
 bool ParseCSVFile(const char* path, CsvRowHandler& handler);
 // The same over a text in memory; path names it in messages.
 bool ParseCSVText(const char* data, size_t size, const char* path, CsvRowHandler& handler);
-// Hands every remaining row of an open reader to the handler.
-bool ParseCsvRows(CsvReader& reader, const char* path, CsvRowHandler& handler);

@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/mman.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 namespace {
 
-[[noreturn]] void WriteThroughNull()
+// A real invalid access, to a page that allows none (a null store would be
+// caught first by the undefined-behaviour checks of sanitizer builds).
+[[noreturn]] void WriteToForbiddenPage()
 {
-    volatile int* volatile target = nullptr;
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    volatile int* target = static_cast<volatile int*>(page);
     *target = 1;
     std::abort();
 }
@@ -41,7 +46,7 @@ TEST_F(CrashDumpHandlerTest, FaultWritesDumpWithBacktraceAndStillCrashes)
         {
             OpenSessionLog();
             CrashDumpHandler handler("Brim");
-            WriteThroughNull();
+            WriteToForbiddenPage();
         },
         ::testing::KilledBySignal(SIGSEGV),
         "Brim: Application error encountered.  A diagnostic file will be saved.\n"
