@@ -258,6 +258,21 @@ TEST(GZFileStreamTest, OpenAndCloseFailures)
     EXPECT_FALSE(stream.ReadInt("a", value));
     EXPECT_FALSE(stream.WriteInt("a", 1));
     EXPECT_EQ(value, 3);
+
+    // A file the caller opened stays open when the stream goes away.
+    gzFile external = gzopen("external.gz", "wb");
+    ASSERT_NE(external, nullptr);
+    {
+        GZFileStream borrowed;
+        borrowed.SetExternalFile(external);
+        EXPECT_TRUE(borrowed.WriteInt("n", 9));
+    }
+    EXPECT_NE(log.Text().find("GZFileStream not explicitly shutdown.  Call SetFile(NULL)."), std::string::npos);
+    EXPECT_EQ(gzclose(external), Z_OK);
+    GZFileStream in;
+    ASSERT_TRUE(in.SetFile("external.gz", "rb"));
+    EXPECT_TRUE(in.ReadInt("n", value));
+    EXPECT_EQ(value, 9);
 }
 
 TEST(GZFileStreamTest, DamagedLengthsAreReportedNotTrusted)
