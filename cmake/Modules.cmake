@@ -29,21 +29,17 @@ function(qv_add_module_tests)
     file(GLOB test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(test_sources)
       set(test_target test_${target})
-      add_executable(${test_target} ${test_sources})
-      target_link_libraries(${test_target} PRIVATE ${target} GTest::gtest GTest::gtest_main GTest::gmock)
+      add_executable(${test_target} ${test_sources} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+      target_link_libraries(${test_target} PRIVATE ${target} GTest::gtest GTest::gmock)
       target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
       target_compile_definitions(${test_target} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-      set(test_env "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
-      # Mesa's drivers are unloaded before LeakSanitizer looks, so their leaks
-      # cannot be suppressed by name: leak checks are off where GL is used.
       if(target IN_LIST QV_GL_MODULES)
-        list(APPEND test_env "ASAN_OPTIONS=detect_leaks=0")
+        target_compile_definitions(${test_target} PRIVATE QV_TEST_NO_LEAK_CHECK=1)
       endif()
+      set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       gtest_discover_tests(${test_target}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${test_env}")
+        DISCOVERY_MODE PRE_TEST)
     endif()
   endforeach()
 endfunction()

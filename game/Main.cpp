@@ -1,13 +1,38 @@
-// The program's entry point.
-#include "engine/core/Log.h"
+// The program's entry point: one running copy per user, then the application's
+// start-up chain and its frame loop.
+#include "game/app/Application.h"
+#include "platform/SingleInstance.h"
+
+#include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv)
 {
-    if (!OpenSessionLog()) {
-        LogWarning("main: could not open session.log\n");
+    platform::SingleInstance instance;
+    if (!instance.Acquire("Tellwyn_Quorvane_Mutex"))
+        return -2;
+
+    auto* application = new Application();
+    SetExitApplication(application);
+    atexit(ExitHandler);
+
+    // The whole command line names the start-up configuration.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    StartupInfo info;
+    info.m_pConfigPath = commandLine.c_str();
+    info.m_ShowCommand = 1;
+    info.m_pClassName = "Tellwyn_Quorvane_WndCls";
+    info.m_IconId = 102;
+    if (!application->Startup(info)) {
+        ExitHandler();
         return -1;
     }
-    LogPrint(0, "Quorvane starting.\n");
-    CloseSessionLog();
+    application->Run();
+    ExitHandler();
     return 0;
 }

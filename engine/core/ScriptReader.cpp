@@ -101,6 +101,9 @@ int ScriptReader::ReadToken(char* buffer, size_t capacity)
         if (buffer && capacity > 0)
             buffer[length] = '\0';
         if (length >= 2 && buffer[0] == '/' && buffer[1] == '/') {
+            // A comment is no token: one that ends the data must not come back
+            // as an empty token reported as found.
+            found = false;
             while (p < size && data[p] != '\r' && data[p] != '\n')
                 ++p;
             while (p < size && (data[p] == '\r' || data[p] == '\n'))

@@ -18,6 +18,9 @@ struct NetAddress {
     bool IsValid() const { return !(*this == Invalid()); }
     // "%X:%d": the node in hexadecimal, the proxy in decimal.
     std::string ToString() const;
+    // Reads "%X:%d" back; text that does not yield both numbers is the invalid
+    // address.
+    static NetAddress FromString(const char* text);
 
     friend constexpr bool operator==(const NetAddress& a, const NetAddress& b)
     {

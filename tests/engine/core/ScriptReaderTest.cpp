@@ -75,7 +75,8 @@ TEST(ScriptReader, Tokens)
         {"k 'unterminated\nrest", {"k", "unterminated\nrest"}},
         {"a/ /b //c d\ne", {"a/", "/b", "e"}},
         {"", {}},
-        {"// only\n\n   // comments\n", {""}}, // the comment's own token counts as found
+        {"// only\n\n   // comments\n", {}}, // comments alone hold no token
+        {"key value // trailing", {"key", "value"}},
         {"   \n\t ", {}},
     };
     for (const Case& c : cases)

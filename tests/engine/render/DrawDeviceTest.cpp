@@ -406,6 +406,7 @@ TEST_F(DrawDeviceGLTest, MinimisingLosesTheDeviceAndModeChangesSwitchTheWindow)
     m_Device->GetBackBufferSize(width, height);
     EXPECT_EQ(width, 100); // windowed again: the window's drawable size
     m_Device->UnregisterClient(&client);
+    SafeRelease(m_Device); // before the proxy window it draws through goes away
 }
 
 TEST(DrawDeviceCreateTest, WithoutAUsableContextCreationFailsWithALogLine)

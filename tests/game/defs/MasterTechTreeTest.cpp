@@ -311,7 +311,7 @@ TEST(MasterTechTreeTest, BrokenFilesLoadWithoutHarm)
         "tech { name A_One allows \":::: RP: : Human:\" requires grp_ requires \"\" group \"\" }",
         "tech { strategy { inc } name A_One strategy { inc",
         "tech { name A_One } tech { name a_one requires A_ONE }",
-        std::string("tech { name \x01\xff\x7f allows \"\xfe\xfd\" }\0\0tech", 40),
+        std::string("tech { name \x01\xff\x7f allows \"\xfe\xfd\" }\0\0tech", 35),
     };
     for (const std::string& text : corpus) {
         std::unique_ptr<MasterTechTree> tree;

@@ -1,0 +1,113 @@
+// links: engine_core
+// World steps per second of the battle dynamics for 100, 500 and 1000 bodies
+// (a battle field of the usual grid, unit-mass boxes drifting and bumping), and
+// how much each step slows from one body count to the next.
+#include "engine/core/Dynamics.h"
+#include "engine/core/RandomSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Body {
+    RigidBody body;
+    BoxHull hull;
+};
+
+struct Releaser {
+    void operator()(Dynamics* d) const { d->Release(); }
+};
+
+void BM_DynamicsStep(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    DynamicsParams params;
+    params.maxBodies = 1024;
+    params.boundsMin = Vec3(-1024, -1024, -512);
+    params.boundsMax = Vec3(1024, 1024, 512);
+    params.cellSize = 256;
+    params.levelCount = 3;
+    params.levelFitLow = 0.5f;
+    params.levelFitHigh = 1.0f;
+    std::unique_ptr<Dynamics, Releaser> world(Dynamics::Create(params));
+    RandomSource random(42);
+    std::vector<std::unique_ptr<Body>> bodies;
+    for (int i = 0; i < count; ++i) {
+        auto b = std::make_unique<Body>();
+        RigidBody::Config& c = b->body.m_ActiveConfig;
+        c.m_Centroid = Vec3(random.FloatInRange(-900, 900), random.FloatInRange(-900, 900),
+                            random.FloatInRange(-400, 400));
+        c.m_Momentum =
+            Vec3(random.FloatInRange(-10, 10), random.FloatInRange(-10, 10), random.FloatInRange(-10, 10));
+        b->body.SetAmalgamID(static_cast<uint32_t>(i + 1));
+        OBB& box = b->hull.m_Box;
+        box.center = c.m_Centroid;
+        box.axis[0] = Vec3(1, 0, 0);
+        box.axis[1] = Vec3(0, 1, 0);
+        box.axis[2] = Vec3(0, 0, 1);
+        box.extent[0] = box.extent[1] = box.extent[2] = 10.0f;
+        b->body.AddHull(&b->hull);
+        world->AddBody(&b->body);
+        bodies.push_back(std::move(b));
+    }
+    for (auto _ : state) {
+        for (auto& b : bodies)
+            b->hull.m_Box.center = b->body.m_ActiveConfig.m_Centroid;
+        world->Step(1.0f / 30.0f, nullptr, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DynamicsStep)->Arg(100)->Arg(500)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+
+// Prints the growth of the step time between successive body counts at the end.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const char* names[] = {"BM_DynamicsStep/100/min_time:0.200", "BM_DynamicsStep/500/min_time:0.200",
+                               "BM_DynamicsStep/1000/min_time:0.200"};
+        const int counts[] = {100, 500, 1000};
+        for (int i = 0; i < 3; ++i) {
+            auto it = m_Times.find(names[i]);
+            if (it == m_Times.end())
+                continue;
+            std::printf("%4d bodies: %10.0f steps/s\n", counts[i], 1e6 / it->second);
+            if (i > 0) {
+                auto prev = m_Times.find(names[i - 1]);
+                if (prev != m_Times.end())
+                    std::printf("     growth %d -> %d bodies: step time x%.2f (bodies x%.1f)\n",
+                                counts[i - 1], counts[i], it->second / prev->second,
+                                static_cast<double>(counts[i]) / counts[i - 1]);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "engine/net/TransportMessages.h"
+
+#include "engine/core/IDataStream.h"
+
+DEFINE_NET_MESSAGE_TYPE(TNMHost)
+DEFINE_NET_MESSAGE_TYPE(TNMConnect)
+DEFINE_NET_MESSAGE_TYPE(TNMDisconnect)
+DEFINE_NET_MESSAGE_TYPE(TNMMessage)
+
+void NetAddressRecord::Load(IDataStream& stream)
+{
+    int32_t node = -1;
+    int32_t proxy = -1;
+    stream.ReadInt(nullptr, node, -1);
+    stream.ReadInt(nullptr, proxy, -1);
+    m_Address = NetAddress(static_cast<uint32_t>(node), static_cast<uint32_t>(proxy));
+}
+
+void NetAddressRecord::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, static_cast<int32_t>(m_Address.node), -1);
+    stream.WriteInt(nullptr, static_cast<int32_t>(m_Address.proxy), -1);
+}
+
+void TNMHost::Load(IDataStream& stream)
+{
+    stream.ReadObject(nullptr, &m_From);
+    stream.ReadObject(nullptr, &m_To);
+    stream.ReadObject(nullptr, &m_Host);
+}
+
+void TNMHost::Save(IDataStream& stream)
+{
+    stream.WriteObject(nullptr, &m_From);
+    stream.WriteObject(nullptr, &m_To);
+    stream.WriteObject(nullptr, &m_Host);
+}
+
+void TNMConnect::Load(IDataStream& stream)
+{
+    stream.ReadObject(nullptr, &m_From);
+    stream.ReadObject(nullptr, &m_To);
+    stream.ReadObject(nullptr, &m_Client);
+    stream.ReadObject(nullptr, &m_Host);
+}
+
+void TNMConnect::Save(IDataStream& stream)
+{
+    stream.WriteObject(nullptr, &m_From);
+    stream.WriteObject(nullptr, &m_To);
+    stream.WriteObject(nullptr, &m_Client);
+    stream.WriteObject(nullptr, &m_Host);
+}
+
+void TNMDisconnect::Load(IDataStream& stream)
+{
+    stream.ReadObject(nullptr, &m_From);
+    stream.ReadObject(nullptr, &m_To);
+    stream.ReadObject(nullptr, &m_Subject);
+}
+
+void TNMDisconnect::Save(IDataStream& stream)
+{
+    stream.WriteObject(nullptr, &m_From);
+    stream.WriteObject(nullptr, &m_To);
+    stream.WriteObject(nullptr, &m_Subject);
+}
+
+void TNMMessage::Load(IDataStream& stream)
+{
+    stream.ReadObject(nullptr, &m_From);
+    stream.ReadObject(nullptr, &m_To);
+    stream.ReadBool(nullptr, m_bToServer);
+}
+
+void TNMMessage::Save(IDataStream& stream)
+{
+    stream.WriteObject(nullptr, &m_From);
+    stream.WriteObject(nullptr, &m_To);
+    stream.WriteBool(nullptr, m_bToServer);
+    if (m_pMessage)
+        WriteNetMessage(stream, *m_pMessage);
+}
+
+void RegisterTransportMessages()
+{
+    for (NetMessageType* type :
+         {&TNMHost::s_Type, &TNMConnect::s_Type, &TNMDisconnect::s_Type, &TNMMessage::s_Type}) {
+        if (type->m_TypeID < 0)
+            NetMessageRegistry::Register(*type);
+    }
+}

@@ -1,0 +1,30 @@
+#include "engine/render/Font.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawDevice.h"
+
+namespace {
+DrawDevice* s_pFontDevice = nullptr;
+}
+
+bool InitFontSystem(DrawDevice* drawDevice)
+{
+    if (!drawDevice) {
+        LogWarning("InitFontSystem: no draw device\n");
+        return false;
+    }
+    ShutdownFontSystem();
+    s_pFontDevice = drawDevice;
+    s_pFontDevice->AddRef();
+    return true;
+}
+
+void ShutdownFontSystem()
+{
+    SafeRelease(s_pFontDevice);
+}
+
+bool IsFontSystemReady()
+{
+    return s_pFontDevice != nullptr;
+}

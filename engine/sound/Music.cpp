@@ -1,0 +1,32 @@
+#include "engine/sound/Music.h"
+
+#include "engine/core/SignalEvent.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<unsigned> s_StreamUpdates{0};
+}
+
+void UpdateMusicStream()
+{
+    // No stream plays yet: the music player only counts the requests.
+    ++s_StreamUpdates;
+}
+
+unsigned GetMusicStreamUpdateCount()
+{
+    return s_StreamUpdates.load();
+}
+
+int StreamingThreadProc(SignalEvent* updateEvent, SignalEvent* quitEvent)
+{
+    SignalEvent* events[2] = {updateEvent, quitEvent};
+    for (;;) {
+        int which = WaitForAnyEvent(events, 2);
+        if (which == 0)
+            UpdateMusicStream();
+        else
+            return 0;
+    }
+}

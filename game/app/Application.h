@@ -1,0 +1,42 @@
+#pragma once
+// The game's application object: the engine's application with the game's
+// start-up configuration, its start-up and shutdown work, its frame update and
+// its render hook.
+#include "engine/core/Application.h"
+
+#include <string>
+
+class Application : public IApplication {
+public:
+    Application();
+    ~Application() override;
+
+    const char* GetName() override { return "Quorvane"; }
+    const char* GetStartupConfigName() override { return "qvne.cfg"; }
+    // True unless a battle is running.
+    bool MaySleepWhenInactive() override;
+    bool OnStartup() override;
+    void OnShutdown() override;
+    void Update() override;
+    bool IsRunning() override;
+    void OnRender() override;
+    void OnConfigValue(const char* key, const char* value) override;
+
+    const std::string& GetLanguage() const { return m_Language; }
+    uint64_t GetFrameCount() const { return m_FrameCount; }
+    // Ends the program after that many frames; 0 runs until the window closes.
+    // Set from QUORVANE_QUIT_AFTER_FRAMES, for automated runs.
+    void SetQuitAfterFrames(uint64_t frames) { m_QuitAfterFrames = frames; }
+
+private:
+    std::string m_Language;
+    bool m_bMusic = true;
+    bool m_bSpeech = true;
+    uint64_t m_FrameCount = 0;
+    uint64_t m_QuitAfterFrames = 0;
+};
+
+// Runs at process exit: shuts the game's application down and deletes it.
+void ExitHandler();
+// Hands the application to the exit handler (the entry point does this once).
+void SetExitApplication(Application* application);

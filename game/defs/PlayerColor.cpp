@@ -1,0 +1,92 @@
+#include "game/defs/PlayerColor.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/StreamHelpers.h"
+
+namespace {
+
+// Truncates toward zero; components outside 0-1 saturate rather than wrap.
+uint8_t ComponentToByte(float value)
+{
+    double scaled = static_cast<double>(value) * 255.0;
+    if (!(scaled > 0.0))
+        return 0;
+    if (scaled >= 255.0)
+        return 255;
+    return static_cast<uint8_t>(scaled);
+}
+
+} // namespace
+
+bool PlayerColor::SaveCode(IDataStream& stream) const
+{
+    bool ok = StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Code[0]));
+    if (IsCustom()) {
+        for (int i = 1; i < 4; ++i)
+            ok = StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Code[i])) && ok;
+    }
+    return ok;
+}
+
+bool PlayerColor::LoadCode(IDataStream& stream)
+{
+    int8_t code[4] = {0, 0, 0, 0};
+    if (!StreamReadInt8(stream, nullptr, &code[0]))
+        return false;
+    if (static_cast<uint8_t>(code[0]) == kCustomCode) {
+        for (int i = 1; i < 4; ++i) {
+            if (!StreamReadInt8(stream, nullptr, &code[i])) {
+                LogWarning("PlayerColor::LoadCode: custom colour ends after %d of 4 bytes.\n", i);
+                return false;
+            }
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        m_Code[i] = static_cast<uint8_t>(code[i]);
+    return true;
+}
+
+PlayerColorEntry::PlayerColorEntry() : m_Color(GetDefaultPlayerColor())
+{
+}
+
+void ColorFromFloats(PlayerColor& out, const PlayerColor& in)
+{
+    out.m_Code[0] = PlayerColor::kCustomCode;
+    out.m_Code[1] = ComponentToByte(in.m_Red);
+    out.m_Code[2] = ComponentToByte(in.m_Green);
+    out.m_Code[3] = ComponentToByte(in.m_Blue);
+    out.m_Red = in.m_Red;
+    out.m_Green = in.m_Green;
+    out.m_Blue = in.m_Blue;
+    out.m_pOwner = in.m_pOwner;
+}
+
+PlayerColor ColorFromFloats(float red, float green, float blue, const void* owner)
+{
+    PlayerColor in;
+    in.m_Red = red;
+    in.m_Green = green;
+    in.m_Blue = blue;
+    in.m_pOwner = owner;
+    PlayerColor out;
+    ColorFromFloats(out, in);
+    return out;
+}
+
+PlayerColor& GetDefaultPlayerColor()
+{
+    static PlayerColor s_Default;
+    return s_Default;
+}
+
+std::vector<PlayerColorEntry>& GetPlayerColorTable()
+{
+    static std::vector<PlayerColorEntry> s_Table;
+    return s_Table;
+}
+
+int PlayerColorCount()
+{
+    return static_cast<int>(GetPlayerColorTable().size());
+}

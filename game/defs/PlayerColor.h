@@ -1,0 +1,57 @@
+#pragma once
+// The colour record of players, profiles and the strategy UI, and the entries of
+// the player colour table. The table itself is filled by the game application
+// from "Data/Strategy/playercolors.txt".
+#include <cstdint>
+#include <vector>
+
+class IDataStream;
+
+struct PlayerColor {
+    // Code byte 0 that marks a custom colour; bytes 1 to 3 then hold red, green
+    // and blue as 0-255. Any other value indexes the player colour table.
+    static constexpr uint8_t kCustomCode = 255;
+
+    uint8_t m_Code[4] = {0, 0, 0, 0};
+    float m_Red = 0.0f;
+    float m_Green = 0.0f;
+    float m_Blue = 0.0f;
+    // The table or object the colour belongs to; copied along, never owned.
+    const void* m_pOwner = nullptr;
+
+    bool IsCustom() const { return m_Code[0] == kCustomCode; }
+
+    // Code byte 0 as an unlabelled 8-bit integer, and bytes 1 to 3 after it when
+    // the colour is custom.
+    bool SaveCode(IDataStream& stream) const;
+    // Reads what SaveCode wrote. False, leaving the code as it was, when the
+    // stream ends early.
+    bool LoadCode(IDataStream& stream);
+};
+
+struct PlayerColorEntry {
+    // A copy of the application's default colour, the four values at 1.0 and the
+    // flag clear.
+    PlayerColorEntry();
+
+    PlayerColor m_Color;
+    float m_Values[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_bFlag = false;
+};
+
+// Code = {255, red, green, blue} with each component times 255 truncated to a
+// byte; the floats and the owner are copied from the input.
+void ColorFromFloats(PlayerColor& out, const PlayerColor& in);
+PlayerColor ColorFromFloats(float red, float green, float blue, const void* owner = nullptr);
+
+// The application's default colour, copied into every new table entry.
+PlayerColor& GetDefaultPlayerColor();
+// The player colour table, empty until the application fills it.
+std::vector<PlayerColorEntry>& GetPlayerColorTable();
+int PlayerColorCount();
+
+// True for 0 or more: saved forms write an optional id as -1 when it is absent.
+inline bool IsSet(int32_t value)
+{
+    return value >= 0;
+}

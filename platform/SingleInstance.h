@@ -1,0 +1,32 @@
+#pragma once
+// One running copy of the game per user: a lock file named after the game's
+// mutex in the runtime directory ($XDG_RUNTIME_DIR, else /tmp), held with an
+// exclusive flock for the life of the process. The lock goes away with the
+// process, however it ends.
+#include <string>
+
+namespace platform {
+
+class SingleInstance {
+public:
+    SingleInstance() = default;
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // True when this process now holds the lock; false when another process
+    // holds it already (or the lock file cannot be made, logged).
+    bool Acquire(const char* name);
+    void Release();
+    bool IsHeld() const { return m_Fd >= 0; }
+    const std::string& GetPath() const { return m_Path; }
+
+    // The lock file's path for a name: "<runtime directory>/<name>.lock".
+    static std::string LockPath(const char* name);
+
+private:
+    int m_Fd = -1;
+    std::string m_Path;
+};
+
+} // namespace platform

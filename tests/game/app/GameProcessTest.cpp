@@ -1,0 +1,175 @@
+// The built game run as a player would start it, in a fresh folder each time,
+// headless (offscreen video, OpenAL's null device) and told to quit by itself
+// after a few frames.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path GameBinary()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "run" / "quorvane";
+}
+
+// Settings that mount the repository's data tree beside the folder itself.
+void WriteSettings(const std::string& config)
+{
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    if (!config.empty())
+        qvtest::WriteFile("qvne.cfg", config);
+}
+
+// Starts the game in the current folder; the lock file lives there too, so
+// tests running side by side never meet.
+pid_t StartGame(const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    std::string binary = GameBinary().string();
+    std::string runtime = fs::current_path().string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        // Mesa's unloaded drivers leave leaks the sanitizers cannot attribute.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The exit code, or -1000 - signal when the game was killed by a signal.
+int WaitGame(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -2000;
+    if (WIFEXITED(status))
+        return int(int8_t(WEXITSTATUS(status)));
+    return -1000 - WTERMSIG(status);
+}
+
+int RunGame(const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    return WaitGame(StartGame(environment));
+}
+
+// Each line must appear after the one before it.
+void ExpectLinesInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t position = 0;
+    for (const std::string& line : lines) {
+        size_t found = log.find(line, position);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        position = found + line.size();
+    }
+}
+
+const std::vector<std::string> kStartupSteps = {
+    "Root directory: \"",
+    "# console verbosity set to 4\n",
+    "Attempting to load display.cfg...\n",
+    "Attempting to load audio.cfg...\n",
+    "D3D available (SDK version 00000033).\n",
+    "Creating application window...\n",
+    "Creating DrawDevice...\n",
+    "  Driver Name:  ",
+    "  Resolution:  ",
+    "Windows Locale:\n",
+    "Initalizing timers...\n",
+    "Initializing Streaming sound update thread...\n",
+    "Initalizing GlobalConsts...\n",
+    "Initalizing textures...\n",
+    "Initalizing effect pool...\n",
+    "Initalizing sprites...\n",
+    "Initializing keymap...\n",
+    "Initializing Font...\n",
+    "Creating SimplePainter...\n",
+    "Creating PanelManager...\n",
+    "Executing IApplication::OnStartup()...\n",
+    "Initializing SoundSystem...\n",
+};
+
+TEST(GameProcessTest, StartsRunsFramesAndQuitsWithEveryStartupLineInOrder)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("conlevel 4\n");
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "3"}}), 0);
+    std::string log = qvtest::ReadFile("session.log");
+    ExpectLinesInOrder(log, kStartupSteps);
+    EXPECT_EQ(log.find("Warning: ** D3D"), std::string::npos) << log;
+}
+
+TEST(GameProcessTest, ConsoleLevelThreeHidesTheStepLines)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("// quieter\nconlevel 3\nlanguage English\n");
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"}}), 0);
+    std::string log = qvtest::ReadFile("session.log");
+    EXPECT_NE(log.find("# console verbosity set to 3\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Root directory: "), std::string::npos) << log;
+    for (const char* hidden :
+         {"Attempting to load display.cfg", "Creating DrawDevice", "Initalizing GlobalConsts"})
+        EXPECT_EQ(log.find(hidden), std::string::npos) << hidden;
+}
+
+TEST(GameProcessTest, WithoutGraphicsStartupFailsCleanlyAndStillLoadsConstants)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("conlevel 4\n");
+    // The dummy video driver offers no OpenGL at all.
+    EXPECT_EQ(RunGame({{"SDL_VIDEODRIVER", "dummy"}}), -1);
+    std::string log = qvtest::ReadFile("session.log");
+    ExpectLinesInOrder(log, {"Attempting to load audio.cfg...\n",
+                             "Quorvane could not start its graphics: it needs OpenGL 3.3",
+                             "Warning: ** D3D not available! **\n", "Initalizing timers...\n",
+                             "Initalizing GlobalConsts...\n", "[Data/globals.txt] BRIM_TEXT_MARGIN = 4",
+                             "Initalizing textures...\n", "Initializing Font...\n"});
+    for (const char* skipped : {"Creating application window", "Creating DrawDevice",
+                                "Creating SimplePainter", "Executing IApplication::OnStartup"})
+        EXPECT_EQ(log.find(skipped), std::string::npos) << skipped;
+}
+
+TEST(GameProcessTest, SecondInstanceExitsWithMinusTwo)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("conlevel 4\n");
+    pid_t first = StartGame({});
+    // Wait until the first copy is in its frame loop.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (qvtest::ReadFile("session.log").find("Initializing SoundSystem") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    fs::create_directory("second");
+    fs::current_path("second");
+    // Same runtime folder as the first copy.
+    EXPECT_EQ(RunGame({{"XDG_RUNTIME_DIR", fs::current_path().parent_path().string()},
+                       {"QUORVANE_QUIT_AFTER_FRAMES", "1"}}),
+              -2);
+    EXPECT_FALSE(fs::exists("session.log"));
+    fs::current_path("..");
+
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitGame(first), -1000 - SIGTERM);
+}
+
+} // namespace
