@@ -5,6 +5,8 @@
 #include "engine/core/StringUtil.h"
 #include "engine/core/Timer.h"
 #include "engine/net/FileTransferMessages.h"
+#include "engine/net/SyncClient.h"
+#include "engine/net/SyncServer.h"
 
 #include <strings.h>
 #include <zlib.h>
@@ -188,6 +190,15 @@ void FileSender::Start(FileTransferSend send, const std::string& destinationName
     m_State = STATE_SENDING;
 }
 
+void FileSender::Start(SyncServer* server, NetClientRecord* client, const std::string& destinationName,
+                       const std::string& path)
+{
+    FileTransferSend send;
+    if (server)
+        send = [server, client](NetMessage& message) { server->SendTo(client, message); };
+    Start(std::move(send), destinationName, path);
+}
+
 void FileSender::Update()
 {
     if (m_Step != STEP_SEND_CHUNK || !m_pFile)
@@ -343,6 +354,14 @@ void FileReceiver::Start(FileTransferSend send, const FNMSendNotify& notify)
     FNMSendReply reply(m_FileName, m_TransferID);
     Send(reply);
     LogDebug("FileTransfer: Start downloading %s.\n", m_TempPath.c_str());
+}
+
+void FileReceiver::Start(SyncClient* client, const FNMSendNotify& notify)
+{
+    FileTransferSend send;
+    if (client)
+        send = [client](NetMessage& message) { client->SendToServer(message); };
+    Start(std::move(send), notify);
 }
 
 bool FileReceiver::OnMessage(const NetMessage& message)

@@ -15,6 +15,9 @@
 
 class NetMessage;
 class FNMSendNotify;
+class NetClientRecord;
+class SyncClient;
+class SyncServer;
 
 // How one end of a transfer sends a message to the other end (the server's
 // SendTo for one client record, or the client's SendToServer).
@@ -48,6 +51,9 @@ public:
 
     // Starts sending the file at path; destinationName appears in log lines only.
     void Start(FileTransferSend send, const std::string& destinationName, const std::string& path);
+    // Sends through the server's SendTo for that client.
+    void Start(SyncServer* server, NetClientRecord* client, const std::string& destinationName,
+               const std::string& path);
     // Called every frame: sends the next chunk when one is due.
     void Update();
     // The owner passes every message from the client; true when it was this
@@ -102,6 +108,8 @@ public:
 
     // Called by the owner when a notify arrives; replies through send.
     void Start(FileTransferSend send, const FNMSendNotify& notify);
+    // Replies through the client's SendToServer.
+    void Start(SyncClient* client, const FNMSendNotify& notify);
     // The owner passes every message; true when it was this transfer's.
     bool OnMessage(const NetMessage& message);
     // Closes the file, deletes a left-over temporary file and goes idle.

@@ -111,13 +111,12 @@ void FNMError::Save(IDataStream& stream)
 
 void RegisterFileTransferMessages(NetMessageRegistry& registry)
 {
-    registry.RegisterType(FNMSendNotify::s_Type);
-    registry.RegisterType(FNMSendReply::s_Type);
-    registry.RegisterType(FNMChunk::s_Type);
-    registry.RegisterType(FNMChunkReply::s_Type);
-    registry.RegisterType(FNMDone::s_Type);
-    registry.RegisterType(FNMDoneReply::s_Type);
-    registry.RegisterType(FNMError::s_Type);
+    for (NetMessageType* type :
+         {&FNMSendNotify::s_Type, &FNMSendReply::s_Type, &FNMChunk::s_Type, &FNMChunkReply::s_Type,
+          &FNMDone::s_Type, &FNMDoneReply::s_Type, &FNMError::s_Type}) {
+        if (type->m_TypeID < 0)
+            registry.RegisterType(*type);
+    }
 }
 
 void RegisterFileTransferMessages()

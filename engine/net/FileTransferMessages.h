@@ -111,6 +111,7 @@ public:
     std::string m_Error;
 };
 
-// Registers the seven classes in their fixed order (FNMSendNotify first).
+// Registers the seven classes in their fixed order (FNMSendNotify first); a
+// class that already has an id keeps it.
 void RegisterFileTransferMessages(NetMessageRegistry& registry);
 void RegisterFileTransferMessages();

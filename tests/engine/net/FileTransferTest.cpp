@@ -1,5 +1,6 @@
 #include "engine/net/FileTransfer.h"
 
+#include "LockstepTestSupport.h"
 #include "NetTestSupport.h"
 
 #include "engine/net/BitStream.h"
@@ -406,4 +407,101 @@ TEST(FileTransferTest, MessagesRegisterInOrderAndReadBack)
     BitStream sink;
     blank.Save(sink);
     EXPECT_NE(log.Text().find("FNMSendReply has not been properly initialized."), std::string::npos);
+}
+
+namespace {
+
+// A server that sends one file to its client, passing the client's messages to
+// the sender as a game's server does.
+class SendingServer : public nettest::RecordingServer {
+public:
+    bool OnMessage(NetClientRecord* client, NetMessage* message) override
+    {
+        if (m_Sender.OnMessage(*message))
+            return true;
+        return RecordingServer::OnMessage(client, message);
+    }
+    FileSender m_Sender;
+};
+
+// A client that starts a receiver on a notify and passes it every message.
+class ReceivingClient : public nettest::RecordingClient {
+public:
+    bool OnMessage(NetMessage* message) override
+    {
+        if (auto* notify = dynamic_cast<FNMSendNotify*>(message)) {
+            m_Receiver.Start(this, *notify);
+            return true;
+        }
+        if (m_Receiver.OnMessage(*message))
+            return true;
+        return RecordingClient::OnMessage(message);
+    }
+    FileReceiver m_Receiver;
+};
+
+} // namespace
+
+// The real lockstep server and client, in process and over loopback sockets: a
+// file sent under a hostile name lands in the client's download folder.
+TEST(FileTransferTest, LockstepServerSendsToClientInProcessAndOverLoopback)
+{
+    nettest::RegisterTestMessages();
+    RegisterOnce();
+    for (int32_t mode : {SyncServer::MODE_LOCAL, SyncServer::MODE_NETWORK}) {
+        qvtest::ScopedTempDir outer;
+        std::string content = Pattern(10000);
+        qvtest::WriteFile("x", content);
+        fs::create_directories("a/b");
+        fs::current_path("a/b");
+        {
+            nettest::LogCapture quiet(0);
+            NetworkService hostNet, clientNet;
+            SendingServer server;
+            ReceivingClient client;
+            auto pump = [&] {
+                if (mode == SyncServer::MODE_NETWORK) {
+                    hostNet.Pump();
+                    clientNet.Pump();
+                }
+                server.Update();
+                server.m_Sender.Update();
+                client.Update();
+            };
+            StringTriple record;
+            if (mode == SyncServer::MODE_LOCAL) {
+                ASSERT_TRUE(server.Start(mode, true, -1, 4, nettest::MakeRequest()));
+                record = server.GetImplStatus();
+            } else {
+                ASSERT_TRUE(hostNet.Startup(0.5f, 10.0f, 1024) && clientNet.Startup(0.5f, 10.0f, 1024));
+                server.SetNetworkService(&hostNet);
+                client.SetNetworkService(&clientNet);
+                ASSERT_TRUE(server.Start(mode, true, -1, 4, nettest::MakeRequest()));
+                record.m_ProxyAddress = server.GetImplStatus().m_ProxyAddress;
+                ASSERT_TRUE(clientNet.CreateClientSocket());
+                StringTriple host;
+                host.m_HostName = "127.0.0.1";
+                host.m_Port = hostNet.GetHostPort();
+                ASSERT_EQ(clientNet.Connect(host, nettest::MakeRequest()), 0);
+                ASSERT_TRUE(nettest::WaitUntil([&] { return clientNet.GetConnectionState() == 1; }, pump));
+            }
+            ASSERT_EQ(client.Start(mode, record, nettest::MakeRequest()), 0);
+            ASSERT_TRUE(nettest::WaitUntil([&] { return server.GetClients().size() == 1; }, pump));
+
+            server.m_Sender.Start(&server, server.GetClients()[0], "Player1", "../../x");
+            EXPECT_TRUE(nettest::WaitUntil(
+                [&] { return server.m_Sender.GetState() != FileSender::STATE_SENDING; }, pump, 10.0));
+            EXPECT_EQ(server.m_Sender.GetState(), FileSender::STATE_SENT) << mode;
+            EXPECT_EQ(client.m_Receiver.GetState(), FileReceiver::STATE_RECEIVED) << mode;
+            client.Shutdown();
+            server.Shutdown();
+            if (mode == SyncServer::MODE_NETWORK) {
+                clientNet.Shutdown();
+                hostNet.Shutdown();
+            }
+        }
+        EXPECT_EQ(qvtest::ReadFile("Downloads/x"), content) << mode;
+        EXPECT_FALSE(fs::exists(outer.Path() / "x.tmp")) << mode;
+        fs::current_path(outer.Path());
+    }
 }
