@@ -1,0 +1,422 @@
+#include "engine/net/GZFileStream.h"
+
+#include "engine/core/ISerializable.h"
+#include "engine/core/Log.h"
+#include "engine/net/ByteOrder.h"
+
+#include <strings.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// zlib counts in unsigned ints: larger transfers go in pieces.
+constexpr size_t kMaxPiece = 1u << 30;
+
+const char* LabelOrDot(const char* label)
+{
+    return label ? label : ".";
+}
+
+} // namespace
+
+GZFileStream::GZFileStream() = default;
+
+GZFileStream::~GZFileStream()
+{
+    if (!m_pFile)
+        return;
+    if (m_bExternalFile)
+        LogDebug("GZFileStream not explicitly shutdown.  Call SetFile(NULL).\n");
+    else
+        CloseFile();
+}
+
+void GZFileStream::ResetState()
+{
+    m_bLabelPending = false;
+    m_PendingLabel[0] = '\0';
+    m_Position = 0;
+    m_PushbackCount = 0;
+    m_bFailed = false;
+}
+
+bool GZFileStream::CloseFile()
+{
+    bool ok = true;
+    if (m_pFile && !m_bExternalFile) {
+        int result = gzclose(m_pFile);
+        if (result != Z_OK) {
+            LogWarning("GZFileStream: closing the file failed (zlib error %d).\n", result);
+            ok = false;
+        }
+    }
+    m_pFile = nullptr;
+    m_bExternalFile = false;
+    return ok && !m_bFailed;
+}
+
+bool GZFileStream::SetFile(const char* path, const char* mode)
+{
+    bool closed = CloseFile();
+    ResetState();
+    if (!path)
+        return closed;
+    if (!mode || !*mode) {
+        LogWarning("GZFileStream: no mode given to open %s.\n", path);
+        return false;
+    }
+    m_pFile = gzopen(path, mode);
+    if (!m_pFile) {
+        LogWarningLevel(2, "GZFileStream: cannot open %s (mode %s).\n", path, mode);
+        return false;
+    }
+    m_bExternalFile = false;
+    return true;
+}
+
+void GZFileStream::SetExternalFile(gzFile_s* file)
+{
+    CloseFile();
+    ResetState();
+    m_pFile = file;
+    m_bExternalFile = file != nullptr;
+}
+
+// ---------------------------------------------------------------- raw access
+
+size_t GZFileStream::ReadRaw(void* destination, size_t count)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    size_t done = 0;
+    while (done < count && m_PushbackCount > 0) {
+        out[done++] = m_Pushback[0];
+        std::memmove(m_Pushback, m_Pushback + 1, --m_PushbackCount);
+    }
+    while (done < count && m_pFile) {
+        unsigned piece = static_cast<unsigned>(std::min(count - done, kMaxPiece));
+        int got = gzread(m_pFile, out + done, piece);
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    m_Position += done;
+    return done;
+}
+
+void GZFileStream::Unread(const uint8_t* bytes, size_t count)
+{
+    count = std::min(count, sizeof(m_Pushback) - m_PushbackCount);
+    std::memmove(m_Pushback + count, m_Pushback, m_PushbackCount);
+    std::memcpy(m_Pushback, bytes, count);
+    m_PushbackCount += count;
+    m_Position -= count;
+}
+
+bool GZFileStream::WriteRaw(const void* source, size_t count)
+{
+    if (!m_pFile) {
+        m_bFailed = true;
+        return false;
+    }
+    const uint8_t* in = static_cast<const uint8_t*>(source);
+    size_t done = 0;
+    while (done < count) {
+        unsigned piece = static_cast<unsigned>(std::min(count - done, kMaxPiece));
+        int written = gzwrite(m_pFile, in + done, piece);
+        if (written <= 0) {
+            if (!m_bFailed)
+                LogWarning("GZFileStream: writing failed at offset %llu.\n",
+                           static_cast<unsigned long long>(m_Position + done));
+            m_bFailed = true;
+            m_Position += done;
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    m_Position += done;
+    return true;
+}
+
+void GZFileStream::AlignRead()
+{
+    size_t pad = static_cast<size_t>((4 - m_Position % 4) % 4);
+    uint8_t skipped[4];
+    ReadRaw(skipped, pad);
+}
+
+bool GZFileStream::AlignWrite()
+{
+    size_t pad = static_cast<size_t>((4 - m_Position % 4) % 4);
+    static const uint8_t kZeros[4] = {};
+    return WriteRaw(kZeros, pad);
+}
+
+bool GZFileStream::ReadAligned(uint32_t& word)
+{
+    AlignRead();
+    uint8_t bytes[4];
+    if (ReadRaw(bytes, 4) != 4)
+        return false;
+    word = LoadLE32(bytes);
+    return true;
+}
+
+bool GZFileStream::WriteWord(uint32_t word)
+{
+    uint8_t bytes[4];
+    StoreLE32(bytes, word);
+    return WriteRaw(bytes, 4);
+}
+
+bool GZFileStream::ReadValue(void* destination, size_t count, const char* label)
+{
+    uint8_t scratch[256];
+    size_t done = 0;
+    while (done < count) {
+        size_t want = count - done;
+        size_t got;
+        if (destination) {
+            got = ReadRaw(static_cast<uint8_t*>(destination) + done, want);
+        } else {
+            want = std::min(want, sizeof(scratch));
+            got = ReadRaw(scratch, want);
+        }
+        done += got;
+        if (got < want)
+            break;
+    }
+    if (done == count)
+        return true;
+    LogWarningLevel(2, "GZFileStream: file ends inside \"%s\" (%zu of %zu bytes).\n", LabelOrDot(label), done,
+                    count);
+    m_bFailed = true;
+    return false;
+}
+
+// ---------------------------------------------------------------- labels
+
+bool GZFileStream::WriteLabel(const char* label)
+{
+    const char* text = LabelOrDot(label);
+    size_t length = strlen(text);
+    if (length > static_cast<size_t>(kMaxLabelLength)) {
+        LogWarning("GZFileStream: label \"%.32s...\" is longer than %d characters; cut.\n", text,
+                   kMaxLabelLength);
+        length = kMaxLabelLength;
+    }
+    bool ok = AlignWrite();
+    ok = WriteWord(static_cast<uint32_t>(length)) && ok;
+    return WriteRaw(text, length) && ok;
+}
+
+bool GZFileStream::MatchLabel(const char* label)
+{
+    const char* wanted = LabelOrDot(label);
+    m_bWarnMissingLabel = true;
+    if (!m_pFile)
+        return false;
+    if (!m_bLabelPending) {
+        AlignRead();
+        uint8_t bytes[4];
+        size_t got = ReadRaw(bytes, 4);
+        uint32_t word = got == 4 ? LoadLE32(bytes) : 0;
+        int32_t length = static_cast<int32_t>(word);
+        if (got < 4 || length < 0 || length > kMaxLabelLength) {
+            // The end of an object is expected here when a loader asks for more
+            // than the file holds; anything else is damage.
+            if (!(got == 4 && word == kEndMarker))
+                LogWarningLevel(2, "GZFileStream: Error reading lable \"%s\".\n", wanted);
+            Unread(bytes, got);
+            return false;
+        }
+        if (ReadRaw(m_PendingLabel, static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+            LogWarningLevel(2, "GZFileStream: file ends inside the label before \"%s\".\n", wanted);
+            m_bFailed = true;
+            return false;
+        }
+        m_PendingLabel[length] = '\0';
+        m_bLabelPending = true;
+    }
+    if (strcasecmp(m_PendingLabel, wanted) != 0)
+        return false;
+    m_bLabelPending = false;
+    m_PendingLabel[0] = '\0';
+    return true;
+}
+
+// ---------------------------------------------------------------- reading
+
+bool GZFileStream::ReadString(const char* label, char* buffer, size_t capacity)
+{
+    if (!MatchLabel(label))
+        return false;
+    uint8_t lengthBytes[4];
+    if (!ReadValue(lengthBytes, 4, label))
+        return false;
+    uint32_t length = LoadLE32(lengthBytes);
+    if (length > kMaxStringLength) {
+        LogWarning("GZFileStream: string \"%s\" claims %u characters; the file is damaged.\n",
+                   LabelOrDot(label), length);
+        m_bFailed = true;
+        return false;
+    }
+    if (length + 1 > m_StringCapacity) {
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[length + 1]);
+        if (!grown) {
+            LogWarning("GZFileStream: no memory for a string of %u characters.\n", length);
+            m_bFailed = true;
+            return false;
+        }
+        m_pHeapString = std::move(grown);
+        m_pStringBuffer = m_pHeapString.get();
+        m_StringCapacity = length + 1;
+    }
+    if (!ReadValue(m_pStringBuffer, length, label)) {
+        m_pStringBuffer[0] = '\0';
+        return false;
+    }
+    m_pStringBuffer[length] = '\0';
+    if (buffer && capacity > 0) {
+        size_t take = std::min<size_t>(length, capacity - 1);
+        std::memcpy(buffer, m_pStringBuffer, take);
+        buffer[take] = '\0';
+    }
+    return true;
+}
+
+bool GZFileStream::ReadBool(const char* label, bool& value)
+{
+    if (!MatchLabel(label))
+        return false;
+    uint8_t byte = 0;
+    if (!ReadValue(&byte, 1, label))
+        return false;
+    value = byte != 0;
+    return true;
+}
+
+bool GZFileStream::ReadFloat(const char* label, float& value)
+{
+    if (!MatchLabel(label))
+        return false;
+    uint8_t bytes[4];
+    if (!ReadValue(bytes, 4, label))
+        return false;
+    uint32_t bits = LoadLE32(bytes);
+    std::memcpy(&value, &bits, 4);
+    return true;
+}
+
+bool GZFileStream::ReadInt(const char* label, int32_t& value, int bitCount)
+{
+    if (!MatchLabel(label))
+        return false;
+    uint8_t bytes[4];
+    if (!ReadValue(bytes, 4, label))
+        return false;
+    value = static_cast<int32_t>(LoadLE32(bytes));
+    return true;
+}
+
+bool GZFileStream::ReadBytes(const char* label, void* buffer, size_t count)
+{
+    if (!MatchLabel(label))
+        return false;
+    return ReadValue(buffer, count, label);
+}
+
+void GZFileStream::SkipObject()
+{
+    // Nesting is counted rather than recursed, so a damaged file full of begin
+    // markers cannot exhaust the stack.
+    uint64_t depth = 1;
+    while (depth > 0) {
+        uint32_t word = 0xDEADBEEF;
+        if (!ReadAligned(word))
+            word = 0xDEADBEEF;
+        if (word == 0xDEADBEEF)
+            return;
+        if (word == kEndMarker)
+            --depth;
+        else if (word == kBeginMarker)
+            ++depth;
+    }
+}
+
+bool GZFileStream::ReadObject(const char* label, ISerializable* object)
+{
+    if (!MatchLabel(label))
+        return false;
+    uint32_t marker = 0;
+    if (!ReadAligned(marker)) {
+        LogWarningLevel(2, "GZFileStream: file ends before object \"%s\".\n", LabelOrDot(label));
+        m_bFailed = true;
+        return false;
+    }
+    if (object) {
+        object->Load(*this);
+        if (!ReadAligned(marker) && !m_bFailed) {
+            LogWarningLevel(2, "GZFileStream: file ends inside object \"%s\".\n", LabelOrDot(label));
+            m_bFailed = true;
+        }
+    } else {
+        SkipObject();
+    }
+    return !m_bFailed;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool GZFileStream::WriteString(const char* label, const char* text)
+{
+    const char* value = text ? text : "";
+    size_t length = strlen(value);
+    bool ok = WriteLabel(label);
+    ok = WriteWord(static_cast<uint32_t>(length)) && ok;
+    return WriteRaw(value, length) && ok;
+}
+
+bool GZFileStream::WriteBool(const char* label, bool value)
+{
+    uint8_t byte = value ? 1 : 0;
+    bool ok = WriteLabel(label);
+    return WriteRaw(&byte, 1) && ok;
+}
+
+bool GZFileStream::WriteFloat(const char* label, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    bool ok = WriteLabel(label);
+    return WriteWord(bits) && ok;
+}
+
+bool GZFileStream::WriteInt(const char* label, int32_t value, int bitCount)
+{
+    bool ok = WriteLabel(label);
+    return WriteWord(static_cast<uint32_t>(value)) && ok;
+}
+
+bool GZFileStream::WriteObject(const char* label, ISerializable* object)
+{
+    bool ok = WriteLabel(label);
+    ok = AlignWrite() && ok;
+    ok = WriteWord(kBeginMarker) && ok;
+    if (object)
+        object->Save(*this);
+    ok = AlignWrite() && ok;
+    ok = WriteWord(kEndMarker) && ok;
+    return ok && !m_bFailed;
+}
+
+bool GZFileStream::WriteBytes(const char* label, const void* buffer, size_t count)
+{
+    if (!buffer && count > 0)
+        return false;
+    bool ok = WriteLabel(label);
+    return WriteRaw(buffer, count) && ok;
+}

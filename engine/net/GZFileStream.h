@@ -1,0 +1,106 @@
+#pragma once
+// The compressed binary form of a labelled stream, used for compressed saved
+// games: a gzip file whose uncompressed content is a sequence of labelled fields.
+//
+// Layout (integers little-endian, positions in the uncompressed content):
+// - before each label and each object marker the writer pads with zero bytes to
+//   the next multiple of 4; the reader skips to the same place;
+// - a label is its length (u32, 0 to 128) and its characters; a null label is ".";
+// - values follow their label directly: integers and floats 4 bytes, booleans 1,
+//   strings a u32 length and the characters, raw bytes as they are;
+// - a child object is its label, the begin marker 0xBEEFBEEF, the child's fields
+//   and the end marker 0x41104110.
+//
+// Reading keeps one label of look-ahead: a read whose label differs (ignoring
+// case) returns false and leaves the label for the next read, so a loader can
+// ask for a field that older files lack. A file that ends early makes the reads
+// fail (HasFailed) instead of handing out zeros; ReadObject returns false once
+// the stream has failed.
+#include "engine/core/IDataStream.h"
+
+#include <cstdint>
+#include <memory>
+
+struct gzFile_s;
+
+class GZFileStream : public IDataStream {
+public:
+    static constexpr uint32_t kBeginMarker = 0xBEEFBEEF;
+    static constexpr uint32_t kEndMarker = 0x41104110;
+    static constexpr int32_t kMaxLabelLength = 128;
+    // Strings longer than this are taken for damage, not data.
+    static constexpr uint32_t kMaxStringLength = 1u << 24;
+
+    GZFileStream();
+    GZFileStream(const GZFileStream&) = delete;
+    GZFileStream& operator=(const GZFileStream&) = delete;
+    ~GZFileStream() override;
+
+    // Opens the path as a gzip file ("wb" to write, "rb" to read) that the stream
+    // owns. A null path only closes the current file. Returns whether a file
+    // opened (for a null path: whether the previous file closed cleanly, which
+    // for a written file means every byte reached the disk).
+    bool SetFile(const char* path, const char* mode);
+    // Uses a gzip file that the caller opened and will close; SetFile(NULL)
+    // detaches it again.
+    void SetExternalFile(gzFile_s* file);
+    bool HasFile() const { return m_pFile != nullptr; }
+    // True once a read ran past the end of the data, met a damaged length, or a
+    // write could not be stored.
+    bool HasFailed() const { return m_bFailed; }
+
+    bool ReadString(const char* label, char* buffer, size_t capacity) override;
+    bool ReadBool(const char* label, bool& value) override;
+    bool ReadFloat(const char* label, float& value) override;
+    bool ReadInt(const char* label, int32_t& value, int bitCount = -1) override;
+    bool ReadObject(const char* label, ISerializable* object) override;
+    bool WriteString(const char* label, const char* text) override;
+    bool WriteBool(const char* label, bool value) override;
+    bool WriteFloat(const char* label, float value) override;
+    bool WriteInt(const char* label, int32_t value, int bitCount = -1) override;
+    bool WriteObject(const char* label, ISerializable* object) override;
+    bool ReadBytes(const char* label, void* buffer, size_t count) override;
+    bool WriteBytes(const char* label, const void* buffer, size_t count) override;
+    bool UsesLabels() const override { return true; }
+
+    // Capacity of the buffer that holds the last string read (128 until a longer
+    // string arrives).
+    size_t GetStringBufferCapacity() const { return m_StringCapacity; }
+
+private:
+    static constexpr size_t kInnerStringCapacity = 128;
+
+    bool CloseFile();
+    void ResetState();
+
+    // Raw access to the uncompressed content, with a small push-back so that a
+    // label length read ahead can be given back without seeking.
+    size_t ReadRaw(void* destination, size_t count);
+    void Unread(const uint8_t* bytes, size_t count);
+    bool WriteRaw(const void* source, size_t count);
+    bool ReadAligned(uint32_t& word);
+    void AlignRead();
+    bool AlignWrite();
+    bool WriteWord(uint32_t word);
+    // Reads exactly count bytes (null destination: skips them); logs and marks the
+    // stream failed when the data ends first.
+    bool ReadValue(void* destination, size_t count, const char* label);
+
+    bool WriteLabel(const char* label);
+    bool MatchLabel(const char* label);
+    void SkipObject();
+
+    gzFile_s* m_pFile = nullptr;
+    bool m_bExternalFile = false;
+    char m_PendingLabel[kMaxLabelLength + 1] = {};
+    bool m_bLabelPending = false;
+    char m_InnerString[kInnerStringCapacity] = {};
+    std::unique_ptr<char[]> m_pHeapString;
+    char* m_pStringBuffer = m_InnerString;
+    size_t m_StringCapacity = kInnerStringCapacity;
+
+    uint64_t m_Position = 0;
+    uint8_t m_Pushback[4] = {};
+    size_t m_PushbackCount = 0;
+    bool m_bFailed = false;
+};
