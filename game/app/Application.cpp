@@ -6,6 +6,11 @@
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/PanelManager.h"
+#include "game/defs/AvatarTable.h"
+#include "game/defs/BadgeTable.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/ShipClass.h"
+#include "game/defs/SpeciesInfo.h"
 
 #include <strings.h>
 
@@ -37,13 +42,33 @@ bool Application::MaySleepWhenInactive()
 
 bool Application::OnStartup()
 {
+    // The string table comes before the definitions, which check that their
+    // display names are localized. The first step that fails stops start-up.
     std::string strings = "Locale/" + m_Language + "/Strings.csv";
     LogPrint(4, "Loading string table (%s)...\n", strings.c_str());
     if (!StringTable::Load(strings.c_str()))
         LogWarning("Application::OnStartup: no string table %s\n", strings.c_str());
 
+    LogPrint(4, "Initializing SpeciesEdict...\n");
+    if (!SpeciesInfo::Init())
+        return false;
+    LogPrint(4, "Initializing ShipClassEdict...\n");
+    if (!ShipClassEdict::Init())
+        return false;
+    LogPrint(4, "Loading game definitions...\n");
+    m_pDefinitions = std::make_unique<GameDefinitions>();
+    if (!m_pDefinitions->LoadGameDefinitions())
+        return false;
+
     LogPrint(4, "Initializing SoundSystem...\n");
     if (!SoundManager::Init())
+        return false;
+
+    LogPrint(4, "Initializing BadgeDictionary...\n");
+    if (!BadgeTable::Load())
+        return false;
+    LogPrint(4, "Initializing AvatarDictionary...\n");
+    if (!AvatarTable::Load())
         return false;
     return true;
 }
@@ -51,6 +76,7 @@ bool Application::OnStartup()
 void Application::OnShutdown()
 {
     SoundManager::Shutdown();
+    m_pDefinitions.reset();
     StringTable::ClearLoadedFlags();
 }
 

@@ -4,7 +4,10 @@
 // its render hook.
 #include "engine/core/Application.h"
 
+#include <memory>
 #include <string>
+
+class GameDefinitions;
 
 class Application : public IApplication {
 public:
@@ -24,11 +27,14 @@ public:
 
     const std::string& GetLanguage() const { return m_Language; }
     uint64_t GetFrameCount() const { return m_FrameCount; }
+    // The definitions read at start-up (tech tree, weapons, sections, default weapons).
+    GameDefinitions* GetGameDefinitions() const { return m_pDefinitions.get(); }
     // Ends the program after that many frames; 0 runs until the window closes.
     // Set from QUORVANE_QUIT_AFTER_FRAMES, for automated runs.
     void SetQuitAfterFrames(uint64_t frames) { m_QuitAfterFrames = frames; }
 
 private:
+    std::unique_ptr<GameDefinitions> m_pDefinitions;
     std::string m_Language;
     bool m_bMusic = true;
     bool m_bSpeech = true;
