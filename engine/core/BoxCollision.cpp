@@ -1,36 +1,19 @@
 #include "engine/core/BoxCollision.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/MathOps.h"
 
 #include <cmath>
+
+using lockstep::Cross;
+using lockstep::Dot;
+using lockstep::F;
+using lockstep::Sub;
 
 namespace {
 
 // Squared length below which an axis carries no usable direction (2^-46).
 constexpr double kMinAxisLengthSq = 1.4210854715202004e-14;
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
-
-inline double Dot(const Vec3& a, const Vec3& b)
-{
-    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
-}
-
-inline Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    return Vec3(F(static_cast<double>(a.x) - b.x), F(static_cast<double>(a.y) - b.y),
-                F(static_cast<double>(a.z) - b.z));
-}
-
-inline Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    Vec3 out;
-    Vec3Cross(out, a, b);
-    return out;
-}
 
 inline Vec3 Normalized(const Vec3& v)
 {

@@ -1,37 +1,19 @@
 #include "engine/core/Dynamics.h"
 
 #include "engine/core/Geometry.h"
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 
 #include <algorithm>
 #include <cmath>
 
+using lockstep::Cross;
+using lockstep::Dot;
+using lockstep::F;
+using lockstep::Sub;
+
 namespace {
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
-
-inline double Dot(const Vec3& a, const Vec3& b)
-{
-    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
-}
-
-inline Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    Vec3 out;
-    Vec3Subtract(out, a, b);
-    return out;
-}
-
-inline Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    Vec3 out;
-    Vec3Cross(out, a, b);
-    return out;
-}
 
 inline float Component(const Vec3& v, int k)
 {

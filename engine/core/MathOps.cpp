@@ -1,19 +1,17 @@
 #include "engine/core/MathOps.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/LockstepMath.h"
 
 #include <cmath>
 #include <cstdint>
+
+using lockstep::F;
 
 // Inputs are loaded into double locals first: that both evaluates every
 // expression at double precision and makes aliased outputs safe.
 
 namespace {
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
 
 struct DVec {
     double x, y, z;

@@ -1,5 +1,6 @@
 #include "game/defs/ShipDynamics.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/net/SyncLog.h"
 #include "engine/net/SyncLogState.h"
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+using lockstep::Bits;
 
 namespace {
 
@@ -20,13 +23,6 @@ float Number(const char* text)
 float Degrees(const char* text)
 {
     return static_cast<float>(atof(text) * kDegreesToRadians);
-}
-
-uint32_t Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return bits;
 }
 
 } // namespace
