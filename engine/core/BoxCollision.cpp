@@ -35,6 +35,19 @@ inline Vec3 PointAlong(const Vec3& p, const Vec3& d, double t)
 
 ContactDebugInfo g_LastContact;
 
+using Vec3ByMat4 = void (*)(Vec3& out, const Mat4& m, const Vec3& v);
+
+// Moves the center as a point and the axes as directions; the box may be out.
+void TransformBox(OBB& out, const Mat4& m, const OBB& box, Vec3ByMat4 point, Vec3ByMat4 normal)
+{
+    const OBB in = box;
+    point(out.center, m, in.center);
+    for (int k = 0; k < 3; ++k) {
+        normal(out.axis[k], m, in.axis[k]);
+        out.extent[k] = in.extent[k];
+    }
+}
+
 // The fifteen separating-axis candidates of two boxes: a's axes, b's axes, then
 // a_i x b_j with i outer.
 inline Vec3 CandidateAxis(const OBB& a, const OBB& b, int index)
@@ -200,22 +213,12 @@ bool OBBFromPoints(OBB& box, const Vec3* points, int count)
 
 void OBBTransform(OBB& out, const Mat4& m, const OBB& box)
 {
-    const OBB in = box;
-    Mat4TransformPoint(out.center, m, in.center);
-    for (int k = 0; k < 3; ++k) {
-        Mat4TransformNormal(out.axis[k], m, in.axis[k]);
-        out.extent[k] = in.extent[k];
-    }
+    TransformBox(out, m, box, Mat4TransformPoint, Mat4TransformNormal);
 }
 
 void OBBInvTransform(OBB& out, const Mat4& m, const OBB& box)
 {
-    const OBB in = box;
-    Mat4InvTransformPoint(out.center, m, in.center);
-    for (int k = 0; k < 3; ++k) {
-        Mat4InvTransformNormal(out.axis[k], m, in.axis[k]);
-        out.extent[k] = in.extent[k];
-    }
+    TransformBox(out, m, box, Mat4InvTransformPoint, Mat4InvTransformNormal);
 }
 
 bool SegmentIntersectsOBB(const OBB& box, const Vec3& start, const Vec3& dir, float length)
