@@ -599,52 +599,55 @@ void NetworkService::SetPublicAddress(uint32_t ip)
     LogPrint(4, "Network: Host public IP: %s.\n", text);
 }
 
-int32_t NetworkService::AddUnrecognizedHandler(TransportSocket* socket, UnrecognizedFn fn, void* userData)
+// Adds a handler with the next id; 0 when the network is down or the socket or
+// function is missing.
+int32_t NetworkService::AddHandler(std::vector<HandlerEntry>& handlers, HandlerEntry entry, bool hasFn,
+                                   const char* setter)
 {
     LockGuard lock(m_Lock);
     if (!m_bRunning)
         return 0;
-    if (!socket || !fn) {
-        LogDebug("Network: SetUnrecognizedMessageFn() failed, socket not specified.\n");
+    if (!entry.m_pSocket || !hasFn) {
+        LogDebug("Network: %s() failed, socket not specified.\n", setter);
         return 0;
     }
-    HandlerEntry entry;
     entry.m_ID = m_NextHandlerID++;
+    handlers.push_back(entry);
+    return entry.m_ID;
+}
+
+void NetworkService::RemoveHandler(std::vector<HandlerEntry>& handlers, int32_t id)
+{
+    LockGuard lock(m_Lock);
+    std::erase_if(handlers, [id](const HandlerEntry& h) { return h.m_ID == id; });
+}
+
+int32_t NetworkService::AddUnrecognizedHandler(TransportSocket* socket, UnrecognizedFn fn, void* userData)
+{
+    HandlerEntry entry;
     entry.m_pSocket = socket;
     entry.m_Unrecognized = fn;
     entry.m_pUserData = userData;
-    m_UnrecognizedHandlers.push_back(entry);
-    return entry.m_ID;
+    return AddHandler(m_UnrecognizedHandlers, entry, fn != nullptr, "SetUnrecognizedMessageFn");
 }
 
 void NetworkService::RemoveUnrecognizedHandler(int32_t id)
 {
-    LockGuard lock(m_Lock);
-    std::erase_if(m_UnrecognizedHandlers, [id](const HandlerEntry& h) { return h.m_ID == id; });
+    RemoveHandler(m_UnrecognizedHandlers, id);
 }
 
 int32_t NetworkService::AddSocketClosedHandler(TransportSocket* socket, SocketClosedFn fn, void* userData)
 {
-    LockGuard lock(m_Lock);
-    if (!m_bRunning)
-        return 0;
-    if (!socket || !fn) {
-        LogDebug("Network: SetSocketClosedFn() failed, socket not specified.\n");
-        return 0;
-    }
     HandlerEntry entry;
-    entry.m_ID = m_NextHandlerID++;
     entry.m_pSocket = socket;
     entry.m_Closed = fn;
     entry.m_pUserData = userData;
-    m_SocketClosedHandlers.push_back(entry);
-    return entry.m_ID;
+    return AddHandler(m_SocketClosedHandlers, entry, fn != nullptr, "SetSocketClosedFn");
 }
 
 void NetworkService::RemoveSocketClosedHandler(int32_t id)
 {
-    LockGuard lock(m_Lock);
-    std::erase_if(m_SocketClosedHandlers, [id](const HandlerEntry& h) { return h.m_ID == id; });
+    RemoveHandler(m_SocketClosedHandlers, id);
 }
 
 std::string NetworkService::GetAddressText(const NetProxy& proxy)
