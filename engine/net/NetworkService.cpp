@@ -27,6 +27,17 @@ template <typename T> bool ReadBody(BitStream& stream, T& message)
     return !stream.HasFailed();
 }
 
+// Reads a framed message's header: the frame word, then the type id of the
+// message (-1 when missing).
+int32_t ReadFrameTypeID(BitStream& stream)
+{
+    int32_t word = 0;
+    int32_t typeID = -1;
+    stream.ReadInt(nullptr, word, -1);
+    stream.ReadInt(nullptr, typeID, -1);
+    return typeID;
+}
+
 } // namespace
 
 uint32_t NextProxyNumber()
@@ -949,10 +960,7 @@ void NetworkService::HostOnReceive(uint32_t senderNode, const uint8_t* bytes, ui
     if (kind != kFramedMessageKind || length < kFramedHeaderSize)
         return;
     BitStream stream(static_cast<const void*>(bytes), static_cast<int32_t>(length));
-    int32_t word = 0;
-    int32_t typeID = -1;
-    stream.ReadInt(nullptr, word, -1);
-    stream.ReadInt(nullptr, typeID, -1);
+    const int32_t typeID = ReadFrameTypeID(stream);
 
     // The host checks every sender against the machine the packet came from: a
     // machine speaks only for its own proxies.
@@ -1046,10 +1054,7 @@ void NetworkService::ClientOnReceive(const uint8_t* bytes, uint32_t length)
     if (kind != kFramedMessageKind || length < kFramedHeaderSize)
         return;
     BitStream stream(static_cast<const void*>(bytes), static_cast<int32_t>(length));
-    int32_t word = 0;
-    int32_t typeID = -1;
-    stream.ReadInt(nullptr, word, -1);
-    stream.ReadInt(nullptr, typeID, -1);
+    const int32_t typeID = ReadFrameTypeID(stream);
     if (typeID == TNMMessage::s_Type.m_TypeID) {
         TNMMessage message;
         if (!ReadBody(stream, message))
