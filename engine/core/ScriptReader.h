@@ -84,19 +84,24 @@ int LoadScript(ScriptHandler& handler, const char* path, const char* blockName, 
 
 // Calls onValue(entry) for each key-and-value entry up to the "}" that closes
 // the current block or the end of data; nested blocks are skipped whole.
-template <typename OnValue> void ForEachScriptValue(ScriptReader& reader, OnValue&& onValue)
+// Returns SCRIPT_OK at the "}", otherwise the status of the read or skip that
+// failed (SCRIPT_END at the end of data).
+template <typename OnValue> int ForEachScriptValue(ScriptReader& reader, OnValue&& onValue)
 {
     ScriptEntry entry;
-    while (reader.ReadEntry(entry) == SCRIPT_OK) {
+    for (;;) {
+        int status = reader.ReadEntry(entry);
+        if (status != SCRIPT_OK)
+            return status;
         if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            break;
+            return SCRIPT_OK;
         if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            if (reader.SkipBlock(1) != SCRIPT_OK)
-                break;
+            status = reader.SkipBlock(1);
+            if (status != SCRIPT_OK)
+                return status;
             continue;
         }
-        if (entry.m_Kind == SCRIPT_ENTRY_VALUE)
-            onValue(static_cast<const ScriptEntry&>(entry));
+        onValue(static_cast<const ScriptEntry&>(entry));
     }
 }
 

@@ -67,19 +67,7 @@ void ShipDynamics::Combine(const ShipDynamics& other)
 
 int ShipDynamics::Parse(ScriptReader& reader)
 {
-    ScriptEntry entry;
-    for (;;) {
-        int status = reader.ReadEntry(entry);
-        if (status != SCRIPT_OK)
-            return status;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            return SCRIPT_OK;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            status = reader.SkipBlock(1);
-            if (status != SCRIPT_OK)
-                return status;
-            continue;
-        }
+    return ForEachScriptValue(reader, [this](const ScriptEntry& entry) {
         const char* key = entry.m_Key;
         const char* value = entry.m_Value;
         if (strcasecmp(key, "dyn_forward") == 0)
@@ -114,7 +102,7 @@ int ShipDynamics::Parse(ScriptReader& reader)
             m_MaxSpeed = Number(value);
         else if (strcasecmp(key, "rotspeed") == 0)
             m_MaxAngularSpeed = Degrees(value);
-    }
+    });
 }
 
 uint32_t ShipDynamics::SyncLogState() const
