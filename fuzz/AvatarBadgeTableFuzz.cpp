@@ -1,21 +1,15 @@
 // links: game_defs
 // Feeds arbitrary bytes to the avatar and badge table readers.
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
+#include "fuzz/FuzzInput.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 
-#include <cstring>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = (SetConsoleVerbosity(0), true);
-    (void)quiet;
-    if (size > (1u << 20))
+    QuietFuzzConsole();
+    MemoryFile* file = NewFuzzInputFile(data, size, 1u << 20);
+    if (!file)
         return 0;
-    MemoryFile* file = new MemoryFile(static_cast<uint32_t>(size));
-    if (size)
-        memcpy(file->GetData(), data, size);
     AvatarTable::Read("fuzz.txt", *file);
     BadgeTable::Read("fuzz.txt", *file);
     for (int32_t s = 0; s < SPECIES_COUNT; ++s) {

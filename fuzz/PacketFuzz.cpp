@@ -1,16 +1,15 @@
 // links: engine_net engine_core
 // Packet parsers of the network layer: connect requests and replies, framed
 // messages and fragment reassembly.
-#include "engine/core/Log.h"
 #include "engine/net/WireFuzz.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = (SetConsoleVerbosity(0), true);
-    (void)quiet;
+    QuietFuzzConsole();
     if (!FuzzPacketInput(data, size))
         __builtin_trap();
     return 0;

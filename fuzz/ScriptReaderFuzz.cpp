@@ -1,17 +1,15 @@
 // links: engine_core
 // Feeds arbitrary bytes to the script reader and the value parsers.
 #include "engine/core/ScriptReader.h"
+#include "fuzz/FuzzInput.h"
 
-#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > UINT32_MAX)
+    MemoryFile* file = NewFuzzInputFile(data, size, UINT32_MAX);
+    if (!file)
         return 0;
-    auto* file = new MemoryFile(static_cast<uint32_t>(size));
-    if (size > 0)
-        memcpy(file->GetData(), data, size);
     ScriptReader reader;
     reader.OpenMemory("fuzz", file);
     file->Release();

@@ -114,6 +114,24 @@ bool SplitKeyValue(const std::string& line, std::string& key, std::string& value
     return true;
 }
 
+// Index of the first "key=value" line in [begin, end) whose key matches (without
+// regard to case), with its key and value; end when none does. lastKey is the
+// index after the last key line before it (begin when there is none).
+size_t FindKey(const std::vector<std::string>& lines, size_t begin, size_t end, const std::string& key,
+               std::string& k, std::string& v, size_t& lastKey)
+{
+    lastKey = begin;
+    for (size_t i = begin; i < end; ++i) {
+        std::string trimmed = Trim(lines[i]);
+        if (IsComment(trimmed) || !SplitKeyValue(trimmed, k, v))
+            continue;
+        if (EqualNoCase(k, key))
+            return i;
+        lastKey = i + 1;
+    }
+    return end;
+}
+
 std::string Unquote(const std::string& value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -130,16 +148,12 @@ bool IniReadString(const std::string& path, const std::string& section, const st
     size_t begin = 0;
     size_t end = 0;
     if (ReadLines(path, lines) && FindSection(lines, section, begin, end)) {
-        for (size_t i = begin; i < end; ++i) {
-            std::string trimmed = Trim(lines[i]);
-            std::string k;
-            std::string v;
-            if (IsComment(trimmed) || !SplitKeyValue(trimmed, k, v))
-                continue;
-            if (EqualNoCase(k, key)) {
-                out = Unquote(v);
-                return true;
-            }
+        std::string k;
+        std::string v;
+        size_t lastKey = 0;
+        if (FindKey(lines, begin, end, key, k, v, lastKey) < end) {
+            out = Unquote(v);
+            return true;
         }
     }
     out = defaultValue;
@@ -161,18 +175,13 @@ bool IniWriteString(const std::string& path, const std::string& section, const s
         lines.push_back(entry);
         return WriteLines(path, lines);
     }
+    std::string k;
+    std::string v;
     size_t lastKey = begin;
-    for (size_t i = begin; i < end; ++i) {
-        std::string trimmed = Trim(lines[i]);
-        std::string k;
-        std::string v;
-        if (IsComment(trimmed) || !SplitKeyValue(trimmed, k, v))
-            continue;
-        if (EqualNoCase(k, key)) {
-            lines[i] = k + "=" + value; // the key keeps the spelling it has in the file
-            return WriteLines(path, lines);
-        }
-        lastKey = i + 1;
+    const size_t found = FindKey(lines, begin, end, key, k, v, lastKey);
+    if (found < end) {
+        lines[found] = k + "=" + value; // the key keeps the spelling it has in the file
+        return WriteLines(path, lines);
     }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastKey), entry);
     return WriteLines(path, lines);

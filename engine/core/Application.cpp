@@ -77,29 +77,12 @@ public:
     explicit StartupConfigHandler(IApplication* application) : m_pApplication(application) {}
     int Handle(ScriptReader& reader) override
     {
-        ScriptEntry entry;
-        for (;;) {
-            int status = reader.ReadEntry(entry);
-            if (status != SCRIPT_OK)
-                return status;
-            switch (entry.m_Kind) {
-            case SCRIPT_ENTRY_VALUE:
-                if (strcasecmp(entry.m_Key, "conlevel") == 0)
-                    SetConsoleVerbosity(unsigned(atoi(entry.m_Value)));
-                else
-                    m_pApplication->OnConfigValue(entry.m_Key, entry.m_Value);
-                break;
-            case SCRIPT_ENTRY_BLOCK_OPEN:
-                status = reader.SkipBlock(1);
-                if (status != SCRIPT_OK)
-                    return status;
-                break;
-            case SCRIPT_ENTRY_BLOCK_CLOSE:
-                return status;
-            default:
-                break;
-            }
-        }
+        return ForEachScriptValue(reader, [this](const ScriptEntry& entry) {
+            if (strcasecmp(entry.m_Key, "conlevel") == 0)
+                SetConsoleVerbosity(unsigned(atoi(entry.m_Value)));
+            else
+                m_pApplication->OnConfigValue(entry.m_Key, entry.m_Value);
+        });
     }
 
 private:

@@ -30,44 +30,22 @@ void AudioOptions::Load()
     ScriptReader reader;
     if (!reader.Open(m_FileName))
         return;
-    struct FloatKey {
-        const char* key;
-        float AudioOptions::*field;
-    };
-    static const FloatKey floatKeys[] = {
+    static const ScriptKey<AudioOptions, float> floatKeys[] = {
         {"SFXVolume", &AudioOptions::m_SFXVolume},       {"GUIVolume", &AudioOptions::m_GUIVolume},
         {"SpeechVolume", &AudioOptions::m_SpeechVolume}, {"MusicVolume", &AudioOptions::m_MusicVolume},
         {"MasterVolume", &AudioOptions::m_MasterVolume},
     };
-    struct IntKey {
-        const char* key;
-        int AudioOptions::*field;
-    };
-    static const IntKey intKeys[] = {
+    static const ScriptKey<AudioOptions, int> intKeys[] = {
         {"Frequency", &AudioOptions::m_Frequency},
         {"BitRate", &AudioOptions::m_BitRate},
         {"Channels", &AudioOptions::m_Channels},
     };
-    ScriptEntry entry;
-    while (reader.ReadEntry(entry) == SCRIPT_OK) {
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            break;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            if (reader.SkipBlock(1) != SCRIPT_OK)
-                break;
-            continue;
-        }
-        if (entry.m_Kind != SCRIPT_ENTRY_VALUE)
-            continue;
-        for (const FloatKey& k : floatKeys)
-            if (strcasecmp(entry.m_Key, k.key) == 0)
-                this->*k.field = static_cast<float>(atof(entry.m_Value));
-        for (const IntKey& k : intKeys)
-            if (strcasecmp(entry.m_Key, k.key) == 0)
-                this->*k.field = atoi(entry.m_Value);
+    ForEachScriptValue(reader, [this](const ScriptEntry& entry) {
+        ApplyScriptKeys(entry, *this, floatKeys);
+        ApplyScriptKeys(entry, *this, intKeys);
         if (strcasecmp(entry.m_Key, "HardwareAudio") == 0)
             m_HardwareAudio = atoi(entry.m_Value) != 0;
-    }
+    });
 }
 
 bool AudioOptions::Save() const

@@ -1,36 +1,19 @@
 #include "engine/core/BoxCollision.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/MathOps.h"
 
 #include <cmath>
+
+using lockstep::Cross;
+using lockstep::Dot;
+using lockstep::F;
+using lockstep::Sub;
 
 namespace {
 
 // Squared length below which an axis carries no usable direction (2^-46).
 constexpr double kMinAxisLengthSq = 1.4210854715202004e-14;
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
-
-inline double Dot(const Vec3& a, const Vec3& b)
-{
-    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
-}
-
-inline Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    return Vec3(F(static_cast<double>(a.x) - b.x), F(static_cast<double>(a.y) - b.y),
-                F(static_cast<double>(a.z) - b.z));
-}
-
-inline Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    Vec3 out;
-    Vec3Cross(out, a, b);
-    return out;
-}
 
 inline Vec3 Normalized(const Vec3& v)
 {
@@ -51,6 +34,19 @@ inline Vec3 PointAlong(const Vec3& p, const Vec3& d, double t)
 }
 
 ContactDebugInfo g_LastContact;
+
+using Vec3ByMat4 = void (*)(Vec3& out, const Mat4& m, const Vec3& v);
+
+// Moves the center as a point and the axes as directions; the box may be out.
+void TransformBox(OBB& out, const Mat4& m, const OBB& box, Vec3ByMat4 point, Vec3ByMat4 normal)
+{
+    const OBB in = box;
+    point(out.center, m, in.center);
+    for (int k = 0; k < 3; ++k) {
+        normal(out.axis[k], m, in.axis[k]);
+        out.extent[k] = in.extent[k];
+    }
+}
 
 // The fifteen separating-axis candidates of two boxes: a's axes, b's axes, then
 // a_i x b_j with i outer.
@@ -217,22 +213,12 @@ bool OBBFromPoints(OBB& box, const Vec3* points, int count)
 
 void OBBTransform(OBB& out, const Mat4& m, const OBB& box)
 {
-    const OBB in = box;
-    Mat4TransformPoint(out.center, m, in.center);
-    for (int k = 0; k < 3; ++k) {
-        Mat4TransformNormal(out.axis[k], m, in.axis[k]);
-        out.extent[k] = in.extent[k];
-    }
+    TransformBox(out, m, box, Mat4TransformPoint, Mat4TransformNormal);
 }
 
 void OBBInvTransform(OBB& out, const Mat4& m, const OBB& box)
 {
-    const OBB in = box;
-    Mat4InvTransformPoint(out.center, m, in.center);
-    for (int k = 0; k < 3; ++k) {
-        Mat4InvTransformNormal(out.axis[k], m, in.axis[k]);
-        out.extent[k] = in.extent[k];
-    }
+    TransformBox(out, m, box, Mat4InvTransformPoint, Mat4InvTransformNormal);
 }
 
 bool SegmentIntersectsOBB(const OBB& box, const Vec3& start, const Vec3& dir, float length)

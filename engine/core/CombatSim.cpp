@@ -1,6 +1,7 @@
 #include "engine/core/CombatSim.h"
 
 #include "engine/core/Frame.h"
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
@@ -11,16 +12,11 @@
 #include <cstring>
 #include <strings.h>
 
+using lockstep::Bits;
+
 namespace {
 
 CombatSimServicesFactory g_ServicesFactory = nullptr;
-
-uint32_t Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return bits;
-}
 
 PhysicalEntity* AsPhysical(EntityBase* entity)
 {

@@ -56,11 +56,7 @@ bool DisplayOptions::Load()
     ScriptReader reader;
     if (!reader.Open(kDisplayFileName))
         return false;
-    struct IntKey {
-        const char* key;
-        int DisplayOptions::*field;
-    };
-    static const IntKey intKeys[] = {
+    static const ScriptKey<DisplayOptions, int> intKeys[] = {
         {"width", &DisplayOptions::m_Width},
         {"height", &DisplayOptions::m_Height},
         {"fullscreenWidth", &DisplayOptions::m_FullscreenWidth},
@@ -74,11 +70,7 @@ bool DisplayOptions::Load()
         {"adapter", &DisplayOptions::m_Adapter},
         {"maxLights", &DisplayOptions::m_MaxLights},
     };
-    struct FloatKey {
-        const char* key;
-        float DisplayOptions::*field;
-    };
-    static const FloatKey floatKeys[] = {
+    static const ScriptKey<DisplayOptions, float> floatKeys[] = {
         {"numBackgroundStarsModifier", &DisplayOptions::m_NumBackgroundStarsModifier},
         {"brightness", &DisplayOptions::m_Brightness},
         {"particleLODScale", &DisplayOptions::m_ParticleLODScale},
@@ -93,29 +85,15 @@ bool DisplayOptions::Load()
         {"decalsEnabled", FEATURE_DECALS},
     };
 
-    ScriptEntry entry;
-    while (reader.ReadEntry(entry) == SCRIPT_OK) {
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            break;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            if (reader.SkipBlock(1) != SCRIPT_OK)
-                break;
-            continue;
-        }
-        if (entry.m_Kind != SCRIPT_ENTRY_VALUE)
-            continue;
-        for (const IntKey& k : intKeys)
-            if (strcasecmp(entry.m_Key, k.key) == 0)
-                this->*k.field = atoi(entry.m_Value);
-        for (const FloatKey& k : floatKeys)
-            if (strcasecmp(entry.m_Key, k.key) == 0)
-                this->*k.field = static_cast<float>(atof(entry.m_Value));
+    ForEachScriptValue(reader, [this](const ScriptEntry& entry) {
+        ApplyScriptKeys(entry, *this, intKeys);
+        ApplyScriptKeys(entry, *this, floatKeys);
         for (const FeatureKey& k : featureKeys)
             if (strcasecmp(entry.m_Key, k.key) == 0)
                 SetFeature(m_Features, k.bit, atoi(entry.m_Value) != 0);
         if (strcasecmp(entry.m_Key, "windowed") == 0)
             m_Windowed = atoi(entry.m_Value) != 0;
-    }
+    });
     return true;
 }
 

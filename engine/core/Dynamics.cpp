@@ -1,37 +1,19 @@
 #include "engine/core/Dynamics.h"
 
 #include "engine/core/Geometry.h"
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 
 #include <algorithm>
 #include <cmath>
 
+using lockstep::Cross;
+using lockstep::Dot;
+using lockstep::F;
+using lockstep::Sub;
+
 namespace {
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
-
-inline double Dot(const Vec3& a, const Vec3& b)
-{
-    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
-}
-
-inline Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    Vec3 out;
-    Vec3Subtract(out, a, b);
-    return out;
-}
-
-inline Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    Vec3 out;
-    Vec3Cross(out, a, b);
-    return out;
-}
 
 inline float Component(const Vec3& v, int k)
 {
@@ -283,9 +265,14 @@ void Dynamics::CellRange(const GridLevel& g, const Vec3& lo, const Vec3& hi, int
     }
 }
 
-void Dynamics::InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi)
+// Walks every cell the box covers at each level up to the body's. In each cell
+// onPair(pair, other, otherSlot) runs for every other body whose pair is counted
+// at that level (the lower of the two bodies' levels), then onCell(cell, own)
+// with the body's own entry, or cell.end() when it has none there.
+template <typename OnPair, typename OnCell> void Dynamics::VisitGridCells(int32_t self, int32_t level,
+                                                                          const Vec3& lo, const Vec3& hi,
+                                                                          OnPair onPair, OnCell onCell)
 {
-    const int32_t self = body.m_Slot;
     for (int32_t k = 0; k <= level && k < static_cast<int32_t>(m_Levels.size()); ++k) {
         GridLevel& g = m_Levels[k];
         int32_t from[3], to[3];
@@ -304,60 +291,54 @@ void Dynamics::InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, co
                         RigidBody* other = m_Slots[it->slot];
                         if (std::min(other->m_GridLevel, level) != k)
                             continue;
-                        PairEntry& pair = Pair(self, it->slot);
-                        ++pair.sharedCells;
-                        ++m_Stats.sharedCells;
-                        if (pair.sharedCells == 1 && !(pair.flags & 1) &&
-                            body.m_AmalgamID != other->m_AmalgamID) {
-                            pair.time = F(static_cast<double>(m_Now) + TimeToContact(body, *other));
-                            pair.slotA = static_cast<uint16_t>(self);
-                            pair.slotB = static_cast<uint16_t>(it->slot);
-                            PushHeap(&pair);
-                            ++m_Stats.heapPairs;
-                        }
+                        onPair(Pair(self, it->slot), *other, it->slot);
                     }
-                    if (own != cell.end()) {
-                        ++own->count;
-                    } else {
-                        auto at = std::lower_bound(cell.begin(), cell.end(), self,
-                                                   [](const CellEntry& e, int32_t s) { return e.slot < s; });
-                        cell.insert(at, CellEntry{self, 1});
-                    }
+                    onCell(cell, own);
                 }
     }
 }
 
-void Dynamics::RemoveFromGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi)
+void Dynamics::InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi)
 {
     const int32_t self = body.m_Slot;
-    for (int32_t k = 0; k <= level && k < static_cast<int32_t>(m_Levels.size()); ++k) {
-        GridLevel& g = m_Levels[k];
-        int32_t from[3], to[3];
-        CellRange(g, lo, hi, from, to);
-        for (int32_t x = from[0]; x <= to[0]; ++x)
-            for (int32_t y = from[1]; y <= to[1]; ++y)
-                for (int32_t z = from[2]; z <= to[2]; ++z) {
-                    std::vector<CellEntry>& cell =
-                        g.cells[static_cast<size_t>(x + y * g.strideY + z * g.strideZ)];
-                    auto own = cell.end();
-                    for (auto it = cell.begin(); it != cell.end(); ++it) {
-                        if (it->slot == self) {
-                            own = it;
-                            continue;
-                        }
-                        RigidBody* other = m_Slots[it->slot];
-                        if (std::min(other->m_GridLevel, level) != k)
-                            continue;
-                        PairEntry& pair = Pair(self, it->slot);
-                        if (pair.sharedCells > 0) {
-                            --pair.sharedCells;
-                            --m_Stats.sharedCells;
-                        }
-                    }
-                    if (own != cell.end() && --own->count <= 0)
-                        cell.erase(own);
-                }
-    }
+    VisitGridCells(
+        self, level, lo, hi,
+        [&](PairEntry& pair, RigidBody& other, int32_t otherSlot) {
+            ++pair.sharedCells;
+            ++m_Stats.sharedCells;
+            if (pair.sharedCells == 1 && !(pair.flags & 1) && body.m_AmalgamID != other.m_AmalgamID) {
+                pair.time = F(static_cast<double>(m_Now) + TimeToContact(body, other));
+                pair.slotA = static_cast<uint16_t>(self);
+                pair.slotB = static_cast<uint16_t>(otherSlot);
+                PushHeap(&pair);
+                ++m_Stats.heapPairs;
+            }
+        },
+        [&](std::vector<CellEntry>& cell, std::vector<CellEntry>::iterator own) {
+            if (own != cell.end()) {
+                ++own->count;
+            } else {
+                auto at = std::lower_bound(cell.begin(), cell.end(), self,
+                                           [](const CellEntry& e, int32_t s) { return e.slot < s; });
+                cell.insert(at, CellEntry{self, 1});
+            }
+        });
+}
+
+void Dynamics::RemoveFromGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi)
+{
+    VisitGridCells(
+        body.m_Slot, level, lo, hi,
+        [&](PairEntry& pair, RigidBody&, int32_t) {
+            if (pair.sharedCells > 0) {
+                --pair.sharedCells;
+                --m_Stats.sharedCells;
+            }
+        },
+        [](std::vector<CellEntry>& cell, std::vector<CellEntry>::iterator own) {
+            if (own != cell.end() && --own->count <= 0)
+                cell.erase(own);
+        });
 }
 
 bool Dynamics::HeapLater(const PairEntry* x, const PairEntry* y) const

@@ -114,6 +114,8 @@ private:
     void InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi);
     void RemoveFromGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi);
     void CellRange(const GridLevel& g, const Vec3& lo, const Vec3& hi, int32_t from[3], int32_t to[3]) const;
+    template <typename OnPair, typename OnCell> void
+    VisitGridCells(int32_t self, int32_t level, const Vec3& lo, const Vec3& hi, OnPair onPair, OnCell onCell);
     void Advance(float h, DynamicsContactCallback callback, void* context);
     float HullTimeToContact(const RigidBody& a, const OBB& hullA, const RigidBody& b, const OBB& hullB) const;
     void MotionBound(const RigidBody& body, const Vec3& n, double& accel, double& speed) const;

@@ -1,29 +1,13 @@
 #include "engine/core/Geometry.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/MathOps.h"
 
 #include <cmath>
 
-namespace {
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
-
-inline double Dot(const Vec3& a, const Vec3& b)
-{
-    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
-}
-
-inline Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    Vec3 out;
-    Vec3Subtract(out, a, b);
-    return out;
-}
-
-} // namespace
+using lockstep::Dot;
+using lockstep::F;
+using lockstep::Sub;
 
 bool SphereIntersectsPlanes(const Plane* planes, int count, const Sphere& sphere)
 {

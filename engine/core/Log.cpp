@@ -33,38 +33,41 @@ void WriteBoth(FILE* console, const char* prefix, const char* message)
     }
 }
 
+// Formats once and writes the result through "%s"-style prefixes, so a message
+// containing '%' is never formatted twice.
+void FormatAndWrite(FILE* console, const char* prefix, const char* format, va_list args)
+{
+    char buffer[kMessageBufferSize];
+    FormatMessage(buffer, format, args);
+    WriteBoth(console, prefix, buffer);
+}
+
 } // namespace
 
 void LogWarning(const char* format, ...)
 {
-    char buffer[kMessageBufferSize];
     va_list args;
     va_start(args, format);
-    FormatMessage(buffer, format, args);
+    FormatAndWrite(stderr, "Warning: %s", format, args);
     va_end(args);
-    WriteBoth(stderr, "Warning: %s", buffer);
 }
 
 void LogWarningLevel(unsigned level, const char* format, ...)
 {
     if (level > g_Verbosity)
         return;
-    char buffer[kMessageBufferSize];
     va_list args;
     va_start(args, format);
-    FormatMessage(buffer, format, args);
+    FormatAndWrite(stderr, "Warning: %s", format, args);
     va_end(args);
-    WriteBoth(stderr, "Warning: %s", buffer);
 }
 
 void LogFatal(const char* format, ...)
 {
-    char buffer[kMessageBufferSize];
     va_list args;
     va_start(args, format);
-    FormatMessage(buffer, format, args);
+    FormatAndWrite(stderr, "Error: %s", format, args);
     va_end(args);
-    WriteBoth(stderr, "Error: %s", buffer);
     // exit() rather than _exit(): the application's exit handler still shuts down.
     std::exit(1);
 }
@@ -73,24 +76,20 @@ void LogPrint(unsigned level, const char* format, ...)
 {
     if (level > g_Verbosity)
         return;
-    char buffer[kMessageBufferSize];
     va_list args;
     va_start(args, format);
-    FormatMessage(buffer, format, args);
+    FormatAndWrite(stdout, "%s", format, args);
     va_end(args);
-    WriteBoth(stdout, "%s", buffer);
 }
 
 void LogDebug(const char* format, ...)
 {
     if (2 > g_Verbosity)
         return;
-    char buffer[kMessageBufferSize];
     va_list args;
     va_start(args, format);
-    FormatMessage(buffer, format, args);
+    FormatAndWrite(stdout, "%s", format, args);
     va_end(args);
-    WriteBoth(stdout, "%s", buffer);
 }
 
 void Alert(const char* format, ...)

@@ -1,19 +1,17 @@
 #include "engine/core/MathOps.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/LockstepMath.h"
 
 #include <cmath>
 #include <cstdint>
+
+using lockstep::F;
 
 // Inputs are loaded into double locals first: that both evaluates every
 // expression at double precision and makes aliased outputs safe.
 
 namespace {
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
 
 struct DVec {
     double x, y, z;
@@ -92,6 +90,15 @@ void SetRows(Mat4& out, const Mat3& basis, const Vec3& pos)
 Quat Conjugate(const Quat& q)
 {
     return Quat(-q.x, -q.y, -q.z, q.w);
+}
+
+// The Copy forms compute into a local first, so the output may alias an input.
+template <void (*Transform)(Vec3&, const Mat4&, const Vec3&)>
+void ThroughCopy(Vec3& out, const Mat4& m, const Vec3& v)
+{
+    Vec3 result;
+    Transform(result, m, v);
+    out = result;
 }
 
 } // namespace
@@ -393,9 +400,7 @@ void Mat4TransformPoint(Vec3& out, const Mat4& m, const Vec3& p)
 
 void Mat4TransformPointCopy(Vec3& out, const Mat4& m, const Vec3& p)
 {
-    Vec3 result;
-    Mat4TransformPoint(result, m, p);
-    out = result;
+    ThroughCopy<Mat4TransformPoint>(out, m, p);
 }
 
 void Mat4TransformNormal(Vec3& out, const Mat4& m, const Vec3& v)
@@ -409,9 +414,7 @@ void Mat4TransformNormal(Vec3& out, const Mat4& m, const Vec3& v)
 
 void Mat4TransformNormalCopy(Vec3& out, const Mat4& m, const Vec3& v)
 {
-    Vec3 result;
-    Mat4TransformNormal(result, m, v);
-    out = result;
+    ThroughCopy<Mat4TransformNormal>(out, m, v);
 }
 
 void Mat4InvTransformPoint(Vec3& out, const Mat4& m, const Vec3& p)
@@ -423,9 +426,7 @@ void Mat4InvTransformPoint(Vec3& out, const Mat4& m, const Vec3& p)
 
 void Mat4InvTransformPointCopy(Vec3& out, const Mat4& m, const Vec3& p)
 {
-    Vec3 result;
-    Mat4InvTransformPoint(result, m, p);
-    out = result;
+    ThroughCopy<Mat4InvTransformPoint>(out, m, p);
 }
 
 void Mat4InvTransformNormal(Vec3& out, const Mat4& m, const Vec3& v)
@@ -439,9 +440,7 @@ void Mat4InvTransformNormal(Vec3& out, const Mat4& m, const Vec3& v)
 
 void Mat4InvTransformNormalCopy(Vec3& out, const Mat4& m, const Vec3& v)
 {
-    Vec3 result;
-    Mat4InvTransformNormal(result, m, v);
-    out = result;
+    ThroughCopy<Mat4InvTransformNormal>(out, m, v);
 }
 
 void Mat4InverseOrthonormal(Mat4& out, const Mat4& m)

@@ -1,6 +1,7 @@
 #include "engine/core/RigidBody.h"
 
 #include "engine/core/Dynamics.h"
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/net/SyncLog.h"
@@ -9,19 +10,10 @@
 #include <cmath>
 #include <cstring>
 
+using lockstep::Bits;
+using lockstep::F;
+
 namespace {
-
-inline float F(double v)
-{
-    return static_cast<float>(v);
-}
-
-uint32_t Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return bits;
-}
 
 bool Stepping(const Dynamics* world)
 {

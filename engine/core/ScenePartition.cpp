@@ -1,18 +1,16 @@
 #include "engine/core/ScenePartition.h"
 
 #include "engine/core/Entity.h"
+#include "engine/core/LockstepMath.h"
 #include "engine/core/MathOps.h"
+
+using lockstep::Dot;
 
 namespace {
 
 inline float Coord(const Vec3& v, int axis)
 {
     return axis == 0 ? v.x : v.y;
-}
-
-inline double Dot3(const Vec3& a, const Vec3& b)
-{
-    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
 }
 
 } // namespace
@@ -131,7 +129,7 @@ void ScenePartition::CollectVisible(std::vector<SceneObject*>& out, const Vec3& 
         const Sphere& s = o->m_WorldSphere;
         bool outside = false;
         for (const Plane& p : frustum.planes) {
-            const double dist = Dot3(p.normal, s.center) - p.d;
+            const double dist = Dot(p.normal, s.center) - p.d;
             if (dist < -static_cast<double>(s.radius)) {
                 outside = true;
                 break;

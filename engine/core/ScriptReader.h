@@ -6,9 +6,13 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Math.h"
 
+#include <strings.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <type_traits>
 
 // Status of the reader's operations.
 enum ScriptStatus {
@@ -77,6 +81,51 @@ public:
 // block of that name (compared without regard to case). Returns SCRIPT_OK, or
 // SCRIPT_NOT_OPENED with a warning when the file cannot be read.
 int LoadScript(ScriptHandler& handler, const char* path, const char* blockName, bool* found);
+
+// Calls onValue(entry) for each key-and-value entry up to the "}" that closes
+// the current block or the end of data; nested blocks are skipped whole.
+// Returns SCRIPT_OK at the "}", otherwise the status of the read or skip that
+// failed (SCRIPT_END at the end of data).
+template <typename OnValue> int ForEachScriptValue(ScriptReader& reader, OnValue&& onValue)
+{
+    ScriptEntry entry;
+    for (;;) {
+        int status = reader.ReadEntry(entry);
+        if (status != SCRIPT_OK)
+            return status;
+        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
+            return SCRIPT_OK;
+        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
+            status = reader.SkipBlock(1);
+            if (status != SCRIPT_OK)
+                return status;
+            continue;
+        }
+        onValue(static_cast<const ScriptEntry&>(entry));
+    }
+}
+
+// A key naming a member of Owner, for settings files read with the tables below.
+template <typename Owner, typename Field> struct ScriptKey {
+    const char* m_Key;
+    Field Owner::*m_Field;
+};
+
+// Sets every member of the table whose key matches the entry's (compared
+// without regard to case): int fields with atoi, float fields with atof.
+template <typename Owner, typename Field, size_t N>
+void ApplyScriptKeys(const ScriptEntry& entry, Owner& owner, const ScriptKey<Owner, Field> (&keys)[N])
+{
+    static_assert(std::is_same_v<Field, int> || std::is_same_v<Field, float>);
+    for (const ScriptKey<Owner, Field>& k : keys) {
+        if (strcasecmp(entry.m_Key, k.m_Key) != 0)
+            continue;
+        if constexpr (std::is_same_v<Field, int>)
+            owner.*k.m_Field = atoi(entry.m_Value);
+        else
+            owner.*k.m_Field = static_cast<float>(atof(entry.m_Value));
+    }
+}
 
 // Value parsers. A text with fewer numbers than asked for leaves the defaults
 // described at each parser; none of them fails.

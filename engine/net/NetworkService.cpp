@@ -27,6 +27,17 @@ template <typename T> bool ReadBody(BitStream& stream, T& message)
     return !stream.HasFailed();
 }
 
+// Reads a framed message's header: the frame word, then the type id of the
+// message (-1 when missing).
+int32_t ReadFrameTypeID(BitStream& stream)
+{
+    int32_t word = 0;
+    int32_t typeID = -1;
+    stream.ReadInt(nullptr, word, -1);
+    stream.ReadInt(nullptr, typeID, -1);
+    return typeID;
+}
+
 } // namespace
 
 uint32_t NextProxyNumber()
@@ -599,52 +610,55 @@ void NetworkService::SetPublicAddress(uint32_t ip)
     LogPrint(4, "Network: Host public IP: %s.\n", text);
 }
 
-int32_t NetworkService::AddUnrecognizedHandler(TransportSocket* socket, UnrecognizedFn fn, void* userData)
+// Adds a handler with the next id; 0 when the network is down or the socket or
+// function is missing.
+int32_t NetworkService::AddHandler(std::vector<HandlerEntry>& handlers, HandlerEntry entry, bool hasFn,
+                                   const char* setter)
 {
     LockGuard lock(m_Lock);
     if (!m_bRunning)
         return 0;
-    if (!socket || !fn) {
-        LogDebug("Network: SetUnrecognizedMessageFn() failed, socket not specified.\n");
+    if (!entry.m_pSocket || !hasFn) {
+        LogDebug("Network: %s() failed, socket not specified.\n", setter);
         return 0;
     }
-    HandlerEntry entry;
     entry.m_ID = m_NextHandlerID++;
+    handlers.push_back(entry);
+    return entry.m_ID;
+}
+
+void NetworkService::RemoveHandler(std::vector<HandlerEntry>& handlers, int32_t id)
+{
+    LockGuard lock(m_Lock);
+    std::erase_if(handlers, [id](const HandlerEntry& h) { return h.m_ID == id; });
+}
+
+int32_t NetworkService::AddUnrecognizedHandler(TransportSocket* socket, UnrecognizedFn fn, void* userData)
+{
+    HandlerEntry entry;
     entry.m_pSocket = socket;
     entry.m_Unrecognized = fn;
     entry.m_pUserData = userData;
-    m_UnrecognizedHandlers.push_back(entry);
-    return entry.m_ID;
+    return AddHandler(m_UnrecognizedHandlers, entry, fn != nullptr, "SetUnrecognizedMessageFn");
 }
 
 void NetworkService::RemoveUnrecognizedHandler(int32_t id)
 {
-    LockGuard lock(m_Lock);
-    std::erase_if(m_UnrecognizedHandlers, [id](const HandlerEntry& h) { return h.m_ID == id; });
+    RemoveHandler(m_UnrecognizedHandlers, id);
 }
 
 int32_t NetworkService::AddSocketClosedHandler(TransportSocket* socket, SocketClosedFn fn, void* userData)
 {
-    LockGuard lock(m_Lock);
-    if (!m_bRunning)
-        return 0;
-    if (!socket || !fn) {
-        LogDebug("Network: SetSocketClosedFn() failed, socket not specified.\n");
-        return 0;
-    }
     HandlerEntry entry;
-    entry.m_ID = m_NextHandlerID++;
     entry.m_pSocket = socket;
     entry.m_Closed = fn;
     entry.m_pUserData = userData;
-    m_SocketClosedHandlers.push_back(entry);
-    return entry.m_ID;
+    return AddHandler(m_SocketClosedHandlers, entry, fn != nullptr, "SetSocketClosedFn");
 }
 
 void NetworkService::RemoveSocketClosedHandler(int32_t id)
 {
-    LockGuard lock(m_Lock);
-    std::erase_if(m_SocketClosedHandlers, [id](const HandlerEntry& h) { return h.m_ID == id; });
+    RemoveHandler(m_SocketClosedHandlers, id);
 }
 
 std::string NetworkService::GetAddressText(const NetProxy& proxy)
@@ -946,10 +960,7 @@ void NetworkService::HostOnReceive(uint32_t senderNode, const uint8_t* bytes, ui
     if (kind != kFramedMessageKind || length < kFramedHeaderSize)
         return;
     BitStream stream(static_cast<const void*>(bytes), static_cast<int32_t>(length));
-    int32_t word = 0;
-    int32_t typeID = -1;
-    stream.ReadInt(nullptr, word, -1);
-    stream.ReadInt(nullptr, typeID, -1);
+    const int32_t typeID = ReadFrameTypeID(stream);
 
     // The host checks every sender against the machine the packet came from: a
     // machine speaks only for its own proxies.
@@ -1043,10 +1054,7 @@ void NetworkService::ClientOnReceive(const uint8_t* bytes, uint32_t length)
     if (kind != kFramedMessageKind || length < kFramedHeaderSize)
         return;
     BitStream stream(static_cast<const void*>(bytes), static_cast<int32_t>(length));
-    int32_t word = 0;
-    int32_t typeID = -1;
-    stream.ReadInt(nullptr, word, -1);
-    stream.ReadInt(nullptr, typeID, -1);
+    const int32_t typeID = ReadFrameTypeID(stream);
     if (typeID == TNMMessage::s_Type.m_TypeID) {
         TNMMessage message;
         if (!ReadBody(stream, message))

@@ -158,6 +158,9 @@ private:
     ClientContext* FindContext(const ITransportConnection* transport);
     ClientContext* FindContextByNode(uint32_t node);
     static double Clock();
+    int32_t AddHandler(std::vector<HandlerEntry>& handlers, HandlerEntry entry, bool hasFn,
+                       const char* setter);
+    void RemoveHandler(std::vector<HandlerEntry>& handlers, int32_t id);
 
     // Framing and routing.
     void SendMessage(NetMessage& message);

@@ -1,5 +1,6 @@
 #include "engine/net/SyncLog.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/net/ByteOrder.h"
@@ -201,33 +202,31 @@ void SyncLog::EndScope()
     }
 }
 
-uint32_t SyncLog::LogPointer(uint32_t value, const char* label)
+// A labelled 32-bit value, little-endian.
+void SyncLog::LogWord(uint8_t tag, uint32_t value, const char* label)
 {
     if (SyncLog* log = Writer()) {
         uint8_t bytes[4];
         StoreLE32(bytes, value);
-        log->WriteLabelled(TAG_POINTER, label, bytes, 4);
+        log->WriteLabelled(tag, label, bytes, 4);
     }
+}
+
+uint32_t SyncLog::LogPointer(uint32_t value, const char* label)
+{
+    LogWord(TAG_POINTER, value, label);
     return value;
 }
 
 int32_t SyncLog::LogInt(int32_t value, const char* label)
 {
-    if (SyncLog* log = Writer()) {
-        uint8_t bytes[4];
-        StoreLE32(bytes, static_cast<uint32_t>(value));
-        log->WriteLabelled(TAG_INT, label, bytes, 4);
-    }
+    LogWord(TAG_INT, static_cast<uint32_t>(value), label);
     return value;
 }
 
 uint32_t SyncLog::LogUInt(uint32_t value, const char* label)
 {
-    if (SyncLog* log = Writer()) {
-        uint8_t bytes[4];
-        StoreLE32(bytes, value);
-        log->WriteLabelled(TAG_UINT, label, bytes, 4);
-    }
+    LogWord(TAG_UINT, value, label);
     return value;
 }
 
@@ -272,11 +271,8 @@ void SyncLog::EndChild(uint32_t result, bool savedEnabled)
 uint32_t LogMatrixChecksum(const Mat4& matrix)
 {
     uint32_t sum = 0;
-    for (float value : matrix.m) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        sum += bits;
-    }
+    for (float value : matrix.m)
+        sum += lockstep::Bits(value);
     SyncLog::LogInt(static_cast<int32_t>(sum), "dummy_checksum");
     return sum;
 }

@@ -82,6 +82,7 @@ private:
     static SyncLog* Writer();
     static bool BeginChild(const char* label);
     static void EndChild(uint32_t result, bool savedEnabled);
+    static void LogWord(uint8_t tag, uint32_t value, const char* label);
 
     bool OpenFile(void*& file, const std::string& path);
     void CloseFile(void*& file);

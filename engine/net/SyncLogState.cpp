@@ -1,20 +1,12 @@
 #include "engine/net/SyncLogState.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Math.h"
 #include "engine/net/SyncLog.h"
 
 #include <cstring>
 
-namespace {
-
-uint32_t Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return bits;
-}
-
-} // namespace
+using lockstep::Bits;
 
 uint32_t Vec3SyncLogState(const Vec3& v)
 {

@@ -2,10 +2,29 @@
 
 #include "engine/core/IDataStream.h"
 
+#include <initializer_list>
+
 DEFINE_NET_MESSAGE_TYPE(TNMHost)
 DEFINE_NET_MESSAGE_TYPE(TNMConnect)
 DEFINE_NET_MESSAGE_TYPE(TNMDisconnect)
 DEFINE_NET_MESSAGE_TYPE(TNMMessage)
+
+namespace {
+
+// Each address is an unlabelled child object, in the order given.
+void ReadAddresses(IDataStream& stream, std::initializer_list<NetAddressRecord*> records)
+{
+    for (NetAddressRecord* record : records)
+        stream.ReadObject(nullptr, record);
+}
+
+void WriteAddresses(IDataStream& stream, std::initializer_list<NetAddressRecord*> records)
+{
+    for (NetAddressRecord* record : records)
+        stream.WriteObject(nullptr, record);
+}
+
+} // namespace
 
 void NetAddressRecord::Load(IDataStream& stream)
 {
@@ -24,59 +43,43 @@ void NetAddressRecord::Save(IDataStream& stream)
 
 void TNMHost::Load(IDataStream& stream)
 {
-    stream.ReadObject(nullptr, &m_From);
-    stream.ReadObject(nullptr, &m_To);
-    stream.ReadObject(nullptr, &m_Host);
+    ReadAddresses(stream, {&m_From, &m_To, &m_Host});
 }
 
 void TNMHost::Save(IDataStream& stream)
 {
-    stream.WriteObject(nullptr, &m_From);
-    stream.WriteObject(nullptr, &m_To);
-    stream.WriteObject(nullptr, &m_Host);
+    WriteAddresses(stream, {&m_From, &m_To, &m_Host});
 }
 
 void TNMConnect::Load(IDataStream& stream)
 {
-    stream.ReadObject(nullptr, &m_From);
-    stream.ReadObject(nullptr, &m_To);
-    stream.ReadObject(nullptr, &m_Client);
-    stream.ReadObject(nullptr, &m_Host);
+    ReadAddresses(stream, {&m_From, &m_To, &m_Client, &m_Host});
 }
 
 void TNMConnect::Save(IDataStream& stream)
 {
-    stream.WriteObject(nullptr, &m_From);
-    stream.WriteObject(nullptr, &m_To);
-    stream.WriteObject(nullptr, &m_Client);
-    stream.WriteObject(nullptr, &m_Host);
+    WriteAddresses(stream, {&m_From, &m_To, &m_Client, &m_Host});
 }
 
 void TNMDisconnect::Load(IDataStream& stream)
 {
-    stream.ReadObject(nullptr, &m_From);
-    stream.ReadObject(nullptr, &m_To);
-    stream.ReadObject(nullptr, &m_Subject);
+    ReadAddresses(stream, {&m_From, &m_To, &m_Subject});
 }
 
 void TNMDisconnect::Save(IDataStream& stream)
 {
-    stream.WriteObject(nullptr, &m_From);
-    stream.WriteObject(nullptr, &m_To);
-    stream.WriteObject(nullptr, &m_Subject);
+    WriteAddresses(stream, {&m_From, &m_To, &m_Subject});
 }
 
 void TNMMessage::Load(IDataStream& stream)
 {
-    stream.ReadObject(nullptr, &m_From);
-    stream.ReadObject(nullptr, &m_To);
+    ReadAddresses(stream, {&m_From, &m_To});
     stream.ReadBool(nullptr, m_bToServer);
 }
 
 void TNMMessage::Save(IDataStream& stream)
 {
-    stream.WriteObject(nullptr, &m_From);
-    stream.WriteObject(nullptr, &m_To);
+    WriteAddresses(stream, {&m_From, &m_To});
     stream.WriteBool(nullptr, m_bToServer);
     if (m_pMessage)
         WriteNetMessage(stream, *m_pMessage);

@@ -7,18 +7,7 @@
 
 int RangeTable::Parse(ScriptReader& reader)
 {
-    ScriptEntry entry;
-    int status = SCRIPT_OK;
-    for (;;) {
-        status = reader.ReadEntry(entry);
-        if (status != SCRIPT_OK || entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            break;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            status = reader.SkipBlock(1);
-            if (status != SCRIPT_OK)
-                break;
-            continue;
-        }
+    const int status = ForEachScriptValue(reader, [this](const ScriptEntry& entry) {
         const WeaponKeyReader k{entry.m_Key, entry.m_Value};
         RangeBand& pb = m_Bands[POINT_BLANK];
         RangeBand& eff = m_Bands[EFFECTIVE];
@@ -28,7 +17,7 @@ int RangeTable::Parse(ScriptReader& reader)
             k.Degrees("eff_range_dev", eff.m_Deviation) || k.Float("eff_range_dam", eff.m_Damage) ||
             k.Float("max_range", max.m_Range) || k.Degrees("max_range_dev", max.m_Deviation) ||
             k.Float("max_range_dam", max.m_Damage);
-    }
+    });
     for (RangeBand& band : m_Bands)
         band.m_RangeSquared = band.m_Range * band.m_Range;
     return status;

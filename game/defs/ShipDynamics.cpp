@@ -1,5 +1,6 @@
 #include "game/defs/ShipDynamics.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/net/SyncLog.h"
 #include "engine/net/SyncLogState.h"
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+using lockstep::Bits;
 
 namespace {
 
@@ -20,13 +23,6 @@ float Number(const char* text)
 float Degrees(const char* text)
 {
     return static_cast<float>(atof(text) * kDegreesToRadians);
-}
-
-uint32_t Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return bits;
 }
 
 } // namespace
@@ -71,19 +67,7 @@ void ShipDynamics::Combine(const ShipDynamics& other)
 
 int ShipDynamics::Parse(ScriptReader& reader)
 {
-    ScriptEntry entry;
-    for (;;) {
-        int status = reader.ReadEntry(entry);
-        if (status != SCRIPT_OK)
-            return status;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            return SCRIPT_OK;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            status = reader.SkipBlock(1);
-            if (status != SCRIPT_OK)
-                return status;
-            continue;
-        }
+    return ForEachScriptValue(reader, [this](const ScriptEntry& entry) {
         const char* key = entry.m_Key;
         const char* value = entry.m_Value;
         if (strcasecmp(key, "dyn_forward") == 0)
@@ -118,7 +102,7 @@ int ShipDynamics::Parse(ScriptReader& reader)
             m_MaxSpeed = Number(value);
         else if (strcasecmp(key, "rotspeed") == 0)
             m_MaxAngularSpeed = Degrees(value);
-    }
+    });
 }
 
 uint32_t ShipDynamics::SyncLogState() const

@@ -1,22 +1,13 @@
 #include "engine/core/BoxCollision.h"
 #include "engine/core/MathOps.h"
 
+#include "BoxTestUtil.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-OBB Box(Vec3 c, float e0, float e1, float e2)
-{
-    OBB b;
-    b.center = c;
-    b.axis[0] = Vec3(1, 0, 0);
-    b.axis[1] = Vec3(0, 1, 0);
-    b.axis[2] = Vec3(0, 0, 1);
-    b.extent[0] = e0;
-    b.extent[1] = e1;
-    b.extent[2] = e2;
-    return b;
-}
+using qvtest::AlignedBox;
 
 OBB Rotated(OBB b, const Mat3& r)
 {
@@ -34,15 +25,15 @@ void ExpectVec(const Vec3& v, float x, float y, float z, float tol = 1e-5f)
 
 TEST(BoxCollisionTest, UnitBoxesAlongXOverlapOrSeparate)
 {
-    const OBB a = Box(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OBB a = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
     Vec3 n;
     float depth = 0;
-    ASSERT_TRUE(OBBsIntersect(a, Box(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), &n, &depth, nullptr));
+    ASSERT_TRUE(OBBsIntersect(a, AlignedBox(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), &n, &depth, nullptr));
     ExpectVec(n, -1, 0, 0);
     EXPECT_NEAR(depth, 0.1f, 1e-6f);
-    EXPECT_TRUE(OBBsIntersect(a, Box(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), nullptr, nullptr, nullptr));
+    EXPECT_TRUE(OBBsIntersect(a, AlignedBox(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), nullptr, nullptr, nullptr));
 
-    const OBB far = Box(Vec3(1.1f, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OBB far = AlignedBox(Vec3(1.1f, 0, 0), 0.5f, 0.5f, 0.5f);
     EXPECT_FALSE(OBBsIntersect(a, far, &n, &depth, nullptr));
     Vec3 axis;
     float dist = 0;
@@ -54,14 +45,14 @@ TEST(BoxCollisionTest, UnitBoxesAlongXOverlapOrSeparate)
     ExpectVec(axis, -1, 0, 0);
 
     // Touching or overlapping boxes have no separation.
-    OBBSeparation(a, Box(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), axis, dist);
+    OBBSeparation(a, AlignedBox(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), axis, dist);
     EXPECT_EQ(dist, 0.0f);
 }
 
 TEST(BoxCollisionTest, ParallelBoxesTouchAtTheCentreOfTheOverlapRectangle)
 {
-    const OBB a = Box(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
-    const OBB b = Box(Vec3(0.9f, 0.3f, 0.2f), 0.5f, 0.5f, 0.5f);
+    const OBB a = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OBB b = AlignedBox(Vec3(0.9f, 0.3f, 0.2f), 0.5f, 0.5f, 0.5f);
     Vec3 n, p;
     float depth = 0;
     ASSERT_TRUE(OBBsIntersect(a, b, &n, &depth, &p));
@@ -72,10 +63,10 @@ TEST(BoxCollisionTest, ParallelBoxesTouchAtTheCentreOfTheOverlapRectangle)
 
 TEST(BoxCollisionTest, CornerPushedIntoFaceIsTheContactPoint)
 {
-    const OBB a = Box(Vec3(0, 0, 0), 1, 1, 1);
+    const OBB a = AlignedBox(Vec3(0, 0, 0), 1, 1, 1);
     Mat3 r;
     Mat3FromEuler(r, 0.6f, 0.7f, 0.8f);
-    OBB b = Rotated(Box(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), r);
+    OBB b = Rotated(AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), r);
     // Find b's corner farthest along -x and put it 0.05 inside a's +x face.
     int lowest = 0;
     Vec3 c, low(1e9f, 0, 0);
@@ -102,8 +93,8 @@ TEST(BoxCollisionTest, CrossedEdgesTouchOnTheSecondEdge)
     Mat3FromAxisAngle(rz, Vec3(0, 0, 1), 0.78539816f);
     Mat3FromAxisAngle(ry, Vec3(0, 1, 0), 0.78539816f);
     const float half = 0.70710678f;
-    const OBB a = Rotated(Box(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), rz);
-    const OBB b = Rotated(Box(Vec3(2 * half - 0.1f, 0, 0), 0.5f, 0.5f, 0.5f), ry);
+    const OBB a = Rotated(AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), rz);
+    const OBB b = Rotated(AlignedBox(Vec3(2 * half - 0.1f, 0, 0), 0.5f, 0.5f, 0.5f), ry);
     Vec3 n, p;
     float depth = 0;
     ASSERT_TRUE(OBBsIntersect(a, b, &n, &depth, &p));
@@ -191,14 +182,14 @@ TEST(BoxCollisionTest, BoxHelpers)
     OBBAabb(box, lo, hi);
     ExpectVec(lo, -1, -2, 2);
     ExpectVec(hi, 3, 4, 6);
-    EXPECT_FLOAT_EQ(OBBMaxCornerDistSq(Box(Vec3(0, 0, 0), 1, 2, 2), Vec3(0, 0, 0)), 9.0f);
+    EXPECT_FLOAT_EQ(OBBMaxCornerDistSq(AlignedBox(Vec3(0, 0, 0), 1, 2, 2), Vec3(0, 0, 0)), 9.0f);
 
     // Corner 5 = +x, -y, +z.
     Vec3 c;
-    OBBCorner(c, Box(Vec3(0, 0, 0), 1, 2, 3), 5);
+    OBBCorner(c, AlignedBox(Vec3(0, 0, 0), 1, 2, 3), 5);
     ExpectVec(c, 1, -2, 3);
 
-    const OBBInterval iv = OBBProject(Vec3(0, 2, 0), Box(Vec3(0, 1, 0), 1, 2, 3));
+    const OBBInterval iv = OBBProject(Vec3(0, 2, 0), AlignedBox(Vec3(0, 1, 0), 1, 2, 3));
     EXPECT_FLOAT_EQ(iv.min, -2);
     EXPECT_FLOAT_EQ(iv.max, 6);
 
@@ -213,7 +204,7 @@ TEST(BoxCollisionTest, BoxHelpers)
 
 TEST(BoxCollisionTest, SupportFeatureKinds)
 {
-    const OBB b = Box(Vec3(0, 0, 0), 1, 1, 1);
+    const OBB b = AlignedBox(Vec3(0, 0, 0), 1, 1, 1);
     struct Case {
         Vec3 n;
         int count;
@@ -231,7 +222,7 @@ TEST(BoxCollisionTest, SupportFeatureKinds)
 
 TEST(BoxCollisionTest, SegmentAgainstBox)
 {
-    const OBB box = Box(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OBB box = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
     const float s = 0.70710678f;
     struct Case {
         Vec3 start, dir;

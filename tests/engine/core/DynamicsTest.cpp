@@ -1,6 +1,7 @@
 #include "engine/core/Dynamics.h"
 #include "engine/core/MathOps.h"
 
+#include "BoxTestUtil.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,7 @@ struct Ball {
         body.m_ActiveConfig.m_Centroid = at;
         body.m_ActiveConfig.m_Momentum = momentum;
         body.SetAmalgamID(amalgam);
-        hull.m_Box.axis[0] = Vec3(1, 0, 0);
-        hull.m_Box.axis[1] = Vec3(0, 1, 0);
-        hull.m_Box.axis[2] = Vec3(0, 0, 1);
-        hull.m_Box.extent[0] = hull.m_Box.extent[1] = hull.m_Box.extent[2] = 0.5f;
-        Sync();
+        hull.m_Box = qvtest::AlignedBox(at, 0.5f, 0.5f, 0.5f);
         body.AddHull(&hull);
     }
     void Sync() { hull.m_Box.center = body.m_ActiveConfig.m_Centroid; }

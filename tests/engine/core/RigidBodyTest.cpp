@@ -1,6 +1,8 @@
 #include "engine/core/RigidBody.h"
 #include "engine/core/MathOps.h"
 
+#include "BoxTestUtil.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +11,12 @@
 
 namespace {
 
+using qvtest::AlignedBox;
+
 uint32_t Bits(float f)
 {
     uint32_t b;
     std::memcpy(&b, &f, 4);
-    return b;
-}
-
-OBB UnitAxes(Vec3 c, float e0, float e1, float e2)
-{
-    OBB b;
-    b.center = c;
-    b.axis[0] = Vec3(1, 0, 0);
-    b.axis[1] = Vec3(0, 1, 0);
-    b.axis[2] = Vec3(0, 0, 1);
-    b.extent[0] = e0;
-    b.extent[1] = e1;
-    b.extent[2] = e2;
     return b;
 }
 
@@ -126,8 +117,8 @@ TEST(RigidBodyTest, HullsRadiusAndOrder)
     EXPECT_EQ(body.m_Radius, 0.0f);
 
     BoxHull first, second;
-    first.m_Box = UnitAxes(Vec3(0, 0, 0), 1, 2, 2);
-    second.m_Box = UnitAxes(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
+    first.m_Box = AlignedBox(Vec3(0, 0, 0), 1, 2, 2);
+    second.m_Box = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
     body.AddHull(&first);
     body.UpdateRadius();
     EXPECT_FLOAT_EQ(body.m_Radius, 3.0f);
