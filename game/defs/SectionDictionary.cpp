@@ -175,17 +175,7 @@ int ReadBank(ScriptReader& reader, SectionDictionary::Section& section, bool& mi
 
 int ReadThruster(ScriptReader& reader, SectionThruster& thruster)
 {
-    ScriptEntry entry;
-    for (;;) {
-        int status = reader.ReadEntry(entry);
-        if (status != SCRIPT_OK || entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            return status;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            status = reader.SkipBlock(1);
-            if (status != SCRIPT_OK)
-                return status;
-            continue;
-        }
+    return ForEachScriptValue(reader, [&](const ScriptEntry& entry) {
         if (Is(entry.m_Key, "node"))
             thruster.m_Node = entry.m_Value;
         else if (Is(entry.m_Key, "thrust"))
@@ -194,42 +184,22 @@ int ReadThruster(ScriptReader& reader, SectionThruster& thruster)
             thruster.m_Effect = entry.m_Value;
         else if (Is(entry.m_Key, "idle_effect"))
             thruster.m_IdleEffect = entry.m_Value;
-    }
+    });
 }
 
 int ReadOptionBlock(ScriptReader& reader, SectionDictionary::Section& section, bool isDefault,
                     const MasterTechTree* techTree)
 {
     OptionGroupBuilder group(section, isDefault);
-    ScriptEntry entry;
-    for (;;) {
-        int status = reader.ReadEntry(entry);
-        if (status != SCRIPT_OK || entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            return status;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            status = reader.SkipBlock(1);
-            if (status != SCRIPT_OK)
-                return status;
-            continue;
-        }
+    return ForEachScriptValue(reader, [&](const ScriptEntry& entry) {
         if (Is(entry.m_Key, "option"))
             group.Add(entry.m_Value, techTree);
-    }
+    });
 }
 
 int ReadAnim(ScriptReader& reader, SectionAnim& anim)
 {
-    ScriptEntry entry;
-    for (;;) {
-        int status = reader.ReadEntry(entry);
-        if (status != SCRIPT_OK || entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE)
-            return status;
-        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
-            status = reader.SkipBlock(1);
-            if (status != SCRIPT_OK)
-                return status;
-            continue;
-        }
+    return ForEachScriptValue(reader, [&](const ScriptEntry& entry) {
         if (Is(entry.m_Key, "name"))
             anim.m_Name = entry.m_Value;
         else if (Is(entry.m_Key, "speed_scale"))
@@ -240,7 +210,7 @@ int ReadAnim(ScriptReader& reader, SectionAnim& anim)
             anim.m_Events.push_back(entry.m_Value);
         else if (Is(entry.m_Key, "loop"))
             anim.m_Loop = entry.m_Value;
-    }
+    });
 }
 
 const char* DamagedArtClassName(int32_t shipClass)
