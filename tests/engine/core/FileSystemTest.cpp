@@ -175,6 +175,47 @@ TEST_F(FileSystemTest, BrokenOrMissingSourcesFindNothing)
     EXPECT_EQ(FileSystem::Get()->ReadCurrent(&c, 1), 0u);
 }
 
+// A damaged archive (cut short anywhere, or with bytes overwritten) mounts or
+// fails cleanly; whatever it still indexes loads or fails without a crash.
+TEST_F(FileSystemTest, DamagedArchivesNeverCrash)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + " of a compressible text file\n";
+    ASSERT_TRUE(qvtest::WriteZip("good.gob", {{"Data/a.txt", text}, {"Data/b.txt", "short"}, {"c.txt", ""}}));
+    const std::string good = qvtest::ReadFile("good.gob");
+    ASSERT_GT(good.size(), 100u);
+
+    std::vector<std::string> corpus;
+    for (size_t cut = 0; cut < good.size(); cut += 7)
+        corpus.push_back(good.substr(0, cut));
+    uint32_t state = 12345u;
+    for (int i = 0; i < 200; ++i) {
+        std::string damaged = good;
+        for (int flips = 0; flips < 1 + i % 4; ++flips) {
+            state = state * 1664525u + 1013904223u;
+            damaged[(state >> 8) % damaged.size()] = static_cast<char>(state >> 24);
+        }
+        corpus.push_back(damaged);
+    }
+
+    qvtest::CaptureFd out(1);
+    qvtest::CaptureFd err(2);
+    for (const std::string& bytes : corpus) {
+        Put("damaged.gob", bytes);
+        ArchiveMount mount("damaged.gob");
+        PathNameSet names;
+        mount.ListFiles("Data/*.txt", names);
+        for (const char* path : {"Data/a.txt", "Data/b.txt", "c.txt"}) {
+            if (!mount.Open(path))
+                continue;
+            std::string contents(static_cast<size_t>(mount.GetSize() < 1u << 20 ? mount.GetSize() : 0), '\0');
+            mount.Read(contents.data(), contents.size());
+            mount.Close();
+        }
+    }
+}
+
 TEST_F(FileSystemTest, MountOrderDecidesAndListingMerges)
 {
     Put("Data/shared.txt", "disk");
@@ -259,7 +300,7 @@ namespace {
 // The build packs data/ beside the game; the packed tree must read back whole.
 TEST_F(FileSystemTest, PackedArchivesHoldTheDataTree)
 {
-    fs::path run = fs::path(QV_SOURCE_DIR) / "build" / "run";
+    fs::path run = fs::path(QV_BINARY_DIR) / "run";
     if (!fs::exists(run / "qvne.gob"))
         GTEST_SKIP() << "the game's data archives have not been packed in " << run;
     ArchiveMount main((run / "qvne.gob").string());
