@@ -8,9 +8,13 @@
 
 int main(int argc, char** argv)
 {
+    const char* windowClass = "Tellwyn_Quorvane_WndCls";
     platform::SingleInstance instance;
-    if (!instance.Acquire("Tellwyn_Quorvane_Mutex"))
+    if (!instance.Acquire("Tellwyn_Quorvane_Mutex")) {
+        // Another copy runs: bring its window to the front instead.
+        platform::SingleInstance::RequestRaise(windowClass);
         return -2;
+    }
 
     auto* application = new Application();
     SetExitApplication(application);
@@ -26,12 +30,14 @@ int main(int argc, char** argv)
     StartupInfo info;
     info.m_pConfigPath = commandLine.c_str();
     info.m_ShowCommand = 1;
-    info.m_pClassName = "Tellwyn_Quorvane_WndCls";
+    info.m_pClassName = windowClass;
     info.m_IconId = 102;
     if (!application->Startup(info)) {
         ExitHandler();
         return -1;
     }
+    if (instance.ListenForRaise(windowClass))
+        application->SetSingleInstance(&instance);
     application->Run();
     ExitHandler();
     return 0;

@@ -24,9 +24,23 @@ public:
     // The lock file's path for a name: "<runtime directory>/<name>.lock".
     static std::string LockPath(const char* name);
 
+    // The running copy listens for requests to bring its window to the front on
+    // a local datagram socket "<runtime directory>/<windowClass>.sock"; false
+    // (logged) when it cannot. Only the holder of the lock should listen.
+    bool ListenForRaise(const char* windowClass);
+    // True when at least one request arrived since the last call; never blocks.
+    bool PollRaiseRequest();
+    // Asks the running copy to bring its window to the front; false when no
+    // copy listens.
+    static bool RequestRaise(const char* windowClass);
+
 private:
+    void StopListening();
+
     int m_Fd = -1;
     std::string m_Path;
+    int m_RaiseFd = -1;
+    std::string m_RaisePath;
 };
 
 } // namespace platform

@@ -224,6 +224,11 @@ public:
     }
 
     void Flash() override { SDL_FlashWindow(m_Window, SDL_FLASH_UNTIL_FOCUSED); }
+    void Raise() override
+    {
+        SDL_RestoreWindow(m_Window);
+        SDL_RaiseWindow(m_Window);
+    }
 
     bool HasGLContext() const override { return m_Context != nullptr; }
     bool MakeCurrent() override { return m_Context && SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }

@@ -79,6 +79,8 @@ public:
     }
     // Draws the user's attention until the window comes to the foreground.
     virtual void Flash() {}
+    // Brings the window to the front (restoring it when minimised).
+    virtual void Raise() {}
 
     // The GL context: present when the window was made by Create.
     virtual bool HasGLContext() const { return false; }

@@ -11,6 +11,8 @@
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
 
 #include <strings.h>
 
@@ -83,6 +85,8 @@ void Application::OnShutdown()
 void Application::Update()
 {
     ++m_FrameCount;
+    if (m_pSingleInstance && m_pSingleInstance->PollRaiseRequest() && GetWindow())
+        GetWindow()->Raise();
 }
 
 bool Application::IsRunning()

@@ -8,6 +8,9 @@
 #include <string>
 
 class GameDefinitions;
+namespace platform {
+class SingleInstance;
+}
 
 class Application : public IApplication {
 public:
@@ -32,9 +35,12 @@ public:
     // Ends the program after that many frames; 0 runs until the window closes.
     // Set from QUORVANE_QUIT_AFTER_FRAMES, for automated runs.
     void SetQuitAfterFrames(uint64_t frames) { m_QuitAfterFrames = frames; }
+    // The lock of the one running copy; a second copy asks it to raise the window.
+    void SetSingleInstance(platform::SingleInstance* instance) { m_pSingleInstance = instance; }
 
 private:
     std::unique_ptr<GameDefinitions> m_pDefinitions;
+    platform::SingleInstance* m_pSingleInstance = nullptr;
     std::string m_Language;
     bool m_bMusic = true;
     bool m_bSpeech = true;
