@@ -224,6 +224,10 @@ public:
     }
 
     void Flash() override { SDL_FlashWindow(m_Window, SDL_FLASH_UNTIL_FOCUSED); }
+    void SetMinimumClientSize(int width, int height) override
+    {
+        SDL_SetWindowMinimumSize(m_Window, width, height);
+    }
     void Raise() override
     {
         SDL_RestoreWindow(m_Window);

@@ -81,6 +81,8 @@ public:
     virtual void Flash() {}
     // Brings the window to the front (restoring it when minimised).
     virtual void Raise() {}
+    // The smallest client size the user can drag the window to.
+    virtual void SetMinimumClientSize(int width, int height) {}
 
     // The GL context: present when the window was made by Create.
     virtual bool HasGLContext() const { return false; }

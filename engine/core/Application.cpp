@@ -644,6 +644,8 @@ bool IApplication::CreateMainWindow(const StartupInfo& info)
         ShowLastErrorBox();
         return false;
     }
+    // The desktop enforces the minimum size while the user drags the frame.
+    m_hWnd->SetMinimumClientSize(m_DisplayOptions.m_MinWidth, m_DisplayOptions.m_MinHeight);
     if (windowed) {
         int desktopWidth = 0, desktopHeight = 0;
         if (m_hWnd->GetDesktopSize(desktopWidth, desktopHeight)) {
