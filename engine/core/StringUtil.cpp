@@ -67,18 +67,18 @@ char* FormatStringArgs(char* buffer, size_t capacity, const char* format, const 
             continue;
         }
         // A conversion: flags, width and precision, then the type letter.
-        size_t specLength = 1 + strspn(p + 1, "-+ #0123456789.");
-        if (p[specLength] == 's' && specLength < 16) {
-            char spec[20];
-            memcpy(spec, p, specLength);
-            spec[specLength] = 's';
-            spec[specLength + 1] = '\0';
+        size_t conversionLength = 1 + strspn(p + 1, "-+ #0123456789.");
+        if (p[conversionLength] == 's' && conversionLength < 16) {
+            char conversion[20];
+            memcpy(conversion, p, conversionLength);
+            conversion[conversionLength] = 's';
+            conversion[conversionLength + 1] = '\0';
             const char* arg = nextArg < 6 && args[nextArg] ? args[nextArg] : "";
             ++nextArg;
-            int needed = snprintf(buffer + out, capacity - out, spec, arg);
+            int needed = snprintf(buffer + out, capacity - out, conversion, arg);
             if (needed > 0)
                 out += std::min(static_cast<size_t>(needed), capacity - 1 - out);
-            p += specLength + 1;
+            p += conversionLength + 1;
         } else {
             append(p++, 1);
         }
