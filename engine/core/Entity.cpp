@@ -16,29 +16,6 @@ const EntityFactoryOf<EntityBase> s_EntityBaseFactory;
 const EntityFactoryOf<InfoEntity> s_InfoEntityFactory;
 const EntityFactoryOf<PhysicalEntity> s_PhysicalEntityFactory;
 
-// The ellipsoid through the corners of a box: sqrt(3) times its half extents for
-// a box centred on the origin.
-void EllipsoidFromBounds(const Vec3& mn, const Vec3& mx, Ellipsoid& out)
-{
-    out.m_Center = Vec3(static_cast<float>((static_cast<double>(mn.x) + mx.x) / 2.0),
-                        static_cast<float>((static_cast<double>(mn.y) + mx.y) / 2.0),
-                        static_cast<float>((static_cast<double>(mn.z) + mx.z) / 2.0));
-    const double hx = (static_cast<double>(mx.x) - mn.x) / 2.0;
-    const double hy = (static_cast<double>(mx.y) - mn.y) / 2.0;
-    const double hz = (static_cast<double>(mx.z) - mn.z) / 2.0;
-    const double u = hy / hx, t = hz / hx;
-    const double v = std::sqrt(static_cast<double>(mn.z) * mn.z / (t * t) +
-                               static_cast<double>(mn.y) * mn.y / (u * u) + static_cast<double>(mn.x) * mn.x);
-    out.m_Radii = Vec3(static_cast<float>(v), static_cast<float>(u * v), static_cast<float>(t * v));
-    // A flat box has no ratio between its sides: fall back to the corner ellipsoid.
-    if (!std::isfinite(out.m_Radii.x) || !std::isfinite(out.m_Radii.y) || !std::isfinite(out.m_Radii.z)) {
-        const double s = std::sqrt(3.0);
-        out.m_Radii =
-            Vec3(static_cast<float>(s * hx), static_cast<float>(s * hy), static_cast<float>(s * hz));
-    }
-    out.m_Orientation = Quat();
-}
-
 } // namespace
 
 ClassDesc EntityBase::s_ClassDesc("EntityBase", "", &s_EntityBaseFactory);
@@ -212,11 +189,8 @@ void PhysicalEntity::GetBounds(Ellipsoid& out) const
 {
     Vec3 mn, mx;
     GetLocalBox(mn, mx);
+    // The centre is the box's midpoint and the orientation the identity already.
     EllipsoidFromBounds(mn, mx, out);
-    out.m_Center = Vec3(static_cast<float>((static_cast<double>(mn.x) + mx.x) / 2.0),
-                        static_cast<float>((static_cast<double>(mn.y) + mx.y) / 2.0),
-                        static_cast<float>((static_cast<double>(mn.z) + mx.z) / 2.0));
-    out.m_Orientation = Quat();
 }
 
 uint32_t PhysicalEntity::SyncLogState()

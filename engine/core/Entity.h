@@ -4,6 +4,7 @@
 // frames, scene objects and a rigid body. Entities are created and destroyed by
 // their world (CombatSim) through the class registry, never directly.
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Ellipsoid.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/RigidBody.h"
 #include "engine/core/SceneObject.h"
@@ -28,13 +29,6 @@ struct CollisionInfo {
     Vec3 m_Point;
     Vec3 m_Normal;
     float m_Speed = 0.0f;
-};
-
-// {centre, radii, orientation}.
-struct Ellipsoid {
-    Vec3 m_Center;
-    Vec3 m_Radii;
-    Quat m_Orientation;
 };
 
 class EntityBase : public NetworkObject {

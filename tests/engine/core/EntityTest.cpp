@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -109,8 +113,53 @@ TEST(EntityTest, LocalBoxAndSpheresOverTheObjects)
 
     Ellipsoid ell;
     e.GetBounds(ell);
-    EXPECT_FLOAT_EQ(ell.m_Center.x, 2);
+    EXPECT_FLOAT_EQ(ell.m_Centre.x, 2);
     EXPECT_EQ(ell.m_Orientation.w, 1.0f);
+}
+
+// Lockstep machines must agree on every bit of an entity's bounds: they are
+// the geometry helper's ellipsoid of the local box, nothing computed apart.
+TEST(EntityTest, BoundsAreTheGeometryHelpersEllipsoidBitForBit)
+{
+    const struct {
+        float half;
+        Vec3 placement[2];
+    } kCases[] = {
+        {0.9f, {Vec3(10, 0, 0), Vec3(14, 0, 0)}},
+        {0.9f, {Vec3(13.83f, -1.14f, -2.23f), Vec3(9.15f, 7.93f, -6.65f)}},
+        {0.0f, {Vec3(10, 0, 0), Vec3(14, 0, 0)}}, // a flat box
+    };
+    auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    for (const auto& c : kCases) {
+        const Vec3* placement = c.placement;
+        PhysicalEntity e;
+        Frame root;
+        root.GetToParentMatrix()(3, 0) = 10;
+        root.UpdateWorld();
+        e.SetRootFrame(&root);
+        BoxModel model(c.half);
+        PlacedObject a(&model, placement[0]), b(&model, placement[1]);
+        PhysicalEntity::AttachObject(&e, &a.object);
+        PhysicalEntity::AttachObject(&e, &b.object);
+
+        Ellipsoid bounds, expected;
+        e.GetBounds(bounds);
+        Vec3 mn, mx;
+        e.GetLocalBox(mn, mx);
+        EllipsoidFromBounds(mn, mx, expected);
+        const float got[] = {bounds.m_Centre.x,      bounds.m_Centre.y,      bounds.m_Centre.z,
+                             bounds.m_Radii.x,       bounds.m_Radii.y,       bounds.m_Radii.z,
+                             bounds.m_Orientation.x, bounds.m_Orientation.y, bounds.m_Orientation.z,
+                             bounds.m_Orientation.w};
+        const float want[] = {expected.m_Centre.x,      expected.m_Centre.y,      expected.m_Centre.z,
+                              expected.m_Radii.x,       expected.m_Radii.y,       expected.m_Radii.z,
+                              expected.m_Orientation.x, expected.m_Orientation.y, expected.m_Orientation.z,
+                              expected.m_Orientation.w};
+        for (size_t i = 0; i < std::size(got); ++i)
+            EXPECT_EQ(bits(got[i]), bits(want[i])) << "value " << i << " of " << placement[1].x;
+        EXPECT_TRUE(std::isfinite(bounds.m_Radii.x) && std::isfinite(bounds.m_Radii.y) &&
+                    std::isfinite(bounds.m_Radii.z));
+    }
 }
 
 TEST(EntityTest, SpheresStopAt512WithOneWarning)
