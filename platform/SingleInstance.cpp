@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "engine/core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,6 +1,6 @@
 #include "platform/Window.h"
 
-#include "engine/core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/SdlSupport.h"
 
 #include <SDL2/SDL.h>

@@ -212,6 +212,7 @@ void PublishDisplayCaps(const DrawDevice* device)
 
 IApplication::IApplication()
 {
+    RoutePlatformLog();
     m_pCrashDumpHandler = std::make_unique<CrashDumpHandler>("Brim");
     if (s_pApplication)
         LogFatal("Brim IApplication instance already exists.\n");
