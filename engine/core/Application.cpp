@@ -397,7 +397,7 @@ bool IApplication::Startup(const StartupInfo& info)
     if (ok && !InitEffectLibrary(m_pDrawDevice))
         ok = false;
     LogPrint(4, "Initalizing sprites...\n");
-    if (ok && !InitSprites())
+    if (ok && !InitSprites(m_pDrawDevice))
         ok = false;
     LogPrint(4, "Initializing keymap...\n");
     if (ok && !KeyMap::BuildReverseMap())

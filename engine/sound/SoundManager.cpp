@@ -1,6 +1,5 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/AudioOptions.h"
 #include "engine/core/Log.h"
 
@@ -67,7 +66,7 @@ void SoundManager::SetListenerMatrix(const float* matrix)
     alListenerfv(AL_ORIENTATION, orientation);
 }
 
-bool SoundManager::Init()
+bool SoundManager::Init(AudioOptions& options)
 {
     if (s_bInitialized)
         return true;
@@ -81,13 +80,7 @@ bool SoundManager::Init()
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     }
 
-    AudioOptions options;
-    IApplication* application = IApplication::Get();
-    if (application)
-        options = application->GetAudioOptions();
     options.ClearWithoutSound(s_pSoundManager != nullptr);
-    if (application)
-        application->SetAudioOptions(options);
 
     SetCategoryVolume(1, options.m_SFXVolume);
     SetCategoryVolume(2, options.m_SFXVolume);

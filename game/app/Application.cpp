@@ -63,7 +63,7 @@ bool Application::OnStartup()
         return false;
 
     LogPrint(4, "Initializing SoundSystem...\n");
-    if (!SoundManager::Init())
+    if (!SoundManager::Init(m_AudioOptions))
         return false;
 
     LogPrint(4, "Initializing BadgeDictionary...\n");
