@@ -25,9 +25,10 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/KeyMap.h"
 #include "engine/ui/PanelManager.h"
+#include "platform/GLContext.h"
+#include "platform/Video.h"
 #include "platform/Window.h"
 
-#include <SDL2/SDL.h>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -105,30 +106,11 @@ bool SetProcessorAffinity(int cpu)
 // a usable graphics system before it opens its window.
 bool ProbeGraphics()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogDebug("ProbeGraphics: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    bool ok = false;
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) {
-        SDL_GLContext context = SDL_GL_CreateContext(window);
-        if (context) {
-            ok = true;
-            SDL_GL_DeleteContext(context);
-        } else {
-            LogDebug("ProbeGraphics: %s\n", SDL_GetError());
-        }
-        SDL_DestroyWindow(window);
-    } else {
-        LogDebug("ProbeGraphics: %s\n", SDL_GetError());
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
+    std::string error;
+    if (platform::CanCreateGLContext(3, 3, error))
+        return true;
+    LogDebug("ProbeGraphics: %s\n", error.c_str());
+    return false;
 }
 
 // Locale ids of the languages the game may meet; English (US) for the rest.
@@ -166,18 +148,12 @@ uint32_t EnvironmentLocaleId(const char* const* variables)
 std::vector<DisplayMode> AdapterModes()
 {
     std::vector<DisplayMode> modes;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return modes;
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) >= 24) {
-            DisplayMode entry;
-            entry.m_Width = mode.w;
-            entry.m_Height = mode.h;
-            entry.m_Refresh = mode.refresh_rate;
-            modes.push_back(entry);
-        }
+    for (const platform::ScreenMode& mode : platform::GetScreenModes()) {
+        DisplayMode entry;
+        entry.m_Width = mode.width;
+        entry.m_Height = mode.height;
+        entry.m_Refresh = mode.refreshRate;
+        modes.push_back(entry);
     }
     // Smallest first, as the mode choice reads the list.
     std::stable_sort(modes.begin(), modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
@@ -628,7 +604,7 @@ bool IApplication::CreateMainWindow(const StartupInfo& info)
 {
     const char* className = info.m_pClassName ? info.m_pClassName : kDefaultClassName;
     // The class name is what desktops group the window by.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", className);
+    platform::SetWindowClassName(className);
 
     platform::WindowDesc desc;
     desc.title = GetName();
@@ -792,8 +768,8 @@ void UpdateApplication()
 
 void ShowLastErrorBox()
 {
-    const char* text = SDL_GetError();
-    if (!text || !*text)
+    const char* text = platform::GetLastErrorText();
+    if (!*text)
         return;
     platform::ShowMessageBox(nullptr, text, "Brim Windows API Error",
                              platform::MB_OK | platform::MB_ICONINFORMATION);

@@ -1,9 +1,8 @@
 #include "engine/render/DrawDeviceGL.h"
 
 #include "engine/core/Log.h"
+#include "platform/Video.h"
 #include "platform/Window.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -767,7 +766,7 @@ void DrawDeviceGL::SetCursor(const CursorDesc* cursor)
         m_CursorHotspotX = cursor->hotspotX;
         m_CursorHotspotY = cursor->hotspotY;
         if (!m_DeviceCursor && cursor->systemCursor)
-            SDL_SetCursor(static_cast<SDL_Cursor*>(cursor->systemCursor));
+            platform::SetSystemCursor(cursor->systemCursor);
     } else {
         m_CursorHotspotX = 0;
         m_CursorHotspotY = 0;
