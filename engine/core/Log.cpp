@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 
-#include "platform/PlatformLog.h"
+#include "platform/system/PlatformLog.h"
 
 #include <cstdarg>
 #include <cstdio>

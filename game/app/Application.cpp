@@ -11,8 +11,8 @@
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
-#include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "platform/system/SingleInstance.h"
 
 #include <strings.h>
 

@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "platform/PlatformLog.h"
+#include "platform/system/PlatformLog.h"
 
 #include "TestSupport.h"
 
