@@ -161,6 +161,8 @@ public:
     uint32_t ComputeChecksum() const;
 
     void Save(IDataStream& stream) override;
+    // Replaces the tree with the saved one only when all of it reads; a cut or
+    // damaged one leaves the tree as it was and the stream failed.
     void Load(IDataStream& stream) override;
 
     TechEx* GetTechEx(const Tech* tech) const;
