@@ -1,7 +1,10 @@
 #include "ModelFakes.h"
 #include "ModelTestSupport.h"
 #include "game/defs/GameEnums.h"
+#include "game/defs/MasterTechTree.h"
 #include "game/defs/Tech.h"
+#include "game/defs/TechTestSupport.h"
+#include "game/defs/TechTree.h"
 #include "game/defs/Weapon.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
 
@@ -232,6 +235,26 @@ TEST_F(DesignSummaryTest, OptionHelpers)
     EXPECT_TRUE(all);
     EXPECT_FALSE(HasOptionInSections(lists, 0, "OPT_X", &any, &all));
     EXPECT_FALSE(any);
+}
+
+TEST_F(DesignSummaryTest, SectionRangeCountsResearchedDrives)
+{
+    std::unique_ptr<MasterTechTree> master;
+    techtest::LoadWarnings("tech { name DRV_RecFiss family DRV }\ntech { name DRV_PlsmFoc family DRV }\n",
+                           &master);
+    Section* engine = MakeSection(SECTION_ENGINE, SHIPCLASS_DESTROYER, 0, 1.0f);
+    engine->m_Range = 2.0f;
+    for (const char* name : {"DRV_RecFiss", "DRV_PlsmFoc"}) {
+        engine->m_Options.NewGroup();
+        engine->m_Options.AddTech(master->FindTech(name));
+    }
+    modeltest::TestPlayer player;
+    EXPECT_FLOAT_EQ(SectionRangeWithDrives(&player, engine), 2.0f); // no tree
+    player.SetTechTree(std::make_unique<TechTree>(nullptr, master.get()));
+    player.GetTechTree()->AcquireTech(master->FindTech("DRV_PlsmFoc"), true, true);
+    EXPECT_FLOAT_EQ(SectionRangeWithDrives(&player, engine), 5.0f);
+    EXPECT_FLOAT_EQ(SectionRangeWithDrives(nullptr, engine), 2.0f);
+    EXPECT_FLOAT_EQ(SectionRangeWithDrives(&player, nullptr), 0.0f);
 }
 
 TEST(MarkSuffix, Positions)
