@@ -309,10 +309,14 @@ const char* TextFileStream::NextValue(const char* label)
     m_bPending = false;
     const char* value = nullptr;
     if (m_bAtEnd) {
-        // A truncated stream: nothing is read in place of the missing data.
+        // Nothing is read in place of missing data. A labelled value may simply
+        // be absent (optional trailing fields keep their defaults, as absent
+        // labels do elsewhere); an unlabelled one must be there. A cut inside a
+        // line or an object is caught where the line feed or END is missing.
         if (m_bWarnMissingLabel)
             LogWarningLevel(2, "TextFileStream: missing label: %s (end of data)\n", label ? label : "");
-        Fail("the data ends before", label);
+        if (!label || !*label)
+            Fail("the data ends before", label);
     } else {
         value = MatchLabel(m_Line.c_str(), label);
     }

@@ -410,10 +410,18 @@ TEST_F(TextFileStreamTest, CutOrDamagedDataFailsTheStream)
     };
     const Case cases[] = {
         {"TXT\nv 12", [&](IDataStream& s) { s.ReadInt("v", i); }, true},
+        // A labelled field absent at the end is optional, as anywhere else;
+        // an unlabelled value past the end is missing data.
         {"TXT\nv 1\n",
          [&](IDataStream& s) {
              s.ReadInt("v", i);
              s.ReadInt("w", i);
+         },
+         false},
+        {"TXT\nv 1\n",
+         [&](IDataStream& s) {
+             s.ReadInt("v", i);
+             s.ReadInt(nullptr, i);
          },
          true},
         {"TXT\nv oops\n", [&](IDataStream& s) { s.ReadInt("v", i); }, true},
