@@ -9,8 +9,11 @@
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/PlagueTypes.h"
+#include "game/defs/SharedLabels.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/TechTree.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
@@ -24,6 +27,19 @@ Application* s_pExitApplication = nullptr;
 bool ConfigFlag(const char* value)
 {
     return atoi(value) != 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "on") == 0;
+}
+
+// Labels that register from static objects in files the game does not call
+// into yet: the linker would leave those files, and their labels, out of the
+// executable, and the string table's check for missing texts would miss them.
+void RegisterDefinitionLabels()
+{
+    RegisterSharedLabels();
+    RegisterPlagueLabels();
+    // The research labels belong to the player tech tree's file; a call into
+    // that file links it in with them.
+    LabAccidentRow row;
+    GetLabAccidentRow(0, row);
 }
 } // namespace
 
@@ -46,6 +62,7 @@ bool Application::OnStartup()
 {
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
+    RegisterDefinitionLabels();
     std::string strings = "Locale/" + m_Language + "/Strings.csv";
     LogPrint(4, "Loading string table (%s)...\n", strings.c_str());
     if (!StringTable::Load(strings.c_str()))

@@ -216,6 +216,42 @@ TEST_F(FileSystemTest, DamagedArchivesNeverCrash)
     }
 }
 
+// A byte changed inside an entry's data fails the read that reaches the end of
+// the entry, whether it comes whole or in pieces; the other entries still load.
+TEST_F(FileSystemTest, ArchiveEntryWithWrongChecksumFailsToLoad)
+{
+    const std::string text = "RESEARCH_RATE 12\nBUILD_RATE 7\n";
+    ASSERT_TRUE(qvtest::WriteZip("plain.gob", {{"Data/Rates.txt", text}, {"Data/Other.txt", "fine"}}, 0));
+    std::string bytes = qvtest::ReadFile("plain.gob");
+    const size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 15] = '9'; // "12" becomes "19": still plausible text
+    Put("plain.gob", bytes);
+
+    qvtest::CaptureFd err(2);
+    {
+        ArchiveMount mount("plain.gob");
+        ASSERT_TRUE(mount.Open("data/rates.txt"));
+        EXPECT_EQ(mount.GetSize(), text.size());
+        std::string piece(10, '\0');
+        EXPECT_EQ(mount.Read(piece.data(), piece.size()), 10u); // not at the end yet
+        EXPECT_EQ(mount.Read(piece.data(), piece.size()), 10u);
+        EXPECT_EQ(mount.Read(piece.data(), piece.size()), 0u); // the last piece ends the entry
+        mount.Close();
+    }
+    FileSystem::Initialise({"plain.gob"});
+    EXPECT_EQ(Load("Data/Rates.txt"), "<missing>");
+    EXPECT_EQ(Load("Data/Other.txt"), "fine");
+    const std::string warnings = err.Text();
+    err.Restore();
+    const std::string line =
+        "ArchiveMount::Read: Data/Rates.txt in plain.gob is damaged (checksum mismatch)\n";
+    const size_t first = warnings.find(line);
+    ASSERT_NE(first, std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(line, first + 1), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("Other.txt"), std::string::npos) << warnings;
+}
+
 TEST_F(FileSystemTest, MountOrderDecidesAndListingMerges)
 {
     Put("Data/shared.txt", "disk");

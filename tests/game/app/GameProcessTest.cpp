@@ -116,6 +116,45 @@ TEST(GameProcessTest, StartsRunsFramesAndQuitsWithEveryStartupLineInOrder)
     std::string log = qvtest::ReadFile("session.log");
     ExpectLinesInOrder(log, kStartupSteps);
     EXPECT_EQ(log.find("Warning: ** D3D"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not found in script"), std::string::npos) << log;
+    EXPECT_EQ(log.find("already registered"), std::string::npos) << log;
+}
+
+// The start-up check covers the labels of every part of the game, also those
+// whose code the game does not call yet: each one the table lacks is reported.
+TEST(GameProcessTest, LabelsMissingFromTheStringTableAreReportedAtStartup)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("conlevel 4\n");
+    const std::vector<std::string> removed = {"COMMON_PERCENT", "CHATERR_SYSTEMNICK", "PLAGUENAME_NANO",
+                                              "EVENTSUM_RESEARCH_OVERBUDGET", "SPECIESNAME_HUMAN"};
+    // The folder's own table comes first in the mounts and lacks those rows.
+    std::string table;
+    size_t dropped = 0;
+    const std::string english = qvtest::ReadFile(qvtest::DataDir() / "Locale" / "English" / "Strings.csv");
+    for (size_t start = 0; start < english.size();) {
+        size_t end = english.find('\n', start);
+        end = end == std::string::npos ? english.size() : end + 1;
+        const std::string line = english.substr(start, end - start);
+        bool keep = true;
+        for (const std::string& label : removed)
+            if (line.rfind(label + ",", 0) == 0)
+                keep = false;
+        dropped += keep ? 0 : 1;
+        table += keep ? line : std::string();
+        start = end;
+    }
+    ASSERT_EQ(dropped, removed.size());
+    fs::create_directories("Locale/English");
+    qvtest::WriteFile("Locale/English/Strings.csv", table);
+
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"}}), 0);
+    std::string log = qvtest::ReadFile("session.log");
+    for (const std::string& label : removed)
+        EXPECT_NE(log.find("StringTable: " + label + " not found in script.\n"), std::string::npos)
+            << label << "\n"
+            << log;
+    EXPECT_EQ(log.find("COMMON_PENDING not found"), std::string::npos) << log;
 }
 
 TEST(GameProcessTest, ConsoleLevelThreeHidesTheStepLines)

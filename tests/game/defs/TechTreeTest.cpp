@@ -214,6 +214,32 @@ TEST_F(TechTreeTest, AddingAndAcquiringOutsideTheGrownTree)
     EXPECT_EQ(other.CountResearched(), 8);
 }
 
+// Two techs whose branches lead to each other: growing, free branches and
+// acquiring with prerequisites each stop where they started.
+TEST(TechTreeCrossLink, TechsThatLeadToEachOtherAreGrownAndAcquiredOnce)
+{
+    std::unique_ptr<MasterTechTree> master;
+    techtest::LoadWarnings(R"(
+tech { name DRV_Root allows "DRV_A RP:100" }
+tech { name DRV_A allows "DRV_B RP:50" }
+tech { name DRV_B allows "DRV_A RP:0" allows "DRV_C RP:0" }
+tech { name DRV_C allows "DRV_B RP:0" }
+)",
+                           &master);
+    ASSERT_EQ(master->GetBranches().size(), 5u);
+    FakeOwner owner;
+    TechTree tree(&owner, master.get());
+    RandomSource random(3);
+    ASSERT_TRUE(tree.Init(0, random, TechTree::BUILD_ALL_POSSIBLE));
+    EXPECT_EQ(owner.acquired, (std::vector<std::string>{"DRV_Root"}));
+
+    tree.AcquireWithPrerequisites(master->FindTech("DRV_B"), true, false);
+    // B first needs A (the branch to B in the tree); researching B then brings
+    // C free, whose free branch back to B finds B done.
+    EXPECT_EQ(owner.acquired, (std::vector<std::string>{"DRV_Root", "DRV_A", "DRV_B", "DRV_C"}));
+    EXPECT_EQ(tree.CountResearched(), 4);
+}
+
 TEST_F(TechTreeTest, StartResearchRefusals)
 {
     TechTree tree(&m_Owner, m_pMaster.get());
