@@ -11,9 +11,11 @@
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
+#include <signal.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -24,6 +26,18 @@ Application* s_pExitApplication = nullptr;
 bool ConfigFlag(const char* value)
 {
     return atoi(value) != 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "on") == 0;
+}
+
+const char* QuitSignalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "a signal";
+    }
 }
 } // namespace
 
@@ -77,7 +91,10 @@ bool Application::OnStartup()
 
 void Application::OnShutdown()
 {
+    LogPrint(4, "Executing Application::OnShutdown()...\n");
+    LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();
     StringTable::ClearLoadedFlags();
 }
@@ -91,6 +108,11 @@ void Application::Update()
 
 bool Application::IsRunning()
 {
+    // Ctrl+C or SIGTERM: quit as closing the window would, without asking.
+    if (int signalNumber = platform::GetQuitSignal()) {
+        LogPrint(1, "Quit requested by %s.\n", QuitSignalName(signalNumber));
+        return false;
+    }
     return m_QuitAfterFrames == 0 || m_FrameCount < m_QuitAfterFrames;
 }
 
