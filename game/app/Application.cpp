@@ -14,9 +14,11 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
+#include <signal.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -36,10 +38,19 @@ void RegisterDefinitionLabels()
 {
     RegisterSharedLabels();
     RegisterPlagueLabels();
-    // The research labels belong to the player tech tree's file; a call into
-    // that file links it in with them.
-    LabAccidentRow row;
-    GetLabAccidentRow(0, row);
+    RegisterResearchLabels();
+}
+
+const char* QuitSignalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "a signal";
+    }
 }
 } // namespace
 
@@ -94,7 +105,10 @@ bool Application::OnStartup()
 
 void Application::OnShutdown()
 {
+    LogPrint(4, "Executing Application::OnShutdown()...\n");
+    LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();
     StringTable::ClearLoadedFlags();
 }
@@ -108,6 +122,11 @@ void Application::Update()
 
 bool Application::IsRunning()
 {
+    // Ctrl+C or SIGTERM: quit as closing the window would, without asking.
+    if (int signalNumber = platform::GetQuitSignal()) {
+        LogPrint(1, "Quit requested by %s.\n", QuitSignalName(signalNumber));
+        return false;
+    }
     return m_QuitAfterFrames == 0 || m_FrameCount < m_QuitAfterFrames;
 }
 

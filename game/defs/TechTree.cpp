@@ -3,6 +3,7 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/StringTable.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
 
@@ -12,6 +13,12 @@
 
 DECLARE_LOCALIZED_STRING(s_EventSumResearchOverBudget, "EVENTSUM_RESEARCH_OVERBUDGET");
 DECLARE_LOCALIZED_STRING(s_EventMsgResearchOverBudget, "EVENTMSG_RESEARCH_OVERBUDGET");
+
+void RegisterResearchLabels()
+{
+    StringTable::Register(&s_EventSumResearchOverBudget_Entry);
+    StringTable::Register(&s_EventMsgResearchOverBudget_Entry);
+}
 
 namespace {
 

@@ -97,6 +97,10 @@ struct LabAccidentRow {
 // Copies the row of a threat 0 to 3; false and a harmless row for any other.
 bool GetLabAccidentRow(int32_t threat, LabAccidentRow& row);
 
+// Registers the research event labels with the string table; the game calls it
+// at start-up so the executable holds them even before it researches.
+void RegisterResearchLabels();
+
 class TechTree : public ISerializable {
 public:
     // How Init decides which branches exist.

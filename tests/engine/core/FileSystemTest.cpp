@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -298,6 +299,48 @@ TEST_F(FileSystemTest, ModulesSectionOrdersMounts)
     // Later calls do nothing.
     FileSystem::Initialise({"elsewhere"});
     EXPECT_EQ(FileSystem::Get(), files);
+}
+
+TEST_F(FileSystemTest, LocateMountsLooksHereThenBesideTheExecutable)
+{
+    Put("here.gob", "h");
+    Put("both.gob", "b");
+    Put("mods/readme.txt", "m");
+    Put("exe/both.gob", "b");
+    Put("exe/there.gob", "t");
+    Put("exe/extra/pack.gob", "p");
+    std::string beside = (m_Dir.Path() / "exe").string();
+    std::vector<std::string> paths = {".", "here.gob", "both.gob", "mods", "there.gob", "extra/pack.gob"};
+    std::vector<std::string> missing;
+    EXPECT_TRUE(LocateMounts(paths, beside, missing));
+    EXPECT_EQ(paths, (std::vector<std::string>{".", "here.gob", "both.gob", "mods", beside + "/there.gob",
+                                               beside + "/extra/pack.gob"}));
+    EXPECT_TRUE(missing.empty());
+
+    // Absolute paths are looked up only where they point; without a folder of
+    // its own only the current one counts.
+    paths = {"none.gob", "there.gob", "/nonexistent/qv.gob", "."};
+    EXPECT_FALSE(LocateMounts(paths, "", missing));
+    EXPECT_EQ(missing, (std::vector<std::string>{"none.gob", "there.gob", "/nonexistent/qv.gob"}));
+    missing.clear();
+    paths = {"none.gob", "there.gob", "/nonexistent/qv.gob"};
+    EXPECT_FALSE(LocateMounts(paths, beside, missing));
+    EXPECT_EQ(missing, (std::vector<std::string>{"none.gob", "/nonexistent/qv.gob"}));
+}
+
+TEST_F(FileSystemTest, MountDataSourcesFailsWithoutItsArchives)
+{
+    // This folder and the test program's have no qvne.gob: nothing is mounted.
+    qvtest::CaptureFd err(2);
+    EXPECT_FALSE(MountDataSources());
+    err.Restore();
+    EXPECT_EQ(FileSystem::Get(), nullptr);
+    std::string text = err.Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(
+        text.find("MountDataSources: cannot find qvne_local_en.gob, qvne.gob in \"" + m_Dir.Path().string()),
+        std::string::npos)
+        << text;
 }
 
 TEST_F(FileSystemTest, ResolveDataPathTriesParentsAndRender)
