@@ -1,0 +1,82 @@
+#include "AllocationCount.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+thread_local int t_Counting = 0;
+thread_local size_t t_Bytes = 0;
+thread_local size_t t_Largest = 0;
+
+void* Allocate(size_t size)
+{
+    if (t_Counting > 0) {
+        t_Bytes += size;
+        if (size > t_Largest)
+            t_Largest = size;
+    }
+    void* block = std::malloc(size ? size : 1);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    return Allocate(size);
+}
+
+void* operator new[](size_t size)
+{
+    return Allocate(size);
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+namespace nettest {
+
+AllocationCount::AllocationCount()
+{
+    if (t_Counting++ == 0) {
+        t_Bytes = 0;
+        t_Largest = 0;
+    }
+}
+
+AllocationCount::~AllocationCount()
+{
+    --t_Counting;
+}
+
+size_t AllocationCount::Bytes() const
+{
+    return t_Bytes;
+}
+
+size_t AllocationCount::Largest() const
+{
+    return t_Largest;
+}
+
+} // namespace nettest
