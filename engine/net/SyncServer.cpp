@@ -4,6 +4,7 @@
 #include "engine/net/LocalTransport.h"
 #include "engine/net/NetProxyImpl.h"
 #include "engine/net/NetworkService.h"
+#include "engine/net/SenderRule.h"
 
 #include <algorithm>
 #include <ctime>
@@ -208,5 +209,20 @@ void SyncServer::ReadMessage(NetClientRecord* client, IDataStream& stream)
 {
     NetMessagePtr message = ReadNetMessage(stream);
     if (message)
-        OnMessage(client, message.get());
+        ReceiveMessage(client, message.get());
+}
+
+bool SyncServer::ReceiveMessage(NetClientRecord* client, NetMessage* message)
+{
+    if (!message)
+        return false;
+    const NetMessageType* broken = nullptr;
+    if (!MaySend(client, *message, m_pSenderResolver, broken)) {
+        LogWarningLevel(2, "SyncServer: %s from %s may only come from %s, dropped.\n",
+                        broken ? broken->m_pName : message->GetType().m_pName,
+                        client ? client->m_Address.c_str() : "?",
+                        MessageSenderName(broken ? broken->m_Sender : message->GetType().m_Sender));
+        return false;
+    }
+    return OnMessage(client, message);
 }

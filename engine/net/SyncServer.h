@@ -5,6 +5,9 @@
 // per-frame checksums (NMSyncCheck): the first report of a frame is the
 // reference, and a different checksum for that frame makes it send NMSyncError to
 // all. Games derive their servers from it.
+//
+// Every message from a client passes ReceiveMessage, which checks the sender rule
+// of its class (SenderRule.h) before any handler runs.
 #include "engine/net/NetClientRecord.h"
 #include "engine/net/NetPackets.h"
 #include "engine/net/SyncMessages.h"
@@ -16,6 +19,7 @@
 #include <vector>
 
 class IDataStream;
+class IMessageSenderResolver;
 class NetworkService;
 
 class SyncServer {
@@ -50,7 +54,15 @@ public:
     const SyncSettings& GetSyncSettings() const { return m_Settings; }
     StringTriple GetImplStatus();
     bool SendLoad(SyncLoadObject* load, NetClientRecord* client, int32_t value);
+    // Reads a message from a client and hands it to ReceiveMessage.
     void ReadMessage(NetClientRecord* client, IDataStream& stream);
+    // The one way in for a client's message: drops it with a log line when the
+    // client may not send it, otherwise hands it to OnMessage.
+    bool ReceiveMessage(NetClientRecord* client, NetMessage* message);
+    // Tells the sender check which client runs which player or slot; the game
+    // keeps the resolver alive while the server runs. Null refuses every
+    // message of the owner rules.
+    void SetSenderResolver(const IMessageSenderResolver* resolver) { m_pSenderResolver = resolver; }
     NetClientRecord* FindClient(const char* name);
     const std::vector<NetClientRecord*>& GetClients() const { return m_Clients; }
     int32_t GetMode() const { return m_Mode; }
@@ -70,4 +82,5 @@ protected:
     SyncSettings m_Settings;
     bool m_bShuttingDown = false;
     NetworkService* m_pNetwork = nullptr;
+    const IMessageSenderResolver* m_pSenderResolver = nullptr;
 };

@@ -21,8 +21,7 @@ namespace {
 
 void RegisterOnce()
 {
-    static bool registered = (RegisterFileTransferMessages(), true);
-    (void)registered;
+    nettest::RegisterTestMessages();
 }
 
 // Sends a message the way the wire does: written with its type id into a bit
@@ -446,7 +445,6 @@ public:
 // file sent under a hostile name lands in the client's download folder.
 TEST(FileTransferTest, LockstepServerSendsToClientInProcessAndOverLoopback)
 {
-    nettest::RegisterTestMessages();
     RegisterOnce();
     for (int32_t mode : {SyncServer::MODE_LOCAL, SyncServer::MODE_NETWORK}) {
         qvtest::ScopedTempDir outer;
