@@ -13,6 +13,7 @@
 #include "engine/net/SyncMessages.h"
 #include "engine/net/SyncTransport.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,7 +70,13 @@ public:
     // The machine whose network carries mode 1; the process's own by default.
     void SetNetworkService(NetworkService* network) { m_pNetwork = network; }
 
-    // Compares a batch with the history; the first mismatching frame, or -1.
+    // The last frame the game has run on this server; a client's sync check for a
+    // later frame (or a negative one) is refused. Until the game sets it, any
+    // frame a 32-bit number holds is accepted.
+    void SetLastFrame(int32_t frame) { m_LastFrame = frame; }
+    int32_t GetLastFrame() const { return m_LastFrame; }
+    // Compares a batch with the history; the first mismatching frame, or -1. A
+    // batch that reaches outside the frames run is refused whole (logged).
     int32_t CompareChecksums(const SyncCheckRecord& record);
     // The sync-log name a client gets for a load: time, load name, value, suffix.
     std::string MakeClientLogName(SyncLoadObject* load, NetClientRecord* client, int32_t value);
@@ -80,6 +87,7 @@ protected:
     std::vector<NetClientRecord*> m_Clients; // owned by the transport side
     std::vector<std::pair<int32_t, uint32_t>> m_CheckHistory;
     SyncSettings m_Settings;
+    int32_t m_LastFrame = INT32_MAX;
     bool m_bShuttingDown = false;
     NetworkService* m_pNetwork = nullptr;
     const IMessageSenderResolver* m_pSenderResolver = nullptr;

@@ -269,7 +269,35 @@ TEST(LockstepRules, HistorySlotsAreReplacedAfterAFullTurnAndComparedWithin)
     EXPECT_EQ(server.CompareChecksums(batch(5, {1, 9, 8})), 6) << "the first mismatch of the batch";
     EXPECT_EQ(server.CompareChecksums(batch(155, {4})), -1) << "frame 155 takes frame 5's slot";
     EXPECT_EQ(server.CompareChecksums(batch(155, {5})), 155);
-    EXPECT_EQ(server.CompareChecksums(batch(-3, {7})), -1) << "no slot for a negative frame";
+    server.Shutdown();
+}
+
+TEST(LockstepRules, SyncChecksOutsideTheFramesRunAreRefused)
+{
+    RegisterTestMessages();
+    RecordingServer server;
+    ASSERT_TRUE(server.Start(SyncServer::MODE_LOCAL, true, -1, 8, MakeRequest()));
+    auto batch = [](int32_t first, size_t count, uint32_t sum) {
+        SyncCheckRecord record;
+        record.m_FirstFrame = first;
+        record.m_Interval = static_cast<int32_t>(count);
+        record.m_Checksums.assign(count, sum);
+        return record;
+    };
+    LogCapture log(2);
+    // Near the top of the frame numbers a batch would run past INT32_MAX.
+    EXPECT_EQ(server.CompareChecksums(batch(INT32_MAX - 1, 30, 1)), -1);
+    EXPECT_NE(log.Text().find("frames 2147483646 to 2147483675 lies outside the frames run"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(server.CompareChecksums(batch(-3, 1, 7)), -1) << "no slot for a negative frame";
+    EXPECT_NE(log.Text().find("frames -3 to -3 lies outside"), std::string::npos);
+
+    server.SetLastFrame(199);
+    EXPECT_EQ(server.CompareChecksums(batch(180, 30, 1)), -1) << "frames the game has not run yet";
+    EXPECT_NE(log.Text().find("frames 180 to 209 lies outside the frames run (0 to 199)"), std::string::npos);
+    EXPECT_EQ(server.CompareChecksums(batch(170, 30, 2)), -1) << "within: the reference";
+    EXPECT_EQ(server.CompareChecksums(batch(170, 30, 3)), 170) << "and compared";
     server.Shutdown();
 }
 
