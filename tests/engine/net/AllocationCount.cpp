@@ -9,14 +9,19 @@ thread_local int t_Counting = 0;
 thread_local size_t t_Bytes = 0;
 thread_local size_t t_Largest = 0;
 
-void* Allocate(size_t size)
+void* AllocateOrNull(size_t size) noexcept
 {
     if (t_Counting > 0) {
         t_Bytes += size;
         if (size > t_Largest)
             t_Largest = size;
     }
-    void* block = std::malloc(size ? size : 1);
+    return std::malloc(size ? size : 1);
+}
+
+void* Allocate(size_t size)
+{
+    void* block = AllocateOrNull(size);
     if (!block)
         throw std::bad_alloc();
     return block;
@@ -24,6 +29,9 @@ void* Allocate(size_t size)
 
 } // namespace
 
+// Every form that pairs with the plain deletes below is replaced, so blocks of
+// each kind go back to the allocator they came from (the aligned forms keep the
+// library's own pair).
 void* operator new(size_t size)
 {
     return Allocate(size);
@@ -32,6 +40,26 @@ void* operator new(size_t size)
 void* operator new[](size_t size)
 {
     return Allocate(size);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
 }
 
 void operator delete(void* block) noexcept
