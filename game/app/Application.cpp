@@ -3,6 +3,7 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/PanelManager.h"
@@ -71,6 +72,10 @@ bool Application::MaySleepWhenInactive()
 
 bool Application::OnStartup()
 {
+    // Message ids are registration order: every machine registers the same list
+    // before anything can reach the network.
+    RegisterAllMessages();
+
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
     RegisterDefinitionLabels();
