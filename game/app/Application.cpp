@@ -5,6 +5,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/ui/DialogManager.h"
 #include "engine/ui/PanelManager.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
@@ -91,6 +92,9 @@ void Application::Update()
 
 bool Application::IsRunning()
 {
+    // Dialog results reach their owners here, where no panel code is running.
+    if (PanelManager* panels = GetPanelManager())
+        panels->GetDialogManager()->DispatchResults();
     return m_QuitAfterFrames == 0 || m_FrameCount < m_QuitAfterFrames;
 }
 
