@@ -35,6 +35,9 @@ public:
     bool HasTextFocus() const;
     Panel* GetHover() const { return m_pHover; }
     Panel* GetCapture() const { return m_pCapture; }
+    // Sends the mouse to the panel until the capture is released.
+    void SetCapture(Panel* panel) { m_pCapture = panel; }
+    void ReleaseCapture() { m_pCapture = nullptr; }
     Panel* GetFocus() const { return m_pFocus; }
     void GetClientArea(int& width, int& height) const { width = m_Width, height = m_Height; }
     // The open dialogs and their queued results; lives as long as the manager.
