@@ -6,6 +6,7 @@
 #include "engine/net/MessageRegistration.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/ui/DialogManager.h"
 #include "engine/ui/PanelManager.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
@@ -127,6 +128,9 @@ void Application::Update()
 
 bool Application::IsRunning()
 {
+    // Dialog results reach their owners here, where no panel code is running.
+    if (PanelManager* panels = GetPanelManager())
+        panels->GetDialogManager()->DispatchResults();
     // Ctrl+C or SIGTERM: quit as closing the window would, without asking.
     if (int signalNumber = platform::GetQuitSignal()) {
         LogPrint(1, "Quit requested by %s.\n", QuitSignalName(signalNumber));

@@ -6,6 +6,7 @@
 #include "engine/core/StringTable.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/TechTreeDisplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -474,6 +475,15 @@ void TechTree::RefreshBranches()
                 source->m_Allows.push_back(branch);
         }
     }
+    if (m_pDisplay)
+        m_pDisplay->Sync();
+}
+
+TechTreeDisplay* TechTree::CreateDisplay()
+{
+    m_pDisplay.reset();
+    m_pDisplay = std::make_unique<TechTreeDisplay>(this);
+    return m_pDisplay.get();
 }
 
 bool TechTree::StartResearch(int32_t techIndex)

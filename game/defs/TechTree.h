@@ -21,6 +21,7 @@ class RandomSource;
 class Tech;
 class TechBranch;
 class TechSet;
+class TechTreeDisplay;
 
 // What the tree needs of the player that owns it.
 class TechTreeOwner {
@@ -131,7 +132,12 @@ public:
     void AcquireAll();
     bool AddTech(Tech* tech);
     bool UnlockTech(Tech* tech, bool addAndRefresh);
+    // Adds the master branches that touch added techs; the display, when there
+    // is one, then finds meshes for them.
     void RefreshBranches();
+    // Replaces any display with a new one of this tree (for the research screen).
+    TechTreeDisplay* CreateDisplay();
+    TechTreeDisplay* GetDisplay() const { return m_pDisplay.get(); }
 
     bool StartResearch(int32_t techIndex);
     void StopResearch(int32_t techIndex);
@@ -195,4 +201,5 @@ private:
     // Techs whose prerequisites are being acquired, so that a loop in the
     // requirements cannot recurse without end.
     std::vector<bool> m_Visiting;
+    std::unique_ptr<TechTreeDisplay> m_pDisplay;
 };
