@@ -3,10 +3,10 @@
 // two machines (network services) in this process, a lockstep server on the
 // host and a client on the joined machine.
 #include "engine/core/IDataStream.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
-#include "engine/net/TransportMessages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ public:
     void Save(IDataStream& s) override { s.WriteInt(nullptr, m_Sequence); }
     int32_t m_Sequence = 0;
 };
-DEFINE_NET_MESSAGE_TYPE(BenchPing)
+DEFINE_NET_MESSAGE_TYPE(BenchPing, SENDER_ANY_CLIENT)
 
 // Answers every ping when echoing; counts them either way.
 class EchoServer : public SyncServer {
@@ -64,8 +64,7 @@ struct Loopback {
 
     Loopback()
     {
-        RegisterSyncMessages();
-        RegisterTransportMessages();
+        RegisterAllMessages();
         if (BenchPing::s_Type.m_TypeID < 0)
             NetMessageRegistry::Register(BenchPing::s_Type);
         ConnectRequestPacket request;

@@ -1,5 +1,6 @@
 // links: engine_net engine_core
-// The bit stream reader over arbitrary bytes.
+// The bit stream reader, and the body of every registered message class, over
+// arbitrary bytes.
 #include "engine/net/WireFuzz.h"
 #include "fuzz/FuzzInput.h"
 

@@ -1,6 +1,6 @@
 // links: engine_net engine_core
-// Packet parsers of the network layer: connect requests and replies, framed
-// messages and fragment reassembly.
+// Packet parsers of the network layer: connection admission, connect replies,
+// framed messages of every registered class and fragment reassembly.
 #include "engine/net/WireFuzz.h"
 #include "fuzz/FuzzInput.h"
 

@@ -1,6 +1,7 @@
 // The program's entry point: one running copy per user, then the application's
 // start-up chain and its frame loop.
 #include "game/app/Application.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
 
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // From here on Ctrl+C and SIGTERM end the game through its shutdown.
+    platform::InstallQuitSignals();
     const char* windowClass = "Tellwyn_Quorvane_WndCls";
     platform::SingleInstance instance;
     if (!instance.Acquire("Tellwyn_Quorvane_Mutex")) {

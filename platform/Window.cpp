@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -271,6 +272,36 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc)
     return window;
 }
 
+namespace {
+
+MessageBoxPresenter s_MessageBoxPresenter = nullptr;
+
+bool IsNamed(const char* variable)
+{
+    const char* value = getenv(variable);
+    return value && *value;
+}
+
+// A message box needs no window of ours: it can be shown whenever there is a
+// desktop, also before video starts and after it has been shut down.
+bool CanShowWithoutWindow()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+    // The driver video would start with (SDL_VIDEODRIVER), when one is chosen.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && *driver && IsHeadlessDriver(driver))
+        return false;
+    return IsNamed("DISPLAY") || IsNamed("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    s_MessageBoxPresenter = presenter;
+}
+
 int ShowMessageBox(Window* owner, const char* text, const char* caption, unsigned flags)
 {
     const char* safeText = text ? text : "";
@@ -279,10 +310,11 @@ int ShowMessageBox(Window* owner, const char* text, const char* caption, unsigne
 
     bool yesNo = (flags & 0x0F) == MB_YESNO;
     int firstAnswer = yesNo ? IDYES : IDOK;
-    bool canShow = owner ? !owner->IsHeadless()
-                         : SDL_WasInit(SDL_INIT_VIDEO) && !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+    bool canShow = owner ? !owner->IsHeadless() : CanShowWithoutWindow();
     if (!canShow)
         return firstAnswer;
+    if (s_MessageBoxPresenter)
+        return s_MessageBoxPresenter(safeText, safeCaption, flags);
 
     uint32_t kind = SDL_MESSAGEBOX_INFORMATION;
     unsigned icon = flags & 0xF0;

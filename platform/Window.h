@@ -120,6 +120,14 @@ constexpr int IDNO = 7;
 
 // Logs the message (LogWarning) and, when a display can show it, asks the user.
 // Without a display the first button answers: IDOK, or IDYES for MB_YESNO.
+// Without an owner the box needs no window, so it is shown even while video is
+// not running (say, after start-up found no OpenGL and shut video down).
 int ShowMessageBox(Window* owner, const char* text, const char* caption, unsigned flags);
+
+// What shows a box that a person can see, in place of SDL's own message box
+// (tests); null puts SDL's back. It gets the text, caption and flags of
+// ShowMessageBox and returns the answer.
+using MessageBoxPresenter = int (*)(const char* text, const char* caption, unsigned flags);
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 } // namespace platform

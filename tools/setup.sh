@@ -35,12 +35,18 @@ qv_install_deps() {
     $sudo apt-get install -y -q --no-install-recommends $missing || return 1
 }
 
-# qv_build <build dir> [cmake options...]
+# qv_build <build dir> [--target <target>] [cmake options...]
+# Builds everything, or only the target and what it needs.
 qv_build() {
     local dir="$1"
     shift
+    local target=()
+    if [ "${1:-}" = "--target" ]; then
+        target=(--target "$2")
+        shift 2
+    fi
     local jobs
     jobs="$(nproc 2>/dev/null || echo 2)"
     cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@" || return 1
-    cmake --build "$dir" -j "$jobs" || return 1
+    cmake --build "$dir" -j "$jobs" ${target[@]+"${target[@]}"} || return 1
 }

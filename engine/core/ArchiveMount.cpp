@@ -87,6 +87,7 @@ bool ArchiveMount::Open(const std::string& path)
     if (unzGoToFilePos64(m_pZip, &pos) != UNZ_OK || unzOpenCurrentFile(m_pZip) != UNZ_OK)
         return false;
     m_EntryOpen = true;
+    m_EntryName = it->first;
     return true;
 }
 
@@ -96,11 +97,13 @@ void ArchiveMount::Close()
         unzCloseCurrentFile(m_pZip);
         m_EntryOpen = false;
     }
+    m_EntryName.clear();
 }
 
 uint64_t ArchiveMount::GetSize()
 {
-    if (!m_EntryOpen)
+    // The size stays known after a read to the end has closed the entry.
+    if (m_EntryName.empty())
         return 0;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(m_pZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -117,9 +120,25 @@ uint64_t ArchiveMount::Read(void* buffer, uint64_t count)
     while (total < count) {
         uint64_t piece = std::min<uint64_t>(count - total, INT_MAX);
         int got = unzReadCurrentFile(m_pZip, out + total, static_cast<unsigned>(piece));
-        if (got <= 0)
+        if (got < 0) {
+            LogWarning("ArchiveMount::Read: %s in %s cannot be read (error %d)\n", m_EntryName.c_str(),
+                       m_ArchivePath.c_str(), got);
+            return 0;
+        }
+        if (got == 0)
             break;
         total += static_cast<uint64_t>(got);
+    }
+    // minizip checks the stored checksum when an entry read to its end is
+    // closed; a stored entry with a changed byte fails nowhere else.
+    if (unzeof(m_pZip) == 1) {
+        const int closed = unzCloseCurrentFile(m_pZip);
+        m_EntryOpen = false;
+        if (closed != UNZ_OK) {
+            LogWarning("ArchiveMount::Read: %s in %s is damaged (%s)\n", m_EntryName.c_str(),
+                       m_ArchivePath.c_str(), closed == UNZ_CRCERROR ? "checksum mismatch" : "bad entry");
+            return 0;
+        }
     }
     return total;
 }

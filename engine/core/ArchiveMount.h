@@ -1,6 +1,8 @@
 #pragma once
 // A mount over a zip archive (.gob), read through minizip. The entry index is
 // built once when the archive is mounted; lookups ignore case and separators.
+// An entry read to its end is checked against its stored checksum: a damaged
+// one makes that read return 0 with a warning naming the archive and entry.
 #include "engine/core/FileSystem.h"
 
 #include <map>
@@ -35,5 +37,6 @@ private:
     std::string m_ArchivePath;
     void* m_pZip = nullptr; // unzFile
     bool m_EntryOpen = false;
+    std::string m_EntryName; // the entry opened last, until Close
     Index m_Index;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/AudioOptions.h"
 
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptReader.h"
 
@@ -54,11 +55,14 @@ bool AudioOptions::Save() const
         LogWarning("AudioOptionsFilename not set, not saving\n");
         return false;
     }
-    FILE* f = fopen(m_FileName.c_str(), "w");
-    if (!f) {
+    // Written beside the old file and renamed over it, so that a crash while
+    // saving never leaves the settings cut short.
+    AtomicFileWriter writer;
+    if (!writer.Open(m_FileName.c_str())) {
         LogWarning("AudioOptions::Save: could not create %s\n", m_FileName.c_str());
         return false;
     }
+    FILE* f = writer.GetFile();
     fprintf(f, "MasterVolume %.2f\n", m_MasterVolume);
     fprintf(f, "SFXVolume %.2f\n", m_SFXVolume);
     fprintf(f, "GUIVolume %.2f\n", m_GUIVolume);
@@ -68,11 +72,11 @@ bool AudioOptions::Save() const
     fprintf(f, "BitRate %d\n", m_BitRate);
     fprintf(f, "Channels %d\n", m_Channels);
     fprintf(f, "HardwareAudio %d\n", m_HardwareAudio ? 1 : 0);
-    bool ok = !ferror(f);
-    ok = fclose(f) == 0 && ok;
-    if (!ok)
+    if (!writer.Commit()) {
         LogWarning("AudioOptions::Save: could not write %s\n", m_FileName.c_str());
-    return ok;
+        return false;
+    }
+    return true;
 }
 
 void AudioOptions::ClearWithoutSound(bool haveSoundManager)

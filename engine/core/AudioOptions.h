@@ -8,7 +8,8 @@ public:
     // Reads the file named by SetFileName through the file system; a file that
     // does not open changes nothing.
     void Load();
-    // Writes the file in the current directory.
+    // Writes the file in the current directory, replacing the old one whole or
+    // not at all.
     bool Save() const;
     // Keeps at most 31 characters.
     void SetFileName(const char* name);

@@ -5,6 +5,7 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathUtil.h"
+#include "platform/system/ExecutablePath.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -36,6 +38,12 @@ bool IsExistingDirectory(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
 }
 
 size_t LastSeparator(const std::string& path)
@@ -285,7 +293,45 @@ std::vector<std::string> GetConfiguredMounts()
     return paths;
 }
 
-void MountDataSources()
+bool LocateMounts(std::vector<std::string>& paths, const std::string& fallbackDirectory,
+                  std::vector<std::string>& missing)
 {
-    FileSystem::Initialise(GetConfiguredMounts());
+    bool found = true;
+    for (std::string& path : paths) {
+        // An empty path is the file system's to report.
+        if (path.empty() || IsCurrentDirectory(path) || PathExists(path))
+            continue;
+        if (path[0] != '/' && !fallbackDirectory.empty()) {
+            std::string beside = fallbackDirectory + "/" + path;
+            if (PathExists(beside)) {
+                path = beside;
+                continue;
+            }
+        }
+        missing.push_back(path);
+        found = false;
+    }
+    return found;
+}
+
+bool MountDataSources()
+{
+    std::vector<std::string> paths = GetConfiguredMounts();
+    std::string executableDirectory = platform::GetExecutableDirectory();
+    std::vector<std::string> missing;
+    if (!LocateMounts(paths, executableDirectory, missing)) {
+        std::string names;
+        for (const std::string& name : missing)
+            names += (names.empty() ? "" : ", ") + name;
+        std::error_code error;
+        std::string current = std::filesystem::current_path(error).string();
+        if (executableDirectory.empty() || executableDirectory == current)
+            LogWarning("MountDataSources: cannot find %s in \"%s\"\n", names.c_str(), current.c_str());
+        else
+            LogWarning("MountDataSources: cannot find %s in \"%s\" nor beside the game in \"%s\"\n",
+                       names.c_str(), current.c_str(), executableDirectory.c_str());
+        return false;
+    }
+    FileSystem::Initialise(paths);
+    return true;
 }

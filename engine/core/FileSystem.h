@@ -94,9 +94,18 @@ bool ResolveDataPath(std::string& out, const std::string& path);
 // when it names none.
 std::vector<std::string> GetConfiguredMounts();
 
+// Finds the places of a mount list: the current directory (".") stays, a path
+// that exists from the current directory stays, and a relative one that exists
+// only in fallbackDirectory (the executable's folder) becomes the path there.
+// Paths found nowhere are appended to missing; true when there are none.
+bool LocateMounts(std::vector<std::string>& paths, const std::string& fallbackDirectory,
+                  std::vector<std::string>& missing);
+
 // Start-up step: reads the Modules section of the settings file (Mount0, Mount1,
-// ...) or takes the default mounts, and initialises the file system.
-void MountDataSources();
+// ...) or takes the default mounts, finds them in the current directory or
+// beside the executable, and initialises the file system. False, with one
+// warning that says where it looked, when a mount is in neither place.
+bool MountDataSources();
 
 // The default data sources in mount order: ".", "qvne_local_en.gob", "qvne.gob".
 int GetDefaultMounts(const char* const** paths);

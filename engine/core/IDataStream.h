@@ -2,6 +2,12 @@
 // A stream of labelled values. Text and gzip streams store and check the labels;
 // the bit stream is positional and ignores them (UsesLabels tells which).
 // Every operation returns true on success.
+//
+// A read that runs past the end of the data, meets data that was cut or damaged,
+// or a write that cannot be stored marks the stream failed, and it stays failed.
+// A read whose label is simply absent does not: older data may lack a field.
+// Loaders read into fresh objects and replace the live state only when the
+// stream has not failed once the whole read is over.
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +37,13 @@ public:
     // warning back on after every lookup.
     void SuppressMissingLabelWarning() { m_bWarnMissingLabel = false; }
 
+    bool HasFailed() const { return m_bFailed; }
+    // Loaders call this when the values they read cannot belong to data that was
+    // written whole (a count out of range, a required field missing): Load
+    // returns nothing, so the stream carries the failure to the caller.
+    void MarkFailed() { m_bFailed = true; }
+
 protected:
     bool m_bWarnMissingLabel = true;
+    bool m_bFailed = false;
 };

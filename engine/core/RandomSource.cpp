@@ -3,6 +3,7 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -102,9 +103,12 @@ int RandomSource::IntInRangeNormal(int lo, int hi, int mode)
     // An empty range would make the mean non-finite and the draw loop endless.
     if (hi <= lo)
         return lo;
+    // A peak outside the range would put the mean so far out that no draw
+    // ever lands inside: the nearer end stands for it.
+    mode = std::clamp(mode, lo, hi);
     const float range = static_cast<float>(static_cast<int64_t>(hi) - lo);
     const float half = range * 0.5f;
-    const double mean = (static_cast<double>(mode - lo) - half) / half * kNormalSpan;
+    const double mean = (static_cast<double>(mode) - lo - half) / half * kNormalSpan;
     const double sd = 1.0;
     double g;
     float gf;

@@ -32,7 +32,8 @@ public:
     int IntInRange(int lo, int hi);
     // The sum of two uniform parts: triangular over [lo, hi].
     int IntInRangeTriangular(int lo, int hi);
-    // A normal shape over [lo, hi] (+-2.1 deviations) peaking at mode.
+    // A normal shape over [lo, hi] (+-2.1 deviations) peaking at mode; a mode
+    // outside the range peaks at the nearer end.
     int IntInRangeNormal(int lo, int hi, int mode);
     // Wrapping sum of the 624 words and the remaining count.
     uint32_t StateChecksum() const;

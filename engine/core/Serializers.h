@@ -83,8 +83,9 @@ inline bool SerializeWrite(IDataStream& s, const std::string& v)
 }
 
 // Reads a container's count and sizes the container to it. A missing count
-// leaves the container as it is; a negative or absurd one empties it and logs,
-// naming who asked. True when elements are to be read.
+// leaves the container as it is; a negative or absurd one empties it, logs,
+// naming who asked, and marks the stream failed. True when elements are to be
+// read.
 template <typename Vector> bool LoadSerializedCount(IDataStream& s, const char* who, Vector& v)
 {
     int32_t count = 0;
@@ -93,6 +94,7 @@ template <typename Vector> bool LoadSerializedCount(IDataStream& s, const char* 
     if (count < 0 || count > kMaxSerializedCount) {
         LogWarning("%s: element count %d is out of range; container left empty.\n", who, count);
         v.clear();
+        s.MarkFailed();
         return false;
     }
     v.resize(static_cast<size_t>(count));

@@ -39,6 +39,11 @@ void StringTable::Register(LocalizedString* entry)
         return;
     TableData& table = Table();
     const char* label = entry->GetLabel();
+    // Start-up registers some entries again by name, so the executable holds
+    // them all; an entry that is already in place stays as it is.
+    auto found = table.entries.find(label);
+    if (found != table.entries.end() && found->second == entry)
+        return;
     if (table.loaded)
         LogWarning("StringTable: %s being registered after loading const table.\n", label);
     auto [it, inserted] = table.entries.emplace(label, entry);

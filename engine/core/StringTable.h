@@ -10,7 +10,8 @@ class LocalizedString;
 
 class StringTable {
 public:
-    // A later entry with the same label replaces the earlier one (logged).
+    // A later entry with the same label replaces the earlier one (logged); the
+    // same entry registered again changes nothing.
     static void Register(LocalizedString* entry);
     // Called by an entry that goes away; other entries are untouched.
     static void Unregister(LocalizedString* entry);

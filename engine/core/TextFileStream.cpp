@@ -4,7 +4,7 @@
 #include "engine/core/ISerializable.h"
 #include "engine/core/Log.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +74,7 @@ bool TextFileStream::BeginRead(const char* data, size_t size)
         ++m_Offset;
     m_Mode = MODE_READ;
     m_IndentLevel = 0;
+    m_bFailed = false;
     m_bPending = false;
     m_bAtEnd = false;
     m_Line.clear();
@@ -109,14 +110,14 @@ bool TextFileStream::OpenWrite(const char* path)
     Close();
     if (!path || !*path)
         return false;
-    m_pDiskFile = fopen(path, "wb");
-    if (!m_pDiskFile) {
-        LogWarning("TextFileStream: cannot create %s (%s).\n", path, strerror(errno));
+    if (!m_Writer.Open(path)) {
+        LogWarning("TextFileStream: cannot create %s.\n", path);
         return false;
     }
+    m_pDiskFile = m_Writer.GetFile();
     m_Mode = MODE_WRITE;
     m_IndentLevel = 0;
-    m_bWriteFailed = false;
+    m_bFailed = false;
     return WriteLine("TXT");
 }
 
@@ -129,12 +130,14 @@ bool TextFileStream::Close()
     m_Size = 0;
     m_Offset = 0;
     if (m_pDiskFile) {
-        if (fclose(m_pDiskFile) != 0)
-            m_bWriteFailed = true;
         m_pDiskFile = nullptr;
-        if (m_bWriteFailed)
-            LogWarning("TextFileStream: writing the file failed; it is incomplete.\n");
-        ok = !m_bWriteFailed;
+        if (m_bFailed)
+            m_Writer.Abandon();
+        else if (!m_Writer.Commit())
+            m_bFailed = true;
+        if (m_bFailed)
+            LogWarning("TextFileStream: writing the file failed; the old file is kept.\n");
+        ok = !m_bFailed;
     }
     m_Mode = MODE_NONE;
     return ok;
@@ -150,8 +153,8 @@ bool TextFileStream::WriteLine(const std::string& text)
     line += text;
     line += '\n';
     if (fwrite(line.data(), 1, line.size(), m_pDiskFile) != line.size())
-        m_bWriteFailed = true;
-    return !m_bWriteFailed;
+        m_bFailed = true;
+    return !m_bFailed;
 }
 
 bool TextFileStream::WriteString(const char* label, const char* text)
@@ -232,7 +235,7 @@ bool TextFileStream::WriteObject(const char* label, ISerializable* object)
     WriteLine("END");
     if (labelled)
         --m_IndentLevel;
-    return m_pDiskFile && !m_bWriteFailed;
+    return m_pDiskFile && !m_bFailed;
 }
 
 bool TextFileStream::WriteBytes(const char* label, const void* buffer, size_t count)
@@ -252,6 +255,13 @@ bool TextFileStream::WriteBytes(const char* label, const void* buffer, size_t co
 
 // ---------------------------------------------------------------- reading
 
+void TextFileStream::Fail(const char* what, const char* label)
+{
+    if (!m_bFailed)
+        LogWarningLevel(2, "TextFileStream: %s: %s\n", what, label ? label : "");
+    m_bFailed = true;
+}
+
 bool TextFileStream::ReadLine()
 {
     m_Line.clear();
@@ -259,9 +269,16 @@ bool TextFileStream::ReadLine()
         return false;
     const char* start = m_pData + m_Offset;
     const void* feed = memchr(start, '\n', m_Size - m_Offset);
-    size_t length = feed ? static_cast<size_t>(static_cast<const char*>(feed) - start) : m_Size - m_Offset;
+    if (!feed) {
+        // The writer ends every line with a line feed: a last line without one
+        // was cut, and its value may be cut with it.
+        Fail("the data ends inside a line", nullptr);
+        m_Offset = m_Size;
+        return false;
+    }
+    size_t length = static_cast<size_t>(static_cast<const char*>(feed) - start);
     m_Line.assign(start, length);
-    m_Offset += feed ? length + 1 : length;
+    m_Offset += length + 1;
     return true;
 }
 
@@ -292,9 +309,14 @@ const char* TextFileStream::NextValue(const char* label)
     m_bPending = false;
     const char* value = nullptr;
     if (m_bAtEnd) {
-        // A truncated stream: nothing is read in place of the missing data.
+        // Nothing is read in place of missing data. A labelled value may simply
+        // be absent (optional trailing fields keep their defaults, as absent
+        // labels do elsewhere); an unlabelled one must be there. A cut inside a
+        // line or an object is caught where the line feed or END is missing.
         if (m_bWarnMissingLabel)
             LogWarningLevel(2, "TextFileStream: missing label: %s (end of data)\n", label ? label : "");
+        if (!label || !*label)
+            Fail("the data ends before", label);
     } else {
         value = MatchLabel(m_Line.c_str(), label);
     }
@@ -310,8 +332,8 @@ bool TextFileStream::ReadInt(const char* label, int32_t& value, int bitCount)
     if (!text)
         return false;
     char* end = nullptr;
-    errno = 0;
     long long number = strtoll(text, &end, 10);
+    bool valid = end != text && *SkipBlanks(end) == '\0' && number >= INT32_MIN && number <= INT32_MAX;
     if (end == text)
         number = 0;
     if (number > INT32_MAX)
@@ -319,6 +341,8 @@ bool TextFileStream::ReadInt(const char* label, int32_t& value, int bitCount)
     if (number < INT32_MIN)
         number = INT32_MIN;
     value = static_cast<int32_t>(number);
+    if (!valid)
+        Fail("not an integer", label);
     return true;
 }
 
@@ -331,6 +355,8 @@ bool TextFileStream::ReadFloat(const char* label, float& value)
     float number = strtof(text, &end);
     if (end != text)
         value = number;
+    if (end == text || *SkipBlanks(end) != '\0')
+        Fail("not a number", label);
     return true;
 }
 
@@ -344,6 +370,8 @@ bool TextFileStream::ReadBool(const char* label, bool& value)
         value = false;
     else if (c == '1' || c == 'T' || c == 't')
         value = true;
+    else
+        Fail("not a truth value", label);
     return true;
 }
 
@@ -352,13 +380,16 @@ bool TextFileStream::ReadString(const char* label, char* buffer, size_t capacity
     const char* text = NextValue(label);
     if (!text)
         return false;
-    if (!buffer || capacity == 0)
-        return true;
-    size_t count = 0;
+    std::string decoded;
+    bool closed = false;
     const char* p = strchr(text, '"');
     if (p) {
-        for (++p; *p && *p != '"' && count + 1 < capacity; ++p) {
+        for (++p; *p; ++p) {
             char c = *p;
+            if (c == '"') {
+                closed = true;
+                break;
+            }
             if (c == '\\' && p[1]) {
                 ++p;
                 switch (*p) {
@@ -385,10 +416,16 @@ bool TextFileStream::ReadString(const char* label, char* buffer, size_t capacity
                     break;
                 }
             }
-            buffer[count++] = c;
+            decoded += c;
         }
     }
-    buffer[count] = '\0';
+    if (!closed)
+        Fail("not a quoted text", label);
+    if (buffer && capacity > 0) {
+        size_t count = std::min(decoded.size(), capacity - 1);
+        memcpy(buffer, decoded.data(), count);
+        buffer[count] = '\0';
+    }
     return true;
 }
 
@@ -398,14 +435,14 @@ bool TextFileStream::ReadBytes(const char* label, void* buffer, size_t count)
     if (!text)
         return false;
     // Streams written before bytes were stored hold no such line; the line read
-    // belongs to the next field and stays pending.
+    // belongs to the next field and stays pending. So does a byte field of
+    // another length, but one whose digits are damaged fails the stream.
     const char* p = SkipBlanks(text);
     bool valid = *p == '#';
     std::string bytes;
     if (valid) {
         ++p;
-        bytes.reserve(count);
-        for (size_t i = 0; i < count && valid; ++i) {
+        while (valid && *p && !IsBlank(*p)) {
             int high = HexDigitValue(p[0]);
             int low = high < 0 ? -1 : HexDigitValue(p[1]);
             valid = low >= 0;
@@ -414,7 +451,11 @@ bool TextFileStream::ReadBytes(const char* label, void* buffer, size_t count)
                 p += 2;
             }
         }
-        valid = valid && *SkipBlanks(p) == '\0';
+        if (!valid || *SkipBlanks(p) != '\0') {
+            Fail("damaged byte field", label);
+            valid = false;
+        }
+        valid = valid && bytes.size() == count;
     }
     if (!valid) {
         LogWarningLevel(2, "TextFileStream: no byte field of %u bytes: %s\n", static_cast<unsigned>(count),
@@ -468,6 +509,10 @@ bool TextFileStream::ReadObject(const char* label, ISerializable* object)
     }
     if (m_bAtEnd || !FirstWordIs(m_Line.c_str(), "BEGIN")) {
         LogWarningLevel(2, "TextFileStream: object %s has no BEGIN line.\n", labelled ? label : "");
+        // Without a label the line may simply be the next field; after the
+        // object's own label line it can only be damage.
+        if (labelled)
+            Fail("an object without its BEGIN line", label);
         m_bPending = true;
         return false;
     }
@@ -478,9 +523,10 @@ bool TextFileStream::ReadObject(const char* label, ISerializable* object)
     SkipToObjectEnd();
     if (m_bAtEnd) {
         LogWarningLevel(2, "TextFileStream: object %s ends with the data.\n", labelled ? label : "");
+        Fail("the data ends inside an object", labelled ? label : nullptr);
         return false;
     }
-    return true;
+    return !m_bFailed;
 }
 
 // ---------------------------------------------------------------- files

@@ -8,7 +8,15 @@
 //
 // Reading works line by line with one line of look-ahead: a read whose label the
 // current line lacks returns false and leaves that line for the next read, so a
-// loader can try a field that older files do not have.
+// loader can try a field that older files do not have. The stream fails
+// (HasFailed) when a read finds the data ended, when the last line lacks its
+// line feed (the file was cut), and when a value does not parse; a value that
+// does not parse is still handed out as before (0 for a number, an empty or
+// partial text), but the loader must not trust it.
+//
+// Writing goes to a temporary file that Close renames over the target only when
+// every line was written, so an old file survives a failed or interrupted save.
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/IDataStream.h"
 
 #include <cstdint>
@@ -31,9 +39,10 @@ public:
     bool OpenRead(MemoryFile* file);
     // Reads from a copy of the given bytes (same checks as OpenRead).
     bool OpenReadBuffer(const void* data, size_t size);
-    // Creates the disk file for binary writing and writes the "TXT" line.
+    // Starts the disk file for binary writing and writes the "TXT" line.
     bool OpenWrite(const char* path);
-    // Releases the data or closes the disk file; false when writing failed.
+    // Releases the data, or puts the written file in place of the old one;
+    // false (the old file kept) when any write failed.
     bool Close();
     Mode GetMode() const { return m_Mode; }
 
@@ -57,6 +66,8 @@ public:
 private:
     bool BeginRead(const char* data, size_t size);
     bool WriteLine(const std::string& text);
+    // Marks the stream failed, logging the first failure only.
+    void Fail(const char* what, const char* label);
     // Moves the next line of the data into m_Line; false at the end of the data.
     bool ReadLine();
     // The value of the current line (reading the next one unless one is pending),
@@ -74,8 +85,8 @@ private:
     size_t m_Size = 0;
     size_t m_Offset = 0;
     // Writing.
+    AtomicFileWriter m_Writer;
     FILE* m_pDiskFile = nullptr;
-    bool m_bWriteFailed = false;
 
     int m_IndentLevel = 0;
     std::string m_Line;
@@ -84,8 +95,9 @@ private:
     bool m_bAtEnd = false;
 };
 
-// Mode "r" or "rt" reads the file through the file system; "w" or "wt" creates
-// it on disk. Null when the mode is unknown or the file cannot be opened.
+// Mode "r" or "rt" reads the file through the file system; "w" or "wt" writes
+// it on disk (in place of the old file when the stream closes). Null when the
+// mode is unknown or the file cannot be opened.
 TextFileStream* CreateTextFileStream(const char* path, const char* mode);
 // The reading side of CreateTextFileStream over a file already loaded; takes
 // over the caller's reference.

@@ -46,9 +46,6 @@ public:
     const uint8_t* GetData() const { return m_pStart; }
     int32_t GetPosition() const { return static_cast<int32_t>(m_pCursor - m_pStart); }
     int32_t GetRemaining() const;
-    // True once any read ran past the end or any write could not be stored.
-    bool HasFailed() const { return m_bFailed; }
-
     // The primitive under every read: n bytes into destination (null skips them).
     bool ReadMem(void* destination, int32_t n);
 
@@ -65,5 +62,4 @@ private:
     int32_t m_Size = 0;
     uint8_t* m_pOwned = nullptr;
     bool m_bReadOnly = false;
-    bool m_bFailed = false;
 };

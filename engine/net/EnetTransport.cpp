@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
+#include "platform/system/NetworkInterfaces.h"
 
 #include <enet/enet.h>
 
@@ -158,6 +159,11 @@ TransportState TransportConnection::GetState() const
     return TransportState::Closed;
 }
 
+uint32_t TransportConnection::GetPeerTimeoutMs() const
+{
+    return m_pPeer ? m_pPeer->timeoutMaximum : 0;
+}
+
 uint32_t TransportConnection::GetRemoteIP() const
 {
     return m_RemoteIP;
@@ -254,6 +260,7 @@ TransportConnection* TransportSocket::Connect(const char* remoteAddress, const v
     ENetPeer* peer = enet_host_connect(m_pHost, &address, 1, 0);
     if (!peer)
         return nullptr;
+    ApplyPeerTimeout(peer);
     auto connection = std::unique_ptr<TransportConnection>(new TransportConnection(this, peer, true));
     const uint8_t* begin = static_cast<const uint8_t*>(initial);
     connection->m_Initial.assign(begin, begin + length);
@@ -340,6 +347,7 @@ void TransportSocket::HandleEvent(void* rawEvent)
                 enet_peer_disconnect_now(event.peer, kCloseData);
                 break;
             }
+            ApplyPeerTimeout(event.peer);
             m_Connections.push_back(
                 std::unique_ptr<TransportConnection>(new TransportConnection(this, event.peer, false)));
         }
@@ -469,9 +477,32 @@ void TransportSocket::Flush()
         enet_host_flush(m_pHost);
 }
 
+void TransportSocket::SetPeerTimeout(uint32_t milliseconds)
+{
+    m_PeerTimeoutMs = milliseconds;
+    for (const auto& connection : m_Connections)
+        if (connection->m_pPeer)
+            ApplyPeerTimeout(connection->m_pPeer);
+}
+
+void TransportSocket::ApplyPeerTimeout(_ENetPeer* peer) const
+{
+    if (!peer)
+        return;
+    if (m_PeerTimeoutMs == 0) {
+        enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ENET_PEER_TIMEOUT_MINIMUM,
+                          ENET_PEER_TIMEOUT_MAXIMUM);
+        return;
+    }
+    // Minimum and maximum alike: ENet gives up after exactly this long.
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, m_PeerTimeoutMs, m_PeerTimeoutMs);
+}
+
 uint32_t TransportSocket::GetLocalIP() const
 {
-    return htonl(INADDR_LOOPBACK);
+    // The socket listens on every interface; others reach it through the LAN's.
+    uint32_t lan = platform::GetFirstLanAddress();
+    return lan != 0 ? lan : htonl(INADDR_LOOPBACK);
 }
 
 uint16_t TransportSocket::GetLocalPort() const

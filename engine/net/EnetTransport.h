@@ -39,6 +39,9 @@ public:
     uint16_t GetRemotePort() const override;
 
     TransportSocket* GetSocket() const { return m_pSocket; }
+    // How long ENet waits for an acknowledgement before it drops the peer; 0
+    // once the peer is gone.
+    uint32_t GetPeerTimeoutMs() const;
     void SetUserData(void* data) { m_pUserData = data; }
     void* GetUserData() const { return m_pUserData; }
 
@@ -122,8 +125,15 @@ public:
     void Think();
     // Sends what is queued without waiting for the next Think.
     void Flush();
+    // ENet's own time-out for every peer of this socket, present and future, in
+    // milliseconds; 0 keeps ENet's defaults (5 to 30 seconds). The network layer
+    // sets it beyond its own connection time-out, so its own check acts first.
+    void SetPeerTimeout(uint32_t milliseconds);
+    uint32_t GetPeerTimeout() const { return m_PeerTimeoutMs; }
 
-    uint32_t GetLocalIP() const; // network byte order; 127.0.0.1 when bound to any
+    // Network byte order: the machine's first LAN address (an interface that is
+    // up, not loopback), 127.0.0.1 when it has none.
+    uint32_t GetLocalIP() const;
     uint16_t GetLocalPort() const;
     void SetUserData(void* data) { m_pUserData = data; }
     void* GetUserData() const { return m_pUserData; }
@@ -134,6 +144,7 @@ private:
     void CheckAttemptTimeouts();
     void MarkDead(TransportConnection& connection);
     void DeleteDead();
+    void ApplyPeerTimeout(_ENetPeer* peer) const;
 
     _ENetHost* m_pHost = nullptr;
     ITransportListener* m_pListener = nullptr;
@@ -141,6 +152,7 @@ private:
     std::vector<std::unique_ptr<TransportConnection>> m_Connections;
     void* m_pUserData = nullptr;
     uint16_t m_LocalPort = 0;
+    uint32_t m_PeerTimeoutMs = 0;
 };
 
 // Seconds on a monotonic clock (the engine's timer once started).

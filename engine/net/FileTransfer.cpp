@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 namespace {
 
@@ -92,11 +93,14 @@ bool MakeDownloadPath(const std::string& name, std::string& path)
     if (parts.empty() || parts.back() == ".." || parts.back().find('\0') != std::string::npos)
         return false;
     const std::string& base = parts.back();
-    std::string folder = kDownloadFolder;
-    if (parts.size() == 2 &&
-        (strcasecmp(parts[0].c_str(), "SavedGames") == 0 || strcasecmp(parts[0].c_str(), "Temp") == 0))
-        folder = parts[0];
-    path = folder + "/" + base;
+    // The folder takes its canonical spelling, so the game finds what arrived
+    // whatever case the sender used.
+    const char* folder = kDownloadFolder;
+    if (parts.size() == 2)
+        for (const char* known : {"SavedGames", "Temp", kDownloadFolder})
+            if (strcasecmp(parts[0].c_str(), known) == 0)
+                folder = known;
+    path = std::string(folder) + "/" + base;
     return true;
 }
 

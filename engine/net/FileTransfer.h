@@ -28,9 +28,10 @@ using FileTransferSend = std::function<void(NetMessage& message)>;
 constexpr const char* kDownloadFolder = "Downloads";
 
 // The local path for a file name that came from a peer: its base name (after
-// the last "/" or "\"), inside its folder when that folder is "SavedGames" or
-// "Temp" (any case) and the name has no other folders, otherwise inside
-// kDownloadFolder. False for a name without a usable base name ("", ".", "..").
+// the last "/" or "\"), inside its folder when that folder is "SavedGames",
+// "Temp" or kDownloadFolder (any case; the path spells it as here) and the name
+// has no other folders, otherwise inside kDownloadFolder. False for a name
+// without a usable base name ("", ".", "..").
 bool MakeDownloadPath(const std::string& name, std::string& path);
 
 class FileSender {

@@ -6,13 +6,15 @@
 
 #include <cstring>
 
-DEFINE_NET_MESSAGE_TYPE(FNMSendNotify)
-DEFINE_NET_MESSAGE_TYPE(FNMSendReply)
-DEFINE_NET_MESSAGE_TYPE(FNMChunk)
-DEFINE_NET_MESSAGE_TYPE(FNMChunkReply)
-DEFINE_NET_MESSAGE_TYPE(FNMDone)
-DEFINE_NET_MESSAGE_TYPE(FNMDoneReply)
-DEFINE_NET_MESSAGE_TYPE(FNMError)
+// Files go from the server to a client: the file's contents come only from the
+// host, the replies from any client; either end may report an error.
+DEFINE_NET_MESSAGE_TYPE(FNMSendNotify, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(FNMSendReply, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(FNMChunk, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(FNMChunkReply, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(FNMDone, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(FNMDoneReply, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(FNMError, SENDER_ANY_CLIENT)
 
 void NetStringMessage::Load(IDataStream& stream)
 {
@@ -109,17 +111,12 @@ void FNMError::Save(IDataStream& stream)
     stream.WriteString(nullptr, m_Error.c_str());
 }
 
-void RegisterFileTransferMessages(NetMessageRegistry& registry)
+void RegisterFileTransferMessages()
 {
     for (NetMessageType* type :
          {&FNMSendNotify::s_Type, &FNMSendReply::s_Type, &FNMChunk::s_Type, &FNMChunkReply::s_Type,
           &FNMDone::s_Type, &FNMDoneReply::s_Type, &FNMError::s_Type}) {
         if (type->m_TypeID < 0)
-            registry.RegisterType(*type);
+            NetMessageRegistry::Register(*type);
     }
-}
-
-void RegisterFileTransferMessages()
-{
-    RegisterFileTransferMessages(NetMessageRegistry::Global());
 }

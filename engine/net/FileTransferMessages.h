@@ -1,14 +1,12 @@
 #pragma once
 // The messages of a file transfer between a lockstep server and one client.
 // Every body starts with the file name and the transfer id; all fields are
-// unlabelled. Register the family with RegisterFileTransferMessages.
+// unlabelled. RegisterAllMessages registers the family.
 #include "engine/net/NetMessage.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class NetMessageRegistry;
 
 // The largest chunk a transfer sends or accepts.
 constexpr int32_t kFileChunkSize = 4096;
@@ -112,6 +110,5 @@ public:
 };
 
 // Registers the seven classes in their fixed order (FNMSendNotify first); a
-// class that already has an id keeps it.
-void RegisterFileTransferMessages(NetMessageRegistry& registry);
+// class that already has an id keeps it. Start-up calls RegisterAllMessages.
 void RegisterFileTransferMessages();

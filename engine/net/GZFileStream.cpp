@@ -5,6 +5,7 @@
 #include "engine/net/ByteOrder.h"
 
 #include <strings.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -56,6 +57,17 @@ bool GZFileStream::CloseFile()
     }
     m_pFile = nullptr;
     m_bExternalFile = false;
+    if (m_Writer.IsOpen()) {
+        // The compressed file was written to a temporary file: it replaces the
+        // old one only when every byte went out.
+        if (ok && !m_bFailed) {
+            ok = m_Writer.Commit();
+        } else {
+            LogWarning("GZFileStream: writing %s failed; the old file is kept.\n",
+                       m_Writer.GetTargetPath().c_str());
+            m_Writer.Abandon();
+        }
+    }
     return ok && !m_bFailed;
 }
 
@@ -69,7 +81,19 @@ bool GZFileStream::SetFile(const char* path, const char* mode)
         LogWarning("GZFileStream: no mode given to open %s.\n", path);
         return false;
     }
-    m_pFile = gzopen(path, mode);
+    if (strchr(mode, 'w')) {
+        // gzip keeps the descriptor it is given; the writer keeps its own for
+        // the sync and the rename.
+        int fd = m_Writer.Open(path) ? dup(fileno(m_Writer.GetFile())) : -1;
+        m_pFile = fd >= 0 ? gzdopen(fd, mode) : nullptr;
+        if (!m_pFile) {
+            if (fd >= 0)
+                close(fd);
+            m_Writer.Abandon();
+        }
+    } else {
+        m_pFile = gzopen(path, mode);
+    }
     if (!m_pFile) {
         LogWarningLevel(2, "GZFileStream: cannot open %s (mode %s).\n", path, mode);
         return false;
@@ -99,8 +123,17 @@ size_t GZFileStream::ReadRaw(void* destination, size_t count)
     while (done < count && m_pFile) {
         unsigned piece = static_cast<unsigned>(std::min(count - done, kMaxPiece));
         int got = gzread(m_pFile, out + done, piece);
-        if (got <= 0)
+        if (got <= 0) {
+            // A clean end leaves no error; a cut or damaged file does.
+            int error = Z_OK;
+            gzerror(m_pFile, &error);
+            if ((got < 0 || error != Z_OK) && !m_bFailed) {
+                LogWarningLevel(2, "GZFileStream: the compressed data is cut or damaged (zlib error %d).\n",
+                                error);
+                m_bFailed = true;
+            }
             break;
+        }
         done += static_cast<size_t>(got);
     }
     m_Position += done;
@@ -227,9 +260,12 @@ bool GZFileStream::MatchLabel(const char* label)
         int32_t length = static_cast<int32_t>(word);
         if (got < 4 || length < 0 || length > kMaxLabelLength) {
             // The end of an object is expected here when a loader asks for more
-            // than the file holds; anything else is damage.
-            if (!(got == 4 && word == kEndMarker))
+            // than the object holds; anything else, the end of the data
+            // included, is damage.
+            if (!(got == 4 && word == kEndMarker)) {
                 LogWarningLevel(2, "GZFileStream: Error reading lable \"%s\".\n", wanted);
+                m_bFailed = true;
+            }
             Unread(bytes, got);
             return false;
         }
@@ -336,8 +372,11 @@ void GZFileStream::SkipObject()
     uint64_t depth = 1;
     while (depth > 0) {
         uint32_t word = 0xDEADBEEF;
-        if (!ReadAligned(word))
-            word = 0xDEADBEEF;
+        if (!ReadAligned(word)) {
+            LogWarningLevel(2, "GZFileStream: file ends inside a skipped object.\n");
+            m_bFailed = true;
+            return;
+        }
         if (word == 0xDEADBEEF)
             return;
         if (word == kEndMarker)

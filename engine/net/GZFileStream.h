@@ -13,9 +13,14 @@
 //
 // Reading keeps one label of look-ahead: a read whose label differs (ignoring
 // case) returns false and leaves the label for the next read, so a loader can
-// ask for a field that older files lack. A file that ends early makes the reads
-// fail (HasFailed) instead of handing out zeros; ReadObject returns false once
-// the stream has failed.
+// ask for a field that older files lack. A file that ends early, is cut or is
+// damaged makes the reads fail (HasFailed) instead of handing out zeros;
+// ReadObject returns false once the stream has failed.
+//
+// A file opened for writing is written beside the target under a temporary
+// name and renamed over it when it closes with every byte written; otherwise
+// the old file stays.
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/IDataStream.h"
 
 #include <cstdint>
@@ -39,15 +44,13 @@ public:
     // Opens the path as a gzip file ("wb" to write, "rb" to read) that the stream
     // owns. A null path only closes the current file. Returns whether a file
     // opened (for a null path: whether the previous file closed cleanly, which
-    // for a written file means every byte reached the disk).
+    // for a written file means every byte reached the disk and the file took
+    // the old one's place).
     bool SetFile(const char* path, const char* mode);
     // Uses a gzip file that the caller opened and will close; SetFile(NULL)
     // detaches it again.
     void SetExternalFile(gzFile_s* file);
     bool HasFile() const { return m_pFile != nullptr; }
-    // True once a read ran past the end of the data, met a damaged length, or a
-    // write could not be stored.
-    bool HasFailed() const { return m_bFailed; }
 
     bool ReadString(const char* label, char* buffer, size_t capacity) override;
     bool ReadBool(const char* label, bool& value) override;
@@ -92,6 +95,7 @@ private:
 
     gzFile_s* m_pFile = nullptr;
     bool m_bExternalFile = false;
+    AtomicFileWriter m_Writer;
     char m_PendingLabel[kMaxLabelLength + 1] = {};
     bool m_bLabelPending = false;
     char m_InnerString[kInnerStringCapacity] = {};
@@ -102,5 +106,4 @@ private:
     uint64_t m_Position = 0;
     uint8_t m_Pushback[4] = {};
     size_t m_PushbackCount = 0;
-    bool m_bFailed = false;
 };

@@ -181,7 +181,7 @@ void LocalHostTransport::Update()
         // A handler may shut the server down, which destroys this transport.
         if (owner->GetMode() == SyncServer::MODE_NONE)
             break;
-        owner->OnMessage(in.m_pRecord, in.m_pMessage.get());
+        owner->ReceiveMessage(in.m_pRecord, in.m_pMessage.get());
     }
 }
 

@@ -15,6 +15,11 @@ namespace {
 constexpr uint32_t kPacketMargin = 24;
 constexpr uint32_t kFragmentMargin = 52;
 
+// What the pending budget charges for a half-received message and for each of
+// its fragments besides the fragment's bytes (map nodes, vectors, allocations).
+constexpr size_t kRecordBookkeeping = 160;
+constexpr size_t kPieceBookkeeping = 96;
+
 double TimerSeconds()
 {
     double frequency = GetTimerFrequencyDouble();
@@ -120,15 +125,26 @@ void NetConnection::ExpireReassembly()
     if (m_Reassembly.empty())
         return;
     double now = Now();
-    auto expired = [&](const std::unique_ptr<Reassembly>& record) {
-        if (now - record->lastActivity <= kFragmentExpirySeconds)
-            return false;
-        LogWarningLevel(2, "NetConnection: message %u expired with %u of %u fragments.\n", record->sequence,
-                        record->received, record->fragmentCount);
-        m_PendingBytes -= record->buffer.size();
-        return true;
-    };
-    m_Reassembly.erase(std::remove_if(m_Reassembly.begin(), m_Reassembly.end(), expired), m_Reassembly.end());
+    for (auto it = m_Reassembly.begin(); it != m_Reassembly.end();) {
+        const Reassembly& record = *it->second;
+        if (now - record.lastActivity <= kFragmentExpirySeconds) {
+            ++it;
+            continue;
+        }
+        LogWarningLevel(2, "NetConnection: message %u expired with %u of %u fragments.\n", record.sequence,
+                        static_cast<uint32_t>(record.pieces.size()), record.fragmentCount);
+        m_PendingBytes -= record.heldBytes;
+        it = m_Reassembly.erase(it);
+    }
+}
+
+void NetConnection::DropRecord(uint32_t sequence)
+{
+    auto found = m_Reassembly.find(sequence);
+    if (found == m_Reassembly.end())
+        return;
+    m_PendingBytes -= found->second->heldBytes;
+    m_Reassembly.erase(found);
 }
 
 void NetConnection::Flush()
@@ -193,54 +209,82 @@ bool NetConnection::OnFragment(const uint8_t* bytes, uint32_t length, const uint
     }
 
     Reassembly* record = nullptr;
-    for (const auto& candidate : m_Reassembly) {
-        if (candidate->sequence == header.sequence) {
-            record = candidate.get();
-            break;
-        }
-    }
-    if (record) {
-        if (record->buffer.size() != header.totalLength || record->fragmentCount != header.fragmentCount) {
+    auto found = m_Reassembly.find(header.sequence);
+    if (found != m_Reassembly.end()) {
+        record = found->second.get();
+        if (record->totalLength != header.totalLength || record->fragmentCount != header.fragmentCount) {
             LogWarningLevel(2, "NetConnection: fragment %u contradicts message %u, dropped.\n", header.index,
                             header.sequence);
             return false;
         }
-    } else {
-        if (m_PendingBytes + header.totalLength > kMaxPendingBytes) {
-            LogWarningLevel(2, "NetConnection: too many partial messages, fragment of message %u dropped.\n",
+        if (record->pieces.count(header.index)) {
+            // A repeat adds nothing: the first copy of a fragment stands.
+            record->lastActivity = Now();
+            return false;
+        }
+        if (record->receivedBytes + header.fragmentLength > record->totalLength) {
+            LogWarningLevel(2, "NetConnection: fragment %u overfills message %u, dropped.\n", header.index,
                             header.sequence);
             return false;
         }
+    }
+    size_t charge = header.fragmentLength + kPieceBookkeeping + (record ? 0 : kRecordBookkeeping);
+    if (m_PendingBytes + charge > kMaxPendingBytes) {
+        LogWarningLevel(2, "NetConnection: too many partial messages, fragment of message %u dropped.\n",
+                        header.sequence);
+        return false;
+    }
+    if (!record) {
         auto created = std::make_unique<Reassembly>();
-        created->buffer.assign(header.totalLength, 0);
         created->sequence = header.sequence;
+        created->totalLength = header.totalLength;
         created->fragmentCount = header.fragmentCount;
-        created->arrived.assign(header.fragmentCount, false);
         record = created.get();
-        m_PendingBytes += header.totalLength;
-        m_Reassembly.push_back(std::move(created));
+        m_Reassembly.emplace(header.sequence, std::move(created));
     }
 
+    Piece& piece = record->pieces[header.index];
+    piece.offset = header.offset;
+    piece.bytes.assign(bytes + kFragmentHeaderSize, bytes + kFragmentHeaderSize + header.fragmentLength);
+    record->receivedBytes += header.fragmentLength;
+    record->heldBytes += charge;
+    m_PendingBytes += charge;
     record->lastActivity = Now();
-    if (!record->arrived[header.index]) {
-        record->arrived[header.index] = true;
-        ++record->received;
-    }
-    if (header.fragmentLength > 0)
-        std::memcpy(record->buffer.data() + header.offset, bytes + kFragmentHeaderSize,
-                    header.fragmentLength);
-    if (record->received < record->fragmentCount)
+    if (record->pieces.size() < record->fragmentCount)
         return false;
 
-    for (auto it = m_Reassembly.begin(); it != m_Reassembly.end(); ++it) {
-        if (it->get() == record) {
-            m_PendingBytes -= record->buffer.size();
-            m_Completed.push_back(std::move(*it));
-            m_Reassembly.erase(it);
-            break;
-        }
-    }
-    message = record->buffer.data();
-    messageLength = static_cast<uint32_t>(record->buffer.size());
+    const std::vector<uint8_t>* assembled = Assemble(*record);
+    DropRecord(header.sequence);
+    if (!assembled)
+        return false;
+    message = assembled->data();
+    messageLength = static_cast<uint32_t>(assembled->size());
     return true;
+}
+
+const std::vector<uint8_t>* NetConnection::Assemble(const Reassembly& record)
+{
+    // A sender cuts a message into consecutive fragments in index order; anything
+    // else would leave holes or overlaps, and never costs an allocation of the
+    // declared length.
+    uint64_t position = 0;
+    for (const auto& [index, piece] : record.pieces) {
+        if (piece.offset != position) {
+            LogWarningLevel(2, "NetConnection: fragment %u of message %u is out of place, message dropped.\n",
+                            index, record.sequence);
+            return nullptr;
+        }
+        position += piece.bytes.size();
+    }
+    if (position != record.totalLength) {
+        LogWarningLevel(2, "NetConnection: fragments of message %u hold %llu of %u bytes, message dropped.\n",
+                        record.sequence, static_cast<unsigned long long>(position), record.totalLength);
+        return nullptr;
+    }
+    std::vector<uint8_t> whole;
+    whole.reserve(record.totalLength);
+    for (const auto& [index, piece] : record.pieces)
+        whole.insert(whole.end(), piece.bytes.begin(), piece.bytes.end());
+    m_Completed.push_back(std::move(whole));
+    return &m_Completed.back();
 }

@@ -6,14 +6,20 @@
 //
 // Received fragments are checked against their message before they are stored:
 // a fragment outside its declared total, an index beyond the count, a total or
-// count past the caps, or a header that contradicts earlier fragments of the same
-// message is dropped. Half-received messages expire after kFragmentExpirySeconds
-// without a new fragment, and at most kMaxPendingBytes wait at once.
+// count past the caps, a header that contradicts earlier fragments of the same
+// message, or one that would hold more bytes than the message declares is
+// dropped. Fragments are kept as they arrive, so a half-received message costs
+// what was received, never what its header claims; the message is put together
+// when the last fragment comes, and only when its fragments cover it exactly, in
+// index order, as a sender cuts them. Half-received messages expire after
+// kFragmentExpirySeconds without a new fragment, and at most kMaxPendingBytes
+// (fragment bytes plus bookkeeping) wait at once.
 #include "engine/net/NetTransport.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,29 +57,40 @@ public:
     int32_t GetMaxPacketSize() const { return m_MaxPacketSize; }
     size_t GetQueuedCount() const { return m_SendQueue.size(); }
     size_t GetPendingMessageCount() const { return m_Reassembly.size(); }
+    // What half-received messages hold: their fragments' bytes plus bookkeeping.
+    size_t GetPendingBytes() const { return m_PendingBytes; }
 
     // Tests drive time through this; the default reads the engine's timer.
     void SetClock(std::function<double()> clock);
 
 private:
+    struct Piece {
+        uint32_t offset = 0;
+        std::vector<uint8_t> bytes;
+    };
     struct Reassembly {
-        std::vector<uint8_t> buffer;
         uint32_t sequence = 0;
+        uint32_t totalLength = 0;
         uint32_t fragmentCount = 0;
-        uint32_t received = 0;
-        std::vector<bool> arrived;
+        std::map<uint32_t, Piece> pieces; // by fragment index
+        uint64_t receivedBytes = 0;
+        size_t heldBytes = 0; // charged to m_PendingBytes
         double lastActivity = 0.0;
     };
 
     bool SendFragmented(const uint8_t* bytes, uint32_t length);
     bool OnFragment(const uint8_t* bytes, uint32_t length, const uint8_t*& message, uint32_t& messageLength);
+    // Puts a complete message together into a buffer kept until the next Flush;
+    // null when its fragments do not cover it exactly.
+    const std::vector<uint8_t>* Assemble(const Reassembly& record);
+    void DropRecord(uint32_t sequence);
     void CheckTimeout();
     void ExpireReassembly();
     double Now() const;
 
     std::deque<std::vector<uint8_t>> m_SendQueue;
-    std::vector<std::unique_ptr<Reassembly>> m_Reassembly;
-    std::vector<std::unique_ptr<Reassembly>> m_Completed;
+    std::map<uint32_t, std::unique_ptr<Reassembly>> m_Reassembly; // by message sequence
+    std::vector<std::vector<uint8_t>> m_Completed;
     int32_t m_MaxPacketSize;
     std::vector<uint8_t> m_Scratch;
     bool m_bTimeoutsEnabled;

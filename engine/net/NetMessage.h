@@ -4,8 +4,12 @@
 // type id, which travels on the wire ahead of the body. Ids are the order of
 // registration, so every machine must register the same classes in the same
 // order: each message family has one function that registers its classes
-// explicitly, and the game calls those functions in a fixed order at start-up
-// (never static constructors, whose order across files is unspecified).
+// explicitly, and RegisterAllMessages (MessageRegistration.h) calls those in
+// wire order at start-up (never static constructors, whose order across files is
+// unspecified).
+//
+// Each record also says who may send the class to the host; the host checks that
+// rule once, before any handler (SenderRule.h).
 #include "engine/core/ISerializable.h"
 
 #include <cstdint>
@@ -17,20 +21,41 @@ class NetMessage;
 
 using NetMessageFactory = NetMessage* (*)();
 
+// Who may send a message class to the host. Messages from the host to its
+// clients are never checked: the host speaks for everyone.
+enum MessageSender : uint8_t {
+    SENDER_HOST,         // only the host sends it; a client that does is dropped
+    SENDER_ANY_CLIENT,   // any connected client
+    SENDER_PLAYER_OWNER, // the client that runs the player GetActingPlayer names
+    SENDER_SLOT_OWNER,   // the client that runs the slot GetActingSlot names
+};
+
 struct NetMessageType {
-    NetMessageType(const char* name, NetMessageFactory factory) : m_pName(name), m_Factory(factory) {}
+    NetMessageType(const char* name, NetMessageFactory factory, MessageSender sender)
+        : m_pName(name), m_Factory(factory), m_Sender(sender)
+    {
+    }
     NetMessageType(const NetMessageType&) = delete;
     NetMessageType& operator=(const NetMessageType&) = delete;
 
     const char* m_pName;
     int32_t m_TypeID = -1; // -1 until registered
     NetMessageFactory m_Factory;
+    MessageSender m_Sender;
 };
 
 class NetMessage : public ISerializable {
 public:
     ~NetMessage() override = default;
     virtual const NetMessageType& GetType() const = 0;
+
+    // The player (SENDER_PLAYER_OWNER) or slot (SENDER_SLOT_OWNER) the message
+    // acts for; -1 when it names none. Classes of those rules override one.
+    virtual int32_t GetActingPlayer() const { return -1; }
+    virtual int32_t GetActingSlot() const { return -1; }
+    // A message carried inside this one (a command in NMCommand): the sender
+    // must be allowed to send it too.
+    virtual const NetMessage* GetWrappedMessage() const { return nullptr; }
 
     // Destroys a message; null is ignored.
     static void Delete(NetMessage* message) { delete message; }
@@ -43,7 +68,8 @@ using NetMessagePtr = std::unique_ptr<NetMessage, NetMessageDeleter>;
 
 // Declares a message class's type record and GetType. In the class body:
 //   NET_MESSAGE_TYPE(NMLoad)
-// and in one .cpp file: DEFINE_NET_MESSAGE_TYPE(NMLoad)
+// and in one .cpp file, with the class's sender rule:
+//   DEFINE_NET_MESSAGE_TYPE(NMLoad, SENDER_HOST)
 #define NET_MESSAGE_TYPE(ClassName)                                                                          \
 public:                                                                                                      \
     static NetMessageType s_Type;                                                                            \
@@ -56,8 +82,8 @@ public:                                                                         
         return new (std::nothrow) ClassName();                                                               \
     }
 
-#define DEFINE_NET_MESSAGE_TYPE(ClassName)                                                                   \
-    NetMessageType ClassName::s_Type(#ClassName, &ClassName::CreateInstance);
+#define DEFINE_NET_MESSAGE_TYPE(ClassName, Sender)                                                           \
+    NetMessageType ClassName::s_Type(#ClassName, &ClassName::CreateInstance, Sender);
 
 // The table from type id to class. The process has one (Global); tests may make
 // their own.

@@ -19,6 +19,13 @@ std::atomic<uint32_t> s_NextProxyNumber{0};
 // The host's own loopback connection may take this long to be admitted.
 constexpr double kHostStartSeconds = 15.0;
 
+// ENet drops a peer that leaves its packets unacknowledged for its own time-out.
+// That time-out is set this far beyond the connection time-out (and never below
+// ENet's shortest), so the game's own check, with its status, ends a silent
+// connection.
+constexpr double kTransportTimeoutMarginSeconds = 2.0;
+constexpr uint32_t kShortestTransportTimeoutMs = 5000;
+
 using LockGuard = std::lock_guard<std::recursive_mutex>;
 
 template <typename T> bool ReadBody(BitStream& stream, T& message)
@@ -55,6 +62,17 @@ NetworkService::~NetworkService()
 double NetworkService::Clock()
 {
     return TransportClockSeconds();
+}
+
+uint32_t NetworkService::TransportTimeoutMs() const
+{
+    double milliseconds =
+        (static_cast<double>(m_ConnectionTimeout) + kTransportTimeoutMarginSeconds) * 1000.0;
+    if (!(milliseconds > kShortestTransportTimeoutMs))
+        return kShortestTransportTimeoutMs;
+    if (milliseconds >= static_cast<double>(UINT32_MAX))
+        return UINT32_MAX;
+    return static_cast<uint32_t>(milliseconds);
 }
 
 // ---- Start-up, shutdown, thread ----
@@ -468,6 +486,7 @@ TransportSocket* NetworkService::CreateClientSocketLocked()
         m_Status = NETERR_GENERIC;
         return nullptr;
     }
+    m_pClientSocket->SetPeerTimeout(TransportTimeoutMs());
     if (!m_bHosting)
         ResetMachineBlock();
     m_pClientSocket->SetUserData(this);
@@ -720,6 +739,7 @@ bool NetworkService::HostMachine(bool acceptWithoutPublicAddress, int32_t port, 
         return false;
     }
     m_pHostSocket->SetUserData(this);
+    m_pHostSocket->SetPeerTimeout(TransportTimeoutMs());
     m_pHostSocket->Listen(true);
     m_bAcceptWithoutPublicAddress = acceptWithoutPublicAddress;
     m_bHosting = true;

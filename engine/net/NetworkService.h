@@ -158,6 +158,8 @@ private:
     ClientContext* FindContext(const ITransportConnection* transport);
     ClientContext* FindContextByNode(uint32_t node);
     static double Clock();
+    // ENet's per-peer time-out for this service's sockets, in milliseconds.
+    uint32_t TransportTimeoutMs() const;
     int32_t AddHandler(std::vector<HandlerEntry>& handlers, HandlerEntry entry, bool hasFn,
                        const char* setter);
     void RemoveHandler(std::vector<HandlerEntry>& handlers, int32_t id);

@@ -4,11 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/net/BitStream.h"
 
-DEFINE_NET_MESSAGE_TYPE(NMLoad)
-DEFINE_NET_MESSAGE_TYPE(NMLoadComplete)
-DEFINE_NET_MESSAGE_TYPE(NMCommand)
-DEFINE_NET_MESSAGE_TYPE(NMSyncCheck)
-DEFINE_NET_MESSAGE_TYPE(NMSyncError)
+// The server starts games and reports sync errors; clients answer, report their
+// checksums and send commands (whose own rule is checked as well).
+DEFINE_NET_MESSAGE_TYPE(NMLoad, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(NMLoadComplete, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(NMCommand, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(NMSyncCheck, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(NMSyncError, SENDER_HOST)
 
 namespace {
 
@@ -126,6 +128,12 @@ void NMCommand::Load(IDataStream& stream)
     m_pCommand = nullptr;
     m_CommandType = -1;
     stream.ReadInt(nullptr, m_CommandType, -1);
+    // A command inside a command would let a peer nest reads as deep as its
+    // message is long.
+    if (m_CommandType == NMCommand::s_Type.m_TypeID) {
+        LogWarningLevel(2, "NMCommand: a command wraps another NMCommand, dropped.\n");
+        return;
+    }
     // Without its class the body cannot be read: the command stays null and the
     // receiver drops the message.
     m_pOwnedCommand.reset(NetMessageRegistry::Create(m_CommandType));

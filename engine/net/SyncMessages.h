@@ -74,12 +74,14 @@ public:
 };
 
 // A client's command, relayed by the server to every client. A command whose
-// type is not registered reads as null and the message is dropped.
+// type is not registered, or that is itself an NMCommand, reads as null and the
+// message is dropped.
 class NMCommand : public NetMessage {
     NET_MESSAGE_TYPE(NMCommand)
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    const NetMessage* GetWrappedMessage() const override { return m_pCommand; }
 
     NetMessage* GetCommand() const { return m_pCommand; }
     // Wraps a command without owning it.
@@ -114,5 +116,5 @@ public:
 };
 
 // Registers NMLoad, NMLoadComplete, NMCommand, NMSyncCheck and NMSyncError, in
-// this order. Safe to call more than once.
+// this order. Safe to call more than once. Start-up calls RegisterAllMessages.
 void RegisterSyncMessages();

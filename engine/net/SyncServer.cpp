@@ -4,6 +4,7 @@
 #include "engine/net/LocalTransport.h"
 #include "engine/net/NetProxyImpl.h"
 #include "engine/net/NetworkService.h"
+#include "engine/net/SenderRule.h"
 
 #include <algorithm>
 #include <ctime>
@@ -123,14 +124,23 @@ NetClientRecord* SyncServer::FindClient(const char* name)
 
 int32_t SyncServer::CompareChecksums(const SyncCheckRecord& record)
 {
-    if (m_CheckHistory.empty())
+    if (m_CheckHistory.empty() || record.m_Checksums.empty())
         return -1;
+    // The frame numbers come from a peer: place the whole batch before using them.
+    int64_t first = record.m_FirstFrame;
+    int64_t last = first + static_cast<int64_t>(record.m_Checksums.size()) - 1;
+    if (first < 0 || last > m_LastFrame) {
+        LogWarningLevel(
+            2,
+            "SyncServer: sync check of frames %lld to %lld lies outside the frames run (0 to %d), "
+            "refused.\n",
+            static_cast<long long>(first), static_cast<long long>(last), m_LastFrame);
+        return -1;
+    }
     int32_t size = static_cast<int32_t>(m_CheckHistory.size());
     int32_t mismatch = -1;
     for (size_t i = 0; i < record.m_Checksums.size(); ++i) {
-        int32_t frame = record.m_FirstFrame + static_cast<int32_t>(i);
-        if (frame < 0)
-            continue; // a peer's bad frame number has no slot
+        int32_t frame = static_cast<int32_t>(first + static_cast<int64_t>(i));
         auto& entry = m_CheckHistory[static_cast<size_t>(frame % size)];
         uint32_t checksum = record.m_Checksums[i];
         if (entry.first != frame)
@@ -208,5 +218,20 @@ void SyncServer::ReadMessage(NetClientRecord* client, IDataStream& stream)
 {
     NetMessagePtr message = ReadNetMessage(stream);
     if (message)
-        OnMessage(client, message.get());
+        ReceiveMessage(client, message.get());
+}
+
+bool SyncServer::ReceiveMessage(NetClientRecord* client, NetMessage* message)
+{
+    if (!message)
+        return false;
+    const NetMessageType* broken = nullptr;
+    if (!MaySend(client, *message, m_pSenderResolver, broken)) {
+        LogWarningLevel(2, "SyncServer: %s from %s may only come from %s, dropped.\n",
+                        broken ? broken->m_pName : message->GetType().m_pName,
+                        client ? client->m_Address.c_str() : "?",
+                        MessageSenderName(broken ? broken->m_Sender : message->GetType().m_Sender));
+        return false;
+    }
+    return OnMessage(client, message);
 }

@@ -5,17 +5,22 @@
 // per-frame checksums (NMSyncCheck): the first report of a frame is the
 // reference, and a different checksum for that frame makes it send NMSyncError to
 // all. Games derive their servers from it.
+//
+// Every message from a client passes ReceiveMessage, which checks the sender rule
+// of its class (SenderRule.h) before any handler runs.
 #include "engine/net/NetClientRecord.h"
 #include "engine/net/NetPackets.h"
 #include "engine/net/SyncMessages.h"
 #include "engine/net/SyncTransport.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class IDataStream;
+class IMessageSenderResolver;
 class NetworkService;
 
 class SyncServer {
@@ -50,14 +55,28 @@ public:
     const SyncSettings& GetSyncSettings() const { return m_Settings; }
     StringTriple GetImplStatus();
     bool SendLoad(SyncLoadObject* load, NetClientRecord* client, int32_t value);
+    // Reads a message from a client and hands it to ReceiveMessage.
     void ReadMessage(NetClientRecord* client, IDataStream& stream);
+    // The one way in for a client's message: drops it with a log line when the
+    // client may not send it, otherwise hands it to OnMessage.
+    bool ReceiveMessage(NetClientRecord* client, NetMessage* message);
+    // Tells the sender check which client runs which player or slot; the game
+    // keeps the resolver alive while the server runs. Null refuses every
+    // message of the owner rules.
+    void SetSenderResolver(const IMessageSenderResolver* resolver) { m_pSenderResolver = resolver; }
     NetClientRecord* FindClient(const char* name);
     const std::vector<NetClientRecord*>& GetClients() const { return m_Clients; }
     int32_t GetMode() const { return m_Mode; }
     // The machine whose network carries mode 1; the process's own by default.
     void SetNetworkService(NetworkService* network) { m_pNetwork = network; }
 
-    // Compares a batch with the history; the first mismatching frame, or -1.
+    // The last frame the game has run on this server; a client's sync check for a
+    // later frame (or a negative one) is refused. Until the game sets it, any
+    // frame a 32-bit number holds is accepted.
+    void SetLastFrame(int32_t frame) { m_LastFrame = frame; }
+    int32_t GetLastFrame() const { return m_LastFrame; }
+    // Compares a batch with the history; the first mismatching frame, or -1. A
+    // batch that reaches outside the frames run is refused whole (logged).
     int32_t CompareChecksums(const SyncCheckRecord& record);
     // The sync-log name a client gets for a load: time, load name, value, suffix.
     std::string MakeClientLogName(SyncLoadObject* load, NetClientRecord* client, int32_t value);
@@ -68,6 +87,8 @@ protected:
     std::vector<NetClientRecord*> m_Clients; // owned by the transport side
     std::vector<std::pair<int32_t, uint32_t>> m_CheckHistory;
     SyncSettings m_Settings;
+    int32_t m_LastFrame = INT32_MAX;
     bool m_bShuttingDown = false;
     NetworkService* m_pNetwork = nullptr;
+    const IMessageSenderResolver* m_pSenderResolver = nullptr;
 };

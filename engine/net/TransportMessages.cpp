@@ -4,10 +4,12 @@
 
 #include <initializer_list>
 
-DEFINE_NET_MESSAGE_TYPE(TNMHost)
-DEFINE_NET_MESSAGE_TYPE(TNMConnect)
-DEFINE_NET_MESSAGE_TYPE(TNMDisconnect)
-DEFINE_NET_MESSAGE_TYPE(TNMMessage)
+// Every machine sends these; the network service checks each against the machine
+// it came from (a machine speaks only for its own proxies).
+DEFINE_NET_MESSAGE_TYPE(TNMHost, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(TNMConnect, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(TNMDisconnect, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(TNMMessage, SENDER_ANY_CLIENT)
 
 namespace {
 

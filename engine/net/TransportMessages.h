@@ -63,5 +63,5 @@ public:
 };
 
 // Registers TNMHost, TNMConnect, TNMDisconnect and TNMMessage, in this order.
-// Safe to call more than once.
+// Safe to call more than once. Start-up calls RegisterAllMessages.
 void RegisterTransportMessages();

@@ -1,6 +1,7 @@
 #include "engine/net/WireFuzz.h"
 
 #include "engine/net/BitStream.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetPackets.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// A message with every kind of field, and a nested record.
+// A nested record for the bit stream's child-object reads.
 struct FuzzRecord : ISerializable {
     int32_t a = 0;
     float b = 0;
@@ -28,41 +29,12 @@ struct FuzzRecord : ISerializable {
     }
 };
 
-class FuzzMessage : public NetMessage {
-public:
-    static NetMessageType s_Type;
-    const NetMessageType& GetType() const override { return s_Type; }
-    static NetMessage* CreateInstance() { return new FuzzMessage(); }
-
-    char text[64] = {};
-    bool flag = false;
-    FuzzRecord record;
-    uint8_t raw[8] = {};
-    void Load(IDataStream& s) override
-    {
-        s.ReadString("text", text, sizeof(text));
-        s.ReadBool("flag", flag);
-        s.ReadObject("record", &record);
-        s.ReadBytes("raw", raw, sizeof(raw));
-    }
-    void Save(IDataStream& s) override
-    {
-        s.WriteString("text", text);
-        s.WriteBool("flag", flag);
-        s.WriteObject("record", &record);
-        s.WriteBytes("raw", raw, sizeof(raw));
-    }
-};
-NetMessageType FuzzMessage::s_Type("FuzzMessage", &FuzzMessage::CreateInstance);
-
+// Every family of the game's messages, registered once in wire order.
 const NetMessageRegistry& FuzzRegistry()
 {
-    static NetMessageRegistry registry = [] {
-        NetMessageRegistry r;
-        r.RegisterType(FuzzMessage::s_Type);
-        return r;
-    }();
-    return registry;
+    static bool registered = (RegisterAllMessages(), true);
+    (void)registered;
+    return NetMessageRegistry::Global();
 }
 
 class CaptureTransport : public ITransportConnection {
@@ -90,6 +62,17 @@ std::string SaveBytes(NetMessage& message)
                        static_cast<size_t>(stream.GetSize()));
 }
 
+// A message read from untrusted bytes saves to bytes that read back into a
+// message that saves the same.
+bool CheckRoundTrip(NetMessage& message)
+{
+    BitStream first;
+    WriteNetMessage(first, message);
+    BitStream in(first.GetData(), first.GetSize());
+    NetMessagePtr again = ReadNetMessage(in, FuzzRegistry());
+    return again && &again->GetType() == &message.GetType() && SaveBytes(*again) == SaveBytes(message);
+}
+
 // A framed message read from untrusted bytes must save to what it read.
 bool CheckFramed(const uint8_t* bytes, size_t length)
 {
@@ -109,14 +92,20 @@ bool FuzzPacketInput(const uint8_t* data, size_t size)
 {
     bool consistent = true;
 
+    // Admission: the input as a connect request, against a host in the state
+    // that the input's last byte picks.
     ConnectRequestPacket expected;
     expected.SetPassword("pw");
+    uint8_t state = size > 0 ? data[size - 1] : 0;
     HostAdmission host;
     host.requestTemplate = &expected;
-    host.maxClients = 8;
-    host.hostNodeID = 1;
-    host.hostAddress = NetAddress(1, 1);
-    host.acceptWithoutPublicAddress = true;
+    host.clientCount = state & 7;
+    host.maxClients = (state >> 3) & 7;
+    host.hostNodeID = (state & 0x40) ? 1 : 0;
+    host.hostAddress = (state & 0x80) ? NetAddress(1, 1) : NetAddress::Invalid();
+    host.selfConnecting = (state & 1) != 0;
+    host.acceptWithoutPublicAddress = (state & 2) != 0;
+    host.publicAddressKnown = (state & 4) != 0;
     DecideConnectRequest(data, size, host);
     ConnectReplyPacket reply;
     reply.Read(data, size);
@@ -279,5 +268,19 @@ bool FuzzBitStreamInput(const uint8_t* data, size_t size)
             break;
         }
     }
-    return check.GetRemaining() == 0;
+    if (check.GetRemaining() != 0)
+        return false;
+
+    // Every registered message class reads the same bytes as its body.
+    const NetMessageRegistry& registry = FuzzRegistry();
+    for (int32_t id = 0; id < registry.GetCount(); ++id) {
+        NetMessagePtr message(registry.CreateMessage(id));
+        if (!message)
+            continue;
+        BitStream body(data, static_cast<int32_t>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
+        message->Load(body);
+        if (!body.HasFailed() && !CheckRoundTrip(*message))
+            return false;
+    }
+    return true;
 }

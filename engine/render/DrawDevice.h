@@ -108,6 +108,9 @@ public:
     virtual void GetScissorRect(Rect* rect) const = 0;
     virtual void SetScissorRect(const Rect* rect) = 0;
     virtual bool IsLost() const = 0;
+    // Whether drawing writes the depth buffer.
+    virtual bool GetDepthWrite() const = 0;
+    virtual void SetDepthWrite(bool enabled) = 0;
     virtual void SetCursor(const CursorDesc* cursor) = 0;
     virtual bool UsesDeviceCursor() const = 0;
     virtual bool ApplyCursor() = 0;

@@ -756,6 +756,18 @@ void DrawDeviceGL::SetScissorRect(const Rect* rect)
     ApplyViewportAndScissor();
 }
 
+bool DrawDeviceGL::GetDepthWrite() const
+{
+    GLboolean enabled = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &enabled);
+    return enabled == GL_TRUE;
+}
+
+void DrawDeviceGL::SetDepthWrite(bool enabled)
+{
+    glDepthMask(enabled ? GL_TRUE : GL_FALSE);
+}
+
 void DrawDeviceGL::SetCursor(const CursorDesc* cursor)
 {
     SafeRelease(m_CursorSurface);

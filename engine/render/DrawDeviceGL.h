@@ -29,6 +29,8 @@ public:
     void GetScissorRect(Rect* rect) const override;
     void SetScissorRect(const Rect* rect) override;
     bool IsLost() const override { return m_Lost; }
+    bool GetDepthWrite() const override;
+    void SetDepthWrite(bool enabled) override;
     void SetCursor(const CursorDesc* cursor) override;
     bool UsesDeviceCursor() const override { return m_DeviceCursor; }
     bool ApplyCursor() override;

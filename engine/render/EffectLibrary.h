@@ -6,7 +6,11 @@
 #include "engine/core/RefCounted.h"
 #include "engine/render/DeviceClient.h"
 
+#include <map>
+#include <string>
+
 class DrawDevice;
+class ShaderEffect;
 
 class EffectLibrary : public RefCounted, public IDeviceClient {
 public:
@@ -16,6 +20,11 @@ public:
 
     void OnLostDevice() override;
     bool OnResetDevice() override;
+    // The effect of a data file, built on first request and cached under its
+    // path; out receives a reference for the caller. A file that is missing or
+    // does not build gives the empty fallback effect (kept under the path too)
+    // and false.
+    bool GetEffect(const char* path, ShaderEffect** out);
     // Chooses the techniques again after the display settings changed.
     void ReselectTechniques();
     DrawDevice* GetDrawDevice() const { return m_pDrawDevice; }
@@ -24,6 +33,7 @@ private:
     EffectLibrary() = default;
     DrawDevice* m_pDrawDevice = nullptr;
     bool m_bRegistered = false;
+    std::map<std::string, ShaderEffect*> m_Effects;
 };
 
 // Start-up step: replaces the global library with a new one.

@@ -24,6 +24,17 @@ void ShutdownFontSystem()
     SafeRelease(s_pFontDevice);
 }
 
+const FontDesc& GetDefaultFontDesc()
+{
+    static const FontDesc desc;
+    return desc;
+}
+
+void Font::DrawTextCentred(const char* text, float x, float y, const float rgba[4])
+{
+    // Glyphs are drawn by the font renderer, which is not part of the engine yet.
+}
+
 bool IsFontSystemReady()
 {
     return s_pFontDevice != nullptr;

@@ -2,10 +2,12 @@
 
 #include "engine/core/AudioOptions.h"
 #include "engine/core/Log.h"
+#include "platform/system/StderrCapture.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -37,11 +39,16 @@ bool SoundManager::Initialize()
         alcCloseDevice(m_pDevice);
         m_pDevice = nullptr;
     }
+    // Without a sound device the audio libraries print errors of their own;
+    // the caller's one warning says it better, so they go to the debug log.
+    platform::StderrCapture capture;
     m_pDevice = alcOpenDevice(nullptr);
+    std::string probeOutput = capture.Finish();
     if (!m_pDevice) {
-        LogDebug("SoundManager::Initialize: no sound device\n");
+        LogDebug("SoundManager::Initialize: no sound device\n%s", probeOutput.c_str());
         return false;
     }
+    fputs(probeOutput.c_str(), stderr);
     m_pContext = alcCreateContext(m_pDevice, nullptr);
     if (!m_pContext || !alcMakeContextCurrent(m_pContext)) {
         LogDebug("SoundManager::Initialize: no context on the sound device\n");

@@ -141,14 +141,17 @@ bool CommandRegistry::HandleKey(const InputEvent& event)
     auto range = m_KeyMap.equal_range(event.key.key);
     if (range.first == range.second)
         return true;
-    uint32_t modifiers = GetModifierState();
+    // Bindings keep their modifiers widened, so the held ones are widened the
+    // same way before they are compared: Alt (0x300) alone is not 0x700.
+    const uint32_t modifiers = NormalizeModifiers(GetModifierState());
     for (auto it = range.first; it != range.second; ++it) {
         if (Command* command = Find(it->second))
             command->m_State = QueryState(command->m_Id);
     }
     for (auto it = range.first; it != range.second; ++it) {
         Command* command = Find(it->second);
-        if (command && command->m_Modifiers == modifiers && (command->m_State & 1) && m_ExecuteCallback)
+        if (command && NormalizeModifiers(command->m_Modifiers) == modifiers && (command->m_State & 1) &&
+            m_ExecuteCallback)
             m_ExecuteCallback(command->m_Id);
     }
     return true;

@@ -2,10 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/ui/DialogManager.h"
 #include "platform/Window.h"
 
 PanelManager::PanelManager(platform::Window* window, DrawDevice* drawDevice)
-    : m_hWnd(window), m_pDrawDevice(drawDevice)
+    : m_pDialogManager(std::make_unique<DialogManager>()), m_hWnd(window), m_pDrawDevice(drawDevice)
 {
     if (m_pDrawDevice)
         m_pDrawDevice->AddRef();

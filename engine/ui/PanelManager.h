@@ -10,6 +10,9 @@
 #include "engine/core/RefCounted.h"
 #include "engine/ui/InputEvent.h"
 
+#include <memory>
+
+class DialogManager;
 class DrawDevice;
 class Panel;
 namespace platform {
@@ -32,10 +35,16 @@ public:
     bool HasTextFocus() const;
     Panel* GetHover() const { return m_pHover; }
     Panel* GetCapture() const { return m_pCapture; }
+    // Sends the mouse to the panel until the capture is released.
+    void SetCapture(Panel* panel) { m_pCapture = panel; }
+    void ReleaseCapture() { m_pCapture = nullptr; }
     Panel* GetFocus() const { return m_pFocus; }
     void GetClientArea(int& width, int& height) const { width = m_Width, height = m_Height; }
+    // The open dialogs and their queued results; lives as long as the manager.
+    DialogManager* GetDialogManager() const { return m_pDialogManager.get(); }
 
 private:
+    std::unique_ptr<DialogManager> m_pDialogManager;
     platform::Window* m_hWnd = nullptr;
     DrawDevice* m_pDrawDevice = nullptr;
     Panel* m_pHover = nullptr;

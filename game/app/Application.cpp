@@ -3,17 +3,24 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/ui/DialogManager.h"
 #include "engine/ui/PanelManager.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/PlagueTypes.h"
+#include "game/defs/SharedLabels.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/TechTree.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/Window.h"
 #include "platform/system/SingleInstance.h"
 
+#include <signal.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -24,6 +31,28 @@ Application* s_pExitApplication = nullptr;
 bool ConfigFlag(const char* value)
 {
     return atoi(value) != 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "on") == 0;
+}
+
+// Labels that register from static objects in files the game does not call
+// into yet: the linker would leave those files, and their labels, out of the
+// executable, and the string table's check for missing texts would miss them.
+void RegisterDefinitionLabels()
+{
+    RegisterSharedLabels();
+    RegisterPlagueLabels();
+    RegisterResearchLabels();
+}
+
+const char* QuitSignalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "a signal";
+    }
 }
 } // namespace
 
@@ -44,8 +73,13 @@ bool Application::MaySleepWhenInactive()
 
 bool Application::OnStartup()
 {
+    // Message ids are registration order: every machine registers the same list
+    // before anything can reach the network.
+    RegisterAllMessages();
+
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
+    RegisterDefinitionLabels();
     std::string strings = "Locale/" + m_Language + "/Strings.csv";
     LogPrint(4, "Loading string table (%s)...\n", strings.c_str());
     if (!StringTable::Load(strings.c_str()))
@@ -77,7 +111,10 @@ bool Application::OnStartup()
 
 void Application::OnShutdown()
 {
+    LogPrint(4, "Executing Application::OnShutdown()...\n");
+    LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();
     StringTable::ClearLoadedFlags();
 }
@@ -91,6 +128,14 @@ void Application::Update()
 
 bool Application::IsRunning()
 {
+    // Dialog results reach their owners here, where no panel code is running.
+    if (PanelManager* panels = GetPanelManager())
+        panels->GetDialogManager()->DispatchResults();
+    // Ctrl+C or SIGTERM: quit as closing the window would, without asking.
+    if (int signalNumber = platform::GetQuitSignal()) {
+        LogPrint(1, "Quit requested by %s.\n", QuitSignalName(signalNumber));
+        return false;
+    }
     return m_QuitAfterFrames == 0 || m_FrameCount < m_QuitAfterFrames;
 }
 

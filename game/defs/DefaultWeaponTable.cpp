@@ -6,6 +6,7 @@
 #include "game/defs/GameEnums.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/Tech.h"
+#include "game/defs/TechTree.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
 
@@ -72,16 +73,16 @@ void MountArc::Init(const SectionMount* mount, const void* owner)
     }
 }
 
-bool WeaponTechsResearched(const Weapon& weapon, const ResearchedTest& researched)
+bool WeaponTechsResearched(const Weapon& weapon, const TechTree* techTree)
 {
-    if (!researched)
+    if (!techTree)
         return false;
     const TechSet& needs = weapon.m_Requires;
     for (size_t group = 0; group < needs.GetGroupCount(); ++group) {
         bool held = false;
         for (int i = 0; i < needs.GetGroupSize(group) && !held; ++i) {
             const Tech* tech = needs.GetGroupTech(group, i);
-            held = tech && researched(tech);
+            held = tech && techTree->IsResearched(tech);
         }
         if (!held)
             return false;
@@ -205,19 +206,19 @@ void DefaultWeaponTable::CandidateWeaponsFor(int32_t species, std::vector<Weapon
     }
 }
 
-size_t DefaultWeaponTable::SelectAvailableWeaponsFor(int32_t species, const ResearchedTest& researched,
+size_t DefaultWeaponTable::SelectAvailableWeaponsFor(int32_t species, const TechTree* techTree,
                                                      const std::vector<int32_t>* excludedNumbers,
                                                      const std::vector<int32_t>* excludedClasses,
                                                      int32_t mountClass, int32_t mountSize,
                                                      std::vector<Weapon*>& out, size_t capacity) const
 {
     out.clear();
-    if (!researched)
+    if (!techTree)
         return 0;
     std::vector<Weapon*> candidates;
     CandidateWeaponsFor(species, candidates, excludedNumbers, excludedClasses, mountClass, mountSize);
     for (Weapon* weapon : candidates) {
-        if (!WeaponTechsResearched(*weapon, researched))
+        if (!WeaponTechsResearched(*weapon, techTree))
             continue;
         if (out.size() >= capacity) {
             LogWarning("SelectAvailableWeaponsFor: maxout\n");
@@ -228,14 +229,14 @@ size_t DefaultWeaponTable::SelectAvailableWeaponsFor(int32_t species, const Rese
     return out.size();
 }
 
-Weapon* DefaultWeaponTable::SelectBestWeapon(int32_t species, const ResearchedTest& researched,
+Weapon* DefaultWeaponTable::SelectBestWeapon(int32_t species, const TechTree* techTree,
                                              const std::vector<int32_t>* excludedNumbers,
                                              const std::vector<int32_t>* excludedClasses, int32_t family,
                                              int32_t mountClass, int32_t mountSize, bool tiny,
                                              bool skipGuided, bool tryLargest) const
 {
     std::vector<Weapon*> available;
-    const size_t count = SelectAvailableWeaponsFor(species, researched, excludedNumbers, excludedClasses,
+    const size_t count = SelectAvailableWeaponsFor(species, techTree, excludedNumbers, excludedClasses,
                                                    mountClass, mountSize, available, kAvailableCapacity);
     if (!tryLargest)
         return PickBestWeapon(available, count, family, -1, tiny, skipGuided);
@@ -272,8 +273,7 @@ Weapon* PickBestWeapon(const std::vector<Weapon*>& weapons, size_t count, int32_
 }
 
 Weapon* ComputeBestWeapon(const WeaponDictionary* weapons, const DefaultWeaponTable* table, int32_t species,
-                          const ResearchedTest& researched, int32_t mountClass, int32_t mountSize,
-                          bool fallBack)
+                          const TechTree* techTree, int32_t mountClass, int32_t mountSize, bool fallBack)
 {
     if (!weapons)
         return nullptr;
@@ -282,7 +282,7 @@ Weapon* ComputeBestWeapon(const WeaponDictionary* weapons, const DefaultWeaponTa
             table ? table->FindDefaultWeapon(mountClass, mountSize) : GetDefaultWeapon(mountClass, mountSize);
         return path.empty() ? nullptr : weapons->FindWeapon(path);
     };
-    if (!table || !researched)
+    if (!table || !techTree)
         return defaultWeapon();
 
     std::vector<Weapon*> candidates;
@@ -290,7 +290,7 @@ Weapon* ComputeBestWeapon(const WeaponDictionary* weapons, const DefaultWeaponTa
     Weapon* best = nullptr;
     float bestEstimate = 0.0f;
     for (Weapon* weapon : candidates) {
-        if (!WeaponTechsResearched(*weapon, researched))
+        if (!WeaponTechsResearched(*weapon, techTree))
             continue;
         if (weapon->m_DamageEstimate >= bestEstimate) {
             best = weapon;

@@ -4,15 +4,14 @@
 // ("Weapons/_turrets.txt") and the default weapon of each turret class and
 // size ("Weapons/_defaultweapons.txt"), and the choice of weapons for a mount.
 //
-// The choice asks whether a player has researched a tech. It takes any tree
-// type with IsResearched(const Tech*) (the player's TechTree); a null tree
-// means "no tree".
+// The choice asks the player's tech tree which techs are researched; a null
+// tree means "no tree".
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 class Tech;
+class TechTree;
 class Weapon;
 class WeaponDictionary;
 struct SectionMount;
@@ -58,18 +57,9 @@ struct MountArc {
     void Init(const SectionMount* mount, const void* owner);
 };
 
-// Whether the player has researched the tech; empty when there is no tree.
-using ResearchedTest = std::function<bool(const Tech*)>;
-
-template <class Tree> ResearchedTest ResearchedIn(const Tree* tree)
-{
-    if (!tree)
-        return ResearchedTest();
-    return [tree](const Tech* tech) { return tree->IsResearched(tech); };
-}
-
-// The weapon's requirement groups each hold a researched tech.
-bool WeaponTechsResearched(const Weapon& weapon, const ResearchedTest& researched);
+// The weapon's requirement groups each hold a tech the tree has researched;
+// false without a tree.
+bool WeaponTechsResearched(const Weapon& weapon, const TechTree* techTree);
 
 class DefaultWeaponTable {
 public:
@@ -100,13 +90,13 @@ public:
                              const std::vector<int32_t>* excludedClasses, int32_t mountClass,
                              int32_t mountSize) const;
     // The candidates whose techs the player has researched, at most capacity.
-    size_t SelectAvailableWeaponsFor(int32_t species, const ResearchedTest& researched,
+    size_t SelectAvailableWeaponsFor(int32_t species, const TechTree* techTree,
                                      const std::vector<int32_t>* excludedNumbers,
                                      const std::vector<int32_t>* excludedClasses, int32_t mountClass,
                                      int32_t mountSize, std::vector<Weapon*>& out, size_t capacity) const;
     // The best available weapon; with tryLargest the largest turret size that
     // yields one wins. Family -1: any family.
-    Weapon* SelectBestWeapon(int32_t species, const ResearchedTest& researched,
+    Weapon* SelectBestWeapon(int32_t species, const TechTree* techTree,
                              const std::vector<int32_t>* excludedNumbers,
                              const std::vector<int32_t>* excludedClasses, int32_t family, int32_t mountClass,
                              int32_t mountSize, bool tiny, bool skipGuided, bool tryLargest) const;
@@ -130,8 +120,7 @@ Weapon* PickBestWeapon(const std::vector<Weapon*>& weapons, size_t count, int32_
 // The best researched weapon for the mount; without a turret table or a tree,
 // or (with fallBack) when nothing fits, the default weapon of the mount.
 Weapon* ComputeBestWeapon(const WeaponDictionary* weapons, const DefaultWeaponTable* table, int32_t species,
-                          const ResearchedTest& researched, int32_t mountClass, int32_t mountSize,
-                          bool fallBack);
+                          const TechTree* techTree, int32_t mountClass, int32_t mountSize, bool fallBack);
 
 // FindDefaultWeapon on the loaded game definitions' table; "" without one.
 std::string GetDefaultWeapon(int32_t turretClass, int32_t turretSize);

@@ -400,75 +400,48 @@ void MasterTechTree::ResolveGroupRequirements()
     m_PendingGroupRequirements.clear();
 }
 
-// Researching a tech first takes what it requires and the source of a branch
-// that leads to it; a loop in those links would never end. A depth-first walk
-// over them in file order finds every link that closes a loop; each is reported
-// and dropped, which leaves the links free of loops.
+// A tech's requirements are tested recursively (whether it can be obtained at
+// all), and a loop among them would never end. Branches are not requirements:
+// two techs may lead to each other, and a tech is reached through any one of
+// the branches to it. A depth-first walk over the requirement entries in file
+// order finds every entry that closes a loop; each is reported and dropped,
+// which leaves the requirements free of loops.
 void MasterTechTree::BreakCycles()
 {
-    const size_t count = m_TechsByIndex.size();
-    std::vector<std::vector<TechBranch*>> incoming(count);
-    for (const auto& branch : m_Branches)
-        incoming[static_cast<size_t>(branch->m_pTo->m_Index)].push_back(branch.get());
-
-    // One link from a tech to what it needs: a requirement entry or a branch.
-    struct Link {
-        Tech* m_pNeeded = nullptr;
-        size_t m_Entry = 0;              // requirement entry position
-        TechBranch* m_pBranch = nullptr; // or the branch that leads here
-    };
-    auto linksOf = [&](Tech* tech) {
-        std::vector<Link> links;
-        const TechSet& needs = tech->m_Requires;
-        for (size_t i = 0; i < needs.GetEntryCount(); ++i)
-            links.push_back({needs.GetEntry(i).m_pTech, i, nullptr});
-        for (TechBranch* branch : incoming[static_cast<size_t>(tech->m_Index)])
-            links.push_back({branch->m_pFrom, 0, branch});
-        return links;
-    };
-
     struct Frame {
         Tech* m_pTech;
-        std::vector<Link> m_Links;
-        size_t m_Next = 0;
+        size_t m_Next = 0; // next requirement entry to follow
     };
     enum { WHITE, GREY, BLACK };
-    std::vector<int> colour(count, WHITE);
+    std::vector<int> colour(m_TechsByIndex.size(), WHITE);
     std::vector<std::pair<Tech*, size_t>> droppedEntries;
-    std::vector<TechBranch*> droppedBranches;
 
     for (const auto& start : m_Techs) {
         if (colour[static_cast<size_t>(start->m_Index)] != WHITE)
             continue;
         std::vector<Frame> stack;
-        stack.push_back({start.get(), linksOf(start.get())});
+        stack.push_back({start.get()});
         colour[static_cast<size_t>(start->m_Index)] = GREY;
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            if (frame.m_Next >= frame.m_Links.size()) {
+            const TechSet& needs = frame.m_pTech->m_Requires;
+            if (frame.m_Next >= needs.GetEntryCount()) {
                 colour[static_cast<size_t>(frame.m_pTech->m_Index)] = BLACK;
                 stack.pop_back();
                 continue;
             }
-            const Link link = frame.m_Links[frame.m_Next++];
+            const size_t position = frame.m_Next++;
             Tech* tech = frame.m_pTech;
-            const int seen = colour[static_cast<size_t>(link.m_pNeeded->m_Index)];
+            Tech* needed = needs.GetEntry(position).m_pTech;
+            const int seen = colour[static_cast<size_t>(needed->m_Index)];
             if (seen == GREY) {
-                if (link.m_pBranch) {
-                    LogWarning(
-                        "MasterTechTree: Requirement cycle: the branch from %s to %s leads back to %s. "
-                        "Dropping the branch.\n",
-                        link.m_pNeeded->m_Name.c_str(), tech->m_Name.c_str(), link.m_pNeeded->m_Name.c_str());
-                    droppedBranches.push_back(link.m_pBranch);
-                } else {
-                    LogWarning("MasterTechTree: Requirement cycle: %s requires %s, which needs %s in turn. "
-                               "Dropping the requirement.\n",
-                               tech->m_Name.c_str(), link.m_pNeeded->m_Name.c_str(), tech->m_Name.c_str());
-                    droppedEntries.push_back({tech, link.m_Entry});
-                }
+                LogWarning("MasterTechTree: Requirement cycle: %s requires %s, which needs %s in turn. "
+                           "Dropping the requirement.\n",
+                           tech->m_Name.c_str(), needed->m_Name.c_str(), tech->m_Name.c_str());
+                droppedEntries.push_back({tech, position});
             } else if (seen == WHITE) {
-                colour[static_cast<size_t>(link.m_pNeeded->m_Index)] = GREY;
-                stack.push_back({link.m_pNeeded, linksOf(link.m_pNeeded)});
+                colour[static_cast<size_t>(needed->m_Index)] = GREY;
+                stack.push_back({needed});
             }
         }
     }
@@ -481,18 +454,6 @@ void MasterTechTree::BreakCycles()
     });
     for (const auto& [tech, position] : droppedEntries)
         tech->m_Requires.RemoveEntry(position);
-    for (TechBranch* branch : droppedBranches)
-        DropBranch(branch);
-}
-
-void MasterTechTree::DropBranch(TechBranch* branch)
-{
-    std::vector<TechBranch*>& allows = branch->m_pFrom->m_Allows;
-    allows.erase(std::remove(allows.begin(), allows.end(), branch), allows.end());
-    m_Branches.erase(
-        std::remove_if(m_Branches.begin(), m_Branches.end(),
-                       [branch](const std::unique_ptr<TechBranch>& b) { return b.get() == branch; }),
-        m_Branches.end());
 }
 
 void MasterTechTree::ReportUnlocalized() const

@@ -63,7 +63,6 @@ private:
     void AddToGroup(Tech& tech, const std::string& groupName);
     void ResolveGroupRequirements();
     void BreakCycles();
-    void DropBranch(TechBranch* branch);
     void ReportUnlocalized() const;
     void CheckFamilies();
 

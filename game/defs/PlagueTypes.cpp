@@ -2,6 +2,7 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
 
 #include <strings.h>
 
@@ -121,4 +122,12 @@ bool PlagueParams::Preset(int32_t kind)
     }
     *this = kPresets[kind];
     return true;
+}
+
+void RegisterPlagueLabels()
+{
+    for (LocalizedString* entry :
+         {&s_PlagueNameBasic_Entry, &s_PlagueNameRetro_Entry, &s_PlagueNameBeast_Entry,
+          &s_PlagueNameAssimilation_Entry, &s_PlagueNameNano_Entry, &s_PlagueNameVaru_Entry})
+        StringTable::Register(entry);
 }

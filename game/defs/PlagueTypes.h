@@ -28,6 +28,9 @@ const char* GetUniversalAntidoteTech();
 // True for a vaccine tech (mask = the bit of its kind) or the universal antidote
 // (mask = bits 0 to 3); false and mask 0 otherwise. The mask may be null.
 bool IsVaccineTech(const char* techName, uint32_t* mask);
+// Registers the display-name labels with the string table; the game calls it
+// at start-up, before the table loads.
+void RegisterPlagueLabels();
 
 struct PlagueParams {
     float m_SpreadChance = 0.0f;

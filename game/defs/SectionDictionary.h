@@ -17,6 +17,15 @@ class MasterTechTree;
 class ScriptReader;
 class Tech;
 
+// What a section's figures ask of the player they are shown to: whether it is
+// a rebel computer player. The strategy and the combat players implement it;
+// a null player is no rebel.
+class SectionPlayer {
+public:
+    virtual ~SectionPlayer() = default;
+    virtual bool IsRebelAI() const = 0;
+};
+
 // Capability bits of SectionDictionary::Section::m_Flags.
 enum SectionFlags : uint32_t {
     SECTIONFLAG_COLONIZER = 0x1,
@@ -97,14 +106,18 @@ public:
         // One "requires" value: a tech name, or "grp_" and a tech group name.
         void ParsePreqValue(const char* value, const MasterTechTree* techTree);
         // Rebel computer players see with their own ranges.
-        float GetScanRange(bool rebelPlayer) const { return rebelPlayer ? m_RebelScanRange : m_ScanRange; }
-        float GetTacticalSensorRange(bool rebelPlayer) const
+        float GetScanRange(const SectionPlayer* player) const
         {
-            return rebelPlayer ? m_RebelTacticalSensorRange : m_TacticalSensorRange;
+            return IsRebel(player) ? m_RebelScanRange : m_ScanRange;
         }
-        uint32_t GetFlags(bool rebelPlayer) const
+        float GetTacticalSensorRange(const SectionPlayer* player) const
         {
-            return rebelPlayer && m_RebelScanRange > 0.0f ? m_Flags | SECTIONFLAG_SCANRANGE : m_Flags;
+            return IsRebel(player) ? m_RebelTacticalSensorRange : m_TacticalSensorRange;
+        }
+        // Flags, with the scan-range bit for a rebel player whose range here is positive.
+        uint32_t GetFlags(const SectionPlayer* player) const
+        {
+            return IsRebel(player) && m_RebelScanRange > 0.0f ? m_Flags | SECTIONFLAG_SCANRANGE : m_Flags;
         }
         // The tech when it exists and is one of the prerequisites, else null.
         Tech* RequiresTech(const char* techName, const MasterTechTree* techTree) const;
@@ -117,6 +130,8 @@ public:
         bool IsDefencePlatform() const { return (m_Behaviour & SECTIONBEHAVIOUR_DEFENCEPLATFORM) != 0; }
         // The option group holds the tech.
         bool OffersOption(const char* techName) const;
+
+        static bool IsRebel(const SectionPlayer* player) { return player && player->IsRebelAI(); }
 
         int32_t m_DictionaryIndex = 0;
         int32_t m_Species = 0;

@@ -2,6 +2,12 @@
 // Display labels that many screens share. Each text variable is filled from the
 // string table of the current language when it is loaded; until then it reads
 // as an empty text.
+
+// Registers every shared label with the string table. The game calls it at
+// start-up, before the table loads, so the executable holds these labels even
+// while none of its code reads them yet.
+void RegisterSharedLabels();
+
 extern const char* g_strCommonPercent;
 extern const char* g_strCommonEtaStalled;
 extern const char* g_strCommonEtaOneTurn;

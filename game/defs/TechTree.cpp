@@ -3,8 +3,10 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/StringTable.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/TechTreeDisplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,12 @@
 
 DECLARE_LOCALIZED_STRING(s_EventSumResearchOverBudget, "EVENTSUM_RESEARCH_OVERBUDGET");
 DECLARE_LOCALIZED_STRING(s_EventMsgResearchOverBudget, "EVENTMSG_RESEARCH_OVERBUDGET");
+
+void RegisterResearchLabels()
+{
+    StringTable::Register(&s_EventSumResearchOverBudget_Entry);
+    StringTable::Register(&s_EventMsgResearchOverBudget_Entry);
+}
 
 namespace {
 
@@ -467,6 +475,15 @@ void TechTree::RefreshBranches()
                 source->m_Allows.push_back(branch);
         }
     }
+    if (m_pDisplay)
+        m_pDisplay->Sync();
+}
+
+TechTreeDisplay* TechTree::CreateDisplay()
+{
+    m_pDisplay.reset();
+    m_pDisplay = std::make_unique<TechTreeDisplay>(this);
+    return m_pDisplay.get();
 }
 
 bool TechTree::StartResearch(int32_t techIndex)

@@ -21,6 +21,7 @@ class RandomSource;
 class Tech;
 class TechBranch;
 class TechSet;
+class TechTreeDisplay;
 
 // What the tree needs of the player that owns it.
 class TechTreeOwner {
@@ -97,6 +98,10 @@ struct LabAccidentRow {
 // Copies the row of a threat 0 to 3; false and a harmless row for any other.
 bool GetLabAccidentRow(int32_t threat, LabAccidentRow& row);
 
+// Registers the research event labels with the string table; the game calls it
+// at start-up so the executable holds them even before it researches.
+void RegisterResearchLabels();
+
 class TechTree : public ISerializable {
 public:
     // How Init decides which branches exist.
@@ -127,7 +132,12 @@ public:
     void AcquireAll();
     bool AddTech(Tech* tech);
     bool UnlockTech(Tech* tech, bool addAndRefresh);
+    // Adds the master branches that touch added techs; the display, when there
+    // is one, then finds meshes for them.
     void RefreshBranches();
+    // Replaces any display with a new one of this tree (for the research screen).
+    TechTreeDisplay* CreateDisplay();
+    TechTreeDisplay* GetDisplay() const { return m_pDisplay.get(); }
 
     bool StartResearch(int32_t techIndex);
     void StopResearch(int32_t techIndex);
@@ -161,6 +171,8 @@ public:
     uint32_t ComputeChecksum() const;
 
     void Save(IDataStream& stream) override;
+    // Replaces the tree with the saved one only when all of it reads; a cut or
+    // damaged one leaves the tree as it was and the stream failed.
     void Load(IDataStream& stream) override;
 
     TechEx* GetTechEx(const Tech* tech) const;
@@ -189,4 +201,5 @@ private:
     // Techs whose prerequisites are being acquired, so that a loop in the
     // requirements cannot recurse without end.
     std::vector<bool> m_Visiting;
+    std::unique_ptr<TechTreeDisplay> m_pDisplay;
 };

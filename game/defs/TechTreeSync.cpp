@@ -18,17 +18,107 @@ const char* TechNameOr(const MasterTechTree* master, int32_t index, const char* 
     return tech ? tech->m_Name.c_str() : missing;
 }
 
-// Reads a count written by Save; a negative or absurd one (a damaged file)
-// reads as none.
+// The saved state of a tech, in stream order: Save and Load both walk this list.
+struct StateField {
+    const char* m_Label;
+    int32_t TechSyncRecord::*m_pMember;
+};
+constexpr StateField kTechStateFields[] = {
+    {"St", &TechSyncRecord::m_State},
+    {"TResCost", &TechSyncRecord::m_ResearchCost},
+    {"TResDone", &TechSyncRecord::m_ResearchDone},
+    {"TAcq", &TechSyncRecord::m_AcquiredTurn},
+    {"TiAcq", &TechSyncRecord::m_AcquisitionOrder},
+};
+
+// Reads a count written by Save. A missing, negative or absurd one can only
+// come from a cut or damaged file.
 bool ReadCount(IDataStream& stream, const char* label, int32_t& count)
 {
     count = 0;
-    if (!stream.ReadInt(label, count))
+    if (!stream.ReadInt(label, count)) {
+        LogWarning("TechTree::Load: %s is missing.\n", label);
         return false;
+    }
     if (count < 0 || count > kMaxSerializedCount) {
-        LogWarning("TechTree: %s %d is out of range; reading none.\n", label, count);
-        count = 0;
+        LogWarning("TechTree::Load: %s %d is out of range.\n", label, count);
         return false;
+    }
+    return true;
+}
+
+// Techs are saved by name: the index of a tech may differ in another version of
+// the tech file. A name the master lacks is reported and its record dropped.
+Tech* FindSavedTech(const MasterTechTree* master, const std::string& name)
+{
+    Tech* tech = master ? master->FindTech(name) : nullptr;
+    if (!tech)
+        LogWarningLevel(2, "TechTree: Tech %s not found when loading.\n", name.c_str());
+    return tech;
+}
+
+bool ReadShapes(IDataStream& stream, const MasterTechTree* master, std::vector<TechInitRecord>& out)
+{
+    int32_t count = 0;
+    if (!ReadCount(stream, "NumTechs", count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name;
+        if (!StreamReadStdString(stream, "TNm", name)) {
+            LogWarning("TechTree::Load: the saved tree ends after %d of %d techs.\n", i, count);
+            return false;
+        }
+        // Save writes a tech it could not name as an empty name alone.
+        if (name.empty())
+            continue;
+        int32_t branches = 0;
+        if (!ReadCount(stream, "NumBrs", branches))
+            return false;
+        TechInitRecord shape;
+        for (int32_t b = 0; b < branches; ++b) {
+            std::string target;
+            if (!StreamReadStdString(stream, "TNm", target)) {
+                LogWarning("TechTree::Load: the branches of %s end after %d of %d.\n", name.c_str(), b,
+                           branches);
+                return false;
+            }
+            if (target.empty())
+                continue;
+            if (Tech* targetTech = FindSavedTech(master, target))
+                shape.m_BranchTargets.push_back(targetTech->m_Index);
+        }
+        if (Tech* tech = FindSavedTech(master, name)) {
+            shape.m_TechIndex = tech->m_Index;
+            out.push_back(std::move(shape));
+        }
+    }
+    return true;
+}
+
+bool ReadStates(IDataStream& stream, const MasterTechTree* master, std::vector<TechSyncRecord>& out)
+{
+    int32_t count = 0;
+    if (!ReadCount(stream, "NumTechs", count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name;
+        if (!StreamReadStdString(stream, "TNm", name)) {
+            LogWarning("TechTree::Load: the saved tree ends after %d of %d tech states.\n", i, count);
+            return false;
+        }
+        if (name.empty())
+            continue;
+        TechSyncRecord state;
+        for (const StateField& field : kTechStateFields) {
+            if (!stream.ReadInt(field.m_Label, state.*field.m_pMember)) {
+                LogWarning("TechTree::Load: the state of %s is incomplete.\n", name.c_str());
+                return false;
+            }
+        }
+        if (Tech* tech = FindSavedTech(master, name)) {
+            state.m_TechIndex = tech->m_Index;
+            out.push_back(state);
+        }
     }
     return true;
 }
@@ -191,77 +281,26 @@ void TechTree::Save(IDataStream& stream)
     for (const TechSyncRecord& state : states) {
         if (!WriteTechName(stream, m_pMaster, state.m_TechIndex, "GetSync"))
             continue;
-        stream.WriteInt("St", state.m_State);
-        stream.WriteInt("TResCost", state.m_ResearchCost);
-        stream.WriteInt("TResDone", state.m_ResearchDone);
-        stream.WriteInt("TAcq", state.m_AcquiredTurn);
-        stream.WriteInt("TiAcq", state.m_AcquisitionOrder);
+        for (const StateField& field : kTechStateFields)
+            stream.WriteInt(field.m_Label, state.*field.m_pMember);
     }
 }
 
 void TechTree::Load(IDataStream& stream)
 {
-    // Techs are saved by name: the index of a tech may differ in another version
-    // of the tech file.
-    auto findByName = [this](const std::string& name) -> Tech* {
-        Tech* tech = m_pMaster ? m_pMaster->FindTech(name) : nullptr;
-        if (!tech)
-            LogWarningLevel(2, "TechTree: Tech %s not found when loading.\n", name.c_str());
-        return tech;
-    };
-
+    // The whole saved tree is read into records first: the live tree changes
+    // only once all of it has been read.
     std::vector<TechInitRecord> shapes;
-    int32_t count = 0;
-    ReadCount(stream, "NumTechs", count);
-    for (int32_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!StreamReadStdString(stream, "TNm", name)) {
-            LogWarning("TechTree: saved tree ends after %d of %d techs.\n", i, count);
-            break;
-        }
-        if (name.empty())
-            continue;
-        int32_t branches = 0;
-        ReadCount(stream, "NumBrs", branches);
-        TechInitRecord shape;
-        for (int32_t b = 0; b < branches; ++b) {
-            std::string target;
-            if (!StreamReadStdString(stream, "TNm", target))
-                break;
-            if (target.empty())
-                continue;
-            if (Tech* targetTech = findByName(target))
-                shape.m_BranchTargets.push_back(targetTech->m_Index);
-        }
-        if (Tech* tech = findByName(name)) {
-            shape.m_TechIndex = tech->m_Index;
-            shapes.push_back(std::move(shape));
-        }
+    std::vector<TechSyncRecord> states;
+    if (!ReadShapes(stream, m_pMaster, shapes) || !ReadStates(stream, m_pMaster, states) ||
+        stream.HasFailed()) {
+        LogWarning("TechTree::Load: the saved tree is cut short or damaged; the tree is left as it was.\n");
+        // Load returns nothing: the stream tells the caller.
+        stream.MarkFailed();
+        return;
     }
     Clear();
     SetInit(shapes);
-
-    std::vector<TechSyncRecord> states;
-    ReadCount(stream, "NumTechs", count);
-    for (int32_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!StreamReadStdString(stream, "TNm", name)) {
-            LogWarning("TechTree: saved tree ends after %d of %d tech states.\n", i, count);
-            break;
-        }
-        if (name.empty())
-            continue;
-        TechSyncRecord state;
-        stream.ReadInt("St", state.m_State);
-        stream.ReadInt("TResCost", state.m_ResearchCost);
-        stream.ReadInt("TResDone", state.m_ResearchDone);
-        stream.ReadInt("TAcq", state.m_AcquiredTurn);
-        stream.ReadInt("TiAcq", state.m_AcquisitionOrder);
-        if (Tech* tech = findByName(name)) {
-            state.m_TechIndex = tech->m_Index;
-            states.push_back(state);
-        }
-    }
     OnEvent(states);
     m_AcquisitionCounter = CountResearched();
 }

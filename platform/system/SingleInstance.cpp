@@ -23,13 +23,17 @@ std::string RuntimePath(const char* name, const char* suffix)
 {
     const char* directory = getenv("XDG_RUNTIME_DIR");
     struct stat info;
-    if (!directory || !*directory || stat(directory, &info) != 0 || !S_ISDIR(info.st_mode))
+    bool shared = !directory || !*directory || stat(directory, &info) != 0 || !S_ISDIR(info.st_mode);
+    if (shared)
         directory = "/tmp";
     std::string path = directory;
     path += "/";
     // The name is ours, but keep it a plain file name all the same.
     for (const char* c = name ? name : ""; *c; ++c)
         path += (*c == '/') ? '_' : *c;
+    // /tmp belongs to every user: one user's copy must not lock out another's.
+    if (shared)
+        path += "-" + std::to_string(getuid());
     path += suffix;
     return path;
 }

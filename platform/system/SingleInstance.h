@@ -1,8 +1,8 @@
 #pragma once
 // One running copy of the game per user: a lock file named after the game's
-// mutex in the runtime directory ($XDG_RUNTIME_DIR, else /tmp), held with an
-// exclusive flock for the life of the process. The lock goes away with the
-// process, however it ends.
+// mutex in the runtime directory ($XDG_RUNTIME_DIR, else /tmp with the user id
+// in the name), held with an exclusive flock for the life of the process. The
+// lock goes away with the process, however it ends.
 #include <string>
 
 namespace platform {
@@ -21,12 +21,14 @@ public:
     bool IsHeld() const { return m_Fd >= 0; }
     const std::string& GetPath() const { return m_Path; }
 
-    // The lock file's path for a name: "<runtime directory>/<name>.lock".
+    // The lock file's path for a name: "<runtime directory>/<name>.lock", or
+    // "/tmp/<name>-<user id>.lock" without a runtime directory.
     static std::string LockPath(const char* name);
 
     // The running copy listens for requests to bring its window to the front on
-    // a local datagram socket "<runtime directory>/<windowClass>.sock"; false
-    // (logged) when it cannot. Only the holder of the lock should listen.
+    // a local datagram socket "<runtime directory>/<windowClass>.sock", named as
+    // the lock file is; false (logged) when it cannot. Only the holder of the
+    // lock should listen.
     bool ListenForRaise(const char* windowClass);
     // True when at least one request arrived since the last call; never blocks.
     bool PollRaiseRequest();

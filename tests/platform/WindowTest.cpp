@@ -7,8 +7,10 @@
 
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -300,6 +302,87 @@ TEST(WindowTest, BareWindowConvertsCoordinatesAndMessageBoxesGoToTheLog)
     std::string text = err.Text();
     EXPECT_NE(text.find("Warning: MessageBox: Quorvane: Really quit?\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Warning: MessageBox: Quorvane: No device\n"), std::string::npos) << text;
+}
+
+// Sets or clears environment variables for one scope.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_Saved.rbegin(); it != m_Saved.rend(); ++it) {
+            if (it->hadValue)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+    }
+    void Set(const char* name, const char* value)
+    {
+        const char* old = getenv(name);
+        m_Saved.push_back({name, old ? old : "", old != nullptr});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        std::string value;
+        bool hadValue;
+    };
+    std::vector<Saved> m_Saved;
+};
+
+std::vector<std::string> s_PresentedBoxes;
+
+int FakePresenter(const char* text, const char* caption, unsigned flags)
+{
+    s_PresentedBoxes.push_back(std::string(caption) + ": " + text);
+    return (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
+}
+
+TEST(WindowTest, OwnerlessMessageBoxIsShownOnADesktopWhileVideoIsDown)
+{
+    // Start-up probes for OpenGL and shuts video down again before it reports
+    // that there is none: the box must still reach the person at the desktop.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+
+    struct Case {
+        const char* videoDriver;
+        const char* display;
+        const char* waylandDisplay;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"x11", ":0", nullptr, true},
+        {nullptr, ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true},
+        {"offscreen", ":0", nullptr, false},
+        {"dummy", nullptr, "wayland-0", false},
+        {nullptr, nullptr, nullptr, false},
+        {"x11", "", "", false},
+    };
+    qvtest::ScopedTempDir dir;
+    qvtest::CaptureFd err(2);
+    SetMessageBoxPresenter(FakePresenter);
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        environment.Set("SDL_VIDEODRIVER", c.videoDriver);
+        environment.Set("DISPLAY", c.display);
+        environment.Set("WAYLAND_DISPLAY", c.waylandDisplay);
+        s_PresentedBoxes.clear();
+        int answer = ShowMessageBox(nullptr, "No OpenGL", "Quorvane", MB_YESNO | MB_ICONWARNING);
+        EXPECT_EQ(answer, c.shown ? IDNO : IDYES) << (c.videoDriver ? c.videoDriver : "(no driver)");
+        EXPECT_EQ(s_PresentedBoxes,
+                  c.shown ? std::vector<std::string>{"Quorvane: No OpenGL"} : std::vector<std::string>{});
+    }
+    SetMessageBoxPresenter(nullptr);
+    // Shown or not, the text is in the log.
+    EXPECT_NE(err.Text().find("Warning: MessageBox: Quorvane: No OpenGL\n"), std::string::npos);
 }
 
 } // namespace

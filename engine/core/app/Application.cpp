@@ -253,8 +253,9 @@ bool IApplication::Startup(const StartupInfo& info)
     m_pScriptState = std::make_unique<ScriptState>();
     m_pScriptState->Create();
 
-    // 5. Data sources.
-    MountDataSources();
+    // 5. Data sources: nothing else can start without them.
+    if (!MountDataSources())
+        return false;
 
     // 6. The start-up configuration.
     const char* configPath = info.m_pConfigPath;

@@ -1,5 +1,6 @@
 #include "engine/core/app/DisplayOptions.h"
 
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptReader.h"
 
@@ -99,11 +100,14 @@ bool DisplayOptions::Load()
 
 bool DisplayOptions::Save() const
 {
-    FILE* f = fopen(kDisplayFileName, "w");
-    if (!f) {
+    // Written beside the old file and renamed over it, so that a crash while
+    // saving never leaves the settings cut short.
+    AtomicFileWriter writer;
+    if (!writer.Open(kDisplayFileName)) {
         LogWarning("DisplayOptions::Save: could not create %s\n", kDisplayFileName);
         return false;
     }
+    FILE* f = writer.GetFile();
     fprintf(f, "adapter %d\n", m_Adapter);
     fprintf(f, "width %d\n", m_Width);
     fprintf(f, "height %d\n", m_Height);
@@ -123,11 +127,11 @@ bool DisplayOptions::Save() const
     fprintf(f, "decalsEnabled %d\n", (m_Features & FEATURE_DECALS) ? 1 : 0);
     fprintf(f, "brightness %.2f\n", m_Brightness);
     fprintf(f, "particleLODScale %.2f\n", m_ParticleLODScale);
-    bool ok = !ferror(f);
-    ok = fclose(f) == 0 && ok;
-    if (!ok)
+    if (!writer.Commit()) {
         LogWarning("DisplayOptions::Save: could not write %s\n", kDisplayFileName);
-    return ok;
+        return false;
+    }
+    return true;
 }
 
 void DisplayOptions::DetectDefaults(uint64_t totalMemoryMiB, const DisplayCaps& caps)

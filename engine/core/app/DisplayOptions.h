@@ -57,7 +57,8 @@ public:
     // Reads "display.cfg" through the file system; false (and nothing changed)
     // when there is none.
     bool Load();
-    // Writes "display.cfg" in the current directory.
+    // Writes "display.cfg" in the current directory, replacing the old file whole
+    // or not at all.
     bool Save() const;
     // Detail settings for a machine without display.cfg.
     void DetectDefaults(uint64_t totalMemoryMiB, const DisplayCaps& caps);

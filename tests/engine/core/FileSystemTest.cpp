@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -216,6 +217,42 @@ TEST_F(FileSystemTest, DamagedArchivesNeverCrash)
     }
 }
 
+// A byte changed inside an entry's data fails the read that reaches the end of
+// the entry, whether it comes whole or in pieces; the other entries still load.
+TEST_F(FileSystemTest, ArchiveEntryWithWrongChecksumFailsToLoad)
+{
+    const std::string text = "RESEARCH_RATE 12\nBUILD_RATE 7\n";
+    ASSERT_TRUE(qvtest::WriteZip("plain.gob", {{"Data/Rates.txt", text}, {"Data/Other.txt", "fine"}}, 0));
+    std::string bytes = qvtest::ReadFile("plain.gob");
+    const size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 15] = '9'; // "12" becomes "19": still plausible text
+    Put("plain.gob", bytes);
+
+    qvtest::CaptureFd err(2);
+    {
+        ArchiveMount mount("plain.gob");
+        ASSERT_TRUE(mount.Open("data/rates.txt"));
+        EXPECT_EQ(mount.GetSize(), text.size());
+        std::string piece(10, '\0');
+        EXPECT_EQ(mount.Read(piece.data(), piece.size()), 10u); // not at the end yet
+        EXPECT_EQ(mount.Read(piece.data(), piece.size()), 10u);
+        EXPECT_EQ(mount.Read(piece.data(), piece.size()), 0u); // the last piece ends the entry
+        mount.Close();
+    }
+    FileSystem::Initialise({"plain.gob"});
+    EXPECT_EQ(Load("Data/Rates.txt"), "<missing>");
+    EXPECT_EQ(Load("Data/Other.txt"), "fine");
+    const std::string warnings = err.Text();
+    err.Restore();
+    const std::string line =
+        "ArchiveMount::Read: Data/Rates.txt in plain.gob is damaged (checksum mismatch)\n";
+    const size_t first = warnings.find(line);
+    ASSERT_NE(first, std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(line, first + 1), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("Other.txt"), std::string::npos) << warnings;
+}
+
 TEST_F(FileSystemTest, MountOrderDecidesAndListingMerges)
 {
     Put("Data/shared.txt", "disk");
@@ -262,6 +299,48 @@ TEST_F(FileSystemTest, ModulesSectionOrdersMounts)
     // Later calls do nothing.
     FileSystem::Initialise({"elsewhere"});
     EXPECT_EQ(FileSystem::Get(), files);
+}
+
+TEST_F(FileSystemTest, LocateMountsLooksHereThenBesideTheExecutable)
+{
+    Put("here.gob", "h");
+    Put("both.gob", "b");
+    Put("mods/readme.txt", "m");
+    Put("exe/both.gob", "b");
+    Put("exe/there.gob", "t");
+    Put("exe/extra/pack.gob", "p");
+    std::string beside = (m_Dir.Path() / "exe").string();
+    std::vector<std::string> paths = {".", "here.gob", "both.gob", "mods", "there.gob", "extra/pack.gob"};
+    std::vector<std::string> missing;
+    EXPECT_TRUE(LocateMounts(paths, beside, missing));
+    EXPECT_EQ(paths, (std::vector<std::string>{".", "here.gob", "both.gob", "mods", beside + "/there.gob",
+                                               beside + "/extra/pack.gob"}));
+    EXPECT_TRUE(missing.empty());
+
+    // Absolute paths are looked up only where they point; without a folder of
+    // its own only the current one counts.
+    paths = {"none.gob", "there.gob", "/nonexistent/qv.gob", "."};
+    EXPECT_FALSE(LocateMounts(paths, "", missing));
+    EXPECT_EQ(missing, (std::vector<std::string>{"none.gob", "there.gob", "/nonexistent/qv.gob"}));
+    missing.clear();
+    paths = {"none.gob", "there.gob", "/nonexistent/qv.gob"};
+    EXPECT_FALSE(LocateMounts(paths, beside, missing));
+    EXPECT_EQ(missing, (std::vector<std::string>{"none.gob", "/nonexistent/qv.gob"}));
+}
+
+TEST_F(FileSystemTest, MountDataSourcesFailsWithoutItsArchives)
+{
+    // This folder and the test program's have no qvne.gob: nothing is mounted.
+    qvtest::CaptureFd err(2);
+    EXPECT_FALSE(MountDataSources());
+    err.Restore();
+    EXPECT_EQ(FileSystem::Get(), nullptr);
+    std::string text = err.Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(
+        text.find("MountDataSources: cannot find qvne_local_en.gob, qvne.gob in \"" + m_Dir.Path().string()),
+        std::string::npos)
+        << text;
 }
 
 TEST_F(FileSystemTest, ResolveDataPathTriesParentsAndRender)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <random>
@@ -21,6 +24,26 @@ uint32_t SeedBefore(uint32_t x)
     for (int i = 0; i < 5; ++i)
         inverse *= 2u - 1664525u * inverse;
     return (x - 1013904223u) * inverse;
+}
+
+// Each call with a far peak draws what the nearer end of the range draws.
+bool PeaksOutsideTheRangeAreClamped()
+{
+    struct Case {
+        int lo, hi, mode, clamped;
+    };
+    const Case cases[] = {
+        {1, 10, 25, 10}, {1, 10, -40, 1}, {0, 1, 1000000, 1}, {-5, 5, INT_MIN, -5}, {-5, 5, INT_MAX, 5},
+    };
+    for (const Case& c : cases) {
+        RandomSource far(7), near(7);
+        for (int i = 0; i < 50; ++i) {
+            const int value = far.IntInRangeNormal(c.lo, c.hi, c.mode);
+            if (value != near.IntInRangeNormal(c.lo, c.hi, c.clamped) || value < c.lo || value > c.hi)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -233,6 +256,27 @@ TEST(RandomSourceTest, NormalIntegersPeakAtTheMode)
     // An empty range returns lo at once instead of looping forever.
     EXPECT_EQ(source.IntInRangeNormal(5, 5, 5), 5);
     EXPECT_EQ(source.IntInRangeNormal(5, 5, 9), 5);
+}
+
+// Every machine must draw alike: a digest of many in-range calls is pinned, and
+// a peak outside the range is taken as the nearer end of it.
+TEST(RandomSourceTest, NormalIntegersDrawAlikeAndEndForAnyPeak)
+{
+    RandomSource source(99);
+    uint32_t digest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const int lo = i % 7 - 3;
+        const int hi = lo + 1 + i % 40;
+        const int mode = lo + (i * 13) % (hi - lo + 1);
+        digest = digest * 31u + static_cast<uint32_t>(source.IntInRangeNormal(lo, hi, mode));
+    }
+    EXPECT_EQ(digest, 0x83A85FC7u);
+    EXPECT_EQ(source.StateChecksum(), 0x94EEE014u);
+
+    // Run in a child under an alarm: a call that never returns fails the test
+    // instead of hanging it.
+    EXPECT_EXIT((alarm(10), _exit(PeaksOutsideTheRangeAreClamped() ? 0 : 1)), ::testing::ExitedWithCode(0),
+                "");
 }
 
 TEST(RandomSourceTest, SavedStateRepeatsTheSequence)

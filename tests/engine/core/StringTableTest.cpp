@@ -98,6 +98,12 @@ TEST_F(StringTableTest, RegistrationOverridesAndUnregisters)
     const char* second = nullptr;
     auto a = std::make_unique<LocalizedString>(&first, "TEST_DUP");
     {
+        // The same entry registered again: nothing to say, nothing changes.
+        qvtest::CaptureFd err(2);
+        StringTable::Register(a.get());
+        EXPECT_EQ(err.Text(), "");
+    }
+    {
         qvtest::CaptureFd err(2);
         LocalizedString b(&second, "test_dup");
         EXPECT_NE(

@@ -5,10 +5,13 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/StreamHelpers.h"
 
+#include "KillMidWrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -367,19 +370,163 @@ TEST_F(TextFileStreamTest, RandomSourceStateSurvivesATextSave)
 
 TEST_F(TextFileStreamTest, TruncatedDataFailsInsteadOfReadingZeros)
 {
+    // The last line lacks its line feed: its value may be cut ("x 12" of "x 123")
+    // and is not read.
     auto in = Reader("TXT\n 5\nobj\n\tBEGIN\n\t\tx 1");
     int32_t value = -1;
     EXPECT_TRUE(in->ReadInt(nullptr, value));
     EXPECT_EQ(value, 5);
+    EXPECT_FALSE(in->HasFailed());
     int32_t x = 0;
     LambdaRecord rec;
     rec.load = [&](IDataStream& s) { s.ReadInt("x", x); };
     EXPECT_FALSE(in->ReadObject("obj", &rec));
-    EXPECT_EQ(x, 1);
+    EXPECT_EQ(x, 0);
+    EXPECT_TRUE(in->HasFailed());
     value = -1;
     EXPECT_FALSE(in->ReadInt(nullptr, value));
     EXPECT_FALSE(in->ReadObject(nullptr, nullptr));
     EXPECT_EQ(value, -1);
+}
+
+// Cut or damaged data fails the stream; a field that is simply absent does not.
+TEST_F(TextFileStreamTest, CutOrDamagedDataFailsTheStream)
+{
+    using Read = std::function<void(IDataStream&)>;
+    int32_t i = 0;
+    float f = 0;
+    bool b = false;
+    char text[16];
+    uint8_t bytes[3];
+    LambdaRecord rec;
+    rec.load = [&](IDataStream& s) {
+        s.ReadInt("v", i);
+        s.ReadInt("newer", i);
+    };
+    struct Case {
+        const char* data;
+        Read read;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"TXT\nv 12", [&](IDataStream& s) { s.ReadInt("v", i); }, true},
+        // A labelled field absent at the end is optional, as anywhere else;
+        // an unlabelled value past the end is missing data.
+        {"TXT\nv 1\n",
+         [&](IDataStream& s) {
+             s.ReadInt("v", i);
+             s.ReadInt("w", i);
+         },
+         false},
+        {"TXT\nv 1\n",
+         [&](IDataStream& s) {
+             s.ReadInt("v", i);
+             s.ReadInt(nullptr, i);
+         },
+         true},
+        {"TXT\nv oops\n", [&](IDataStream& s) { s.ReadInt("v", i); }, true},
+        {"TXT\nv 12x\n", [&](IDataStream& s) { s.ReadInt("v", i); }, true},
+        {"TXT\nv 99999999999\n", [&](IDataStream& s) { s.ReadInt("v", i); }, true},
+        {"TXT\nv nope\n", [&](IDataStream& s) { s.ReadFloat("v", f); }, true},
+        {"TXT\nv yes\n", [&](IDataStream& s) { s.ReadBool("v", b); }, true},
+        {"TXT\nv \"open\n", [&](IDataStream& s) { s.ReadString("v", text, sizeof(text)); }, true},
+        {"TXT\nv bare\n", [&](IDataStream& s) { s.ReadString("v", text, sizeof(text)); }, true},
+        {"TXT\nv #01g2zz\n", [&](IDataStream& s) { s.ReadBytes("v", bytes, 3); }, true},
+        {"TXT\nobj\nv 1\n", [&](IDataStream& s) { s.ReadObject("obj", &rec); }, true},
+        {"TXT\nobj\nBEGIN\nv 1\n", [&](IDataStream& s) { s.ReadObject("obj", &rec); }, true},
+        // Absent fields: the line stays for the next read.
+        {"TXT\nobj\nBEGIN\nv 1\nEND\n", [&](IDataStream& s) { s.ReadObject("obj", &rec); }, false},
+        {"TXT\nnew 1\n",
+         [&](IDataStream& s) {
+             s.ReadInt("old", i);
+             s.ReadInt("new", i);
+         },
+         false},
+        {"TXT\nv #0102\n",
+         [&](IDataStream& s) {
+             s.ReadBytes("v", bytes, 3);
+             s.ReadBytes("v", bytes, 2);
+         },
+         false},
+        {"TXT\nv 5\n",
+         [&](IDataStream& s) {
+             s.ReadObject(nullptr, &rec);
+             s.ReadInt("v", i);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        auto in = Reader(c.data);
+        c.read(*in);
+        EXPECT_EQ(in->HasFailed(), c.fails) << c.data;
+    }
+}
+
+// A save killed half-way, or one whose writes fail, never touches the file it
+// was to replace.
+TEST_F(TextFileStreamTest, AnInterruptedSaveLeavesThePreviousFile)
+{
+    Write([](TextFileStream& s) {
+        for (int32_t v = 0; v < 100; ++v)
+            s.WriteInt("v", v);
+    });
+    const std::string before = qvtest::ReadFile("out.txt");
+    auto loadsWhole = [] {
+        std::unique_ptr<TextFileStream> in(CreateTextFileStream("out.txt", "r"));
+        if (!in)
+            return false;
+        int32_t v = -1;
+        for (int32_t expected = 0; expected < 100; ++expected)
+            if (!in->ReadInt("v", v) || v != expected)
+                return false;
+        return !in->HasFailed();
+    };
+    FileSystem::Shutdown();
+    FileSystem::Initialise({"."});
+
+    EXPECT_TRUE(qvtest::KillChildMidWrite([](const qvtest::MidWriteSignal& started) {
+        std::unique_ptr<TextFileStream> out(CreateTextFileStream("out.txt", "w"));
+        if (!out)
+            return;
+        // Well past the file buffer, so part of it is on the disk.
+        for (int32_t v = 0; v < 50000; ++v)
+            out->WriteInt("other", v);
+        started();
+    }));
+    EXPECT_EQ(qvtest::ReadFile("out.txt"), before);
+    EXPECT_TRUE(loadsWhole());
+    // The killed writer's partial file is a stray beside it.
+    std::vector<std::filesystem::path> strays;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().extension() == ".tmp")
+            strays.push_back(entry.path());
+    ASSERT_EQ(strays.size(), 1u);
+    EXPECT_EQ(qvtest::ReadFile(strays[0]).rfind("TXT\nother 0\n", 0), 0u);
+    std::filesystem::remove(strays[0]);
+
+    // Writes that fail (the disk is "full" past 1 KiB): Close says so and the
+    // old file stays. The limit is set in a child so the test keeps its own.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TextFileStream out;
+        if (!out.OpenWrite("out.txt"))
+            _exit(2);
+        for (int32_t v = 0; v < 50000; ++v)
+            out.WriteInt("other", v);
+        _exit(out.Close() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(loadsWhole());
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    FileSystem::Shutdown();
 }
 
 TEST_F(TextFileStreamTest, OpeningChecksHeaderAndMode)

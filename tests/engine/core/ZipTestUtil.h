@@ -10,8 +10,9 @@ namespace qvtest {
 
 using ZipEntries = std::vector<std::pair<std::string, std::string>>;
 
-// Writes name -> contents entries (deflated) into a new archive at path.
-inline bool WriteZip(const std::string& path, const ZipEntries& entries)
+// Writes name -> contents entries into a new archive at path, deflated or, with
+// method 0, stored as they are.
+inline bool WriteZip(const std::string& path, const ZipEntries& entries, int method = Z_DEFLATED)
 {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -19,8 +20,8 @@ inline bool WriteZip(const std::string& path, const ZipEntries& entries)
     bool ok = true;
     for (const auto& [name, contents] : entries) {
         zip_fileinfo info = {};
-        ok = ok && zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                         Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+        ok = ok && zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                         Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
         ok =
             ok && zipWriteInFileInZip(zip, contents.data(), static_cast<unsigned>(contents.size())) == ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;

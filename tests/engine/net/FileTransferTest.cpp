@@ -21,8 +21,7 @@ namespace {
 
 void RegisterOnce()
 {
-    static bool registered = (RegisterFileTransferMessages(), true);
-    (void)registered;
+    nettest::RegisterTestMessages();
 }
 
 // Sends a message the way the wire does: written with its type id into a bit
@@ -288,7 +287,9 @@ TEST(FileTransferTest, ReceivedNamesStayInsideTheirFolder)
         {"SavedGames/Rejoin.sav", "SavedGames/Rejoin.sav"},
         {"SavedGames\\Rejoin.sav", "SavedGames/Rejoin.sav"},
         {"./Temp/map.dat", "Temp/map.dat"},
-        {"temp/map.dat", "temp/map.dat"},
+        {"temp\\t.dat", "Temp/t.dat"},
+        {"SAVEDGAMES/x", "SavedGames/x"},
+        {"downloads/d.bin", "Downloads/d.bin"},
         {"../SavedGames/x.sav", "Downloads/x.sav"},
         {"Temp/../../x", "Downloads/x"},
         {"..", nullptr},
@@ -446,7 +447,6 @@ public:
 // file sent under a hostile name lands in the client's download folder.
 TEST(FileTransferTest, LockstepServerSendsToClientInProcessAndOverLoopback)
 {
-    nettest::RegisterTestMessages();
     RegisterOnce();
     for (int32_t mode : {SyncServer::MODE_LOCAL, SyncServer::MODE_NETWORK}) {
         qvtest::ScopedTempDir outer;

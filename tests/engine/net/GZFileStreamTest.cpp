@@ -5,9 +5,12 @@
 #include "engine/core/ISerializable.h"
 #include "engine/net/ByteOrder.h"
 
+#include "KillMidWrite.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,7 +218,9 @@ TEST(GZFileStreamTest, PendingLabelWaitsForItsRequest)
     EXPECT_EQ(value, 1);
     EXPECT_TRUE(in.ReadInt("b", value));
     EXPECT_EQ(value, 2);
+    EXPECT_FALSE(in.HasFailed()) << "a label that waits is no failure";
     EXPECT_FALSE(in.ReadInt("c", value)) << "end of file";
+    EXPECT_TRUE(in.HasFailed()) << "reading past the end is";
 }
 
 TEST(GZFileStreamTest, LongStringsGrowTheBufferAndCutToTheCaller)
@@ -267,7 +272,8 @@ TEST(GZFileStreamTest, OpenAndCloseFailures)
         borrowed.SetExternalFile(external);
         EXPECT_TRUE(borrowed.WriteInt("n", 9));
     }
-    EXPECT_NE(log.Text().find("GZFileStream not explicitly shutdown.  Call SetFile(NULL)."), std::string::npos);
+    EXPECT_NE(log.Text().find("GZFileStream not explicitly shutdown.  Call SetFile(NULL)."),
+              std::string::npos);
     EXPECT_EQ(gzclose(external), Z_OK);
     GZFileStream in;
     ASSERT_TRUE(in.SetFile("external.gz", "rb"));
@@ -303,6 +309,7 @@ TEST(GZFileStreamTest, DamagedLengthsAreReportedNotTrusted)
         ASSERT_TRUE(in.SetFile("bad.gz", "rb"));
         char text[16] = "keep";
         EXPECT_FALSE(in.ReadString("Name", text, sizeof(text))) << c.name;
+        EXPECT_TRUE(in.HasFailed()) << c.name;
         EXPECT_STREQ(text, "keep") << c.name;
         EXPECT_NE(log.Text().find(c.logged), std::string::npos) << c.name << ": " << log.Text();
     }
@@ -380,4 +387,41 @@ TEST(GZFileStreamTest, BrokenFilesNeverCrash)
             qvtest::WriteFile("rand.gz", damaged);
         readBack("rand.gz");
     }
+}
+
+// A compressed save killed half-way never touches the file it was to replace.
+TEST(GZFileStreamTest, ASaveKilledHalfWayLeavesThePreviousFile)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSample("save.gz");
+    const Bytes before = qvtest::ReadFile("save.gz");
+
+    EXPECT_TRUE(qvtest::KillChildMidWrite([](const qvtest::MidWriteSignal& started) {
+        GZFileStream out;
+        if (!out.SetFile("save.gz", "wb"))
+            return;
+        // Values that do not compress away, until some of the file is on the disk.
+        std::mt19937 random(7);
+        for (int i = 0; i < 50000; ++i)
+            out.WriteInt("Noise", static_cast<int32_t>(random()));
+        started();
+    }));
+
+    EXPECT_EQ(qvtest::ReadFile("save.gz"), before);
+    GZFileStream in;
+    ASSERT_TRUE(in.SetFile("save.gz", "rb"));
+    Record r;
+    EXPECT_TRUE(in.ReadObject("Record", &r));
+    int32_t after = 0;
+    EXPECT_TRUE(in.ReadInt("After", after));
+    EXPECT_EQ(after, 5);
+    EXPECT_FALSE(in.HasFailed());
+    int strays = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().extension() == ".tmp") {
+            ++strays;
+            EXPECT_GT(std::filesystem::file_size(entry.path()), 0u);
+        }
+    }
+    EXPECT_EQ(strays, 1);
 }

@@ -3,10 +3,12 @@
 #include "NetTestSupport.h"
 
 #include "engine/net/BitStream.h"
+#include "engine/net/SenderRule.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 using namespace nettest;
 
@@ -183,6 +185,67 @@ TEST_P(LockstepTest, DivergenceAtFrameTwelveStopsEveryClientAndKeepsTheLogs)
     EXPECT_NE(files[1].find("SkirmishP1-A.sync"), std::string::npos) << files[1];
 }
 
+// The game's knowledge of who runs which player, faked: each record to a player.
+class FakeResolver : public IMessageSenderResolver {
+public:
+    bool RunsPlayer(const NetClientRecord& client, int32_t player) const override
+    {
+        auto found = m_Players.find(&client);
+        return found != m_Players.end() && found->second == player;
+    }
+    bool RunsSlot(const NetClientRecord& client, int32_t slot) const override { return false; }
+    std::map<const NetClientRecord*, int32_t> m_Players;
+};
+
+TEST_P(LockstepTest, AClientThatClaimsTheHostsRoleIsDroppedBeforeAnyHandler)
+{
+    LockstepRig rig(GetParam());
+    ASSERT_TRUE(rig.Start());
+    rig.server.m_Handled.clear();
+    LogCapture log(2);
+    NMSyncError forged;
+    forged.m_Frame = 3;
+    rig.c2.SendToServer(forged);
+    ASSERT_TRUE(
+        WaitUntil([&] { return log.Text().find("SyncServer: NMSyncError from") != std::string::npos; },
+                  [&] { rig.Pump(); }));
+    EXPECT_NE(log.Text().find(" may only come from the host, dropped."), std::string::npos) << log.Text();
+    rig.Settle();
+    EXPECT_TRUE(rig.server.m_Handled.empty()) << "no handler saw it";
+    EXPECT_EQ(rig.c1.GetSyncErrorFrame(), -1);
+    EXPECT_EQ(rig.c2.GetSyncErrorFrame(), -1);
+}
+
+TEST_P(LockstepTest, ACommandForAnotherClientsPlayerIsDroppedAndOneForItsOwnIsRelayed)
+{
+    LockstepRig rig(GetParam());
+    ASSERT_TRUE(rig.Start());
+    FakeResolver resolver;
+    resolver.m_Players[rig.server.FindClient(rig.c1.GetAddressText().c_str())] = 0;
+    resolver.m_Players[rig.server.FindClient(rig.c2.GetAddressText().c_str())] = 1;
+    LogCapture log(2);
+    auto send = [&](RecordingClient& from, int32_t player) {
+        TestOwnedCommand command;
+        command.m_Player = player;
+        command.m_Value = 5;
+        from.SendCommand(command);
+    };
+
+    send(rig.c1, 0);
+    rig.Settle();
+    EXPECT_EQ(rig.c2.m_Commands, 0) << "without a resolver nobody owns a player";
+
+    rig.server.SetSenderResolver(&resolver);
+    send(rig.c1, 1);
+    send(rig.c1, 0);
+    ASSERT_TRUE(WaitUntil([&] { return rig.c2.m_Commands == 1; }, [&] { rig.Pump(); }));
+    rig.Settle();
+    EXPECT_EQ(rig.c1.m_Commands, 1) << "only the command for its own player came back";
+    EXPECT_NE(log.Text().find("SyncServer: TestOwnedCommand from"), std::string::npos);
+    EXPECT_NE(log.Text().find("may only come from the player's owner, dropped."), std::string::npos);
+    rig.server.SetSenderResolver(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, LockstepTest,
                          ::testing::Values(SyncServer::MODE_LOCAL, SyncServer::MODE_NETWORK),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
@@ -206,7 +269,35 @@ TEST(LockstepRules, HistorySlotsAreReplacedAfterAFullTurnAndComparedWithin)
     EXPECT_EQ(server.CompareChecksums(batch(5, {1, 9, 8})), 6) << "the first mismatch of the batch";
     EXPECT_EQ(server.CompareChecksums(batch(155, {4})), -1) << "frame 155 takes frame 5's slot";
     EXPECT_EQ(server.CompareChecksums(batch(155, {5})), 155);
-    EXPECT_EQ(server.CompareChecksums(batch(-3, {7})), -1) << "no slot for a negative frame";
+    server.Shutdown();
+}
+
+TEST(LockstepRules, SyncChecksOutsideTheFramesRunAreRefused)
+{
+    RegisterTestMessages();
+    RecordingServer server;
+    ASSERT_TRUE(server.Start(SyncServer::MODE_LOCAL, true, -1, 8, MakeRequest()));
+    auto batch = [](int32_t first, size_t count, uint32_t sum) {
+        SyncCheckRecord record;
+        record.m_FirstFrame = first;
+        record.m_Interval = static_cast<int32_t>(count);
+        record.m_Checksums.assign(count, sum);
+        return record;
+    };
+    LogCapture log(2);
+    // Near the top of the frame numbers a batch would run past INT32_MAX.
+    EXPECT_EQ(server.CompareChecksums(batch(INT32_MAX - 1, 30, 1)), -1);
+    EXPECT_NE(log.Text().find("frames 2147483646 to 2147483675 lies outside the frames run"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(server.CompareChecksums(batch(-3, 1, 7)), -1) << "no slot for a negative frame";
+    EXPECT_NE(log.Text().find("frames -3 to -3 lies outside"), std::string::npos);
+
+    server.SetLastFrame(199);
+    EXPECT_EQ(server.CompareChecksums(batch(180, 30, 1)), -1) << "frames the game has not run yet";
+    EXPECT_NE(log.Text().find("frames 180 to 209 lies outside the frames run (0 to 199)"), std::string::npos);
+    EXPECT_EQ(server.CompareChecksums(batch(170, 30, 2)), -1) << "within: the reference";
+    EXPECT_EQ(server.CompareChecksums(batch(170, 30, 3)), 170) << "and compared";
     server.Shutdown();
 }
 
@@ -238,6 +329,23 @@ TEST(LockstepRules, CommandOfAnUnregisteredTypeIsDroppedOnBothSides)
     EXPECT_NE(log.Text().find("SyncClient: NMCommand with unknown command type 250"), std::string::npos);
     client.Shutdown();
     server.Shutdown();
+}
+
+TEST(LockstepRules, ACommandInsideACommandReadsAsNoCommand)
+{
+    RegisterTestMessages();
+    // Deep nesting would recurse once per four bytes of a peer's message.
+    BitStream bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.WriteInt(nullptr, NMCommand::s_Type.m_TypeID);
+    bytes.WriteInt(nullptr, NMSyncError::s_Type.m_TypeID);
+    bytes.WriteInt(nullptr, 12);
+    LogCapture log(2);
+    BitStream in(static_cast<const void*>(bytes.GetData()), bytes.GetSize());
+    NetMessagePtr message = ReadNetMessage(in);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(static_cast<NMCommand*>(message.get())->GetCommand(), nullptr);
+    EXPECT_NE(log.Text().find("NMCommand: a command wraps another NMCommand, dropped."), std::string::npos);
 }
 
 TEST(LockstepRules, SyncLogNameFromTheServerStaysInsideSyncLog)

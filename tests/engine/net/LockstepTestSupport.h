@@ -2,6 +2,7 @@
 // Shared by the network service and lockstep tests: test messages, a recording
 // server and client, and bounded waits.
 #include "engine/core/IDataStream.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncLog.h"
@@ -57,12 +58,18 @@ public:
     int32_t m_Value = 0;
 };
 
-// Engine messages first, then the test's own, once per process.
+// A command only the client that runs its player may send.
+class TestOwnedCommand : public TestCommand {
+    NET_MESSAGE_TYPE(TestOwnedCommand)
+public:
+    int32_t GetActingPlayer() const override { return m_Player; }
+};
+
+// Every family in wire order first, then the test's own, once per process.
 inline void RegisterTestMessages()
 {
-    RegisterSyncMessages();
-    RegisterTransportMessages();
-    for (NetMessageType* type : {&TestNote::s_Type, &TestCommand::s_Type})
+    RegisterAllMessages();
+    for (NetMessageType* type : {&TestNote::s_Type, &TestCommand::s_Type, &TestOwnedCommand::s_Type})
         if (type->m_TypeID < 0)
             NetMessageRegistry::Register(*type);
 }
@@ -100,6 +107,7 @@ class RecordingServer : public SyncServer {
 public:
     bool OnMessage(NetClientRecord* client, NetMessage* message) override
     {
+        m_Handled.push_back(message->GetType().m_pName);
         int32_t type = message->GetType().m_TypeID;
         if (type == TestNote::s_Type.m_TypeID) {
             auto* note = static_cast<TestNote*>(message);
@@ -118,6 +126,7 @@ public:
     }
     std::vector<ReceivedNote> m_Notes;
     std::vector<SyncCheckRecord> m_Checks;
+    std::vector<std::string> m_Handled; // every message's class name, in order
     int m_LoadsComplete = 0;
 };
 

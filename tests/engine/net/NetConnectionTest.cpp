@@ -1,5 +1,6 @@
 #include "engine/net/NetConnection.h"
 
+#include "AllocationCount.h"
 #include "FakeTransport.h"
 #include "NetTestSupport.h"
 
@@ -205,14 +206,49 @@ TEST_F(NetConnectionTest, HalfReceivedMessagesExpireAndPendingBytesAreCapped)
     EXPECT_EQ(connection->GetPendingMessageCount(), 0u);
     EXPECT_NE(log.Text().find("expired with 1 of 2 fragments"), std::string::npos);
 
-    // Declared totals may not add up past the pending budget.
-    uint32_t total = NetConnection::kMaxMessageLength;
+    // What half-received messages hold may not add up past the pending budget.
+    const uint32_t chunk = 1u << 16;
+    const uint32_t total = NetConnection::kMaxMessageLength;
     uint32_t sequence = 10;
-    for (uint32_t used = 0; used + total <= NetConnection::kMaxPendingBytes; used += total)
-        Feed(*connection, Fragment(sequence++, total, 4096, 0, 4, 0, 4));
-    size_t pending = connection->GetPendingMessageCount();
-    Feed(*connection, Fragment(sequence, total, 4096, 0, 4, 0, 4));
-    EXPECT_EQ(connection->GetPendingMessageCount(), pending);
+    size_t pending = 0;
+    for (;;) {
+        Feed(*connection, Fragment(sequence++, total, 256, 0, chunk, 0, chunk));
+        if (connection->GetPendingMessageCount() == pending)
+            break;
+        pending = connection->GetPendingMessageCount();
+        ASSERT_LE(connection->GetPendingBytes(), NetConnection::kMaxPendingBytes);
+    }
+    // The budget counts what arrived (and a little bookkeeping), not what was claimed.
+    EXPECT_GE(pending, NetConnection::kMaxPendingBytes / (chunk + 1024));
+    EXPECT_LE(pending * chunk, NetConnection::kMaxPendingBytes);
+    EXPECT_NE(log.Text().find("too many partial messages"), std::string::npos);
+}
+
+TEST_F(NetConnectionTest, AFragmentCostsItsOwnBytesNotTheLengthItClaims)
+{
+    auto connection = Make(1400);
+    const uint32_t claimed = NetConnection::kMaxMessageLength;
+    {
+        nettest::AllocationCount count;
+        EXPECT_EQ(Feed(*connection, Fragment(1, claimed, 65536, 0, 100, 0, 100)), "");
+        EXPECT_LT(count.Bytes(), 1024u) << "one 128-byte packet claiming 16 MiB";
+    }
+    EXPECT_EQ(connection->GetPendingMessageCount(), 1u);
+
+    // The last fragment cannot make the claim good: fragments that do not add up
+    // to their message are dropped without building it.
+    LogCapture log;
+    nettest::AllocationCount count;
+    EXPECT_EQ(Feed(*connection, Fragment(2, claimed, 1, 0, 100, 0, 100)), "");
+    EXPECT_EQ(Feed(*connection, Fragment(3, 300, 2, 0, 100, 0, 100)), "");
+    EXPECT_EQ(Feed(*connection, Fragment(3, 300, 2, 200, 100, 1, 100)), "") << "a hole in the middle";
+    EXPECT_EQ(Feed(*connection, Fragment(4, 200, 2, 0, 150, 0, 150)), "");
+    EXPECT_EQ(Feed(*connection, Fragment(4, 200, 2, 100, 100, 1, 100)), "") << "more bytes than declared";
+    EXPECT_LT(count.Largest(), 4096u);
+    EXPECT_NE(log.Text().find("fragments of message 2 hold 100 of 16777216 bytes"), std::string::npos);
+    EXPECT_NE(log.Text().find("fragment 1 of message 3 is out of place"), std::string::npos);
+    EXPECT_NE(log.Text().find("fragment 1 overfills message 4"), std::string::npos);
+    EXPECT_EQ(connection->GetPendingMessageCount(), 2u) << "message 1, and message 4 still waiting";
 }
 
 TEST_F(NetConnectionTest, HeartbeatAndTimeout)

@@ -3,12 +3,14 @@
 #include "NetTestSupport.h"
 
 #include "engine/net/BitStream.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/net/NetPackets.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -29,7 +31,7 @@ public:
         s.WriteString("m_Text", m_Text);
     }
 };
-DEFINE_NET_MESSAGE_TYPE(NMPing)
+DEFINE_NET_MESSAGE_TYPE(NMPing, SENDER_ANY_CLIENT)
 
 std::string SaveBytes(NetMessage& message)
 {
@@ -51,7 +53,7 @@ TEST(NetMessageTest, IdsAreRegistrationOrderUpTo256)
     NetMessageRegistry registry;
     std::deque<NetMessageType> types;
     for (int i = 0; i < 257; ++i)
-        types.emplace_back("Filler", i == 103 ? &NMPing::CreateInstance : &NoMessage);
+        types.emplace_back("Filler", i == 103 ? &NMPing::CreateInstance : &NoMessage, SENDER_ANY_CLIENT);
     nettest::LogCapture quiet;
     for (int i = 0; i < 257; ++i)
         EXPECT_EQ(registry.RegisterType(types[static_cast<size_t>(i)]), i);
@@ -70,11 +72,11 @@ TEST(NetMessageTest, IdsAreRegistrationOrderUpTo256)
 TEST(NetMessageTest, WriteAndReadBackThroughTheWirePattern)
 {
     NetMessageRegistry registry;
-    NetMessageType before("Before", &NoMessage);
+    NetMessageType before("Before", &NoMessage, SENDER_ANY_CLIENT);
     registry.RegisterType(before);
     // The class's own record may already be registered globally; a local copy
     // of the record keeps this test independent of it.
-    NetMessageType local("NMPing", &NMPing::CreateInstance);
+    NetMessageType local("NMPing", &NMPing::CreateInstance, SENDER_ANY_CLIENT);
     ASSERT_EQ(registry.RegisterType(local), 1);
 
     struct LocalPing : NMPing {
@@ -103,4 +105,44 @@ TEST(NetMessageTest, WriteAndReadBackThroughTheWirePattern)
     uint8_t unknown[8] = {0x02, 0xCC, 0xBB, 0xAA, 0x07, 0, 0, 0};
     EXPECT_EQ(ReadFramedMessage(unknown, sizeof(unknown), registry), nullptr);
     EXPECT_EQ(ReadFramedMessage(unknown, 4, registry), nullptr);
+}
+
+// Ids travel on the wire: the families' order and every class's place in it are
+// fixed, and so is who may send each class to the host.
+TEST(NetMessageTest, AllMessagesRegisterInWireOrder)
+{
+    RegisterAllMessages();
+    RegisterAllMessages(); // a second call changes nothing
+    struct Expected {
+        const char* name;
+        MessageSender sender;
+    } expected[] = {
+        {"NMLoad", SENDER_HOST},
+        {"NMLoadComplete", SENDER_ANY_CLIENT},
+        {"NMCommand", SENDER_ANY_CLIENT},
+        {"NMSyncCheck", SENDER_ANY_CLIENT},
+        {"NMSyncError", SENDER_HOST},
+        {"FNMSendNotify", SENDER_HOST},
+        {"FNMSendReply", SENDER_ANY_CLIENT},
+        {"FNMChunk", SENDER_HOST},
+        {"FNMChunkReply", SENDER_ANY_CLIENT},
+        {"FNMDone", SENDER_HOST},
+        {"FNMDoneReply", SENDER_ANY_CLIENT},
+        {"FNMError", SENDER_ANY_CLIENT},
+        {"TNMHost", SENDER_ANY_CLIENT},
+        {"TNMConnect", SENDER_ANY_CLIENT},
+        {"TNMDisconnect", SENDER_ANY_CLIENT},
+        {"TNMMessage", SENDER_ANY_CLIENT},
+    };
+    const NetMessageRegistry& registry = NetMessageRegistry::Global();
+    ASSERT_GE(registry.GetCount(), static_cast<int32_t>(std::size(expected)));
+    for (int32_t id = 0; id < static_cast<int32_t>(std::size(expected)); ++id) {
+        const NetMessageType* type = registry.FindType(id);
+        ASSERT_NE(type, nullptr) << id;
+        EXPECT_STREQ(type->m_pName, expected[id].name) << "id " << id;
+        EXPECT_EQ(type->m_Sender, expected[id].sender) << type->m_pName;
+        NetMessagePtr made(registry.CreateMessage(id));
+        ASSERT_NE(made, nullptr) << type->m_pName;
+        EXPECT_EQ(&made->GetType(), type) << "the factory makes its own class";
+    }
 }

@@ -103,6 +103,24 @@ TEST_F(NetworkServiceTest, StartupShutdownAndIdleAnswers)
     EXPECT_FALSE(net.Shutdown());
 }
 
+TEST_F(NetworkServiceTest, EnetsOwnTimeoutLiesBeyondTheConnectionTimeout)
+{
+    // A game that waits a minute for a silent peer must not lose it to ENet's
+    // 5 to 30 seconds first.
+    NetworkService a, b;
+    ASSERT_TRUE(a.Startup(kHeartbeat, 60.0f, 1024));
+    ASSERT_TRUE(b.Startup(kHeartbeat, 60.0f, 1024));
+    RecordingServer server;
+    server.SetNetworkService(&a);
+    ASSERT_TRUE(server.Start(SyncServer::MODE_NETWORK, true, -1, 8, MakeRequest()));
+    ASSERT_TRUE(Join(b, a));
+    for (TransportSocket* socket : {a.GetHostSocket(), a.GetClientSocket(), b.GetClientSocket()}) {
+        ASSERT_NE(socket, nullptr);
+        EXPECT_GT(socket->GetPeerTimeout(), 60000u);
+    }
+    server.Shutdown();
+}
+
 TEST_F(NetworkServiceTest, HostTakesNodeOneAndGroupZeroAndLaterHostsGetTheirOwnGroups)
 {
     NetworkService host;

@@ -6,11 +6,16 @@
 
 #include "engine/net/BitStream.h"
 #include "engine/net/ByteOrder.h"
+#include "engine/net/FileTransferMessages.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetPackets.h"
+#include "engine/net/SyncMessages.h"
+#include "engine/net/TransportMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +31,13 @@ Bytes Words(std::initializer_list<uint32_t> words, size_t tail = 0)
     for (uint32_t word : words)
         StoreLE32(bytes.data() + 4 * i++, word);
     return bytes;
+}
+
+void AppendWord(Bytes& out, uint32_t word)
+{
+    uint8_t bytes[4];
+    StoreLE32(bytes, word);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 // One length-prefixed packet, as FuzzPacketInput cuts its input.
@@ -51,12 +63,48 @@ std::vector<Bytes> Corpus()
     corpus.emplace_back(requestBytes, requestBytes + 31);
     // Connect reply.
     corpus.push_back(Words({kConnectReplyKind, 0, 2, 1, 1}));
-    // Framed message of the fuzz message type (id 0): string, bool, record, 8 raw bytes.
-    Bytes framed = Words({kFramedMessageKind, 0});
-    Bytes body = {3, 0, 'a', 'b', 'c', 1, 1, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 2, 3, 4, 5, 6, 7, 8};
-    framed.insert(framed.end(), body.begin(), body.end());
-    corpus.push_back(framed);
-    corpus.push_back(Bytes(framed.begin(), framed.end() - 3));
+    // Framed messages of every family, whole and cut.
+    RegisterAllMessages();
+    SyncLoadObject game;
+    game.m_Name = "Skirmish";
+    NMLoad load;
+    load.m_pLoadObject = &game;
+    load.m_Value = 3;
+    SyncCheckRecord record;
+    record.m_FirstFrame = 30;
+    record.m_Interval = 2;
+    record.m_Checksums = {0x1234, 0x5678};
+    NMSyncCheck check;
+    check.m_pRecord = &record;
+    NMSyncError error;
+    error.m_Frame = 12;
+    NMCommand command;
+    command.SetCommand(&error);
+    FNMChunk chunk("SavedGames/a.sav", 7, 1, "abcdef", 6);
+    FNMError failed("Temp/b.dat", 8, "CRC check failed");
+    TNMMessage wrapped;
+    wrapped.m_From.m_Address = NetAddress(2, 5);
+    wrapped.m_To.m_Address = NetAddress(1, 1);
+    wrapped.m_bToServer = true;
+    wrapped.m_pMessage = &chunk;
+    Bytes framed;
+    for (NetMessage* message :
+         std::initializer_list<NetMessage*>{&chunk, &load, &check, &command, &failed, &wrapped}) {
+        BitStream stream;
+        WriteFramedMessage(stream, *message);
+        Bytes bytes(stream.GetData(), stream.GetData() + stream.GetSize());
+        corpus.push_back(bytes);
+        corpus.push_back(Bytes(bytes.begin(), bytes.end() - 3));
+        // The body alone, as the bit-stream target reads it.
+        corpus.push_back(Bytes(bytes.begin() + kFramedHeaderSize, bytes.end()));
+        if (framed.empty())
+            framed = bytes;
+    }
+    // A command that wraps a command that wraps a command.
+    Bytes nested = Words({kFramedMessageKind, static_cast<uint32_t>(NMCommand::s_Type.m_TypeID)});
+    for (int i = 0; i < 64; ++i)
+        AppendWord(nested, static_cast<uint32_t>(NMCommand::s_Type.m_TypeID));
+    corpus.push_back(nested);
     // A string length that runs past the end, and a huge type id.
     corpus.push_back(Words({kFramedMessageKind, 0, 0xFFFF}));
     corpus.push_back(Words({kFramedMessageKind, 0x7FFFFFFF}));

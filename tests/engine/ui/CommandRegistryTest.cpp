@@ -86,6 +86,45 @@ TEST_F(CommandRegistryTest, KeyRunsEnabledCommandsWithExactlyTheHeldModifiers)
     EXPECT_FALSE(m_Registry.HandleKey(move));
 }
 
+// Bindings hold their modifiers widened; the held state is the plain union of
+// the held keys' masks. Letter keys are their lower-case codes.
+TEST_F(CommandRegistryTest, AltAndFourthModifierBindingsRunWhileTheirKeyIsHeld)
+{
+    ASSERT_TRUE(m_Registry.RegisterCommand(1, "ALT", 'k', MODIFIER_ALT, 0, 0));
+    ASSERT_TRUE(m_Registry.RegisterCommand(2, "META", 'm', MODIFIER_META, 0, 0));
+    ASSERT_TRUE(m_Registry.RegisterCommand(3, "CTRL_ALT", 'j', MODIFIER_CTRL | MODIFIER_ALT, 0, 0));
+    ASSERT_TRUE(m_Registry.RegisterCommand(4, "SHIFT", 's', MODIFIER_SHIFT, 0, 0));
+    ASSERT_TRUE(m_Registry.RegisterCommand(5, "REBOUND", KEY_F1, 0, 0, 0));
+    ASSERT_TRUE(m_Registry.Rebind(5, 'r', MODIFIER_ALT)); // stored as given
+    s_States = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+
+    struct Case {
+        int32_t key;
+        uint32_t modifiers;
+        std::vector<int32_t> executed;
+    };
+    const Case cases[] = {
+        {'k', MODIFIER_ALT, {1}},
+        {'k', 0, {}},
+        {'k', MODIFIER_CTRL | MODIFIER_ALT, {}},
+        {'m', MODIFIER_META, {2}},
+        {'m', 0, {}},
+        {'j', MODIFIER_CTRL | MODIFIER_ALT, {3}},
+        {'j', MODIFIER_ALT, {}},
+        {'j', MODIFIER_CTRL, {}},
+        {'s', MODIFIER_SHIFT, {4}},
+        {'s', MODIFIER_SHIFT | MODIFIER_ALT, {}},
+        {'r', MODIFIER_ALT, {5}},
+        {'r', 0, {}},
+    };
+    for (const Case& c : cases) {
+        s_Executed.clear();
+        s_Modifiers = c.modifiers;
+        EXPECT_TRUE(m_Registry.HandleKey(KeyEvent(c.key, KEY_ACTION_PRESSED)));
+        EXPECT_EQ(s_Executed, c.executed) << c.key << " " << c.modifiers;
+    }
+}
+
 TEST_F(CommandRegistryTest, RebindAndExecute)
 {
     ASSERT_TRUE(m_Registry.RegisterCommand(5, "FIVE", KEY_F1, 0, 0, 0));

@@ -34,10 +34,13 @@ void WriteSettings(const std::string& config)
 }
 
 // Starts the game in the current folder; the lock file lives there too, so
-// tests running side by side never meet.
-pid_t StartGame(const std::vector<std::pair<std::string, std::string>>& environment)
+// tests running side by side never meet. Its stderr goes to errorFile when one
+// is named.
+pid_t StartGame(const std::vector<std::pair<std::string, std::string>>& environment,
+                const fs::path& gameBinary = GameBinary(), const std::string& errorFile = "")
 {
-    std::string binary = GameBinary().string();
+    std::string binary = gameBinary.string();
+    std::string errors = errorFile.empty() ? std::string("/dev/null") : errorFile;
     std::string runtime = fs::current_path().string();
     pid_t pid = fork();
     if (pid == 0) {
@@ -49,7 +52,7 @@ pid_t StartGame(const std::vector<std::pair<std::string, std::string>>& environm
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        freopen(errors.c_str(), "w", stderr);
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -67,9 +70,22 @@ int WaitGame(pid_t pid)
     return -1000 - WTERMSIG(status);
 }
 
-int RunGame(const std::vector<std::pair<std::string, std::string>>& environment)
+int RunGame(const std::vector<std::pair<std::string, std::string>>& environment,
+            const fs::path& gameBinary = GameBinary(), const std::string& errorFile = "")
 {
-    return WaitGame(StartGame(environment));
+    return WaitGame(StartGame(environment, gameBinary, errorFile));
+}
+
+// Waits until the session log holds text (or gives up after 30 seconds).
+bool WaitForLogLine(const std::string& text)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (qvtest::ReadFile("session.log").find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 // Each line must appear after the one before it.
@@ -116,6 +132,45 @@ TEST(GameProcessTest, StartsRunsFramesAndQuitsWithEveryStartupLineInOrder)
     std::string log = qvtest::ReadFile("session.log");
     ExpectLinesInOrder(log, kStartupSteps);
     EXPECT_EQ(log.find("Warning: ** D3D"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not found in script"), std::string::npos) << log;
+    EXPECT_EQ(log.find("already registered"), std::string::npos) << log;
+}
+
+// The start-up check covers the labels of every part of the game, also those
+// whose code the game does not call yet: each one the table lacks is reported.
+TEST(GameProcessTest, LabelsMissingFromTheStringTableAreReportedAtStartup)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("conlevel 4\n");
+    const std::vector<std::string> removed = {"COMMON_PERCENT", "CHATERR_SYSTEMNICK", "PLAGUENAME_NANO",
+                                              "EVENTSUM_RESEARCH_OVERBUDGET", "SPECIESNAME_HUMAN"};
+    // The folder's own table comes first in the mounts and lacks those rows.
+    std::string table;
+    size_t dropped = 0;
+    const std::string english = qvtest::ReadFile(qvtest::DataDir() / "Locale" / "English" / "Strings.csv");
+    for (size_t start = 0; start < english.size();) {
+        size_t end = english.find('\n', start);
+        end = end == std::string::npos ? english.size() : end + 1;
+        const std::string line = english.substr(start, end - start);
+        bool keep = true;
+        for (const std::string& label : removed)
+            if (line.rfind(label + ",", 0) == 0)
+                keep = false;
+        dropped += keep ? 0 : 1;
+        table += keep ? line : std::string();
+        start = end;
+    }
+    ASSERT_EQ(dropped, removed.size());
+    fs::create_directories("Locale/English");
+    qvtest::WriteFile("Locale/English/Strings.csv", table);
+
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"}}), 0);
+    std::string log = qvtest::ReadFile("session.log");
+    for (const std::string& label : removed)
+        EXPECT_NE(log.find("StringTable: " + label + " not found in script.\n"), std::string::npos)
+            << label << "\n"
+            << log;
+    EXPECT_EQ(log.find("COMMON_PENDING not found"), std::string::npos) << log;
 }
 
 TEST(GameProcessTest, ConsoleLevelThreeHidesTheStepLines)
@@ -154,10 +209,7 @@ TEST(GameProcessTest, SecondInstanceExitsWithMinusTwo)
     WriteSettings("conlevel 4\n");
     pid_t first = StartGame({});
     // Wait until the first copy is in its frame loop.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (qvtest::ReadFile("session.log").find("Initializing SoundSystem") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitForLogLine("Initializing SoundSystem");
 
     fs::create_directory("second");
     fs::current_path("second");
@@ -169,7 +221,84 @@ TEST(GameProcessTest, SecondInstanceExitsWithMinusTwo)
     fs::current_path("..");
 
     kill(first, SIGTERM);
-    EXPECT_EQ(WaitGame(first), -1000 - SIGTERM);
+    EXPECT_EQ(WaitGame(first), 0);
+}
+
+TEST(GameProcessTest, TerminateSignalQuitsThroughTheShutdown)
+{
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        qvtest::ScopedTempDir dir;
+        WriteSettings("conlevel 4\n");
+        pid_t game = StartGame({});
+        ASSERT_TRUE(WaitForLogLine("Initializing AvatarDictionary")) << qvtest::ReadFile("session.log");
+        kill(game, signalNumber);
+        EXPECT_EQ(WaitGame(game), 0);
+        std::string log = qvtest::ReadFile("session.log");
+        std::string name = signalNumber == SIGTERM ? "SIGTERM" : "SIGINT";
+        ExpectLinesInOrder(log,
+                           {"Quit requested by " + name + ".\n", "Executing Application::OnShutdown()...\n",
+                            "Shutting down SoundSystem...\n"});
+        // The shutdown's last line ends the log.
+        const std::string last = "Releasing game definitions...\n";
+        ASSERT_GE(log.size(), last.size());
+        EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    }
+}
+
+// The game's own stderr: OpenAL's null device plays nothing and says nothing,
+// and a machine without a sound device gets one warning, not the audio
+// libraries' errors.
+TEST(GameProcessTest, SoundStartsQuietlyOrWithOneWarning)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"}}, GameBinary(), "null.err"), 0);
+    EXPECT_EQ(qvtest::ReadFile("null.err"), "");
+
+    // An ALSA device that no machine has stands for a machine without sound.
+    qvtest::WriteFile("openal.conf", "[alsa]\ndevice = qv-no-such-device\n");
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"},
+                       {"ALSOFT_DRIVERS", "alsa"},
+                       {"ALSOFT_CONF", (dir.Path() / "openal.conf").string()}},
+                      GameBinary(), "silent.err"),
+              0);
+    EXPECT_EQ(qvtest::ReadFile("silent.err"),
+              "Warning: Failed to initialize DirectSound manager.  Application will run silent.\n");
+}
+
+// Started from a folder of its own with no settings, the game takes its data
+// archives from beside its executable.
+TEST(GameProcessTest, FindsItsArchivesBesideTheExecutable)
+{
+    qvtest::ScopedTempDir dir;
+    qvtest::WriteFile("qvne.cfg", "conlevel 4\n");
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"}}), 0);
+    std::string log = qvtest::ReadFile("session.log");
+    std::string beside = GameBinary().parent_path().string();
+    ExpectLinesInOrder(log, {"Mounting " + beside + "/qvne_local_en.gob... OK\n",
+                             "Mounting " + beside + "/qvne.gob... OK\n", "Initializing SoundSystem...\n"});
+}
+
+// Neither the current folder nor the executable's has the archives: one line
+// says where the game looked, and it ends with an error code.
+TEST(GameProcessTest, WithoutArchivesEndsWithOneLineNamingWhereItLooked)
+{
+    qvtest::ScopedTempDir dir;
+    fs::create_directory("bin");
+    fs::create_directory("play");
+    std::error_code error;
+    fs::create_hard_link(GameBinary(), "bin/quorvane", error);
+    if (error) {
+        ASSERT_TRUE(fs::copy_file(GameBinary(), "bin/quorvane"));
+    }
+    fs::path binary = dir.Path() / "bin" / "quorvane";
+    fs::current_path("play");
+    EXPECT_EQ(RunGame({}, binary, (dir.Path() / "game.err").string()), -1);
+    EXPECT_EQ(qvtest::ReadFile(dir.Path() / "game.err"),
+              "Warning: MountDataSources: cannot find qvne_local_en.gob, qvne.gob in \"" +
+                  (dir.Path() / "play").string() + "\" nor beside the game in \"" +
+                  (dir.Path() / "bin").string() + "\"\n");
+    fs::current_path(dir.Path());
 }
 
 } // namespace

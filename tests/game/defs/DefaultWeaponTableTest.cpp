@@ -6,6 +6,7 @@
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/TechTree.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
 
@@ -19,12 +20,6 @@
 namespace {
 
 using techtest::Contains;
-
-// A player tree stand-in: the named techs are researched.
-struct FakeTree {
-    std::set<std::string> m_Researched;
-    bool IsResearched(const Tech* tech) const { return tech && m_Researched.count(tech->GetName()) > 0; }
-};
 
 const char* const kTechText = R"(
 tech { name T_A family WEP }
@@ -76,6 +71,14 @@ protected:
         return table;
     }
     Weapon* W(const char* name) const { return WeaponList::FindByName(m_Weapons->GetWeapons(), name); }
+    // A player tree in which the named techs are researched.
+    std::unique_ptr<TechTree> Researched(std::initializer_list<const char*> names) const
+    {
+        auto tree = std::make_unique<TechTree>(nullptr, m_Tree.get());
+        for (const char* name : names)
+            tree->AcquireTech(m_Tree->FindTech(name), true, true);
+        return tree;
+    }
 
     qvtest::ScopedTempDir m_Dir;
     std::unique_ptr<MasterTechTree> m_Tree;
@@ -194,16 +197,16 @@ TEST_F(DefaultWeaponTableTest, CandidatesAndAvailability)
             << c.species << " " << c.mountClass << "/" << c.mountSize;
     }
 
-    FakeTree tree{{"T_A"}};
+    auto tree = Researched({"T_A"});
     std::vector<Weapon*> out;
-    EXPECT_EQ(table->SelectAvailableWeaponsFor(-1, ResearchedIn(&tree), nullptr, nullptr, TURRET_STANDARD,
+    EXPECT_EQ(table->SelectAvailableWeaponsFor(-1, tree.get(), nullptr, nullptr, TURRET_STANDARD,
                                                TURRET_SMALL, out, 10),
               5u); // a, b, d, g, h: f needs T_C
-    EXPECT_EQ(table->SelectAvailableWeaponsFor(-1, ResearchedIn<FakeTree>(nullptr), nullptr, nullptr,
-                                               TURRET_STANDARD, TURRET_SMALL, out, 10),
+    EXPECT_EQ(table->SelectAvailableWeaponsFor(-1, nullptr, nullptr, nullptr, TURRET_STANDARD, TURRET_SMALL,
+                                               out, 10),
               0u);
     qvtest::CaptureFd err(2);
-    EXPECT_EQ(table->SelectAvailableWeaponsFor(-1, ResearchedIn(&tree), nullptr, nullptr, TURRET_STANDARD,
+    EXPECT_EQ(table->SelectAvailableWeaponsFor(-1, tree.get(), nullptr, nullptr, TURRET_STANDARD,
                                                TURRET_SMALL, out, 2),
               2u);
     EXPECT_EQ(err.Text(), "Warning: SelectAvailableWeaponsFor: maxout\n");
@@ -231,43 +234,43 @@ TEST_F(DefaultWeaponTableTest, BestWeapon)
     EXPECT_EQ(PickBestWeapon({a, d}, 2, -1, -1, false, true), a); // missiles are guided
     EXPECT_EQ(PickBestWeapon({}, 3, -1, -1, false, false), nullptr);
 
-    FakeTree all{{"T_A", "T_B", "T_C"}};
-    EXPECT_EQ(table->SelectBestWeapon(-1, ResearchedIn(&all), nullptr, nullptr, -1, TURRET_STANDARD,
-                                      TURRET_MEDIUM, false, false, false),
+    auto all = Researched({"T_A", "T_B", "T_C"});
+    EXPECT_EQ(table->SelectBestWeapon(-1, all.get(), nullptr, nullptr, -1, TURRET_STANDARD, TURRET_MEDIUM,
+                                      false, false, false),
               W("f"));
     // Trying the largest sizes first picks the medium weapon over a better small one.
-    EXPECT_EQ(table->SelectBestWeapon(-1, ResearchedIn(&all), nullptr, nullptr, -1, TURRET_STANDARD,
-                                      TURRET_MEDIUM, false, false, true),
+    EXPECT_EQ(table->SelectBestWeapon(-1, all.get(), nullptr, nullptr, -1, TURRET_STANDARD, TURRET_MEDIUM,
+                                      false, false, true),
               c);
-    FakeTree tree{{"T_A", "T_B"}};
-    const ResearchedTest researched = ResearchedIn(&tree);
+    auto tree = Researched({"T_A", "T_B"});
+    const TechTree* researched = tree.get();
     const std::vector<int32_t> noC = {3};
     EXPECT_EQ(table->SelectBestWeapon(-1, researched, &noC, nullptr, -1, TURRET_STANDARD, TURRET_MEDIUM,
                                       false, false, true),
               b);
-    EXPECT_EQ(table->SelectBestWeapon(SPECIES_HUMAN, ResearchedIn(&all), nullptr, nullptr, -1,
-                                      TURRET_STANDARD, TURRET_SMALL, true, false, false),
+    EXPECT_EQ(table->SelectBestWeapon(SPECIES_HUMAN, all.get(), nullptr, nullptr, -1, TURRET_STANDARD,
+                                      TURRET_SMALL, true, false, false),
               g);
 
     EXPECT_EQ(
         ComputeBestWeapon(m_Weapons.get(), table.get(), -1, researched, TURRET_STANDARD, TURRET_SMALL, true),
         d);
-    FakeTree lasersOnly{{"T_A"}};
-    EXPECT_EQ(ComputeBestWeapon(m_Weapons.get(), table.get(), -1, ResearchedIn(&lasersOnly), TURRET_STANDARD,
+    auto lasersOnly = Researched({"T_A"});
+    EXPECT_EQ(ComputeBestWeapon(m_Weapons.get(), table.get(), -1, lasersOnly.get(), TURRET_STANDARD,
                                 TURRET_MEDIUM, true),
               b); // a and b tie at 20: the later candidate
     EXPECT_EQ(ComputeBestWeapon(nullptr, table.get(), -1, researched, TURRET_STANDARD, TURRET_SMALL, true),
               nullptr);
     // Without a tree or a table: the mount's default weapon.
-    EXPECT_EQ(ComputeBestWeapon(m_Weapons.get(), table.get(), -1, ResearchedTest(), TURRET_STANDARD,
-                                TURRET_SMALL, false),
-              g);
-    FakeTree nothing;
-    EXPECT_EQ(ComputeBestWeapon(m_Weapons.get(), table.get(), -1, ResearchedIn(&nothing), TURRET_STANDARD,
+    EXPECT_EQ(
+        ComputeBestWeapon(m_Weapons.get(), table.get(), -1, nullptr, TURRET_STANDARD, TURRET_SMALL, false),
+        g);
+    auto nothing = Researched({});
+    EXPECT_EQ(ComputeBestWeapon(m_Weapons.get(), table.get(), -1, nothing.get(), TURRET_STANDARD,
                                 TURRET_MEDIUM, false),
               nullptr);
     qvtest::CaptureFd err(2);
-    EXPECT_EQ(ComputeBestWeapon(m_Weapons.get(), table.get(), -1, ResearchedIn(&nothing), TURRET_STANDARD,
+    EXPECT_EQ(ComputeBestWeapon(m_Weapons.get(), table.get(), -1, nothing.get(), TURRET_STANDARD,
                                 TURRET_MEDIUM, true),
               c);
     EXPECT_EQ(err.Text(),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -12,8 +13,8 @@ using techtest::TreeFromText;
 
 namespace {
 
-// True when following requirements and branch sources from any tech never comes
-// back to a tech still being followed.
+// True when following requirements from any tech comes back to a tech still
+// being followed.
 bool HasCycle(const MasterTechTree& tree)
 {
     std::map<const Tech*, int> state;
@@ -26,9 +27,6 @@ bool HasCycle(const MasterTechTree& tree)
         s = 1;
         for (const TechSet::Entry& entry : tech->m_Requires.GetEntries())
             if (visit(entry.m_pTech))
-                return true;
-        for (const auto& branch : tree.GetBranches())
-            if (branch->m_pTo == tech && visit(branch->m_pFrom))
                 return true;
         state[tech] = 2;
         return false;
@@ -272,8 +270,6 @@ TEST(MasterTechTreeTest, CyclesAreReportedAndBroken)
         "tech { name A_One requires A_One }\n",
         "tech { name A_One requires grp_G }\ntech { name B_Two group G requires C_Three }\n"
         "tech { name C_Three requires A_One }\n",
-        "tech { name A_One allows B_Two }\ntech { name B_Two allows A_One }\n",
-        "tech { name A_One allows B_Two requires B_Two }\ntech { name B_Two }\n",
         "tech { name A_One requires B_Two requires C_Three }\ntech { name B_Two requires C_Three }\n"
         "tech { name C_Three requires grp_Top }\ntech { name D_Four group Top requires A_One }\n",
     };
@@ -294,6 +290,41 @@ TEST(MasterTechTreeTest, CyclesAreReportedAndBroken)
                      &tree);
     EXPECT_FALSE(Contains(warnings, "cycle"));
     EXPECT_EQ(tree->FindTech("A_One")->m_Requires.GetGroupCount(), 2u);
+}
+
+// Branches are ways in, not requirements: techs that lead to each other, or a
+// tech that requires the target of its own branch, keep every declared link.
+TEST(MasterTechTreeTest, BranchesThatLeadBackAreNotCycles)
+{
+    const char* texts[] = {
+        "tech { name A_One allows B_Two }\ntech { name B_Two allows A_One }\n",
+        "tech { name A_One allows B_Two requires B_Two }\ntech { name B_Two }\n",
+        "tech { name A_One allows B_Two }\ntech { name B_Two allows C_Three }\n"
+        "tech { name C_Three allows A_One requires B_Two }\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::unique_ptr<MasterTechTree> tree;
+        const std::string warnings = LoadWarnings(text, &tree);
+        EXPECT_FALSE(Contains(warnings, "cycle"));
+        size_t allows = 0;
+        for (const char* line = text; (line = strstr(line, "allows")); ++line)
+            ++allows;
+        EXPECT_EQ(tree->GetBranches().size(), allows);
+        size_t requirements = 0;
+        for (const char* line = text; (line = strstr(line, "requires")); ++line)
+            ++requirements;
+        size_t entries = 0;
+        for (const auto& tech : tree->GetTechsInFileOrder())
+            entries += tech->m_Requires.GetEntryCount();
+        EXPECT_EQ(entries, requirements);
+    }
+    std::unique_ptr<MasterTechTree> tree;
+    LoadWarnings(texts[0], &tree);
+    EXPECT_NE(tree->FindBranchByName("A_One/B_Two"), nullptr);
+    EXPECT_NE(tree->FindBranchByName("B_Two/A_One"), nullptr);
+    EXPECT_EQ(tree->FindTech("A_One")->m_Allows.size(), 1u);
+    EXPECT_EQ(tree->FindTech("B_Two")->m_Allows.size(), 1u);
 }
 
 TEST(MasterTechTreeTest, BrokenFilesLoadWithoutHarm)

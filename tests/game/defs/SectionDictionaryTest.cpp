@@ -416,11 +416,20 @@ TEST_F(SectionDictionaryTest, RebelPlayersSeeWithTheirOwnRanges)
     auto s = Load("shipsection { scanrange 0 rebelai_scanrange 6 tacticalsensorrange 100 "
                   "rebelai_tacticalsensorrange 300 }");
     ASSERT_NE(s, nullptr);
-    EXPECT_FLOAT_EQ(s->GetScanRange(false), 2.0f);
-    EXPECT_FLOAT_EQ(s->GetScanRange(true), 6.0f);
-    EXPECT_FLOAT_EQ(s->GetTacticalSensorRange(true), 300.0f);
-    EXPECT_FALSE(s->GetFlags(false) & SECTIONFLAG_SCANRANGE);
-    EXPECT_TRUE(s->GetFlags(true) & SECTIONFLAG_SCANRANGE);
+    struct Player : SectionPlayer {
+        explicit Player(bool rebel) : m_bRebel(rebel) {}
+        bool IsRebelAI() const override { return m_bRebel; }
+        bool m_bRebel;
+    };
+    const Player loyal(false);
+    const Player rebel(true);
+    EXPECT_FLOAT_EQ(s->GetScanRange(&loyal), 2.0f);
+    EXPECT_FLOAT_EQ(s->GetScanRange(nullptr), 2.0f);
+    EXPECT_FLOAT_EQ(s->GetScanRange(&rebel), 6.0f);
+    EXPECT_FLOAT_EQ(s->GetTacticalSensorRange(&rebel), 300.0f);
+    EXPECT_FLOAT_EQ(s->GetTacticalSensorRange(&loyal), 100.0f);
+    EXPECT_FALSE(s->GetFlags(&loyal) & SECTIONFLAG_SCANRANGE);
+    EXPECT_TRUE(s->GetFlags(&rebel) & SECTIONFLAG_SCANRANGE);
     auto plain = Load("shipsection { }");
     EXPECT_FLOAT_EQ(plain->m_TacticalSensorRange, GetDefaultTacticalSensorRange());
     EXPECT_EQ(plain->m_Behaviour, SECTIONBEHAVIOUR_NODECANNONFLING);

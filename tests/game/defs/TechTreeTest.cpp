@@ -2,11 +2,13 @@
 #include "TechTestSupport.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/TextFileStream.h"
+#include "engine/net/GZFileStream.h"
 #include "game/defs/PlagueTypes.h"
 #include "game/defs/SpeciesInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,32 @@ TEST_F(TechTreeTest, AddingAndAcquiringOutsideTheGrownTree)
 
     other.AcquireAll();
     EXPECT_EQ(other.CountResearched(), 8);
+}
+
+// Two techs whose branches lead to each other: growing, free branches and
+// acquiring with prerequisites each stop where they started.
+TEST(TechTreeCrossLink, TechsThatLeadToEachOtherAreGrownAndAcquiredOnce)
+{
+    std::unique_ptr<MasterTechTree> master;
+    techtest::LoadWarnings(R"(
+tech { name DRV_Root allows "DRV_A RP:100" }
+tech { name DRV_A allows "DRV_B RP:50" }
+tech { name DRV_B allows "DRV_A RP:0" allows "DRV_C RP:0" }
+tech { name DRV_C allows "DRV_B RP:0" }
+)",
+                           &master);
+    ASSERT_EQ(master->GetBranches().size(), 5u);
+    FakeOwner owner;
+    TechTree tree(&owner, master.get());
+    RandomSource random(3);
+    ASSERT_TRUE(tree.Init(0, random, TechTree::BUILD_ALL_POSSIBLE));
+    EXPECT_EQ(owner.acquired, (std::vector<std::string>{"DRV_Root"}));
+
+    tree.AcquireWithPrerequisites(master->FindTech("DRV_B"), true, false);
+    // B first needs A (the branch to B in the tree); researching B then brings
+    // C free, whose free branch back to B finds B done.
+    EXPECT_EQ(owner.acquired, (std::vector<std::string>{"DRV_Root", "DRV_A", "DRV_B", "DRV_C"}));
+    EXPECT_EQ(tree.CountResearched(), 4);
 }
 
 TEST_F(TechTreeTest, StartResearchRefusals)
@@ -512,11 +540,19 @@ TEST_F(TechTreeTest, LoadSurvivesMissingTechsAndDamagedCounts)
     TechTree loaded(nullptr, m_pMaster.get());
     loaded.Load(in);
 
-    const std::string damaged = "TXT\nNumTechs -5\nNumTechs 3\nTNm DRV_Root\nSt 4\n";
-    TextFileStream broken;
-    ASSERT_TRUE(broken.OpenReadBuffer(damaged.data(), damaged.size()));
+    // Damaged counts and a cut state list: nothing of it is taken.
     TechTree fromBroken(nullptr, m_pMaster.get());
-    fromBroken.Load(broken);
+    Build(fromBroken, TechTree::BUILD_ALL_POSSIBLE, 0);
+    const uint32_t unchanged = fromBroken.ComputeChecksum();
+    for (const std::string damaged : {"TXT\nNumTechs -5\nNumTechs 3\nTNm DRV_Root\nSt 4\n",
+                                      "TXT\nNumTechs 0\nNumTechs 3\nTNm \"DRV_Root\"\nSt 4\n",
+                                      "TXT\nNumTechs 1\nTNm \"DRV_Root\"\nNumBrs 2000000\n"}) {
+        TextFileStream broken;
+        ASSERT_TRUE(broken.OpenReadBuffer(damaged.data(), damaged.size()));
+        fromBroken.Load(broken);
+        EXPECT_TRUE(broken.HasFailed()) << damaged;
+        EXPECT_EQ(fromBroken.ComputeChecksum(), unchanged) << damaged;
+    }
     std::string log = err.Text();
     err.Restore();
     SetConsoleVerbosity(verbosity);
@@ -528,9 +564,12 @@ TEST_F(TechTreeTest, LoadSurvivesMissingTechsAndDamagedCounts)
     EXPECT_EQ(warnings, mentions);
     EXPECT_FALSE(loaded.IsInTree(T("DRV_Half")));
     EXPECT_TRUE(loaded.IsResearchable(T("DRV_A")));
-    EXPECT_TRUE(Contains(log, "TechTree: NumTechs -5 is out of range"));
-    EXPECT_TRUE(Contains(log, "TechTree: saved tree ends after 1 of 3 tech states.\n"));
-    EXPECT_FALSE(fromBroken.IsInTree(T("DRV_Root"))) << "no shape record, so no entry";
+    EXPECT_FALSE(in.HasFailed()) << "a tech another tech file lacks is no damage";
+    EXPECT_TRUE(Contains(log, "TechTree::Load: NumTechs -5 is out of range.\n"));
+    EXPECT_TRUE(Contains(log, "TechTree::Load: the state of DRV_Root is incomplete.\n"));
+    EXPECT_TRUE(Contains(log, "TechTree::Load: NumBrs 2000000 is out of range.\n"));
+    EXPECT_TRUE(Contains(
+        log, "TechTree::Load: the saved tree is cut short or damaged; the tree is left as it was.\n"));
 }
 
 TEST(SpeciesStartTech, HeldFromTheStartWhenInTheTree)
@@ -608,6 +647,120 @@ TEST(ShippedPlayerTree, SameSeedSameTreeAndPlagueTechsExist)
             differs = build(seed, species, other) != a;
         EXPECT_TRUE(differs) << species;
     }
+}
+
+// Everything Load may change, as text.
+std::string Snapshot(const TechTree& tree)
+{
+    std::vector<TechInitRecord> shapes;
+    std::vector<TechSyncRecord> states;
+    tree.GetInit(shapes);
+    tree.GetSync(states);
+    std::string text = std::to_string(tree.GetAcquisitionCounter()) + "\n";
+    for (const TechInitRecord& shape : shapes) {
+        text += std::to_string(shape.m_TechIndex) + ":";
+        for (int32_t target : shape.m_BranchTargets)
+            text += std::to_string(target) + ",";
+        text += "\n";
+    }
+    for (const TechSyncRecord& state : states)
+        text += std::to_string(state.m_TechIndex) + " " + std::to_string(state.m_State) + " " +
+                std::to_string(state.m_ResearchCost) + " " + std::to_string(state.m_ResearchDone) + " " +
+                std::to_string(state.m_AcquiredTurn) + " " + std::to_string(state.m_AcquisitionOrder) + " " +
+                std::to_string(state.m_bAdded) + "\n";
+    return text;
+}
+
+// A saved tree cut at every 64th byte, in either saved form, never changes the
+// live tree: it loads whole or not at all, and the stream reports the failure.
+TEST(ShippedPlayerTree, CutSavesLoadWholeOrNotAtAll)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    qvtest::CaptureFd quiet(2);
+    MasterTechTree master;
+    FileSystem::Shutdown();
+    ASSERT_GT(master.GetTechCount(), 0);
+    ASSERT_TRUE(SpeciesInfo::Init());
+
+    RandomSource random(1000);
+    TechTree saved(nullptr, &master);
+    ASSERT_TRUE(saved.Init(0, random, TechTree::BUILD_BY_CHANCE));
+    saved.AcquireTech(saved.FindFirstResearchable(), true, false);
+    Tech* researching = saved.FindFirstResearchable();
+    ASSERT_NE(researching, nullptr);
+    saved.StartResearch(researching->m_Index);
+    saved.SetResearchFraction(researching, 0.5f);
+    const std::string savedSnapshot = Snapshot(saved);
+
+    qvtest::ScopedTempDir dir;
+    TextFileStream textOut;
+    ASSERT_TRUE(textOut.OpenWrite("tree.txt"));
+    saved.Save(textOut);
+    ASSERT_TRUE(textOut.Close());
+    GZFileStream gzOut;
+    ASSERT_TRUE(gzOut.SetFile("tree.gz", "wb"));
+    saved.Save(gzOut);
+    ASSERT_TRUE(gzOut.SetFile(nullptr, nullptr));
+    const std::string text = qvtest::ReadFile("tree.txt");
+    const std::string packed = qvtest::ReadFile("tree.gz");
+    ASSERT_GT(packed.size(), 256u);
+
+    // Another player's tree stands for the running game.
+    auto makeLive = [&] {
+        RandomSource other(5);
+        auto tree = std::make_unique<TechTree>(nullptr, &master);
+        tree->Init(1, other, TechTree::BUILD_BY_CHANCE);
+        return tree;
+    };
+    std::unique_ptr<TechTree> live = makeLive();
+    const std::string liveSnapshot = Snapshot(*live);
+    ASSERT_NE(liveSnapshot, savedSnapshot);
+
+    std::vector<std::string> wrong;
+    auto check = [&](const std::string& what, size_t cut, bool failed, bool cutMayKeepAll) {
+        const std::string now = Snapshot(*live);
+        const std::string where = what + " cut at " + std::to_string(cut);
+        if (failed && now != liveSnapshot)
+            wrong.push_back(where + ": failed but changed the tree");
+        if (!failed && !cutMayKeepAll)
+            wrong.push_back(where + ": not reported");
+        if (!failed && now != savedSnapshot)
+            wrong.push_back(where + ": loaded a different tree");
+        if (!failed)
+            live = makeLive();
+    };
+    for (size_t cut = 0; cut < text.size(); cut += 64) {
+        TextFileStream in;
+        if (!in.OpenReadBuffer(text.data(), cut))
+            continue; // not even the header
+        live->Load(in);
+        check("text", cut, in.HasFailed(), false);
+    }
+    for (size_t cut = 0; cut < packed.size(); cut += 64) {
+        qvtest::WriteFile("cut.gz", packed.substr(0, cut));
+        GZFileStream in;
+        ASSERT_TRUE(in.SetFile("cut.gz", "rb"));
+        live->Load(in);
+        // A cut inside the gzip trailer (its last 8 bytes) still holds every value.
+        check("gzip", cut, in.HasFailed(), cut + 8 >= packed.size());
+        in.SetFile(nullptr, nullptr);
+    }
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+
+    // Whole, both forms load.
+    TextFileStream textIn;
+    ASSERT_TRUE(textIn.OpenReadBuffer(text.data(), text.size()));
+    live->Load(textIn);
+    EXPECT_FALSE(textIn.HasFailed());
+    EXPECT_EQ(Snapshot(*live), savedSnapshot);
+    live = makeLive();
+    GZFileStream gzIn;
+    ASSERT_TRUE(gzIn.SetFile("tree.gz", "rb"));
+    live->Load(gzIn);
+    EXPECT_FALSE(gzIn.HasFailed());
+    EXPECT_EQ(Snapshot(*live), savedSnapshot);
+    gzIn.SetFile(nullptr, nullptr);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -26,9 +28,13 @@ TEST(SingleInstanceTest, OneHolderAtATimeInTheRuntimeFolder)
     first.Release();
     EXPECT_TRUE(second.Acquire("Tellwyn_Quorvane_Mutex"));
 
-    // Without a usable runtime folder the lock goes to /tmp.
+    // Without a usable runtime folder the lock goes to /tmp, named for this
+    // user so that other users' copies keep their own.
+    std::string shared = "/tmp/a_b-" + std::to_string(getuid()) + ".lock";
     setenv("XDG_RUNTIME_DIR", (dir.Path() / "missing").c_str(), 1);
-    EXPECT_EQ(platform::SingleInstance::LockPath("a/b"), "/tmp/a_b.lock");
+    EXPECT_EQ(platform::SingleInstance::LockPath("a/b"), shared);
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(platform::SingleInstance::LockPath("a/b"), shared);
 
     if (saved)
         setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);

@@ -1,9 +1,13 @@
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/app/DisplayOptions.h"
 #include "engine/core/FileSystem.h"
 
+#include "KillMidWrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -172,6 +176,58 @@ TEST(DisplayOptions, LoadAndSave)
     ASSERT_TRUE(again.Load());
     again.Validate(Device(2, 0, 128));
     EXPECT_TRUE(again == options);
+    FileSystem::Shutdown();
+}
+
+namespace {
+
+const qvtest::MidWriteSignal* s_pKillPoint = nullptr;
+
+void StopBeforeRename(const char*)
+{
+    (*s_pKillPoint)();
+}
+
+} // namespace
+
+TEST(DisplayOptions, ASaveKilledHalfWayLeavesThePreviousFile)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    FileSystem::Initialise({"."});
+    DisplayOptions previous;
+    previous.m_Width = 1600;
+    previous.m_Height = 1200;
+    previous.m_Brightness = 1.5f;
+    ASSERT_TRUE(previous.Save());
+    const std::string before = qvtest::ReadFile("display.cfg");
+
+    // The child stops with the new settings written and synced, the moment
+    // before they would take the old file's place.
+    EXPECT_TRUE(qvtest::KillChildMidWrite([](const qvtest::MidWriteSignal& started) {
+        s_pKillPoint = &started;
+        SetAtomicFileCommitHook(StopBeforeRename);
+        DisplayOptions next;
+        next.m_Width = 800;
+        next.m_Height = 600;
+        next.Save();
+    }));
+
+    EXPECT_EQ(qvtest::ReadFile("display.cfg"), before);
+    DisplayOptions loaded;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.m_Width, 1600);
+    EXPECT_EQ(loaded.m_Height, 1200);
+    EXPECT_FLOAT_EQ(loaded.m_Brightness, 1.5f);
+    // What the killed writer left is a stray file beside it, not display.cfg.
+    int strays = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().extension() == ".tmp") {
+            ++strays;
+            EXPECT_NE(qvtest::ReadFile(entry.path()).find("width 800\n"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(strays, 1);
     FileSystem::Shutdown();
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The particle element kinds: how each kind of effect element is named in the
+// effect files, how much geometry one element takes, and the factory that makes
+// its renderer. The element renderers register their factories at start-up;
+// until a kind has one, CreateParticleElement makes nothing for it.
+#include <cstdint>
+
+// The base of every element renderer.
+class ParticleElement {
+public:
+    virtual ~ParticleElement() = default;
+};
+
+using ParticleElementFactory = ParticleElement* (*)();
+
+struct ParticleKindInfo {
+    int32_t m_Index;
+    const char* m_pName;
+    int32_t m_VerticesPerElement;
+    int32_t m_IndicesPerElement;
+    ParticleElementFactory m_pFactory;
+};
+
+constexpr int kParticleKindCount = 7;
+
+// The row of a kind 0 to 6, null otherwise.
+const ParticleKindInfo* GetParticleKindInfo(int index);
+// A new element of the kind from its factory; null outside 0 to 6 or while the
+// kind has no factory.
+ParticleElement* CreateParticleElement(int index);
+// Fills a kind's factory slot; false outside 0 to 6.
+bool SetParticleElementFactory(int index, ParticleElementFactory factory);

@@ -1,0 +1,135 @@
+#include "engine/fx/SmoothTrack.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+
+// The Hermite value and rate of a move between two values with tangents.
+void Hermite(float start, float startVelocity, float target, float targetVelocity, float duration,
+             float elapsed, float* valueOut, float* velocityOut)
+{
+    float k = 1.0f / duration;
+    float t = k * elapsed;
+    float t2 = t * t, t3 = t2 * t;
+    float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
+    float h01 = 1.0f - h00;
+    float h10 = t3 - 2.0f * t2 + t;
+    float h11 = t3 - t2;
+    float d00 = 6.0f * t2 - 6.0f * t;
+    float d01 = -d00;
+    float d10 = 3.0f * t2 - 4.0f * t + 1.0f;
+    float d11 = 3.0f * t2 - 2.0f * t;
+    float m0 = startVelocity * duration;
+    float m1 = targetVelocity * duration;
+    if (valueOut)
+        *valueOut = start * h00 + target * h01 + m0 * h10 + m1 * h11;
+    if (velocityOut)
+        *velocityOut = (start * d00 + target * d01 + m0 * d10 + m1 * d11) * k;
+}
+
+} // namespace
+
+float WrapAngle(float angle)
+{
+    float r = std::fmod(angle + kPi, kTwoPi);
+    if (r < 0.0f)
+        r += kTwoPi;
+    return -kPi + r;
+}
+
+void SmoothTrack::Clear()
+{
+    *this = SmoothTrack();
+}
+
+void SmoothTrack::Evaluate(float* valueOut, float* velocityOut) const
+{
+    // A track that jumped has no move to interpolate, whatever its elapsed time.
+    if (m_Duration < kEpsilon || m_Elapsed + kEpsilon >= m_Duration) {
+        if (valueOut)
+            *valueOut = m_Target;
+        if (velocityOut)
+            *velocityOut = m_TargetVelocity;
+        return;
+    }
+    Hermite(m_Value, m_Velocity, m_Target, m_TargetVelocity, m_Duration, m_Elapsed, valueOut, velocityOut);
+}
+
+void SmoothTrack::SetTarget(float target, float targetVelocity, float duration)
+{
+    if (duration < kEpsilon) {
+        m_Value = target;
+        m_Velocity = targetVelocity;
+        m_Duration = 0.0f;
+    } else {
+        float value = 0.0f, velocity = 0.0f;
+        Evaluate(&value, &velocity);
+        m_Value = value;
+        m_Velocity = velocity;
+        m_Duration = duration;
+    }
+    m_Target = target;
+    m_TargetVelocity = targetVelocity;
+    m_Elapsed = 0.0f;
+}
+
+void SmoothAngleTrack::Evaluate(float* valueOut, float* velocityOut) const
+{
+    if (m_Duration < kEpsilon || m_Elapsed >= m_Duration) {
+        if (valueOut)
+            *valueOut = WrapAngle(m_Target);
+        if (velocityOut)
+            *velocityOut = m_TargetVelocity;
+        return;
+    }
+    float value = 0.0f;
+    Hermite(m_Value, m_Velocity, m_Target, m_TargetVelocity, m_Duration, m_Elapsed, &value, velocityOut);
+    if (valueOut)
+        *valueOut = WrapAngle(value);
+}
+
+void SmoothAngleTrack::SetTarget(float target, float targetVelocity, float duration)
+{
+    if (duration < kEpsilon) {
+        m_Value = m_Target = WrapAngle(target);
+        m_Velocity = m_TargetVelocity = targetVelocity;
+        m_Duration = 0.0f;
+        m_Elapsed = 0.0f;
+        return;
+    }
+    float value = 0.0f, velocity = 0.0f;
+    Evaluate(&value, &velocity);
+    m_Value = WrapAngle(value);
+    m_Velocity = velocity;
+    m_Target = WrapAngle(target);
+    m_TargetVelocity = targetVelocity;
+    m_Duration = duration;
+    m_Elapsed = 0.0f;
+    // Turn the shorter way: the lower end moves up a full turn when that is nearer.
+    float& lo = m_Target <= m_Value ? m_Target : m_Value;
+    float hi = m_Target <= m_Value ? m_Value : m_Target;
+    if (hi - lo > (lo + kTwoPi) - hi)
+        lo += kTwoPi;
+}
+
+float SmoothLogZoom(float step, float current, float minimum, float maximum)
+{
+    double limit = std::log(double(maximum) + 1.0);
+    // A distance more than one below the minimum counts as the minimum.
+    double shifted = double(current) - minimum + 1.0;
+    double v = (shifted > 0.0 ? std::log(shifted) : 0.0) + step;
+    if (v < 0.0)
+        v = 0.0;
+    if (v > limit)
+        v = limit;
+    double r = double(minimum) + std::exp(v) - 1.0;
+    if (r < minimum)
+        r = minimum;
+    if (r > maximum)
+        r = maximum;
+    return float(r);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The view camera: a frame placed in the world in the engine's axes (x right,
+// y forward, z up) that turns into the view (x right, y up, z forward) and a
+// left-handed perspective projection whose field of view spans the width and
+// whose depth runs from 0 at the near plane to 1 at the far plane. It maps
+// points between the world and a viewport and makes rays through pixels.
+#include "engine/core/Frame.h"
+#include "engine/render/DrawDevice.h"
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction; // unit length
+};
+
+class Camera : public Frame {
+public:
+    Camera();
+
+    void SetProjection(float fov, float aspect, float nearPlane, float farPlane);
+    // View from the frame's world matrix; call after UpdateWorld.
+    void UpdateView();
+    // Copies a frame's world matrix into this camera's and updates the view; a
+    // camera set this way hangs on no parent.
+    void SetFromFrame(const Frame& frame);
+
+    const Mat4& GetView() const { return m_View; }
+    const Mat4& GetProjection() const { return m_Projection; }
+    // The camera's world matrix as of the last view update.
+    const Mat4& GetViewInverse() const { return m_ViewInverse; }
+    Vec3 GetPosition() const { return Vec3(m_ViewInverse(3, 0), m_ViewInverse(3, 1), m_ViewInverse(3, 2)); }
+    float GetFov() const { return m_Fov; }
+    float GetAspect() const { return m_Aspect; }
+
+    // True when the point lies more than 0.001 ahead of the camera.
+    bool IsInFront(const Vec3& point) const;
+    // World points to viewport pixels (x, y) and depth (z, 0 near to 1 far).
+    void Project(const Viewport& viewport, Vec3* out, const Vec3* in, int count) const;
+    void Unproject(const Viewport& viewport, Vec3* out, const Vec3* in, int count) const;
+    // The ray from the near plane through a pixel of the viewport.
+    Ray ScreenRay(const Viewport& viewport, int x, int y) const;
+
+private:
+    Mat4 m_Projection;
+    Mat4 m_View;
+    Mat4 m_ViewInverse;
+    float m_Fov = 1.2793264f; // 73.3 degrees
+    float m_Aspect = 1.3333334f;
+    float m_NearPlane = 1.0f;
+    float m_FarPlane = 1000.0f;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The AI record of a strategy player, saved with the player as "AIR": created
+// for the player's game, bound to the first player that asks, and advanced each
+// turn until it reaches its last stage, when the player deletes it.
+#include "engine/core/ISerializable.h"
+
+#include <cstdint>
+
+class StrategyPlayer;
+
+class AIRecord : public ISerializable {
+public:
+    static constexpr int32_t kFinalStage = 5;
+
+    // Binds the player when none is bound yet; true when the player is the
+    // bound one afterwards.
+    bool BindPlayer(StrategyPlayer* player);
+    StrategyPlayer* GetPlayer() const { return m_pPlayer; }
+
+    // Moves the record on by amount stages, never below 0 nor past the last.
+    void Advance(int32_t amount);
+    int32_t GetStage() const { return m_Stage; }
+    bool IsFinished() const { return m_Stage >= kFinalStage; }
+
+    // "AIStg"; a saved stage outside 0 to the last is clamped.
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+private:
+    StrategyPlayer* m_pPlayer = nullptr;
+    int32_t m_Stage = 0;
+};
+
+// The AI agent of a computer player, as the strategy model reaches it: its
+// event entry. Starting an AI player sends AIEVENT_START with an empty argument.
+class StrategyAIAgent {
+public:
+    static constexpr int32_t AIEVENT_START = 8;
+
+    virtual ~StrategyAIAgent() = default;
+    virtual void OnEvent(int32_t eventId, const char* argument) = 0;
+};

@@ -1,0 +1,91 @@
+#pragma once
+// What the strategy model needs of the galaxy: star systems, fleets and other
+// map locations, and the node graph. The galaxy's classes implement these; the
+// model never sees the galaxy's own types, and tests use small fakes.
+//
+// Map node kinds: 0 star system, 1 fleet, 2 another location (a trade sector).
+// IStarSystem and IStarFleet derive virtually from IMapNode so that a galaxy
+// class may share one node base between them.
+#include <cstdint>
+
+class ShipDesign;
+class StarShip;
+class StrategyPlayer;
+class IStarFleet;
+class IStarSystem;
+
+enum MapNodeKind : int32_t {
+    MAPNODE_STARSYSTEM = 0,
+    MAPNODE_FLEET = 1,
+    MAPNODE_LOCATION = 2,
+};
+
+class IMapNode {
+public:
+    virtual ~IMapNode() = default;
+    virtual int32_t GetNodeKind() const = 0;
+    // The node's index in the node graph.
+    virtual int32_t GetNodeIndex() const = 0;
+    // The owning player of a fleet; null for other kinds.
+    virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
+    virtual IStarSystem* AsStarSystem() { return nullptr; }
+    virtual IStarFleet* AsFleet() { return nullptr; }
+    const IStarSystem* AsStarSystem() const { return const_cast<IMapNode*>(this)->AsStarSystem(); }
+    const IStarFleet* AsFleet() const { return const_cast<IMapNode*>(this)->AsFleet(); }
+};
+
+class IStarSystem : public virtual IMapNode {
+public:
+    // Standing of a system toward a player that closes it to the player's fleets.
+    static constexpr int32_t kStandingClosed = 3;
+
+    int32_t GetNodeKind() const override { return MAPNODE_STARSYSTEM; }
+    IStarSystem* AsStarSystem() override { return this; }
+
+    virtual bool IsDestroyed() const = 0;
+    // The owner, or null for an unowned system.
+    virtual StrategyPlayer* GetOwner() const = 0;
+    // The system carries the flag that bars rebel computer players.
+    virtual bool BarsRebelAI() const = 0;
+    virtual int32_t GetStandingToward(const StrategyPlayer* player) const = 0;
+    // Per-player masks: the third mask (players whose fleets may end their move
+    // here) and the two masks of the system predicate.
+    virtual uint32_t GetDestinationMask() const = 0;
+    virtual uint32_t GetFirstTestMask() const = 0;
+    virtual uint32_t GetSecondTestMask() const = 0;
+    // The value word and the flag word that battles launched here carry.
+    virtual int32_t GetValueWord() const = 0;
+    virtual uint32_t GetFlagWord() const = 0;
+};
+
+class IStarFleet : public virtual IMapNode {
+public:
+    int32_t GetNodeKind() const override { return MAPNODE_FLEET; }
+    IStarFleet* AsFleet() override { return this; }
+
+    virtual uint32_t GetFleetID() const = 0;
+    virtual int32_t GetShipCount() const = 0;
+    virtual StarShip* GetShip(int32_t index) const = 0;
+    // The fleet is held in reserve.
+    virtual bool IsReserve() const = 0;
+    // The system the fleet is at; null while it travels.
+    virtual IStarSystem* GetCurrentSystem() const = 0;
+
+    virtual bool IsPathEmpty() const = 0;
+    // The galaxy's test of the path's first leg.
+    virtual bool FirstLegPassesLegTest() const = 0;
+    virtual IMapNode* GetPathOrigin() const = 0;
+    // The next node of the path; null when there is none.
+    virtual IMapNode* GetPathNext() const = 0;
+};
+
+class INodeGraph {
+public:
+    virtual ~INodeGraph() = default;
+    // The players (one bit each) that have a node line between two node indexes.
+    virtual uint32_t GetLinkMask(int32_t fromIndex, int32_t toIndex) const = 0;
+    // Whether the player's stardrive reaches one system from the other, with
+    // the design's drive when one is given.
+    virtual bool CanReachByDrive(const IStarSystem* from, const IStarSystem* to, const StrategyPlayer* player,
+                                 const ShipDesign* design) const = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The design record that the design screen, scripts and the AI build: a name,
+// two flags and three section slots (0 mission, 1 command, 2 engine), each with
+// the key of its section, a gun bank per weapon bank of the section and the
+// option techs chosen for it.
+#include "game/strategy/model/SectionKey.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Weapon;
+struct DesignDefinitions;
+struct ResolvedBlueprint;
+
+struct GunBank {
+    std::string m_WeaponName;
+    int32_t m_WeaponId = 0;
+};
+
+struct SectionBlueprint {
+    SectionKey m_Key;
+    std::vector<GunBank> m_GunBanks;
+    std::vector<std::string> m_Options;
+
+    // The slot names a section: its key is not (0, 0).
+    bool IsUsed() const { return m_Key.IsSet(); }
+};
+
+class ShipBlueprint {
+public:
+    static constexpr int32_t kSlotCount = 3;
+
+    // Looks the slots' sections, weapons and options up; a slot whose section
+    // is not found stays empty. Weapons keep their bank positions (a weapon
+    // that is not found leaves its entry null); options that are not found are
+    // left out.
+    static void Resolve(const ShipBlueprint& blueprint, ResolvedBlueprint& out,
+                        const DesignDefinitions& defs);
+    // The weapon id of the bank; 0 for an empty slot or a bank that does not exist.
+    static int32_t GetBankWeapon(const ShipBlueprint& blueprint, int32_t slot, int32_t bank);
+
+    bool m_bComputerDesign = false; // "FAIDes"
+    bool m_bHidden = false;         // "DHide"
+    std::string m_Name;             // "DName"
+    SectionBlueprint m_Sections[kSlotCount];
+};

@@ -1,0 +1,398 @@
+#include "game/strategy/model/ShipDesign.h"
+
+#include "engine/core/Log.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/defs/Tech.h"
+#include "game/defs/TechTree.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
+#include "game/strategy/model/GameRunningFlag.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include <iterator>
+#include <strings.h>
+
+namespace {
+
+const char* const kValidationResultNames[] = {
+    "VR_OK",
+    "VR_NOPLAYER",
+    "VR_NONAME",
+    "VR_NOTSUMMARIZED",
+    "VR_MISSINGSECTION",
+    "VR_EXCLUDEDSECTION",
+    "VR_MISMATCHEDSECTIONTYPE",
+    "",
+    "VR_SECTIONPREQSNOTMET",
+    "VR_OPTIONPREQSNOTMET",
+    "VR_MISMATCHEDGUNBANKS",
+    "VR_MISSINGWEAPON",
+    "VR_MISMATCHEDWEAPON",
+    "VR_AIDISABLED",
+    "",
+};
+
+// Options that, chosen in one used slot, must be chosen in every used slot.
+const char* const kMustMatchOptions[] = {"IND_StlthArm"};
+
+bool IsMustMatchOption(const std::string& name)
+{
+    for (const char* option : kMustMatchOptions)
+        if (strcasecmp(option, name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+bool ListHasOption(const std::vector<std::string>& options, const char* name)
+{
+    for (const std::string& option : options)
+        if (strcasecmp(option.c_str(), name) == 0)
+            return true;
+    return false;
+}
+
+bool InClassRange(int32_t shipClass)
+{
+    return shipClass >= 0 && shipClass < SHIPCLASS_COUNT;
+}
+
+int32_t ScaledCost(int32_t amount, int32_t shipClass, const StrategyPlayer* owner)
+{
+    double cost = amount;
+    if (owner) {
+        cost *= owner->GetCostFactor(shipClass);
+        if (owner->IsRebelAI())
+            cost *= 0.1;
+    }
+    return static_cast<int32_t>(cost);
+}
+
+std::string Trim(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+} // namespace
+
+const char* ValidationResultName(int32_t result)
+{
+    if (result < 0 || result >= static_cast<int32_t>(std::size(kValidationResultNames)))
+        return "";
+    return kValidationResultNames[result];
+}
+
+bool ShipDesign::Summarize(const DesignDefinitions& defs)
+{
+    ResolvedBlueprint resolved;
+    ShipBlueprint::Resolve(m_Blueprint, resolved, defs);
+    bool any = false;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        m_pSections[slot] = resolved.m_Sections[slot].m_pSection;
+        any = any || m_pSections[slot];
+    }
+    ShipBlueprintSummarize(&m_Summary, &resolved, m_pOwner, true);
+    m_ShipClass = m_Summary.m_ShipClass;
+    m_BaseCost = m_Summary.m_Cost;
+    m_BaseCommandPoints = m_Summary.m_CommandPoints;
+    m_BaseUpkeep = m_Summary.m_Upkeep;
+    m_AbilityFlags = m_Summary.m_Capabilities;
+    m_bDefencePlatform = m_Summary.m_bDefencePlatform;
+    m_MaxHealth =
+        TripleSum(m_Summary.m_SectionHealth[0], m_Summary.m_SectionHealth[1], m_Summary.m_SectionHealth[2]);
+
+    m_Weapons.clear();
+    m_WeaponClassMask = 0;
+    m_TurretClassMask = 0;
+    m_TechMask = CombatTechMask();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        for (const std::string& option : m_Blueprint.m_Sections[slot].m_Options)
+            m_TechMask |= CombatTechVars::FindByName(option.c_str());
+        const ResolvedSection& rs = resolved.m_Sections[slot];
+        if (!rs.m_pSection)
+            continue;
+        for (const SectionBank& bank : rs.m_pSection->m_Banks)
+            if (bank.m_TurretClass >= 0 && bank.m_TurretClass < 32)
+                m_TurretClassMask |= 1u << bank.m_TurretClass;
+        for (uint32_t k = 0; k < rs.m_WeaponCount; ++k) {
+            const Weapon* weapon = rs.m_Weapons[k];
+            if (!weapon)
+                continue;
+            m_Weapons.push_back({slot, static_cast<int32_t>(k), weapon});
+            m_WeaponClassMask |= 1u << (static_cast<uint32_t>(weapon->m_WeaponClass) % 32u);
+        }
+    }
+    return any;
+}
+
+const SectionDictionary::Section* ShipDesign::GetSection(int32_t slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? m_pSections[slot] : nullptr;
+}
+
+bool ShipDesign::IsSlotMarked(int32_t slot) const
+{
+    return slot >= 0 && slot < kSlotCount && m_Blueprint.m_Sections[slot].IsUsed();
+}
+
+int32_t ShipDesign::GetBuildCost() const
+{
+    return ScaledCost(m_BaseCost, m_ShipClass, m_pOwner);
+}
+
+int32_t ShipDesign::GetSavingsCost() const
+{
+    return SavingsCostForClass(m_BaseCommandPoints, m_ShipClass, m_pOwner);
+}
+
+int32_t ShipDesign::GetRebelScaledValue() const
+{
+    const double scale = m_pOwner && m_pOwner->IsRebelAI() ? 0.1 : 1.0;
+    return static_cast<int32_t>(m_BaseUpkeep * scale);
+}
+
+bool ShipDesign::HasRefinerySection() const
+{
+    for (const SectionDictionary::Section* section : m_pSections)
+        if (section && (section->m_Flags & SECTIONFLAG_REFINERY))
+            return true;
+    return false;
+}
+
+bool ShipDesign::AllSectionsHaveSpecies(int32_t species) const
+{
+    for (const SectionDictionary::Section* section : m_pSections)
+        if (section && section->m_Species != species)
+            return false;
+    return true;
+}
+
+bool ShipDesign::AllSectionsMatchSpecies() const
+{
+    if (!m_pOwner) {
+        LogWarningLevel(2, "Calling ShipDesign::AllSectionsMatchSpecies() for an unowned design.\n");
+        return false;
+    }
+    return AllSectionsHaveSpecies(m_pOwner->m_Species);
+}
+
+int32_t ShipDesign::GetEngineValue() const
+{
+    if (IsSlotMarked(SECTION_ENGINE) && m_pSections[SECTION_ENGINE])
+        return m_pSections[SECTION_ENGINE]->m_EngineTechEra;
+    if (IsSlotMarked(SECTION_MISSION) && m_pSections[SECTION_MISSION])
+        return m_pSections[SECTION_MISSION]->m_EngineTechEra;
+    return 0;
+}
+
+bool ShipDesign::HasOptionInAllSections(const ShipBlueprint* blueprint, const char* optionName, bool* outAny,
+                                        bool* outAll)
+{
+    bool any = false;
+    bool all = blueprint && optionName && *optionName;
+    if (all) {
+        for (const SectionBlueprint& slot : blueprint->m_Sections) {
+            if (!slot.IsUsed())
+                continue;
+            const bool found = ListHasOption(slot.m_Options, optionName);
+            any = any || found;
+            all = all && found;
+        }
+        all = all && any;
+    }
+    if (outAny)
+        *outAny = any;
+    if (outAll)
+        *outAll = all;
+    return all && any;
+}
+
+bool ShipDesign::SectionsOfferOption(const ShipDesign* design, const char* optionName, bool* outAny,
+                                     bool* outAll)
+{
+    if (!design) {
+        if (outAny)
+            *outAny = false;
+        if (outAll)
+            *outAll = false;
+        return false;
+    }
+    const TechSet* lists[kSlotCount];
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        lists[slot] = design->m_pSections[slot] ? &design->m_pSections[slot]->m_Options : nullptr;
+    return HasOptionInSections(lists, kSlotCount, optionName, outAny, outAll);
+}
+
+void ShipDesign::SetWeaponGroups(const WeaponGroupSet& groups)
+{
+    m_bWeaponGroupsValid = true;
+    for (int32_t group = 0; group < WeaponGroupSet::kGroupCount; ++group)
+        m_WeaponGroups.m_Groups[group] = groups.m_Groups[group];
+}
+
+int32_t ShipDesign::Validate(const DesignDefinitions& defs) const
+{
+    if (IsStrategyGameRunning() && !m_pOwner)
+        return VR_NOPLAYER;
+    if (m_Blueprint.m_Name.empty())
+        return VR_NONAME;
+    if (m_BaseCost == -1 || m_BaseCommandPoints == -1 || m_BaseUpkeep == -1)
+        return VR_NOTSUMMARIZED;
+
+    const SectionDictionary::Section* mission = m_pSections[SECTION_MISSION];
+    if (!mission ||
+        (!mission->IsAutonomous() && (!m_pSections[SECTION_COMMAND] || !m_pSections[SECTION_ENGINE])))
+        return VR_MISSINGSECTION;
+
+    for (const SectionDictionary::Section* section : m_pSections) {
+        if (!section)
+            continue;
+        for (const std::string& excluded : section->m_Excludes)
+            for (const SectionDictionary::Section* other : m_pSections)
+                if (other && strcasecmp(excluded.c_str(), other->m_Name.c_str()) == 0)
+                    return VR_EXCLUDEDSECTION;
+    }
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        if (m_pSections[slot] && m_pSections[slot]->m_SectionType != slot)
+            return VR_MISMATCHEDSECTIONTYPE;
+    for (const SectionDictionary::Section* section : m_pSections)
+        if (section && section->m_ShipClass != mission->m_ShipClass)
+            return VR_MISMATCHEDSECTIONCLASS;
+
+    if (m_pOwner) {
+        const TechTree* tree = m_pOwner->GetTechTree();
+        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+            const SectionDictionary::Section* section = m_pSections[slot];
+            if (!section)
+                continue;
+            if (tree && !tree->AreRequirementsMet(section->m_Prerequisites))
+                return VR_SECTIONPREQSNOTMET;
+            // Built-in options must be among the slot's chosen ones.
+            const std::vector<std::string>& chosen = m_Blueprint.m_Sections[slot].m_Options;
+            for (size_t group = 0; group < section->m_OptionIsDefault.size(); ++group) {
+                if (!section->m_OptionIsDefault[group])
+                    continue;
+                const Tech* builtIn = section->m_Options.GetGroupTech(group, 0);
+                if (builtIn && !ListHasOption(chosen, builtIn->GetName().c_str()))
+                    return VR_SECTIONPREQSNOTMET;
+            }
+        }
+        for (const SectionBlueprint& slot : m_Blueprint.m_Sections)
+            for (const std::string& option : slot.m_Options)
+                if (tree && !tree->HasTechNamed(option.c_str()))
+                    return VR_OPTIONPREQSNOTMET;
+        if ((m_AbilityFlags & SECTIONFLAG_AICONTROL) && !m_pOwner->m_bAIBonus)
+            return VR_AIDISABLED;
+    }
+
+    for (const SectionBlueprint& slot : m_Blueprint.m_Sections) {
+        for (const std::string& option : slot.m_Options) {
+            if (option.empty() || !IsMustMatchOption(option))
+                continue;
+            bool all = false;
+            HasOptionInAllSections(option.c_str(), nullptr, &all);
+            if (!all)
+                return VR_MUSTMATCHOPTION;
+        }
+    }
+
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const SectionDictionary::Section* section = m_pSections[slot];
+        const std::vector<GunBank>& banks = m_Blueprint.m_Sections[slot].m_GunBanks;
+        if (!section) {
+            if (!banks.empty())
+                return VR_MISMATCHEDGUNBANKS;
+            continue;
+        }
+        if (banks.size() != section->m_Banks.size())
+            return VR_MISMATCHEDGUNBANKS;
+        for (size_t k = 0; k < banks.size(); ++k) {
+            const Weapon* weapon =
+                defs.m_pWeapons ? defs.m_pWeapons->FindWeaponById(banks[k].m_WeaponId) : nullptr;
+            if (!weapon)
+                return VR_MISSINGWEAPON;
+            const SectionBank& bank = section->m_Banks[k];
+            if (!WeaponTurretFits(weapon, bank.m_TurretClass, bank.m_TurretSize))
+                return VR_MISMATCHEDWEAPON;
+        }
+    }
+    return VR_OK;
+}
+
+void DesignCost::Set(const StrategyPlayer* owner, const ShipDesign* design)
+{
+    if (!design) {
+        *this = DesignCost();
+        return;
+    }
+    m_DesignId = static_cast<int32_t>(design->GetID());
+    const int32_t shipClass = design->GetShipClass();
+    const double commandFactor = owner ? owner->GetCommandFactor(shipClass) : 1.0;
+    m_CommandPoints = static_cast<int32_t>(design->m_BaseCommandPoints * commandFactor);
+    m_CommandPointsB = m_CommandPoints;
+    m_Cost = ScaledCost(design->m_BaseCost, shipClass, owner);
+}
+
+int32_t CostForClass(int32_t amount, int32_t shipClass, const StrategyPlayer* owner)
+{
+    return ScaledCost(amount, shipClass, owner);
+}
+
+int32_t SavingsCostForClass(int32_t amount, int32_t shipClass, const StrategyPlayer* owner)
+{
+    const double factor = owner && InClassRange(shipClass) ? owner->GetCommandFactor(shipClass) : 1.0;
+    return static_cast<int32_t>(amount * factor);
+}
+
+std::string MakeDesignName(const SectionDictionary* sections, const ShipBlueprint& blueprint, bool shortForm)
+{
+    if (!sections)
+        return std::string();
+    auto find = [&](int32_t slot) {
+        const SectionKey& key = blueprint.m_Sections[slot].m_Key;
+        return sections->FindSectionByKey(key.m_Species, key.m_Number);
+    };
+    const SectionDictionary::Section* mission = find(SECTION_MISSION);
+    if (!mission)
+        return std::string();
+    if (mission->m_Species == SPECIES_HUMAN && mission->m_ShipClass == SHIPCLASS_DREADNOUGHT &&
+        IsSpecialSection(mission) && IsSpecialSection(find(SECTION_COMMAND)) &&
+        IsSpecialSection(find(SECTION_ENGINE)))
+        return "Quorvane";
+    if (shortForm && !mission->m_Abbreviation.empty())
+        return Trim(mission->m_Abbreviation);
+    return Trim(mission->m_DisplayName);
+}
+
+std::string StripMarkSuffix(const std::string& name, int32_t& outNumber)
+{
+    const int32_t at = FindMarkSuffix(name, outNumber);
+    return Trim(at < 0 ? name : name.substr(0, static_cast<size_t>(at)));
+}
+
+std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass,
+                                 std::initializer_list<const std::vector<ShipDesign*>*> designLists)
+{
+    int32_t number = 1;
+    std::string stem = StripMarkSuffix(baseName, number);
+    int32_t highest = number - 1;
+    for (const std::vector<ShipDesign*>* list : designLists) {
+        if (!list)
+            continue;
+        for (const ShipDesign* design : *list) {
+            if (!design || design->GetShipClass() != shipClass)
+                continue;
+            int32_t other = 1;
+            const std::string otherStem = StripMarkSuffix(design->m_Blueprint.m_Name, other);
+            if (strcasecmp(otherStem.c_str(), stem.c_str()) == 0 && other > highest)
+                highest = other;
+        }
+    }
+    if (highest + 1 > 1)
+        stem += " Mk " + std::to_string(highest + 1);
+    return stem;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// A player's ship design: a blueprint, and once summarised the three section
+// definitions, the summary figures, the weapons on its banks and the union of
+// the sections' capability flags. Ships refer to their design by network id.
+// This holds the design's cost, capability and engine queries, its validation
+// and the design-name rules.
+#include "engine/net/NetworkObject.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/DesignDefinitions.h"
+#include "game/strategy/model/ShipBlueprint.h"
+#include "game/strategy/model/ShipBlueprintSummary.h"
+#include "game/strategy/model/TripleSum.h"
+#include "game/strategy/model/WeaponGroupSet.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class StrategyPlayer;
+class Weapon;
+
+// Results of ShipDesign::Validate.
+enum ValidationResult : int32_t {
+    VR_OK = 0,
+    VR_NOPLAYER = 1,
+    VR_NONAME = 2,
+    VR_NOTSUMMARIZED = 3,
+    VR_MISSINGSECTION = 4,
+    VR_EXCLUDEDSECTION = 5,
+    VR_MISMATCHEDSECTIONTYPE = 6,
+    VR_MISMATCHEDSECTIONCLASS = 7, // has no name
+    VR_SECTIONPREQSNOTMET = 8,
+    VR_OPTIONPREQSNOTMET = 9,
+    VR_MISMATCHEDGUNBANKS = 10,
+    VR_MISSINGWEAPON = 11,
+    VR_MISMATCHEDWEAPON = 12,
+    VR_AIDISABLED = 13,
+    VR_MUSTMATCHOPTION = 14, // has no name
+};
+
+// The name of a result; "" for 7, 14 and any value outside the list.
+const char* ValidationResultName(int32_t result);
+
+// One weapon on a bank of the design.
+struct DesignWeapon {
+    int32_t m_Slot = 0;
+    int32_t m_Bank = 0;
+    const Weapon* m_pWeapon = nullptr;
+};
+
+class ShipDesign : public NetworkObject {
+public:
+    static constexpr int32_t kSlotCount = 3;
+
+    ShipDesign() = default;
+
+    // Resolves the blueprint, summarises it for the owner (without the
+    // owner's per-class factors, which the cost queries apply) and rebuilds the
+    // weapon list and masks. False when no section resolved.
+    bool Summarize(const DesignDefinitions& defs);
+
+    int32_t GetShipClass() const { return m_ShipClass; }
+    const SectionDictionary::Section* GetSection(int32_t slot) const;
+    // The slot names a section (its key is not (0, 0)): such a section can be lost.
+    bool IsSlotMarked(int32_t slot) const;
+    const TripleSum& GetMaxHealth() const { return m_MaxHealth; }
+
+    // Costs: the base values with the owner's factors, truncated.
+    int32_t GetBuildCost() const;
+    int32_t GetSavingsCost() const;
+    int32_t GetRebelScaledValue() const;
+    bool HasRefinerySection() const;
+    bool AllSectionsHaveSpecies(int32_t species) const;
+    bool AllSectionsMatchSpecies() const;
+    // The engine era of the engine slot's section, else of the mission slot's.
+    int32_t GetEngineValue() const;
+    static int32_t GetEngineValue(const ShipDesign* design) { return design ? design->GetEngineValue() : 0; }
+
+    // Over the used slots of a blueprint: any = some slot chose the option, all
+    // = every used slot did; returns all and any together.
+    static bool HasOptionInAllSections(const ShipBlueprint* blueprint, const char* optionName, bool* outAny,
+                                       bool* outAll);
+    bool HasOptionInAllSections(const char* optionName, bool* outAny, bool* outAll) const
+    {
+        return HasOptionInAllSections(&m_Blueprint, optionName, outAny, outAll);
+    }
+    // Whether the three sections offer the option (any and all); both false
+    // for a null design.
+    static bool SectionsOfferOption(const ShipDesign* design, const char* optionName, bool* outAny,
+                                    bool* outAll);
+    void SetWeaponGroups(const WeaponGroupSet& groups);
+
+    // The first failing check (ValidationResult); changes nothing.
+    int32_t Validate(const DesignDefinitions& defs) const;
+    int32_t Validate() const { return Validate(DesignDefinitions::Current()); }
+
+    ShipBlueprint m_Blueprint;
+    StrategyPlayer* m_pOwner = nullptr;
+    int32_t m_CreationTurn = 0; // "Dtc"
+    bool m_bWeaponGroupsValid = false;
+    WeaponGroupSet m_WeaponGroups;
+
+    // Filled by Summarize.
+    const SectionDictionary::Section* m_pSections[kSlotCount] = {nullptr, nullptr, nullptr};
+    ShipBlueprintSummary m_Summary;
+    int32_t m_ShipClass = -1;
+    int32_t m_SlotCount = kSlotCount;
+    // The three base values: cost, command points and upkeep.
+    int32_t m_BaseCost = 0;
+    int32_t m_BaseCommandPoints = 0;
+    int32_t m_BaseUpkeep = 0;
+    uint32_t m_AbilityFlags = 0;
+    // A defence platform: no command cost and no ship upkeep.
+    bool m_bDefencePlatform = false;
+    TripleSum m_MaxHealth;
+    std::vector<DesignWeapon> m_Weapons;
+    uint32_t m_WeaponClassMask = 0;
+    uint32_t m_TurretClassMask = 0;
+    CombatTechMask m_TechMask;
+};
+
+// A design's id, its command points and its cost with the owner's factors.
+struct DesignCost {
+    void Set(const StrategyPlayer* owner, const ShipDesign* design);
+
+    int32_t m_DesignId = 0;
+    int32_t m_CommandPoints = 0;
+    int32_t m_CommandPointsB = 0;
+    int32_t m_Cost = 0;
+};
+
+// The owner's per-class factors applied to an amount, as the design's own
+// cost queries apply them (for blueprints that are not designs yet).
+int32_t CostForClass(int32_t amount, int32_t shipClass, const StrategyPlayer* owner);
+int32_t SavingsCostForClass(int32_t amount, int32_t shipClass, const StrategyPlayer* owner);
+
+// The default display name of a blueprint: the title name for the title
+// design, else the mission section's name (its abbreviation in the short form).
+std::string MakeDesignName(const SectionDictionary* sections, const ShipBlueprint& blueprint, bool shortForm);
+// The name without its mark suffix, trimmed, and the mark's number.
+std::string StripMarkSuffix(const std::string& name, int32_t& outNumber);
+// The base name with " Mk n", n above the number of every same-named design of
+// the class on the lists; the plain stem when none is there.
+std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass,
+                                 std::initializer_list<const std::vector<ShipDesign*>*> designLists);

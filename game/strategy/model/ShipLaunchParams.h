@@ -1,0 +1,66 @@
+#pragma once
+// The record with which a strategy ship enters a battle: its design's name
+// and id, each section's file, weapons and combat technologies, its health,
+// prisoners, range and weapon groups, and where it stands. All fields are
+// positional in the saved form.
+#include "engine/core/ISerializable.h"
+#include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/PrisonerHold.h"
+#include "game/strategy/model/TripleSum.h"
+#include "game/strategy/model/WeaponGroupSet.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ShipDesign;
+class StarShip;
+
+// One section of a launching ship.
+class ShipSectionEntry : public ISerializable {
+public:
+    // SectionPath, then the weapon ids and the technology mask as child objects.
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    std::string m_SectionPath;
+    std::string m_Label; // never saved
+    std::vector<int32_t> m_BankWeaponIds;
+    CombatTechMask m_CombatTechMask;
+};
+
+class ShipLaunchParams : public ISerializable {
+public:
+    // Most float pairs a ship carries; a saved count beyond it is damage.
+    static constexpr int32_t kMaxValuePairs = 100000;
+
+    // The groups when the record has them, else null.
+    const WeaponGroupSet* GetWeaponGroups() const { return m_bHasWeaponGroups ? &m_WeaponGroups : nullptr; }
+
+    // Resets the record and fills it from the design (a null design only resets).
+    static void FillFromDesign(const ShipDesign* design, ShipLaunchParams& params);
+    // As FillFromDesign with the ship's design, then the ship's own state.
+    static void FillFromShip(const StarShip* ship, int32_t combatPlayerIndex, ShipLaunchParams& params);
+
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    std::string m_DesignName;
+    int32_t m_DesignId = -2;
+    std::vector<ShipSectionEntry> m_Sections;
+    std::vector<std::pair<float, float>> m_ValuePairs;
+    int32_t m_CombatPlayerIndex = -1;
+    int32_t m_ShipId = -2;
+    int32_t m_EncounterId = 0;
+    int32_t m_Species = -1;
+    int32_t m_SystemValue = 0;
+    TripleSum m_Health;
+    PrisonerHold m_Prisoners;
+    bool m_bDeployed = false;
+    bool m_bSystemFlag = false;
+    float m_Range = 0.0f;
+    int32_t m_Extra = 0;
+    bool m_bHasWeaponGroups = false;
+    WeaponGroupSet m_WeaponGroups;
+};

@@ -1,0 +1,530 @@
+#include "game/strategy/model/StarShip.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/Serializers.h"
+#include "engine/core/StreamHelpers.h"
+#include "engine/net/NetworkIDMap.h"
+#include "engine/net/SyncLog.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/Weapon.h"
+#include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/ModelIdFields.h"
+#include "game/strategy/model/ShipBlueprintSummary.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/ShipQueries.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Truncates toward zero; values beyond the integer range (or not numbers,
+// which a damaged saved game may hold) give the nearest end or 0.
+int32_t TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0));
+}
+
+bool HasOptionNamed(const std::vector<std::string>& options, const char* name)
+{
+    for (const std::string& option : options)
+        if (strcasecmp(option.c_str(), name) == 0)
+            return true;
+    return false;
+}
+
+// A reference field: a missing label keeps the reference, an id that does
+// not resolve to an object of the type clears it.
+template <class T> void ReadReference(IDataStream& stream, const char* label, T*& reference)
+{
+    int32_t id = 0;
+    if (!StreamReadInt32(stream, label, &id))
+        return;
+    NetworkIDMap* map = GetStrategyIDMap();
+    NetworkObject* object = id != 0 && map ? map->Lookup(static_cast<uint32_t>(id)) : nullptr;
+    reference = dynamic_cast<T*>(object);
+}
+
+constexpr int32_t kUpkeepFree = 0;
+constexpr int32_t kUpkeepDeployed = 1;
+constexpr int32_t kUpkeepRefinery = 3;
+constexpr int32_t kUpkeepNormal = 4;
+constexpr int32_t kUpkeepReserve = 8;
+
+} // namespace
+
+StarShip::StarShip(ShipDesign* design, StrategyPlayer* owner) : m_pDesign(design), m_pOwner(owner)
+{
+    if (!design)
+        return;
+    m_Range = design->m_Summary.m_Range;
+    m_RefuelCapacity = design->m_Summary.m_RefuelingCapacity;
+    m_RepairCapacity = design->m_Summary.m_RepairCapacity;
+    m_Health = design->GetMaxHealth();
+    RefreshDerived();
+}
+
+bool StarShip::IsSectionLost(int32_t slot) const
+{
+    if (!m_pDesign || !m_pDesign->IsSlotMarked(slot))
+        return false;
+    return m_pDesign->GetShipClass() < SHIPCLASS_DREADNOUGHT && m_Health.Get(slot) < kNearlyZero;
+}
+
+bool StarShip::HasRefinerySection() const
+{
+    return m_pDesign && m_pDesign->HasRefinerySection();
+}
+
+int32_t StarShip::GetEngineValue() const
+{
+    return ShipDesign::GetEngineValue(m_pDesign);
+}
+
+bool StarShip::IsOutOfRange() const
+{
+    return m_Range < kNearlyZero;
+}
+
+void StarShip::UpdateRange()
+{
+    if (!m_pDesign)
+        return;
+    float range = m_pDesign->m_Summary.m_Range;
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
+        if (const SectionDictionary::Section* section = m_pDesign->GetSection(slot))
+            if (IsSectionLost(slot))
+                range -= section->m_Range;
+    m_CurrentMaxRange = range;
+}
+
+void StarShip::UpdatePrisonerCapacity()
+{
+    if (!m_pDesign)
+        return;
+    int32_t capacity = 0;
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
+        if (const SectionDictionary::Section* section = m_pDesign->GetSection(slot))
+            if (!IsSectionLost(slot))
+                capacity += section->m_PrisonerCapacity;
+    m_PrisonerHold.SetCapacity(capacity);
+}
+
+void StarShip::UpdateCommandValue()
+{
+    if (!m_pDesign)
+        return;
+    int32_t quota = 0;
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
+        if (const SectionDictionary::Section* section = m_pDesign->GetSection(slot))
+            if (!IsSectionLost(slot))
+                quota = std::max(quota, section->m_CommandQuota);
+    m_CommandQuota = quota;
+}
+
+void StarShip::UpdateCapabilities()
+{
+    m_Flags = 0;
+    if (!m_pDesign)
+        return;
+    int32_t withSection = 0;
+    int32_t intactStealth = 0;
+    bool intangible = false;
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot) {
+        const SectionDictionary::Section* section = m_pDesign->GetSection(slot);
+        if (!section)
+            continue;
+        ++withSection;
+        if (IsSectionLost(slot))
+            continue;
+        m_Flags |= section->GetFlags(m_pOwner);
+        const std::vector<std::string>& options = m_pDesign->m_Blueprint.m_Sections[slot].m_Options;
+        if (HasOptionNamed(options, "SLD_Intang"))
+            intangible = true;
+        if (HasOptionNamed(options, "IND_StlthArm"))
+            ++intactStealth;
+    }
+    if (intangible)
+        m_Flags &= ~static_cast<uint32_t>(SECTIONFLAG_CLOAK);
+    if (intactStealth > 0 && intactStealth == withSection)
+        m_Flags |= kCapabilityStealthArmour;
+    // A deployed ship can neither cloak nor turn intangible.
+    if (m_bDeployed)
+        m_Flags &= ~static_cast<uint32_t>(SECTIONFLAG_CLOAK | SECTIONFLAG_INTANGIBLE);
+}
+
+void StarShip::RefreshDerived()
+{
+    UpdateCapabilities();
+    UpdateCommandValue();
+    UpdateRange();
+    UpdatePrisonerCapacity();
+}
+
+bool StarShip::AddRange(float amount)
+{
+    if (!m_pDesign)
+        return true;
+    const float added = ClassScaledSupply(amount, m_pDesign->GetShipClass(), m_pDesign->m_Summary.m_Range);
+    m_Range = std::clamp(m_Range + added, 0.0f, std::max(0.0f, m_CurrentMaxRange));
+    return true;
+}
+
+float StarShip::GetRangeShare(float amount) const
+{
+    if (!m_pDesign)
+        return 0.0f;
+    return ClassScaledSupply(amount, m_pDesign->GetShipClass(), m_pDesign->m_Summary.m_Range);
+}
+
+void StarShip::GetSupply(int32_t kind, float* value, float* capacity) const
+{
+    float now = 0.0f;
+    float most = 0.0f;
+    if (kind == SUPPLY_FUEL) {
+        now = m_RefuelCapacity;
+        most = m_pDesign ? m_pDesign->m_Summary.m_RefuelingCapacity : 0.0f;
+    } else if (kind == SUPPLY_REPAIR) {
+        now = m_RepairCapacity;
+        most = m_pDesign ? m_pDesign->m_Summary.m_RepairCapacity : 0.0f;
+    }
+    if (value)
+        *value = now;
+    if (capacity)
+        *capacity = most;
+}
+
+void StarShip::RefillSupply(int32_t kind)
+{
+    if (!m_pDesign)
+        return;
+    if (kind == SUPPLY_FUEL)
+        m_RefuelCapacity = m_pDesign->m_Summary.m_RefuelingCapacity;
+    else if (kind == SUPPLY_REPAIR)
+        m_RepairCapacity = m_pDesign->m_Summary.m_RepairCapacity;
+}
+
+void StarShip::UseSupply(int32_t kind, float amount)
+{
+    if (kind != SUPPLY_FUEL && kind != SUPPLY_REPAIR)
+        return;
+    float capacity = 0.0f;
+    float* value = kind == SUPPLY_FUEL ? &m_RefuelCapacity : &m_RepairCapacity;
+    GetSupply(kind, nullptr, &capacity);
+    *value = std::clamp(*value - amount, 0.0f, std::max(0.0f, capacity));
+}
+
+void StarShip::GetSupplyDelta(int32_t kind, float* outLack, float* outCurrent, float* outMaximum) const
+{
+    float current = 0.0f;
+    float maximum = 0.0f;
+    if (kind == SUPPLY_FUEL && m_pDesign) {
+        const int32_t shipClass = m_pDesign->GetShipClass();
+        const float designRange = m_pDesign->m_Summary.m_Range;
+        current = ClassScaledShare(m_Range, shipClass, designRange);
+        maximum = ClassScaledShare(m_CurrentMaxRange, shipClass, designRange);
+    } else if (kind == SUPPLY_REPAIR) {
+        GetHealthTotals(&current, &maximum);
+    }
+    if (outLack)
+        *outLack = maximum - current;
+    if (outCurrent)
+        *outCurrent = current;
+    if (outMaximum)
+        *outMaximum = maximum;
+}
+
+bool StarShip::NeedsRepair() const
+{
+    float lack = 0.0f;
+    GetSupplyDelta(SUPPLY_REPAIR, &lack, nullptr, nullptr);
+    return lack > kNearlyZero;
+}
+
+void StarShip::ApplySupply(int32_t kind, float amount)
+{
+    if (kind == SUPPLY_FUEL)
+        AddRange(amount);
+    else if (kind == SUPPLY_REPAIR)
+        Repair(amount);
+}
+
+float StarShip::Repair(float amount)
+{
+    bool allRepaired = true;
+    for (MountHealth& mount : m_MountHealth) {
+        const float lack = mount.m_Maximum - mount.m_Current;
+        const float used = std::min(amount, lack);
+        if (used < lack) {
+            mount.m_Current += used;
+            allRepaired = false;
+        } else {
+            mount.m_Current = mount.m_Maximum;
+        }
+        amount -= used;
+        if (amount < kNearlyZero)
+            amount = 0.0f;
+    }
+    if (allRepaired)
+        m_MountHealth.clear();
+    if (m_pDesign)
+        amount = m_Health.MoveToward(m_pDesign->GetMaxHealth(), amount);
+    RefreshDerived();
+    return amount;
+}
+
+void StarShip::SetStatusFlag(uint8_t status)
+{
+    m_Status = status;
+    UpdateCapabilities();
+}
+
+void StarShip::RefreshFromDesign(int32_t flags)
+{
+    if (m_pDesign) {
+        if (flags & REFRESH_RANGE) {
+            m_Range = m_pDesign->m_Summary.m_Range;
+            m_CurrentMaxRange = m_pDesign->m_Summary.m_Range;
+        }
+        if (flags & REFRESH_HEALTH) {
+            m_MountHealth.clear();
+            m_Health = m_pDesign->GetMaxHealth();
+            m_RepairCapacity = m_pDesign->m_Summary.m_RepairCapacity;
+        }
+    }
+    RefreshDerived();
+}
+
+int32_t StarShip::GetUpkeepState() const
+{
+    if (m_pDesign && m_pDesign->m_bDefencePlatform)
+        return kUpkeepFree;
+    if (m_bDeployed)
+        return kUpkeepDeployed;
+    if (HasRefinerySection())
+        return kUpkeepRefinery;
+    if (m_pFleet && m_pFleet->IsReserve())
+        return kUpkeepReserve;
+    return kUpkeepNormal;
+}
+
+int32_t StarShip::GetUpkeep() const
+{
+    const int32_t state = GetUpkeepState();
+    if (state == kUpkeepRefinery)
+        return 1;
+    if (state != kUpkeepNormal && state != 7)
+        return 0;
+    switch (m_pDesign ? m_pDesign->GetShipClass() : -1) {
+    case SHIPCLASS_DESTROYER:
+        return 2;
+    case SHIPCLASS_CRUISER:
+        return 6;
+    case SHIPCLASS_DREADNOUGHT:
+        return 18;
+    default:
+        return 0;
+    }
+}
+
+int32_t StarShip::GetRank() const
+{
+    int32_t rank = m_Rank;
+    if (rank >= kRankBonusThreshold && m_pOwner) {
+        if (m_pOwner->m_CombatTechs.m_Low & CTLOW_COMBAT_ALGORITHMS)
+            rank += 2;
+        if (m_pOwner->m_CombatTechs.m_Low & CTLOW_HOLO_TACTICAL)
+            rank += 2;
+    }
+    return rank;
+}
+
+int32_t StarShip::GetHealthBand() const
+{
+    if (!m_pDesign)
+        return HealthBand(m_Health, m_Health, -1);
+    return HealthBand(m_Health, m_pDesign->GetMaxHealth(), m_pDesign->GetShipClass());
+}
+
+void StarShip::GetHealthTotals(float* outCurrent, float* outMaximum) const
+{
+    float current = m_Health.GetTotal();
+    float maximum = m_pDesign ? m_pDesign->GetMaxHealth().GetTotal() : 0.0f;
+    for (const MountHealth& mount : m_MountHealth) {
+        current += mount.m_Current;
+        maximum += mount.m_Maximum;
+    }
+    if (outCurrent)
+        *outCurrent = current;
+    if (outMaximum)
+        *outMaximum = maximum;
+}
+
+void StarShip::CountMounts(int32_t& outWorking, int32_t& outTotal, int32_t turretClass) const
+{
+    outWorking = 0;
+    outTotal = 0;
+    if (!m_pDesign || turretClass < 0 || turretClass >= 32 ||
+        !(m_pDesign->m_TurretClassMask & (1u << turretClass)))
+        return;
+    size_t mountIndex = 0;
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot) {
+        const SectionDictionary::Section* section = m_pDesign->GetSection(slot);
+        if (!section)
+            continue;
+        if (section->m_Banks.size() != m_pDesign->m_Blueprint.m_Sections[slot].m_GunBanks.size()) {
+            mountIndex += section->m_Banks.size();
+            continue;
+        }
+        for (const SectionBank& bank : section->m_Banks) {
+            for (int32_t mount = 0; mount < bank.m_MountCount; ++mount, ++mountIndex) {
+                if (bank.m_TurretClass != turretClass)
+                    continue;
+                ++outTotal;
+                if (mountIndex >= m_MountHealth.size() || m_MountHealth[mountIndex].m_Current > kNearlyZero)
+                    ++outWorking;
+            }
+        }
+    }
+}
+
+void StarShip::CountBoardingCraftMounts(int32_t& outWorking, int32_t& outTotal) const
+{
+    outWorking = 0;
+    outTotal = 0;
+    for (int32_t turretClass : kBoardingCraftClasses) {
+        int32_t working = 0;
+        int32_t total = 0;
+        CountMounts(working, total, turretClass);
+        outWorking += working;
+        outTotal += total;
+    }
+}
+
+bool StarShip::AllMountsDestroyed() const
+{
+    if (m_MountHealth.empty())
+        return false;
+    for (const MountHealth& mount : m_MountHealth)
+        if (mount.m_Current > 0.0f)
+            return false;
+    return true;
+}
+
+int32_t StarShip::GetWarheadLevel(const StarShip* ship)
+{
+    if (!ship || !ship->m_pDesign || !ship->m_pDesign->m_pOwner)
+        return 0;
+    for (const DesignWeapon& entry : ship->m_pDesign->m_Weapons)
+        if (entry.m_pWeapon && entry.m_pWeapon->UsesWarheadUpgrades())
+            return ship->m_pDesign->m_pOwner->GetWarheadTechLevel();
+    return 0;
+}
+
+IStarSystem* StarShip::GetSystem() const
+{
+    return m_pFleet ? m_pFleet->GetCurrentSystem() : nullptr;
+}
+
+uint32_t StarShip::ComputeChecksum() const
+{
+    const uint32_t designId = m_pDesign ? m_pDesign->GetID() : 0;
+    const uint32_t fleetId = m_pFleet ? m_pFleet->GetFleetID() : 0;
+    uint32_t sum = static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(GetID()), "shipID"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(designId), "designID"));
+    sum += SyncLog::LogPointer(FloatBits(m_Range), "m_Range");
+    sum += SyncLog::LogChild([this] { return m_Health.SyncLog(); }, "m_Health");
+    sum += SyncLog::LogPointer(FloatBits(m_RefuelCapacity), "m_RefuelCapacity");
+    sum += SyncLog::LogPointer(FloatBits(m_RepairCapacity), "m_RepairCapacity");
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_MiningCapacity, "m_MiningCapacity"));
+    sum += SyncLog::LogChild([this] { return m_PrisonerHold.SyncLogState(); }, "m_PrisonerHold");
+    for (const MountHealth& mount : m_MountHealth) {
+        sum += static_cast<uint32_t>(SyncLog::LogInt(TruncateToInt(mount.m_Current), "curTH"));
+        sum += static_cast<uint32_t>(SyncLog::LogInt(TruncateToInt(mount.m_Maximum), "maxTH"));
+    }
+    sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(fleetId), "inFleetID"));
+    return sum;
+}
+
+void StarShip::Save(IDataStream& stream)
+{
+    const uint32_t designId = m_pDesign ? m_pDesign->GetID() : 0;
+    const uint32_t fleetId = m_pFleet ? m_pFleet->GetFleetID() : 0;
+    const uint32_t ownerId = m_pOwner ? m_pOwner->GetID() : 0;
+    WriteIntField(stream, "DesID", m_pDesign ? &designId : nullptr);
+    WriteIntField(stream, "FltID", m_pFleet ? &fleetId : nullptr);
+    WriteIntField(stream, "PlrID", m_pOwner ? &ownerId : nullptr);
+    stream.WriteFloat("Range", m_Range);
+    stream.WriteObject("Health", &m_Health);
+    stream.WriteFloat("RefCap", m_RefuelCapacity);
+    stream.WriteFloat("RepCap", m_RepairCapacity);
+    stream.WriteInt("MineCap", m_MiningCapacity);
+    stream.WriteInt("Plg", m_Plague);
+    stream.WriteInt("Act", m_Action);
+    stream.WriteBool("Dep", m_bDeployed);
+    stream.WriteInt("EncID", m_EncounterId);
+    stream.WriteObject("PrisH", &m_PrisonerHold);
+    stream.WriteInt(nullptr, static_cast<int32_t>(m_MountHealth.size()));
+    for (const MountHealth& mount : m_MountHealth)
+        StreamWriteFloatPair(stream, mount.m_Current, mount.m_Maximum);
+}
+
+void StarShip::Load(IDataStream& stream)
+{
+    ReadReference(stream, "DesID", m_pDesign);
+    ReadReference(stream, "FltID", m_pFleet);
+    ReadReference(stream, "PlrID", m_pOwner);
+    StreamReadFloat(stream, "Range", &m_Range);
+    stream.ReadObject("Health", &m_Health);
+    StreamReadFloat(stream, "RefCap", &m_RefuelCapacity);
+    StreamReadFloat(stream, "RepCap", &m_RepairCapacity);
+    StreamReadInt32(stream, "MineCap", &m_MiningCapacity);
+    StreamReadInt32(stream, "Plg", &m_Plague);
+    StreamReadInt32(stream, "Act", &m_Action);
+    StreamReadBool(stream, "Dep", &m_bDeployed);
+    StreamReadInt32(stream, "EncID", &m_EncounterId);
+    // Older games wrote a plain prisoner count here; it is read and dropped.
+    // A positional stream never holds it (and would hand out the hold's first
+    // field instead).
+    if (stream.UsesLabels()) {
+        stream.SuppressMissingLabelWarning();
+        StreamReadInt32(stream, "Pris", nullptr);
+    }
+    stream.SuppressMissingLabelWarning();
+    stream.ReadObject("PrisH", &m_PrisonerHold);
+
+    int32_t count = 0;
+    if (StreamReadInt32(stream, nullptr, &count)) {
+        if (count < 0 || count > kMaxSerializedCount) {
+            LogWarning("StarShip::Load: %d mount entries is out of range; the list is left empty.\n", count);
+            m_MountHealth.clear();
+        } else {
+            std::vector<MountHealth> mounts;
+            mounts.reserve(static_cast<size_t>(std::min(count, 1024)));
+            for (int32_t i = 0; i < count; ++i) {
+                MountHealth mount;
+                if (!StreamReadFloatPair(stream, mount.m_Current, mount.m_Maximum)) {
+                    LogWarning("StarShip::Load: the mount list ends after %d of %d entries.\n", i, count);
+                    break;
+                }
+                mounts.push_back(mount);
+            }
+            m_MountHealth = std::move(mounts);
+        }
+    }
+    RefreshDerived();
+}

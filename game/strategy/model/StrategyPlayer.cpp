@@ -1,0 +1,514 @@
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/defs/Tech.h"
+#include "game/strategy/model/DifficultyFactors.h"
+#include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/SpecialProjectInfo.h"
+#include "game/strategy/model/StrategySimLink.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+// The AI techs whose bonus follows the AI bonus flag, and the player value each feeds.
+enum AITechTarget { AITECH_RESEARCH, AITECH_INCOME, AITECH_OUTPUT };
+struct AITechBonus {
+    const char* m_Name;
+    AITechTarget m_Target;
+    float m_Value;
+};
+const AITechBonus kAITechBonuses[] = {
+    {"CCC_AI", AITECH_RESEARCH, 0.5f},
+    {"CCC_AIAdmin", AITECH_INCOME, 0.5f},
+    {"CCC_AIFac", AITECH_OUTPUT, 0.5f},
+};
+
+uint32_t BitOf(const StrategyPlayer* player)
+{
+    return player ? player->GetPlayerBit() : 0;
+}
+
+int32_t ClampSavings(int64_t savings)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(savings, -StrategyPlayer::kMaxSavings, StrategyPlayer::kMaxSavings));
+}
+
+bool IsSystemNode(const IMapNode* node)
+{
+    return node && node->GetNodeKind() == MAPNODE_STARSYSTEM;
+}
+
+} // namespace
+
+bool ObjectIdIsNewer(uint32_t id, uint32_t than)
+{
+    return (id >> 4) > (than >> 4);
+}
+
+StrategyPlayer::StrategyPlayer(IStrategySim* sim) : m_pSim(sim)
+{
+}
+
+StrategyPlayer::~StrategyPlayer() = default;
+
+int32_t StrategyPlayer::GetCurrentTurn() const
+{
+    return m_pSim ? m_pSim->GetCurrentTurn() : 0;
+}
+
+void StrategyPlayer::GetResearchBudget(float& points, float& extraPoints)
+{
+    // The budget computation of the server fills these; a bare player has none.
+    points = 0.0f;
+    extraPoints = 0.0f;
+}
+
+int32_t StrategyPlayer::GetControlKind() const
+{
+    if (m_bNPC || m_bRebelAI)
+        return CONTROL_NPC;
+    return m_bComputerControlled ? CONTROL_COMPUTER : CONTROL_HUMAN;
+}
+
+bool StrategyPlayer::CanUseAISlaves() const
+{
+    return !m_bAIBonus && !HasResearched("CCC_AISlv");
+}
+
+void StrategyPlayer::SetAIFlag(bool flag)
+{
+    if (m_bAIBonus == flag)
+        return;
+    m_bAIBonus = flag;
+    for (const AITechBonus& bonus : kAITechBonuses)
+        if (HasResearched(bonus.m_Name))
+            ApplyAITech(bonus.m_Name);
+}
+
+void StrategyPlayer::ApplyAITech(const char* techName)
+{
+    const MasterTechTree* master = m_pTechTree ? m_pTechTree->GetMaster() : nullptr;
+    if (!techName || !master || !master->FindTech(techName))
+        return;
+    for (const AITechBonus& bonus : kAITechBonuses) {
+        if (strcasecmp(bonus.m_Name, techName) != 0)
+            continue;
+        const float value = m_bAIBonus ? bonus.m_Value : -bonus.m_Value;
+        switch (bonus.m_Target) {
+        case AITECH_RESEARCH:
+            m_ResearchModifier += value;
+            break;
+        case AITECH_INCOME:
+            m_IncomeModifier += value;
+            break;
+        case AITECH_OUTPUT:
+            m_OutputModifier += value;
+            break;
+        }
+        return;
+    }
+}
+
+uint32_t StrategyPlayer::GetPlayerBit() const
+{
+    return m_PlayerIndex >= 0 && m_PlayerIndex < 32 ? 1u << m_PlayerIndex : 0u;
+}
+
+int32_t StrategyPlayer::RelationTo(const StrategyPlayer* other) const
+{
+    if (!other)
+        return 0;
+    if (other == this || (m_Team.m_AllianceMask & other->GetPlayerBit()))
+        return 2;
+    if (m_Team.m_NonAggressionMask & other->GetPlayerBit())
+        return 1;
+    return 0;
+}
+
+bool StrategyPlayer::IsAtWarWith(const StrategyPlayer* other) const
+{
+    return (m_WarMask & BitOf(other)) != 0;
+}
+
+bool StrategyPlayer::CanAttack(const StrategyPlayer* other) const
+{
+    if (m_bEliminated || m_bNPC || !other || other == this || !IsAtWarWith(other))
+        return false;
+    return !other->m_bEliminated;
+}
+
+bool StrategyPlayer::HasDiscovered(const StrategyPlayer* other) const
+{
+    return (m_DiscoveredMask & BitOf(other)) != 0;
+}
+
+void StrategyPlayer::MarkDiscovered(const StrategyPlayer* other)
+{
+    m_DiscoveredMask |= BitOf(other);
+}
+
+bool StrategyPlayer::HasEncountered(const StrategyPlayer* other) const
+{
+    return (m_EncounteredMask & BitOf(other)) != 0;
+}
+
+void StrategyPlayer::MarkEncountered(const StrategyPlayer* other)
+{
+    m_EncounteredMask |= BitOf(other);
+}
+
+bool StrategyPlayer::HasEngaged(const StrategyPlayer* other) const
+{
+    return (m_EngagedMask & BitOf(other)) != 0;
+}
+
+void StrategyPlayer::MarkEngaged(const StrategyPlayer* other)
+{
+    m_EngagedMask |= BitOf(other);
+}
+
+uint32_t StrategyPlayer::GetUnrelatedMask() const
+{
+    return ~(GetPlayerBit() | m_Team.m_AllianceMask | m_Team.m_NonAggressionMask);
+}
+
+bool StrategyPlayer::HasSpeciesBit(const StrategyPlayer* other) const
+{
+    if (!other || other->m_Species < 0 || other->m_Species >= 32)
+        return false;
+    return (m_SpeciesMask & (1u << other->m_Species)) != 0;
+}
+
+bool StrategyPlayer::HasImmunity(int32_t kind) const
+{
+    return kind >= 0 && kind < 32 && (m_ImmunityMask & (1u << kind)) != 0;
+}
+
+bool StrategyPlayer::HasVaccine(int32_t kind) const
+{
+    return kind >= 0 && kind < 32 && (m_VaccineMask & (1u << kind)) != 0;
+}
+
+void StrategyPlayer::GetSyncState(PlayerSyncState& out) const
+{
+    out.m_Eliminated = m_bEliminated ? 1 : 0;
+    out.m_ImmunityMask = static_cast<int32_t>(m_ImmunityMask);
+    out.m_VaccineMask = static_cast<int32_t>(m_VaccineMask);
+}
+
+void StrategyPlayer::SetSyncState(const PlayerSyncState* state)
+{
+    if (!state)
+        return;
+    m_bEliminated = state->m_Eliminated != 0;
+    m_ImmunityMask = static_cast<uint32_t>(state->m_ImmunityMask);
+    m_VaccineMask = static_cast<uint32_t>(state->m_VaccineMask);
+}
+
+void StrategyPlayer::SetSavings(int64_t savings)
+{
+    m_Savings = ClampSavings(savings);
+}
+
+void StrategyPlayer::AddSavings(int64_t amount)
+{
+    m_Savings = ClampSavings(static_cast<int64_t>(m_Savings) + ClampSavings(amount));
+}
+
+int32_t StrategyPlayer::GetBudgetState() const
+{
+    if (m_Savings < m_FirstSavingsLimit)
+        return BUDGET_BANKRUPT;
+    if (m_Savings < m_SecondSavingsLimit)
+        return BUDGET_LOW;
+    return BUDGET_OK;
+}
+
+void StrategyPlayer::SetBankruptcyWarning(int32_t on)
+{
+    if (on == m_BankruptcyWarning)
+        return;
+    m_BankruptcyWarning = on;
+    m_BankruptcyTurn = on ? GetCurrentTurn() : -1;
+}
+
+void StrategyPlayer::GetBankruptcyState(int32_t* warning, int32_t* turn, int32_t* secondLimit,
+                                        int32_t* firstLimit) const
+{
+    if (warning)
+        *warning = m_BankruptcyWarning;
+    if (turn)
+        *turn = m_BankruptcyTurn;
+    if (secondLimit)
+        *secondLimit = m_SecondSavingsLimit;
+    if (firstLimit)
+        *firstLimit = m_FirstSavingsLimit;
+}
+
+void StrategyPlayer::SetBankruptcyState(int32_t warning, int32_t turn, int32_t firstLimit,
+                                        int32_t secondLimit)
+{
+    m_BankruptcyWarning = warning;
+    m_BankruptcyTurn = turn;
+    m_FirstSavingsLimit = firstLimit;
+    m_SecondSavingsLimit = secondLimit;
+}
+
+void StrategyPlayer::SetTechTree(std::unique_ptr<TechTree> tree)
+{
+    m_pTechTree = std::move(tree);
+}
+
+bool StrategyPlayer::HasResearched(const char* techName) const
+{
+    if (!techName || !m_pTechTree || !m_pTechTree->GetMaster())
+        return false;
+    const Tech* tech = m_pTechTree->GetMaster()->FindTech(techName);
+    return tech && m_pTechTree->IsResearched(tech);
+}
+
+float StrategyPlayer::ComputeResearchPoints(float amount) const
+{
+    const double difficulty = m_pSim ? m_pSim->GetDifficultyFactors().ForPlayer(this).m_Research : 1.0;
+    const double gameMultiplier = m_pSim ? m_pSim->GetResearchMultiplier() : 1.0;
+    const double points = difficulty * (static_cast<double>(m_TempResearchModifier) + m_ResearchModifier) *
+                          (static_cast<double>(amount) * 0.02 * 1.15 * 0.5) * m_ResearchMultiplier *
+                          gameMultiplier * m_ResearchScale;
+    return static_cast<float>(points);
+}
+
+float StrategyPlayer::GetSpeciesValue() const
+{
+    return SpeciesInfo::Get(m_Species).m_SuitabilityToleranceBonus;
+}
+
+bool StrategyPlayer::CanUseSpeciesTech(int32_t species) const
+{
+    if (species == m_Species)
+        return true;
+    const SpeciesInfo* info = SpeciesInfo::Find(species);
+    return info && !info->m_TranslationTech.empty() && HasResearched(info->m_TranslationTech.c_str());
+}
+
+int32_t StrategyPlayer::GetDriveTechLevel() const
+{
+    if (HasResearched("DRV_AntiMat"))
+        return 3;
+    if (HasResearched("DRV_Fusn"))
+        return 2;
+    if (HasResearched("DRV_Fissn"))
+        return 1;
+    return 0;
+}
+
+int32_t StrategyPlayer::GetWarheadTechLevel() const
+{
+    static const struct {
+        const char* m_Name;
+        int32_t m_Level;
+    } kWarheads[] = {
+        {"WEP_AmWhd", 4}, {"WEP_FusWhd", 3}, {"WEP_GmaWhd", 2}, {"WEP_NukeWhd", 1}, {"WEP_Nukes", 0}};
+    for (const auto& warhead : kWarheads)
+        if (HasResearched(warhead.m_Name))
+            return warhead.m_Level;
+    return 0;
+}
+
+bool StrategyPlayer::GetAvailableSections(std::vector<SectionDictionary::Section*>& out,
+                                          const int32_t* sectionType,
+                                          const SectionDictionary* dictionary) const
+{
+    out.clear();
+    if (!dictionary) {
+        const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+        dictionary = definitions ? definitions->GetSectionDictionary() : nullptr;
+    }
+    if (!dictionary)
+        return false;
+    for (const auto& section : dictionary->GetSections()) {
+        if (section->m_NoDesign || section->m_Species != m_Species)
+            continue;
+        if (sectionType && section->m_SectionType != *sectionType)
+            continue;
+        if (!m_pTechTree || !m_pTechTree->AreRequirementsMet(section->m_Prerequisites))
+            continue;
+        out.push_back(section.get());
+    }
+    return true;
+}
+
+float StrategyPlayer::GetCostFactor(int32_t shipClass) const
+{
+    return shipClass >= 0 && shipClass < 3 ? m_ConstructionModifier[shipClass] : 1.0f;
+}
+
+float StrategyPlayer::GetCommandFactor(int32_t shipClass) const
+{
+    return shipClass >= 0 && shipClass < 3 ? m_SavingsModifier[shipClass] : 1.0f;
+}
+
+void StrategyPlayer::ResetObjectIds()
+{
+    m_LastObjectId = (static_cast<uint32_t>(m_PlayerIndex) & 15u) | 16u;
+}
+
+uint32_t StrategyPlayer::NextObjectId()
+{
+    m_LastObjectId += 16u;
+    // Counter 0 would make ids that read as "no object": skip past the wrap.
+    if (m_LastObjectId < 16u)
+        m_LastObjectId = (m_LastObjectId & 15u) | 16u;
+    return m_LastObjectId;
+}
+
+void StrategyPlayer::UpdateLastObjectId(uint32_t id)
+{
+    if (ObjectIdIsNewer(id, m_LastObjectId))
+        m_LastObjectId = id;
+}
+
+void StrategyPlayer::SetSurrender(StrategyPlayer* target)
+{
+    m_bSurrendered = true;
+    m_pSurrenderTo = target;
+}
+
+void StrategyPlayer::ClearSurrender()
+{
+    m_bSurrendered = false;
+    m_pSurrenderTo = nullptr;
+}
+
+bool StrategyPlayer::GetLastOrder(LastOrderRecord& out) const
+{
+    out = m_pLastOrder ? *m_pLastOrder : LastOrderRecord();
+    return m_pLastOrder != nullptr;
+}
+
+void StrategyPlayer::SetLastOrder(const LastOrderRecord* record)
+{
+    if (record)
+        m_pLastOrder = std::make_unique<LastOrderRecord>(*record);
+    else
+        m_pLastOrder.reset();
+}
+
+SpecialProjectInfo* StrategyPlayer::FindProject(int32_t id) const
+{
+    const int32_t count = GetSpecialProjectCount();
+    for (int32_t i = 0; i < count; ++i) {
+        SpecialProjectInfo* project = GetSpecialProjectAt(i);
+        if (project && project->m_ID == id)
+            return project;
+    }
+    return nullptr;
+}
+
+void StrategyPlayer::SetAIRecord(std::unique_ptr<AIRecord> record)
+{
+    m_pAIRecord = std::move(record);
+}
+
+bool StrategyPlayer::CanUseSystem(const IStarSystem* system) const
+{
+    if (!system || system->IsDestroyed())
+        return false;
+    if (m_bRebelAI && system->BarsRebelAI())
+        return false;
+    return system->GetStandingToward(this) != IStarSystem::kStandingClosed;
+}
+
+bool StrategyPlayer::HasNodeLine(const IMapNode* from, const IMapNode* to) const
+{
+    if (!IsSystemNode(from) || !IsSystemNode(to))
+        return false;
+    const INodeGraph* graph = m_pSim ? m_pSim->GetNodeGraph() : nullptr;
+    if (!graph)
+        return false;
+    const int32_t a = from->GetNodeIndex();
+    const int32_t b = to->GetNodeIndex();
+    if (a == b)
+        return false;
+    return (graph->GetLinkMask(a, b) & GetPlayerBit()) != 0;
+}
+
+bool StrategyPlayer::CanReachByDrive(const IMapNode* from, const IMapNode* to, const ShipDesign* design) const
+{
+    if (!IsSystemNode(from) || !IsSystemNode(to))
+        return false;
+    const INodeGraph* graph = m_pSim ? m_pSim->GetNodeGraph() : nullptr;
+    return graph && graph->CanReachByDrive(from->AsStarSystem(), to->AsStarSystem(), this, design);
+}
+
+bool StrategyPlayer::CanFleetTravel(const IStarFleet* fleet, bool allowDrive) const
+{
+    if (!fleet)
+        return false;
+    if (fleet->IsPathEmpty() || !fleet->FirstLegPassesLegTest())
+        return true;
+    // Only species that travel along node lines are bound to them.
+    if (!SpeciesInfo::Get(m_Species).m_NotVaru)
+        return false;
+    const IMapNode* origin = fleet->GetPathOrigin();
+    const IMapNode* next = fleet->GetPathNext();
+    if (HasNodeLine(origin, next))
+        return true;
+    return allowDrive && CanReachByDrive(origin, next, nullptr);
+}
+
+bool StrategyPlayer::OwnsFleetDestination(const IStarFleet* fleet) const
+{
+    const IMapNode* next = fleet ? fleet->GetPathNext() : nullptr;
+    if (!next)
+        return false;
+    if (const IStarSystem* system = next->AsStarSystem())
+        return (system->GetDestinationMask() & GetPlayerBit()) != 0;
+    if (next->GetNodeKind() == MAPNODE_FLEET)
+        return next->GetNodeOwner() == this;
+    return false;
+}
+
+bool StrategyPlayer::SystemPredicate(const IStarSystem* system) const
+{
+    if (!system)
+        return false;
+    const uint32_t bit = GetPlayerBit();
+    return (system->GetFirstTestMask() & bit) != 0 && (system->GetSecondTestMask() & bit) == 0;
+}
+
+std::string StrategyPlayer::MakeUniqueDesignName(const std::string& baseName, int32_t shipClass) const
+{
+    return ::MakeUniqueDesignName(baseName, shipClass, {&m_Designs, &m_LegacyDesigns});
+}
+
+int32_t SystemRelationToPlayer(const StrategyPlayer* player, const IStarSystem* system)
+{
+    if (!player || !system)
+        return 4;
+    const StrategyPlayer* owner = system->GetOwner();
+    if (!owner)
+        return 3;
+    if (owner == player)
+        return 0;
+    switch (player->RelationTo(owner)) {
+    case 2:
+        return 1;
+    case 1:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+bool IsSelfOrRelated(const StrategyPlayer* player, const StrategyPlayer* other)
+{
+    if (!player || !other)
+        return false;
+    return player == other || player->RelationTo(other) > 0;
+}

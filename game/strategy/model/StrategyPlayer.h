@@ -1,0 +1,282 @@
+#pragma once
+// One empire of the strategy layer, human or computer. The server's and the
+// clients' player classes derive from it; this base holds the player's data and
+// answers the queries the rest of the game asks of a player: relations,
+// contact, immunities, money, research, ids, movement and design names.
+//
+// Player masks: the bit of value 2 to the power of a player's index stands for
+// that player in every mask. The saved form's labels are given with the fields.
+#include "engine/net/NetworkObject.h"
+#include "game/defs/PlagueHost.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/defs/TechTree.h"
+#include "game/strategy/model/AIRecord.h"
+#include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/StrategyIdMap.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IMapNode;
+class IStarFleet;
+class IStarSystem;
+class IStrategySim;
+class ShipDesign;
+class SpecialProjectInfo;
+
+// {eliminated, immunity mask, vaccine mask}, as clients copy players.
+struct PlayerSyncState {
+    int32_t m_Eliminated = 0;
+    int32_t m_ImmunityMask = 0;
+    int32_t m_VaccineMask = 0;
+
+    void Clear() { *this = PlayerSyncState(); }
+};
+
+// The player's alliance ("Team"): its alliance (-1 for none), the members of
+// that alliance and the players it has a non-aggression pact with.
+struct AllianceState {
+    int32_t m_AllianceId = -1;
+    uint32_t m_AllianceMask = 0;
+    uint32_t m_NonAggressionMask = 0;
+};
+
+// The three integers of the player's last order.
+struct LastOrderRecord {
+    int32_t m_Values[3] = {0, 0, 0};
+};
+
+// Whether one object id (counter x 16 + index) was handed out after another.
+bool ObjectIdIsNewer(uint32_t id, uint32_t than);
+
+class StrategyPlayer : public NetworkObject, public TechTreeOwner, public PlaguePlayer, public SectionPlayer {
+public:
+    enum ControlKind : int32_t { CONTROL_NPC = 0, CONTROL_HUMAN = 1, CONTROL_COMPUTER = 2 };
+    enum BudgetState : int32_t { BUDGET_OK = 0, BUDGET_LOW = 1, BUDGET_BANKRUPT = 2 };
+    static constexpr int32_t kMaxSavings = 2000000000;
+    static constexpr uint32_t kAllImmunitiesMask = 63;
+
+    // The simulation may be null (a player outside a running game).
+    explicit StrategyPlayer(IStrategySim* sim = nullptr);
+    ~StrategyPlayer() override;
+    StrategyPlayer(const StrategyPlayer&) = delete;
+    StrategyPlayer& operator=(const StrategyPlayer&) = delete;
+
+    // The player's special projects, through the derived player's own list.
+    virtual int32_t GetSpecialProjectCount() const = 0;
+    virtual SpecialProjectInfo* GetSpecialProjectAt(int32_t index) const = 0;
+    // A researched tech arrived; the server player applies its effects.
+    virtual void OnResearchComplete(Tech* tech, bool silent) {}
+    // The server player's research-error-roll flag.
+    virtual void SetResearchErrorRoll() {}
+    virtual void ClearResearchErrorRoll() {}
+
+    // TechTreeOwner, PlaguePlayer and SectionPlayer.
+    int32_t GetCurrentTurn() const override;
+    int32_t GetSpeciesIndex() const override { return m_Species; }
+    void OnTechAcquired(Tech* tech, bool quiet) override { OnResearchComplete(tech, quiet); }
+    void PostEvent(const char* eventLabel, const char* summary, const char* message, int32_t turn) override {}
+    void GetResearchBudget(float& points, float& extraPoints) override;
+    int32_t GetPlayerIndex() const override { return m_PlayerIndex; }
+    uint32_t GetPlayerNetworkID() const override { return GetID(); }
+    bool IsRebelAI() const override { return m_bRebelAI; }
+
+    // Control.
+    int32_t GetControlKind() const;
+    bool IsComputerControlled() const { return m_bComputerControlled; }
+    bool IsNPC() const { return m_bNPC; }
+    bool IsEliminated() const { return m_bEliminated; }
+    bool CanTradeOrCommunicate() const { return m_bCanTrade || m_bCanCommunicate; }
+    bool CanUseAISlaves() const;
+    // Switches the AI bonus and, when it changes, applies each AI tech the
+    // player has researched.
+    void SetAIFlag(bool flag);
+    void ApplyAITech(const char* techName);
+
+    // Relations (a null other is never related, attacked or discovered).
+    uint32_t GetPlayerBit() const;
+    int32_t RelationTo(const StrategyPlayer* other) const;
+    bool IsAtWarWith(const StrategyPlayer* other) const;
+    bool CanAttack(const StrategyPlayer* other) const;
+    bool HasDiscovered(const StrategyPlayer* other) const;
+    void MarkDiscovered(const StrategyPlayer* other);
+    bool HasEncountered(const StrategyPlayer* other) const;
+    void MarkEncountered(const StrategyPlayer* other);
+    bool HasEngaged(const StrategyPlayer* other) const;
+    void MarkEngaged(const StrategyPlayer* other);
+    uint32_t GetUnrelatedMask() const;
+    bool HasSpeciesBit(const StrategyPlayer* other) const;
+    bool HasSpeciesMask() const { return m_SpeciesMask != 0; }
+
+    // Plague state.
+    bool HasImmunity(int32_t kind) const;
+    bool HasVaccine(int32_t kind) const;
+    uint32_t GetImmunityMask() const { return m_ImmunityMask; }
+    void AddImmunities(uint32_t mask) { m_ImmunityMask |= mask; }
+    static uint32_t GetAllImmunitiesMask() { return kAllImmunitiesMask; }
+    void GetSyncState(PlayerSyncState& out) const;
+    void SetSyncState(const PlayerSyncState* state);
+
+    // Money. Savings stay within -2,000,000,000 to 2,000,000,000.
+    int32_t GetSavings() const { return m_Savings; }
+    void SetSavings(int64_t savings);
+    void AddSavings(int64_t amount);
+    int32_t GetBudgetState() const;
+    void SetBankruptcyWarning(int32_t on);
+    void GetBankruptcyState(int32_t* warning, int32_t* turn, int32_t* secondLimit, int32_t* firstLimit) const;
+    void SetBankruptcyState(int32_t warning, int32_t turn, int32_t firstLimit, int32_t secondLimit);
+
+    // Research and income.
+    TechTree* GetTechTree() const { return m_pTechTree.get(); }
+    void SetTechTree(std::unique_ptr<TechTree> tree);
+    // The tech exists and the player's tree has researched it.
+    bool HasResearched(const char* techName) const;
+    float GetResearchRate() const { return m_ResearchRate; }
+    float ComputeResearchPoints(float amount) const;
+    float GetIncomeModifier() const { return m_IncomeModifier; }
+    void SetIncomeModifier(float value) { m_IncomeModifier = value; }
+    float GetSpeciesValue() const;
+    bool CanUseSpeciesTech(int32_t species) const;
+    int32_t GetDriveTechLevel() const;
+    int32_t GetWarheadTechLevel() const;
+    int32_t GetGateCapacity() const { return m_NumGates * m_TrafficPerGate; }
+    // The sections the player may design with (of the type when one is given),
+    // in dictionary order; false without a dictionary (null: the loaded game
+    // definitions' one).
+    bool GetAvailableSections(std::vector<SectionDictionary::Section*>& out, const int32_t* sectionType,
+                              const SectionDictionary* dictionary = nullptr) const;
+
+    // Per ship class factors: the cost factor ("ConMod") and the command factor
+    // ("SavMod"); 1.0 for a class outside 0-2.
+    float GetCostFactor(int32_t shipClass) const;
+    float GetCommandFactor(int32_t shipClass) const;
+
+    // Ids and orders.
+    int32_t NextBuildOrderId() { return ++m_LastBuildOrderId; }
+    int32_t GetLastBuildOrderId() const { return m_LastBuildOrderId; }
+    void ResetObjectIds();
+    uint32_t NextObjectId();
+    uint32_t GetLastObjectId() const { return m_LastObjectId; }
+    void UpdateLastObjectId(uint32_t id);
+    void SetSurrender(StrategyPlayer* target);
+    void ClearSurrender();
+    bool GetLastOrder(LastOrderRecord& out) const;
+    void SetLastOrder(const LastOrderRecord* record);
+    int32_t GetNameCounter() const { return m_NameCounter; }
+    void SetNameCounter(int32_t value) { m_NameCounter = value; }
+    SpecialProjectInfo* FindProject(int32_t id) const;
+    IStrategySim* GetOwnerClient() const { return m_pSim; }
+    void SetOwnerClient(IStrategySim* sim) { m_pSim = sim; }
+
+    // AI record ("AIR").
+    AIRecord* GetAIRecord() const { return m_pAIRecord.get(); }
+    void SetAIRecord(std::unique_ptr<AIRecord> record);
+
+    // Movement permission.
+    bool CanUseSystem(const IStarSystem* system) const;
+    bool HasNodeLine(const IMapNode* from, const IMapNode* to) const;
+    bool CanReachByDrive(const IMapNode* from, const IMapNode* to, const ShipDesign* design) const;
+    bool CanFleetTravel(const IStarFleet* fleet, bool allowDrive) const;
+    bool OwnsFleetDestination(const IStarFleet* fleet) const;
+    bool SystemPredicate(const IStarSystem* system) const;
+
+    // Designs: a name with a " Mk" number above every design of the class with
+    // the same stem, over both design lists.
+    std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass) const;
+
+    // Saved fields (labels of the player's saved form).
+    std::unique_ptr<TechTree> m_pTechTree;       // "TechTree"
+    IStarSystem* m_pHomeSystem = nullptr;        // "HomeSys"
+    int32_t m_PlayerIndex = -1;                  // "PlyrIdx"
+    std::string m_Name;                          // "PlryName"
+    int32_t m_Species = -1;                      // "Species"
+    std::string m_Badge;                         // "Bdg"
+    std::string m_Avatar;                        // "Avt"
+    int32_t m_Savings = 0;                       // "Sav"
+    float m_IdealSuitability = 10.0f;            // "IdealSuit"
+    float m_SuitabilityTolerance = 6.0f;         // "SuitTol"
+    float m_MaxOverharvest = 0.02f;              // "MaxOH"
+    float m_ResearchRate = 0.25f;                // "ResRate"
+    float m_ResearchModifier = 1.0f;             // "ResMod"
+    float m_ResearchScale = 1.0f;                // "ResScl"
+    float m_TempResearchModifier = 0.0f;         // "TRM"
+    int32_t m_TurnResearchBonus = 0;             // "TRP"
+    int32_t m_TurnResearchAdjustment = 0;        // "TRA"
+    float m_OutputModifier = 1.0f;               // "OutMod"
+    float m_RebelOutputModifier = 1.0f;          // "RebOutMod"
+    float m_ScOutputModifier = 1.0f;             // "ScOutMod"
+    float m_IncomeModifier = 1.0f;               // "IncMod"
+    float m_SensorModifier = 1.0f;               // "SensMod"
+    float m_PopulationModifier = 1.0f;           // "PopMod"
+    int32_t m_ExtraPopulationPerSystem = 0;      // "ExPopSys"
+    float m_TerraformModifier = 1.0f;            // "TerraMod"
+    bool m_bAsteroidMining = false;              // "AMine"
+    float m_MiningPurity = 0.2f;                 // "MinPure"
+    float m_MiningRate = 1.0f;                   // "MinRate"
+    int32_t m_NumGates = 0;                      // "NGts"
+    int32_t m_TrafficPerGate = 0;                // "PrGtTrf"
+    int32_t m_GateTraffic = 0;                   // "GTraf"
+    float m_CostR = 0.0f;                        // "CstR"
+    float m_CostE = 0.0f;                        // "CstE"
+    float m_CostT = 0.0f;                        // "CstT"
+    int32_t m_Maintenance = 0;                   // "Maint"
+    int32_t m_Status = 0;                        // "Status"
+    bool m_bEliminated = false;                  // "Elim"
+    bool m_bNPC = false;                         // "NPC"
+    bool m_bRebelAI = false;                     // "RebAI"
+    bool m_bReqCL = true;                        // "ReqCL"
+    AllianceState m_Team;                        // "Team"
+    uint32_t m_VaccineMask = 0;                  // "HasVac"
+    uint32_t m_ImmunityMask = 0;                 // "HasImm"
+    uint32_t m_SpeciesMask = 0;                  // "NPTrk"
+    uint32_t m_DiscoveredMask = 0;               // "HasDisc"
+    uint32_t m_EncounteredMask = 0;              // "HasEnc"
+    uint32_t m_EngagedMask = 0;                  // "HasEng"
+    int32_t m_NameCounter = 0;                   // "FNG"
+    int32_t m_PreviousSavings = 0;               // "PvSav"
+    bool m_bPvMA = false;                        // "PvMA"
+    bool m_bAIBonus = true;                      // "AIBn"
+    bool m_bCanTrade = false;                    // "CnTrd"
+    bool m_bCanCommunicate = false;              // "CnRad"
+    bool m_bCnVItl = false;                      // "CnVItl"
+    float m_pddm = 1.0f;                         // "pddm"
+    int32_t m_BankruptcyWarning = 0;             // "BnkWrn"
+    int32_t m_BankruptcyTurn = -1;               // "BnkTrn"
+    int32_t m_SecondSavingsLimit = -kMaxSavings; // "BnkPr"
+    int32_t m_FirstSavingsLimit = -kMaxSavings;  // "BnkEl"
+    int32_t m_Policy = 2;                        // "plcy"
+    bool m_bSurrendered = false;                 // "Srn"
+    StrategyPlayer* m_pSurrenderTo = nullptr;    // "SrnTo"
+    int32_t m_LastBuildOrderId = 0;              // "lboid"
+    uint32_t m_LastObjectId = 0xffffffffu;       // "lcid"
+    Tech* m_pResearchTarget = nullptr;           // "ResTNm"
+    float m_ConstructionModifier[3] = {1, 1, 1}; // "ConMod"
+    float m_SavingsModifier[3] = {1, 1, 1};      // "SavMod"
+    std::vector<ShipDesign*> m_Designs;          // "NumDes"
+    std::vector<ShipDesign*> m_LegacyDesigns;    // "NumLeg"
+    std::unique_ptr<AIRecord> m_pAIRecord;       // "AIR"
+    StrategyIdMap m_AIEnforce;                   // "AIEnf"
+    std::vector<int32_t> m_ExcludedWeapons;      // "NWeapXcl"
+
+    // Kept but not saved.
+    int32_t m_ProfileId = -1;
+    bool m_bActive = true;
+    bool m_bComputerControlled = false;
+    bool m_bLocalAI = false;
+    uint32_t m_WarMask = 0;
+    float m_ResearchMultiplier = 1.0f;
+    // The combat technologies the player's tree holds (its technology flags).
+    CombatTechMask m_CombatTechs;
+    std::unique_ptr<LastOrderRecord> m_pLastOrder;
+
+private:
+    IStrategySim* m_pSim = nullptr;
+};
+
+// 4 when either is null; 3 for an unowned system; 0 for the owner; else 1 for
+// an ally, 2 for a pact partner and 4 for anyone else.
+int32_t SystemRelationToPlayer(const StrategyPlayer* player, const IStarSystem* system);
+// Both present, and the same player or related.
+bool IsSelfOrRelated(const StrategyPlayer* player, const StrategyPlayer* other);

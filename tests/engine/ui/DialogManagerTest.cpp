@@ -1,0 +1,157 @@
+// The dialog manager's open list and result queue, and the dialog's own link
+// to it.
+#include "engine/ui/DialogManager.h"
+#include "engine/ui/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Call {
+    Dialog* dialog;
+    int32_t result;
+    void* userData;
+};
+
+class CountingDialog : public Dialog {
+public:
+    void OnShow() override { ++m_Shown; }
+    int m_Shown = 0;
+};
+
+std::vector<Call> s_Calls;
+void Record(Dialog* dialog, int32_t result, void* userData)
+{
+    s_Calls.push_back({dialog, result, userData});
+}
+
+class DialogManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { s_Calls.clear(); }
+    DialogManager m_Manager;
+};
+
+TEST_F(DialogManagerTest, ShowingTwiceRegistersOnceAndTheLastOpenIsOnTop)
+{
+    CountingDialog a, b;
+    EXPECT_EQ(m_Manager.GetTopDialog(), nullptr);
+    m_Manager.Register(&a);
+    m_Manager.Register(&b);
+    m_Manager.Register(&a);
+    EXPECT_EQ(a.m_Shown, 1);
+    EXPECT_EQ(m_Manager.GetOpenCount(), 2u);
+    EXPECT_EQ(m_Manager.GetTopDialog(), &b);
+    m_Manager.Close(&b, 0);
+    EXPECT_EQ(m_Manager.GetTopDialog(), &a);
+    m_Manager.Register(nullptr);
+    EXPECT_EQ(m_Manager.GetOpenCount(), 1u);
+}
+
+TEST_F(DialogManagerTest, ResultsWaitForTheDispatchAndArriveInClosingOrder)
+{
+    CountingDialog first, second, closedTwice;
+    int userA = 0, userB = 0;
+    first.SetResultCallback(Record, &userA);
+    second.SetResultCallback(Record, &userB);
+    m_Manager.Register(&first);
+    m_Manager.Register(&second);
+    // Closing a dialog that is not open queues nothing.
+    m_Manager.Close(&closedTwice, 9);
+    m_Manager.Close(&second, 2);
+    m_Manager.Close(&first, 1);
+    m_Manager.Close(&first, 5);
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ(m_Manager.GetQueuedCount(), 2u);
+
+    m_Manager.DispatchResults();
+    ASSERT_EQ(s_Calls.size(), 2u);
+    EXPECT_EQ(s_Calls[0].dialog, &second);
+    EXPECT_EQ(s_Calls[0].result, 2);
+    EXPECT_EQ(s_Calls[0].userData, &userB);
+    EXPECT_EQ(s_Calls[1].dialog, &first);
+    EXPECT_EQ(s_Calls[1].result, 1);
+    EXPECT_EQ(m_Manager.GetQueuedCount(), 0u);
+    // A dialog without a callback is dequeued quietly.
+    m_Manager.Register(&closedTwice);
+    m_Manager.Close(&closedTwice, 3);
+    m_Manager.DispatchResults();
+    EXPECT_EQ(s_Calls.size(), 2u);
+}
+
+TEST_F(DialogManagerTest, DestroyedDialogsGetNoCallbackEvenWhenClosedTwiceInOneFrame)
+{
+    auto once = std::make_unique<CountingDialog>();
+    auto twice = std::make_unique<CountingDialog>();
+    CountingDialog survivor;
+    for (Dialog* d : {static_cast<Dialog*>(once.get()), static_cast<Dialog*>(twice.get()),
+                      static_cast<Dialog*>(&survivor)})
+        d->SetResultCallback(Record, nullptr);
+    m_Manager.Register(once.get());
+    m_Manager.Register(twice.get());
+    m_Manager.Register(&survivor);
+    m_Manager.Close(once.get(), 1);
+    m_Manager.Close(twice.get(), 2);
+    m_Manager.Register(twice.get());
+    m_Manager.Close(twice.get(), 3);
+    m_Manager.Register(twice.get());
+    m_Manager.Close(&survivor, 4);
+
+    once.reset();
+    twice.reset(); // open again and queued twice
+    EXPECT_EQ(m_Manager.GetOpenCount(), 0u);
+    m_Manager.DispatchResults();
+    ASSERT_EQ(s_Calls.size(), 1u);
+    EXPECT_EQ(s_Calls[0].dialog, &survivor);
+}
+
+// A callback that destroys its dialog and opens and closes another one.
+struct Chain {
+    DialogManager* manager;
+    std::unique_ptr<CountingDialog> doomed;
+    CountingDialog follower;
+};
+void DestroyAndChain(Dialog* dialog, int32_t result, void* userData)
+{
+    auto* chain = static_cast<Chain*>(userData);
+    s_Calls.push_back({dialog, result, userData});
+    chain->doomed.reset();
+    chain->follower.SetResultCallback(Record, nullptr);
+    chain->manager->Register(&chain->follower);
+    chain->manager->Close(&chain->follower, 7);
+}
+
+TEST_F(DialogManagerTest, CallbacksMayDestroyTheirDialogAndQueueMoreResults)
+{
+    Chain chain;
+    chain.manager = &m_Manager;
+    chain.doomed = std::make_unique<CountingDialog>();
+    chain.doomed->SetResultCallback(DestroyAndChain, &chain);
+    m_Manager.Register(chain.doomed.get());
+    m_Manager.Close(chain.doomed.get(), 6);
+    m_Manager.DispatchResults();
+    ASSERT_EQ(s_Calls.size(), 2u);
+    EXPECT_EQ(s_Calls[0].result, 6);
+    EXPECT_EQ(s_Calls[1].dialog, &chain.follower);
+    EXPECT_EQ(s_Calls[1].result, 7);
+    EXPECT_EQ(chain.follower.GetDialogManager(), nullptr);
+}
+
+TEST(DialogManagerLifetimeTest, DialogsOutlivingTheManagerLeaveNothingBehind)
+{
+    CountingDialog open, queued;
+    {
+        DialogManager manager;
+        manager.Register(&open);
+        manager.Register(&queued);
+        manager.Close(&queued, 1);
+        EXPECT_EQ(open.GetDialogManager(), &manager);
+    }
+    EXPECT_EQ(open.GetDialogManager(), nullptr);
+    EXPECT_EQ(queued.GetDialogManager(), nullptr);
+}
+
+} // namespace

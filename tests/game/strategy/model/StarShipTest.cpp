@@ -1,0 +1,471 @@
+#include "game/strategy/model/StarShip.h"
+#include "ModelFakes.h"
+#include "ModelTestSupport.h"
+#include "engine/net/NetworkIDMap.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/Weapon.h"
+#include "game/strategy/model/CommandCost.h"
+#include "game/strategy/model/ModelIdFields.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/ShipQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using Section = SectionDictionary::Section;
+using modeltest::FakeFleet;
+using modeltest::FakeSystem;
+using modeltest::TestPlayer;
+
+// A design of three sections built in memory, with the figures ships read.
+class StarShipTest : public ::testing::Test {
+protected:
+    Section* MakeSection(int32_t type, float range, int32_t prisoners, uint32_t flags, float health)
+    {
+        auto section = std::make_unique<Section>();
+        section->m_SectionType = type;
+        section->m_Range = range;
+        section->m_PrisonerCapacity = prisoners;
+        section->m_Flags = flags;
+        section->m_Health = health;
+        m_Sections.push_back(std::move(section));
+        return m_Sections.back().get();
+    }
+    // Mission (range 2, 4 prisoners, tanker), command (quota 14, cloak) and
+    // engine (range 3, intangible) sections.
+    std::unique_ptr<ShipDesign> MakeDesign(int32_t shipClass)
+    {
+        auto design = std::make_unique<ShipDesign>();
+        Section* mission = MakeSection(SECTION_MISSION, 2.0f, 4, SECTIONFLAG_TANKER, 10.0f);
+        Section* command = MakeSection(SECTION_COMMAND, 0.0f, 2, SECTIONFLAG_CLOAK, 10.0f);
+        Section* engine = MakeSection(SECTION_ENGINE, 3.0f, 0, SECTIONFLAG_INTANGIBLE, 10.0f);
+        command->m_CommandQuota = 14;
+        const Section* sections[3] = {mission, command, engine};
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            design->m_pSections[slot] = sections[slot];
+            design->m_Blueprint.m_Sections[slot].m_Key = SectionKey(0, slot + 1);
+        }
+        design->m_ShipClass = shipClass;
+        design->m_Summary.m_ShipClass = shipClass;
+        design->m_Summary.m_Range = 5.0f;
+        design->m_Summary.m_RefuelingCapacity = 20.0f;
+        design->m_Summary.m_RepairCapacity = 100.0f;
+        design->m_MaxHealth = TripleSum(10.0f, 10.0f, 10.0f);
+        return design;
+    }
+
+    std::vector<std::unique_ptr<Section>> m_Sections;
+};
+
+TEST_F(StarShipTest, ConstructionTakesTheDesign)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    StarShip ship(design.get());
+    EXPECT_FLOAT_EQ(ship.m_Range, 5.0f);
+    EXPECT_FLOAT_EQ(ship.GetRange(), 5.0f);
+    EXPECT_FLOAT_EQ(ship.m_RefuelCapacity, 20.0f);
+    EXPECT_FLOAT_EQ(ship.m_Health.GetTotal(), 30.0f);
+    EXPECT_EQ(ship.m_CommandQuota, 14);
+    EXPECT_EQ(ship.m_PrisonerHold.GetCapacity(), 6);
+    EXPECT_EQ(ship.m_Flags, SECTIONFLAG_TANKER | SECTIONFLAG_CLOAK | SECTIONFLAG_INTANGIBLE);
+    EXPECT_EQ(ship.m_Plague, -1);
+
+    StarShip bare;
+    EXPECT_EQ(bare.m_Flags, 0u);
+    EXPECT_FALSE(bare.IsSectionLost(0));
+}
+
+TEST_F(StarShipTest, LostSectionsTakeTheirRangeAndHold)
+{
+    for (int32_t shipClass : {SHIPCLASS_DESTROYER, SHIPCLASS_DREADNOUGHT}) {
+        auto design = MakeDesign(shipClass);
+        StarShip ship(design.get());
+        ship.m_PrisonerHold.SetSpeciesCount(1, 5);
+        ship.m_Health.Set(0, 0.0f);
+        ship.RefreshDerived();
+        const bool lost = shipClass == SHIPCLASS_DESTROYER;
+        EXPECT_EQ(ship.IsSectionLost(0), lost);
+        EXPECT_FLOAT_EQ(ship.GetRange(), lost ? 3.0f : 5.0f);
+        EXPECT_EQ(ship.m_PrisonerHold.GetCapacity(), lost ? 2 : 6);
+        EXPECT_EQ(ship.m_PrisonerHold.GetTotal(), lost ? 2 : 5);
+        EXPECT_EQ((ship.m_Flags & SECTIONFLAG_TANKER) != 0, !lost);
+    }
+
+    // An unmarked slot is never lost.
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    design->m_Blueprint.m_Sections[2].m_Key = SectionKey();
+    StarShip ship(design.get());
+    ship.m_Health.Set(2, 0.0f);
+    EXPECT_FALSE(ship.IsEngineLost());
+    ship.m_Range = 1e-8f;
+    EXPECT_TRUE(ship.IsOutOfRange());
+}
+
+TEST_F(StarShipTest, CapabilitiesFromIntactSections)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    for (SectionBlueprint& slot : design->m_Blueprint.m_Sections)
+        slot.m_Options = {"IND_StlthArm"};
+    StarShip ship(design.get());
+    EXPECT_TRUE(ship.HasFlags(kCapabilityStealthArmour | SECTIONFLAG_CLOAK));
+
+    // One lost slot: two intact stealth slots of three.
+    ship.m_Health.Set(1, 0.0f);
+    ship.UpdateCapabilities();
+    EXPECT_FALSE(ship.HasFlags(kCapabilityStealthArmour));
+    EXPECT_FALSE(ship.HasFlags(SECTIONFLAG_CLOAK));
+
+    ship.m_Health.Set(1, 10.0f);
+    design->m_Blueprint.m_Sections[2].m_Options.push_back("sld_intang");
+    ship.UpdateCapabilities();
+    EXPECT_FALSE(ship.HasFlags(SECTIONFLAG_CLOAK));
+    EXPECT_TRUE(ship.HasFlags(SECTIONFLAG_INTANGIBLE));
+
+    design->m_Blueprint.m_Sections[2].m_Options.pop_back();
+    ship.m_bDeployed = true;
+    ship.SetStatusFlag(3);
+    EXPECT_EQ(ship.m_Status, 3);
+    EXPECT_EQ(ship.m_Flags & (SECTIONFLAG_CLOAK | SECTIONFLAG_INTANGIBLE), 0u);
+}
+
+TEST_F(StarShipTest, RangeAndSupplies)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    StarShip ship(design.get());
+    ship.m_Range = 1.0f;
+    EXPECT_TRUE(ship.AddRange(1000.0f));
+    EXPECT_FLOAT_EQ(ship.m_Range, 5.0f);
+    ship.AddRange(-1000.0f);
+    EXPECT_FLOAT_EQ(ship.m_Range, 0.0f);
+    ship.AddRange(1.5f); // half a cruiser's tank
+    EXPECT_FLOAT_EQ(ship.m_Range, 2.5f);
+    EXPECT_FLOAT_EQ(ship.GetRangeShare(3.0f), 5.0f);
+
+    float lack = 0, current = 0, maximum = 0;
+    ship.GetSupplyDelta(StarShip::SUPPLY_FUEL, &lack, &current, &maximum);
+    EXPECT_FLOAT_EQ(current, 1.5f);
+    EXPECT_FLOAT_EQ(maximum, 3.0f);
+    EXPECT_FLOAT_EQ(lack, 1.5f);
+
+    float value = -1, capacity = -1;
+    ship.GetSupply(2, &value, &capacity);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(capacity, 0.0f);
+    ship.m_RefuelCapacity = 3.0f;
+    ship.UseSupply(StarShip::SUPPLY_FUEL, 5.0f);
+    EXPECT_EQ(ship.m_RefuelCapacity, 0.0f);
+    ship.m_RepairCapacity = 95.0f;
+    ship.UseSupply(StarShip::SUPPLY_REPAIR, -10.0f);
+    EXPECT_EQ(ship.m_RepairCapacity, 100.0f);
+    ship.RefillSupply(StarShip::SUPPLY_FUEL);
+    EXPECT_EQ(ship.m_RefuelCapacity, 20.0f);
+    ship.GetSupply(StarShip::SUPPLY_REPAIR, &value, &capacity);
+    EXPECT_EQ(value, 100.0f);
+    EXPECT_EQ(capacity, 100.0f);
+
+    ship.ApplySupply(StarShip::SUPPLY_FUEL, 1.5f);
+    EXPECT_FLOAT_EQ(ship.m_Range, 5.0f);
+    const float range = ship.m_Range;
+    ship.ApplySupply(5, 100.0f);
+    EXPECT_EQ(ship.m_Range, range);
+}
+
+TEST_F(StarShipTest, RepairMountsFirst)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    StarShip ship(design.get());
+    EXPECT_FALSE(ship.NeedsRepair());
+    ship.m_Health = TripleSum(0.0f, 0.0f, 0.0f);
+    ship.m_MountHealth = {{0.0f, 4.0f}, {2.0f, 10.0f}};
+    EXPECT_TRUE(ship.NeedsRepair());
+
+    StarShip small(design.get());
+    small.m_Health = ship.m_Health;
+    small.m_MountHealth = ship.m_MountHealth;
+    EXPECT_FLOAT_EQ(small.Repair(10.0f), 0.0f);
+    ASSERT_EQ(small.m_MountHealth.size(), 2u);
+    EXPECT_FLOAT_EQ(small.m_MountHealth[0].m_Current, 4.0f);
+    EXPECT_FLOAT_EQ(small.m_MountHealth[1].m_Current, 8.0f);
+    EXPECT_FLOAT_EQ(small.m_Health.GetTotal(), 0.0f);
+
+    // 100 points: both mounts, then 88 for the sections (30 needed).
+    EXPECT_FLOAT_EQ(ship.Repair(100.0f), 58.0f);
+    EXPECT_TRUE(ship.m_MountHealth.empty());
+    EXPECT_FLOAT_EQ(ship.m_Health.GetTotal(), 30.0f);
+    EXPECT_FALSE(ship.NeedsRepair());
+
+    StarShip partial(design.get());
+    partial.m_Health = TripleSum(0.0f, 0.0f, 0.0f);
+    partial.m_MountHealth = {{1.0f, 1.0f}};
+    partial.Repair(9.0f);
+    EXPECT_TRUE(partial.m_MountHealth.empty());
+    EXPECT_FLOAT_EQ(partial.m_Health.Get(0), 3.0f);
+
+    float lack = 0, current = 0, maximum = 0;
+    partial.m_MountHealth = {{1.0f, 5.0f}};
+    partial.GetSupplyDelta(StarShip::SUPPLY_REPAIR, &lack, &current, &maximum);
+    EXPECT_FLOAT_EQ(current, 10.0f);
+    EXPECT_FLOAT_EQ(maximum, 35.0f);
+    EXPECT_FLOAT_EQ(lack, 25.0f);
+    partial.ApplySupply(StarShip::SUPPLY_REPAIR, 4.0f);
+    EXPECT_TRUE(partial.m_MountHealth.empty());
+}
+
+TEST_F(StarShipTest, RefreshFromDesign)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    StarShip ship(design.get());
+    ship.m_Range = 1.0f;
+    ship.m_Health = TripleSum(1.0f, 0.0f, 1.0f);
+    ship.m_MountHealth = {{0.0f, 1.0f}};
+    ship.m_RepairCapacity = 0.0f;
+    ship.RefreshFromDesign(StarShip::REFRESH_RANGE);
+    EXPECT_FLOAT_EQ(ship.m_Range, 5.0f);
+    EXPECT_FLOAT_EQ(ship.GetRange(), 5.0f);               // the lost command section has no range
+    EXPECT_EQ(ship.m_CommandQuota, kDefaultCommandQuota); // but its quota of 14 is gone
+    EXPECT_EQ(ship.m_MountHealth.size(), 1u);
+    ship.RefreshFromDesign(StarShip::REFRESH_HEALTH);
+    EXPECT_TRUE(ship.m_MountHealth.empty());
+    EXPECT_FLOAT_EQ(ship.m_Health.GetTotal(), 30.0f);
+    EXPECT_FLOAT_EQ(ship.m_RepairCapacity, 100.0f);
+    EXPECT_EQ(ship.m_CommandQuota, 14);
+}
+
+TEST_F(StarShipTest, UpkeepRankAndHealthBand)
+{
+    auto dreadnought = MakeDesign(SHIPCLASS_DREADNOUGHT);
+    StarShip ship(dreadnought.get());
+    EXPECT_EQ(ship.GetUpkeep(), 18);
+    FakeFleet fleet;
+    ship.m_pFleet = &fleet;
+    fleet.m_bReserve = true;
+    EXPECT_EQ(ship.GetUpkeep(), 0);
+    fleet.m_bReserve = false;
+    ship.m_bDeployed = true;
+    EXPECT_EQ(ship.GetUpkeep(), 0);
+    ship.m_bDeployed = false;
+    const_cast<Section*>(dreadnought->m_pSections[0])->m_Flags |= SECTIONFLAG_REFINERY;
+    EXPECT_EQ(ship.GetUpkeep(), 1);
+    dreadnought->m_bDefencePlatform = true;
+    EXPECT_EQ(ship.GetUpkeep(), 0);
+
+    TestPlayer owner;
+    owner.m_CombatTechs.m_Low = CTLOW_COMBAT_ALGORITHMS | CTLOW_HOLO_TACTICAL;
+    ship.m_pOwner = &owner;
+    ship.m_Rank = 12;
+    EXPECT_EQ(ship.GetRank(), 12);
+    EXPECT_FALSE(ship.IsHighRank());
+    ship.m_Rank = 13;
+    EXPECT_EQ(ship.GetRank(), 17);
+    owner.m_CombatTechs.m_Low = CTLOW_HOLO_TACTICAL;
+    EXPECT_EQ(ship.GetRank(), 15);
+    EXPECT_TRUE(ship.IsHighRank());
+
+    ship.m_Health = TripleSum(5.0f, 5.0f, 5.0f);
+    EXPECT_EQ(ship.GetHealthBand(), 1);
+    auto destroyer = MakeDesign(SHIPCLASS_DESTROYER);
+    StarShip small(destroyer.get());
+    small.m_Health = TripleSum(10.0f, 3.0f, 10.0f); // the worst section decides
+    EXPECT_EQ(small.GetHealthBand(), 0);
+    small.m_Health = TripleSum(10.0f, 7.0f, 12.0f);
+    EXPECT_EQ(small.GetHealthBand(), 2);
+}
+
+TEST_F(StarShipTest, MountCounts)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    Section* mission = const_cast<Section*>(design->m_pSections[0]);
+    Section* engine = const_cast<Section*>(design->m_pSections[2]);
+    SectionBank shuttles;
+    shuttles.m_TurretClass = TURRET_ASSAULTSHUTTLERIDER;
+    shuttles.m_MountCount = 2;
+    SectionBank guns;
+    guns.m_MountCount = 3;
+    mission->m_Banks = {guns, shuttles};
+    engine->m_Banks = {shuttles};
+    design->m_Blueprint.m_Sections[0].m_GunBanks.resize(2);
+    design->m_Blueprint.m_Sections[2].m_GunBanks.resize(1);
+    design->m_TurretClassMask = (1u << TURRET_STANDARD) | (1u << TURRET_ASSAULTSHUTTLERIDER);
+    StarShip ship(design.get());
+    // Mounts 0-2 guns, 3-4 shuttles of the mission section, 5-6 of the engine.
+    ship.m_MountHealth = {{1, 1}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {1, 1}};
+    int32_t working = 0, total = 0;
+    ship.CountMounts(working, total, TURRET_STANDARD);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(working, 2);
+    ship.CountBoardingCraftMounts(working, total);
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(working, 3); // mount 6 has no entry: it works
+    ship.CountMounts(working, total, TURRET_MINE);
+    EXPECT_EQ(total, 0);
+
+    // A slot whose gun banks do not match its section only moves the index.
+    design->m_Blueprint.m_Sections[0].m_GunBanks.resize(1);
+    ship.CountMounts(working, total, TURRET_ASSAULTSHUTTLERIDER);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(working, 1); // mounts 2 and 3 by index
+
+    EXPECT_FALSE(ship.AllMountsDestroyed());
+    ship.m_MountHealth = {{0, 1}, {0, 2}};
+    EXPECT_TRUE(ship.AllMountsDestroyed());
+    ship.m_MountHealth.clear();
+    EXPECT_FALSE(ship.AllMountsDestroyed());
+}
+
+TEST_F(StarShipTest, WarheadLevelAndStealthFactor)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    StarShip ship(design.get());
+    EXPECT_EQ(StarShip::GetWarheadLevel(nullptr), 0);
+    EXPECT_EQ(StarShip::GetWarheadLevel(&ship), 0);
+
+    FakeFleet fleet;
+    FakeSystem system;
+    EXPECT_FLOAT_EQ(FleetStealthFactor(&system), 1.0f);
+    EXPECT_FLOAT_EQ(FleetStealthFactor(nullptr), 1.0f);
+    EXPECT_FLOAT_EQ(FleetStealthFactor(&fleet), 0.0f);
+    StarShip hidden(design.get());
+    hidden.m_Flags = kCapabilityStealthArmour;
+    fleet.m_Ships = {&hidden};
+    EXPECT_FLOAT_EQ(FleetStealthFactor(&fleet), 0.33f);
+    fleet.m_Ships.push_back(&ship);
+    EXPECT_FLOAT_EQ(FleetStealthFactor(&fleet), 1.0f);
+}
+
+TEST(ShipQueries, SupplyUnitsSpeedsAndKinds)
+{
+    EXPECT_FLOAT_EQ(ClassScaledSupply(3.0f, SHIPCLASS_CRUISER, 10.0f), 10.0f);
+    EXPECT_FLOAT_EQ(ClassScaledShare(10.0f, SHIPCLASS_CRUISER, 10.0f), 3.0f);
+    EXPECT_EQ(ClassScaledSupply(1e-8f, SHIPCLASS_CRUISER, 10.0f), 0.0f);
+    EXPECT_EQ(ClassScaledSupply(2.0f, 5, 10.0f), 0.0f);
+    EXPECT_EQ(ClassScaledShare(2.0f, SHIPCLASS_DREADNOUGHT, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(ClassScaledShare(5.0f, SHIPCLASS_DREADNOUGHT, 10.0f), 3.0f);
+    EXPECT_EQ(ShipClassSize(-1), 0.0f);
+
+    ShipDesign design;
+    design.m_Summary.m_NodeSpeed = 4.0f;
+    design.m_Summary.m_FtlSpeed = 2.0f;
+    EXPECT_EQ(SpeedForDrive(DRIVE_NODE, &design), 4.0f);
+    EXPECT_EQ(SpeedForDrive(DRIVE_WARP, &design), 2.0f);
+    EXPECT_EQ(PickForDrive(DRIVE_NODE, 1.0f, 2.0f), 1.0f);
+    const int32_t kinds[] = {3, 0, 1, 2, 0, 3, 0};
+    for (int32_t species = 0; species < 7; ++species)
+        EXPECT_EQ(SpeciesMovementKind(species), kinds[species]) << species;
+
+    const TripleSum full(10.0f, 10.0f, 10.0f);
+    EXPECT_EQ(HealthBand(TripleSum(5.0f, 5.0f, 5.0f), full, SHIPCLASS_DREADNOUGHT), 1);
+    EXPECT_EQ(HealthBand(TripleSum(3.0f, 3.0f, 3.0f), full, SHIPCLASS_DREADNOUGHT), 0);
+    EXPECT_EQ(HealthBand(full, full, SHIPCLASS_CRUISER), 2);
+    EXPECT_EQ(HealthBand(full, TripleSum(), SHIPCLASS_DREADNOUGHT), 2);
+}
+
+// A design that is a network object of the id map, so ships resolve it.
+class StarShipStreams : public StarShipTest {
+protected:
+    void SetUp() override
+    {
+        m_IdMap.Init(2, 1, 1);
+        SetStrategyIDMap(&m_IdMap);
+    }
+    void TearDown() override { SetStrategyIDMap(nullptr); }
+
+    NetworkIDMap m_IdMap;
+};
+
+TEST_F(StarShipStreams, SavedFormAndChecksum)
+{
+    qvtest::ScopedTempDir dir;
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    TestPlayer owner;
+    FakeFleet fleet;
+    StarShip ship(design.get(), &owner);
+    m_IdMap.Insert(design.get(), 0x21);
+    m_IdMap.Insert(&owner, 0x31);
+    m_IdMap.Insert(&fleet, 0x41);
+    m_IdMap.Insert(&ship, 0x51);
+    ship.m_pFleet = &fleet;
+    ship.m_Range = 2.5f;
+    ship.m_Health = TripleSum(1.0f, 2.0f, 3.0f);
+    ship.m_MiningCapacity = 7;
+    ship.m_Action = 4;
+    ship.m_EncounterId = 9;
+    ship.m_PrisonerHold.SetSpeciesCount(2, 3);
+    ship.m_MountHealth = {{1.5f, 2.0f}, {0.0f, 3.0f}};
+
+    EXPECT_EQ(
+        modeltest::SaveText(ship),
+        "TXT\nDesID 33\nFltID 65\nPlrID 49\nRange 2.500000\nHealth\n\tBEGIN\n\t\t 1.000000\n\t\t 2.000000\n"
+        "\t\t 3.000000\n\tEND\nRefCap 20.000000\nRepCap 100.000000\nMineCap 7\nPlg -1\nAct 4\nDep FALSE\n"
+        "EncID 9\nPrisH\n\tBEGIN\n\t\tPrMax 6\n\t\tPrNSp 1\n\t\tPrSp 2\n\t\tPrNum 3\n\tEND\n 2\n 1.500000\n"
+        " 2.000000\n 0.000000\n 3.000000\n");
+
+    auto bits = [](float value) {
+        uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof(word));
+        return word;
+    };
+    const uint32_t expected = 0x51u + 0x21u + bits(2.5f) + ship.m_Health.SyncLog() + bits(20.0f) +
+                              bits(100.0f) + 7u + ship.m_PrisonerHold.SyncLogState() + 1u + 2u + 0u + 3u +
+                              0x41u;
+    EXPECT_EQ(ship.ComputeChecksum(), expected);
+
+    for (auto kind : modeltest::kAllStreams) {
+        StarShip loaded;
+        m_IdMap.Insert(&loaded, 0x61);
+        modeltest::RoundTrip(kind, ship, loaded);
+        EXPECT_EQ(loaded.m_pDesign, design.get()) << modeltest::StreamName(kind);
+        EXPECT_EQ(loaded.m_pOwner, &owner);
+        EXPECT_EQ(loaded.m_pFleet, &fleet);
+        EXPECT_EQ(loaded.m_MountHealth.size(), 2u);
+        EXPECT_EQ(loaded.m_PrisonerHold.GetSpeciesCount(2), 3);
+        EXPECT_EQ(loaded.m_CommandQuota, 14);
+        // The checksum differs only by the ship's own id.
+        EXPECT_EQ(loaded.ComputeChecksum() - 0x61u, ship.ComputeChecksum() - 0x51u);
+        m_IdMap.Remove(&loaded);
+    }
+}
+
+TEST_F(StarShipStreams, OlderAndDamagedForms)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    m_IdMap.Insert(design.get(), 0x21);
+    // An old prisoner count without a hold; a design id that resolves to nothing.
+    StarShip ship(design.get());
+    std::string log;
+    {
+        modeltest::LogCapture capture;
+        modeltest::LoadText(ship,
+                            "TXT\nDesID 99\nFltID 0\nPlrID 0\nRange 1.0\nHealth\n\tBEGIN\n\t\t 1.0\n\t\t "
+                            "1.0\n\t\t 1.0\n\tEND\nRefCap 0.0\nRepCap 0.0\nMineCap 0\nPlg -1\nAct 0\nDep "
+                            "FALSE\nEncID 4\nPris 12\n 0\n");
+        log = capture.Err();
+    }
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(ship.m_PrisonerHold.GetTotal(), 0);
+    EXPECT_EQ(ship.m_pDesign, nullptr);
+    EXPECT_FLOAT_EQ(ship.m_Range, 1.0f);
+    EXPECT_EQ(ship.m_EncounterId, 4);
+
+    StarShip damaged(design.get());
+    damaged.m_MountHealth = {{1.0f, 1.0f}};
+    {
+        modeltest::LogCapture capture(0);
+        modeltest::LoadText(damaged, "TXT\nDesID 33\n -4\n");
+        log = capture.Err();
+    }
+    EXPECT_TRUE(damaged.m_MountHealth.empty());
+    EXPECT_NE(log.find("StarShip::Load: -4 mount entries is out of range"), std::string::npos) << log;
+    {
+        modeltest::LogCapture capture(0);
+        modeltest::LoadText(damaged, "TXT\nDesID 33\n 3\n 1.0\n 2.0\n");
+        log = capture.Err();
+    }
+    EXPECT_EQ(damaged.m_MountHealth.size(), 1u);
+    EXPECT_NE(log.find("the mount list ends after 1 of 3 entries"), std::string::npos) << log;
+}
+
+} // namespace
