@@ -1,9 +1,9 @@
-// links: engine_core
+// links: engine_core_sim
 // World steps per second of the battle dynamics for 100, 500 and 1000 bodies
 // (a battle field of the usual grid, unit-mass boxes drifting and bumping), and
 // how much each step slows from one body count to the next.
-#include "engine/core/Dynamics.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/sim/Dynamics.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,9 +16,9 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
-#include "platform/QuitSignals.h"
-#include "platform/SingleInstance.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/Window.h"
+#include "platform/system/SingleInstance.h"
 
 #include <signal.h>
 #include <strings.h>
@@ -97,7 +97,7 @@ bool Application::OnStartup()
         return false;
 
     LogPrint(4, "Initializing SoundSystem...\n");
-    if (!SoundManager::Init())
+    if (!SoundManager::Init(m_AudioOptions))
         return false;
 
     LogPrint(4, "Initializing BadgeDictionary...\n");
