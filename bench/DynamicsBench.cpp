@@ -1,7 +1,7 @@
 // links: engine_core
-// World steps per second of the battle dynamics for 100, 500 and 1000 bodies
-// (a battle field of the usual grid, unit-mass boxes drifting and bumping), and
-// how much each step slows from one body count to the next.
+// World steps per second of the battle dynamics for 100, 500, 1000 and 2000
+// bodies (a battle field of the usual grid, unit-mass boxes drifting and
+// bumping), and how much each step slows from one body count to the next.
 #include "engine/core/Dynamics.h"
 #include "engine/core/RandomSource.h"
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,7 +28,7 @@ void BM_DynamicsStep(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     DynamicsParams params;
-    params.maxBodies = 1024;
+    params.maxBodies = 2048;
     params.boundsMin = Vec3(-1024, -1024, -512);
     params.boundsMax = Vec3(1024, 1024, 512);
     params.cellSize = 256;
@@ -64,7 +65,13 @@ void BM_DynamicsStep(benchmark::State& state)
     state.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DynamicsStep)->Arg(100)->Arg(500)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DynamicsStep)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->MinTime(0.2)
+    ->Unit(benchmark::kMicrosecond);
 
 // Prints the growth of the step time between successive body counts at the end.
 class GrowthReporter : public benchmark::ConsoleReporter {
@@ -79,16 +86,15 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const char* names[] = {"BM_DynamicsStep/100/min_time:0.200", "BM_DynamicsStep/500/min_time:0.200",
-                               "BM_DynamicsStep/1000/min_time:0.200"};
-        const int counts[] = {100, 500, 1000};
-        for (int i = 0; i < 3; ++i) {
-            auto it = m_Times.find(names[i]);
+        const int counts[] = {100, 500, 1000, 2000};
+        auto name = [](int count) { return "BM_DynamicsStep/" + std::to_string(count) + "/min_time:0.200"; };
+        for (int i = 0; i < 4; ++i) {
+            auto it = m_Times.find(name(counts[i]));
             if (it == m_Times.end())
                 continue;
             std::printf("%4d bodies: %10.0f steps/s\n", counts[i], 1e6 / it->second);
             if (i > 0) {
-                auto prev = m_Times.find(names[i - 1]);
+                auto prev = m_Times.find(name(counts[i - 1]));
                 if (prev != m_Times.end())
                     std::printf("     growth %d -> %d bodies: step time x%.2f (bodies x%.1f)\n",
                                 counts[i - 1], counts[i], it->second / prev->second,
