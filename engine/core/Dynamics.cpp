@@ -157,8 +157,9 @@ bool Dynamics::AddBody(RigidBody* body)
     body->m_pWorld = this;
     body->m_Slot = slot;
     body->UpdateRadius();
-    body->m_SweptMin = Vec3();
-    body->m_SweptMax = Vec3();
+    // Filed where it stands, so that bodies added together in one frame pair up
+    // only with their neighbours.
+    SweptBox(*body, 0.0f, body->m_SweptMin, body->m_SweptMax);
     body->m_GridLevel = ChooseLevel(*body);
     InsertIntoGrid(*body, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax);
     ++m_Stats.bodies;
@@ -368,18 +369,20 @@ Dynamics::PairEntry* Dynamics::PopHeap()
 
 void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
 {
-    // Drop pairs whose bodies left and re-estimate the rest from the current state.
+    // Drop pairs whose bodies left or no longer share a cell (the grid schedules
+    // them again when they meet), and re-estimate the rest from the current
+    // state. Keeping parted pairs would let the queue grow with the square of
+    // the body count.
     size_t kept = 0;
     for (PairEntry* entry : m_Heap) {
         RigidBody* a = m_Slots[entry->slotA];
         RigidBody* b = m_Slots[entry->slotB];
-        if (!a || !b) {
+        if (!a || !b || entry->sharedCells == 0) {
             entry->flags &= ~1u;
             --m_Stats.heapPairs;
             continue;
         }
-        if (entry->sharedCells > 0)
-            entry->time = F(static_cast<double>(m_Now) + TimeToContact(*a, *b));
+        entry->time = F(static_cast<double>(m_Now) + TimeToContact(*a, *b));
         m_Heap[kept++] = entry;
     }
     m_Heap.resize(kept);
