@@ -20,6 +20,14 @@ struct Body {
     BoxHull hull;
 };
 
+// Turns a body back at the edge of the crowd's region, as a ship would turn
+// back at the edge of the field.
+void TurnBack(float position, float& momentum, float limit)
+{
+    if ((position > limit && momentum > 0.0f) || (position < -limit && momentum < 0.0f))
+        momentum = -momentum;
+}
+
 struct Releaser {
     void operator()(Dynamics* d) const { d->Release(); }
 };
@@ -56,12 +64,24 @@ void BM_DynamicsStep(benchmark::State& state)
         world->AddBody(&b->body);
         bodies.push_back(std::move(b));
     }
+    // The crowd stays where it started, so that every run measures the same
+    // density however many steps it takes: drifting bodies would otherwise pile
+    // up in the clamped cells at the field's edge.
     for (auto _ : state) {
-        for (auto& b : bodies)
-            b->hull.m_Box.center = b->body.m_ActiveConfig.m_Centroid;
+        for (auto& b : bodies) {
+            RigidBody::Config& c = b->body.m_ActiveConfig;
+            TurnBack(c.m_Centroid.x, c.m_Momentum.x, 900);
+            TurnBack(c.m_Centroid.y, c.m_Momentum.y, 900);
+            TurnBack(c.m_Centroid.z, c.m_Momentum.z, 400);
+            b->hull.m_Box.center = c.m_Centroid;
+        }
         world->Step(1.0f / 30.0f, nullptr, nullptr);
     }
     state.SetItemsProcessed(state.iterations());
+    // Pairs waiting for a check at the end of the run.
+    DynamicsStats stats;
+    world->GetStats(stats);
+    state.counters["pairs"] = stats.heapPairs;
     state.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -69,6 +69,7 @@ bool Dynamics::Init(const DynamicsParams& params)
     m_LevelFitLow = params.levelFitLow;
     m_LevelFitHigh = params.levelFitHigh;
     m_Slots.assign(params.maxBodies, nullptr);
+    m_SlotLevels.assign(params.maxBodies, 0);
     m_Bodies.clear();
     m_Levels.clear();
     m_Levels.resize(params.levelCount);
@@ -161,6 +162,7 @@ bool Dynamics::AddBody(RigidBody* body)
     // only with their neighbours.
     SweptBox(*body, 0.0f, body->m_SweptMin, body->m_SweptMax);
     body->m_GridLevel = ChooseLevel(*body);
+    m_SlotLevels[slot] = body->m_GridLevel;
     InsertIntoGrid(*body, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax);
     ++m_Stats.bodies;
     return true;
@@ -209,13 +211,18 @@ void Dynamics::StepTo(float target, DynamicsContactCallback callback, void* cont
         Vec3 lo, hi;
         SweptBox(*body, h, lo, hi);
         const int32_t level = ChooseLevel(*body);
-        // File the new cells before leaving the old, so that pairs which stay
-        // together never drop to zero shared cells.
-        InsertIntoGrid(*body, level, lo, hi);
-        RemoveFromGrid(*body, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax);
+        // Most bodies keep their cells from one step to the next; filing them
+        // anew would add and take back the same counts.
+        if (!SameCells(level, lo, hi, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax)) {
+            // File the new cells before leaving the old, so that pairs which
+            // stay together never drop to zero shared cells.
+            InsertIntoGrid(*body, level, lo, hi);
+            RemoveFromGrid(*body, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax);
+        }
         body->m_SweptMin = lo;
         body->m_SweptMax = hi;
         body->m_GridLevel = level;
+        m_SlotLevels[body->m_Slot] = level;
     }
     Advance(h, callback, context);
 }
@@ -266,10 +273,28 @@ void Dynamics::CellRange(const GridLevel& g, const Vec3& lo, const Vec3& hi, int
     }
 }
 
+bool Dynamics::SameCells(int32_t level, const Vec3& lo, const Vec3& hi, int32_t oldLevel, const Vec3& oldLo,
+                         const Vec3& oldHi) const
+{
+    if (level != oldLevel)
+        return false;
+    for (int32_t k = 0; k <= level && k < static_cast<int32_t>(m_Levels.size()); ++k) {
+        int32_t from[3], to[3], oldFrom[3], oldTo[3];
+        CellRange(m_Levels[k], lo, hi, from, to);
+        CellRange(m_Levels[k], oldLo, oldHi, oldFrom, oldTo);
+        for (int a = 0; a < 3; ++a)
+            if (from[a] != oldFrom[a] || to[a] != oldTo[a])
+                return false;
+    }
+    return true;
+}
+
 // Walks every cell the box covers at each level up to the body's. In each cell
-// onPair(pair, other, otherSlot) runs for every other body whose pair is counted
-// at that level (the lower of the two bodies' levels), then onCell(cell, own)
-// with the body's own entry, or cell.end() when it has none there.
+// onPair(pair, otherSlot) runs for every other body whose pair is counted at
+// that level (the lower of the two bodies' levels), then onCell(cell, own) with
+// the body's own entry, or cell.end() when it has none there. The levels are
+// read from the slot table rather than the bodies: the coarse cells hold many
+// bodies that are merely passed over.
 template <typename OnPair, typename OnCell> void Dynamics::VisitGridCells(int32_t self, int32_t level,
                                                                           const Vec3& lo, const Vec3& hi,
                                                                           OnPair onPair, OnCell onCell)
@@ -289,10 +314,9 @@ template <typename OnPair, typename OnCell> void Dynamics::VisitGridCells(int32_
                             own = it;
                             continue;
                         }
-                        RigidBody* other = m_Slots[it->slot];
-                        if (std::min(other->m_GridLevel, level) != k)
+                        if (std::min(m_SlotLevels[it->slot], level) != k)
                             continue;
-                        onPair(Pair(self, it->slot), *other, it->slot);
+                        onPair(Pair(self, it->slot), it->slot);
                     }
                     onCell(cell, own);
                 }
@@ -304,10 +328,13 @@ void Dynamics::InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, co
     const int32_t self = body.m_Slot;
     VisitGridCells(
         self, level, lo, hi,
-        [&](PairEntry& pair, RigidBody& other, int32_t otherSlot) {
+        [&](PairEntry& pair, int32_t otherSlot) {
             ++pair.sharedCells;
             ++m_Stats.sharedCells;
-            if (pair.sharedCells == 1 && !(pair.flags & 1) && body.m_AmalgamID != other.m_AmalgamID) {
+            if (pair.sharedCells != 1 || (pair.flags & 1))
+                return;
+            const RigidBody& other = *m_Slots[otherSlot];
+            if (body.m_AmalgamID != other.m_AmalgamID) {
                 pair.time = F(static_cast<double>(m_Now) + TimeToContact(body, other));
                 pair.slotA = static_cast<uint16_t>(self);
                 pair.slotB = static_cast<uint16_t>(otherSlot);
@@ -330,7 +357,7 @@ void Dynamics::RemoveFromGrid(RigidBody& body, int32_t level, const Vec3& lo, co
 {
     VisitGridCells(
         body.m_Slot, level, lo, hi,
-        [&](PairEntry& pair, RigidBody&, int32_t) {
+        [&](PairEntry& pair, int32_t) {
             if (pair.sharedCells > 0) {
                 --pair.sharedCells;
                 --m_Stats.sharedCells;

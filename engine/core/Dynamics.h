@@ -113,6 +113,10 @@ private:
     int32_t ChooseLevel(const RigidBody& body) const;
     void InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi);
     void RemoveFromGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi);
+    // Whether a box filed at a level covers the same cells as the old box did at
+    // its level.
+    bool SameCells(int32_t level, const Vec3& lo, const Vec3& hi, int32_t oldLevel, const Vec3& oldLo,
+                   const Vec3& oldHi) const;
     void CellRange(const GridLevel& g, const Vec3& lo, const Vec3& hi, int32_t from[3], int32_t to[3]) const;
     template <typename OnPair, typename OnCell> void
     VisitGridCells(int32_t self, int32_t level, const Vec3& lo, const Vec3& hi, OnPair onPair, OnCell onCell);
@@ -130,6 +134,7 @@ private:
     float m_LevelFitLow = 0.0f;
     float m_LevelFitHigh = 0.0f;
     std::vector<RigidBody*> m_Slots;
+    std::vector<int32_t> m_SlotLevels; // each occupied slot's grid level
     std::vector<RigidBody*> m_Bodies;
     std::vector<GridLevel> m_Levels;
     std::vector<PairEntry*> m_Heap;
