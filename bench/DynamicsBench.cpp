@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,38 +95,61 @@ BENCHMARK(BM_DynamicsStep)
     ->MinTime(0.2)
     ->Unit(benchmark::kMicrosecond);
 
-// Prints the growth of the step time between successive body counts at the end.
+// Prints the growth of the step time between successive body counts at the end,
+// in wall-clock and in processor time. With --benchmark_repetitions the median
+// of each body count's runs is used, which keeps a busy machine from deciding
+// the figures.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string name = run.benchmark_name();
+            const std::string prefix = "BM_DynamicsStep/";
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || name.rfind(prefix, 0) != 0)
+                continue;
+            Times& times = m_Times[std::atoi(name.c_str() + prefix.size())];
+            times.real.push_back(run.GetAdjustedRealTime());
+            times.cpu.push_back(run.GetAdjustedCPUTime());
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const int counts[] = {100, 500, 1000, 2000};
-        auto name = [](int count) { return "BM_DynamicsStep/" + std::to_string(count) + "/min_time:0.200"; };
+        double previousReal = 0.0, previousCpu = 0.0;
         for (int i = 0; i < 4; ++i) {
-            auto it = m_Times.find(name(counts[i]));
-            if (it == m_Times.end())
+            auto it = m_Times.find(counts[i]);
+            if (it == m_Times.end()) {
+                previousReal = previousCpu = 0.0;
                 continue;
-            std::printf("%4d bodies: %10.0f steps/s\n", counts[i], 1e6 / it->second);
-            if (i > 0) {
-                auto prev = m_Times.find(name(counts[i - 1]));
-                if (prev != m_Times.end())
-                    std::printf("     growth %d -> %d bodies: step time x%.2f (bodies x%.1f)\n",
-                                counts[i - 1], counts[i], it->second / prev->second,
-                                static_cast<double>(counts[i]) / counts[i - 1]);
             }
+            const double real = Median(it->second.real), cpu = Median(it->second.cpu);
+            std::printf("%4d bodies: %10.0f steps/s (median of %zu)\n", counts[i], 1e6 / real,
+                        it->second.real.size());
+            if (previousReal > 0.0)
+                std::printf(
+                    "     growth %d -> %d bodies: step time x%.2f, processor time x%.2f (bodies x%.1f)\n",
+                    counts[i - 1], counts[i], real / previousReal, cpu / previousCpu,
+                    static_cast<double>(counts[i]) / counts[i - 1]);
+            previousReal = real;
+            previousCpu = cpu;
         }
     }
 
 private:
-    std::map<std::string, double> m_Times;
+    struct Times {
+        std::vector<double> real;
+        std::vector<double> cpu;
+    };
+    static double Median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
+    std::map<int, Times> m_Times;
 };
 
 } // namespace
