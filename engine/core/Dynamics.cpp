@@ -70,6 +70,9 @@ bool Dynamics::Init(const DynamicsParams& params)
     m_LevelFitHigh = params.levelFitHigh;
     m_Slots.assign(params.maxBodies, nullptr);
     m_SlotLevels.assign(params.maxBodies, 0);
+    m_SpinBounds.assign(params.maxBodies, 0.0);
+    m_SpinStamps.assign(params.maxBodies, 0);
+    m_SpinPass = 0;
     m_Bodies.clear();
     m_Levels.clear();
     m_Levels.resize(params.levelCount);
@@ -400,6 +403,10 @@ void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
     // them again when they meet), and re-estimate the rest from the current
     // state. Keeping parted pairs would let the queue grow with the square of
     // the body count.
+    if (++m_SpinPass == 0) {
+        std::fill(m_SpinStamps.begin(), m_SpinStamps.end(), 0u);
+        m_SpinPass = 1;
+    }
     size_t kept = 0;
     for (PairEntry* entry : m_Heap) {
         RigidBody* a = m_Slots[entry->slotA];
@@ -409,7 +416,8 @@ void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
             --m_Stats.heapPairs;
             continue;
         }
-        entry->time = F(static_cast<double>(m_Now) + TimeToContact(*a, *b));
+        const double spinA = SpinBound(entry->slotA), spinB = SpinBound(entry->slotB);
+        entry->time = F(static_cast<double>(m_Now) + TimeToContact(*a, spinA, *b, spinB));
         m_Heap[kept++] = entry;
     }
     m_Heap.resize(kept);
@@ -442,20 +450,34 @@ void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
     m_bStepping = false;
 }
 
+double Dynamics::SpinBound(int32_t slot)
+{
+    if (m_SpinStamps[slot] != m_SpinPass) {
+        m_SpinStamps[slot] = m_SpinPass;
+        m_SpinBounds[slot] = AngularSpeedBound(*m_Slots[slot]);
+    }
+    return m_SpinBounds[slot];
+}
+
 float Dynamics::TimeToContact(const RigidBody& a, const RigidBody& b) const
+{
+    return TimeToContact(a, AngularSpeedBound(a), b, AngularSpeedBound(b));
+}
+
+float Dynamics::TimeToContact(const RigidBody& a, double spinA, const RigidBody& b, double spinB) const
 {
     float best = kFloatMax;
     for (BoxHull* ha = a.FirstHull(); ha; ha = a.NextHull(ha))
         for (BoxHull* hb = b.FirstHull(); hb; hb = b.NextHull(hb)) {
-            const float t = HullTimeToContact(a, ha->m_Box, b, hb->m_Box);
+            const float t = HullTimeToContact(a, spinA, ha->m_Box, b, spinB, hb->m_Box);
             if (t < best)
                 best = t;
         }
     return best;
 }
 
-float Dynamics::HullTimeToContact(const RigidBody& a, const OBB& hullA, const RigidBody& b,
-                                  const OBB& hullB) const
+float Dynamics::HullTimeToContact(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                                  double spinB, const OBB& hullB) const
 {
     Vec3 n;
     float d = 0.0f;
@@ -463,8 +485,8 @@ float Dynamics::HullTimeToContact(const RigidBody& a, const OBB& hullA, const Ri
     if (!(d > 0.0f))
         return 0.0f;
     double accelA, speedA, accelB, speedB;
-    MotionBound(a, n, accelA, speedA);
-    MotionBound(b, Vec3(-n.x, -n.y, -n.z), accelB, speedB);
+    MotionBound(a, spinA, n, accelA, speedA);
+    MotionBound(b, spinB, Vec3(-n.x, -n.y, -n.z), accelB, speedB);
     float t0 = 0.0f, t1 = 0.0f;
     const int roots = SolveQuadratic(F(accelA + accelB), F(speedA + speedB), -d, t0, t1);
     float best = kFloatMax;
@@ -475,13 +497,14 @@ float Dynamics::HullTimeToContact(const RigidBody& a, const OBB& hullA, const Ri
     return best;
 }
 
-void Dynamics::MotionBound(const RigidBody& body, const Vec3& n, double& accel, double& speed) const
+void Dynamics::MotionBound(const RigidBody& body, double spin, const Vec3& n, double& accel,
+                           double& speed) const
 {
     // The closing acceleration is force over mass: a heavy body is no faster to
     // arrive than its force allows, and a light one no slower.
     accel = F(0.5 * (static_cast<double>(body.m_InvMass) * Dot(body.m_NetForce, n)));
     speed = F(static_cast<double>(body.m_InvMass) * Dot(body.m_ActiveConfig.m_Momentum, n) +
-              AngularSpeedBound(body) * body.m_Radius);
+              spin * body.m_Radius);
 }
 
 double Dynamics::AngularSpeedBound(const RigidBody& body) const

@@ -121,9 +121,14 @@ private:
     template <typename OnPair, typename OnCell> void
     VisitGridCells(int32_t self, int32_t level, const Vec3& lo, const Vec3& hi, OnPair onPair, OnCell onCell);
     void Advance(float h, DynamicsContactCallback callback, void* context);
-    float HullTimeToContact(const RigidBody& a, const OBB& hullA, const RigidBody& b, const OBB& hullB) const;
-    void MotionBound(const RigidBody& body, const Vec3& n, double& accel, double& speed) const;
+    // The same, with the two bodies' angular speed bounds given.
+    float TimeToContact(const RigidBody& a, double spinA, const RigidBody& b, double spinB) const;
+    float HullTimeToContact(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                            double spinB, const OBB& hullB) const;
+    void MotionBound(const RigidBody& body, double spin, const Vec3& n, double& accel, double& speed) const;
     double AngularSpeedBound(const RigidBody& body) const;
+    // A slot's angular speed bound, worked out once per pass over the queue.
+    double SpinBound(int32_t slot);
     float ImpulseMagnitude(const RigidBody& a, const RigidBody& b, float vrel, const Vec3& rA, const Vec3& rB,
                            const Vec3& n) const;
     void PushHeap(PairEntry* entry);
@@ -135,6 +140,10 @@ private:
     float m_LevelFitHigh = 0.0f;
     std::vector<RigidBody*> m_Slots;
     std::vector<int32_t> m_SlotLevels; // each occupied slot's grid level
+    // Angular speed bounds by slot, valid while their stamp equals the pass.
+    std::vector<double> m_SpinBounds;
+    std::vector<uint32_t> m_SpinStamps;
+    uint32_t m_SpinPass = 0;
     std::vector<RigidBody*> m_Bodies;
     std::vector<GridLevel> m_Levels;
     std::vector<PairEntry*> m_Heap;
