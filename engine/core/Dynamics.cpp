@@ -140,7 +140,7 @@ int32_t Dynamics::GetSharedCells(int32_t slotA, int32_t slotB) const
 bool Dynamics::IsPairScheduled(int32_t slotA, int32_t slotB) const
 {
     const PairEntry* p = FindPair(slotA, slotB);
-    return p && (p->flags & 1);
+    return p && (p->flags & kInHeap);
 }
 
 bool Dynamics::AddBody(RigidBody* body)
@@ -334,7 +334,7 @@ void Dynamics::InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, co
         [&](PairEntry& pair, int32_t otherSlot) {
             ++pair.sharedCells;
             ++m_Stats.sharedCells;
-            if (pair.sharedCells != 1 || (pair.flags & 1))
+            if (pair.sharedCells != 1 || (pair.flags & kInHeap))
                 return;
             const RigidBody& other = *m_Slots[otherSlot];
             if (body.m_AmalgamID != other.m_AmalgamID) {
@@ -381,7 +381,7 @@ bool Dynamics::HeapLater(const PairEntry* x, const PairEntry* y) const
 
 void Dynamics::PushHeap(PairEntry* entry)
 {
-    entry->flags |= 1;
+    entry->flags = (entry->flags | kInHeap) & ~kTimeIsBound;
     m_Heap.push_back(entry);
     std::push_heap(m_Heap.begin(), m_Heap.end(),
                    [this](const PairEntry* a, const PairEntry* b) { return HeapLater(a, b); });
@@ -393,7 +393,7 @@ Dynamics::PairEntry* Dynamics::PopHeap()
                   [this](const PairEntry* a, const PairEntry* b) { return HeapLater(a, b); });
     PairEntry* top = m_Heap.back();
     m_Heap.pop_back();
-    top->flags &= ~1u;
+    top->flags &= ~kInHeap;
     return top;
 }
 
@@ -407,22 +407,54 @@ void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
         std::fill(m_SpinStamps.begin(), m_SpinStamps.end(), 0u);
         m_SpinPass = 1;
     }
+    // A pair that cannot fall due in this step keeps a cheap lower bound of its
+    // time in place of the exact one: it is not checked before the next step,
+    // which estimates it again. Only the earliest entry that is not due needs
+    // its exact time (for the time to the next check), so it is settled below.
+    const float end = F(static_cast<double>(m_Now) + h);
     size_t kept = 0;
     for (PairEntry* entry : m_Heap) {
         RigidBody* a = m_Slots[entry->slotA];
         RigidBody* b = m_Slots[entry->slotB];
         if (!a || !b || entry->sharedCells == 0) {
-            entry->flags &= ~1u;
+            entry->flags &= ~(kInHeap | kTimeIsBound);
             --m_Stats.heapPairs;
             continue;
         }
-        const double spinA = SpinBound(entry->slotA), spinB = SpinBound(entry->slotB);
-        entry->time = F(static_cast<double>(m_Now) + TimeToContact(*a, spinA, *b, spinB));
+        const float early = F(static_cast<double>(m_Now) + ContactTimeBound(*a, *b));
+        if (early > end) {
+            entry->time = early;
+            entry->flags |= kTimeIsBound;
+        } else {
+            entry->time = F(static_cast<double>(m_Now) +
+                            TimeToContact(*a, SpinBound(entry->slotA), *b, SpinBound(entry->slotB)));
+            entry->flags &= ~kTimeIsBound;
+        }
         m_Heap[kept++] = entry;
     }
     m_Heap.resize(kept);
     std::make_heap(m_Heap.begin(), m_Heap.end(),
                    [this](const PairEntry* a, const PairEntry* b) { return HeapLater(a, b); });
+    // Entries due in this step are set aside until the earliest of the rest
+    // holds its exact time; a bound never exceeds the exact time, so that
+    // entry is then the earliest of all.
+    m_Due.clear();
+    while (!m_Heap.empty()) {
+        PairEntry* top = m_Heap.front();
+        if (top->flags & kTimeIsBound) {
+            PopHeap();
+            top->time =
+                F(static_cast<double>(m_Now) + TimeToContact(*m_Slots[top->slotA], SpinBound(top->slotA),
+                                                             *m_Slots[top->slotB], SpinBound(top->slotB)));
+            PushHeap(top);
+        } else if (top->time <= end) {
+            m_Due.push_back(PopHeap());
+        } else {
+            break;
+        }
+    }
+    for (PairEntry* entry : m_Due)
+        PushHeap(entry);
 
     for (RigidBody* body : m_Bodies)
         RigidBody::Integrate(body->m_ActiveConfig, body->m_ActiveConfig, body->m_InvMass, body->m_InvRotMass,
@@ -457,6 +489,83 @@ double Dynamics::SpinBound(int32_t slot)
         m_SpinBounds[slot] = AngularSpeedBound(*m_Slots[slot]);
     }
     return m_SpinBounds[slot];
+}
+
+// At least AngularSpeedBound: with R orthonormal, W = R^T D R has norm max(1/I),
+// so |w| <= |L| max(1/I), and scaling by I and then by max(1/I) adds
+// max(I) max(1/I). Rounding and a quaternion slightly off unit length are
+// covered by a margin; -1 when the body's values allow no such bound.
+double Dynamics::SpinUpperBound(const RigidBody& body) const
+{
+    const Quat& q = body.m_ActiveConfig.m_Orientation;
+    const double qq = static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
+                      static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w;
+    const Vec3& I = body.m_RotMass;
+    const Vec3& inv = body.m_InvRotMass;
+    const double minI = std::fmin(std::fmin(I.x, I.y), I.z), maxI = std::fmax(std::fmax(I.x, I.y), I.z);
+    const double minInv = std::fmin(std::fmin(inv.x, inv.y), inv.z);
+    const double maxInv = std::fmax(std::fmax(inv.x, inv.y), inv.z);
+    if (!(std::fabs(qq - 1.0) <= 1e-3 && minI > 0.0 && minInv > 0.0))
+        return -1.0;
+    const Vec3& L = body.m_ActiveConfig.m_RotMomentum;
+    return std::sqrt(Dot(L, L)) * maxInv * maxInv * maxI * 1.05;
+}
+
+double Dynamics::ContactTimeBound(const RigidBody& a, const RigidBody& b) const
+{
+    const double spinA = SpinUpperBound(a), spinB = SpinUpperBound(b);
+    if (spinA < 0.0 || spinB < 0.0)
+        return 0.0;
+    double best = kNoContactBound;
+    bool any = false;
+    for (BoxHull* ha = a.FirstHull(); ha; ha = a.NextHull(ha))
+        for (BoxHull* hb = b.FirstHull(); hb; hb = b.NextHull(hb)) {
+            best = std::fmin(best, HullContactTimeBound(a, spinA, ha->m_Box, b, spinB, hb->m_Box));
+            any = true;
+        }
+    return any ? best : 0.0;
+}
+
+// The full estimate separates the hulls along the best of fifteen axes; the six
+// face axes, projected the same way, give a distance that is never larger. The
+// bodies cannot close faster than their whole speeds and forces allow along an
+// axis of any direction, and the axes are no longer than the longest face axis
+// (the others are of unit length). The time to close that distance, halved to
+// stay clear of rounding in the exact solution, is never later than the exact
+// time. 0 when no such bound can be given.
+double Dynamics::HullContactTimeBound(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                                      double spinB, const OBB& hullB) const
+{
+    float d = 0.0f;
+    double scale = 1.0;
+    for (int i = 0; i < 6; ++i) {
+        const Vec3& axis = i < 3 ? hullA.axis[i] : hullB.axis[i - 3];
+        const OBBInterval pa = OBBProject(axis, hullA);
+        const OBBInterval pb = OBBProject(axis, hullB);
+        const float sep = pa.max < pb.min ? F(static_cast<double>(pb.min) - pa.max)
+                                          : F(static_cast<double>(pa.min) - pb.max);
+        if (sep >= d)
+            d = sep;
+        scale = std::fmax(scale, std::sqrt(Dot(axis, axis)));
+    }
+    if (!(d > 0.0f))
+        return 0.0;
+    const double slack = 1.0 + 1e-4;
+    const double ima = a.m_InvMass, imb = b.m_InvMass;
+    const Vec3 &pa = a.m_ActiveConfig.m_Momentum, &pb = b.m_ActiveConfig.m_Momentum;
+    const double accel = 0.5 *
+                         (ima * std::sqrt(Dot(a.m_NetForce, a.m_NetForce)) +
+                          imb * std::sqrt(Dot(b.m_NetForce, b.m_NetForce))) *
+                         scale * slack;
+    const double speed = ((ima * std::sqrt(Dot(pa, pa)) + imb * std::sqrt(Dot(pb, pb))) * scale +
+                          spinA * a.m_Radius + spinB * b.m_Radius) *
+                         slack;
+    // Keep to sizes where the exact solution loses no more than a few percent
+    // to rounding (and never finds a root at 0 that is really below it).
+    if (!(accel >= 0.0 && speed >= 0.0 && speed * speed < 1e10 * d && accel < 1e30))
+        return 0.0;
+    const double t = 2.0 * d / (speed + std::sqrt(speed * speed + 4.0 * accel * d));
+    return std::fmin(0.5 * t, kNoContactBound);
 }
 
 float Dynamics::TimeToContact(const RigidBody& a, const RigidBody& b) const

@@ -102,8 +102,13 @@ private:
         uint16_t slotA = 0;
         uint16_t slotB = 0;
         uint32_t sharedCells = 0;
-        uint32_t flags = 0; // bit 0: in the heap
+        uint32_t flags = 0; // kInHeap, kTimeIsBound
     };
+    static constexpr uint32_t kInHeap = 1;
+    // The time is a lower bound that lies beyond the current step.
+    static constexpr uint32_t kTimeIsBound = 2;
+    // Bounds are capped well inside the float range.
+    static constexpr double kNoContactBound = 1e30;
 
     int32_t FindFreeSlot() const;
     PairEntry& Pair(int32_t slotA, int32_t slotB);
@@ -127,6 +132,13 @@ private:
                             double spinB, const OBB& hullB) const;
     void MotionBound(const RigidBody& body, double spin, const Vec3& n, double& accel, double& speed) const;
     double AngularSpeedBound(const RigidBody& body) const;
+    // A time before which no contact of the two bodies can be estimated: never
+    // later than TimeToContact, and far cheaper.
+    double ContactTimeBound(const RigidBody& a, const RigidBody& b) const;
+    // Never below AngularSpeedBound; -1 when none can be given.
+    double SpinUpperBound(const RigidBody& body) const;
+    double HullContactTimeBound(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                                double spinB, const OBB& hullB) const;
     // A slot's angular speed bound, worked out once per pass over the queue.
     double SpinBound(int32_t slot);
     float ImpulseMagnitude(const RigidBody& a, const RigidBody& b, float vrel, const Vec3& rA, const Vec3& rB,
@@ -147,6 +159,7 @@ private:
     std::vector<RigidBody*> m_Bodies;
     std::vector<GridLevel> m_Levels;
     std::vector<PairEntry*> m_Heap;
+    std::vector<PairEntry*> m_Due; // entries set aside while the queue is settled
     std::vector<PairEntry> m_Pairs;
     DynamicsStats m_Stats;
     bool m_bStepping = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -278,6 +279,34 @@ TEST(DynamicsTest, BodiesCollideWhenTheyMeetAfterBeingApart)
         StepAll(*world, {&a, &b}, 0.05f, log);
     ASSERT_EQ(log.contacts.size(), 2u);
     EXPECT_NEAR(log.contacts[1].speed, 20.0f, 1e-3f);
+}
+
+TEST(DynamicsTest, TimeToNextCheckIsTheEarliestExactEstimate)
+{
+    DynamicsPtr world(Dynamics::Create(SmallWorld()));
+    // Three bodies sharing cells, all far from touching in the coming steps.
+    Ball a(Vec3(0, 0, 0), 1);
+    Ball b(Vec3(10, 0, 0), 2, Vec3(-1, 0, 0));
+    Ball c(Vec3(0, 6, 0), 3, Vec3(0, -0.5f, 0));
+    for (Ball* ball : {&a, &b, &c})
+        ASSERT_TRUE(world->AddBody(&ball->body));
+    auto toFloat = [](double v) { return static_cast<float>(v); };
+    ContactLog log;
+    for (int i = 0; i < 5; ++i) {
+        for (Ball* ball : {&a, &b, &c})
+            ball->Sync();
+        // The pairs' due times as estimated from the state at the start of the step.
+        const double now = world->GetTime();
+        const float first = std::min({toFloat(now + world->TimeToContact(a.body, b.body)),
+                                      toFloat(now + world->TimeToContact(a.body, c.body)),
+                                      toFloat(now + world->TimeToContact(b.body, c.body))});
+        world->Step(0.1f, &ContactLog::Callback, &log);
+        DynamicsStats stats;
+        world->GetStats(stats);
+        EXPECT_EQ(stats.heapPairs, 3);
+        EXPECT_EQ(stats.timeToNextCheck, toFloat(static_cast<double>(first) - world->GetTime())) << i;
+    }
+    EXPECT_TRUE(log.contacts.empty());
 }
 
 TEST(DynamicsTest, TinyStepAdvancesTimeWithoutIntegrating)
