@@ -69,6 +69,10 @@ bool Dynamics::Init(const DynamicsParams& params)
     m_LevelFitLow = params.levelFitLow;
     m_LevelFitHigh = params.levelFitHigh;
     m_Slots.assign(params.maxBodies, nullptr);
+    m_SlotLevels.assign(params.maxBodies, 0);
+    m_SpinBounds.assign(params.maxBodies, 0.0);
+    m_SpinStamps.assign(params.maxBodies, 0);
+    m_SpinPass = 0;
     m_Bodies.clear();
     m_Levels.clear();
     m_Levels.resize(params.levelCount);
@@ -136,7 +140,7 @@ int32_t Dynamics::GetSharedCells(int32_t slotA, int32_t slotB) const
 bool Dynamics::IsPairScheduled(int32_t slotA, int32_t slotB) const
 {
     const PairEntry* p = FindPair(slotA, slotB);
-    return p && (p->flags & 1);
+    return p && (p->flags & kInHeap);
 }
 
 bool Dynamics::AddBody(RigidBody* body)
@@ -157,9 +161,11 @@ bool Dynamics::AddBody(RigidBody* body)
     body->m_pWorld = this;
     body->m_Slot = slot;
     body->UpdateRadius();
-    body->m_SweptMin = Vec3();
-    body->m_SweptMax = Vec3();
+    // Filed where it stands, so that bodies added together in one frame pair up
+    // only with their neighbours.
+    SweptBox(*body, 0.0f, body->m_SweptMin, body->m_SweptMax);
     body->m_GridLevel = ChooseLevel(*body);
+    m_SlotLevels[slot] = body->m_GridLevel;
     InsertIntoGrid(*body, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax);
     ++m_Stats.bodies;
     return true;
@@ -208,13 +214,18 @@ void Dynamics::StepTo(float target, DynamicsContactCallback callback, void* cont
         Vec3 lo, hi;
         SweptBox(*body, h, lo, hi);
         const int32_t level = ChooseLevel(*body);
-        // File the new cells before leaving the old, so that pairs which stay
-        // together never drop to zero shared cells.
-        InsertIntoGrid(*body, level, lo, hi);
-        RemoveFromGrid(*body, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax);
+        // Most bodies keep their cells from one step to the next; filing them
+        // anew would add and take back the same counts.
+        if (!SameCells(level, lo, hi, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax)) {
+            // File the new cells before leaving the old, so that pairs which
+            // stay together never drop to zero shared cells.
+            InsertIntoGrid(*body, level, lo, hi);
+            RemoveFromGrid(*body, body->m_GridLevel, body->m_SweptMin, body->m_SweptMax);
+        }
         body->m_SweptMin = lo;
         body->m_SweptMax = hi;
         body->m_GridLevel = level;
+        m_SlotLevels[body->m_Slot] = level;
     }
     Advance(h, callback, context);
 }
@@ -265,10 +276,28 @@ void Dynamics::CellRange(const GridLevel& g, const Vec3& lo, const Vec3& hi, int
     }
 }
 
+bool Dynamics::SameCells(int32_t level, const Vec3& lo, const Vec3& hi, int32_t oldLevel, const Vec3& oldLo,
+                         const Vec3& oldHi) const
+{
+    if (level != oldLevel)
+        return false;
+    for (int32_t k = 0; k <= level && k < static_cast<int32_t>(m_Levels.size()); ++k) {
+        int32_t from[3], to[3], oldFrom[3], oldTo[3];
+        CellRange(m_Levels[k], lo, hi, from, to);
+        CellRange(m_Levels[k], oldLo, oldHi, oldFrom, oldTo);
+        for (int a = 0; a < 3; ++a)
+            if (from[a] != oldFrom[a] || to[a] != oldTo[a])
+                return false;
+    }
+    return true;
+}
+
 // Walks every cell the box covers at each level up to the body's. In each cell
-// onPair(pair, other, otherSlot) runs for every other body whose pair is counted
-// at that level (the lower of the two bodies' levels), then onCell(cell, own)
-// with the body's own entry, or cell.end() when it has none there.
+// onPair(pair, otherSlot) runs for every other body whose pair is counted at
+// that level (the lower of the two bodies' levels), then onCell(cell, own) with
+// the body's own entry, or cell.end() when it has none there. The levels are
+// read from the slot table rather than the bodies: the coarse cells hold many
+// bodies that are merely passed over.
 template <typename OnPair, typename OnCell> void Dynamics::VisitGridCells(int32_t self, int32_t level,
                                                                           const Vec3& lo, const Vec3& hi,
                                                                           OnPair onPair, OnCell onCell)
@@ -288,10 +317,9 @@ template <typename OnPair, typename OnCell> void Dynamics::VisitGridCells(int32_
                             own = it;
                             continue;
                         }
-                        RigidBody* other = m_Slots[it->slot];
-                        if (std::min(other->m_GridLevel, level) != k)
+                        if (std::min(m_SlotLevels[it->slot], level) != k)
                             continue;
-                        onPair(Pair(self, it->slot), *other, it->slot);
+                        onPair(Pair(self, it->slot), it->slot);
                     }
                     onCell(cell, own);
                 }
@@ -303,10 +331,13 @@ void Dynamics::InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, co
     const int32_t self = body.m_Slot;
     VisitGridCells(
         self, level, lo, hi,
-        [&](PairEntry& pair, RigidBody& other, int32_t otherSlot) {
+        [&](PairEntry& pair, int32_t otherSlot) {
             ++pair.sharedCells;
             ++m_Stats.sharedCells;
-            if (pair.sharedCells == 1 && !(pair.flags & 1) && body.m_AmalgamID != other.m_AmalgamID) {
+            if (pair.sharedCells != 1 || (pair.flags & kInHeap))
+                return;
+            const RigidBody& other = *m_Slots[otherSlot];
+            if (body.m_AmalgamID != other.m_AmalgamID) {
                 pair.time = F(static_cast<double>(m_Now) + TimeToContact(body, other));
                 pair.slotA = static_cast<uint16_t>(self);
                 pair.slotB = static_cast<uint16_t>(otherSlot);
@@ -329,7 +360,7 @@ void Dynamics::RemoveFromGrid(RigidBody& body, int32_t level, const Vec3& lo, co
 {
     VisitGridCells(
         body.m_Slot, level, lo, hi,
-        [&](PairEntry& pair, RigidBody&, int32_t) {
+        [&](PairEntry& pair, int32_t) {
             if (pair.sharedCells > 0) {
                 --pair.sharedCells;
                 --m_Stats.sharedCells;
@@ -350,7 +381,7 @@ bool Dynamics::HeapLater(const PairEntry* x, const PairEntry* y) const
 
 void Dynamics::PushHeap(PairEntry* entry)
 {
-    entry->flags |= 1;
+    entry->flags = (entry->flags | kInHeap) & ~kTimeIsBound;
     m_Heap.push_back(entry);
     std::push_heap(m_Heap.begin(), m_Heap.end(),
                    [this](const PairEntry* a, const PairEntry* b) { return HeapLater(a, b); });
@@ -362,29 +393,68 @@ Dynamics::PairEntry* Dynamics::PopHeap()
                   [this](const PairEntry* a, const PairEntry* b) { return HeapLater(a, b); });
     PairEntry* top = m_Heap.back();
     m_Heap.pop_back();
-    top->flags &= ~1u;
+    top->flags &= ~kInHeap;
     return top;
 }
 
 void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
 {
-    // Drop pairs whose bodies left and re-estimate the rest from the current state.
+    // Drop pairs whose bodies left or no longer share a cell (the grid schedules
+    // them again when they meet), and re-estimate the rest from the current
+    // state. Keeping parted pairs would let the queue grow with the square of
+    // the body count.
+    if (++m_SpinPass == 0) {
+        std::fill(m_SpinStamps.begin(), m_SpinStamps.end(), 0u);
+        m_SpinPass = 1;
+    }
+    // A pair that cannot fall due in this step keeps a cheap lower bound of its
+    // time in place of the exact one: it is not checked before the next step,
+    // which estimates it again. Only the earliest entry that is not due needs
+    // its exact time (for the time to the next check), so it is settled below.
+    const float end = F(static_cast<double>(m_Now) + h);
     size_t kept = 0;
     for (PairEntry* entry : m_Heap) {
         RigidBody* a = m_Slots[entry->slotA];
         RigidBody* b = m_Slots[entry->slotB];
-        if (!a || !b) {
-            entry->flags &= ~1u;
+        if (!a || !b || entry->sharedCells == 0) {
+            entry->flags &= ~(kInHeap | kTimeIsBound);
             --m_Stats.heapPairs;
             continue;
         }
-        if (entry->sharedCells > 0)
-            entry->time = F(static_cast<double>(m_Now) + TimeToContact(*a, *b));
+        const float early = F(static_cast<double>(m_Now) + ContactTimeBound(*a, *b));
+        if (early > end) {
+            entry->time = early;
+            entry->flags |= kTimeIsBound;
+        } else {
+            entry->time = F(static_cast<double>(m_Now) +
+                            TimeToContact(*a, SpinBound(entry->slotA), *b, SpinBound(entry->slotB)));
+            entry->flags &= ~kTimeIsBound;
+        }
         m_Heap[kept++] = entry;
     }
     m_Heap.resize(kept);
     std::make_heap(m_Heap.begin(), m_Heap.end(),
                    [this](const PairEntry* a, const PairEntry* b) { return HeapLater(a, b); });
+    // Entries due in this step are set aside until the earliest of the rest
+    // holds its exact time; a bound never exceeds the exact time, so that
+    // entry is then the earliest of all.
+    m_Due.clear();
+    while (!m_Heap.empty()) {
+        PairEntry* top = m_Heap.front();
+        if (top->flags & kTimeIsBound) {
+            PopHeap();
+            top->time =
+                F(static_cast<double>(m_Now) + TimeToContact(*m_Slots[top->slotA], SpinBound(top->slotA),
+                                                             *m_Slots[top->slotB], SpinBound(top->slotB)));
+            PushHeap(top);
+        } else if (top->time <= end) {
+            m_Due.push_back(PopHeap());
+        } else {
+            break;
+        }
+    }
+    for (PairEntry* entry : m_Due)
+        PushHeap(entry);
 
     for (RigidBody* body : m_Bodies)
         RigidBody::Integrate(body->m_ActiveConfig, body->m_ActiveConfig, body->m_InvMass, body->m_InvRotMass,
@@ -412,20 +482,111 @@ void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
     m_bStepping = false;
 }
 
+double Dynamics::SpinBound(int32_t slot)
+{
+    if (m_SpinStamps[slot] != m_SpinPass) {
+        m_SpinStamps[slot] = m_SpinPass;
+        m_SpinBounds[slot] = AngularSpeedBound(*m_Slots[slot]);
+    }
+    return m_SpinBounds[slot];
+}
+
+// At least AngularSpeedBound: with R orthonormal, W = R^T D R has norm max(1/I),
+// so |w| <= |L| max(1/I), and scaling by I and then by max(1/I) adds
+// max(I) max(1/I). Rounding and a quaternion slightly off unit length are
+// covered by a margin; -1 when the body's values allow no such bound.
+double Dynamics::SpinUpperBound(const RigidBody& body) const
+{
+    const Quat& q = body.m_ActiveConfig.m_Orientation;
+    const double qq = static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
+                      static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w;
+    const Vec3& I = body.m_RotMass;
+    const Vec3& inv = body.m_InvRotMass;
+    const double minI = std::fmin(std::fmin(I.x, I.y), I.z), maxI = std::fmax(std::fmax(I.x, I.y), I.z);
+    const double minInv = std::fmin(std::fmin(inv.x, inv.y), inv.z);
+    const double maxInv = std::fmax(std::fmax(inv.x, inv.y), inv.z);
+    if (!(std::fabs(qq - 1.0) <= 1e-3 && minI > 0.0 && minInv > 0.0))
+        return -1.0;
+    const Vec3& L = body.m_ActiveConfig.m_RotMomentum;
+    return std::sqrt(Dot(L, L)) * maxInv * maxInv * maxI * 1.05;
+}
+
+double Dynamics::ContactTimeBound(const RigidBody& a, const RigidBody& b) const
+{
+    const double spinA = SpinUpperBound(a), spinB = SpinUpperBound(b);
+    if (spinA < 0.0 || spinB < 0.0)
+        return 0.0;
+    double best = kNoContactBound;
+    bool any = false;
+    for (BoxHull* ha = a.FirstHull(); ha; ha = a.NextHull(ha))
+        for (BoxHull* hb = b.FirstHull(); hb; hb = b.NextHull(hb)) {
+            best = std::fmin(best, HullContactTimeBound(a, spinA, ha->m_Box, b, spinB, hb->m_Box));
+            any = true;
+        }
+    return any ? best : 0.0;
+}
+
+// The full estimate separates the hulls along the best of fifteen axes; the six
+// face axes, projected the same way, give a distance that is never larger. The
+// bodies cannot close faster than their whole speeds and forces allow along an
+// axis of any direction, and the axes are no longer than the longest face axis
+// (the others are of unit length). The time to close that distance, halved to
+// stay clear of rounding in the exact solution, is never later than the exact
+// time. 0 when no such bound can be given.
+double Dynamics::HullContactTimeBound(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                                      double spinB, const OBB& hullB) const
+{
+    float d = 0.0f;
+    double scale = 1.0;
+    for (int i = 0; i < 6; ++i) {
+        const Vec3& axis = i < 3 ? hullA.axis[i] : hullB.axis[i - 3];
+        const OBBInterval pa = OBBProject(axis, hullA);
+        const OBBInterval pb = OBBProject(axis, hullB);
+        const float sep = pa.max < pb.min ? F(static_cast<double>(pb.min) - pa.max)
+                                          : F(static_cast<double>(pa.min) - pb.max);
+        if (sep >= d)
+            d = sep;
+        scale = std::fmax(scale, std::sqrt(Dot(axis, axis)));
+    }
+    if (!(d > 0.0f))
+        return 0.0;
+    const double slack = 1.0 + 1e-4;
+    const double ima = a.m_InvMass, imb = b.m_InvMass;
+    const Vec3 &pa = a.m_ActiveConfig.m_Momentum, &pb = b.m_ActiveConfig.m_Momentum;
+    const double accel = 0.5 *
+                         (ima * std::sqrt(Dot(a.m_NetForce, a.m_NetForce)) +
+                          imb * std::sqrt(Dot(b.m_NetForce, b.m_NetForce))) *
+                         scale * slack;
+    const double speed = ((ima * std::sqrt(Dot(pa, pa)) + imb * std::sqrt(Dot(pb, pb))) * scale +
+                          spinA * a.m_Radius + spinB * b.m_Radius) *
+                         slack;
+    // Keep to sizes where the exact solution loses no more than a few percent
+    // to rounding (and never finds a root at 0 that is really below it).
+    if (!(accel >= 0.0 && speed >= 0.0 && speed * speed < 1e10 * d && accel < 1e30))
+        return 0.0;
+    const double t = 2.0 * d / (speed + std::sqrt(speed * speed + 4.0 * accel * d));
+    return std::fmin(0.5 * t, kNoContactBound);
+}
+
 float Dynamics::TimeToContact(const RigidBody& a, const RigidBody& b) const
+{
+    return TimeToContact(a, AngularSpeedBound(a), b, AngularSpeedBound(b));
+}
+
+float Dynamics::TimeToContact(const RigidBody& a, double spinA, const RigidBody& b, double spinB) const
 {
     float best = kFloatMax;
     for (BoxHull* ha = a.FirstHull(); ha; ha = a.NextHull(ha))
         for (BoxHull* hb = b.FirstHull(); hb; hb = b.NextHull(hb)) {
-            const float t = HullTimeToContact(a, ha->m_Box, b, hb->m_Box);
+            const float t = HullTimeToContact(a, spinA, ha->m_Box, b, spinB, hb->m_Box);
             if (t < best)
                 best = t;
         }
     return best;
 }
 
-float Dynamics::HullTimeToContact(const RigidBody& a, const OBB& hullA, const RigidBody& b,
-                                  const OBB& hullB) const
+float Dynamics::HullTimeToContact(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                                  double spinB, const OBB& hullB) const
 {
     Vec3 n;
     float d = 0.0f;
@@ -433,8 +594,8 @@ float Dynamics::HullTimeToContact(const RigidBody& a, const OBB& hullA, const Ri
     if (!(d > 0.0f))
         return 0.0f;
     double accelA, speedA, accelB, speedB;
-    MotionBound(a, n, accelA, speedA);
-    MotionBound(b, Vec3(-n.x, -n.y, -n.z), accelB, speedB);
+    MotionBound(a, spinA, n, accelA, speedA);
+    MotionBound(b, spinB, Vec3(-n.x, -n.y, -n.z), accelB, speedB);
     float t0 = 0.0f, t1 = 0.0f;
     const int roots = SolveQuadratic(F(accelA + accelB), F(speedA + speedB), -d, t0, t1);
     float best = kFloatMax;
@@ -445,13 +606,14 @@ float Dynamics::HullTimeToContact(const RigidBody& a, const OBB& hullA, const Ri
     return best;
 }
 
-void Dynamics::MotionBound(const RigidBody& body, const Vec3& n, double& accel, double& speed) const
+void Dynamics::MotionBound(const RigidBody& body, double spin, const Vec3& n, double& accel,
+                           double& speed) const
 {
     // The closing acceleration is force over mass: a heavy body is no faster to
     // arrive than its force allows, and a light one no slower.
     accel = F(0.5 * (static_cast<double>(body.m_InvMass) * Dot(body.m_NetForce, n)));
     speed = F(static_cast<double>(body.m_InvMass) * Dot(body.m_ActiveConfig.m_Momentum, n) +
-              AngularSpeedBound(body) * body.m_Radius);
+              spin * body.m_Radius);
 }
 
 double Dynamics::AngularSpeedBound(const RigidBody& body) const

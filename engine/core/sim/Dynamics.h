@@ -102,8 +102,13 @@ private:
         uint16_t slotA = 0;
         uint16_t slotB = 0;
         uint32_t sharedCells = 0;
-        uint32_t flags = 0; // bit 0: in the heap
+        uint32_t flags = 0; // kInHeap, kTimeIsBound
     };
+    static constexpr uint32_t kInHeap = 1;
+    // The time is a lower bound that lies beyond the current step.
+    static constexpr uint32_t kTimeIsBound = 2;
+    // Bounds are capped well inside the float range.
+    static constexpr double kNoContactBound = 1e30;
 
     int32_t FindFreeSlot() const;
     PairEntry& Pair(int32_t slotA, int32_t slotB);
@@ -113,13 +118,29 @@ private:
     int32_t ChooseLevel(const RigidBody& body) const;
     void InsertIntoGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi);
     void RemoveFromGrid(RigidBody& body, int32_t level, const Vec3& lo, const Vec3& hi);
+    // Whether a box filed at a level covers the same cells as the old box did at
+    // its level.
+    bool SameCells(int32_t level, const Vec3& lo, const Vec3& hi, int32_t oldLevel, const Vec3& oldLo,
+                   const Vec3& oldHi) const;
     void CellRange(const GridLevel& g, const Vec3& lo, const Vec3& hi, int32_t from[3], int32_t to[3]) const;
     template <typename OnPair, typename OnCell> void
     VisitGridCells(int32_t self, int32_t level, const Vec3& lo, const Vec3& hi, OnPair onPair, OnCell onCell);
     void Advance(float h, DynamicsContactCallback callback, void* context);
-    float HullTimeToContact(const RigidBody& a, const OBB& hullA, const RigidBody& b, const OBB& hullB) const;
-    void MotionBound(const RigidBody& body, const Vec3& n, double& accel, double& speed) const;
+    // The same, with the two bodies' angular speed bounds given.
+    float TimeToContact(const RigidBody& a, double spinA, const RigidBody& b, double spinB) const;
+    float HullTimeToContact(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                            double spinB, const OBB& hullB) const;
+    void MotionBound(const RigidBody& body, double spin, const Vec3& n, double& accel, double& speed) const;
     double AngularSpeedBound(const RigidBody& body) const;
+    // A time before which no contact of the two bodies can be estimated: never
+    // later than TimeToContact, and far cheaper.
+    double ContactTimeBound(const RigidBody& a, const RigidBody& b) const;
+    // Never below AngularSpeedBound; -1 when none can be given.
+    double SpinUpperBound(const RigidBody& body) const;
+    double HullContactTimeBound(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
+                                double spinB, const OBB& hullB) const;
+    // A slot's angular speed bound, worked out once per pass over the queue.
+    double SpinBound(int32_t slot);
     float ImpulseMagnitude(const RigidBody& a, const RigidBody& b, float vrel, const Vec3& rA, const Vec3& rB,
                            const Vec3& n) const;
     void PushHeap(PairEntry* entry);
@@ -130,9 +151,15 @@ private:
     float m_LevelFitLow = 0.0f;
     float m_LevelFitHigh = 0.0f;
     std::vector<RigidBody*> m_Slots;
+    std::vector<int32_t> m_SlotLevels; // each occupied slot's grid level
+    // Angular speed bounds by slot, valid while their stamp equals the pass.
+    std::vector<double> m_SpinBounds;
+    std::vector<uint32_t> m_SpinStamps;
+    uint32_t m_SpinPass = 0;
     std::vector<RigidBody*> m_Bodies;
     std::vector<GridLevel> m_Levels;
     std::vector<PairEntry*> m_Heap;
+    std::vector<PairEntry*> m_Due; // entries set aside while the queue is settled
     std::vector<PairEntry> m_Pairs;
     DynamicsStats m_Stats;
     bool m_bStepping = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -140,8 +141,9 @@ TEST(DynamicsTest, HeadOnBodiesBounceWithRestitution)
 {
     DynamicsPtr world(Dynamics::Create(SmallWorld()));
     ASSERT_TRUE(world);
-    Ball a(Vec3(-1.5f, 0, 0), 1, Vec3(1, 0, 0));
-    Ball b(Vec3(1.5f, 0, 0), 2, Vec3(-1, 0, 0));
+    // Both inside one cell of the coarsest level, so they pair as b is added.
+    Ball a(Vec3(14.5f, 0, 0), 1, Vec3(1, 0, 0));
+    Ball b(Vec3(17.5f, 0, 0), 2, Vec3(-1, 0, 0));
     ASSERT_TRUE(world->AddBody(&a.body));
     ASSERT_TRUE(world->AddBody(&b.body));
     BoxHull extra;
@@ -184,7 +186,7 @@ TEST(DynamicsTest, SameAmalgamNeverScheduledNorCollides)
     EXPECT_FLOAT_EQ(a.body.m_ActiveConfig.m_Momentum.x, 1.0f);
 }
 
-TEST(DynamicsTest, PairThatStopsSharingCellsIsDroppedWhenDue)
+TEST(DynamicsTest, PairThatStopsSharingCellsLeavesTheQueue)
 {
     DynamicsPtr world(Dynamics::Create(SmallWorld()));
     Ball a(Vec3(0, 0, 0), 1);
@@ -199,11 +201,15 @@ TEST(DynamicsTest, PairThatStopsSharingCellsIsDroppedWhenDue)
     EXPECT_EQ(stats.heapPairs, 1);
     EXPECT_GT(stats.timeToNextCheck, 0.0f);
 
-    // Carried off to the far corner: the pair keeps its due time but shares no cell.
+    // Carried off to the far corner: the pair shares no cell and leaves the queue
+    // in the same step, long before its check would have been due.
     b.body.m_ActiveConfig.m_Centroid = Vec3(60, 60, 60);
     b.body.m_ActiveConfig.m_Momentum = Vec3();
     StepAll(*world, {&a, &b}, 0.1f, log);
     EXPECT_EQ(world->GetSharedCells(0, 1), 0);
+    EXPECT_FALSE(world->IsPairScheduled(0, 1));
+    world->GetStats(stats);
+    EXPECT_EQ(stats.heapPairs, 0);
     for (int i = 0; i < 20; ++i)
         StepAll(*world, {&a, &b}, 0.1f, log);
     EXPECT_FALSE(world->IsPairScheduled(0, 1));
@@ -211,6 +217,95 @@ TEST(DynamicsTest, PairThatStopsSharingCellsIsDroppedWhenDue)
     EXPECT_EQ(stats.heapPairs, 0);
     EXPECT_EQ(stats.sharedCells, 0);
     EXPECT_EQ(stats.timeToNextCheck, -1.0f);
+    EXPECT_TRUE(log.contacts.empty());
+}
+
+TEST(DynamicsTest, BodiesAddedTogetherPairOnlyWithNeighbours)
+{
+    DynamicsPtr world(Dynamics::Create(SmallWorld()));
+    // Eight bodies, one in each corner cell of the coarsest level, and a ninth
+    // right beside the first.
+    std::vector<std::unique_ptr<Ball>> balls;
+    for (int i = 0; i < 8; ++i)
+        balls.push_back(std::make_unique<Ball>(
+            Vec3((i & 1) ? 48.0f : -48.0f, (i & 2) ? 48.0f : -48.0f, (i & 4) ? 48.0f : -48.0f), i + 1));
+    balls.push_back(std::make_unique<Ball>(Vec3(-46.0f, -48.0f, -48.0f), 9));
+    for (auto& b : balls)
+        ASSERT_TRUE(world->AddBody(&b->body));
+    DynamicsStats stats;
+    world->GetStats(stats);
+    EXPECT_EQ(stats.heapPairs, 1);
+    EXPECT_TRUE(world->IsPairScheduled(0, 8));
+    for (int i = 1; i < 8; ++i)
+        EXPECT_EQ(world->GetSharedCells(0, i), 0) << i;
+
+    ContactLog log;
+    std::vector<Ball*> all;
+    for (auto& b : balls)
+        all.push_back(b.get());
+    StepAll(*world, all, 0.1f, log);
+    world->GetStats(stats);
+    EXPECT_EQ(stats.heapPairs, 1);
+    EXPECT_TRUE(world->IsPairScheduled(0, 8));
+}
+
+TEST(DynamicsTest, BodiesCollideWhenTheyMeetAfterBeingApart)
+{
+    DynamicsPtr world(Dynamics::Create(SmallWorld()));
+    // In cells of the coarsest level that are two apart, closing at 20 a second.
+    Ball a(Vec3(-40, 0, 0), 1, Vec3(10, 0, 0));
+    Ball b(Vec3(40, 0, 0), 2, Vec3(-10, 0, 0));
+    ASSERT_TRUE(world->AddBody(&a.body));
+    ASSERT_TRUE(world->AddBody(&b.body));
+    ContactLog log;
+    StepAll(*world, {&a, &b}, 0.05f, log);
+    EXPECT_EQ(world->GetSharedCells(0, 1), 0);
+    EXPECT_FALSE(world->IsPairScheduled(0, 1));
+    for (int i = 0; i < 100 && log.contacts.empty(); ++i)
+        StepAll(*world, {&a, &b}, 0.05f, log);
+    ASSERT_EQ(log.contacts.size(), 1u);
+    EXPECT_NEAR(log.contacts[0].speed, 20.0f, 1e-3f);
+    EXPECT_NEAR(a.body.m_ActiveConfig.m_Momentum.x, -0.5f, 1e-4f);
+    EXPECT_NEAR(b.body.m_ActiveConfig.m_Momentum.x, 0.5f, 1e-4f);
+
+    // Parted again and out of the queue, they meet a second time.
+    a.body.m_ActiveConfig.m_Centroid = Vec3(-40, 0, 0);
+    a.body.m_ActiveConfig.m_Momentum = Vec3(10, 0, 0);
+    b.body.m_ActiveConfig.m_Centroid = Vec3(40, 0, 0);
+    b.body.m_ActiveConfig.m_Momentum = Vec3(-10, 0, 0);
+    StepAll(*world, {&a, &b}, 0.05f, log);
+    EXPECT_FALSE(world->IsPairScheduled(0, 1));
+    for (int i = 0; i < 100 && log.contacts.size() < 2; ++i)
+        StepAll(*world, {&a, &b}, 0.05f, log);
+    ASSERT_EQ(log.contacts.size(), 2u);
+    EXPECT_NEAR(log.contacts[1].speed, 20.0f, 1e-3f);
+}
+
+TEST(DynamicsTest, TimeToNextCheckIsTheEarliestExactEstimate)
+{
+    DynamicsPtr world(Dynamics::Create(SmallWorld()));
+    // Three bodies sharing cells, all far from touching in the coming steps.
+    Ball a(Vec3(0, 0, 0), 1);
+    Ball b(Vec3(10, 0, 0), 2, Vec3(-1, 0, 0));
+    Ball c(Vec3(0, 6, 0), 3, Vec3(0, -0.5f, 0));
+    for (Ball* ball : {&a, &b, &c})
+        ASSERT_TRUE(world->AddBody(&ball->body));
+    auto toFloat = [](double v) { return static_cast<float>(v); };
+    ContactLog log;
+    for (int i = 0; i < 5; ++i) {
+        for (Ball* ball : {&a, &b, &c})
+            ball->Sync();
+        // The pairs' due times as estimated from the state at the start of the step.
+        const double now = world->GetTime();
+        const float first = std::min({toFloat(now + world->TimeToContact(a.body, b.body)),
+                                      toFloat(now + world->TimeToContact(a.body, c.body)),
+                                      toFloat(now + world->TimeToContact(b.body, c.body))});
+        world->Step(0.1f, &ContactLog::Callback, &log);
+        DynamicsStats stats;
+        world->GetStats(stats);
+        EXPECT_EQ(stats.heapPairs, 3);
+        EXPECT_EQ(stats.timeToNextCheck, toFloat(static_cast<double>(first) - world->GetTime())) << i;
+    }
     EXPECT_TRUE(log.contacts.empty());
 }
 
