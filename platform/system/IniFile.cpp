@@ -1,5 +1,7 @@
 #include "platform/system/IniFile.h"
 
+#include "platform/system/AtomicFileWriter.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -42,26 +44,18 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines)
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    // Write a sibling file and rename it over the old one, so a failed write never
-    // leaves a half-written settings file behind.
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const std::string& line : lines)
-            out << line << "\n";
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
+    // The new file replaces the old one whole, so a failed write never leaves a
+    // half-written settings file behind.
+    AtomicFileWriter writer;
+    if (!writer.Open(path.c_str()))
+        return false;
+    for (const std::string& line : lines) {
+        if (fputs(line.c_str(), writer.GetFile()) == EOF || fputc('\n', writer.GetFile()) == EOF) {
+            writer.Abandon();
             return false;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return writer.Commit();
 }
 
 // "[name]" -> name; false for any other line.

@@ -1,6 +1,6 @@
-#include "engine/core/AtomicFileWriter.h"
+#include "platform/system/AtomicFileWriter.h"
 
-#include "engine/core/Log.h"
+#include "platform/system/PlatformLog.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,7 +44,7 @@ bool AtomicFileWriter::Open(const char* path)
 {
     Abandon();
     if (!path || !*path) {
-        LogWarning("AtomicFileWriter::Open: no file name given.\n");
+        platform::LogWarning("AtomicFileWriter::Open: no file name given.\n");
         return false;
     }
     // Keep the permissions the user gave the old file; a new one gets the
@@ -65,15 +65,16 @@ bool AtomicFileWriter::Open(const char* path)
             break;
     }
     if (fd < 0) {
-        LogWarning("AtomicFileWriter::Open: cannot create a temporary file for %s (%s).\n", path,
-                   strerror(errno));
+        platform::LogWarning("AtomicFileWriter::Open: cannot create a temporary file for %s (%s).\n", path,
+                             strerror(errno));
         return false;
     }
     if (mode != 0666)
         fchmod(fd, mode);
     m_pFile = fdopen(fd, "wb");
     if (!m_pFile) {
-        LogWarning("AtomicFileWriter::Open: cannot write %s (%s).\n", temp.c_str(), strerror(errno));
+        platform::LogWarning("AtomicFileWriter::Open: cannot write %s (%s).\n", temp.c_str(),
+                             strerror(errno));
         close(fd);
         unlink(temp.c_str());
         return false;
@@ -86,7 +87,7 @@ bool AtomicFileWriter::Open(const char* path)
 bool AtomicFileWriter::Commit()
 {
     if (!m_pFile) {
-        LogWarning("AtomicFileWriter::Commit: no file is open.\n");
+        platform::LogWarning("AtomicFileWriter::Commit: no file is open.\n");
         return false;
     }
     const char* failedStep = nullptr;
@@ -109,8 +110,8 @@ bool AtomicFileWriter::Commit()
         }
     }
     if (failedStep) {
-        LogWarning("AtomicFileWriter::Commit: %s failed for %s (%s); the old file is kept.\n", failedStep,
-                   m_TargetPath.c_str(), strerror(savedErrno));
+        platform::LogWarning("AtomicFileWriter::Commit: %s failed for %s (%s); the old file is kept.\n",
+                             failedStep, m_TargetPath.c_str(), strerror(savedErrno));
         Abandon();
         return false;
     }

@@ -1,4 +1,4 @@
-#include "engine/core/AtomicFileWriter.h"
+#include "platform/system/AtomicFileWriter.h"
 
 #include "TestSupport.h"
 
