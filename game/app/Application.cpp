@@ -16,6 +16,7 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/StrategyMessages.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -74,7 +75,9 @@ bool Application::MaySleepWhenInactive()
 bool Application::OnStartup()
 {
     // Message ids are registration order: every machine registers the same list
-    // before anything can reach the network.
+    // before anything can reach the network. The game's families offer their
+    // classes first; the rest of the list keeps its places.
+    OfferStrategyMessages();
     RegisterAllMessages();
 
     // The string table comes before the definitions, which check that their
