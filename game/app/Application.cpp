@@ -16,6 +16,7 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
@@ -42,6 +43,7 @@ void RegisterDefinitionLabels()
     RegisterSharedLabels();
     RegisterPlagueLabels();
     RegisterResearchLabels();
+    RegisterTimerChangeLabels();
 }
 
 const char* QuitSignalName(int signalNumber)

@@ -3,6 +3,7 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/StreamHelpers.h"
+#include "engine/core/StringTable.h"
 
 #include <climits>
 #include <string>
@@ -52,6 +53,14 @@ void AddLine(std::vector<TimerChangeLine>& lines, const char* label, const char*
 }
 
 } // namespace
+
+void RegisterTimerChangeLabels()
+{
+    for (LocalizedString* entry :
+         {&s_TurnTimeChanged_Entry, &s_TurnTimeUnlimited_Entry, &s_CombatTimeChanged_Entry,
+          &s_QueryTimeChanged_Entry, &s_QueryTimeUnlimited_Entry, &s_TimeChangeNotify_Entry})
+        StringTable::Register(entry);
+}
 
 void GameTimerState::Save(IDataStream& stream)
 {

@@ -28,3 +28,8 @@ struct TimerChangeLine {
 // whole seconds ("unlimited" lines for no limit), and then the notice, when
 // any of them changed. The extra query time alone shows nothing.
 std::vector<TimerChangeLine> DescribeTimerChange(const GameTimers& before, const GameTimers& after);
+
+// Registers the labels of those lines with the string table. The game calls it
+// at start-up, before the table loads, so that the table's check for missing
+// texts covers them before any client shows one.
+void RegisterTimerChangeLabels();
