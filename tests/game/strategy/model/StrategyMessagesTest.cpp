@@ -372,7 +372,8 @@ TEST(StrategyMessages, CommMessageOwnsWhatItLoaded)
     BitStream again(out.GetData(), out.GetSize());
     read.Load(again);
     ASSERT_NE(read.GetMessage(), nullptr);
-    BitStream empty(SaveBytes(none).data(), 4);
+    const std::string noneBytes = SaveBytes(none);
+    BitStream empty(noneBytes.data(), static_cast<int32_t>(noneBytes.size()));
     read.Load(empty);
     EXPECT_EQ(read.GetMessage(), nullptr);
 
