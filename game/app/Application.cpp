@@ -16,6 +16,8 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/GameTimerState.h"
+#include "game/strategy/model/StrategyMessages.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/Window.h"
 #include "platform/system/SingleInstance.h"
@@ -41,6 +43,7 @@ void RegisterDefinitionLabels()
     RegisterSharedLabels();
     RegisterPlagueLabels();
     RegisterResearchLabels();
+    RegisterTimerChangeLabels();
 }
 
 const char* QuitSignalName(int signalNumber)
@@ -74,7 +77,9 @@ bool Application::MaySleepWhenInactive()
 bool Application::OnStartup()
 {
     // Message ids are registration order: every machine registers the same list
-    // before anything can reach the network.
+    // before anything can reach the network. The game's families offer their
+    // classes first; the rest of the list keeps its places.
+    OfferStrategyMessages();
     RegisterAllMessages();
 
     // The string table comes before the definitions, which check that their
