@@ -157,6 +157,14 @@ void RemoveEmptyParties(IBoardingUnit& ship, IBoardingBattle& battle)
 
 } // namespace
 
+bool IsBoardingStepDue(float battleTime, float& nextStepTime)
+{
+    if (battleTime < nextStepTime)
+        return false;
+    nextStepTime = static_cast<float>(static_cast<double>(battleTime) + kBoardingStepSeconds);
+    return true;
+}
+
 BoardingReport ResolveBoarding(IBoardingUnit& ship, IBoardingBattle& battle)
 {
     BoardingReport report;

@@ -88,5 +88,10 @@ struct BoardingReport {
 // Every how many seconds of battle time a boarded ship resolves a step.
 constexpr float kBoardingStepSeconds = 5.0f;
 
+// For the ship's update while it has a boarding party attached: true when the
+// battle clock has reached the next step's time, which then moves on to the
+// clock plus the step interval.
+bool IsBoardingStepDue(float battleTime, float& nextStepTime);
+
 // One resolution step for the ship and its attached boarding parties.
 BoardingReport ResolveBoarding(IBoardingUnit& ship, IBoardingBattle& battle);

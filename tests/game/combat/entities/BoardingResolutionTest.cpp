@@ -278,6 +278,16 @@ TEST(BoardingResolution, AlliedSurvivorsEndTheFight)
     FAIL() << "no seed left both sides with fighters";
 }
 
+TEST(BoardingResolution, AStepEveryFiveSecondsOfBattleTime)
+{
+    float next = 0.0f;
+    EXPECT_TRUE(IsBoardingStepDue(0.0f, next));
+    EXPECT_EQ(next, 5.0f);
+    EXPECT_FALSE(IsBoardingStepDue(4.9f, next));
+    EXPECT_TRUE(IsBoardingStepDue(5.25f, next));
+    EXPECT_EQ(next, 10.25f);
+}
+
 // Crews, rolls and outcomes of a few steps of a mixed fight.
 std::vector<int32_t> RunFight(uint32_t seed)
 {

@@ -287,6 +287,24 @@ TEST(CombatDescriptor, RoundTripsThroughEveryStreamWithItsDefaults)
     }
 }
 
+TEST(CombatDescriptor, EveryCutOfTheWireFormFails)
+{
+    CombatDescriptor saved;
+    saved.m_CombatId = 5;
+    saved.m_Players = {MakeStatus()};
+    saved.m_Weapons.resize(2);
+    BitStream out;
+    saved.Save(out);
+    const uint8_t* bytes = out.GetData();
+    modeltest::LogCapture capture(0);
+    for (size_t size = 0; size < static_cast<size_t>(out.GetSize()); ++size) {
+        BitStream in(static_cast<const void*>(bytes), static_cast<int32_t>(size));
+        CombatDescriptor loaded;
+        loaded.Load(in);
+        EXPECT_TRUE(in.HasFailed()) << size;
+    }
+}
+
 TEST(CombatDescriptor, EnemiesAreTheOtherPlayersOutsideTheAllyMask)
 {
     TestPlayer own(nullptr, 0), ally(nullptr, 1), enemy(nullptr, 2), stranger(nullptr, 3);
