@@ -32,6 +32,10 @@ public:
     virtual IStarFleet* AsFleet() { return nullptr; }
     const IStarSystem* AsStarSystem() const { return const_cast<IMapNode*>(this)->AsStarSystem(); }
     const IStarFleet* AsFleet() const { return const_cast<IMapNode*>(this)->AsFleet(); }
+
+    // The fleets present at the node, in the node's order.
+    virtual int32_t GetFleetCount() const { return 0; }
+    virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
 };
 
 class IStarSystem : public virtual IMapNode {
@@ -56,6 +60,21 @@ public:
     // The value word and the flag word that battles launched here carry.
     virtual int32_t GetValueWord() const = 0;
     virtual uint32_t GetFlagWord() const = 0;
+
+    // What the fleet action checks read.
+    virtual const char* GetDisplayName() const { return ""; }
+    // The special encounter object's index; -1 when there is none.
+    virtual int32_t GetEncounterIndex() const { return -1; }
+    virtual int32_t GetPopulation() const { return 0; }
+    virtual int32_t GetMaxPopulation(const StrategyPlayer* player) const { return 0; }
+    virtual float GetInfrastructure() const { return 0.0f; }
+    // The resources the player can take from the system.
+    virtual int32_t GetAvailableResources(const StrategyPlayer* player) const { return 0; }
+    // Any bit of the mask is set in the system's presence mask.
+    virtual bool HasAnyPlayerBits(uint32_t mask) const { return false; }
+    // The player's bit in the gate mask and in the fleet-presence mask.
+    virtual bool HasGate(const StrategyPlayer* player) const { return false; }
+    virtual bool HasFleetPresence(const StrategyPlayer* player) const { return false; }
 };
 
 class IStarFleet : public virtual IMapNode {
@@ -77,6 +96,9 @@ public:
     virtual IMapNode* GetPathOrigin() const = 0;
     // The next node of the path; null when there is none.
     virtual IMapNode* GetPathNext() const = 0;
+
+    // The abilities of the fleet's ships (section capability flags).
+    virtual uint32_t GetAbilityFlags() const { return 0; }
 };
 
 class INodeGraph {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class INodeGraph;
+class IStarFleet;
 struct DifficultyFactors;
 
 class IStrategySim {
@@ -17,4 +18,8 @@ public:
     virtual float GetResearchMultiplier() const = 0;
     // The node graph, or null when the game has none.
     virtual const INodeGraph* GetNodeGraph() const = 0;
+
+    // The game's fleets, every player's, in the game's order.
+    virtual int32_t GetFleetCount() const { return 0; }
+    virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
 };

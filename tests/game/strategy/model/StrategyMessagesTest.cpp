@@ -540,10 +540,10 @@ TEST(GameTimerState, ChangedLimitsBecomeSystemLines)
     EXPECT_EQ(lines[0].m_Text, "The host set the strategy turn limit to 300 seconds.");
     EXPECT_STREQ(lines[2].m_Label, "SYSTEMMSG_QUERYTIME_CHANGED_UNLIMITED");
 
-    EXPECT_STREQ(AIPolicyName(0), "Maintain");
-    EXPECT_STREQ(AIPolicyName(1), "Defend");
-    EXPECT_STREQ(AIPolicyName(2), "Expand");
-    EXPECT_STREQ(AIPolicyName(3), "");
+    EXPECT_STREQ(PlayerAIPolicyName(0), "Maintain");
+    EXPECT_STREQ(PlayerAIPolicyName(1), "Defend");
+    EXPECT_STREQ(PlayerAIPolicyName(2), "Expand");
+    EXPECT_STREQ(PlayerAIPolicyName(3), "");
     StringTable::ClearLoadedFlags();
 }
 
