@@ -16,6 +16,7 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/TradeSector.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -41,6 +42,7 @@ void RegisterDefinitionLabels()
     RegisterSharedLabels();
     RegisterPlagueLabels();
     RegisterResearchLabels();
+    RegisterTradeLabels();
 }
 
 const char* QuitSignalName(int signalNumber)

@@ -6,11 +6,14 @@
 // Map node kinds: 0 star system, 1 fleet, 2 another location (a trade sector).
 // IStarSystem and IStarFleet derive virtually from IMapNode so that a galaxy
 // class may share one node base between them.
+#include "engine/core/Math.h"
+
 #include <cstdint>
 
 class ShipDesign;
 class StarShip;
 class StrategyPlayer;
+class TradeSector;
 class IStarFleet;
 class IStarSystem;
 
@@ -28,6 +31,8 @@ public:
     virtual int32_t GetNodeIndex() const = 0;
     // The owning player of a fleet; null for other kinds.
     virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
+    // The node's place on the star map.
+    virtual Vec3 GetPosition() const = 0;
     virtual IStarSystem* AsStarSystem() { return nullptr; }
     virtual IStarFleet* AsFleet() { return nullptr; }
     const IStarSystem* AsStarSystem() const { return const_cast<IMapNode*>(this)->AsStarSystem(); }
@@ -56,6 +61,17 @@ public:
     // The value word and the flag word that battles launched here carry.
     virtual int32_t GetValueWord() const = 0;
     virtual uint32_t GetFlagWord() const = 0;
+
+    // What trade asks of a system. Its index in the game's system table is its
+    // node index.
+    virtual uint32_t GetSystemID() const = 0;
+    virtual int64_t GetPopulation() const = 0;
+    virtual float GetTradeValue() const = 0;
+    // The first value of the system's defence rating.
+    virtual float GetDefenseRatingValue() const = 0;
+    virtual bool IsVisibleTo(const StrategyPlayer* player) const = 0;
+    // The player's bit in the system's fifth per-player mask.
+    virtual bool HasPlayerInFifthMask(const StrategyPlayer* player) const = 0;
 };
 
 class IStarFleet : public virtual IMapNode {
@@ -77,6 +93,11 @@ public:
     virtual IMapNode* GetPathOrigin() const = 0;
     // The next node of the path; null when there is none.
     virtual IMapNode* GetPathNext() const = 0;
+
+    // The trade sector the fleet stands in (its other-location kind), or null.
+    virtual TradeSector* GetLocationOther() const = 0;
+    // The sector the fleet is filed in; null clears the link.
+    virtual void SetTradeSectorLink(TradeSector* sector) = 0;
 };
 
 class INodeGraph {
