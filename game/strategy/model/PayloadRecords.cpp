@@ -1,0 +1,118 @@
+#include "game/strategy/model/PayloadRecords.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/RecordFields.h"
+
+namespace {
+
+constexpr RecordField<IntPairFlagRecord> kPairFlagFields[] = {
+    {nullptr, &IntPairFlagRecord::m_A},
+    {nullptr, &IntPairFlagRecord::m_B},
+    {nullptr, &IntPairFlagRecord::m_bFlag},
+};
+
+constexpr RecordField<IntTripleFloatPairRecord> kTripleFloatFields[] = {
+    {nullptr, &IntTripleFloatPairRecord::m_A}, {nullptr, &IntTripleFloatPairRecord::m_B},
+    {nullptr, &IntTripleFloatPairRecord::m_C}, {nullptr, &IntTripleFloatPairRecord::m_D},
+    {nullptr, &IntTripleFloatPairRecord::m_E},
+};
+
+constexpr RecordField<EncounterProgressEntry> kProgressFields[] = {
+    {nullptr, &EncounterProgressEntry::m_Undecided},
+    {nullptr, &EncounterProgressEntry::m_bInBattle},
+    {nullptr, &EncounterProgressEntry::m_TimeLeft},
+};
+
+constexpr RecordField<ConnectionRecord> kConnectionFields[] = {
+    {nullptr, &ConnectionRecord::m_Address},
+    {nullptr, &ConnectionRecord::m_Port},
+    {nullptr, &ConnectionRecord::m_Name},
+    {nullptr, &ConnectionRecord::m_Extra},
+};
+
+constexpr RecordField<AICustomDataRecord> kAIDataFields[] = {
+    {nullptr, &AICustomDataRecord::m_Description},
+    {nullptr, &AICustomDataRecord::m_Value},
+};
+
+} // namespace
+
+void IntPairFlagRecord::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kPairFlagFields);
+}
+
+void IntPairFlagRecord::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kPairFlagFields);
+}
+
+void IntTripleFloatPairRecord::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kTripleFloatFields);
+}
+
+void IntTripleFloatPairRecord::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kTripleFloatFields);
+}
+
+void EncounterProgressEntry::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kProgressFields);
+}
+
+void EncounterProgressEntry::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kProgressFields);
+}
+
+void OneStringRecord::Save(IDataStream& stream)
+{
+    stream.WriteString(nullptr, m_Text.c_str());
+}
+
+void OneStringRecord::Load(IDataStream& stream)
+{
+    StreamReadStdString(stream, nullptr, m_Text);
+}
+
+void ConnectionRecord::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kConnectionFields);
+}
+
+void ConnectionRecord::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kConnectionFields);
+}
+
+void UserNameEntry::Save(IDataStream& stream)
+{
+    stream.WriteString(nullptr, m_Name.c_str());
+    StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Slot), 8);
+    StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Status), 8);
+}
+
+void UserNameEntry::Load(IDataStream& stream)
+{
+    StreamReadStdString(stream, nullptr, m_Name);
+    int8_t value = 0;
+    if (StreamReadInt8(stream, nullptr, &value, 8))
+        m_Slot = static_cast<uint8_t>(value);
+    if (StreamReadInt8(stream, nullptr, &value, 8))
+        m_Status = static_cast<uint8_t>(value);
+}
+
+void AICustomDataRecord::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kAIDataFields);
+}
+
+void AICustomDataRecord::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kAIDataFields);
+    if (m_Description.size() > kMaxDescription)
+        m_Description.resize(kMaxDescription);
+}
