@@ -16,6 +16,7 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/TradeSector.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
@@ -43,6 +44,7 @@ void RegisterDefinitionLabels()
     RegisterPlagueLabels();
     RegisterResearchLabels();
     RegisterTradeLabels();
+    RegisterGenericEventLabels();
 }
 
 const char* QuitSignalName(int signalNumber)
