@@ -46,6 +46,20 @@ bool StreamReadContainer(IDataStream& stream, const char* label, std::vector<int
     return stream.ReadObject(label, &adapter);
 }
 
+bool StreamWriteContainer(IDataStream& stream, const char* label, std::vector<std::string>& container)
+{
+    ValueVectorSerializer<std::string> adapter(container);
+    return stream.WriteObject(label, &adapter);
+}
+
+bool StreamReadContainer(IDataStream& stream, const char* label, std::vector<std::string>* container)
+{
+    if (!container)
+        return stream.ReadObject(label, nullptr);
+    ValueVectorSerializer<std::string> adapter(*container);
+    return stream.ReadObject(label, &adapter);
+}
+
 bool StreamWriteContainer(IDataStream& stream, const char* label, AllianceState& entry)
 {
     AllianceEntrySerializer adapter(entry);

@@ -14,6 +14,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct AllianceState;
@@ -37,9 +38,11 @@ bool StreamReadContainer(IDataStream& stream, const char* label, std::vector<Rec
     return stream.ReadObject(label, &adapter);
 }
 
-// Vectors of 32-bit integers, each element bare.
+// Vectors of 32-bit integers or of strings, each element bare.
 bool StreamWriteContainer(IDataStream& stream, const char* label, std::vector<int32_t>& container);
 bool StreamReadContainer(IDataStream& stream, const char* label, std::vector<int32_t>* container);
+bool StreamWriteContainer(IDataStream& stream, const char* label, std::vector<std::string>& container);
+bool StreamReadContainer(IDataStream& stream, const char* label, std::vector<std::string>* container);
 
 // The alliance entry (group id, alliance word, non-aggression mask) as three
 // ints, alone or as a vector of entries (each an unlabelled child object).

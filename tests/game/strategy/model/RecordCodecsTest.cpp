@@ -51,6 +51,7 @@ public:
     {
         StreamWriteContainer(stream, "obs", m_Records);
         StreamWriteContainer(stream, "ids", m_Ids);
+        StreamWriteContainer(stream, "names", m_Names);
         StreamWriteContainer(stream, "team", m_Team);
         StreamWriteContainer(stream, "teams", m_Teams);
     }
@@ -58,12 +59,14 @@ public:
     {
         StreamReadContainer(stream, "obs", &m_Records);
         StreamReadContainer(stream, "ids", &m_Ids);
+        StreamReadContainer(stream, "names", &m_Names);
         StreamReadContainer(stream, "team", &m_Team);
         StreamReadContainer(stream, "teams", &m_Teams);
     }
 
     std::vector<EncounterProgressEntry> m_Records;
     std::vector<int32_t> m_Ids;
+    std::vector<std::string> m_Names;
     AllianceState m_Team;
     std::vector<AllianceState> m_Teams;
 };
@@ -91,6 +94,7 @@ TEST(RecordContainers, PairsRoundTripOnEveryStream)
     holder.m_Records[1].m_bInBattle = true;
     holder.m_Records[1].m_TimeLeft = 12.5f;
     holder.m_Ids = {4, -9};
+    holder.m_Names = {"SLD_Intang", ""};
     holder.m_Team = {7, 0x3u, 0x10u};
     holder.m_Teams = {{-1, 0, 0}, {2, 5, 6}};
     for (auto kind : kAllStreams) {
@@ -102,6 +106,7 @@ TEST(RecordContainers, PairsRoundTripOnEveryStream)
         EXPECT_TRUE(loaded.m_Records[1].m_bInBattle);
         EXPECT_EQ(loaded.m_Records[1].m_TimeLeft, 12.5f);
         EXPECT_EQ(loaded.m_Ids, holder.m_Ids);
+        EXPECT_EQ(loaded.m_Names, holder.m_Names);
         EXPECT_EQ(loaded.m_Team.m_AllianceId, 7);
         EXPECT_EQ(loaded.m_Team.m_NonAggressionMask, 0x10u);
         ASSERT_EQ(loaded.m_Teams.size(), 2u);
