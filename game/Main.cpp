@@ -1,8 +1,8 @@
 // The program's entry point: one running copy per user, then the application's
 // start-up chain and its frame loop.
 #include "game/app/Application.h"
-#include "platform/QuitSignals.h"
-#include "platform/SingleInstance.h"
+#include "platform/system/QuitSignals.h"
+#include "platform/system/SingleInstance.h"
 
 #include <cstdlib>
 #include <string>

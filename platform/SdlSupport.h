@@ -31,8 +31,4 @@ int VirtualKeyFromSdlKey(SDL_Keycode key, bool sided);
 // from window events.
 void AppendWindowMessages(const SDL_Event& event, SdlMessageContext& context, std::deque<WindowMessage>& out);
 
-// Whether the key or mouse button of a virtual key is held now. The generic
-// VK_SHIFT, VK_CONTROL and VK_MENU are down when either side is.
-bool IsVirtualKeyDown(int virtualKey);
-
 } // namespace platform

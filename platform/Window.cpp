@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
-#include "engine/core/Log.h"
 #include "platform/SdlSupport.h"
+#include "platform/system/PlatformLog.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,6 +1,6 @@
 #include "engine/core/AudioOptions.h"
 
-#include "engine/core/AtomicFileWriter.h"
+#include "platform/system/AtomicFileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptReader.h"
 

@@ -1,7 +1,7 @@
 #include "engine/core/CrashDumpHandler.h"
 
 #include "engine/core/Log.h"
-#include "platform/CrashSignals.h"
+#include "platform/system/CrashSignals.h"
 
 #include <cstring>
 

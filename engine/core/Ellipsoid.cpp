@@ -49,5 +49,11 @@ void EllipsoidFromBounds(const Vec3& minimum, const Vec3& maximum, Ellipsoid& ou
     float v =
         std::sqrt(minimum.z * minimum.z / (t * t) + minimum.y * minimum.y / (u * u) + minimum.x * minimum.x);
     out.m_Radii = Vec3(v, u * v, t * v);
+    // A flat box has no ratio between its sides: fall back to the ellipsoid
+    // through the corners of the same box centred on the origin.
+    if (!std::isfinite(out.m_Radii.x) || !std::isfinite(out.m_Radii.y) || !std::isfinite(out.m_Radii.z)) {
+        const float root3 = std::sqrt(3.0f);
+        out.m_Radii = Vec3(root3 * half.x, root3 * half.y, root3 * half.z);
+    }
     out.m_Orientation = Quat();
 }

@@ -17,5 +17,7 @@ bool RayHitsUnitSphere(const Vec3& origin, const Vec3& direction, float& t);
 // gives values that are not numbers, which count as a miss.
 bool RayHitsEllipsoid(const Vec3& origin, const Vec3& direction, const Ellipsoid& ellipsoid, float& t);
 // An axis-aligned ellipsoid around a box; for a box centred on the origin it runs
-// through the corners (radii are sqrt(3) times the half extents).
+// through the corners (radii are sqrt(3) times the half extents). A box flat
+// along an axis gets those corner radii wherever it lies. Entity bounds use this
+// too: one arithmetic for one value on every machine.
 void EllipsoidFromBounds(const Vec3& minimum, const Vec3& maximum, Ellipsoid& out);

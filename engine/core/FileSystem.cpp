@@ -5,7 +5,7 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathUtil.h"
-#include "platform/ExecutablePath.h"
+#include "platform/system/ExecutablePath.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "engine/core/IniSettings.h"
 
-#include "platform/IniFile.h"
+#include "platform/system/IniFile.h"
 
 #include <strings.h>
 #include <unistd.h>

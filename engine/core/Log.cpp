@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "platform/system/PlatformLog.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +44,17 @@ void FormatAndWrite(FILE* console, const char* prefix, const char* format, va_li
     WriteBoth(console, prefix, buffer);
 }
 
+void PlatformLogSink(const char* text)
+{
+    LogWarning("%s", text);
+}
+
 } // namespace
+
+void RoutePlatformLog()
+{
+    platform::SetLogSink(PlatformLogSink);
+}
 
 void LogWarning(const char* format, ...)
 {

@@ -22,6 +22,10 @@ void SetConsoleVerbosity(unsigned verbosity);
 unsigned GetConsoleVerbosity();
 bool IsVerbosityBelow(unsigned level);
 
+// Routes the platform layer's warnings through LogWarning, into the session log
+// as well. The application does this first thing at start-up.
+void RoutePlatformLog();
+
 bool OpenSessionLog();
 void CloseSessionLog();
 // The session log's file descriptor, -1 while closed. For the crash handler,

@@ -16,7 +16,7 @@
 //
 // Writing goes to a temporary file that Close renames over the target only when
 // every line was written, so an old file survives a failed or interrupted save.
-#include "engine/core/AtomicFileWriter.h"
+#include "platform/system/AtomicFileWriter.h"
 #include "engine/core/IDataStream.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
-#include "platform/NetworkInterfaces.h"
+#include "platform/system/NetworkInterfaces.h"
 
 #include <enet/enet.h>
 

@@ -1,5 +1,7 @@
 #include "engine/net/FileTransferMessages.h"
 
+#include "engine/net/MessageRegistration.h"
+
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
@@ -111,12 +113,10 @@ void FNMError::Save(IDataStream& stream)
     stream.WriteString(nullptr, m_Error.c_str());
 }
 
-void RegisterFileTransferMessages()
+void OfferFileTransferMessages()
 {
     for (NetMessageType* type :
          {&FNMSendNotify::s_Type, &FNMSendReply::s_Type, &FNMChunk::s_Type, &FNMChunkReply::s_Type,
-          &FNMDone::s_Type, &FNMDoneReply::s_Type, &FNMError::s_Type}) {
-        if (type->m_TypeID < 0)
-            NetMessageRegistry::Register(*type);
-    }
+          &FNMDone::s_Type, &FNMDoneReply::s_Type, &FNMError::s_Type})
+        OfferMessageType(*type);
 }

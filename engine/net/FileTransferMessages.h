@@ -1,7 +1,7 @@
 #pragma once
 // The messages of a file transfer between a lockstep server and one client.
 // Every body starts with the file name and the transfer id; all fields are
-// unlabelled. RegisterAllMessages registers the family.
+// unlabelled. RegisterAllMessages registers the family in its wire order.
 #include "engine/net/NetMessage.h"
 
 #include <cstdint>
@@ -109,6 +109,6 @@ public:
     std::string m_Error;
 };
 
-// Registers the seven classes in their fixed order (FNMSendNotify first); a
-// class that already has an id keeps it. Start-up calls RegisterAllMessages.
-void RegisterFileTransferMessages();
+// Offers the seven classes for their places in the wire order.
+// RegisterAllMessages calls it.
+void OfferFileTransferMessages();

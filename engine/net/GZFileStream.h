@@ -20,7 +20,7 @@
 // A file opened for writing is written beside the target under a temporary
 // name and renamed over it when it closes with every byte written; otherwise
 // the old file stays.
-#include "engine/core/AtomicFileWriter.h"
+#include "platform/system/AtomicFileWriter.h"
 #include "engine/core/IDataStream.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // one static NetMessageType record; registering the record gives the class its
 // type id, which travels on the wire ahead of the body. Ids are the order of
 // registration, so every machine must register the same classes in the same
-// order: each message family has one function that registers its classes
-// explicitly, and RegisterAllMessages (MessageRegistration.h) calls those in
-// wire order at start-up (never static constructors, whose order across files is
+// order: each message family has one function that offers its records, and
+// RegisterAllMessages (MessageRegistration.h) registers them in the one wire
+// order at start-up (never static constructors, whose order across files is
 // unspecified).
 //
 // Each record also says who may send the class to the host; the host checks that
@@ -28,6 +28,7 @@ enum MessageSender : uint8_t {
     SENDER_ANY_CLIENT,   // any connected client
     SENDER_PLAYER_OWNER, // the client that runs the player GetActingPlayer names
     SENDER_SLOT_OWNER,   // the client that runs the slot GetActingSlot names
+    SENDER_HOST_CLIENT,  // the host machine's own client (its lobby and options)
 };
 
 struct NetMessageType {

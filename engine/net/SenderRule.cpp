@@ -21,6 +21,8 @@ bool MaySendOne(const NetClientRecord& from, const NetMessage& message,
         int32_t slot = message.GetActingSlot();
         return resolver && slot >= 0 && resolver->RunsSlot(from, slot);
     }
+    case SENDER_HOST_CLIENT:
+        return resolver && resolver->IsHostClient(from);
     }
     return false;
 }
@@ -52,6 +54,8 @@ const char* MessageSenderName(MessageSender sender)
         return "the player's owner";
     case SENDER_SLOT_OWNER:
         return "the slot's owner";
+    case SENDER_HOST_CLIENT:
+        return "the host's own client";
     }
     return "nobody";
 }

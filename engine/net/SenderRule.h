@@ -19,6 +19,8 @@ public:
     virtual bool RunsPlayer(const NetClientRecord& client, int32_t player) const = 0;
     // True when the client holds that slot.
     virtual bool RunsSlot(const NetClientRecord& client, int32_t slot) const = 0;
+    // True when the client is the host machine's own client.
+    virtual bool IsHostClient(const NetClientRecord& client) const { return false; }
 };
 
 // True when the client may send the message (and whatever it wraps) to the host.

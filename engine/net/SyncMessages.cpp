@@ -1,5 +1,7 @@
 #include "engine/net/SyncMessages.h"
 
+#include "engine/net/MessageRegistration.h"
+
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/net/BitStream.h"
@@ -175,11 +177,9 @@ void NMSyncError::Save(IDataStream& stream)
     stream.WriteInt(nullptr, m_Frame, -1);
 }
 
-void RegisterSyncMessages()
+void OfferSyncMessages()
 {
     for (NetMessageType* type : {&NMLoad::s_Type, &NMLoadComplete::s_Type, &NMCommand::s_Type,
-                                 &NMSyncCheck::s_Type, &NMSyncError::s_Type}) {
-        if (type->m_TypeID < 0)
-            NetMessageRegistry::Register(*type);
-    }
+                                 &NMSyncCheck::s_Type, &NMSyncError::s_Type})
+        OfferMessageType(*type);
 }

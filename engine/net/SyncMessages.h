@@ -115,6 +115,6 @@ public:
     int32_t m_Frame = -1; // the first mismatching frame
 };
 
-// Registers NMLoad, NMLoadComplete, NMCommand, NMSyncCheck and NMSyncError, in
-// this order. Safe to call more than once. Start-up calls RegisterAllMessages.
-void RegisterSyncMessages();
+// Offers NMLoad, NMLoadComplete, NMCommand, NMSyncCheck and NMSyncError for
+// their places in the wire order. RegisterAllMessages calls it.
+void OfferSyncMessages();

@@ -1,5 +1,7 @@
 #include "engine/net/TransportMessages.h"
 
+#include "engine/net/MessageRegistration.h"
+
 #include "engine/core/IDataStream.h"
 
 #include <initializer_list>
@@ -87,11 +89,9 @@ void TNMMessage::Save(IDataStream& stream)
         WriteNetMessage(stream, *m_pMessage);
 }
 
-void RegisterTransportMessages()
+void OfferTransportMessages()
 {
     for (NetMessageType* type :
-         {&TNMHost::s_Type, &TNMConnect::s_Type, &TNMDisconnect::s_Type, &TNMMessage::s_Type}) {
-        if (type->m_TypeID < 0)
-            NetMessageRegistry::Register(*type);
-    }
+         {&TNMHost::s_Type, &TNMConnect::s_Type, &TNMDisconnect::s_Type, &TNMMessage::s_Type})
+        OfferMessageType(*type);
 }

@@ -62,6 +62,6 @@ public:
     NetMessage* m_pMessage = nullptr;
 };
 
-// Registers TNMHost, TNMConnect, TNMDisconnect and TNMMessage, in this order.
-// Safe to call more than once. Start-up calls RegisterAllMessages.
-void RegisterTransportMessages();
+// Offers TNMHost, TNMConnect, TNMDisconnect and TNMMessage for their places in
+// the wire order. RegisterAllMessages calls it.
+void OfferTransportMessages();

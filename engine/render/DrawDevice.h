@@ -52,8 +52,8 @@ struct DeviceCaps {
 };
 
 // The mouse pointer image handed to SetCursor by the pointer code: the image
-// (a shared render resource), its hotspot, and the system cursor (an
-// SDL_Cursor*) shown when the device does not draw the cursor itself.
+// (a shared render resource), its hotspot, and the system cursor (made by the
+// platform layer) shown when the device does not draw the cursor itself.
 struct CursorDesc {
     RefCounted* surface = nullptr;
     int32_t hotspotX = 0;

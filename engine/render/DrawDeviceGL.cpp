@@ -1,9 +1,8 @@
 #include "engine/render/DrawDeviceGL.h"
 
 #include "engine/core/Log.h"
+#include "platform/Video.h"
 #include "platform/Window.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -236,19 +235,19 @@ bool DrawDeviceGL::Init(platform::Window* window, int width, int height, int ref
     }
     TakeGLError();
 
-    const char* vendor = reinterpret_cast<const char*>(gl::GetString(GL_VENDOR));
-    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
-    const char* shading = reinterpret_cast<const char*>(gl::GetString(GL_SHADING_LANGUAGE_VERSION));
+    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* shading = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
     m_Caps.vendor = vendor ? vendor : "";
     m_Caps.renderer = renderer ? renderer : "";
     m_Caps.version = version ? version : "";
-    gl::GetIntegerv(GL_MAJOR_VERSION, &m_Caps.glMajorVersion);
-    gl::GetIntegerv(GL_MINOR_VERSION, &m_Caps.glMinorVersion);
+    glGetIntegerv(GL_MAJOR_VERSION, &m_Caps.glMajorVersion);
+    glGetIntegerv(GL_MINOR_VERSION, &m_Caps.glMinorVersion);
     if (shading)
         sscanf(shading, "%d.%d", &m_Caps.shaderMajorVersion, &m_Caps.shaderMinorVersion);
-    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_Caps.maxTextureSize);
-    gl::GetIntegerv(GL_MAX_SAMPLES, &m_Caps.maxSamples);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_Caps.maxTextureSize);
+    glGetIntegerv(GL_MAX_SAMPLES, &m_Caps.maxSamples);
     TakeGLError();
 
     if (!m_Windowed && !m_Window->SetFullscreen(true, m_Width, m_Height, m_RefreshRate))
@@ -314,13 +313,13 @@ bool DrawDeviceGL::SupportsSamples(int samples) const
     // The implementation may round a count up; only an exact match counts, so
     // the device never gets more samples than it asked for.
     GLuint probe = 0;
-    gl::GenRenderbuffers(1, &probe);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, probe);
-    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, 1, 1);
+    glGenRenderbuffers(1, &probe);
+    glBindRenderbuffer(GL_RENDERBUFFER, probe);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, 1, 1);
     GLint got = -1;
-    gl::GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
-    gl::DeleteRenderbuffers(1, &probe);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &probe);
     return TakeGLError() == GL_NO_ERROR && got == samples;
 }
 
@@ -331,39 +330,39 @@ unsigned DrawDeviceGL::BuildBuffers(int width, int height)
     m_MultiSample =
         ChooseMultiSampleType(m_WantedMultiSample, [this](int samples) { return SupportsSamples(samples); });
 
-    gl::GenRenderbuffers(1, &m_BackColour);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, m_BackColour);
-    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, m_MultiSample, GL_RGBA8, width, height);
-    gl::GenRenderbuffers(1, &m_BackDepth);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, m_BackDepth);
-    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, m_MultiSample, m_DepthFormat, width, height);
-    gl::GenRenderbuffers(1, &m_FrontColour);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, m_FrontColour);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenRenderbuffers(1, &m_BackColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_BackColour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_MultiSample, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &m_BackDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_BackDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_MultiSample, m_DepthFormat, width, height);
+    glGenRenderbuffers(1, &m_FrontColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_FrontColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     GLenum error = TakeGLError();
     if (error != GL_NO_ERROR)
         return error;
 
     GLenum depthAttachment =
         m_DepthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    gl::GenFramebuffers(1, &m_BackFramebuffer);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_BackColour);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, m_BackDepth);
-    GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    glGenFramebuffers(1, &m_BackFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_BackColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, m_BackDepth);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         return status;
 
-    gl::GenFramebuffers(1, &m_FrontFramebuffer);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, m_FrontFramebuffer);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_FrontColour);
-    status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    glGenFramebuffers(1, &m_FrontFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_FrontFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_FrontColour);
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         return status;
     // Nothing has been presented yet: the screen shows black.
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 
     m_BackWidth = width;
     m_BackHeight = height;
@@ -383,9 +382,9 @@ void DrawDeviceGL::DestroyBuffers()
         return;
     GLuint framebuffers[] = {m_BackFramebuffer, m_FrontFramebuffer};
     GLuint renderbuffers[] = {m_BackColour, m_BackDepth, m_FrontColour};
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl::DeleteFramebuffers(2, framebuffers);
-    gl::DeleteRenderbuffers(3, renderbuffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, framebuffers);
+    glDeleteRenderbuffers(3, renderbuffers);
     m_BackFramebuffer = m_FrontFramebuffer = 0;
     m_BackColour = m_BackDepth = m_FrontColour = 0;
     m_BackWidth = m_BackHeight = 0;
@@ -393,17 +392,16 @@ void DrawDeviceGL::DestroyBuffers()
 
 void DrawDeviceGL::BindBackBuffer()
 {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
 }
 
 void DrawDeviceGL::ApplyViewportAndScissor()
 {
     // GL counts rows from the bottom; our rectangles count from the top.
-    gl::Viewport(GLint(m_Viewport.x), m_BackHeight - GLint(m_Viewport.y) - GLint(m_Viewport.height),
-                 GLsizei(m_Viewport.width), GLsizei(m_Viewport.height));
-    gl::DepthRange(m_Viewport.minZ, m_Viewport.maxZ);
-    gl::Scissor(m_Scissor.x, m_BackHeight - m_Scissor.y - m_Scissor.height, m_Scissor.width,
-                m_Scissor.height);
+    glViewport(GLint(m_Viewport.x), m_BackHeight - GLint(m_Viewport.y) - GLint(m_Viewport.height),
+               GLsizei(m_Viewport.width), GLsizei(m_Viewport.height));
+    glDepthRange(m_Viewport.minZ, m_Viewport.maxZ);
+    glScissor(m_Scissor.x, m_BackHeight - m_Scissor.y - m_Scissor.height, m_Scissor.width, m_Scissor.height);
 }
 
 DrawDeviceGL::Cooperation DrawDeviceGL::TestCooperativeLevel() const
@@ -516,23 +514,23 @@ void DrawDeviceGL::Present()
     if (m_Lost || m_BackFramebuffer == 0)
         return;
     TakeGLError();
-    bool scissor = gl::IsEnabled(GL_SCISSOR_TEST);
-    gl::Disable(GL_SCISSOR_TEST);
+    bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
     // Resolve into the front buffer, then show it in the window.
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_FrontFramebuffer);
-    gl::BlitFramebuffer(0, 0, m_BackWidth, m_BackHeight, 0, 0, m_BackWidth, m_BackHeight, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_FrontFramebuffer);
+    glBlitFramebuffer(0, 0, m_BackWidth, m_BackHeight, 0, 0, m_BackWidth, m_BackHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     int windowWidth, windowHeight;
     m_Window->GetDrawableSize(windowWidth, windowHeight);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m_FrontFramebuffer);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_FrontFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     bool sameSize = windowWidth == m_BackWidth && windowHeight == m_BackHeight;
-    gl::BlitFramebuffer(0, 0, m_BackWidth, m_BackHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                        sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, m_BackWidth, m_BackHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     m_Window->SwapBuffers();
     if (scissor)
-        gl::Enable(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
     BindBackBuffer();
 
     GLenum error = TakeGLError();
@@ -565,30 +563,30 @@ void DrawDeviceGL::Clear(const float* rgba, uint32_t flags)
     GLboolean depthMask;
     GLint stencilMask;
     GLint scissorBox[4];
-    gl::GetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-    gl::GetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    gl::GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-    gl::GetIntegerv(GL_SCISSOR_BOX, scissorBox);
-    bool scissor = gl::IsEnabled(GL_SCISSOR_TEST);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    bool scissor = glIsEnabled(GL_SCISSOR_TEST);
 
-    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl::DepthMask(GL_TRUE);
-    gl::StencilMask(0xFF);
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(GLint(m_Viewport.x), m_BackHeight - GLint(m_Viewport.y) - GLint(m_Viewport.height),
-                GLsizei(m_Viewport.width), GLsizei(m_Viewport.height));
-    gl::ClearColor(float((packed >> 16) & 0xFF) / 255.0f, float((packed >> 8) & 0xFF) / 255.0f,
-                   float(packed & 0xFF) / 255.0f, float(packed >> 24) / 255.0f);
-    gl::ClearDepth(1.0);
-    gl::ClearStencil(0);
-    gl::Clear(mask);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(m_Viewport.x), m_BackHeight - GLint(m_Viewport.y) - GLint(m_Viewport.height),
+              GLsizei(m_Viewport.width), GLsizei(m_Viewport.height));
+    glClearColor(float((packed >> 16) & 0xFF) / 255.0f, float((packed >> 8) & 0xFF) / 255.0f,
+                 float(packed & 0xFF) / 255.0f, float(packed >> 24) / 255.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(mask);
 
-    gl::ColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-    gl::DepthMask(depthMask);
-    gl::StencilMask(GLuint(stencilMask));
-    gl::Scissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glDepthMask(depthMask);
+    glStencilMask(GLuint(stencilMask));
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     if (!scissor)
-        gl::Disable(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
     if (TakeGLError() != GL_NO_ERROR)
         LogWarning("DrawDevice: clear failed\n");
 }
@@ -638,10 +636,10 @@ bool DrawDeviceGL::UnregisterClient(IDeviceClient* client)
 bool DrawDeviceGL::ReadColour(GLuint framebuffer, std::vector<uint8_t>& pixels)
 {
     pixels.assign(size_t(m_BackWidth) * size_t(m_BackHeight) * 4, 0);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    gl::ReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::ReadPixels(0, 0, m_BackWidth, m_BackHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_BackWidth, m_BackHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     BindBackBuffer();
     return TakeGLError() == GL_NO_ERROR;
 }
@@ -661,26 +659,26 @@ bool DrawDeviceGL::SaveBackBufferToTGA(int renderTargetIndex, const char* fileNa
     } else {
         // A multisampled buffer is resolved into a plain one first.
         GLuint colour = 0, framebuffer = 0;
-        gl::GenRenderbuffers(1, &colour);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
-        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_BackWidth, m_BackHeight);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
-        gl::GenFramebuffers(1, &framebuffer);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_BackWidth, m_BackHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         bool ok = status == GL_FRAMEBUFFER_COMPLETE;
         if (!ok) {
             LogWarning("SaveBackBufferToTGA:  CreateRenderTarget failed:  %s\n",
                        FramebufferStatusName(status));
         } else {
-            bool scissor = gl::IsEnabled(GL_SCISSOR_TEST);
-            gl::Disable(GL_SCISSOR_TEST);
-            gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
-            gl::BlitFramebuffer(0, 0, m_BackWidth, m_BackHeight, 0, 0, m_BackWidth, m_BackHeight,
-                                GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
+            glBlitFramebuffer(0, 0, m_BackWidth, m_BackHeight, 0, 0, m_BackWidth, m_BackHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
             if (scissor)
-                gl::Enable(GL_SCISSOR_TEST);
+                glEnable(GL_SCISSOR_TEST);
             GLenum error = TakeGLError();
             if (error != GL_NO_ERROR) {
                 LogWarning("SaveBackBufferToTGA:  StretchRect failed:  %s\n", GLErrorName(error));
@@ -691,8 +689,8 @@ bool DrawDeviceGL::SaveBackBufferToTGA(int renderTargetIndex, const char* fileNa
             }
         }
         BindBackBuffer();
-        gl::DeleteFramebuffers(1, &framebuffer);
-        gl::DeleteRenderbuffers(1, &colour);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &colour);
         if (!ok)
             return false;
     }
@@ -761,13 +759,13 @@ void DrawDeviceGL::SetScissorRect(const Rect* rect)
 bool DrawDeviceGL::GetDepthWrite() const
 {
     GLboolean enabled = GL_TRUE;
-    gl::GetBooleanv(GL_DEPTH_WRITEMASK, &enabled);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &enabled);
     return enabled == GL_TRUE;
 }
 
 void DrawDeviceGL::SetDepthWrite(bool enabled)
 {
-    gl::DepthMask(enabled ? GL_TRUE : GL_FALSE);
+    glDepthMask(enabled ? GL_TRUE : GL_FALSE);
 }
 
 void DrawDeviceGL::SetCursor(const CursorDesc* cursor)
@@ -779,7 +777,7 @@ void DrawDeviceGL::SetCursor(const CursorDesc* cursor)
         m_CursorHotspotX = cursor->hotspotX;
         m_CursorHotspotY = cursor->hotspotY;
         if (!m_DeviceCursor && cursor->systemCursor)
-            SDL_SetCursor(static_cast<SDL_Cursor*>(cursor->systemCursor));
+            platform::SetSystemCursor(cursor->systemCursor);
     } else {
         m_CursorHotspotX = 0;
         m_CursorHotspotY = 0;

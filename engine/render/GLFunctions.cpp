@@ -1,47 +1,26 @@
 #include "engine/render/GLFunctions.h"
 
 #include "engine/core/Log.h"
-
-#include <SDL2/SDL.h>
-
-namespace gl {
-
-#define QV_GL_DEFINE(type, name, symbol) type name = nullptr;
-QV_GL_FUNCTION_LIST(QV_GL_DEFINE)
-#undef QV_GL_DEFINE
-
-} // namespace gl
+#include "platform/GLContext.h"
 
 namespace {
 
 bool s_Loaded = false;
 
-void ClearGLFunctions()
-{
-#define QV_GL_CLEAR(type, name, symbol) gl::name = nullptr;
-    QV_GL_FUNCTION_LIST(QV_GL_CLEAR)
-#undef QV_GL_CLEAR
-    s_Loaded = false;
-}
-
 } // namespace
 
 bool LoadGLFunctions()
 {
-    if (SDL_GL_GetCurrentContext() == nullptr) {
+    s_Loaded = false;
+    // Epoxy would end the process on a call without a current context.
+    if (!platform::HasCurrentGLContext()) {
         LogWarning("LoadGLFunctions: no current GL context\n");
-        ClearGLFunctions();
         return false;
     }
-#define QV_GL_LOAD(type, name, symbol)                                                                       \
-    gl::name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol));                                       \
-    if (gl::name == nullptr) {                                                                               \
-        LogWarning("LoadGLFunctions: %s not available\n", #symbol);                                          \
-        ClearGLFunctions();                                                                                  \
-        return false;                                                                                        \
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        LogWarning("LoadGLFunctions: OpenGL 3.3 not available (version %d)\n", epoxy_gl_version());
+        return false;
     }
-    QV_GL_FUNCTION_LIST(QV_GL_LOAD)
-#undef QV_GL_LOAD
     s_Loaded = true;
     return true;
 }
@@ -81,9 +60,9 @@ GLenum TakeGLError()
 {
     if (!s_Loaded)
         return GL_NO_ERROR;
-    GLenum first = gl::GetError();
+    GLenum first = glGetError();
     // The queue holds at most one error per flag; a handful of reads empties it.
-    for (int i = 0; i < 16 && gl::GetError() != GL_NO_ERROR; ++i) {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     return first;
 }

@@ -1,6 +1,5 @@
 #include "engine/render/Sprite.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
 
@@ -8,10 +7,8 @@ namespace {
 DrawDevice* s_pSpriteDevice = nullptr;
 }
 
-bool InitSpriteInterface()
+bool InitSpriteInterface(DrawDevice* device)
 {
-    IApplication* application = IApplication::Get();
-    DrawDevice* device = application ? application->GetDrawDevice() : nullptr;
     if (!device) {
         LogWarning("InitSpriteInterface: no draw device\n");
         return false;
@@ -22,9 +19,9 @@ bool InitSpriteInterface()
     return true;
 }
 
-bool InitSprites()
+bool InitSprites(DrawDevice* device)
 {
-    return InitSpriteInterface();
+    return InitSpriteInterface(device);
 }
 
 void ShutdownSprites()

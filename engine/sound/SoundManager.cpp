@@ -1,9 +1,8 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/AudioOptions.h"
 #include "engine/core/Log.h"
-#include "platform/StderrCapture.h"
+#include "platform/system/StderrCapture.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -74,7 +73,7 @@ void SoundManager::SetListenerMatrix(const float* matrix)
     alListenerfv(AL_ORIENTATION, orientation);
 }
 
-bool SoundManager::Init()
+bool SoundManager::Init(AudioOptions& options)
 {
     if (s_bInitialized)
         return true;
@@ -88,13 +87,7 @@ bool SoundManager::Init()
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     }
 
-    AudioOptions options;
-    IApplication* application = IApplication::Get();
-    if (application)
-        options = application->GetAudioOptions();
     options.ClearWithoutSound(s_pSoundManager != nullptr);
-    if (application)
-        application->SetAudioOptions(options);
 
     SetCategoryVolume(1, options.m_SFXVolume);
     SetCategoryVolume(2, options.m_SFXVolume);

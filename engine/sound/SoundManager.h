@@ -5,6 +5,7 @@
 // volume of the audio settings becomes 0 and sound requests do nothing.
 #include <cstdint>
 
+class AudioOptions;
 struct ALCdevice_struct;
 struct ALCcontext_struct;
 
@@ -17,10 +18,11 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    // Creates the manager, opens the default device and applies the
-    // application's audio settings. False only when the manager cannot be made;
-    // a missing device takes the silent path and still returns true.
-    static bool Init();
+    // Creates the manager, opens the default device and applies the given audio
+    // settings; on the silent path every volume of options becomes 0 (the caller
+    // keeps them). False only when the manager cannot be made; a missing device
+    // takes the silent path and still returns true.
+    static bool Init(AudioOptions& options);
     static void Shutdown();
     // The manager, null while there is none (silent, or before Init).
     static SoundManager* Get();

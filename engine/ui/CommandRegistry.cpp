@@ -1,7 +1,7 @@
 #include "engine/ui/CommandRegistry.h"
 
 #include "engine/ui/KeyMap.h"
-#include "platform/SdlSupport.h"
+#include "platform/KeyState.h"
 
 namespace {
 

@@ -17,10 +17,12 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/GameTimerState.h"
+#include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TradeSector.h"
-#include "platform/QuitSignals.h"
-#include "platform/SingleInstance.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/Window.h"
+#include "platform/system/SingleInstance.h"
 
 #include <signal.h>
 #include <strings.h>
@@ -43,6 +45,7 @@ void RegisterDefinitionLabels()
     RegisterSharedLabels();
     RegisterPlagueLabels();
     RegisterResearchLabels();
+    RegisterTimerChangeLabels();
     RegisterTradeLabels();
     RegisterGenericEventLabels();
 }
@@ -78,7 +81,9 @@ bool Application::MaySleepWhenInactive()
 bool Application::OnStartup()
 {
     // Message ids are registration order: every machine registers the same list
-    // before anything can reach the network.
+    // before anything can reach the network. The game's families offer their
+    // classes first; the rest of the list keeps its places.
+    OfferStrategyMessages();
     RegisterAllMessages();
 
     // The string table comes before the definitions, which check that their
@@ -101,7 +106,7 @@ bool Application::OnStartup()
         return false;
 
     LogPrint(4, "Initializing SoundSystem...\n");
-    if (!SoundManager::Init())
+    if (!SoundManager::Init(m_AudioOptions))
         return false;
 
     LogPrint(4, "Initializing BadgeDictionary...\n");

@@ -2,7 +2,7 @@
 // The game's application object: the engine's application with the game's
 // start-up configuration, its start-up and shutdown work, its frame update and
 // its render hook.
-#include "engine/core/Application.h"
+#include "engine/core/app/Application.h"
 
 #include <memory>
 #include <string>

@@ -12,6 +12,7 @@
 #include "game/defs/TechTree.h"
 #include "game/strategy/model/AIRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/PlayerRecords.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/ShipRecords.h"
@@ -262,6 +263,7 @@ public:
     std::vector<ShipDesign*> m_Designs;          // "NumDes"
     std::vector<ShipDesign*> m_LegacyDesigns;    // "NumLeg"
     std::unique_ptr<AIRecord> m_pAIRecord;       // "AIR"
+    CommMessageList m_CommMessages;              // "comms"
     StrategyIdMap m_AIEnforce;                   // "AIEnf"
     std::vector<int32_t> m_ExcludedWeapons;      // "NWeapXcl"
 

@@ -65,4 +65,25 @@ TEST(Ellipsoid, FromBoundsPassesThroughTheCorners)
     EXPECT_EQ(e.m_Centre.z, 7.0f);
 }
 
+TEST(Ellipsoid, FlatBoundsGetTheCornerRadii)
+{
+    const float root3 = std::sqrt(3.0f);
+    const struct {
+        Vec3 minimum;
+        Vec3 maximum;
+    } kCases[] = {
+        {Vec3(2, -1, 0), Vec3(2, 1, 4)},  // flat along x
+        {Vec3(-1, 0, -3), Vec3(1, 0, 3)}, // flat along y, through the origin
+        {Vec3(-1, -2, 5), Vec3(1, 2, 5)}, // flat along z
+        {Vec3(0, 0, 0), Vec3(0, 0, 0)},   // a point
+    };
+    for (const auto& c : kCases) {
+        Ellipsoid e;
+        EllipsoidFromBounds(c.minimum, c.maximum, e);
+        EXPECT_EQ(e.m_Radii.x, root3 * ((c.maximum.x - c.minimum.x) * 0.5f));
+        EXPECT_EQ(e.m_Radii.y, root3 * ((c.maximum.y - c.minimum.y) * 0.5f));
+        EXPECT_EQ(e.m_Radii.z, root3 * ((c.maximum.z - c.minimum.z) * 0.5f));
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "platform/system/PlatformLog.h"
 
 #include "TestSupport.h"
 
@@ -72,6 +73,23 @@ TEST_F(LogTest, AlertWritesPercentSignsLiterally)
     Alert("%s", "value %d of %s\n");
     EXPECT_EQ(err.Text(), "Warning: Brim Alert: value %d of %s\n");
     EXPECT_EQ(SessionLog(), "Warning: Brim Alert: value %d of %s\n");
+}
+
+TEST_F(LogTest, PlatformWarningsReachTheSessionLogOnceRouted)
+{
+    {
+        qvtest::CaptureFd err(2);
+        platform::LogWarning("before %d\n", 1);
+        EXPECT_EQ(err.Text(), "Warning: before 1\n");
+    }
+    EXPECT_EQ(SessionLog(), "");
+
+    RoutePlatformLog();
+    qvtest::CaptureFd err(2);
+    platform::LogWarning("Window::Create: %s 100%%\n", "no video");
+    platform::SetLogSink(nullptr);
+    EXPECT_EQ(err.Text(), "Warning: Window::Create: no video 100%\n");
+    EXPECT_EQ(SessionLog(), "Warning: Window::Create: no video 100%\n");
 }
 
 TEST_F(LogTest, SessionLogIsTruncatedWhenReopened)

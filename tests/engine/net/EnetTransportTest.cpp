@@ -4,7 +4,7 @@
 #include "LockstepTestSupport.h"
 #include "NetTestSupport.h"
 
-#include "platform/NetworkInterfaces.h"
+#include "platform/system/NetworkInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "engine/net/BitStream.h"
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetPackets.h"
+#include "engine/net/SyncMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <deque>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -107,12 +109,44 @@ TEST(NetMessageTest, WriteAndReadBackThroughTheWirePattern)
     EXPECT_EQ(ReadFramedMessage(unknown, 4, registry), nullptr);
 }
 
-// Ids travel on the wire: the families' order and every class's place in it are
-// fixed, and so is who may send each class to the host.
+// Ids travel on the wire: every class's place in the one order is fixed, and so
+// is who may send each engine class to the host. Names nobody offered keep their
+// place as placeholders that can never be created.
 TEST(NetMessageTest, AllMessagesRegisterInWireOrder)
 {
     RegisterAllMessages();
     RegisterAllMessages(); // a second call changes nothing
+    const NetMessageRegistry& registry = NetMessageRegistry::Global();
+    ASSERT_GE(registry.GetCount(), kWireMessageCount);
+
+    const std::pair<int32_t, const char*> pinned[] = {
+        {0, "CombatCommandSetPlayerAI"},
+        {21, "CombatCommandSetAEAutoFire"},
+        {22, "CNMUpdate"},
+        {29, "CNMClientNotResponding"},
+        {30, "SNMSlotInit"},
+        {44, "SNMJoin"},
+        {68, "SNMEndTurn"},
+        {86, "SNMTurnInfo"},
+        {87, "SNMGenericEvent"},
+    };
+    for (const auto& [id, name] : pinned) {
+        ASSERT_NE(registry.FindType(id), nullptr) << id;
+        EXPECT_STREQ(registry.FindType(id)->m_pName, name) << "id " << id;
+        EXPECT_STREQ(GetWireMessageName(id), name);
+    }
+    EXPECT_EQ(GetWireMessageName(-1), nullptr);
+    EXPECT_EQ(GetWireMessageName(kWireMessageCount), nullptr);
+    for (int32_t id = 0; id < 88; ++id) {
+        const NetMessageType* type = registry.FindType(id);
+        ASSERT_NE(type, nullptr) << id;
+        EXPECT_STREQ(type->m_pName, GetWireMessageName(id));
+        // The engine's tests offer none of the game's families.
+        EXPECT_TRUE(IsPlaceholderMessage(id)) << type->m_pName;
+        EXPECT_EQ(type->m_Sender, SENDER_HOST) << type->m_pName;
+        EXPECT_EQ(registry.CreateMessage(id), nullptr) << "a placeholder is never created: " << type->m_pName;
+    }
+
     struct Expected {
         const char* name;
         MessageSender sender;
@@ -134,15 +168,40 @@ TEST(NetMessageTest, AllMessagesRegisterInWireOrder)
         {"TNMDisconnect", SENDER_ANY_CLIENT},
         {"TNMMessage", SENDER_ANY_CLIENT},
     };
-    const NetMessageRegistry& registry = NetMessageRegistry::Global();
-    ASSERT_GE(registry.GetCount(), static_cast<int32_t>(std::size(expected)));
-    for (int32_t id = 0; id < static_cast<int32_t>(std::size(expected)); ++id) {
+    static_assert(88 + std::size(expected) == kWireMessageCount);
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(expected)); ++i) {
+        const int32_t id = 88 + i;
         const NetMessageType* type = registry.FindType(id);
         ASSERT_NE(type, nullptr) << id;
-        EXPECT_STREQ(type->m_pName, expected[id].name) << "id " << id;
-        EXPECT_EQ(type->m_Sender, expected[id].sender) << type->m_pName;
+        EXPECT_STREQ(type->m_pName, expected[i].name) << "id " << id;
+        EXPECT_STREQ(GetWireMessageName(id), expected[i].name);
+        EXPECT_EQ(type->m_Sender, expected[i].sender) << type->m_pName;
+        EXPECT_FALSE(IsPlaceholderMessage(id));
         NetMessagePtr made(registry.CreateMessage(id));
         ASSERT_NE(made, nullptr) << type->m_pName;
         EXPECT_EQ(&made->GetType(), type) << "the factory makes its own class";
     }
+}
+
+// A family offers its records by name; names outside the order, a second record
+// for a name and offers after registration are refused.
+TEST(NetMessageTest, OffersAreCheckedAgainstTheWireOrder)
+{
+    RegisterAllMessages();
+    nettest::LogCapture log;
+    NetMessageType stranger("NMStranger", &NMPing::CreateInstance, SENDER_ANY_CLIENT);
+    EXPECT_FALSE(OfferMessageType(stranger));
+    EXPECT_NE(log.Text().find("OfferMessageType: NMStranger is not in the wire order.\n"), std::string::npos);
+
+    NetMessageType late("SNMChat", &NMPing::CreateInstance, SENDER_ANY_CLIENT);
+    EXPECT_FALSE(OfferMessageType(late));
+    EXPECT_NE(
+        log.Text().find("OfferMessageType: SNMChat offered after registration; it stays a placeholder.\n"),
+        std::string::npos);
+    EXPECT_TRUE(IsPlaceholderMessage(61));
+
+    EXPECT_TRUE(OfferMessageType(NMLoad::s_Type)) << "the same record again is harmless";
+    NetMessageType second("NMLoad", &NMPing::CreateInstance, SENDER_ANY_CLIENT);
+    EXPECT_FALSE(OfferMessageType(second));
+    EXPECT_EQ(NetMessageRegistry::Global().FindType(88), &NMLoad::s_Type);
 }

@@ -38,20 +38,30 @@ public:
     {
         return client.m_Address == "A" && slot == 5;
     }
+    bool IsHostClient(const NetClientRecord& client) const override { return client.m_Address == "H"; }
+};
+
+// A resolver that knows players and slots but not the host's client.
+class PlayerOnlyResolver : public IMessageSenderResolver {
+public:
+    bool RunsPlayer(const NetClientRecord&, int32_t) const override { return true; }
+    bool RunsSlot(const NetClientRecord&, int32_t) const override { return true; }
 };
 
 NetMessageType s_Host("HostOnly", nullptr, SENDER_HOST);
 NetMessageType s_Any("AnyClient", nullptr, SENDER_ANY_CLIENT);
 NetMessageType s_Player("PlayerOwned", nullptr, SENDER_PLAYER_OWNER);
 NetMessageType s_Slot("SlotOwned", nullptr, SENDER_SLOT_OWNER);
+NetMessageType s_HostClient("HostClientOnly", nullptr, SENDER_HOST_CLIENT);
 
 } // namespace
 
 TEST(SenderRuleTest, EachRuleAgainstTheClientThatSentIt)
 {
-    NetClientRecord a, b;
+    NetClientRecord a, b, h;
     a.m_Address = "A";
     b.m_Address = "B";
+    h.m_Address = "H";
     FakeResolver resolver;
     struct Case {
         const NetMessageType* type;
@@ -60,13 +70,15 @@ TEST(SenderRuleTest, EachRuleAgainstTheClientThatSentIt)
         bool withResolver;
         bool allowed;
     } cases[] = {
-        {&s_Host, &a, -1, -1, true, false},   {&s_Any, &a, -1, -1, true, true},
-        {&s_Any, &b, -1, -1, false, true},    {&s_Any, nullptr, -1, -1, true, false},
-        {&s_Player, &a, 2, -1, true, true},   {&s_Player, &b, 2, -1, true, false},
-        {&s_Player, &a, 3, -1, true, false},  {&s_Player, &a, -1, -1, true, false},
-        {&s_Player, &a, 2, -1, false, false}, {&s_Player, &a, -1, 5, true, false},
-        {&s_Slot, &a, -1, 5, true, true},     {&s_Slot, &b, -1, 5, true, false},
-        {&s_Slot, &a, 2, -1, true, false},    {&s_Slot, &a, -1, 5, false, false},
+        {&s_Host, &a, -1, -1, true, false},        {&s_Any, &a, -1, -1, true, true},
+        {&s_Any, &b, -1, -1, false, true},         {&s_Any, nullptr, -1, -1, true, false},
+        {&s_Player, &a, 2, -1, true, true},        {&s_Player, &b, 2, -1, true, false},
+        {&s_Player, &a, 3, -1, true, false},       {&s_Player, &a, -1, -1, true, false},
+        {&s_Player, &a, 2, -1, false, false},      {&s_Player, &a, -1, 5, true, false},
+        {&s_Slot, &a, -1, 5, true, true},          {&s_Slot, &b, -1, 5, true, false},
+        {&s_Slot, &a, 2, -1, true, false},         {&s_Slot, &a, -1, 5, false, false},
+        {&s_HostClient, &h, -1, -1, true, true},   {&s_HostClient, &a, 2, 5, true, false},
+        {&s_HostClient, &h, -1, -1, false, false},
     };
     for (const Case& c : cases) {
         RuleMessage message(*c.type);
@@ -78,6 +90,12 @@ TEST(SenderRuleTest, EachRuleAgainstTheClientThatSentIt)
             << " slot " << c.slot;
         EXPECT_EQ(broken, c.allowed ? nullptr : c.type);
     }
+    // A resolver that does not name the host's client refuses the host-client rule.
+    PlayerOnlyResolver playersOnly;
+    RuleMessage fromHost(s_HostClient);
+    const NetMessageType* broken = nullptr;
+    EXPECT_FALSE(MaySend(&h, fromHost, &playersOnly, broken));
+    EXPECT_STREQ(MessageSenderName(SENDER_HOST_CLIENT), "the host's own client");
 }
 
 TEST(SenderRuleTest, AWrappedMessageMustPassItsOwnRule)

@@ -1,4 +1,5 @@
 #include "engine/sound/SoundManager.h"
+#include "engine/core/AudioOptions.h"
 #include "engine/core/SignalEvent.h"
 #include "engine/sound/Music.h"
 
@@ -44,7 +45,9 @@ TEST(SignalEventTest, WaitTakesTheLowestSignalledEvent)
 TEST(SoundManagerTest, StartsOnTheNullDeviceAndStops)
 {
     // CTest runs the tests with OpenAL's null backend.
-    ASSERT_TRUE(SoundManager::Init());
+    AudioOptions options;
+    ASSERT_TRUE(SoundManager::Init(options));
+    EXPECT_EQ(options.m_MusicVolume, 80.0f);
     EXPECT_TRUE(SoundManager::IsInitialized());
     ASSERT_NE(SoundManager::Get(), nullptr);
     EXPECT_FLOAT_EQ(GetCategoryVolume(6), 80.0f); // music, from the default audio settings
@@ -59,7 +62,11 @@ bool RunsSilentWithoutADevice()
 {
     // No backend of that name: the default device cannot open.
     setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-    if (!SoundManager::Init() || !SoundManager::IsInitialized() || SoundManager::Get())
+    AudioOptions options;
+    if (!SoundManager::Init(options) || !SoundManager::IsInitialized() || SoundManager::Get())
+        return false;
+    // The caller's settings say so too.
+    if (options.m_MasterVolume != 0.0f || options.m_MusicVolume != 0.0f || options.m_SFXVolume != 0.0f)
         return false;
     for (int category = 1; category < kSoundCategoryCount; ++category) {
         if (GetCategoryVolume(category) != 0.0f)

@@ -142,8 +142,9 @@ TEST(GameProcessTest, LabelsMissingFromTheStringTableAreReportedAtStartup)
 {
     qvtest::ScopedTempDir dir;
     WriteSettings("conlevel 4\n");
-    const std::vector<std::string> removed = {"COMMON_PERCENT", "CHATERR_SYSTEMNICK", "PLAGUENAME_NANO",
-                                              "EVENTSUM_RESEARCH_OVERBUDGET", "SPECIESNAME_HUMAN"};
+    const std::vector<std::string> removed = {
+        "COMMON_PERCENT",    "CHATERR_SYSTEMNICK",          "PLAGUENAME_NANO", "EVENTSUM_RESEARCH_OVERBUDGET",
+        "SPECIESNAME_HUMAN", "SYSTEMMSG_TIMECHANGE_NOTIFY", "AIPOLICY_DEFEND", "LOBBY_AIPLAYERNAME"};
     // The folder's own table comes first in the mounts and lacks those rows.
     std::string table;
     size_t dropped = 0;

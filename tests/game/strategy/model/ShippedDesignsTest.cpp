@@ -155,6 +155,9 @@ TEST(ShippedDesigns, ShipChecksumSurvivesEveryStream)
         ids.Remove(&loaded);
         ids.Insert(&ship, shipId);
     }
+    // The map outlives the objects it holds: take them out while they exist.
+    for (NetworkObject* object : std::initializer_list<NetworkObject*>{&ship, &fleet, &design, &owner})
+        ids.Remove(object);
     SetStrategyIDMap(nullptr);
 }
 

@@ -1,373 +1,549 @@
+#include "game/strategy/model/StrategyMessages.h"
+
 #include "ModelTestSupport.h"
-#include "engine/core/FileSystem.h"
+
 #include "engine/core/StringTable.h"
-#include "game/strategy/model/ChatEventMessages.h"
-#include "game/strategy/model/CombatHostMessages.h"
-#include "game/strategy/model/JoinMessages.h"
-#include "game/strategy/model/TurnMessages.h"
+#include "engine/core/TextFileStream.h"
+#include "engine/net/BitStream.h"
+#include "engine/net/MessageRegistration.h"
+#include "engine/net/SyncMessages.h"
+#include "engine/net/WireFuzz.h"
+#include "game/strategy/model/DiplomacyMessages.h"
+#include "game/strategy/model/GameTimerState.h"
+#include "game/strategy/model/SlotMessages.h"
+#include "game/strategy/model/TurnControlMessages.h"
+
+#include "engine/core/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Saves the message into a bit stream and loads a fresh one from it; the
-// whole body must be read.
-template <class Message> void RoundTrip(Message& from, Message& to)
+// The game's start-up order: the strategy family offers its classes, then the
+// whole wire order registers. Once per process.
+void RegisterGameMessages()
 {
+    static const bool s_Done = [] {
+        EXPECT_TRUE(OfferStrategyMessages());
+        RegisterAllMessages();
+        return true;
+    }();
+    (void)s_Done;
+}
+
+std::string SaveBytes(NetMessage& message)
+{
+    BitStream stream;
+    message.Save(stream);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                       static_cast<size_t>(stream.GetSize()));
+}
+
+int32_t BodySize(ISerializable& record)
+{
+    BitStream stream;
+    record.Save(stream);
+    return stream.GetSize();
+}
+
+// A message of each class built so far, with values other than its defaults.
+std::vector<std::function<std::unique_ptr<NetMessage>()>> FilledMessages()
+{
+    auto comm = std::make_shared<std::unique_ptr<CommMessage>>(CreateCommMessage(2));
+    (*comm)->m_CommId = 0x31;
+    (*comm)->m_Sender = 1;
+    (*comm)->m_RecipientMask = 0x6;
+    (*comm)->m_TargetPlayer = 0x52;
+    return {
+        [] {
+            auto m = std::make_unique<SNMSlotSetForcedSpecies>();
+            m->m_ForcedSpecies = 3;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMSlotSetState>();
+            m->m_Slot = 2;
+            m->m_Occupant = 7;
+            m->m_State = 4;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMSlotRemoveClient>();
+            m->m_ClientId = 9;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMSlotMoveClient>();
+            m->m_ClientId = 9;
+            m->m_From = 1;
+            m->m_To = 3;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMSlotReqPW>();
+            m->m_TimeLimit = 180.0f;
+            m->m_Attempts = 3;
+            return m;
+        },
+        [] { return std::make_unique<SNMSlotCancelPWReq>(); },
+        [] { return std::make_unique<SNMSlotPWAccepted>(); },
+        [] {
+            auto m = std::make_unique<SNMSlotPWRejected>();
+            m->m_AttemptsLeft = 2;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMJoinReply>();
+            m->m_Result = SNMJoinReply::kRefused;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMSetPlayerStatus>();
+            m->m_PlayerId = 0x41;
+            m->m_Status = 3;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMMakePlayerAI>();
+            m->m_PlayerId = 0x41;
+            m->m_bComputerControl = false;
+            return m;
+        },
+        [comm] { return std::make_unique<SNMCommMessage>(comm->get()); },
+        [] {
+            auto m = std::make_unique<SNMRemoveCommMessage>();
+            m->m_PlayerId = 0x41;
+            m->m_CommId = 0x51;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMCombatTimeRemaining>();
+            m->m_Encounter = 2;
+            m->m_TimeLeft = 61.5f;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMDoEncounterQuery>();
+            m->m_PlayerId = 0x41;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMKillAI>();
+            m->m_PlayerId = 0x41;
+            return m;
+        },
+        [] { return std::make_unique<SNMResumePlaying>(); },
+        [] { return std::make_unique<SNMResumePlayingReceived>(); },
+        [] {
+            auto m = std::make_unique<SNMAllianceInvite>();
+            m->m_InviterId = 0x41;
+            m->m_InviteeId = 0x51;
+            m->m_Kind = 2;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMAllianceReply>();
+            m->m_ResponderId = 0x51;
+            m->m_InvitationId = 4;
+            m->m_Answer = 2;
+            m->m_bConfirmed = true;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMAllianceNotify>();
+            m->m_RecipientId = 0x41;
+            m->m_Kind = 5;
+            m->m_OtherId = 0x51;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMLeaveAlliance>();
+            m->m_PlayerId = 0x41;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMLeaveNonAggression>();
+            m->m_PlayerId = 0x41;
+            m->m_OtherId = 0x51;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMCancelAllianceInvite>();
+            m->m_InviterId = 0x41;
+            m->m_InviteeId = 0x51;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMUpdateAlliances>();
+            m->m_PlayerId = 0x41;
+            m->m_Entry.m_AllianceId = 3;
+            m->m_Entry.m_AllianceWord = 0x12;
+            m->m_Entry.m_NonAggressionMask = 0x8;
+            return m;
+        },
+        [] { return std::make_unique<SNMRequestRandomEncounter>(); },
+        [] {
+            auto m = std::make_unique<SNMSetAIPolicy>();
+            m->m_PlayerId = 0x41;
+            m->m_Policy = 1;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMSetTimers>();
+            m->m_Timers.m_StrategyTurnLimit = 300.0f;
+            m->m_Timers.m_QueryExtraTime = 5.0f;
+            return m;
+        },
+        [] {
+            auto m = std::make_unique<SNMTurnInfo>();
+            m->m_Info.SetStrategyPhase(95.0f, 2, 5);
+            return m;
+        },
+    };
+}
+
+TEST(StrategyMessages, EachMessageReadsBackAsItsOwnClassThroughTheRegistry)
+{
+    RegisterGameMessages();
+    const NetMessageRegistry& registry = NetMessageRegistry::Global();
+    int32_t built = 0;
+    for (const auto& make : FilledMessages()) {
+        std::unique_ptr<NetMessage> message = make();
+        const NetMessageType& type = message->GetType();
+        EXPECT_STREQ(GetWireMessageName(type.m_TypeID), type.m_pName) << "its place in the wire order";
+        EXPECT_EQ(registry.FindType(type.m_TypeID), &type);
+        EXPECT_FALSE(IsPlaceholderMessage(type.m_TypeID)) << type.m_pName;
+
+        BitStream out;
+        ASSERT_TRUE(WriteNetMessage(out, *message));
+        BitStream in(out.GetData(), out.GetSize());
+        NetMessagePtr read = ReadNetMessage(in);
+        ASSERT_NE(read, nullptr) << type.m_pName;
+        EXPECT_EQ(&read->GetType(), &type) << type.m_pName;
+        EXPECT_EQ(SaveBytes(*read), SaveBytes(*message)) << type.m_pName;
+        EXPECT_EQ(in.GetRemaining(), 0) << type.m_pName;
+        if (!SaveBytes(*message).empty()) {
+            EXPECT_NE(SaveBytes(*message), SaveBytes(*NetMessagePtr(registry.CreateMessage(type.m_TypeID))))
+                << type.m_pName << " was filled with its defaults";
+        }
+        ++built;
+    }
+    EXPECT_EQ(built, 29);
+    EXPECT_EQ(SNMTurnInfo::s_Type.m_TypeID, 86);
+    EXPECT_EQ(SNMSlotSetForcedSpecies::s_Type.m_TypeID, 31);
+    EXPECT_EQ(SNMCommMessage::s_Type.m_TypeID, 57);
+    EXPECT_EQ(SNMSetTimers::s_Type.m_TypeID, 85);
+    EXPECT_EQ(NMLoad::s_Type.m_TypeID, 88);
+    EXPECT_STREQ(registry.FindType(30)->m_pName, "SNMSlotInit");
+    EXPECT_EQ(registry.CreateMessage(30), nullptr) << "not built yet: a placeholder";
+}
+
+// Empty bodies write nothing; the records keep their defaults from a cut body.
+TEST(StrategyMessages, DefaultsAndShortBodies)
+{
+    SNMSlotReqPW request;
+    EXPECT_EQ(request.m_TimeLimit, FLT_MAX);
+    EXPECT_EQ(request.m_Attempts, 2147483647);
+    SNMSlotCancelPWReq cancel;
+    EXPECT_EQ(BodySize(cancel), 0);
+    SNMResumePlaying resume;
+    EXPECT_EQ(BodySize(resume), 0);
+    SNMAllianceReply reply;
+    EXPECT_EQ(reply.m_Answer, 1);
+    EXPECT_EQ(BodySize(reply), 13);
+    SNMUpdateAlliances update;
+    EXPECT_EQ(update.m_Entry.m_AllianceId, -1);
+    EXPECT_EQ(BodySize(update), 16);
+    SNMSetAIPolicy policy;
+    EXPECT_EQ(policy.m_Policy, 2);
+
+    SNMSlotSetState state;
+    state.m_Slot = 4;
+    state.m_Occupant = 5;
+    state.m_State = 3;
     BitStream out;
-    from.Save(out);
-    EXPECT_FALSE(out.HasFailed()) << from.GetType().m_pName;
-    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
-    to.Load(in);
-    EXPECT_FALSE(in.HasFailed()) << from.GetType().m_pName;
-    EXPECT_EQ(in.GetRemaining(), 0) << from.GetType().m_pName;
+    state.Save(out);
+    BitStream cut(out.GetData(), 4);
+    SNMSlotSetState read;
+    {
+        modeltest::LogCapture quiet;
+        read.Load(cut);
+    }
+    EXPECT_EQ(read.m_Slot, 4);
+    EXPECT_EQ(read.m_Occupant, -1) << "a field past the end keeps its default";
+    EXPECT_EQ(read.m_State, -1);
+    EXPECT_TRUE(cut.HasFailed());
+
+    EXPECT_TRUE(SNMJoinReply().m_Result != 0) << "only an accepted join reads 0";
+    SNMJoinReply accepted;
+    accepted.m_Result = SNMJoinReply::kAccepted;
+    EXPECT_TRUE(accepted.IsAccepted());
 }
 
-// An orders record for the tests: the player id and one value.
-class TestOrders : public ITurnOrders {
-public:
-    int32_t GetPlayerId() const override { return m_PlayerId; }
-    void Save(IDataStream& stream) override
-    {
-        stream.WriteInt(nullptr, m_PlayerId);
-        stream.WriteInt(nullptr, m_Value);
-    }
-    void Load(IDataStream& stream) override
-    {
-        stream.ReadInt(nullptr, m_PlayerId);
-        stream.ReadInt(nullptr, m_Value);
-    }
-    int32_t m_PlayerId = 0;
-    int32_t m_Value = 0;
-};
-
-TEST(StrategyMessages, DefaultsOfTheMessages)
+TEST(StrategyMessages, TurnPhaseInfoWritesThePhaseFields)
 {
-    SNMJoin join;
-    EXPECT_EQ(join.m_ProfileId, -1);
-    EXPECT_FALSE(join.m_bHost);
-    SNMHostCombat host;
-    EXPECT_EQ(host.m_EncounterIndex, -1);
-    EXPECT_EQ(host.m_Latency, 1.0f);
-    EXPECT_TRUE(host.m_bSyncCheck);
-    EXPECT_FALSE(host.m_bSyncLog);
-    EXPECT_EQ(SNMJoinCombat().m_PlayerId, -1);
-    EXPECT_EQ(SNMAllianceInviteChat().m_InvitationId, -1);
-    EXPECT_EQ(SNMUserNames().m_OwnIndex, -1);
-    EXPECT_EQ(SNMRunAI().m_PlayerId, 0);
-    EXPECT_EQ(SNMEncounterResults().m_EncounterIndex, -1);
-    EXPECT_EQ(SNMEncounterQueryResults().m_PlayerId, -1);
-    EXPECT_EQ(SNMGenericEvent().m_EventKind, 0);
-}
+    TurnPhaseInfo info;
+    EXPECT_EQ(info.m_StrategyTime, FLT_MAX);
+    EXPECT_EQ(BodySize(info), 4);
+    info.m_Phase = TurnPhaseInfo::PHASE_QUERY;
+    EXPECT_EQ(BodySize(info), 4);
+    info.SetStrategyPhase(12.0f, 1, 3);
+    EXPECT_EQ(BodySize(info), 16);
+    info.SetCombatPhase({}, 240.0f, 2, 3);
+    EXPECT_EQ(BodySize(info), 20);
+    info.m_Phase = 9;
+    EXPECT_EQ(BodySize(info), 4);
 
-TEST(StrategyMessages, EveryMessageRoundTripsABitStream)
-{
-    {
-        SNMJoin from, to;
-        from.m_ProfileId = 12;
-        from.m_ProfileName = "Ann";
-        from.m_bHost = true;
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_ProfileName, "Ann");
-        EXPECT_TRUE(to.m_bHost);
-    }
-    {
-        SNMSlotPWAttempt from, to;
-        from.m_Password = "open sesame";
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_Password, "open sesame");
-    }
-    {
-        SNMUserNames from, to;
-        from.m_Users.resize(2);
-        from.m_Users[1].m_Name = "Bo";
-        from.m_Users[1].m_Slot = 4;
-        from.m_OwnIndex = 1;
-        RoundTrip(from, to);
-        ASSERT_EQ(to.m_Users.size(), 2u);
-        EXPECT_EQ(to.m_Users[0].m_Slot, UserNameEntry::kNoSlot);
-        EXPECT_EQ(to.m_Users[1].m_Name, "Bo");
-        EXPECT_EQ(to.m_OwnIndex, 1);
-    }
-    {
-        SNMUpdate from, to;
-        from.m_Alliances = {{3, 1, 2}};
-        from.m_ListB = {9, 8};
-        RoundTrip(from, to);
-        ASSERT_EQ(to.m_Alliances.size(), 1u);
-        EXPECT_EQ(to.m_Alliances[0].m_NonAggressionMask, 2u);
-        EXPECT_TRUE(to.m_ListA.empty());
-        EXPECT_EQ(to.m_ListB, from.m_ListB);
-    }
-    {
-        SNMHostCombat from, to;
-        from.m_EncounterIndex = 2;
-        from.m_SessionKey = "0A1B2C3D";
-        from.m_Latency = 0.25f;
-        from.m_bSyncLog = true;
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_SessionKey, "0A1B2C3D");
-        EXPECT_EQ(to.m_Latency, 0.25f);
-        EXPECT_TRUE(to.m_bSyncLog);
-    }
-    {
-        SNMHostCombatReply from, to;
-        from.m_bSuccess = true;
-        from.m_Connection.m_Address = "192.168.1.5";
-        from.m_Connection.m_Port = 6500;
-        from.m_LocalAddress = "combat-1";
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_Connection.m_Port, 6500);
-        EXPECT_EQ(to.m_LocalAddress, "combat-1");
-    }
-    {
-        SNMLaunchCombat from, to;
-        from.m_EncounterIndex = 1;
-        from.m_Decisions.m_Entries = {{1, 0, 2, 5}};
-        from.m_Clients = {{"combat-1", 33}, {"combat-2", 49}};
-        RoundTrip(from, to);
-        ASSERT_EQ(to.m_Clients.size(), 2u);
-        EXPECT_EQ(to.m_Clients[1].m_PlayerId, 49);
-        EXPECT_EQ(to.m_Decisions.m_Entries[0].m_Value, 5);
-    }
-    {
-        SNMJoinCombat from, to;
-        from.m_Connection.m_Name = "host";
-        from.m_HostName = "Ann";
-        from.m_SessionKey = "FFFF0000";
-        from.m_EncounterIndex = 3;
-        from.m_PlayerId = 17;
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_Connection.m_Name, "host");
-        EXPECT_EQ(to.m_SessionKey, "FFFF0000");
-        EXPECT_EQ(to.m_PlayerId, 17);
-    }
-    {
-        SNMJoinCombatReply from, to;
-        from.m_bSuccess = true;
-        from.m_LocalAddress = "combat-3";
-        RoundTrip(from, to);
-        EXPECT_TRUE(to.m_bSuccess);
-    }
-    {
-        SNMAllCombatDone from, to;
-        from.m_Results.resize(2);
-        from.m_Results[1].m_Figure2 = 8;
-        RoundTrip(from, to);
-        ASSERT_EQ(to.m_Results.size(), 2u);
-        EXPECT_EQ(to.m_Results[1].m_Figure2, 8);
-    }
-    {
-        SNMEncounterResults from, to;
-        from.m_Result.m_bFlagA = true;
-        from.m_EncounterIndex = 4;
-        RoundTrip(from, to);
-        EXPECT_TRUE(to.m_Result.m_bFlagA);
-        EXPECT_EQ(to.m_EncounterIndex, 4);
-    }
-    {
-        SNMEncounterQueryResults from, to;
-        from.m_PlayerId = 65;
-        from.m_Decisions.m_Entries = {{2, 1, 4, 0}};
-        RoundTrip(from, to);
-        EXPECT_EQ(to.GetActingPlayer(), 65);
-        EXPECT_EQ(to.m_Decisions.m_Entries.size(), 1u);
-    }
-    {
-        SNMEncounterProgress from, to;
-        from.m_Players.resize(3);
-        from.m_Players[2].m_bInBattle = true;
-        RoundTrip(from, to);
-        ASSERT_EQ(to.m_Players.size(), 3u);
-        EXPECT_TRUE(to.m_Players[2].m_bInBattle);
-    }
-    {
-        SNMAIRelationValues from, to;
-        from.m_Values.resize(1);
-        from.m_Values[0].m_E = 0.75f;
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_Values[0].m_E, 0.75f);
-    }
-    {
-        SNMChat from, to;
-        from.m_SenderId = 17;
-        from.m_Channel = SNMChat::CHANNEL_PRIVATE;
-        from.m_Text = "hello";
-        from.m_TargetId = 33;
-        RoundTrip(from, to);
-        EXPECT_EQ(to.GetActingPlayer(), 17);
-        EXPECT_EQ(to.m_TargetId, 33);
-        EXPECT_EQ(to.m_Text, "hello");
-    }
-    {
-        SNMLobbyChat from, to;
-        from.m_Speaker = "Ann (Empress)";
-        from.m_Text = "ready";
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_Speaker, "Ann (Empress)");
-    }
-    {
-        SNMAllianceInviteChat from, to;
-        from.m_SenderId = 5;
-        from.m_Text = "join us";
-        from.m_InvitationId = 2;
-        RoundTrip(from, to);
-        EXPECT_EQ(to.GetActingPlayer(), 5);
-        EXPECT_EQ(to.m_InvitationId, 2);
-    }
-    {
-        SNMRunAI from, to;
-        from.m_PlayerId = 49;
-        from.m_SavedGameName = "Autosave";
-        from.m_bFlag = true;
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_SavedGameName, "Autosave");
-        EXPECT_TRUE(to.m_bFlag);
-    }
-    {
-        SNMUpdateComplete from, to;
-        to.m_AutosaveName = "stale";
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_AutosaveName, "");
-    }
-    {
-        SNMGenericEvent from, to;
-        from.m_EventKind = 5;
-        from.m_Text = "Migrated";
-        RoundTrip(from, to);
-        EXPECT_EQ(to.m_EventKind, 5);
-        EXPECT_EQ(to.m_Text, "Migrated");
-    }
-}
-
-TEST(StrategyMessages, JoinCutAfterTheNameKeepsHostFalse)
-{
+    SNMTurnInfo message;
+    message.m_Info.SetCombatPhase({{2, true, 30.0f}}, 100.0f, 2, 4);
     BitStream out;
-    out.WriteInt(nullptr, 7);
-    out.WriteString(nullptr, "Ann");
-    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
-    SNMJoin join;
-    join.Load(in);
-    EXPECT_EQ(join.m_ProfileId, 7);
-    EXPECT_EQ(join.m_ProfileName, "Ann");
-    EXPECT_FALSE(join.m_bHost);
-    EXPECT_TRUE(in.HasFailed());
-
-    join.m_bHost = true;
-    EXPECT_TRUE(join.IsHostJoin(true));
-    EXPECT_FALSE(join.IsHostJoin(false));
+    message.Save(out);
+    EXPECT_EQ(out.GetSize(), 20);
+    SNMTurnInfo read;
+    BitStream in(out.GetData(), out.GetSize());
+    read.Load(in);
+    EXPECT_EQ(read.m_Info.m_Phase, 3);
+    EXPECT_FLOAT_EQ(read.m_Info.m_CombatTime, 130.0f);
+    EXPECT_EQ(read.m_Info.m_BattlesLeft, 2);
+    EXPECT_EQ(read.m_Info.m_BattlesTotal, 4);
+    EXPECT_EQ(read.m_Info.m_ClientsInBattle, 1);
+    EXPECT_EQ(read.m_Info.m_StrategyTime, FLT_MAX) << "phase 1's fields are not carried";
 }
 
-TEST(StrategyMessages, EndTurnAndInvitationNeedTheirRecordTypes)
-{
-    modeltest::LogCapture log;
-    SNMEndTurn from;
-    from.m_pOrders = std::make_unique<TestOrders>();
-    static_cast<TestOrders*>(from.m_pOrders.get())->m_PlayerId = 65;
-    static_cast<TestOrders*>(from.m_pOrders.get())->m_Value = 3;
-    from.m_IdMap.SetById(0x21, 4);
-    EXPECT_EQ(from.GetActingPlayer(), 65);
-    BitStream out;
-    from.Save(out);
-    {
-        BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
-        SNMEndTurn unknown;
-        unknown.Load(in);
-        EXPECT_TRUE(in.HasFailed());
-        EXPECT_EQ(unknown.GetActingPlayer(), -1);
-    }
-    SNMEndTurn::SetOrdersFactory(
-        []() -> std::unique_ptr<ITurnOrders> { return std::make_unique<TestOrders>(); });
-    SNMEndTurn to;
-    RoundTrip(from, to);
-    EXPECT_EQ(to.GetActingPlayer(), 65);
-    EXPECT_EQ(static_cast<TestOrders*>(to.m_pOrders.get())->m_Value, 3);
-    EXPECT_EQ(to.m_IdMap.GetById(0x21), 4);
-    SNMEndTurn::SetOrdersFactory(nullptr);
-
-    SNMAllianceInviteProgress progress;
-    progress.m_ReceiverId = 3;
-    progress.m_pInvitation = std::make_unique<TestOrders>();
-    SNMAllianceInviteProgress::SetInvitationFactory(
-        []() -> std::unique_ptr<ISerializable> { return std::make_unique<TestOrders>(); });
-    SNMAllianceInviteProgress loaded;
-    RoundTrip(progress, loaded);
-    EXPECT_EQ(loaded.m_ReceiverId, 3);
-    EXPECT_NE(loaded.m_pInvitation, nullptr);
-    SNMAllianceInviteProgress::SetInvitationFactory(nullptr);
-}
-
-TEST(StrategyMessages, RunAIOpensOnlySavedGames)
+TEST(StrategyMessages, CombatEstimateTakesTheClientThatFinishesLast)
 {
     struct Case {
-        const char* name;
-        const char* path; // null: refused
+        std::vector<ClientBattleLoad> clients;
+        float limit;
+        float expected;
+    } cases[] = {
+        {{}, 240.0f, 0.0f},
+        // Fighting its first of three: two more full battles plus the time left.
+        {{{3, true, 50.0f}}, 100.0f, 250.0f},
+        // Waiting for two battles: both in full.
+        {{{2, false, 0.0f}}, 100.0f, 200.0f},
+        // The largest client counts.
+        {{{1, true, 80.0f}, {2, false, 0.0f}, {1, true, 10.0f}}, 60.0f, 120.0f},
+        // A stale report of time left below zero adds nothing.
+        {{{1, true, -5.0f}}, 60.0f, 0.0f},
+        // Battles without a time limit: no limit, not infinity.
+        {{{3, false, 0.0f}}, FLT_MAX, FLT_MAX},
     };
-    const Case cases[] = {
-        {"Autosave", "SavedGames/Autosave"},
-        {"../../etc/passwd", "SavedGames/passwd"},
-        {"C:\\Games\\SavedGames\\Turn 12.sav", "SavedGames/Turn 12.sav"},
-        {"SavedGames/..", nullptr},
-        {"", nullptr},
-        {"dir/", nullptr},
-        {"C:evil", nullptr},
-    };
-    for (const Case& c : cases) {
-        SNMRunAI message;
-        message.m_SavedGameName = c.name;
-        std::string path = "unchanged";
-        EXPECT_EQ(message.GetSavedGamePath(path), c.path != nullptr) << c.name;
-        if (c.path)
-            EXPECT_EQ(path, c.path) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(TurnPhaseInfo::EstimateCombatTime(c.clients, c.limit), c.expected)
+            << c.clients.size() << " clients, limit " << c.limit;
 }
 
-TEST(StrategyMessages, GenericEventsShowTheirTexts)
+TEST(StrategyMessages, CommMessageOwnsWhatItLoaded)
+{
+    SNMCommMessage none;
+    EXPECT_EQ(none.GetKind(), 28);
+    EXPECT_EQ(BodySize(none), 4) << "kind 28 carries no record";
+
+    std::unique_ptr<CommMessage> comm = CreateCommMessage(7);
+    comm->m_CommId = 0x23;
+    comm->m_Sender = 3;
+    comm->m_RecipientMask = 0x5;
+    comm->m_Expiry = 12;
+    comm->m_TargetSystem = 0x91;
+    SNMCommMessage sent(comm.get());
+    EXPECT_EQ(sent.GetMessage(), comm.get()) << "the sender's record stays the sender's";
+    BitStream out;
+    sent.Save(out);
+    EXPECT_EQ(out.GetSize(), 4 + 7 * 4) << "the kind, then the record";
+
+    SNMCommMessage read;
+    BitStream in(out.GetData(), out.GetSize());
+    read.Load(in);
+    ASSERT_NE(read.GetMessage(), nullptr);
+    EXPECT_EQ(read.GetKind(), 7);
+    EXPECT_EQ(read.GetMessage()->GetId(), 0x23);
+    EXPECT_EQ(read.GetMessage()->m_TargetSystem, 0x91u);
+    EXPECT_EQ(SaveBytes(read), SaveBytes(sent));
+
+    // A second load replaces the record it held; the sanitizers see a leak or
+    // a double delete if ownership slips.
+    BitStream again(out.GetData(), out.GetSize());
+    read.Load(again);
+    ASSERT_NE(read.GetMessage(), nullptr);
+    const std::string noneBytes = SaveBytes(none);
+    BitStream empty(noneBytes.data(), static_cast<int32_t>(noneBytes.size()));
+    read.Load(empty);
+    EXPECT_EQ(read.GetMessage(), nullptr);
+
+    // An unknown kind leaves no record and reads no further.
+    BitStream unknown;
+    unknown.WriteInt(nullptr, 26);
+    unknown.WriteInt(nullptr, 99);
+    BitStream unknownIn(unknown.GetData(), unknown.GetSize());
+    {
+        modeltest::LogCapture quiet;
+        read.Load(unknownIn);
+    }
+    EXPECT_EQ(read.GetMessage(), nullptr);
+    EXPECT_EQ(unknownIn.GetRemaining(), 4);
+}
+
+TEST(StrategyMessages, CombatTimeLeftIsNeverNegativeAndOnlyForTheCurrentEncounter)
+{
+    SNMCombatTimeRemaining message;
+    message.m_Encounter = 2;
+    message.SetTimeLeft(240.0f, 250.0f);
+    EXPECT_EQ(message.m_TimeLeft, 0.0f);
+    message.SetTimeLeft(240.0f, 40.0f);
+    EXPECT_EQ(message.m_TimeLeft, 200.0f);
+
+    float stored = 17.0f;
+    EXPECT_FALSE(message.Apply(3, stored));
+    EXPECT_EQ(stored, 17.0f) << "another encounter's report changes nothing";
+    EXPECT_TRUE(message.Apply(2, stored));
+    EXPECT_EQ(stored, 200.0f);
+    message.m_TimeLeft = -3.0f;
+    EXPECT_TRUE(message.Apply(2, stored));
+    EXPECT_EQ(stored, 0.0f);
+}
+
+TEST(StrategyMessages, SenderRulesOfTheFamily)
+{
+    struct Case {
+        const NetMessageType* type;
+        MessageSender sender;
+    } cases[] = {
+        {&SNMSlotSetForcedSpecies::s_Type, SENDER_HOST_CLIENT},
+        {&SNMSlotSetState::s_Type, SENDER_ANY_CLIENT},
+        {&SNMSlotRemoveClient::s_Type, SENDER_HOST},
+        {&SNMSlotMoveClient::s_Type, SENDER_HOST_CLIENT},
+        {&SNMSlotReqPW::s_Type, SENDER_HOST},
+        {&SNMJoinReply::s_Type, SENDER_HOST},
+        {&SNMTurnInfo::s_Type, SENDER_HOST},
+        {&SNMCommMessage::s_Type, SENDER_ANY_CLIENT},
+        {&SNMRemoveCommMessage::s_Type, SENDER_PLAYER_OWNER},
+        {&SNMAllianceInvite::s_Type, SENDER_PLAYER_OWNER},
+        {&SNMAllianceReply::s_Type, SENDER_PLAYER_OWNER},
+        {&SNMAllianceNotify::s_Type, SENDER_HOST},
+        {&SNMLeaveAlliance::s_Type, SENDER_PLAYER_OWNER},
+        {&SNMLeaveNonAggression::s_Type, SENDER_PLAYER_OWNER},
+        {&SNMCancelAllianceInvite::s_Type, SENDER_PLAYER_OWNER},
+        {&SNMUpdateAlliances::s_Type, SENDER_HOST},
+        {&SNMSetPlayerStatus::s_Type, SENDER_HOST},
+        {&SNMMakePlayerAI::s_Type, SENDER_HOST},
+        {&SNMSetAIPolicy::s_Type, SENDER_PLAYER_OWNER},
+        {&SNMSetTimers::s_Type, SENDER_HOST_CLIENT},
+        {&SNMResumePlayingReceived::s_Type, SENDER_ANY_CLIENT},
+        {&SNMRequestRandomEncounter::s_Type, SENDER_HOST},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.type->m_Sender, c.sender) << c.type->m_pName;
+
+    // Owner-rule messages name the player they act for.
+    SNMAllianceReply reply;
+    reply.m_ResponderId = 0x51;
+    EXPECT_EQ(reply.GetActingPlayer(), 0x51);
+    SNMSetAIPolicy policy;
+    policy.m_PlayerId = 0x41;
+    EXPECT_EQ(policy.GetActingPlayer(), 0x41);
+    SNMLeaveNonAggression leave;
+    leave.m_PlayerId = 0x61;
+    leave.m_OtherId = 0x41;
+    EXPECT_EQ(leave.GetActingPlayer(), 0x61);
+}
+
+// Arbitrary bytes as the body of every registered class: what reads whole
+// must write what it read.
+TEST(StrategyMessages, BodiesReadFromArbitraryBytesSaveWhatTheyRead)
+{
+    RegisterGameMessages();
+    std::vector<std::vector<uint8_t>> corpus = {{}, {0x01}, {0x03, 0, 0, 0, 0x41, 0, 0, 0, 9, 0, 0, 0}};
+    for (const auto& make : FilledMessages()) {
+        std::unique_ptr<NetMessage> message = make();
+        std::string body = SaveBytes(*message);
+        corpus.emplace_back(body.begin(), body.end());
+        corpus.emplace_back(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(body.size() / 2));
+    }
+    modeltest::LogCapture quiet;
+    for (const auto& input : corpus)
+        EXPECT_TRUE(FuzzBitStreamInput(input.data(), input.size())) << input.size() << " bytes";
+}
+
+TEST(GameTimerState, ChildAndFlatFormsGiveTheSameLimits)
+{
+    qvtest::ScopedTempDir dir;
+    GameTimerState saved;
+    saved.m_Timers.m_StrategyTurnLimit = 300.0f;
+    saved.m_Timers.m_CombatLimit = 120.0f;
+    saved.m_Timers.m_QueryLimit = 45.0f;
+    saved.m_Timers.m_QueryExtraTime = 7.0f;
+    for (modeltest::StreamKind kind : modeltest::kAllStreams) {
+        GameTimerState read;
+        modeltest::RoundTrip(kind, saved, read);
+        EXPECT_EQ(read.m_Timers.m_StrategyTurnLimit, 300.0f) << modeltest::StreamName(kind);
+        EXPECT_EQ(read.m_Timers.m_CombatLimit, 120.0f);
+        EXPECT_EQ(read.m_Timers.m_QueryLimit, 45.0f);
+        EXPECT_EQ(read.m_Timers.m_QueryExtraTime, 7.0f);
+    }
+    EXPECT_NE(modeltest::SaveText(saved).find("TMRS"), std::string::npos);
+
+    GameTimerState flat;
+    modeltest::LoadText(flat, "TXT\nSTL 300\nCTL 120\nQTL 45\nQTLE 7\n");
+    EXPECT_EQ(flat.m_Timers.m_StrategyTurnLimit, 300.0f);
+    EXPECT_EQ(flat.m_Timers.m_CombatLimit, 120.0f);
+    EXPECT_EQ(flat.m_Timers.m_QueryLimit, 45.0f);
+    EXPECT_EQ(flat.m_Timers.m_QueryExtraTime, 7.0f);
+
+    GameTimerState older;
+    modeltest::LogCapture log(4);
+    modeltest::LoadText(older, "TXT\nSTL 90\nCTL 60\n");
+    EXPECT_EQ(older.m_Timers.m_StrategyTurnLimit, 90.0f);
+    EXPECT_EQ(older.m_Timers.m_CombatLimit, 60.0f);
+    EXPECT_EQ(older.m_Timers.m_QueryLimit, GameTimers().m_QueryLimit);
+    EXPECT_EQ(older.m_Timers.m_QueryExtraTime, GameTimers().m_QueryExtraTime);
+    EXPECT_EQ(log.Err().find("missing label"), std::string::npos) << log.Err();
+    EXPECT_EQ(log.Out().find("missing label"), std::string::npos) << log.Out();
+}
+
+TEST(GameTimerState, ChangedLimitsBecomeSystemLines)
 {
     FileSystem::Shutdown();
     FileSystem::Initialise({qvtest::DataDir().string()});
-    RegisterGenericEventLabels();
     ASSERT_TRUE(StringTable::LoadStrings("Locale/English/Strings.csv"));
     FileSystem::Shutdown();
 
-    struct Case {
-        int32_t kind;
-        GenericEventDisplay::Kind display;
-        const char* title;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1, GenericEventDisplay::DISPLAY_CHAT_LINE, "", "Bo has rejoined the game."},
-        {2, GenericEventDisplay::DISPLAY_CHAT_LINE, "", "Bo has dropped out of the game."},
-        {3, GenericEventDisplay::DISPLAY_CHAT_LINE, "", "Bo is catching up with the game..."},
-        {4, GenericEventDisplay::DISPLAY_MIGRATION, "", "Bo"},
-        {5, GenericEventDisplay::DISPLAY_MESSAGE, "New Host Ready",
-         "The game has moved to a new host. Continue by loading the saved game \"Bo\"."},
-        {6, GenericEventDisplay::DISPLAY_MESSAGE, "Host Change Failed",
-         "The game could not be moved to a new host."},
-        {7, GenericEventDisplay::DISPLAY_MESSAGE, "Host Change Cancelled",
-         "The move of the game to a new host was cancelled."},
-        {9, GenericEventDisplay::DISPLAY_NONE, "", ""},
-        {0, GenericEventDisplay::DISPLAY_NONE, "", ""},
-    };
-    for (const Case& c : cases) {
-        SNMGenericEvent event;
-        event.m_EventKind = c.kind;
-        event.m_Text = "Bo";
-        GenericEventDisplay display;
-        event.Describe(display);
-        EXPECT_EQ(display.m_Kind, c.display) << c.kind;
-        EXPECT_EQ(display.m_Title, c.title) << c.kind;
-        EXPECT_EQ(display.m_Text, c.text) << c.kind;
-    }
-    SNMGenericEvent longEvent;
-    longEvent.m_EventKind = 1;
-    longEvent.m_Text = std::string(2000, 'x');
-    GenericEventDisplay display;
-    longEvent.Describe(display);
-    EXPECT_EQ(display.m_Text.size(), SNMGenericEvent::kMaxText);
+    GameTimers before;
+    before.m_StrategyTurnLimit = 300.0f;
+    GameTimers after = before;
+    EXPECT_TRUE(DescribeTimerChange(before, after).empty());
+    after.m_QueryExtraTime = 99.0f;
+    EXPECT_TRUE(DescribeTimerChange(before, after).empty()) << "the extra query time alone shows nothing";
+
+    after.m_StrategyTurnLimit = GameTimers::kNoLimit;
+    after.m_CombatLimit = 90.9f;
+    after.m_QueryLimit = 30.0f;
+    std::vector<TimerChangeLine> lines = DescribeTimerChange(before, after);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_STREQ(lines[0].m_Label, "SYSTEMMSG_TURNTIME_CHANGED_UNLIMITED");
+    EXPECT_STREQ(lines[1].m_Label, "SYSTEMMSG_COMBATTIME_CHANGED");
+    EXPECT_EQ(lines[1].m_Text, "The host set the battle time limit to 90 seconds.");
+    EXPECT_STREQ(lines[2].m_Label, "SYSTEMMSG_QUERYTIME_CHANGED");
+    EXPECT_STREQ(lines[3].m_Label, "SYSTEMMSG_TIMECHANGE_NOTIFY");
+    for (const TimerChangeLine& line : lines)
+        EXPECT_FALSE(line.m_Text.empty()) << line.m_Label;
+
+    lines = DescribeTimerChange(after, before);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_STREQ(lines[0].m_Label, "SYSTEMMSG_TURNTIME_CHANGED");
+    EXPECT_EQ(lines[0].m_Text, "The host set the strategy turn limit to 300 seconds.");
+    EXPECT_STREQ(lines[2].m_Label, "SYSTEMMSG_QUERYTIME_CHANGED_UNLIMITED");
+
+    EXPECT_STREQ(AIPolicyName(0), "Maintain");
+    EXPECT_STREQ(AIPolicyName(1), "Defend");
+    EXPECT_STREQ(AIPolicyName(2), "Expand");
+    EXPECT_STREQ(AIPolicyName(3), "");
     StringTable::ClearLoadedFlags();
 }
 

@@ -1,0 +1,77 @@
+#include "engine/core/sim/SceneObject.h"
+
+#include "engine/core/Frame.h"
+#include "engine/core/sim/Entity.h"
+
+namespace {
+
+bool g_ObjectDetail = false;
+
+} // namespace
+
+int ModelPair::Select(const ISceneModel& model)
+{
+    return g_ObjectDetail && model.GetMeshCount() > 1 ? 1 : 0;
+}
+
+void ModelPair::SetObjectDetail(bool on)
+{
+    g_ObjectDetail = on;
+}
+
+void SceneLink::Append(SceneLink& head)
+{
+    Unlink();
+    m_pNext = &head;
+    m_pPrev = head.m_pPrev;
+    head.m_pPrev->m_pNext = this;
+    head.m_pPrev = this;
+}
+
+void SceneLink::Unlink()
+{
+    m_pPrev->m_pNext = m_pNext;
+    m_pNext->m_pPrev = m_pPrev;
+    m_pNext = this;
+    m_pPrev = this;
+}
+
+SceneObject::SceneObject() : m_TreeLink(this), m_OwnerLink(this)
+{
+}
+
+SceneObject::~SceneObject()
+{
+    SetOwner(nullptr);
+    m_TreeLink.Unlink();
+    m_pTreeNode = nullptr;
+}
+
+void SceneObject::SetOwner(PhysicalEntity* entity)
+{
+    m_OwnerLink.Unlink();
+    if (m_pOwnerBody)
+        m_pOwnerBody->RemoveHull(&m_Hull);
+    m_pEntity = nullptr;
+    m_pOwnerBody = nullptr;
+    if (!entity)
+        return;
+    m_OwnerLink.Append(entity->GetObjectList());
+    m_pEntity = entity;
+    m_pOwnerBody = &entity->GetRigidBody();
+    if (!(m_Flags & FLAG_NO_HULL))
+        m_pOwnerBody->AddHull(&m_Hull);
+}
+
+void SceneObject::UpdateBounds()
+{
+    if (!m_Model.m_pModel)
+        return;
+    Mat4 world;
+    if (m_Model.m_pFrame)
+        world = m_Model.m_pFrame->GetToRootMatrix();
+    TransformSphere(m_WorldSphere, world, m_Model.m_pModel->GetLocalSphere());
+    OBB box;
+    if (m_Model.m_pModel->GetMeshBox(0, box))
+        OBBTransform(m_Hull.m_Box, world, box);
+}

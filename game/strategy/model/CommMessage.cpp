@@ -1,0 +1,152 @@
+#include "game/strategy/model/CommMessage.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/StreamHelpers.h"
+
+namespace {
+
+// The target type of each kind, by kind.
+constexpr int8_t kTargetTypes[CommMessage::kKindCount] = {
+    3, 3, 4, 3, 3, -1, 3, 3, 3, 4, 4, -1, -1, 4, 3, -1, 4, 3, -1, -1, -1, 4, 4, 3, 3, 3,
+};
+
+// Reads an integer into a narrower field; the field keeps its value when the
+// label is absent.
+template <typename T> void ReadNarrow(IDataStream& stream, const char* label, T& field)
+{
+    int32_t value = static_cast<int32_t>(field);
+    if (stream.ReadInt(label, value))
+        field = static_cast<T>(value);
+}
+
+} // namespace
+
+CommMessage::CommMessage(int32_t kind) : m_Kind(static_cast<uint8_t>(kind))
+{
+}
+
+void CommMessage::Save(IDataStream& stream)
+{
+    stream.WriteInt("cid", m_CommId);
+    stream.WriteInt("snd", m_Sender);
+    stream.WriteInt("rcp", m_RecipientMask);
+    stream.WriteInt("exp", m_Expiry);
+    stream.WriteInt("sent", m_SentTurn);
+    stream.WriteInt("rcpt", m_RecipientClass);
+    if (GetTargetType() == TARGET_SYSTEM)
+        stream.WriteInt("sys", static_cast<int32_t>(m_TargetSystem));
+    else if (GetTargetType() == TARGET_PLAYER)
+        stream.WriteInt("plr", static_cast<int32_t>(m_TargetPlayer));
+}
+
+void CommMessage::Load(IDataStream& stream)
+{
+    ReadNarrow(stream, "cid", m_CommId);
+    ReadNarrow(stream, "snd", m_Sender);
+    ReadNarrow(stream, "rcp", m_RecipientMask);
+    ReadNarrow(stream, "exp", m_Expiry);
+    stream.SuppressMissingLabelWarning();
+    ReadNarrow(stream, "sent", m_SentTurn);
+    stream.SuppressMissingLabelWarning();
+    ReadNarrow(stream, "rcpt", m_RecipientClass);
+    if (GetTargetType() == TARGET_SYSTEM)
+        ReadNarrow(stream, "sys", m_TargetSystem);
+    else if (GetTargetType() == TARGET_PLAYER)
+        ReadNarrow(stream, "plr", m_TargetPlayer);
+}
+
+std::unique_ptr<CommMessage> CommMessage::Clone() const
+{
+    return std::make_unique<CommMessage>(*this);
+}
+
+int32_t CommMessage::GetTargetType() const
+{
+    return m_Kind < kKindCount ? static_cast<int32_t>(kTargetTypes[m_Kind])
+                               : static_cast<int32_t>(TARGET_NONE);
+}
+
+std::unique_ptr<CommMessage> CreateCommMessage(int32_t kind)
+{
+    if (kind < 0 || kind >= CommMessage::kKindCount)
+        return nullptr;
+    return std::make_unique<CommMessage>(kind);
+}
+
+// ---------------------------------------------------------------- list
+
+void CommMessageList::Save(IDataStream& stream)
+{
+    stream.WriteInt("nmsg", GetCount());
+    for (const std::unique_ptr<CommMessage>& message : m_Messages) {
+        stream.WriteInt("msgt", message->GetKind());
+        stream.WriteObject("msg", message.get());
+    }
+}
+
+void CommMessageList::Load(IDataStream& stream)
+{
+    Clear();
+    int32_t count = 0;
+    stream.SuppressMissingLabelWarning();
+    stream.ReadInt("nmsg", count);
+    if (count > kMaxMessages) {
+        LogWarning("CommMessageList::Load: %d messages, at most %d are possible.\n", count, kMaxMessages);
+        stream.MarkFailed();
+        return;
+    }
+    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
+        int32_t kind = CommMessage::kNoMessageKind;
+        stream.SuppressMissingLabelWarning();
+        stream.ReadInt("msgt", kind);
+        std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
+        if (!message && !stream.UsesLabels()) {
+            // A positional stream cannot skip an object it cannot read.
+            LogWarning("CommMessageList::Load: unknown message kind %d.\n", kind);
+            stream.MarkFailed();
+            return;
+        }
+        stream.ReadObject("msg", message.get());
+        if (message)
+            m_Messages.push_back(std::move(message));
+    }
+}
+
+void CommMessageList::Clear()
+{
+    while (!m_Messages.empty())
+        m_Messages.pop_back();
+}
+
+void CommMessageList::RemoveAt(int32_t index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    m_Messages.erase(m_Messages.begin() + index);
+}
+
+int32_t CommMessageList::IndexOfId(int32_t commId) const
+{
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        if (m_Messages[static_cast<size_t>(i)]->GetId() == commId)
+            return i;
+    }
+    return GetCount();
+}
+
+bool CommMessageList::AddCopy(const CommMessage& message)
+{
+    std::unique_ptr<CommMessage> copy = message.Clone();
+    if (!copy)
+        return false;
+    m_Messages.push_back(std::move(copy));
+    return true;
+}
+
+CommMessage* CommMessageList::GetAt(int32_t index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_Messages[static_cast<size_t>(index)].get();
+}

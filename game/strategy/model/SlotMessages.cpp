@@ -1,0 +1,129 @@
+#include "game/strategy/model/SlotMessages.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/PlayerSlotList.h"
+
+// The host's lobby sends the forced species and moves; any client may ask for a
+// state change, and the slot list lets a client change only its own ready
+// state; everything else comes from the server.
+DEFINE_NET_MESSAGE_TYPE(SNMSlotSetForcedSpecies, SENDER_HOST_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotSetState, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotRemoveClient, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotMoveClient, SENDER_HOST_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotReqPW, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotCancelPWReq, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotPWAccepted, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotPWRejected, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMJoinReply, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMTurnInfo, SENDER_HOST)
+
+void SNMSlotSetForcedSpecies::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_ForcedSpecies);
+}
+
+void SNMSlotSetForcedSpecies::Save(IDataStream& stream)
+{
+    StreamWriteInt32(stream, nullptr, m_ForcedSpecies);
+}
+
+bool SNMSlotSetForcedSpecies::Apply(PlayerSlotList* slots, int32_t sender) const
+{
+    return slots && slots->ApplyForcedSpecies(m_ForcedSpecies, sender);
+}
+
+void SNMSlotSetState::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_Slot);
+    StreamReadInt32(stream, nullptr, &m_Occupant);
+    StreamReadInt32(stream, nullptr, &m_State);
+}
+
+void SNMSlotSetState::Save(IDataStream& stream)
+{
+    StreamWriteInt32(stream, nullptr, m_Slot);
+    StreamWriteInt32(stream, nullptr, m_Occupant);
+    StreamWriteInt32(stream, nullptr, m_State);
+}
+
+bool SNMSlotSetState::Apply(PlayerSlotList* slots, int32_t sender) const
+{
+    return slots && slots->ApplySlotState(m_Slot, m_Occupant, m_State, sender);
+}
+
+void SNMSlotRemoveClient::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_ClientId);
+}
+
+void SNMSlotRemoveClient::Save(IDataStream& stream)
+{
+    StreamWriteInt32(stream, nullptr, m_ClientId);
+}
+
+bool SNMSlotRemoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
+{
+    return slots && slots->ApplyRemoveClient(m_ClientId, sender);
+}
+
+void SNMSlotMoveClient::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_ClientId);
+    StreamReadInt32(stream, nullptr, &m_From);
+    StreamReadInt32(stream, nullptr, &m_To);
+}
+
+void SNMSlotMoveClient::Save(IDataStream& stream)
+{
+    StreamWriteInt32(stream, nullptr, m_ClientId);
+    StreamWriteInt32(stream, nullptr, m_From);
+    StreamWriteInt32(stream, nullptr, m_To);
+}
+
+bool SNMSlotMoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
+{
+    return slots && slots->ApplyMoveClient(m_ClientId, m_From, m_To, sender);
+}
+
+void SNMSlotReqPW::Load(IDataStream& stream)
+{
+    StreamReadFloat(stream, nullptr, &m_TimeLimit);
+    StreamReadInt32(stream, nullptr, &m_Attempts);
+}
+
+void SNMSlotReqPW::Save(IDataStream& stream)
+{
+    StreamWriteFloat(stream, nullptr, &m_TimeLimit);
+    StreamWriteInt32(stream, nullptr, m_Attempts);
+}
+
+void SNMSlotPWRejected::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_AttemptsLeft);
+}
+
+void SNMSlotPWRejected::Save(IDataStream& stream)
+{
+    StreamWriteInt32(stream, nullptr, m_AttemptsLeft);
+}
+
+void SNMJoinReply::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_Result);
+}
+
+void SNMJoinReply::Save(IDataStream& stream)
+{
+    StreamWriteInt32(stream, nullptr, m_Result);
+}
+
+void SNMTurnInfo::Load(IDataStream& stream)
+{
+    stream.ReadObject(nullptr, &m_Info);
+}
+
+void SNMTurnInfo::Save(IDataStream& stream)
+{
+    stream.WriteObject(nullptr, &m_Info);
+}

@@ -1,0 +1,233 @@
+// The engine's application frame driven in-process through a small derived
+// application, headless (CTest sets the offscreen video driver).
+#include "engine/core/Log.h"
+#include "engine/core/app/Application.h"
+#include "engine/ui/CommandRegistry.h"
+#include "engine/ui/InputEvent.h"
+#include "platform/Window.h"
+#include "platform/WindowMessages.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+class TestApplication : public IApplication {
+public:
+    const char* GetName() override { return "Frame Test"; }
+    void Update() override { ++m_Updates; }
+    bool IsRunning() override { return m_Updates < m_RunFrames; }
+    void OnRender() override { ++m_Renders; }
+    void QueryHotKey(int32_t commandId, uint32_t* state) override
+    {
+        m_Queried.push_back(commandId);
+        *state = 1;
+    }
+    void ExecuteHotKey(int32_t commandId) override { m_Executed.push_back(commandId); }
+    bool PostHandleEvent(const InputEvent& event) override
+    {
+        if (event.type == InputEventType::Key)
+            m_Keys.push_back(event.key.key);
+        return false;
+    }
+
+    int m_RunFrames = 3;
+    int m_Updates = 0;
+    int m_Renders = 0;
+    std::vector<int32_t> m_Queried;
+    std::vector<int32_t> m_Executed;
+    std::vector<int32_t> m_Keys;
+};
+
+uint32_t s_Modifiers = 0;
+uint32_t TestModifiers()
+{
+    return s_Modifiers;
+}
+
+class ApplicationFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+        SetModifierStateSource(TestModifiers);
+        s_Modifiers = 0;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(m_App.Startup(info));
+        ASSERT_NE(m_App.GetWindow(), nullptr);
+        ASSERT_NE(m_App.GetDrawDevice(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_App.Shutdown();
+        SetModifierStateSource(nullptr);
+    }
+    // A key message as the window layer makes it: repeat count in the low bits.
+    void SendKey(uint32_t message, int virtualKey, int repeat)
+    {
+        IApplication::WindowProc(m_App.GetWindow(), message, uint64_t(virtualKey), int64_t(repeat));
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    TestApplication m_App;
+};
+
+TEST_F(ApplicationFrameTest, RunsFramesUntilTheApplicationStopsAndPollsHotKeys)
+{
+    m_App.GetCommandRegistry()->RegisterCommand(7, "TEST_COMMAND", KEY_A, 0, 0, 0);
+    m_App.Run();
+    EXPECT_EQ(m_App.m_Updates, 3);
+    EXPECT_EQ(m_App.m_Renders, 2); // the last frame is not rendered
+    // Polled on the first frame, then at most every half second.
+    ASSERT_FALSE(m_App.m_Queried.empty());
+    EXPECT_LE(m_App.m_Queried.size(), 3u);
+    EXPECT_EQ(m_App.m_Queried[0], 7);
+    EXPECT_TRUE(m_App.IsStreamingThreadRunning());
+
+    // A key press runs the bound command; the registry asks for its state first.
+    SendKey(WM_KEYDOWN, VK_A, 1);
+    EXPECT_EQ(m_App.m_Executed, std::vector<int32_t>{7});
+    s_Modifiers = MODIFIER_SHIFT; // modifiers must match exactly
+    SendKey(WM_KEYDOWN, VK_A, 1);
+    EXPECT_EQ(m_App.m_Executed.size(), 1u);
+}
+
+TEST_F(ApplicationFrameTest, CloseAsksAndQuitsOnYes)
+{
+    // Headless, the question answers Yes.
+    EXPECT_EQ(IApplication::WindowProc(m_App.GetWindow(), WM_CLOSE, 0, 0), 1);
+    EXPECT_FALSE(m_App.PumpMessages());
+    m_App.m_RunFrames = 1000;
+    m_App.GetWindow()->PostMessage(WM_CLOSE);
+    EXPECT_FALSE(m_App.RunFrame()); // the close and the quit arrive in the same pump
+}
+
+TEST_F(ApplicationFrameTest, AltEnterTogglesOnceAndIgnoresRepeats)
+{
+    bool windowed = m_App.GetDisplayOptions().m_Windowed;
+    SendKey(WM_SYSKEYDOWN, VK_RETURN, 2);
+    EXPECT_EQ(m_App.GetDisplayOptions().m_Windowed, windowed);
+    EXPECT_FALSE(fs::exists("display.cfg"));
+
+    SendKey(WM_SYSKEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(m_App.GetDisplayOptions().m_Windowed, !windowed);
+    EXPECT_NE(qvtest::ReadFile("display.cfg").find(windowed ? "0" : "1"), std::string::npos);
+    SendKey(WM_SYSKEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(m_App.GetDisplayOptions().m_Windowed, windowed);
+}
+
+TEST_F(ApplicationFrameTest, CtrlAltF2CyclesTheVerbosity)
+{
+    unsigned before = GetConsoleVerbosity();
+    s_Modifiers = MODIFIER_CTRL | MODIFIER_ALT | MODIFIER_SHIFT; // Shift does not matter
+    std::vector<unsigned> seen;
+    for (int i = 0; i < 5; ++i) {
+        // With Alt held the window layer reports a system key.
+        SendKey(WM_SYSKEYDOWN, VK_F1 + 1, 1);
+        seen.push_back(GetConsoleVerbosity());
+    }
+    EXPECT_EQ(GetConsoleVerbosity(), before);
+    EXPECT_EQ(seen[0], (before + 1) % 5);
+    EXPECT_TRUE(m_App.m_Keys.empty()); // handled before the application sees it
+
+    // Without Ctrl and Alt the key is an ordinary key.
+    s_Modifiers = MODIFIER_CTRL;
+    SendKey(WM_KEYDOWN, VK_F1 + 1, 1);
+    EXPECT_EQ(GetConsoleVerbosity(), before);
+    EXPECT_EQ(m_App.m_Keys, std::vector<int32_t>{KEY_F1 + 1});
+
+    s_Modifiers = MODIFIER_CTRL | MODIFIER_ALT;
+    bool passes = g_bRenderByPasses;
+    SendKey(WM_SYSKEYDOWN, VK_F1 + 5, 1);
+    EXPECT_NE(g_bRenderByPasses, passes);
+    SendKey(WM_SYSKEYDOWN, VK_F1 + 5, 1);
+    EXPECT_EQ(g_bRenderByPasses, passes);
+}
+
+TEST_F(ApplicationFrameTest, ActivationDecidesSleeping)
+{
+    EXPECT_FALSE(m_App.IsActive());
+    IApplication::WindowProc(m_App.GetWindow(), WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(m_App.IsActive());
+    IApplication::WindowProc(m_App.GetWindow(), WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(m_App.IsActive());
+}
+
+TEST(ApplicationHelpersTest, GammaRamp)
+{
+    uint16_t ramp[256];
+    ComputeGammaRamp(1.0f, ramp);
+    EXPECT_EQ(ramp[0], 256);
+    EXPECT_EQ(ramp[127], 32768);
+    EXPECT_EQ(ramp[255], 65535);
+    ComputeGammaRamp(0.0f, ramp); // exponent 2
+    EXPECT_EQ(ramp[127], 16384);
+    EXPECT_EQ(ramp[0], 1);
+    ComputeGammaRamp(2.0f, ramp); // exponent 0: every entry full
+    EXPECT_EQ(ramp[0], 65535);
+}
+
+TEST(ApplicationHelpersTest, SizingStopsAtTheMinimumAndGrowsFreely)
+{
+    struct Case {
+        int edge;
+        SizingRect in;
+        SizingRect out;
+    };
+    const Case cases[] = {
+        {WMSZ_BOTTOMRIGHT, {100, 50, 600, 400}, {100, 50, 1124, 818}},
+        {WMSZ_TOPLEFT, {100, 50, 600, 400}, {-424, -368, 600, 400}},
+        {WMSZ_LEFT, {0, 0, 500, 900}, {-524, 0, 500, 900}},
+        {WMSZ_BOTTOM, {0, 0, 2000, 100}, {0, 0, 2000, 768}},
+        {WMSZ_RIGHT, {0, 0, 1500, 1000}, {0, 0, 1500, 1000}},
+    };
+    for (const Case& c : cases) {
+        SizingRect rect = c.in;
+        EXPECT_TRUE(ClampSizingRect(true, c.edge, 1024, 768, rect)) << c.edge;
+        EXPECT_EQ(rect.left, c.out.left) << c.edge;
+        EXPECT_EQ(rect.top, c.out.top) << c.edge;
+        EXPECT_EQ(rect.right, c.out.right) << c.edge;
+        EXPECT_EQ(rect.bottom, c.out.bottom) << c.edge;
+    }
+    SizingRect rect{0, 0, 10, 10};
+    EXPECT_FALSE(ClampSizingRect(true, 0, 1024, 768, rect));
+
+    int left = 0, top = 0;
+    CenterWindowOnMonitor(1024, 768, 0, 0, 1920, 1081, left, top);
+    EXPECT_EQ(left, 448);
+    EXPECT_EQ(top, 156);
+    CenterWindowOnMonitor(1024, 768, 10, 0, 1023, 700, left, top);
+    EXPECT_EQ(left, 10); // (1023 - 1024) / 2 rounds toward zero
+    EXPECT_EQ(top, -34);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST(ApplicationHelpersTest, FloatingPointControlRoundsToNearestAndKeepsDenormals)
+{
+    unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved | 0x8000 | 0x0040 | 0x2000); // flush-to-zero, denormals-are-zero, round down
+    SetFloatingPointControl();
+    unsigned csr = _mm_getcsr();
+    EXPECT_EQ(csr & (0x8000 | 0x0040 | 0x6000), 0u);
+    EXPECT_EQ(csr & 0x1F80, saved & 0x1F80); // exception masks untouched
+    volatile float tiny = 1e-38f;
+    volatile float half = tiny / 4.0f;
+    EXPECT_NE(half, 0.0f);
+    _mm_setcsr(saved);
+}
+#endif
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "game/strategy/model/CommMessage.h"
+
+#include "ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(CommMessage, NewMessagesOfEachKind)
+{
+    for (int32_t kind : {-1, 26, 27, 28, 255})
+        EXPECT_EQ(CreateCommMessage(kind), nullptr) << kind;
+    for (int32_t kind = 0; kind < CommMessage::kKindCount; ++kind) {
+        std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
+        ASSERT_NE(message, nullptr) << kind;
+        EXPECT_EQ(message->GetKind(), kind);
+        EXPECT_EQ(message->GetId(), -1);
+        EXPECT_EQ(message->m_Expiry, 0xFFFF);
+        EXPECT_EQ(message->GetSender(), 255);
+        EXPECT_EQ(message->GetRecipientMask(), 0u);
+    }
+    EXPECT_EQ(CreateCommMessage(0)->GetTargetType(), CommMessage::TARGET_SYSTEM);
+    EXPECT_EQ(CreateCommMessage(2)->GetTargetType(), CommMessage::TARGET_PLAYER);
+    EXPECT_EQ(CreateCommMessage(5)->GetTargetType(), CommMessage::TARGET_NONE);
+}
+
+TEST(CommMessage, ListsReadBackWhatTheyWrote)
+{
+    qvtest::ScopedTempDir dir;
+    CommMessageList list;
+    for (int32_t kind : {0, 2, 19}) {
+        std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
+        message->m_CommId = (kind + 1) << 4 | 3;
+        message->m_Sender = 3;
+        message->m_RecipientMask = 0x12;
+        message->m_SentTurn = 8;
+        message->m_Expiry = 20;
+        message->m_RecipientClass = 2;
+        message->m_TargetSystem = 0x71;
+        message->m_TargetPlayer = 0x82;
+        ASSERT_TRUE(list.AddCopy(*message));
+    }
+    for (modeltest::StreamKind kind : modeltest::kAllStreams) {
+        CommMessageList read;
+        modeltest::RoundTrip(kind, list, read);
+        ASSERT_EQ(read.GetCount(), 3) << modeltest::StreamName(kind);
+        for (int32_t i = 0; i < 3; ++i) {
+            const CommMessage* a = list.GetAt(i);
+            const CommMessage* b = read.GetAt(i);
+            EXPECT_EQ(b->GetKind(), a->GetKind());
+            EXPECT_EQ(b->GetId(), a->GetId());
+            EXPECT_EQ(b->m_SentTurn, 8);
+            EXPECT_EQ(b->m_Expiry, 20);
+            EXPECT_EQ(b->m_RecipientClass, 2);
+            EXPECT_EQ(b->m_RecipientMask, 0x12);
+        }
+        EXPECT_EQ(read.GetAt(0)->m_TargetSystem, 0x71u) << "a system target";
+        EXPECT_EQ(read.GetAt(1)->m_TargetPlayer, 0x82u) << "a player target";
+        EXPECT_EQ(read.GetAt(2)->m_TargetSystem, 0u) << "no target is saved for kind 19";
+    }
+    EXPECT_EQ(list.IndexOfId(3 << 4 | 3), 1);
+    EXPECT_EQ(list.IndexOfId(999), 3) << "an unknown id gives the count";
+    list.RemoveAt(7);
+    list.RemoveAt(1);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(1)->GetKind(), 19);
+    EXPECT_EQ(list.GetAt(2), nullptr);
+}
+
+TEST(CommMessage, ListsSkipUnknownKindsAndOlderFields)
+{
+    CommMessageList list;
+    modeltest::LogCapture log(4);
+    modeltest::LoadText(list,
+                        "TXT\nnmsg 2\nmsgt 99\nmsg\n\tBEGIN\n\t\tcid 5\n\tEND\n"
+                        "msgt 18\nmsg\n\tBEGIN\n\t\tcid 35\n\t\tsnd 3\n\t\trcp 1\n\t\texp 65535\n\tEND\n");
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0)->GetKind(), 18);
+    EXPECT_EQ(list.GetAt(0)->GetId(), 35);
+    EXPECT_EQ(list.GetAt(0)->m_SentTurn, 0) << "absent: its default";
+    EXPECT_EQ(log.Err().find("missing label"), std::string::npos) << log.Err();
+
+    CommMessageList empty;
+    modeltest::LoadText(empty, "TXT\n");
+    EXPECT_EQ(empty.GetCount(), 0);
+    EXPECT_EQ(log.Err().find("missing label"), std::string::npos) << log.Err();
+
+    CommMessageList huge;
+    BitStream out;
+    out.WriteInt(nullptr, 1 << 30);
+    BitStream in(out.GetData(), out.GetSize());
+    huge.Load(in);
+    EXPECT_TRUE(in.HasFailed()) << "a count no game can hold";
+    EXPECT_EQ(huge.GetCount(), 0);
+}
+
+} // namespace
