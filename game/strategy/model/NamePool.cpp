@@ -4,8 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
 
-#include <strings.h>
-
 void NamePool::AddEntry(const std::string& name, const std::string& tag)
 {
     Entry entry;
@@ -16,8 +14,10 @@ void NamePool::AddEntry(const std::string& name, const std::string& tag)
 
 NamePool::Entry* NamePool::FindEntry(const std::string& tag, const std::string& name)
 {
+    if (tag.empty() || name.empty())
+        return nullptr;
     for (Entry& entry : m_Entries)
-        if (strcasecmp(entry.m_Tag.c_str(), tag.c_str()) == 0 && entry.m_Name == name)
+        if (entry.m_Tag == tag && entry.m_Name == name)
             return &entry;
     return nullptr;
 }

@@ -19,7 +19,8 @@ public:
     };
 
     void AddEntry(const std::string& name, const std::string& tag);
-    // The entry of that category (any case) and name; null when none.
+    // The entry of exactly that category and name; null when none or when
+    // either is empty.
     Entry* FindEntry(const std::string& tag, const std::string& name);
 
     // "NNms", per entry "Nuse", "Nm", "Ntg". Loading sets the use mask of the

@@ -24,13 +24,6 @@ constexpr RecordField<EncounterProgressEntry> kProgressFields[] = {
     {nullptr, &EncounterProgressEntry::m_TimeLeft},
 };
 
-constexpr RecordField<ConnectionRecord> kConnectionFields[] = {
-    {nullptr, &ConnectionRecord::m_Address},
-    {nullptr, &ConnectionRecord::m_Port},
-    {nullptr, &ConnectionRecord::m_Name},
-    {nullptr, &ConnectionRecord::m_Extra},
-};
-
 constexpr RecordField<AICustomDataRecord> kAIDataFields[] = {
     {nullptr, &AICustomDataRecord::m_Description},
     {nullptr, &AICustomDataRecord::m_Value},
@@ -80,12 +73,18 @@ void OneStringRecord::Load(IDataStream& stream)
 
 void ConnectionRecord::Save(IDataStream& stream)
 {
-    WriteFields(stream, *this, kConnectionFields);
+    stream.WriteString(nullptr, m_HostName.c_str());
+    stream.WriteInt(nullptr, m_Port);
+    stream.WriteString(nullptr, m_LocalAddress.c_str());
+    stream.WriteString(nullptr, m_ProxyAddress.c_str());
 }
 
 void ConnectionRecord::Load(IDataStream& stream)
 {
-    ReadFields(stream, *this, kConnectionFields);
+    StreamReadStdString(stream, nullptr, m_HostName);
+    StreamReadInt32(stream, nullptr, &m_Port);
+    StreamReadStdString(stream, nullptr, m_LocalAddress);
+    StreamReadStdString(stream, nullptr, m_ProxyAddress);
 }
 
 void UserNameEntry::Save(IDataStream& stream)

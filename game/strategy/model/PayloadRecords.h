@@ -3,6 +3,7 @@
 // elements or children. Every field is unlabelled; what the numbers mean is
 // the sender's and the receiver's (both ends must agree).
 #include "engine/core/ISerializable.h"
+#include "engine/net/NetClientRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -52,17 +53,15 @@ public:
     std::string m_Text;
 };
 
-// Where a combat host can be reached: its address text, port, and two texts
-// naming the host's connection.
-class ConnectionRecord : public ISerializable {
+// Where a combat host can be reached (host name, port, local address, proxy
+// address), as a positional child object.
+class ConnectionRecord : public ISerializable, public StringTriple {
 public:
+    ConnectionRecord() = default;
+    explicit ConnectionRecord(const StringTriple& triple) : StringTriple(triple) {}
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-
-    std::string m_Address;
-    int32_t m_Port = 0;
-    std::string m_Name;
-    std::string m_Extra;
 };
 
 // A connected user: its name, the slot it holds (255 none) and a status byte.

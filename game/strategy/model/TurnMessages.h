@@ -7,9 +7,9 @@
 #include "engine/net/NetMessage.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/PayloadRecords.h"
 #include "game/strategy/model/StrategyIdMap.h"
-#include "game/strategy/model/StrategyPlayer.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +48,7 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    std::vector<AllianceState> m_Alliances;
+    std::vector<AllianceEntryRecord> m_Alliances;
     std::vector<int32_t> m_ListA;
     std::vector<int32_t> m_ListB;
 };

@@ -263,12 +263,13 @@ TEST(NamePoolRecord, LoadingMarksOnlyTheNamesOfThePool)
     NamePool pool;
     pool.AddEntry("Pegasus", "SPRJ");
     pool.AddEntry("Orion", "SPRJ");
-    LoadText(pool, "TXT\nNNms 3\nNuse 5\nNm \"Orion\"\nNtg \"sprj\"\nNuse 9\nNm \"Lyra\"\nNtg \"SPRJ\"\n"
-                   "Nuse 2\nNm \"Pegasus\"\nNtg \"OTHER\"\n");
+    LoadText(pool, "TXT\nNNms 3\nNuse 5\nNm \"Orion\"\nNtg \"SPRJ\"\nNuse 9\nNm \"Lyra\"\nNtg \"SPRJ\"\n"
+                   "Nuse 2\nNm \"Pegasus\"\nNtg \"sprj\"\n");
     EXPECT_EQ(pool.m_Entries.size(), 2u);
     EXPECT_EQ(pool.m_Entries[0].m_UseMask, 0u);
     EXPECT_EQ(pool.m_Entries[1].m_UseMask, 5u);
     EXPECT_EQ(pool.FindEntry("SPRJ", "Lyra"), nullptr);
+    EXPECT_EQ(pool.FindEntry("", "Orion"), nullptr);
 }
 
 } // namespace

@@ -414,7 +414,7 @@ TEST(PayloadRecords, PositionalSizesAndDefaults)
     UserNameEntry user;
     EXPECT_EQ(user.m_Slot, 255);
     ConnectionRecord connection;
-    connection.m_Address = "10.0.0.2";
+    connection.m_HostName = "10.0.0.2";
     ShipDamageState damage;
     const Case cases[] = {
         {&pair, 9},           {&relation, 20}, {&progress, 9}, {&user, 2 + 8}, {&connection, 2 + 8 + 4 + 4},

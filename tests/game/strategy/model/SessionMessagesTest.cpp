@@ -1,9 +1,12 @@
 #include "ModelTestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
+#include "engine/net/MessageRegistration.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/SlotDataMessages.h"
+#include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TurnMessages.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +96,13 @@ TEST(StrategyMessages, EveryMessageRoundTripsABitStream)
     }
     {
         SNMUpdate from, to;
-        from.m_Alliances = {{3, 1, 2}};
+        from.m_Alliances.resize(1);
+        from.m_Alliances[0].m_AllianceId = 3;
+        from.m_Alliances[0].m_NonAggressionMask = 2;
         from.m_ListB = {9, 8};
         RoundTrip(from, to);
         ASSERT_EQ(to.m_Alliances.size(), 1u);
-        EXPECT_EQ(to.m_Alliances[0].m_NonAggressionMask, 2u);
+        EXPECT_EQ(to.m_Alliances[0].m_NonAggressionMask, 2);
         EXPECT_TRUE(to.m_ListA.empty());
         EXPECT_EQ(to.m_ListB, from.m_ListB);
     }
@@ -115,7 +120,7 @@ TEST(StrategyMessages, EveryMessageRoundTripsABitStream)
     {
         SNMHostCombatReply from, to;
         from.m_bSuccess = true;
-        from.m_Connection.m_Address = "192.168.1.5";
+        from.m_Connection.m_HostName = "192.168.1.5";
         from.m_Connection.m_Port = 6500;
         from.m_LocalAddress = "combat-1";
         RoundTrip(from, to);
@@ -134,13 +139,13 @@ TEST(StrategyMessages, EveryMessageRoundTripsABitStream)
     }
     {
         SNMJoinCombat from, to;
-        from.m_Connection.m_Name = "host";
+        from.m_Connection.m_ProxyAddress = "1:2";
         from.m_HostName = "Ann";
         from.m_SessionKey = "FFFF0000";
         from.m_EncounterIndex = 3;
         from.m_PlayerId = 17;
         RoundTrip(from, to);
-        EXPECT_EQ(to.m_Connection.m_Name, "host");
+        EXPECT_EQ(to.m_Connection.m_ProxyAddress, "1:2");
         EXPECT_EQ(to.m_SessionKey, "FFFF0000");
         EXPECT_EQ(to.m_PlayerId, 17);
     }
@@ -369,6 +374,62 @@ TEST(StrategyMessages, GenericEventsShowTheirTexts)
     longEvent.Describe(display);
     EXPECT_EQ(display.m_Text.size(), SNMGenericEvent::kMaxText);
     StringTable::ClearLoadedFlags();
+}
+
+// The messages take their places in the wire order and read back through the
+// registry as their own classes.
+TEST(StrategyMessages, SessionMessagesHaveTheirWireIds)
+{
+    EXPECT_TRUE(OfferStrategyMessages());
+    RegisterAllMessages();
+    const struct {
+        const NetMessageType* type;
+        int32_t id;
+    } expected[] = {
+        {&SNMSlotInit::s_Type, 30},
+        {&SNMSlotSetData::s_Type, 32},
+        {&SNMSlotInsertClient::s_Type, 34},
+        {&SNMSlotSetPW::s_Type, 37},
+        {&SNMSlotPWAttempt::s_Type, 42},
+        {&SNMRefreshSlots::s_Type, 43},
+        {&SNMJoin::s_Type, 44},
+        {&SNMUpdate::s_Type, 46},
+        {&SNMHostCombat::s_Type, 47},
+        {&SNMHostCombatReply::s_Type, 48},
+        {&SNMLaunchCombat::s_Type, 49},
+        {&SNMJoinCombat::s_Type, 50},
+        {&SNMJoinCombatReply::s_Type, 51},
+        {&SNMAllCombatDone::s_Type, 52},
+        {&SNMEncounterQueryResults::s_Type, 53},
+        {&SNMEncounterResults::s_Type, 54},
+        {&SNMAIRelationValues::s_Type, 59},
+        {&SNMAllianceInviteChat::s_Type, 60},
+        {&SNMChat::s_Type, 61},
+        {&SNMLobbyChat::s_Type, 62},
+        {&SNMEncounterProgress::s_Type, 64},
+        {&SNMRunAI::s_Type, 66},
+        {&SNMEndTurn::s_Type, 68},
+        {&SNMUpdateComplete::s_Type, 69},
+        {&SNMUserNames::s_Type, 70},
+        {&SNMAllianceInviteProgress::s_Type, 75},
+        {&SNMSetSlotPassword::s_Type, 84},
+        {&SNMGenericEvent::s_Type, 87},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(e.type->m_TypeID, e.id) << e.type->m_pName;
+        EXPECT_FALSE(IsPlaceholderMessage(e.id)) << e.type->m_pName;
+        EXPECT_EQ(NetMessageRegistry::Global().FindType(e.id), e.type) << e.type->m_pName;
+    }
+
+    SNMChat chat;
+    chat.m_Text = "through the registry";
+    BitStream out;
+    ASSERT_TRUE(WriteNetMessage(out, chat));
+    BitStream in(out.GetData(), out.GetSize());
+    NetMessagePtr read = ReadNetMessage(in);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(&read->GetType(), &SNMChat::s_Type);
+    EXPECT_EQ(static_cast<SNMChat*>(read.get())->m_Text, "through the registry");
 }
 
 } // namespace
