@@ -24,6 +24,40 @@ constexpr RecordField<EncounterProgressEntry> kProgressFields[] = {
     {nullptr, &EncounterProgressEntry::m_TimeLeft},
 };
 
+using E = NetworkClientEntry;
+constexpr RecordField<NetworkClientEntry> kEntryHead[] = {
+    {nullptr, &E::m_A}, {nullptr, &E::m_B}, {nullptr, &E::m_bC},
+    {nullptr, &E::m_D}, {nullptr, &E::m_E}, {nullptr, &E::m_F},
+};
+constexpr RecordField<NetworkClientEntry> kEntryTail[] = {
+    {nullptr, &E::m_G},
+    {nullptr, &E::m_H},
+    {nullptr, &E::m_bI},
+};
+
+using C = ClientStateRecord;
+constexpr RecordField<ClientStateRecord> kStateHead[] = {
+    {nullptr, &C::m_Text1}, {nullptr, &C::m_Int1}, {nullptr, &C::m_Int2},  {nullptr, &C::m_Int3},
+    {nullptr, &C::m_Text2}, {nullptr, &C::m_Int4}, {nullptr, &C::m_Text3}, {nullptr, &C::m_Int5},
+};
+constexpr RecordField<ClientStateRecord> kStateMiddle[] = {
+    {nullptr, &C::m_Int6},
+    {nullptr, &C::m_Int7},
+    {nullptr, &C::m_bFlag},
+};
+
+// The colour as its own child object: its code byte and, for a custom
+// colour, the three components.
+class ColorObject : public ISerializable {
+public:
+    explicit ColorObject(PlayerColor& color) : m_Color(color) {}
+    void Load(IDataStream& stream) override { m_Color.LoadCode(stream); }
+    void Save(IDataStream& stream) override { m_Color.SaveCode(stream); }
+
+private:
+    PlayerColor& m_Color;
+};
+
 constexpr RecordField<AICustomDataRecord> kAIDataFields[] = {
     {nullptr, &AICustomDataRecord::m_Description},
     {nullptr, &AICustomDataRecord::m_Value},
@@ -114,4 +148,44 @@ void AICustomDataRecord::Load(IDataStream& stream)
     ReadFields(stream, *this, kAIDataFields);
     if (m_Description.size() > kMaxDescription)
         m_Description.resize(kMaxDescription);
+}
+
+void NetworkClientEntry::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kEntryHead);
+    ColorObject color(m_Color);
+    stream.WriteObject(nullptr, &color);
+    WriteFields(stream, *this, kEntryTail);
+}
+
+void NetworkClientEntry::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kEntryHead);
+    ColorObject color(m_Color);
+    stream.ReadObject(nullptr, &color);
+    ReadFields(stream, *this, kEntryTail);
+}
+
+void ClientStateRecord::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kStateHead);
+    for (float value : m_Floats)
+        stream.WriteFloat(nullptr, value);
+    WriteFields(stream, *this, kStateMiddle);
+    for (int32_t value : m_Ints)
+        stream.WriteInt(nullptr, value);
+    for (float value : m_Tail)
+        stream.WriteFloat(nullptr, value);
+}
+
+void ClientStateRecord::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kStateHead);
+    for (float& value : m_Floats)
+        StreamReadFloat(stream, nullptr, &value);
+    ReadFields(stream, *this, kStateMiddle);
+    for (int32_t& value : m_Ints)
+        StreamReadInt32(stream, nullptr, &value);
+    for (float& value : m_Tail)
+        StreamReadFloat(stream, nullptr, &value);
 }

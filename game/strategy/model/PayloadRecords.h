@@ -4,6 +4,7 @@
 // the sender's and the receiver's (both ends must agree).
 #include "engine/core/ISerializable.h"
 #include "engine/net/NetClientRecord.h"
+#include "game/defs/PlayerColor.h"
 
 #include <cstdint>
 #include <string>
@@ -87,4 +88,45 @@ public:
 
     std::string m_Description;
     int32_t m_Value = 0;
+};
+
+// One entry of the strategy network client's list of players: positional, in
+// member order. The client fixes what the values mean.
+class NetworkClientEntry : public ISerializable {
+public:
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    int32_t m_A = 0;
+    std::string m_B;
+    bool m_bC = false;
+    std::string m_D;
+    int32_t m_E = 0;
+    int32_t m_F = 0;
+    PlayerColor m_Color;
+    std::string m_G;
+    std::string m_H;
+    bool m_bI = false;
+};
+
+// The strategy network client's own state, positional, in member order.
+class ClientStateRecord : public ISerializable {
+public:
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    std::string m_Text1;
+    int32_t m_Int1 = 0;
+    int32_t m_Int2 = 0;
+    int32_t m_Int3 = 0;
+    std::string m_Text2;
+    int32_t m_Int4 = 0;
+    std::string m_Text3;
+    int32_t m_Int5 = 0;
+    float m_Floats[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t m_Int6 = 0;
+    int32_t m_Int7 = 0;
+    bool m_bFlag = false;
+    int32_t m_Ints[4] = {0, 0, 0, 0};
+    float m_Tail[2] = {0.0f, 0.0f};
 };

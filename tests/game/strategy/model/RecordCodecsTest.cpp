@@ -433,4 +433,31 @@ TEST(PayloadRecords, PositionalSizesAndDefaults)
     EXPECT_EQ(loadedUser.m_Name, "Ann");
 }
 
+TEST(PayloadRecords, ClientRecordsRoundTrip)
+{
+    ClientStateRecord state;
+    state.m_Text3 = "lobby";
+    state.m_Floats[4] = 2.5f;
+    state.m_bFlag = true;
+    state.m_Tail[1] = -1.0f;
+    ClientStateRecord loadedState;
+    int32_t size = 0;
+    BitRoundTrip(state, loadedState, &size);
+    EXPECT_EQ(size, (3 * 2 + 5) + 11 * 4 + 7 * 4 + 1); // three strings, 11 ints, 7 floats, a bool
+    EXPECT_EQ(loadedState.m_Text3, "lobby");
+    EXPECT_EQ(loadedState.m_Floats[4], 2.5f);
+    EXPECT_TRUE(loadedState.m_bFlag);
+    EXPECT_EQ(loadedState.m_Tail[1], -1.0f);
+
+    NetworkClientEntry entry;
+    entry.m_B = "Ann";
+    entry.m_Color.m_Code[0] = 3;
+    entry.m_bI = true;
+    NetworkClientEntry loadedEntry;
+    BitRoundTrip(entry, loadedEntry);
+    EXPECT_EQ(loadedEntry.m_B, "Ann");
+    EXPECT_EQ(loadedEntry.m_Color.m_Code[0], 3);
+    EXPECT_TRUE(loadedEntry.m_bI);
+}
+
 } // namespace
