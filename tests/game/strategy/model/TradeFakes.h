@@ -101,23 +101,23 @@ public:
         return sector;
     }
     // A fleet of the owner with one ship per entry {class, design flags, ship flags}.
-    struct ShipSpec {
+    struct ShipKind {
         int32_t m_Class;
         uint32_t m_DesignFlags;
         uint32_t m_ShipFlags;
     };
-    FakeFleet* AddFleet(StrategyPlayer* owner, std::initializer_list<ShipSpec> ships)
+    FakeFleet* AddFleet(StrategyPlayer* owner, std::initializer_list<ShipKind> ships)
     {
         m_Fleets.push_back(std::make_unique<FakeFleet>());
         FakeFleet* fleet = m_Fleets.back().get();
         m_Ids.Insert(fleet, m_Ids.NextLocalID());
         fleet->m_pOwner = owner;
-        for (const ShipSpec& spec : ships) {
+        for (const ShipKind& kind : ships) {
             m_Designs.push_back(std::make_unique<ShipDesign>());
-            m_Designs.back()->m_ShipClass = spec.m_Class;
-            m_Designs.back()->m_AbilityFlags = spec.m_DesignFlags;
+            m_Designs.back()->m_ShipClass = kind.m_Class;
+            m_Designs.back()->m_AbilityFlags = kind.m_DesignFlags;
             m_Ships.push_back(std::make_unique<StarShip>(m_Designs.back().get(), owner));
-            m_Ships.back()->m_Flags = spec.m_ShipFlags;
+            m_Ships.back()->m_Flags = kind.m_ShipFlags;
             fleet->m_Ships.push_back(m_Ships.back().get());
         }
         return fleet;

@@ -275,7 +275,7 @@ TEST_F(TradeTest, RaidChanceByClassStealthAndDoubling)
     EXPECT_FALSE(m_List.RaidSucceeds(nullptr, nullptr, false));
 
     struct Case {
-        std::initializer_list<FakeTradeGame::ShipSpec> ships;
+        std::initializer_list<FakeTradeGame::ShipKind> ships;
         bool doubled;
         double chance;
         float factor;
