@@ -32,7 +32,7 @@ public:
     // The owning player of a fleet; null for other kinds.
     virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
     // The node's place on the star map.
-    virtual Vec3 GetPosition() const = 0;
+    virtual Vec3 GetPosition() const { return Vec3(); }
     virtual IStarSystem* AsStarSystem() { return nullptr; }
     virtual IStarFleet* AsFleet() { return nullptr; }
     const IStarSystem* AsStarSystem() const { return const_cast<IMapNode*>(this)->AsStarSystem(); }
@@ -64,14 +64,14 @@ public:
 
     // What trade asks of a system. Its index in the game's system table is its
     // node index.
-    virtual uint32_t GetSystemID() const = 0;
-    virtual int64_t GetPopulation() const = 0;
-    virtual float GetTradeValue() const = 0;
+    virtual uint32_t GetSystemID() const { return 0; }
+    virtual int32_t GetPopulation() const { return 0; }
+    virtual float GetTradeValue() const { return 0.0f; }
     // The first value of the system's defence rating.
-    virtual float GetDefenseRatingValue() const = 0;
-    virtual bool IsVisibleTo(const StrategyPlayer* player) const = 0;
+    virtual float GetDefenseRatingValue() const { return 0.0f; }
+    virtual bool IsVisibleTo(const StrategyPlayer* player) const { return false; }
     // The player's bit in the system's fifth per-player mask.
-    virtual bool HasPlayerInFifthMask(const StrategyPlayer* player) const = 0;
+    virtual bool HasPlayerInFifthMask(const StrategyPlayer* player) const { return false; }
 };
 
 class IStarFleet : public virtual IMapNode {
@@ -95,9 +95,9 @@ public:
     virtual IMapNode* GetPathNext() const = 0;
 
     // The trade sector the fleet stands in (its other-location kind), or null.
-    virtual TradeSector* GetLocationOther() const = 0;
+    virtual TradeSector* GetLocationOther() const { return nullptr; }
     // The sector the fleet is filed in; null clears the link.
-    virtual void SetTradeSectorLink(TradeSector* sector) = 0;
+    virtual void SetTradeSectorLink(TradeSector* sector) {}
 };
 
 class INodeGraph {

@@ -27,5 +27,8 @@ public:
     virtual const INodeGraph* GetNodeGraph() const = 0;
     // The player's special-drive values from its best drive tech; false when
     // it has none.
-    virtual bool GetSpecialDriveValues(const StrategyPlayer* player, SpecialDriveRecord& out) const = 0;
+    virtual bool GetSpecialDriveValues(const StrategyPlayer* player, SpecialDriveRecord& out) const
+    {
+        return false;
+    }
 };

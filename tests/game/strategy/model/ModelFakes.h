@@ -87,7 +87,7 @@ public:
     uint32_t GetFlagWord() const override { return m_FlagWord; }
     Vec3 GetPosition() const override { return m_Position; }
     uint32_t GetSystemID() const override { return m_SystemId; }
-    int64_t GetPopulation() const override { return m_Population; }
+    int32_t GetPopulation() const override { return m_Population; }
     float GetTradeValue() const override { return m_TradeValue; }
     float GetDefenseRatingValue() const override { return m_DefenseRating; }
     bool IsVisibleTo(const StrategyPlayer*) const override { return m_bVisible; }
@@ -108,7 +108,7 @@ public:
     uint32_t m_FlagWord = 0;
     Vec3 m_Position;
     uint32_t m_SystemId = 0;
-    int64_t m_Population = 0;
+    int32_t m_Population = 0;
     float m_TradeValue = 0.0f;
     float m_DefenseRating = 0.0f;
     bool m_bVisible = true;

@@ -45,7 +45,7 @@ protected:
     modeltest::FakeSystem* AddOwnedSystem(Vec3 position, TradeSector* sector = nullptr)
     {
         modeltest::FakeSystem* system = m_Game.AddSystem(m_pOwner, position);
-        system->m_Population = 10000000000LL;
+        system->m_Population = 2000000000;
         system->m_TradeValue = 1.0f;
         system->m_DefenseRating = 100000.0f;
         (sector ? sector : m_pSector)->AddSystem(system);
@@ -499,7 +499,7 @@ TEST(TradeDeterminism, TwoRunsFromOneSeedAgree)
         sector->m_SecurityMask = 1;
         for (int32_t i = 0; i < 6; ++i) {
             modeltest::FakeSystem* system = game.AddSystem(owner, Vec3(static_cast<float>(i * 3), 0, 0));
-            system->m_Population = 10000000000LL;
+            system->m_Population = 2000000000;
             system->m_TradeValue = 0.4f + 0.1f * i;
             system->m_DefenseRating = 4000.0f;
             sector->AddSystem(system);
