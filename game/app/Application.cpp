@@ -16,9 +16,11 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/StrategyMessages.h"
+#include "game/strategy/model/TradeSector.h"
 #include "platform/Window.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
@@ -48,6 +50,8 @@ void RegisterDefinitionLabels()
     RegisterResearchLabels();
     RegisterTimerChangeLabels();
     RegisterFleetActionLabels();
+    RegisterTradeLabels();
+    RegisterGenericEventLabels();
 }
 
 const char* QuitSignalName(int signalNumber)

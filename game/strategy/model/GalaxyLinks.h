@@ -6,11 +6,14 @@
 // Map node kinds: 0 star system, 1 fleet, 2 another location (a trade sector).
 // IStarSystem and IStarFleet derive virtually from IMapNode so that a galaxy
 // class may share one node base between them.
+#include "engine/core/Math.h"
+
 #include <cstdint>
 
 class ShipDesign;
 class StarShip;
 class StrategyPlayer;
+class TradeSector;
 class IStarFleet;
 class IStarSystem;
 
@@ -28,6 +31,8 @@ public:
     virtual int32_t GetNodeIndex() const = 0;
     // The owning player of a fleet; null for other kinds.
     virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
+    // The node's place on the star map.
+    virtual Vec3 GetPosition() const { return Vec3(); }
     virtual IStarSystem* AsStarSystem() { return nullptr; }
     virtual IStarFleet* AsFleet() { return nullptr; }
     const IStarSystem* AsStarSystem() const { return const_cast<IMapNode*>(this)->AsStarSystem(); }
@@ -75,6 +80,16 @@ public:
     // The player's bit in the gate mask and in the fleet-presence mask.
     virtual bool HasGate(const StrategyPlayer* player) const { return false; }
     virtual bool HasFleetPresence(const StrategyPlayer* player) const { return false; }
+
+    // What trade asks of a system. Its index in the game's system table is its
+    // node index.
+    virtual uint32_t GetSystemID() const { return 0; }
+    virtual float GetTradeValue() const { return 0.0f; }
+    // The first value of the system's defence rating.
+    virtual float GetDefenseRatingValue() const { return 0.0f; }
+    virtual bool IsVisibleTo(const StrategyPlayer* player) const { return false; }
+    // The player's bit in the system's fifth per-player mask.
+    virtual bool HasPlayerInFifthMask(const StrategyPlayer* player) const { return false; }
 };
 
 class IStarFleet : public virtual IMapNode {
@@ -99,6 +114,11 @@ public:
 
     // The abilities of the fleet's ships (section capability flags).
     virtual uint32_t GetAbilityFlags() const { return 0; }
+
+    // The trade sector the fleet stands in (its other-location kind), or null.
+    virtual TradeSector* GetLocationOther() const { return nullptr; }
+    // The sector the fleet is filed in; null clears the link.
+    virtual void SetTradeSectorLink(TradeSector* sector) {}
 };
 
 class INodeGraph {

@@ -6,7 +6,15 @@
 
 class INodeGraph;
 class IStarFleet;
+class StrategyPlayer;
 struct DifficultyFactors;
+
+// A player's special-drive values: how node paths decay and how many a system holds.
+struct SpecialDriveRecord {
+    int32_t m_DecayTurns = 0;
+    int32_t m_DecayTraffic = 0;
+    int32_t m_PathsPerSystem = 0;
+};
 
 class IStrategySim {
 public:
@@ -22,4 +30,11 @@ public:
     // The game's fleets, every player's, in the game's order.
     virtual int32_t GetFleetCount() const { return 0; }
     virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
+
+    // The player's special-drive values from its best drive tech; false when
+    // it has none.
+    virtual bool GetSpecialDriveValues(const StrategyPlayer* player, SpecialDriveRecord& out) const
+    {
+        return false;
+    }
 };

@@ -240,8 +240,8 @@ TEST(StrategyMessages, EachMessageReadsBackAsItsOwnClassThroughTheRegistry)
     EXPECT_EQ(SNMCommMessage::s_Type.m_TypeID, 57);
     EXPECT_EQ(SNMSetTimers::s_Type.m_TypeID, 85);
     EXPECT_EQ(NMLoad::s_Type.m_TypeID, 88);
-    EXPECT_STREQ(registry.FindType(30)->m_pName, "SNMSlotInit");
-    EXPECT_EQ(registry.CreateMessage(30), nullptr) << "not built yet: a placeholder";
+    EXPECT_STREQ(registry.FindType(71)->m_pName, "SNMTransferProgress");
+    EXPECT_EQ(registry.CreateMessage(71), nullptr) << "not built yet: a placeholder";
 }
 
 // Empty bodies write nothing; the records keep their defaults from a cut body.
