@@ -1,0 +1,58 @@
+// Text wrapping of text boxes and the preferred sizes of text and buttons.
+#include "engine/ui/TextBox.h"
+#include "engine/ui/LCRButton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ten pixels per character at any height.
+int32_t TenPerChar(const char*, size_t length, int32_t)
+{
+    return static_cast<int32_t>(length) * 10;
+}
+
+class TextBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetTextWidthFunction(TenPerChar); }
+    void TearDown() override { SetTextWidthFunction(nullptr); }
+};
+
+TEST_F(TextBoxTest, TextWrapsAtSpacesToTheWidth)
+{
+    TextBlock block;
+    block.SetFontHeight(20);
+    block.SetText("one two three\nfour extraordinarily");
+    block.UpdateLayout(70);
+    // "one two" is 70 wide and fits; a word wider than the line stays whole.
+    EXPECT_EQ(block.GetLines(), (std::vector<std::string>{"one two", "three", "four", "extraordinarily"}));
+    EXPECT_EQ(block.GetHeight(), 80);
+
+    TextBox box("one two three", 22);
+    EXPECT_EQ(box.GetPreferredHeight(1000), 22);
+    EXPECT_EQ(box.GetPreferredHeight(40), 66);
+    EXPECT_EQ(TextBox("", 22).GetPreferredHeight(100), 0);
+}
+
+TEST_F(TextBoxTest, WithoutAMeasureTextBreaksOnlyAtLineEnds)
+{
+    SetTextWidthFunction(nullptr);
+    TextBox box("a long line of words\nsecond", 10);
+    EXPECT_EQ(box.GetPreferredHeight(1), 20);
+}
+
+TEST_F(TextBoxTest, AButtonFitsItsLabelAndCallsItsHandler)
+{
+    LCRButton shortButton("Ok");
+    EXPECT_EQ(shortButton.GetPreferredWidth(), LCRButton::kMinWidth);
+    LCRButton longButton("Cancel Transfer");
+    EXPECT_EQ(longButton.GetPreferredWidth(), 150 + 2 * LCRButton::kPadding);
+
+    EXPECT_FALSE(longButton.Click());
+    int clicks = 0;
+    longButton.SetClickHandler([](LCRButton*, void* data) { ++*static_cast<int*>(data); }, &clicks);
+    EXPECT_TRUE(longButton.Click());
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
