@@ -21,6 +21,7 @@
 #include <vector>
 
 class IMapNode;
+class IOwnedSystem;
 class IStarFleet;
 class IStarSystem;
 class IStrategySim;
@@ -187,6 +188,36 @@ public:
     // the same stem, over both design lists.
     std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass) const;
 
+    // Special projects, the research boost and outbreak odds.
+    // Moves an investigating or developing project to its cancelled status;
+    // any other status only with force. False for an unknown id (logged).
+    bool CancelProject(int32_t projectId, bool force);
+    // What the investigating and developing projects take from the budget.
+    int32_t GetProjectSpending(int32_t budget) const;
+    // Buys research points for this turn from savings; false when there is
+    // nothing to spend or nothing being researched.
+    bool BoostResarch(int32_t funds, float accidentRisk);
+    // Gives the turn's boost funds back and clears the boost.
+    void RefundResearchBoost();
+    // The chance that researching the tech ends in an outbreak this turn.
+    float GetOutbreakOdds(const Tech* tech) const;
+    // The next name of the player's fleet name generator ("FNG").
+    std::string NextFleetName();
+    // Stops the current research (refunding the boost) and tells the player.
+    void ClearResearchTarget();
+    virtual void OnResearchChanged() {}
+    // Makes the AI record when there is none, dropping AI research in progress.
+    bool EnsureAIRecord();
+    // The highest ship class (2 down to 0) whose required tech the player has.
+    int32_t GetMaxShipClass() const;
+    // Recomputes the two debt limits from the owned systems' income.
+    void UpdateDebtLimits();
+    // Cancels builds, last first, system by system, until the gained amount
+    // covers the debt.
+    void CancelBuildsForDebt(int32_t& gained, int32_t debt, int32_t& cancelled);
+    // The owner is this player or one it relates to.
+    bool IsFriendlyOwner(const IStarSystem* system) const;
+
     // Saved fields (labels of the player's saved form).
     std::unique_ptr<TechTree> m_pTechTree;       // "TechTree"
     IStarSystem* m_pHomeSystem = nullptr;        // "HomeSys"
@@ -267,6 +298,13 @@ public:
     bool m_bActive = true;
     bool m_bComputerControlled = false;
     bool m_bLocalAI = false;
+    // This turn's research boost and the player's appetite for risk.
+    int32_t m_BoostPoints = 0;
+    int32_t m_BoostFunds = 0;
+    float m_BoostAccidentRisk = 0.0f;
+    float m_Aggression = 0.0f;
+    // The systems the player owns, in the game's order.
+    std::vector<IOwnedSystem*> m_OwnedSystems;
     uint32_t m_WarMask = 0;
     float m_ResearchMultiplier = 1.0f;
     // The combat technologies the player's tree holds (its technology flags).
