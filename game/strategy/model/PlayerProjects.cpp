@@ -9,7 +9,11 @@
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/PlayerHoldings.h"
 #include "game/strategy/model/ResearchRisk.h"
+#include "game/strategy/model/ShipBlueprint.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
+#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
@@ -195,4 +199,48 @@ bool StrategyPlayer::IsFriendlyOwner(const IStarSystem* system) const
         return false;
     const StrategyPlayer* owner = system->GetOwner();
     return owner == this || RelationTo(owner) > 0;
+}
+
+bool StrategyPlayer::AllowsBlueprintWeapons(const ShipBlueprint* blueprint) const
+{
+    if (!blueprint)
+        return false;
+    for (const SectionBlueprint& section : blueprint->m_Sections) {
+        for (const GunBank& bank : section.m_GunBanks) {
+            if (std::find(m_ExcludedWeapons.begin(), m_ExcludedWeapons.end(), bank.m_WeaponId) !=
+                m_ExcludedWeapons.end())
+                return false;
+        }
+    }
+    return true;
+}
+
+void StrategyPlayer::RemoveExcludedWeapon(int32_t weaponId)
+{
+    auto it = std::find(m_ExcludedWeapons.begin(), m_ExcludedWeapons.end(), weaponId);
+    if (it != m_ExcludedWeapons.end())
+        m_ExcludedWeapons.erase(it);
+}
+
+void StrategyPlayer::CountFleetShips(StarFleet* const* fleets, int32_t count, int32_t out[8]) const
+{
+    for (int32_t i = 0; i < 8; ++i)
+        out[i] = 0;
+    if (!fleets)
+        return;
+    for (int32_t f = 0; f < count; ++f) {
+        const StarFleet* fleet = fleets[f];
+        if (!fleet || fleet->m_pOwner != this)
+            continue;
+        for (const StarShip* ship : fleet->m_Ships) {
+            if (!ship)
+                continue;
+            const ShipDesign* design = ship->m_pDesign;
+            const bool flagged = design && (design->m_AbilityFlags & 0x400u) != 0;
+            const int32_t shipClass = design ? design->GetShipClass() : -1;
+            ++out[flagged ? 1 : 0];
+            if (shipClass >= 0 && shipClass <= 2)
+                ++out[(flagged ? 5 : 2) + shipClass];
+        }
+    }
 }

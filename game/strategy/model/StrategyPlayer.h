@@ -25,7 +25,9 @@ class IOwnedSystem;
 class IStarFleet;
 class IStarSystem;
 class IStrategySim;
+class ShipBlueprint;
 class ShipDesign;
+class StarFleet;
 class SpecialProjectInfo;
 
 // {eliminated, immunity mask, vaccine mask}, as clients copy players.
@@ -217,6 +219,15 @@ public:
     void CancelBuildsForDebt(int32_t& gained, int32_t debt, int32_t& cancelled);
     // The owner is this player or one it relates to.
     bool IsFriendlyOwner(const IStarSystem* system) const;
+    // No gun bank of the blueprint carries an excluded weapon.
+    bool AllowsBlueprintWeapons(const ShipBlueprint* blueprint) const;
+    // Drops the first entry of the weapon from the excluded list.
+    void RemoveExcludedWeapon(int32_t weaponId);
+    // Project i's record, or null.
+    SpecialProjectInfo* GetProjectRecord(int32_t index) const { return GetSpecialProjectAt(index); }
+    // Over the player's fleets among those given: [0] plain ships, [1] ships
+    // whose design has ability 0x400, [2..4] and [5..7] the same by class.
+    void CountFleetShips(StarFleet* const* fleets, int32_t count, int32_t out[8]) const;
 
     // Saved fields (labels of the player's saved form).
     std::unique_ptr<TechTree> m_pTechTree;       // "TechTree"

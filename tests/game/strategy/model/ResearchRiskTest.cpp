@@ -6,6 +6,10 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTestSupport.h"
 #include "game/strategy/model/PlayerHoldings.h"
+#include "game/strategy/model/ShipBlueprint.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +251,37 @@ TEST_F(ResearchRiskTest, DebtLimitsAndCancelledBuilds)
     EXPECT_EQ(gained, 170);
     EXPECT_EQ(abandoned.GetBuildCount(), 1);
     EXPECT_EQ(b.GetBuildCount(), 1);
+}
+
+TEST_F(ResearchRiskTest, ExcludedWeaponsAndFleetCounts)
+{
+    ShipBlueprint blueprint;
+    blueprint.m_Sections[2].m_GunBanks.push_back({"W", 42});
+    EXPECT_FALSE(m_Player.AllowsBlueprintWeapons(nullptr));
+    EXPECT_TRUE(m_Player.AllowsBlueprintWeapons(&blueprint));
+    m_Player.m_ExcludedWeapons = {7, 42, 9, 42};
+    EXPECT_FALSE(m_Player.AllowsBlueprintWeapons(&blueprint));
+    m_Player.RemoveExcludedWeapon(42);
+    EXPECT_EQ(m_Player.m_ExcludedWeapons, (std::vector<int32_t>{7, 9, 42}));
+    m_Player.RemoveExcludedWeapon(5);
+    EXPECT_EQ(m_Player.m_ExcludedWeapons.size(), 3u);
+
+    ShipDesign cruiser, flaggedDestroyer;
+    cruiser.m_ShipClass = 1;
+    flaggedDestroyer.m_ShipClass = 0;
+    flaggedDestroyer.m_AbilityFlags = 0x400;
+    StarShip a(&cruiser), b(&cruiser), c(&flaggedDestroyer), d(&cruiser);
+    StarFleet mine, theirs;
+    mine.m_pOwner = &m_Player;
+    mine.m_Ships = {&a, &b, &c};
+    theirs.m_Ships = {&d};
+    StarFleet* fleets[] = {&mine, &theirs};
+    int32_t counts[8];
+    m_Player.CountFleetShips(fleets, 2, counts);
+    EXPECT_EQ(counts[0], 2);
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_EQ(counts[3], 2);
+    EXPECT_EQ(counts[5], 1);
 }
 
 } // namespace
