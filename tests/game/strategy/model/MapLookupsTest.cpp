@@ -1,7 +1,9 @@
 #include "ModelFakes.h"
 #include "game/strategy/model/MapHelpers.h"
+#include "game/strategy/model/ModelLookups.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SensorMap.h"
+#include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/SlotLookups.h"
 #include "game/strategy/model/StarMapNode.h"
 
@@ -219,6 +221,69 @@ TEST(MapLookups, SlotCountsAndMoves)
     EXPECT_FALSE(CanEditSlot(nullptr, 0));
     EXPECT_FALSE(CanEditSlot(&list, -1));
     EXPECT_TRUE(CanEditSlot(&list, 0));
+}
+
+class Recorder : public IGameEventListener, public IPlayerAI, public ISystemViews {
+public:
+    void OnGameEvent(int32_t kind, int32_t playerId) override
+    {
+        m_Log += "L" + std::to_string(kind) + ":" + std::to_string(playerId) + " ";
+    }
+    int32_t GetPlayerId() const override { return 5; }
+    void OnAIEvent(int32_t kind, const char* argument) override
+    {
+        m_Log += "A" + std::to_string(kind) + "'" + argument + "' ";
+    }
+    int32_t GetPlayerCount() const override { return 2; }
+    StrategyPlayer* GetPlayer(int32_t index) const override { return index == 0 ? m_pFirst : m_pSecond; }
+    int32_t GetSystemCount() const override { return 2; }
+    void UpdateSystemView(int32_t system, StrategyPlayer* player) override
+    {
+        m_Log += std::to_string(player->GetPlayerIndex()) + "/" + std::to_string(system) + " ";
+    }
+
+    StrategyPlayer* m_pFirst = nullptr;
+    StrategyPlayer* m_pSecond = nullptr;
+    std::string m_Log;
+};
+
+TEST(MapLookups, RankingsEventsViewsAndClients)
+{
+    RankingTable table;
+    table.m_Rows.push_back({3, {1, 2, 3, 4, 5, 6}});
+    EXPECT_EQ(table.GetValue(3, 5), 6);
+    EXPECT_EQ(table.GetValue(4, 5), 0);
+    EXPECT_EQ(table.GetValue(3, 6), 0);
+
+    Recorder recorder;
+    StartAIPlayer(recorder, &recorder);
+    EXPECT_EQ(recorder.m_Log, "L10:5 L11:5 A8'' ");
+    recorder.m_Log.clear();
+    StartAIPlayer(recorder, nullptr);
+    EXPECT_EQ(recorder.m_Log, "A8'' ");
+
+    TestPlayer first(nullptr, 0), second(nullptr, 1);
+    recorder.m_pFirst = &first;
+    recorder.m_pSecond = &second;
+    recorder.m_Log.clear();
+    RefreshSystemViews(recorder);
+    EXPECT_EQ(recorder.m_Log, "0/0 0/1 1/0 1/1 ");
+
+    HostMigration migration;
+    migration.m_Clients.resize(2);
+    EXPECT_TRUE(migration.NoClientPending());
+    migration.m_Clients[1].m_Queue.push_back(1);
+    EXPECT_FALSE(migration.m_Clients[1].IsIdle());
+    EXPECT_TRUE(migration.NoClientPending());
+    migration.m_Clients[0].m_PendingCount = 2;
+    EXPECT_FALSE(migration.NoClientPending());
+
+    ShipBlueprint blueprint;
+    blueprint.m_Sections[1].m_Key = SectionKey(0, 3);
+    EXPECT_TRUE(BlueprintSlotHasSection(blueprint.m_Sections, 1));
+    EXPECT_FALSE(BlueprintSlotHasSection(blueprint.m_Sections, 0));
+    EXPECT_FALSE(BlueprintSlotHasSection(blueprint.m_Sections, 3));
+    EXPECT_EQ(GetBlueprintSlotSectionType(blueprint.m_Sections[0], nullptr), -1);
 }
 
 } // namespace
