@@ -16,16 +16,21 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/StrategyMessages.h"
-#include "platform/system/QuitSignals.h"
+#include "game/strategy/model/TradeSector.h"
 #include "platform/Window.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
 
 #include <signal.h>
 #include <strings.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 Application* s_pExitApplication = nullptr;
@@ -44,6 +49,9 @@ void RegisterDefinitionLabels()
     RegisterPlagueLabels();
     RegisterResearchLabels();
     RegisterTimerChangeLabels();
+    RegisterFleetActionLabels();
+    RegisterTradeLabels();
+    RegisterGenericEventLabels();
 }
 
 const char* QuitSignalName(int signalNumber)
@@ -64,6 +72,7 @@ Application::Application()
     ReadIniString(GetSettingsFileName(), "Locale", "Language", m_Language, "English");
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
+    m_pStrategyApp = std::make_unique<StrategyApp>(*this);
 }
 
 Application::~Application() = default;
@@ -119,6 +128,7 @@ void Application::OnShutdown()
     LogPrint(4, "Executing Application::OnShutdown()...\n");
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    m_pStrategyApp->Shutdown();
     LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();
     StringTable::ClearLoadedFlags();
@@ -129,6 +139,7 @@ void Application::Update()
     ++m_FrameCount;
     if (m_pSingleInstance && m_pSingleInstance->PollRaiseRequest() && GetWindow())
         GetWindow()->Raise();
+    m_pStrategyApp->Update();
 }
 
 bool Application::IsRunning()
@@ -163,6 +174,30 @@ void Application::OnConfigValue(const char* key, const char* value)
         m_bMusic = ConfigFlag(value);
     else if (strcasecmp(key, "speech") == 0)
         m_bSpeech = ConfigFlag(value);
+}
+
+bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency)
+{
+    LogWarningLevel(2, "Application::HostCombatGame: this build cannot host a battle yet.\n");
+    return false;
+}
+
+bool Application::JoinCombatGame(const StringTriple& address, const char* password)
+{
+    LogWarningLevel(2, "Application::JoinCombatGame: this build cannot join a battle yet.\n");
+    return false;
+}
+
+double Application::GetClockSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Application::SleepMilliseconds(int32_t milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void SetExitApplication(Application* application)

@@ -1,8 +1,10 @@
 #pragma once
 // The game's application object: the engine's application with the game's
 // start-up configuration, its start-up and shutdown work, its frame update and
-// its render hook.
+// its render hook. It owns the strategy half (StrategyApp) and the flags word
+// that half reads and writes.
 #include "engine/core/app/Application.h"
+#include "game/app/StrategyApp.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +14,7 @@ namespace platform {
 class SingleInstance;
 }
 
-class Application : public IApplication {
+class Application : public IApplication, public IStrategyAppHost {
 public:
     Application();
     ~Application() override;
@@ -37,6 +39,25 @@ public:
     void SetQuitAfterFrames(uint64_t frames) { m_QuitAfterFrames = frames; }
     // The lock of the one running copy; a second copy asks it to raise the window.
     void SetSingleInstance(platform::SingleInstance* instance) { m_pSingleInstance = instance; }
+    StrategyApp* GetStrategyApp() const { return m_pStrategyApp.get(); }
+
+    // IStrategyAppHost. Battles, the strategy network client, scripts and the
+    // strategy screens come with later parts of the game: until then there is
+    // nothing to host, join, send through or show.
+    uint32_t GetStrategyFlags() const override { return m_StrategyFlags; }
+    void SetStrategyFlags(uint32_t flags) override { m_StrategyFlags = flags; }
+    IStrategyNetworkClient* GetStrategyNetworkClient() override { return nullptr; }
+    SyncServer* GetCombatServer() override { return nullptr; }
+    SyncClient* GetCombatClient() override { return nullptr; }
+    bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) override;
+    bool JoinCombatGame(const StringTriple& address, const char* password) override;
+    void SetPendingFlag() override { m_bPending = 1; }
+    void RunScriptHook(int32_t argument) override {}
+    void PlayLeaveSound() override {}
+    void RefreshGlobalState() override { m_bRefresh = 1; }
+    IProcessingDialog* GetProcessingDialog() override { return nullptr; }
+    double GetClockSeconds() override;
+    void SleepMilliseconds(int32_t milliseconds) override;
 
 private:
     std::unique_ptr<GameDefinitions> m_pDefinitions;
@@ -46,6 +67,10 @@ private:
     bool m_bSpeech = true;
     uint64_t m_FrameCount = 0;
     uint64_t m_QuitAfterFrames = 0;
+    uint32_t m_StrategyFlags = 0;
+    uint8_t m_bPending = 0;
+    uint8_t m_bRefresh = 0;
+    std::unique_ptr<StrategyApp> m_pStrategyApp;
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.

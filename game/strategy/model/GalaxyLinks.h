@@ -6,11 +6,14 @@
 // Map node kinds: 0 star system, 1 fleet, 2 another location (a trade sector).
 // IStarSystem and IStarFleet derive virtually from IMapNode so that a galaxy
 // class may share one node base between them.
+#include "engine/core/Math.h"
+
 #include <cstdint>
 
 class ShipDesign;
 class StarShip;
 class StrategyPlayer;
+class TradeSector;
 class IStarFleet;
 class IStarSystem;
 
@@ -28,10 +31,16 @@ public:
     virtual int32_t GetNodeIndex() const = 0;
     // The owning player of a fleet; null for other kinds.
     virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
+    // The node's place on the star map.
+    virtual Vec3 GetPosition() const { return Vec3(); }
     virtual IStarSystem* AsStarSystem() { return nullptr; }
     virtual IStarFleet* AsFleet() { return nullptr; }
     const IStarSystem* AsStarSystem() const { return const_cast<IMapNode*>(this)->AsStarSystem(); }
     const IStarFleet* AsFleet() const { return const_cast<IMapNode*>(this)->AsFleet(); }
+
+    // The fleets present at the node, in the node's order.
+    virtual int32_t GetFleetCount() const { return 0; }
+    virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
 };
 
 class IStarSystem : public virtual IMapNode {
@@ -56,6 +65,31 @@ public:
     // The value word and the flag word that battles launched here carry.
     virtual int32_t GetValueWord() const = 0;
     virtual uint32_t GetFlagWord() const = 0;
+
+    // What the fleet action checks read.
+    virtual const char* GetDisplayName() const { return ""; }
+    // The special encounter object's index; -1 when there is none.
+    virtual int32_t GetEncounterIndex() const { return -1; }
+    virtual int32_t GetPopulation() const { return 0; }
+    virtual int32_t GetMaxPopulation(const StrategyPlayer* player) const { return 0; }
+    virtual float GetInfrastructure() const { return 0.0f; }
+    // The resources the player can take from the system.
+    virtual int32_t GetAvailableResources(const StrategyPlayer* player) const { return 0; }
+    // Any bit of the mask is set in the system's presence mask.
+    virtual bool HasAnyPlayerBits(uint32_t mask) const { return false; }
+    // The player's bit in the gate mask and in the fleet-presence mask.
+    virtual bool HasGate(const StrategyPlayer* player) const { return false; }
+    virtual bool HasFleetPresence(const StrategyPlayer* player) const { return false; }
+
+    // What trade asks of a system. Its index in the game's system table is its
+    // node index.
+    virtual uint32_t GetSystemID() const { return 0; }
+    virtual float GetTradeValue() const { return 0.0f; }
+    // The first value of the system's defence rating.
+    virtual float GetDefenseRatingValue() const { return 0.0f; }
+    virtual bool IsVisibleTo(const StrategyPlayer* player) const { return false; }
+    // The player's bit in the system's fifth per-player mask.
+    virtual bool HasPlayerInFifthMask(const StrategyPlayer* player) const { return false; }
 };
 
 class IStarFleet : public virtual IMapNode {
@@ -77,6 +111,14 @@ public:
     virtual IMapNode* GetPathOrigin() const = 0;
     // The next node of the path; null when there is none.
     virtual IMapNode* GetPathNext() const = 0;
+
+    // The abilities of the fleet's ships (section capability flags).
+    virtual uint32_t GetAbilityFlags() const { return 0; }
+
+    // The trade sector the fleet stands in (its other-location kind), or null.
+    virtual TradeSector* GetLocationOther() const { return nullptr; }
+    // The sector the fleet is filed in; null clears the link.
+    virtual void SetTradeSectorLink(TradeSector* sector) {}
 };
 
 class INodeGraph {

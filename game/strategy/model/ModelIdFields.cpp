@@ -35,3 +35,10 @@ NetworkObject* ReadIntFieldInto(IDataStream& stream, const char* label, uint32_t
         return nullptr;
     return s_pStrategyIDMap->Lookup(static_cast<uint32_t>(id));
 }
+
+NetworkObject* LookupNetworkObjectByID(const NetworkIDMap* map, uint32_t id)
+{
+    if (!map || id == 0)
+        return nullptr;
+    return map->Lookup(id);
+}

@@ -117,6 +117,11 @@ bool PlayerSlotSettings::SetPassword(const std::string& clearText)
     return true;
 }
 
+void PlayerSlotSettings::MarkPasswordSet()
+{
+    m_Password = kSlotPasswordPlaceholder;
+}
+
 bool PlayerSlotSettings::CheckPassword(const std::string& attempt) const
 {
     if (m_Password.empty())

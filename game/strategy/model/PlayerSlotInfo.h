@@ -34,6 +34,8 @@ public:
     // password. When no hash can be made the slot keeps a password nobody
     // knows (the placeholder) and the result is false.
     bool SetPassword(const std::string& clearText);
+    // A copy that learns only that the slot has a password keeps the placeholder.
+    void MarkPasswordSet();
     // True for a slot without password, or an attempt that matches its hash.
     bool CheckPassword(const std::string& attempt) const;
     // The hash, the placeholder (a client's copy) or empty.

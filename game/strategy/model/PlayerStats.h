@@ -1,12 +1,30 @@
 #pragma once
-// One player's statistics for one turn, as the server records them for the
-// rankings and the statistics screens, read by kind.
-#include <cstdint>
+// A player's statistics: the snapshot of one turn (PlayerStats, which the
+// statistics screens and rankings read by kind), one player's snapshots by
+// turn (PlayerStatsMap) and every player's (PlayerStatsHistory). The server
+// fills them each turn; these classes fix their saved forms.
+#include "engine/core/ISerializable.h"
+#include "game/strategy/model/PlayerRecords.h"
 
-class PlayerStats {
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class PlayerStats : public ISerializable {
 public:
     static constexpr int32_t kStatCount = 26;
-    static constexpr int32_t kClassCounterCount = 18;
+    static constexpr int32_t kClassCount = 3;
+    static constexpr int32_t kCountersPerClass = 6;
+    static constexpr int32_t kClassCounterCount = kClassCount * kCountersPerClass;
+    // Counter numbers in m_ClassCounters (index = counter x 3 + ship class).
+    enum ClassCounter : int32_t {
+        COUNTER_SHIPS = 0,        // "shpt"
+        COUNTER_SATELLITES = 1,   // "satt"
+        COUNTER_SHIPS_LOST = 2,   // "shpl"
+        COUNTER_SHIPS_KILLED = 3, // "shpk"
+        COUNTER_SATS_LOST = 4,    // "satl"
+        COUNTER_SATS_KILLED = 5,  // "satk"
+    };
 
     // Kind 0 the alliance members, 1-3 income, trade income and savings, 4 and
     // 5 colonies and battles, 6 population, 7 techs, 8-25 the per-class
@@ -17,6 +35,17 @@ public:
     int64_t GetGains() const;
     // Adds to one of the eighteen per-class counters; other indexes are ignored.
     void AddToClassCount(int32_t index, int32_t amount);
+    uint16_t& ClassCounter(int32_t counter, int32_t shipClass)
+    {
+        return m_ClassCounters[counter * kClassCount + shipClass];
+    }
+
+    // "pop" (8 raw bytes), "sacq", "slost", "trn", "almem", "inc", "tdinc",
+    // "sav", "col", "bat", "tch", "ncls" and per class "cls" and its six
+    // counters. Older files lack some fields; a class entry for a class outside
+    // 0-2 is read and dropped.
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
 
     uint16_t m_Turn = 0;            // "trn"
     uint32_t m_AllianceMembers = 0; // "almem"
@@ -30,4 +59,43 @@ public:
     // Six counters per ship class, counter by counter: "shpt", "satt", "shpl",
     // "shpk", "satl", "satk", each for destroyers, cruisers and dreadnoughts.
     uint16_t m_ClassCounters[kClassCounterCount] = {};
+    std::vector<SystemChangeRecord> m_SystemsAcquired; // "sacq"
+    std::vector<SystemChangeRecord> m_SystemsLost;     // "slost"
 };
+
+// The snapshot of one turn under the name the saved-game records use.
+using PlayerTurnStats = PlayerStats;
+
+// One player's snapshots by turn.
+class PlayerStatsMap : public ISerializable {
+public:
+    // No game runs this many turns.
+    static constexpr int32_t kMaxTurns = 100000;
+
+    // "ply", then one "stats" per snapshot in turn order. A labelled stream
+    // reads snapshots until one is missing; a positional stream carries their
+    // count first.
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    int32_t m_PlayerId = 0; // "ply"
+    std::map<int32_t, PlayerStats> m_Turns;
+};
+
+// Every player's snapshots by player.
+class PlayerStatsHistory : public ISerializable {
+public:
+    static constexpr int32_t kMaxPlayers = 1024;
+
+    // Files a copy of the snapshot under the turn in the player's map (made
+    // when missing); a null snapshot only makes the player's map.
+    void Add(int32_t playerId, int32_t turn, const PlayerStats* stats);
+    const PlayerStatsMap* Find(int32_t playerId) const;
+
+    // "nply", then per player in id order "ply" and "hist".
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    std::map<int32_t, PlayerStatsMap> m_Players;
+};
+using StatsHistory = PlayerStatsHistory;

@@ -1,9 +1,14 @@
 #include "game/strategy/model/StrategyMessages.h"
 
 #include "engine/net/MessageRegistration.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/DiplomacyMessages.h"
+#include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/TurnControlMessages.h"
+#include "game/strategy/model/TurnMessages.h"
 
 bool OfferStrategyMessages()
 {
@@ -37,6 +42,35 @@ bool OfferStrategyMessages()
         &SNMSetAIPolicy::s_Type,
         &SNMSetTimers::s_Type,
         &SNMTurnInfo::s_Type,
+        // Joining, slot data, the turn update, combat hosting, chat and events.
+        &SNMSlotInit::s_Type,
+        &SNMSlotSetData::s_Type,
+        &SNMSlotInsertClient::s_Type,
+        &SNMSlotSetPW::s_Type,
+        &SNMSlotPWAttempt::s_Type,
+        &SNMRefreshSlots::s_Type,
+        &SNMJoin::s_Type,
+        &SNMUpdate::s_Type,
+        &SNMHostCombat::s_Type,
+        &SNMHostCombatReply::s_Type,
+        &SNMLaunchCombat::s_Type,
+        &SNMJoinCombat::s_Type,
+        &SNMJoinCombatReply::s_Type,
+        &SNMAllCombatDone::s_Type,
+        &SNMEncounterQueryResults::s_Type,
+        &SNMEncounterResults::s_Type,
+        &SNMAIRelationValues::s_Type,
+        &SNMAllianceInviteChat::s_Type,
+        &SNMChat::s_Type,
+        &SNMLobbyChat::s_Type,
+        &SNMEncounterProgress::s_Type,
+        &SNMRunAI::s_Type,
+        &SNMEndTurn::s_Type,
+        &SNMUpdateComplete::s_Type,
+        &SNMUserNames::s_Type,
+        &SNMAllianceInviteProgress::s_Type,
+        &SNMSetSlotPassword::s_Type,
+        &SNMGenericEvent::s_Type,
     };
     bool ok = true;
     for (NetMessageType* type : types)

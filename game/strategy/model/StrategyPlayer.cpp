@@ -4,6 +4,7 @@
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Tech.h"
+#include "game/defs/Weapon.h"
 #include "game/strategy/model/DifficultyFactors.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -511,4 +512,49 @@ bool IsSelfOrRelated(const StrategyPlayer* player, const StrategyPlayer* other)
     if (!player || !other)
         return false;
     return player == other || player->RelationTo(other) > 0;
+}
+
+void StrategyPlayer::SetShipClassRestricted(int32_t shipClass, bool restricted)
+{
+    if (shipClass < 0 || shipClass > 2)
+        return;
+    const uint32_t bit = 1u << shipClass;
+    m_ShipClassRestrictions = restricted ? (m_ShipClassRestrictions | bit) : (m_ShipClassRestrictions & ~bit);
+}
+
+bool StrategyPlayer::IsShipClassRestricted(int32_t shipClass) const
+{
+    return shipClass >= 0 && shipClass <= 2 && (m_ShipClassRestrictions >> shipClass) & 1u;
+}
+
+bool StrategyPlayer::IsWeaponAllowed(const Weapon* weapon) const
+{
+    const int32_t id = weapon ? weapon->m_Number : 0;
+    return std::find(m_ExcludedWeapons.begin(), m_ExcludedWeapons.end(), id) == m_ExcludedWeapons.end();
+}
+
+void StrategyPlayer::RaiseMaximum(uint32_t value)
+{
+    m_StoredMaximum = std::max(m_StoredMaximum, value);
+}
+
+void StrategyPlayer::UpdateDriveRecord()
+{
+    SpecialDriveRecord values;
+    if (!m_pSim || !m_pSim->GetSpecialDriveValues(this, values)) {
+        m_pDriveRecord.reset();
+        return;
+    }
+    if (!m_pDriveRecord)
+        m_pDriveRecord = std::make_unique<SpecialDriveRecord>();
+    *m_pDriveRecord = values;
+}
+
+void StrategyPlayer::StepAIRecord(int32_t amount)
+{
+    if (!m_pAIRecord)
+        return;
+    m_pAIRecord->Advance(amount);
+    if (m_pAIRecord->IsFinished())
+        m_pAIRecord.reset();
 }

@@ -13,7 +13,11 @@
 #include "game/strategy/model/AIRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/PlayerRecords.h"
+#include "game/strategy/model/PlayerRelationRecords.h"
+#include "game/strategy/model/ShipRecords.h"
 #include "game/strategy/model/StrategyIdMap.h"
+#include "game/strategy/model/StrategySimLink.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +33,7 @@ class ShipBlueprint;
 class ShipDesign;
 class StarFleet;
 class SpecialProjectInfo;
+class Weapon;
 
 // {eliminated, immunity mask, vaccine mask}, as clients copy players.
 struct PlayerSyncState {
@@ -321,6 +326,33 @@ public:
     // The combat technologies the player's tree holds (its technology flags).
     CombatTechMask m_CombatTechs;
     std::unique_ptr<LastOrderRecord> m_pLastOrder;
+
+    // Restrictions the scripts set: bit n of the mask bars ship class n (0-2);
+    // other classes change nothing and are never barred.
+    void SetShipClassRestricted(int32_t shipClass, bool restricted);
+    bool IsShipClassRestricted(int32_t shipClass) const;
+    // The weapon's id (0 for none) is not on the excluded list.
+    bool IsWeaponAllowed(const Weapon* weapon) const;
+    // The stored maximum becomes the larger of itself and the value.
+    void RaiseMaximum(uint32_t value);
+    // Takes the special-drive values from the simulation: none deletes the
+    // drive record, some create or overwrite it.
+    void UpdateDriveRecord();
+    // Advances the AI record and deletes it once it reaches its last stage.
+    void StepAIRecord(int32_t amount);
+
+    uint32_t m_ShipClassRestrictions = 0;
+    uint32_t m_StoredMaximum = 0;
+    std::unique_ptr<SpecialDriveRecord> m_pDriveRecord;
+    // What the player keeps about the others, and its own records.
+    std::vector<DiplomacyStats> m_DiplomacyStats;  // "dipstats"
+    std::vector<PlayerReport> m_Reports;           // "preps"
+    std::vector<ObservedDesign> m_ObservedDesigns; // "odes"
+    std::vector<AidRecord> m_Aid;                  // "aid"
+    std::vector<ObservedWeapon> m_ObservedWeapons; // "owep"
+    std::vector<ObservedTech> m_ObservedTechs;     // "otch"
+    std::vector<ObjectiveRecord> m_Objectives;     // "Ojvs"
+    ShipRecords m_ShipRecords;                     // "ShipRecs"
 
 private:
     IStrategySim* m_pSim = nullptr;

@@ -5,7 +5,16 @@
 #include <cstdint>
 
 class INodeGraph;
+class IStarFleet;
+class StrategyPlayer;
 struct DifficultyFactors;
+
+// A player's special-drive values: how node paths decay and how many a system holds.
+struct SpecialDriveRecord {
+    int32_t m_DecayTurns = 0;
+    int32_t m_DecayTraffic = 0;
+    int32_t m_PathsPerSystem = 0;
+};
 
 class IStrategySim {
 public:
@@ -17,4 +26,15 @@ public:
     virtual float GetResearchMultiplier() const = 0;
     // The node graph, or null when the game has none.
     virtual const INodeGraph* GetNodeGraph() const = 0;
+
+    // The game's fleets, every player's, in the game's order.
+    virtual int32_t GetFleetCount() const { return 0; }
+    virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
+
+    // The player's special-drive values from its best drive tech; false when
+    // it has none.
+    virtual bool GetSpecialDriveValues(const StrategyPlayer* player, SpecialDriveRecord& out) const
+    {
+        return false;
+    }
 };

@@ -25,7 +25,7 @@ DECLARE_LOCALIZED_STRING(s_PolicyExpand, "AIPOLICY_EXPAND");
 
 } // namespace
 
-const char* AIPolicyName(int32_t policy)
+const char* PlayerAIPolicyName(int32_t policy)
 {
     switch (policy) {
     case SNMSetAIPolicy::POLICY_MAINTAIN:

@@ -112,5 +112,6 @@ public:
     GameTimers m_Timers;
 };
 
-// The localized name of an AI policy ("AIPOLICY_..."); "" outside 0-2.
-const char* AIPolicyName(int32_t policy);
+// The localized name of a computer player's policy ("AIPOLICY_..."); "" outside
+// 0-2. Not to be confused with AIPolicyName, the fleet's encounter policy.
+const char* PlayerAIPolicyName(int32_t policy);

@@ -39,12 +39,21 @@ public:
     const DifficultyFactors& GetDifficultyFactors() const override { return m_Difficulty.m_Factors; }
     float GetResearchMultiplier() const override { return m_ResearchMultiplier; }
     const INodeGraph* GetNodeGraph() const override { return m_bHasGraph ? &m_Graph : nullptr; }
+    bool GetSpecialDriveValues(const StrategyPlayer*, SpecialDriveRecord& out) const override
+    {
+        if (!m_bHasDrive)
+            return false;
+        out = m_Drive;
+        return true;
+    }
 
     int32_t m_Turn = 1;
     DifficultyState m_Difficulty;
     float m_ResearchMultiplier = 1.0f;
     bool m_bHasGraph = true;
     FakeGraph m_Graph;
+    bool m_bHasDrive = false;
+    SpecialDriveRecord m_Drive;
 };
 
 class TestPlayer : public StrategyPlayer {
@@ -76,6 +85,16 @@ public:
     uint32_t GetSecondTestMask() const override { return m_SecondMask; }
     int32_t GetValueWord() const override { return m_Value; }
     uint32_t GetFlagWord() const override { return m_FlagWord; }
+    Vec3 GetPosition() const override { return m_Position; }
+    uint32_t GetSystemID() const override { return m_SystemId; }
+    int32_t GetPopulation() const override { return m_Population; }
+    float GetTradeValue() const override { return m_TradeValue; }
+    float GetDefenseRatingValue() const override { return m_DefenseRating; }
+    bool IsVisibleTo(const StrategyPlayer*) const override { return m_bVisible; }
+    bool HasPlayerInFifthMask(const StrategyPlayer* player) const override
+    {
+        return player && (m_FifthMask & player->GetPlayerBit()) != 0;
+    }
 
     int32_t m_NodeIndex = 0;
     bool m_bDestroyed = false;
@@ -87,6 +106,13 @@ public:
     uint32_t m_SecondMask = 0;
     int32_t m_Value = 0;
     uint32_t m_FlagWord = 0;
+    Vec3 m_Position;
+    uint32_t m_SystemId = 0;
+    int32_t m_Population = 0;
+    float m_TradeValue = 0.0f;
+    float m_DefenseRating = 0.0f;
+    bool m_bVisible = true;
+    uint32_t m_FifthMask = 0;
 };
 
 // A fleet that is a network object too, so ships resolve it by id.
@@ -103,8 +129,14 @@ public:
     bool FirstLegPassesLegTest() const override { return m_bLegTest; }
     IMapNode* GetPathOrigin() const override { return m_pPathOrigin; }
     IMapNode* GetPathNext() const override { return m_pPathNext; }
+    Vec3 GetPosition() const override { return m_Position; }
+    TradeSector* GetLocationOther() const override { return m_pLocation; }
+    void SetTradeSectorLink(TradeSector* sector) override { m_pTradeSector = sector; }
 
     StrategyPlayer* m_pOwner = nullptr;
+    Vec3 m_Position;
+    TradeSector* m_pLocation = nullptr;
+    TradeSector* m_pTradeSector = nullptr;
     std::vector<StarShip*> m_Ships;
     bool m_bReserve = false;
     IStarSystem* m_pSystem = nullptr;

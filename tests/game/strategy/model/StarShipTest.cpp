@@ -427,6 +427,9 @@ TEST_F(StarShipStreams, SavedFormAndChecksum)
         EXPECT_EQ(loaded.ComputeChecksum() - 0x61u, ship.ComputeChecksum() - 0x51u);
         m_IdMap.Remove(&loaded);
     }
+    // The fixture's map outlives these objects: take them out while they exist.
+    for (NetworkObject* object : std::initializer_list<NetworkObject*>{&ship, &fleet, design.get(), &owner})
+        m_IdMap.Remove(object);
 }
 
 TEST_F(StarShipStreams, OlderAndDamagedForms)
@@ -466,6 +469,7 @@ TEST_F(StarShipStreams, OlderAndDamagedForms)
     }
     EXPECT_EQ(damaged.m_MountHealth.size(), 1u);
     EXPECT_NE(log.find("the mount list ends after 1 of 3 entries"), std::string::npos) << log;
+    m_IdMap.Remove(design.get());
 }
 
 } // namespace

@@ -240,8 +240,8 @@ TEST(StrategyMessages, EachMessageReadsBackAsItsOwnClassThroughTheRegistry)
     EXPECT_EQ(SNMCommMessage::s_Type.m_TypeID, 57);
     EXPECT_EQ(SNMSetTimers::s_Type.m_TypeID, 85);
     EXPECT_EQ(NMLoad::s_Type.m_TypeID, 88);
-    EXPECT_STREQ(registry.FindType(30)->m_pName, "SNMSlotInit");
-    EXPECT_EQ(registry.CreateMessage(30), nullptr) << "not built yet: a placeholder";
+    EXPECT_STREQ(registry.FindType(71)->m_pName, "SNMTransferProgress");
+    EXPECT_EQ(registry.CreateMessage(71), nullptr) << "not built yet: a placeholder";
 }
 
 // Empty bodies write nothing; the records keep their defaults from a cut body.
@@ -540,10 +540,10 @@ TEST(GameTimerState, ChangedLimitsBecomeSystemLines)
     EXPECT_EQ(lines[0].m_Text, "The host set the strategy turn limit to 300 seconds.");
     EXPECT_STREQ(lines[2].m_Label, "SYSTEMMSG_QUERYTIME_CHANGED_UNLIMITED");
 
-    EXPECT_STREQ(AIPolicyName(0), "Maintain");
-    EXPECT_STREQ(AIPolicyName(1), "Defend");
-    EXPECT_STREQ(AIPolicyName(2), "Expand");
-    EXPECT_STREQ(AIPolicyName(3), "");
+    EXPECT_STREQ(PlayerAIPolicyName(0), "Maintain");
+    EXPECT_STREQ(PlayerAIPolicyName(1), "Defend");
+    EXPECT_STREQ(PlayerAIPolicyName(2), "Expand");
+    EXPECT_STREQ(PlayerAIPolicyName(3), "");
     StringTable::ClearLoadedFlags();
 }
 

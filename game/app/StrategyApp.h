@@ -1,0 +1,186 @@
+#pragma once
+// The game application's strategy half: the one place through which screens,
+// scripts and the network client reach the strategy game running on this
+// machine. It holds the local strategy server (every machine runs one in
+// lockstep), the local human player's client and one client per computer
+// player run here, and it holds back computer players' new-turn events until
+// the human's turn is over, delivering them behind a "processing" dialog.
+//
+// The game's application owns it and keeps the flags word it reads and writes
+// (bit 0x4: a strategy game is running; 0x2 and 0x8: two switches), and hands
+// it what it needs of the application through IStrategyAppHost.
+#include "engine/net/NetClientRecord.h"
+#include "game/strategy/model/StrategyAppLinks.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Vec3;
+class RefCounted;
+class SyncClient;
+class SyncServer;
+
+// What a battle host is started with: the launch flags byte and the launch text.
+struct CombatLaunchRequest {
+    uint8_t m_Flags = 0;
+    std::string m_Text;
+};
+
+// The strategy screen's processing dialog.
+class IProcessingDialog {
+public:
+    virtual ~IProcessingDialog() = default;
+    virtual void Open(const char* title) = 0;
+    virtual void SetPlayer(const char* text) = 0;
+    virtual void ClearPlayer() = 0;
+    virtual void Close() = 0;
+};
+
+// A listener the strategy layer registers with an owner for the length of a
+// game; the owner is reference counted.
+class StrategyLayerListener {
+public:
+    virtual ~StrategyLayerListener() = default;
+};
+
+class StrategyLayerListenerOwner {
+public:
+    virtual ~StrategyLayerListenerOwner() = default;
+    virtual void DetachListener(StrategyLayerListener* listener) = 0;
+    virtual void Release() = 0;
+};
+
+// What the strategy half asks of the game's application.
+class IStrategyAppHost {
+public:
+    virtual ~IStrategyAppHost() = default;
+
+    virtual uint32_t GetStrategyFlags() const = 0;
+    virtual void SetStrategyFlags(uint32_t flags) = 0;
+    // The strategy network client; null when none exists.
+    virtual IStrategyNetworkClient* GetStrategyNetworkClient() = 0;
+    // The battle's network objects; null when none exists.
+    virtual SyncServer* GetCombatServer() = 0;
+    virtual SyncClient* GetCombatClient() = 0;
+
+    virtual bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) = 0;
+    virtual bool JoinCombatGame(const StringTriple& address, const char* password) = 0;
+    // Sets the application's pending byte switch to 1.
+    virtual void SetPendingFlag() = 0;
+    virtual void RunScriptHook(int32_t argument) = 0;
+    virtual void PlayLeaveSound() = 0;
+    virtual void RefreshGlobalState() = 0;
+
+    // The strategy screen's processing dialog; null when no strategy screen exists.
+    virtual IProcessingDialog* GetProcessingDialog() = 0;
+    // The host-side clock, in seconds, and a sleep of the main thread.
+    virtual double GetClockSeconds() = 0;
+    virtual void SleepMilliseconds(int32_t milliseconds) = 0;
+};
+
+class StrategyApp {
+public:
+    enum Flag : uint32_t {
+        FLAG_SCRIPT_HOOK = 0x2, // run the script hook
+        FLAG_RUNNING = 0x4,     // a strategy game is running
+        FLAG_LEFT_GAME = 0x8,   // the player has left the game
+    };
+    static constexpr float kMaxProcessingTime = 10.0f;
+
+    explicit StrategyApp(IStrategyAppHost& host);
+    ~StrategyApp();
+    StrategyApp(const StrategyApp&) = delete;
+    StrategyApp& operator=(const StrategyApp&) = delete;
+
+    // The one StrategyApp of the program (the latest constructed and alive), or null.
+    static StrategyApp* GetInstance();
+
+    // The running flag, kept in step with the strategy model's game flag.
+    bool IsRunning() const;
+    void SetRunning(bool running);
+
+    // Entry points.
+    IStrategyClient* GetClient() const { return m_pLocalClient; }
+    ClientUI* GetClientState() const;
+    IStrategyClient* GetRunningClient() const;
+    StrategyPlayer* GetLocalPlayer() const;
+    // Sends through the strategy network client, only while a game runs.
+    void SendMessage(NetMessage& message);
+    // Sends without the running test (the lobby's slot screens).
+    void SendMessageUnchecked(NetMessage& message);
+    void SendChat(const char* text);
+    int32_t GetNetworkClientId() const;
+    bool HostCombat(int32_t mode, const CombatLaunchRequest& request, float latency);
+    bool JoinCombat(const StringTriple& address, const char* password);
+    bool SendCombatSetup(const CombatParticipantList& choices);
+    void SetPendingFlag();
+    void RunScriptHookIfEnabled();
+    void OnLeaveGame();
+    // Seconds left and the limit of the encounter-selection timer; both
+    // 3.4028235e38 when no game runs or the timer is not running.
+    void GetEncounterTimer(float* outTime, float* outLimit) const;
+
+    // Clients and server. The clients vector owns every local client; the
+    // local (human) client is one of them or null.
+    void SetServer(std::unique_ptr<IStrategyServer> server);
+    IStrategyServer* GetServer() const { return m_pServer.get(); }
+    void AddClient(std::unique_ptr<IStrategyClient> client);
+    void SetLocalClient(IStrategyClient* client) { m_pLocalClient = client; }
+    const std::vector<std::unique_ptr<IStrategyClient>>& GetClients() const { return m_Clients; }
+    const std::vector<uint32_t>& GetHeldPlayers() const { return m_HeldPlayers; }
+    // Seconds, kept within 0 to 10.
+    void SetMinProcessingTime(float seconds);
+    float GetMinProcessingTime() const { return m_MinProcessingTime; }
+
+    // Services.
+    IStrategyClient* FindClient(uint32_t playerId) const;
+    static IStrategyClient* FindClientGlobal(uint32_t playerId);
+    StrategyAIContext* FindAIContextById(uint32_t playerId) const;
+    StrategyAIContext* FindAIContext(const StrategyPlayer* player) const;
+    void KillAI(uint32_t playerId);
+    void SyncLocalClients(int32_t flag);
+    void SyncCheck();
+    void Update();
+    void DeliverHeldTurnStarts();
+    // The server's event callback.
+    void OnServerEvent(uint32_t playerId, int32_t eventId, const StrategyEvent* record);
+    // The same as a plain function, for the server, on the one StrategyApp.
+    static void DispatchServerEvent(uint32_t playerId, int32_t eventId, const StrategyEvent* record);
+    static const char* GetCombatMissionFile(const IStrategyEncounter& encounter);
+    StringTriple GetNetworkStatus() const;
+    std::string GetLocalAddress() const;
+
+    // The strategy layer's render objects cached for the game; takes a reference.
+    void CacheRenderObject(RefCounted* object);
+    // The listener the layer keeps for the game and its owner; the owner's
+    // reference passes to the StrategyApp.
+    void SetLayerListener(std::unique_ptr<StrategyLayerListener> listener, StrategyLayerListenerOwner* owner);
+    // At the end of a strategy game: releases the cached render objects, then
+    // detaches and destroys the listener and releases its owner.
+    void Shutdown();
+
+private:
+    void RemoveClient(IStrategyClient* client);
+
+    IStrategyAppHost& m_Host;
+    std::unique_ptr<IStrategyServer> m_pServer;
+    IStrategyClient* m_pLocalClient = nullptr;
+    std::vector<std::unique_ptr<IStrategyClient>> m_Clients;
+    std::vector<uint32_t> m_HeldPlayers;
+    float m_MinProcessingTime = 1.0f;
+    std::vector<RefCounted*> m_RenderCache;
+    std::unique_ptr<StrategyLayerListener> m_pLayerListener;
+    StrategyLayerListenerOwner* m_pLayerListenerOwner = nullptr;
+};
+
+// Creates "SavedGames" in the working directory; an existing one is no error.
+bool EnsureSavedGamesDirectory();
+// A 32-bit seed for a new game, drawn on the host only from the operating
+// system's random source; the seed travels to the other machines in the game's
+// set-up.
+uint32_t MakeRandomSeed();
+// Flattens the direction (z = 0) and normalises it, (0, 1, 0) when it was
+// shorter than the float epsilon; returns atan2(x, y) in radians.
+float HeadingOfFlatDirection(Vec3& direction);

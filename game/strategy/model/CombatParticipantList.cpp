@@ -1,0 +1,56 @@
+#include "game/strategy/model/CombatParticipantList.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/StreamHelpers.h"
+
+CombatParticipantList::Entry* CombatParticipantList::Find(int32_t encounter, int32_t participant)
+{
+    for (Entry& entry : m_Entries)
+        if (entry.m_Encounter == encounter && entry.m_Participant == participant)
+            return &entry;
+    return nullptr;
+}
+
+void CombatParticipantList::Merge(const CombatParticipantList& other)
+{
+    for (const Entry& entry : other.m_Entries) {
+        if (Entry* mine = Find(entry.m_Encounter, entry.m_Participant))
+            *mine = entry;
+        else
+            m_Entries.push_back(entry);
+    }
+}
+
+void CombatParticipantList::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, static_cast<int32_t>(m_Entries.size()));
+    for (const Entry& entry : m_Entries) {
+        stream.WriteInt(nullptr, entry.m_Encounter);
+        stream.WriteInt(nullptr, entry.m_Participant);
+        stream.WriteInt(nullptr, entry.m_Decision);
+        stream.WriteInt(nullptr, entry.m_Value);
+    }
+}
+
+void CombatParticipantList::Load(IDataStream& stream)
+{
+    int32_t count = 0;
+    if (!StreamReadInt32(stream, nullptr, &count))
+        return;
+    if (count < 0 || count > kMaxEntries) {
+        LogWarning("CombatParticipantList::Load: bad entry count %d\n", count);
+        stream.MarkFailed();
+        return;
+    }
+    m_Entries.clear();
+    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
+        Entry entry;
+        StreamReadInt32(stream, nullptr, &entry.m_Encounter);
+        StreamReadInt32(stream, nullptr, &entry.m_Participant);
+        StreamReadInt32(stream, nullptr, &entry.m_Decision);
+        StreamReadInt32(stream, nullptr, &entry.m_Value);
+        if (!stream.HasFailed())
+            m_Entries.push_back(entry);
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The outcome of one battle, carried from the combat layer back to the
+// strategy layer: per participant statistics, ship prisoners and damage
+// states, several id lists, the battle's descriptor, figures of the battle,
+// encounter reports and the battle planet's state. Streamed positionally, the
+// same over the network and into files.
+//
+// The descriptor, the encounter reports and the planet list are records of
+// higher layers: those layers install factories at start-up. Without them the
+// record still streams; it reads the descriptor and planet list into nothing
+// and skips reports (a positional stream cannot skip an unknown report, so it
+// fails instead).
+#include "engine/core/ISerializable.h"
+#include "game/strategy/model/ElementRecords.h"
+#include "game/strategy/model/PayloadRecords.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/TripleSum.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One participant's report of another player: whether it attacked that player.
+class TacticalReport : public ISerializable {
+public:
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    int32_t m_PlayerId = 0; // the other player's network id
+    bool m_bAttacked = false;
+};
+
+// What one participant gains from a battle.
+class CombatParticipantStats : public ISerializable {
+public:
+    // "RPBon", "RPBonT", "SavBonus", "MaintHF", "TacReports".
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    float m_ResearchBonus = 0.0f;                  // "RPBon"
+    int32_t m_ResearchBonusTurns = 0;              // "RPBonT"
+    int32_t m_SavingsBonus = 0;                    // "SavBonus"
+    bool m_bMaintenanceHalved = false;             // "MaintHF"
+    std::vector<TacticalReport> m_TacticalReports; // "TacReports"
+};
+
+// A ship's state after a battle: its id, section health and mount health.
+class ShipDamageState : public ISerializable {
+public:
+    static constexpr int32_t kMaxMounts = 10000;
+
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    int32_t m_ShipId = 0;
+    TripleSum m_Health;
+    std::vector<MountHealth> m_Mounts;
+};
+
+class CombatResultRecord : public ISerializable {
+public:
+    using RecordFactory = std::unique_ptr<ISerializable> (*)();
+    // A report object for an encounter kind, or null for a kind it does not know.
+    using ReportFactory = std::unique_ptr<ISerializable> (*)(int32_t kind);
+    static constexpr int32_t kMaxReports = 10000;
+
+    struct EncounterReport {
+        int32_t m_Kind = -1;
+        std::unique_ptr<ISerializable> m_pReport;
+    };
+
+    // Installed once at start-up by the layers that own these records.
+    static void SetFactories(RecordFactory descriptor, ReportFactory reports, RecordFactory planetList);
+
+    CombatResultRecord() = default;
+    CombatResultRecord(CombatResultRecord&&) = default;
+    CombatResultRecord& operator=(CombatResultRecord&&) = default;
+
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    bool m_bFlagA = false;
+    bool m_bFlagB = false;
+    std::vector<CombatParticipantStats> m_ParticipantStats;
+    std::vector<IntPairFlagRecord> m_SecondList;
+    std::vector<PrisonerRecord> m_ShipPrisoners;
+    std::vector<ShipDamageState> m_DamageStates;
+    std::vector<IntPairRecord> m_Pairs;
+    std::vector<IntQuadRecord> m_Quads;
+    std::vector<int32_t> m_IdList1;
+    bool m_bHasPlanet = false;
+    std::vector<int32_t> m_NoEventPlayers;
+    std::vector<int32_t> m_IdList3;
+    std::unique_ptr<ISerializable> m_pDescriptor;
+    std::vector<int32_t> m_IdList4;
+    float m_Figure1 = 0.0f;
+    int32_t m_Figure2 = 0;
+    float m_Figure3 = 0.0f;
+    bool m_bFlagC = false;
+    std::vector<int32_t> m_Observers;
+    std::vector<EncounterReport> m_Reports;
+    int32_t m_PlanetState[4] = {0, 0, 0, 0};
+    std::unique_ptr<ISerializable> m_pPlanetList;
+};

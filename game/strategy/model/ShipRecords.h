@@ -1,0 +1,41 @@
+#pragma once
+// A player's ship production and loss counters: four per ship class and five
+// per design. The server counts into them as ships are built, lost and
+// destroyed; the statistics and end-of-game screens show them.
+#include "engine/core/ISerializable.h"
+
+#include <cstdint>
+#include <vector>
+
+class ShipRecords : public ISerializable {
+public:
+    static constexpr int32_t kClassCount = 3;
+    static constexpr int32_t kMaxDesigns = 100000;
+
+    struct ClassCounts {
+        int32_t m_Built = 0;    // "srb"
+        int32_t m_Lost = 0;     // "srl"
+        int32_t m_Killed = 0;   // "srk"
+        int32_t m_Inactive = 0; // "sri"
+    };
+    struct DesignCounts {
+        int32_t m_DesignId = 0; // "srd"
+        int32_t m_Count = 0;    // "src"
+        int32_t m_Built = 0;    // "srb"
+        int32_t m_Lost = 0;     // "srl"
+        int32_t m_Inactive = 0; // "sri"
+    };
+
+    // A lost ship of the design and class: with flag set, the class's and the
+    // design's (when it has an entry) loss counters grow by one.
+    void RecordLoss(int32_t designId, int32_t shipClass, bool flag);
+    DesignCounts* FindDesign(int32_t designId);
+
+    // "srnc" (3) and per class "srb", "srl", "srk", "sri"; "srbd" and per
+    // design "srd", "src", "srb", "srl", "sri".
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    ClassCounts m_Classes[kClassCount];
+    std::vector<DesignCounts> m_Designs;
+};

@@ -1,0 +1,342 @@
+#include "game/strategy/model/SlotDataMessages.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/StreamHelpers.h"
+#include "game/defs/AvatarTable.h"
+#include "game/defs/BadgeTable.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/RecordContainers.h"
+#include "game/strategy/model/SlotPassword.h"
+
+DEFINE_NET_MESSAGE_TYPE(SNMSlotInit, SENDER_HOST)
+// The slot messages that clients send are checked against the slot when they
+// are applied: the host's own client may also edit slots no client holds.
+DEFINE_NET_MESSAGE_TYPE(SNMSlotSetData, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotInsertClient, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotSetPW, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMRefreshSlots, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMSetSlotPassword, SENDER_PLAYER_OWNER)
+
+namespace {
+
+// The colour as its own child object, as the slot's runtime half holds it.
+class ColorObject : public ISerializable {
+public:
+    explicit ColorObject(PlayerColor& color) : m_Color(color) {}
+    void Load(IDataStream& stream) override { m_Color.LoadCode(stream); }
+    void Save(IDataStream& stream) override { m_Color.SaveCode(stream); }
+
+private:
+    PlayerColor& m_Color;
+};
+
+const char* PasswordForClients(const std::string& password)
+{
+    return password.empty() ? "" : kSlotPasswordPlaceholder;
+}
+
+// The chosen species; a badge or avatar of another species no longer fits.
+void SetSpecies(PlayerSlotInfo& slot, int32_t species)
+{
+    slot.m_Runtime.m_Species = species;
+    const BadgeEntry* badge = FindRaceEntryByName(slot.m_Runtime.m_Badge.c_str());
+    if (!slot.m_Runtime.m_Badge.empty() && (!badge || badge->m_Species != species))
+        slot.m_Runtime.m_Badge.clear();
+    const AvatarEntry* avatar = FindAvatarEntryByName(slot.m_Runtime.m_Avatar.c_str());
+    if (!slot.m_Runtime.m_Avatar.empty() && (!avatar || avatar->m_Species != species))
+        slot.m_Runtime.m_Avatar.clear();
+}
+
+template <typename T> bool Store(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- slot list
+
+void SNMSlotInit::Save(IDataStream& stream)
+{
+    stream.WriteBool(nullptr, m_bHost);
+    stream.WriteInt(nullptr, m_ClientId);
+    StreamWriteContainer(stream, nullptr, m_Slots);
+    stream.WriteInt(nullptr, static_cast<int32_t>(m_AllowedSpecies));
+    stream.WriteBool(nullptr, m_bPasswordsEnabled);
+    stream.WriteInt(nullptr, m_TeamCount);
+    stream.WriteInt(nullptr, m_ForcedSpecies);
+}
+
+void SNMSlotInit::Load(IDataStream& stream)
+{
+    StreamReadBool(stream, nullptr, &m_bHost);
+    StreamReadInt32(stream, nullptr, &m_ClientId);
+    StreamReadContainer(stream, nullptr, &m_Slots);
+    int32_t mask = static_cast<int32_t>(m_AllowedSpecies);
+    if (StreamReadInt32(stream, nullptr, &mask))
+        m_AllowedSpecies = static_cast<uint32_t>(mask);
+    StreamReadBool(stream, nullptr, &m_bPasswordsEnabled);
+    StreamReadInt32(stream, nullptr, &m_TeamCount);
+    StreamReadInt32(stream, nullptr, &m_ForcedSpecies);
+}
+
+void SNMSlotInit::FillFrom(const PlayerSlotList& slots, int32_t clientId, bool hostClient)
+{
+    m_bHost = hostClient;
+    m_ClientId = clientId;
+    m_Slots = slots.GetSlots();
+    m_AllowedSpecies = slots.GetAllowedSpecies();
+    m_bPasswordsEnabled = slots.ArePasswordsEnabled();
+    m_TeamCount = slots.GetTeamCount();
+    m_ForcedSpecies = slots.GetForcedSpecies();
+}
+
+bool SNMSlotInit::Apply(PlayerSlotList* slots) const
+{
+    if (!slots)
+        return false;
+    if (m_Slots.size() > static_cast<size_t>(kMaxSlots)) {
+        LogWarning("SNMSlotInit::Apply: %u slots is more than a game has\n",
+                   static_cast<unsigned>(m_Slots.size()));
+        return false;
+    }
+    slots->SetHost(m_bHost);
+    slots->SetLocalClientId(m_ClientId);
+    slots->GetSlots() = m_Slots;
+    slots->SetAllowedSpecies(m_AllowedSpecies);
+    slots->SetPasswordsEnabled(m_bPasswordsEnabled);
+    slots->SetTeamCount(m_TeamCount);
+    slots->SetForcedSpecies(m_ForcedSpecies);
+    return true;
+}
+
+// ---------------------------------------------------------------- slot data
+
+SNMSlotSetData::SNMSlotSetData() : m_Color(GetDefaultPlayerColor())
+{
+}
+
+void SNMSlotSetData::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, m_Slot);
+    stream.WriteInt(nullptr, m_ClientId);
+    stream.WriteString(nullptr, m_Name.c_str());
+    stream.WriteInt(nullptr, m_Team);
+    stream.WriteInt(nullptr, m_Species);
+    ColorObject color(m_Color);
+    stream.WriteObject(nullptr, &color);
+    stream.WriteString(nullptr, m_Badge.c_str());
+    stream.WriteString(nullptr, m_Avatar.c_str());
+}
+
+void SNMSlotSetData::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_Slot);
+    StreamReadInt32(stream, nullptr, &m_ClientId);
+    StreamReadStdString(stream, nullptr, m_Name);
+    StreamReadInt32(stream, nullptr, &m_Team);
+    StreamReadInt32(stream, nullptr, &m_Species);
+    ColorObject color(m_Color);
+    stream.ReadObject(nullptr, &color);
+    StreamReadStdString(stream, nullptr, m_Badge);
+    StreamReadStdString(stream, nullptr, m_Avatar);
+}
+
+void SNMSlotSetData::FillFrom(const PlayerSlotList& slots, int32_t slot)
+{
+    const PlayerSlotInfo* info = slots.GetSlot(slot);
+    if (!info)
+        return;
+    m_Slot = slot;
+    m_ClientId = info->IsHuman() ? info->GetOwner() : -1;
+    m_Name = info->m_Runtime.m_Name;
+    m_Team = info->m_Runtime.m_Team;
+    m_Species = info->m_Runtime.m_Species;
+    m_Color = info->m_Runtime.m_Color;
+    m_Badge = info->m_Runtime.m_Badge;
+    m_Avatar = info->m_Runtime.m_Avatar;
+}
+
+bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const
+{
+    if (!slots)
+        return false;
+    int32_t index = m_Slot;
+    if (m_ClientId != -1 && !slots->ClientHoldsSlot(m_ClientId, index))
+        index = slots->FindSlotByOwner(m_ClientId);
+    PlayerSlotInfo* slot = slots->GetSlot(index);
+    if (!slot)
+        return false;
+
+    bool changed = false;
+    if (sender == PlayerSlotList::kFromServer) {
+        // The server relays what it applied to its own list.
+        changed |= Store(slot->m_Runtime.m_Name, m_Name);
+        changed |= Store(slot->m_Runtime.m_Team, m_Team);
+        changed |= Store(slot->m_Runtime.m_Species, m_Species);
+        if (!SameColor(slot->m_Runtime.m_Color, m_Color)) {
+            slot->m_Runtime.m_Color = m_Color;
+            changed = true;
+        }
+        changed |= Store(slot->m_Runtime.m_Badge, m_Badge);
+        changed |= Store(slot->m_Runtime.m_Avatar, m_Avatar);
+        return changed;
+    }
+
+    // A client edits the slot it holds; the host's own client also edits the
+    // computer players' slots.
+    const bool holder = slots->ClientHoldsSlot(sender, index);
+    const bool hostOnComputer = slots->IsHostClient(sender) && slot->IsComputer();
+    if (!holder && !hostOnComputer) {
+        LogWarningLevel(2, "SNMSlotSetData: client %d may not edit slot %d.\n", sender, index);
+        return false;
+    }
+    const PlayerSlotSettings& fixed = slot->m_Settings;
+    if (holder && !fixed.m_bFixedName)
+        changed |= Store(slot->m_Runtime.m_Name, m_Name);
+    if (slot->IsInUse() && fixed.m_Team == -1 && slots->GetTeamCount() > 0 &&
+        slots->IsTeamValid(*slot, m_Team))
+        changed |= Store(slot->m_Runtime.m_Team, m_Team);
+
+    const bool forced = slots->GetForcedSpecies() != -1;
+    const bool maySpecies = !fixed.m_bFixedSpecies && (forced ? holder && slots->IsHostClient(sender) : true);
+    const bool validSpecies =
+        m_Species == PlayerSlotRuntime::kRandomSpecies || slots->IsSpeciesAllowed(*slot, m_Species);
+    if (maySpecies && validSpecies && m_Species != slot->m_Runtime.m_Species) {
+        SetSpecies(*slot, m_Species);
+        changed = true;
+    }
+    if (!fixed.m_bFixedColor && !SameColor(slot->m_Runtime.m_Color, m_Color))
+        changed |= slots->SetSlotColor(index, m_Color);
+    if (!fixed.m_bFixedBadge && slots->IsBadgeAvailable(*slot, m_Badge))
+        changed |= Store(slot->m_Runtime.m_Badge, m_Badge);
+    if (!fixed.m_bFixedAvatar && slots->IsAvatarAvailable(*slot, m_Avatar))
+        changed |= Store(slot->m_Runtime.m_Avatar, m_Avatar);
+    return changed;
+}
+
+// ---------------------------------------------------------------- joining client
+
+void SNMSlotInsertClient::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, m_ClientId);
+    stream.WriteInt(nullptr, m_ProfileId);
+    stream.WriteString(nullptr, m_Name.c_str());
+}
+
+void SNMSlotInsertClient::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_ClientId);
+    StreamReadInt32(stream, nullptr, &m_ProfileId);
+    StreamReadStdString(stream, nullptr, m_Name);
+}
+
+// ---------------------------------------------------------------- passwords
+
+void SNMSlotSetPW::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, m_Slot);
+    stream.WriteString(nullptr, m_Password.c_str());
+    stream.WriteBool(nullptr, m_bAccepted);
+    stream.WriteBool(nullptr, m_bFixed);
+}
+
+void SNMSlotSetPW::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_Slot);
+    StreamReadStdString(stream, nullptr, m_Password);
+    StreamReadBool(stream, nullptr, &m_bAccepted);
+    StreamReadBool(stream, nullptr, &m_bFixed);
+}
+
+SNMSlotSetPW SNMSlotSetPW::MakeClientCopy() const
+{
+    SNMSlotSetPW copy;
+    copy.m_Slot = m_Slot;
+    copy.m_Password = PasswordForClients(m_Password);
+    copy.m_bAccepted = m_bAccepted;
+    copy.m_bFixed = m_bFixed;
+    return copy;
+}
+
+bool SNMSlotSetPW::Apply(PlayerSlotList* slots, int32_t sender) const
+{
+    PlayerSlotInfo* slot = slots ? slots->GetSlot(m_Slot) : nullptr;
+    if (!slot)
+        return false;
+    if (sender != PlayerSlotList::kFromServer) {
+        const bool held = slot->IsHuman();
+        bool allowed = false;
+        if (slots->IsHostClient(sender))
+            allowed = !held || m_Password.empty() || slots->ClientHoldsSlot(sender, m_Slot);
+        else
+            allowed = slots->ClientHoldsSlot(sender, m_Slot) && slot->IsPasswordFree();
+        if (!allowed) {
+            LogWarningLevel(2, "SNMSlotSetPW: client %d may not set the password of slot %d.\n", sender,
+                            m_Slot);
+            return false;
+        }
+    }
+    if (m_Password.empty())
+        slot->m_Settings.SetPassword("");
+    else if (slots->IsHost() && m_Password != kSlotPasswordPlaceholder)
+        slot->m_Settings.SetPassword(m_Password);
+    else
+        slot->m_Settings.MarkPasswordSet();
+    slot->m_Runtime.m_bPasswordWaived = true;
+    return true;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void SNMRefreshSlots::Save(IDataStream& stream)
+{
+    StreamWriteContainer(stream, nullptr, m_Entries);
+}
+
+void SNMRefreshSlots::Load(IDataStream& stream)
+{
+    StreamReadContainer(stream, nullptr, &m_Entries);
+}
+
+bool SNMRefreshSlots::Apply(PlayerSlotList* slots) const
+{
+    if (!slots)
+        return false;
+    bool changed = false;
+    for (const IntPairFlagRecord& entry : m_Entries) {
+        PlayerSlotInfo* slot = slots->GetSlot(entry.m_A);
+        if (!slot)
+            continue;
+        slot->m_Settings.m_bDead = entry.m_bFlag;
+        slot->m_FurtherSetting = entry.m_B;
+        changed = true;
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------- rejoin password
+
+void SNMSetSlotPassword::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, m_PlayerId);
+    stream.WriteString(nullptr, m_Password.c_str());
+}
+
+void SNMSetSlotPassword::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_PlayerId);
+    StreamReadStdString(stream, nullptr, m_Password);
+}
+
+SNMSetSlotPassword SNMSetSlotPassword::MakeClientCopy() const
+{
+    SNMSetSlotPassword copy;
+    copy.m_PlayerId = m_PlayerId;
+    copy.m_Password = PasswordForClients(m_Password);
+    return copy;
+}

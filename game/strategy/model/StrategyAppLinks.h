@@ -1,0 +1,88 @@
+#pragma once
+// What the game application's strategy half (StrategyApp) asks of the objects
+// that run a strategy game on this machine: the strategy clients (the local
+// human player's and one per computer player run here), the local strategy
+// server that every machine runs in lockstep, the strategy network client and
+// the encounters whose battles it launches. The strategy server and client
+// classes implement these; the application never sees their own types, and
+// tests use small fakes.
+#include <cstdint>
+
+class ClientUI;
+class CombatParticipantList;
+class IStarSystem;
+class NetMessage;
+class StrategyAIContext;
+class StrategyPlayer;
+
+// The base of every record the strategy server hands a client with an event.
+// A record belongs to its sender and lives for the one call.
+class StrategyEvent {
+public:
+    virtual ~StrategyEvent() = default;
+};
+
+// The new-turn event of the client's event table.
+constexpr int32_t kNewTurnEventId = 36;
+
+// The server's event callback: the recipient player's network id, the event
+// id and its record.
+using StrategyEventCallback = void (*)(uint32_t playerId, int32_t eventId, const StrategyEvent* record);
+
+// One player's strategy client on this machine.
+class IStrategyClient {
+public:
+    virtual ~IStrategyClient() = default;
+    // The network id of the client's player.
+    virtual uint32_t GetPlayerId() const = 0;
+    // The client's own copy of its player; null before the game set it up.
+    virtual StrategyPlayer* GetPlayer() const = 0;
+    // The per-frame update (it runs the turn's time-out).
+    virtual void Update() = 0;
+    virtual bool HasEndedTurn() const = 0;
+    // Seconds left of the turn timer; 0 when no timer runs.
+    virtual float GetTurnTimeLeft() const = 0;
+    // Applies one server event.
+    virtual bool HandleEvent(int32_t eventId, const StrategyEvent* record) = 0;
+    // The computer player's AI; null for a human player's client.
+    virtual StrategyAIContext* GetAIContext() const = 0;
+    // The encounter-selection timer: its limit (3.4028235e38 when it is not
+    // running) and the seconds left.
+    virtual float GetEncounterTimeLimit() const = 0;
+    virtual float GetEncounterTimeLeft() const = 0;
+    // The screens' state of the client; null when it has none.
+    virtual ClientUI* GetClientUI() const = 0;
+};
+
+// The strategy server this machine runs.
+class IStrategyServer {
+public:
+    virtual ~IStrategyServer() = default;
+    // Forgets what the server kept for a client that has gone.
+    virtual void CleanupClient(uint32_t playerId) = 0;
+    // Sends the events that bring the player's client up to date.
+    virtual void SyncPlayer(uint32_t playerId, int32_t flag, int32_t first, int32_t second) = 0;
+    // The server's own player of that index, or null.
+    virtual StrategyPlayer* GetPlayerByIndex(int32_t index) const = 0;
+};
+
+// The network side of this machine's strategy game.
+class IStrategyNetworkClient {
+public:
+    virtual ~IStrategyNetworkClient() = default;
+    virtual void SendMessage(NetMessage& message) = 0;
+    virtual void SendChat(const char* text) = 0;
+    virtual int32_t GetClientId() const = 0;
+    // Sends the local player's encounter choices from the combat setup dialog.
+    virtual bool SendCombatSetup(const CombatParticipantList& choices) = 0;
+};
+
+// Where an encounter takes place.
+class IStrategyEncounter {
+public:
+    virtual ~IStrategyEncounter() = default;
+    // The star system; null outside a system.
+    virtual IStarSystem* GetEncounterSystem() const = 0;
+    // The encounter lies on a node line.
+    virtual bool IsInNodeSpace() const = 0;
+};

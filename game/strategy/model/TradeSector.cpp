@@ -1,0 +1,331 @@
+#include "game/strategy/model/TradeSector.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/LocalizedString.h"
+#include "engine/core/Log.h"
+#include "engine/core/Serializers.h"
+#include "engine/core/StreamHelpers.h"
+#include "engine/core/StringUtil.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/strategy/model/ModelIdFields.h"
+#include "game/strategy/model/RecordContainers.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* s_TradeSectorName = "";
+LocalizedString s_TradeSectorNameEntry(&s_TradeSectorName, "TRADE_SECTOR_NAME");
+
+struct MaskField {
+    const char* m_Label;
+    uint32_t TradeSector::*m_Member;
+};
+constexpr MaskField kMaskFields[] = {
+    {"tssec", &TradeSector::m_SecurityMask},    {"tsct", &TradeSector::m_TradingMask},
+    {"tscr", &TradeSector::m_RaidingMask},      {"ptssec", &TradeSector::m_PrevSecurityMask},
+    {"ptsct", &TradeSector::m_PrevTradingMask}, {"ptscr", &TradeSector::m_PrevRaidingMask},
+};
+
+bool TestMask(uint32_t mask, const StrategyPlayer* player)
+{
+    return player && (mask & player->GetPlayerBit()) != 0;
+}
+
+double DistanceSquared(const Vec3& a, const Vec3& b)
+{
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    const double dz = static_cast<double>(a.z) - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// Reads a member count and checks it; false (stream failed) when out of range.
+bool ReadMemberCount(IDataStream& stream, const char* label, int32_t& count)
+{
+    count = 0;
+    if (!StreamReadInt32(stream, label, &count))
+        return false;
+    if (count < 0 || count > TradeSector::kMaxMembers) {
+        LogWarning("TradeSector::Load: bad %s count %d\n", label, count);
+        stream.MarkFailed();
+        count = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RegisterTradeLabels()
+{
+    // The label registers with this file's statics; calling in makes sure the
+    // executable holds them.
+    (void)s_TradeSectorNameEntry.GetLabel();
+}
+
+TradeSector::~TradeSector()
+{
+    while (!m_Fleets.empty())
+        RemoveFleet(m_Fleets.back());
+}
+
+void TradeSector::SetGridId(int32_t gridId)
+{
+    m_GridId = gridId;
+    char buffer[kMaxNameLength + 1];
+    FormatStringArgs(buffer, sizeof(buffer), s_TradeSectorName, IntToString(gridId).c_str());
+    m_Name = buffer;
+}
+
+bool TradeSector::TestPlayerMaskA(const StrategyPlayer* player) const
+{
+    return TestMask(m_PlayerMaskA, player);
+}
+
+bool TradeSector::TestPlayerMaskB(const StrategyPlayer* player) const
+{
+    return TestMask(m_PlayerMaskB, player);
+}
+
+bool TradeSector::TestPlayerMaskC(const StrategyPlayer* player) const
+{
+    return TestMask(m_PlayerMaskC, player);
+}
+
+bool TradeSector::IsSecureFor(const StrategyPlayer* player) const
+{
+    return TestMask(m_SecurityMask, player);
+}
+
+IStarSystem* TradeSector::GetSystem(int32_t index) const
+{
+    return SystemAt(m_Systems, index);
+}
+
+bool TradeSector::HasSystem(const IStarSystem* system) const
+{
+    return system && std::find(m_Systems.begin(), m_Systems.end(), system) != m_Systems.end();
+}
+
+IStarFleet* TradeSector::GetFleet(int32_t index) const
+{
+    if (index < 0 || index >= GetFleetCount())
+        return nullptr;
+    return m_Fleets[static_cast<size_t>(index)];
+}
+
+void TradeSector::AddSystem(IStarSystem* system)
+{
+    if (system)
+        m_Systems.push_back(system);
+}
+
+void TradeSector::AddFleet(IStarFleet* fleet)
+{
+    if (fleet)
+        m_Fleets.push_back(fleet);
+}
+
+void TradeSector::RemoveFleet(IStarFleet* fleet)
+{
+    if (!fleet)
+        return;
+    auto found = std::find(m_Fleets.begin(), m_Fleets.end(), fleet);
+    fleet->SetTradeSectorLink(nullptr);
+    if (found != m_Fleets.end())
+        m_Fleets.erase(found);
+}
+
+int32_t TradeSector::CountFreighters(const StrategyPlayer* player) const
+{
+    int32_t count = 0;
+    for (const IStarFleet* fleet : m_Fleets) {
+        if (!fleet || fleet->GetNodeOwner() != player)
+            continue;
+        for (int32_t i = 0; i < fleet->GetShipCount(); ++i) {
+            const StarShip* ship = fleet->GetShip(i);
+            if (ship && ship->m_pDesign && (ship->m_pDesign->m_AbilityFlags & SECTIONFLAG_FREIGHTER))
+                ++count;
+        }
+    }
+    return count;
+}
+
+int32_t TradeSector::CountSystemsOwnedBy(const StrategyPlayer* player) const
+{
+    int32_t count = 0;
+    for (const IStarSystem* system : m_Systems)
+        if (system && system->GetOwner() == player)
+            ++count;
+    return count;
+}
+
+int32_t TradeSector::GetSecurity(const StrategyPlayer* player) const
+{
+    if (!player)
+        return 1;
+    if (!player->m_bCanTrade)
+        return 5;
+    bool visible = !m_Systems.empty();
+    bool friendly = false;
+    bool other = false;
+    for (const IStarSystem* system : m_Systems) {
+        if (!system || !system->IsVisibleTo(player))
+            visible = false;
+        const StrategyPlayer* owner = system ? system->GetOwner() : nullptr;
+        if (!owner)
+            continue;
+        if (owner == player || player->RelationTo(owner) > 0)
+            friendly = true;
+        if (owner != player)
+            other = true;
+    }
+    if (!visible)
+        return 4;
+    if (!friendly)
+        return 2;
+    return other ? 3 : 0;
+}
+
+IStarSystem* TradeSector::PickPreferred(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b) const
+{
+    if (!b || !player)
+        return a;
+    if (!a)
+        return b;
+    const int32_t relationA = SystemRelationToPlayer(player, a);
+    const int32_t relationB = SystemRelationToPlayer(player, b);
+    if (relationA != relationB)
+        return relationA < relationB ? a : b;
+    const bool insideA = HasSystem(a);
+    const bool insideB = HasSystem(b);
+    if (insideA != insideB)
+        return insideA ? a : b;
+    return DistanceSquared(b->GetPosition(), m_Centre) < DistanceSquared(a->GetPosition(), m_Centre) ? b : a;
+}
+
+bool TradeSector::IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* player) const
+{
+    if (!fleet || !player)
+        return false;
+    const TradeSector* location = fleet->GetLocationOther();
+    if (!location || !Vec3NotEqual(fleet->GetPosition(), location->m_Position))
+        return false;
+    if (IsSelfOrRelated(player, fleet->GetNodeOwner()))
+        return false;
+    return FleetAtForeignLocation(fleet) || CountSystemsOwnedBy(player) > 0;
+}
+
+void TradeSector::Save(IDataStream& stream)
+{
+    Vec3Serializer position(m_Position);
+    stream.WriteObject("Pos", &position);
+    stream.WriteInt("tsgridID", m_GridId);
+    Vec3Serializer centre(m_Centre);
+    stream.WriteObject("tsctr", &centre);
+    for (const MaskField& field : kMaskFields)
+        stream.WriteInt(field.m_Label, static_cast<int32_t>(this->*field.m_Member));
+    StreamWriteContainer(stream, "fwarn", m_TurnCounts);
+    stream.WriteInt("tsnumsys", static_cast<int32_t>(m_Systems.size()));
+    for (const IStarSystem* system : m_Systems) {
+        const uint32_t id = system ? system->GetSystemID() : 0;
+        WriteIntField(stream, "tssys", &id);
+    }
+    stream.WriteInt("tsnumflt", static_cast<int32_t>(m_Fleets.size()));
+    for (const IStarFleet* fleet : m_Fleets) {
+        const uint32_t id = fleet ? fleet->GetFleetID() : 0;
+        WriteIntField(stream, "tsflt", &id);
+    }
+}
+
+void TradeSector::Load(IDataStream& stream)
+{
+    Vec3Serializer position(m_Position);
+    stream.ReadObject("Pos", &position);
+    int32_t gridId = m_GridId;
+    if (StreamReadInt32(stream, "tsgridID", &gridId))
+        SetGridId(gridId);
+    Vec3Serializer centre(m_Centre);
+    stream.ReadObject("tsctr", &centre);
+    for (const MaskField& field : kMaskFields) {
+        int32_t value = 0;
+        if (StreamReadInt32(stream, field.m_Label, &value))
+            this->*field.m_Member = static_cast<uint32_t>(value);
+    }
+    StreamReadContainer(stream, "fwarn", &m_TurnCounts);
+
+    int32_t count = 0;
+    m_Systems.clear();
+    ReadMemberCount(stream, "tsnumsys", count);
+    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
+        if (IStarSystem* system = dynamic_cast<IStarSystem*>(ReadIntFieldInto(stream, "tssys")))
+            m_Systems.push_back(system);
+    }
+    while (!m_Fleets.empty())
+        RemoveFleet(m_Fleets.back());
+    ReadMemberCount(stream, "tsnumflt", count);
+    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
+        if (IStarFleet* fleet = dynamic_cast<IStarFleet*>(ReadIntFieldInto(stream, "tsflt")))
+            m_Fleets.push_back(fleet);
+    }
+}
+
+uint32_t FleetAbilityFlags(const IStarFleet* fleet)
+{
+    uint32_t flags = 0;
+    if (!fleet)
+        return flags;
+    for (int32_t i = 0; i < fleet->GetShipCount(); ++i)
+        if (const StarShip* ship = fleet->GetShip(i))
+            flags |= ship->m_Flags;
+    return flags;
+}
+
+namespace {
+
+// The trade sector a fleet stands in, unless the fleet is a freighter fleet.
+const TradeSector* NonFreighterLocation(const IStarFleet* fleet)
+{
+    if (!fleet)
+        return nullptr;
+    const TradeSector* location = fleet->GetLocationOther();
+    if (!location || (FleetAbilityFlags(fleet) & SECTIONFLAG_FREIGHTER))
+        return nullptr;
+    return location;
+}
+
+} // namespace
+
+bool FleetAtForeignLocation(const IStarFleet* fleet)
+{
+    const TradeSector* location = NonFreighterLocation(fleet);
+    if (!location)
+        return false;
+    const StrategyPlayer* owner = fleet->GetNodeOwner();
+    return !owner || !location->TestPlayerMaskC(owner);
+}
+
+bool FleetAtOwnLocation(const IStarFleet* fleet)
+{
+    const TradeSector* location = NonFreighterLocation(fleet);
+    if (!location)
+        return false;
+    const StrategyPlayer* owner = fleet->GetNodeOwner();
+    return owner && location->TestPlayerMaskC(owner);
+}
+
+bool Vec3NotEqual(const Vec3& a, const Vec3& b)
+{
+    return a.x != b.x || a.y != b.y || a.z != b.z;
+}
+
+IStarSystem* SystemAt(const std::vector<IStarSystem*>& systems, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(systems.size()))
+        return nullptr;
+    return systems[static_cast<size_t>(index)];
+}

@@ -1,0 +1,113 @@
+#pragma once
+// One trade sector: a region of the star map that groups star systems around a
+// centre point. It is a star map location (node kind 2), so fleets can stand
+// in it. The trade rules of the server keep its masks; a player's routes count
+// only where the sector's security mask holds the player's bit.
+//
+// The sector refers to its systems and fleets; it owns neither. Saved forms
+// write them as network ids, resolved through the strategy game's id map.
+#include "engine/core/ISerializable.h"
+#include "engine/core/Math.h"
+#include "engine/net/NetworkObject.h"
+#include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/PlayerRelationRecords.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TradeSector : public NetworkObject, public IMapNode, public ISerializable {
+public:
+    static constexpr size_t kMaxNameLength = 127;
+    // No sector lists more systems or fleets than this.
+    static constexpr int32_t kMaxMembers = 100000;
+
+    TradeSector() = default;
+    // Removes every fleet, last first.
+    ~TradeSector() override;
+    TradeSector(const TradeSector&) = delete;
+    TradeSector& operator=(const TradeSector&) = delete;
+
+    // IMapNode.
+    int32_t GetNodeKind() const override { return MAPNODE_LOCATION; }
+    int32_t GetNodeIndex() const override { return -1; }
+    Vec3 GetPosition() const override { return m_Position; }
+
+    // Sets the grid id and builds the name from it.
+    void SetGridId(int32_t gridId);
+    int32_t GetGridId() const { return m_GridId; }
+    const std::string& GetName() const { return m_Name; }
+
+    // The node's per-player masks A, B and C; false for a null player.
+    bool TestPlayerMaskA(const StrategyPlayer* player) const;
+    bool TestPlayerMaskB(const StrategyPlayer* player) const;
+    bool TestPlayerMaskC(const StrategyPlayer* player) const;
+    // The player's bit in the security mask ("tssec").
+    bool IsSecureFor(const StrategyPlayer* player) const;
+
+    // Members by index; null for an index out of range.
+    int32_t GetSystemCount() const { return static_cast<int32_t>(m_Systems.size()); }
+    IStarSystem* GetSystem(int32_t index) const;
+    bool HasSystem(const IStarSystem* system) const;
+    int32_t GetFleetCount() const { return static_cast<int32_t>(m_Fleets.size()); }
+    IStarFleet* GetFleet(int32_t index) const;
+    void AddSystem(IStarSystem* system);
+    void AddFleet(IStarFleet* fleet);
+    // Clears the fleet's sector link and drops it, keeping the others' order.
+    void RemoveFleet(IStarFleet* fleet);
+
+    // Ships of the player's fleets here whose design is a freighter.
+    int32_t CountFreighters(const StrategyPlayer* player) const;
+    int32_t CountSystemsOwnedBy(const StrategyPlayer* player) const;
+    // 0 safe, 2 hostile, 3 contested, 4 not seen, 5 closed to the player's
+    // trade, 1 for no player.
+    int32_t GetSecurity(const StrategyPlayer* player) const;
+    // The system the player would rather deal with: closer relation first,
+    // then one inside this sector, then the one nearer the centre.
+    IStarSystem* PickPreferred(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b) const;
+    // The fleet stands in a trade sector away from its point, belongs to
+    // someone neither the player nor related to it, and is foreign there or
+    // near the player's systems.
+    bool IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* player) const;
+
+    // "Pos", "tsgridID", "tsctr", the six masks, "fwarn", "tsnumsys"/"tssys",
+    // "tsnumflt"/"tsflt". Ids that resolve to nothing are skipped.
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    Vec3 m_Position;                           // "Pos"
+    Vec3 m_Centre{FLT_MAX, FLT_MAX, FLT_MAX};  // "tsctr"
+    uint32_t m_SecurityMask = 0;               // "tssec"
+    uint32_t m_TradingMask = 0;                // "tsct"
+    uint32_t m_RaidingMask = 0;                // "tscr"
+    uint32_t m_PrevSecurityMask = 0;           // "ptssec"
+    uint32_t m_PrevTradingMask = 0;            // "ptsct"
+    uint32_t m_PrevRaidingMask = 0;            // "ptscr"
+    std::vector<PlayerTurnCount> m_TurnCounts; // "fwarn"
+    std::vector<IStarSystem*> m_Systems;       // "tssys"
+    std::vector<IStarFleet*> m_Fleets;         // "tsflt"
+    // The node's per-player masks (kept by the galaxy's rules, not saved here).
+    uint32_t m_PlayerMaskA = 0;
+    uint32_t m_PlayerMaskB = 0;
+    uint32_t m_PlayerMaskC = 0;
+
+private:
+    int32_t m_GridId = -1; // "tsgridID"
+    std::string m_Name;
+};
+
+// The fleet is at a trade sector, is no freighter fleet, and its owner is
+// missing or lacks its bit in the location's mask C; false for a null fleet.
+bool FleetAtForeignLocation(const IStarFleet* fleet);
+// The same, with an owner whose bit is set there.
+bool FleetAtOwnLocation(const IStarFleet* fleet);
+// The OR of the fleet's ships' capability flags.
+uint32_t FleetAbilityFlags(const IStarFleet* fleet);
+// Any of the three components differs.
+bool Vec3NotEqual(const Vec3& a, const Vec3& b);
+// Star system i of a list; null out of range.
+IStarSystem* SystemAt(const std::vector<IStarSystem*>& systems, int32_t index);
+
+// Registers the trade labels with the string table at start-up.
+void RegisterTradeLabels();

@@ -1,0 +1,681 @@
+#include "game/strategy/model/TradeSectorList.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
+#include "engine/core/StreamHelpers.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/ModelIdFields.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeGameLink.h"
+#include "game/strategy/model/TradeSector.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr double kAllowancePerRating = 0.0006666666666666666;
+constexpr double kSectorCentreClearance = 2.0;
+constexpr int32_t kSectorCentrePasses = 50;
+constexpr double kCellTolerance = 0.00001;
+// The species whose routes are raided at their start system.
+constexpr int32_t kStationarySpecies = 1;
+
+double DistanceSquared(const Vec3& a, const Vec3& b)
+{
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    const double dz = static_cast<double>(a.z) - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+int32_t SaturateToInt(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN)))
+        return std::isnan(value) ? 0 : INT_MIN;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int32_t>(value);
+}
+
+int32_t PlayerId(const StrategyPlayer* player)
+{
+    return player ? static_cast<int32_t>(player->GetID()) : 0;
+}
+
+bool SpeciesHasTraits(const StrategyPlayer* player)
+{
+    return player && SpeciesInfo::Get(player->m_Species).HasTraits();
+}
+
+} // namespace
+
+TradeSectorList::TradeSectorList(ITradeGame* game) : m_pGame(game)
+{
+}
+
+int32_t TradeSectorList::GetCurrentTurn() const
+{
+    return m_pGame ? m_pGame->GetCurrentTurn() : 0;
+}
+
+IStarSystem* TradeSectorList::SystemByIndex(int32_t index) const
+{
+    if (!m_pGame || index < 0 || index >= m_pGame->GetSystemCount())
+        return nullptr;
+    return m_pGame->GetSystemByIndex(index);
+}
+
+double TradeSectorList::DrawUnit() const
+{
+    if (!m_pGame)
+        return 0.0;
+    return static_cast<double>(m_pGame->GetRandom().GetGenerator().NextUInt32()) * (1.0 / 4294967296.0);
+}
+
+int32_t TradeSectorList::GetRouteStatus(const TradeRoute* route) const
+{
+    if (!route)
+        return TradeRoute::STATUS_NONE;
+    if (route->m_bHeldBack)
+        return route->m_bActive ? TradeRoute::STATUS_NEW : TradeRoute::STATUS_POTENTIAL;
+    if (route->m_StartTurn < 1)
+        return TradeRoute::STATUS_NONE;
+    if (!route->m_bActive)
+        return TradeRoute::STATUS_DEAD;
+    return TradeRouteIsStarting(route, GetCurrentTurn()) ? TradeRoute::STATUS_DEVELOPING
+                                                         : TradeRoute::STATUS_ACTIVE;
+}
+
+int32_t TradeSectorList::GetRouteTurnsToGo(const TradeRoute* route) const
+{
+    if (!route)
+        return 0;
+    const int64_t turn = GetCurrentTurn();
+    const int64_t startup = g_TradeRouteStartupTurns;
+    if (!route->m_bHeldBack && (route->m_StartTurn == 1 || turn - route->m_StartTurn >= startup))
+        return 0;
+    const int64_t left = route->m_StartTurn + startup - turn;
+    return static_cast<int32_t>(std::clamp<int64_t>(left, 0, std::max<int64_t>(startup, 0)));
+}
+
+int32_t TradeSectorList::GetRouteIncome(const TradeRoute* route) const
+{
+    if (!route || !route->m_bActive)
+        return 0;
+    const int64_t turn = GetCurrentTurn();
+    int64_t base = 0;
+    if (route->m_bHeldBack ||
+        (route->m_StartTurn != 1 && turn - route->m_StartTurn < g_TradeRouteStartupTurns)) {
+        base = g_TradeRouteStartupIncome;
+    } else {
+        const int64_t perRoute = std::max(g_TradeRouteReqFreighters, 1);
+        const int64_t q = static_cast<int64_t>(route->m_Freighters) * g_TradeRouteMaxIncome / perRoute;
+        base = std::min<int64_t>(g_TradeRouteMaxIncome, std::max<int64_t>(g_TradeRouteMinIncome, q));
+    }
+    double factor = 1.0;
+    if (m_pGame)
+        factor = m_pGame->GetIncomeFactor(m_pGame->FindPlayerById(route->m_OwnerId));
+    return SaturateToInt(std::trunc(static_cast<double>(base) * factor));
+}
+
+int32_t TradeSectorList::GetSystemRouteIncome(const IStarSystem* system) const
+{
+    if (!system)
+        return 0;
+    int64_t sum = 0;
+    for (const TradeRoute& route : m_Routes)
+        if (route.m_FromIndex == system->GetNodeIndex())
+            sum += GetRouteIncome(&route);
+    return SaturateToInt(static_cast<double>(sum));
+}
+
+void TradeSectorList::CountSystemRoutes(int32_t& outTotal, int32_t& outUnheldActive, int32_t& outActive,
+                                        const IStarSystem* system) const
+{
+    outTotal = 0;
+    outUnheldActive = 0;
+    outActive = 0;
+    if (!system)
+        return;
+    for (const TradeRoute& route : m_Routes) {
+        if (route.m_FromIndex != system->GetNodeIndex())
+            continue;
+        ++outTotal;
+        if (route.m_bActive && !route.m_bHeldBack)
+            ++outUnheldActive;
+        if (route.m_bActive)
+            ++outActive;
+    }
+}
+
+TradeRoute* TradeSectorList::GetRoute(int32_t index)
+{
+    if (index < 0 || index >= GetRouteCount())
+        return nullptr;
+    return &m_Routes[static_cast<size_t>(index)];
+}
+
+float TradeSectorList::GetTradeRange(const StrategyPlayer* player) const
+{
+    if (!player || player->m_PlayerIndex < 0 || player->m_PlayerIndex >= kTradeRangeCount)
+        return 0.0f;
+    return m_TradeRange[player->m_PlayerIndex];
+}
+
+void TradeSectorList::SetTradeRange(int32_t playerIndex, float range)
+{
+    if (playerIndex >= 0 && playerIndex < kTradeRangeCount)
+        m_TradeRange[playerIndex] = range;
+}
+
+float TradeSectorList::GridStep(float size)
+{
+    if (size == 0.0f)
+        return 0.0f;
+    return std::clamp(std::fabs(size), 0.5f, 100.0f);
+}
+
+Vec3 TradeSectorList::CellOf(const Vec3& point, float size)
+{
+    const double step = GridStep(size);
+    if (step == 0.0)
+        return Vec3(0.0f, 0.0f, 0.0f);
+    auto snap = [step](float value) {
+        const double c = (static_cast<double>(value) - step * 0.5) * (1.0 / step);
+        double n = std::trunc(c);
+        if (c - n > kCellTolerance)
+            n += 1.0;
+        return static_cast<float>(step * n);
+    };
+    return Vec3(snap(point.x), snap(point.y), snap(point.z));
+}
+
+TradeGridCell* TradeSectorList::FindGridCell(std::vector<TradeGridCell>& cells, const Vec3& point) const
+{
+    const Vec3 key = CellOf(point, m_SectorSize);
+    for (TradeGridCell& cell : cells)
+        if (!Vec3NotEqual(cell.m_Key, key))
+            return &cell;
+    return nullptr;
+}
+
+void TradeSectorList::PlaceSectorCentres(std::vector<TradeGridCell>& cells) const
+{
+    const int32_t systemCount = m_pGame ? m_pGame->GetSystemCount() : 0;
+    for (TradeGridCell& cell : cells) {
+        if (!cell.m_pSector)
+            continue;
+        Vec3 point = cell.m_Key;
+        for (int32_t pass = 0; pass < kSectorCentrePasses; ++pass) {
+            bool moved = false;
+            for (int32_t i = 0; i < systemCount; ++i) {
+                const IStarSystem* system = m_pGame->GetSystemByIndex(i);
+                if (!system)
+                    continue;
+                const Vec3 at = system->GetPosition();
+                const double distance = std::sqrt(DistanceSquared(point, at));
+                if (distance >= kSectorCentreClearance)
+                    continue;
+                double dx = 0.0, dy = 0.0, dz = 1.0;
+                if (distance > 0.0) {
+                    dx = (static_cast<double>(point.x) - at.x) / distance;
+                    dy = (static_cast<double>(point.y) - at.y) / distance;
+                    dz = (static_cast<double>(point.z) - at.z) / distance;
+                }
+                const double push = kSectorCentreClearance - distance;
+                const Vec3 candidate(static_cast<float>(point.x + dx * push),
+                                     static_cast<float>(point.y + dy * push),
+                                     static_cast<float>(point.z + dz * push));
+                if (Vec3NotEqual(CellOf(candidate, m_SectorSize), cell.m_Key))
+                    continue;
+                point = candidate;
+                moved = true;
+            }
+            if (!moved)
+                break;
+        }
+        cell.m_pSector->m_Centre = point;
+    }
+}
+
+TradeSector* TradeSectorList::GetSector(int32_t index) const
+{
+    if (index < 0 || index >= GetSectorCount())
+        return nullptr;
+    return m_Sectors[static_cast<size_t>(index)];
+}
+
+void TradeSectorList::AddSector(TradeSector* sector)
+{
+    if (sector)
+        m_Sectors.push_back(sector);
+}
+
+TradeSector* TradeSectorList::GetSectorOfSystem(const IStarSystem* system) const
+{
+    if (!system)
+        return nullptr;
+    const int32_t index = system->GetNodeIndex();
+    if (index < 0 || index >= static_cast<int32_t>(m_SystemTable.size()))
+        return nullptr;
+    return m_SystemTable[static_cast<size_t>(index)];
+}
+
+TradeSector* TradeSectorList::GetSectorOfRoute(const TradeRoute* route) const
+{
+    if (!route || route->m_FromIndex < 0 || route->m_FromIndex >= static_cast<int32_t>(m_SystemTable.size()))
+        return nullptr;
+    return m_SystemTable[static_cast<size_t>(route->m_FromIndex)];
+}
+
+void TradeSectorList::RebuildIndex()
+{
+    const int32_t systemCount = m_pGame ? std::max(m_pGame->GetSystemCount(), 0) : 0;
+    m_SystemTable.assign(static_cast<size_t>(systemCount), nullptr);
+    for (TradeSector* sector : m_Sectors) {
+        if (!sector)
+            continue;
+        for (const IStarSystem* system : sector->m_Systems) {
+            const int32_t index = system ? system->GetNodeIndex() : -1;
+            if (index >= 0 && index < systemCount)
+                m_SystemTable[static_cast<size_t>(index)] = sector;
+        }
+    }
+}
+
+IStarSystem* TradeSectorList::GetRouteFromSystem(const TradeRoute* route,
+                                                 const std::vector<IStarSystem*>& systems) const
+{
+    return route ? SystemAt(systems, route->m_FromIndex) : nullptr;
+}
+
+TradeRoute* TradeSectorList::FindRoute(const IStarSystem* from, const IStarSystem* to)
+{
+    if (!from || !to)
+        return nullptr;
+    for (TradeRoute& route : m_Routes)
+        if (route.m_FromIndex == from->GetNodeIndex() && route.m_ToIndex == to->GetNodeIndex())
+            return &route;
+    return nullptr;
+}
+
+bool TradeSectorList::IsRouteOf(const TradeRoute& route, const TradeSector* sector,
+                                const StrategyPlayer* player) const
+{
+    return sector && player && route.m_OwnerId == PlayerId(player) && GetSectorOfRoute(&route) == sector;
+}
+
+void TradeSectorList::CountRoutes(const TradeSector* sector, const StrategyPlayer* player, int32_t& outTotal,
+                                  int32_t& outUnheldActive, int32_t& outActive) const
+{
+    outTotal = 0;
+    outUnheldActive = 0;
+    outActive = 0;
+    for (const TradeRoute& route : m_Routes) {
+        if (!IsRouteOf(route, sector, player))
+            continue;
+        ++outTotal;
+        if (route.m_bActive && !route.m_bHeldBack)
+            ++outUnheldActive;
+        if (route.m_bActive)
+            ++outActive;
+    }
+}
+
+int32_t TradeSectorList::FreightersForRoutes(const TradeSector* sector, const StrategyPlayer* player) const
+{
+    int32_t total = 0, unheld = 0, active = 0;
+    CountRoutes(sector, player, total, unheld, active);
+    return SaturateToInt(static_cast<double>(g_TradeRouteReqFreighters) * total);
+}
+
+int32_t TradeSectorList::FreightersForActiveRoutes(const TradeSector* sector,
+                                                   const StrategyPlayer* player) const
+{
+    int32_t total = 0, unheld = 0, active = 0;
+    CountRoutes(sector, player, total, unheld, active);
+    return SaturateToInt(static_cast<double>(g_TradeRouteReqFreighters) * active);
+}
+
+int32_t TradeSectorList::GetSectorRouteIncome(const TradeSector* sector, const StrategyPlayer* player) const
+{
+    if (!sector)
+        return 0;
+    int64_t sum = 0;
+    for (const TradeRoute& route : m_Routes)
+        if (IsRouteOf(route, sector, player))
+            sum += GetRouteIncome(&route);
+    return SaturateToInt(static_cast<double>(sum));
+}
+
+void TradeSectorList::RemoveRoutesOfSystem(const IStarSystem* system)
+{
+    if (!system)
+        return;
+    const int32_t index = system->GetNodeIndex();
+    std::erase_if(m_Routes, [index](const TradeRoute& route) {
+        return route.m_FromIndex == index || route.m_ToIndex == index;
+    });
+}
+
+void TradeSectorList::SortRoutes()
+{
+    auto length = [this](const TradeRoute& route) {
+        const IStarSystem* from = SystemByIndex(route.m_FromIndex);
+        const IStarSystem* to = SystemByIndex(route.m_ToIndex);
+        return from && to ? DistanceSquared(from->GetPosition(), to->GetPosition()) : 0.0;
+    };
+    std::stable_sort(m_Routes.begin(), m_Routes.end(), [&](const TradeRoute& a, const TradeRoute& b) {
+        if (a.m_bHeldBack != b.m_bHeldBack)
+            return !a.m_bHeldBack;
+        if (a.m_StartTurn != b.m_StartTurn)
+            return a.m_StartTurn < b.m_StartTurn;
+        return length(a) > length(b);
+    });
+}
+
+int32_t TradeSectorList::RouteAllowance(const IStarSystem* system, float tradeValue,
+                                        bool limitByFreighters) const
+{
+    const StrategyPlayer* owner = system ? system->GetOwner() : nullptr;
+    if (!owner)
+        return 0;
+    const TradeSector* sector = GetSectorOfSystem(system);
+    if (!sector || !sector->IsSecureFor(owner))
+        return 0;
+
+    int64_t byPopulation = 1;
+    if (g_TradeRouteReqPopulation > 0)
+        byPopulation = system->GetPopulation() / g_TradeRouteReqPopulation;
+    byPopulation = std::clamp<int64_t>(byPopulation, 1, INT_MAX);
+
+    const double value = std::clamp(static_cast<double>(tradeValue), 0.0, 1.0);
+    if (!(value > 0.0))
+        return 0;
+    double f = 0.0;
+    if (value >= 1.0)
+        f = 1.0;
+    else if (value >= 0.001)
+        f = std::min(value + 0.01, 1.0);
+    const int32_t byValue = SaturateToInt(
+        std::trunc(f * static_cast<double>(system->GetDefenseRatingValue()) * kAllowancePerRating));
+
+    int32_t allowance = std::min(static_cast<int32_t>(byPopulation), byValue);
+    if (limitByFreighters)
+        allowance = std::min(allowance, sector->CountFreighters(owner));
+    return allowance;
+}
+
+void TradeSectorList::ActivateRoutes()
+{
+    for (const TradeSector* sector : m_Sectors) {
+        if (!sector)
+            continue;
+        for (const IStarSystem* system : sector->m_Systems) {
+            if (!system)
+                continue;
+            const int32_t allowed = RouteAllowance(system, system->GetTradeValue(), true);
+            const int32_t index = system->GetNodeIndex();
+            int32_t given = 0;
+            for (TradeRoute& route : m_Routes) {
+                if (route.m_FromIndex != index)
+                    continue;
+                route.m_bActive = given < allowed;
+                if (route.m_bActive)
+                    ++given;
+            }
+        }
+    }
+}
+
+void TradeSectorList::AssignFreighters(const TradeSector* sector, const StrategyPlayer* player)
+{
+    if (!sector || !player)
+        return;
+    for (TradeRoute& route : m_Routes)
+        if (IsRouteOf(route, sector, player))
+            route.m_Freighters = 0;
+    int32_t left = sector->CountFreighters(player);
+    while (left > 0) {
+        bool dealt = false;
+        for (TradeRoute& route : m_Routes) {
+            if (left == 0)
+                break;
+            if (!route.m_bActive || !IsRouteOf(route, sector, player))
+                continue;
+            ++route.m_Freighters;
+            --left;
+            dealt = true;
+        }
+        if (!dealt)
+            break;
+    }
+}
+
+void TradeSectorList::AssignAllFreighters(const StrategyPlayer* player)
+{
+    for (const TradeSector* sector : m_Sectors)
+        AssignFreighters(sector, player);
+}
+
+bool TradeSectorList::CanTradeBetween(const IStarSystem* a, const IStarSystem* b) const
+{
+    if (!a || !b || a == b)
+        return false;
+    const StrategyPlayer* ownerA = a->GetOwner();
+    const StrategyPlayer* ownerB = b->GetOwner();
+    if (!ownerA || !ownerA->m_bCanTrade || !b->IsVisibleTo(ownerA))
+        return false;
+    if (!ownerB || !ownerB->m_bCanTrade || !IsSelfOrRelated(ownerA, ownerB))
+        return false;
+    const TradeSector* sectorA = GetSectorOfSystem(a);
+    const TradeSector* sectorB = GetSectorOfSystem(b);
+    if (!sectorA || !sectorB)
+        return false;
+    for (const TradeSector* sector : {sectorA, sectorB})
+        if (!sector->TestPlayerMaskA(ownerA) || !sector->TestPlayerMaskA(ownerB))
+            return false;
+    if (a->HasPlayerInFifthMask(ownerA) && b->HasPlayerInFifthMask(ownerA))
+        return true;
+    const double range = GetTradeRange(ownerA);
+    return DistanceSquared(a->GetPosition(), b->GetPosition()) <= range * range;
+}
+
+bool TradeSectorList::GetRoutePoint(Vec3& outPosition, const TradeRoute* route, const IStarFleet* fleet) const
+{
+    outPosition = Vec3();
+    if (!route || !m_pGame)
+        return false;
+    const StrategyPlayer* routePlayer = m_pGame->FindPlayerById(route->m_OwnerId);
+    const IStarSystem* from = SystemByIndex(route->m_FromIndex);
+    const IStarSystem* to = SystemByIndex(route->m_ToIndex);
+    if (!routePlayer || !from || !to)
+        return false;
+    const Vec3 c = from->GetPosition();
+    const Vec3 d = to->GetPosition();
+    double dx = static_cast<double>(d.x) - c.x;
+    double dy = static_cast<double>(d.y) - c.y;
+    double dz = static_cast<double>(d.z) - c.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length > 0.0) {
+        dx /= length;
+        dy /= length;
+        dz /= length;
+    }
+    const StrategyPlayer* fleetOwner = fleet ? fleet->GetNodeOwner() : nullptr;
+    double t = 0.0;
+    const bool fixed = routePlayer->m_Species == kStationarySpecies ||
+                       (fleetOwner && fleetOwner->m_Species == kStationarySpecies) ||
+                       SpeciesHasTraits(fleetOwner);
+    if (!fixed)
+        t = DrawUnit();
+    const double along = t * (length - 1.0) + 0.5;
+    outPosition = Vec3(static_cast<float>(c.x + dx * along), static_cast<float>(c.y + dy * along),
+                       static_cast<float>(c.z + dz * along));
+    return true;
+}
+
+bool TradeSectorList::GetRouteAttackPosition(IStarSystem*& outSystem, Vec3& outPosition, bool& outOnRoute,
+                                             const TradeRoute* route, const IStarFleet* fleet) const
+{
+    outSystem = nullptr;
+    outPosition = Vec3();
+    outOnRoute = false;
+    if (!route || !fleet || !m_pGame)
+        return false;
+    const StrategyPlayer* routePlayer = m_pGame->FindPlayerById(route->m_OwnerId);
+    if (!routePlayer || !GetSectorOfRoute(route))
+        return false;
+    if (routePlayer->m_Species != kStationarySpecies) {
+        const bool fleetTraits = SpeciesHasTraits(fleet->GetNodeOwner());
+        const bool routeTraits = SpeciesHasTraits(routePlayer);
+        if (fleetTraits == routeTraits) {
+            GetRoutePoint(outPosition, route, fleet);
+            outOnRoute = fleetTraits && routeTraits;
+            return true;
+        }
+    }
+    outSystem = SystemByIndex(route->m_FromIndex);
+    if (outSystem)
+        outPosition = outSystem->GetPosition();
+    return true;
+}
+
+bool TradeSectorList::RaidSucceeds(const IStarFleet* fleet, float* outFactor, bool doubled) const
+{
+    if (outFactor)
+        *outFactor = 1.0f;
+    if (!fleet)
+        return false;
+    int32_t byClass[3] = {0, 0, 0};
+    int32_t ships = 0;
+    int32_t cloaked = 0;
+    bool heavy = false;
+    double factor = 0.0;
+    for (int32_t i = 0; i < fleet->GetShipCount(); ++i) {
+        const StarShip* ship = fleet->GetShip(i);
+        if (!ship)
+            continue;
+        ++ships;
+        const int32_t shipClass = ship->m_pDesign ? ship->m_pDesign->GetShipClass() : -1;
+        if (shipClass >= 0 && shipClass < 3)
+            ++byClass[shipClass];
+        if (shipClass >= 2)
+            heavy = true;
+        if (ship->m_Flags & SECTIONFLAG_CLOAK)
+            ++cloaked;
+        factor = std::max(factor, (ship->m_Flags & kCapabilityStealthArmour) ? 0.33 : 1.0);
+    }
+    if (outFactor)
+        *outFactor = ships > 0 ? static_cast<float>(factor) : 1.0f;
+    if (cloaked == ships)
+        return false;
+    if (heavy)
+        return true;
+    double chance = byClass[1] > 0 ? 0.2 : byClass[0] > 0 ? 0.05 : 0.0;
+    if (doubled)
+        chance *= 2.0;
+    chance *= factor;
+    return DrawUnit() < chance;
+}
+
+void TradeSectorList::Clear()
+{
+    for (TradeSector* sector : m_Sectors)
+        if (sector && m_pGame)
+            m_pGame->DestroyObject(sector);
+    m_Sectors.clear();
+    m_Sectors.shrink_to_fit();
+    m_Routes.clear();
+    m_Routes.shrink_to_fit();
+    m_SystemTable.clear();
+    m_SystemTable.shrink_to_fit();
+}
+
+void TradeSectorList::Save(IDataStream& stream)
+{
+    const auto sectors = std::count_if(m_Sectors.begin(), m_Sectors.end(), [](TradeSector* s) { return s; });
+    stream.WriteInt("NumTradeSectors", static_cast<int32_t>(sectors));
+    for (TradeSector* sector : m_Sectors) {
+        if (!sector)
+            continue;
+        const uint32_t id = sector->GetID();
+        WriteIntField(stream, "TradeID", &id);
+        stream.WriteObject("Trade", sector);
+    }
+    stream.WriteFloat("SctSize", m_SectorSize);
+    // A labelled stream reads routes until one is missing; a positional one
+    // cannot tell where they end, so it carries their count.
+    if (!stream.UsesLabels()) {
+        int32_t active = 0;
+        for (const TradeRoute& route : m_Routes)
+            active += route.m_bActive ? 1 : 0;
+        stream.WriteInt(nullptr, active);
+    }
+    for (TradeRoute& route : m_Routes)
+        if (route.m_bActive)
+            stream.WriteObject("rt", &route);
+}
+
+void TradeSectorList::Load(IDataStream& stream)
+{
+    int32_t count = 0;
+    StreamReadInt32(stream, "NumTradeSectors", &count);
+    if (count < 0 || count > kMaxSectors) {
+        LogWarning("TradeSectorList::Load: bad sector count %d\n", count);
+        stream.MarkFailed();
+        return;
+    }
+    m_Sectors.clear();
+    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
+        uint32_t id = 0;
+        TradeSector* sector = dynamic_cast<TradeSector*>(ReadIntFieldInto(stream, "TradeID", &id));
+        if (!sector && id != 0 && m_pGame)
+            sector = m_pGame->CreateTradeSector(id);
+        if (!sector) {
+            LogWarning("TradeSectorList::Load: no trade sector for id %08x\n", id);
+            stream.ReadObject("Trade", nullptr);
+            continue;
+        }
+        stream.ReadObject("Trade", sector);
+        m_Sectors.push_back(sector);
+    }
+    StreamReadFloat(stream, "SctSize", &m_SectorSize);
+
+    m_Routes.clear();
+    if (stream.UsesLabels()) {
+        for (;;) {
+            TradeRoute route;
+            stream.SuppressMissingLabelWarning();
+            if (!stream.ReadObject("rt", &route) || stream.HasFailed())
+                break;
+            if (m_Routes.size() >= static_cast<size_t>(kMaxRoutes)) {
+                LogWarning("TradeSectorList::Load: more than %d routes\n", kMaxRoutes);
+                stream.MarkFailed();
+                break;
+            }
+            m_Routes.push_back(route);
+        }
+    } else {
+        int32_t routes = 0;
+        StreamReadInt32(stream, nullptr, &routes);
+        if (routes < 0 || routes > kMaxRoutes) {
+            LogWarning("TradeSectorList::Load: bad route count %d\n", routes);
+            stream.MarkFailed();
+            routes = 0;
+        }
+        for (int32_t i = 0; i < routes && !stream.HasFailed(); ++i) {
+            TradeRoute route;
+            if (!stream.ReadObject(nullptr, &route))
+                break;
+            m_Routes.push_back(route);
+        }
+    }
+    RebuildIndex();
+}

@@ -1,0 +1,117 @@
+#include "game/strategy/model/TurnMessages.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/RecordContainers.h"
+
+DEFINE_NET_MESSAGE_TYPE(SNMEndTurn, SENDER_PLAYER_OWNER)
+DEFINE_NET_MESSAGE_TYPE(SNMUpdate, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMEncounterQueryResults, SENDER_PLAYER_OWNER)
+DEFINE_NET_MESSAGE_TYPE(SNMEncounterResults, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMAllCombatDone, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMEncounterProgress, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMUpdateComplete, SENDER_ANY_CLIENT)
+
+namespace {
+
+SNMEndTurn::OrdersFactory s_OrdersFactory = nullptr;
+
+} // namespace
+
+void SNMEndTurn::SetOrdersFactory(OrdersFactory factory)
+{
+    s_OrdersFactory = factory;
+}
+
+void SNMEndTurn::Save(IDataStream& stream)
+{
+    if (!m_pOrders) {
+        LogWarning("SNMEndTurn::Save: no orders to send\n");
+        stream.MarkFailed();
+        return;
+    }
+    stream.WriteObject(nullptr, m_pOrders.get());
+    stream.WriteObject(nullptr, &m_IdMap);
+}
+
+void SNMEndTurn::Load(IDataStream& stream)
+{
+    if (!m_pOrders && s_OrdersFactory)
+        m_pOrders = s_OrdersFactory();
+    if (!m_pOrders) {
+        LogWarning("SNMEndTurn::Load: no orders record to read into\n");
+        stream.MarkFailed();
+        return;
+    }
+    stream.ReadObject(nullptr, m_pOrders.get());
+    stream.ReadObject(nullptr, &m_IdMap);
+}
+
+void SNMUpdate::Save(IDataStream& stream)
+{
+    StreamWriteContainer(stream, nullptr, m_Alliances);
+    StreamWriteContainer(stream, nullptr, m_ListA);
+    StreamWriteContainer(stream, nullptr, m_ListB);
+}
+
+void SNMUpdate::Load(IDataStream& stream)
+{
+    StreamReadContainer(stream, nullptr, &m_Alliances);
+    StreamReadContainer(stream, nullptr, &m_ListA);
+    StreamReadContainer(stream, nullptr, &m_ListB);
+}
+
+void SNMEncounterQueryResults::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, m_PlayerId);
+    stream.WriteObject(nullptr, &m_Decisions);
+}
+
+void SNMEncounterQueryResults::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_PlayerId);
+    stream.ReadObject(nullptr, &m_Decisions);
+}
+
+void SNMEncounterResults::Save(IDataStream& stream)
+{
+    stream.WriteObject(nullptr, &m_Result);
+    stream.WriteInt(nullptr, m_EncounterIndex);
+}
+
+void SNMEncounterResults::Load(IDataStream& stream)
+{
+    stream.ReadObject(nullptr, &m_Result);
+    StreamReadInt32(stream, nullptr, &m_EncounterIndex);
+}
+
+void SNMAllCombatDone::Save(IDataStream& stream)
+{
+    StreamWriteContainer(stream, nullptr, m_Results);
+}
+
+void SNMAllCombatDone::Load(IDataStream& stream)
+{
+    StreamReadContainer(stream, nullptr, &m_Results);
+}
+
+void SNMEncounterProgress::Save(IDataStream& stream)
+{
+    StreamWriteContainer(stream, nullptr, m_Players);
+}
+
+void SNMEncounterProgress::Load(IDataStream& stream)
+{
+    StreamReadContainer(stream, nullptr, &m_Players);
+}
+
+void SNMUpdateComplete::Save(IDataStream& stream)
+{
+    stream.WriteString(nullptr, m_AutosaveName.c_str());
+}
+
+void SNMUpdateComplete::Load(IDataStream& stream)
+{
+    StreamReadStdString(stream, nullptr, m_AutosaveName);
+}

@@ -1,0 +1,55 @@
+#include "ModelTestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "engine/core/StringTable.h"
+#include "game/strategy/model/SpecialProjects.h"
+#include "game/strategy/model/TradeRoute.h"
+#include "game/strategy/model/TradeSector.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The strategy data files give every constant the model registers for them,
+// and nothing else.
+TEST(StrategyContent, DataFilesHoldTheModelsConstants)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    const int32_t savedPopulation = g_TradeRouteReqPopulation;
+    for (const char* file : {"Data/Strategy/StrategyVars.txt", "Data/encounters.txt"}) {
+        GlobalConstTable table;
+        for (const auto& [key, entry] : GlobalConsts::GetEntries())
+            if (entry->m_DataFile == file)
+                table.emplace(key, entry);
+        EXPECT_FALSE(table.empty()) << file;
+        qvtest::CaptureFd err(2);
+        EXPECT_TRUE(GlobalConsts::LoadFile(file, table));
+        EXPECT_EQ(err.Text(), "") << file;
+        EXPECT_TRUE(table.empty()) << file;
+    }
+    EXPECT_EQ(g_TradeRouteMaxIncome, 25000);
+    EXPECT_EQ(g_TradeRouteMinIncome, 2000);
+    EXPECT_EQ(g_TradeRouteReqFreighters, 5);
+    EXPECT_EQ(g_TradeRouteStartupTurns, 3);
+    EXPECT_EQ(g_TradeRouteStartupIncome, 0);
+    EXPECT_GT(g_TradeRouteReqPopulation, 0);
+    EXPECT_LT(g_AsteroidMonitorResearchMin, g_AsteroidMonitorResearchMax);
+    g_TradeRouteReqPopulation = savedPopulation;
+    FileSystem::Shutdown();
+}
+
+TEST(StrategyContent, SectorNamesComeFromTheStringTable)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    RegisterTradeLabels();
+    ASSERT_TRUE(StringTable::LoadStrings("Locale/English/Strings.csv"));
+    FileSystem::Shutdown();
+    TradeSector sector;
+    sector.SetGridId(12);
+    EXPECT_EQ(sector.GetName(), "Trade Sector 12");
+    StringTable::ClearLoadedFlags();
+}
+
+} // namespace
