@@ -95,11 +95,6 @@ uint32_t StarFleet::GetPlayerState(int32_t playerIndex) const
     return (m_PlayerStates >> (2u * (static_cast<uint32_t>(playerIndex) & 15u))) & 3u;
 }
 
-bool Vec3NotEqual(const Vec3& a, const Vec3& b)
-{
-    return a.x != b.x || a.y != b.y || a.z != b.z;
-}
-
 bool FleetAtOtherLocation(const StarFleet* fleet)
 {
     return OtherLocationOf(fleet) != nullptr;

@@ -81,6 +81,7 @@ public:
     std::vector<StarShip*> m_Ships;
 };
 
+// Any of the three components differs (defined beside the trade sectors).
 bool Vec3NotEqual(const Vec3& a, const Vec3& b);
 // The fleet stands at a location of kind 2.
 bool FleetAtOtherLocation(const StarFleet* fleet);
