@@ -14,11 +14,9 @@ class StarFleet;
 class StarShip;
 class StrategyPlayer;
 
-class StarMapNode {
+class StarMapNode : public NetworkObject {
 public:
     enum Kind : int32_t { KIND_STARSYSTEM = 0, KIND_FLEET = 1, KIND_LOCATION = 2 };
-
-    virtual ~StarMapNode() = default;
 
     // The fleets standing at the node, in the node's order.
     virtual int32_t GetFleetCount() const { return static_cast<int32_t>(m_Fleets.size()); }
@@ -53,6 +51,8 @@ class StarFleet : public NetworkObject {
 public:
     static constexpr uint32_t kFreighterAbility = 0x80000;
     static constexpr uint32_t kScannerCapability = 0x20;
+    // The plan of a fleet that watches a system for a system project.
+    static constexpr int32_t kMonitorPlan = 5;
 
     int32_t GetShipCount() const { return static_cast<int32_t>(m_Ships.size()); }
     StarShip* GetShip(int32_t index) const
@@ -78,6 +78,8 @@ public:
     uint32_t m_PlayerStates = 0;
     // The drive type of the path's first entry; -1 without a path.
     int32_t m_FirstLegDriveType = -1;
+    // The fleet's plan value (its home record).
+    int32_t m_PlanValue = 0;
     std::vector<StarShip*> m_Ships;
 };
 

@@ -8,18 +8,22 @@
 // that player in every mask. The saved form's labels are given with the fields.
 #include "engine/net/NetworkObject.h"
 #include "game/defs/PlagueHost.h"
+#include "game/defs/PlayerColor.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/model/AIRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/PlayerRecords.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/ShipRecords.h"
+#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/StrategyIdMap.h"
 #include "game/strategy/model/StrategySimLink.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +64,11 @@ struct LastOrderRecord {
 // Whether one object id (counter x 16 + index) was handed out after another.
 bool ObjectIdIsNewer(uint32_t id, uint32_t than);
 
-class StrategyPlayer : public NetworkObject, public TechTreeOwner, public PlaguePlayer, public SectionPlayer {
+class StrategyPlayer : public NetworkObject,
+                       public TechTreeOwner,
+                       public PlaguePlayer,
+                       public SectionPlayer,
+                       public ISerializable {
 public:
     enum ControlKind : int32_t { CONTROL_NPC = 0, CONTROL_HUMAN = 1, CONTROL_COMPUTER = 2 };
     enum BudgetState : int32_t { BUDGET_OK = 0, BUDGET_LOW = 1, BUDGET_BANKRUPT = 2 };
@@ -354,7 +362,57 @@ public:
     std::vector<ObjectiveRecord> m_Objectives;     // "Ojvs"
     ShipRecords m_ShipRecords;                     // "ShipRecs"
 
+    // The saved form. Load reads into this player, which the game's loader
+    // makes fresh and keeps only when the whole game was read; ReadSavedForm
+    // says whether the player was read whole (a cut-off player is logged).
+    void Save(IDataStream& stream) override;
+    void Load(IDataStream& stream) override { ReadSavedForm(stream); }
+    bool ReadSavedForm(IDataStream& stream);
+
+    // Gifts, reports and statistics about another player.
+    void GetAidRecord(const StrategyPlayer* other, AidRecord& out) const;
+    int32_t GetResearchShareLeft() const;
+    int32_t GetSavingsLeft() const;
+    bool GetPlayerReport(PlayerReport* out, const StrategyPlayer* other) const;
+    void GetDipStats(DiplomacyStats& out, const StrategyPlayer* other) const;
+    ObjectiveRecord* FindObjective(int32_t objectiveId);
+    // The saved special projects ("NSprj"): project i, the first system
+    // project on a target, and the removal of cancelled ones (logged).
+    SpecialProject* GetProject(int32_t index) const;
+    SpecialProject* FindProjectByTarget(uint32_t targetId) const;
+    void CancelStartedProjects();
+
+    struct PerformanceRecord {
+        float m_Value = 0.0f; // "PRm"
+        int32_t m_Turn = 0;   // "PRBt"
+    };
+    struct ExperienceEntry {
+        int32_t m_Id = 0;        // "xid"
+        int32_t m_Min = 0;       // "xmin"
+        int32_t m_Max = 0;       // "xmax"
+        float m_Fraction = 0.0f; // "xper"
+    };
+    PlayerColor m_Color;                                            // "ClrID"
+    PlayerEvents m_Events;                                          // "Events"
+    int32_t m_NextProjectId = 0;                                    // "NextPrjID"
+    std::string m_PasswordHash;                                     // "pswd": a salted hash, never a text
+    int32_t m_LastReturn = 0;                                       // "lret"
+    bool m_bResearchErrorRoll = false;                              // "ResErrRoll"
+    std::vector<uint32_t> m_OwnedSystemIds;                         // "NumOwn", "OwnId"
+    std::map<int32_t, PlayerNote> m_Notes;                          // "NumNotes", "Nts" by system id
+    std::vector<PerformanceRecord> m_PerformanceRecords;            // "NumPR"
+    std::vector<ExperienceEntry> m_Experience;                      // "Nexp"
+    std::vector<std::unique_ptr<SpecialProject>> m_SpecialProjects; // "NSprj"
+    // Designs a load made; the design lists point into them.
+    std::vector<std::unique_ptr<ShipDesign>> m_LoadedDesigns;
+    // References read by a load, for the game's loader to resolve.
+    uint32_t m_LoadedHomeSystemId = 0;
+    uint32_t m_LoadedSurrenderToId = 0;
+
 private:
+    bool LoadFailed(IDataStream& stream);
+    bool SetPasswordHashFromSave(IDataStream& stream, const std::string& text);
+
     IStrategySim* m_pSim = nullptr;
 };
 
