@@ -1,5 +1,6 @@
 // The lobby's counting and moving rules over the slot list.
 #include "game/strategy/model/SlotLookups.h"
+#include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/PlayerSlotList.h"
 
 int32_t PlayerSlotList::CountHumanSlots() const
@@ -60,4 +61,11 @@ float SystemRouteLoadFor(float defenseValue, int32_t routeCount)
         return 1.0f;
     const float load = static_cast<float>(routeCount) * 1500.0f / defenseValue;
     return load < 0.0f ? 0.0f : (load > 1.0f ? 1.0f : load);
+}
+
+float SystemRouteLoad(const IStarSystem* system, int32_t routeCount)
+{
+    if (!system || routeCount <= 0)
+        return 0.0f;
+    return SystemRouteLoadFor(system->GetDefenseRatingValue(), routeCount);
 }

@@ -138,6 +138,10 @@ TEST(MapLookups, RouteLoad)
     EXPECT_FLOAT_EQ(SystemRouteLoadFor(6000.0f, 5), 1.0f);
     EXPECT_FLOAT_EQ(SystemRouteLoadFor(6000.0f, 0), 0.0f);
     EXPECT_FLOAT_EQ(SystemRouteLoadFor(0.0f, 1), 1.0f); // no defence: full load, not a division by zero
+    FakeSystem system;
+    system.m_DefenseRating = 6000.0f;
+    EXPECT_FLOAT_EQ(SystemRouteLoad(&system, 2), 0.5f);
+    EXPECT_FLOAT_EQ(SystemRouteLoad(nullptr, 2), 0.0f);
 }
 
 TEST(MapLookups, CoveringSensorSource)

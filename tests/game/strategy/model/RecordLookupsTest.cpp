@@ -140,4 +140,34 @@ TEST(RecordLookups, AidReportsAndStats)
     EXPECT_EQ(player.FindObjective(9), nullptr);
 }
 
+TEST(RecordLookups, ShipCountersAndProjects)
+{
+    ShipRecords records;
+    records.m_Classes[1].m_Killed = 4;
+    records.m_Classes[2].m_Built = -3;
+    EXPECT_EQ(records.GetClassCount(ShipRecords::COUNTER_KILLED, 1), 4);
+    EXPECT_EQ(records.GetClassCount(ShipRecords::COUNTER_BUILT, 2), 0);
+    EXPECT_EQ(records.GetClassCount(ShipRecords::COUNTER_KILLED, 3), 0);
+    EXPECT_EQ(records.GetClassCount(7, 1), 0);
+
+    TestPlayer player;
+    player.m_Name = "Ilu";
+    for (int32_t status : {0, 3, 1, 4, 2, 5, 6}) {
+        auto project = std::make_unique<SystemProject>(&player);
+        project->m_Info.m_Status = status;
+        project->m_SystemId = 0x100 + status;
+        player.m_SpecialProjects.push_back(std::move(project));
+    }
+    player.m_SpecialProjects.push_back(std::make_unique<ProjectOdds>(&player));
+    EXPECT_EQ(player.FindProjectByTarget(0x102), player.GetProject(4));
+    EXPECT_EQ(player.FindProjectByTarget(0x999), nullptr);
+    EXPECT_EQ(player.GetProject(8), nullptr);
+    player.CancelStartedProjects();
+    ASSERT_EQ(player.m_SpecialProjects.size(), 5u);
+    std::vector<int32_t> kept;
+    for (const auto& project : player.m_SpecialProjects)
+        kept.push_back(project->m_Info.m_Status);
+    EXPECT_EQ(kept, (std::vector<int32_t>{0, 1, 2, 6, 0}));
+}
+
 } // namespace
