@@ -47,12 +47,3 @@ void RefreshSystemViews(ISystemViews& game)
             game.UpdateSystemView(s, player);
     }
 }
-
-bool HostMigration::NoClientPending() const
-{
-    for (const PeerClient& client : m_Clients) {
-        if (client.m_PendingCount != 0)
-            return false;
-    }
-    return true;
-}

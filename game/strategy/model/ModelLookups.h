@@ -70,10 +70,3 @@ struct PeerClient {
 
     bool IsIdle() const { return m_PendingCount == 0 && m_Queue.empty(); }
 };
-
-// The clients a host migration waits for.
-struct HostMigration {
-    std::vector<PeerClient> m_Clients;
-
-    bool NoClientPending() const;
-};

@@ -273,14 +273,13 @@ TEST(MapLookups, RankingsEventsViewsAndClients)
     RefreshSystemViews(recorder);
     EXPECT_EQ(recorder.m_Log, "0/0 0/1 1/0 1/1 ");
 
-    HostMigration migration;
-    migration.m_Clients.resize(2);
-    EXPECT_TRUE(migration.NoClientPending());
-    migration.m_Clients[1].m_Queue.push_back(1);
-    EXPECT_FALSE(migration.m_Clients[1].IsIdle());
-    EXPECT_TRUE(migration.NoClientPending());
-    migration.m_Clients[0].m_PendingCount = 2;
-    EXPECT_FALSE(migration.NoClientPending());
+    PeerClient client;
+    EXPECT_TRUE(client.IsIdle());
+    client.m_Queue.push_back(1);
+    EXPECT_FALSE(client.IsIdle());
+    client.m_Queue.clear();
+    client.m_PendingCount = 2;
+    EXPECT_FALSE(client.IsIdle());
 
     ShipBlueprint blueprint;
     blueprint.m_Sections[1].m_Key = SectionKey(0, 3);
