@@ -81,9 +81,14 @@ public:
     StrategyPlayer(const StrategyPlayer&) = delete;
     StrategyPlayer& operator=(const StrategyPlayer&) = delete;
 
-    // The player's special projects, through the derived player's own list.
-    virtual int32_t GetSpecialProjectCount() const = 0;
-    virtual SpecialProjectInfo* GetSpecialProjectAt(int32_t index) const = 0;
+    // By default the saved project list ("NSprj"); a client-side player that
+    // keeps plain records answers from its own list.
+    virtual int32_t GetSpecialProjectCount() const { return static_cast<int32_t>(m_SpecialProjects.size()); }
+    virtual SpecialProjectInfo* GetSpecialProjectAt(int32_t index) const
+    {
+        SpecialProject* project = GetProject(index);
+        return project ? &project->m_Info : nullptr;
+    }
     // A researched tech arrived; the server player applies its effects.
     virtual void OnResearchComplete(Tech* tech, bool silent) {}
     // The server player's research-error-roll flag.

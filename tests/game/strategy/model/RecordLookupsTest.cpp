@@ -170,4 +170,20 @@ TEST(RecordLookups, ShipCountersAndProjects)
     EXPECT_EQ(kept, (std::vector<int32_t>{0, 1, 2, 6, 0}));
 }
 
+TEST(RecordLookups, SavedProjectsAnswerTheProjectQueries)
+{
+    StrategyPlayer player;
+    auto project = std::make_unique<SystemProject>(&player);
+    project->m_Info.m_ID = 6;
+    project->m_Info.m_Status = 1;
+    project->m_Info.m_Cost = 0.5f;
+    project->m_Info.m_MaxCost = 1000;
+    player.m_SpecialProjects.push_back(std::move(project));
+    EXPECT_EQ(player.GetSpecialProjectCount(), 1);
+    EXPECT_EQ(player.GetProjectSpending(400), 200);
+    EXPECT_TRUE(player.CancelProject(6, false));
+    EXPECT_EQ(player.GetProject(0)->m_Info.m_Status, 3);
+    EXPECT_EQ(player.GetSpecialProjectAt(1), nullptr);
+}
+
 } // namespace
