@@ -35,5 +35,13 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    // The last entry of the turn; event i of that turn; null when none.
+    PlayerEventTurn* FindTurn(int32_t turn);
+    PlayerEvent* GetEvent(int32_t turn, int32_t index);
+    // An event of the entry equal to this one in all but its combat id.
+    static const PlayerEvent* FindEqualEvent(const PlayerEventTurn& entry, const PlayerEvent& event);
+    // Events located at the object lose their location.
+    void ClearLocation(int32_t objectId);
+
     std::vector<PlayerEventTurn> m_Turns;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/ISerializable.h"
 
 #include <cstdint>
+#include <string>
 
 class DiplomacyStats : public ISerializable {
 public:
@@ -119,6 +120,9 @@ class NameCounterRecord : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+
+    // The next fleet name; the counter moves on by one.
+    std::string NextName();
 
     int32_t m_Counter = 0; // "FNGNum"
 };

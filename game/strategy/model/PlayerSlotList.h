@@ -56,6 +56,12 @@ public:
     // Slot queries.
     // The index of the first slot whose owner is the client, -1 when none.
     int32_t FindSlotByOwner(int32_t clientId) const;
+    // Slots a human client holds, whatever their state.
+    int32_t CountHumanSlots() const;
+    // Playing slots that are not closed.
+    int32_t CountActiveNonState1() const;
+    // Whether the lobby may drag the client of one slot to another.
+    bool CanMoveClient(int32_t from, int32_t to) const;
     // The slot a human on this machine holds, -1 when none.
     int32_t FindLocalSlot() const;
     bool IsLocal(const PlayerSlotInfo& slot) const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class IDataStream;
 class Weapon;
 struct DesignDefinitions;
 struct ResolvedBlueprint;
@@ -25,6 +26,12 @@ struct SectionBlueprint {
 
     // The slot names a section: its key is not (0, 0).
     bool IsUsed() const { return m_Key.IsSet(); }
+
+    // "DSec" (the key), "DGbnk2" (the banks, each a "DW" weapon reference) and
+    // "DOpts" (the option names). Load is false for a damaged entry.
+    void Save(IDataStream& stream);
+    bool Load(IDataStream& stream);
+    uint32_t SyncLogState() const;
 };
 
 class ShipBlueprint {
@@ -44,4 +51,9 @@ public:
     bool m_bHidden = false;         // "DHide"
     std::string m_Name;             // "DName"
     SectionBlueprint m_Sections[kSlotCount];
+
+    // "FAIDes", "DHide", "DName", then the sections as "DSec" in the order
+    // command, mission, engine. Load is false for a damaged record.
+    void Save(IDataStream& stream);
+    bool Load(IDataStream& stream);
 };

@@ -96,6 +96,11 @@ public:
     int32_t Validate(const DesignDefinitions& defs) const;
     int32_t Validate() const { return Validate(DesignDefinitions::Current()); }
 
+    // The blueprint's fields, "Dtc", "Dwgv" and, when set, "Dwg". Load is
+    // false for a damaged design; the caller keeps the design only then.
+    void Save(IDataStream& stream);
+    bool Load(IDataStream& stream);
+
     ShipBlueprint m_Blueprint;
     StrategyPlayer* m_pOwner = nullptr;
     int32_t m_CreationTurn = 0; // "Dtc"

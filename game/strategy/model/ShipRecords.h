@@ -30,6 +30,15 @@ public:
     // design's (when it has an entry) loss counters grow by one.
     void RecordLoss(int32_t designId, int32_t shipClass, bool flag);
     DesignCounts* FindDesign(int32_t designId);
+    // One of the four per-class counters ("srb", "srl", "srk", "sri"); 0
+    // below 1 and for a class or counter out of range.
+    enum ClassCounter : int32_t {
+        COUNTER_BUILT = 0,
+        COUNTER_LOST = 1,
+        COUNTER_KILLED = 2,
+        COUNTER_INACTIVE = 3
+    };
+    int32_t GetClassCount(int32_t counter, int32_t shipClass) const;
 
     // "srnc" (3) and per class "srb", "srl", "srk", "sri"; "srbd" and per
     // design "srd", "src", "srb", "srl", "sri".

@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 
+class NetworkIDMap;
+class RandomSource;
+class StarFleet;
 class StrategyPlayer;
 
 // The asteroid monitor's research range (Data/encounters.txt).
@@ -31,6 +34,12 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    // The turn's steps: investigation succeeds by odds, development completes
+    // by points; each test takes one draw from the simulation's source.
+    virtual bool CanProgress() const { return true; }
+    virtual bool Investigate(int32_t funds, RandomSource& random) = 0;
+    virtual bool Develop(int32_t funds, RandomSource& random) = 0;
+
     SpecialProjectInfo m_Info; // "SPi"
 
 protected:
@@ -46,6 +55,9 @@ class ProjectOdds : public SpecialProject {
 public:
     explicit ProjectOdds(StrategyPlayer* owner = nullptr) : SpecialProject(owner, KIND_RESEARCH) {}
 
+    bool Investigate(int32_t funds, RandomSource& random) override;
+    bool Develop(int32_t funds, RandomSource& random) override;
+
     // The common part, then "AOdd", "AInc", "Tch", "RCst", "RDn".
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
@@ -60,7 +72,15 @@ public:
 // The asteroid monitor research project at a star system.
 class SystemProject : public SpecialProject {
 public:
+    // The spending cap once the investigation has found something.
+    static constexpr int32_t kDevelopmentSpendingCap = 50000;
+
     explicit SystemProject(StrategyPlayer* owner = nullptr);
+
+    bool Investigate(int32_t funds, RandomSource& random) override;
+    bool Develop(int32_t funds, RandomSource& random) override;
+    // The first fleet at the target system whose plan is to monitor it.
+    StarFleet* FindMonitoredFleet(const NetworkIDMap* ids) const;
 
     // The common part, then "Sys", "RMn", "RMx", "RDn".
     void Load(IDataStream& stream) override;

@@ -8,27 +8,34 @@
 // that player in every mask. The saved form's labels are given with the fields.
 #include "engine/net/NetworkObject.h"
 #include "game/defs/PlagueHost.h"
+#include "game/defs/PlayerColor.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/model/AIRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/PlayerRecords.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/ShipRecords.h"
+#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/StrategyIdMap.h"
 #include "game/strategy/model/StrategySimLink.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class IMapNode;
+class IOwnedSystem;
 class IStarFleet;
 class IStarSystem;
 class IStrategySim;
+class ShipBlueprint;
 class ShipDesign;
+class StarFleet;
 class SpecialProjectInfo;
 class Weapon;
 
@@ -57,7 +64,11 @@ struct LastOrderRecord {
 // Whether one object id (counter x 16 + index) was handed out after another.
 bool ObjectIdIsNewer(uint32_t id, uint32_t than);
 
-class StrategyPlayer : public NetworkObject, public TechTreeOwner, public PlaguePlayer, public SectionPlayer {
+class StrategyPlayer : public NetworkObject,
+                       public TechTreeOwner,
+                       public PlaguePlayer,
+                       public SectionPlayer,
+                       public ISerializable {
 public:
     enum ControlKind : int32_t { CONTROL_NPC = 0, CONTROL_HUMAN = 1, CONTROL_COMPUTER = 2 };
     enum BudgetState : int32_t { BUDGET_OK = 0, BUDGET_LOW = 1, BUDGET_BANKRUPT = 2 };
@@ -70,9 +81,14 @@ public:
     StrategyPlayer(const StrategyPlayer&) = delete;
     StrategyPlayer& operator=(const StrategyPlayer&) = delete;
 
-    // The player's special projects, through the derived player's own list.
-    virtual int32_t GetSpecialProjectCount() const = 0;
-    virtual SpecialProjectInfo* GetSpecialProjectAt(int32_t index) const = 0;
+    // By default the saved project list ("NSprj"); a client-side player that
+    // keeps plain records answers from its own list.
+    virtual int32_t GetSpecialProjectCount() const { return static_cast<int32_t>(m_SpecialProjects.size()); }
+    virtual SpecialProjectInfo* GetSpecialProjectAt(int32_t index) const
+    {
+        SpecialProject* project = GetProject(index);
+        return project ? &project->m_Info : nullptr;
+    }
     // A researched tech arrived; the server player applies its effects.
     virtual void OnResearchComplete(Tech* tech, bool silent) {}
     // The server player's research-error-roll flag.
@@ -192,6 +208,45 @@ public:
     // the same stem, over both design lists.
     std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass) const;
 
+    // Special projects, the research boost and outbreak odds.
+    // Moves an investigating or developing project to its cancelled status;
+    // any other status only with force. False for an unknown id (logged).
+    bool CancelProject(int32_t projectId, bool force);
+    // What the investigating and developing projects take from the budget.
+    int32_t GetProjectSpending(int32_t budget) const;
+    // Buys research points for this turn from savings; false when there is
+    // nothing to spend or nothing being researched.
+    bool BoostResarch(int32_t funds, float accidentRisk);
+    // Gives the turn's boost funds back and clears the boost.
+    void RefundResearchBoost();
+    // The chance that researching the tech ends in an outbreak this turn.
+    float GetOutbreakOdds(const Tech* tech) const;
+    // The next name of the player's fleet name generator ("FNG").
+    std::string NextFleetName();
+    // Stops the current research (refunding the boost) and tells the player.
+    void ClearResearchTarget();
+    virtual void OnResearchChanged() {}
+    // Makes the AI record when there is none, dropping AI research in progress.
+    bool EnsureAIRecord();
+    // The highest ship class (2 down to 0) whose required tech the player has.
+    int32_t GetMaxShipClass() const;
+    // Recomputes the two debt limits from the owned systems' income.
+    void UpdateDebtLimits();
+    // Cancels builds, last first, system by system, until the gained amount
+    // covers the debt.
+    void CancelBuildsForDebt(int32_t& gained, int32_t debt, int32_t& cancelled);
+    // The owner is this player or one it relates to.
+    bool IsFriendlyOwner(const IStarSystem* system) const;
+    // No gun bank of the blueprint carries an excluded weapon.
+    bool AllowsBlueprintWeapons(const ShipBlueprint* blueprint) const;
+    // Drops the first entry of the weapon from the excluded list.
+    void RemoveExcludedWeapon(int32_t weaponId);
+    // Project i's record, or null.
+    SpecialProjectInfo* GetProjectRecord(int32_t index) const { return GetSpecialProjectAt(index); }
+    // Over the player's fleets among those given: [0] plain ships, [1] ships
+    // whose design has ability 0x400, [2..4] and [5..7] the same by class.
+    void CountFleetShips(StarFleet* const* fleets, int32_t count, int32_t out[8]) const;
+
     // Saved fields (labels of the player's saved form).
     std::unique_ptr<TechTree> m_pTechTree;       // "TechTree"
     IStarSystem* m_pHomeSystem = nullptr;        // "HomeSys"
@@ -272,6 +327,13 @@ public:
     bool m_bActive = true;
     bool m_bComputerControlled = false;
     bool m_bLocalAI = false;
+    // This turn's research boost and the player's appetite for risk.
+    int32_t m_BoostPoints = 0;
+    int32_t m_BoostFunds = 0;
+    float m_BoostAccidentRisk = 0.0f;
+    float m_Aggression = 0.0f;
+    // The systems the player owns, in the game's order.
+    std::vector<IOwnedSystem*> m_OwnedSystems;
     uint32_t m_WarMask = 0;
     float m_ResearchMultiplier = 1.0f;
     // The combat technologies the player's tree holds (its technology flags).
@@ -305,7 +367,57 @@ public:
     std::vector<ObjectiveRecord> m_Objectives;     // "Ojvs"
     ShipRecords m_ShipRecords;                     // "ShipRecs"
 
+    // The saved form. Load reads into this player, which the game's loader
+    // makes fresh and keeps only when the whole game was read; ReadSavedForm
+    // says whether the player was read whole (a cut-off player is logged).
+    void Save(IDataStream& stream) override;
+    void Load(IDataStream& stream) override { ReadSavedForm(stream); }
+    bool ReadSavedForm(IDataStream& stream);
+
+    // Gifts, reports and statistics about another player.
+    void GetAidRecord(const StrategyPlayer* other, AidRecord& out) const;
+    int32_t GetResearchShareLeft() const;
+    int32_t GetSavingsLeft() const;
+    bool GetPlayerReport(PlayerReport* out, const StrategyPlayer* other) const;
+    void GetDipStats(DiplomacyStats& out, const StrategyPlayer* other) const;
+    ObjectiveRecord* FindObjective(int32_t objectiveId);
+    // The saved special projects ("NSprj"): project i, the first system
+    // project on a target, and the removal of cancelled ones (logged).
+    SpecialProject* GetProject(int32_t index) const;
+    SpecialProject* FindProjectByTarget(uint32_t targetId) const;
+    void CancelStartedProjects();
+
+    struct PerformanceRecord {
+        float m_Value = 0.0f; // "PRm"
+        int32_t m_Turn = 0;   // "PRBt"
+    };
+    struct ExperienceEntry {
+        int32_t m_Id = 0;        // "xid"
+        int32_t m_Min = 0;       // "xmin"
+        int32_t m_Max = 0;       // "xmax"
+        float m_Fraction = 0.0f; // "xper"
+    };
+    PlayerColor m_Color;                                            // "ClrID"
+    PlayerEvents m_Events;                                          // "Events"
+    int32_t m_NextProjectId = 0;                                    // "NextPrjID"
+    std::string m_PasswordHash;                                     // "pswd": a salted hash, never a text
+    int32_t m_LastReturn = 0;                                       // "lret"
+    bool m_bResearchErrorRoll = false;                              // "ResErrRoll"
+    std::vector<uint32_t> m_OwnedSystemIds;                         // "NumOwn", "OwnId"
+    std::map<int32_t, PlayerNote> m_Notes;                          // "NumNotes", "Nts" by system id
+    std::vector<PerformanceRecord> m_PerformanceRecords;            // "NumPR"
+    std::vector<ExperienceEntry> m_Experience;                      // "Nexp"
+    std::vector<std::unique_ptr<SpecialProject>> m_SpecialProjects; // "NSprj"
+    // Designs a load made; the design lists point into them.
+    std::vector<std::unique_ptr<ShipDesign>> m_LoadedDesigns;
+    // References read by a load, for the game's loader to resolve.
+    uint32_t m_LoadedHomeSystemId = 0;
+    uint32_t m_LoadedSurrenderToId = 0;
+
 private:
+    bool LoadFailed(IDataStream& stream);
+    bool SetPasswordHashFromSave(IDataStream& stream, const std::string& text);
+
     IStrategySim* m_pSim = nullptr;
 };
 

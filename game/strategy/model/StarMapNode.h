@@ -1,0 +1,109 @@
+#pragma once
+// The star map's nodes and fleets as the strategy model sees them: a node's
+// kind, position, per-player masks and the fleets standing at it; a fleet's
+// owner, place, abilities and per-player two-bit states. The galaxy's classes
+// build on these.
+#include "engine/core/Math.h"
+#include "engine/net/NetworkObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class StarFleet;
+class StarShip;
+class StrategyPlayer;
+
+class StarMapNode : public NetworkObject {
+public:
+    enum Kind : int32_t { KIND_STARSYSTEM = 0, KIND_FLEET = 1, KIND_LOCATION = 2 };
+
+    // The fleets standing at the node, in the node's order.
+    virtual int32_t GetFleetCount() const { return static_cast<int32_t>(m_Fleets.size()); }
+    virtual StarFleet* GetFleetItem(int32_t index) const
+    {
+        return index >= 0 && index < GetFleetCount() ? m_Fleets[static_cast<size_t>(index)] : nullptr;
+    }
+
+    // The player's bit in mask A, B, C; false for no player.
+    bool TestPlayerMaskA(const StrategyPlayer* player) const;
+    bool TestPlayerMaskB(const StrategyPlayer* player) const;
+    bool TestPlayerMaskC(const StrategyPlayer* player) const;
+    bool TestPlayerMaskBorC(const StrategyPlayer* player) const;
+    // The linked record while its presence flag is set, else null.
+    void* GetLinkedRecord() const { return m_bHasLinkedRecord ? m_pLinkedRecord : nullptr; }
+    int32_t GetMapLink() const { return m_MapLink; }
+    // The player's first fleet here that is a freighter (ability 0x80000).
+    StarFleet* FindFreighterFleet(const StrategyPlayer* player) const;
+
+    int32_t m_Kind = KIND_STARSYSTEM;
+    Vec3 m_Position;
+    uint32_t m_MaskA = 0;
+    uint32_t m_MaskB = 0;
+    uint32_t m_MaskC = 0;
+    bool m_bHasLinkedRecord = false;
+    void* m_pLinkedRecord = nullptr;
+    int32_t m_MapLink = 0;
+    std::vector<StarFleet*> m_Fleets;
+};
+
+class StarFleet : public NetworkObject {
+public:
+    static constexpr uint32_t kFreighterAbility = 0x80000;
+    static constexpr uint32_t kScannerCapability = 0x20;
+    // The plan of a fleet that watches a system for a system project.
+    static constexpr int32_t kMonitorPlan = 5;
+
+    int32_t GetShipCount() const { return static_cast<int32_t>(m_Ships.size()); }
+    StarShip* GetShip(int32_t index) const
+    {
+        return index >= 0 && index < GetShipCount() ? m_Ships[static_cast<size_t>(index)] : nullptr;
+    }
+    // Ships per design class 0 to 3 (others are not counted).
+    void CountShipsByClass(int32_t counts[4]) const;
+    // Some ship has every bit of the mask in its capabilities.
+    bool HasShipWithAbility(uint32_t mask) const;
+    // The ship of the highest rank, the earliest on equal ranks; null when empty.
+    StarShip* GetBestShip() const;
+    // The two-bit state (0-3) kept for a player index.
+    uint32_t GetPlayerState(int32_t playerIndex) const;
+
+    StrategyPlayer* m_pOwner = nullptr;
+    bool m_bReserve = false;
+    // The fleet takes no part in picks of a participant's fleet.
+    bool m_bSkip = false;
+    uint32_t m_Abilities = 0;
+    StarMapNode* m_pLocation = nullptr;
+    Vec3 m_Position;
+    uint32_t m_PlayerStates = 0;
+    // The drive type of the path's first entry; -1 without a path.
+    int32_t m_FirstLegDriveType = -1;
+    // The fleet's plan value (its home record).
+    int32_t m_PlanValue = 0;
+    std::vector<StarShip*> m_Ships;
+};
+
+// Any of the three components differs (defined beside the trade sectors).
+bool Vec3NotEqual(const Vec3& a, const Vec3& b);
+// The fleet stands at a location of kind 2.
+bool FleetAtOtherLocation(const StarFleet* fleet);
+// ... and not exactly at the location's position.
+bool FleetAwayFromLocationPoint(const StarFleet* fleet);
+// A non-freighter fleet at a kind-2 location whose owner lacks (has) its bit
+// in the location's mask C.
+bool FleetAtForeignLocation(const StarFleet* fleet);
+bool FleetAtOwnLocation(const StarFleet* fleet);
+// Moves a fleet at a kind-2 location onto the location's position.
+void SnapFleetToLocation(StarFleet* fleet);
+// Some fleet at the node is at a foreign location and carries a scanner.
+bool LocationHasForeignScanner(const StarMapNode* location);
+
+// Totals over the owner's fleets not in reserve (and, with a player, whose
+// state for that player is 2 or 3): [0] ships, [1..4] ships of classes 0-3.
+void SumFleetShipCounts(StarFleet* const* fleets, int32_t count, const StrategyPlayer* owner,
+                        const StrategyPlayer* player, int32_t totals[9]);
+// The word with index's two bits replaced by value.
+uint32_t SetTwoBitState(uint32_t word, int32_t index, uint32_t value);
+// Bit n for every ship action n (modulo 32) among the player's fleets.
+void CollectShipActions(StarFleet* const* fleets, int32_t count, const StrategyPlayer* player,
+                        uint32_t& mask);

@@ -1,0 +1,292 @@
+#include "ModelFakes.h"
+#include "game/strategy/model/MapHelpers.h"
+#include "game/strategy/model/ModelLookups.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/SensorMap.h"
+#include "game/strategy/model/ShipBlueprint.h"
+#include "game/strategy/model/SlotLookups.h"
+#include "game/strategy/model/StarMapNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+namespace {
+
+using modeltest::FakeSystem;
+using modeltest::TestPlayer;
+
+class ShipFleet : public StarFleet {
+public:
+    void AddShip(uint32_t flags = 0, int32_t action = 0)
+    {
+        m_Owned.push_back(std::make_unique<StarShip>());
+        m_Owned.back()->m_Flags = flags;
+        m_Owned.back()->m_Action = action;
+        m_Ships.push_back(m_Owned.back().get());
+    }
+    std::vector<std::unique_ptr<StarShip>> m_Owned;
+};
+
+TEST(MapLookups, NodeMasksAndFleetPlaces)
+{
+    TestPlayer owner(nullptr, 3), other(nullptr, 4);
+    StarMapNode sector;
+    sector.m_Kind = StarMapNode::KIND_LOCATION;
+    sector.m_Position = Vec3(5.0f, 6.0f, 7.0f);
+    sector.m_MaskB = 0x10;
+    sector.m_MaskC = 0x8;
+    EXPECT_FALSE(sector.TestPlayerMaskA(&owner));
+    EXPECT_FALSE(sector.TestPlayerMaskC(nullptr));
+    EXPECT_TRUE(sector.TestPlayerMaskC(&owner));
+    EXPECT_TRUE(sector.TestPlayerMaskBorC(&other));
+    int32_t record = 0;
+    sector.m_pLinkedRecord = &record;
+    EXPECT_EQ(sector.GetLinkedRecord(), nullptr);
+    sector.m_bHasLinkedRecord = true;
+    EXPECT_EQ(sector.GetLinkedRecord(), &record);
+
+    ShipFleet fleet;
+    fleet.m_pOwner = &owner;
+    fleet.m_pLocation = &sector;
+    fleet.m_Position = sector.m_Position;
+    EXPECT_TRUE(FleetAtOtherLocation(&fleet));
+    EXPECT_FALSE(FleetAwayFromLocationPoint(&fleet));
+    EXPECT_TRUE(FleetAtOwnLocation(&fleet));
+    EXPECT_FALSE(FleetAtForeignLocation(&fleet));
+    fleet.m_pOwner = &other;
+    EXPECT_TRUE(FleetAtForeignLocation(&fleet));
+    fleet.m_Abilities = StarFleet::kFreighterAbility; // freighters are never foreign
+    EXPECT_FALSE(FleetAtForeignLocation(&fleet));
+    EXPECT_FALSE(FleetAtForeignLocation(nullptr));
+
+    fleet.m_Position.z = 7.5f;
+    EXPECT_TRUE(FleetAwayFromLocationPoint(&fleet));
+    SnapFleetToLocation(&fleet);
+    EXPECT_FALSE(Vec3NotEqual(fleet.m_Position, sector.m_Position));
+
+    sector.m_Fleets = {&fleet};
+    EXPECT_EQ(sector.FindFreighterFleet(&other), &fleet);
+    EXPECT_EQ(sector.FindFreighterFleet(&owner), nullptr);
+    EXPECT_FALSE(LocationHasForeignScanner(&sector));
+    fleet.m_Abilities = 0;
+    fleet.AddShip(StarFleet::kScannerCapability);
+    EXPECT_TRUE(LocationHasForeignScanner(&sector));
+
+    StarMapNode system; // kind 0: not a location
+    fleet.m_pLocation = &system;
+    EXPECT_FALSE(FleetAtOtherLocation(&fleet));
+    EXPECT_FALSE(FleetAtOwnLocation(&fleet));
+}
+
+TEST(MapLookups, TwoBitStatesAndFleetTotals)
+{
+    EXPECT_EQ(SetTwoBitState(0xFF, 1, 2), 0xFBu);
+    EXPECT_EQ(SetTwoBitState(0, 16, 3), 0x3u);
+
+    TestPlayer owner(nullptr, 0), watcher(nullptr, 2);
+    ShipFleet seen, unseen, reserve, foreign;
+    for (ShipFleet* fleet : {&seen, &unseen, &reserve, &foreign}) {
+        fleet->m_pOwner = &owner;
+        fleet->AddShip(0, 3);
+        fleet->AddShip(0, 33);
+    }
+    foreign.m_pOwner = &watcher;
+    reserve.m_bReserve = true;
+    seen.m_PlayerStates = SetTwoBitState(0, 2, 2);
+    unseen.m_PlayerStates = SetTwoBitState(0, 2, 1);
+    StarFleet* fleets[] = {&seen, &unseen, &reserve, &foreign};
+    int32_t totals[9];
+    SumFleetShipCounts(fleets, 4, &owner, nullptr, totals);
+    EXPECT_EQ(totals[0], 4);
+    SumFleetShipCounts(fleets, 4, &owner, &watcher, totals);
+    EXPECT_EQ(totals[0], 2);
+
+    uint32_t mask = 7;
+    CollectShipActions(fleets, 4, &owner, mask);
+    EXPECT_EQ(mask, 0xAu); // actions 3 and 33 (taken modulo 32)
+    CollectShipActions(fleets, 4, nullptr, mask);
+    EXPECT_EQ(mask, 0u);
+}
+
+TEST(MapLookups, SmallRecords)
+{
+    float color[4];
+    ColorByState(color, 1);
+    EXPECT_EQ(color[0], 1.0f);
+    EXPECT_EQ(color[1], 1.0f);
+    EXPECT_EQ(color[2], 0.0f);
+    ColorByState(color, 7);
+    EXPECT_EQ(color[2], 1.0f);
+    EXPECT_TRUE(IsListedSpecialTech("ind_stltharm"));
+    EXPECT_FALSE(IsListedSpecialTech(""));
+    EXPECT_FALSE(IsListedSpecialTech(nullptr));
+    ViewRecord view(nullptr);
+    EXPECT_EQ(view.m_Indexes[3], -1);
+    OptionalValue<int32_t> field;
+    int32_t total = 10;
+    SetWithTotal(field, total, 5, 8);
+    EXPECT_EQ(total, 15);
+    EXPECT_EQ(field.m_Value, 8);
+    EXPECT_EQ(field.m_bSet, 1);
+    EXPECT_EQ(IdOrZero<TestPlayer>(nullptr), 0u);
+}
+
+TEST(MapLookups, RouteLoad)
+{
+    EXPECT_FLOAT_EQ(SystemRouteLoadFor(6000.0f, 2), 0.5f);
+    EXPECT_FLOAT_EQ(SystemRouteLoadFor(6000.0f, 5), 1.0f);
+    EXPECT_FLOAT_EQ(SystemRouteLoadFor(6000.0f, 0), 0.0f);
+    EXPECT_FLOAT_EQ(SystemRouteLoadFor(0.0f, 1), 1.0f); // no defence: full load, not a division by zero
+    FakeSystem system;
+    system.m_DefenseRating = 6000.0f;
+    EXPECT_FLOAT_EQ(SystemRouteLoad(&system, 2), 0.5f);
+    EXPECT_FLOAT_EQ(SystemRouteLoad(nullptr, 2), 0.0f);
+}
+
+TEST(MapLookups, CoveringSensorSource)
+{
+    TestPlayer player(nullptr, 1);
+    SensorMap map;
+    std::vector<SensorSource>& sources = map.GetSources(1);
+    const SensorSource* found = nullptr;
+    float distance = 0.0f;
+
+    // A source exactly at its reach covers nothing.
+    sources.push_back({10.0f, Vec3(10.0f, 0.0f, 0.0f), 0});
+    map.FindCoveringSource(&found, &distance, &player, Vec3(), 1.0f);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(distance, FLT_MAX);
+    map.FindCoveringSource(&found, &distance, &player, Vec3(), 2.0f);
+    EXPECT_EQ(found, &sources[0]);
+    EXPECT_FLOAT_EQ(distance, 10.0f);
+
+    // A flagged source within half its reach beats a nearer unflagged one.
+    sources = {{100.0f, Vec3(2.0f, 0.0f, 0.0f), 0}, {100.0f, Vec3(40.0f, 0.0f, 0.0f), 1}};
+    map.FindCoveringSource(&found, nullptr, &player, Vec3(), 1.0f);
+    EXPECT_EQ(found, &sources[1]);
+    // ... and stays against a nearer unflagged one that comes later.
+    sources = {{100.0f, Vec3(40.0f, 0.0f, 0.0f), 1}, {100.0f, Vec3(2.0f, 0.0f, 0.0f), 0}};
+    map.FindCoveringSource(&found, nullptr, &player, Vec3(), 1.0f);
+    EXPECT_EQ(found, &sources[0]);
+    // Beyond half its reach the flag does not help.
+    sources = {{100.0f, Vec3(60.0f, 0.0f, 0.0f), 1}, {100.0f, Vec3(2.0f, 0.0f, 0.0f), 0}};
+    map.FindCoveringSource(&found, nullptr, &player, Vec3(), 1.0f);
+    EXPECT_EQ(found, &sources[1]);
+    // Same flags: the nearer, the later on equal distances.
+    sources = {{100.0f, Vec3(3.0f, 0.0f, 0.0f), 0}, {100.0f, Vec3(0.0f, 3.0f, 0.0f), 0}};
+    map.FindCoveringSource(&found, nullptr, &player, Vec3(), 1.0f);
+    EXPECT_EQ(found, &sources[1]);
+
+    EXPECT_EQ(SensorMap::FindSourceAt(sources, Vec3(0.0f, 3.0f, 0.0f)), sources.begin() + 1);
+    EXPECT_EQ(SensorMap::FindSourceAt(sources, Vec3(0.0f, 3.5f, 0.0f)), sources.end());
+    map.FindCoveringSource(&found, &distance, nullptr, Vec3(), 1.0f);
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST(MapLookups, SlotCountsAndMoves)
+{
+    PlayerSlotList list;
+    list.GetSlots().resize(5);
+    list.SetLocalClientId(7);
+    auto runtime = [&](int32_t index) -> PlayerSlotRuntime& { return list.GetSlot(index)->m_Runtime; };
+    runtime(0) = {};
+    runtime(0).m_Occupant = PlayerSlotInfo::OCCUPANT_HUMAN;
+    runtime(0).m_Owner = 7;
+    runtime(0).m_State = PlayerSlotInfo::STATE_READY;
+    runtime(1).m_State = PlayerSlotInfo::STATE_OPEN;
+    runtime(2).m_State = PlayerSlotInfo::STATE_CLOSED;
+    runtime(3).m_Occupant = PlayerSlotInfo::OCCUPANT_COMPUTER;
+    runtime(3).m_State = PlayerSlotInfo::STATE_COMPUTER;
+    runtime(4).m_Occupant = PlayerSlotInfo::OCCUPANT_HUMAN;
+    runtime(4).m_Owner = 8;
+    runtime(4).m_State = PlayerSlotInfo::STATE_NOT_READY;
+    EXPECT_EQ(list.CountHumanSlots(), 2);
+    EXPECT_EQ(list.CountActiveNonState1(), 4);
+
+    // A client machine moves its own client onto open or computer slots only.
+    EXPECT_FALSE(list.CanMoveClient(0, 0));
+    EXPECT_TRUE(list.CanMoveClient(0, 1));
+    EXPECT_TRUE(list.CanMoveClient(0, 3));
+    EXPECT_FALSE(list.CanMoveClient(0, 2));
+    EXPECT_FALSE(list.CanMoveClient(0, 4));
+    EXPECT_FALSE(list.CanMoveClient(4, 1));
+    EXPECT_FALSE(list.CanMoveClient(1, 3)); // no human in the source
+    EXPECT_FALSE(list.CanMoveClient(0, 9));
+    // The host may do all of these, but never into a running or non-playing slot.
+    list.SetHost(true);
+    EXPECT_TRUE(list.CanMoveClient(0, 2));
+    EXPECT_TRUE(list.CanMoveClient(4, 0));
+    runtime(1).m_State = PlayerSlotInfo::STATE_PLAYING;
+    EXPECT_FALSE(list.CanMoveClient(0, 1));
+    list.GetSlot(3)->m_Settings.m_bPlay = false;
+    EXPECT_FALSE(list.CanMoveClient(0, 3));
+
+    EXPECT_FALSE(CanEditSlot(nullptr, 0));
+    EXPECT_FALSE(CanEditSlot(&list, -1));
+    EXPECT_TRUE(CanEditSlot(&list, 0));
+}
+
+class Recorder : public IGameEventListener, public IPlayerAI, public ISystemViews {
+public:
+    void OnGameEvent(int32_t kind, int32_t playerId) override
+    {
+        m_Log += "L" + std::to_string(kind) + ":" + std::to_string(playerId) + " ";
+    }
+    int32_t GetPlayerId() const override { return 5; }
+    void OnAIEvent(int32_t kind, const char* argument) override
+    {
+        m_Log += "A" + std::to_string(kind) + "'" + argument + "' ";
+    }
+    int32_t GetPlayerCount() const override { return 2; }
+    StrategyPlayer* GetPlayer(int32_t index) const override { return index == 0 ? m_pFirst : m_pSecond; }
+    int32_t GetSystemCount() const override { return 2; }
+    void UpdateSystemView(int32_t system, StrategyPlayer* player) override
+    {
+        m_Log += std::to_string(player->GetPlayerIndex()) + "/" + std::to_string(system) + " ";
+    }
+
+    StrategyPlayer* m_pFirst = nullptr;
+    StrategyPlayer* m_pSecond = nullptr;
+    std::string m_Log;
+};
+
+TEST(MapLookups, RankingsEventsViewsAndClients)
+{
+    RankingTable table;
+    table.m_Rows.push_back({3, {1, 2, 3, 4, 5, 6}});
+    EXPECT_EQ(table.GetValue(3, 5), 6);
+    EXPECT_EQ(table.GetValue(4, 5), 0);
+    EXPECT_EQ(table.GetValue(3, 6), 0);
+
+    Recorder recorder;
+    StartAIPlayer(recorder, &recorder);
+    EXPECT_EQ(recorder.m_Log, "L10:5 L11:5 A8'' ");
+    recorder.m_Log.clear();
+    StartAIPlayer(recorder, nullptr);
+    EXPECT_EQ(recorder.m_Log, "A8'' ");
+
+    TestPlayer first(nullptr, 0), second(nullptr, 1);
+    recorder.m_pFirst = &first;
+    recorder.m_pSecond = &second;
+    recorder.m_Log.clear();
+    RefreshSystemViews(recorder);
+    EXPECT_EQ(recorder.m_Log, "0/0 0/1 1/0 1/1 ");
+
+    PeerClient client;
+    EXPECT_TRUE(client.IsIdle());
+    client.m_Queue.push_back(1);
+    EXPECT_FALSE(client.IsIdle());
+    client.m_Queue.clear();
+    client.m_PendingCount = 2;
+    EXPECT_FALSE(client.IsIdle());
+
+    ShipBlueprint blueprint;
+    blueprint.m_Sections[1].m_Key = SectionKey(0, 3);
+    EXPECT_TRUE(BlueprintSlotHasSection(blueprint.m_Sections, 1));
+    EXPECT_FALSE(BlueprintSlotHasSection(blueprint.m_Sections, 0));
+    EXPECT_FALSE(BlueprintSlotHasSection(blueprint.m_Sections, 3));
+    EXPECT_EQ(GetBlueprintSlotSectionType(blueprint.m_Sections[0], nullptr), -1);
+}
+
+} // namespace
