@@ -14,8 +14,11 @@ void HostMigration::Reset()
 
 bool HostMigration::IsDone() const
 {
-    if (m_State != STATE_TRANSFERRING)
-        return true;
+    return m_State != STATE_TRANSFERRING || NoClientPending();
+}
+
+bool HostMigration::NoClientPending() const
+{
     for (const Participant& participant : m_Participants) {
         if (participant.m_bPending)
             return false;

@@ -31,6 +31,9 @@ public:
     void Reset();
     // True unless a transfer runs and a taking-part client is still pending.
     bool IsDone() const;
+    // True when no taking-part client still has its pending flag set; the
+    // server's readiness checks ask it.
+    bool NoClientPending() const;
 
     void SetState(int32_t state) { m_State = state; }
     int32_t GetState() const { return m_State; }

@@ -240,6 +240,7 @@ TEST(HostMigrationTest, DoneUnlessATransferWaitsOnAClient)
     migration.GetParticipants()[0].m_bPending = true;
     migration.SetState(7);
     EXPECT_TRUE(migration.IsDone()) << "only a transfer waits";
+    EXPECT_FALSE(migration.NoClientPending()) << "pending is asked whatever the state";
 
     migration.SetState(HostMigration::STATE_TRANSFERRING);
     migration.SetReference(12);
