@@ -31,9 +31,7 @@ NetworkObject* ReadIntFieldInto(IDataStream& stream, const char* label, uint32_t
     StreamReadInt32(stream, label, &id);
     if (outId)
         *outId = static_cast<uint32_t>(id);
-    if (id == 0 || !s_pStrategyIDMap)
-        return nullptr;
-    return s_pStrategyIDMap->Lookup(static_cast<uint32_t>(id));
+    return LookupNetworkObjectByID(s_pStrategyIDMap, static_cast<uint32_t>(id));
 }
 
 NetworkObject* LookupNetworkObjectByID(const NetworkIDMap* map, uint32_t id)

@@ -1,6 +1,7 @@
 #include "game/strategy/model/ShipDesign.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Tech.h"
@@ -66,15 +67,6 @@ int32_t ScaledCost(int32_t amount, int32_t shipClass, const StrategyPlayer* owne
             cost *= 0.1;
     }
     return static_cast<int32_t>(cost);
-}
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 } // namespace
@@ -364,14 +356,14 @@ std::string MakeDesignName(const SectionDictionary* sections, const ShipBlueprin
         IsSpecialSection(find(SECTION_ENGINE)))
         return "Quorvane";
     if (shortForm && !mission->m_Abbreviation.empty())
-        return Trim(mission->m_Abbreviation);
-    return Trim(mission->m_DisplayName);
+        return TrimString(mission->m_Abbreviation);
+    return TrimString(mission->m_DisplayName);
 }
 
 std::string StripMarkSuffix(const std::string& name, int32_t& outNumber)
 {
     const int32_t at = FindMarkSuffix(name, outNumber);
-    return Trim(at < 0 ? name : name.substr(0, static_cast<size_t>(at)));
+    return TrimString(at < 0 ? name : name.substr(0, static_cast<size_t>(at)));
 }
 
 std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass,

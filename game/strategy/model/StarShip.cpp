@@ -1,6 +1,7 @@
 #include "game/strategy/model/StarShip.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
@@ -22,13 +23,6 @@
 #include <strings.h>
 
 namespace {
-
-uint32_t FloatBits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 // Truncates toward zero; values beyond the integer range (or not numbers,
 // which a damaged saved game may hold) give the nearest end or 0.
@@ -446,10 +440,10 @@ uint32_t StarShip::ComputeChecksum() const
     const uint32_t fleetId = m_pFleet ? m_pFleet->GetFleetID() : 0;
     uint32_t sum = static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(GetID()), "shipID"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(designId), "designID"));
-    sum += SyncLog::LogPointer(FloatBits(m_Range), "m_Range");
+    sum += SyncLog::LogPointer(lockstep::Bits(m_Range), "m_Range");
     sum += SyncLog::LogChild([this] { return m_Health.SyncLog(); }, "m_Health");
-    sum += SyncLog::LogPointer(FloatBits(m_RefuelCapacity), "m_RefuelCapacity");
-    sum += SyncLog::LogPointer(FloatBits(m_RepairCapacity), "m_RepairCapacity");
+    sum += SyncLog::LogPointer(lockstep::Bits(m_RefuelCapacity), "m_RefuelCapacity");
+    sum += SyncLog::LogPointer(lockstep::Bits(m_RepairCapacity), "m_RepairCapacity");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_MiningCapacity, "m_MiningCapacity"));
     sum += SyncLog::LogChild([this] { return m_PrisonerHold.SyncLogState(); }, "m_PrisonerHold");
     for (const MountHealth& mount : m_MountHealth) {

@@ -35,14 +35,6 @@ bool TestMask(uint32_t mask, const StrategyPlayer* player)
     return player && (mask & player->GetPlayerBit()) != 0;
 }
 
-double DistanceSquared(const Vec3& a, const Vec3& b)
-{
-    const double dx = static_cast<double>(a.x) - b.x;
-    const double dy = static_cast<double>(a.y) - b.y;
-    const double dz = static_cast<double>(a.z) - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 // Reads a member count and checks it; false (stream failed) when out of range.
 bool ReadMemberCount(IDataStream& stream, const char* label, int32_t& count)
 {
@@ -316,6 +308,14 @@ bool FleetAtOwnLocation(const IStarFleet* fleet)
         return false;
     const StrategyPlayer* owner = fleet->GetNodeOwner();
     return owner && location->TestPlayerMaskC(owner);
+}
+
+double DistanceSquared(const Vec3& a, const Vec3& b)
+{
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    const double dz = static_cast<double>(a.z) - b.z;
+    return dx * dx + dy * dy + dz * dz;
 }
 
 bool Vec3NotEqual(const Vec3& a, const Vec3& b)

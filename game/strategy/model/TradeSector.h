@@ -104,6 +104,8 @@ bool FleetAtForeignLocation(const IStarFleet* fleet);
 bool FleetAtOwnLocation(const IStarFleet* fleet);
 // The OR of the fleet's ships' capability flags.
 uint32_t FleetAbilityFlags(const IStarFleet* fleet);
+// The squared distance, in double so both trade files measure alike.
+double DistanceSquared(const Vec3& a, const Vec3& b);
 // Any of the three components differs.
 bool Vec3NotEqual(const Vec3& a, const Vec3& b);
 // Star system i of a list; null out of range.

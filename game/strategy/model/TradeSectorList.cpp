@@ -26,14 +26,6 @@ constexpr double kCellTolerance = 0.00001;
 // The species whose routes are raided at their start system.
 constexpr int32_t kStationarySpecies = 1;
 
-double DistanceSquared(const Vec3& a, const Vec3& b)
-{
-    const double dx = static_cast<double>(a.x) - b.x;
-    const double dy = static_cast<double>(a.y) - b.y;
-    const double dz = static_cast<double>(a.z) - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 int32_t SaturateToInt(double value)
 {
     if (!(value > static_cast<double>(INT_MIN)))
@@ -98,7 +90,7 @@ int32_t TradeSectorList::GetRouteTurnsToGo(const TradeRoute* route) const
         return 0;
     const int64_t turn = GetCurrentTurn();
     const int64_t startup = g_TradeRouteStartupTurns;
-    if (!route->m_bHeldBack && (route->m_StartTurn == 1 || turn - route->m_StartTurn >= startup))
+    if (!TradeRouteIsStarting(route, static_cast<int32_t>(turn)))
         return 0;
     const int64_t left = route->m_StartTurn + startup - turn;
     return static_cast<int32_t>(std::clamp<int64_t>(left, 0, std::max<int64_t>(startup, 0)));
@@ -110,8 +102,7 @@ int32_t TradeSectorList::GetRouteIncome(const TradeRoute* route) const
         return 0;
     const int64_t turn = GetCurrentTurn();
     int64_t base = 0;
-    if (route->m_bHeldBack ||
-        (route->m_StartTurn != 1 && turn - route->m_StartTurn < g_TradeRouteStartupTurns)) {
+    if (TradeRouteIsStarting(route, static_cast<int32_t>(turn))) {
         base = g_TradeRouteStartupIncome;
     } else {
         const int64_t perRoute = std::max(g_TradeRouteReqFreighters, 1);

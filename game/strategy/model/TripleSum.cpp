@@ -1,21 +1,9 @@
 #include "game/strategy/model/TripleSum.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/LockstepMath.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
-
-#include <cstring>
-
-namespace {
-
-uint32_t Bits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-} // namespace
 
 TripleSum::TripleSum(float section0, float section1, float section2)
 {
@@ -90,9 +78,9 @@ float TripleSum::MoveToward(const TripleSum& target, float amount)
 
 uint32_t TripleSum::SyncLog() const
 {
-    uint32_t sum = ::SyncLog::LogPointer(Bits(m_TotalHealth), "m_TotalHealth");
+    uint32_t sum = ::SyncLog::LogPointer(lockstep::Bits(m_TotalHealth), "m_TotalHealth");
     for (float value : m_SectionHealth)
-        sum += ::SyncLog::LogPointer(Bits(value), "m_SectionHealth[i]");
+        sum += ::SyncLog::LogPointer(lockstep::Bits(value), "m_SectionHealth[i]");
     return sum;
 }
 
