@@ -39,8 +39,7 @@ void StringTable::Register(LocalizedString* entry)
         return;
     TableData& table = Table();
     const char* label = entry->GetLabel();
-    // Start-up registers some entries again by name, so the executable holds
-    // them all; an entry that is already in place stays as it is.
+    // An entry that is already in place stays as it is.
     auto found = table.entries.find(label);
     if (found != table.entries.end() && found->second == entry)
         return;

@@ -2,7 +2,6 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
-#include "engine/core/StringTable.h"
 
 #include <strings.h>
 
@@ -126,8 +125,7 @@ bool PlagueParams::Preset(int32_t kind)
 
 void RegisterPlagueLabels()
 {
-    for (LocalizedString* entry :
-         {&s_PlagueNameBasic_Entry, &s_PlagueNameRetro_Entry, &s_PlagueNameBeast_Entry,
-          &s_PlagueNameAssimilation_Entry, &s_PlagueNameNano_Entry, &s_PlagueNameVaru_Entry})
-        StringTable::Register(entry);
+    // Each label registers through its static entry; calling into this file
+    // makes sure the executable holds them all.
+    (void)s_PlagueNameBasic_Entry.GetLabel();
 }

@@ -1,7 +1,6 @@
 #include "game/defs/SharedLabels.h"
 
 #include "engine/core/LocalizedString.h"
-#include "engine/core/StringTable.h"
 
 const char* g_strCommonPercent = "";
 const char* g_strCommonEtaStalled = "";
@@ -57,28 +56,7 @@ LocalizedString s_CommonGamePausedEntry(&g_strCommonGamePaused, "COMMON_GAMEPAUS
 
 void RegisterSharedLabels()
 {
-    for (LocalizedString* entry : {&s_CommonPercentEntry,
-                                   &s_CommonEtaStalledEntry,
-                                   &s_CommonEtaOneTurnEntry,
-                                   &s_CommonEtaNTurnsEntry,
-                                   &s_CommonPendingEntry,
-                                   &s_CommonSpeedEntry,
-                                   &s_CommonOnEntry,
-                                   &s_CommonOffEntry,
-                                   &s_CommonEnabledEntry,
-                                   &s_CommonDisabledEntry,
-                                   &s_CommonTeamEntry,
-                                   &s_Common1ShipEntry,
-                                   &s_CommonNShipsEntry,
-                                   &s_Common1TurnEntry,
-                                   &s_CommonNTurnsEntry,
-                                   &s_CommonMoveToTopEntry,
-                                   &s_CommonMoveToBottomEntry,
-                                   &s_ChatErrCannotSendEntry,
-                                   &s_ChatErrSystemNickEntry,
-                                   &s_MiscTurnEntry,
-                                   &s_MiscDestinationAbbrEntry,
-                                   &s_CommonDefaultPlayerNameEntry,
-                                   &s_CommonGamePausedEntry})
-        StringTable::Register(entry);
+    // Each label registers through its static entry; calling into this file
+    // makes sure the executable holds them all.
+    (void)s_CommonPercentEntry.GetLabel();
 }

@@ -3,7 +3,6 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
-#include "engine/core/StringTable.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTreeDisplay.h"
@@ -17,8 +16,9 @@ DECLARE_LOCALIZED_STRING(s_EventMsgResearchOverBudget, "EVENTMSG_RESEARCH_OVERBU
 
 void RegisterResearchLabels()
 {
-    StringTable::Register(&s_EventSumResearchOverBudget_Entry);
-    StringTable::Register(&s_EventMsgResearchOverBudget_Entry);
+    // Each label registers through its static entry; calling into this file
+    // makes sure the executable holds them all.
+    (void)s_EventSumResearchOverBudget_Entry.GetLabel();
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
-#include "engine/core/StringTable.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -25,10 +24,9 @@ DECLARE_LOCALIZED_STRING(s_ActionDumpSlaves, "SHIPACTION_DUMPSLAVES");
 
 void RegisterFleetActionLabels()
 {
-    for (LocalizedString* entry :
-         {&s_ActionIdle_Entry, &s_ActionColonize_Entry, &s_ActionDeployGate_Entry, &s_ActionRefine_Entry,
-          &s_ActionMine_Entry, &s_ActionDump_Entry, &s_ActionScuttle_Entry, &s_ActionDumpSlaves_Entry})
-        StringTable::Register(entry);
+    // Each label registers through its static entry; calling into this file
+    // makes sure the executable holds them all.
+    (void)s_ActionIdle_Entry.GetLabel();
 }
 
 namespace {

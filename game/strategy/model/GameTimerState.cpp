@@ -3,7 +3,6 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/StreamHelpers.h"
-#include "engine/core/StringTable.h"
 
 #include <climits>
 #include <string>
@@ -56,10 +55,9 @@ void AddLine(std::vector<TimerChangeLine>& lines, const char* label, const char*
 
 void RegisterTimerChangeLabels()
 {
-    for (LocalizedString* entry :
-         {&s_TurnTimeChanged_Entry, &s_TurnTimeUnlimited_Entry, &s_CombatTimeChanged_Entry,
-          &s_QueryTimeChanged_Entry, &s_QueryTimeUnlimited_Entry, &s_TimeChangeNotify_Entry})
-        StringTable::Register(entry);
+    // Each label registers through its static entry; calling into this file
+    // makes sure the executable holds them all.
+    (void)s_TurnTimeChanged_Entry.GetLabel();
 }
 
 void GameTimerState::Save(IDataStream& stream)
