@@ -1,10 +1,11 @@
 #include "engine/fx/SmoothTrack.h"
 
+#include "engine/core/MathOps.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
@@ -49,7 +50,7 @@ void SmoothTrack::Clear()
 void SmoothTrack::Evaluate(float* valueOut, float* velocityOut) const
 {
     // A track that jumped has no move to interpolate, whatever its elapsed time.
-    if (m_Duration < kEpsilon || m_Elapsed + kEpsilon >= m_Duration) {
+    if (m_Duration < kFloatEpsilon || m_Elapsed + kFloatEpsilon >= m_Duration) {
         if (valueOut)
             *valueOut = m_Target;
         if (velocityOut)
@@ -61,7 +62,7 @@ void SmoothTrack::Evaluate(float* valueOut, float* velocityOut) const
 
 void SmoothTrack::SetTarget(float target, float targetVelocity, float duration)
 {
-    if (duration < kEpsilon) {
+    if (duration < kFloatEpsilon) {
         m_Value = target;
         m_Velocity = targetVelocity;
         m_Duration = 0.0f;
@@ -79,7 +80,7 @@ void SmoothTrack::SetTarget(float target, float targetVelocity, float duration)
 
 void SmoothAngleTrack::Evaluate(float* valueOut, float* velocityOut) const
 {
-    if (m_Duration < kEpsilon || m_Elapsed >= m_Duration) {
+    if (m_Duration < kFloatEpsilon || m_Elapsed >= m_Duration) {
         if (valueOut)
             *valueOut = WrapAngle(m_Target);
         if (velocityOut)
@@ -94,7 +95,7 @@ void SmoothAngleTrack::Evaluate(float* valueOut, float* velocityOut) const
 
 void SmoothAngleTrack::SetTarget(float target, float targetVelocity, float duration)
 {
-    if (duration < kEpsilon) {
+    if (duration < kFloatEpsilon) {
         m_Value = m_Target = WrapAngle(target);
         m_Velocity = m_TargetVelocity = targetVelocity;
         m_Duration = 0.0f;

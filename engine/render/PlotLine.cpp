@@ -43,10 +43,11 @@ void PlotLine::DrawSeries(const float rgba[4], const PlotSeries& series, const P
     m_pLine->SetPattern(style.m_Pattern);
     m_pLine->SetPatternScale(style.m_PatternScale);
     m_pLine->SetAntialias(style.m_bAntialias);
+    // The GL state is saved and set once for all strips and shadow passes.
+    if (!m_pLine->Begin())
+        return;
     BatchPlotSeries(rgba, series, data, screen, style, [this](const float* points, int count, uint32_t argb) {
-        if (m_pLine->Begin()) {
-            m_pLine->Draw(points, count, argb);
-            m_pLine->End();
-        }
+        m_pLine->Draw(points, count, argb);
     });
+    m_pLine->End();
 }
