@@ -30,13 +30,3 @@ private:
     StrategyPlayer* m_pPlayer = nullptr;
     int32_t m_Stage = 0;
 };
-
-// The AI agent of a computer player, as the strategy model reaches it: its
-// event entry. Starting an AI player sends AIEVENT_START with an empty argument.
-class StrategyAIAgent {
-public:
-    static constexpr int32_t AIEVENT_START = 8;
-
-    virtual ~StrategyAIAgent() = default;
-    virtual void OnEvent(int32_t eventId, const char* argument) = 0;
-};

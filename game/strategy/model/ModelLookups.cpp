@@ -34,7 +34,7 @@ void StartAIPlayer(IPlayerAI& ai, IGameEventListener* listener)
         listener->OnGameEvent(10, ai.GetPlayerId());
         listener->OnGameEvent(11, ai.GetPlayerId());
     }
-    ai.OnAIEvent(8, "");
+    ai.OnAIEvent(IPlayerAI::AIEVENT_START, "");
 }
 
 void RefreshSystemViews(ISystemViews& game)

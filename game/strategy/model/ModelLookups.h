@@ -44,8 +44,12 @@ public:
     virtual ~IGameEventListener() = default;
     virtual void OnGameEvent(int32_t kind, int32_t playerId) = 0;
 };
+// The AI agent of a computer player, as the strategy model reaches it: its
+// event entry. Starting an AI player sends AIEVENT_START with an empty argument.
 class IPlayerAI {
 public:
+    static constexpr int32_t AIEVENT_START = 8;
+
     virtual ~IPlayerAI() = default;
     virtual int32_t GetPlayerId() const = 0;
     virtual void OnAIEvent(int32_t kind, const char* argument) = 0;
