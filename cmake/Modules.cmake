@@ -1,12 +1,17 @@
-# qv_module(<target> <folder> DEPS <libs...>)
-# Builds every .cpp directly in <folder> into a static library named <target>.
+# qv_module(<target> <folder> [FOLDERS <more folders...>] DEPS <libs...>)
+# Builds every .cpp directly in <folder> (and in the FOLDERS, for subsystems
+# whose classes call each other both ways) into a static library named <target>.
 # A folder without sources yet becomes an interface library, so the dependency
 # chain is complete from the start and later issues only add files.
 set(QV_MODULES "" CACHE INTERNAL "")
 
 function(qv_module target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  cmake_parse_arguments(ARG "" "" "DEPS;FOLDERS" ${ARGN})
+  set(sources "")
+  foreach(dir ${folder} ${ARG_FOLDERS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -16,12 +21,15 @@ function(qv_module target folder)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
-  set(QV_MODULES ${QV_MODULES} "${target}|${folder}" CACHE INTERNAL "")
+  # Folders are joined with commas in the module table.
+  string(REPLACE ";" "," folders "${folder};${ARG_FOLDERS}")
+  string(REGEX REPLACE ",$" "" folders "${folders}")
+  set(QV_MODULES ${QV_MODULES} "${target}|${folders}" CACHE INTERNAL "")
   set_property(GLOBAL PROPERTY QV_MODULE_DEPS_${target} ${ARG_DEPS})
 endfunction()
 
 # Writes the library table that tools/check_includes.py holds every include to:
-# one line per library, "<target> <folder> <project libraries it uses directly>".
+# one line per library, "<target> <folder>[,<folder>...] <project libraries it uses directly>".
 # External packages (SDL2, ENet, ...) are left out.
 function(qv_write_layer_table path)
   set(targets "")
@@ -47,16 +55,24 @@ function(qv_write_layer_table path)
   file(WRITE ${path} "${text}")
 endfunction()
 
-# One GoogleTest executable per library, from tests/<folder>/*.cpp.
+# One GoogleTest executable per library folder, from tests/<folder>/*.cpp; the
+# first folder's is test_<target>, a further folder's test_<target>_<last part>.
 # Tests run with the test source folder's data available through QV_SOURCE_DIR.
 function(qv_add_module_tests)
   foreach(entry ${QV_MODULES})
     string(REPLACE "|" ";" parts ${entry})
     list(GET parts 0 target)
-    list(GET parts 1 folder)
+    list(GET parts 1 folders)
+    string(REPLACE "," ";" folders "${folders}")
+    list(GET folders 0 first_folder)
+    foreach(folder ${folders})
     file(GLOB test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(test_sources)
       set(test_target test_${target})
+      if(NOT folder STREQUAL first_folder)
+        get_filename_component(leaf ${folder} NAME)
+        set(test_target test_${target}_${leaf})
+      endif()
       add_executable(${test_target} ${test_sources} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
       target_link_libraries(${test_target} PRIVATE ${target} GTest::gtest GTest::gmock)
       target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -69,6 +85,7 @@ function(qv_add_module_tests)
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         DISCOVERY_MODE PRE_TEST)
     endif()
+    endforeach()
   endforeach()
 endfunction()
 

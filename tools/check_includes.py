@@ -4,7 +4,7 @@ of the libraries below it, and that SDL stays inside platform/.
 
 The libraries, their folders and their direct dependencies come from the table
 CMake writes at configure time (qv_layers.txt in the build folder; one line per
-library: "<target> <folder> <dependency>..."), so the CMake lists are the only
+library: "<target> <folder>[,<folder>...] <dependency>..."), so the CMake lists are the only
 place where the layering is written down.
 
 A file belongs to the library whose folder holds it most closely (engine/core/sim
@@ -28,7 +28,7 @@ SDL_FOLDER = "platform"
 
 
 def read_layers(path):
-    """{target: (folder, [direct project dependencies])}; raises ValueError."""
+    """{target: ((folder, ...), [direct project dependencies])}; raises ValueError."""
     layers = {}
     with open(path, encoding="utf-8") as table:
         for number, line in enumerate(table, 1):
@@ -37,7 +37,8 @@ def read_layers(path):
                 continue
             if len(words) < 2:
                 raise ValueError(f"{path}:{number}: a line needs a target and a folder")
-            layers[words[0]] = (words[1].strip("/"), words[2:])
+            folders = tuple(folder.strip("/") for folder in words[1].split(","))
+            layers[words[0]] = (folders, words[2:])
     for target, (_, deps) in layers.items():
         for dep in deps:
             if dep not in layers:
@@ -89,9 +90,10 @@ def library_of(layers, relpath):
     """The library whose folder holds relpath most closely, or None."""
     best = None
     best_length = -1
-    for target, (folder, _) in layers.items():
-        if relpath.startswith(folder + "/") and len(folder) > best_length:
-            best, best_length = target, len(folder)
+    for target, (folders, _) in layers.items():
+        for folder in folders:
+            if relpath.startswith(folder + "/") and len(folder) > best_length:
+                best, best_length = target, len(folder)
     return best
 
 

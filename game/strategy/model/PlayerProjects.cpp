@@ -12,7 +12,7 @@
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
-#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/strategy/model/SpecialProjects.h"
-#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/GameEnums.h"
-#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 

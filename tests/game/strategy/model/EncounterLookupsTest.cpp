@@ -1,6 +1,6 @@
 #include "ModelFakes.h"
 #include "engine/net/NetworkIDMap.h"
-#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/StrategyEncounter.h"
 
 #include <gtest/gtest.h>

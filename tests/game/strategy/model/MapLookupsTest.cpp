@@ -5,7 +5,7 @@
 #include "game/strategy/model/SensorMap.h"
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/SlotLookups.h"
-#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/galaxy/StarFleet.h"
 
 #include <gtest/gtest.h>
 

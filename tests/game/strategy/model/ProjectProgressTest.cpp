@@ -4,7 +4,7 @@
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/SpecialProjects.h"
-#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/galaxy/StarFleet.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,9 @@ TEST_F(ProjectProgressTest, ResearchProjectOdds)
     EXPECT_EQ(project.m_ResearchDone, static_cast<int32_t>(m_Player.ComputeResearchPoints(1000.0f)));
     project.Investigate(1000, random);
     const bool success = Draw(twin) < 0.7f;
-    if (!success)
+    if (!success) {
         EXPECT_FLOAT_EQ(project.m_Odds, 1.0f);
+    }
 
     ProjectOdds develop(&m_Player);
     develop.m_ResearchCost = 1;

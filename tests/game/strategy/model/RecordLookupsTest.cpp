@@ -8,7 +8,7 @@
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/SpecialProjects.h"
-#include "game/strategy/model/StarMapNode.h"
+#include "game/strategy/galaxy/StarFleet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,51 +1,13 @@
 #pragma once
-// The star map's nodes and fleets as the strategy model sees them: a node's
-// kind, position, per-player masks and the fleets standing at it; a fleet's
-// owner, place, abilities and per-player two-bit states. The galaxy's classes
-// build on these.
-#include "engine/core/Math.h"
-#include "engine/net/NetworkObject.h"
+// A fleet on the star map: its owner, place, ships, abilities and per-player
+// two-bit states, with the location tests the trade rules use.
+#include "game/strategy/galaxy/StarMapNode.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class StarFleet;
 class StarShip;
 class StrategyPlayer;
-
-class StarMapNode : public NetworkObject {
-public:
-    enum Kind : int32_t { KIND_STARSYSTEM = 0, KIND_FLEET = 1, KIND_LOCATION = 2 };
-
-    // The fleets standing at the node, in the node's order.
-    virtual int32_t GetFleetCount() const { return static_cast<int32_t>(m_Fleets.size()); }
-    virtual StarFleet* GetFleetItem(int32_t index) const
-    {
-        return index >= 0 && index < GetFleetCount() ? m_Fleets[static_cast<size_t>(index)] : nullptr;
-    }
-
-    // The player's bit in mask A, B, C; false for no player.
-    bool TestPlayerMaskA(const StrategyPlayer* player) const;
-    bool TestPlayerMaskB(const StrategyPlayer* player) const;
-    bool TestPlayerMaskC(const StrategyPlayer* player) const;
-    bool TestPlayerMaskBorC(const StrategyPlayer* player) const;
-    // The linked record while its presence flag is set, else null.
-    void* GetLinkedRecord() const { return m_bHasLinkedRecord ? m_pLinkedRecord : nullptr; }
-    int32_t GetMapLink() const { return m_MapLink; }
-    // The player's first fleet here that is a freighter (ability 0x80000).
-    StarFleet* FindFreighterFleet(const StrategyPlayer* player) const;
-
-    int32_t m_Kind = KIND_STARSYSTEM;
-    Vec3 m_Position;
-    uint32_t m_MaskA = 0;
-    uint32_t m_MaskB = 0;
-    uint32_t m_MaskC = 0;
-    bool m_bHasLinkedRecord = false;
-    void* m_pLinkedRecord = nullptr;
-    int32_t m_MapLink = 0;
-    std::vector<StarFleet*> m_Fleets;
-};
 
 class StarFleet : public NetworkObject {
 public:
