@@ -3,17 +3,19 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeSector.h"
 
-namespace {
-
-const StarMapNode* OtherLocationOf(const StarFleet* fleet)
+IStarSystem* StarFleet::GetCurrentSystem() const
 {
-    if (!fleet || !fleet->m_pLocation || fleet->m_pLocation->m_Kind != StarMapNode::KIND_LOCATION)
-        return nullptr;
-    return fleet->m_pLocation;
+    return m_pLocation ? m_pLocation->AsStarSystem() : nullptr;
 }
 
-} // namespace
+TradeSector* StarFleet::GetLocationOther() const
+{
+    if (!m_pLocation || m_pLocation->m_Kind != StarMapNode::KIND_LOCATION)
+        return nullptr;
+    return dynamic_cast<TradeSector*>(m_pLocation);
+}
 
 void StarFleet::CountShipsByClass(int32_t counts[4]) const
 {
@@ -56,51 +58,47 @@ uint32_t StarFleet::GetPlayerState(int32_t playerIndex) const
     return (m_PlayerStates >> (2u * (static_cast<uint32_t>(playerIndex) & 15u))) & 3u;
 }
 
-bool FleetAtOtherLocation(const StarFleet* fleet)
+bool FleetAtOtherLocation(const IStarFleet* fleet)
 {
-    return OtherLocationOf(fleet) != nullptr;
+    return fleet && fleet->GetLocationOther() != nullptr;
 }
 
-bool FleetAwayFromLocationPoint(const StarFleet* fleet)
+bool FleetAwayFromLocationPoint(const IStarFleet* fleet)
 {
-    const StarMapNode* location = OtherLocationOf(fleet);
-    return location && Vec3NotEqual(fleet->m_Position, location->m_Position);
-}
-
-bool FleetAtForeignLocation(const StarFleet* fleet)
-{
-    const StarMapNode* location = OtherLocationOf(fleet);
-    if (!location || (fleet->m_Abilities & StarFleet::kFreighterAbility) != 0)
-        return false;
-    return !fleet->m_pOwner || !location->TestPlayerMaskC(fleet->m_pOwner);
-}
-
-bool FleetAtOwnLocation(const StarFleet* fleet)
-{
-    const StarMapNode* location = OtherLocationOf(fleet);
-    if (!location || (fleet->m_Abilities & StarFleet::kFreighterAbility) != 0)
-        return false;
-    return fleet->m_pOwner && location->TestPlayerMaskC(fleet->m_pOwner);
+    const TradeSector* location = fleet ? fleet->GetLocationOther() : nullptr;
+    return location && Vec3NotEqual(fleet->GetPosition(), location->m_Position);
 }
 
 void SnapFleetToLocation(StarFleet* fleet)
 {
-    const StarMapNode* location = OtherLocationOf(fleet);
+    const TradeSector* location = fleet ? fleet->GetLocationOther() : nullptr;
     if (location && Vec3NotEqual(fleet->m_Position, location->m_Position))
         fleet->m_Position = location->m_Position;
 }
 
-bool LocationHasForeignScanner(const StarMapNode* location)
+bool LocationHasForeignScanner(const TradeSector* location)
 {
     if (!location)
         return false;
-    const int32_t count = location->GetFleetCount();
-    for (int32_t i = 0; i < count; ++i) {
-        const StarFleet* fleet = location->GetFleetItem(i);
-        if (FleetAtForeignLocation(fleet) && fleet->HasShipWithAbility(StarFleet::kScannerCapability))
+    for (int32_t i = 0; i < location->GetFleetCount(); ++i) {
+        const IStarFleet* fleet = location->GetFleet(i);
+        if (FleetAtForeignLocation(fleet) && (FleetAbilityFlags(fleet) & StarFleet::kScannerCapability) != 0)
             return true;
     }
     return false;
+}
+
+IStarFleet* FindFreighterFleet(const TradeSector* location, const StrategyPlayer* player)
+{
+    if (!location)
+        return nullptr;
+    for (int32_t i = 0; i < location->GetFleetCount(); ++i) {
+        IStarFleet* fleet = location->GetFleet(i);
+        if (fleet && fleet->GetNodeOwner() == player &&
+            (FleetAbilityFlags(fleet) & StarFleet::kFreighterAbility) != 0)
+            return fleet;
+    }
+    return nullptr;
 }
 
 void SumFleetShipCounts(StarFleet* const* fleets, int32_t count, const StrategyPlayer* owner,

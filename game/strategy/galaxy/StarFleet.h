@@ -1,7 +1,7 @@
 #pragma once
 // A fleet on the star map: its owner, place, ships, abilities and per-player
 // two-bit states, with the location tests the trade rules use.
-#include "game/strategy/galaxy/StarMapNode.h"
+#include "game/strategy/model/GalaxyLinks.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,15 +9,30 @@
 class StarShip;
 class StrategyPlayer;
 
-class StarFleet : public NetworkObject {
+class StarFleet : public IStarFleet {
 public:
+    // IStarFleet.
+    StrategyPlayer* GetNodeOwner() const override { return m_pOwner; }
+    uint32_t GetFleetID() const override { return GetID(); }
+    bool IsReserve() const override { return m_bReserve; }
+    // The system the fleet stands at; null while it travels or stands elsewhere.
+    IStarSystem* GetCurrentSystem() const override;
+    bool IsPathEmpty() const override { return m_FirstLegDriveType < 0; }
+    bool FirstLegPassesLegTest() const override { return false; }
+    StarMapNode* GetPathOrigin() const override { return nullptr; }
+    StarMapNode* GetPathNext() const override { return nullptr; }
+    uint32_t GetAbilityFlags() const override { return m_Abilities; }
+    // The trade sector the fleet stands in (a location of kind 2), or null.
+    TradeSector* GetLocationOther() const override;
+    void SetTradeSectorLink(TradeSector* sector) override { m_pTradeSector = sector; }
+
     static constexpr uint32_t kFreighterAbility = 0x80000;
     static constexpr uint32_t kScannerCapability = 0x20;
     // The plan of a fleet that watches a system for a system project.
     static constexpr int32_t kMonitorPlan = 5;
 
-    int32_t GetShipCount() const { return static_cast<int32_t>(m_Ships.size()); }
-    StarShip* GetShip(int32_t index) const
+    int32_t GetShipCount() const override { return static_cast<int32_t>(m_Ships.size()); }
+    StarShip* GetShip(int32_t index) const override
     {
         return index >= 0 && index < GetShipCount() ? m_Ships[static_cast<size_t>(index)] : nullptr;
     }
@@ -36,7 +51,7 @@ public:
     bool m_bSkip = false;
     uint32_t m_Abilities = 0;
     StarMapNode* m_pLocation = nullptr;
-    Vec3 m_Position;
+    TradeSector* m_pTradeSector = nullptr;
     uint32_t m_PlayerStates = 0;
     // The drive type of the path's first entry; -1 without a path.
     int32_t m_FirstLegDriveType = -1;
@@ -48,17 +63,15 @@ public:
 // Any of the three components differs (defined beside the trade sectors).
 bool Vec3NotEqual(const Vec3& a, const Vec3& b);
 // The fleet stands at a location of kind 2.
-bool FleetAtOtherLocation(const StarFleet* fleet);
+bool FleetAtOtherLocation(const IStarFleet* fleet);
 // ... and not exactly at the location's position.
-bool FleetAwayFromLocationPoint(const StarFleet* fleet);
-// A non-freighter fleet at a kind-2 location whose owner lacks (has) its bit
-// in the location's mask C.
-bool FleetAtForeignLocation(const StarFleet* fleet);
-bool FleetAtOwnLocation(const StarFleet* fleet);
+bool FleetAwayFromLocationPoint(const IStarFleet* fleet);
 // Moves a fleet at a kind-2 location onto the location's position.
 void SnapFleetToLocation(StarFleet* fleet);
-// Some fleet at the node is at a foreign location and carries a scanner.
-bool LocationHasForeignScanner(const StarMapNode* location);
+// Some fleet in the sector is at a foreign location and carries a scanner.
+bool LocationHasForeignScanner(const TradeSector* location);
+// The player's first fleet in the sector that is a freighter (ability 0x80000).
+IStarFleet* FindFreighterFleet(const TradeSector* location, const StrategyPlayer* player);
 
 // Totals over the owner's fleets not in reserve (and, with a player, whose
 // state for that player is 2 or 3): [0] ships, [1..4] ships of classes 0-3.

@@ -1,50 +1,37 @@
 #include "game/strategy/galaxy/StarMapNode.h"
 
-#include "game/strategy/galaxy/StarFleet.h"
+#include "engine/core/IDataStream.h"
+#include "engine/core/Serializers.h"
+#include "engine/net/NetworkIDMap.h"
 
-#include "game/strategy/model/ShipDesign.h"
-#include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/StrategyPlayer.h"
-
-namespace {
-
-bool TestMask(uint32_t mask, const StrategyPlayer* player)
+void StarMapNode::Load(IDataStream& stream)
 {
-    if (!player)
-        return false;
-    const int32_t index = player->GetPlayerIndex();
-    return index >= 0 && index < 32 && (mask & (1u << index)) != 0;
+    Vec3Serializer position(m_Position);
+    stream.ReadObject("Pos", &position);
 }
 
-} // namespace
-
-bool StarMapNode::TestPlayerMaskA(const StrategyPlayer* player) const
+void StarMapNode::Save(IDataStream& stream)
 {
-    return TestMask(m_MaskA, player);
+    Vec3Serializer position(m_Position);
+    stream.WriteObject("Pos", &position);
 }
 
-bool StarMapNode::TestPlayerMaskB(const StrategyPlayer* player) const
+uint32_t StarMapNode::ReadLevel(uint32_t word, int32_t playerIndex)
 {
-    return TestMask(m_MaskB, player);
+    const uint32_t shift = 2u * (static_cast<uint32_t>(playerIndex) % kSensorSlots);
+    return (word >> shift) & 3u;
 }
 
-bool StarMapNode::TestPlayerMaskC(const StrategyPlayer* player) const
+uint32_t StarMapNode::WriteLevel(uint32_t word, int32_t playerIndex, uint32_t level)
 {
-    return TestMask(m_MaskC, player);
+    const uint32_t shift = 2u * (static_cast<uint32_t>(playerIndex) % kSensorSlots);
+    return (word & ~(3u << shift)) | ((level & 3u) << shift);
 }
 
-bool StarMapNode::TestPlayerMaskBorC(const StrategyPlayer* player) const
+StarMapNode* ResolveMapNode(const NetworkIDMap& ids, uint32_t id, int32_t expectedKind)
 {
-    return TestPlayerMaskB(player) || TestPlayerMaskC(player);
-}
-
-StarFleet* StarMapNode::FindFreighterFleet(const StrategyPlayer* player) const
-{
-    const int32_t count = GetFleetCount();
-    for (int32_t i = 0; i < count; ++i) {
-        StarFleet* fleet = GetFleetItem(i);
-        if (fleet && fleet->m_pOwner == player && (fleet->m_Abilities & StarFleet::kFreighterAbility) != 0)
-            return fleet;
-    }
-    return nullptr;
+    if (id == INVALID_NETWORK_ID)
+        return nullptr;
+    StarMapNode* node = dynamic_cast<StarMapNode*>(ids.Find(id));
+    return node && node->m_Kind == expectedKind ? node : nullptr;
 }

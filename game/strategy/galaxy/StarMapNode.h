@@ -1,46 +1,84 @@
 #pragma once
-// The common base of everything with a place on the galaxy map: star systems,
-// fleets and other locations (trade sectors).
+// The common base of everything with a place on the galaxy map: star systems
+// (kind 0), fleets (kind 1) and other locations such as trade sectors (kind 2).
+// A node has a network id and reference anchor (NetworkObject), a position, the
+// game that owns it, two words of per-player sensor levels and the records the
+// star map view builds for it. Derived records stream the base part first.
+#include "engine/core/ISerializable.h"
 #include "engine/core/Math.h"
 #include "engine/net/NetworkObject.h"
 
-#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class IStarFleet;
+class IStarSystem;
+class IStrategySim;
+class NetworkIDMap;
 class StarFleet;
-class StarShip;
 class StrategyPlayer;
 
-class StarMapNode : public NetworkObject {
+// A record the star map view keeps on a node; the node owns and frees it.
+class StarMapDisplayRecord {
+public:
+    virtual ~StarMapDisplayRecord() = default;
+};
+
+class StarMapNode : public NetworkObject, public ISerializable {
 public:
     enum Kind : int32_t { KIND_STARSYSTEM = 0, KIND_FLEET = 1, KIND_LOCATION = 2 };
+    // Sixteen two-bit levels per sensor word.
+    static constexpr int32_t kSensorSlots = 16;
 
-    // The fleets standing at the node, in the node's order.
-    virtual int32_t GetFleetCount() const { return static_cast<int32_t>(m_Fleets.size()); }
-    virtual StarFleet* GetFleetItem(int32_t index) const
+    explicit StarMapNode(int32_t kind) : m_Kind(kind) {}
+    ~StarMapNode() override = default;
+
+    // The child object "Pos" (x, y, z unlabelled); a stream without it keeps
+    // the position.
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    int32_t GetNodeKind() const { return m_Kind; }
+    // The node's index in the game's system table; -1 for other kinds.
+    virtual int32_t GetNodeIndex() const { return -1; }
+    // The owner of a fleet; null for other kinds.
+    virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
+    virtual Vec3 GetPosition() const { return m_Position; }
+    virtual IStarSystem* AsStarSystem() { return nullptr; }
+    virtual IStarFleet* AsFleet() { return nullptr; }
+    const IStarSystem* AsStarSystem() const { return const_cast<StarMapNode*>(this)->AsStarSystem(); }
+    const IStarFleet* AsFleet() const { return const_cast<StarMapNode*>(this)->AsFleet(); }
+
+    // The fleets standing at the node, in the node's order; a fleet answers 0.
+    virtual int32_t GetFleetCount() const { return 0; }
+    virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
+
+    // The two-bit level of a player index (taken modulo 16) in sensor word A or B.
+    uint32_t GetSensorLevelA(int32_t playerIndex) const { return ReadLevel(m_SensorWordA, playerIndex); }
+    uint32_t GetSensorLevelB(int32_t playerIndex) const { return ReadLevel(m_SensorWordB, playerIndex); }
+    void SetSensorLevelA(int32_t playerIndex, uint32_t level)
     {
-        return index >= 0 && index < GetFleetCount() ? m_Fleets[static_cast<size_t>(index)] : nullptr;
+        m_SensorWordA = WriteLevel(m_SensorWordA, playerIndex, level);
+    }
+    void SetSensorLevelB(int32_t playerIndex, uint32_t level)
+    {
+        m_SensorWordB = WriteLevel(m_SensorWordB, playerIndex, level);
     }
 
-    // The player's bit in mask A, B, C; false for no player.
-    bool TestPlayerMaskA(const StrategyPlayer* player) const;
-    bool TestPlayerMaskB(const StrategyPlayer* player) const;
-    bool TestPlayerMaskC(const StrategyPlayer* player) const;
-    bool TestPlayerMaskBorC(const StrategyPlayer* player) const;
-    // The linked record while its presence flag is set, else null.
-    void* GetLinkedRecord() const { return m_bHasLinkedRecord ? m_pLinkedRecord : nullptr; }
-    int32_t GetMapLink() const { return m_MapLink; }
-    // The player's first fleet here that is a freighter (ability 0x80000).
-    StarFleet* FindFreighterFleet(const StrategyPlayer* player) const;
+    static uint32_t ReadLevel(uint32_t word, int32_t playerIndex);
+    static uint32_t WriteLevel(uint32_t word, int32_t playerIndex, uint32_t level);
 
+    IStrategySim* m_pGame = nullptr;
     int32_t m_Kind = KIND_STARSYSTEM;
     Vec3 m_Position;
-    uint32_t m_MaskA = 0;
-    uint32_t m_MaskB = 0;
-    uint32_t m_MaskC = 0;
-    bool m_bHasLinkedRecord = false;
-    void* m_pLinkedRecord = nullptr;
-    int32_t m_MapLink = 0;
-    std::vector<StarFleet*> m_Fleets;
+    uint32_t m_SensorWordA = 0;
+    uint32_t m_SensorWordB = 0;
+    std::vector<std::unique_ptr<StarMapDisplayRecord>> m_DisplayRecords;
+    std::vector<int32_t> m_DisplayValues;
 };
+
+// The node of an id, when it exists and has the expected kind; null otherwise
+// (a node of another kind counts as unresolved, never cast). Every loader that
+// resolves a saved node reference goes through here.
+StarMapNode* ResolveMapNode(const NetworkIDMap& ids, uint32_t id, int32_t expectedKind);

@@ -149,7 +149,7 @@ bool FleetAction::ValidateFleet(IStarFleet* fleet)
     return anyShip;
 }
 
-bool FleetAction::ValidateLocation(StrategyPlayer* player, IMapNode* location)
+bool FleetAction::ValidateLocation(StrategyPlayer* player, StarMapNode* location)
 {
     if (!location)
         return Refuse("Can't do action: No location specified.\n");

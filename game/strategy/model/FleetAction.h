@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-class IMapNode;
+class StarMapNode;
 class IStarFleet;
 class IStarSystem;
 class StarShip;
@@ -96,7 +96,7 @@ public:
     // for the player, then the ships of the player's fleets there: only the
     // given fleet for a fleet, every fleet of the player when there is no
     // system. True when a ship is accepted.
-    bool ValidateLocation(StrategyPlayer* player, IMapNode* location);
+    bool ValidateLocation(StrategyPlayer* player, StarMapNode* location);
 
 protected:
     // Prints a refusal line at debug level when verbose; returns false.

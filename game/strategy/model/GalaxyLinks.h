@@ -1,12 +1,12 @@
 #pragma once
-// What the strategy model needs of the galaxy: star systems, fleets and other
-// map locations, and the node graph. The galaxy's classes implement these; the
-// model never sees the galaxy's own types, and tests use small fakes.
+// What the strategy model asks of star systems and fleets, and of the node
+// graph. The galaxy's classes implement these; tests use small fakes.
 //
 // Map node kinds: 0 star system, 1 fleet, 2 another location (a trade sector).
-// IStarSystem and IStarFleet derive virtually from IMapNode so that a galaxy
-// class may share one node base between them.
+// IStarSystem and IStarFleet are map nodes; the galaxy's StarSystem and
+// StarFleet implement them.
 #include "engine/core/Math.h"
+#include "game/strategy/galaxy/StarMapNode.h"
 
 #include <cstdint>
 
@@ -23,32 +23,13 @@ enum MapNodeKind : int32_t {
     MAPNODE_LOCATION = 2,
 };
 
-class IMapNode {
+class IStarSystem : public StarMapNode {
 public:
-    virtual ~IMapNode() = default;
-    virtual int32_t GetNodeKind() const = 0;
-    // The node's index in the node graph.
-    virtual int32_t GetNodeIndex() const = 0;
-    // The owning player of a fleet; null for other kinds.
-    virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
-    // The node's place on the star map.
-    virtual Vec3 GetPosition() const { return Vec3(); }
-    virtual IStarSystem* AsStarSystem() { return nullptr; }
-    virtual IStarFleet* AsFleet() { return nullptr; }
-    const IStarSystem* AsStarSystem() const { return const_cast<IMapNode*>(this)->AsStarSystem(); }
-    const IStarFleet* AsFleet() const { return const_cast<IMapNode*>(this)->AsFleet(); }
+    IStarSystem() : StarMapNode(KIND_STARSYSTEM) {}
 
-    // The fleets present at the node, in the node's order.
-    virtual int32_t GetFleetCount() const { return 0; }
-    virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
-};
-
-class IStarSystem : public virtual IMapNode {
-public:
     // Standing of a system toward a player that closes it to the player's fleets.
     static constexpr int32_t kStandingClosed = 3;
 
-    int32_t GetNodeKind() const override { return MAPNODE_STARSYSTEM; }
     IStarSystem* AsStarSystem() override { return this; }
 
     virtual bool IsDestroyed() const = 0;
@@ -92,9 +73,10 @@ public:
     virtual bool HasPlayerInFifthMask(const StrategyPlayer* player) const { return false; }
 };
 
-class IStarFleet : public virtual IMapNode {
+class IStarFleet : public StarMapNode {
 public:
-    int32_t GetNodeKind() const override { return MAPNODE_FLEET; }
+    IStarFleet() : StarMapNode(KIND_FLEET) {}
+
     IStarFleet* AsFleet() override { return this; }
 
     virtual uint32_t GetFleetID() const = 0;
@@ -108,9 +90,9 @@ public:
     virtual bool IsPathEmpty() const = 0;
     // The galaxy's test of the path's first leg.
     virtual bool FirstLegPassesLegTest() const = 0;
-    virtual IMapNode* GetPathOrigin() const = 0;
+    virtual StarMapNode* GetPathOrigin() const = 0;
     // The next node of the path; null when there is none.
-    virtual IMapNode* GetPathNext() const = 0;
+    virtual StarMapNode* GetPathNext() const = 0;
 
     // The abilities of the fleet's ships (section capability flags).
     virtual uint32_t GetAbilityFlags() const { return 0; }

@@ -2,8 +2,8 @@
 // by research points, each test taking one draw from the simulation's source.
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
-#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
@@ -56,12 +56,12 @@ StarFleet* SystemProject::FindMonitoredFleet(const NetworkIDMap* ids) const
     if (!GetOwner() || !ids)
         return nullptr;
     const StarMapNode* system =
-        dynamic_cast<const StarMapNode*>(ids->Lookup(static_cast<uint32_t>(m_SystemId)));
+        ResolveMapNode(*ids, static_cast<uint32_t>(m_SystemId), StarMapNode::KIND_STARSYSTEM);
     if (!system)
         return nullptr;
     const int32_t count = system->GetFleetCount();
     for (int32_t i = 0; i < count; ++i) {
-        StarFleet* fleet = system->GetFleetItem(i);
+        StarFleet* fleet = dynamic_cast<StarFleet*>(system->GetFleetAt(i));
         if (fleet && fleet->m_PlanValue == StarFleet::kMonitorPlan)
             return fleet;
     }

@@ -90,7 +90,7 @@ int32_t HealthBand(const TripleSum& current, const TripleSum& maximum, int32_t s
     return 2;
 }
 
-float FleetStealthFactor(const IMapNode* object)
+float FleetStealthFactor(const StarMapNode* object)
 {
     const IStarFleet* fleet = object ? object->AsFleet() : nullptr;
     if (!fleet)

@@ -4,7 +4,7 @@
 // type, movement kinds by species and health bands.
 #include <cstdint>
 
-class IMapNode;
+class StarMapNode;
 class ShipDesign;
 class TripleSum;
 
@@ -33,4 +33,4 @@ int32_t HealthBand(const TripleSum& current, const TripleSum& maximum, int32_t s
 // How well a map object hides from sensors: 1.0 for anything but a fleet; for
 // a fleet the largest of its ships' factors (0.33 with stealth armour on every
 // section, else 1.0), and 0.0 for an empty fleet.
-float FleetStealthFactor(const IMapNode* object);
+float FleetStealthFactor(const StarMapNode* object);

@@ -40,7 +40,7 @@ int32_t ClampSavings(int64_t savings)
         std::clamp<int64_t>(savings, -StrategyPlayer::kMaxSavings, StrategyPlayer::kMaxSavings));
 }
 
-bool IsSystemNode(const IMapNode* node)
+bool IsSystemNode(const StarMapNode* node)
 {
     return node && node->GetNodeKind() == MAPNODE_STARSYSTEM;
 }
@@ -425,7 +425,7 @@ bool StrategyPlayer::CanUseSystem(const IStarSystem* system) const
     return system->GetStandingToward(this) != IStarSystem::kStandingClosed;
 }
 
-bool StrategyPlayer::HasNodeLine(const IMapNode* from, const IMapNode* to) const
+bool StrategyPlayer::HasNodeLine(const StarMapNode* from, const StarMapNode* to) const
 {
     if (!IsSystemNode(from) || !IsSystemNode(to))
         return false;
@@ -439,7 +439,8 @@ bool StrategyPlayer::HasNodeLine(const IMapNode* from, const IMapNode* to) const
     return (graph->GetLinkMask(a, b) & GetPlayerBit()) != 0;
 }
 
-bool StrategyPlayer::CanReachByDrive(const IMapNode* from, const IMapNode* to, const ShipDesign* design) const
+bool StrategyPlayer::CanReachByDrive(const StarMapNode* from, const StarMapNode* to,
+                                     const ShipDesign* design) const
 {
     if (!IsSystemNode(from) || !IsSystemNode(to))
         return false;
@@ -456,8 +457,8 @@ bool StrategyPlayer::CanFleetTravel(const IStarFleet* fleet, bool allowDrive) co
     // Only species that travel along node lines are bound to them.
     if (!SpeciesInfo::Get(m_Species).m_NotVaru)
         return false;
-    const IMapNode* origin = fleet->GetPathOrigin();
-    const IMapNode* next = fleet->GetPathNext();
+    const StarMapNode* origin = fleet->GetPathOrigin();
+    const StarMapNode* next = fleet->GetPathNext();
     if (HasNodeLine(origin, next))
         return true;
     return allowDrive && CanReachByDrive(origin, next, nullptr);
@@ -465,7 +466,7 @@ bool StrategyPlayer::CanFleetTravel(const IStarFleet* fleet, bool allowDrive) co
 
 bool StrategyPlayer::OwnsFleetDestination(const IStarFleet* fleet) const
 {
-    const IMapNode* next = fleet ? fleet->GetPathNext() : nullptr;
+    const StarMapNode* next = fleet ? fleet->GetPathNext() : nullptr;
     if (!next)
         return false;
     if (const IStarSystem* system = next->AsStarSystem())

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-class IMapNode;
+class StarMapNode;
 class IOwnedSystem;
 class IStarFleet;
 class IStarSystem;
@@ -198,8 +198,8 @@ public:
 
     // Movement permission.
     bool CanUseSystem(const IStarSystem* system) const;
-    bool HasNodeLine(const IMapNode* from, const IMapNode* to) const;
-    bool CanReachByDrive(const IMapNode* from, const IMapNode* to, const ShipDesign* design) const;
+    bool HasNodeLine(const StarMapNode* from, const StarMapNode* to) const;
+    bool CanReachByDrive(const StarMapNode* from, const StarMapNode* to, const ShipDesign* design) const;
     bool CanFleetTravel(const IStarFleet* fleet, bool allowDrive) const;
     bool OwnsFleetDestination(const IStarFleet* fleet) const;
     bool SystemPredicate(const IStarSystem* system) const;

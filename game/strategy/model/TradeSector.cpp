@@ -214,8 +214,7 @@ bool TradeSector::IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* pla
 
 void TradeSector::Save(IDataStream& stream)
 {
-    Vec3Serializer position(m_Position);
-    stream.WriteObject("Pos", &position);
+    StarMapNode::Save(stream);
     stream.WriteInt("tsgridID", m_GridId);
     Vec3Serializer centre(m_Centre);
     stream.WriteObject("tsctr", &centre);
@@ -236,8 +235,7 @@ void TradeSector::Save(IDataStream& stream)
 
 void TradeSector::Load(IDataStream& stream)
 {
-    Vec3Serializer position(m_Position);
-    stream.ReadObject("Pos", &position);
+    StarMapNode::Load(stream);
     int32_t gridId = m_GridId;
     if (StreamReadInt32(stream, "tsgridID", &gridId))
         SetGridId(gridId);

@@ -17,22 +17,17 @@
 #include <string>
 #include <vector>
 
-class TradeSector : public NetworkObject, public IMapNode, public ISerializable {
+class TradeSector : public StarMapNode {
 public:
     static constexpr size_t kMaxNameLength = 127;
     // No sector lists more systems or fleets than this.
     static constexpr int32_t kMaxMembers = 100000;
 
-    TradeSector() = default;
+    TradeSector() : StarMapNode(KIND_LOCATION) {}
     // Removes every fleet, last first.
     ~TradeSector() override;
     TradeSector(const TradeSector&) = delete;
     TradeSector& operator=(const TradeSector&) = delete;
-
-    // IMapNode.
-    int32_t GetNodeKind() const override { return MAPNODE_LOCATION; }
-    int32_t GetNodeIndex() const override { return -1; }
-    Vec3 GetPosition() const override { return m_Position; }
 
     // Sets the grid id and builds the name from it.
     void SetGridId(int32_t gridId);
@@ -76,7 +71,6 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    Vec3 m_Position;                           // "Pos"
     Vec3 m_Centre{FLT_MAX, FLT_MAX, FLT_MAX};  // "tsctr"
     uint32_t m_SecurityMask = 0;               // "tssec"
     uint32_t m_TradingMask = 0;                // "tsct"

@@ -59,12 +59,9 @@ public:
 };
 
 // A location that is neither a system nor a fleet (a trade sector).
-class OtherLocation : public IMapNode {
+class OtherLocation : public StarMapNode {
 public:
-    explicit OtherLocation(int32_t kind = MAPNODE_LOCATION) : m_Kind(kind) {}
-    int32_t GetNodeKind() const override { return m_Kind; }
-    int32_t GetNodeIndex() const override { return -1; }
-    int32_t m_Kind;
+    explicit OtherLocation(int32_t kind = MAPNODE_LOCATION) : StarMapNode(kind) {}
 };
 
 class SimWithFleets : public FakeSim {

@@ -1,11 +1,14 @@
 #include "ModelFakes.h"
+#include "ModelTestSupport.h"
+#include "engine/net/NetworkIDMap.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/MapHelpers.h"
 #include "game/strategy/model/ModelLookups.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SensorMap.h"
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/SlotLookups.h"
-#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/TradeSector.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +31,12 @@ public:
     std::vector<std::unique_ptr<StarShip>> m_Owned;
 };
 
-TEST(MapLookups, NodeMasksAndFleetPlaces)
+TEST(MapLookups, FleetPlacesInTradeSectors)
 {
     TestPlayer owner(nullptr, 3), other(nullptr, 4);
-    StarMapNode sector;
-    sector.m_Kind = StarMapNode::KIND_LOCATION;
+    TradeSector sector;
     sector.m_Position = Vec3(5.0f, 6.0f, 7.0f);
-    sector.m_MaskB = 0x10;
-    sector.m_MaskC = 0x8;
-    EXPECT_FALSE(sector.TestPlayerMaskA(&owner));
-    EXPECT_FALSE(sector.TestPlayerMaskC(nullptr));
-    EXPECT_TRUE(sector.TestPlayerMaskC(&owner));
-    EXPECT_TRUE(sector.TestPlayerMaskBorC(&other));
-    int32_t record = 0;
-    sector.m_pLinkedRecord = &record;
-    EXPECT_EQ(sector.GetLinkedRecord(), nullptr);
-    sector.m_bHasLinkedRecord = true;
-    EXPECT_EQ(sector.GetLinkedRecord(), &record);
+    sector.m_PlayerMaskC = 0x8;
 
     ShipFleet fleet;
     fleet.m_pOwner = &owner;
@@ -56,8 +48,6 @@ TEST(MapLookups, NodeMasksAndFleetPlaces)
     EXPECT_FALSE(FleetAtForeignLocation(&fleet));
     fleet.m_pOwner = &other;
     EXPECT_TRUE(FleetAtForeignLocation(&fleet));
-    fleet.m_Abilities = StarFleet::kFreighterAbility; // freighters are never foreign
-    EXPECT_FALSE(FleetAtForeignLocation(&fleet));
     EXPECT_FALSE(FleetAtForeignLocation(nullptr));
 
     fleet.m_Position.z = 7.5f;
@@ -65,18 +55,55 @@ TEST(MapLookups, NodeMasksAndFleetPlaces)
     SnapFleetToLocation(&fleet);
     EXPECT_FALSE(Vec3NotEqual(fleet.m_Position, sector.m_Position));
 
-    sector.m_Fleets = {&fleet};
-    EXPECT_EQ(sector.FindFreighterFleet(&other), &fleet);
-    EXPECT_EQ(sector.FindFreighterFleet(&owner), nullptr);
+    sector.AddFleet(&fleet);
+    EXPECT_EQ(FindFreighterFleet(&sector, &other), nullptr);
     EXPECT_FALSE(LocationHasForeignScanner(&sector));
-    fleet.m_Abilities = 0;
     fleet.AddShip(StarFleet::kScannerCapability);
     EXPECT_TRUE(LocationHasForeignScanner(&sector));
+    fleet.AddShip(StarFleet::kFreighterAbility); // freighters are never foreign
+    EXPECT_FALSE(FleetAtForeignLocation(&fleet));
+    EXPECT_EQ(FindFreighterFleet(&sector, &other), &fleet);
+    EXPECT_EQ(FindFreighterFleet(&sector, &owner), nullptr);
+    sector.RemoveFleet(&fleet);
 
-    StarMapNode system; // kind 0: not a location
+    modeltest::FakeSystem system; // kind 0: not a location
     fleet.m_pLocation = &system;
     EXPECT_FALSE(FleetAtOtherLocation(&fleet));
     EXPECT_FALSE(FleetAtOwnLocation(&fleet));
+    EXPECT_EQ(fleet.GetCurrentSystem(), &system);
+}
+
+TEST(MapLookups, NodeBaseStreamsPositionAndResolvesByKind)
+{
+    qvtest::ScopedTempDir dir;
+    TradeSector sector;
+    sector.m_Position = Vec3(1.0f, 2.0f, 3.0f);
+    TradeSector copy;
+    copy.m_Position = Vec3(9.0f, 9.0f, 9.0f);
+    modeltest::LoadText(copy, modeltest::SaveText(sector));
+    EXPECT_FALSE(Vec3NotEqual(copy.m_Position, sector.m_Position));
+    copy.m_Position = Vec3(4.0f, 4.0f, 4.0f);
+    modeltest::LoadText(copy, "TXT\n"); // no "Pos": the position stays
+    EXPECT_EQ(copy.m_Position.x, 4.0f);
+
+    sector.SetSensorLevelA(17, 3); // index 17 is slot 1
+    EXPECT_EQ(sector.GetSensorLevelA(1), 3u);
+    EXPECT_EQ(sector.m_SensorWordA, 0xCu);
+
+    NetworkIDMap ids;
+    ids.Init(1, 0, 1);
+    ids.Insert(&sector, ids.NextLocalID());
+    EXPECT_EQ(ResolveMapNode(ids, sector.GetID(), StarMapNode::KIND_LOCATION), &sector);
+    EXPECT_EQ(ResolveMapNode(ids, sector.GetID(), StarMapNode::KIND_STARSYSTEM), nullptr);
+    EXPECT_EQ(ResolveMapNode(ids, 0, StarMapNode::KIND_LOCATION), nullptr);
+
+    NetworkObjectRef ref;
+    {
+        TradeSector gone;
+        ref.Assign(&gone);
+        EXPECT_EQ(ref.Get(), &gone);
+    }
+    EXPECT_EQ(ref.Get(), nullptr);
 }
 
 TEST(MapLookups, TwoBitStatesAndFleetTotals)

@@ -95,6 +95,11 @@ public:
     {
         return player && (m_FifthMask & player->GetPlayerBit()) != 0;
     }
+    int32_t GetFleetCount() const override { return static_cast<int32_t>(m_Fleets.size()); }
+    IStarFleet* GetFleetAt(int32_t index) const override
+    {
+        return index >= 0 && index < GetFleetCount() ? m_Fleets[static_cast<size_t>(index)] : nullptr;
+    }
 
     int32_t m_NodeIndex = 0;
     bool m_bDestroyed = false;
@@ -113,12 +118,12 @@ public:
     float m_DefenseRating = 0.0f;
     bool m_bVisible = true;
     uint32_t m_FifthMask = 0;
+    std::vector<IStarFleet*> m_Fleets;
 };
 
 // A fleet that is a network object too, so ships resolve it by id.
-class FakeFleet : public NetworkObject, public IStarFleet {
+class FakeFleet : public IStarFleet {
 public:
-    int32_t GetNodeIndex() const override { return -1; }
     StrategyPlayer* GetNodeOwner() const override { return m_pOwner; }
     uint32_t GetFleetID() const override { return GetID(); }
     int32_t GetShipCount() const override { return static_cast<int32_t>(m_Ships.size()); }
@@ -127,8 +132,8 @@ public:
     IStarSystem* GetCurrentSystem() const override { return m_pSystem; }
     bool IsPathEmpty() const override { return m_pPathNext == nullptr; }
     bool FirstLegPassesLegTest() const override { return m_bLegTest; }
-    IMapNode* GetPathOrigin() const override { return m_pPathOrigin; }
-    IMapNode* GetPathNext() const override { return m_pPathNext; }
+    StarMapNode* GetPathOrigin() const override { return m_pPathOrigin; }
+    StarMapNode* GetPathNext() const override { return m_pPathNext; }
     Vec3 GetPosition() const override { return m_Position; }
     TradeSector* GetLocationOther() const override { return m_pLocation; }
     void SetTradeSectorLink(TradeSector* sector) override { m_pTradeSector = sector; }
@@ -140,8 +145,8 @@ public:
     std::vector<StarShip*> m_Ships;
     bool m_bReserve = false;
     IStarSystem* m_pSystem = nullptr;
-    IMapNode* m_pPathOrigin = nullptr;
-    IMapNode* m_pPathNext = nullptr;
+    StarMapNode* m_pPathOrigin = nullptr;
+    StarMapNode* m_pPathNext = nullptr;
     bool m_bLegTest = true;
 };
 

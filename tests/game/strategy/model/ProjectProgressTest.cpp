@@ -3,8 +3,8 @@
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeciesInfo.h"
-#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/SpecialProjects.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(ProjectProgressTest, MonitoredFleet)
 {
     NetworkIDMap ids;
     ids.Init(2, 1, 1);
-    StarMapNode system;
+    modeltest::FakeSystem system;
     StarFleet plain, monitor;
     monitor.m_PlanValue = StarFleet::kMonitorPlan;
     system.m_Fleets = {&plain, &monitor};

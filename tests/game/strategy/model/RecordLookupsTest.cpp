@@ -4,11 +4,11 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetworkIDMap.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/FleetNames.h"
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/SpecialProjects.h"
-#include "game/strategy/galaxy/StarFleet.h"
 
 #include <gtest/gtest.h>
 

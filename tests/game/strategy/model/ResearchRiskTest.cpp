@@ -5,10 +5,10 @@
 #include "game/defs/PlagueTypes.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTestSupport.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/PlayerHoldings.h"
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/ShipDesign.h"
-#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 

@@ -18,7 +18,7 @@
 namespace modeltest {
 
 // A star system that the game's id map resolves.
-class TradeSystem : public NetworkObject, public FakeSystem {
+class TradeSystem : public FakeSystem {
 public:
     explicit TradeSystem(int32_t index) : FakeSystem(index) {}
     uint32_t GetSystemID() const override { return GetID(); }
