@@ -87,31 +87,14 @@ void ShipDamageState::Save(IDataStream& stream)
 {
     stream.WriteInt(nullptr, m_ShipId);
     stream.WriteObject(nullptr, &m_Health);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_Mounts.size()));
-    for (const MountHealth& mount : m_Mounts) {
-        stream.WriteFloat(nullptr, mount.m_Current);
-        stream.WriteFloat(nullptr, mount.m_Maximum);
-    }
+    StreamWriteMountList(stream, m_Mounts);
 }
 
 void ShipDamageState::Load(IDataStream& stream)
 {
     StreamReadInt32(stream, nullptr, &m_ShipId);
     stream.ReadObject(nullptr, &m_Health);
-    int32_t count = 0;
-    if (!StreamReadInt32(stream, nullptr, &count))
-        return;
-    if (count < 0 || count > kMaxMounts) {
-        LogWarning("ShipDamageState::Load: bad mount count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    m_Mounts.clear();
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        MountHealth mount;
-        StreamReadFloatPair(stream, mount.m_Current, mount.m_Maximum);
-        m_Mounts.push_back(mount);
-    }
+    StreamReadMountList(stream, "ShipDamageState::Load", m_Mounts);
 }
 
 void CombatResultRecord::SetFactories(RecordFactory descriptor, ReportFactory reports,

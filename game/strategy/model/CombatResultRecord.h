@@ -47,8 +47,6 @@ public:
 // A ship's state after a battle: its id, section health and mount health.
 class ShipDamageState : public ISerializable {
 public:
-    static constexpr int32_t kMaxMounts = 10000;
-
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

@@ -71,6 +71,14 @@ public:
     virtual bool IsVisibleTo(const StrategyPlayer* player) const { return false; }
     // The player's bit in the system's fifth per-player mask.
     virtual bool HasPlayerInFifthMask(const StrategyPlayer* player) const { return false; }
+
+    // The support the system offers the ships there: kind 1 (repair) gives the
+    // amount left and the most; every other kind gives 0 and 0.
+    virtual void GetSupport(int32_t kind, float& outCurrent, float& outMaximum) const
+    {
+        outCurrent = 0.0f;
+        outMaximum = 0.0f;
+    }
 };
 
 class IStarFleet : public StarMapNode {

@@ -61,6 +61,26 @@ constexpr int32_t kUpkeepReserve = 8;
 
 } // namespace
 
+void StreamWriteMountList(IDataStream& stream, const std::vector<MountHealth>& mounts)
+{
+    stream.WriteInt(nullptr, static_cast<int32_t>(mounts.size()));
+    for (const MountHealth& mount : mounts)
+        StreamWriteFloatPair(stream, mount.m_Current, mount.m_Maximum);
+}
+
+bool StreamReadMountList(IDataStream& stream, const char* who, std::vector<MountHealth>& mounts)
+{
+    if (!LoadSerializedCount(stream, who, mounts))
+        return false;
+    size_t read = 0;
+    while (read < mounts.size() &&
+           StreamReadFloatPair(stream, mounts[read].m_Current, mounts[read].m_Maximum))
+        ++read;
+    const bool whole = read == mounts.size();
+    TrimAfterFailedElement(mounts, read, who);
+    return whole;
+}
+
 StarShip::StarShip(ShipDesign* design, StrategyPlayer* owner) : m_pDesign(design), m_pOwner(owner)
 {
     if (!design)
@@ -292,7 +312,7 @@ void StarShip::RefreshFromDesign(int32_t flags)
     if (m_pDesign) {
         if (flags & REFRESH_RANGE) {
             m_Range = m_pDesign->m_Summary.m_Range;
-            m_CurrentMaxRange = m_pDesign->m_Summary.m_Range;
+            m_RefuelCapacity = m_pDesign->m_Summary.m_RefuelingCapacity;
         }
         if (flags & REFRESH_HEALTH) {
             m_MountHealth.clear();
@@ -472,9 +492,7 @@ void StarShip::Save(IDataStream& stream)
     stream.WriteBool("Dep", m_bDeployed);
     stream.WriteInt("EncID", m_EncounterId);
     stream.WriteObject("PrisH", &m_PrisonerHold);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_MountHealth.size()));
-    for (const MountHealth& mount : m_MountHealth)
-        StreamWriteFloatPair(stream, mount.m_Current, mount.m_Maximum);
+    StreamWriteMountList(stream, m_MountHealth);
 }
 
 void StarShip::Load(IDataStream& stream)
@@ -501,24 +519,6 @@ void StarShip::Load(IDataStream& stream)
     stream.SuppressMissingLabelWarning();
     stream.ReadObject("PrisH", &m_PrisonerHold);
 
-    int32_t count = 0;
-    if (StreamReadInt32(stream, nullptr, &count)) {
-        if (count < 0 || count > kMaxSerializedCount) {
-            LogWarning("StarShip::Load: %d mount entries is out of range; the list is left empty.\n", count);
-            m_MountHealth.clear();
-        } else {
-            std::vector<MountHealth> mounts;
-            mounts.reserve(static_cast<size_t>(std::min(count, 1024)));
-            for (int32_t i = 0; i < count; ++i) {
-                MountHealth mount;
-                if (!StreamReadFloatPair(stream, mount.m_Current, mount.m_Maximum)) {
-                    LogWarning("StarShip::Load: the mount list ends after %d of %d entries.\n", i, count);
-                    break;
-                }
-                mounts.push_back(mount);
-            }
-            m_MountHealth = std::move(mounts);
-        }
-    }
+    StreamReadMountList(stream, "StarShip::Load", m_MountHealth);
     RefreshDerived();
 }

@@ -26,6 +26,14 @@ struct MountHealth {
     float m_Maximum = 0.0f;
 };
 
+// The mount list as ships and battle damage states stream it: the count, then
+// current and maximum of each entry, all unlabelled. Reading refuses an absurd
+// count (the stream fails and the list is emptied) and keeps only the entries
+// that arrived whole; who names the caller in the log. True when the whole
+// list was read.
+void StreamWriteMountList(IDataStream& stream, const std::vector<MountHealth>& mounts);
+bool StreamReadMountList(IDataStream& stream, const char* who, std::vector<MountHealth>& mounts);
+
 class StarShip : public NetworkObject, public ISerializable {
 public:
     enum SupplyKind : int32_t { SUPPLY_FUEL = 0, SUPPLY_REPAIR = 1 };
@@ -68,8 +76,9 @@ public:
     // left of the amount.
     float Repair(float amount);
     void SetStatusFlag(uint8_t status);
-    // Flag 1 resets the range, flag 2 the health and the mounts; the derived
-    // values are recomputed either way.
+    // Flag 1 refills the range and the fuel carried for others, flag 2 the
+    // health, the mounts and the repair points; the derived values are
+    // recomputed either way.
     void RefreshFromDesign(int32_t flags);
 
     // Upkeep, rank and health.

@@ -4,13 +4,17 @@
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/Weapon.h"
+#include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/CommandCost.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/ShipQueries.h"
+#include "game/strategy/model/ShipSupply.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -79,20 +83,37 @@ TEST_F(StarShipTest, ConstructionTakesTheDesign)
     EXPECT_FALSE(bare.IsSectionLost(0));
 }
 
-TEST_F(StarShipTest, LostSectionsTakeTheirRangeAndHold)
+TEST_F(StarShipTest, LostSectionsTakeTheirRangeFlagsAndHold)
 {
-    for (int32_t shipClass : {SHIPCLASS_DESTROYER, SHIPCLASS_DREADNOUGHT}) {
-        auto design = MakeDesign(shipClass);
+    // Only destroyers and cruisers lose a section at 0 health.
+    struct Case {
+        int32_t shipClass;
+        int32_t slot;
+        bool lost;
+        float range;
+        int32_t capacity;
+        uint32_t flag;
+    };
+    const Case cases[] = {
+        {SHIPCLASS_DESTROYER, 0, true, 3.0f, 5, SECTIONFLAG_TANKER},
+        {SHIPCLASS_DREADNOUGHT, 0, false, 5.0f, 9, SECTIONFLAG_TANKER},
+        {SHIPCLASS_CRUISER, 2, true, 2.0f, 6, SECTIONFLAG_INTANGIBLE},
+        {SHIPCLASS_DREADNOUGHT, 2, false, 5.0f, 9, SECTIONFLAG_INTANGIBLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << c.shipClass << " slot " << c.slot);
+        auto design = MakeDesign(c.shipClass);
+        const_cast<Section*>(design->m_pSections[2])->m_PrisonerCapacity = 3;
         StarShip ship(design.get());
-        ship.m_PrisonerHold.SetSpeciesCount(1, 5);
-        ship.m_Health.Set(0, 0.0f);
+        ship.m_PrisonerHold.SetSpeciesCount(1, 8);
+        ship.m_Health.Set(c.slot, 0.0f);
         ship.RefreshDerived();
-        const bool lost = shipClass == SHIPCLASS_DESTROYER;
-        EXPECT_EQ(ship.IsSectionLost(0), lost);
-        EXPECT_FLOAT_EQ(ship.GetRange(), lost ? 3.0f : 5.0f);
-        EXPECT_EQ(ship.m_PrisonerHold.GetCapacity(), lost ? 2 : 6);
-        EXPECT_EQ(ship.m_PrisonerHold.GetTotal(), lost ? 2 : 5);
-        EXPECT_EQ((ship.m_Flags & SECTIONFLAG_TANKER) != 0, !lost);
+        EXPECT_EQ(ship.IsSectionLost(c.slot), c.lost);
+        EXPECT_EQ(ship.IsEngineLost(), c.lost && c.slot == 2);
+        EXPECT_FLOAT_EQ(ship.GetRange(), c.range);
+        EXPECT_EQ(ship.m_PrisonerHold.GetCapacity(), c.capacity);
+        EXPECT_EQ(ship.m_PrisonerHold.GetTotal(), std::min(8, c.capacity));
+        EXPECT_EQ(ship.HasFlags(c.flag), !c.lost);
     }
 
     // An unmarked slot is never lost.
@@ -223,8 +244,11 @@ TEST_F(StarShipTest, RefreshFromDesign)
     ship.m_Health = TripleSum(1.0f, 0.0f, 1.0f);
     ship.m_MountHealth = {{0.0f, 1.0f}};
     ship.m_RepairCapacity = 0.0f;
+    ship.m_RefuelCapacity = 0.0f;
     ship.RefreshFromDesign(StarShip::REFRESH_RANGE);
     EXPECT_FLOAT_EQ(ship.m_Range, 5.0f);
+    EXPECT_FLOAT_EQ(ship.m_RefuelCapacity, 20.0f);
+    EXPECT_FLOAT_EQ(ship.m_RepairCapacity, 0.0f);
     EXPECT_FLOAT_EQ(ship.GetRange(), 5.0f);               // the lost command section has no range
     EXPECT_EQ(ship.m_CommandQuota, kDefaultCommandQuota); // but its quota of 14 is gone
     EXPECT_EQ(ship.m_MountHealth.size(), 1u);
@@ -438,6 +462,7 @@ TEST_F(StarShipStreams, OlderAndDamagedForms)
     m_IdMap.Insert(design.get(), 0x21);
     // An old prisoner count without a hold; a design id that resolves to nothing.
     StarShip ship(design.get());
+    ship.m_MountHealth = {{0.0f, 1.0f}, {0.0f, 2.0f}};
     std::string log;
     {
         modeltest::LogCapture capture;
@@ -451,7 +476,9 @@ TEST_F(StarShipStreams, OlderAndDamagedForms)
     EXPECT_EQ(ship.m_PrisonerHold.GetTotal(), 0);
     EXPECT_EQ(ship.m_pDesign, nullptr);
     EXPECT_FLOAT_EQ(ship.m_Range, 1.0f);
+    EXPECT_FLOAT_EQ(ship.m_Health.GetTotal(), 3.0f);
     EXPECT_EQ(ship.m_EncounterId, 4);
+    EXPECT_TRUE(ship.m_MountHealth.empty()); // replaced by the empty list read
 
     StarShip damaged(design.get());
     damaged.m_MountHealth = {{1.0f, 1.0f}};
@@ -461,15 +488,156 @@ TEST_F(StarShipStreams, OlderAndDamagedForms)
         log = capture.Err();
     }
     EXPECT_TRUE(damaged.m_MountHealth.empty());
-    EXPECT_NE(log.find("StarShip::Load: -4 mount entries is out of range"), std::string::npos) << log;
+    EXPECT_NE(log.find("StarShip::Load: element count -4 is out of range"), std::string::npos) << log;
     {
         modeltest::LogCapture capture(0);
         modeltest::LoadText(damaged, "TXT\nDesID 33\n 3\n 1.0\n 2.0\n");
         log = capture.Err();
     }
-    EXPECT_EQ(damaged.m_MountHealth.size(), 1u);
-    EXPECT_NE(log.find("the mount list ends after 1 of 3 entries"), std::string::npos) << log;
+    ASSERT_EQ(damaged.m_MountHealth.size(), 1u);
+    EXPECT_FLOAT_EQ(damaged.m_MountHealth[0].m_Maximum, 2.0f);
+    EXPECT_NE(log.find("StarShip::Load: data ended after 1 of 3 elements"), std::string::npos) << log;
     m_IdMap.Remove(design.get());
+}
+
+TEST(ShipQueries, FullTankIsWholeUnits)
+{
+    const int32_t classes[] = {SHIPCLASS_DESTROYER, SHIPCLASS_CRUISER, SHIPCLASS_DREADNOUGHT};
+    const float weights[] = {1.0f, 3.0f, 6.0f};
+    for (float maxRange : {0.1f, 3.3333333f, 7.3f, 13.7f, 1234.567f}) {
+        for (int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "range " << maxRange << " class " << classes[i]);
+            EXPECT_EQ(ClassScaledShare(maxRange, classes[i], maxRange), weights[i]);
+            EXPECT_EQ(ClassScaledSupply(weights[i], classes[i], maxRange), maxRange);
+        }
+    }
+    // Within the epsilon of a full tank counts as full.
+    EXPECT_EQ(ClassScaledShare(std::nextafter(1.0f, 0.0f), SHIPCLASS_DESTROYER, 1.0f), 1.0f);
+    EXPECT_LT(ClassScaledShare(0.999f, SHIPCLASS_DESTROYER, 1.0f), 1.0f);
+}
+
+// A system whose repair support is a set amount.
+class SupportSystem : public FakeSystem {
+public:
+    void GetSupport(int32_t kind, float& outCurrent, float& outMaximum) const override
+    {
+        outCurrent = kind == StarShip::SUPPLY_REPAIR ? m_RepairLeft : 0.0f;
+        outMaximum = outCurrent;
+    }
+    float m_RepairLeft = 0.0f;
+};
+
+TEST_F(StarShipTest, RepairSupplyServesReceiversInOrder)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    StarShip first(design.get());
+    first.m_Health.Set(0, 8.0f); // needs 2
+    StarShip second(design.get());
+    second.m_MountHealth = {{1.0f, 4.0f}}; // needs 3
+    StarShip giver(design.get());
+    SupportSystem system;
+    StarShip* const givers[] = {&giver};
+    StarShip* const receivers[] = {&first, &second};
+
+    // Giver -1 is the system.
+    struct Transfer {
+        int32_t giver;
+        int32_t receiver;
+        float amount;
+    };
+    struct Case {
+        bool withSystem;
+        float systemStock;
+        float shipStock;
+        std::vector<Transfer> transfers;
+        bool covered;
+    };
+    const Case cases[] = {
+        {true, 4.0f, 4.0f, {{-1, 0, 2.0f}, {-1, 1, 2.0f}, {0, 1, 1.0f}}, true},
+        {true, 1.0f, 1.0f, {{-1, 0, 1.0f}, {0, 0, 1.0f}}, false},
+        {false, 4.0f, 4.0f, {{0, 0, 2.0f}, {0, 1, 2.0f}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "system " << c.systemStock << " ship " << c.shipStock);
+        system.m_RepairLeft = c.systemStock;
+        giver.m_RepairCapacity = c.shipStock;
+        std::vector<SupplyTransfer> transfers(5); // replaced, not appended to
+        EXPECT_EQ(DistributeShipSupply(c.withSystem ? &system : nullptr, givers, receivers,
+                                       StarShip::SUPPLY_REPAIR, transfers),
+                  c.covered);
+        ASSERT_EQ(transfers.size(), c.transfers.size());
+        for (size_t i = 0; i < transfers.size(); ++i) {
+            const Transfer& expected = c.transfers[i];
+            EXPECT_FLOAT_EQ(transfers[i].m_Amount, expected.amount) << i;
+            EXPECT_EQ(transfers[i].m_Mode, StarShip::SUPPLY_REPAIR);
+            EXPECT_EQ(transfers[i].m_pReceiver, receivers[expected.receiver]) << i;
+            EXPECT_EQ(transfers[i].m_pGiver, expected.giver < 0 ? nullptr : &giver) << i;
+            EXPECT_EQ(transfers[i].m_pSource, expected.giver < 0 ? &system : nullptr) << i;
+        }
+        // Planning changes no ship.
+        EXPECT_FLOAT_EQ(first.m_Health.GetTotal(), 28.0f);
+        EXPECT_FLOAT_EQ(second.m_MountHealth[0].m_Current, 1.0f);
+        EXPECT_FLOAT_EQ(giver.m_RepairCapacity, c.shipStock);
+    }
+}
+
+TEST_F(StarShipTest, FuelSupplyIsCoveredWhenEveryTankCanBeFilled)
+{
+    // A cruiser at half range lacks 1.5 units, an empty destroyer 1.
+    auto cruiserDesign = MakeDesign(SHIPCLASS_CRUISER);
+    auto destroyerDesign = MakeDesign(SHIPCLASS_DESTROYER);
+    StarShip cruiser(cruiserDesign.get());
+    cruiser.m_Range = 2.5f;
+    StarShip destroyer(destroyerDesign.get());
+    destroyer.m_Range = 0.0f;
+    StarShip tanker(cruiserDesign.get());
+    SupportSystem system;
+    system.m_RepairLeft = 100.0f; // a system gives no fuel
+    StarShip* const givers[] = {&tanker};
+    StarShip* const receivers[] = {&cruiser, &destroyer};
+    modeltest::LogCapture log;
+    for (float stock : {2.4f, 2.5f}) {
+        tanker.m_RefuelCapacity = stock;
+        std::vector<SupplyTransfer> transfers;
+        EXPECT_EQ(DistributeShipSupply(&system, givers, receivers, StarShip::SUPPLY_FUEL, transfers),
+                  stock >= 2.5f)
+            << stock;
+        for (const SupplyTransfer& transfer : transfers)
+            EXPECT_EQ(transfer.m_pGiver, &tanker);
+    }
+}
+
+TEST(ShipDamageStateStream, HealthTotalAndMountList)
+{
+    qvtest::ScopedTempDir dir;
+    ShipDamageState state;
+    state.m_ShipId = 7;
+    state.m_Health = TripleSum(1.0f, 2.0f, 3.0f);
+    state.m_Mounts = {{0.5f, 1.0f}, {2.0f, 3.0f}};
+    for (auto kind : modeltest::kAllStreams) {
+        SCOPED_TRACE(modeltest::StreamName(kind));
+        ShipDamageState loaded;
+        loaded.m_Mounts = {{9.0f, 9.0f}};
+        modeltest::RoundTrip(kind, state, loaded);
+        EXPECT_EQ(loaded.m_ShipId, 7);
+        EXPECT_FLOAT_EQ(loaded.m_Health.GetTotal(), 6.0f);
+        ASSERT_EQ(loaded.m_Mounts.size(), 2u);
+        EXPECT_FLOAT_EQ(loaded.m_Mounts[1].m_Current, 2.0f);
+    }
+
+    // A damaged count fails the stream and says which record it was.
+    BitStream out;
+    out.WriteInt(nullptr, 7);
+    TripleSum health(1.0f, 1.0f, 1.0f);
+    out.WriteObject(nullptr, &health);
+    out.WriteInt(nullptr, -5);
+    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+    ShipDamageState broken;
+    modeltest::LogCapture log(0);
+    broken.Load(in);
+    EXPECT_TRUE(in.HasFailed());
+    EXPECT_TRUE(broken.m_Mounts.empty());
+    EXPECT_NE(log.Err().find("ShipDamageState::Load: element count -5"), std::string::npos) << log.Err();
 }
 
 } // namespace
