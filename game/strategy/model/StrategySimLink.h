@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class INodeGraph;
+class RandomSource;
 class IStarFleet;
 class StrategyPlayer;
 struct DifficultyFactors;
@@ -30,6 +31,10 @@ public:
     // The game's fleets, every player's, in the game's order.
     virtual int32_t GetFleetCount() const { return 0; }
     virtual IStarFleet* GetFleetAt(int32_t index) const { return nullptr; }
+
+    // The strategy server's random source, from which every rule step draws;
+    // null where the game has none (a client's view, a test).
+    virtual RandomSource* GetRandomSource() const { return nullptr; }
 
     // The player's special-drive values from its best drive tech; false when
     // it has none.

@@ -1,0 +1,305 @@
+#pragma once
+// One star system of the galaxy: a map node (kind 0) with one colonisable
+// planet. It holds the planet's figures (size, suitability, resources), the
+// colony of its owner (population, infrastructure, output shares, build queue,
+// slaves, repair support) and what each player knows of it (eight per-player
+// masks, a recent-battle counter per player). The client's and the server's
+// systems derive from it; this record gives the fields, the accessors and the
+// rules that only read or adjust them. Everything here is simulation state:
+// figures are computed in double precision and truncated towards zero.
+//
+// Per-player masks: bit (player index mod 32) stands for a player. The
+// recent-battle counters are four bits each at bit 4 x (index mod 8), so
+// players i and i + 8 share one counter.
+#include "game/defs/PlagueHost.h"
+#include "game/defs/PlanetClientContext.h"
+#include "game/strategy/galaxy/SystemColourTable.h"
+#include "game/strategy/galaxy/SystemRecords.h"
+#include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/PrisonerHold.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+class StarFleet;
+class StrategyPlayer;
+
+// Suitability classes of a planet for a player.
+enum SuitabilityClass : int32_t {
+    SUITABILITY_IDEAL = 0,
+    SUITABILITY_GOOD = 1,
+    SUITABILITY_POOR = 2,
+    SUITABILITY_DEAD = 3,
+};
+
+// The class of a planet value for an ideal value and a tolerance.
+int32_t ClassifySuitability(float value, float ideal, float tolerance);
+// "ideal", "good", "poor" and "dead" (any case) give 0 to 3 and true; any other
+// text gives false and leaves the class as it was.
+bool ParseSuitabilityName(const char* text, int32_t& outClass);
+// The same, but an unknown name is logged and gives class 0 (still false).
+bool ParseSuitabilityNameOrWarn(const char* text, int32_t& outClass);
+
+// What a blueprint would take to build at a system: the cost goes in, the
+// figures come out.
+struct BlueprintBuildEstimate {
+    int32_t m_Cost = 0;
+    // The cost over the system's construction output.
+    float m_Turns = std::numeric_limits<float>::max();
+    // Turns until it is finished when the listed blueprints are queued in order.
+    int32_t m_TurnsToFinish = std::numeric_limits<int32_t>::max();
+};
+
+class StarSystem : public IStarSystem, public PlagueSystem {
+public:
+    static constexpr int32_t kPopulationPerSize = 100000000;
+    static constexpr int32_t kMaxRecentBattleTurns = 15;
+    static constexpr float kMaxSuitability = 20.0f;
+    // Support kinds (UseSupport, GetSupport).
+    static constexpr int32_t kSupportRepair = 1;
+    // Resource consumption modes (ConsumeResources).
+    enum ConsumeMode : int32_t {
+        CONSUME_PROPORTIONAL = 0,
+        CONSUME_ASTEROIDS_ONLY = 1,
+        CONSUME_ASTEROIDS_FIRST = 2,
+        CONSUME_PLANET_ONLY = 3,
+        CONSUME_PLANET_FIRST = 4,
+    };
+
+    StarSystem() = default;
+    ~StarSystem() override = default;
+
+    // Map node: the fleets present answer for the node.
+    int32_t GetNodeIndex() const override { return m_Index; }
+    int32_t GetFleetCount() const override { return static_cast<int32_t>(m_Fleets.size()); }
+    IStarFleet* GetFleetAt(int32_t index) const override;
+    // The same fleet as the real fleet record; null outside the array.
+    StarFleet* GetFleet(int32_t index) const;
+    // Hooks of the client's and the server's systems; nothing here.
+    virtual void OnFleetRemoved(StarFleet* fleet) {}
+    virtual void OnOwnerChanged(StrategyPlayer* oldOwner, StrategyPlayer* newOwner) {}
+
+    // Plain accessors.
+    StrategyPlayer* GetOwner() const override { return m_pOwner; }
+    int32_t GetPopulation() const override;
+    float GetInfrastructure() const override;
+    int32_t GetAvailableResources(const StrategyPlayer* player) const override;
+    // 10 when the planet is big enough for the kind (size 1, 4 or 8 for kinds
+    // 0, 1 and 2), else 0.
+    int32_t GetResourceTier(int32_t kind) const;
+    int32_t GetMaxPopulation(const StrategyPlayer* player) const override;
+    int32_t GetBuildOrderCount() const { return static_cast<int32_t>(m_BuildQueue.size()); }
+    // From the front for n >= 0, from the end for n < 0 (-1 the last); null
+    // outside the queue.
+    BuildOrder* GetBuildOrderAt(int32_t n);
+    BuildOrder* FindBuildOrder(int32_t orderID);
+
+    // The player's bit in the masks; false for no player.
+    bool HasVisited(const StrategyPlayer* player) const { return TestBit(m_PlayerHasVisited, player); }
+    bool HasExplored(const StrategyPlayer* player) const { return TestBit(m_PlayerHasExplored, player); }
+    bool IsAware(const StrategyPlayer* player) const { return TestBit(m_PlayerHasAnything, player); }
+    bool HasFleetPresence(const StrategyPlayer* player) const override
+    {
+        return TestBit(m_PlayerHasFleet, player);
+    }
+    bool HasGate(const StrategyPlayer* player) const override { return TestBit(m_PlayerHasGate, player); }
+    bool MinedRecently(const StrategyPlayer* player) const
+    {
+        return TestBit(m_PlayerHasMinedRecently, player);
+    }
+    bool HasCloakedShips(const StrategyPlayer* player) const
+    {
+        return TestBit(m_PlayerHasCloakedShips, player);
+    }
+    bool AnyoneExplored() const { return m_PlayerHasExplored != 0; }
+    bool SomeoneElseAware(const StrategyPlayer* player) const;
+    // Someone neither the player nor related to it is present (aware mask) or
+    // has a fleet here.
+    bool HasAnyPlayerBits(const StrategyPlayer* player) const;
+    bool HostileFleetPresent(const StrategyPlayer* player) const;
+    // The gate, mined, refined and cloaked masks when the player has sensor
+    // coverage here (sensor word A), else zeros.
+    void GetSensorMasks(const StrategyPlayer* player, uint32_t& outGate, uint32_t& outMined,
+                        uint32_t& outRefined, uint32_t& outCloaked) const;
+    uint32_t GetRecentBattle(int32_t playerIndex) const;
+    uint32_t GetRecentBattle(const StrategyPlayer* player) const;
+    // Kind 1 (repair): the capacity left and the maximum; 0 and 0 otherwise.
+    void GetSupport(int32_t kind, float& outCurrent, float& outMaximum) const;
+    uint32_t GetPlagueTypes() const { return m_PlagueTypes; }
+    CombatPlanetFigures GetCombatPlanetFigures() const;
+    // Signs (+1, 0, -1) of the change since the start of the turn.
+    int32_t GetPopulationTrend() const;
+    int32_t GetInfrastructureTrend() const;
+    // +1 when the suitability came closer to the player's ideal (in hundredths).
+    int32_t GetSuitabilityTrend(const StrategyPlayer* player) const;
+    int32_t GetResourcesTrend(const StrategyPlayer* player) const;
+    bool IsFullyDeveloped() const;
+    // The player's suitability class; 0 for a rebel computer player, 3 for no player.
+    int32_t GetSuitabilityFor(const StrategyPlayer* player) const;
+    // The owner's distance from its ideal, at most its tolerance; 0 for a
+    // rebel computer player; 20 (logged) without an owner.
+    double CalcSuitMod() const;
+    static std::string FormatSuitability(float value);
+    // The player's ideal minus the suitability; 0 for no player.
+    double GetSuitabilityDistance(const StrategyPlayer* player) const;
+    // The value with digit grouping, for the system panels.
+    static std::string IntegerAsText(int64_t value);
+    // 5 destroyed, 0 own, 1 a related owner, 2 another owner, 3 free and
+    // explored, 4 free and unexplored.
+    int32_t GetRelationCategory(const StrategyPlayer* player) const;
+    // Nine counts: all ships of the fleets present whose design counts (a
+    // defence platform), then one count per ship class 0 to 7.
+    void CountShipsByClass(int32_t out[9]) const;
+    // The fleet summary of the player over the fleets present.
+    void SummarizeFleets(const StrategyPlayer* player, int32_t out[9]) const;
+
+    // Mask setters; the mined, refined and cloaked setters ignore a missing
+    // player, as do the others.
+    void SetVisited(const StrategyPlayer* player, bool on) { SetBit(m_PlayerHasVisited, player, on); }
+    void SetExplored(const StrategyPlayer* player, bool on) { SetBit(m_PlayerHasExplored, player, on); }
+    void SetMinedRecently(const StrategyPlayer* player, bool on)
+    {
+        SetBit(m_PlayerHasMinedRecently, player, on);
+    }
+    void SetRefinedRecently(const StrategyPlayer* player, bool on)
+    {
+        SetBit(m_PlayerHasRefinedRecently, player, on);
+    }
+    void SetCloakedShips(const StrategyPlayer* player, bool on)
+    {
+        SetBit(m_PlayerHasCloakedShips, player, on);
+    }
+    void ClearMinedRecently() { m_PlayerHasMinedRecently = 0; }
+    void ClearRefinedRecently() { m_PlayerHasRefinedRecently = 0; }
+    void ClearCloakedShips() { m_PlayerHasCloakedShips = 0; }
+    // Sets or clears the gate bit, then applies the awareness rule.
+    void SetGate(const StrategyPlayer* player, bool on);
+    // Present (owner, fleet or gate): aware and visited; otherwise not aware.
+    void UpdateAwareness(const StrategyPlayer* player);
+    // Turns outside 0 to 15 are stored as 15 with a warning.
+    void SetRecentBattle(int32_t playerIndex, int32_t turns);
+    void HaltGrowth() { m_bGrowthHalted = true; }
+    void SnapshotTurnStart();
+    // The live figures into a view, stamped with the current turn.
+    void FillPlayerView(SystemPlayerView& view) const;
+    // Total population and infrastructure: a rise goes to the colony itself,
+    // a fall is taken from the bonus first.
+    void SetPopulation(int32_t total);
+    void SetInfrastructure(float total);
+    // Normalises the shares for the system (or none): shares the system cannot
+    // use are forced to 0, the changed share keeps its value and the others
+    // share the rest in proportion.
+    static void SetOutput(PlayerRates& rates, const StarSystem* system, int32_t changedShare);
+    // Gives the second player the first one's visited bit; true when it changed.
+    bool ShareVisited(const StrategyPlayer* from, const StrategyPlayer* to);
+    void ApplyCombatPlanetFigures(const CombatPlanetFigures& figures);
+    // Only with an owner: growth up to the maximum population and full
+    // infrastructure, the suitability a step towards the owner's ideal.
+    void ApplyGrowth(int32_t population, float infrastructure, float suitabilityStep);
+    // Takes amount (usually negative) from the planet's and the asteroids'
+    // resources by the mode; neither falls below 0.
+    void ConsumeResources(int32_t amount, int32_t mode);
+    // Uses repair support (kind 1); other kinds are refused with a log line.
+    void UseSupport(int32_t kind, float amount);
+
+    // The colony's economy figures. The economy computation fills them; this
+    // record alone reports none.
+    virtual void ComputeOutputReport(SystemOutputReport& out) const { out.Clear(); }
+    // Turns until the order is built: 0 for an empty queue or an unknown
+    // order, INT32_MAX while the system builds nothing.
+    int32_t EstimateBuildTurns(int32_t orderID) const;
+    // The figures of each blueprint as if they were queued in list order; they
+    // keep their starting values without a system or construction output.
+    static void EstimateBlueprintBuildTimes(const StarSystem* system,
+                                            std::vector<BlueprintBuildEstimate>& estimates);
+
+    // What the strategy model asks of a system (IStarSystem). The per-player
+    // masks it names are this record's in their order: the first test mask is
+    // the visited mask, the second the explored one, the destination (third)
+    // mask the aware one and the fifth the gate mask.
+    bool IsDestroyed() const override { return m_bDestroyed; }
+    bool BarsRebelAI() const override { return m_ProhibitiveForRebelAI; }
+    // The player's suitability class: 3 (dead) closes the system to it.
+    int32_t GetStandingToward(const StrategyPlayer* player) const override
+    {
+        return GetSuitabilityFor(player);
+    }
+    uint32_t GetDestinationMask() const override { return m_PlayerHasAnything; }
+    uint32_t GetFirstTestMask() const override { return m_PlayerHasVisited; }
+    uint32_t GetSecondTestMask() const override { return m_PlayerHasExplored; }
+    // The battle terrain is the server's copy's; this record has none.
+    int32_t GetValueWord() const override { return 0; }
+    uint32_t GetFlagWord() const override { return 0; }
+    const char* GetDisplayName() const override { return m_Name.c_str(); }
+    int32_t GetEncounterIndex() const override { return m_EasterEggID; }
+    bool HasAnyPlayerBits(uint32_t mask) const override { return (m_PlayerHasAnything & mask) != 0; }
+    uint32_t GetSystemID() const override { return GetID(); }
+    float GetTradeValue() const override { return m_OutputRates.m_Trade; }
+    // The total output of the output report.
+    float GetDefenseRatingValue() const override;
+    bool IsVisibleTo(const StrategyPlayer* player) const override { return HasExplored(player); }
+    bool HasPlayerInFifthMask(const StrategyPlayer* player) const override { return HasGate(player); }
+
+    // What a plague on the system asks of it.
+    const char* GetSystemName() const override { return m_Name.c_str(); }
+    uint32_t GetSystemNetworkID() const override { return GetID(); }
+    PlaguePlayer* GetOwnerPlayer() const override;
+    RandomSource* GetPlagueRandomSource() const override;
+    NetworkIDMap* GetPlagueIDMap() const override;
+
+    // The bit of a player index (taken modulo 32) in the per-player masks.
+    static uint32_t PlayerMaskBit(int32_t playerIndex);
+
+    StarColour m_Colour;                      // "R", "G", "B", "A"
+    int32_t m_Index = -1;                     // "Idx"
+    int32_t m_Size = -1;                      // "Size"
+    float m_Suitability = 0.0f;               // "Suit": 0 to 20
+    int32_t m_Resources = 0;                  // "Res"
+    int32_t m_AsteroidResources = 0;          // "ARes": only for asteroid miners
+    int32_t m_TempResources = 0;              // "TRes": this turn only
+    int32_t m_Income = 0;                     // "Income"
+    bool m_bGrowthHalted = false;             // "HPop"
+    float m_OutputModifier = 1.0f;            // "OutMod"
+    int32_t m_TurnAcquired = 0;               // "TAcq"
+    int32_t m_TurnFirstAcquired = -1;         // "TFAcq"
+    PlayerRates m_OutputRates;                // "Rts"
+    std::vector<BuildOrder> m_BuildQueue;     // "Builds"
+    std::string m_Name;                       // "Name"
+    bool m_bAbandoned = false;                // "Abdn"
+    bool m_bDestroyed = false;                // "Dstyd"
+    uint32_t m_PlayerHasVisited = 0;          // "VFlags"
+    uint32_t m_PlayerHasExplored = 0;         // "EFlags"
+    uint32_t m_PlayerHasAnything = 0;         // "AFlags"
+    uint32_t m_PlayerHasFleet = 0;            // "FFlags"
+    uint32_t m_PlayerHasGate = 0;             // "GFlags"
+    uint32_t m_PlayerHasMinedRecently = 0;    // "MnRFlags"
+    uint32_t m_PlayerHasRefinedRecently = 0;  // "RfRFlags"
+    uint32_t m_PlayerHasCloakedShips = 0;     // "ClkFlags"
+    uint32_t m_RecentBattles = 0;             // "Bats"
+    StrategyPlayer* m_pOwner = nullptr;       // "PID"
+    std::vector<StarFleet*> m_Fleets;         // "NumFlts", "Flt": in arrival order
+    float m_RepairCapacity = 0.0f;            // "RepCur"
+    float m_RepairCapacityMax = 0.0f;         // "RepMax"
+    int32_t m_EasterEggID = -1;               // "EggScio"
+    PrisonerHold m_Slaves;                    // "Slvs"
+    bool m_ProhibitiveForRebelAI = false;     // "NoRebAI"
+    bool m_PrevProhibitiveForRebelAI = false; // "PvNoRebAI"
+    int32_t m_Population = 0;                 // "Pop"
+    float m_Infrastructure = 0.0f;            // "Infra"
+    int32_t m_PopulationBonus = 0;            // "pbon"
+    float m_InfrastructureBonus = 0.0f;       // "ibon"
+    int32_t m_PrevPopulation = 0;             // "PvPop"
+    float m_PrevInfrastructure = 0.0f;        // "PvInfra"
+    float m_PrevSuitability = 0.0f;           // "PvSuit"
+    int32_t m_PrevResources = 0;              // "PvRes"
+    int32_t m_PrevAsteroidResources = 0;      // "PvARes"
+    uint32_t m_PlagueTypes = 0;               // bit t while a plague of type t is here
+    bool m_bExcludeRouteIncome = false;       // the output report leaves trade sectors out
+
+private:
+    static bool TestBit(uint32_t mask, const StrategyPlayer* player);
+    static void SetBit(uint32_t& mask, const StrategyPlayer* player, bool on);
+    int32_t GetCurrentTurn() const;
+};

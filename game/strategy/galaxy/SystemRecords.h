@@ -1,0 +1,97 @@
+#pragma once
+// The small records a star system is made of and hands out: the output shares
+// of a colony, one order of its build queue, what a player last saw of a system
+// and the economy figures of a colony. Star systems, the turn rules, the
+// screens and the AI share them.
+#include "engine/core/ISerializable.h"
+
+#include <cstdint>
+
+class ShipDesign;
+class StarSystem;
+
+// How a colony's output is shared. The first four shares add up to 1 once a
+// system has normalised them (StarSystem::SetOutput); the last two are
+// separate sliders from 0 to 1. Streamed inside the system's child object "Rts".
+class PlayerRates : public ISerializable {
+public:
+    // The share a user changed, for StarSystem::SetOutput.
+    enum Share : int32_t {
+        SHARE_NONE = -1,
+        SHARE_TRADE = 0,
+        SHARE_SHIPCONSTRUCTION = 1,
+        SHARE_TERRAFORMING = 2,
+        SHARE_INFRASTRUCTURE = 3,
+    };
+
+    // Labelled: "SRs", "SRt", "SRsc", "SRtf", "SRi", "SRoh".
+    void Save(IDataStream& stream) override;
+    // Older data lack "SRs" and hold five unlabelled floats instead (trade,
+    // ship construction, terraforming, infrastructure, overharvest); slave
+    // labour then keeps its value.
+    void Load(IDataStream& stream) override;
+
+    // Back to 0.25 each for the four shares, 0 for overharvest and slave labour.
+    void Reset() { *this = PlayerRates(); }
+
+    float m_Trade = 0.25f;            // "SRt"
+    float m_ShipConstruction = 0.25f; // "SRsc"
+    float m_Terraforming = 0.25f;     // "SRtf"
+    float m_Infrastructure = 0.25f;   // "SRi"
+    float m_OverHarvest = 0.0f;       // "SRoh"
+    float m_SlaveLabor = 0.0f;        // "SRs"
+};
+
+// One ship ordered at a system; the queue is built front first. The system's
+// stream carries the orders (design by network id).
+struct BuildOrder {
+    uint32_t m_DesignID = 0;         // "DesID"
+    int32_t m_InitialConCost = -1;   // "Con"
+    int32_t m_InitialSavCost = -1;   // "Sav"
+    int32_t m_RemainingConCost = -1; // "ConLeft"
+    int32_t m_OrderID = -1;          // "OrID"
+    ShipDesign* m_pDesign = nullptr; // resolved from "DesID"
+    StarSystem* m_pSystem = nullptr; // the system whose queue holds it
+};
+
+// What one player last saw of a system it does not observe now.
+class SystemPlayerView : public ISerializable {
+public:
+    // The labelled fields in order ("VTrn" to "PvNoRebAI"); the turn stamp is
+    // not streamed. A field the stream lacks keeps its value.
+    void Save(IDataStream& stream) override;
+    void Load(IDataStream& stream) override;
+
+    int32_t m_TurnStamp = 0;                  // set to the current turn when stored
+    int32_t m_ViewTurn = 0;                   // "VTrn"
+    int32_t m_Population = 0;                 // "Pop"
+    float m_Infrastructure = 0.0f;            // "Infra"
+    float m_Suitability = 0.0f;               // "Suit"
+    int32_t m_Resources = 0;                  // "Res"
+    int32_t m_AsteroidResources = 0;          // "ARes"
+    bool m_ProhibitiveForRebelAI = false;     // "NoRebAI"
+    int32_t m_PopulationBonus = 0;            // "pbon"
+    float m_InfrastructureBonus = 0.0f;       // "ibon"
+    int32_t m_PrevPopulation = 0;             // "PvPop"
+    float m_PrevInfrastructure = 0.0f;        // "PvInfra"
+    float m_PrevSuitability = 0.0f;           // "PvSuit"
+    int32_t m_PrevResources = 0;              // "PvRes"
+    int32_t m_PrevAsteroidResources = 0;      // "PvARes"
+    bool m_PrevProhibitiveForRebelAI = false; // "PvNoRebAI"
+};
+
+// The economy figures of a colony for one set of shares.
+struct SystemOutputReport {
+    void Clear() { *this = SystemOutputReport(); }
+
+    int32_t m_TotalOutput = 0;
+    // Resource units that overharvesting consumes.
+    int32_t m_OverHarvest = 0;
+    int32_t m_TotalIncome = 0;
+    int32_t m_TradeIncome = 0;
+    int32_t m_TradeSectorIncome = 0;
+    int32_t m_ShipConstructionOutput = 0;
+    int32_t m_ShipConstructionUsed = 0;
+    float m_InfrastructureGain = 0.0f;
+    float m_SuitabilityChange = 0.0f;
+};
