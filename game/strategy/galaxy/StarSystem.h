@@ -126,7 +126,7 @@ public:
     uint32_t GetRecentBattle(int32_t playerIndex) const;
     uint32_t GetRecentBattle(const StrategyPlayer* player) const;
     // Kind 1 (repair): the capacity left and the maximum; 0 and 0 otherwise.
-    void GetSupport(int32_t kind, float& outCurrent, float& outMaximum) const;
+    void GetSupport(int32_t kind, float& outCurrent, float& outMaximum) const override;
     uint32_t GetPlagueTypes() const { return m_PlagueTypes; }
     CombatPlanetFigures GetCombatPlanetFigures() const;
     // Signs (+1, 0, -1) of the change since the start of the turn.
