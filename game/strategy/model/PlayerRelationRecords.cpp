@@ -34,11 +34,6 @@ constexpr RecordField<ObservedDesign> kObservedDesignFields[] = {
     {"opid", &ObservedDesign::m_OwnerId},
 };
 
-constexpr RecordField<PlayerTurnCount> kTurnCountFields[] = {
-    {"pid", &PlayerTurnCount::m_PlayerId},
-    {"ntrns", &PlayerTurnCount::m_Turns},
-};
-
 constexpr RecordField<NameCounterRecord> kNameCounterFields[] = {
     {"FNGNum", &NameCounterRecord::m_Counter},
 };
@@ -187,16 +182,6 @@ void AidRecord::Load(IDataStream& stream)
     stream.SuppressMissingLabelWarning();
     StreamReadInt32(stream, "aidrai", &m_ResearchShare);
     StreamReadInt32(stream, "aidrt", &m_ResearchTurns);
-}
-
-void PlayerTurnCount::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kTurnCountFields);
-}
-
-void PlayerTurnCount::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kTurnCountFields);
 }
 
 void NameCounterRecord::Save(IDataStream& stream)

@@ -1,10 +1,9 @@
 #pragma once
 // What a strategy player keeps about the other players: a diplomatic history
 // per player ("dipstats"), intelligence reports ("preps"), the designs it has
-// seen ("odes") and its gifts ("aid"); the per-player turn counts of a trade
-// sector ("fwarn"); and the counter of its fleet name generator ("FNG"). The
-// turn processing, the alliances and the intelligence screens fill them; these
-// classes fix their fields, defaults and saved forms.
+// seen ("odes") and its gifts ("aid"); and the counter of its fleet name
+// generator ("FNG"). The turn processing, the alliances and the intelligence
+// screens fill them; these classes fix their fields, defaults and saved forms.
 #include "engine/core/ISerializable.h"
 
 #include <cstdint>
@@ -103,16 +102,6 @@ public:
     int32_t m_ResearchTurns = 0; // "aidrt"
     int32_t m_Savings = 0;       // "aidsa", per turn
     int32_t m_SavingsTurns = 0;  // "aidst"
-};
-
-// A player's turn count in a trade sector.
-class PlayerTurnCount : public ISerializable {
-public:
-    void Load(IDataStream& stream) override;
-    void Save(IDataStream& stream) override;
-
-    int32_t m_PlayerId = 0; // "pid"
-    int32_t m_Turns = 0;    // "ntrns"
 };
 
 // The counter of the player's fleet name generator.

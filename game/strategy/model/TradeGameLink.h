@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class IStarSystem;
+class NetworkIDMap;
 class RandomSource;
 class StrategyPlayer;
 class TradeSector;
@@ -27,4 +28,11 @@ public:
     virtual TradeSector* CreateTradeSector(uint32_t id) = 0;
     // Takes the sector out of the id map and destroys it.
     virtual void DestroyObject(TradeSector* sector) = 0;
+
+    // The game's id map; null sends lookups to the map the game set for
+    // loading (GetStrategyIDMap).
+    virtual NetworkIDMap* GetNetworkIDMap() const { return nullptr; }
+    // Called before each sector of a saved game is read, so a loading screen
+    // may redraw; nothing else happens here.
+    virtual void RedrawLoadingScreen() {}
 };

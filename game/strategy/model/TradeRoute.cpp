@@ -32,7 +32,7 @@ constexpr RecordField<TradeRoute> kRouteFields[] = {
     {"tro", &TradeRoute::m_OwnerId},
     {"trfr", &TradeRoute::m_FromIndex},
     {"trto", &TradeRoute::m_ToIndex},
-    {"trtc", &TradeRoute::m_StartTurn},
+    {"trtc", &TradeRoute::m_ActivationTurn},
 };
 
 } // namespace
@@ -51,17 +51,17 @@ void TradeRoute::Load(IDataStream& stream)
         stream.SuppressMissingLabelWarning();
         StreamReadInt32(stream, "frnd", nullptr);
     }
-    m_bHeldBack = false;
-    m_bActive = true;
+    m_bProposed = false;
+    m_bInUse = true;
 }
 
 bool TradeRouteIsStarting(const TradeRoute* route, int32_t currentTurn)
 {
     if (!route)
         return false;
-    if (route->m_bHeldBack)
+    if (route->m_bProposed)
         return true;
-    if (route->m_StartTurn == 1)
+    if (route->m_ActivationTurn == 1)
         return false;
-    return static_cast<int64_t>(currentTurn) - route->m_StartTurn < g_TradeRouteStartupTurns;
+    return static_cast<int64_t>(currentTurn) - route->m_ActivationTurn < g_TradeRouteStartupTurns;
 }

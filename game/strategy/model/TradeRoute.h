@@ -1,9 +1,12 @@
 #pragma once
-// A trade route of a player between two of its star systems, and the tunable
+// A trade route of a player between two star systems, and the tunable
 // constants of route income (Data/Strategy/StrategyVars.txt).
 //
+// A route is proposed by the route update and put in use by the freighter
+// rules; it is active while it is in use and no longer proposed. Only routes
+// in use are saved, so every loaded route is active.
+//
 // Route status: 0 none, 1 potential, 2 dead, 3 new, 4 developing, 5 active.
-// Only active routes are saved, so every loaded route is active and not held back.
 #include "engine/core/ISerializable.h"
 
 #include <cstdint>
@@ -28,20 +31,23 @@ public:
     };
 
     // "tro", "trfr", "trto", "trtc". Loading drops the older "frnd" and marks
-    // the route active and not held back.
+    // the route in use and not proposed.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    int32_t m_OwnerId = 0;   // "tro": the owning player's id
-    int32_t m_FromIndex = 0; // "trfr": star system index
-    int32_t m_ToIndex = 0;   // "trto": star system index
-    int32_t m_StartTurn = 0; // "trtc": the turn the route was set up
+    // In use and no longer proposed.
+    bool IsActive() const { return m_bInUse && !m_bProposed; }
+
+    int32_t m_OwnerId = 0;         // "tro": the id of the player that owns the start system
+    int32_t m_FromIndex = -1;      // "trfr": star system index
+    int32_t m_ToIndex = -1;        // "trto": star system index
+    int32_t m_ActivationTurn = -1; // "trtc": the turn the route became active, -1 before
     // Not saved.
-    bool m_bHeldBack = false;
-    bool m_bActive = false;
+    bool m_bProposed = true;
+    bool m_bInUse = false;
     int32_t m_Freighters = 0;
 };
 
-// Held back, or set up less than the start-up time before the current turn; a
-// route set up on turn 1 is established from the start.
+// Proposed, or activated less than the start-up time before the current turn;
+// a route activated on turn 1 is established from the start.
 bool TradeRouteIsStarting(const TradeRoute* route, int32_t currentTurn);

@@ -6,9 +6,11 @@
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/core/StringUtil.h"
+#include "engine/net/NetworkIDMap.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/RecordContainers.h"
+#include "game/strategy/model/RecordFields.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -20,14 +22,16 @@ namespace {
 const char* s_TradeSectorName = "";
 LocalizedString s_TradeSectorNameEntry(&s_TradeSectorName, "TRADE_SECTOR_NAME");
 
-struct MaskField {
-    const char* m_Label;
-    uint32_t TradeSector::*m_Member;
+// Older sectors lack the masks: they load as optional fields.
+constexpr RecordField<TradeSector> kMaskFields[] = {
+    {"tssec", &TradeSector::m_SecurityMask, true},    {"tsct", &TradeSector::m_TradingMask, true},
+    {"tscr", &TradeSector::m_RaidingMask, true},      {"ptssec", &TradeSector::m_PrevSecurityMask, true},
+    {"ptsct", &TradeSector::m_PrevTradingMask, true}, {"ptscr", &TradeSector::m_PrevRaidingMask, true},
 };
-constexpr MaskField kMaskFields[] = {
-    {"tssec", &TradeSector::m_SecurityMask},    {"tsct", &TradeSector::m_TradingMask},
-    {"tscr", &TradeSector::m_RaidingMask},      {"ptssec", &TradeSector::m_PrevSecurityMask},
-    {"ptsct", &TradeSector::m_PrevTradingMask}, {"ptscr", &TradeSector::m_PrevRaidingMask},
+
+constexpr RecordField<FleetWarning> kFleetWarningFields[] = {
+    {"pid", &FleetWarning::m_PlayerId},
+    {"ntrns", &FleetWarning::m_Turns},
 };
 
 bool TestMask(uint32_t mask, const StrategyPlayer* player)
@@ -52,6 +56,16 @@ bool ReadMemberCount(IDataStream& stream, const char* label, int32_t& count)
 
 } // namespace
 
+void FleetWarning::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this, kFleetWarningFields);
+}
+
+void FleetWarning::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, kFleetWarningFields);
+}
+
 void RegisterTradeLabels()
 {
     // The label registers with this file's statics; calling in makes sure the
@@ -71,6 +85,11 @@ void TradeSector::SetGridId(int32_t gridId)
     char buffer[kMaxNameLength + 1];
     FormatStringArgs(buffer, sizeof(buffer), s_TradeSectorName, IntToString(gridId).c_str());
     m_Name = buffer;
+}
+
+void TradeSector::SetName(const std::string& name)
+{
+    m_Name = name.substr(0, kMaxNameLength);
 }
 
 bool TradeSector::TestPlayerMaskA(const StrategyPlayer* player) const
@@ -130,6 +149,74 @@ void TradeSector::RemoveFleet(IStarFleet* fleet)
     fleet->SetTradeSectorLink(nullptr);
     if (found != m_Fleets.end())
         m_Fleets.erase(found);
+}
+
+void TradeSector::RemoveSystem(const IStarSystem* system)
+{
+    if (system)
+        std::erase(m_Systems, system);
+}
+
+void TradeSector::SetFleetWarning(int32_t playerId, int32_t turns)
+{
+    auto found = std::find_if(m_FleetWarnings.begin(), m_FleetWarnings.end(),
+                              [playerId](const FleetWarning& entry) { return entry.m_PlayerId == playerId; });
+    if (found == m_FleetWarnings.end()) {
+        if (turns > 0) {
+            FleetWarning entry;
+            entry.m_PlayerId = playerId;
+            entry.m_Turns = turns;
+            m_FleetWarnings.push_back(entry);
+        }
+        return;
+    }
+    if (turns > 0)
+        found->m_Turns = turns;
+    else
+        m_FleetWarnings.erase(found);
+}
+
+int32_t TradeSector::GetFleetWarning(int32_t playerId) const
+{
+    for (const FleetWarning& entry : m_FleetWarnings)
+        if (entry.m_PlayerId == playerId)
+            return entry.m_Turns;
+    return 0;
+}
+
+TradeSectorSyncRecord TradeSector::MakeSyncRecord() const
+{
+    TradeSectorSyncRecord record;
+    record.m_SensorWordA = m_SensorWordA;
+    record.m_SensorWordB = m_SensorWordB;
+    record.m_SecurityMask = m_SecurityMask;
+    record.m_TradingMask = m_TradingMask;
+    record.m_RaidingMask = m_RaidingMask;
+    record.m_PrevSecurityMask = m_PrevSecurityMask;
+    record.m_PrevTradingMask = m_PrevTradingMask;
+    record.m_PrevRaidingMask = m_PrevRaidingMask;
+    record.m_SystemIds.reserve(m_Systems.size());
+    for (const IStarSystem* system : m_Systems)
+        record.m_SystemIds.push_back(system ? system->GetSystemID() : 0);
+    return record;
+}
+
+void TradeSector::ApplySyncRecord(const TradeSectorSyncRecord& record, const NetworkIDMap* ids)
+{
+    m_SensorWordA = record.m_SensorWordA;
+    m_SensorWordB = record.m_SensorWordB;
+    m_SecurityMask = record.m_SecurityMask;
+    m_TradingMask = record.m_TradingMask;
+    m_RaidingMask = record.m_RaidingMask;
+    m_PrevSecurityMask = record.m_PrevSecurityMask;
+    m_PrevTradingMask = record.m_PrevTradingMask;
+    m_PrevRaidingMask = record.m_PrevRaidingMask;
+    m_Systems.clear();
+    if (!ids)
+        return;
+    for (uint32_t id : record.m_SystemIds)
+        if (StarMapNode* node = ResolveMapNode(*ids, id, KIND_STARSYSTEM))
+            m_Systems.push_back(node->AsStarSystem());
 }
 
 int32_t TradeSector::CountFreighters(const StrategyPlayer* player) const
@@ -218,9 +305,8 @@ void TradeSector::Save(IDataStream& stream)
     stream.WriteInt("tsgridID", m_GridId);
     Vec3Serializer centre(m_Centre);
     stream.WriteObject("tsctr", &centre);
-    for (const MaskField& field : kMaskFields)
-        stream.WriteInt(field.m_Label, static_cast<int32_t>(this->*field.m_Member));
-    StreamWriteContainer(stream, "fwarn", m_TurnCounts);
+    WriteFields(stream, *this, kMaskFields);
+    StreamWriteContainer(stream, "fwarn", m_FleetWarnings);
     stream.WriteInt("tsnumsys", static_cast<int32_t>(m_Systems.size()));
     for (const IStarSystem* system : m_Systems) {
         const uint32_t id = system ? system->GetSystemID() : 0;
@@ -241,26 +327,36 @@ void TradeSector::Load(IDataStream& stream)
         SetGridId(gridId);
     Vec3Serializer centre(m_Centre);
     stream.ReadObject("tsctr", &centre);
-    for (const MaskField& field : kMaskFields) {
-        int32_t value = 0;
-        if (StreamReadInt32(stream, field.m_Label, &value))
-            this->*field.m_Member = static_cast<uint32_t>(value);
+    // Older games kept a flag here that nothing reads any more. A positional
+    // stream holds only what Save wrote.
+    if (stream.UsesLabels()) {
+        stream.SuppressMissingLabelWarning();
+        StreamReadBool(stream, "tnemy", nullptr);
     }
-    StreamReadContainer(stream, "fwarn", &m_TurnCounts);
+    ReadFields(stream, *this, kMaskFields);
+    stream.SuppressMissingLabelWarning();
+    StreamReadContainer(stream, "fwarn", &m_FleetWarnings);
 
+    const NetworkIDMap* ids = GetStrategyIDMap();
     int32_t count = 0;
     m_Systems.clear();
     ReadMemberCount(stream, "tsnumsys", count);
     for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        if (IStarSystem* system = dynamic_cast<IStarSystem*>(ReadIntFieldInto(stream, "tssys")))
-            m_Systems.push_back(system);
+        int32_t id = 0;
+        StreamReadInt32(stream, "tssys", &id);
+        StarMapNode* node = ids ? ResolveMapNode(*ids, static_cast<uint32_t>(id), KIND_STARSYSTEM) : nullptr;
+        if (node)
+            m_Systems.push_back(node->AsStarSystem());
     }
     while (!m_Fleets.empty())
         RemoveFleet(m_Fleets.back());
     ReadMemberCount(stream, "tsnumflt", count);
     for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        if (IStarFleet* fleet = dynamic_cast<IStarFleet*>(ReadIntFieldInto(stream, "tsflt")))
-            m_Fleets.push_back(fleet);
+        int32_t id = 0;
+        StreamReadInt32(stream, "tsflt", &id);
+        StarMapNode* node = ids ? ResolveMapNode(*ids, static_cast<uint32_t>(id), KIND_FLEET) : nullptr;
+        if (node)
+            m_Fleets.push_back(node->AsFleet());
     }
 }
 

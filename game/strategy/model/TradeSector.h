@@ -10,12 +10,38 @@
 #include "engine/core/Math.h"
 #include "engine/net/NetworkObject.h"
 #include "game/strategy/model/GalaxyLinks.h"
-#include "game/strategy/model/PlayerRelationRecords.h"
 
 #include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class NetworkIDMap;
+
+// How many turns in a row a sector has warned a player about its fleets. A
+// sector keeps at most one entry per player.
+class FleetWarning : public ISerializable {
+public:
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    int32_t m_PlayerId = 0; // "pid": the player's network id
+    int32_t m_Turns = 0;    // "ntrns"
+};
+
+// What the server tells a player about one sector each turn: the sensor
+// words, the six masks and the network ids of the sector's systems.
+struct TradeSectorSyncRecord {
+    uint32_t m_SensorWordA = 0;
+    uint32_t m_SensorWordB = 0;
+    uint32_t m_SecurityMask = 0;
+    uint32_t m_TradingMask = 0;
+    uint32_t m_RaidingMask = 0;
+    uint32_t m_PrevSecurityMask = 0;
+    uint32_t m_PrevTradingMask = 0;
+    uint32_t m_PrevRaidingMask = 0;
+    std::vector<uint32_t> m_SystemIds;
+};
 
 class TradeSector : public StarMapNode {
 public:
@@ -33,6 +59,8 @@ public:
     void SetGridId(int32_t gridId);
     int32_t GetGridId() const { return m_GridId; }
     const std::string& GetName() const { return m_Name; }
+    // A name given by the server; cut to the longest name a sector holds.
+    void SetName(const std::string& name);
 
     // The node's per-player masks A, B and C; false for a null player.
     bool TestPlayerMaskA(const StrategyPlayer* player) const;
@@ -51,6 +79,20 @@ public:
     void AddFleet(IStarFleet* fleet);
     // Clears the fleet's sector link and drops it, keeping the others' order.
     void RemoveFleet(IStarFleet* fleet);
+    // Drops every entry of the system, keeping the others' order.
+    void RemoveSystem(const IStarSystem* system);
+
+    // With turns above 0 the player's entry takes them (a new entry when it
+    // has none); with 0 or fewer its entry goes.
+    void SetFleetWarning(int32_t playerId, int32_t turns);
+    // The player's warning turns; 0 without an entry.
+    int32_t GetFleetWarning(int32_t playerId) const;
+
+    // The server's record of this sector for a player.
+    TradeSectorSyncRecord MakeSyncRecord() const;
+    // A client takes the server's record: sensor words, masks, and the
+    // systems whose ids the map resolves.
+    void ApplySyncRecord(const TradeSectorSyncRecord& record, const NetworkIDMap* ids);
 
     // Ships of the player's fleets here whose design is a freighter.
     int32_t CountFreighters(const StrategyPlayer* player) const;
@@ -67,7 +109,9 @@ public:
     bool IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* player) const;
 
     // "Pos", "tsgridID", "tsctr", the six masks, "fwarn", "tsnumsys"/"tssys",
-    // "tsnumflt"/"tsflt". Ids that resolve to nothing are skipped.
+    // "tsnumflt"/"tsflt". Loading also takes older streams: "tnemy" after the
+    // centre is skipped, and streams without the masks or "fwarn" keep what the
+    // sector holds. Ids that resolve to no system or fleet are skipped.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -78,7 +122,7 @@ public:
     uint32_t m_PrevSecurityMask = 0;           // "ptssec"
     uint32_t m_PrevTradingMask = 0;            // "ptsct"
     uint32_t m_PrevRaidingMask = 0;            // "ptscr"
-    std::vector<PlayerTurnCount> m_TurnCounts; // "fwarn"
+    std::vector<FleetWarning> m_FleetWarnings; // "fwarn"
     std::vector<IStarSystem*> m_Systems;       // "tssys"
     std::vector<IStarFleet*> m_Fleets;         // "tsflt"
     // The node's per-player masks (kept by the galaxy's rules, not saved here).

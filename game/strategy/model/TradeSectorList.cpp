@@ -4,9 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/StreamHelpers.h"
+#include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ModelIdFields.h"
+#include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -74,11 +76,11 @@ int32_t TradeSectorList::GetRouteStatus(const TradeRoute* route) const
 {
     if (!route)
         return TradeRoute::STATUS_NONE;
-    if (route->m_bHeldBack)
-        return route->m_bActive ? TradeRoute::STATUS_NEW : TradeRoute::STATUS_POTENTIAL;
-    if (route->m_StartTurn < 1)
+    if (route->m_bProposed)
+        return route->m_bInUse ? TradeRoute::STATUS_NEW : TradeRoute::STATUS_POTENTIAL;
+    if (route->m_ActivationTurn < 1)
         return TradeRoute::STATUS_NONE;
-    if (!route->m_bActive)
+    if (!route->m_bInUse)
         return TradeRoute::STATUS_DEAD;
     return TradeRouteIsStarting(route, GetCurrentTurn()) ? TradeRoute::STATUS_DEVELOPING
                                                          : TradeRoute::STATUS_ACTIVE;
@@ -92,13 +94,13 @@ int32_t TradeSectorList::GetRouteTurnsToGo(const TradeRoute* route) const
     const int64_t startup = g_TradeRouteStartupTurns;
     if (!TradeRouteIsStarting(route, static_cast<int32_t>(turn)))
         return 0;
-    const int64_t left = route->m_StartTurn + startup - turn;
+    const int64_t left = route->m_ActivationTurn + startup - turn;
     return static_cast<int32_t>(std::clamp<int64_t>(left, 0, std::max<int64_t>(startup, 0)));
 }
 
 int32_t TradeSectorList::GetRouteIncome(const TradeRoute* route) const
 {
-    if (!route || !route->m_bActive)
+    if (!route || !route->m_bInUse)
         return 0;
     const int64_t turn = GetCurrentTurn();
     int64_t base = 0;
@@ -126,22 +128,22 @@ int32_t TradeSectorList::GetSystemRouteIncome(const IStarSystem* system) const
     return SaturateToInt(static_cast<double>(sum));
 }
 
-void TradeSectorList::CountSystemRoutes(int32_t& outTotal, int32_t& outUnheldActive, int32_t& outActive,
+void TradeSectorList::CountSystemRoutes(int32_t& outTotal, int32_t& outActive, int32_t& outInUse,
                                         const IStarSystem* system) const
 {
     outTotal = 0;
-    outUnheldActive = 0;
     outActive = 0;
+    outInUse = 0;
     if (!system)
         return;
     for (const TradeRoute& route : m_Routes) {
         if (route.m_FromIndex != system->GetNodeIndex())
             continue;
         ++outTotal;
-        if (route.m_bActive && !route.m_bHeldBack)
-            ++outUnheldActive;
-        if (route.m_bActive)
+        if (route.IsActive())
             ++outActive;
+        if (route.m_bInUse)
+            ++outInUse;
     }
 }
 
@@ -303,35 +305,35 @@ bool TradeSectorList::IsRouteOf(const TradeRoute& route, const TradeSector* sect
 }
 
 void TradeSectorList::CountRoutes(const TradeSector* sector, const StrategyPlayer* player, int32_t& outTotal,
-                                  int32_t& outUnheldActive, int32_t& outActive) const
+                                  int32_t& outActive, int32_t& outInUse) const
 {
     outTotal = 0;
-    outUnheldActive = 0;
     outActive = 0;
+    outInUse = 0;
     for (const TradeRoute& route : m_Routes) {
         if (!IsRouteOf(route, sector, player))
             continue;
         ++outTotal;
-        if (route.m_bActive && !route.m_bHeldBack)
-            ++outUnheldActive;
-        if (route.m_bActive)
+        if (route.IsActive())
             ++outActive;
+        if (route.m_bInUse)
+            ++outInUse;
     }
 }
 
 int32_t TradeSectorList::FreightersForRoutes(const TradeSector* sector, const StrategyPlayer* player) const
 {
-    int32_t total = 0, unheld = 0, active = 0;
-    CountRoutes(sector, player, total, unheld, active);
+    int32_t total = 0, active = 0, inUse = 0;
+    CountRoutes(sector, player, total, active, inUse);
     return SaturateToInt(static_cast<double>(g_TradeRouteReqFreighters) * total);
 }
 
 int32_t TradeSectorList::FreightersForActiveRoutes(const TradeSector* sector,
                                                    const StrategyPlayer* player) const
 {
-    int32_t total = 0, unheld = 0, active = 0;
-    CountRoutes(sector, player, total, unheld, active);
-    return SaturateToInt(static_cast<double>(g_TradeRouteReqFreighters) * active);
+    int32_t total = 0, active = 0, inUse = 0;
+    CountRoutes(sector, player, total, active, inUse);
+    return SaturateToInt(static_cast<double>(g_TradeRouteReqFreighters) * inUse);
 }
 
 int32_t TradeSectorList::GetSectorRouteIncome(const TradeSector* sector, const StrategyPlayer* player) const
@@ -355,20 +357,73 @@ void TradeSectorList::RemoveRoutesOfSystem(const IStarSystem* system)
     });
 }
 
+double TradeSectorList::RouteLengthSquared(const TradeRoute& route) const
+{
+    const IStarSystem* from = SystemByIndex(route.m_FromIndex);
+    const IStarSystem* to = SystemByIndex(route.m_ToIndex);
+    return from && to ? DistanceSquared(from->GetPosition(), to->GetPosition()) : 0.0;
+}
+
+bool TradeSectorList::RouteLess(const TradeRoute& a, const TradeRoute& b) const
+{
+    if (a.m_bProposed != b.m_bProposed)
+        return !a.m_bProposed;
+    if (a.m_ActivationTurn != b.m_ActivationTurn)
+        return a.m_ActivationTurn < b.m_ActivationTurn;
+    return RouteLengthSquared(a) < RouteLengthSquared(b);
+}
+
 void TradeSectorList::SortRoutes()
 {
-    auto length = [this](const TradeRoute& route) {
-        const IStarSystem* from = SystemByIndex(route.m_FromIndex);
-        const IStarSystem* to = SystemByIndex(route.m_ToIndex);
-        return from && to ? DistanceSquared(from->GetPosition(), to->GetPosition()) : 0.0;
-    };
-    std::stable_sort(m_Routes.begin(), m_Routes.end(), [&](const TradeRoute& a, const TradeRoute& b) {
-        if (a.m_bHeldBack != b.m_bHeldBack)
-            return !a.m_bHeldBack;
-        if (a.m_StartTurn != b.m_StartTurn)
-            return a.m_StartTurn < b.m_StartTurn;
-        return length(a) > length(b);
-    });
+    std::stable_sort(m_Routes.begin(), m_Routes.end(),
+                     [this](const TradeRoute& a, const TradeRoute& b) { return RouteLess(a, b); });
+}
+
+void TradeSectorList::UpdateRoutes()
+{
+    const int32_t systemCount = m_pGame ? std::max(m_pGame->GetSystemCount(), 0) : 0;
+    std::vector<int32_t> capacity(static_cast<size_t>(systemCount), 0);
+    for (int32_t i = 0; i < systemCount; ++i)
+        capacity[static_cast<size_t>(i)] = RouteAllowance(m_pGame->GetSystemByIndex(i), 1.0f, false);
+
+    // Keep the active routes, each start system's first ones up to its room.
+    std::vector<int32_t> kept(static_cast<size_t>(systemCount), 0);
+    std::vector<TradeRoute> keptRoutes;
+    for (const TradeRoute& route : m_Routes) {
+        if (!route.IsActive() || route.m_FromIndex < 0 || route.m_FromIndex >= systemCount)
+            continue;
+        int32_t& count = kept[static_cast<size_t>(route.m_FromIndex)];
+        if (count >= capacity[static_cast<size_t>(route.m_FromIndex)])
+            continue;
+        ++count;
+        keptRoutes.push_back(route);
+    }
+    m_Routes = std::move(keptRoutes);
+
+    for (int32_t r = 0; r < systemCount; ++r) {
+        const int32_t room = capacity[static_cast<size_t>(r)] - kept[static_cast<size_t>(r)];
+        if (capacity[static_cast<size_t>(r)] <= 0 || room <= 0)
+            continue;
+        IStarSystem* from = m_pGame->GetSystemByIndex(r);
+        const StrategyPlayer* owner = from ? from->GetOwner() : nullptr;
+        std::vector<TradeRoute> candidates;
+        for (int32_t s = 0; s < systemCount; ++s) {
+            IStarSystem* to = m_pGame->GetSystemByIndex(s);
+            if (s == r || !CanTradeBetween(from, to) || FindRoute(from, to))
+                continue;
+            TradeRoute candidate;
+            candidate.m_OwnerId = PlayerId(owner);
+            candidate.m_FromIndex = r;
+            candidate.m_ToIndex = s;
+            candidates.push_back(candidate);
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [this](const TradeRoute& a, const TradeRoute& b) { return RouteLess(a, b); });
+        if (candidates.size() > static_cast<size_t>(room))
+            candidates.resize(static_cast<size_t>(room));
+        m_Routes.insert(m_Routes.end(), candidates.begin(), candidates.end());
+    }
+    SortRoutes();
 }
 
 int32_t TradeSectorList::RouteAllowance(const IStarSystem* system, float tradeValue,
@@ -417,8 +472,8 @@ void TradeSectorList::ActivateRoutes()
             for (TradeRoute& route : m_Routes) {
                 if (route.m_FromIndex != index)
                     continue;
-                route.m_bActive = given < allowed;
-                if (route.m_bActive)
+                route.m_bInUse = given < allowed;
+                if (route.m_bInUse)
                     ++given;
             }
         }
@@ -438,7 +493,7 @@ void TradeSectorList::AssignFreighters(const TradeSector* sector, const Strategy
         for (TradeRoute& route : m_Routes) {
             if (left == 0)
                 break;
-            if (!route.m_bActive || !IsRouteOf(route, sector, player))
+            if (!route.m_bInUse || !IsRouteOf(route, sector, player))
                 continue;
             ++route.m_Freighters;
             --left;
@@ -589,6 +644,86 @@ void TradeSectorList::Clear()
     m_SystemTable.shrink_to_fit();
 }
 
+NetworkIDMap* TradeSectorList::GetIDMap() const
+{
+    NetworkIDMap* ids = m_pGame ? m_pGame->GetNetworkIDMap() : nullptr;
+    return ids ? ids : GetStrategyIDMap();
+}
+
+TradeSector* TradeSectorList::FindOrCreateSector(uint32_t id) const
+{
+    const NetworkIDMap* ids = GetIDMap();
+    if (id == 0 || !ids)
+        return nullptr;
+    if (StarMapNode* node = ResolveMapNode(*ids, id, StarMapNode::KIND_LOCATION))
+        return dynamic_cast<TradeSector*>(node);
+    // An id that names another object is never handed out a second time.
+    if (ids->Find(id) || !m_pGame)
+        return nullptr;
+    return m_pGame->CreateTradeSector(id);
+}
+
+void TradeSectorList::DropRoutesOutsideSystemTable(std::vector<TradeRoute>& routes, const char* caller) const
+{
+    const int32_t systemCount = m_pGame ? m_pGame->GetSystemCount() : 0;
+    std::erase_if(routes, [&](const TradeRoute& route) {
+        const bool inside = route.m_FromIndex >= 0 && route.m_FromIndex < systemCount &&
+                            route.m_ToIndex >= 0 && route.m_ToIndex < systemCount;
+        if (!inside)
+            LogWarning("%s: dropping the route from system %d to system %d, the game has %d systems\n",
+                       caller, route.m_FromIndex, route.m_ToIndex, systemCount);
+        return !inside;
+    });
+}
+
+void TradeSectorList::RemoveSystem(const IStarSystem* system)
+{
+    if (!system)
+        return;
+    RemoveRoutesOfSystem(system);
+    // Every sector lets go: a system listed twice must not stay behind in one.
+    for (TradeSector* sector : m_Sectors)
+        if (sector)
+            sector->RemoveSystem(system);
+    RebuildIndex();
+}
+
+void TradeSectorList::ApplySectorCreation(const TradeSectorCreationRecord& record)
+{
+    m_SectorSize = record.m_SectorSize;
+    for (const TradeSectorCreationEntry& entry : record.m_Sectors) {
+        TradeSector* sector = FindOrCreateSector(entry.m_SectorId);
+        if (!sector) {
+            LogWarning("TradeSectorList::ApplySectorCreation: no trade sector for id %08x\n",
+                       entry.m_SectorId);
+            continue;
+        }
+        // A record that comes twice names each sector once in the list.
+        if (std::find(m_Sectors.begin(), m_Sectors.end(), sector) == m_Sectors.end())
+            m_Sectors.push_back(sector);
+        sector->SetGridId(entry.m_GridId);
+        sector->SetName(entry.m_Name);
+        sector->m_Position = entry.m_Position;
+        sector->m_Centre = entry.m_Centre;
+    }
+    RebuildIndex();
+}
+
+void TradeSectorList::ApplySectorUpdate(const TradeSectorUpdateRecord& record)
+{
+    const NetworkIDMap* ids = GetIDMap();
+    for (const TradeSectorUpdateEntry& entry : record.m_Sectors) {
+        StarMapNode* node =
+            ids ? ResolveMapNode(*ids, entry.m_SectorId, StarMapNode::KIND_LOCATION) : nullptr;
+        if (TradeSector* sector = dynamic_cast<TradeSector*>(node))
+            sector->ApplySyncRecord(entry.m_Sync, ids);
+    }
+    SetTradeRange(record.m_PlayerIndex, record.m_TradeValue);
+    m_Routes = record.m_Routes;
+    DropRoutesOutsideSystemTable(m_Routes, "TradeSectorList::ApplySectorUpdate");
+    RebuildIndex();
+}
+
 void TradeSectorList::Save(IDataStream& stream)
 {
     const auto sectors = std::count_if(m_Sectors.begin(), m_Sectors.end(), [](TradeSector* s) { return s; });
@@ -604,13 +739,13 @@ void TradeSectorList::Save(IDataStream& stream)
     // A labelled stream reads routes until one is missing; a positional one
     // cannot tell where they end, so it carries their count.
     if (!stream.UsesLabels()) {
-        int32_t active = 0;
+        int32_t inUse = 0;
         for (const TradeRoute& route : m_Routes)
-            active += route.m_bActive ? 1 : 0;
-        stream.WriteInt(nullptr, active);
+            inUse += route.m_bInUse ? 1 : 0;
+        stream.WriteInt(nullptr, inUse);
     }
     for (TradeRoute& route : m_Routes)
-        if (route.m_bActive)
+        if (route.m_bInUse)
             stream.WriteObject("rt", &route);
 }
 
@@ -623,50 +758,66 @@ void TradeSectorList::Load(IDataStream& stream)
         stream.MarkFailed();
         return;
     }
-    m_Sectors.clear();
+    // The list changes only when the whole stream was read.
+    std::vector<TradeSector*> sectors;
     for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        uint32_t id = 0;
-        TradeSector* sector = dynamic_cast<TradeSector*>(ReadIntFieldInto(stream, "TradeID", &id));
-        if (!sector && id != 0 && m_pGame)
-            sector = m_pGame->CreateTradeSector(id);
+        if (m_pGame)
+            m_pGame->RedrawLoadingScreen();
+        int32_t id = 0;
+        StreamReadInt32(stream, "TradeID", &id);
+        // Unknown sectors are left out: the rules walk the list and expect
+        // every entry to be a sector.
+        TradeSector* sector = FindOrCreateSector(static_cast<uint32_t>(id));
         if (!sector) {
-            LogWarning("TradeSectorList::Load: no trade sector for id %08x\n", id);
+            LogWarning("TradeSectorList::Load: no trade sector for id %08x\n", static_cast<uint32_t>(id));
             stream.ReadObject("Trade", nullptr);
             continue;
         }
         stream.ReadObject("Trade", sector);
-        m_Sectors.push_back(sector);
+        sectors.push_back(sector);
     }
-    StreamReadFloat(stream, "SctSize", &m_SectorSize);
+    float sectorSize = m_SectorSize;
+    StreamReadFloat(stream, "SctSize", &sectorSize);
 
-    m_Routes.clear();
+    std::vector<TradeRoute> routes;
     if (stream.UsesLabels()) {
+        // Older games kept their routes in one container before any "rt".
+        stream.SuppressMissingLabelWarning();
+        StreamReadContainer(stream, "routes", &routes);
         for (;;) {
             TradeRoute route;
             stream.SuppressMissingLabelWarning();
-            if (!stream.ReadObject("rt", &route) || stream.HasFailed())
+            if (stream.HasFailed() || !stream.ReadObject("rt", &route) || stream.HasFailed())
                 break;
-            if (m_Routes.size() >= static_cast<size_t>(kMaxRoutes)) {
+            if (routes.size() >= static_cast<size_t>(kMaxRoutes)) {
                 LogWarning("TradeSectorList::Load: more than %d routes\n", kMaxRoutes);
                 stream.MarkFailed();
                 break;
             }
-            m_Routes.push_back(route);
+            routes.push_back(route);
         }
     } else {
-        int32_t routes = 0;
-        StreamReadInt32(stream, nullptr, &routes);
-        if (routes < 0 || routes > kMaxRoutes) {
-            LogWarning("TradeSectorList::Load: bad route count %d\n", routes);
+        int32_t routeCount = 0;
+        StreamReadInt32(stream, nullptr, &routeCount);
+        if (routeCount < 0 || routeCount > kMaxRoutes) {
+            LogWarning("TradeSectorList::Load: bad route count %d\n", routeCount);
             stream.MarkFailed();
-            routes = 0;
+            routeCount = 0;
         }
-        for (int32_t i = 0; i < routes && !stream.HasFailed(); ++i) {
+        for (int32_t i = 0; i < routeCount && !stream.HasFailed(); ++i) {
             TradeRoute route;
             if (!stream.ReadObject(nullptr, &route))
                 break;
-            m_Routes.push_back(route);
+            routes.push_back(route);
         }
     }
+    if (stream.HasFailed()) {
+        LogWarning("TradeSectorList::Load: the trade sectors end early\n");
+        return;
+    }
+    DropRoutesOutsideSystemTable(routes, "TradeSectorList::Load");
+    m_Sectors = std::move(sectors);
+    m_SectorSize = sectorSize;
+    m_Routes = std::move(routes);
     RebuildIndex();
 }

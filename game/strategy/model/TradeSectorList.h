@@ -14,15 +14,44 @@
 #include "engine/core/ISerializable.h"
 #include "engine/core/Math.h"
 #include "game/strategy/model/TradeRoute.h"
+#include "game/strategy/model/TradeSector.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class IStarFleet;
 class IStarSystem;
 class ITradeGame;
+class NetworkIDMap;
 class StrategyPlayer;
-class TradeSector;
+
+// What a client learns of the sectors once: the grid's size and, per sector,
+// its id, name, grid id, map position and centre.
+struct TradeSectorCreationEntry {
+    uint32_t m_SectorId = 0;
+    std::string m_Name;
+    int32_t m_GridId = -1;
+    Vec3 m_Position;
+    Vec3 m_Centre;
+};
+struct TradeSectorCreationRecord {
+    float m_SectorSize = 0.0f;
+    std::vector<TradeSectorCreationEntry> m_Sectors;
+};
+
+// What a client learns of the sectors each turn: per sector its id and sync
+// record, the player's own trade value and the routes.
+struct TradeSectorUpdateEntry {
+    uint32_t m_SectorId = 0;
+    TradeSectorSyncRecord m_Sync;
+};
+struct TradeSectorUpdateRecord {
+    int32_t m_PlayerIndex = -1;
+    float m_TradeValue = 0.0f;
+    std::vector<TradeSectorUpdateEntry> m_Sectors;
+    std::vector<TradeRoute> m_Routes;
+};
 
 // One cell of the sector grid: its key (TradeSectorList::CellOf) and the
 // sector built for it.
@@ -51,7 +80,9 @@ public:
     int32_t GetRouteIncome(const TradeRoute* route) const;
     // Over the routes that start at the system; 0 for no system.
     int32_t GetSystemRouteIncome(const IStarSystem* system) const;
-    void CountSystemRoutes(int32_t& outTotal, int32_t& outUnheldActive, int32_t& outActive,
+    // Over the routes that start at the system: all, the active ones (in use
+    // and not proposed) and those in use.
+    void CountSystemRoutes(int32_t& outTotal, int32_t& outActive, int32_t& outInUse,
                            const IStarSystem* system) const;
     int32_t GetRouteCount() const { return static_cast<int32_t>(m_Routes.size()); }
     TradeRoute* GetRoute(int32_t index);
@@ -78,6 +109,9 @@ public:
     // Refills the table from star system index to sector from the sectors'
     // system lists (a system in two sectors gets the later one).
     void RebuildIndex();
+    // The system leaves the game: its routes, both ways, and its place in the
+    // sectors go, and the index is rebuilt.
+    void RemoveSystem(const IStarSystem* system);
 
     // Routes.
     IStarSystem* GetRouteFromSystem(const TradeRoute* route, const std::vector<IStarSystem*>& systems) const;
@@ -85,23 +119,30 @@ public:
     // or there is none.
     TradeRoute* FindRoute(const IStarSystem* from, const IStarSystem* to);
     void AddRoute(const TradeRoute& route) { m_Routes.push_back(route); }
+    // Over the player's routes that start in the sector: all, the active ones
+    // (in use and not proposed) and those in use.
     void CountRoutes(const TradeSector* sector, const StrategyPlayer* player, int32_t& outTotal,
-                     int32_t& outUnheldActive, int32_t& outActive) const;
+                     int32_t& outActive, int32_t& outInUse) const;
     int32_t FreightersForRoutes(const TradeSector* sector, const StrategyPlayer* player) const;
     int32_t FreightersForActiveRoutes(const TradeSector* sector, const StrategyPlayer* player) const;
     int32_t GetSectorRouteIncome(const TradeSector* sector, const StrategyPlayer* player) const;
     void RemoveRoutesOfSystem(const IStarSystem* system);
-    // Routes not held back first, then the older, then those whose systems lie
-    // farther apart; equal routes keep their order.
+    // The route order: routes no longer proposed first, then the earlier
+    // activated, then those whose systems lie closer together.
+    bool RouteLess(const TradeRoute& a, const TradeRoute& b) const;
+    // Sorts the routes in route order; equal routes keep their order.
     void SortRoutes();
+    // Keeps the active routes each system may still run, then proposes, for
+    // each system with free room, its nearest new partners it may trade with.
+    void UpdateRoutes();
 
     // How many routes the system may run: by population, by trade value and,
     // with limit, by the owner's freighters in the sector.
     int32_t RouteAllowance(const IStarSystem* system, float tradeValue, bool limitByFreighters) const;
-    // In every sector, each system's first allowed routes become active and
-    // the rest inactive, in route order.
+    // In every sector, each system's first allowed routes are put in use and
+    // the rest taken out of use, in route order.
     void ActivateRoutes();
-    // Deals the player's freighters in the sector to its active routes there,
+    // Deals the player's freighters in the sector to its routes in use there,
     // one at a time in route order.
     void AssignFreighters(const TradeSector* sector, const StrategyPlayer* player);
     void AssignAllFreighters(const StrategyPlayer* player);
@@ -120,8 +161,16 @@ public:
     // Takes every sector out of the game and empties the lists.
     void Clear();
 
+    // A client's copy of the sectors, from the server's records. Sectors the
+    // client does not know yet are made by the game.
+    void ApplySectorCreation(const TradeSectorCreationRecord& record);
+    void ApplySectorUpdate(const TradeSectorUpdateRecord& record);
+
     // "NumTradeSectors", per sector "TradeID" and "Trade"; "SctSize"; one "rt"
-    // per active route. A positional stream carries the route count first.
+    // per route in use. A positional stream carries the route count first.
+    // Loading also takes the older "routes" object before the "rt" objects;
+    // sectors whose id names something else and routes whose systems lie
+    // outside the game's table are left out with a log line.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -135,6 +184,16 @@ private:
     int32_t GetCurrentTurn() const;
     IStarSystem* SystemByIndex(int32_t index) const;
     bool IsRouteOf(const TradeRoute& route, const TradeSector* sector, const StrategyPlayer* player) const;
+    // The squared distance between the route's systems; 0 when one is missing.
+    double RouteLengthSquared(const TradeRoute& route) const;
+    // The game's id map, or the one set for loading.
+    NetworkIDMap* GetIDMap() const;
+    // The sector of the id; a new one from the game when nothing has the id
+    // yet; null when the id names something else.
+    TradeSector* FindOrCreateSector(uint32_t id) const;
+    // Drops (with a log line naming the caller) routes whose ends lie outside
+    // the game's system table.
+    void DropRoutesOutsideSystemTable(std::vector<TradeRoute>& routes, const char* caller) const;
     // A uniform value in [0, 1) from the game's random source (one draw).
     double DrawUnit() const;
 

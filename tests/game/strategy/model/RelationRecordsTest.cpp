@@ -40,8 +40,8 @@ TEST(RelationRecords, DefaultsAndSavedForms)
     design.m_FirstTurn = 4;
     design.m_OwnerId = 17;
     TradeRoute route;
-    route.m_StartTurn = 6;
-    route.m_bHeldBack = true;
+    route.m_ActivationTurn = 6;
+    route.m_bProposed = true;
 
     for (auto kind : kAllStreams) {
         SCOPED_TRACE(modeltest::StreamName(kind));
@@ -64,9 +64,9 @@ TEST(RelationRecords, DefaultsAndSavedForms)
         modeltest::ChildHolder from(route);
         modeltest::ChildHolder to(route2);
         modeltest::RoundTrip(kind, from, to);
-        EXPECT_EQ(route2.m_StartTurn, 6);
-        EXPECT_TRUE(route2.m_bActive);
-        EXPECT_FALSE(route2.m_bHeldBack);
+        EXPECT_EQ(route2.m_ActivationTurn, 6);
+        EXPECT_TRUE(route2.m_bInUse);
+        EXPECT_FALSE(route2.m_bProposed);
     }
 }
 

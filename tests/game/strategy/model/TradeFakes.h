@@ -75,6 +75,8 @@ public:
         m_Ids.Remove(sector);
         std::erase_if(m_Sectors, [sector](const auto& owned) { return owned.get() == sector; });
     }
+    NetworkIDMap* GetNetworkIDMap() const override { return const_cast<NetworkIDMap*>(&m_Ids); }
+    void RedrawLoadingScreen() override { ++m_Redraws; }
 
     TestPlayer* AddPlayer(int32_t index)
     {
@@ -136,6 +138,7 @@ public:
     }
 
     int32_t m_Turn = 1;
+    int32_t m_Redraws = 0;
     double m_GameFactor = 1.0;
     RandomSource m_Random;
     NetworkIDMap m_Ids;

@@ -53,14 +53,16 @@ protected:
         return system;
     }
 
-    TradeRoute MakeRoute(int32_t from, int32_t to, int32_t startTurn, bool active = true)
+    // A route no longer proposed, activated on the given turn.
+    TradeRoute MakeRoute(int32_t from, int32_t to, int32_t activationTurn, bool inUse = true)
     {
         TradeRoute route;
         route.m_OwnerId = static_cast<int32_t>(m_pOwner->GetID());
         route.m_FromIndex = from;
         route.m_ToIndex = to;
-        route.m_StartTurn = startTurn;
-        route.m_bActive = active;
+        route.m_ActivationTurn = activationTurn;
+        route.m_bProposed = false;
+        route.m_bInUse = inUse;
         return route;
     }
 
@@ -88,10 +90,10 @@ TEST_F(TradeTest, EstablishedRouteIncomeFollowsItsFreighters)
     first.m_Freighters = 2;
     EXPECT_EQ(m_List.GetRouteIncome(&first), 10000);
     EXPECT_EQ(m_List.GetRouteStatus(&first), TradeRoute::STATUS_ACTIVE);
-    // Inactive routes earn nothing; the owner's income factor scales the rest.
-    first.m_bActive = false;
+    // Routes out of use earn nothing; the owner's income factor scales the rest.
+    first.m_bInUse = false;
     EXPECT_EQ(m_List.GetRouteIncome(&first), 0);
-    first.m_bActive = true;
+    first.m_bInUse = true;
     m_pOwner->SetIncomeModifier(1.5f);
     m_Game.m_GameFactor = 0.5;
     EXPECT_EQ(m_List.GetRouteIncome(&first), 7500);
@@ -121,16 +123,16 @@ TEST_F(TradeTest, StartingRouteStatusTurnsToGoAndIncome)
     g_TradeRouteStartupIncome = 0;
 }
 
-TEST_F(TradeTest, StatusOfHeldBackDeadAndMissingRoutes)
+TEST_F(TradeTest, StatusOfProposedDeadAndMissingRoutes)
 {
     m_Game.m_Turn = 30;
     EXPECT_EQ(m_List.GetRouteStatus(nullptr), TradeRoute::STATUS_NONE);
     for (int32_t start : {-5, 0, 3, 29}) {
-        TradeRoute held = MakeRoute(0, 1, start);
-        held.m_bHeldBack = true;
-        EXPECT_EQ(m_List.GetRouteStatus(&held), TradeRoute::STATUS_NEW) << start;
-        held.m_bActive = false;
-        EXPECT_EQ(m_List.GetRouteStatus(&held), TradeRoute::STATUS_POTENTIAL) << start;
+        TradeRoute proposed = MakeRoute(0, 1, start);
+        proposed.m_bProposed = true;
+        EXPECT_EQ(m_List.GetRouteStatus(&proposed), TradeRoute::STATUS_NEW) << start;
+        proposed.m_bInUse = false;
+        EXPECT_EQ(m_List.GetRouteStatus(&proposed), TradeRoute::STATUS_POTENTIAL) << start;
     }
     EXPECT_EQ(m_List.GetRouteStatus(&Temp(MakeRoute(0, 1, 0))), TradeRoute::STATUS_NONE);
     EXPECT_EQ(m_List.GetRouteStatus(&Temp(MakeRoute(0, 1, 5, false))), TradeRoute::STATUS_DEAD);
@@ -218,47 +220,48 @@ TEST_F(TradeTest, ActivationAndFreightersFollowRouteOrder)
         m_List.AddRoute(MakeRoute(0, 1, to, false));
     m_pSector->AddFleet(m_Game.AddFreighters(m_pOwner, 7));
     m_List.ActivateRoutes();
-    EXPECT_TRUE(m_List.m_Routes[0].m_bActive);
-    EXPECT_TRUE(m_List.m_Routes[2].m_bActive);
-    EXPECT_FALSE(m_List.m_Routes[3].m_bActive);
+    EXPECT_TRUE(m_List.m_Routes[0].m_bInUse);
+    EXPECT_TRUE(m_List.m_Routes[2].m_bInUse);
+    EXPECT_FALSE(m_List.m_Routes[3].m_bInUse);
     m_List.AssignAllFreighters(m_pOwner);
     EXPECT_EQ(m_List.m_Routes[0].m_Freighters, 3);
     EXPECT_EQ(m_List.m_Routes[1].m_Freighters, 2);
     EXPECT_EQ(m_List.m_Routes[2].m_Freighters, 2);
     EXPECT_EQ(m_List.m_Routes[3].m_Freighters, 0);
 
-    int32_t total = 0, unheld = 0, active = 0;
-    m_List.m_Routes[1].m_bHeldBack = true;
-    m_List.CountRoutes(m_pSector, m_pOwner, total, unheld, active);
+    int32_t total = 0, active = 0, inUse = 0;
+    m_List.m_Routes[1].m_bProposed = true;
+    m_List.CountRoutes(m_pSector, m_pOwner, total, active, inUse);
     EXPECT_EQ(total, 4);
-    EXPECT_EQ(unheld, 2);
-    EXPECT_EQ(active, 3);
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(inUse, 3);
     EXPECT_EQ(m_List.FreightersForRoutes(m_pSector, m_pOwner), 20);
     EXPECT_EQ(m_List.FreightersForActiveRoutes(m_pSector, m_pOwner), 15);
-    m_List.CountSystemRoutes(total, unheld, active, home);
+    m_List.CountSystemRoutes(total, active, inUse, home);
     EXPECT_EQ(total, 4);
-    EXPECT_EQ(active, 3);
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(inUse, 3);
 }
 
-TEST_F(TradeTest, SortIsStableByHeldBackStartAndLength)
+TEST_F(TradeTest, SortIsStableByProposedActivationAndShorterLength)
 {
     for (int32_t i = 0; i < 4; ++i)
         AddOwnedSystem(Vec3(static_cast<float>(i * i), 0, 0));
-    TradeRoute held = MakeRoute(0, 1, 1);
-    held.m_bHeldBack = true;
-    m_List.AddRoute(held);
+    TradeRoute proposed = MakeRoute(0, 1, 1);
+    proposed.m_bProposed = true;
+    m_List.AddRoute(proposed);
     m_List.AddRoute(MakeRoute(0, 1, 5)); // short
     m_List.AddRoute(MakeRoute(0, 3, 5)); // long
     m_List.AddRoute(MakeRoute(1, 2, 2));
     m_List.AddRoute(MakeRoute(2, 1, 2)); // equal to the one before
     m_List.SortRoutes();
     const int32_t expectedFrom[] = {1, 2, 0, 0, 0};
-    const int32_t expectedTo[] = {2, 1, 3, 1, 1};
+    const int32_t expectedTo[] = {2, 1, 1, 3, 1};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(m_List.m_Routes[i].m_FromIndex, expectedFrom[i]) << i;
         EXPECT_EQ(m_List.m_Routes[i].m_ToIndex, expectedTo[i]) << i;
     }
-    EXPECT_TRUE(m_List.m_Routes[4].m_bHeldBack);
+    EXPECT_TRUE(m_List.m_Routes[4].m_bProposed);
     m_List.RemoveRoutesOfSystem(m_Game.m_Systems[1].get());
     EXPECT_EQ(m_List.GetRouteCount(), 1);
     EXPECT_EQ(m_List.FindRoute(m_Game.m_Systems[0].get(), m_Game.m_Systems[3].get()), &m_List.m_Routes[0]);
@@ -421,8 +424,7 @@ TEST_F(TradeTest, SavedFormKeepsOnlyActiveRoutes)
     m_List.m_SectorSize = 25.0f;
     modeltest::FakeSystem* system = AddOwnedSystem(Vec3(1, 2, 3));
     m_pSector->SetGridId(12);
-    m_pSector->m_TurnCounts.push_back(PlayerTurnCount());
-    m_pSector->m_TurnCounts[0].m_Turns = 4;
+    m_pSector->SetFleetWarning(7, 4);
     FakeFleet* fleet = m_Game.AddFleet(m_pOwner, {});
     m_pSector->AddFleet(fleet);
     m_List.AddRoute(MakeRoute(0, 0, 7));
@@ -439,15 +441,15 @@ TEST_F(TradeTest, SavedFormKeepsOnlyActiveRoutes)
         EXPECT_EQ(loaded.GetSector(0), m_pSector);
         EXPECT_EQ(loaded.m_SectorSize, 25.0f);
         ASSERT_EQ(loaded.GetRouteCount(), 1);
-        EXPECT_EQ(loaded.m_Routes[0].m_StartTurn, 7);
-        EXPECT_TRUE(loaded.m_Routes[0].m_bActive);
+        EXPECT_EQ(loaded.m_Routes[0].m_ActivationTurn, 7);
+        EXPECT_TRUE(loaded.m_Routes[0].IsActive());
         EXPECT_EQ(loaded.m_Routes[0].m_Freighters, 0);
         EXPECT_EQ(loaded.GetSectorOfSystem(system), m_pSector);
         EXPECT_EQ(m_pSector->GetGridId(), 12);
         ASSERT_EQ(m_pSector->GetFleetCount(), 1);
         EXPECT_EQ(m_pSector->GetFleet(0), fleet);
-        ASSERT_EQ(m_pSector->m_TurnCounts.size(), 1u);
-        EXPECT_EQ(m_pSector->m_TurnCounts[0].m_Turns, 4);
+        ASSERT_EQ(m_pSector->m_FleetWarnings.size(), 1u);
+        EXPECT_EQ(m_pSector->GetFleetWarning(7), 4);
     }
 
     // A sector id the game does not know yet is made by the game.
@@ -475,8 +477,265 @@ TEST_F(TradeTest, LoadRefusesAbsurdCountsAndDropsOlderRouteValue)
     TradeRoute route;
     modeltest::LoadText(route, "TXT\ntro 5\ntrfr 1\ntrto 2\ntrtc 3\nfrnd 9\n");
     EXPECT_EQ(route.m_ToIndex, 2);
-    EXPECT_TRUE(route.m_bActive);
-    EXPECT_FALSE(route.m_bHeldBack);
+    EXPECT_TRUE(route.IsActive());
+}
+
+TEST_F(TradeTest, OnlyRoutesInUseAreSavedAndLoadActive)
+{
+    qvtest::ScopedTempDir dir;
+    AddOwnedSystem(Vec3());
+    AddOwnedSystem(Vec3(3, 0, 0));
+    m_List.AddRoute(MakeRoute(0, 1, 4));
+    TradeRoute proposed = MakeRoute(1, 0, -1, false);
+    proposed.m_bProposed = true;
+    m_List.AddRoute(proposed);
+
+    const std::string text = modeltest::SaveText(m_List);
+    size_t saved = 0;
+    for (size_t at = text.find("\nrt"); at != std::string::npos; at = text.find("\nrt", at + 1))
+        ++saved;
+    EXPECT_EQ(saved, 1u);
+    TradeSectorList loaded(&m_Game);
+    modeltest::LoadText(loaded, text);
+    ASSERT_EQ(loaded.GetRouteCount(), 1);
+    EXPECT_TRUE(loaded.m_Routes[0].IsActive());
+    EXPECT_EQ(loaded.m_Routes[0].m_FromIndex, 0);
+}
+
+TEST_F(TradeTest, OlderSavedFormsLoadQuietly)
+{
+    modeltest::FakeSystem* system = AddOwnedSystem(Vec3());
+    AddOwnedSystem(Vec3(3, 0, 0));
+    const std::string id = std::to_string(m_pSector->GetID());
+    const std::string sys = std::to_string(system->GetID());
+    // A sector with "tnemy" and without masks or "fwarn"; routes in the
+    // "routes" container before one "rt".
+    const std::string text =
+        "TXT\nNumTradeSectors 1\nTradeID " + id +
+        "\nTrade\nBEGIN\nPos\nBEGIN\n0\n0\n0\nEND\ntsgridID 3\ntsctr\nBEGIN\n1\n2\n3\nEND\ntnemy "
+        "TRUE\ntsnumsys 1\ntssys " +
+        sys +
+        "\ntsnumflt 0\nEND\nSctSize 12\nroutes\nBEGIN\n2\nBEGIN\ntro 1\ntrfr 0\ntrto 1\ntrtc "
+        "5\nEND\nBEGIN\ntro "
+        "1\ntrfr 1\ntrto 0\ntrtc 6\nfrnd 2\nEND\nEND\nrt\nBEGIN\ntro 1\ntrfr 0\ntrto 1\ntrtc 9\nEND\n";
+    m_pSector->m_SecurityMask = 0x5;
+    m_pSector->SetFleetWarning(3, 2);
+    TradeSectorList loaded(&m_Game);
+    std::string err;
+    {
+        modeltest::LogCapture log;
+        modeltest::LoadText(loaded, text);
+        err = log.Err();
+    }
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(loaded.GetSectorCount(), 1);
+    EXPECT_EQ(m_pSector->GetGridId(), 3);
+    EXPECT_EQ(m_pSector->m_Centre.z, 3.0f);
+    EXPECT_EQ(m_pSector->m_SecurityMask, 0x5u);
+    EXPECT_EQ(m_pSector->GetFleetWarning(3), 2);
+    EXPECT_EQ(loaded.GetSectorOfSystem(system), m_pSector);
+    EXPECT_EQ(loaded.m_SectorSize, 12.0f);
+    ASSERT_EQ(loaded.GetRouteCount(), 3);
+    const int32_t turns[] = {5, 6, 9};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(loaded.m_Routes[i].m_ActivationTurn, turns[i]);
+        EXPECT_TRUE(loaded.m_Routes[i].IsActive());
+    }
+    EXPECT_EQ(m_Game.m_Redraws, 1);
+}
+
+// Sectors whose ids name nothing usable stay out of the list (the rules walk
+// it), and routes must lie within the game's systems.
+TEST_F(TradeTest, LoadLeavesOutForeignSectorIdsAndStrayRoutes)
+{
+    modeltest::FakeSystem* system = AddOwnedSystem(Vec3());
+    const std::string text =
+        "TXT\nNumTradeSectors 3\nTradeID " + std::to_string(system->GetID()) +
+        "\nTrade\nBEGIN\ntsgridID 8\nEND\nTradeID 0\nTrade\nBEGIN\nEND\nTradeID " +
+        std::to_string(m_pSector->GetID()) +
+        "\nTrade\nBEGIN\ntsgridID 4\nEND\nSctSize 5\nrt\nBEGIN\ntro 1\ntrfr 0\ntrto 0\ntrtc 2\nEND\nrt\nBEGIN"
+        "\ntro 1\ntrfr 0\ntrto 7\ntrtc 2\nEND\nrt\nBEGIN\ntro 1\ntrfr -1\ntrto 0\ntrtc 2\nEND\n";
+    TradeSectorList loaded(&m_Game);
+    std::string err;
+    {
+        modeltest::LogCapture log;
+        modeltest::LoadText(loaded, text);
+        err = log.Err();
+    }
+    ASSERT_EQ(loaded.GetSectorCount(), 1);
+    EXPECT_EQ(loaded.GetSector(0), m_pSector);
+    EXPECT_EQ(m_pSector->GetGridId(), 4);
+    EXPECT_EQ(m_Game.m_Sectors.size(), 1u); // nothing made under the system's id
+    ASSERT_EQ(loaded.GetRouteCount(), 1);
+    EXPECT_EQ(loaded.m_Routes[0].m_ToIndex, 0);
+    EXPECT_NE(err.find("TradeSectorList::Load: no trade sector for id"), std::string::npos);
+    EXPECT_NE(err.find("TradeSectorList::Load: dropping the route from system 0 to system 7, the game has 1 "
+                       "systems"),
+              std::string::npos);
+    EXPECT_NE(err.find("from system -1 to system 0"), std::string::npos);
+
+    // A stream that ends inside the routes leaves the list as it was.
+    TextFileStream in;
+    const std::string cut = "TXT\nNumTradeSectors 0\nSctSize 9\nrt\nBEGIN\ntro 1\n";
+    ASSERT_TRUE(in.OpenReadBuffer(cut.data(), cut.size()));
+    {
+        modeltest::LogCapture log;
+        loaded.Load(in);
+        err = log.Err();
+    }
+    EXPECT_NE(err.find("TradeSectorList::Load: the trade sectors end early"), std::string::npos);
+    EXPECT_EQ(loaded.GetSectorCount(), 1);
+    EXPECT_EQ(loaded.m_SectorSize, 5.0f);
+}
+
+TEST_F(TradeTest, PruningKeepsEachSystemsFirstActiveRoutesUpToItsRoom)
+{
+    // c = 2 for system 0 (by defence rating), room for the others.
+    modeltest::FakeSystem* home = AddOwnedSystem(Vec3());
+    home->m_DefenseRating = 3200.0f;
+    for (int32_t i = 1; i <= 3; ++i)
+        AddOwnedSystem(Vec3(static_cast<float>(i), 0, 0));
+    ASSERT_EQ(m_List.RouteAllowance(home, 1.0f, false), 2);
+    m_List.AddRoute(MakeRoute(0, 1, 5));
+    m_List.AddRoute(MakeRoute(0, 3, 2));
+    m_List.AddRoute(MakeRoute(0, 2, 3));
+    TradeRoute proposed = MakeRoute(1, 2, -1);
+    proposed.m_bProposed = true;
+    m_List.AddRoute(proposed);
+    m_List.AddRoute(MakeRoute(2, 3, 1, false));
+    m_List.SortRoutes();
+    m_List.UpdateRoutes(); // trading is closed (mask A): nothing new
+    ASSERT_EQ(m_List.GetRouteCount(), 2);
+    EXPECT_EQ(m_List.m_Routes[0].m_ToIndex, 3);
+    EXPECT_EQ(m_List.m_Routes[1].m_ToIndex, 2);
+}
+
+TEST_F(TradeTest, UpdateProposesTheNearestPartnersForFreeRoom)
+{
+    m_pSector->m_PlayerMaskA = m_pOwner->GetPlayerBit();
+    m_List.SetTradeRange(0, 100.0f);
+    modeltest::FakeSystem* home = AddOwnedSystem(Vec3());
+    home->m_DefenseRating = 1600.0f; // one route
+    AddOwnedSystem(Vec3(5, 0, 0));
+    AddOwnedSystem(Vec3(0, 3, 0));
+    for (int32_t i = 1; i <= 2; ++i)
+        m_Game.m_Systems[static_cast<size_t>(i)]->m_DefenseRating = 0.0f; // no room
+    m_List.UpdateRoutes();
+    ASSERT_EQ(m_List.GetRouteCount(), 1);
+    const TradeRoute& route = m_List.m_Routes[0];
+    EXPECT_EQ(route.m_FromIndex, 0);
+    EXPECT_EQ(route.m_ToIndex, 2);
+    EXPECT_EQ(route.m_OwnerId, static_cast<int32_t>(m_pOwner->GetID()));
+    EXPECT_EQ(route.m_ActivationTurn, -1);
+    EXPECT_TRUE(route.m_bProposed);
+    EXPECT_FALSE(route.m_bInUse);
+    // A proposal lives until the next update, which makes it again; an active
+    // route fills the room.
+    m_List.UpdateRoutes();
+    ASSERT_EQ(m_List.GetRouteCount(), 1);
+    EXPECT_EQ(m_List.m_Routes[0].m_ToIndex, 2);
+    m_List.m_Routes[0] = MakeRoute(0, 1, 3);
+    m_List.UpdateRoutes();
+    ASSERT_EQ(m_List.GetRouteCount(), 1);
+    EXPECT_TRUE(m_List.m_Routes[0].IsActive());
+    EXPECT_EQ(m_List.m_Routes[0].m_ToIndex, 1);
+}
+
+TEST_F(TradeTest, RemovingASystemDropsItsRoutesBothWaysAndItsPlace)
+{
+    modeltest::FakeSystem* a = AddOwnedSystem(Vec3());
+    modeltest::FakeSystem* b = AddOwnedSystem(Vec3(1, 0, 0));
+    AddOwnedSystem(Vec3(2, 0, 0));
+    TradeSector* other = m_Game.AddSector(m_List, Vec3(9, 0, 0));
+    other->AddSystem(b); // listed twice: the later sector has it
+    m_List.RebuildIndex();
+    EXPECT_EQ(m_List.GetSectorOfSystem(b), other);
+    m_List.AddRoute(MakeRoute(0, 1, 2));
+    m_List.AddRoute(MakeRoute(1, 2, 2));
+    m_List.AddRoute(MakeRoute(2, 0, 2));
+    m_List.RemoveSystem(b);
+    ASSERT_EQ(m_List.GetRouteCount(), 1);
+    EXPECT_EQ(m_List.m_Routes[0].m_FromIndex, 2);
+    EXPECT_FALSE(m_pSector->HasSystem(b));
+    EXPECT_FALSE(other->HasSystem(b));
+    EXPECT_EQ(m_List.GetSectorOfSystem(b), nullptr);
+    EXPECT_EQ(m_List.GetSectorOfSystem(a), m_pSector);
+}
+
+TEST(TradeSectorWarnings, OneEntryPerPlayerAndNoneWithoutTurns)
+{
+    TradeSector sector;
+    sector.SetFleetWarning(5, 0); // nothing to remove, nothing made
+    EXPECT_TRUE(sector.m_FleetWarnings.empty());
+    sector.SetFleetWarning(5, 2);
+    sector.SetFleetWarning(6, 1);
+    sector.SetFleetWarning(5, 3);
+    ASSERT_EQ(sector.m_FleetWarnings.size(), 2u);
+    EXPECT_EQ(sector.GetFleetWarning(5), 3);
+    sector.SetFleetWarning(5, 0);
+    ASSERT_EQ(sector.m_FleetWarnings.size(), 1u);
+    EXPECT_EQ(sector.m_FleetWarnings[0].m_PlayerId, 6);
+    EXPECT_EQ(sector.GetFleetWarning(5), 0);
+}
+
+// The server's records give a client the same sectors, masks, systems and routes.
+TEST_F(TradeTest, ClientCopiesSectorsFromTheServersRecords)
+{
+    modeltest::FakeSystem* a = AddOwnedSystem(Vec3());
+    modeltest::FakeSystem* b = AddOwnedSystem(Vec3(4, 0, 0));
+    m_List.m_SectorSize = 20.0f;
+    m_pSector->SetGridId(2);
+    m_pSector->m_Position = Vec3(1, 1, 1);
+    m_pSector->m_Centre = Vec3(2, 2, 2);
+    m_pSector->m_SensorWordA = 0x30;
+    m_pSector->m_RaidingMask = 0x4;
+    m_pSector->m_PrevTradingMask = 0x9;
+    m_List.AddRoute(MakeRoute(0, 1, 6));
+
+    TradeSectorCreationRecord creation;
+    creation.m_SectorSize = m_List.m_SectorSize;
+    const uint32_t newId = m_Game.m_Ids.NextLocalID();
+    creation.m_Sectors.push_back(
+        {newId, m_pSector->GetName(), m_pSector->GetGridId(), m_pSector->m_Position, m_pSector->m_Centre});
+    TradeSectorList client(&m_Game);
+    client.ApplySectorCreation(creation);
+    client.ApplySectorCreation(creation);
+    ASSERT_EQ(client.GetSectorCount(), 1);
+    TradeSector* copy = client.GetSector(0);
+    EXPECT_EQ(copy->GetID(), newId);
+    EXPECT_EQ(copy->GetName(), m_pSector->GetName());
+    EXPECT_EQ(copy->GetGridId(), 2);
+    EXPECT_EQ(copy->m_Position.x, 1.0f);
+    EXPECT_EQ(copy->m_Centre.y, 2.0f);
+    EXPECT_EQ(client.m_SectorSize, 20.0f);
+
+    TradeSectorUpdateRecord update;
+    update.m_PlayerIndex = 3;
+    update.m_TradeValue = 0.75f;
+    TradeSectorSyncRecord sync = m_pSector->MakeSyncRecord();
+    ASSERT_EQ(sync.m_SystemIds.size(), 2u);
+    sync.m_SystemIds.push_back(m_pSector->GetID()); // not a system: skipped
+    update.m_Sectors.push_back({newId, sync});
+    update.m_Sectors.push_back({0x7770, sync}); // unknown sector: skipped
+    update.m_Routes = m_List.m_Routes;
+    update.m_Routes.push_back(MakeRoute(0, 9, 6)); // outside the system table
+    std::string err;
+    {
+        modeltest::LogCapture log;
+        client.ApplySectorUpdate(update);
+        err = log.Err();
+    }
+    EXPECT_EQ(copy->m_SensorWordA, 0x30u);
+    EXPECT_EQ(copy->m_RaidingMask, 0x4u);
+    EXPECT_EQ(copy->m_PrevTradingMask, 0x9u);
+    ASSERT_EQ(copy->GetSystemCount(), 2);
+    EXPECT_EQ(copy->GetSystem(1), b);
+    EXPECT_EQ(client.GetSectorOfSystem(a), copy);
+    ASSERT_EQ(client.GetRouteCount(), 1);
+    EXPECT_EQ(client.m_Routes[0].m_ActivationTurn, 6);
+    modeltest::TestPlayer* third = m_Game.AddPlayer(3);
+    EXPECT_EQ(client.GetTradeRange(third), 0.75f);
+    EXPECT_NE(err.find("TradeSectorList::ApplySectorUpdate: dropping the route"), std::string::npos);
 }
 
 // The same state and seed give the same activation, freighters and raids.
@@ -510,7 +769,8 @@ TEST(TradeDeterminism, TwoRunsFromOneSeedAgree)
             route.m_OwnerId = static_cast<int32_t>(owner->GetID());
             route.m_FromIndex = i % 6;
             route.m_ToIndex = (i * 5) % 6;
-            route.m_StartTurn = 1 + i % 4;
+            route.m_ActivationTurn = 1 + i % 4;
+            route.m_bProposed = false;
             list.AddRoute(route);
         }
         sector->AddFleet(game.AddFreighters(owner, 9));
@@ -521,11 +781,11 @@ TEST(TradeDeterminism, TwoRunsFromOneSeedAgree)
         Outcome outcome;
         for (const TradeRoute& route : list.m_Routes) {
             outcome.freighters.push_back(route.m_Freighters);
-            outcome.active.push_back(route.m_bActive);
+            outcome.active.push_back(route.m_bInUse);
             Vec3 point;
             list.GetRoutePoint(point, &route, fleet);
             outcome.points.push_back(point.x);
-            outcome.raids.push_back(list.RaidSucceeds(fleet, nullptr, route.m_StartTurn % 2 == 0));
+            outcome.raids.push_back(list.RaidSucceeds(fleet, nullptr, route.m_ActivationTurn % 2 == 0));
         }
         return outcome;
     };
