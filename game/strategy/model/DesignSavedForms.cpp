@@ -5,10 +5,14 @@
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
+#include "game/strategy/model/DesignDefinitions.h"
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/ShipDesign.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,41 @@ struct GunBankIo {
         if (!stream.ReadObject("DW", &reference))
             stream.MarkFailed();
     }
+};
+
+// The bank list of older files, "DGbnk": unlabelled (bank, weapon id) pairs up
+// to the object's end. The pairs stand in bank order; the bank number itself
+// is not needed.
+class LegacyGunBankList : public ISerializable {
+public:
+    void Save(IDataStream& stream) override
+    {
+        for (size_t bank = 0; bank < m_Banks.size(); ++bank) {
+            stream.WriteInt(nullptr, static_cast<int32_t>(bank));
+            stream.WriteInt(nullptr, m_Banks[bank].m_WeaponId);
+        }
+    }
+    void Load(IDataStream& stream) override
+    {
+        for (;;) {
+            int32_t bank = 0;
+            int32_t weaponId = 0;
+            stream.SuppressMissingLabelWarning();
+            if (!stream.ReadInt(nullptr, bank))
+                return;
+            if (!stream.ReadInt(nullptr, weaponId) ||
+                static_cast<int32_t>(m_Banks.size()) >= WeaponReference::kMaxBanks) {
+                LogWarning("SectionBlueprint::Load: the old bank list is damaged\n");
+                stream.MarkFailed();
+                return;
+            }
+            GunBank gun;
+            gun.m_WeaponId = weaponId;
+            m_Banks.push_back(gun);
+        }
+    }
+
+    std::vector<GunBank> m_Banks;
 };
 
 // The saved order of the three slots: command, mission, engine.
@@ -74,7 +113,7 @@ void WeaponReference::Load(IDataStream& stream, GunBank& bank)
             stream.MarkFailed();
             return;
         }
-        bank.m_WeaponId = -1;
+        bank.m_WeaponId = GunBank::kNoWeaponId;
         bank.m_WeaponName = name;
     }
 }
@@ -99,8 +138,21 @@ bool SectionBlueprint::Load(IDataStream& stream)
     SectionBlueprint loaded;
     StructVectorSerializer<GunBank, GunBankIo> banks(loaded.m_GunBanks);
     ValueVectorSerializer<std::string> options(loaded.m_Options);
-    if (!stream.ReadObject("DSec", &loaded.m_Key) || !stream.ReadObject("DGbnk2", &banks) ||
-        !stream.ReadObject("DOpts", &options) || stream.HasFailed()) {
+    bool complete = stream.ReadObject("DSec", &loaded.m_Key);
+    // Files that still wrote "DGbnk" may lack "DGbnk2"; a positional stream
+    // cannot skip a field.
+    const bool labelled = stream.UsesLabels();
+    if (complete && labelled)
+        stream.SuppressMissingLabelWarning();
+    complete = complete && (stream.ReadObject("DGbnk2", &banks) || labelled);
+    if (complete && labelled) {
+        LegacyGunBankList legacy;
+        stream.SuppressMissingLabelWarning();
+        if (stream.ReadObject("DGbnk", &legacy))
+            loaded.m_GunBanks = std::move(legacy.m_Banks);
+    }
+    complete = complete && stream.ReadObject("DOpts", &options);
+    if (!complete || stream.HasFailed()) {
         LogWarning("SectionBlueprint::Load: the section entry is incomplete\n");
         stream.MarkFailed();
         return false;
@@ -115,6 +167,22 @@ bool SectionBlueprint::Load(IDataStream& stream)
     }
     *this = std::move(loaded);
     return true;
+}
+
+void SectionBlueprint::ResolveWeaponReferences(const WeaponDictionary* weapons)
+{
+    if (!weapons)
+        return;
+    for (GunBank& bank : m_GunBanks) {
+        if (bank.HasWeaponId()) {
+            if (const Weapon* weapon = weapons->FindWeaponById(bank.m_WeaponId))
+                bank.m_WeaponName = weapon->m_FilePath;
+        } else if (!bank.m_WeaponName.empty()) {
+            // An unknown name stays a name: id 0 would be some other weapon.
+            if (const Weapon* weapon = weapons->FindWeapon(bank.m_WeaponName))
+                bank.m_WeaponId = weapon->m_Number;
+        }
+    }
 }
 
 uint32_t SectionBlueprint::SyncLogState() const
@@ -149,8 +217,19 @@ void ShipBlueprint::Save(IDataStream& stream)
 
 bool ShipBlueprint::Load(IDataStream& stream)
 {
+    return Load(stream, DesignDefinitions::Current().m_pWeapons);
+}
+
+bool ShipBlueprint::Load(IDataStream& stream, const WeaponDictionary* weapons)
+{
     ShipBlueprint loaded;
-    if (!stream.ReadBool("FAIDes", loaded.m_bComputerDesign) || !stream.ReadBool("DHide", loaded.m_bHidden) ||
+    // Older files lack "FAIDes"; a labelled stream keeps the line it did not
+    // match for the next read, so "DHide" still finds its own.
+    const bool labelled = stream.UsesLabels();
+    if (labelled)
+        stream.SuppressMissingLabelWarning();
+    const bool computer = stream.ReadBool("FAIDes", loaded.m_bComputerDesign);
+    if ((!computer && !labelled) || !stream.ReadBool("DHide", loaded.m_bHidden) ||
         !StreamReadStdString(stream, "DName", loaded.m_Name)) {
         LogWarning("ShipBlueprint::Load: the design record is incomplete\n");
         stream.MarkFailed();
@@ -164,6 +243,8 @@ bool ShipBlueprint::Load(IDataStream& stream)
             return false;
         }
     }
+    for (SectionBlueprint& section : loaded.m_Sections)
+        section.ResolveWeaponReferences(weapons);
     *this = std::move(loaded);
     return true;
 }
@@ -179,11 +260,23 @@ void ShipDesign::Save(IDataStream& stream)
 
 bool ShipDesign::Load(IDataStream& stream)
 {
+    return Load(stream, DesignDefinitions::Current().m_pWeapons);
+}
+
+bool ShipDesign::Load(IDataStream& stream, const WeaponDictionary* weapons)
+{
     ShipBlueprint blueprint;
     int32_t turn = 0;
     bool hasGroups = false;
     WeaponGroupSet groups;
-    if (!blueprint.Load(stream) || !stream.ReadInt("Dtc", turn) || !stream.ReadBool("Dwgv", hasGroups) ||
+    bool complete = blueprint.Load(stream, weapons);
+    if (complete && stream.UsesLabels()) {
+        // Older files kept a reference count here; it means nothing now.
+        int32_t references = 0;
+        stream.SuppressMissingLabelWarning();
+        stream.ReadInt("DRefCnt", references);
+    }
+    if (!complete || !stream.ReadInt("Dtc", turn) || !stream.ReadBool("Dwgv", hasGroups) ||
         (hasGroups && !stream.ReadObject("Dwg", &groups)) || stream.HasFailed()) {
         LogWarning("ShipDesign::Load: the design is incomplete\n");
         stream.MarkFailed();

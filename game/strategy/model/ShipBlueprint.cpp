@@ -16,6 +16,7 @@ DesignDefinitions DesignDefinitions::From(const GameDefinitions* definitions)
         defs.m_pSections = definitions->GetSectionDictionary();
         defs.m_pWeapons = definitions->GetWeaponDictionary();
         defs.m_pTechTree = definitions->GetMasterTechTree();
+        defs.m_pDefaultWeapons = definitions->GetDefaultWeaponTable();
     }
     return defs;
 }

@@ -11,12 +11,20 @@
 
 class IDataStream;
 class Weapon;
+class WeaponDictionary;
 struct DesignDefinitions;
 struct ResolvedBlueprint;
 
+// The weapon of one bank: its file path and its id. A negative id is no id:
+// the bank is known by its name alone, as a design whose weapon the weapon
+// dictionary lacks keeps it.
 struct GunBank {
+    static constexpr int32_t kNoWeaponId = -1;
+
     std::string m_WeaponName;
     int32_t m_WeaponId = 0;
+
+    bool HasWeaponId() const { return m_WeaponId >= 0; }
 };
 
 struct SectionBlueprint {
@@ -28,10 +36,17 @@ struct SectionBlueprint {
     bool IsUsed() const { return m_Key.IsSet(); }
 
     // "DSec" (the key), "DGbnk2" (the banks, each a "DW" weapon reference) and
-    // "DOpts" (the option names). Load is false for a damaged entry.
+    // "DOpts" (the option names). A labelled stream may hold the older bank
+    // list "DGbnk" (bank and weapon id pairs) in place of, or after, "DGbnk2".
+    // Load is false for a damaged entry.
     void Save(IDataStream& stream);
     bool Load(IDataStream& stream);
     uint32_t SyncLogState() const;
+
+    // Completes the banks as read: a bank with an id takes the weapon's name
+    // from the dictionary, a bank with a name takes the id of the weapon of
+    // that name. A name the dictionary lacks keeps the name and no id.
+    void ResolveWeaponReferences(const WeaponDictionary* weapons);
 };
 
 class ShipBlueprint {
@@ -53,7 +68,10 @@ public:
     SectionBlueprint m_Sections[kSlotCount];
 
     // "FAIDes", "DHide", "DName", then the sections as "DSec" in the order
-    // command, mission, engine. Load is false for a damaged record.
+    // command, mission, engine. Load is false for a damaged record; it
+    // completes the weapon references from the given dictionary (the loaded
+    // game definitions' when none is given).
     void Save(IDataStream& stream);
     bool Load(IDataStream& stream);
+    bool Load(IDataStream& stream, const WeaponDictionary* weapons);
 };

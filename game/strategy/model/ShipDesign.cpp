@@ -2,12 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
+#include "game/defs/DefaultWeaponTable.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Tech.h"
 #include "game/defs/TechTree.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
+#include "game/strategy/model/CommandCost.h"
+#include "game/strategy/model/DesignSavedForms.h"
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
@@ -53,6 +56,31 @@ bool ListHasOption(const std::vector<std::string>& options, const char* name)
     return false;
 }
 
+// The option a section builds in with an option group of its own: the
+// group's first tech; null for a group the player chooses from.
+const Tech* BuiltInOption(const SectionDictionary::Section* section, size_t group)
+{
+    if (group >= section->m_OptionIsDefault.size() || !section->m_OptionIsDefault[group])
+        return nullptr;
+    return section->m_Options.GetGroupTech(group, 0);
+}
+
+// The bank's own weapon when the dictionary has it, else the default weapon
+// of the bank's turret class and size; null when neither is there.
+const Weapon* WeaponForBank(const SectionBank& bank, const DesignDefinitions& defs)
+{
+    if (!defs.m_pWeapons)
+        return nullptr;
+    const Weapon* weapon = bank.m_Weapon.empty() ? nullptr : defs.m_pWeapons->FindWeapon(bank.m_Weapon);
+    if (!weapon && defs.m_pDefaultWeapons) {
+        const std::string path =
+            defs.m_pDefaultWeapons->FindDefaultWeapon(bank.m_TurretClass, bank.m_TurretSize);
+        if (!path.empty())
+            weapon = defs.m_pWeapons->FindWeapon(path);
+    }
+    return weapon;
+}
+
 bool InClassRange(int32_t shipClass)
 {
     return shipClass >= 0 && shipClass < SHIPCLASS_COUNT;
@@ -78,6 +106,105 @@ const char* ValidationResultName(int32_t result)
     return kValidationResultNames[result];
 }
 
+int32_t ShipDesign::Prepare(const DesignDefinitions& defs)
+{
+    ClearDerived();
+    ResolvedBlueprint resolved;
+    ShipBlueprint::Resolve(m_Blueprint, resolved, defs);
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        m_pSections[slot] = resolved.m_Sections[slot].m_pSection;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        AddBuiltInOptions(slot);
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        CheckGunBanks(slot, defs);
+    // The options and banks may have changed: resolve them again.
+    Summarize(defs);
+    return Classify();
+}
+
+void ShipDesign::RebuildAllGunBanks(const DesignDefinitions& defs)
+{
+    ResolvedBlueprint resolved;
+    ShipBlueprint::Resolve(m_Blueprint, resolved, defs);
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        RebuildGunBanks(slot, resolved.m_Sections[slot].m_pSection, defs);
+}
+
+void ShipDesign::ClearDerived()
+{
+    for (const SectionDictionary::Section*& section : m_pSections)
+        section = nullptr;
+    m_Summary.Reset();
+    m_ShipClass = -1;
+    m_BaseCost = 0;
+    m_BaseCommandPoints = 0;
+    m_BaseUpkeep = 0;
+    m_AbilityFlags = 0;
+    m_bDefencePlatform = false;
+    m_MaxHealth = TripleSum();
+    m_Weapons.clear();
+    m_WeaponClassMask = 0;
+    m_TurretClassMask = 0;
+    m_TechMask = CombatTechMask();
+}
+
+void ShipDesign::AddBuiltInOptions(int32_t slot)
+{
+    const SectionDictionary::Section* section = m_pSections[slot];
+    if (!section)
+        return;
+    std::vector<std::string>& options = m_Blueprint.m_Sections[slot].m_Options;
+    for (size_t group = 0; group < section->m_OptionIsDefault.size(); ++group) {
+        const Tech* builtIn = BuiltInOption(section, group);
+        if (!builtIn || ListHasOption(options, builtIn->GetName().c_str()))
+            continue;
+        // More options would make the design unreadable when it is loaded again.
+        if (static_cast<int32_t>(options.size()) >= WeaponReference::kMaxOptions) {
+            LogWarningLevel(2, "ShipDesign::Prepare: design '%s' has no room for option %s\n",
+                            m_Blueprint.m_Name.c_str(), builtIn->GetName().c_str());
+            continue;
+        }
+        options.push_back(builtIn->GetName());
+    }
+}
+
+void ShipDesign::CheckGunBanks(int32_t slot, const DesignDefinitions& defs)
+{
+    const SectionDictionary::Section* section = m_pSections[slot];
+    const std::vector<GunBank>& banks = m_Blueprint.m_Sections[slot].m_GunBanks;
+    if (!section || section->m_Banks.size() == banks.size())
+        return;
+    // A slot without banks is a design that never chose weapons: no news.
+    if (!banks.empty())
+        LogWarningLevel(2, "Gun banks for ship design '%s' does not match for section %s.\n",
+                        m_Blueprint.m_Name.c_str(), section->m_Name.c_str());
+    RebuildGunBanks(slot, section, defs);
+}
+
+void ShipDesign::RebuildGunBanks(int32_t slot, const SectionDictionary::Section* section,
+                                 const DesignDefinitions& defs)
+{
+    std::vector<GunBank>& banks = m_Blueprint.m_Sections[slot].m_GunBanks;
+    banks.clear();
+    if (!section)
+        return;
+    std::vector<GunBank> rebuilt;
+    for (size_t k = 0; k < section->m_Banks.size(); ++k) {
+        const Weapon* weapon = WeaponForBank(section->m_Banks[k], defs);
+        if (!weapon) {
+            LogWarningLevel(
+                2, "ShipDesign::RebuildGunBanks: no weapon for bank %u of section %s in design '%s'\n",
+                static_cast<unsigned>(k), section->m_Name.c_str(), m_Blueprint.m_Name.c_str());
+            return;
+        }
+        GunBank bank;
+        bank.m_WeaponName = weapon->m_FilePath;
+        bank.m_WeaponId = weapon->m_Number;
+        rebuilt.push_back(bank);
+    }
+    banks = std::move(rebuilt);
+}
+
 bool ShipDesign::Summarize(const DesignDefinitions& defs)
 {
     ResolvedBlueprint resolved;
@@ -87,6 +214,14 @@ bool ShipDesign::Summarize(const DesignDefinitions& defs)
         m_pSections[slot] = resolved.m_Sections[slot].m_pSection;
         any = any || m_pSections[slot];
     }
+    StoreSummary(resolved);
+    RebuildWeaponEntries(resolved);
+    RebuildTechMasks();
+    return any;
+}
+
+void ShipDesign::StoreSummary(const ResolvedBlueprint& resolved)
+{
     ShipBlueprintSummarize(&m_Summary, &resolved, m_pOwner, true);
     m_ShipClass = m_Summary.m_ShipClass;
     m_BaseCost = m_Summary.m_Cost;
@@ -96,14 +231,14 @@ bool ShipDesign::Summarize(const DesignDefinitions& defs)
     m_bDefencePlatform = m_Summary.m_bDefencePlatform;
     m_MaxHealth =
         TripleSum(m_Summary.m_SectionHealth[0], m_Summary.m_SectionHealth[1], m_Summary.m_SectionHealth[2]);
+}
 
+void ShipDesign::RebuildWeaponEntries(const ResolvedBlueprint& resolved)
+{
     m_Weapons.clear();
     m_WeaponClassMask = 0;
     m_TurretClassMask = 0;
-    m_TechMask = CombatTechMask();
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        for (const std::string& option : m_Blueprint.m_Sections[slot].m_Options)
-            m_TechMask |= CombatTechVars::FindByName(option.c_str());
         const ResolvedSection& rs = resolved.m_Sections[slot];
         if (!rs.m_pSection)
             continue;
@@ -118,7 +253,25 @@ bool ShipDesign::Summarize(const DesignDefinitions& defs)
             m_WeaponClassMask |= 1u << (static_cast<uint32_t>(weapon->m_WeaponClass) % 32u);
         }
     }
-    return any;
+}
+
+void ShipDesign::RebuildTechMasks()
+{
+    m_TechMask = CombatTechMask();
+    for (const SectionBlueprint& slot : m_Blueprint.m_Sections)
+        for (const std::string& option : slot.m_Options)
+            m_TechMask |= CombatTechVars::FindByName(option.c_str());
+}
+
+int32_t ShipDesign::Classify()
+{
+    const int32_t category = CommandCategory(this);
+    if (category == COMMANDCATEGORY_OTHER) {
+        // Ships without a command section take no command of their own.
+        m_BaseCommandPoints = 0;
+        m_Summary.m_CommandPoints = 0;
+    }
+    return category;
 }
 
 const SectionDictionary::Section* ShipDesign::GetSection(int32_t slot) const
@@ -266,9 +419,7 @@ int32_t ShipDesign::Validate(const DesignDefinitions& defs) const
             // Built-in options must be among the slot's chosen ones.
             const std::vector<std::string>& chosen = m_Blueprint.m_Sections[slot].m_Options;
             for (size_t group = 0; group < section->m_OptionIsDefault.size(); ++group) {
-                if (!section->m_OptionIsDefault[group])
-                    continue;
-                const Tech* builtIn = section->m_Options.GetGroupTech(group, 0);
+                const Tech* builtIn = BuiltInOption(section, group);
                 if (builtIn && !ListHasOption(chosen, builtIn->GetName().c_str()))
                     return VR_SECTIONPREQSNOTMET;
             }

@@ -20,6 +20,7 @@
 
 class StrategyPlayer;
 class Weapon;
+class WeaponDictionary;
 
 // Results of ShipDesign::Validate.
 enum ValidationResult : int32_t {
@@ -55,6 +56,20 @@ public:
     static constexpr int32_t kSlotCount = 3;
 
     ShipDesign() = default;
+
+    // Makes the design ready for use, after every load and whenever a design is
+    // made or changed: clears what was derived, resolves the sections, adds
+    // each section's built-in options, rebuilds gun banks that do not match
+    // their section (logging the mismatch when the slot had banks), summarises
+    // and classifies. Returns the design's command category
+    // (CommandCategoryValue); a design of COMMANDCATEGORY_OTHER takes no
+    // command points.
+    int32_t Prepare(const DesignDefinitions& defs);
+    int32_t Prepare() { return Prepare(DesignDefinitions::Current()); }
+    // Rebuilds the gun banks of all three slots from their sections, whether
+    // they match or not; a slot without a section ends with none.
+    void RebuildAllGunBanks(const DesignDefinitions& defs);
+    void RebuildAllGunBanks() { RebuildAllGunBanks(DesignDefinitions::Current()); }
 
     // Resolves the blueprint, summarises it for the owner (without the
     // owner's per-class factors, which the cost queries apply) and rebuilds the
@@ -97,9 +112,12 @@ public:
     int32_t Validate() const { return Validate(DesignDefinitions::Current()); }
 
     // The blueprint's fields, "Dtc", "Dwgv" and, when set, "Dwg". Load is
-    // false for a damaged design; the caller keeps the design only then.
+    // false for a damaged design, which then stays as it was; it skips the
+    // "DRefCnt" of older files and completes the weapon references from the
+    // dictionary (the loaded game definitions' when none is given).
     void Save(IDataStream& stream);
     bool Load(IDataStream& stream);
+    bool Load(IDataStream& stream, const WeaponDictionary* weapons);
 
     ShipBlueprint m_Blueprint;
     StrategyPlayer* m_pOwner = nullptr;
@@ -124,6 +142,18 @@ public:
     uint32_t m_WeaponClassMask = 0;
     uint32_t m_TurretClassMask = 0;
     CombatTechMask m_TechMask;
+
+private:
+    // The steps of Prepare and Summarize.
+    void ClearDerived();
+    void AddBuiltInOptions(int32_t slot);
+    void CheckGunBanks(int32_t slot, const DesignDefinitions& defs);
+    void RebuildGunBanks(int32_t slot, const SectionDictionary::Section* section,
+                         const DesignDefinitions& defs);
+    void StoreSummary(const ResolvedBlueprint& resolved);
+    void RebuildWeaponEntries(const ResolvedBlueprint& resolved);
+    void RebuildTechMasks();
+    int32_t Classify();
 };
 
 // A design's id, its command points and its cost with the owner's factors.

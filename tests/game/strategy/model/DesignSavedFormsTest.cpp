@@ -86,7 +86,11 @@ TEST(DesignSavedForms, DesignsRoundTripInEveryStream)
             ObjectSerializer<ShipDesign> out(design);
             ShipDesign loaded;
             ObjectSerializer<ShipDesign> in(loaded);
-            modeltest::RoundTrip(kind, out, in);
+            {
+                // Loading looks the missing weapon up when definitions are loaded.
+                modeltest::LogCapture log(2);
+                modeltest::RoundTrip(kind, out, in);
+            }
             EXPECT_EQ(modeltest::SaveText(in), modeltest::SaveText(out));
             EXPECT_EQ(loaded.m_Blueprint.m_Sections[0].m_GunBanks[1].m_WeaponName, "Weapons/Missing.txt");
             EXPECT_EQ(loaded.m_CreationTurn, 12);
