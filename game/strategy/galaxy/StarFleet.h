@@ -56,17 +56,17 @@ class StarFleet : public IStarFleet {
 public:
     // Flag word bits. The fleet stores them; the turn rules set and read them.
     enum Flag : uint32_t {
-        FLAG_MOVED = 0x1,          // moved this turn
-        FLAG_COMMITTED = 0x2,      // bound to its leg (a retreat through a gate)
-        FLAG_AUTO_REFUEL = 0x4,    // support kind 0
-        FLAG_AUTO_REPAIR = 0x8,    // support kind 1
-        FLAG_ENCOUNTER = 0x10,     // an encounter's fleet
-        FLAG_DEFAULT = 0x20,       // a system's default fleet, which collects new ships
-        FLAG_GUARD = 0x40,         // guards its system
-        FLAG_MONITOR = 0x80,       // encounters; with guard and permanent the monitor fleet
-        FLAG_ENCOUNTER_B = 0x100,  // encounters; cleared after every move step
-        FLAG_HELD = 0x200,         // held by a ship action check: no trade or battle pick takes it
-        FLAG_REFUEL_UNSET = 0x400, // new fleet whose owner has not chosen auto refuel yet
+        FLAG_MOVED = 0x1,            // moved this turn
+        FLAG_COMMITTED = 0x2,        // bound to its leg (a retreat through a gate)
+        FLAG_AUTO_REFUEL = 0x4,      // support kind 0
+        FLAG_AUTO_REPAIR = 0x8,      // support kind 1
+        FLAG_ENCOUNTER = 0x10,       // an encounter's fleet
+        FLAG_DEFAULT = 0x20,         // a system's default fleet, which collects new ships
+        FLAG_GUARD = 0x40,           // guards its system
+        FLAG_MONITOR = 0x80,         // encounters; with guard and permanent the monitor fleet
+        FLAG_ENCOUNTER_TURN = 0x100, // encounters; cleared after every move step
+        FLAG_HELD = 0x200,           // held by a ship action check: no trade or battle pick takes it
+        FLAG_REFUEL_UNSET = 0x400,   // new fleet whose owner has not chosen auto refuel yet
     };
     // Ability bits of the ability word (the ships' designs' sections).
     static constexpr uint32_t kRefuelAbility = SECTIONFLAG_TANKER;
