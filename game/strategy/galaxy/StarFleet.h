@@ -1,64 +1,205 @@
 #pragma once
-// A fleet on the star map: its owner, place, ships, abilities and per-player
-// two-bit states, with the location tests the trade rules use.
+// A fleet of the strategy layer: a map node (kind 1) that owns a list of ships,
+// stands at a star system or another location (or between them in flight),
+// carries a flight plan, a battle layout, a flag word and a few values derived
+// from its ships (ability word, gate traffic, sensor range) that AddShip and
+// RemoveShipAt keep up to date.
+//
+// The fleet owns its ships: destroying it destroys the ships left in it, last
+// first. A loaded fleet takes over the ships its stream names, which the game's
+// object table made before the fleet was read. Every machine holds the same
+// fleets; SyncLogState is their lockstep check.
+#include "game/strategy/galaxy/FlightPlan.h"
+#include "game/strategy/model/FleetTemplate.h"
 #include "game/strategy/model/GalaxyLinks.h"
 
+#include "game/defs/SectionDictionary.h"
+
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+class NetworkIDMap;
 class StarShip;
 class StrategyPlayer;
 
+// The fleet's battle formation: one formation point per placed ship, and the
+// ids of further ships the layout names. Streamed as an unlabelled child
+// holding the formation points, then a count and that many ids.
+class FleetLayout : public ISerializable {
+public:
+    bool IsPresent() const { return !m_FormationPoints.m_Positions.empty() || !m_ExtraShipIds.empty(); }
+    void Clear();
+
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    FleetTemplate m_FormationPoints;
+    std::vector<int32_t> m_ExtraShipIds;
+};
+
+// What CountShipsByClass gathers, nine 32-bit words in this order.
+struct FleetShipCounts {
+    int32_t m_Ships = 0;              // ships that are not deployed
+    int32_t m_ByClass[3] = {0, 0, 0}; // of those: destroyers, cruisers, dreadnoughts
+    int32_t m_Deployed = 0;
+    // The largest design sensor range among ships that scan: their design lacks
+    // the scanner ability or the ship's own flags have it.
+    float m_SensorRange = 0.0f;
+    int32_t m_AnyScanner = 0;       // 1 when some ship's own flags have the scanner ability
+    uint32_t m_ShipFlags = 0;       // OR of the ships' own flag words
+    uint32_t m_DesignAbilities = 0; // OR of the designs' ability words
+};
+
 class StarFleet : public IStarFleet {
 public:
+    // Flag word bits. The fleet stores them; the turn rules set and read them.
+    enum Flag : uint32_t {
+        FLAG_MOVED = 0x1,            // moved this turn
+        FLAG_COMMITTED = 0x2,        // bound to its leg (a retreat through a gate)
+        FLAG_AUTO_REFUEL = 0x4,      // support kind 0
+        FLAG_AUTO_REPAIR = 0x8,      // support kind 1
+        FLAG_ENCOUNTER = 0x10,       // an encounter's fleet
+        FLAG_DEFAULT = 0x20,         // a system's default fleet, which collects new ships
+        FLAG_GUARD = 0x40,           // guards its system
+        FLAG_MONITOR = 0x80,         // encounters; with guard and permanent the monitor fleet
+        FLAG_ENCOUNTER_TURN = 0x100, // encounters; cleared after every move step
+        FLAG_HELD = 0x200,           // held by a ship action check: no trade or battle pick takes it
+        FLAG_REFUEL_UNSET = 0x400,   // new fleet whose owner has not chosen auto refuel yet
+    };
+    // Ability bits of the ability word (the ships' designs' sections).
+    static constexpr uint32_t kRefuelAbility = SECTIONFLAG_TANKER;
+    static constexpr uint32_t kRepairAbility = SECTIONFLAG_REPAIR;
+    static constexpr uint32_t kScannerCapability = SECTIONFLAG_SCANRANGE;
+    static constexpr uint32_t kPathOpeningAbility = SECTIONFLAG_NODEBORE;
+    static constexpr uint32_t kFreighterAbility = SECTIONFLAG_FREIGHTER;
+    // The encounter id of the monitor encounter's fleet.
+    static constexpr int32_t kMonitorEncounter = 5;
+    // Command ratings from this up lead the layout: losing such a ship clears it.
+    static constexpr int32_t kCommandRating = 13;
+    // Fleets at most this far apart stand at the same place.
+    static constexpr float kSamePlaceDistance = 0.05f;
+
+    StarFleet();
+    ~StarFleet() override;
+    StarFleet(const StarFleet&) = delete;
+    StarFleet& operator=(const StarFleet&) = delete;
+
     // IStarFleet.
     StrategyPlayer* GetNodeOwner() const override { return m_pOwner; }
     uint32_t GetFleetID() const override { return GetID(); }
-    bool IsReserve() const override { return m_bReserve; }
-    // The system the fleet stands at; null while it travels or stands elsewhere.
-    IStarSystem* GetCurrentSystem() const override;
-    bool IsPathEmpty() const override { return m_FirstLegDriveType < 0; }
-    bool FirstLegPassesLegTest() const override { return false; }
-    StarMapNode* GetPathOrigin() const override { return nullptr; }
-    StarMapNode* GetPathNext() const override { return nullptr; }
-    uint32_t GetAbilityFlags() const override { return m_Abilities; }
-    // The trade sector the fleet stands in (a location of kind 2), or null.
-    TradeSector* GetLocationOther() const override;
-    void SetTradeSectorLink(TradeSector* sector) override { m_pTradeSector = sector; }
-
-    static constexpr uint32_t kFreighterAbility = 0x80000;
-    static constexpr uint32_t kScannerCapability = 0x20;
-    // The plan of a fleet that watches a system for a system project.
-    static constexpr int32_t kMonitorPlan = 5;
-
     int32_t GetShipCount() const override { return static_cast<int32_t>(m_Ships.size()); }
-    StarShip* GetShip(int32_t index) const override
-    {
-        return index >= 0 && index < GetShipCount() ? m_Ships[static_cast<size_t>(index)] : nullptr;
-    }
-    // Ships per design class 0 to 3 (others are not counted).
-    void CountShipsByClass(int32_t counts[4]) const;
-    // Some ship has every bit of the mask in its capabilities.
-    bool HasShipWithAbility(uint32_t mask) const;
-    // The ship of the highest rank, the earliest on equal ranks; null when empty.
-    StarShip* GetBestShip() const;
-    // The two-bit state (0-3) kept for a player index.
-    uint32_t GetPlayerState(int32_t playerIndex) const;
+    StarShip* GetShip(int32_t index) const override;
+    // A permanent fleet is held back from the owner's totals and pays no upkeep.
+    bool IsReserve() const override { return m_bPermanent; }
+    IStarSystem* GetCurrentSystem() const override { return GetLocationSystem(); }
+    bool IsPathEmpty() const override { return m_FlightPlan.IsEmpty(); }
+    bool FirstLegPassesLegTest() const override { return IsFirstLegNode(); }
+    // The node the fleet left for its current leg, and the leg's end.
+    StarMapNode* GetPathOrigin() const override { return GetDepartureNode(); }
+    StarMapNode* GetPathNext() const override { return GetFirstDestination(); }
+    uint32_t GetAbilityFlags() const override { return m_ShipCapsByDesign; }
+    TradeSector* GetLocationOther() const override;
+    // A sector places the fleet in it; null takes the fleet out of the sector it stands in.
+    void SetTradeSectorLink(TradeSector* sector) override;
 
-    StrategyPlayer* m_pOwner = nullptr;
-    bool m_bReserve = false;
-    // The fleet takes no part in picks of a participant's fleet.
-    bool m_bSkip = false;
-    uint32_t m_Abilities = 0;
-    StarMapNode* m_pLocation = nullptr;
-    TradeSector* m_pTradeSector = nullptr;
-    uint32_t m_PlayerStates = 0;
-    // The drive type of the path's first entry; -1 without a path.
-    int32_t m_FirstLegDriveType = -1;
-    // The fleet's plan value (its home record).
-    int32_t m_PlanValue = 0;
-    std::vector<StarShip*> m_Ships;
+    // Ships. AddShip takes the ship over; RemoveShip and RemoveShipAt hand it
+    // back (null when it is not in the fleet).
+    void AddShip(std::unique_ptr<StarShip> ship);
+    std::unique_ptr<StarShip> RemoveShip(StarShip* ship);
+    std::unique_ptr<StarShip> RemoveShipAt(int32_t index);
+    void ReleaseGateTraffic();
+    void ReserveGateTraffic();
+
+    // Flags, alerts and ids.
+    void SetFlags(uint32_t mask, bool on);
+    bool HasFlags(uint32_t mask) const { return (m_Flags & mask) == mask; }
+    // Every bit of the mask is in the ability word.
+    bool HasAllFlags(uint32_t mask) const { return (m_ShipCapsByDesign & mask) == mask; }
+    bool HasAutoSupport(int32_t kind) const;
+    bool IsAlertedFor(const StrategyPlayer* player) const;
+    void SetAlertedFor(const StrategyPlayer* player, bool on);
+    bool WasAlertedFor(const StrategyPlayer* player) const;
+    void SetEncounterId(int32_t id) { m_EncounterId = id; }
+    int32_t GetEncounterId() const { return m_EncounterId; }
+    void SetLocation(StarMapNode* node) { m_pLocation = node; }
+    StarMapNode* GetLocation() const { return m_pLocation; }
+    IStarSystem* GetLocationSystem() const;
+
+    // Queries over the ships.
+    bool IsAtSystemAndMobile() const;
+    // The ship of the highest command rating above 12, the first on ties.
+    StarShip* GetBestShip() const;
+    bool HasShipWithAbility(uint32_t mask) const;
+    float GetMinShipRange(float extra) const;
+    float GetMinMaxRange() const;
+    // Compared as squares; a negative range reaches nowhere.
+    bool IsDestinationInRange(const StarMapNode* a, const StarMapNode* b) const;
+    bool IsDestinationInRange(const StarMapNode* a, const StarMapNode* b, float limit) const;
+    bool IsOutOfFuel() const;
+    bool AnyShipEngineDestroyed() const;
+    bool AnyShipDamaged() const;
+    bool HasActiveShipAction() const;
+    int32_t GetDriveType() const;
+    float GetSpeedFor(int32_t driveType) const;
+    void CountShipsByClass(FleetShipCounts& out) const;
+    int32_t SumClassValue() const;
+    float SumFuelStock(bool design) const;
+    static int32_t CountShipsOfClass(const std::vector<StarShip*>& ships, int32_t shipClass);
+    static int32_t GetAverageShipValue(const std::vector<StarShip*>& ships);
+    bool IsAtSamePlace(const StarFleet* other) const;
+    bool IsCommitted() const;
+    bool CanChangeCourse() const;
+    bool IsFirstLegNode() const;
+    StarMapNode* GetFirstDestination() const;
+    StarFleet* GetFirstDestinationFleet() const;
+    StarMapNode* GetDepartureNode() const;
+    bool IsWithinFarcastRange(const IStarSystem* from, const IStarSystem* to) const;
+
+    // The stream after the map node's part; references resolve through the
+    // game's id map (the one set for the load when the fleet has no game).
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+    // The lockstep checksum of the fleet, written to the current sync log.
+    uint32_t SyncLogState() const;
+
+    Vec3 m_PreviousPosition;                        // "PrvPos": behind the fleet, for its heading
+    StrategyPlayer* m_pOwner = nullptr;             // "PID"
+    std::string m_Name;                             // "FtName"
+    bool m_bPermanent = false;                      // "Perm": never leaves its place
+    FleetLayout m_Layout;                           // "HLay", "Lay"
+    StarMapNode* m_pLocation = nullptr;             // "LocID": a system, another location, or null in flight
+    std::vector<std::unique_ptr<StarShip>> m_Ships; // "NShips", "ShipID", "Ship"
+    uint32_t m_ShipCapsByDesign = 0;                // "Caps": OR of the designs' ability words
+    int16_t m_GateTraffic = 0;                      // "GtTrf": sum of the ship classes' gate traffic
+    FlightPlan m_FlightPlan;                        // "HFPlan", "FPlan"
+    int32_t m_LastTransport = 0;                    // "FtTrans": drive type of the current or last leg
+    Vec3 m_LastOrigin;                              // "FtOrig": where that leg started
+    float m_SensorRange = 0.0f;                     // "FtSens": the designs' largest sensor range
+    uint32_t m_Flags = 0;                           // "FtFlg"
+    uint32_t m_AlertMask = 0;                       // "Ftae": enemy-approaching alert per player
+    uint32_t m_PreviousAlertMask = 0;               // "Ftpae": the alert mask before its last update
+    int32_t m_EncounterId = 0;                      // "FtEnc": the random encounter the fleet stands for
+
+private:
+    const NetworkIDMap* GetIDMap() const;
+    void RecomputeFromShips();
+    void RemoveFromLayout(const StarShip& ship);
+    void LoadShips(IDataStream& stream, const NetworkIDMap* ids);
 };
+
+// Switches a fleet's auto refuel (type 0, which also records that the owner has
+// chosen) or auto repair (type 1); any other type is logged and refused.
+bool SetFleetAutoSupport(StarFleet* fleet, int32_t type, bool on);
+
+// Supply at a node: some fleet standing there, of the player (any player for
+// null), has a ship that can refuel others.
+bool NodeHasSupplyFleet(const StrategyPlayer* player, const StarMapNode* node);
+// ... or the node's owner is the player or its ally.
+bool NodeOffersRefuel(const StarMapNode* node, const StrategyPlayer* player);
+// The same for the owner of other (a system or a fleet); false for null.
+bool FleetCanRefuelAt(const StarMapNode* node, const StarMapNode* other);
 
 // Any of the three components differs (defined beside the trade sectors).
 bool Vec3NotEqual(const Vec3& a, const Vec3& b);
@@ -73,8 +214,9 @@ bool LocationHasForeignScanner(const TradeSector* location);
 // The player's first fleet in the sector that is a freighter (ability 0x80000).
 IStarFleet* FindFreighterFleet(const TradeSector* location, const StrategyPlayer* player);
 
-// Totals over the owner's fleets not in reserve (and, with a player, whose
-// state for that player is 2 or 3): [0] ships, [1..4] ships of classes 0-3.
+// Totals over the owner's fleets that are not permanent (and, with a player,
+// whose sensor level A for that player is 2 or 3): [0] ships, [1..3] ships not
+// deployed by class, [4] deployed ships.
 void SumFleetShipCounts(StarFleet* const* fleets, int32_t count, const StrategyPlayer* owner,
                         const StrategyPlayer* player, int32_t totals[9]);
 // The word with index's two bits replaced by value.

@@ -232,9 +232,7 @@ void StrategyPlayer::CountFleetShips(StarFleet* const* fleets, int32_t count, in
         const StarFleet* fleet = fleets[f];
         if (!fleet || fleet->m_pOwner != this)
             continue;
-        for (const StarShip* ship : fleet->m_Ships) {
-            if (!ship)
-                continue;
+        for (const auto& ship : fleet->m_Ships) {
             const ShipDesign* design = ship->m_pDesign;
             const bool flagged = design && (design->m_AbilityFlags & 0x400u) != 0;
             const int32_t shipClass = design ? design->GetShipClass() : -1;

@@ -62,7 +62,7 @@ StarFleet* SystemProject::FindMonitoredFleet(const NetworkIDMap* ids) const
     const int32_t count = system->GetFleetCount();
     for (int32_t i = 0; i < count; ++i) {
         StarFleet* fleet = dynamic_cast<StarFleet*>(system->GetFleetAt(i));
-        if (fleet && fleet->m_PlanValue == StarFleet::kMonitorPlan)
+        if (fleet && fleet->GetEncounterId() == StarFleet::kMonitorEncounter)
             return fleet;
     }
     return nullptr;

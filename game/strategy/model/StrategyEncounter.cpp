@@ -1,7 +1,6 @@
 #include "game/strategy/model/StrategyEncounter.h"
 
 #include "engine/net/NetworkIDMap.h"
-#include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -69,7 +68,7 @@ bool StrategyEncounter::HasNodeTraveller(const StrategyEncounter* encounter)
         return false;
     for (const Participant& participant : encounter->m_Participants) {
         for (const StarFleet* fleet : participant.m_Fleets) {
-            if (fleet && fleet->m_FirstLegDriveType >= 0 && DriveTypeIsNode(fleet->m_FirstLegDriveType))
+            if (fleet && fleet->IsFirstLegNode())
                 return true;
         }
     }
@@ -173,7 +172,7 @@ StarFleet* StrategyEncounter::PickParticipantFleet(const StrategyEncounter* enco
     StarFleet* picked = nullptr;
     int32_t pickedRank = 0;
     for (StarFleet* fleet : encounter->m_Participants[static_cast<size_t>(row)].m_Fleets) {
-        if (!fleet || fleet->m_bSkip)
+        if (!fleet || fleet->HasFlags(StarFleet::FLAG_HELD))
             continue;
         const StarShip* best = fleet->GetBestShip();
         if (!best)

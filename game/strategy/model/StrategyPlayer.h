@@ -324,6 +324,8 @@ public:
 
     // Kept but not saved.
     int32_t m_ProfileId = -1;
+    // How far the player's gates reach another system; 0 without the technology.
+    float m_GateFarCastRange = 0.0f;
     bool m_bActive = true;
     bool m_bComputerControlled = false;
     bool m_bLocalAI = false;

@@ -2,11 +2,18 @@
 // What a strategy player and its ships ask of the strategy simulation that owns
 // them (the server's on every machine, or a client's view). The simulation
 // classes implement it; tests use a small fake.
+#include "engine/core/Math.h"
+
 #include <cstdint>
 
 class INodeGraph;
 class RandomSource;
 class IStarFleet;
+class IStarSystem;
+class NetworkIDMap;
+class ShipDesign;
+class StarFleet;
+class StarShip;
 class StrategyPlayer;
 struct DifficultyFactors;
 
@@ -42,4 +49,31 @@ public:
     {
         return false;
     }
+
+    // The game's star systems in creation order (a system's index is its place).
+    virtual int32_t GetSystemCount() const { return 0; }
+    virtual IStarSystem* GetSystemAt(int32_t index) const { return nullptr; }
+    // The players; a player's index is its place.
+    virtual int32_t GetPlayerCount() const { return 0; }
+    virtual StrategyPlayer* GetPlayerAt(int32_t index) const { return nullptr; }
+    // The map of every player, system, location, fleet, ship and design by
+    // network id; null when the game keeps none.
+    virtual NetworkIDMap* GetNetworkIDMap() const { return nullptr; }
+
+    // Fleets that fly node lines without a path and open one as they go: a
+    // fleet joins when it gains such a ship and leaves when it loses the last.
+    virtual void AddNodeTransitFleet(StarFleet* fleet) {}
+    virtual void RemoveNodeTransitFleet(StarFleet* fleet) {}
+
+    // Creation and deletion of fleets and ships, registered under the given
+    // network id. A new ship is in no fleet yet; a null name gives the owner's
+    // next fleet name. Games that make none answer null.
+    virtual StarFleet* CreateFleet(uint32_t id, StrategyPlayer* owner, const Vec3& position, const char* name)
+    {
+        return nullptr;
+    }
+    virtual StarShip* CreateShip(uint32_t id, StrategyPlayer* owner, ShipDesign* design) { return nullptr; }
+    virtual void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) {}
+    // A network id not yet handed out on this machine; 0 when there is none.
+    virtual uint32_t NextObjectID() { return 0; }
 };

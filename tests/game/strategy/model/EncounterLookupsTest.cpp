@@ -16,18 +16,17 @@ public:
     StrategyPlayer* m_pLocal = nullptr;
 };
 
-// A fleet of ships of the given ranks.
+// A fleet of ships of the given ranks (only ranks above 12 make a best ship).
 class RankedFleet : public StarFleet {
 public:
     explicit RankedFleet(std::initializer_list<int32_t> ranks)
     {
         for (int32_t rank : ranks) {
-            m_Owned.push_back(std::make_unique<StarShip>());
-            m_Owned.back()->m_Rank = rank;
-            m_Ships.push_back(m_Owned.back().get());
+            auto ship = std::make_unique<StarShip>();
+            ship->m_Rank = rank;
+            AddShip(std::move(ship));
         }
     }
-    std::vector<std::unique_ptr<StarShip>> m_Owned;
 };
 
 class EncounterTest : public ::testing::Test {
@@ -106,20 +105,20 @@ TEST_F(EncounterTest, OpponentsAreEngagedPlayersAndActors)
 
 TEST_F(EncounterTest, ParticipantFleets)
 {
-    RankedFleet three({1, 1, 1}), fiveA({1, 1, 1, 1, 1}), fiveB({1, 1, 1, 1, 1});
+    RankedFleet three({13, 1, 1}), fiveA({1, 1, 1, 1, 1}), fiveB({1, 1, 1, 1, 1});
     m_Encounter.m_Participants[0].m_Fleets = {&three, &fiveA, &fiveB};
     EXPECT_EQ(StrategyEncounter::GetLargestParticipantFleet(0, &m_Encounter), &fiveA);
     EXPECT_EQ(StrategyEncounter::GetLargestParticipantFleet(1, &m_Encounter), nullptr);
     EXPECT_EQ(StrategyEncounter::GetLargestParticipantFleet(2, &m_Encounter), nullptr);
 
     // Highest rank first, then more ships, then the earlier fleet.
-    RankedFleet veteran({1, 9}), crowd({9, 1, 1}), skipped({20}), empty({});
-    skipped.m_bSkip = true;
-    m_Encounter.m_Participants[1].m_Fleets = {&empty, &skipped, &veteran, &crowd};
+    RankedFleet veteran({1, 21}), crowd({21, 1, 1}), skipped({30}), empty({}), green({12, 12, 12, 12});
+    skipped.SetFlags(StarFleet::FLAG_HELD, true);
+    m_Encounter.m_Participants[1].m_Fleets = {&empty, &green, &skipped, &veteran, &crowd};
     NetworkIDMap ids;
     ids.Init(2, 1, 1);
     EXPECT_EQ(StrategyEncounter::PickParticipantFleet(&m_Encounter, 1, m_Table, &ids), &crowd);
-    crowd.m_Ships.pop_back();
+    crowd.RemoveShipAt(crowd.GetShipCount() - 1);
     EXPECT_EQ(StrategyEncounter::PickParticipantFleet(&m_Encounter, 1, m_Table, &ids), &veteran);
 
     // A named target fleet with ships wins.
@@ -155,7 +154,9 @@ TEST_F(EncounterTest, ItemsSystemsAndNodeTravel)
     RankedFleet moving({1});
     m_Encounter.m_Participants[1].m_Fleets = {&moving};
     EXPECT_FALSE(StrategyEncounter::HasNodeTraveller(&m_Encounter));
-    moving.m_FirstLegDriveType = 3;
+    moving.m_FlightPlan.m_Waypoints.push_back({0x71, 1, {}});
+    EXPECT_FALSE(StrategyEncounter::HasNodeTraveller(&m_Encounter));
+    moving.m_FlightPlan.m_Waypoints.front().m_Transport = 3;
     EXPECT_TRUE(StrategyEncounter::HasNodeTraveller(&m_Encounter));
     EXPECT_FALSE(StrategyEncounter::HasNodeTraveller(&other));
 

@@ -21,14 +21,13 @@ using modeltest::TestPlayer;
 
 class ShipFleet : public StarFleet {
 public:
-    void AddShip(uint32_t flags = 0, int32_t action = 0)
+    void AddFlaggedShip(uint32_t flags = 0, int32_t action = 0)
     {
-        m_Owned.push_back(std::make_unique<StarShip>());
-        m_Owned.back()->m_Flags = flags;
-        m_Owned.back()->m_Action = action;
-        m_Ships.push_back(m_Owned.back().get());
+        auto ship = std::make_unique<StarShip>();
+        ship->m_Flags = flags;
+        ship->m_Action = action;
+        AddShip(std::move(ship));
     }
-    std::vector<std::unique_ptr<StarShip>> m_Owned;
 };
 
 TEST(MapLookups, FleetPlacesInTradeSectors)
@@ -58,9 +57,9 @@ TEST(MapLookups, FleetPlacesInTradeSectors)
     sector.AddFleet(&fleet);
     EXPECT_EQ(FindFreighterFleet(&sector, &other), nullptr);
     EXPECT_FALSE(LocationHasForeignScanner(&sector));
-    fleet.AddShip(StarFleet::kScannerCapability);
+    fleet.AddFlaggedShip(StarFleet::kScannerCapability);
     EXPECT_TRUE(LocationHasForeignScanner(&sector));
-    fleet.AddShip(StarFleet::kFreighterAbility); // freighters are never foreign
+    fleet.AddFlaggedShip(StarFleet::kFreighterAbility); // freighters are never foreign
     EXPECT_FALSE(FleetAtForeignLocation(&fleet));
     EXPECT_EQ(FindFreighterFleet(&sector, &other), &fleet);
     EXPECT_EQ(FindFreighterFleet(&sector, &owner), nullptr);
@@ -115,13 +114,13 @@ TEST(MapLookups, TwoBitStatesAndFleetTotals)
     ShipFleet seen, unseen, reserve, foreign;
     for (ShipFleet* fleet : {&seen, &unseen, &reserve, &foreign}) {
         fleet->m_pOwner = &owner;
-        fleet->AddShip(0, 3);
-        fleet->AddShip(0, 33);
+        fleet->AddFlaggedShip(0, 3);
+        fleet->AddFlaggedShip(0, 33);
     }
     foreign.m_pOwner = &watcher;
-    reserve.m_bReserve = true;
-    seen.m_PlayerStates = SetTwoBitState(0, 2, 2);
-    unseen.m_PlayerStates = SetTwoBitState(0, 2, 1);
+    reserve.m_bPermanent = true;
+    seen.SetSensorLevelA(2, 2);
+    unseen.SetSensorLevelA(2, 1);
     StarFleet* fleets[] = {&seen, &unseen, &reserve, &foreign};
     int32_t totals[9];
     SumFleetShipCounts(fleets, 4, &owner, nullptr, totals);

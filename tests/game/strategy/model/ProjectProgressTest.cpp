@@ -84,7 +84,7 @@ TEST_F(ProjectProgressTest, MonitoredFleet)
     ids.Init(2, 1, 1);
     modeltest::FakeSystem system;
     StarFleet plain, monitor;
-    monitor.m_PlanValue = StarFleet::kMonitorPlan;
+    monitor.SetEncounterId(StarFleet::kMonitorEncounter);
     system.m_Fleets = {&plain, &monitor};
     ids.Insert(&system, 0x21);
     SystemProject project(&m_Player);

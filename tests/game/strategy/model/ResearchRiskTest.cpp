@@ -270,11 +270,11 @@ TEST_F(ResearchRiskTest, ExcludedWeaponsAndFleetCounts)
     cruiser.m_ShipClass = 1;
     flaggedDestroyer.m_ShipClass = 0;
     flaggedDestroyer.m_AbilityFlags = 0x400;
-    StarShip a(&cruiser), b(&cruiser), c(&flaggedDestroyer), d(&cruiser);
     StarFleet mine, theirs;
     mine.m_pOwner = &m_Player;
-    mine.m_Ships = {&a, &b, &c};
-    theirs.m_Ships = {&d};
+    for (ShipDesign* design : {&cruiser, &cruiser, &flaggedDestroyer})
+        mine.AddShip(std::make_unique<StarShip>(design));
+    theirs.AddShip(std::make_unique<StarShip>(&cruiser));
     StarFleet* fleets[] = {&mine, &theirs};
     int32_t counts[8];
     m_Player.CountFleetShips(fleets, 2, counts);
