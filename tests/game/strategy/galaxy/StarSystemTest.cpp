@@ -592,16 +592,12 @@ TEST(StarSystem, CountsDefencesAndSummarisesFleets)
     platform.m_ShipClass = 1;
     cruiser.m_ShipClass = 1;
     Colonist owner(0), other(1);
-    std::vector<std::unique_ptr<StarShip>> ships;
     StarFleet defences, fleet, foreign;
     defences.m_pOwner = fleet.m_pOwner = &owner;
     foreign.m_pOwner = &other;
-    for (ShipDesign* design : {&platform, &platform, &cruiser}) {
-        ships.push_back(std::make_unique<StarShip>(design, &owner));
-        (design == &platform ? defences : fleet).m_Ships.push_back(ships.back().get());
-    }
-    ships.push_back(std::make_unique<StarShip>(&cruiser, &other));
-    foreign.m_Ships.push_back(ships.back().get());
+    for (ShipDesign* design : {&platform, &platform, &cruiser})
+        (design == &platform ? defences : fleet).AddShip(std::make_unique<StarShip>(design, &owner));
+    foreign.AddShip(std::make_unique<StarShip>(&cruiser, &other));
 
     StarSystem system;
     system.m_Fleets = {&defences, &fleet, &foreign};
