@@ -83,15 +83,16 @@ inline bool SerializeWrite(IDataStream& s, const std::string& v)
 }
 
 // Reads a container's count and sizes the container to it. A missing count
-// leaves the container as it is; a negative or absurd one empties it, logs,
-// naming who asked, and marks the stream failed. True when elements are to be
-// read.
-template <typename Vector> bool LoadSerializedCount(IDataStream& s, const char* who, Vector& v)
+// leaves the container as it is; a negative one or one above maxCount empties
+// it, logs, naming who asked, and marks the stream failed. True when elements
+// are to be read.
+template <typename Vector>
+bool LoadSerializedCount(IDataStream& s, const char* who, Vector& v, int32_t maxCount = kMaxSerializedCount)
 {
     int32_t count = 0;
     if (!s.ReadInt(nullptr, count))
         return false;
-    if (count < 0 || count > kMaxSerializedCount) {
+    if (count < 0 || count > maxCount) {
         LogWarning("%s: element count %d is out of range; container left empty.\n", who, count);
         v.clear();
         s.MarkFailed();
@@ -112,9 +113,14 @@ template <typename Vector> void TrimAfterFailedElement(Vector& v, size_t read, c
 }
 
 // A vector of records held by value; each element is an unlabelled child object.
+// A container with a smaller natural bound (large records a peer could make
+// many of) passes its own maximum count.
 template <typename Record> class RecordVectorSerializer : public ISerializable {
 public:
-    explicit RecordVectorSerializer(std::vector<Record>& records) : m_Records(records) {}
+    explicit RecordVectorSerializer(std::vector<Record>& records, int32_t maxCount = kMaxSerializedCount)
+        : m_Records(records), m_MaxCount(maxCount)
+    {
+    }
 
     void Save(IDataStream& s) override
     {
@@ -124,7 +130,7 @@ public:
     }
     void Load(IDataStream& s) override
     {
-        if (!LoadSerializedCount(s, "RecordVectorSerializer", m_Records))
+        if (!LoadSerializedCount(s, "RecordVectorSerializer", m_Records, m_MaxCount))
             return;
         size_t read = 0;
         while (read < m_Records.size() && s.ReadObject(nullptr, &m_Records[read]))
@@ -134,6 +140,7 @@ public:
 
 private:
     std::vector<Record>& m_Records;
+    int32_t m_MaxCount;
 };
 
 // A vector of plain values, each written bare as an unlabelled field.

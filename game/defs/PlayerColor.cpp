@@ -1,5 +1,6 @@
 #include "game/defs/PlayerColor.h"
 
+#include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
 
@@ -43,7 +44,43 @@ bool PlayerColor::LoadCode(IDataStream& stream)
     }
     for (int i = 0; i < 4; ++i)
         m_Code[i] = static_cast<uint8_t>(code[i]);
+    ResolveComponents();
     return true;
+}
+
+void PlayerColor::ResolveComponents()
+{
+    if (IsCustom()) {
+        m_Red = static_cast<float>(m_Code[1]) / 255.0f;
+        m_Green = static_cast<float>(m_Code[2]) / 255.0f;
+        m_Blue = static_cast<float>(m_Code[3]) / 255.0f;
+        m_Alpha = 1.0f;
+        return;
+    }
+    if (m_Code[0] == 0) {
+        m_Red = m_Green = m_Blue = m_Alpha = 1.0f;
+        return;
+    }
+    for (const PlayerColorEntry& entry : GetPlayerColorTable()) {
+        if (entry.m_Color.m_Code[0] == m_Code[0]) {
+            m_Red = entry.m_Values[0];
+            m_Green = entry.m_Values[1];
+            m_Blue = entry.m_Values[2];
+            m_Alpha = entry.m_Values[3];
+            return;
+        }
+    }
+    const PlayerColor& fallback = GetDefaultPlayerColor();
+    m_Red = fallback.m_Red;
+    m_Green = fallback.m_Green;
+    m_Blue = fallback.m_Blue;
+    m_Alpha = fallback.m_Alpha;
+}
+
+void PlayerColorObject::Load(IDataStream& stream)
+{
+    if (!m_Color.LoadCode(stream))
+        stream.MarkFailed();
 }
 
 PlayerColorEntry::PlayerColorEntry() : m_Color(GetDefaultPlayerColor())
@@ -59,6 +96,7 @@ void ColorFromFloats(PlayerColor& out, const PlayerColor& in)
     out.m_Red = in.m_Red;
     out.m_Green = in.m_Green;
     out.m_Blue = in.m_Blue;
+    out.m_Alpha = in.m_Alpha;
     out.m_pOwner = in.m_pOwner;
 }
 

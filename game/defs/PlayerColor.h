@@ -2,6 +2,8 @@
 // The colour record of players, profiles and the strategy UI, and the entries of
 // the player colour table. The table itself is filled by the game application
 // from "Data/Strategy/playercolors.txt".
+#include "engine/core/ISerializable.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,9 +15,11 @@ struct PlayerColor {
     static constexpr uint8_t kCustomCode = 255;
 
     uint8_t m_Code[4] = {0, 0, 0, 0};
-    float m_Red = 0.0f;
-    float m_Green = 0.0f;
-    float m_Blue = 0.0f;
+    // What the code stands for; a new colour (code 0) is white.
+    float m_Red = 1.0f;
+    float m_Green = 1.0f;
+    float m_Blue = 1.0f;
+    float m_Alpha = 1.0f;
     // The table or object the colour belongs to; copied along, never owned.
     const void* m_pOwner = nullptr;
 
@@ -24,9 +28,26 @@ struct PlayerColor {
     // Code byte 0 as an unlabelled 8-bit integer, and bytes 1 to 3 after it when
     // the colour is custom.
     bool SaveCode(IDataStream& stream) const;
-    // Reads what SaveCode wrote. False, leaving the code as it was, when the
-    // stream ends early.
+    // Reads what SaveCode wrote and fills the components from the new code
+    // (ResolveComponents). False, leaving the colour as it was, when the stream
+    // ends early.
     bool LoadCode(IDataStream& stream);
+    // The components the code stands for: code 255 its three bytes / 255 with
+    // alpha 1; code 0 white; any other code the table entry with that id, or
+    // the default colour's components when the table holds none.
+    void ResolveComponents();
+};
+
+// The colour as a child object of a record: the code and, for a custom colour,
+// its three bytes. A colour cut short fails the stream.
+class PlayerColorObject : public ISerializable {
+public:
+    explicit PlayerColorObject(PlayerColor& color) : m_Color(color) {}
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override { m_Color.SaveCode(stream); }
+
+private:
+    PlayerColor& m_Color;
 };
 
 struct PlayerColorEntry {
@@ -35,8 +56,8 @@ struct PlayerColorEntry {
     PlayerColorEntry();
 
     PlayerColor m_Color;
-    float m_Values[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    bool m_bFlag = false;
+    float m_Values[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // red, green, blue, alpha
+    bool m_bFlag = false;                         // reserved: never offered to players
 };
 
 // Code = {255, red, green, blue} with each component times 255 truncated to a

@@ -1,12 +1,14 @@
 #include "game/strategy/model/JoinMessages.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/RecordContainers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMJoin, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotPWAttempt, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMUserNames, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(SNMTransferProgress, SENDER_HOST)
 
 void SNMJoin::Save(IDataStream& stream)
 {
@@ -42,4 +44,24 @@ void SNMUserNames::Load(IDataStream& stream)
 {
     StreamReadContainer(stream, nullptr, &m_Users);
     StreamReadInt32(stream, nullptr, &m_OwnIndex);
+}
+
+void SNMTransferProgress::Save(IDataStream& stream)
+{
+    ValueVectorSerializer<int8_t> bytes(m_Percent);
+    stream.WriteObject(nullptr, &bytes);
+}
+
+void SNMTransferProgress::Load(IDataStream& stream)
+{
+    ValueVectorSerializer<int8_t> bytes(m_Percent);
+    stream.ReadObject(nullptr, &bytes);
+}
+
+int32_t SNMTransferProgress::GetPercent(int32_t slot) const
+{
+    if (slot < 0 || slot >= static_cast<int32_t>(m_Percent.size()))
+        return 0;
+    const int32_t value = m_Percent[static_cast<size_t>(slot)];
+    return value < 0 ? 0 : (value > 100 ? 100 : value);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Strategy messages of joining a game: the join request, a password typed
-// for a slot, and the list of connected users. Payloads are positional; a
-// field whose read fails keeps its default.
+// for a slot, the list of connected users and how far the saved game has
+// reached each joining client. Payloads are positional; a field whose read
+// fails keeps its default.
 #include "engine/net/NetMessage.h"
 #include "game/strategy/model/PayloadRecords.h"
 
@@ -47,4 +48,20 @@ public:
 
     std::vector<UserNameEntry> m_Users;
     int32_t m_OwnIndex = -1;
+};
+
+// The host to every client, every half second while saved games are being sent:
+// one byte per slot, the percentage of the file the slot's holder has received
+// (0 for a slot without a transfer). An empty list says the transfers are over.
+class SNMTransferProgress : public NetMessage {
+    NET_MESSAGE_TYPE(SNMTransferProgress)
+public:
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    // The slot's percentage, 0 to 100 whatever the byte says; 0 for a slot
+    // the list does not reach.
+    int32_t GetPercent(int32_t slot) const;
+
+    std::vector<int8_t> m_Percent;
 };

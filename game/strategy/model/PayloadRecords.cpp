@@ -46,18 +46,6 @@ constexpr RecordField<ClientStateRecord> kStateMiddle[] = {
     {nullptr, &C::m_bFlag},
 };
 
-// The colour as its own child object: its code byte and, for a custom
-// colour, the three components.
-class ColorObject : public ISerializable {
-public:
-    explicit ColorObject(PlayerColor& color) : m_Color(color) {}
-    void Load(IDataStream& stream) override { m_Color.LoadCode(stream); }
-    void Save(IDataStream& stream) override { m_Color.SaveCode(stream); }
-
-private:
-    PlayerColor& m_Color;
-};
-
 constexpr RecordField<AICustomDataRecord> kAIDataFields[] = {
     {nullptr, &AICustomDataRecord::m_Description},
     {nullptr, &AICustomDataRecord::m_Value},
@@ -153,7 +141,7 @@ void AICustomDataRecord::Load(IDataStream& stream)
 void NetworkClientEntry::Save(IDataStream& stream)
 {
     WriteFields(stream, *this, kEntryHead);
-    ColorObject color(m_Color);
+    PlayerColorObject color(m_Color);
     stream.WriteObject(nullptr, &color);
     WriteFields(stream, *this, kEntryTail);
 }
@@ -161,7 +149,7 @@ void NetworkClientEntry::Save(IDataStream& stream)
 void NetworkClientEntry::Load(IDataStream& stream)
 {
     ReadFields(stream, *this, kEntryHead);
-    ColorObject color(m_Color);
+    PlayerColorObject color(m_Color);
     stream.ReadObject(nullptr, &color);
     ReadFields(stream, *this, kEntryTail);
 }

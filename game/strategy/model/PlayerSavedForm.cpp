@@ -25,21 +25,6 @@ constexpr int32_t kMaxProjects = 10000;
 constexpr int32_t kMaxExperience = 100000;
 constexpr int32_t kMaxExcludedWeapons = 10000;
 
-// The player's colour: the code byte, and the components of a custom colour.
-class ColorObject : public ISerializable {
-public:
-    explicit ColorObject(PlayerColor& color) : m_Color(color) {}
-    void Save(IDataStream& stream) override { m_Color.SaveCode(stream); }
-    void Load(IDataStream& stream) override
-    {
-        if (!m_Color.LoadCode(stream))
-            stream.MarkFailed();
-    }
-
-private:
-    PlayerColor& m_Color;
-};
-
 // The alliance record: three positional ints.
 class TeamObject : public ISerializable {
 public:
@@ -105,7 +90,7 @@ void StrategyPlayer::Save(IDataStream& stream)
     stream.WriteInt("PlyrIdx", m_PlayerIndex);
     stream.WriteString("PlryName", m_Name.c_str());
     stream.WriteInt("Species", m_Species);
-    ColorObject color(m_Color);
+    PlayerColorObject color(m_Color);
     stream.WriteObject("ClrID", &color);
     stream.WriteString("Bdg", m_Badge.c_str());
     stream.WriteString("Avt", m_Avatar.c_str());
@@ -307,7 +292,7 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
         .String("PlryName", m_Name)
         .Int("Species", m_Species);
     m_LoadedHomeSystemId = UnsignedOf(homeId);
-    ColorObject color(m_Color);
+    PlayerColorObject color(m_Color);
     in.Object("ClrID", &color).String("Bdg", m_Badge).String("Avt", m_Avatar).Int("Sav", m_Savings);
     in.Float("IdealSuit", m_IdealSuitability)
         .Float("SuitTol", m_SuitabilityTolerance)

@@ -3,31 +3,8 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/core/StringTable.h"
-#include "game/strategy/model/SlotPassword.h"
 
 #include <cstring>
-
-namespace {
-
-// The colour as its own object: the code byte, and the three components only
-// for code 255.
-class ColorCodeObject : public ISerializable {
-public:
-    explicit ColorCodeObject(PlayerColor& color) : m_Color(color) {}
-    void Load(IDataStream& stream) override { m_Color.LoadCode(stream); }
-    void Save(IDataStream& stream) override { m_Color.SaveCode(stream); }
-
-private:
-    PlayerColor& m_Color;
-};
-
-// What a positional stream carries in place of a stored password.
-const char* PasswordForTheWire(const std::string& stored)
-{
-    return stored.empty() ? "" : kSlotPasswordPlaceholder;
-}
-
-} // namespace
 
 bool SameColor(const PlayerColor& a, const PlayerColor& b)
 {
@@ -46,7 +23,7 @@ void PlayerSlotSettings::Save(IDataStream& stream)
     StreamWriteBool(stream, "IsFxSp", &m_bFixedSpecies);
     StreamWriteInt32(stream, "FxSp", m_FixedSpecies);
     StreamWriteBool(stream, "IsFxCr", &m_bFixedColor);
-    ColorCodeObject color(m_FixedColor);
+    PlayerColorObject color(m_FixedColor);
     stream.WriteObject("FxCrID", &color);
     StreamWriteBool(stream, "IsFxBd", &m_bFixedBadge);
     StreamWriteStdString(stream, "FxBd", m_FixedBadge);
@@ -55,7 +32,7 @@ void PlayerSlotSettings::Save(IDataStream& stream)
     StreamWriteInt32(stream, "Tag", m_Tag);
     // Saved games keep the hash (a new host needs it); a positional stream is
     // what travels to other machines, and they learn only that there is one.
-    StreamWriteStdString(stream, "Pwd", stream.UsesLabels() ? m_Password : PasswordForTheWire(m_Password));
+    m_Password.Write(stream, "Pwd");
     StreamWriteInt32(stream, "Team", m_Team);
 }
 
@@ -69,64 +46,30 @@ void PlayerSlotSettings::Load(IDataStream& stream)
     StreamReadBool(stream, "IsFxSp", &m_bFixedSpecies);
     StreamReadInt32(stream, "FxSp", &m_FixedSpecies);
     StreamReadBool(stream, "IsFxCr", &m_bFixedColor);
-    ColorCodeObject color(m_FixedColor);
+    PlayerColorObject color(m_FixedColor);
     if (stream.UsesLabels())
         stream.SuppressMissingLabelWarning();
     if (!stream.ReadObject("FxCrID", &color) && stream.UsesLabels() && !stream.HasFailed()) {
-        // Older files hold the fixed colour as one packed 0xAARRGGBB value.
-        float rgba[4];
+        // Older files hold the fixed colour as one packed 0xAARRGGBB value;
+        // its bytes become a custom colour as they stand.
+        int32_t packed = 0;
         stream.SuppressMissingLabelWarning();
-        if (StreamReadColor(stream, "FxCr", rgba))
-            m_FixedColor = ColorFromFloats(rgba[0], rgba[1], rgba[2]);
+        if (stream.ReadInt("FxCr", packed, -1)) {
+            const uint32_t bits = static_cast<uint32_t>(packed);
+            m_FixedColor.m_Code[0] = PlayerColor::kCustomCode;
+            m_FixedColor.m_Code[1] = static_cast<uint8_t>(bits >> 16);
+            m_FixedColor.m_Code[2] = static_cast<uint8_t>(bits >> 8);
+            m_FixedColor.m_Code[3] = static_cast<uint8_t>(bits);
+            m_FixedColor.ResolveComponents();
+        }
     }
     StreamReadBool(stream, "IsFxBd", &m_bFixedBadge);
     StreamReadStdString(stream, "FxBd", m_FixedBadge);
     StreamReadBool(stream, "IsFxAv", &m_bFixedAvatar);
     StreamReadStdString(stream, "FxAv", m_FixedAvatar);
     StreamReadInt32(stream, "Tag", &m_Tag);
-    std::string password = m_Password;
-    if (StreamReadStdString(stream, "Pwd", password)) {
-        if (!stream.UsesLabels()) {
-            // Whatever another machine sends, this copy only needs to know
-            // that the slot has a password.
-            m_Password = PasswordForTheWire(password);
-        } else if (password.empty() || password == kSlotPasswordPlaceholder || IsSlotPasswordHash(password)) {
-            m_Password = password;
-        } else {
-            // A clear text written by hand into a scenario or saved game.
-            SetPassword(password);
-        }
-    }
+    m_Password.Read(stream, "Pwd");
     StreamReadInt32(stream, "Team", &m_Team);
-}
-
-bool PlayerSlotSettings::SetPassword(const std::string& clearText)
-{
-    if (clearText.empty()) {
-        m_Password.clear();
-        return true;
-    }
-    std::string hash;
-    if (!HashSlotPassword(clearText, hash)) {
-        // Never fall back to no password: the slot stays closed to joins until
-        // the host sets one again.
-        m_Password = kSlotPasswordPlaceholder;
-        return false;
-    }
-    m_Password = hash;
-    return true;
-}
-
-void PlayerSlotSettings::MarkPasswordSet()
-{
-    m_Password = kSlotPasswordPlaceholder;
-}
-
-bool PlayerSlotSettings::CheckPassword(const std::string& attempt) const
-{
-    if (m_Password.empty())
-        return true;
-    return VerifySlotPassword(m_Password, attempt);
 }
 
 // ---------------------------------------------------------------- runtime
@@ -136,16 +79,16 @@ void PlayerSlotRuntime::Save(IDataStream& stream)
     StreamWriteInt32(stream, nullptr, m_Occupant);
     StreamWriteInt32(stream, nullptr, m_State);
     StreamWriteInt32(stream, nullptr, m_Owner);
-    StreamWriteInt32(stream, nullptr, m_Fourth);
-    StreamWriteStdString(stream, nullptr, m_Text);
+    StreamWriteInt32(stream, nullptr, m_ProfileId);
+    StreamWriteStdString(stream, nullptr, m_Name);
     StreamWriteInt32(stream, nullptr, m_Team);
     StreamWriteInt32(stream, nullptr, m_Species);
-    ColorCodeObject color(m_Color);
+    PlayerColorObject color(m_Color);
     stream.WriteObject(nullptr, &color);
     StreamWriteStdString(stream, nullptr, m_Badge);
     StreamWriteStdString(stream, nullptr, m_Avatar);
-    StreamWriteBool(stream, nullptr, &m_bPasswordWaived);
-    StreamWriteStdString(stream, nullptr, m_Name);
+    StreamWriteBool(stream, nullptr, &m_bPasswordKnown);
+    m_Password.Write(stream, nullptr);
 }
 
 void PlayerSlotRuntime::Load(IDataStream& stream)
@@ -153,16 +96,16 @@ void PlayerSlotRuntime::Load(IDataStream& stream)
     StreamReadInt32(stream, nullptr, &m_Occupant);
     StreamReadInt32(stream, nullptr, &m_State);
     StreamReadInt32(stream, nullptr, &m_Owner);
-    StreamReadInt32(stream, nullptr, &m_Fourth);
-    StreamReadStdString(stream, nullptr, m_Text);
+    StreamReadInt32(stream, nullptr, &m_ProfileId);
+    StreamReadStdString(stream, nullptr, m_Name);
     StreamReadInt32(stream, nullptr, &m_Team);
     StreamReadInt32(stream, nullptr, &m_Species);
-    ColorCodeObject color(m_Color);
+    PlayerColorObject color(m_Color);
     stream.ReadObject(nullptr, &color);
     StreamReadStdString(stream, nullptr, m_Badge);
     StreamReadStdString(stream, nullptr, m_Avatar);
-    StreamReadBool(stream, nullptr, &m_bPasswordWaived);
-    StreamReadStdString(stream, nullptr, m_Name);
+    StreamReadBool(stream, nullptr, &m_bPasswordKnown);
+    m_Password.Read(stream, nullptr);
 }
 
 // ---------------------------------------------------------------- whole slot
@@ -232,7 +175,7 @@ bool PlayerSlotInfo::AllowsChoice(int32_t state) const
 
 bool PlayerSlotInfo::IsPasswordFree() const
 {
-    return !m_Settings.HasPassword() || m_Runtime.m_bPasswordWaived;
+    return !m_Settings.HasPassword() || m_Runtime.m_bPasswordKnown;
 }
 
 // ---------------------------------------------------------------- ranked slot

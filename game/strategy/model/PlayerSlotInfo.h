@@ -1,20 +1,23 @@
 #pragma once
 // One player position of a game, in the lobby and in the running game. A slot
 // has two halves: the settings a scenario, a saved game or the host fixes (saved
-// with labels), and the runtime values the occupant chose or the server
-// assigned (positional). The accessors pick the fixed value when the settings
-// fix one and the chosen value otherwise.
+// with labels), and the current settings the holder chose or the list's
+// operations gave it (positional). The accessors pick the fixed value when the
+// settings fix one and the chosen value otherwise.
 //
-// Slot states: 0 open, 1 closed, 2 computer player, 3 human not ready, 4 human
-// ready, 5 human in the running game. Occupants: 0 no one, 1 a computer player,
-// 2 a human client.
+// The current half holds two words about who is in the slot: the occupant (the
+// slot list's state: 0 open, 1 a computer player, 2 held by a client) and the
+// slot state, the lobby's setting (0 open, 1 closed, 2 computer player, 3 human
+// not ready, 4 human ready, 5 human in the running game).
 //
-// Passwords: the host holds a slot's password as a salted hash and saves that
-// hash under "Pwd"; whatever goes into a positional stream (the form that
-// travels between machines) carries only the placeholder (SlotPassword.h), so a
-// client learns that a slot has a password and nothing more.
+// Passwords: the slot's own password ("Pwd") and the one its holder set. The
+// host holds each as a salted hash and saves that hash; whatever goes into a
+// positional stream (the form that travels between machines) carries only the
+// placeholder (SlotPassword.h), so a client learns that a password exists and
+// nothing more.
 #include "engine/core/ISerializable.h"
 #include "game/defs/PlayerColor.h"
+#include "game/strategy/model/SlotPassword.h"
 
 #include <cstdint>
 #include <string>
@@ -29,17 +32,20 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    bool HasPassword() const { return !m_Password.empty(); }
+    bool HasPassword() const { return m_Password.IsSet(); }
     // Hashes the clear text and keeps the hash; an empty text clears the
     // password. When no hash can be made the slot keeps a password nobody
     // knows (the placeholder) and the result is false.
-    bool SetPassword(const std::string& clearText);
+    bool SetPassword(const std::string& clearText) { return m_Password.SetClearText(clearText); }
+    // Takes a password as another half or copy holds it (no second hash).
+    void CopyPassword(const SlotPasswordText& password) { m_Password = password; }
     // A copy that learns only that the slot has a password keeps the placeholder.
-    void MarkPasswordSet();
+    void MarkPasswordSet() { m_Password.MarkSet(); }
     // True for a slot without password, or an attempt that matches its hash.
-    bool CheckPassword(const std::string& attempt) const;
+    bool CheckPassword(const std::string& attempt) const { return m_Password.Check(attempt); }
+    const SlotPasswordText& GetPassword() const { return m_Password; }
     // The hash, the placeholder (a client's copy) or empty.
-    const std::string& GetStoredPassword() const { return m_Password; }
+    const std::string& GetStoredPassword() const { return m_Password.GetStored(); }
 
     bool m_bPlay = true;          // "IsPlay": the slot takes part in the game
     bool m_bDead = false;         // "IsDead"
@@ -58,10 +64,10 @@ public:
     int32_t m_Team = -1;          // "Team": the fixed team, -1 not fixed
 
 private:
-    std::string m_Password; // "Pwd"
+    SlotPasswordText m_Password; // "Pwd"
 };
 
-// The runtime half, positional, in field order.
+// The current half, positional, in field order. Its defaults are an open slot.
 class PlayerSlotRuntime : public ISerializable {
 public:
     static constexpr int32_t kRandomSpecies = 6;
@@ -69,18 +75,19 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    int32_t m_Occupant = 0; // 0 no one, 1 a computer player, 2 a human client
-    int32_t m_State = 0;    // the slot state
-    int32_t m_Owner = -1;   // network id of the client that holds the slot
-    int32_t m_Fourth = -1;  // the holder's profile id
-    std::string m_Text;     // the holder's profile name
+    int32_t m_Occupant = 0;   // the list's state: 0 open, 1 a computer player, 2 held by a client
+    int32_t m_State = 0;      // the lobby's setting of the slot
+    int32_t m_Owner = -1;     // client id of the holder
+    int32_t m_ProfileId = -1; // profile id of the holder
+    std::string m_Name;       // the chosen player name
     int32_t m_Team = -1;
     int32_t m_Species = kRandomSpecies;
     PlayerColor m_Color;
     std::string m_Badge;
     std::string m_Avatar;
-    bool m_bPasswordWaived = false; // the holder entered the slot's password
-    std::string m_Name;             // the chosen player name
+    // The slot's password is known to this copy: set or accepted for its holder.
+    bool m_bPasswordKnown = false;
+    SlotPasswordText m_Password; // the password the holder set
 };
 
 // A whole slot: the settings half and the runtime half, each as an unlabelled
@@ -115,7 +122,8 @@ public:
     int32_t GetOwner() const { return m_Runtime.m_Owner; }
     int32_t GetOccupant() const { return m_Runtime.m_Occupant; }
     bool IsDead() const { return m_Settings.m_bDead; }
-    int32_t GetFourth() const { return m_Runtime.m_Fourth; }
+    // The holder's profile id.
+    int32_t GetFourth() const { return m_Runtime.m_ProfileId; }
     int32_t GetFurtherSetting() const { return m_FurtherSetting; }
     bool IsInUse() const;
     bool IsHuman() const { return m_Runtime.m_Occupant == OCCUPANT_HUMAN; }
@@ -123,11 +131,13 @@ public:
     // Whether the slot may be put into that state: 3-5 while a human holds it,
     // else only 2 for a required slot, else 0-2.
     bool AllowsChoice(int32_t state) const;
-    // No password, or its holder entered it.
+    // No fixed password, or its password is known.
     bool IsPasswordFree() const;
 
     PlayerSlotSettings m_Settings;
     PlayerSlotRuntime m_Runtime;
+    // The rank of the slot's player in a loaded or running game (0 for one
+    // eliminated), -1 none.
     int32_t m_FurtherSetting = -1;
 
     // Kept by the host while a game runs, never saved or sent: the strategy

@@ -1,7 +1,5 @@
 #include "game/strategy/model/PlayerSlotList.h"
 
-#include "engine/core/LocalizedString.h"
-#include "engine/core/Log.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 
@@ -9,19 +7,12 @@
 
 namespace {
 
-DECLARE_LOCALIZED_STRING(s_ComputerPlayerName, "LOBBY_AIPLAYERNAME");
-
 ProfileBadgeTest s_ProfileBadgeTest = nullptr;
 
 // Badge and avatar names are table keys, which ignore letter case.
 bool SameName(const std::string& a, const std::string& b)
 {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-bool IsReadyToggle(int32_t state)
-{
-    return state == PlayerSlotInfo::STATE_NOT_READY || state == PlayerSlotInfo::STATE_READY;
 }
 
 } // namespace
@@ -33,8 +24,10 @@ void SetProfileBadgeTest(ProfileBadgeTest test)
 
 PlayerSlotList::PlayerSlotList()
 {
-    for (const PlayerColorEntry& entry : GetPlayerColorTable())
-        m_Palette.push_back(entry.m_Color);
+    for (const PlayerColorEntry& entry : GetPlayerColorTable()) {
+        if (!entry.m_bFlag)
+            m_Palette.push_back(entry.m_Color);
+    }
 }
 
 PlayerSlotInfo* PlayerSlotList::GetSlot(int32_t index)
@@ -56,10 +49,18 @@ const PlayerSlotInfo* PlayerSlotList::GetSlot(int32_t index) const
 int32_t PlayerSlotList::FindSlotByOwner(int32_t clientId) const
 {
     for (int32_t i = 0; i < GetSlotCount(); ++i) {
-        if (m_Slots[static_cast<size_t>(i)].GetOwner() == clientId)
+        const PlayerSlotInfo& slot = m_Slots[static_cast<size_t>(i)];
+        if (slot.IsHuman() && slot.GetOwner() == clientId)
             return i;
     }
     return -1;
+}
+
+int32_t PlayerSlotList::FindMessageSlot(int32_t index, int32_t clientId) const
+{
+    if (clientId != -1 && !ClientHoldsSlot(clientId, index))
+        return FindSlotByOwner(clientId);
+    return GetSlot(index) ? index : -1;
 }
 
 int32_t PlayerSlotList::FindLocalSlot() const
@@ -288,120 +289,4 @@ void PlayerSlotList::SetAIRunner(int32_t slot, int32_t clientId)
 {
     if (PlayerSlotInfo* info = GetSlot(slot))
         info->m_AIRunner = clientId;
-}
-
-// ---------------------------------------------------------------- changes
-
-void PlayerSlotList::ResetSlot(int32_t index)
-{
-    if (PlayerSlotInfo* slot = GetSlot(index))
-        slot->m_Runtime = PlayerSlotRuntime();
-}
-
-void PlayerSlotList::MakeComputer(int32_t index)
-{
-    PlayerSlotInfo* slot = GetSlot(index);
-    if (!slot)
-        return;
-    slot->m_Runtime = PlayerSlotRuntime();
-    slot->m_Runtime.m_Occupant = PlayerSlotInfo::OCCUPANT_COMPUTER;
-    slot->m_Runtime.m_State = PlayerSlotInfo::STATE_COMPUTER;
-    slot->m_Runtime.m_Name = s_ComputerPlayerName;
-    if (m_ForcedSpecies != -1)
-        slot->m_Runtime.m_Species = m_ForcedSpecies;
-    if (m_TeamCount > 0 && slot->m_Settings.m_Team == -1)
-        slot->m_Runtime.m_Team = index % m_TeamCount;
-}
-
-void PlayerSlotList::SetChosenSpecies(PlayerSlotInfo& slot, int32_t species)
-{
-    slot.m_Runtime.m_Species = species;
-    // A badge or avatar of another species no longer fits the slot.
-    const BadgeEntry* badge = FindRaceEntryByName(slot.m_Runtime.m_Badge.c_str());
-    if (!slot.m_Runtime.m_Badge.empty() && (!badge || badge->m_Species != species))
-        slot.m_Runtime.m_Badge.clear();
-    const AvatarEntry* avatar = FindAvatarEntryByName(slot.m_Runtime.m_Avatar.c_str());
-    if (!slot.m_Runtime.m_Avatar.empty() && (!avatar || avatar->m_Species != species))
-        slot.m_Runtime.m_Avatar.clear();
-}
-
-bool PlayerSlotList::ApplyForcedSpecies(int32_t species, int32_t sender)
-{
-    if (!HasHostAuthority(sender)) {
-        LogWarningLevel(2, "PlayerSlotList: client %d may not force a species.\n", sender);
-        return false;
-    }
-    if (m_ForcedSpecies == -1 || species < 0 || species > PlayerSlotRuntime::kRandomSpecies)
-        return false;
-    m_ForcedSpecies = species;
-    for (PlayerSlotInfo& slot : m_Slots) {
-        if (slot.IsInUse() && IsSpeciesAllowed(slot, species))
-            SetChosenSpecies(slot, species);
-    }
-    return true;
-}
-
-bool PlayerSlotList::ApplySlotState(int32_t index, int32_t occupant, int32_t state, int32_t sender)
-{
-    const PlayerSlotInfo* named = GetSlot(index);
-    if (occupant != -1 && (!named || named->GetOwner() != occupant))
-        index = FindSlotByOwner(occupant);
-    PlayerSlotInfo* slot = GetSlot(index);
-    if (!slot || !slot->AllowsChoice(state) || state == slot->GetState())
-        return false;
-    if (!HasHostAuthority(sender)) {
-        const bool ownToggle = slot->IsHuman() && slot->GetOwner() == sender &&
-                               IsReadyToggle(slot->GetState()) && IsReadyToggle(state);
-        if (!ownToggle) {
-            LogWarningLevel(2, "PlayerSlotList: client %d may not set slot %d to state %d.\n", sender, index,
-                            state);
-            return false;
-        }
-    }
-    if (slot->GetState() == PlayerSlotInfo::STATE_COMPUTER)
-        ResetSlot(index);
-    if (state == PlayerSlotInfo::STATE_COMPUTER)
-        MakeComputer(index);
-    else
-        slot->m_Runtime.m_State = state;
-    return true;
-}
-
-bool PlayerSlotList::ApplyRemoveClient(int32_t clientId, int32_t sender)
-{
-    if (!HasHostAuthority(sender)) {
-        LogWarningLevel(2, "PlayerSlotList: client %d may not remove client %d.\n", sender, clientId);
-        return false;
-    }
-    for (int32_t i = 0; i < GetSlotCount(); ++i) {
-        PlayerSlotInfo& slot = m_Slots[static_cast<size_t>(i)];
-        if (!slot.IsHuman() || slot.GetOwner() != clientId)
-            continue;
-        if (slot.m_Settings.m_bRequired)
-            MakeComputer(i);
-        else
-            ResetSlot(i);
-        return true;
-    }
-    return false;
-}
-
-bool PlayerSlotList::ApplyMoveClient(int32_t clientId, int32_t from, int32_t to, int32_t sender)
-{
-    if (!HasHostAuthority(sender)) {
-        LogWarningLevel(2, "PlayerSlotList: client %d may not move client %d.\n", sender, clientId);
-        return false;
-    }
-    PlayerSlotInfo* source = GetSlot(from);
-    PlayerSlotInfo* target = GetSlot(to);
-    if (!source || !target || from == to || !source->IsHuman() || source->GetOwner() != clientId)
-        return false;
-    std::swap(source->m_Runtime, target->m_Runtime);
-    // An entered password belongs to the slot it was entered for: whoever
-    // lands in a slot with a password is asked again.
-    source->m_Runtime.m_bPasswordWaived = false;
-    target->m_Runtime.m_bPasswordWaived = false;
-    if (!source->IsInUse() && source->m_Settings.m_bRequired)
-        MakeComputer(from);
-    return true;
 }

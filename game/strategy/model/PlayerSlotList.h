@@ -1,16 +1,19 @@
 #pragma once
 // The game's list of player slots. The host builds it and keeps it
-// authoritative; every client holds a copy that the slot messages keep in step.
-// Besides the slots it holds the host flag, the local client id, the species a
-// slot may choose, the number of teams, the species forced on every slot and
-// the colour palette.
+// authoritative; every client holds a copy that the slot messages keep in step
+// (the messages apply themselves through the operations below). Besides the
+// slots it holds the host flag, the local client id, the species a slot may
+// choose, the number of teams, the species forced on every slot and the colour
+// palette.
 //
 // This file answers the questions the lobby and the server ask of a slot (what
 // it shows, who may edit which value, which colour, badge or avatar it may
-// take) and applies the slot messages. Every change that a message carries is
-// applied with the sender the host stamped on it: a client may only toggle its
-// own slot between not ready and ready; every other change comes from the
-// host's own client or from the server relaying what it applied.
+// take) and offers the operations that change slots. The operations check the
+// slot rules; who may ask for a change is the messages' check, made with the
+// sender the host stamped on them (SlotMessages.h, SlotDataMessages.h).
+//
+// Every copy runs the same operations in the same order on the same list, so
+// the copies stay equal: nothing here draws random numbers or reads a clock.
 #include "game/defs/PlayerColor.h"
 #include "game/strategy/model/PlayerSlotInfo.h"
 
@@ -18,8 +21,12 @@
 #include <string>
 #include <vector>
 
-// Tells whether the current player profile lists a badge that is bound to a
-// profile. The application installs it; without one, no profile lists any.
+class GameSetupParams;
+class SNMSlotInit;
+
+// Tells whether the current player profile has earned a badge that is bound to
+// a profile. The application installs it once profiles exist; until then no
+// profile has earned any.
 using ProfileBadgeTest = bool (*)(const char* badgeName);
 void SetProfileBadgeTest(ProfileBadgeTest test);
 
@@ -28,8 +35,11 @@ public:
     // The sender of a change the server relays after applying it itself: a
     // lobby applies whatever the server sends.
     static constexpr int32_t kFromServer = -2;
+    // More slots than a game can have: a list that claims more is broken.
+    static constexpr int32_t kMaxSlots = 64;
 
-    // The palette is the player colour table as the application loaded it.
+    // The palette is the player colour table as the application loaded it,
+    // without its reserved entries.
     PlayerSlotList();
 
     // Slots.
@@ -51,18 +61,24 @@ public:
     int32_t GetTeamCount() const { return m_TeamCount; }
     void SetTeamCount(int32_t count) { m_TeamCount = count; }
     int32_t GetForcedSpecies() const { return m_ForcedSpecies; }
-    void SetForcedSpecies(int32_t species) { m_ForcedSpecies = species; }
+    // Set-up only: the species forced on every slot, -1 for none. Changing a
+    // forced species in the lobby is SetForcedSpecies.
+    void SetupForcedSpecies(int32_t species) { m_ForcedSpecies = species; }
 
     // Slot queries.
-    // The index of the first slot whose owner is the client, -1 when none.
+    // The index of the first slot a client holds, -1 when none.
     int32_t FindSlotByOwner(int32_t clientId) const;
-    // Slots a human client holds, whatever their state.
+    // The slot a slot message acts on: the named slot, or the slot the client
+    // holds when the client is not -1 and does not hold the named one; -1 when
+    // there is none.
+    int32_t FindMessageSlot(int32_t index, int32_t clientId) const;
+    // Slots held by a client.
     int32_t CountHumanSlots() const;
     // Playing slots that are not closed.
     int32_t CountActiveNonState1() const;
     // Whether the lobby may drag the client of one slot to another.
     bool CanMoveClient(int32_t from, int32_t to) const;
-    // The slot a human on this machine holds, -1 when none.
+    // The slot the local client holds, -1 when none.
     int32_t FindLocalSlot() const;
     bool IsLocal(const PlayerSlotInfo& slot) const;
     bool IsTeamValid(const PlayerSlotInfo& slot, int32_t team) const;
@@ -92,8 +108,6 @@ public:
     int32_t GetColorChoiceCount() const { return static_cast<int32_t>(m_Palette.size()) + 1; }
     std::vector<PlayerColor>& GetPalette() { return m_Palette; }
     bool IsColorAvailable(const PlayerSlotInfo& slot, const PlayerColor& color) const;
-    // Stores the colour as the slot's choice when the colour rule allows it.
-    bool SetSlotColor(int32_t index, const PlayerColor& color);
     bool IsBadgeAvailable(const PlayerSlotInfo& slot, const std::string& badge) const;
     bool IsAvatarAvailable(const PlayerSlotInfo& slot, const std::string& avatar) const;
 
@@ -110,32 +124,64 @@ public:
     void AssignPlayer(int32_t slot, int32_t playerId);
     void SetAIRunner(int32_t slot, int32_t clientId);
 
-    // Applying the slot messages; each returns whether it changed the list and
-    // reports nothing for indexes, owners and states that do not fit.
-    // 0-6 only, only while a species is forced, host authority only; sets the
-    // species of every slot in use that may take it.
-    bool ApplyForcedSpecies(int32_t species, int32_t sender);
-    // The slot is the index, or the slot the occupant holds when the occupant
-    // is not -1 and does not hold the index. States the slot does not allow
-    // and its current state change nothing; leaving 2 removes the computer
-    // player, entering 2 makes one. A client may only move its own slot
-    // between 3 and 4.
-    bool ApplySlotState(int32_t index, int32_t occupant, int32_t state, int32_t sender);
-    // Vacates the human slot the client holds (a required slot gets a computer
-    // player). Host authority only.
-    bool ApplyRemoveClient(int32_t clientId, int32_t sender);
-    // Moves the client's human slot from one slot to another; the target's
-    // content goes to the source. Host authority only.
-    bool ApplyMoveClient(int32_t clientId, int32_t from, int32_t to, int32_t sender);
-
-    // A slot's runtime half back to no one; a computer player in it.
+    // Operations on one slot (PlayerSlotOperations.cpp). Each refuses, with
+    // false and no change, an index outside the list and a value the slot's
+    // rules do not allow.
+    // The chosen name of a slot a client holds.
+    bool SetName(int32_t index, const std::string& name);
+    // A species the slot allows, on a slot in use; a badge or avatar that no
+    // longer fits goes back to the default.
+    bool SetSpecies(int32_t index, int32_t species);
+    // A colour no other slot has (the default always); a fixed colour only itself.
+    bool SetSlotColor(int32_t index, const PlayerColor& color);
+    bool SetBadge(int32_t index, const std::string& badge);
+    bool SetAvatar(int32_t index, const std::string& avatar);
+    // The holder's password and, when asked, the slot's own. The host's list
+    // keeps the hash of a clear text (once, for both); every other copy keeps
+    // the placeholder. An empty text clears.
+    bool SetPassword(int32_t index, const std::string& password, bool alsoFixed);
+    // The current half back to an open slot.
     void ResetSlot(int32_t index);
-    void MakeComputer(int32_t index);
+    // A computer player in an open or closed slot: named by "LOBBY_AIPLAYERNAME",
+    // the forced species, and with teams a team by slot index.
+    bool MakeComputer(int32_t index);
+    // The lobby's setting: 3-5 on a held slot, only 2 on a required one, else
+    // 0-2. Leaving 2 resets the slot, entering 2 makes a computer player.
+    // False also for the setting the slot already has.
+    bool SetSetting(int32_t index, int32_t value);
+    // Settings that arrive in a slot (a joining, moving or displaced client):
+    // the password is dropped, a species the slot does not allow is replaced by
+    // the slot's own with its badge and avatar, the forced species wins, and
+    // with teams a slot without one gets a team by index.
+    void PlaceSettings(int32_t index, PlayerSlotRuntime settings);
+
+    // Operations on the whole list.
+    // A joining client takes a slot: the slot kept for its profile ("Tag"),
+    // else an open, then a computer, then a locked slot. A client of another
+    // profile in the slot kept for this one moves to another slot. Returns the
+    // slot, or -1 when the join is refused (no free slot, or the client holds
+    // one already).
+    int32_t InsertClient(int32_t clientId, int32_t profileId, const std::string& name);
+    // The client's slot becomes open again (a computer player when required).
+    bool RemoveClient(int32_t clientId);
+    // The client leaves its slot for another: a client there takes the slot
+    // it left, a computer player there goes.
+    bool MoveClient(int32_t clientId, int32_t from, int32_t to);
+    // A new forced species (0-6) while one is forced; every slot in use that
+    // may take it does.
+    bool SetForcedSpecies(int32_t species);
+    // Takes over the list the host sent; the local slot is the one the local
+    // client id holds. False, changing nothing, for a list with too many slots.
+    bool Assign(const SNMSlotInit& init);
+    // The set-up's rule for a slot the scenario requires: a computer player.
+    void FillRequiredSlot(int32_t index);
+    // The set-up's last step: a new game without scenario gets a computer
+    // player in its second slot when that slot is open.
+    void FinishSetup(const GameSetupParams& params);
 
 private:
     bool IsBadgeTaken(const PlayerSlotInfo& slot, const std::string& badge) const;
     bool IsAvatarTaken(const PlayerSlotInfo& slot, const std::string& avatar) const;
-    void SetChosenSpecies(PlayerSlotInfo& slot, int32_t species);
 
     std::vector<PlayerColor> m_Palette;
     bool m_bHost = false;

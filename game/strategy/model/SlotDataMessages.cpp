@@ -3,8 +3,6 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
-#include "game/defs/AvatarTable.h"
-#include "game/defs/BadgeTable.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/SlotPassword.h"
@@ -20,32 +18,9 @@ DEFINE_NET_MESSAGE_TYPE(SNMSetSlotPassword, SENDER_PLAYER_OWNER)
 
 namespace {
 
-// The colour as its own child object, as the slot's runtime half holds it.
-class ColorObject : public ISerializable {
-public:
-    explicit ColorObject(PlayerColor& color) : m_Color(color) {}
-    void Load(IDataStream& stream) override { m_Color.LoadCode(stream); }
-    void Save(IDataStream& stream) override { m_Color.SaveCode(stream); }
-
-private:
-    PlayerColor& m_Color;
-};
-
 const char* PasswordForClients(const std::string& password)
 {
     return password.empty() ? "" : kSlotPasswordPlaceholder;
-}
-
-// The chosen species; a badge or avatar of another species no longer fits.
-void SetSpecies(PlayerSlotInfo& slot, int32_t species)
-{
-    slot.m_Runtime.m_Species = species;
-    const BadgeEntry* badge = FindRaceEntryByName(slot.m_Runtime.m_Badge.c_str());
-    if (!slot.m_Runtime.m_Badge.empty() && (!badge || badge->m_Species != species))
-        slot.m_Runtime.m_Badge.clear();
-    const AvatarEntry* avatar = FindAvatarEntryByName(slot.m_Runtime.m_Avatar.c_str());
-    if (!slot.m_Runtime.m_Avatar.empty() && (!avatar || avatar->m_Species != species))
-        slot.m_Runtime.m_Avatar.clear();
 }
 
 template <typename T> bool Store(T& field, const T& value)
@@ -75,7 +50,9 @@ void SNMSlotInit::Load(IDataStream& stream)
 {
     StreamReadBool(stream, nullptr, &m_bHost);
     StreamReadInt32(stream, nullptr, &m_ClientId);
-    StreamReadContainer(stream, nullptr, &m_Slots);
+    // Bounded before anything is made: a slot is a large record.
+    RecordVectorSerializer<PlayerSlotInfo> slots(m_Slots, PlayerSlotList::kMaxSlots);
+    stream.ReadObject(nullptr, &slots);
     int32_t mask = static_cast<int32_t>(m_AllowedSpecies);
     if (StreamReadInt32(stream, nullptr, &mask))
         m_AllowedSpecies = static_cast<uint32_t>(mask);
@@ -89,6 +66,11 @@ void SNMSlotInit::FillFrom(const PlayerSlotList& slots, int32_t clientId, bool h
     m_bHost = hostClient;
     m_ClientId = clientId;
     m_Slots = slots.GetSlots();
+    // Written for a client: it learns which slots have a password, never one.
+    for (PlayerSlotInfo& slot : m_Slots) {
+        slot.m_Settings.CopyPassword(slot.m_Settings.GetPassword().ForClients());
+        slot.m_Runtime.m_Password = slot.m_Runtime.m_Password.ForClients();
+    }
     m_AllowedSpecies = slots.GetAllowedSpecies();
     m_bPasswordsEnabled = slots.ArePasswordsEnabled();
     m_TeamCount = slots.GetTeamCount();
@@ -97,21 +79,7 @@ void SNMSlotInit::FillFrom(const PlayerSlotList& slots, int32_t clientId, bool h
 
 bool SNMSlotInit::Apply(PlayerSlotList* slots) const
 {
-    if (!slots)
-        return false;
-    if (m_Slots.size() > static_cast<size_t>(kMaxSlots)) {
-        LogWarning("SNMSlotInit::Apply: %u slots is more than a game has\n",
-                   static_cast<unsigned>(m_Slots.size()));
-        return false;
-    }
-    slots->SetHost(m_bHost);
-    slots->SetLocalClientId(m_ClientId);
-    slots->GetSlots() = m_Slots;
-    slots->SetAllowedSpecies(m_AllowedSpecies);
-    slots->SetPasswordsEnabled(m_bPasswordsEnabled);
-    slots->SetTeamCount(m_TeamCount);
-    slots->SetForcedSpecies(m_ForcedSpecies);
-    return true;
+    return slots && slots->Assign(*this);
 }
 
 // ---------------------------------------------------------------- slot data
@@ -127,7 +95,7 @@ void SNMSlotSetData::Save(IDataStream& stream)
     stream.WriteString(nullptr, m_Name.c_str());
     stream.WriteInt(nullptr, m_Team);
     stream.WriteInt(nullptr, m_Species);
-    ColorObject color(m_Color);
+    PlayerColorObject color(m_Color);
     stream.WriteObject(nullptr, &color);
     stream.WriteString(nullptr, m_Badge.c_str());
     stream.WriteString(nullptr, m_Avatar.c_str());
@@ -140,7 +108,7 @@ void SNMSlotSetData::Load(IDataStream& stream)
     StreamReadStdString(stream, nullptr, m_Name);
     StreamReadInt32(stream, nullptr, &m_Team);
     StreamReadInt32(stream, nullptr, &m_Species);
-    ColorObject color(m_Color);
+    PlayerColorObject color(m_Color);
     stream.ReadObject(nullptr, &color);
     StreamReadStdString(stream, nullptr, m_Badge);
     StreamReadStdString(stream, nullptr, m_Avatar);
@@ -165,16 +133,28 @@ bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const
 {
     if (!slots)
         return false;
-    int32_t index = m_Slot;
-    if (m_ClientId != -1 && !slots->ClientHoldsSlot(m_ClientId, index))
-        index = slots->FindSlotByOwner(m_ClientId);
+    const bool relayed = sender == PlayerSlotList::kFromServer;
+    int32_t clientId = m_ClientId;
+    if (!relayed) {
+        // A client acts only on the slot it holds: the id the host stamped on
+        // the message counts, never the payload's. The host's own client also
+        // edits the computer players' slots.
+        const PlayerSlotInfo* named = slots->GetSlot(m_Slot);
+        const bool hostOnComputer = slots->IsHostClient(sender) && named && named->IsComputer();
+        clientId = hostOnComputer ? -1 : sender;
+    }
+    const int32_t index = slots->FindMessageSlot(m_Slot, clientId);
     PlayerSlotInfo* slot = slots->GetSlot(index);
-    if (!slot)
+    if (!slot) {
+        if (!relayed)
+            LogWarningLevel(2, "SNMSlotSetData: client %d may not edit slot %d.\n", sender, m_Slot);
         return false;
+    }
 
     bool changed = false;
-    if (sender == PlayerSlotList::kFromServer) {
-        // The server relays what it applied to its own list.
+    if (relayed) {
+        // The server relays what it applied to its own list, which is the
+        // reference: the copy takes it whole.
         changed |= Store(slot->m_Runtime.m_Name, m_Name);
         changed |= Store(slot->m_Runtime.m_Team, m_Team);
         changed |= Store(slot->m_Runtime.m_Species, m_Species);
@@ -187,35 +167,24 @@ bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const
         return changed;
     }
 
-    // A client edits the slot it holds; the host's own client also edits the
-    // computer players' slots.
-    const bool holder = slots->ClientHoldsSlot(sender, index);
-    const bool hostOnComputer = slots->IsHostClient(sender) && slot->IsComputer();
-    if (!holder && !hostOnComputer) {
-        LogWarningLevel(2, "SNMSlotSetData: client %d may not edit slot %d.\n", sender, index);
-        return false;
-    }
+    // Each choice through its own rule; what the slot cannot take is skipped.
+    if (m_Name != slot->m_Runtime.m_Name)
+        changed |= slots->SetName(index, m_Name);
     const PlayerSlotSettings& fixed = slot->m_Settings;
-    if (holder && !fixed.m_bFixedName)
-        changed |= Store(slot->m_Runtime.m_Name, m_Name);
     if (slot->IsInUse() && fixed.m_Team == -1 && slots->GetTeamCount() > 0 &&
         slots->IsTeamValid(*slot, m_Team))
         changed |= Store(slot->m_Runtime.m_Team, m_Team);
-
+    // A forced species is the host's choice for its own slot alone.
     const bool forced = slots->GetForcedSpecies() != -1;
-    const bool maySpecies = !fixed.m_bFixedSpecies && (forced ? holder && slots->IsHostClient(sender) : true);
-    const bool validSpecies =
-        m_Species == PlayerSlotRuntime::kRandomSpecies || slots->IsSpeciesAllowed(*slot, m_Species);
-    if (maySpecies && validSpecies && m_Species != slot->m_Runtime.m_Species) {
-        SetSpecies(*slot, m_Species);
-        changed = true;
-    }
+    const bool maySpecies = !forced || (slot->IsHuman() && slots->IsHostClient(sender));
+    if (maySpecies && m_Species != slot->m_Runtime.m_Species)
+        changed |= slots->SetSpecies(index, m_Species);
     if (!fixed.m_bFixedColor && !SameColor(slot->m_Runtime.m_Color, m_Color))
         changed |= slots->SetSlotColor(index, m_Color);
-    if (!fixed.m_bFixedBadge && slots->IsBadgeAvailable(*slot, m_Badge))
-        changed |= Store(slot->m_Runtime.m_Badge, m_Badge);
-    if (!fixed.m_bFixedAvatar && slots->IsAvatarAvailable(*slot, m_Avatar))
-        changed |= Store(slot->m_Runtime.m_Avatar, m_Avatar);
+    if (!fixed.m_bFixedBadge && m_Badge != slot->m_Runtime.m_Badge)
+        changed |= slots->SetBadge(index, m_Badge);
+    if (!fixed.m_bFixedAvatar && m_Avatar != slot->m_Runtime.m_Avatar)
+        changed |= slots->SetAvatar(index, m_Avatar);
     return changed;
 }
 
@@ -233,6 +202,11 @@ void SNMSlotInsertClient::Load(IDataStream& stream)
     StreamReadInt32(stream, nullptr, &m_ClientId);
     StreamReadInt32(stream, nullptr, &m_ProfileId);
     StreamReadStdString(stream, nullptr, m_Name);
+}
+
+bool SNMSlotInsertClient::Apply(PlayerSlotList* slots) const
+{
+    return slots && slots->InsertClient(m_ClientId, m_ProfileId, m_Name) != -1;
 }
 
 // ---------------------------------------------------------------- passwords
@@ -281,13 +255,8 @@ bool SNMSlotSetPW::Apply(PlayerSlotList* slots, int32_t sender) const
             return false;
         }
     }
-    if (m_Password.empty())
-        slot->m_Settings.SetPassword("");
-    else if (slots->IsHost() && m_Password != kSlotPasswordPlaceholder)
-        slot->m_Settings.SetPassword(m_Password);
-    else
-        slot->m_Settings.MarkPasswordSet();
-    slot->m_Runtime.m_bPasswordWaived = true;
+    slots->SetPassword(m_Slot, m_Password, m_bFixed);
+    slot->m_Runtime.m_bPasswordKnown = true;
     return true;
 }
 

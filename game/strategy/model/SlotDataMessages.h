@@ -23,14 +23,14 @@ class PlayerSlotList;
 class SNMSlotInit : public NetMessage {
     NET_MESSAGE_TYPE(SNMSlotInit)
 public:
-    static constexpr int32_t kMaxSlots = 64;
-
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    // Takes the list's slots and settings for the client.
+    // Takes the list's slots and settings for the client, each password as
+    // the placeholder.
     void FillFrom(const PlayerSlotList& slots, int32_t clientId, bool hostClient);
-    // Replaces the receiver's whole list; false for no list or too many slots.
+    // Replaces the receiver's whole list (PlayerSlotList::Assign); false for no
+    // list or too many slots.
     bool Apply(PlayerSlotList* slots) const;
 
     bool m_bHost = false;
@@ -54,10 +54,11 @@ public:
 
     // The slot's current choices, as the host relays them after applying.
     void FillFrom(const PlayerSlotList& slots, int32_t slot);
-    // Applies the choices the sender may make for that slot: a client those of
-    // the slot it holds, the host's own client also those of computer players;
-    // what the server relays is taken whole. Values the slot cannot take are
-    // skipped. True when anything changed.
+    // Applies the choices the sender may make: a client those of the slot it
+    // holds (found by the client id the host stamped, whatever the payload
+    // names), the host's own client also those of computer players; what the
+    // server relays is taken whole. Values the slot cannot take are skipped.
+    // True when anything changed.
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
 
     int32_t m_Slot = -1;
@@ -77,6 +78,9 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    // Inserts the client as the host did (PlayerSlotList::InsertClient).
+    bool Apply(PlayerSlotList* slots) const;
+
     int32_t m_ClientId = -1;
     int32_t m_ProfileId = -1;
     std::string m_Name;
@@ -92,10 +96,11 @@ public:
 
     // The copy the host sends to clients: the placeholder for a password.
     SNMSlotSetPW MakeClientCopy() const;
-    // Sets or clears the slot's password and marks it known. A client may set
-    // the password of the slot it holds once it knows that slot's password;
-    // the host's own client may set any slot's password that no client holds
-    // and clear any. The host's list keeps a hash, a client's the placeholder.
+    // Sets or clears the holder's password (and the slot's own when fixed is
+    // set) and marks the slot's password known. A client may set the password
+    // of the slot it holds once it knows that slot's password; the host's own
+    // client may set any slot's password that no client holds and clear any.
+    // The host's list keeps a hash, a client's the placeholder.
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
 
     int32_t m_Slot = -1;

@@ -1,8 +1,18 @@
 #include "game/strategy/model/SlotMessages.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PlayerSlotList.h"
+
+namespace {
+
+bool IsReadyToggle(int32_t state)
+{
+    return state == PlayerSlotInfo::STATE_NOT_READY || state == PlayerSlotInfo::STATE_READY;
+}
+
+} // namespace
 
 // The host's lobby sends the forced species and moves; any client may ask for a
 // state change, and the slot list lets a client change only its own ready
@@ -30,7 +40,13 @@ void SNMSlotSetForcedSpecies::Save(IDataStream& stream)
 
 bool SNMSlotSetForcedSpecies::Apply(PlayerSlotList* slots, int32_t sender) const
 {
-    return slots && slots->ApplyForcedSpecies(m_ForcedSpecies, sender);
+    if (!slots)
+        return false;
+    if (!slots->HasHostAuthority(sender)) {
+        LogWarningLevel(2, "SNMSlotSetForcedSpecies: client %d may not force a species.\n", sender);
+        return false;
+    }
+    return slots->SetForcedSpecies(m_ForcedSpecies);
 }
 
 void SNMSlotSetState::Load(IDataStream& stream)
@@ -49,7 +65,20 @@ void SNMSlotSetState::Save(IDataStream& stream)
 
 bool SNMSlotSetState::Apply(PlayerSlotList* slots, int32_t sender) const
 {
-    return slots && slots->ApplySlotState(m_Slot, m_Occupant, m_State, sender);
+    if (!slots)
+        return false;
+    if (slots->HasHostAuthority(sender))
+        return slots->SetSetting(slots->FindMessageSlot(m_Slot, m_Occupant), m_State);
+    // Any other client acts only on the slot it holds, whatever the payload
+    // names as occupant, and only to toggle its ready state.
+    const int32_t index = slots->FindMessageSlot(m_Slot, sender);
+    const PlayerSlotInfo* slot = slots->GetSlot(index);
+    if (!slot || !IsReadyToggle(slot->GetState()) || !IsReadyToggle(m_State)) {
+        LogWarningLevel(2, "SNMSlotSetState: client %d may not set slot %d to state %d.\n", sender, m_Slot,
+                        m_State);
+        return false;
+    }
+    return slots->SetSetting(index, m_State);
 }
 
 void SNMSlotRemoveClient::Load(IDataStream& stream)
@@ -64,7 +93,13 @@ void SNMSlotRemoveClient::Save(IDataStream& stream)
 
 bool SNMSlotRemoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
 {
-    return slots && slots->ApplyRemoveClient(m_ClientId, sender);
+    if (!slots)
+        return false;
+    if (!slots->HasHostAuthority(sender)) {
+        LogWarningLevel(2, "SNMSlotRemoveClient: client %d may not remove client %d.\n", sender, m_ClientId);
+        return false;
+    }
+    return slots->RemoveClient(m_ClientId);
 }
 
 void SNMSlotMoveClient::Load(IDataStream& stream)
@@ -83,7 +118,13 @@ void SNMSlotMoveClient::Save(IDataStream& stream)
 
 bool SNMSlotMoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
 {
-    return slots && slots->ApplyMoveClient(m_ClientId, m_From, m_To, sender);
+    if (!slots)
+        return false;
+    if (!slots->HasHostAuthority(sender)) {
+        LogWarningLevel(2, "SNMSlotMoveClient: client %d may not move client %d.\n", sender, m_ClientId);
+        return false;
+    }
+    return slots->MoveClient(m_ClientId, m_From, m_To);
 }
 
 void SNMSlotReqPW::Load(IDataStream& stream)

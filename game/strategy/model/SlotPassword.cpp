@@ -1,6 +1,8 @@
 #include "game/strategy/model/SlotPassword.h"
 
+#include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
+#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PlayerSlotList.h"
 
 #include <sodium.h>
@@ -49,6 +51,65 @@ bool VerifySlotPassword(const std::string& hash, const std::string& attempt)
     if (!IsSlotPasswordHash(hash) || hash.size() >= crypto_pwhash_STRBYTES || !SodiumReady())
         return false;
     return crypto_pwhash_str_verify(hash.c_str(), attempt.data(), attempt.size()) == 0;
+}
+
+// ---------------------------------------------------------------- stored passwords
+
+bool SlotPasswordText::SetClearText(const std::string& clearText)
+{
+    if (clearText.empty()) {
+        m_Stored.clear();
+        return true;
+    }
+    std::string hash;
+    if (!HashSlotPassword(clearText, hash)) {
+        // The slot stays closed to joins until the host sets a password again.
+        m_Stored = kSlotPasswordPlaceholder;
+        return false;
+    }
+    m_Stored = hash;
+    return true;
+}
+
+void SlotPasswordText::MarkSet()
+{
+    m_Stored = kSlotPasswordPlaceholder;
+}
+
+bool SlotPasswordText::Check(const std::string& attempt) const
+{
+    if (m_Stored.empty())
+        return true;
+    return VerifySlotPassword(m_Stored, attempt);
+}
+
+SlotPasswordText SlotPasswordText::ForClients() const
+{
+    SlotPasswordText copy;
+    if (IsSet())
+        copy.MarkSet();
+    return copy;
+}
+
+bool SlotPasswordText::Write(IDataStream& stream, const char* label) const
+{
+    return StreamWriteStdString(stream, label, stream.UsesLabels() ? m_Stored : ForClients().m_Stored);
+}
+
+bool SlotPasswordText::Read(IDataStream& stream, const char* label)
+{
+    std::string text;
+    if (!StreamReadStdString(stream, label, text))
+        return false;
+    if (text.empty())
+        m_Stored.clear();
+    else if (!stream.UsesLabels())
+        MarkSet(); // whatever another machine sends, this copy only learns that there is one
+    else if (text == kSlotPasswordPlaceholder || IsSlotPasswordHash(text))
+        m_Stored = text;
+    else
+        SetClearText(text);
+    return true;
 }
 
 // ---------------------------------------------------------------- requests

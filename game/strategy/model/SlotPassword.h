@@ -5,10 +5,13 @@
 // that says a password exists, and a join attempt is compared on the host
 // against the hash. Neither a password nor an attempt is ever logged.
 //
-// SlotPasswordRequest is what the host keeps per client connection while it
-// waits for that client to enter a slot's password.
+// SlotPasswordText is one password of a slot as one copy of the slot list
+// holds it. SlotPasswordRequest is what the host keeps per client connection
+// while it waits for that client to enter a slot's password.
 #include <cstdint>
 #include <string>
+
+class IDataStream;
 
 // What a client's copy of a slot holds in place of a password.
 inline constexpr const char* kSlotPasswordPlaceholder = "<password>";
@@ -21,6 +24,37 @@ bool HashSlotPassword(const std::string& clearText, std::string& outHash);
 // True when the attempt matches the hash. False for anything that is not a
 // hash, the placeholder included.
 bool VerifySlotPassword(const std::string& hash, const std::string& attempt);
+
+// Empty (no password), a salted hash (the host's list) or the placeholder (a
+// copy that only knows there is a password).
+class SlotPasswordText {
+public:
+    bool IsSet() const { return !m_Stored.empty(); }
+    const std::string& GetStored() const { return m_Stored; }
+    // Keeps the hash of the clear text; an empty text clears the password. When
+    // no hash can be made the password becomes one nobody knows (the
+    // placeholder) and the result is false: never no password at all.
+    bool SetClearText(const std::string& clearText);
+    void MarkSet();
+    void Clear() { m_Stored.clear(); }
+    // True for no password, or an attempt that matches the hash; the
+    // placeholder matches nothing.
+    bool Check(const std::string& attempt) const;
+    // What another machine may learn: that there is a password.
+    SlotPasswordText ForClients() const;
+
+    // Labelled streams (saved games, the host migration file) keep the hash;
+    // positional streams are what travels to other machines and carry the
+    // placeholder.
+    bool Write(IDataStream& stream, const char* label) const;
+    // Whatever a positional stream carries becomes the placeholder; from a
+    // labelled stream a hash or the placeholder is kept and a clear text (a
+    // hand-made file) is hashed. False when nothing was read.
+    bool Read(IDataStream& stream, const char* label);
+
+private:
+    std::string m_Stored;
+};
 
 class PlayerSlotList;
 

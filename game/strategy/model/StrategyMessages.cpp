@@ -68,6 +68,7 @@ bool OfferStrategyMessages()
         &SNMEndTurn::s_Type,
         &SNMUpdateComplete::s_Type,
         &SNMUserNames::s_Type,
+        &SNMTransferProgress::s_Type,
         &SNMAllianceInviteProgress::s_Type,
         &SNMSetSlotPassword::s_Type,
         &SNMGenericEvent::s_Type,

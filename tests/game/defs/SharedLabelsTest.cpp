@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -110,6 +111,59 @@ TEST(PlayerColor, SaveCodeWritesOneOrFourBytes)
     EXPECT_FALSE(c.LoadCode(shortIn));
     EXPECT_EQ(c.m_Code[0], 7);
     EXPECT_NE(err.Text().find("PlayerColor::LoadCode"), std::string::npos);
+}
+
+// The colour record as slots and players read it: the code gives the colour.
+TEST(PlayerColor, ACodeReadsAsItsColour)
+{
+    GetPlayerColorTable().emplace_back();
+    GetPlayerColorTable()[0].m_Color.m_Code[0] = 3;
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 0.75f};
+    std::copy(orange, orange + 4, GetPlayerColorTable()[0].m_Values);
+
+    // 255 and three bytes; 0; a code the table lacks; a code it holds.
+    const std::string text = "TXT\n -1\n 0\n 0\n -1\n 0\n 9\n 3\n";
+    TextFileStream in;
+    ASSERT_TRUE(in.OpenReadBuffer(text.data(), text.size()));
+    PlayerColor colors[4];
+    for (PlayerColor& color : colors) {
+        color.m_Red = color.m_Green = color.m_Blue = color.m_Alpha = 0.25f;
+        ASSERT_TRUE(color.LoadCode(in));
+    }
+    GetPlayerColorTable().clear();
+
+    const float expected[4][4] = {
+        {0.0f, 0.0f, 1.0f, 1.0f},  // the three bytes / 255, alpha 1
+        {1.0f, 1.0f, 1.0f, 1.0f},  // index 0: white
+        {1.0f, 1.0f, 1.0f, 1.0f},  // unknown: the default colour
+        {1.0f, 0.5f, 0.0f, 0.75f}, // the table's entry
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(colors[i].m_Red, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(colors[i].m_Green, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(colors[i].m_Blue, expected[i][2]) << i;
+        EXPECT_FLOAT_EQ(colors[i].m_Alpha, expected[i][3]) << i;
+    }
+    EXPECT_EQ(colors[0].m_Code[3], 255);
+    EXPECT_EQ(colors[2].m_Code[0], 9) << "the code stays as it came";
+
+    // The default colour is what an unknown code takes.
+    GetDefaultPlayerColor().m_Green = 0.0f;
+    PlayerColor unknown;
+    unknown.m_Code[0] = 200;
+    unknown.ResolveComponents();
+    EXPECT_FLOAT_EQ(unknown.m_Green, 0.0f);
+    GetDefaultPlayerColor() = PlayerColor();
+
+    // Inside a record a colour cut short fails the stream.
+    const std::string cut = "TXT\n -1\n 51\n";
+    TextFileStream shortIn;
+    ASSERT_TRUE(shortIn.OpenReadBuffer(cut.data(), cut.size()));
+    PlayerColor cutColor;
+    PlayerColorObject object(cutColor);
+    qvtest::CaptureFd err(2);
+    object.Load(shortIn);
+    EXPECT_TRUE(shortIn.HasFailed());
 }
 
 TEST(PlayerColor, TableEntriesCopyTheDefaultColour)

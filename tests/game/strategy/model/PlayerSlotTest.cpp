@@ -7,6 +7,8 @@
 #include "engine/net/NetClientRecord.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/SlotSenderResolver.h"
 
@@ -199,27 +201,42 @@ TEST(PlayerSlotInfo, SavedFormsKeepEveryField)
     // The whole slot, positionally, as the slot messages carry it.
     PlayerSlotInfo slot = Human(12, PlayerSlotInfo::STATE_READY);
     slot.m_Settings = ranked.m_Slot;
-    slot.m_Runtime.m_Fourth = 77;
-    slot.m_Runtime.m_Text = "vess";
+    slot.m_Runtime.m_ProfileId = 77;
     slot.m_Runtime.m_Team = 1;
     slot.m_Runtime.m_Species = 0;
     slot.m_Runtime.m_Color = ColorFromFloats(0.2f, 0.4f, 0.6f);
     slot.m_Runtime.m_Badge = "Comet";
     slot.m_Runtime.m_Avatar = "Pilot";
-    slot.m_Runtime.m_bPasswordWaived = true;
+    slot.m_Runtime.m_bPasswordKnown = true;
+    slot.m_Runtime.m_Password.MarkSet();
     slot.m_FurtherSetting = 2;
     PlayerSlotInfo read;
     modeltest::RoundTrip(modeltest::STREAM_BIT, slot, read);
     EXPECT_EQ(read.GetOwner(), 12);
     EXPECT_EQ(read.GetState(), PlayerSlotInfo::STATE_READY);
-    EXPECT_EQ(read.GetFourth(), 77);
-    EXPECT_EQ(read.m_Runtime.m_Text, "vess");
+    EXPECT_EQ(read.GetFourth(), 77) << "the holder's profile id";
     EXPECT_TRUE(SameColor(read.m_Runtime.m_Color, slot.m_Runtime.m_Color));
     EXPECT_EQ(read.m_Runtime.m_Avatar, "Pilot");
-    EXPECT_TRUE(read.m_Runtime.m_bPasswordWaived);
+    EXPECT_TRUE(read.m_Runtime.m_bPasswordKnown);
+    EXPECT_EQ(read.m_Runtime.m_Password.GetStored(), kSlotPasswordPlaceholder);
     EXPECT_EQ(read.GetSlotName(), "Player 12");
     EXPECT_EQ(read.GetFurtherSetting(), 2);
     EXPECT_EQ(read.m_Settings.m_Tag, 44);
+
+    // The current half's order: four ints, then the name.
+    BitStream current;
+    slot.m_Runtime.Save(current);
+    BitStream head(current.GetData(), current.GetSize());
+    int32_t words[4] = {};
+    for (int32_t& word : words)
+        head.ReadInt(nullptr, word);
+    char name[32] = {};
+    head.ReadString(nullptr, name, sizeof(name));
+    EXPECT_EQ(words[0], PlayerSlotInfo::OCCUPANT_HUMAN);
+    EXPECT_EQ(words[1], PlayerSlotInfo::STATE_READY);
+    EXPECT_EQ(words[2], 12);
+    EXPECT_EQ(words[3], 77);
+    EXPECT_STREQ(name, "Player 12");
 }
 
 TEST(PlayerSlotInfo, OlderFilesHoldThePackedFixedColour)
@@ -286,8 +303,8 @@ TEST(PlayerSlotList, EditingRulesFollowTheMachineAndTheOccupant)
     EXPECT_FALSE(host.CanEditColor(host.GetSlots()[1]));
 
     // A forced species: no client edits it; the host only its own slot.
-    host.SetForcedSpecies(3);
-    client.SetForcedSpecies(3);
+    host.SetupForcedSpecies(3);
+    client.SetupForcedSpecies(3);
     EXPECT_FALSE(client.CanEditSpecies(client.GetSlots()[1]));
     EXPECT_TRUE(host.CanEditSpecies(host.GetSlots()[0]));
     EXPECT_FALSE(host.CanEditSpecies(computerOnHost));
@@ -455,7 +472,8 @@ TEST(PlayerSlotList, ClientsMayOnlyToggleTheirOwnReadyState)
     message.m_State = PlayerSlotInfo::STATE_READY;
     LogCapture log;
     EXPECT_FALSE(message.Apply(&list, 8)) << "a client's change to another's slot";
-    EXPECT_NE(log.Err().find("PlayerSlotList: client 8 may not set slot 1 to state 4.\n"), std::string::npos);
+    EXPECT_NE(log.Err().find("SNMSlotSetState: client 8 may not set slot 1 to state 4.\n"),
+              std::string::npos);
     EXPECT_TRUE(message.Apply(&list, 7)) << "its own slot to ready";
     message.m_State = PlayerSlotInfo::STATE_NOT_READY;
     EXPECT_TRUE(message.Apply(&list, 7));
@@ -485,7 +503,7 @@ TEST(PlayerSlotList, ForcedSpeciesRemovalAndMoves)
     SNMSlotSetForcedSpecies forced;
     forced.m_ForcedSpecies = 3;
     EXPECT_FALSE(forced.Apply(&list, kHostClient)) << "no species is forced in this game";
-    list.SetForcedSpecies(6);
+    list.SetupForcedSpecies(6);
     for (int32_t bad : {7, -1}) {
         forced.m_ForcedSpecies = bad;
         EXPECT_FALSE(forced.Apply(&list, kHostClient)) << bad;
@@ -503,8 +521,8 @@ TEST(PlayerSlotList, ForcedSpeciesRemovalAndMoves)
     EXPECT_EQ(list.GetSlots()[2].GetSpecies(), 3) << "computer players too";
     EXPECT_EQ(list.GetSlots()[3].m_Runtime.m_Species, 0) << "open slots are not in use";
 
-    // Moving a client: the target's content goes to the source.
-    list.GetSlots()[1].m_Runtime.m_bPasswordWaived = true;
+    // Moving a client onto a computer player: the computer player goes.
+    list.GetSlots()[1].m_Runtime.m_bPasswordKnown = true;
     SNMSlotMoveClient move;
     move.m_ClientId = 7;
     move.m_From = 1;
@@ -519,8 +537,8 @@ TEST(PlayerSlotList, ForcedSpeciesRemovalAndMoves)
     EXPECT_TRUE(move.Apply(&list, kHostClient));
     EXPECT_EQ(list.GetSlots()[2].GetOwner(), 7);
     EXPECT_TRUE(list.GetSlots()[2].IsHuman());
-    EXPECT_FALSE(list.GetSlots()[2].m_Runtime.m_bPasswordWaived) << "a password entered for slot 1";
-    EXPECT_TRUE(list.GetSlots()[1].IsComputer());
+    EXPECT_FALSE(list.GetSlots()[2].m_Runtime.m_bPasswordKnown) << "a password entered for slot 1";
+    EXPECT_FALSE(list.GetSlots()[1].IsInUse());
 
     // Moving into an open slot leaves the required source with a computer player.
     list.GetSlots()[4] = Human(9);
@@ -570,6 +588,224 @@ TEST(PlayerSlotList, OneTestForWhoActsForAPlayer)
     EXPECT_FALSE(resolver.IsHostClient(client));
     SlotSenderResolver empty;
     EXPECT_FALSE(empty.RunsPlayer(client, 0x21));
+}
+
+TEST(PlayerSlotList, ThePaletteLeavesOutReservedColours)
+{
+    std::vector<PlayerColorEntry>& table = GetPlayerColorTable();
+    table.resize(3);
+    table[0].m_Color = Palette(1);
+    table[1].m_Color = Palette(2);
+    table[1].m_bFlag = true;
+    table[2].m_Color = Palette(3);
+    PlayerSlotList list;
+    table.clear();
+    ASSERT_EQ(list.GetColorChoiceCount(), 3) << "two colours and the default";
+    EXPECT_TRUE(SameColor(list.GetPaletteColor(0), Palette(1)));
+    EXPECT_TRUE(SameColor(list.GetPaletteColor(1), Palette(3)));
+    EXPECT_TRUE(SameColor(list.GetPaletteColor(2), list.GetDefaultColor()));
+    EXPECT_EQ(list.GetDefaultColor().m_Code[0], 0) << "the default is index 0, white";
+    EXPECT_EQ(list.GetDefaultColor().m_Red, 1.0f);
+}
+
+// Open, computer and locked slots in the order a joining client takes them.
+TEST(PlayerSlotList, JoiningClientsTakeFreeSlotsBeforeLockedOnes)
+{
+    PlayerSlotList list;
+    list.SetHost(true);
+    list.GetSlots().resize(5);
+    ASSERT_TRUE(list.GetSlots()[0].m_Settings.SetPassword("a"));
+    list.GetSlots()[1].m_Settings.CopyPassword(list.GetSlots()[0].m_Settings.GetPassword());
+    list.GetSlots()[4].m_Settings.m_bPlay = false;
+    ASSERT_TRUE(list.MakeComputer(1));
+    ASSERT_TRUE(list.MakeComputer(2));
+    EXPECT_FALSE(list.MakeComputer(2)) << "a computer player already";
+
+    EXPECT_EQ(list.InsertClient(11, 101, "Ann"), 3) << "open without password";
+    EXPECT_EQ(list.InsertClient(12, 102, ""), 2) << "computer without password";
+    EXPECT_EQ(list.InsertClient(13, 103, "Cy"), 1) << "computer with password";
+    EXPECT_EQ(list.InsertClient(14, 104, "Di"), 0) << "open with password";
+    EXPECT_EQ(list.InsertClient(15, 105, "Ed"), -1) << "every active slot is held";
+
+    const PlayerSlotInfo& ann = list.GetSlots()[3];
+    EXPECT_TRUE(ann.IsHuman());
+    EXPECT_EQ(ann.GetState(), PlayerSlotInfo::STATE_NOT_READY);
+    EXPECT_EQ(ann.GetOwner(), 11);
+    EXPECT_EQ(ann.GetFourth(), 101);
+    EXPECT_EQ(ann.GetSlotName(), "Ann");
+    EXPECT_EQ(ann.GetSpecies(), PlayerSlotRuntime::kRandomSpecies);
+    EXPECT_EQ(list.GetSlots()[2].GetSlotName(), "Player") << "a client without a name";
+    EXPECT_EQ(list.GetSlots()[2].GetOwner(), 12) << "the computer player made way";
+    EXPECT_FALSE(list.GetSlots()[4].IsInUse()) << "a slot that does not play";
+
+    // A slot that leaves opens again, and the next client takes it.
+    EXPECT_TRUE(list.RemoveClient(12));
+    EXPECT_FALSE(list.RemoveClient(12));
+    {
+        LogCapture log;
+        EXPECT_EQ(list.InsertClient(11, 101, "Ann"), -1) << "one slot per client";
+        EXPECT_NE(log.Err().find("PlayerSlotList::InsertClient: client 11 already holds slot 3\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(list.InsertClient(16, 106, "Fay"), 2);
+}
+
+TEST(PlayerSlotList, ASlotKeptForAProfileGoesToThatProfile)
+{
+    PlayerSlotList list;
+    list.GetSlots().resize(4);
+    list.GetSlots()[2].m_Settings.m_Tag = 42;
+    list.SetupForcedSpecies(3);
+    EXPECT_EQ(list.InsertClient(5, 42, "Owner"), 2) << "even with earlier open slots";
+    EXPECT_EQ(list.GetSlots()[2].GetSpecies(), 3) << "the forced species";
+
+    // Someone else sits in the kept slot: it moves on and the owner takes it.
+    PlayerSlotList taken;
+    taken.SetTeamCount(2);
+    taken.GetSlots().resize(4);
+    taken.GetSlots()[1].m_Settings.m_Tag = 42;
+    ASSERT_EQ(taken.InsertClient(3, 9, "Early"), 0);
+    ASSERT_TRUE(taken.MoveClient(3, 0, 1));
+    EXPECT_EQ(taken.InsertClient(5, 42, "Owner"), 1);
+    EXPECT_EQ(taken.GetSlots()[1].GetOwner(), 5);
+    EXPECT_EQ(taken.GetSlots()[1].GetTeam(), 1) << "a team by slot index";
+    EXPECT_EQ(taken.GetSlots()[0].GetOwner(), 3) << "the first open slot";
+    EXPECT_EQ(taken.GetSlots()[0].GetSlotName(), "Early");
+    EXPECT_EQ(taken.GetSlots()[0].GetTeam(), 0) << "its team went with it";
+
+    // A holder that set its own password keeps the slot.
+    PlayerSlotList locked;
+    locked.SetHost(true);
+    locked.GetSlots().resize(3);
+    locked.GetSlots()[1].m_Settings.m_Tag = 42;
+    ASSERT_EQ(locked.InsertClient(3, 9, "Early"), 0);
+    ASSERT_TRUE(locked.MoveClient(3, 0, 1));
+    locked.GetSlots()[1].m_Runtime.m_Password.MarkSet();
+    EXPECT_EQ(locked.InsertClient(5, 42, "Owner"), 0);
+    EXPECT_EQ(locked.GetSlots()[1].GetOwner(), 3);
+
+    // A slot kept for nobody is no one's: a client without profile takes the
+    // first open slot, not a held one.
+    PlayerSlotList plain;
+    plain.GetSlots().resize(2);
+    ASSERT_EQ(plain.InsertClient(3, 9, "A"), 0);
+    EXPECT_EQ(plain.InsertClient(4, -1, "B"), 1);
+    EXPECT_EQ(plain.GetSlots()[0].GetOwner(), 3);
+}
+
+// The host inserts a client and relays it; every copy ends with the same list.
+TEST(PlayerSlotList, CopiesInsertClientsAlike)
+{
+    PlayerSlotList host = HostList();
+    host.GetSlots()[3].m_Settings.m_Tag = 77;
+    PlayerSlotList client = ClientList();
+    client.GetSlots()[3].m_Settings.m_Tag = 77;
+    SNMSlotInsertClient join;
+    join.m_ClientId = 9;
+    join.m_ProfileId = 77;
+    join.m_Name = "Vess";
+    const int32_t slot = host.InsertClient(join.m_ClientId, join.m_ProfileId, join.m_Name);
+    EXPECT_EQ(slot, 3);
+    EXPECT_TRUE(join.Apply(&client));
+    EXPECT_FALSE(join.Apply(nullptr));
+    for (int32_t i = 0; i < host.GetSlotCount(); ++i) {
+        BitStream a, b;
+        host.GetSlots()[static_cast<size_t>(i)].Save(a);
+        client.GetSlots()[static_cast<size_t>(i)].Save(b);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.GetData()), static_cast<size_t>(a.GetSize())),
+                  std::string(reinterpret_cast<const char*>(b.GetData()), static_cast<size_t>(b.GetSize())))
+            << "slot " << i;
+    }
+}
+
+TEST(PlayerSlotList, MovingOntoAnotherClientSwapsTheTwo)
+{
+    PlayerSlotList list = HostList();
+    list.GetSlots()[0].m_Runtime.m_bPasswordKnown = true;
+    list.GetSlots()[1].m_Runtime.m_Name = "Bo";
+    EXPECT_FALSE(list.MoveClient(7, 0, 1)) << "slot 0 is not client 7's";
+    EXPECT_FALSE(list.MoveClient(7, 1, 9)) << "no such slot";
+    EXPECT_TRUE(list.MoveClient(kHostClient, 0, 1));
+    EXPECT_EQ(list.GetSlots()[1].GetOwner(), kHostClient);
+    EXPECT_EQ(list.GetSlots()[0].GetOwner(), 7);
+    EXPECT_EQ(list.GetSlots()[0].GetSlotName(), "Bo");
+    EXPECT_FALSE(list.GetSlots()[1].m_Runtime.m_bPasswordKnown);
+    EXPECT_EQ(list.FindLocalSlot(), 1);
+}
+
+TEST(PlayerSlotList, SetupRules)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(StringTable::LoadStrings("Locale/English/Strings.csv"));
+    FileSystem::Shutdown();
+
+    GameSetupParams params;
+    PlayerSlotList list;
+    list.GetSlots().resize(3);
+    list.GetSlots()[2].m_Settings.m_bRequired = true;
+    for (int32_t i = 0; i < list.GetSlotCount(); ++i)
+        list.FillRequiredSlot(i);
+    EXPECT_FALSE(list.GetSlots()[0].IsInUse());
+    EXPECT_TRUE(list.GetSlots()[2].IsComputer()) << "a required slot gets a computer player";
+    EXPECT_EQ(list.GetSlots()[2].GetSlotName(), "Computer");
+
+    PlayerSlotList scenario = list;
+    PlayerSlotList loaded = list;
+    list.FinishSetup(params);
+    EXPECT_TRUE(list.GetSlots()[1].IsComputer()) << "a new game gets an opponent in slot 1";
+    EXPECT_FALSE(list.GetSlots()[0].IsInUse()) << "no other slot is touched";
+
+    params.m_Game.m_Settings.m_ScenarioName = "Scenarios/First.txt";
+    scenario.FinishSetup(params);
+    EXPECT_FALSE(scenario.GetSlots()[1].IsInUse());
+    params.m_Game.m_Settings.m_ScenarioName.clear();
+    params.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+    loaded.FinishSetup(params);
+    EXPECT_FALSE(loaded.GetSlots()[1].IsInUse());
+    StringTable::ClearLoadedFlags();
+}
+
+TEST_F(BadgeTables, SpeciesBadgeAndAvatarOperations)
+{
+    PlayerSlotList list = HostList();
+    EXPECT_FALSE(list.SetSpecies(3, 0)) << "an open slot";
+    EXPECT_FALSE(list.SetSpecies(9, 0));
+    EXPECT_FALSE(list.SetName(2, "Hal")) << "a computer player keeps its name";
+    EXPECT_TRUE(list.SetName(1, "Bo"));
+    ASSERT_TRUE(list.SetSpecies(1, 0));
+    EXPECT_TRUE(list.SetBadge(1, "Comet"));
+    EXPECT_TRUE(list.SetAvatar(1, "Envoy"));
+    ASSERT_TRUE(list.SetSpecies(0, 0));
+    EXPECT_FALSE(list.SetBadge(0, "Comet")) << "slot 1 has it";
+    EXPECT_FALSE(list.SetAvatar(0, "Envoy"));
+    EXPECT_FALSE(list.SetBadge(0, "Spiral")) << "another species' badge";
+
+    // A species change drops what no longer fits.
+    ASSERT_TRUE(list.SetSpecies(1, 2));
+    EXPECT_EQ(list.GetSlots()[1].m_Runtime.m_Badge, "");
+    EXPECT_EQ(list.GetSlots()[1].m_Runtime.m_Avatar, "");
+    EXPECT_TRUE(list.SetBadge(0, "Comet")) << "free again";
+    list.SetAllowedSpecies(0x1);
+    EXPECT_FALSE(list.SetSpecies(1, 2)) << "not in the allowed species";
+    list.GetSlots()[1].m_Settings.m_bFixedSpecies = true;
+    list.GetSlots()[1].m_Settings.m_FixedSpecies = 2;
+    EXPECT_FALSE(list.SetSpecies(1, 0)) << "a fixed species takes only itself";
+    EXPECT_TRUE(list.SetSpecies(1, 2));
+
+    // Settings that arrive with a species the slot does not allow take the
+    // slot's own.
+    PlayerSlotRuntime arriving = list.GetSlots()[0].m_Runtime;
+    arriving.m_Species = 0;
+    arriving.m_Badge = "Comet";
+    arriving.m_Password.MarkSet();
+    arriving.m_bPasswordKnown = true;
+    list.PlaceSettings(1, arriving);
+    const PlayerSlotInfo& placed = list.GetSlots()[1];
+    EXPECT_EQ(placed.m_Runtime.m_Species, 2);
+    EXPECT_EQ(placed.m_Runtime.m_Badge, "");
+    EXPECT_FALSE(placed.m_Runtime.m_Password.IsSet()) << "a password stays with its slot";
+    EXPECT_FALSE(placed.m_Runtime.m_bPasswordKnown);
 }
 
 } // namespace

@@ -411,6 +411,7 @@ TEST(StrategyMessages, SessionMessagesHaveTheirWireIds)
         {&SNMEndTurn::s_Type, 68},
         {&SNMUpdateComplete::s_Type, 69},
         {&SNMUserNames::s_Type, 70},
+        {&SNMTransferProgress::s_Type, 71},
         {&SNMAllianceInviteProgress::s_Type, 75},
         {&SNMSetSlotPassword::s_Type, 84},
         {&SNMGenericEvent::s_Type, 87},

@@ -90,11 +90,18 @@ TEST(SlotDataMessages, SlotListTravelsWithThePlaceholderForPasswords)
 {
     PlayerSlotList host = HostList();
     ASSERT_TRUE(host.GetSlots()[3].m_Settings.SetPassword("swordfish"));
-    host.SetForcedSpecies(1);
+    ASSERT_TRUE(host.SetPassword(1, "hunter2", false)) << "the holder's own password";
+    ASSERT_TRUE(IsSlotPasswordHash(host.GetSlots()[1].m_Runtime.m_Password.GetStored()));
+    host.SetupForcedSpecies(1);
     SNMSlotInit init;
     init.FillFrom(host, kClient, false);
+    for (const PlayerSlotInfo& slot : init.m_Slots) {
+        EXPECT_FALSE(IsSlotPasswordHash(slot.m_Settings.GetStoredPassword())) << "not even in memory";
+        EXPECT_FALSE(IsSlotPasswordHash(slot.m_Runtime.m_Password.GetStored()));
+    }
     const std::string bytes = Bytes(init);
     EXPECT_EQ(bytes.find("swordfish"), std::string::npos);
+    EXPECT_EQ(bytes.find("hunter2"), std::string::npos);
     EXPECT_EQ(bytes.find("$argon2"), std::string::npos);
     EXPECT_NE(bytes.find(kSlotPasswordPlaceholder), std::string::npos);
 
@@ -109,8 +116,29 @@ TEST(SlotDataMessages, SlotListTravelsWithThePlaceholderForPasswords)
     EXPECT_EQ(copy.GetForcedSpecies(), 1);
     EXPECT_EQ(copy.GetTeamCount(), 2);
     EXPECT_EQ(copy.GetSlots()[3].m_Settings.GetStoredPassword(), kSlotPasswordPlaceholder);
-    EXPECT_FALSE(copy.GetSlots()[3].IsPasswordFree());
+    EXPECT_FALSE(copy.GetSlots()[3].IsPasswordFree()) << "a locked slot still reads as locked";
+    EXPECT_EQ(copy.GetSlots()[1].m_Runtime.m_Password.GetStored(), kSlotPasswordPlaceholder);
+    EXPECT_TRUE(copy.GetSlots()[0].IsPasswordFree());
+    EXPECT_FALSE(copy.GetSlots()[0].m_Runtime.m_Password.IsSet()) << "no password stays none";
     EXPECT_FALSE(received.Apply(nullptr));
+
+    // More slots than a game has: the list stays as it was, and a body that
+    // claims a huge count fails before anything is made.
+    SNMSlotInit huge;
+    huge.m_Slots.resize(PlayerSlotList::kMaxSlots + 1);
+    LogCapture log;
+    EXPECT_FALSE(huge.Apply(&copy));
+    EXPECT_EQ(copy.GetSlotCount(), 4);
+    BitStream forged;
+    forged.WriteBool(nullptr, false);
+    forged.WriteInt(nullptr, kClient);
+    forged.WriteInt(nullptr, 900000);
+    BitStream forgedIn(forged.GetData(), forged.GetSize());
+    SNMSlotInit claimed;
+    claimed.Load(forgedIn);
+    EXPECT_TRUE(forgedIn.HasFailed());
+    EXPECT_TRUE(claimed.m_Slots.empty());
+    EXPECT_NE(log.Err().find("element count 900000 is out of range"), std::string::npos) << log.Err();
 }
 
 TEST(SlotDataMessages, SlotDataFollowsWhoMayEditTheSlot)
@@ -124,10 +152,19 @@ TEST(SlotDataMessages, SlotDataFollowsWhoMayEditTheSlot)
     EXPECT_EQ(bo.m_Runtime.m_Team, 1);
     EXPECT_EQ(bo.m_Runtime.m_Species, 1);
     EXPECT_TRUE(SameColor(bo.m_Runtime.m_Color, Palette(2)));
-    // Nobody else's slot, and not the computer player's.
-    EXPECT_FALSE(Choices(0, "Mallory", 0, 3).Apply(&host, kClient));
-    EXPECT_FALSE(Choices(2, "Mallory", 0, 3).Apply(&host, kClient));
+    // A client acts only on the slot it holds: naming another slot, or another
+    // client in the payload, changes its own slot and nothing else.
+    SNMSlotSetData forged = Choices(0, "Mallory", 0, 3);
+    forged.m_ClientId = kHostClient;
+    EXPECT_TRUE(forged.Apply(&host, kClient));
     EXPECT_EQ(host.GetSlots()[0].m_Runtime.m_Name, "Player 1");
+    EXPECT_EQ(bo.m_Runtime.m_Name, "Mallory");
+    EXPECT_FALSE(Choices(2, "Mallory", 0, 3).Apply(&host, kClient)) << "nothing left to change";
+    EXPECT_EQ(host.GetSlots()[2].m_Runtime.m_Name, "Computer");
+    EXPECT_FALSE(Choices(1, "x", 0, 0).Apply(&host, 12)) << "a client that holds no slot";
+    EXPECT_NE(log.Err().find("SNMSlotSetData: client 12 may not edit slot 1.\n"), std::string::npos);
+    EXPECT_TRUE(Choices(1, "Bo", 1, 2).Apply(&host, kClient));
+
     // The host's own client edits a computer player, but not its name; a
     // colour another slot has is not taken, a species not allowed neither.
     EXPECT_TRUE(Choices(2, "Renamed", 0, 2).Apply(&host, kHostClient));
@@ -137,11 +174,15 @@ TEST(SlotDataMessages, SlotDataFollowsWhoMayEditTheSlot)
     EXPECT_FALSE(SameColor(computer.m_Runtime.m_Color, Palette(2)));
     Choices(2, "Computer", 4, 0).Apply(&host, kHostClient);
     EXPECT_NE(host.GetSlots()[2].m_Runtime.m_Species, 4);
-    EXPECT_FALSE(Choices(1, "Bo", 1, 2).Apply(&host, kHostClient)) << "a client's slot";
-    // A fixed name stays.
+    // Naming a client's slot, the host's own client edits its own.
+    EXPECT_TRUE(Choices(1, "Hostname", 0, 3).Apply(&host, kHostClient));
+    EXPECT_EQ(host.GetSlots()[0].m_Runtime.m_Name, "Hostname");
+    EXPECT_EQ(bo.m_Runtime.m_Name, "Bo");
+    // A fixed name shows whatever is chosen.
     host.GetSlots()[1].m_Settings.m_bFixedName = true;
+    host.GetSlots()[1].m_Settings.m_FixedName = "Admiral Vess";
     Choices(1, "Other", 1, 2).Apply(&host, kClient);
-    EXPECT_EQ(host.GetSlots()[1].m_Runtime.m_Name, "Bo");
+    EXPECT_EQ(host.GetSlots()[1].GetName(), "Admiral Vess");
 
     // The client's copy takes what the server relays whole.
     PlayerSlotList copy = HostList();
@@ -153,14 +194,15 @@ TEST(SlotDataMessages, SlotDataFollowsWhoMayEditTheSlot)
     SNMSlotSetData received;
     BitRoundTrip(relay, received);
     EXPECT_TRUE(received.Apply(&copy, PlayerSlotList::kFromServer));
-    EXPECT_EQ(copy.GetSlots()[1].m_Runtime.m_Name, "Bo");
+    EXPECT_EQ(copy.GetSlots()[1].m_Runtime.m_Name, "Other");
     EXPECT_TRUE(SameColor(copy.GetSlots()[1].m_Runtime.m_Color, Palette(2)));
-    // A client id that does not hold the named slot finds its own.
+    // A relayed client id that does not hold the named slot finds its own;
+    // a slot outside the list is ignored.
     SNMSlotSetData moved = Choices(3, "Found", 1, 3);
     moved.m_ClientId = kClient;
-    EXPECT_TRUE(moved.Apply(&host, kClient));
-    EXPECT_EQ(host.GetSlots()[1].m_Runtime.m_Team, 1);
-    EXPECT_TRUE(SameColor(host.GetSlots()[1].m_Runtime.m_Color, Palette(3)));
+    EXPECT_TRUE(moved.Apply(&copy, PlayerSlotList::kFromServer));
+    EXPECT_EQ(copy.GetSlots()[1].m_Runtime.m_Name, "Found");
+    EXPECT_FALSE(Choices(9, "x", 0, 0).Apply(&copy, PlayerSlotList::kFromServer));
     EXPECT_FALSE(Choices(1, "x", 0, 0).Apply(nullptr, kClient));
 }
 
@@ -176,7 +218,8 @@ TEST(SlotDataMessages, SlotPasswordsReachClientsOnlyAsThePlaceholder)
     const PlayerSlotSettings& settings = host.GetSlots()[1].m_Settings;
     EXPECT_TRUE(IsSlotPasswordHash(settings.GetStoredPassword()));
     EXPECT_TRUE(settings.CheckPassword("hunter2"));
-    EXPECT_TRUE(host.GetSlots()[1].m_Runtime.m_bPasswordWaived);
+    EXPECT_TRUE(host.GetSlots()[1].m_Runtime.m_bPasswordKnown);
+    EXPECT_TRUE(host.GetSlots()[1].m_Runtime.m_Password.Check("hunter2")) << "the holder's password too";
 
     SNMSlotSetPW copy = set.MakeClientCopy();
     EXPECT_EQ(Bytes(copy).find("hunter2"), std::string::npos);
@@ -191,11 +234,12 @@ TEST(SlotDataMessages, SlotPasswordsReachClientsOnlyAsThePlaceholder)
     set.m_Slot = 0;
     EXPECT_FALSE(set.Apply(&host, kClient));
     set.m_Slot = 1;
-    host.GetSlots()[1].m_Runtime.m_bPasswordWaived = false;
+    host.GetSlots()[1].m_Runtime.m_bPasswordKnown = false;
     EXPECT_FALSE(set.Apply(&host, kClient)) << "a password the holder does not know";
     EXPECT_FALSE(set.Apply(&host, kHostClient));
     SNMSlotSetPW clear;
     clear.m_Slot = 1;
+    clear.m_bFixed = true;
     EXPECT_TRUE(clear.Apply(&host, kHostClient));
     EXPECT_FALSE(host.GetSlots()[1].m_Settings.HasPassword());
     set.m_Slot = 3;

@@ -47,7 +47,7 @@ TEST(SlotPassword, TheHostKeepsAHashAndOthersThePlaceholder)
     copy.m_Settings.Load(in);
     EXPECT_EQ(copy.m_Settings.GetStoredPassword(), kSlotPasswordPlaceholder);
     EXPECT_FALSE(copy.IsPasswordFree());
-    copy.m_Runtime.m_bPasswordWaived = true;
+    copy.m_Runtime.m_bPasswordKnown = true;
     EXPECT_TRUE(copy.IsPasswordFree()) << "its holder entered it";
     EXPECT_FALSE(copy.m_Settings.CheckPassword(kSlotPasswordPlaceholder))
         << "the placeholder matches nothing";

@@ -8,10 +8,14 @@
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/SyncMessages.h"
 #include "engine/net/WireFuzz.h"
+#include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/GameTimerState.h"
+#include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/TurnControlMessages.h"
+#include "game/strategy/model/TurnMessages.h"
 
 #include "engine/core/FileSystem.h"
 
@@ -241,7 +245,69 @@ TEST(StrategyMessages, EachMessageReadsBackAsItsOwnClassThroughTheRegistry)
     EXPECT_EQ(SNMSetTimers::s_Type.m_TypeID, 85);
     EXPECT_EQ(NMLoad::s_Type.m_TypeID, 88);
     EXPECT_STREQ(registry.FindType(71)->m_pName, "SNMTransferProgress");
-    EXPECT_EQ(registry.CreateMessage(71), nullptr) << "not built yet: a placeholder";
+}
+
+// The game's registry: the whole wire order and nothing else. Combat commands
+// and battle messages keep their places until their classes exist.
+TEST(StrategyMessages, TheRegistryHoldsTheWholeWireOrder)
+{
+    RegisterGameMessages();
+    const NetMessageRegistry& registry = NetMessageRegistry::Global();
+    EXPECT_EQ(registry.GetCount(), kWireMessageCount);
+    EXPECT_EQ(kWireMessageCount, 104);
+    EXPECT_EQ(registry.FindType(104), nullptr);
+    for (int32_t id = 0; id < kWireMessageCount; ++id) {
+        const NetMessageType* type = registry.FindType(id);
+        ASSERT_NE(type, nullptr) << id;
+        EXPECT_EQ(type->m_TypeID, id);
+        EXPECT_STREQ(type->m_pName, GetWireMessageName(id));
+        // Every strategy message is built; the combat families are not yet.
+        EXPECT_EQ(IsPlaceholderMessage(id), id < 30) << type->m_pName;
+    }
+    EXPECT_EQ(SNMSlotInit::s_Type.m_TypeID, 30);
+    EXPECT_EQ(SNMRefreshSlots::s_Type.m_TypeID, 43);
+    EXPECT_EQ(SNMJoin::s_Type.m_TypeID, 44);
+    EXPECT_EQ(SNMEndTurn::s_Type.m_TypeID, 68);
+    EXPECT_EQ(SNMTransferProgress::s_Type.m_TypeID, 71);
+    EXPECT_EQ(SNMGenericEvent::s_Type.m_TypeID, 87);
+    EXPECT_STREQ(registry.FindType(0)->m_pName, "CombatCommandSetPlayerAI");
+    EXPECT_STREQ(registry.FindType(29)->m_pName, "CNMClientNotResponding");
+    EXPECT_EQ(registry.CreateMessage(22), nullptr) << "a placeholder is never created";
+}
+
+// A strategy message whose body ends early is broken: the wire layer drops it
+// with a log line instead of handing on defaults.
+TEST(StrategyMessages, AShortBodyIsDroppedNotDefaulted)
+{
+    RegisterGameMessages();
+    SNMSlotSetData data;
+    data.m_Slot = 2;
+    data.m_Name = "Vess";
+    BitStream out;
+    ASSERT_TRUE(WriteNetMessage(out, data));
+    BitStream cut(out.GetData(), out.GetSize() - 2);
+    modeltest::LogCapture log;
+    EXPECT_EQ(ReadNetMessage(cut), nullptr);
+    EXPECT_NE(log.Err().find("ReadNetMessage: SNMSlotSetData is truncated, dropped.\n"), std::string::npos)
+        << log.Err();
+}
+
+TEST(StrategyMessages, TransferProgressIsOneBytePerSlot)
+{
+    SNMTransferProgress progress;
+    progress.m_Percent = {0, 55, 100, -3, 120};
+    BitStream out;
+    progress.Save(out);
+    EXPECT_EQ(out.GetSize(), 4 + 5 * 4) << "the count, then each byte as the stream's integer";
+    BitStream in(out.GetData(), out.GetSize());
+    SNMTransferProgress read;
+    read.Load(in);
+    ASSERT_EQ(read.m_Percent.size(), 5u);
+    const int32_t expected[] = {0, 55, 100, 0, 100};
+    for (int32_t slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(read.GetPercent(slot), expected[slot]) << slot;
+    EXPECT_EQ(read.GetPercent(5), 0) << "past the list";
+    EXPECT_EQ(read.GetPercent(-1), 0);
 }
 
 // Empty bodies write nothing; the records keep their defaults from a cut body.
