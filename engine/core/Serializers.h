@@ -4,9 +4,10 @@
 // ReadObject or WriteObject call, and never owns what it wraps.
 //
 // A container is stored as its element count (an unlabelled integer) followed by
-// its elements in order. Load resizes the container once from the count; a
-// negative or absurd count, as a damaged file or peer may give, is refused and
-// leaves the container empty.
+// its elements in order. Load resizes the container once from the count, so a
+// longer container shrinks to it; a missing count reads as 0. A negative or
+// absurd count, as a damaged file or peer may give, is refused and leaves the
+// container empty.
 #include "engine/core/IDataStream.h"
 #include "engine/core/ISerializable.h"
 #include "engine/core/Log.h"
@@ -83,15 +84,17 @@ inline bool SerializeWrite(IDataStream& s, const std::string& v)
 }
 
 // Reads a container's count and sizes the container to it. A missing count
-// leaves the container as it is; a negative one or one above maxCount empties
-// it, logs, naming who asked, and marks the stream failed. True when elements
-// are to be read.
+// counts as 0: what the container held before is not what was stored. A
+// negative count or one above maxCount empties it, logs, naming who asked, and
+// marks the stream failed. True when elements are to be read.
 template <typename Vector>
 bool LoadSerializedCount(IDataStream& s, const char* who, Vector& v, int32_t maxCount = kMaxSerializedCount)
 {
     int32_t count = 0;
-    if (!s.ReadInt(nullptr, count))
+    if (!s.ReadInt(nullptr, count)) {
+        v.clear();
         return false;
+    }
     if (count < 0 || count > maxCount) {
         LogWarning("%s: element count %d is out of range; container left empty.\n", who, count);
         v.clear();

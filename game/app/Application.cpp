@@ -16,6 +16,7 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
@@ -52,6 +53,7 @@ void RegisterDefinitionLabels()
     RegisterFleetActionLabels();
     RegisterTradeLabels();
     RegisterGenericEventLabels();
+    RegisterGalaxyLabels();
 }
 
 const char* QuitSignalName(int signalNumber)

@@ -2,9 +2,10 @@
 // How the strategy model streams its containers and small embedded records.
 // A container travels as one child object under its label: the element count
 // as an unlabelled integer, then every element in order (records as unlabelled
-// child objects, integers bare). Reading sizes the container from the count,
-// refuses an absurd count (the stream fails) and keeps only the elements that
-// arrived whole.
+// child objects, integers bare). Reading sizes the container from the count
+// (a missing count is 0, and a longer container shrinks to it), refuses a
+// negative or absurd count (the stream fails, the container is left empty) and
+// keeps only the elements that arrived whole.
 //
 // The pairs wrap the engine's container serializers; they differ only in the
 // element type. Reading into a null container skips the stored object.

@@ -2,6 +2,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/ScriptReader.h"
 
+#include "ConstLoadSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -149,13 +150,14 @@ TEST_F(GlobalConstsTest, EveryRegisteredConstantHasAValue)
         }
         EXPECT_TRUE(found->second.count(key)) << key << " has no value in " << entry->m_DataFile;
     }
-    // Loading the shipped data warns about nothing.
+    // Loading the shipped data warns about nothing but the keys of the game's
+    // own libraries, which this program does not hold.
     GlobalConsts::Reset();
     for (auto& [key, entry] : m_Saved)
         GlobalConsts::Register(entry);
     qvtest::CaptureFd err(2);
     GlobalConsts::LoadAll();
-    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(qvtest::WithoutUnregisteredKeyWarnings(err.Text()), "");
     err.Restore();
     EXPECT_EQ(g_BrimTextMargin, 4);
 }

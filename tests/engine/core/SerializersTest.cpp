@@ -271,6 +271,13 @@ TEST_F(SerializersTest, BadCountsLeaveContainersEmpty)
             EXPECT_NE(err.Text().find("ValueVectorSerializer: element count"), std::string::npos);
         }
     }
+    // A container stored without its count reads as empty, not as it was.
+    {
+        std::vector<int32_t> ids = {1, 2, 3};
+        ValueVectorSerializer<int32_t> io(ids);
+        EXPECT_TRUE(Load("TXT\nids\n\tBEGIN\n\tEND\nend 1\n", io, "ids"));
+        EXPECT_TRUE(ids.empty());
+    }
     // A record container with a count far beyond its data keeps what it read.
     std::vector<Item> items;
     RecordVectorSerializer<Item> io(items);

@@ -1,3 +1,4 @@
+#include "ConstLoadSupport.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -119,7 +120,9 @@ protected:
         GlobalConsts::LoadAll();
         s_pDefinitions = new GameDefinitions();
         s_pDefinitions->LoadGameDefinitions();
-        s_Log = new std::string(err.Text());
+        // The game's own libraries register keys of the shared data files
+        // that this program does not hold.
+        s_Log = new std::string(qvtest::WithoutUnregisteredKeyWarnings(err.Text()));
         err.Restore();
         SetConsoleVerbosity(verbosity);
     }

@@ -5,6 +5,7 @@
 #include "engine/core/StringTable.h"
 #include "game/defs/GameEnums.h"
 
+#include "ConstLoadSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,8 @@ TEST(SpeciesInfo, ShippedConstantsAndLabels)
         qvtest::CaptureFd err(2);
         GlobalConsts::LoadAll();
         ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
-        EXPECT_EQ(err.Text(), "");
+        // Keys that only the game's own libraries register are not this program's.
+        EXPECT_EQ(qvtest::WithoutUnregisteredKeyWarnings(err.Text()), "");
     }
     ASSERT_TRUE(SpeciesInfo::Init());
     EXPECT_FLOAT_EQ(SpeciesInfo::Get(SPECIES_RORU).m_SensorModifier, 1.25f);

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -116,6 +118,67 @@ TEST(RecordContainers, PairsRoundTripOnEveryStream)
     BitStream out;
     StreamWriteContainer(out, nullptr, holder.m_Team);
     EXPECT_EQ(IntsOf(out), (std::vector<int32_t>{7, 3, 16}));
+}
+
+// Holds one record container under a label, as the model's records do.
+class ProgressList : public ISerializable {
+public:
+    void Save(IDataStream& stream) override { StreamWriteContainer(stream, "prog", m_Entries); }
+    void Load(IDataStream& stream) override { StreamReadContainer(stream, "prog", &m_Entries); }
+
+    std::vector<EncounterProgressEntry> m_Entries;
+};
+
+TEST(RecordContainers, LoadingSizesTheVectorToTheStoredCount)
+{
+    qvtest::ScopedTempDir dir;
+    for (auto kind : kAllStreams) {
+        for (size_t stored : {0u, 2u}) {
+            SCOPED_TRACE(std::string(modeltest::StreamName(kind)) + " " + std::to_string(stored));
+            ProgressList from;
+            from.m_Entries.resize(stored);
+            for (size_t i = 0; i < stored; ++i)
+                from.m_Entries[i].m_Undecided = static_cast<int32_t>(10 + i);
+            // A vector that already holds more than was stored keeps none of it.
+            ProgressList to;
+            to.m_Entries.resize(5);
+            for (EncounterProgressEntry& entry : to.m_Entries)
+                entry.m_Undecided = -7;
+            modeltest::RoundTrip(kind, from, to);
+            ASSERT_EQ(to.m_Entries.size(), stored);
+            for (size_t i = 0; i < stored; ++i)
+                EXPECT_EQ(to.m_Entries[i].m_Undecided, static_cast<int32_t>(10 + i));
+        }
+    }
+}
+
+// Counts come from files and peers: one the stream cannot hold fails the
+// stream and leaves the vector empty; a missing one reads as 0.
+TEST(RecordContainers, BadOrMissingCountsLeaveTheVectorEmpty)
+{
+    for (int32_t count : {kMaxSerializedCount + 1, INT32_MAX, -1, INT32_MIN}) {
+        SCOPED_TRACE(count);
+        BitStream out;
+        out.WriteInt(nullptr, count);
+        EncounterProgressEntry entry;
+        out.WriteObject(nullptr, &entry);
+        std::vector<EncounterProgressEntry> entries(3);
+        BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+        modeltest::LogCapture log;
+        StreamReadContainer(in, nullptr, &entries);
+        EXPECT_TRUE(entries.empty());
+        EXPECT_TRUE(in.HasFailed());
+        EXPECT_NE(log.Err().find("RecordVectorSerializer: element count " + std::to_string(count) +
+                                 " is out of range; container left empty.\n"),
+                  std::string::npos)
+            << log.Err();
+    }
+
+    ProgressList list;
+    list.m_Entries.resize(3);
+    modeltest::LogCapture log;
+    modeltest::LoadText(list, "TXT\nprog\n\tBEGIN\n\tEND\n");
+    EXPECT_TRUE(list.m_Entries.empty());
 }
 
 TEST(ObjectReferences, IdsResolveThroughTheGamesMap)

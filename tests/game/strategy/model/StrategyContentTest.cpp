@@ -2,6 +2,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/StringTable.h"
+#include "game/strategy/galaxy/SystemTunables.h"
 #include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/TradeRoute.h"
 #include "game/strategy/model/TradeSector.h"
@@ -35,6 +36,9 @@ TEST(StrategyContent, DataFilesHoldTheModelsConstants)
     EXPECT_EQ(g_TradeRouteStartupIncome, 0);
     EXPECT_GT(g_TradeRouteReqPopulation, 0);
     EXPECT_LT(g_AsteroidMonitorResearchMin, g_AsteroidMonitorResearchMax);
+    // The system rules keep their slave and bonus constants in the same file.
+    EXPECT_EQ(g_SystemBonusMinTurns, 20);
+    EXPECT_GT(g_SlavesMaxPerSystem, 0);
     g_TradeRouteReqPopulation = savedPopulation;
     FileSystem::Shutdown();
 }
