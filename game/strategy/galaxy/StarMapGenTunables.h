@@ -1,0 +1,28 @@
+#pragma once
+// Tunable constants of galaxy generation (Data/Strategy/starmap.txt): cluster
+// sizes and spacing, the rift, the collision of two galaxies and the range of
+// system counts a game may ask for.
+#include <cstdint>
+
+extern int32_t g_StarmapMaxSystemsPerCluster;
+extern float g_StarmapMaxClusterSeparation;
+extern float g_StarmapMaxClusterNodepathLength;
+extern float g_StarmapRiftMinSep;
+extern float g_StarmapRiftMaxSep;
+extern float g_StarmapRiftWidth;
+// Radians (the file gives degrees).
+extern float g_StarmapCollisionAngle;
+extern float g_StarmapCollisionOffsetX;
+extern float g_StarmapCollisionOffsetY;
+extern float g_StarmapCollisionOffsetZ;
+extern float g_StarmapCollisionMinSep;
+extern float g_StarmapCollisionArmRatio;
+extern float g_StarmapCollisionArmLength;
+extern int32_t g_StarmapNumSystemsMin;
+extern int32_t g_StarmapNumSystemsMax;
+extern int32_t g_StarmapNumSystemsDefault;
+
+// The keys registered here, for content checks.
+constexpr const char* kStarMapGenDataFile = "Data/Strategy/starmap.txt";
+int StarMapGenTunableCount();
+const char* StarMapGenTunableKey(int index);
