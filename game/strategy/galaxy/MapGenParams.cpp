@@ -3,6 +3,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
 #include "game/strategy/galaxy/MapGenSettings.h"
+#include "game/strategy/galaxy/PointPlacement.h"
 #include "game/strategy/galaxy/PointSearch.h"
 #include "game/strategy/galaxy/StarMapShape.h"
 
@@ -91,6 +92,11 @@ Sphere MapGenParams::GetExtent() const
     Sphere extent;
     extent.radius = static_cast<float>(std::sqrt(farthest));
     return extent;
+}
+
+void MapGenParams::Recentre(const Vec3& centre)
+{
+    CenterPointsAt(centre, m_Positions.data(), GetPositionCount());
 }
 
 void MapGenParams::SetPlayerCount(int32_t count)

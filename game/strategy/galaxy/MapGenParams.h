@@ -64,6 +64,8 @@ public:
     std::vector<Vec3>& GetPositionList() { return m_Positions; }
     // A sphere at the origin reaching the farthest position.
     Sphere GetExtent() const;
+    // Moves every position so that their mean lies on centre.
+    void Recentre(const Vec3& centre);
 
     // Start lists: one per player slot.
     void SetPlayerCount(int32_t count);

@@ -224,6 +224,9 @@ TEST(MapGenParamsTest, RecordAccessorsAnswerOutsideTheirRange)
     EXPECT_EQ(outside.z, 0.0f);
     EXPECT_EQ(map.GetExtent().radius, 5.0f);
     EXPECT_EQ(map.DistanceToNearestGrouped(Vec3(3, 4, 2)), 2.0f);
+    map.Recentre(Vec3(0, 0, 1));
+    EXPECT_FLOAT_EQ(map.GetPosition(3).x, 3.0f - 0.6f);
+    EXPECT_FLOAT_EQ(map.GetPosition(0).z, 1.0f);
     map.SetSystemCount(-3);
     EXPECT_EQ(map.GetPositionCount(), 0);
 
