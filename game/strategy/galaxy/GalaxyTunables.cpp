@@ -1,5 +1,7 @@
 #include "game/strategy/galaxy/GalaxyTunables.h"
 
+#include "game/strategy/galaxy/StarMapGenTunables.h"
+
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/LocalizedString.h"
 
@@ -227,7 +229,9 @@ LocalizedString s_ServerPageListFieldVersionEntry(&g_strServerPageListFieldVersi
 
 void RegisterGalaxyLabels()
 {
-    // The labels and constants register through this file's statics; calling
-    // in makes sure the executable holds them.
+    // The labels and constants register through this file's statics (and the
+    // generator's, which share starmap.txt); calling in makes sure the
+    // executable holds them.
     (void)s_MapShapeSphereEntry.GetLabel();
+    (void)StarMapGenTunableCount();
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Nearest and farthest searches over the points of a generated map, by index
+// lists. Ties keep the earlier candidate, so the answers are the same on every
+// machine. Candidates outside the point array are passed over.
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+// A half-open range of point indices.
+struct IndexRange {
+    int32_t m_Begin = 0;
+    int32_t m_End = 0;
+
+    int32_t Size() const { return m_End > m_Begin ? m_End - m_Begin : 0; }
+};
+
+struct ClosestPair {
+    int32_t m_First = -1;
+    int32_t m_Second = -1;
+    float m_Distance = 0.0f;
+};
+
+// The pair (i in a, j in b) with the smallest distance, the first found on ties
+// (i ascending, then j); -1, -1 and sqrt(FLT_MAX) when a range is empty.
+ClosestPair ClosestPairBetween(const std::vector<Vec3>& points, IndexRange a, IndexRange b);
+
+// The candidate farthest from (nearest to) point; -1 without candidates or points.
+int32_t FarthestFromPoint(const Vec3& point, const std::vector<Vec3>& points,
+                          const std::vector<int32_t>& candidates);
+int32_t NearestToPoint(const Vec3& point, const std::vector<Vec3>& points,
+                       const std::vector<int32_t>& candidates);
+
+// The candidate with the smallest mean squared distance to the points of set;
+// -1 without candidates, points or members of set.
+int32_t MostCentralCandidate(const std::vector<Vec3>& points, const std::vector<int32_t>& candidates,
+                             const std::vector<int32_t>& set);
+
+// True when point b lies strictly nearer to reference than point a: sorting
+// with it orders indices by falling distance.
+bool CompareDistanceToPoint(const std::vector<Vec3>& points, const Vec3& reference, int32_t a, int32_t b);
+
+// Squared distance at double precision.
+double PointDistanceSquared(const Vec3& a, const Vec3& b);
