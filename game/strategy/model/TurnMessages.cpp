@@ -3,6 +3,7 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/RecordContainers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMEndTurn, SENDER_PLAYER_OWNER)
@@ -13,15 +14,16 @@ DEFINE_NET_MESSAGE_TYPE(SNMAllCombatDone, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMEncounterProgress, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMUpdateComplete, SENDER_ANY_CLIENT)
 
-namespace {
-
-SNMEndTurn::OrdersFactory s_OrdersFactory = nullptr;
-
-} // namespace
-
-void SNMEndTurn::SetOrdersFactory(OrdersFactory factory)
+SNMEndTurn::SNMEndTurn() : m_pOrders(std::make_unique<PlayerOrders>())
 {
-    s_OrdersFactory = factory;
+}
+
+// The id map goes first, then the orders (members in reverse order).
+SNMEndTurn::~SNMEndTurn() = default;
+
+int32_t SNMEndTurn::GetActingPlayer() const
+{
+    return m_pOrders ? m_pOrders->m_PlayerId : -1;
 }
 
 void SNMEndTurn::Save(IDataStream& stream)
@@ -37,13 +39,8 @@ void SNMEndTurn::Save(IDataStream& stream)
 
 void SNMEndTurn::Load(IDataStream& stream)
 {
-    if (!m_pOrders && s_OrdersFactory)
-        m_pOrders = s_OrdersFactory();
-    if (!m_pOrders) {
-        LogWarning("SNMEndTurn::Load: no orders record to read into\n");
-        stream.MarkFailed();
-        return;
-    }
+    // The record appends what it reads: start from an empty one.
+    m_pOrders = std::make_unique<PlayerOrders>();
     stream.ReadObject(nullptr, m_pOrders.get());
     stream.ReadObject(nullptr, &m_IdMap);
 }

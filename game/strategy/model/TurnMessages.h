@@ -16,27 +16,21 @@
 #include <string>
 #include <vector>
 
-// One player's orders of a turn, as the end-turn message carries them. The
-// client layer supplies the record type through SNMEndTurn::SetOrdersFactory.
-class ITurnOrders : public ISerializable {
-public:
-    // The network id of the player whose orders these are.
-    virtual int32_t GetPlayerId() const = 0;
-};
+class PlayerOrders;
 
 // A player's orders and id map at the end of its turn (client to host, host to all).
 class SNMEndTurn : public NetMessage {
     NET_MESSAGE_TYPE(SNMEndTurn)
 public:
-    using OrdersFactory = std::unique_ptr<ITurnOrders> (*)();
-    static void SetOrdersFactory(OrdersFactory factory);
+    SNMEndTurn();
+    ~SNMEndTurn() override;
 
-    int32_t GetActingPlayer() const override { return m_pOrders ? m_pOrders->GetPlayerId() : -1; }
-    // Without an orders record type the body cannot be read: the stream fails.
+    int32_t GetActingPlayer() const override;
+    // A refused orders record fails the stream and leaves the record empty.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    std::unique_ptr<ITurnOrders> m_pOrders;
+    std::unique_ptr<PlayerOrders> m_pOrders;
     StrategyIdMap m_IdMap;
 };
 

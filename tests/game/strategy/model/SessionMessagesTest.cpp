@@ -5,6 +5,7 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TurnMessages.h"
@@ -28,10 +29,9 @@ template <class Message> void RoundTrip(Message& from, Message& to)
     EXPECT_EQ(in.GetRemaining(), 0) << from.GetType().m_pName;
 }
 
-// An orders record for the tests: the player id and one value.
-class TestOrders : public ITurnOrders {
+// A record for the message tests: the player id and one value.
+class TestOrders : public ISerializable {
 public:
-    int32_t GetPlayerId() const override { return m_PlayerId; }
     void Save(IDataStream& stream) override
     {
         stream.WriteInt(nullptr, m_PlayerId);
@@ -265,32 +265,31 @@ TEST(StrategyMessages, JoinCutAfterTheNameKeepsHostFalse)
     EXPECT_FALSE(join.IsHostJoin(false));
 }
 
-TEST(StrategyMessages, EndTurnAndInvitationNeedTheirRecordTypes)
+TEST(StrategyMessages, EndTurnCarriesThePlayersOrdersAndInvitationNeedsItsRecordType)
 {
     modeltest::LogCapture log;
     SNMEndTurn from;
-    from.m_pOrders = std::make_unique<TestOrders>();
-    static_cast<TestOrders*>(from.m_pOrders.get())->m_PlayerId = 65;
-    static_cast<TestOrders*>(from.m_pOrders.get())->m_Value = 3;
+    from.m_pOrders->m_PlayerId = 65;
+    from.m_pOrders->m_Builds.push_back({0x31, 0x41, 0x51});
     from.m_IdMap.SetById(0x21, 4);
     EXPECT_EQ(from.GetActingPlayer(), 65);
     BitStream out;
     from.Save(out);
     {
-        BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
-        SNMEndTurn unknown;
-        unknown.Load(in);
+        // Cut inside the orders: the record is refused whole.
+        BitStream in(static_cast<const void*>(out.GetData()), 12);
+        SNMEndTurn cut;
+        cut.Load(in);
         EXPECT_TRUE(in.HasFailed());
-        EXPECT_EQ(unknown.GetActingPlayer(), -1);
+        EXPECT_TRUE(cut.m_pOrders->m_Builds.empty());
     }
-    SNMEndTurn::SetOrdersFactory(
-        []() -> std::unique_ptr<ITurnOrders> { return std::make_unique<TestOrders>(); });
     SNMEndTurn to;
+    to.m_pOrders->m_Builds.push_back({1, 2, 3});
     RoundTrip(from, to);
     EXPECT_EQ(to.GetActingPlayer(), 65);
-    EXPECT_EQ(static_cast<TestOrders*>(to.m_pOrders.get())->m_Value, 3);
+    ASSERT_EQ(to.m_pOrders->m_Builds.size(), 1u);
+    EXPECT_EQ(to.m_pOrders->m_Builds.front().m_DesignId, 0x41);
     EXPECT_EQ(to.m_IdMap.GetById(0x21), 4);
-    SNMEndTurn::SetOrdersFactory(nullptr);
 
     SNMAllianceInviteProgress progress;
     progress.m_ReceiverId = 3;

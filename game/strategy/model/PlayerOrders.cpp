@@ -1,0 +1,309 @@
+#include "game/strategy/model/PlayerOrders.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/Serializers.h"
+
+#include <algorithm>
+
+namespace {
+
+// The entry streams by list element type: ids bare, the design creation as
+// its blueprint (a child object) and its id, a note as a child object, every
+// other entry by its own fields.
+bool LoadEntry(IDataStream& stream, int32_t& id)
+{
+    return stream.ReadInt(nullptr, id) && !stream.HasFailed();
+}
+
+void SaveEntry(IDataStream& stream, int32_t& id)
+{
+    stream.WriteInt(nullptr, id);
+}
+
+bool LoadEntry(IDataStream& stream, DesignListEntry& entry)
+{
+    ObjectSerializer<ShipBlueprint> blueprint(entry.m_Blueprint);
+    return stream.ReadObject(nullptr, &blueprint) && !stream.HasFailed() &&
+           stream.ReadInt(nullptr, entry.m_DesignId) && !stream.HasFailed();
+}
+
+void SaveEntry(IDataStream& stream, DesignListEntry& entry)
+{
+    ObjectSerializer<ShipBlueprint> blueprint(entry.m_Blueprint);
+    stream.WriteObject(nullptr, &blueprint);
+    stream.WriteInt(nullptr, entry.m_DesignId);
+}
+
+bool LoadEntry(IDataStream& stream, PlayerNote& note)
+{
+    return stream.ReadObject(nullptr, &note) && !stream.HasFailed();
+}
+
+void SaveEntry(IDataStream& stream, PlayerNote& note)
+{
+    stream.WriteObject(nullptr, &note);
+}
+
+template <class Entry> bool LoadEntry(IDataStream& stream, Entry& entry)
+{
+    return entry.Load(stream) && !stream.HasFailed();
+}
+
+template <class Entry> void SaveEntry(IDataStream& stream, Entry& entry)
+{
+    entry.Save(stream);
+}
+
+// The 21 lists in stream order, for Save and Load alike. The visitor returns
+// false to stop the walk.
+template <class Visitor> bool VisitLists(PlayerOrders& orders, Visitor&& visit)
+{
+    return visit("design creations", orders.m_CreateDesigns) &&
+           visit("design removals", orders.m_RemoveDesigns) && visit("builds", orders.m_Builds) &&
+           visit("build cancellations", orders.m_CancelBuilds) &&
+           visit("system rates", orders.m_SystemRates) && visit("notes", orders.m_Notes) &&
+           visit("ship actions", orders.m_ShipActions) && visit("fleet moves", orders.m_FleetMoves) &&
+           visit("support requests", orders.m_Supports) && visit("transfers", orders.m_Transfers) &&
+           visit("abandonments", orders.m_Abandons) && visit("fleet layouts", orders.m_FleetLayouts) &&
+           visit("fleet names", orders.m_FleetNames) && visit("auto supports", orders.m_AutoSupports) &&
+           visit("guard orders", orders.m_Guards) && visit("savings gifts", orders.m_GiveSavings) &&
+           visit("research gifts", orders.m_GiveResearch) &&
+           visit("project starts", orders.m_StartProjects) &&
+           visit("project cancellations", orders.m_CancelProjects) &&
+           visit("build queue orders", orders.m_BuildQueues) &&
+           visit("weapon group orders", orders.m_WeaponGroups);
+}
+
+template <class Entry>
+bool ReadList(IDataStream& stream, int32_t playerId, const char* what, std::list<Entry>& out)
+{
+    int32_t count = 0;
+    if (!stream.ReadInt(nullptr, count) || stream.HasFailed()) {
+        LogWarning("PlayerOrders::Load: player %d: the record ends before the %s\n", playerId, what);
+        return false;
+    }
+    if (count < 0 || count > PlayerOrders::kMaxEntriesPerList) {
+        LogWarning("PlayerOrders::Load: player %d: %d %s is out of range (at most %d)\n", playerId, count,
+                   what, PlayerOrders::kMaxEntriesPerList);
+        return false;
+    }
+    // Entries are appended as they arrive: a damaged count allocates nothing ahead.
+    for (int32_t i = 0; i < count; ++i) {
+        Entry entry;
+        if (!LoadEntry(stream, entry)) {
+            LogWarning("PlayerOrders::Load: player %d: the %s end after %d of %d\n", playerId, what, i,
+                       count);
+            return false;
+        }
+        out.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool ReadBool(IDataStream& stream, bool& value)
+{
+    return stream.ReadBool(nullptr, value) && !stream.HasFailed();
+}
+
+bool ReadInt(IDataStream& stream, int32_t& value)
+{
+    return stream.ReadInt(nullptr, value) && !stream.HasFailed();
+}
+
+bool ReadFloat(IDataStream& stream, float& value)
+{
+    return stream.ReadFloat(nullptr, value) && !stream.HasFailed();
+}
+
+template <class Entry, class Match> bool EraseFirst(std::list<Entry>& list, Match&& match)
+{
+    auto found = std::find_if(list.begin(), list.end(), match);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+} // namespace
+
+void PlayerOrders::Save(IDataStream& stream)
+{
+    stream.WriteInt(nullptr, m_PlayerId);
+    stream.WriteBool(nullptr, m_bResearchRateSet);
+    if (m_bResearchRateSet)
+        stream.WriteFloat(nullptr, m_ResearchRate);
+    stream.WriteBool(nullptr, m_bResearchProjectSet);
+    if (m_bResearchProjectSet)
+        stream.WriteInt(nullptr, m_ResearchProject);
+    stream.WriteBool(nullptr, m_bBoostSet);
+    if (m_bBoostSet) {
+        stream.WriteInt(nullptr, m_BoostAmount);
+        stream.WriteFloat(nullptr, m_BoostValue);
+    }
+    stream.WriteBool(nullptr, m_bSurrenderSet);
+    if (m_bSurrenderSet) {
+        stream.WriteBool(nullptr, m_bSurrender);
+        stream.WriteInt(nullptr, m_SurrenderTarget);
+    }
+    stream.WriteBool(nullptr, m_bPerformanceModifiersSet);
+    if (m_bPerformanceModifiersSet) {
+        for (float modifier : m_PerformanceModifiers)
+            stream.WriteFloat(nullptr, modifier);
+    }
+    VisitLists(*this, [&stream](const char*, auto& list) {
+        stream.WriteInt(nullptr, static_cast<int32_t>(list.size()));
+        for (auto& entry : list)
+            SaveEntry(stream, entry);
+        return true;
+    });
+}
+
+void PlayerOrders::Load(IDataStream& stream)
+{
+    // Read whole into a fresh record: a refused record leaves this one as it was.
+    PlayerOrders loaded;
+    if (!loaded.ReadFrom(stream)) {
+        stream.MarkFailed();
+        return;
+    }
+    Absorb(loaded);
+}
+
+bool PlayerOrders::ReadFrom(IDataStream& stream)
+{
+    if (!ReadInt(stream, m_PlayerId)) {
+        LogWarning("PlayerOrders::Load: the record ends before the player id\n");
+        return false;
+    }
+    bool ok =
+        ReadBool(stream, m_bResearchRateSet) && (!m_bResearchRateSet || ReadFloat(stream, m_ResearchRate)) &&
+        ReadBool(stream, m_bResearchProjectSet) &&
+        (!m_bResearchProjectSet || ReadInt(stream, m_ResearchProject)) && ReadBool(stream, m_bBoostSet) &&
+        (!m_bBoostSet || (ReadInt(stream, m_BoostAmount) && ReadFloat(stream, m_BoostValue))) &&
+        ReadBool(stream, m_bSurrenderSet) &&
+        (!m_bSurrenderSet || (ReadBool(stream, m_bSurrender) && ReadInt(stream, m_SurrenderTarget))) &&
+        ReadBool(stream, m_bPerformanceModifiersSet);
+    for (int32_t i = 0; ok && m_bPerformanceModifiersSet && i < kModifierCount; ++i)
+        ok = ReadFloat(stream, m_PerformanceModifiers[i]);
+    if (!ok) {
+        LogWarning("PlayerOrders::Load: player %d: the record ends inside its settings\n", m_PlayerId);
+        return false;
+    }
+    const int32_t playerId = m_PlayerId;
+    return VisitLists(*this, [&stream, playerId](const char* what, auto& list) {
+        return ReadList(stream, playerId, what, list);
+    });
+}
+
+void PlayerOrders::Absorb(PlayerOrders& other)
+{
+    m_PlayerId = other.m_PlayerId;
+    m_ResearchRate = other.m_ResearchRate;
+    m_bResearchRateSet = other.m_bResearchRateSet;
+    m_ResearchProject = other.m_ResearchProject;
+    m_bResearchProjectSet = other.m_bResearchProjectSet;
+    m_BoostAmount = other.m_BoostAmount;
+    m_BoostValue = other.m_BoostValue;
+    m_bBoostSet = other.m_bBoostSet;
+    m_bSurrender = other.m_bSurrender;
+    m_SurrenderTarget = other.m_SurrenderTarget;
+    m_bSurrenderSet = other.m_bSurrenderSet;
+    std::copy(std::begin(other.m_PerformanceModifiers), std::end(other.m_PerformanceModifiers),
+              m_PerformanceModifiers);
+    m_bPerformanceModifiersSet = other.m_bPerformanceModifiersSet;
+    m_CreateDesigns.splice(m_CreateDesigns.end(), other.m_CreateDesigns);
+    m_RemoveDesigns.splice(m_RemoveDesigns.end(), other.m_RemoveDesigns);
+    m_Builds.splice(m_Builds.end(), other.m_Builds);
+    m_CancelBuilds.splice(m_CancelBuilds.end(), other.m_CancelBuilds);
+    m_SystemRates.splice(m_SystemRates.end(), other.m_SystemRates);
+    m_Notes.splice(m_Notes.end(), other.m_Notes);
+    m_ShipActions.splice(m_ShipActions.end(), other.m_ShipActions);
+    m_FleetMoves.splice(m_FleetMoves.end(), other.m_FleetMoves);
+    m_Supports.splice(m_Supports.end(), other.m_Supports);
+    m_Transfers.splice(m_Transfers.end(), other.m_Transfers);
+    m_Abandons.splice(m_Abandons.end(), other.m_Abandons);
+    m_FleetLayouts.splice(m_FleetLayouts.end(), other.m_FleetLayouts);
+    m_FleetNames.splice(m_FleetNames.end(), other.m_FleetNames);
+    m_AutoSupports.splice(m_AutoSupports.end(), other.m_AutoSupports);
+    m_Guards.splice(m_Guards.end(), other.m_Guards);
+    m_GiveSavings.splice(m_GiveSavings.end(), other.m_GiveSavings);
+    m_GiveResearch.splice(m_GiveResearch.end(), other.m_GiveResearch);
+    m_StartProjects.splice(m_StartProjects.end(), other.m_StartProjects);
+    m_CancelProjects.splice(m_CancelProjects.end(), other.m_CancelProjects);
+    m_BuildQueues.splice(m_BuildQueues.end(), other.m_BuildQueues);
+    m_WeaponGroups.splice(m_WeaponGroups.end(), other.m_WeaponGroups);
+}
+
+void PlayerOrders::AddRemoveDesign(int32_t designId)
+{
+    auto creates = [designId](const DesignListEntry& entry) { return entry.m_DesignId == designId; };
+    auto builds = [designId](const BuildShipsOrder& build) { return build.m_DesignId == designId; };
+    auto created = std::find_if(m_CreateDesigns.begin(), m_CreateDesigns.end(), creates);
+    if (created != m_CreateDesigns.end() && std::none_of(m_Builds.begin(), m_Builds.end(), builds)) {
+        // The design never reaches the server: nothing there to remove.
+        m_CreateDesigns.erase(created);
+        EraseFirst(m_WeaponGroups,
+                   [designId](const WeaponGroupsOrder& order) { return order.m_DesignId == designId; });
+        return;
+    }
+    m_RemoveDesigns.push_back(designId);
+}
+
+void PlayerOrders::SetFleetLayout(int32_t fleetId, const FleetLayout& layout)
+{
+    for (FleetLayoutOrder& order : m_FleetLayouts) {
+        if (order.m_FleetId == fleetId) {
+            order.m_Layout = layout;
+            return;
+        }
+    }
+    FleetLayoutOrder& order = m_FleetLayouts.emplace_back();
+    order.m_FleetId = fleetId;
+    order.m_Layout = layout;
+}
+
+void PlayerOrders::AddCancelBuild(int32_t systemId, int32_t buildOrderId)
+{
+    for (auto queue = m_BuildQueues.begin(); queue != m_BuildQueues.end(); ++queue) {
+        if (queue->m_SystemId != systemId)
+            continue;
+        std::erase(queue->m_BuildOrderIds, buildOrderId);
+        if (queue->m_BuildOrderIds.empty())
+            m_BuildQueues.erase(queue);
+        break;
+    }
+
+    auto build = std::find_if(m_Builds.begin(), m_Builds.end(), [buildOrderId](const BuildShipsOrder& order) {
+        return order.m_BuildOrderId == buildOrderId;
+    });
+    if (build == m_Builds.end()) {
+        m_CancelBuilds.push_back({buildOrderId, systemId});
+        return;
+    }
+    // A build of this turn never reached the server: drop it instead.
+    const int32_t designId = build->m_DesignId;
+    m_Builds.erase(build);
+    auto sameDesign = [designId](const auto& entry) { return entry.m_DesignId == designId; };
+    const bool created = std::any_of(m_CreateDesigns.begin(), m_CreateDesigns.end(), sameDesign);
+    const bool removed =
+        std::find(m_RemoveDesigns.begin(), m_RemoveDesigns.end(), designId) != m_RemoveDesigns.end();
+    const bool stillBuilt = std::any_of(m_Builds.begin(), m_Builds.end(), sameDesign);
+    if (created && removed && !stillBuilt) {
+        // The design was kept only for this build and is already given up.
+        EraseFirst(m_CreateDesigns, sameDesign);
+        EraseFirst(m_RemoveDesigns, [designId](int32_t id) { return id == designId; });
+        EraseFirst(m_WeaponGroups, sameDesign);
+    }
+}
+
+void PlayerOrders::ForEachInCommandOrder(std::span<PlayerOrders> records,
+                                         const std::function<void(OrderKind, PlayerOrders&)>& apply)
+{
+    for (const OrderStep& step : kCommandOrder) {
+        for (PlayerOrders& record : records) {
+            for (int32_t i = 0; i < step.m_KindCount; ++i)
+                apply(step.m_Kinds[i], record);
+        }
+    }
+}
