@@ -1,7 +1,8 @@
 #pragma once
 // Sharing a fuel amount among a group of ships so that the shortest ranges are
 // raised first. The ship supply distribution uses it to work out how much fuel
-// each ship of a fleet takes.
+// each ship of a fleet takes. StarFleet::ComputeRange, the reach of a whole
+// fleet whose tankers keep refuelling it, lives beside it.
 #include <cstdint>
 #include <vector>
 

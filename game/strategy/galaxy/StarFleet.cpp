@@ -555,6 +555,18 @@ bool StarFleet::IsWithinFarcastRange(const IStarSystem* from, const IStarSystem*
     return DistanceSquared(from->GetPosition(), to->GetPosition()) <= static_cast<double>(range) * range;
 }
 
+StarMapNode* StarFleet::FindNode(uint32_t id) const
+{
+    return ResolveAnyNode(GetIDMap(), id);
+}
+
+IStarSystem* StarFleet::FindSystem(uint32_t id) const
+{
+    const NetworkIDMap* ids = GetIDMap();
+    StarMapNode* node = ids ? ResolveMapNode(*ids, id, StarMapNode::KIND_STARSYSTEM) : nullptr;
+    return node ? node->AsStarSystem() : nullptr;
+}
+
 const NetworkIDMap* StarFleet::GetIDMap() const
 {
     if (m_pGame)

@@ -17,10 +17,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class NetworkIDMap;
+class NodePathStore;
 class StarShip;
 class StrategyPlayer;
 
@@ -156,6 +158,89 @@ public:
     StarFleet* GetFirstDestinationFleet() const;
     StarMapNode* GetDepartureNode() const;
     bool IsWithinFarcastRange(const IStarSystem* from, const IStarSystem* to) const;
+    // The node of a network id through the game's id map (any kind), or null.
+    StarMapNode* FindNode(uint32_t id) const;
+    // The star system of a network id, or null.
+    IStarSystem* FindSystem(uint32_t id) const;
+
+    // Routes: by which transport the fleet can go from one node to another, and
+    // why it cannot. A fleet given as the start stands for its location. The
+    // range limit caps the fleet's reach; without one the shortest ship range
+    // does.
+    enum RouteFailure : uint32_t {
+        ROUTE_SHIP_BUSY = 0x1,                // a ship is busy with an action
+        ROUTE_OUT_OF_RANGE = 0x2,             // the leg's end is out of range
+        ROUTE_GATE_CAPACITY = 0x4,            // the owner's gate capacity would be exceeded
+        ROUTE_TARGET_UNREACHABLE = 0x8,       // the target fleet is on a node leg and cannot be met
+        ROUTE_ENGINE_DESTROYED = 0x10,        // a ship's Engine section is destroyed (not for gates)
+        ROUTE_NO_PATH = 0x20,                 // no usable node path and no path-opening ships
+        ROUTE_OPENING_OUT_OF_RANGE = 0x40,    // out of range while opening a new node path
+        ROUTE_CANNOT_OPEN = 0x80,             // a new node path cannot be opened
+        ROUTE_UNFRIENDLY_DESTINATION = 0x100, // from a location to a system that is not friendly
+        ROUTE_UNFRIENDLY_ORIGIN = 0x200,      // from a system that is not friendly to a location
+        ROUTE_UNKNOWN_LOCATION = 0x400,       // the destination location is unknown to the owner
+    };
+    // A drive type: 0 for no route. outBits gets the failure bits; outRoute the
+    // node route of a node leg (the path id, -1 when the leg opens a new path).
+    int32_t GetRouteKind(const StarMapNode* from, const StarMapNode* to,
+                         std::optional<float> limit = std::nullopt, uint32_t* outBits = nullptr,
+                         NodeRoute* outRoute = nullptr) const;
+    // The fleet can meet a target flying a node leg: it stands at one end of the
+    // leg and outSystem is the other end (null when that end is no system).
+    bool GetInterceptSystem(const StarFleet* target, std::optional<float> limit,
+                            const IStarSystem*& outSystem) const;
+    bool CanFollowTarget(const StarFleet* target, std::optional<float> limit) const;
+    // The first leg's node route, when the first leg is a node leg whose route
+    // has both ends; otherwise the default route and false.
+    bool GetNextWaypoint(NodeRoute& outRoute) const;
+    // The fleet (of the player, when one is given) is about to open a new path:
+    // it can open paths and its first leg is a node leg without a path between
+    // two star systems.
+    bool GetPathEndpoints(NodeRoute& outRoute, const StrategyPlayer* player = nullptr) const;
+    // The two end systems of the first leg (from its node route, else the
+    // departure node and the first destination); false unless both are systems.
+    bool GetNodeLegSystems(const IStarSystem*& outFrom, const IStarSystem*& outTo) const;
+
+    // Times in turns. A leg at a speed of 0 or below never ends: its time is
+    // INT_MAX, and so is that of a plan holding it.
+    float LegTurns(int32_t transport, float speed, const StarMapNode* from, const StarMapNode* to) const;
+    float TravelTime(const StarMapNode* from, const StarMapNode* to, int32_t transport) const;
+    int32_t TravelTurns(const StarMapNode* from, const StarMapNode* to, int32_t transport) const;
+    // The legs from the fleet through the waypoints, summed and rounded up; the
+    // sum ends at a waypoint whose node does not exist.
+    int32_t TotalTurns(const Waypoint* waypoints, int32_t count) const;
+    // Sets the plan's arrival time and speed from its waypoints.
+    void UpdateETA();
+
+    // Plan editing.
+    // Replaces the plan; a null list or a count of 0 stops the fleet.
+    void SetFlightPlan(const Waypoint* waypoints, int32_t count, uint32_t departureId);
+    // The node is going away: a fleet on a node leg finishes that leg only;
+    // any other plan ends.
+    void RemovePathTarget(const StarMapNode* node);
+    // The first node leg that does not end at a system of its route is sent to
+    // its route's end system; the legs after it are dropped.
+    void RetargetNodeLeg();
+    // A fleet chasing another on a node leg gives up the chase unless the target
+    // flies the same line and lies ahead of it.
+    void RetargetNodeChase();
+    // A client takes the plan the server sent.
+    void SetFlightPlanFromServer(const FlightPlan& plan);
+    // Checks a path through the nodes from the start, leg by leg, with the range
+    // the fleet has left along the way (refuelled where it can be). A first node
+    // that is the fleet or its system is skipped; outKinds and outRoutes (when
+    // given) get one entry per node checked. outBits collects the failure bits,
+    // outFailIndex the first failing node (-1 for none). False for a null start
+    // or node list.
+    bool EvaluatePath(const StarMapNode* start, const StarMapNode* const* nodes, int32_t count,
+                      uint32_t& outBits, int32_t& outFailIndex, int32_t* outKinds = nullptr,
+                      NodeRoute* outRoutes = nullptr) const;
+
+    // Ranges: how far the whole fleet flies with its tankers sharing fuel, now
+    // and with full tanks.
+    float ComputeRange(bool full) const;
+    float GetRange() const { return ComputeRange(false); }
+    float GetFullRange() const { return ComputeRange(true); }
 
     // The stream after the map node's part; references resolve through the
     // game's id map (the one set for the load when the fleet has no game).
@@ -184,6 +269,10 @@ public:
 
 private:
     const NetworkIDMap* GetIDMap() const;
+    // The path store of the owner's game (else the fleet's game).
+    NodePathStore* GetPathStore() const;
+    // The game's star systems, for the stutter drive's wells.
+    void CollectSystems(std::vector<const IStarSystem*>& out) const;
     void RecomputeFromShips();
     void RemoveFromLayout(const StarShip& ship);
     void LoadShips(IDataStream& stream, const NetworkIDMap* ids);

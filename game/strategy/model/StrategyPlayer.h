@@ -36,6 +36,7 @@ class IStrategySim;
 class ShipBlueprint;
 class ShipDesign;
 class StarFleet;
+struct NodeDriveParams;
 class SpecialProjectInfo;
 class Weapon;
 
@@ -201,6 +202,13 @@ public:
     bool HasNodeLine(const StarMapNode* from, const StarMapNode* to) const;
     bool CanReachByDrive(const StarMapNode* from, const StarMapNode* to, const ShipDesign* design) const;
     bool CanFleetTravel(const IStarFleet* fleet, bool allowDrive) const;
+    // The player's cached node drive values; false and the defaults without.
+    bool GetNodeDriveParams(NodeDriveParams& out) const;
+    // A fleet of the player may follow the target along its first leg: always
+    // off node legs; on one, the player's species must use node paths and the
+    // player may use a path between the leg's ends, or open one with a fleet
+    // that can.
+    bool CanFollowNodeLeg(const StarFleet* target, bool canOpenPaths) const;
     bool OwnsFleetDestination(const IStarFleet* fleet) const;
     bool SystemPredicate(const IStarSystem* system) const;
 

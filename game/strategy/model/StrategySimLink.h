@@ -11,6 +11,7 @@ class RandomSource;
 class IStarFleet;
 class IStarSystem;
 class NetworkIDMap;
+class NodePathStore;
 class ShipDesign;
 class StarFleet;
 class StarShip;
@@ -34,6 +35,10 @@ public:
     virtual float GetResearchMultiplier() const = 0;
     // The node graph, or null when the game has none.
     virtual const INodeGraph* GetNodeGraph() const = 0;
+    // The game's node path store (the server's node graph, a client's own
+    // store), through which path use and the node limits are kept; null when
+    // the game has none.
+    virtual NodePathStore* GetNodePathStore() const { return nullptr; }
 
     // The game's fleets, every player's, in the game's order.
     virtual int32_t GetFleetCount() const { return 0; }

@@ -89,11 +89,6 @@ public:
         m_Opener.m_Summary.m_FtlSpeed = 1.5f;
         m_Ids.Insert(&m_Opener, kOpenerId);
     }
-    ~World()
-    {
-        // Unregister while every object is still there.
-        m_Ids.Clear();
-    }
 
     StarFleet& MakeFleet(uint32_t id = kFleetId)
     {
@@ -128,7 +123,6 @@ public:
     }
     void Keep(std::unique_ptr<StarShip> ship) { m_Loose.push_back(std::move(ship)); }
 
-    NetworkIDMap m_Ids;
     RecordingSim m_Sim;
     TestPlayer m_Owner{&m_Sim, 1};
     GateSystem m_System, m_OtherSystem;
@@ -137,6 +131,9 @@ public:
     std::vector<std::unique_ptr<StarFleet>> m_Fleets;
     std::vector<std::unique_ptr<StarShip>> m_Loose;
     uint32_t m_NextShipId = kFirstShipId;
+    // Last, so that it goes first: the map keeps its entries until it is
+    // destroyed and then writes to every object it still holds.
+    NetworkIDMap m_Ids;
 };
 
 std::string SaveFleetText(StarFleet& fleet)
