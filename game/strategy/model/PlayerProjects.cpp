@@ -1,5 +1,6 @@
-// The strategy player's special projects, research boost, outbreak odds, debt
-// handling and the smaller player operations beside them.
+// The strategy player's special projects (their turn step among them),
+// research boost, outbreak odds, debt handling and the smaller player
+// operations beside them.
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "game/defs/PlagueTypes.h"
@@ -13,11 +14,14 @@
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
+#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 float g_BankruptcyProtectionLimitFactor = 3.3333333f;
 
@@ -31,6 +35,13 @@ int32_t ClampToSavings(int64_t value)
 {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, -StrategyPlayer::kMaxSavings, StrategyPlayer::kMaxSavings));
+}
+
+// A saved game may hold any count; it stops at the largest.
+void CountTurn(SpecialProjectInfo& info)
+{
+    if (info.m_Turns < 2147483647)
+        ++info.m_Turns;
 }
 
 } // namespace
@@ -71,6 +82,115 @@ int32_t StrategyPlayer::GetProjectSpending(int32_t budget) const
         total += std::min(project->m_MaxCost, wanted);
     }
     return ClampToSavings(total);
+}
+
+void StrategyPlayer::AddProject(std::unique_ptr<SpecialProject> project)
+{
+    if (!project)
+        return;
+    project->m_Info.m_ID = m_NextProjectId++;
+    m_SpecialProjects.push_back(std::move(project));
+}
+
+int32_t StrategyPlayer::ComputerProjectTurnLimit(int32_t aiDifficulty)
+{
+    switch (aiDifficulty) {
+    case 0:
+        return 30;
+    case 1:
+        return 20;
+    case 2:
+        return 10;
+    default:
+        return 20;
+    }
+}
+
+void StrategyPlayer::UpdateSpecialProjects(int32_t points, RandomSource& random)
+{
+    // No points, no work: a negative amount must not turn a negative share
+    // into a positive request.
+    const int64_t available = std::max(points, 0);
+
+    // Work on a copy: completion and removal change the list as it is walked.
+    std::vector<SpecialProject*> projects;
+    projects.reserve(m_SpecialProjects.size());
+    for (const std::unique_ptr<SpecialProject>& project : m_SpecialProjects)
+        if (project)
+            projects.push_back(project.get());
+
+    // What each project asks for, never below 0 (a saved cap may be negative).
+    std::vector<int64_t> requests(projects.size(), 0);
+    int64_t total = 0;
+    for (size_t i = 0; i < projects.size(); ++i) {
+        const SpecialProjectInfo& info = projects[i]->m_Info;
+        if (info.m_Status != SpecialProjectInfo::STATUS_INVESTIGATING &&
+            info.m_Status != SpecialProjectInfo::STATUS_DEVELOPING)
+            continue;
+        const double share = std::trunc(static_cast<double>(info.m_Cost) * static_cast<double>(available));
+        const int64_t wanted = static_cast<int64_t>(std::clamp(share, 0.0, 2147483647.0));
+        requests[i] = std::max<int64_t>(0, std::min<int64_t>(info.m_MaxCost, wanted));
+        total += requests[i];
+    }
+    if (total > available) {
+        const double scale = static_cast<double>(available) / static_cast<double>(total);
+        for (int64_t& request : requests)
+            request = static_cast<int64_t>(std::trunc(static_cast<double>(request) * scale));
+    }
+
+    auto findOwned = [this](const SpecialProject* project) {
+        return std::find_if(
+            m_SpecialProjects.begin(), m_SpecialProjects.end(),
+            [project](const std::unique_ptr<SpecialProject>& entry) { return entry.get() == project; });
+    };
+    const int32_t turnLimit = ComputerProjectTurnLimit(m_pSim ? m_pSim->GetAIDifficultyID() : -1);
+    for (size_t i = 0; i < projects.size(); ++i) {
+        SpecialProject* project = projects[i];
+        // Another project's completion may already have taken it away.
+        if (findOwned(project) == m_SpecialProjects.end())
+            continue;
+        SpecialProjectInfo& info = project->m_Info;
+        const int32_t funds = static_cast<int32_t>(requests[i]);
+        bool remove = false;
+        bool complete = false;
+        if (!project->CanProgress()) {
+            LogPrint(4, "SpecialProject: Deleting %s. It is no longer viable.\n", info.m_Name.c_str());
+            remove = true;
+        } else if (info.m_Status == SpecialProjectInfo::STATUS_INVESTIGATING) {
+            CountTurn(info);
+            if (project->Investigate(funds, random)) {
+                LogPrint(4, "SpecialProject: %s completed investigation phase for player %s.\n",
+                         info.m_Name.c_str(), m_Name.c_str());
+                info.m_Status = SpecialProjectInfo::STATUS_DEVELOPING;
+            }
+        } else if (info.m_Status == SpecialProjectInfo::STATUS_DEVELOPING) {
+            CountTurn(info);
+            complete = project->Develop(funds, random);
+        } else if (info.IsActiveState()) {
+            LogPrint(4, "SpecialProject: %s cancelled for player %s.\n", info.m_Name.c_str(), m_Name.c_str());
+            remove = true;
+        }
+        // Computer players finish their projects on a schedule set by the AI
+        // difficulty, however the work went.
+        if (!remove && m_bComputerControlled && info.m_Turns >= turnLimit)
+            complete = true;
+        if (complete) {
+            project->OnComplete();
+            LogPrint(4, "SpecialProject: %s has completed for player %s.\n", info.m_Name.c_str(),
+                     m_Name.c_str());
+            if (m_pSim) {
+                const SpecialProjectEvent event(this, project);
+                m_pSim->PostStrategyEvent(this, kSpecialProjectCompleteEvent, &event);
+            }
+            remove = true;
+        }
+        if (remove) {
+            // Completion may have changed the list: look the entry up again.
+            auto owned = findOwned(project);
+            if (owned != m_SpecialProjects.end())
+                m_SpecialProjects.erase(owned);
+        }
+    }
 }
 
 bool StrategyPlayer::BoostResarch(int32_t funds, float accidentRisk)

@@ -1,5 +1,6 @@
 // How special projects move on each turn: investigation by odds, development
-// by research points, each test taking one draw from the simulation's source.
+// by research points, each test taking one draw from the simulation's source;
+// a monitor's phases end at the turns its encounter fixed, without a draw.
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -82,4 +83,14 @@ bool ProjectOdds::Develop(int32_t funds, RandomSource& random)
 {
     m_ResearchDone += DevelopmentProgress(GetOwner(), funds);
     return m_ResearchDone >= m_ResearchCost;
+}
+
+bool MonitorProject::Investigate(int32_t funds, RandomSource& random)
+{
+    return GetOwner() && GetOwner()->GetCurrentTurn() >= m_InvestigationEndTurn;
+}
+
+bool MonitorProject::Develop(int32_t funds, RandomSource& random)
+{
+    return GetOwner() && GetOwner()->GetCurrentTurn() >= m_ApproachEndTurn;
 }

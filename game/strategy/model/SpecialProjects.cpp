@@ -2,8 +2,16 @@
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IDataStream.h"
+#include "engine/core/LocalizedString.h"
 #include "engine/core/StreamHelpers.h"
+#include "engine/core/StringUtil.h"
+#include "engine/net/NetworkIDMap.h"
+#include "game/defs/Tech.h"
+#include "game/strategy/galaxy/StarMapNode.h"
+#include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/RecordFields.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
 
 int32_t g_AsteroidMonitorResearchMin = 3000;
 int32_t g_AsteroidMonitorResearchMax = 12000;
@@ -27,6 +35,27 @@ constexpr RecordField<SystemProject> kSystemFields[] = {
     {"RMx", &SystemProject::m_ResearchMax},
     {"RDn", &SystemProject::m_ResearchDone},
 };
+
+constexpr RecordField<MonitorProject> kMonitorFields[] = {
+    {"einv", &MonitorProject::m_InvestigationEndTurn},
+    {"eapp", &MonitorProject::m_ApproachEndTurn},
+};
+
+DECLARE_LOCALIZED_STRING(s_MonitorProjectName, "SPRJ_MONITOR_PROJECTNAME");
+
+// The display name of a watched star system; "" for anything the game does
+// not know or that has no name.
+const char* WatchedObjectName(const StrategyPlayer* owner, uint32_t objectId)
+{
+    const IStrategySim* sim = owner ? owner->GetOwnerClient() : nullptr;
+    const NetworkIDMap* ids = sim ? sim->GetNetworkIDMap() : nullptr;
+    if (!ids || objectId == 0)
+        return "";
+    const StarMapNode* node = dynamic_cast<const StarMapNode*>(ids->Find(objectId));
+    const IStarSystem* system = node ? node->AsStarSystem() : nullptr;
+    const char* name = system ? system->GetDisplayName() : nullptr;
+    return name ? name : "";
+}
 
 } // namespace
 
@@ -55,6 +84,19 @@ void ProjectOdds::Load(IDataStream& stream)
     ReadFields(stream, *this, kOddsFields);
 }
 
+void ProjectOdds::InitBackEngineering(const char* name, const Tech* tech, int32_t researchCost)
+{
+    m_Info.m_Cost = kBackEngineeringShare;
+    m_Info.m_MaxCost = kBackEngineeringCap;
+    m_Info.m_Name = name ? name : "";
+    m_Odds = kBackEngineeringOdds;
+    const bool varu = GetOwner() && GetOwner()->GetSpeciesIndex() == 5;
+    m_OddsIncrement = varu ? kVaruBackEngineeringIncrement : kBackEngineeringIncrement;
+    m_TechName = tech ? tech->GetName() : std::string();
+    m_ResearchCost = researchCost;
+    m_ResearchDone = 0;
+}
+
 SystemProject::SystemProject(StrategyPlayer* owner)
     : SpecialProject(owner, KIND_SYSTEM), m_ResearchMin(g_AsteroidMonitorResearchMin),
       m_ResearchMax(g_AsteroidMonitorResearchMax)
@@ -73,6 +115,28 @@ void SystemProject::Load(IDataStream& stream)
     ReadFields(stream, *this, kSystemFields);
 }
 
+void MonitorProject::InitMonitor(uint32_t objectId)
+{
+    m_WatchedId = objectId;
+    m_Info.m_Cost = kMonitorShare;
+    m_Info.m_MaxCost = kMonitorCap;
+    char name[kMaxNameLength + 1];
+    FormatStringArgs(name, sizeof(name), s_MonitorProjectName, WatchedObjectName(GetOwner(), objectId));
+    m_Info.m_Name = name;
+}
+
+void MonitorProject::Save(IDataStream& stream)
+{
+    SpecialProject::Save(stream);
+    WriteFields(stream, *this, kMonitorFields);
+}
+
+void MonitorProject::Load(IDataStream& stream)
+{
+    SpecialProject::Load(stream);
+    ReadFields(stream, *this, kMonitorFields);
+}
+
 std::unique_ptr<SpecialProject> CreateSpecialProject(int32_t kind, StrategyPlayer* owner)
 {
     switch (kind) {
@@ -80,6 +144,8 @@ std::unique_ptr<SpecialProject> CreateSpecialProject(int32_t kind, StrategyPlaye
         return std::make_unique<ProjectOdds>(owner);
     case SpecialProject::KIND_SYSTEM:
         return std::make_unique<SystemProject>(owner);
+    case SpecialProject::KIND_MONITOR:
+        return std::make_unique<MonitorProject>(owner);
     default:
         return nullptr;
     }

@@ -4,10 +4,12 @@
 // defaults a new project starts from. What a project does each turn is the
 // turn processing's.
 //
-// Kinds: 0 a research project with odds (ProjectOdds), 1 the asteroid monitor
-// research project at a star system (SystemProject).
+// Kinds: 0 a research project with odds (ProjectOdds), the back-engineering of
+// a salvaged technology; 1 the asteroid monitor research project at a star
+// system (SystemProject); 2 a monitor that an encounter sets up (MonitorProject).
 #include "engine/core/ISerializable.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
+#include "game/strategy/model/StrategyAppLinks.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@ class NetworkIDMap;
 class RandomSource;
 class StarFleet;
 class StrategyPlayer;
+class Tech;
 
 // The asteroid monitor's research range (Data/encounters.txt).
 extern int32_t g_AsteroidMonitorResearchMin;
@@ -24,7 +27,7 @@ extern int32_t g_AsteroidMonitorResearchMax;
 
 class SpecialProject : public ISerializable {
 public:
-    enum Kind : int32_t { KIND_RESEARCH = 0, KIND_SYSTEM = 1 };
+    enum Kind : int32_t { KIND_RESEARCH = 0, KIND_SYSTEM = 1, KIND_MONITOR = 2 };
 
     ~SpecialProject() override = default;
     StrategyPlayer* GetOwner() const { return m_pOwner; }
@@ -34,11 +37,13 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    // The turn's steps: investigation succeeds by odds, development completes
-    // by points; each test takes one draw from the simulation's source.
+    // The turn's steps: whether the project is still viable (one that is not
+    // is deleted), investigation and development with the turn's points (true
+    // when the phase has finished), and what completion does for the owner.
     virtual bool CanProgress() const { return true; }
     virtual bool Investigate(int32_t funds, RandomSource& random) = 0;
     virtual bool Develop(int32_t funds, RandomSource& random) = 0;
+    virtual void OnComplete() {}
 
     SpecialProjectInfo m_Info; // "SPi"
 
@@ -53,7 +58,19 @@ private:
 // A research project whose investigation succeeds by odds.
 class ProjectOdds : public SpecialProject {
 public:
+    static constexpr float kBackEngineeringShare = 0.05f;
+    static constexpr int32_t kBackEngineeringCap = 50000;
+    static constexpr float kBackEngineeringOdds = 0.05f;
+    static constexpr float kBackEngineeringIncrement = 0.025f;
+    // The Varu (species 5) learn from salvage faster.
+    static constexpr float kVaruBackEngineeringIncrement = 0.0625f;
+
     explicit ProjectOdds(StrategyPlayer* owner = nullptr) : SpecialProject(owner, KIND_RESEARCH) {}
+
+    // Makes this the back-engineering of a salvaged technology: the kind's
+    // share, cap and odds, the name (empty for none), the technology's name
+    // (empty for none) and its research cost; nothing researched yet.
+    void InitBackEngineering(const char* name, const Tech* tech, int32_t researchCost);
 
     bool Investigate(int32_t funds, RandomSource& random) override;
     bool Develop(int32_t funds, RandomSource& random) override;
@@ -92,5 +109,49 @@ public:
     int32_t m_ResearchDone = 0; // "RDn"
 };
 
-// A new project of the kind for the player; null for an unknown kind.
+// A monitor an encounter sets up: the project watches one map object, and
+// the encounter fixes the turns at which its investigation ("einv") and its
+// approach ("eapp") end. Until then the phases run on.
+class MonitorProject : public SpecialProject {
+public:
+    static constexpr int32_t kNever = 2147483647;
+    static constexpr float kMonitorShare = 0.05f;
+    static constexpr int32_t kMonitorCap = 20000;
+    // Project names hold at most this many characters.
+    static constexpr size_t kMaxNameLength = 127;
+
+    explicit MonitorProject(StrategyPlayer* owner = nullptr) : SpecialProject(owner, KIND_MONITOR) {}
+
+    // Watches the object: the kind's share and cap, and the name made from
+    // "SPRJ_MONITOR_PROJECTNAME" with the object's display name ("" when the
+    // game does not know the object).
+    void InitMonitor(uint32_t objectId);
+
+    bool Investigate(int32_t funds, RandomSource& random) override;
+    bool Develop(int32_t funds, RandomSource& random) override;
+
+    // The common part, then "einv", "eapp".
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    int32_t m_InvestigationEndTurn = kNever; // "einv"
+    int32_t m_ApproachEndTurn = kNever;      // "eapp"
+    uint32_t m_WatchedId = 0;                // not saved
+};
+
+// What the host's event sink receives when a project completes: the player
+// and the project, both alive for the call only.
+constexpr int32_t kSpecialProjectCompleteEvent = 12;
+class SpecialProjectEvent : public StrategyEvent {
+public:
+    SpecialProjectEvent(StrategyPlayer* player, SpecialProject* project)
+        : m_pPlayer(player), m_pProject(project)
+    {
+    }
+    StrategyPlayer* m_pPlayer;
+    SpecialProject* m_pProject;
+};
+
+// A new project of the kind (0, 1 or 2) for the player, with the kind's
+// constructed defaults; null for an unknown kind.
 std::unique_ptr<SpecialProject> CreateSpecialProject(int32_t kind, StrategyPlayer* owner);

@@ -222,6 +222,16 @@ public:
     bool CancelProject(int32_t projectId, bool force);
     // What the investigating and developing projects take from the budget.
     int32_t GetProjectSpending(int32_t budget) const;
+    // Gives the project the next project id and appends it; null is ignored.
+    void AddProject(std::unique_ptr<SpecialProject> project);
+    // The turn's special-project step: shares the points among the projects,
+    // advances each one's investigation or development, and completes, cancels
+    // and deletes projects. The research step hands over the budget's surplus,
+    // the amount the budget reserved the project funding from.
+    void UpdateSpecialProjects(int32_t points, RandomSource& random);
+    // The turns after which a computer player's project completes at the AI
+    // difficulty: 30, 20 and 10 for 0, 1 and 2; 20 for any other value.
+    static int32_t ComputerProjectTurnLimit(int32_t aiDifficulty);
     // Buys research points for this turn from savings; false when there is
     // nothing to spend or nothing being researched.
     bool BoostResarch(int32_t funds, float accidentRisk);

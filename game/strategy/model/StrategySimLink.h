@@ -15,6 +15,7 @@ class NodePathStore;
 class ShipDesign;
 class StarFleet;
 class StarShip;
+class StrategyEvent;
 class StrategyPlayer;
 struct DifficultyFactors;
 
@@ -81,4 +82,10 @@ public:
     virtual void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) {}
     // A network id not yet handed out on this machine; 0 when there is none.
     virtual uint32_t NextObjectID() { return 0; }
+
+    // The game's AI difficulty (0, 1, 2, or another value for none of them).
+    virtual int32_t GetAIDifficultyID() const { return -1; }
+    // Hands a numbered event and its record (alive for the call only) to the
+    // host's strategy event sink; machines without one drop it.
+    virtual void PostStrategyEvent(StrategyPlayer* player, int32_t eventId, const StrategyEvent* record) {}
 };
