@@ -1,4 +1,4 @@
-// Lookups over the player's records: events of a turn, ship counters, aid,
+// Lookups over the player's records: ship counters, aid,
 // reports, diplomacy statistics, objectives and special projects.
 #include "engine/core/Log.h"
 #include "game/strategy/model/NamePool.h"
@@ -8,45 +8,6 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
-
-PlayerEventTurn* PlayerEvents::FindTurn(int32_t turn)
-{
-    for (auto it = m_Turns.rbegin(); it != m_Turns.rend(); ++it) {
-        if (it->m_Turn == turn)
-            return &*it;
-    }
-    return nullptr;
-}
-
-PlayerEvent* PlayerEvents::GetEvent(int32_t turn, int32_t index)
-{
-    PlayerEventTurn* entry = FindTurn(turn);
-    if (!entry || index < 0 || index >= static_cast<int32_t>(entry->m_Events.size()))
-        return nullptr;
-    return &entry->m_Events[static_cast<size_t>(index)];
-}
-
-const PlayerEvent* PlayerEvents::FindEqualEvent(const PlayerEventTurn& entry, const PlayerEvent& event)
-{
-    for (const PlayerEvent& other : entry.m_Events) {
-        if (other.m_Action == event.m_Action && other.m_Location == event.m_Location &&
-            other.m_Position.x == event.m_Position.x && other.m_Position.y == event.m_Position.y &&
-            other.m_Position.z == event.m_Position.z && other.m_Message == event.m_Message &&
-            other.m_Image == event.m_Image && other.m_Description == event.m_Description)
-            return &other;
-    }
-    return nullptr;
-}
-
-void PlayerEvents::ClearLocation(int32_t objectId)
-{
-    for (PlayerEventTurn& entry : m_Turns) {
-        for (PlayerEvent& event : entry.m_Events) {
-            if (event.m_Location == objectId)
-                event.m_Location = 0;
-        }
-    }
-}
 
 int32_t ShipRecords::GetClassCount(int32_t counter, int32_t shipClass) const
 {

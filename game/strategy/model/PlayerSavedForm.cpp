@@ -1,18 +1,23 @@
-// The strategy player's saved form: every field in its place, with the counts
-// of its lists bounded on the way back in.
+// The server player's saved form: every field in its place, with the counts of
+// its lists bounded on the way back in, and the fields older files lack read
+// without the missing-label warning so that they keep their defaults.
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
+#include "engine/net/NetworkIDMap.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/Tech.h"
+#include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/PlayerHoldings.h"
 #include "game/strategy/model/RecordContainers.h"
+#include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SlotPassword.h"
 #include "game/strategy/model/SpecialProjects.h"
-#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
 
 namespace {
 
@@ -51,13 +56,26 @@ private:
     AllianceState& m_Team;
 };
 
+// A design as a child object; remembers whether it read whole.
+class DesignObject : public ISerializable {
+public:
+    explicit DesignObject(ShipDesign& design) : m_Design(design) {}
+    void Save(IDataStream& stream) override { m_Design.Save(stream); }
+    void Load(IDataStream& stream) override { m_bRead = m_Design.Load(stream); }
+    bool WasRead() const { return m_bRead; }
+
+private:
+    ShipDesign& m_Design;
+    bool m_bRead = false;
+};
+
 bool ReadBoundedCount(IDataStream& stream, const char* label, int32_t limit, int32_t& count, const char* name)
 {
     count = 0;
     if (!stream.ReadInt(label, count))
         return false;
     if (count < 0 || count > limit) {
-        LogWarning("StrategyPlayer::Load: %s has a bad \"%s\" count %d\n", name, label, count);
+        LogWarning("ServerPlayer::Load: %s has a bad \"%s\" count %d\n", name, label, count);
         stream.MarkFailed();
         return false;
     }
@@ -76,14 +94,142 @@ void WriteDesigns(IDataStream& stream, const char* countLabel, std::vector<ShipD
         ShipDesign empty;
         ShipDesign* written = design ? design : &empty;
         stream.WriteInt("DesID", static_cast<int32_t>(written->GetID()));
-        ObjectSerializer<ShipDesign> object(*written);
+        DesignObject object(*written);
         stream.WriteObject("Des", &object);
     }
 }
 
+// Reads fields one after another. A missing field stops the rest and fails the
+// player; an optional one (a field older files lack) keeps its value.
+class FieldReader {
+public:
+    explicit FieldReader(IDataStream& stream) : m_Stream(stream) {}
+
+    FieldReader& Int(const char* label, int32_t& value) { return Step(m_Stream.ReadInt(label, value)); }
+    FieldReader& Mask(const char* label, uint32_t& value)
+    {
+        int32_t raw = 0;
+        Step(m_Stream.ReadInt(label, raw));
+        if (m_bOk)
+            value = UnsignedOf(raw);
+        return *this;
+    }
+    FieldReader& Float(const char* label, float& value) { return Step(m_Stream.ReadFloat(label, value)); }
+    FieldReader& Bool(const char* label, bool& value) { return Step(m_Stream.ReadBool(label, value)); }
+    FieldReader& String(const char* label, std::string& value)
+    {
+        return Step(StreamReadStdString(m_Stream, label, value));
+    }
+    FieldReader& Object(const char* label, ISerializable* object)
+    {
+        return Step(m_Stream.ReadObject(label, object));
+    }
+
+    // Optional fields: true when the field was there.
+    bool OptionalInt(const char* label, int32_t& value)
+    {
+        return Optional([&] { return m_Stream.ReadInt(label, value); });
+    }
+    bool OptionalMask(const char* label, uint32_t& value)
+    {
+        int32_t raw = 0;
+        if (!Optional([&] { return m_Stream.ReadInt(label, raw); }))
+            return false;
+        value = UnsignedOf(raw);
+        return true;
+    }
+    bool OptionalFloat(const char* label, float& value)
+    {
+        return Optional([&] { return m_Stream.ReadFloat(label, value); });
+    }
+    bool OptionalBool(const char* label, bool& value)
+    {
+        return Optional([&] { return m_Stream.ReadBool(label, value); });
+    }
+    bool OptionalObject(const char* label, ISerializable* object)
+    {
+        return Optional([&] { return m_Stream.ReadObject(label, object); });
+    }
+    template <typename Read> bool Optional(Read&& read)
+    {
+        if (!Ok())
+            return false;
+        m_Stream.SuppressMissingLabelWarning();
+        const bool found = read();
+        m_bOk = !m_Stream.HasFailed();
+        return found && m_bOk;
+    }
+
+    bool Ok() const { return m_bOk && !m_Stream.HasFailed(); }
+    IDataStream& Stream() { return m_Stream; }
+
+private:
+    FieldReader& Step(bool read)
+    {
+        // Once a field is missing the rest are not asked for.
+        m_bOk = m_bOk && read && !m_Stream.HasFailed();
+        return *this;
+    }
+
+    IDataStream& m_Stream;
+    bool m_bOk = true;
+};
+
+// Reads a list of designs: each "DesID" names the design object the game's own
+// stream already made, which "Des" is read into. Without an id map (a player
+// read on its own) the player makes the designs itself.
+bool ReadDesigns(FieldReader& in, const char* countLabel, StrategyPlayer& player, NetworkIDMap* ids,
+                 std::vector<ShipDesign*>& designs, std::vector<std::unique_ptr<ShipDesign>>& owned)
+{
+    int32_t count = 0;
+    designs.clear();
+    if (!in.Ok() || !ReadBoundedCount(in.Stream(), countLabel, kMaxDesigns, count, player.m_Name.c_str()))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        if (!in.Int("DesID", id).Ok())
+            return false;
+        std::unique_ptr<ShipDesign> made;
+        ShipDesign* design = nullptr;
+        if (ids) {
+            design = dynamic_cast<ShipDesign*>(ids->Find(UnsignedOf(id)));
+        } else {
+            made = std::make_unique<ShipDesign>();
+            made->m_id = UnsignedOf(id);
+            design = made.get();
+        }
+        if (!design) {
+            LogWarningLevel(2, "ServerPlayer::Load: %s has design %d that the game does not hold\n",
+                            player.m_Name.c_str(), id);
+            if (!in.Object("Des", nullptr).Ok())
+                return false;
+            continue;
+        }
+        DesignObject object(*design);
+        if (!in.Object("Des", &object).Ok() || !object.WasRead())
+            return false;
+        design->m_pOwner = &player;
+        design->Prepare();
+        designs.push_back(design);
+        if (made)
+            owned.push_back(std::move(made));
+    }
+    return true;
+}
+
 } // namespace
 
-void StrategyPlayer::Save(IDataStream& stream)
+void ServerPlayer::Save(IDataStream& stream)
+{
+    WriteSavedForm(stream, true);
+}
+
+void ServerPlayer::SaveForClient(IDataStream& stream)
+{
+    WriteSavedForm(stream, false);
+}
+
+void ServerPlayer::WriteSavedForm(IDataStream& stream, bool withPassword)
 {
     stream.WriteObject("TechTree", m_pTechTree.get());
     stream.WriteInt("HomeSys", m_pHomeSystem ? static_cast<int32_t>(m_pHomeSystem->GetSystemID()) : 0);
@@ -153,8 +299,10 @@ void StrategyPlayer::Save(IDataStream& stream)
     stream.WriteObject("ShipRecs", &m_ShipRecords);
     stream.WriteInt("NextPrjID", m_NextProjectId);
     stream.WriteInt("plcy", m_Policy);
-    // Only the salted hash is ever written, never a clear text.
-    stream.WriteString("pswd", IsSlotPasswordHash(m_PasswordHash) ? m_PasswordHash.c_str() : "");
+    // Only the salted hash is ever written, never a clear text, and only the
+    // host's copies carry it.
+    const bool writeHash = withPassword && IsSlotPasswordHash(m_PasswordHash);
+    stream.WriteString("pswd", writeHash ? m_PasswordHash.c_str() : "");
     stream.WriteInt("lret", m_LastReturn);
     stream.WriteBool("Srn", m_bSurrendered);
     stream.WriteInt("SrnTo", m_pSurrenderTo ? static_cast<int32_t>(m_pSurrenderTo->GetID()) : 0);
@@ -211,89 +359,52 @@ void StrategyPlayer::Save(IDataStream& stream)
     StreamWriteContainer(stream, "aid", m_Aid);
 }
 
-namespace {
-
-// Reads fields one after another; the first missing one stops the rest.
-class FieldReader {
-public:
-    explicit FieldReader(IDataStream& stream) : m_Stream(stream) {}
-
-    FieldReader& Int(const char* label, int32_t& value) { return Step(m_Stream.ReadInt(label, value)); }
-    FieldReader& Mask(const char* label, uint32_t& value)
-    {
-        int32_t raw = 0;
-        Step(m_Stream.ReadInt(label, raw));
-        if (m_bOk)
-            value = UnsignedOf(raw);
-        return *this;
-    }
-    FieldReader& Float(const char* label, float& value) { return Step(m_Stream.ReadFloat(label, value)); }
-    FieldReader& Bool(const char* label, bool& value) { return Step(m_Stream.ReadBool(label, value)); }
-    FieldReader& String(const char* label, std::string& value)
-    {
-        return Step(StreamReadStdString(m_Stream, label, value));
-    }
-    FieldReader& Object(const char* label, ISerializable* object)
-    {
-        return Step(m_Stream.ReadObject(label, object));
-    }
-    bool Ok() const { return m_bOk && !m_Stream.HasFailed(); }
-    IDataStream& Stream() { return m_Stream; }
-
-private:
-    FieldReader& Step(bool read)
-    {
-        // Once a field is missing the rest are not asked for.
-        m_bOk = m_bOk && read && !m_Stream.HasFailed();
-        return *this;
-    }
-
-    IDataStream& m_Stream;
-    bool m_bOk = true;
-};
-
-bool ReadDesigns(FieldReader& in, const char* countLabel, std::vector<ShipDesign*>& designs,
-                 std::vector<std::unique_ptr<ShipDesign>>& owned, const std::string& name)
-{
-    int32_t count = 0;
-    if (!in.Ok() || !ReadBoundedCount(in.Stream(), countLabel, kMaxDesigns, count, name.c_str()))
-        return false;
-    designs.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        auto design = std::make_unique<ShipDesign>();
-        int32_t id = 0;
-        ObjectSerializer<ShipDesign> object(*design);
-        if (!in.Int("DesID", id).Object("Des", &object).Ok())
-            return false;
-        design->m_id = UnsignedOf(id); // the game's loader enters it in the id map
-        designs.push_back(design.get());
-        owned.push_back(std::move(design));
-    }
-    return true;
-}
-
-} // namespace
-
-bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
+bool ServerPlayer::ReadSavedForm(IDataStream& stream)
 {
     FieldReader in(stream);
+    NetworkIDMap* ids = GetOwnerClient() ? GetOwnerClient()->GetNetworkIDMap() : nullptr;
 
+    // A fresh tree over the master tree, read whole or not at all.
     const MasterTechTree* master = m_pTechTree ? m_pTechTree->GetMaster() : nullptr;
     if (!master && GameDefinitions::GetCurrent())
         master = GameDefinitions::GetCurrent()->GetMasterTechTree();
     auto tree = std::make_unique<TechTree>(this, master);
     in.Object("TechTree", master ? static_cast<ISerializable*>(tree.get()) : nullptr);
-    if (master)
+    if (master && in.Ok())
         m_pTechTree = std::move(tree);
+    UpdateCombatTechs();
 
     int32_t homeId = 0;
-    in.Int("HomeSys", homeId)
-        .Int("PlyrIdx", m_PlayerIndex)
-        .String("PlryName", m_Name)
-        .Int("Species", m_Species);
+    in.Int("HomeSys", homeId).Int("PlyrIdx", m_PlayerIndex);
     m_LoadedHomeSystemId = UnsignedOf(homeId);
-    PlayerColorObject color(m_Color);
-    in.Object("ClrID", &color).String("Bdg", m_Badge).String("Avt", m_Avatar).Int("Sav", m_Savings);
+    if (in.Ok() && (m_PlayerIndex < 0 || m_PlayerIndex >= kMaxPlayers)) {
+        LogWarning("ServerPlayer::Load: player index %d is outside 0 to %d\n", m_PlayerIndex,
+                   kMaxPlayers - 1);
+        return LoadFailed(stream);
+    }
+    in.String("PlryName", m_Name).Int("Species", m_Species);
+    // Older files hold the colour packed as 0xAARRGGBB.
+    int32_t packed = 0;
+    if (stream.UsesLabels() && in.OptionalInt("Clr", packed)) {
+        const uint32_t argb = UnsignedOf(packed);
+        const uint8_t alpha = static_cast<uint8_t>(argb >> 24);
+        const uint8_t red = static_cast<uint8_t>(argb >> 16);
+        const uint8_t green = static_cast<uint8_t>(argb >> 8);
+        const uint8_t blue = static_cast<uint8_t>(argb);
+        m_Color = PlayerColor();
+        m_Color.m_Code[0] = PlayerColor::kCustomCode;
+        m_Color.m_Code[1] = red;
+        m_Color.m_Code[2] = green;
+        m_Color.m_Code[3] = blue;
+        m_Color.m_Red = red / 255.0f;
+        m_Color.m_Green = green / 255.0f;
+        m_Color.m_Blue = blue / 255.0f;
+        m_Color.m_Alpha = alpha / 255.0f;
+    } else {
+        PlayerColorObject color(m_Color);
+        in.Object("ClrID", &color);
+    }
+    in.String("Bdg", m_Badge).String("Avt", m_Avatar).Int("Sav", m_Savings);
     in.Float("IdealSuit", m_IdealSuitability)
         .Float("SuitTol", m_SuitabilityTolerance)
         .Float("MaxOH", m_MaxOverharvest)
@@ -303,14 +414,14 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
         .Float("TRM", m_TempResearchModifier)
         .Int("TRP", m_TurnResearchBonus)
         .Int("TRA", m_TurnResearchAdjustment)
-        .Float("OutMod", m_OutputModifier)
-        .Float("RebOutMod", m_RebelOutputModifier)
-        .Float("ScOutMod", m_ScOutputModifier)
+        .Float("OutMod", m_OutputModifier);
+    in.OptionalFloat("RebOutMod", m_RebelOutputModifier);
+    in.Float("ScOutMod", m_ScOutputModifier)
         .Float("IncMod", m_IncomeModifier)
         .Float("SensMod", m_SensorModifier)
-        .Float("PopMod", m_PopulationModifier)
-        .Int("ExPopSys", m_ExtraPopulationPerSystem)
-        .Float("TerraMod", m_TerraformModifier)
+        .Float("PopMod", m_PopulationModifier);
+    in.OptionalInt("ExPopSys", m_ExtraPopulationPerSystem);
+    in.Float("TerraMod", m_TerraformModifier)
         .Bool("AMine", m_bAsteroidMining)
         .Float("MinPure", m_MiningPurity)
         .Float("MinRate", m_MiningRate)
@@ -319,33 +430,34 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
         .Int("GTraf", m_GateTraffic)
         .Float("CstR", m_CostR)
         .Float("CstE", m_CostE)
-        .Float("CstT", m_CostT)
-        .Int("Maint", m_Maintenance)
+        .Float("CstT", m_CostT);
+    // A ship count older files kept here; the ships themselves say it now.
+    int32_t oldShipCount = 0;
+    if (stream.UsesLabels())
+        in.OptionalInt("NShps", oldShipCount);
+    in.Int("Maint", m_Maintenance)
         .Int("Status", m_Status)
         .Bool("Elim", m_bEliminated)
         .Bool("NPC", m_bNPC)
         .Bool("RebAI", m_bRebelAI)
         .Bool("ReqCL", m_bReqCL);
     TeamObject team(m_Team);
-    in.Object("Team", &team)
-        .Mask("HasVac", m_VaccineMask)
-        .Mask("HasImm", m_ImmunityMask)
-        .Mask("NPTrk", m_SpeciesMask)
-        .Mask("HasDisc", m_DiscoveredMask)
+    in.Object("Team", &team).Mask("HasVac", m_VaccineMask);
+    in.OptionalMask("HasImm", m_ImmunityMask);
+    in.OptionalMask("NPTrk", m_SpeciesMask);
+    in.Mask("HasDisc", m_DiscoveredMask)
         .Mask("HasEnc", m_EncounteredMask)
         .Mask("HasEng", m_EngagedMask)
         .Object("Events", &m_Events);
     NameCounterRecord names;
     in.Object("FNG", &names);
     m_NameCounter = names.m_Counter;
-    in.Int("PvSav", m_PreviousSavings)
-        .Bool("PvMA", m_bPvMA)
-        .Bool("AIBn", m_bAIBonus)
-        .Bool("CnTrd", m_bCanTrade)
-        .Bool("CnRad", m_bCanCommunicate)
-        .Bool("CnVItl", m_bCnVItl)
-        .Float("pddm", m_pddm)
-        .Int("BnkWrn", m_BankruptcyWarning)
+    in.Int("PvSav", m_PreviousSavings).Bool("PvMA", m_bPvMA).Bool("AIBn", m_bAIBonus);
+    in.OptionalBool("CnTrd", m_bCanTrade);
+    in.OptionalBool("CnRad", m_bCanCommunicate);
+    in.OptionalBool("CnVItl", m_bCnVItl);
+    in.OptionalFloat("pddm", m_pddm);
+    in.Int("BnkWrn", m_BankruptcyWarning)
         .Int("BnkTrn", m_BankruptcyTurn)
         .Int("BnkPr", m_SecondSavingsLimit)
         .Int("BnkEl", m_FirstSavingsLimit)
@@ -356,21 +468,28 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
     in.String("pswd", password);
     if (in.Ok() && !SetPasswordHashFromSave(stream, password))
         return false;
+    in.OptionalInt("lret", m_LastReturn);
     int32_t surrenderTo = 0;
-    int32_t lastObjectId = 0;
-    std::string target;
-    in.Int("lret", m_LastReturn)
-        .Bool("Srn", m_bSurrendered)
-        .Int("SrnTo", surrenderTo)
-        .Int("lboid", m_LastBuildOrderId)
-        .Int("lcid", lastObjectId)
-        .String("ResTNm", target)
-        .Bool("ResErrRoll", m_bResearchErrorRoll);
+    in.Bool("Srn", m_bSurrendered).Int("SrnTo", surrenderTo);
     m_LoadedSurrenderToId = UnsignedOf(surrenderTo);
-    m_LastObjectId = UnsignedOf(lastObjectId);
+    // Build order ids only move on: a smaller saved one would hand out ids twice.
+    int32_t lastBuildOrderId = 0;
+    if (in.OptionalInt("lboid", lastBuildOrderId) && lastBuildOrderId > m_LastBuildOrderId)
+        m_LastBuildOrderId = lastBuildOrderId;
+    int32_t lastObjectId = 0;
+    if (in.OptionalInt("lcid", lastObjectId))
+        m_LastObjectId = UnsignedOf(lastObjectId);
+    else
+        ResetObjectIds();
+    std::string target;
+    in.String("ResTNm", target).Bool("ResErrRoll", m_bResearchErrorRoll);
+    // The tech must be one of the player's own tree.
     m_pResearchTarget = nullptr;
-    if (!target.empty() && m_pTechTree && m_pTechTree->GetMaster())
-        m_pResearchTarget = m_pTechTree->GetMaster()->FindTech(target.c_str());
+    if (!target.empty() && m_pTechTree && m_pTechTree->GetMaster()) {
+        Tech* tech = m_pTechTree->GetMaster()->FindTech(target.c_str());
+        if (tech && m_pTechTree->IsInTree(tech))
+            m_pResearchTarget = tech;
+    }
     for (int32_t i = 0; i < 3; ++i)
         in.Float("ConMod", m_ConstructionModifier[i]).Float("SavMod", m_SavingsModifier[i]);
 
@@ -384,8 +503,8 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
             m_OwnedSystemIds.push_back(UnsignedOf(id));
     }
     m_LoadedDesigns.clear();
-    if (!ReadDesigns(in, "NumDes", m_Designs, m_LoadedDesigns, m_Name) ||
-        !ReadDesigns(in, "NumLeg", m_LegacyDesigns, m_LoadedDesigns, m_Name))
+    if (!ReadDesigns(in, "NumDes", *this, ids, m_Designs, m_LoadedDesigns) ||
+        !ReadDesigns(in, "NumLeg", *this, ids, m_LegacyDesigns, m_LoadedDesigns))
         return LoadFailed(stream);
 
     m_Notes.clear();
@@ -393,6 +512,7 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
         return LoadFailed(stream);
     for (int32_t i = 0; i < count && in.Ok(); ++i) {
         PlayerNote note;
+        // A later note on the same object replaces an earlier one.
         if (in.Object("Nts", &note).Ok())
             m_Notes[note.m_SystemId] = note;
     }
@@ -414,7 +534,8 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
             m_pAIRecord = std::move(record);
         }
     }
-    in.Object("AIEnf", &m_AIEnforce);
+    m_AIEnforce.Clear();
+    in.OptionalObject("AIEnf", &m_AIEnforce);
 
     m_SpecialProjects.clear();
     if (!in.Ok() || !ReadBoundedCount(stream, "NSprj", kMaxProjects, count, m_Name.c_str()))
@@ -425,9 +546,11 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
             break;
         std::unique_ptr<SpecialProject> project = CreateSpecialProject(kind, this);
         if (!project) {
-            LogWarning("StrategyPlayer::Load: %s has a special project of unknown kind %d\n", m_Name.c_str(),
-                       kind);
-            return LoadFailed(stream);
+            // A kind this build does not know: the project is left out.
+            LogWarningLevel(2, "ServerPlayer::Load: %s has a special project of unknown kind %d, skipped\n",
+                            m_Name.c_str(), kind);
+            in.Object("Sprj", nullptr);
+            continue;
         }
         if (in.Object("Sprj", project.get()).Ok())
             m_SpecialProjects.push_back(std::move(project));
@@ -452,29 +575,47 @@ bool StrategyPlayer::ReadSavedForm(IDataStream& stream)
         if (in.Int("WeapXcl", weapon).Ok())
             m_ExcludedWeapons.push_back(weapon);
     }
-    if (in.Ok()) {
-        const bool lists = StreamReadContainer(stream, "Ojvs", &m_Objectives) &&
-                           StreamReadContainer(stream, "dipstats", &m_DiplomacyStats) &&
-                           stream.ReadObject("comms", &m_CommMessages) &&
-                           StreamReadContainer(stream, "preps", &m_Reports) &&
-                           StreamReadContainer(stream, "odes", &m_ObservedDesigns) &&
-                           StreamReadContainer(stream, "owep", &m_ObservedWeapons) &&
-                           StreamReadContainer(stream, "otch", &m_ObservedTechs) &&
-                           StreamReadContainer(stream, "aid", &m_Aid);
-        if (lists && !stream.HasFailed())
-            return true;
-    }
-    return LoadFailed(stream);
+    // The lists at the end came one by one in later versions; each may be absent.
+    in.Optional([&] { return StreamReadContainer(stream, "Ojvs", &m_Objectives); });
+    in.Optional([&] { return StreamReadContainer(stream, "dipstats", &m_DiplomacyStats); });
+    in.OptionalObject("comms", &m_CommMessages);
+    in.Optional([&] { return StreamReadContainer(stream, "preps", &m_Reports); });
+    in.Optional([&] { return StreamReadContainer(stream, "odes", &m_ObservedDesigns); });
+    in.Optional([&] { return StreamReadContainer(stream, "owep", &m_ObservedWeapons); });
+    in.Optional([&] { return StreamReadContainer(stream, "otch", &m_ObservedTechs); });
+    in.Optional([&] { return StreamReadContainer(stream, "aid", &m_Aid); });
+    if (!in.Ok())
+        return LoadFailed(stream);
+    ResolveReferences();
+    return true;
 }
 
-bool StrategyPlayer::LoadFailed(IDataStream& stream)
+void ServerPlayer::ResolveReferences()
 {
-    LogWarning("StrategyPlayer::Load: the saved player %s is cut off or damaged\n", m_Name.c_str());
+    IStrategySim* sim = GetOwnerClient();
+    const NetworkIDMap* ids = sim ? sim->GetNetworkIDMap() : nullptr;
+    if (!ids)
+        return;
+    StarMapNode* home = ResolveMapNode(*ids, m_LoadedHomeSystemId, StarMapNode::KIND_STARSYSTEM);
+    m_pHomeSystem = home ? home->AsStarSystem() : nullptr;
+    m_pSurrenderTo =
+        m_LoadedSurrenderToId ? dynamic_cast<StrategyPlayer*>(ids->Find(m_LoadedSurrenderToId)) : nullptr;
+    m_OwnedSystems.clear();
+    for (uint32_t id : m_OwnedSystemIds) {
+        StarMapNode* node = ResolveMapNode(*ids, id, StarMapNode::KIND_STARSYSTEM);
+        if (auto* system = dynamic_cast<IOwnedSystem*>(node))
+            m_OwnedSystems.push_back(system);
+    }
+}
+
+bool ServerPlayer::LoadFailed(IDataStream& stream)
+{
+    LogWarning("ServerPlayer::Load: the saved player %s is cut off or damaged\n", m_Name.c_str());
     stream.MarkFailed();
     return false;
 }
 
-bool StrategyPlayer::SetPasswordHashFromSave(IDataStream& stream, const std::string& text)
+bool ServerPlayer::SetPasswordHashFromSave(IDataStream& stream, const std::string& text)
 {
     m_PasswordHash.clear();
     if (text.empty() || IsSlotPasswordHash(text)) {
@@ -483,7 +624,7 @@ bool StrategyPlayer::SetPasswordHashFromSave(IDataStream& stream, const std::str
     }
     // A hand-made file may hold a clear text: keep only its hash.
     if (!HashSlotPassword(text, m_PasswordHash)) {
-        LogWarning("StrategyPlayer::Load: the password of %s could not be kept\n", m_Name.c_str());
+        LogWarning("ServerPlayer::Load: the password of %s could not be kept\n", m_Name.c_str());
         return LoadFailed(stream);
     }
     return true;

@@ -215,6 +215,16 @@ void PlayerStatsMap::Load(IDataStream& stream)
             return;
 }
 
+PlayerStats& PlayerStatsMap::GetTurn(int32_t turn)
+{
+    auto found = m_Turns.find(turn);
+    if (found == m_Turns.end()) {
+        found = m_Turns.emplace(turn, PlayerStats()).first;
+        found->second.m_Turn = static_cast<uint16_t>(turn);
+    }
+    return found->second;
+}
+
 void PlayerStatsHistory::Add(int32_t playerId, int32_t turn, const PlayerStats* stats)
 {
     auto found = m_Players.find(playerId);

@@ -78,6 +78,10 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    // The snapshot of the turn, made empty first when there is none. A new
+    // snapshot carries the turn, under which a load files it again.
+    PlayerStats& GetTurn(int32_t turn);
+
     int32_t m_PlayerId = 0; // "ply"
     std::map<int32_t, PlayerStats> m_Turns;
 };

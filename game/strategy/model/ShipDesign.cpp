@@ -1,7 +1,9 @@
 #include "game/strategy/model/ShipDesign.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
+#include "engine/net/SyncLog.h"
 #include "game/defs/DefaultWeaponTable.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
@@ -538,4 +540,36 @@ std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass,
     if (highest + 1 > 1)
         stem += " Mk " + std::to_string(highest + 1);
     return stem;
+}
+
+uint32_t ShipDesign::SyncLogState() const
+{
+    using lockstep::Bits;
+    auto logInt = [](int32_t value, const char* label) {
+        return static_cast<uint32_t>(SyncLog::LogInt(value, label));
+    };
+    auto logRaw = [](float value, const char* label) { return SyncLog::LogPointer(Bits(value), label); };
+
+    uint32_t sum = logInt(static_cast<int32_t>(GetID()), "designID");
+    for (const SectionBlueprint& section : m_Blueprint.m_Sections)
+        sum += SyncLog::LogChild([&section] { return section.SyncLogState(); }, "m_Sections[i]");
+    sum += logInt(m_BaseCost, "m_ConstructionCost");
+    sum += logInt(m_BaseCommandPoints, "m_SavingsCost");
+    sum += SyncLog::LogUInt(m_AbilityFlags, "m_ShipCaps");
+    sum += logInt(m_Summary.m_Colonists, "m_ColonyPop");
+    sum += logRaw(m_Summary.m_Infrastructure, "m_ColonyInfra");
+    sum += logRaw(m_Summary.m_Terraforming, "m_ColonyTerra");
+    sum += logInt(m_bDefencePlatform ? 1 : 0, "m_bDefencePlatform");
+    sum += logRaw(m_Summary.m_RefuelingCapacity, "m_RefuelCapacity");
+    sum += logRaw(m_Summary.m_RepairCapacity, "m_RepairCapacity");
+    sum += logInt(m_Summary.m_MiningCapacity, "m_MiningCapacity");
+    sum += logInt(m_Summary.m_MiningRate, "m_MiningRate");
+    sum += logRaw(m_Summary.m_Range, "m_Range");
+    sum += SyncLog::LogChild([this] { return m_MaxHealth.SyncLog(); }, "m_Health");
+    sum += logRaw(m_Summary.m_FtlSpeed, "m_FTLSpeed");
+    sum += logRaw(m_Summary.m_NodeSpeed, "m_NodeSpeed");
+    sum += logRaw(m_Summary.m_ScanRange, "m_SensorRange");
+    sum += logInt(m_Summary.m_Mounts, "m_NumTurrets");
+    sum += logInt(m_ShipClass, "m_Class");
+    return sum;
 }

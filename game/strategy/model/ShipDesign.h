@@ -119,6 +119,10 @@ public:
     bool Load(IDataStream& stream);
     bool Load(IDataStream& stream, const WeaponDictionary* weapons);
 
+    // The id, the three blueprint sections and the summary figures, into the
+    // current sync log; returns their wrapping sum.
+    uint32_t SyncLogState() const;
+
     ShipBlueprint m_Blueprint;
     StrategyPlayer* m_pOwner = nullptr;
     int32_t m_CreationTurn = 0; // "Dtc"

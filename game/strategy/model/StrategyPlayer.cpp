@@ -1,5 +1,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
+#include "engine/core/LockstepMath.h"
+#include "engine/net/SyncLog.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
@@ -558,4 +560,87 @@ void StrategyPlayer::StepAIRecord(int32_t amount)
     m_pAIRecord->Advance(amount);
     if (m_pAIRecord->IsFinished())
         m_pAIRecord.reset();
+}
+
+void StrategyPlayer::SetNote(const PlayerNote& note)
+{
+    if (note.m_SystemId == 0)
+        return;
+    m_Notes[note.m_SystemId] = note;
+}
+
+const PlayerNote* StrategyPlayer::FindNote(int32_t objectId) const
+{
+    auto it = m_Notes.find(objectId);
+    return it == m_Notes.end() ? nullptr : &it->second;
+}
+
+void StrategyPlayer::UpdateCombatTechs()
+{
+    m_CombatTechs = CombatTechMask();
+    if (!m_pTechTree)
+        return;
+    for (const auto& entry : m_pTechTree->GetTechList()) {
+        if (entry && entry->m_pTech && entry->m_State == TECHSTATE_RESEARCHED)
+            m_CombatTechs |= CombatTechVars::FindByName(entry->m_pTech->GetName().c_str());
+    }
+}
+
+uint32_t StrategyPlayer::SyncLogState() const
+{
+    using lockstep::Bits;
+    auto logInt = [](int32_t value, const char* label) {
+        return static_cast<uint32_t>(SyncLog::LogInt(value, label));
+    };
+    auto logRaw = [](float value, const char* label) { return SyncLog::LogPointer(Bits(value), label); };
+
+    uint32_t sum = logInt(m_PlayerIndex, "m_Index");
+    sum += SyncLog::LogUInt(m_pHomeSystem ? m_pHomeSystem->GetSystemID() : 0, "GetNetworkID(m_pHomeSystem)");
+    sum += logInt(m_Species, "m_Species");
+    sum += logInt(m_Savings, "m_Savings");
+    sum += logRaw(m_IdealSuitability, "m_IdealSuitability");
+    sum += logRaw(m_SuitabilityTolerance, "m_SuitabilityTolerance");
+    sum += logRaw(m_MaxOverharvest, "m_MaxOverHarvestRate");
+    sum += logRaw(m_ResearchRate, "m_ResearchRate");
+    sum += logInt(m_LastRandomEncounterTurn, "m_LastRandomEncounterTurn");
+    for (const std::vector<ShipDesign*>* designs : {&m_Designs, &m_LegacyDesigns}) {
+        for (const ShipDesign* design : *designs) {
+            if (design)
+                sum += SyncLog::LogChild([design] { return design->SyncLogState(); }, "*pDesign");
+        }
+    }
+    for (float modifier : m_ConstructionModifier)
+        sum += logRaw(modifier, "m_ShipConCostMod[ iClass ]");
+    for (float modifier : m_SavingsModifier)
+        sum += logRaw(modifier, "m_ShipSavCostMod[ iClass ]");
+    sum += logRaw(m_OutputModifier, "m_OutputMod");
+    sum += logRaw(m_RebelOutputModifier, "m_RebelAIOutputMod");
+    sum += logRaw(m_ScOutputModifier, "m_ScriptedOutputMod");
+    sum += logRaw(m_IncomeModifier, "m_SystemIncomeMod");
+    sum += logRaw(m_SensorModifier, "m_SensorMod");
+    sum += logRaw(m_PopulationModifier, "m_PopulationMod");
+    sum += logInt(m_ExtraPopulationPerSystem, "m_ExtraPopulationPerSystem");
+    sum += logInt(m_bAsteroidMining ? 1 : 0, "m_bCanMineAsteroids");
+    sum += logRaw(m_MiningPurity, "m_MiningOrePurity");
+    sum += logRaw(m_MiningRate, "m_MiningRateMod");
+    sum += logInt(m_NumGates, "m_NumGates");
+    sum += logInt(m_TrafficPerGate, "m_PerGateTraffic");
+    sum += logInt(m_GateTraffic, "m_GateTraffic");
+    sum += logRaw(m_GateFarCastRange, "m_GateFarCastRange");
+    sum += logRaw(m_GateFarCastError, "m_GateFarCastError");
+    sum += logRaw(m_GateFarCastTolerance, "m_GateFarCastTolerance");
+    sum += logInt(m_Maintenance, "m_ShipMaintenanceCost");
+    sum += logInt(m_Status, "m_Status");
+    sum += logInt(m_Team.m_AllianceId, "m_Alliances.m_AllianceID");
+    sum += SyncLog::LogUInt(m_Team.m_AllianceMask, "m_Alliances.m_AllianceMembers");
+    sum += SyncLog::LogUInt(m_Team.m_NonAggressionMask, "m_Alliances.m_NonAggressionPlayers");
+    sum += SyncLog::LogUInt(m_VaccineMask, "m_HasVaccine");
+    sum += SyncLog::LogUInt(m_ImmunityMask, "m_HasImmunity");
+    sum += SyncLog::LogUInt(m_SpeciesMask, "m_HasNodePathTrackingTech");
+    sum += SyncLog::LogUInt(m_DiscoveredMask, "m_HasDiscovered");
+    sum += SyncLog::LogUInt(m_EncounteredMask, "m_HasEncountered");
+    sum += SyncLog::LogUInt(m_EngagedMask, "m_HasEngaged");
+    sum += logInt(m_pResearchTarget ? m_pResearchTarget->m_Index : -1, "iResearchingTech");
+    sum += logInt(m_bResearchErrorRoll ? 1 : 0, "m_RollForResearchAccident");
+    return sum;
 }

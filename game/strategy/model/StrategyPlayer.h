@@ -65,11 +65,7 @@ struct LastOrderRecord {
 // Whether one object id (counter x 16 + index) was handed out after another.
 bool ObjectIdIsNewer(uint32_t id, uint32_t than);
 
-class StrategyPlayer : public NetworkObject,
-                       public TechTreeOwner,
-                       public PlaguePlayer,
-                       public SectionPlayer,
-                       public ISerializable {
+class StrategyPlayer : public NetworkObject, public TechTreeOwner, public PlaguePlayer, public SectionPlayer {
 public:
     enum ControlKind : int32_t { CONTROL_NPC = 0, CONTROL_HUMAN = 1, CONTROL_COMPUTER = 2 };
     enum BudgetState : int32_t { BUDGET_OK = 0, BUDGET_LOW = 1, BUDGET_BANKRUPT = 2 };
@@ -342,8 +338,13 @@ public:
 
     // Kept but not saved.
     int32_t m_ProfileId = -1;
-    // How far the player's gates reach another system; 0 without the technology.
+    // How far the player's gates reach another system, and how far off and
+    // how tolerant the arrival is; 0 without the technology.
     float m_GateFarCastRange = 0.0f;
+    float m_GateFarCastError = 0.0f;
+    float m_GateFarCastTolerance = 0.0f;
+    // The last turn the player met a random encounter.
+    int32_t m_LastRandomEncounterTurn = 0;
     bool m_bActive = true;
     bool m_bComputerControlled = false;
     bool m_bLocalAI = false;
@@ -387,13 +388,6 @@ public:
     std::vector<ObjectiveRecord> m_Objectives;     // "Ojvs"
     ShipRecords m_ShipRecords;                     // "ShipRecs"
 
-    // The saved form. Load reads into this player, which the game's loader
-    // makes fresh and keeps only when the whole game was read; ReadSavedForm
-    // says whether the player was read whole (a cut-off player is logged).
-    void Save(IDataStream& stream) override;
-    void Load(IDataStream& stream) override { ReadSavedForm(stream); }
-    bool ReadSavedForm(IDataStream& stream);
-
     // Gifts, reports and statistics about another player.
     void GetAidRecord(const StrategyPlayer* other, AidRecord& out) const;
     int32_t GetResearchShareLeft() const;
@@ -419,25 +413,34 @@ public:
     };
     PlayerColor m_Color;                                            // "ClrID"
     PlayerEvents m_Events;                                          // "Events"
-    int32_t m_NextProjectId = 0;                                    // "NextPrjID"
+    int32_t m_NextProjectId = 1;                                    // "NextPrjID"
     std::string m_PasswordHash;                                     // "pswd": a salted hash, never a text
-    int32_t m_LastReturn = 0;                                       // "lret"
+    int32_t m_LastReturn = -1;                                      // "lret"
     bool m_bResearchErrorRoll = false;                              // "ResErrRoll"
     std::vector<uint32_t> m_OwnedSystemIds;                         // "NumOwn", "OwnId"
     std::map<int32_t, PlayerNote> m_Notes;                          // "NumNotes", "Nts" by system id
     std::vector<PerformanceRecord> m_PerformanceRecords;            // "NumPR"
     std::vector<ExperienceEntry> m_Experience;                      // "Nexp"
     std::vector<std::unique_ptr<SpecialProject>> m_SpecialProjects; // "NSprj"
-    // Designs a load made; the design lists point into them.
+    // Designs a load made itself, when no game's id map held them; the design
+    // lists point into them.
     std::vector<std::unique_ptr<ShipDesign>> m_LoadedDesigns;
-    // References read by a load, for the game's loader to resolve.
+    // The references as a load read them; the load resolves them through the
+    // game's id map when there is one.
     uint32_t m_LoadedHomeSystemId = 0;
     uint32_t m_LoadedSurrenderToId = 0;
 
-private:
-    bool LoadFailed(IDataStream& stream);
-    bool SetPasswordHashFromSave(IDataStream& stream, const std::string& text);
+    // Map notes: a note replaces the player's note on the same object or is
+    // added; a note on object 0 is ignored.
+    void SetNote(const PlayerNote& note);
+    const PlayerNote* FindNote(int32_t objectId) const;
+    // The two words of combat technologies the player's tree has researched.
+    void UpdateCombatTechs();
+    // The values lockstep play compares between machines, into the current
+    // sync log; returns their wrapping sum.
+    uint32_t SyncLogState() const;
 
+private:
     IStrategySim* m_pSim = nullptr;
 };
 

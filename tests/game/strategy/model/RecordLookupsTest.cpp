@@ -83,9 +83,9 @@ TEST(RecordLookups, EventsOfATurn)
 
     PlayerEvent twin = event;
     twin.m_CombatId = 9; // the combat id does not count
-    EXPECT_NE(PlayerEvents::FindEqualEvent(events.m_Turns[2], twin), nullptr);
+    EXPECT_NE(PlayerEvents::IsDuplicate(&events.m_Turns[2], twin), nullptr);
     twin.m_Position.x = 1.0f;
-    EXPECT_EQ(PlayerEvents::FindEqualEvent(events.m_Turns[2], twin), nullptr);
+    EXPECT_EQ(PlayerEvents::IsDuplicate(&events.m_Turns[2], twin), nullptr);
 
     events.ClearLocation(0x21);
     EXPECT_EQ(events.m_Turns[2].m_Events[0].m_Location, 0);

@@ -77,6 +77,9 @@ TEST(RelationRecords, OlderAidShareAndOptionalFieldsLoadQuietly)
     LoadText(aid, "TXT\naidto 3\naidsa 0\naidst 0\naidra 0.255\naidrt 4\n");
     EXPECT_EQ(aid.m_ResearchShare, 25);
     EXPECT_EQ(aid.m_ResearchTurns, 4);
+    AidRecord older;
+    LoadText(older, "TXT\naidto 3\naidsa 0\naidst 0\naidra 1.5\naidrt 4\n");
+    EXPECT_EQ(older.m_ResearchShare, 150);
     LoadText(aid, "TXT\naidto 3\naidsa 0\naidst 0\naidra 0.5\naidrai 12\naidrt 4\n");
     EXPECT_EQ(aid.m_ResearchShare, 12);
 
@@ -86,6 +89,10 @@ TEST(RelationRecords, OlderAidShareAndOptionalFieldsLoadQuietly)
                      "nshp 9\nnsat 10\n");
     EXPECT_EQ(report.m_MissileLevel, 8);
     EXPECT_EQ(report.m_Satellites, 10);
+    PlayerReport fresh;
+    LoadText(fresh, "TXT\noid 1\npid 2\nflds 3\nsav 4\nisc 1\nise 2\nhome 5\nncol 6\nmpwr 7\nmcls 8\n"
+                    "nshp 9\nnsat 10\n");
+    EXPECT_EQ(fresh.m_MissileLevel, 0);
     ObservedDesign design;
     LoadText(design, "TXT\nodid 4\nopid 5\n");
     EXPECT_EQ(design.m_DesignId, 4);
