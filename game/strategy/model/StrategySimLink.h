@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class IClientNotifications;
 class INodeGraph;
 class RandomSource;
 class IStarFleet;
@@ -76,4 +77,8 @@ public:
     virtual void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) {}
     // A network id not yet handed out on this machine; 0 when there is none.
     virtual uint32_t NextObjectID() { return 0; }
+
+    // Where the rules queue the players' client notifications; null where the
+    // game keeps none (a client's view, a test).
+    virtual IClientNotifications* GetClientNotifications() const { return nullptr; }
 };
