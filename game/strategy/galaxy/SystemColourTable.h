@@ -2,6 +2,10 @@
 // The named star colours a new galaxy's systems draw from, and the lookup that
 // names the star of a system from its colour (battles pick their sky by it).
 // The new-game setup fills the table from the star colour file.
+//
+// The file is a key-and-value script: each key names a colour and its value
+// holds up to four numbers, red, green, blue and alpha on the 0 to 255 scale
+// (a number left out is 255), e.g. Amber "255 191 64".
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +26,14 @@ public:
         std::string m_Name;
         StarColour m_Colour;
     };
+
+    static constexpr const char* kDefaultFile = "Data/Strategy/starcolors.txt";
+
+    // Replaces the entries with the file's, in file order. A line with an
+    // empty key, a number outside 0 to 255, something that is no number or
+    // more than four numbers is logged and skipped. A file that cannot be read
+    // leaves the table empty and gives false.
+    bool LoadFromFile(const char* path);
 
     void AddEntry(const std::string& name, const StarColour& colour);
     int32_t GetEntryCount() const { return static_cast<int32_t>(m_Entries.size()); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class IClientNotifications;
 class INodeGraph;
 class RandomSource;
 class IStarFleet;
@@ -88,4 +89,8 @@ public:
     // Hands a numbered event and its record (alive for the call only) to the
     // host's strategy event sink; machines without one drop it.
     virtual void PostStrategyEvent(StrategyPlayer* player, int32_t eventId, const StrategyEvent* record) {}
+
+    // Where the rules queue the players' client notifications; null where the
+    // game keeps none (a client's view, a test).
+    virtual IClientNotifications* GetClientNotifications() const { return nullptr; }
 };

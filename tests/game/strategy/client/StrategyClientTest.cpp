@@ -1,0 +1,178 @@
+#include "game/strategy/client/StrategyClient.h"
+
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/ModelFakes.h"
+#include "game/strategy/model/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using modeltest::LogCapture;
+using modeltest::TestPlayer;
+
+// Hands out numbered stand-ins for AIs and records what happens to them.
+class FakeAIRunner : public IClientAIRunner {
+public:
+    FakeAIRunner() { StrategyClient::SetAIRunner(this); }
+    ~FakeAIRunner() override { StrategyClient::SetAIRunner(nullptr); }
+
+    StrategyAIContext* CreateAIContext(StrategyClient& client, bool flag) override
+    {
+        m_Log.push_back("create " + std::to_string(client.GetPlayerId()) + (flag ? " flag" : ""));
+        if (m_bFail)
+            return nullptr;
+        return reinterpret_cast<StrategyAIContext*>(&m_Slots[m_Next++ % 4]);
+    }
+    void ReleaseAIContext(StrategyAIContext* context) override
+    {
+        m_Log.push_back("release " + std::to_string(reinterpret_cast<char*>(context) - m_Slots));
+    }
+
+    char m_Slots[4] = {};
+    int32_t m_Next = 0;
+    bool m_bFail = false;
+    std::vector<std::string> m_Log;
+};
+
+// A client with one event handler of its own.
+class HandlingClient : public StrategyClient {
+public:
+    explicit HandlingClient(uint32_t seed) : StrategyClient(seed)
+    {
+        SetEventHandler(kNewTurnEventId, [this](const StrategyEvent* record) {
+            m_Handled.push_back(record);
+            return true;
+        });
+    }
+    std::vector<const StrategyEvent*> m_Handled;
+};
+
+// Clients made with the same seed draw the same numbers.
+TEST(StrategyClient, OwnRandomSourceFollowsTheSeed)
+{
+    StrategyClient first(1234);
+    StrategyClient second(1234);
+    StrategyClient other(99);
+    EXPECT_EQ(first.GetRandomSource().StateChecksum(), second.GetRandomSource().StateChecksum());
+    EXPECT_NE(first.GetRandomSource().StateChecksum(), other.GetRandomSource().StateChecksum());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(first.GetRandomSource().IntInRange(0, 1000), second.GetRandomSource().IntInRange(0, 1000));
+}
+
+// Every message goes to the send callback; without one it is dropped.
+TEST(StrategyClient, MessagesGoToTheSendCallback)
+{
+    StrategyClient client(1);
+    SNMRunAI message;
+    client.SendMessage(message);
+
+    std::vector<NetMessage*> sent;
+    client.SetSendCallback([&sent](NetMessage& m) { sent.push_back(&m); });
+    client.SendMessage(message);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], &message);
+}
+
+// CreateAI frees the AI the client had before asking for a new one, and the
+// client frees its AI when it goes.
+TEST(StrategyClient, CreateAIReplacesTheAIThroughTheRunner)
+{
+    FakeAIRunner runner;
+    {
+        StrategyClient client(1);
+        client.SetPlayerId(7);
+        EXPECT_EQ(client.GetAIContext(), nullptr);
+        EXPECT_TRUE(client.CreateAI(true));
+        EXPECT_EQ(client.GetAIContext(), reinterpret_cast<StrategyAIContext*>(&runner.m_Slots[0]));
+        EXPECT_TRUE(client.CreateAI(false));
+        EXPECT_EQ(client.GetAIContext(), reinterpret_cast<StrategyAIContext*>(&runner.m_Slots[1]));
+
+        runner.m_bFail = true;
+        EXPECT_FALSE(client.CreateAI(false));
+        EXPECT_EQ(client.GetAIContext(), nullptr);
+        runner.m_bFail = false;
+        EXPECT_TRUE(client.CreateAI(false));
+    }
+    EXPECT_EQ(runner.m_Log, (std::vector<std::string>{"create 7 flag", "release 0", "create 7", "release 1",
+                                                      "create 7", "create 7", "release 2"}));
+}
+
+TEST(StrategyClient, CreateAIWithoutARunnerFails)
+{
+    StrategyClient client(1);
+    LogCapture log;
+    EXPECT_FALSE(client.CreateAI(true));
+    EXPECT_EQ(client.GetAIContext(), nullptr);
+    EXPECT_NE(log.Err().find("StrategyClient::CreateAI: no AI runner"), std::string::npos);
+}
+
+// Players and systems by index, null outside them; the client's own player
+// by its network id.
+TEST(StrategyClient, FindsPlayersAndSystemsOfItsView)
+{
+    StrategyClient client(1);
+    client.SetPlayerId(0x21);
+    for (int32_t i = 0; i < 3; ++i) {
+        auto player = std::make_unique<TestPlayer>(nullptr, i);
+        player->m_id = 0x20 + i;
+        client.AddPlayer(std::move(player));
+        auto system = std::make_unique<StarSystem>();
+        system->m_Index = i;
+        client.AddSystem(std::move(system));
+    }
+    client.AddPlayer(nullptr);
+    EXPECT_EQ(client.GetPlayerCount(), 3);
+    EXPECT_EQ(client.GetPlayer(2)->GetID(), 0x22u);
+    EXPECT_EQ(client.GetPlayer(), client.GetPlayer(1));
+    EXPECT_EQ(client.GetSystem(1)->m_Index, 1);
+    for (int32_t index : {-1, 3}) {
+        EXPECT_EQ(client.GetPlayer(index), nullptr) << index;
+        EXPECT_EQ(client.GetSystem(index), nullptr) << index;
+    }
+    client.SetPlayerId(0x99);
+    EXPECT_EQ(client.GetPlayer(), nullptr);
+
+    // The categories follow the client's own player.
+    client.SetPlayerId(0x21);
+    client.GetSystem(2)->m_pOwner = client.GetPlayer(1);
+    client.RefreshSystemCategories();
+    EXPECT_EQ(client.GetSystemCategories().GetCategory(client.GetSystem(2)), 0);
+    EXPECT_EQ(client.GetSystemCategories().GetCategory(client.GetSystem(0)), 4);
+    EXPECT_TRUE(client.GetNodeLines().empty());
+    EXPECT_TRUE(client.GetTradeItems().empty());
+}
+
+// An event reaches the handler of its id; one without a handler is logged and
+// ignored.
+TEST(StrategyClient, HandleEventDispatchesById)
+{
+    HandlingClient client(1);
+    StrategyEvent record;
+    EXPECT_TRUE(client.HandleEvent(kNewTurnEventId, &record));
+    ASSERT_EQ(client.m_Handled.size(), 1u);
+    EXPECT_EQ(client.m_Handled[0], &record);
+
+    LogCapture log;
+    EXPECT_FALSE(client.HandleEvent(99, &record));
+    EXPECT_NE(log.Err().find("StrategyClient: Ignoring unrecognized event 99.\n"), std::string::npos);
+    EXPECT_EQ(client.m_Handled.size(), 1u);
+}
+
+// Before any turn or encounter the client reports no timers running.
+TEST(StrategyClient, StartsWithoutTimersOrScreens)
+{
+    StrategyClient client(1);
+    EXPECT_FALSE(client.HasEndedTurn());
+    EXPECT_EQ(client.GetTurnTimeLeft(), 0.0f);
+    EXPECT_EQ(client.GetEncounterTimeLimit(), 3.4028235e38f);
+    EXPECT_EQ(client.GetEncounterTimeLeft(), 0.0f);
+    EXPECT_EQ(client.GetClientUI(), nullptr);
+}
+
+} // namespace
