@@ -15,6 +15,7 @@ class ShipDesign;
 class StarFleet;
 class StarShip;
 class StrategyPlayer;
+class TradeSectorList;
 struct DifficultyFactors;
 
 // A player's special-drive values: how node paths decay and how many a system holds.
@@ -76,4 +77,19 @@ public:
     virtual void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) {}
     // A network id not yet handed out on this machine; 0 when there is none.
     virtual uint32_t NextObjectID() { return 0; }
+
+    // The simulation's cancel-build step: removes the order with that id from
+    // the system's queue, refunding its paid cost to the owner when refund is
+    // set and the order was not started. False (refund 0) when nothing was
+    // removed; games that build nothing remove nothing.
+    virtual bool CancelBuild(IStarSystem* system, int32_t orderID, bool refund, int32_t& outRefund)
+    {
+        outRefund = 0;
+        return false;
+    }
+    // The game's trade sectors; null where the game keeps none.
+    virtual TradeSectorList* GetTradeSectorList() const { return nullptr; }
+    // Gives the player every node path at the system its species may use, as
+    // exploring the system would.
+    virtual void RevealNodePaths(IStarSystem* system, StrategyPlayer* player) {}
 };
