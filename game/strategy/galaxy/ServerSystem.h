@@ -114,12 +114,27 @@ public:
     void SetRecentBattleBit(const StrategyPlayer* player, bool on);
     uint32_t GetRecentBattleBits() const { return m_RecentBattleBits; }
 
-    // The plagues present, at most one per type, in the order they came.
+    // The plagues present, at most one per type, in the order they broke out.
     int32_t GetPlagueCount() const { return static_cast<int32_t>(m_Plagues.size()); }
     SystemPlague* GetPlague(int32_t index) const;
     SystemPlague* FindPlague(int32_t type) const;
     // Rebuilds the plague type mask from the plagues present.
     void UpdatePlagueTypes();
+    // A plague of the type strengthens with the hits, or breaks out. False
+    // (nothing changes) without an owner, for an owner immune to the type and
+    // for a type no plague is made for.
+    bool InfectPlague(int32_t type, StrategyPlayer* attacker, float hits);
+    // Ends every plague whose type bit is in the mask.
+    void CurePlagues(uint32_t typeMask);
+    // Types 0 to 5; any other type does nothing.
+    void CurePlagueType(int32_t type);
+    bool HasActivePlague() const;
+    // The plague step of the system's turn: losses and their event, plagues
+    // that end, a colony taken over by the plague's source or wiped out.
+    void UpdatePlagues();
+    // Each ship of a fleet of the owner leaving the system may catch one of
+    // its plagues, chosen at random.
+    void SpreadPlagueToFleet(StarFleet* fleet);
 
     // The lockstep checksum of the system, written to the current sync log.
     uint32_t WriteSyncLog() const;

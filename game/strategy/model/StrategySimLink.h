@@ -5,13 +5,16 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <string>
 
 class INodeGraph;
 class RandomSource;
 class IStarFleet;
 class IStarSystem;
 class NetworkIDMap;
+class NetworkObject;
 class ShipDesign;
+class StarMapNode;
 class StarFleet;
 class StarShip;
 class StrategyPlayer;
@@ -92,4 +95,19 @@ public:
     // Gives the player every node path at the system its species may use, as
     // exploring the system would.
     virtual void RevealNodePaths(IStarSystem* system, StrategyPlayer* player) {}
+
+    // Files an event of the current turn in the player's event log, located at
+    // the node (null for none): the rule steps' one way to tell a player.
+    virtual void PostEventToPlayer(StrategyPlayer* player, const char* label, const std::string& summary,
+                                   const std::string& message, StarMapNode* location)
+    {
+    }
+    // Hands the system to the player whose plague of that type took it over.
+    virtual void AssimilateSystem(IStarSystem* system, StrategyPlayer* player, int32_t plagueType) {}
+    // Sends a numbered server event about the object to every player (code 1
+    // a colony abandoned, 2 a colony lost).
+    virtual void EmitServerEvent(NetworkObject* object, int32_t code, int32_t data) {}
+    // The ideal suitability of a species; a player's starting ideal where the
+    // game keeps no table.
+    virtual float GetSpeciesIdealSuitability(int32_t species) const { return 10.0f; }
 };

@@ -4,6 +4,7 @@
 // registered in the game's id map under fixed ids, so two worlds (or two
 // processes) hold the same objects under the same ids. The simulation makes
 // fleets and deletes them as the strategy server would.
+#include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/PlagueState.h"
 #include "game/defs/SpeciesInfo.h"
@@ -86,8 +87,37 @@ public:
         return true;
     }
 
+    void PostEventToPlayer(StrategyPlayer* player, const char* label, const std::string& summary,
+                           const std::string& message, StarMapNode* location) override
+    {
+        m_Events.push_back({player, label, summary, message, location ? location->GetID() : 0u});
+    }
+    void AssimilateSystem(IStarSystem* system, StrategyPlayer* player, int32_t plagueType) override
+    {
+        m_Assimilated.emplace_back(system, plagueType);
+        if (auto* real = dynamic_cast<StarSystem*>(system))
+            real->SetOwner(player);
+    }
+    void EmitServerEvent(NetworkObject* object, int32_t code, int32_t data) override
+    {
+        m_ServerEvents.emplace_back(object, code);
+    }
+    RandomSource* GetRandomSource() const override { return &m_Random; }
+
+    struct Event {
+        StrategyPlayer* m_pPlayer;
+        std::string m_Label;
+        std::string m_Summary;
+        std::string m_Message;
+        uint32_t m_LocationID;
+    };
+
     NetworkIDMap* m_pIds = nullptr;
     TradeSectorList* m_pTrade = nullptr;
+    mutable RandomSource m_Random{12345};
+    std::vector<Event> m_Events;
+    std::vector<std::pair<IStarSystem*, int32_t>> m_Assimilated;
+    std::vector<std::pair<NetworkObject*, int32_t>> m_ServerEvents;
     std::vector<IStarSystem*> m_Systems;
     std::vector<StrategyPlayer*> m_Players;
     bool m_bMakesFleets = true;
