@@ -27,6 +27,15 @@ constexpr size_t kLongEventTextCapacity = 257;
 // Smaller infrastructure losses are rounding noise, not news.
 constexpr double kInfrastructureLossEpsilon = 0.00000011920929;
 
+// A text the star map registers; the plague step finds it by its label (an
+// empty text until the string table is loaded, as for any registered text).
+std::string StarMapText(const char* label)
+{
+    std::string text;
+    StringTable::Find(text, label);
+    return text;
+}
+
 std::string FormatEventText(size_t capacity, const char* format, const char* arg1, const char* arg2 = nullptr,
                             const char* arg3 = nullptr)
 {
@@ -116,14 +125,15 @@ void ServerSystem::UpdatePlagues()
     if ((lost > 0 || ruined > kInfrastructureLossEpsilon) && m_pOwner && m_pGame) {
         const std::string losses = IntegerAsText(lost);
         const std::string percent = std::to_string(static_cast<int64_t>(std::trunc(ruined * 100.0)));
-        const char* summary =
-            varu ? Localize("@EVENTSUM_VARUINFEST_CONTINUES") : Localize("@EVENTSUM_PLAGUE_CONTINUES");
-        const char* message =
-            varu ? g_strEventMsgVaruInfestContinues : Localize("@EVENTMSG_PLAGUE_CONTINUES");
-        m_pGame->PostEventToPlayer(
-            m_pOwner, "EVENT_PLAGUE_OUTBREAK", FormatEventText(kEventTextCapacity, summary, m_Name.c_str()),
-            FormatEventText(kEventTextCapacity, message, m_Name.c_str(), losses.c_str(), percent.c_str()),
-            this);
+        const std::string summary =
+            varu ? StarMapText("EVENTSUM_VARUINFEST_CONTINUES") : StarMapText("EVENTSUM_PLAGUE_CONTINUES");
+        const std::string message =
+            varu ? std::string(g_strEventMsgVaruInfestContinues) : StarMapText("EVENTMSG_PLAGUE_CONTINUES");
+        m_pGame->PostEventToPlayer(m_pOwner, "EVENT_PLAGUE_OUTBREAK",
+                                   FormatEventText(kEventTextCapacity, summary.c_str(), m_Name.c_str()),
+                                   FormatEventText(kEventTextCapacity, message.c_str(), m_Name.c_str(),
+                                                   losses.c_str(), percent.c_str()),
+                                   this);
     }
 
     SetPopulation(population - lost);
@@ -135,15 +145,16 @@ void ServerSystem::UpdatePlagues()
         for (auto type = endedTypes.rbegin(); type != endedTypes.rend(); ++type) {
             if (m_pOwner && m_pGame) {
                 const bool varuEnded = *type == PLAGUE_VARU;
-                const char* summary =
-                    varuEnded ? g_strEventSumVaruInfestContained : Localize("@EVENTSUM_PLAGUE_CONTAINED");
-                const char* message =
-                    varuEnded ? g_strEventMsgVaruInfestContained : Localize("@EVENTMSG_PLAGUE_CONTAINED");
+                const std::string summary = varuEnded ? std::string(g_strEventSumVaruInfestContained)
+                                                      : StarMapText("EVENTSUM_PLAGUE_CONTAINED");
+                const std::string message = varuEnded ? std::string(g_strEventMsgVaruInfestContained)
+                                                      : StarMapText("EVENTMSG_PLAGUE_CONTAINED");
                 const char* plagueName = PlagueTypeUIName(*type);
                 m_pGame->PostEventToPlayer(
                     m_pOwner, "EVENT_PLAGUE_CURED",
-                    FormatEventText(kLongEventTextCapacity, summary, plagueName, m_Name.c_str()),
-                    FormatEventText(kLongEventTextCapacity, message, plagueName, m_Name.c_str()), this);
+                    FormatEventText(kLongEventTextCapacity, summary.c_str(), plagueName, m_Name.c_str()),
+                    FormatEventText(kLongEventTextCapacity, message.c_str(), plagueName, m_Name.c_str()),
+                    this);
             }
             CurePlagueType(*type);
         }
@@ -163,13 +174,14 @@ void ServerSystem::UpdatePlagues()
     }
 
     if (m_pOwner && m_pGame) {
-        const char* summary =
-            varu ? g_strEventSumVaruInfestDestroyedBy : Localize("@EVENTSUM_PLAGUE_DESTROYEDBY");
-        const char* message =
-            varu ? g_strEventMsgVaruInfestDestroyedBy : Localize("@EVENTMSG_PLAGUE_DESTROYEDBY");
+        const std::string summary = varu ? std::string(g_strEventSumVaruInfestDestroyedBy)
+                                         : StarMapText("EVENTSUM_PLAGUE_DESTROYEDBY");
+        const std::string message = varu ? std::string(g_strEventMsgVaruInfestDestroyedBy)
+                                         : StarMapText("EVENTMSG_PLAGUE_DESTROYEDBY");
         m_pGame->PostEventToPlayer(m_pOwner, "EVENT_COLONY_DESTROYEDBYPLAGUE",
-                                   FormatEventText(kLongEventTextCapacity, summary, m_Name.c_str()),
-                                   FormatEventText(kLongEventTextCapacity, message, m_Name.c_str()), this);
+                                   FormatEventText(kLongEventTextCapacity, summary.c_str(), m_Name.c_str()),
+                                   FormatEventText(kLongEventTextCapacity, message.c_str(), m_Name.c_str()),
+                                   this);
     }
     LogDebug("PLAGUE: %s has been destroyed by plague.\n", m_Name.c_str());
     if (m_pGame)
