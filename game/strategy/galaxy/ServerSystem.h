@@ -136,6 +136,18 @@ public:
     // its plagues, chosen at random.
     void SpreadPlagueToFleet(StarFleet* fleet);
 
+    // Slaves. Unloading moves a ship hold's prisoners of the species the
+    // owner's species may keep into the slave hold (what does not fit is lost,
+    // the full count is recorded as added this turn); a Varu colony takes Varu
+    // prisoners in as people; prisoners no one may keep are dropped (logged).
+    void UnloadPrisoners(PrisonerHold* hold);
+    // The slave step of the system's turn: slaves die off, except those added
+    // this turn; the owner hears when the last one is gone.
+    void UpdateSlaves();
+    // Kind 1 refills the repair support to the colony's repair capacity; other
+    // kinds change nothing.
+    void ResetSupport(int32_t kind);
+
     // The lockstep checksum of the system, written to the current sync log.
     uint32_t WriteSyncLog() const;
 

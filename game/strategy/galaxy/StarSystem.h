@@ -232,6 +232,16 @@ public:
     void ConsumeResources(int32_t amount, int32_t mode);
     // Uses repair support (kind 1); other kinds are refused with a log line.
     void UseSupport(int32_t kind, float amount);
+    // The slaves' work: their number, more when worked harder (slave labour
+    // share 0 to 1).
+    double GetSlaveLabour() const;
+    // The share of the slaves of a species that die in a turn: 1 without an
+    // owner; otherwise more on a planet far from the species' ideal and when
+    // the slaves are worked hard.
+    float GetSlaveDeathRate(int32_t species) const;
+    // The repair support the colony gives per turn, from its population, its
+    // slaves and its output.
+    float GetRepairCapacity() const;
 
     // The colony's economy figures. The economy computation fills them; this
     // record alone reports none.

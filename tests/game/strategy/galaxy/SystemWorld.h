@@ -103,6 +103,8 @@ public:
         m_ServerEvents.emplace_back(object, code);
     }
     RandomSource* GetRandomSource() const override { return &m_Random; }
+    // Ideal climates 8, 9, 10, ... by species index.
+    float GetSpeciesIdealSuitability(int32_t species) const override { return 8.0f + species; }
 
     struct Event {
         StrategyPlayer* m_pPlayer;
@@ -145,6 +147,7 @@ public:
         m_Ids.Insert(&m_Design, kDesignId);
         m_Other.m_pGame = &m_Sim;
         m_Other.m_Index = 0;
+        m_Other.m_Name = "Ostra";
         m_Ids.Insert(&m_Other, kOtherSystemId);
         m_System.m_pGame = &m_Sim;
         m_System.m_Index = 1;
