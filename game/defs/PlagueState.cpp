@@ -209,20 +209,26 @@ void SystemPlague::Save(IDataStream& stream)
 void SystemPlague::Load(IDataStream& stream)
 {
     LoadReferences(stream);
-    // Fields of older saved games, read past and dropped.
+    // Fields of older saved games, read past and dropped. Only labelled
+    // streams can lack them: a positional stream would take the next value.
+    const bool labelled = stream.UsesLabels();
     float discardedFloat = 0.0f;
-    for (const char* label : {"PlgIO", "PlgIR", "PlgDR", "PlgHR", "PlgCO"}) {
-        stream.SuppressMissingLabelWarning();
-        stream.ReadFloat(label, discardedFloat);
+    if (labelled) {
+        for (const char* label : {"PlgIO", "PlgIR", "PlgDR", "PlgHR", "PlgCO"}) {
+            stream.SuppressMissingLabelWarning();
+            stream.ReadFloat(label, discardedFloat);
+        }
     }
     stream.ReadInt("PlgCM", m_ContainmentCounter);
-    bool discardedBool = false;
-    stream.SuppressMissingLabelWarning();
-    stream.ReadBool("PlgNoOut", discardedBool);
-    stream.SuppressMissingLabelWarning();
-    stream.ReadBool("PlgNoPop", discardedBool);
-    stream.SuppressMissingLabelWarning();
-    stream.ReadFloat("PlgInfra", discardedFloat);
+    if (labelled) {
+        bool discardedBool = false;
+        stream.SuppressMissingLabelWarning();
+        stream.ReadBool("PlgNoOut", discardedBool);
+        stream.SuppressMissingLabelWarning();
+        stream.ReadBool("PlgNoPop", discardedBool);
+        stream.SuppressMissingLabelWarning();
+        stream.ReadFloat("PlgInfra", discardedFloat);
+    }
     stream.ReadInt("PlgTurns", m_Turns);
     stream.ReadInt("PlgInf", m_Infected);
     if (m_Infected < 0) {

@@ -76,11 +76,6 @@ StrategyPlayer* OwnerIfSystemOrFleet(const StarMapNode* node)
     return node->AsFleet() ? node->GetNodeOwner() : nullptr;
 }
 
-uint32_t NodeSyncLogState(const StarMapNode& node)
-{
-    return SyncLog::LogChild([&node] { return Vec3SyncLogState(node.m_Position); }, "m_Position");
-}
-
 } // namespace
 
 void FleetLayout::Clear()
@@ -718,7 +713,7 @@ void StarFleet::LoadShips(IDataStream& stream, const NetworkIDMap* ids)
 
 uint32_t StarFleet::SyncLogState() const
 {
-    uint32_t sum = SyncLog::LogChild([this] { return NodeSyncLogState(*this); }, "StarMapNode");
+    uint32_t sum = SyncLog::LogChild([this] { return NodeSyncLogState(); }, "StarMapNode");
     sum += static_cast<uint32_t>(
         SyncLog::LogInt(static_cast<int32_t>(m_pOwner ? m_pOwner->GetID() : 0), "playerID"));
     sum += SyncLog::LogUInt(m_ShipCapsByDesign, "m_ShipCapsByDesign");

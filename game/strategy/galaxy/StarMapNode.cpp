@@ -3,6 +3,8 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Serializers.h"
 #include "engine/net/NetworkIDMap.h"
+#include "engine/net/SyncLog.h"
+#include "engine/net/SyncLogState.h"
 
 void StarMapNode::Load(IDataStream& stream)
 {
@@ -14,6 +16,11 @@ void StarMapNode::Save(IDataStream& stream)
 {
     Vec3Serializer position(m_Position);
     stream.WriteObject("Pos", &position);
+}
+
+uint32_t StarMapNode::NodeSyncLogState() const
+{
+    return SyncLog::LogChild([this] { return Vec3SyncLogState(m_Position); }, "m_Position");
 }
 
 uint32_t StarMapNode::ReadLevel(uint32_t word, int32_t playerIndex)

@@ -66,6 +66,10 @@ public:
         m_SensorWordB = WriteLevel(m_SensorWordB, playerIndex, level);
     }
 
+    // The node's own part of a lockstep checksum (its position, "m_Position"),
+    // written to the current sync log.
+    uint32_t NodeSyncLogState() const;
+
     static uint32_t ReadLevel(uint32_t word, int32_t playerIndex);
     static uint32_t WriteLevel(uint32_t word, int32_t playerIndex, uint32_t level);
 

@@ -358,6 +358,84 @@ void StarSystem::SummarizeFleets(const StrategyPlayer* player, int32_t out[9]) c
     FleetListSummary(m_Fleets.data(), GetFleetCount(), player, out);
 }
 
+void StarSystem::AddFleet(StarFleet* fleet)
+{
+    if (!fleet)
+        return;
+    if (std::find(m_Fleets.begin(), m_Fleets.end(), fleet) != m_Fleets.end()) {
+        LogWarningLevel(2, "StarSystem::AddFleet: fleet '%s' is already at %s.\n", fleet->m_Name.c_str(),
+                        m_Name.c_str());
+        return;
+    }
+    fleet->m_Position = m_Position;
+    fleet->SetLocation(this);
+    SetBit(m_PlayerHasFleet, fleet->m_pOwner, true);
+    m_Fleets.push_back(fleet);
+    UpdateAwareness(fleet->m_pOwner);
+}
+
+void StarSystem::RemoveFleet(StarFleet* fleet)
+{
+    auto found = std::find(m_Fleets.begin(), m_Fleets.end(), fleet);
+    if (!fleet || found == m_Fleets.end()) {
+        LogWarningLevel(2, "StarSystem::RemoveFleet: fleet '%s' is not at %s.\n",
+                        fleet ? fleet->m_Name.c_str() : "", m_Name.c_str());
+        return;
+    }
+    OnFleetRemoved(fleet);
+    // The hook may not touch the list, but look the fleet up again all the same.
+    found = std::find(m_Fleets.begin(), m_Fleets.end(), fleet);
+    if (found != m_Fleets.end())
+        m_Fleets.erase(found);
+    StrategyPlayer* owner = fleet->m_pOwner;
+    const bool ownerStays = std::any_of(m_Fleets.begin(), m_Fleets.end(), [owner](const StarFleet* other) {
+        return other && other->m_pOwner == owner;
+    });
+    if (!ownerStays)
+        SetBit(m_PlayerHasFleet, owner, false);
+    if (fleet->GetLocation() == this)
+        fleet->SetLocation(nullptr);
+    UpdateAwareness(owner);
+}
+
+void StarSystem::SetOwner(StrategyPlayer* newOwner)
+{
+    StrategyPlayer* oldOwner = m_pOwner;
+    IOwnedSystem* owned = this;
+    if (oldOwner) {
+        std::vector<IOwnedSystem*>& list = oldOwner->m_OwnedSystems;
+        list.erase(std::remove(list.begin(), list.end(), owned), list.end());
+        if (oldOwner->m_pHomeSystem == this)
+            oldOwner->m_pHomeSystem = nullptr;
+        m_pOwner = nullptr;
+        m_bAbandoned = false;
+    }
+    if (newOwner) {
+        m_pOwner = newOwner;
+        newOwner->m_OwnedSystems.push_back(owned);
+    }
+    UpdateAwareness(oldOwner);
+    UpdateAwareness(newOwner);
+    OnOwnerChanged(oldOwner, newOwner);
+}
+
+int32_t StarSystem::CancelLastBuild()
+{
+    if (m_BuildQueue.empty())
+        return 0;
+    const size_t before = m_BuildQueue.size();
+    int32_t refund = 0;
+    if (m_pGame)
+        m_pGame->CancelBuild(this, m_BuildQueue.back().m_OrderID, true, refund);
+    if (m_BuildQueue.size() == before) {
+        // The game removed nothing: the order goes unrefunded all the same, so
+        // a caller that cancels until the queue is empty always comes to an end.
+        m_BuildQueue.pop_back();
+        refund = 0;
+    }
+    return refund;
+}
+
 void StarSystem::SetGate(const StrategyPlayer* player, bool on)
 {
     SetBit(m_PlayerHasGate, player, on);
@@ -663,5 +741,8 @@ RandomSource* StarSystem::GetPlagueRandomSource() const
 
 NetworkIDMap* StarSystem::GetPlagueIDMap() const
 {
+    if (m_pGame)
+        if (NetworkIDMap* ids = m_pGame->GetNetworkIDMap())
+            return ids;
     return GetStrategyIDMap();
 }

@@ -16,6 +16,7 @@
 #include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/PlayerHoldings.h"
 #include "game/strategy/model/PrisonerHold.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ struct BlueprintBuildEstimate {
     int32_t m_TurnsToFinish = std::numeric_limits<int32_t>::max();
 };
 
-class StarSystem : public IStarSystem, public PlagueSystem {
+class StarSystem : public IStarSystem, public PlagueSystem, public IOwnedSystem {
 public:
     static constexpr int32_t kPopulationPerSize = 100000000;
     static constexpr int32_t kMaxRecentBattleTurns = 15;
@@ -80,6 +81,34 @@ public:
     // Hooks of the client's and the server's systems; nothing here.
     virtual void OnFleetRemoved(StarFleet* fleet) {}
     virtual void OnOwnerChanged(StrategyPlayer* oldOwner, StrategyPlayer* newOwner) {}
+
+    // The fleet arrives: it takes the system's position and location, its
+    // owner's fleet bit is set and the awareness rule runs for that owner. A
+    // fleet already present is refused with a log line.
+    void AddFleet(StarFleet* fleet);
+    // The fleet leaves (the fleet-removed hook runs first); the others keep
+    // their order. The owner's fleet bit goes with its last fleet here, then
+    // the awareness rule runs. A fleet that is not present is refused with a
+    // log line and nothing changes.
+    void RemoveFleet(StarFleet* fleet);
+    // The only way the owner changes: the system leaves the old owner's list
+    // (and stops being its home system), joins the new owner's, the awareness
+    // rule runs for both and the owner-changed hook is called.
+    void SetOwner(StrategyPlayer* newOwner);
+    // What the player sees of the system; the live figures here.
+    virtual void GetPlayerView(const StrategyPlayer* player, SystemPlayerView& out) const
+    {
+        FillPlayerView(out);
+    }
+
+    // What the owner's player asks of the systems it owns (IOwnedSystem).
+    int32_t GetIncome() const override { return m_Income; }
+    bool IsAbandoned() const override { return m_bAbandoned; }
+    int32_t GetBuildCount() const override { return GetBuildOrderCount(); }
+    // Cancels the last order through the simulation's cancel-build step and
+    // returns the refund. When the game removes nothing the order goes all the
+    // same, unrefunded, so the queue always shrinks.
+    int32_t CancelLastBuild() override;
 
     // Plain accessors.
     StrategyPlayer* GetOwner() const override { return m_pOwner; }
@@ -203,6 +232,16 @@ public:
     void ConsumeResources(int32_t amount, int32_t mode);
     // Uses repair support (kind 1); other kinds are refused with a log line.
     void UseSupport(int32_t kind, float amount);
+    // The slaves' work: their number, more when worked harder (slave labour
+    // share 0 to 1).
+    double GetSlaveLabour() const;
+    // The share of the slaves of a species that die in a turn: 1 without an
+    // owner; otherwise more on a planet far from the species' ideal and when
+    // the slaves are worked hard.
+    float GetSlaveDeathRate(int32_t species) const;
+    // The repair support the colony gives per turn, from its population, its
+    // slaves and its output.
+    float GetRepairCapacity() const;
 
     // The colony's economy figures. The economy computation fills them; this
     // record alone reports none.

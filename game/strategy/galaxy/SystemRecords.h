@@ -1,11 +1,13 @@
 #pragma once
 // The small records a star system is made of and hands out: the output shares
-// of a colony, one order of its build queue, what a player last saw of a system
-// and the economy figures of a colony. Star systems, the turn rules, the
-// screens and the AI share them.
+// of a colony, one order of its build queue, what a player last saw of a system,
+// what only its owner learns of it, and the economy figures of a colony. Star
+// systems, the turn rules, the screens and the AI share them.
 #include "engine/core/ISerializable.h"
+#include "game/strategy/model/PrisonerHold.h"
 
 #include <cstdint>
+#include <vector>
 
 class ShipDesign;
 class StarSystem;
@@ -94,4 +96,25 @@ struct SystemOutputReport {
     int32_t m_ShipConstructionUsed = 0;
     float m_InfrastructureGain = 0.0f;
     float m_SuitabilityChange = 0.0f;
+};
+
+// What only the owner of a system receives about it: the repair support, the
+// output modifier, the build queue (designs by network id), the plagues, whether
+// it is the owner's home system, and the slaves.
+struct SystemOwnerView {
+    struct BuildEntry {
+        int32_t m_DesignID = 0;
+        int32_t m_InitialConCost = 0;
+        int32_t m_InitialSavCost = 0;
+        int32_t m_RemainingConCost = 0;
+        int32_t m_OrderID = 0;
+    };
+
+    float m_RepairCapacityMax = 0.0f;
+    float m_RepairCapacity = 0.0f;
+    float m_OutputModifier = 1.0f;
+    std::vector<BuildEntry> m_Builds;
+    uint32_t m_PlagueTypes = 0;
+    bool m_bHomeSystem = false;
+    PrisonerHold m_Slaves;
 };

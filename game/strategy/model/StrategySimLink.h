@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <string>
 
 class IClientNotifications;
 class INodeGraph;
@@ -12,12 +13,15 @@ class RandomSource;
 class IStarFleet;
 class IStarSystem;
 class NetworkIDMap;
+class NetworkObject;
 class NodePathStore;
 class ShipDesign;
+class StarMapNode;
 class StarFleet;
 class StarShip;
 class StrategyEvent;
 class StrategyPlayer;
+class TradeSectorList;
 struct DifficultyFactors;
 
 // A player's special-drive values: how node paths decay and how many a system holds.
@@ -93,4 +97,34 @@ public:
     // Where the rules queue the players' client notifications; null where the
     // game keeps none (a client's view, a test).
     virtual IClientNotifications* GetClientNotifications() const { return nullptr; }
+
+    // The simulation's cancel-build step: removes the order with that id from
+    // the system's queue, refunding its paid cost to the owner when refund is
+    // set and the order was not started. False (refund 0) when nothing was
+    // removed; games that build nothing remove nothing.
+    virtual bool CancelBuild(IStarSystem* system, int32_t orderID, bool refund, int32_t& outRefund)
+    {
+        outRefund = 0;
+        return false;
+    }
+    // The game's trade sectors; null where the game keeps none.
+    virtual TradeSectorList* GetTradeSectorList() const { return nullptr; }
+    // Gives the player every node path at the system its species may use, as
+    // exploring the system would.
+    virtual void RevealNodePaths(IStarSystem* system, StrategyPlayer* player) {}
+
+    // Files an event of the current turn in the player's event log, located at
+    // the node (null for none): the rule steps' one way to tell a player.
+    virtual void PostEventToPlayer(StrategyPlayer* player, const char* label, const std::string& summary,
+                                   const std::string& message, StarMapNode* location)
+    {
+    }
+    // Hands the system to the player whose plague of that type took it over.
+    virtual void AssimilateSystem(IStarSystem* system, StrategyPlayer* player, int32_t plagueType) {}
+    // Sends a numbered server event about the object to every player (code 1
+    // a colony abandoned, 2 a colony lost).
+    virtual void EmitServerEvent(NetworkObject* object, int32_t code, int32_t data) {}
+    // The ideal suitability of a species; a player's starting ideal where the
+    // game keeps no table.
+    virtual float GetSpeciesIdealSuitability(int32_t species) const { return 10.0f; }
 };
