@@ -146,6 +146,11 @@ public:
     void CountShipsByClass(FleetShipCounts& out) const;
     int32_t SumClassValue() const;
     float SumFuelStock(bool design) const;
+    // How far the fleet flies together while its tankers keep sharing their
+    // stock; full: as if every tank and every tanker's stock were full.
+    float ComputeRange(bool full) const;
+    float GetRange() const;
+    float GetFullRange() const;
     static int32_t CountShipsOfClass(const std::vector<StarShip*>& ships, int32_t shipClass);
     static int32_t GetAverageShipValue(const std::vector<StarShip*>& ships);
     bool IsAtSamePlace(const StarFleet* other) const;
