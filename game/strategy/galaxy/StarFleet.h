@@ -148,6 +148,11 @@ public:
     void CountShipsByClass(FleetShipCounts& out) const;
     int32_t SumClassValue() const;
     float SumFuelStock(bool design) const;
+    // How far the fleet flies together while its tankers keep sharing their
+    // stock; full: as if every tank and every tanker's stock were full.
+    float ComputeRange(bool full) const;
+    float GetRange() const;
+    float GetFullRange() const;
     static int32_t CountShipsOfClass(const std::vector<StarShip*>& ships, int32_t shipClass);
     static int32_t GetAverageShipValue(const std::vector<StarShip*>& ships);
     bool IsAtSamePlace(const StarFleet* other) const;
@@ -235,12 +240,6 @@ public:
     bool EvaluatePath(const StarMapNode* start, const StarMapNode* const* nodes, int32_t count,
                       uint32_t& outBits, int32_t& outFailIndex, int32_t* outKinds = nullptr,
                       NodeRoute* outRoutes = nullptr) const;
-
-    // Ranges: how far the whole fleet flies with its tankers sharing fuel, now
-    // and with full tanks.
-    float ComputeRange(bool full) const;
-    float GetRange() const { return ComputeRange(false); }
-    float GetFullRange() const { return ComputeRange(true); }
 
     // The stream after the map node's part; references resolve through the
     // game's id map (the one set for the load when the fleet has no game).
