@@ -12,4 +12,16 @@ public:
     virtual int32_t GetBuildCount() const = 0;
     // Cancels the last build order and returns what was refunded to the owner.
     virtual int32_t CancelLastBuild() = 0;
+
+    // What the owner's budget reads of the colony: its net income (the total
+    // income of its output report less the trade-route part) and its trade
+    // income (that trade-route part). By default the stored income and no
+    // trade income.
+    virtual void GetBudgetIncome(int32_t& netIncome, int32_t& tradeIncome) const
+    {
+        netIncome = GetIncome();
+        tradeIncome = 0;
+    }
+    // The quick income estimate of projected budgets; by default the stored income.
+    virtual int32_t EstimateBudgetIncome() const { return GetIncome(); }
 };

@@ -260,6 +260,20 @@ public:
     // Over the player's fleets among those given: [0] plain ships, [1] ships
     // whose design has ability 0x400, [2..4] and [5..7] the same by class.
     void CountFleetShips(StarFleet* const* fleets, int32_t count, int32_t out[8]) const;
+    // The turn's budget (projected: quick colony estimates, no research), the
+    // balance it leaves (at least 0), the weight of a cost against it (0 to 1),
+    // the choice of research project and the player's sync-log record.
+    void ComputeBudget(struct PlayerBudget& budget, bool projected) const;
+    int32_t GetBalance() const;
+    float GetCostRatio(int32_t cost) const;
+    bool SetResearchProject(int32_t techIndex);
+    uint32_t SyncLogState() const;
+    // The turn's performance modifiers from the player's orders; the second
+    // scales the budget's income and the third is m_ResearchMultiplier.
+    void SetPerformanceModifiers(float first, float second, float third);
+    float m_PerformanceModifiers[2] = {1.0f, 1.0f};
+    // The turn of the player's last random encounter; -1 for never.
+    int32_t m_LastRandomEncounterTurn = -1;
 
     // Saved fields (labels of the player's saved form).
     std::unique_ptr<TechTree> m_pTechTree;       // "TechTree"
