@@ -267,6 +267,8 @@ public:
     int32_t GetBalance() const;
     float GetCostRatio(int32_t cost) const;
     bool SetResearchProject(int32_t techIndex);
+    // The values lockstep play compares between machines, into the current
+    // sync log; returns their wrapping sum.
     uint32_t SyncLogState() const;
     // The turn's performance modifiers from the player's orders; the second
     // scales the budget's income and the third is m_ResearchMultiplier.
@@ -357,8 +359,6 @@ public:
     float m_GateFarCastRange = 0.0f;
     float m_GateFarCastError = 0.0f;
     float m_GateFarCastTolerance = 0.0f;
-    // The last turn the player met a random encounter.
-    int32_t m_LastRandomEncounterTurn = 0;
     bool m_bActive = true;
     bool m_bComputerControlled = false;
     bool m_bLocalAI = false;
@@ -450,9 +450,6 @@ public:
     const PlayerNote* FindNote(int32_t objectId) const;
     // The two words of combat technologies the player's tree has researched.
     void UpdateCombatTechs();
-    // The values lockstep play compares between machines, into the current
-    // sync log; returns their wrapping sum.
-    uint32_t SyncLogState() const;
 
 private:
     IStrategySim* m_pSim = nullptr;

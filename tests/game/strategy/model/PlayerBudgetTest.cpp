@@ -492,15 +492,23 @@ TEST(PlayerSyncLog, LabelsInOrderAndChecksum)
     const std::vector<LoggedRecord> records = ReadSyncLog("SyncLog/player-A.sync");
     std::vector<std::string> labels;
     uint32_t sum = 0;
+    int32_t depth = 0;
     for (const LoggedRecord& record : records) {
-        if (record.m_Tag == SyncLog::TAG_END_SCOPE)
-            continue;
-        // The entries inside a design's scope are the design's own.
-        if (!labels.empty() && labels.back() == "*pDesign" && record.m_Tag != SyncLog::TAG_BEGIN_SCOPE)
-            labels.push_back("  " + record.m_Label);
-        else
-            labels.push_back(record.m_Label);
         sum += record.m_Value;
+        if (record.m_Tag == SyncLog::TAG_END_SCOPE) {
+            --depth;
+            continue;
+        }
+        // A design's scope holds the design's own walk, which begins with its id;
+        // the rest of it is the design's business.
+        if (depth > 0) {
+            if (labels.back() == "*pDesign")
+                labels.push_back("  " + record.m_Label);
+        } else {
+            labels.push_back(record.m_Label);
+        }
+        if (record.m_Tag == SyncLog::TAG_BEGIN_SCOPE)
+            ++depth;
     }
     const std::vector<std::string> expected = {"m_Index",
                                                "GetNetworkID(m_pHomeSystem)",
