@@ -1,15 +1,12 @@
 // A crowded battle world run in two separate processes must produce the same
 // sync checksums frame for frame: nothing in the simulation may depend on memory
 // addresses, allocation order or anything else that differs between runs.
+#include "ChildProcess.h"
 #include "engine/core/sim/CombatSim.h"
 
 #include "SceneTestModel.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -105,27 +100,7 @@ std::vector<uint32_t> ReadSums(const std::string& path)
 // checksums to path.
 bool RunInChild(const std::string& path)
 {
-    const std::string filter = "--gtest_filter=LockstepChild.RunWorld";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.push_back(std::string(kOutputVariable) + "=" + path);
-    std::vector<char*> envp;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0)
-        return false;
-    self[n] = 0;
-    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return qvtest::RunTestInChild("LockstepChild.RunWorld", kOutputVariable, path);
 }
 
 TEST(LockstepChild, RunWorld)

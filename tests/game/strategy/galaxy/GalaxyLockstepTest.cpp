@@ -1,6 +1,7 @@
 // Every machine of a game must build the same galaxy from the same settings:
 // each shape and a custom map generated in two separate processes give the
 // same positions, start lists and node lines bit for bit.
+#include "ChildProcess.h"
 #include "GalaxyTestSupport.h"
 #include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/CustomMap.h"
@@ -8,18 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -60,27 +55,7 @@ std::string ReadAll(const std::string& path)
 // its maps to path.
 bool RunInChild(const std::string& path)
 {
-    const std::string filter = "--gtest_filter=LockstepChild.GenerateGalaxies";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.push_back(std::string(kOutputVariable) + "=" + path);
-    std::vector<char*> envp;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0)
-        return false;
-    self[n] = 0;
-    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return qvtest::RunTestInChild("LockstepChild.GenerateGalaxies", kOutputVariable, path);
 }
 
 TEST(LockstepChild, GenerateGalaxies)
