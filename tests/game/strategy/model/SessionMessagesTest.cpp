@@ -323,8 +323,9 @@ TEST(StrategyMessages, RunAIOpensOnlySavedGames)
         message.m_SavedGameName = c.name;
         std::string path = "unchanged";
         EXPECT_EQ(message.GetSavedGamePath(path), c.path != nullptr) << c.name;
-        if (c.path)
+        if (c.path) {
             EXPECT_EQ(path, c.path) << c.name;
+        }
     }
 }
 
