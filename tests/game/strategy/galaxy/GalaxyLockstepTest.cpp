@@ -1,15 +1,15 @@
 // Every machine of a game must build the same galaxy from the same settings:
 // each shape and a custom map generated in two separate processes give the
-// same positions, start lists and node lines bit for bit.
+// same positions, start lists, node lines and grown node paths bit for bit.
+#include "ChildProcess.h"
 #include "GalaxyTestSupport.h"
+#include "GrowthTestSupport.h"
 #include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/CustomMap.h"
 #include "game/strategy/galaxy/StarMapGen.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,8 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -33,6 +31,7 @@ std::string GenerateAll()
         MapGenParams map;
         StarMapGen(map, galaxytest::TestSettings(shape, 150, 6, 2, 0xC0FFEEu + static_cast<uint32_t>(shape)));
         text += galaxytest::DumpMap(map);
+        text += growthtest::GrowAndDump(map, 0x5EED + shape);
     }
     CustomMap custom;
     std::string rows;
@@ -45,6 +44,7 @@ std::string GenerateAll()
     MapGenParams converted;
     converted.FromCustomMap(&random, {3, 3, 3, 2147483647}, &custom);
     text += galaxytest::DumpMap(converted);
+    text += growthtest::GrowAndDump(converted, 0x5EED);
     return text;
 }
 
@@ -60,27 +60,7 @@ std::string ReadAll(const std::string& path)
 // its maps to path.
 bool RunInChild(const std::string& path)
 {
-    const std::string filter = "--gtest_filter=LockstepChild.GenerateGalaxies";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.push_back(std::string(kOutputVariable) + "=" + path);
-    std::vector<char*> envp;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0)
-        return false;
-    self[n] = 0;
-    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return qvtest::RunTestInChild("LockstepChild.GenerateGalaxies", kOutputVariable, path);
 }
 
 TEST(LockstepChild, GenerateGalaxies)
