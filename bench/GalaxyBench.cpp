@@ -2,16 +2,26 @@
 // Galaxy generation time per shape for the largest map a game may ask for
 // (STARMAP_NUMSYSTEMS_MAX systems, 14 players) and for the default map (200
 // systems, 8 players); the "draws" counter gives the placers' random draws.
+// Node path growth time for the same maps, grown from the start systems and
+// the maps' node lines as a new game does; "paths" gives the paths grown.
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/MapGenSettings.h"
+#include "game/strategy/galaxy/NodeGraph.h"
+#include "game/strategy/galaxy/NodeGraphSeeds.h"
 #include "game/strategy/galaxy/StarMapGen.h"
 #include "game/strategy/galaxy/StarMapGenTunables.h"
 #include "game/strategy/galaxy/StarMapShape.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/DifficultyFactors.h"
+#include "game/strategy/model/StrategySimLink.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,9 +43,8 @@ void SetShippedTunables()
     g_StarmapNumSystemsDefault = 200;
 }
 
-void BM_StarMapGen(benchmark::State& state)
+MapGenSettings BenchSettings(const benchmark::State& state)
 {
-    SetShippedTunables();
     const int32_t shape = static_cast<int32_t>(state.range(0));
     const int32_t systems =
         state.range(1) == 0 ? g_StarmapNumSystemsMax : static_cast<int32_t>(state.range(1));
@@ -47,6 +56,14 @@ void BM_StarMapGen(benchmark::State& state)
     for (int32_t p = 0; p < players; ++p)
         settings.m_StartCount[p] = 3 < systems / players ? 3 : systems / players;
     settings.m_Seed = 0x1234567u;
+    return settings;
+}
+
+void BM_StarMapGen(benchmark::State& state)
+{
+    SetShippedTunables();
+    const MapGenSettings settings = BenchSettings(state);
+    const int32_t shape = settings.m_Shape, systems = settings.m_NumSystems, players = settings.m_NumPlayers;
     int64_t draws = 0;
     for (auto _ : state) {
         MapGenParams map;
@@ -68,6 +85,57 @@ void ShapeArguments(benchmark::internal::Benchmark* bench)
     }
 }
 BENCHMARK(BM_StarMapGen)->Apply(ShapeArguments)->Unit(benchmark::kMillisecond);
+
+// The least of a game that path growth reads: the systems and the turn.
+class GrowthSim : public IStrategySim {
+public:
+    int32_t GetCurrentTurn() const override { return 0; }
+    const DifficultyFactors& GetDifficultyFactors() const override { return m_Difficulty; }
+    float GetResearchMultiplier() const override { return 1.0f; }
+    const INodeGraph* GetNodeGraph() const override { return nullptr; }
+    int32_t GetSystemCount() const override { return static_cast<int32_t>(m_Systems.size()); }
+    IStarSystem* GetSystemAt(int32_t index) const override
+    {
+        return index >= 0 && index < GetSystemCount() ? m_Systems[static_cast<size_t>(index)].get() : nullptr;
+    }
+
+    DifficultyFactors m_Difficulty;
+    std::vector<std::unique_ptr<StarSystem>> m_Systems;
+};
+
+void BM_NodePathGrowth(benchmark::State& state)
+{
+    SetShippedTunables();
+    const MapGenSettings settings = BenchSettings(state);
+    MapGenParams map;
+    StarMapGen(map, settings);
+    GrowthSim sim;
+    for (int32_t i = 0; i < map.GetPositionCount(); ++i) {
+        auto system = std::make_unique<StarSystem>();
+        system->m_Index = i;
+        system->m_Position = map.GetPosition(i);
+        sim.m_Systems.push_back(std::move(system));
+    }
+    // What a new game grows from: the start systems and the map's node lines.
+    NodeGraphSeeds seeds;
+    seeds.m_RandomSeed = 0x7654321;
+    std::set<int32_t> owned;
+    for (int32_t player = 0; player < map.GetStartListCount(); ++player)
+        owned.insert(map.GetStartList(player).begin(), map.GetStartList(player).end());
+    seeds.m_StartSystems.assign(owned.begin(), owned.end());
+    seeds.m_NodeLines = map.GetNodeLines();
+    int64_t paths = 0;
+    for (auto _ : state) {
+        NodeGraph graph(&sim);
+        graph.Generate(seeds);
+        paths = graph.GetPathCount() - static_cast<int64_t>(seeds.m_NodeLines.size());
+        benchmark::DoNotOptimize(graph.GetPaths().data());
+    }
+    state.SetLabel(std::string(StarMapShape::GetName(settings.m_Shape)) + " " +
+                   std::to_string(settings.m_NumSystems) + "/" + std::to_string(settings.m_NumPlayers));
+    state.counters["paths"] = static_cast<double>(paths);
+}
+BENCHMARK(BM_NodePathGrowth)->Apply(ShapeArguments)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,13 +1,16 @@
 // Every machine of a game must build the same galaxy from the same settings:
 // each shape and a custom map generated in two separate processes give the
-// same positions, start lists and node lines bit for bit.
+// same positions, start lists, node lines and grown node paths bit for bit.
 #include "ChildProcess.h"
 #include "GalaxyTestSupport.h"
+#include "GrowthTestSupport.h"
 #include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/CustomMap.h"
 #include "game/strategy/galaxy/StarMapGen.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,7 @@ std::string GenerateAll()
         MapGenParams map;
         StarMapGen(map, galaxytest::TestSettings(shape, 150, 6, 2, 0xC0FFEEu + static_cast<uint32_t>(shape)));
         text += galaxytest::DumpMap(map);
+        text += growthtest::GrowAndDump(map, 0x5EED + shape);
     }
     CustomMap custom;
     std::string rows;
@@ -40,6 +44,7 @@ std::string GenerateAll()
     MapGenParams converted;
     converted.FromCustomMap(&random, {3, 3, 3, 2147483647}, &custom);
     text += galaxytest::DumpMap(converted);
+    text += growthtest::GrowAndDump(converted, 0x5EED);
     return text;
 }
 
