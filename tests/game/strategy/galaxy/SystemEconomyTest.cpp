@@ -1,5 +1,9 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 
+#include "ChildProcess.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/StringTable.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/galaxy/SystemTunables.h"
 #include "game/strategy/galaxy/SystemWorld.h"
@@ -7,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -234,6 +242,96 @@ TEST_F(Colony, TheBudgetReadsNetAndRouteIncomeApart)
     EXPECT_EQ(m_System.m_OutputRates.m_Trade, rates.m_Trade);
     EXPECT_EQ(m_System.GetOwner(), &Owner());
     EXPECT_GE(m_System.GetFullTradeIncome(), 0);
+}
+
+// Lockstep: two colonies that build, terraform, overharvest, grow and earn for
+// 100 turns give the same checksums, ships and events in two processes.
+constexpr const char* kTurnRunVariable = "QV_SYSTEM_TURN_RUN";
+
+std::string RunSystemTurns()
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    EXPECT_TRUE(StringTable::LoadStrings("Locale/English/Strings.csv"));
+    FileSystem::Shutdown();
+    SystemWorld world;
+    SystemSim& sim = world.m_Sim;
+    sim.m_IncomeFactor = 1.1;
+    ServerSystem* systems[] = {&world.m_System, &world.m_Other};
+    world.Player(1).m_Species = SPECIES_VARU;
+    world.Player(1).m_bAsteroidMining = true;
+    world.m_System.SetOwner(&world.Player(0));
+    world.m_Other.SetOwner(&world.Player(1));
+    world.Player(0).m_pHomeSystem = &world.m_System;
+    float suitability = 3.5f;
+    for (ServerSystem* system : systems) {
+        system->m_Size = 3;
+        system->m_Suitability = suitability;
+        suitability += 9.0f;
+        system->m_Resources = 6000;
+        system->m_AsteroidResources = 900;
+        system->m_Population = 40000000;
+        system->m_Infrastructure = 0.2f;
+        system->m_OutputRates.m_Trade = 0.3f;
+        system->m_OutputRates.m_ShipConstruction = 0.4f;
+        system->m_OutputRates.m_Terraforming = 0.2f;
+        system->m_OutputRates.m_Infrastructure = 0.1f;
+        system->m_OutputRates.m_OverHarvest = 0.013f;
+        system->SetPopulationBonus(system == &world.m_System);
+        system->SetInfrastructureBonus(false);
+    }
+    world.m_System.SetGate(&world.Player(0), true);
+
+    std::ostringstream out;
+    int32_t orderID = 0;
+    for (int32_t turn = 1; turn <= 100; ++turn) {
+        sim.m_Turn = turn;
+        for (ServerSystem* system : systems) {
+            if (turn % 7 == 1) {
+                BuildOrder order;
+                order.m_pDesign = &world.m_Design;
+                order.m_DesignID = kDesignId;
+                order.m_InitialConCost = order.m_RemainingConCost = 150 + turn * 13;
+                order.m_OrderID = ++orderID;
+                system->m_BuildQueue.push_back(order);
+            }
+            system->m_TempResources = turn % 5 == 0 ? 40 : 0;
+            system->UpdateTurn();
+        }
+        uint32_t sum = 0;
+        for (ServerSystem* system : systems) {
+            SystemOutputReport report;
+            system->ComputeOutputReport(report);
+            sum += system->WriteSyncLog() + static_cast<uint32_t>(report.m_TotalIncome) +
+                   static_cast<uint32_t>(report.m_TotalOutput);
+        }
+        out << turn << " " << sum << " " << world.m_System.m_Population << " " << world.m_Other.m_Suitability
+            << "\n";
+    }
+    for (const BuildCompletionRecord& record : sim.m_Built)
+        out << record.m_OwnerID << "|" << record.m_OrderID << "|" << record.m_ShipID << "\n";
+    for (const SystemSim::Event& event : sim.m_Events)
+        out << event.m_pPlayer->GetPlayerIndex() << "|" << event.m_Label << "|" << event.m_Summary << "|"
+            << event.m_Message << "\n";
+    return out.str();
+}
+
+TEST(LockstepChild, RunSystemTurns)
+{
+    const char* path = std::getenv(kTurnRunVariable);
+    if (!path)
+        GTEST_SKIP() << "runs only inside the two-process system turn test";
+    std::ofstream(path) << RunSystemTurns();
+}
+
+TEST(SystemTurnLockstep, TwoProcessesRunTheSameHundredTurns)
+{
+    qvtest::ScopedTempDir dir;
+    const std::string here = RunSystemTurns();
+    EXPECT_NE(here.find("EVENT_SHIPS_BUILT"), std::string::npos); // the colonies built ships
+    const std::string path = (dir.Path() / "turns.txt").string();
+    ASSERT_TRUE(qvtest::RunTestInChild("LockstepChild.RunSystemTurns", kTurnRunVariable, path));
+    EXPECT_EQ(qvtest::ReadFile(path), here);
 }
 
 } // namespace
