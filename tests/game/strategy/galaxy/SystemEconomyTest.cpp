@@ -7,6 +7,7 @@
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/galaxy/SystemTunables.h"
 #include "game/strategy/galaxy/SystemWorld.h"
+#include "game/strategy/model/TradeSector.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,61 @@ TEST_F(Colony, AnOrderWhoseCrewTheColonyCannotSpareWaitsWhileLaterOnesAreBuilt)
         Owner().m_ShipRecords.FindDesign(static_cast<int32_t>(kDesignId));
     ASSERT_NE(counts, nullptr);
     EXPECT_EQ(counts->m_Built, 1);
+}
+
+TEST_F(Colony, FreightersGoIntoServiceInTheSectorTheOwnerTradesIn)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(StringTable::LoadStrings("Locale/English/Strings.csv"));
+    FileSystem::Shutdown();
+    SectionDictionary::Section hold;
+    hold.m_Crew = 0;
+    hold.m_Flags = StarFleet::kFreighterAbility;
+    ShipDesign freighter;
+    freighter.m_pSections[0] = &hold;
+    freighter.m_AbilityFlags = StarFleet::kFreighterAbility;
+    m_World.m_Ids.Insert(&freighter, 0x220);
+    TradeSector sector;
+    sector.SetName("Kessel Reach");
+    sector.m_Position = Vec3(9.0f, 0.0f, 0.0f);
+    sector.AddSystem(&m_System);
+    m_World.m_Trade.m_SystemTable = {nullptr, &sector};
+    BuildOrder order;
+    order.m_pDesign = &freighter;
+    order.m_DesignID = 0x220;
+    order.m_RemainingConCost = 10;
+    BuildOrder warship = order;
+    warship.m_pDesign = &m_World.m_Design;
+    warship.m_DesignID = kDesignId;
+
+    struct Case {
+        bool trading;
+        std::string message;
+    };
+    const Case cases[] = {
+        {true,
+         "2 new freighters have left the yards of Veyra.  All of them have entered service in Kessel Reach."},
+        {false, "2 new freighters have left the yards of Veyra."},
+    };
+    for (const Case& c : cases) {
+        m_World.m_Sim.m_Events.clear();
+        sector.m_TradingMask = c.trading ? Owner().GetPlayerBit() : 0u;
+        m_System.m_BuildQueue = {order, warship, order};
+        m_System.ProgressBuildQueue(100);
+        EXPECT_TRUE(m_System.m_BuildQueue.empty());
+        ASSERT_EQ(m_World.m_Sim.m_Events.size(), 2u);
+        EXPECT_EQ(m_World.m_Sim.m_Events[0].m_Label, "EVENT_FREIGHTERS_BUILT");
+        EXPECT_EQ(m_World.m_Sim.m_Events[0].m_Message, c.message);
+        EXPECT_EQ(m_World.m_Sim.m_Events[1].m_Label, "EVENT_SHIPS_BUILT");
+        EXPECT_EQ(m_World.m_Sim.m_Events[1].m_Message, "A new ship has left the yards of Veyra.");
+    }
+    // The sector's freighter fleet holds the first two; the others wait at the system.
+    ASSERT_EQ(sector.GetFleetCount(), 1);
+    EXPECT_EQ(static_cast<StarFleet*>(sector.GetFleet(0))->GetShipCount(), 2);
+    EXPECT_EQ(static_cast<StarFleet*>(sector.GetFleet(0))->GetLocation(), &sector);
+    ASSERT_NE(m_System.m_pDefaultFleet, nullptr);
+    EXPECT_EQ(m_System.m_pDefaultFleet->GetShipCount(), 4);
 }
 
 TEST_F(Colony, UnownedSystemsDecayAndKeepNoBonus)
