@@ -148,6 +148,23 @@ public:
     // kinds change nothing.
     void ResetSupport(int32_t kind);
 
+    // The system's turn (ServerSystemTurn.cpp), the same on every machine:
+    // bonuses, plagues, output and ship building, growth, resources, resupply,
+    // recent battles and slaves, in that order.
+    void UpdateTurn();
+    // The steps of the turn.
+    void ApplyInfrastructureBonus();
+    void ApplyPopulationBonus();
+    void IncreaseSystemBonus();
+    // Income, building, terraforming and infrastructure from the output
+    // report, which it returns (all zero without an owner).
+    SystemOutputReport ApplyOutput();
+    void GrowPopulation();
+    // Pays the amount into the build queue from the front; finished ships
+    // join their fleets and the owner hears of them.
+    void ProgressBuildQueue(int32_t amount);
+    void ResupplyFriendlyFleets();
+
     // The lockstep checksum of the system, written to the current sync log.
     uint32_t WriteSyncLog() const;
 
@@ -173,6 +190,8 @@ private:
 
     const NetworkIDMap* GetIDMap() const;
     int16_t CurrentTurn16() const;
+    // The system is its owner's home system.
+    bool IsOwnersHome() const;
     // A new fleet of the owner at the system's position, not yet added to the
     // system; null (logged) when the game makes none.
     StarFleet* MakeFleet(StrategyPlayer* owner, const char* name, const char* caller);

@@ -243,9 +243,46 @@ public:
     // slaves and its output.
     float GetRepairCapacity() const;
 
-    // The colony's economy figures. The economy computation fills them; this
-    // record alone reports none.
-    virtual void ComputeOutputReport(SystemOutputReport& out) const { out.Clear(); }
+    // The colony's economy (StarSystemEconomy.cpp). Figures are computed in
+    // double precision; rounding is half to even, and where the rules truncate
+    // or round up they do so in a fixed order: every machine must agree.
+    // The report of the system's own shares, plus the income of the trade
+    // routes that start here unless m_bExcludeRouteIncome is set; all zero
+    // without an owner.
+    virtual void ComputeOutputReport(SystemOutputReport& out) const;
+    // The report for the given shares (normalised for the system first),
+    // without route income.
+    void ComputeOutputForRates(SystemOutputReport& out, const PlayerRates& rates) const;
+    // The gross output at the overharvest rate; 0 without an owner.
+    double GetOutput(double overharvestRate) const;
+    // The resource units overharvesting at the rate consumes.
+    double GetOverharvestYield(double overharvestRate) const;
+    // The income an amount of trade output makes.
+    double GetTradeIncome(double tradeOutput) const;
+    // The output the slaves' labour adds.
+    double GetSlaveOutput() const;
+    // What a colony here would cost the player each turn (0 when it pays).
+    int32_t EstimateColonyUpkeep(StrategyPlayer* player);
+    // The income with every share on trade; 0 when not positive.
+    int32_t GetFullTradeIncome() const;
+    // The owner's species grants the development bonus of a fully developed
+    // colony.
+    bool HasSystemBonus() const;
+    // The bonus a fraction of the planet's caps gives; 0 without the bonus.
+    int32_t GetPopulationBonusFor(double fraction) const;
+    float GetInfrastructureBonusFor(double fraction) const;
+    // The bonus of a home system (or of any other system), at least 0.
+    void SetPopulationBonus(bool home);
+    void SetInfrastructureBonus(bool home);
+    // Within 0 and the bonus of an ordinary system.
+    void SetPopulationBonusAmount(int32_t amount);
+    void SetInfrastructureBonusAmount(float amount);
+    // Growth of the colony this turn; 0 without an owner or while halted.
+    double GetPopulationGrowth() const;
+    // The owner's budget reads the report: net income without the trade-route
+    // part, and that part; the quick estimate leaves the routes out.
+    void GetBudgetIncome(int32_t& netIncome, int32_t& tradeIncome) const override;
+    int32_t EstimateBudgetIncome() const override;
     // Turns until the order is built: 0 for an empty queue or an unknown
     // order, INT32_MAX while the system builds nothing.
     int32_t EstimateBuildTurns(int32_t orderID) const;

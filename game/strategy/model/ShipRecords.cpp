@@ -55,6 +55,23 @@ void ShipRecords::RecordLoss(int32_t designId, int32_t shipClass, bool flag)
         ++design->m_Lost;
 }
 
+void ShipRecords::RecordBuilt(int32_t designId, int32_t shipClass)
+{
+    if (shipClass >= 0 && shipClass < kClassCount)
+        ++m_Classes[shipClass].m_Built;
+    DesignCounts* design = FindDesign(designId);
+    if (!design) {
+        // The saved list is bounded; a record past the bound is not kept.
+        if (static_cast<int32_t>(m_Designs.size()) >= kMaxDesigns)
+            return;
+        m_Designs.push_back(DesignCounts());
+        design = &m_Designs.back();
+        design->m_DesignId = designId;
+    }
+    ++design->m_Count;
+    ++design->m_Built;
+}
+
 ShipRecords::DesignCounts* ShipRecords::FindDesign(int32_t designId)
 {
     for (DesignCounts& design : m_Designs)

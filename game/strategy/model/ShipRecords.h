@@ -30,6 +30,9 @@ public:
     // design's (when it has an entry) loss counters grow by one.
     void RecordLoss(int32_t designId, int32_t shipClass, bool flag);
     DesignCounts* FindDesign(int32_t designId);
+    // A new ship of the design and class: the class's and the design's built
+    // counters and the design's count grow by one (the design gets an entry).
+    void RecordBuilt(int32_t designId, int32_t shipClass);
     // One of the four per-class counters ("srb", "srl", "srk", "sri"); 0
     // below 1 and for a class or counter out of range.
     enum ClassCounter : int32_t {

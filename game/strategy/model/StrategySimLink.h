@@ -83,6 +83,7 @@ public:
     {
         return nullptr;
     }
+    // The caller owns a new ship until it puts it into a fleet.
     virtual StarShip* CreateShip(uint32_t id, StrategyPlayer* owner, ShipDesign* design) { return nullptr; }
     virtual void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) {}
     // A network id not yet handed out on this machine; 0 when there is none.
@@ -127,4 +128,25 @@ public:
     // The ideal suitability of a species; a player's starting ideal where the
     // game keeps no table.
     virtual float GetSpeciesIdealSuitability(int32_t species) const { return 10.0f; }
+
+    // The game-wide income factor times the player's own (the game-wide one
+    // alone for no player).
+    virtual double GetIncomeFactor(const StrategyPlayer* player) const { return 1.0; }
+    // The server marked the system for the Varu (their colonies grow faster there).
+    virtual bool IsMarkedSystem(const IStarSystem* system) const { return false; }
+    // A ship left a system's yards: the simulation registers it with its
+    // owner and files the build-completion record.
+    virtual void OnShipBuilt(StarShip* ship, const struct BuildCompletionRecord& record) {}
+};
+
+// What the simulation keeps of each ship built in the turn.
+struct BuildCompletionRecord {
+    uint32_t m_OwnerID = 0;
+    uint32_t m_SystemID = 0;
+    uint32_t m_DesignID = 0;
+    int32_t m_InitialConCost = 0;
+    int32_t m_InitialSavCost = 0;
+    int32_t m_RemainingConCost = 0;
+    int32_t m_OrderID = 0;
+    uint32_t m_ShipID = 0;
 };

@@ -68,6 +68,21 @@ public:
         std::erase_if(m_Made,
                       [fleet](const std::unique_ptr<StarFleet>& made) { return made.get() == fleet; });
     }
+    // A new ship registered under the id; the caller owns it.
+    StarShip* CreateShip(uint32_t id, StrategyPlayer* owner, ShipDesign* design) override
+    {
+        if (!m_bMakesShips)
+            return nullptr;
+        auto* ship = new StarShip(design, owner);
+        m_pIds->Insert(ship, id);
+        return ship;
+    }
+    void OnShipBuilt(StarShip* ship, const BuildCompletionRecord& record) override
+    {
+        m_Built.push_back(record);
+    }
+    bool IsMarkedSystem(const IStarSystem* system) const override { return m_bMarksSystems; }
+    double GetIncomeFactor(const StrategyPlayer* player) const override { return m_IncomeFactor; }
     TradeSectorList* GetTradeSectorList() const override { return m_pTrade; }
     void RevealNodePaths(IStarSystem* system, StrategyPlayer* player) override
     {
@@ -124,6 +139,10 @@ public:
     std::vector<StrategyPlayer*> m_Players;
     bool m_bMakesFleets = true;
     bool m_bCancelsBuilds = true;
+    bool m_bMakesShips = true;
+    bool m_bMarksSystems = false;
+    double m_IncomeFactor = 1.0;
+    std::vector<BuildCompletionRecord> m_Built;
     std::vector<std::unique_ptr<StarFleet>> m_Made;
     std::vector<uint32_t> m_Deleted;
     std::vector<std::pair<IStarSystem*, StrategyPlayer*>> m_Revealed;
