@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/MathOps.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -42,6 +43,19 @@ inline uint32_t Bits(float value)
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     return bits;
+}
+
+// Truncates towards zero into an int, saturating at its limits; a value that
+// is not a number counts as 0.
+inline int32_t TruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (value <= static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
 }
 
 } // namespace lockstep

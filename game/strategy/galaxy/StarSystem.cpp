@@ -1,5 +1,6 @@
 #include "game/strategy/galaxy/StarSystem.h"
 
+#include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "game/strategy/galaxy/FleetListSummary.h"
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <strings.h>
 
+using lockstep::TruncateToInt;
+
 namespace {
 
 constexpr int32_t kShipClassCount = 8;
@@ -22,18 +25,6 @@ constexpr int32_t kShipClassCount = 8;
 int32_t SaturateToInt(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-// Truncates towards zero; a value that is not a number counts as 0.
-int32_t TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    if (value <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
 }
 
 template <typename T> int32_t Sign(T value)

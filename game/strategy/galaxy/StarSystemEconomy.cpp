@@ -7,6 +7,7 @@
 // in the order written here.
 #include "game/strategy/galaxy/StarSystem.h"
 
+#include "engine/core/LockstepMath.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/SystemTunables.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using lockstep::TruncateToInt;
 
 namespace {
 
@@ -27,17 +30,6 @@ constexpr double kOutputPerHead = 0.000002 * 1.5;
 constexpr double kPeoplePerInfrastructure = 0.00001;
 constexpr double kClimatePenalty = 10000.0 * 1.5;
 constexpr double kMaxPopulationGrowth = 50000000.0;
-
-int32_t Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    if (value <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 double Round(double value)
 {
@@ -61,7 +53,7 @@ int32_t StarSystem::GetPopulationBonusFor(double fraction) const
 {
     if (!HasSystemBonus())
         return 0;
-    return Truncate(std::max(fraction, 0.0) * PlanetPopulationCap(m_Size));
+    return TruncateToInt(std::max(fraction, 0.0) * PlanetPopulationCap(m_Size));
 }
 
 float StarSystem::GetInfrastructureBonusFor(double fraction) const
@@ -164,9 +156,9 @@ void StarSystem::ComputeOutputForRates(SystemOutputReport& out, const PlayerRate
     const double terraforming = Round(r.m_Terraforming * output);
     const double infrastructure = Round(r.m_Infrastructure * output);
 
-    out.m_TotalOutput = Truncate(output);
-    out.m_OverHarvest = Truncate(GetOverharvestYield(r.m_OverHarvest));
-    out.m_ShipConstructionOutput = Truncate(construction);
+    out.m_TotalOutput = TruncateToInt(output);
+    out.m_OverHarvest = TruncateToInt(GetOverharvestYield(r.m_OverHarvest));
+    out.m_ShipConstructionOutput = TruncateToInt(construction);
 
     int64_t queued = 0;
     for (const BuildOrder& order : m_BuildQueue)
@@ -220,9 +212,9 @@ void StarSystem::ComputeOutputForRates(SystemOutputReport& out, const PlayerRate
     out.m_SuitabilityChange =
         static_cast<float>(direction * terraformMod * kTerraformFactor * spent * kTerraformPerOutput);
 
-    const int32_t income = Truncate(GetTradeIncome(left + extraTrade + trade));
+    const int32_t income = TruncateToInt(GetTradeIncome(left + extraTrade + trade));
     out.m_TradeIncome = income;
-    out.m_TotalIncome = Truncate(static_cast<double>(out.m_TotalIncome) + income);
+    out.m_TotalIncome = TruncateToInt(static_cast<double>(out.m_TotalIncome) + income);
 }
 
 void StarSystem::ComputeOutputReport(SystemOutputReport& out) const
@@ -236,7 +228,7 @@ void StarSystem::ComputeOutputReport(SystemOutputReport& out) const
     const TradeSectorList* trade = m_pGame ? m_pGame->GetTradeSectorList() : nullptr;
     const int32_t routes = trade ? trade->GetSystemRouteIncome(this) : 0;
     out.m_TradeSectorIncome = routes;
-    out.m_TotalIncome = Truncate(static_cast<double>(out.m_TotalIncome) + routes);
+    out.m_TotalIncome = TruncateToInt(static_cast<double>(out.m_TotalIncome) + routes);
 }
 
 int32_t StarSystem::EstimateColonyUpkeep(StrategyPlayer* player)
@@ -250,7 +242,7 @@ int32_t StarSystem::EstimateColonyUpkeep(StrategyPlayer* player)
 
     // The owner is set directly: a real owner change would reset the colony
     // and its trade routes.
-    m_Population = Truncate(static_cast<double>(population) + 50.0);
+    m_Population = TruncateToInt(static_cast<double>(population) + 50.0);
     m_Infrastructure = infrastructure + 0.01f;
     m_OutputRates = PlayerRates();
     m_OutputRates.m_Trade = m_OutputRates.m_ShipConstruction = 0.25f;
@@ -302,7 +294,7 @@ void StarSystem::GetBudgetIncome(int32_t& netIncome, int32_t& tradeIncome) const
 {
     SystemOutputReport report;
     ComputeOutputReport(report);
-    netIncome = Truncate(static_cast<double>(report.m_TotalIncome) - report.m_TradeSectorIncome);
+    netIncome = TruncateToInt(static_cast<double>(report.m_TotalIncome) - report.m_TradeSectorIncome);
     tradeIncome = report.m_TradeSectorIncome;
 }
 
