@@ -848,8 +848,7 @@ void SumFleetShipCounts(StarFleet* const* fleets, int32_t count, const StrategyP
 
 uint32_t SetTwoBitState(uint32_t word, int32_t index, uint32_t value)
 {
-    const uint32_t shift = 2u * (static_cast<uint32_t>(index) & 15u);
-    return (word & ~(3u << shift)) | ((value & 3u) << shift);
+    return StarMapNode::WriteLevel(word, index, value);
 }
 
 void CollectShipActions(StarFleet* const* fleets, int32_t count, const StrategyPlayer* player, uint32_t& mask)

@@ -5,6 +5,7 @@
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/SyncLog.h"
 #include "engine/net/SyncLogState.h"
+#include "game/strategy/model/KnowledgeSharing.h"
 
 void StarMapNode::Load(IDataStream& stream)
 {
@@ -25,8 +26,7 @@ uint32_t StarMapNode::NodeSyncLogState() const
 
 uint32_t StarMapNode::ReadLevel(uint32_t word, int32_t playerIndex)
 {
-    const uint32_t shift = 2u * (static_cast<uint32_t>(playerIndex) % kSensorSlots);
-    return (word >> shift) & 3u;
+    return GetKnowledgeLevel(word, playerIndex);
 }
 
 uint32_t StarMapNode::WriteLevel(uint32_t word, int32_t playerIndex, uint32_t level)

@@ -1,5 +1,6 @@
 #include "game/strategy/model/KnowledgeSharing.h"
 
+#include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 namespace {
@@ -27,8 +28,7 @@ uint32_t MergeKnowledgeLevel(uint32_t word, int32_t fromIndex, int32_t toIndex)
     const uint32_t to = GetKnowledgeLevel(word, toIndex);
     if (from <= to)
         return word;
-    const uint32_t shift = KnowledgeShift(toIndex);
-    return (word & ~(3u << shift)) | (from << shift);
+    return StarMapNode::WriteLevel(word, toIndex, from);
 }
 
 void MergeKnowledge(IKnowledgeGame& game, const StrategyPlayer* from, const StrategyPlayer* to)
