@@ -1,0 +1,101 @@
+#pragma once
+// The strategy simulation every machine runs in lockstep: it owns the players,
+// star systems, trade-sector locations, fleets and their ships of one game and
+// registers each under its network id. The server's simulation and a client's
+// view derive from it and supply the object factories.
+//
+// Nothing here reads a clock or draws a random number: all machines apply the
+// same orders to the same state and stay in step.
+#include "engine/net/NetworkIDMap.h"
+#include "game/strategy/model/DifficultyFactors.h"
+#include "game/strategy/model/StrategySimLink.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class StarSystem;
+class TradeSector;
+
+class StrategySim : public IStrategySim {
+public:
+    // Player indexes run from 0 to 13.
+    static constexpr int32_t kMaxPlayers = 14;
+
+    StrategySim();
+    ~StrategySim() override;
+    StrategySim(const StrategySim&) = delete;
+    StrategySim& operator=(const StrategySim&) = delete;
+
+    // IStrategySim.
+    int32_t GetCurrentTurn() const override { return m_Frame; }
+    const DifficultyFactors& GetDifficultyFactors() const override { return m_Difficulty.m_Factors; }
+    float GetResearchMultiplier() const override { return m_ResMod; }
+    int32_t GetFleetCount() const override { return static_cast<int32_t>(m_Fleets.size()); }
+    IStarFleet* GetFleetAt(int32_t index) const override;
+    int32_t GetSystemCount() const override { return static_cast<int32_t>(m_Systems.size()); }
+    IStarSystem* GetSystemAt(int32_t index) const override;
+    int32_t GetPlayerCount() const override { return static_cast<int32_t>(m_Players.size()); }
+    StrategyPlayer* GetPlayerAt(int32_t index) const override;
+    NetworkIDMap* GetNetworkIDMap() const override { return &m_IDMap; }
+    uint32_t NextObjectID() override { return m_IDMap.NextLocalID(); }
+    int32_t GetAIDifficultyID() const override { return m_AIDifficultyID; }
+    StarFleet* CreateFleet(uint32_t id, StrategyPlayer* owner, const Vec3& position,
+                           const char* name) override;
+    StarShip* CreateShip(uint32_t id, StrategyPlayer* owner, ShipDesign* design) override;
+    void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) override;
+    void AddNodeTransitFleet(StarFleet* fleet) override;
+    void RemoveNodeTransitFleet(StarFleet* fleet) override;
+
+    // Creation under an id; null when the id map refuses the id.
+    StarSystem* CreateSystem(uint32_t id);
+    TradeSector* CreateTradeSector(uint32_t id);
+    // Null, with a log line, for a fifteenth player or a refused id.
+    StrategyPlayer* AddPlayer(uint32_t id);
+
+    // The concrete objects, for the turn's rule steps.
+    StarSystem* GetStarSystem(int32_t index) const;
+    StarFleet* GetStarFleet(int32_t index) const;
+    // The object registered under the id when it is of that class; null when
+    // the id is unknown or names another kind of object.
+    template <typename T> T* LookupObject(uint32_t id) const { return dynamic_cast<T*>(m_IDMap.Lookup(id)); }
+    StrategyPlayer* FindPlayer(uint32_t id) const { return LookupObject<StrategyPlayer>(id); }
+
+    void SetCurrentTurn(int32_t turn) { m_Frame = turn; }
+    // Ignored unless 0 <= level < 3 and it differs from the current level.
+    void SetAIDifficulty(int32_t level);
+
+    // Notifications raised as objects come and go; the base does nothing.
+    virtual void OnFleetCreated(StarFleet* fleet) {}
+    virtual void OnFleetDeleted(StarFleet* fleet) {}
+    virtual void OnShipCreated(StarShip* ship) {}
+    virtual void OnShipRemoved(StarShip* ship, int32_t reason) {}
+
+    int32_t m_ModCount = 0; // "ModCount"
+    int32_t m_Frame = 1;    // "Frame": the current turn
+    int32_t m_GOTurn = -1;  // "GOTurn": the turn the game ended, -1 while it runs
+    int32_t m_GameID = 0;   // "GameID"
+    std::string m_GameName; // "GameName"
+    int32_t m_Map = 0;      // "Map"
+    float m_IncMod = 1.0f;  // "IncMod"
+    float m_ResMod = 1.0f;  // "ResMod"
+    bool m_bEnAl = true;    // "EnAl"
+    bool m_bEnTm = false;   // "EnTm"
+    int32_t m_AIDifficultyID = 3;
+
+protected:
+    // Factories of the derived simulation's own kinds of object.
+    virtual std::unique_ptr<StarSystem> NewSystem() = 0;
+    virtual std::unique_ptr<StrategyPlayer> NewPlayer() = 0;
+    virtual std::unique_ptr<TradeSector> NewTradeSector() = 0;
+
+    // Declared first so that it outlives every object registered in it.
+    mutable NetworkIDMap m_IDMap;
+    DifficultyState m_Difficulty;
+    std::vector<std::unique_ptr<StarSystem>> m_Systems;
+    std::vector<std::unique_ptr<StrategyPlayer>> m_Players;
+    std::vector<std::unique_ptr<TradeSector>> m_TradeSectors;
+    std::vector<std::unique_ptr<StarFleet>> m_Fleets;
+    std::vector<StarFleet*> m_NodeTransitFleets;
+};
