@@ -276,7 +276,7 @@ void ServerSystem::ProgressBuildQueue(int32_t amount)
             made = nullptr;
         }
 
-        owner->m_ShipRecords.RecordBuilt(static_cast<int32_t>(design->GetID()), design->GetShipClass());
+        owner->m_ShipRecords.AddBuilt(static_cast<int32_t>(design->GetID()), design->GetShipClass());
         BuildCompletionRecord record;
         record.m_OwnerID = owner->GetID();
         record.m_SystemID = GetID();

@@ -105,6 +105,11 @@ public:
     int32_t GetIncome() const override { return m_Income; }
     bool IsAbandoned() const override { return m_bAbandoned; }
     int32_t GetBuildCount() const override { return GetBuildOrderCount(); }
+    ShipDesign* GetBuildDesignAt(int32_t index) const override
+    {
+        return index >= 0 && index < GetBuildOrderCount() ? m_BuildQueue[static_cast<size_t>(index)].m_pDesign
+                                                          : nullptr;
+    }
     // Cancels the last order through the simulation's cancel-build step and
     // returns the refund. When the game removes nothing the order goes all the
     // same, unrefunded, so the queue always shrinks.

@@ -67,6 +67,18 @@ int32_t CommMessage::GetTargetType() const
                                : static_cast<int32_t>(TARGET_NONE);
 }
 
+bool CommMessage::HasExpiry() const
+{
+    return m_Kind == 6 || m_Kind == 7 || m_Kind == 8 || m_Kind == 13;
+}
+
+bool CommMessage::IsExpired(int32_t currentTurn) const
+{
+    if (m_Expiry != kNeverExpires && HasExpiry())
+        return m_Expiry != 0 && currentTurn > m_Expiry;
+    return currentTurn > static_cast<int32_t>(m_SentTurn) + 10;
+}
+
 std::unique_ptr<CommMessage> CreateCommMessage(int32_t kind)
 {
     if (kind < 0 || kind >= CommMessage::kKindCount)

@@ -29,6 +29,12 @@ public:
     // A message of the same kind with every field copied.
     virtual std::unique_ptr<CommMessage> Clone() const;
     virtual int32_t GetTargetType() const;
+    // Only requests of kinds 6, 7, 8 and 13 keep an expiry turn of their own.
+    bool HasExpiry() const;
+    // With an expiry of its own (not "never"), the message lapses once the
+    // current turn is past that turn, and an urgent one (0) never does;
+    // otherwise it lapses once the current turn is past the sent turn + 10.
+    bool IsExpired(int32_t currentTurn) const;
 
     int32_t GetKind() const { return m_Kind; }
     int32_t GetSender() const { return m_Sender; }

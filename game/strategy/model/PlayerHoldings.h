@@ -3,6 +3,8 @@
 // queues. The galaxy's star systems implement it.
 #include <cstdint>
 
+class ShipDesign;
+
 class IOwnedSystem {
 public:
     virtual ~IOwnedSystem() = default;
@@ -10,6 +12,9 @@ public:
     // The owner gave the system up ("Abdn").
     virtual bool IsAbandoned() const = 0;
     virtual int32_t GetBuildCount() const = 0;
+    // The design the build order at the index (from the front) builds; null
+    // outside the queue or for an order without a design.
+    virtual ShipDesign* GetBuildDesignAt(int32_t index) const { return nullptr; }
     // Cancels the last build order and returns what was refunded to the owner.
     virtual int32_t CancelLastBuild() = 0;
 

@@ -25,8 +25,8 @@ int32_t ShipRecords::GetClassCount(int32_t counter, int32_t shipClass) const
     case COUNTER_KILLED:
         value = counts.m_Killed;
         break;
-    case COUNTER_INACTIVE:
-        value = counts.m_Inactive;
+    case COUNTER_IN_SERVICE:
+        value = counts.m_InService;
         break;
     default:
         return 0;

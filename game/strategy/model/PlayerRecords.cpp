@@ -28,6 +28,22 @@ constexpr RecordField<ObjectiveRecord> kObjectiveFields[] = {
 
 } // namespace
 
+int32_t SystemChangeRecord::KindForReason(int32_t reason)
+{
+    switch (reason) {
+    case 0:
+        return 5;
+    case 1:
+        return 3;
+    case kReasonTakenByList:
+        return 2;
+    case kReasonTaken:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
 void SystemChangeRecord::Save(IDataStream& stream)
 {
     WriteFields(stream, *this, kSystemChangeFields);
@@ -79,9 +95,9 @@ void ObservedItem::Load(IDataStream& stream)
 {
     int32_t turn = 0;
     if (StreamReadInt32(stream, "otnF", &turn))
-        m_FirstTurn = static_cast<uint16_t>(turn);
+        m_FirstTurn = static_cast<int16_t>(turn);
     if (StreamReadInt32(stream, "otnL", &turn))
-        m_LastTurn = static_cast<uint16_t>(turn);
+        m_LastTurn = static_cast<int16_t>(turn);
     StreamReadBool(stream, "odet", &m_bDetailed);
     StreamReadStdString(stream, m_pNameLabel, m_Name);
     StreamReadInt32(stream, "owith", &m_With);

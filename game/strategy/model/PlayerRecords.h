@@ -9,10 +9,22 @@
 #include <string>
 #include <vector>
 
-// A star system that changed hands.
+// A star system that changed hands. The kind says how: 0 a player colonized
+// it; for a system that lost its owner, the kind follows the simulation's
+// reason (KindForReason). The new owner is set for kinds 0 and 1, the values
+// hold the players involved for kind 2.
 class SystemChangeRecord : public ISerializable {
 public:
     static constexpr int32_t kMaxValues = 1024;
+    static constexpr int32_t kKindColonized = 0;
+    // The simulation's reasons for a lost owner that the records tell apart:
+    // 1 the owner gave the colony up (as bankruptcy does), 2 the players of a
+    // list took it, 3 one player took it.
+    static constexpr int32_t kReasonTakenByList = 2;
+    static constexpr int32_t kReasonTaken = 3;
+
+    // Reason 0 gives kind 5, 1 gives 3, 2 gives 2, 3 gives 1; any other -1.
+    static int32_t KindForReason(int32_t reason);
 
     // "set", "ses", "seop", "senp", then "seno" and one "seot" per value.
     void Load(IDataStream& stream) override;
@@ -45,8 +57,8 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    uint16_t m_FirstTurn = 0; // "otnF"
-    uint16_t m_LastTurn = 0;  // "otnL"
+    int16_t m_FirstTurn = 0;  // "otnF"
+    int16_t m_LastTurn = 0;   // "otnL"
     bool m_bDetailed = false; // "odet"
     std::string m_Name;       // "owep" or "otch"
     int32_t m_With = 0;       // "owith"

@@ -102,6 +102,8 @@ public:
     int32_t m_ResearchTurns = 0; // "aidrt"
     int32_t m_Savings = 0;       // "aidsa", per turn
     int32_t m_SavingsTurns = 0;  // "aidst"
+    // The giver's id, stamped by the giver's list; not saved (the list is the giver's).
+    int32_t m_GiverId = 0;
 };
 
 // The counter of the player's fleet name generator.

@@ -27,6 +27,7 @@ public:
     void ClearResearchErrorRoll() override { m_bResearchErrorRoll = false; }
     // The tech tree's events go into the player's log, with no location.
     void PostEvent(const char* eventLabel, const char* summary, const char* message, int32_t turn) override;
+    PlayerStats* GetTurnStatistics() override { return &m_Statistics; }
 
     // The saved form, with the password's salted hash.
     void Save(IDataStream& stream) override;

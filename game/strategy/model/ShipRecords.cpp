@@ -3,6 +3,14 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
+
+#include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -17,7 +25,7 @@ constexpr Counter kClassCounters[] = {
     {"srb", &ShipRecords::ClassCounts::m_Built},
     {"srl", &ShipRecords::ClassCounts::m_Lost},
     {"srk", &ShipRecords::ClassCounts::m_Killed},
-    {"sri", &ShipRecords::ClassCounts::m_Inactive},
+    {"sri", &ShipRecords::ClassCounts::m_InService},
 };
 
 struct DesignCounter {
@@ -25,9 +33,9 @@ struct DesignCounter {
     int32_t ShipRecords::DesignCounts::*m_Member;
 };
 constexpr DesignCounter kDesignCounters[] = {
-    {"srd", &ShipRecords::DesignCounts::m_DesignId}, {"src", &ShipRecords::DesignCounts::m_Count},
-    {"srb", &ShipRecords::DesignCounts::m_Built},    {"srl", &ShipRecords::DesignCounts::m_Lost},
-    {"sri", &ShipRecords::DesignCounts::m_Inactive},
+    {"srd", &ShipRecords::DesignCounts::m_DesignId},  {"src", &ShipRecords::DesignCounts::m_ShipClass},
+    {"srb", &ShipRecords::DesignCounts::m_Built},     {"srl", &ShipRecords::DesignCounts::m_Lost},
+    {"sri", &ShipRecords::DesignCounts::m_InService},
 };
 
 bool ReadCount(IDataStream& stream, const char* label, int32_t limit, int32_t& count)
@@ -55,21 +63,66 @@ void ShipRecords::RecordLoss(int32_t designId, int32_t shipClass, bool flag)
         ++design->m_Lost;
 }
 
-void ShipRecords::RecordBuilt(int32_t designId, int32_t shipClass)
+void ShipRecords::AddBuilt(int32_t designId, int32_t shipClass)
 {
     if (shipClass >= 0 && shipClass < kClassCount)
         ++m_Classes[shipClass].m_Built;
-    DesignCounts* design = FindDesign(designId);
-    if (!design) {
-        // The saved list is bounded; a record past the bound is not kept.
-        if (static_cast<int32_t>(m_Designs.size()) >= kMaxDesigns)
-            return;
-        m_Designs.push_back(DesignCounts());
-        design = &m_Designs.back();
-        design->m_DesignId = designId;
+    if (DesignCounts* design = FindOrAddDesign(designId, shipClass))
+        ++design->m_Built;
+}
+
+void ShipRecords::RecountInService(const IStrategySim* game, const StrategyPlayer* player)
+{
+    if (!game || !player)
+        return;
+    for (ClassCounts& counts : m_Classes)
+        counts.m_InService = 0;
+    for (DesignCounts& design : m_Designs)
+        design.m_InService = 0;
+    const int32_t fleets = game->GetFleetCount();
+    for (int32_t i = 0; i < fleets; ++i) {
+        const IStarFleet* fleet = game->GetFleetAt(i);
+        if (!fleet || fleet->GetNodeOwner() != player)
+            continue;
+        const int32_t ships = fleet->GetShipCount();
+        for (int32_t k = 0; k < ships; ++k) {
+            const StarShip* ship = fleet->GetShip(k);
+            const ShipDesign* design = ship ? ship->m_pDesign : nullptr;
+            if (!design)
+                continue;
+            const int32_t shipClass = design->GetShipClass();
+            if (shipClass >= 0 && shipClass < kClassCount)
+                ++m_Classes[shipClass].m_InService;
+            if (DesignCounts* entry = FindOrAddDesign(static_cast<int32_t>(design->GetID()), shipClass))
+                ++entry->m_InService;
+        }
     }
-    ++design->m_Count;
-    ++design->m_Built;
+    // An entry stays while ships of it serve or the player still has the design.
+    for (size_t i = m_Designs.size(); i-- > 0;) {
+        const DesignCounts& entry = m_Designs[i];
+        if (entry.m_InService >= 1)
+            continue;
+        const bool kept =
+            std::any_of(player->m_Designs.begin(), player->m_Designs.end(), [&](const ShipDesign* d) {
+                return d && static_cast<int32_t>(d->GetID()) == entry.m_DesignId;
+            });
+        if (!kept)
+            m_Designs.erase(m_Designs.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+ShipRecords::DesignCounts* ShipRecords::FindOrAddDesign(int32_t designId, int32_t shipClass)
+{
+    if (DesignCounts* design = FindDesign(designId))
+        return design;
+    // The saved list is bounded; a record past the bound is not kept.
+    if (static_cast<int32_t>(m_Designs.size()) >= kMaxDesigns)
+        return nullptr;
+    DesignCounts design;
+    design.m_DesignId = designId;
+    design.m_ShipClass = shipClass;
+    m_Designs.push_back(design);
+    return &m_Designs.back();
 }
 
 ShipRecords::DesignCounts* ShipRecords::FindDesign(int32_t designId)

@@ -30,6 +30,8 @@
 
 class StarMapNode;
 class IOwnedSystem;
+struct LocalPlayerSync;
+class PlayerStats;
 class IStarFleet;
 class IStarSystem;
 class IStrategySim;
@@ -451,6 +453,47 @@ public:
     // The two words of combat technologies the player's tree has researched.
     void UpdateCombatTechs();
 
+    // Upkeep. The current research becomes the first tech of the tree being
+    // researched, or none.
+    void UpdateCurrentResearch();
+    // Collects the communication messages that have expired by the game's
+    // current turn, then removes each through the simulation. Nothing outside
+    // a game.
+    void RemoveExpiredCommMessages();
+    // This turn's statistics record, whose gained and lost system lists the
+    // simulation fills; null for a player that keeps none (a client's).
+    virtual PlayerStats* GetTurnStatistics() { return nullptr; }
+
+    // Bookkeeping of the player's own records.
+    // Adds the weapon to the excluded ones unless it is there; returns the id.
+    int32_t ExcludeWeapon(int32_t weaponId);
+    // The player's designs, once each, that a ship of its fleets uses or an
+    // order of its colonies' build queues builds; other designs are left out.
+    void CollectDesignsInUse(std::vector<ShipDesign*>& out) const;
+    // Drops the note on the object (key 0 for none).
+    void RemoveNote(const NetworkObject* object);
+    // Files the gift under its recipient, stamped with this player as giver:
+    // a gift whose savings and research parts are both empty (amount or turns
+    // not above 0) removes the recipient's entry and adds none; any other
+    // replaces the entry's values or is appended.
+    void SetAid(const AidRecord& aid);
+    // Copies the nine values into the history with the other player, which
+    // starts from the defaults when missing. Nothing for no other player.
+    void SetDiplomaticStats(const StrategyPlayer* other, const DiplomacyStats& values);
+    // Keeps a report this player made about another player, in place of an
+    // earlier one about the same player; any other report is ignored.
+    void SetPlayerReport(const PlayerReport& report);
+    // False when an objective with that id is already there; else adds a copy.
+    bool AddObjective(const ObjectiveRecord& objective);
+    // Removes the first objective with that id; false when there was none.
+    bool EraseObjective(int32_t objectiveId);
+    // The "AIEnf" map becomes a copy of the other map.
+    void SetAIEnf(const StrategyIdMap& map);
+    // What the server's player sends the client's copy, and the client's
+    // player taking it over.
+    void MakeLocalPlayerSync(LocalPlayerSync& out) const;
+    void ApplyLocalPlayerSync(const LocalPlayerSync& record);
+
 private:
     IStrategySim* m_pSim = nullptr;
 };
@@ -460,3 +503,14 @@ private:
 int32_t SystemRelationToPlayer(const StrategyPlayer* player, const IStarSystem* system);
 // Both present, and the same player or related.
 bool IsSelfOrRelated(const StrategyPlayer* player, const StrategyPlayer* other);
+
+// The simulation's records of systems changing hands, into the players' turn
+// statistics. A system lost its owner for the reason (see
+// SystemChangeRecord::KindForReason): the previous owner's lost list gets the
+// record and, when one player took the system (reason 3 with exactly that
+// player given), so does that player's gained list. players: those the reason
+// names; their ids are the record's values for reason 2.
+void RecordSystemOwnerLoss(uint32_t systemId, int32_t reason, StrategyPlayer* previousOwner,
+                           const std::vector<StrategyPlayer*>& players);
+// A player colonized an unowned system: a kind-0 record in its gained list.
+void RecordSystemColonized(uint32_t systemId, StrategyPlayer* colonizer);

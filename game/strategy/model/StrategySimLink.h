@@ -137,6 +137,10 @@ public:
     // A ship left a system's yards: the simulation registers it with its
     // owner and files the build-completion record.
     virtual void OnShipBuilt(StarShip* ship, const struct BuildCompletionRecord& record) {}
+    // Deletes the first communication message with that comm id from the
+    // player's list; nothing when there is none. The game's simulation also
+    // tells its listeners.
+    virtual void RemoveCommMessage(StrategyPlayer* player, int32_t commId);
 };
 
 // What the simulation keeps of each ship built in the turn.

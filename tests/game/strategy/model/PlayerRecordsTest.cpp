@@ -172,7 +172,7 @@ TEST(PlayerRecordsSmall, DefaultsAndRoundTrips)
     note.m_Text = "Rich planet";
     ObservedWeapon weapon;
     weapon.m_Name = "Laser";
-    weapon.m_LastTurn = 65535;
+    weapon.m_LastTurn = 300;
     ObservedTech tech;
     tech.m_Name = "DRV_Fusn";
     tech.m_bDetailed = true;
@@ -190,7 +190,7 @@ TEST(PlayerRecordsSmall, DefaultsAndRoundTrips)
         ObservedWeapon weapon2;
         modeltest::RoundTrip(kind, weapon, weapon2);
         EXPECT_EQ(weapon2.m_Name, "Laser");
-        EXPECT_EQ(weapon2.m_LastTurn, 65535);
+        EXPECT_EQ(weapon2.m_LastTurn, 300);
         ObservedTech tech2;
         modeltest::RoundTrip(kind, tech, tech2);
         EXPECT_TRUE(tech2.m_bDetailed);
@@ -220,7 +220,7 @@ TEST(ShipRecordsRecord, LossesCountForTheClassAndTheDesign)
         modeltest::RoundTrip(kind, records, loaded);
         EXPECT_EQ(loaded.m_Classes[1].m_Lost, 2);
         ASSERT_EQ(loaded.m_Designs.size(), 1u);
-        EXPECT_EQ(loaded.m_Designs[0].m_Count, 2);
+        EXPECT_EQ(loaded.m_Designs[0].m_ShipClass, 2);
     }
 }
 

@@ -1,0 +1,13 @@
+#include "game/strategy/model/StrategySimLink.h"
+
+#include "game/strategy/model/StrategyPlayer.h"
+
+void IStrategySim::RemoveCommMessage(StrategyPlayer* player, int32_t commId)
+{
+    if (!player)
+        return;
+    CommMessageList& messages = player->m_CommMessages;
+    const int32_t index = messages.IndexOfId(commId);
+    if (index < messages.GetCount())
+        messages.RemoveAt(index);
+}
