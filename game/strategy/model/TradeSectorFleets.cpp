@@ -63,7 +63,12 @@ bool MoveShipToFleet(IStrategySim* sim, TradeSector* sector, StarShip* ship, Sta
     target->AddShip(std::move(moving));
     // A fleet that gives a ship back to itself stays; any other empty fleet goes.
     if (from != target && from->GetShipCount() == 0) {
-        if (sector)
+        // No sector may keep a fleet that is gone: the one it stands in lets
+        // go as well as the one named.
+        TradeSector* home = from->GetLocationOther();
+        if (home)
+            home->RemoveFleet(from);
+        if (sector && sector != home)
             sector->RemoveFleet(from);
         if (sim)
             sim->DeleteFleet(from, false, 0);

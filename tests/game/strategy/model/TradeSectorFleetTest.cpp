@@ -147,6 +147,17 @@ TEST_F(TradeFleetTest, ShipLeavesItsOldFleetWhichGoesWhenEmpty)
     EXPECT_EQ(sectorFleet->GetShipCount(), 3);
 }
 
+TEST_F(TradeFleetTest, FleetEmptiedInAnotherSectorLeavesThatSector)
+{
+    TradeSector* other = m_Game.AddSector(m_List, Vec3(50, 0, 0));
+    StarFleet* away = m_Game.AddSectorFleet(other, m_pOwner, {kFreighter});
+    StarFleet* sectorFleet = m_pSector->AddShipToSectorFleet(&m_Game.m_Sim, away->GetShip(0));
+    ASSERT_NE(sectorFleet, nullptr);
+    EXPECT_FALSE(m_Game.m_Sim.Holds(away));
+    EXPECT_EQ(other->GetFleetCount(), 0);
+    EXPECT_EQ(m_pSector->GetFleetCount(), 1);
+}
+
 TEST_F(TradeFleetTest, ShipAlreadyInTheSectorFleetIsReAdded)
 {
     StarFleet* sectorFleet = m_Game.AddSectorFleet(m_pSector, m_pOwner, {kFreighter});
