@@ -6,7 +6,6 @@
 // (StarSystemEconomy.cpp) exactly.
 #include "game/strategy/galaxy/ServerSystem.h"
 
-#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/net/NetworkIDMap.h"
@@ -26,8 +25,6 @@
 #include <string>
 
 namespace {
-
-DECLARE_LOCALIZED_STRING(s_FleetNameFreighters, "FLEETNAME_FREIGHTERS");
 
 // Event texts are cut at 255 characters.
 constexpr size_t kEventTextCapacity = 256;
@@ -247,21 +244,8 @@ void ServerSystem::ProgressBuildQueue(int32_t amount)
         const bool freighter = (design->m_AbilityFlags & StarFleet::kFreighterAbility) != 0;
         if (freighter) {
             ++freighters;
-            if (trades) {
-                StarFleet* fleet = dynamic_cast<StarFleet*>(FindFreighterFleet(sector, owner));
-                if (!fleet) {
-                    fleet = m_pGame->CreateFleet(m_pGame->NextObjectID(), owner, sector->m_Position,
-                                                 s_FleetNameFreighters);
-                    if (fleet) {
-                        fleet->SetLocation(sector);
-                        sector->AddFleet(fleet);
-                    }
-                }
-                if (fleet) {
-                    fleet->AddShip(std::move(ship));
-                    ++inService;
-                }
-            }
+            if (trades && sector->AddShipToSectorFleet(m_pGame, ship))
+                ++inService;
         } else if (design->m_AbilityFlags & 0x400u) {
             AddToDefenceFleet(ship);
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class IStarSystem;
+class IStrategySim;
 class NetworkIDMap;
 class RandomSource;
 class StrategyPlayer;
@@ -35,4 +36,10 @@ public:
     // Called before each sector of a saved game is read, so a loading screen
     // may redraw; nothing else happens here.
     virtual void RedrawLoadingScreen() {}
+    // A network id not handed out yet, for a sector laid out at launch; 0 when
+    // the game hands out none.
+    virtual uint32_t NextObjectID() { return 0; }
+    // The simulation that lists the players and makes, fills and deletes
+    // fleets; null where the game keeps none (no fleet is then touched).
+    virtual IStrategySim* GetSim() const { return nullptr; }
 };

@@ -13,10 +13,14 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class IStrategySim;
 class NetworkIDMap;
+class StarFleet;
+class StarShip;
 
 // How many turns in a row a sector has warned a player about its fleets. A
 // sector keeps at most one entry per player.
@@ -108,6 +112,16 @@ public:
     // near the player's systems.
     bool IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* player) const;
 
+    // Puts the ship into its owner's freighter fleet here, which the simulation
+    // makes (named for freighters, standing in this sector) when the owner has
+    // none. The ship leaves the fleet it was in, and that fleet goes when it is
+    // left empty. Returns the sector fleet; null (the ship stays where it was)
+    // when the ship has no owner or no fleet could be made.
+    StarFleet* AddShipToSectorFleet(IStrategySim* sim, StarShip* ship);
+    // The same for a ship in no fleet yet: the fleet takes it over, and the
+    // pointer is left empty. On failure the caller keeps the ship.
+    StarFleet* AddShipToSectorFleet(IStrategySim* sim, std::unique_ptr<StarShip>& ship);
+
     // "Pos", "tsgridID", "tsctr", the six masks, "fwarn", "tsnumsys"/"tssys",
     // "tsnumflt"/"tsflt". Loading also takes older streams: "tnemy" after the
     // centre is skipped, and streams without the masks or "fwarn" keep what the
@@ -148,6 +162,18 @@ double DistanceSquared(const Vec3& a, const Vec3& b);
 bool Vec3NotEqual(const Vec3& a, const Vec3& b);
 // Star system i of a list; null out of range.
 IStarSystem* SystemAt(const std::vector<IStarSystem*>& systems, int32_t index);
+
+// Moves the ship from its fleet into the target; the old fleet leaves the
+// sector and the game when the move empties it. False when the ship is not
+// in a fleet of the game's kind.
+bool MoveShipToFleet(IStrategySim* sim, TradeSector* sector, StarShip* ship, StarFleet* target);
+// A new fleet of the owner standing in the sector (a null name gives the
+// owner's next fleet name), holding the ships; null when no fleet could be
+// made or there are no ships.
+StarFleet* MoveShipsToNewSectorFleet(IStrategySim* sim, TradeSector* sector, StrategyPlayer* owner,
+                                     const std::vector<StarShip*>& ships, const char* name);
+// The ship's design carries the freighter flag.
+bool IsFreighterShip(const StarShip* ship);
 
 // Registers the trade labels with the string table at start-up.
 void RegisterTradeLabels();

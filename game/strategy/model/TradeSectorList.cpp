@@ -198,43 +198,49 @@ TradeGridCell* TradeSectorList::FindGridCell(std::vector<TradeGridCell>& cells, 
     return nullptr;
 }
 
+Vec3 TradeSectorList::RelaxPoint(Vec3 point, const Vec3& cell, const std::vector<const IStarSystem*>& systems,
+                                 double clearance, double minLength) const
+{
+    for (int32_t pass = 0; pass < kSectorCentrePasses; ++pass) {
+        bool moved = false;
+        for (const IStarSystem* system : systems) {
+            if (!system)
+                continue;
+            const Vec3 at = system->GetPosition();
+            const double distance = std::sqrt(DistanceSquared(point, at));
+            if (distance >= clearance)
+                continue;
+            double dx = 0.0, dy = 0.0, dz = 1.0;
+            if (distance > minLength) {
+                dx = (static_cast<double>(point.x) - at.x) / distance;
+                dy = (static_cast<double>(point.y) - at.y) / distance;
+                dz = (static_cast<double>(point.z) - at.z) / distance;
+            }
+            const double push = clearance - distance;
+            const Vec3 candidate(static_cast<float>(point.x + dx * push),
+                                 static_cast<float>(point.y + dy * push),
+                                 static_cast<float>(point.z + dz * push));
+            if (Vec3NotEqual(CellOf(candidate, m_SectorSize), cell))
+                continue;
+            point = candidate;
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    return point;
+}
+
 void TradeSectorList::PlaceSectorCentres(std::vector<TradeGridCell>& cells) const
 {
     const int32_t systemCount = m_pGame ? m_pGame->GetSystemCount() : 0;
-    for (TradeGridCell& cell : cells) {
-        if (!cell.m_pSector)
-            continue;
-        Vec3 point = cell.m_Key;
-        for (int32_t pass = 0; pass < kSectorCentrePasses; ++pass) {
-            bool moved = false;
-            for (int32_t i = 0; i < systemCount; ++i) {
-                const IStarSystem* system = m_pGame->GetSystemByIndex(i);
-                if (!system)
-                    continue;
-                const Vec3 at = system->GetPosition();
-                const double distance = std::sqrt(DistanceSquared(point, at));
-                if (distance >= kSectorCentreClearance)
-                    continue;
-                double dx = 0.0, dy = 0.0, dz = 1.0;
-                if (distance > 0.0) {
-                    dx = (static_cast<double>(point.x) - at.x) / distance;
-                    dy = (static_cast<double>(point.y) - at.y) / distance;
-                    dz = (static_cast<double>(point.z) - at.z) / distance;
-                }
-                const double push = kSectorCentreClearance - distance;
-                const Vec3 candidate(static_cast<float>(point.x + dx * push),
-                                     static_cast<float>(point.y + dy * push),
-                                     static_cast<float>(point.z + dz * push));
-                if (Vec3NotEqual(CellOf(candidate, m_SectorSize), cell.m_Key))
-                    continue;
-                point = candidate;
-                moved = true;
-            }
-            if (!moved)
-                break;
-        }
-        cell.m_pSector->m_Centre = point;
-    }
+    std::vector<const IStarSystem*> systems;
+    for (int32_t i = 0; i < systemCount; ++i)
+        systems.push_back(m_pGame->GetSystemByIndex(i));
+    for (TradeGridCell& cell : cells)
+        if (cell.m_pSector)
+            cell.m_pSector->m_Centre =
+                RelaxPoint(cell.m_Key, cell.m_Key, systems, kSectorCentreClearance, 0.0);
 }
 
 TradeSector* TradeSectorList::GetSector(int32_t index) const
@@ -480,7 +486,8 @@ void TradeSectorList::ActivateRoutes()
     }
 }
 
-void TradeSectorList::AssignFreighters(const TradeSector* sector, const StrategyPlayer* player)
+void TradeSectorList::AssignFreighters(const TradeSector* sector, const StrategyPlayer* player,
+                                       bool activeOnly)
 {
     if (!sector || !player)
         return;
@@ -493,7 +500,7 @@ void TradeSectorList::AssignFreighters(const TradeSector* sector, const Strategy
         for (TradeRoute& route : m_Routes) {
             if (left == 0)
                 break;
-            if (!route.m_bInUse || !IsRouteOf(route, sector, player))
+            if (!route.m_bInUse || (activeOnly && route.m_bProposed) || !IsRouteOf(route, sector, player))
                 continue;
             ++route.m_Freighters;
             --left;

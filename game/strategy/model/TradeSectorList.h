@@ -24,6 +24,9 @@ class IStarFleet;
 class IStarSystem;
 class ITradeGame;
 class NetworkIDMap;
+class SectionDictionary;
+class StarFleet;
+class StrategyEncounter;
 class StrategyPlayer;
 
 // What a client learns of the sectors once: the grid's size and, per sector,
@@ -59,6 +62,37 @@ struct TradeGridCell {
     Vec3 m_Key;
     TradeSector* m_pSector = nullptr;
 };
+
+// A raid on a player's trade: the route names the raided player (its owner)
+// and the star system whose sector is raided (its start); wanted is the most
+// freighters the raiders are after.
+struct TradeRaidRequest {
+    TradeRoute m_Route;
+    int32_t m_WantedCount = 0;
+};
+
+// What a raid is made of once its pieces are found: where it happens (a star
+// system, or a point with the raided sector as the place), whether it meets
+// the route away from its start, and the fleets that take part.
+struct TradeRaidSetup {
+    IStarSystem* m_pSystem = nullptr;
+    Vec3 m_Position;
+    bool m_bOnRoute = false;
+    TradeSector* m_pRaidedSector = nullptr;
+    StrategyPlayer* m_pRaidedPlayer = nullptr;
+    StarFleet* m_pRaider = nullptr;
+    StarFleet* m_pConvoy = nullptr;
+    StarFleet* m_pEscort = nullptr; // may be null
+};
+
+// A count kept under a pair of keys.
+struct FreighterCount {
+    int32_t m_A = 0;
+    int32_t m_B = 0;
+    int32_t m_Count = 0;
+};
+// The entry of the pair; a new entry with count 0 is appended when there is none.
+FreighterCount& FreighterCountEntry(std::vector<FreighterCount>& list, int32_t a, int32_t b);
 
 class TradeSectorList : public ISerializable {
 public:
@@ -144,7 +178,8 @@ public:
     void ActivateRoutes();
     // Deals the player's freighters in the sector to its routes in use there,
     // one at a time in route order.
-    void AssignFreighters(const TradeSector* sector, const StrategyPlayer* player);
+    // With activeOnly, only routes no longer proposed take freighters.
+    void AssignFreighters(const TradeSector* sector, const StrategyPlayer* player, bool activeOnly = false);
     void AssignAllFreighters(const StrategyPlayer* player);
 
     // Raids.
@@ -157,6 +192,45 @@ public:
     // when given, receives the fleet's stealth factor (0.33 when every ship
     // has stealth armour, else 1.0).
     bool RaidSucceeds(const IStarFleet* fleet, float* outFactor, bool doubled) const;
+
+    // Lays the sector grid over the game's systems at launch: one sector per
+    // occupied grid cell, lone systems joined to the nearest other cell, each
+    // sector's marker kept 1.0 away from its systems within its cell. A size
+    // of 0 leaves the game without sectors.
+    void Build(float size);
+    // What the server tells a client once (the sectors) and each turn (the
+    // player's trade value, the sectors' records and the player's routes).
+    void MakeClientView(TradeSectorCreationRecord& out, const StrategyPlayer* player) const;
+    void MakePlayerView(TradeSectorUpdateRecord& out, const StrategyPlayer* player) const;
+
+    // Fleets in the sectors (ships move only through the game's simulation).
+    // The system joins the sector and the index follows.
+    void AddSystemToSector(TradeSector* sector, IStarSystem* system);
+    // In every sector, each player's freighters get a fleet of their own, and
+    // so do its patrol ships where the player trades, unless they already are.
+    void SplitFreightersAndPatrols();
+    // Fleets that may raid the request's player in its sector: false for no
+    // request or an unknown system, sector or player. Without a list, true at
+    // the first one; with one, every candidate is listed.
+    bool FindRaidCandidates(const TradeRaidRequest* request, std::vector<StarFleet*>* out) const;
+    // The raided player's ships in the sector that defend its convoy, or the
+    // freighters the raiders catch, moved into a new fleet of the player (the
+    // random source picks them); null when there is none to move.
+    StarFleet* FormEscort(const TradeRaidRequest& request);
+    StarFleet* FormConvoy(const TradeRaidRequest& request);
+    // Each player's trade range: twice the longest range of the sections of
+    // type 2 it can build; 0 for players without one.
+    void UpdatePlayerRanges(const SectionDictionary* dictionary = nullptr);
+    // For every player and sector, its freighters there are dealt to its
+    // active routes there.
+    void AssignFreightersToRoutes();
+    // Finds the raider (one random pick among the candidates), the place, the
+    // convoy and the escort, in that order; false at the first missing piece
+    // (no ship has moved by then).
+    bool PrepareRaid(const TradeRaidRequest& request, TradeRaidSetup& out);
+    // A raid as a turn encounter: at its system, with the raided player's
+    // convoy and escort and the raider in the entry's participants.
+    bool BuildRaidEncounter(StrategyEncounter& entry, const TradeRaidRequest& request);
 
     // Takes every sector out of the game and empties the lists.
     void Clear();
@@ -196,6 +270,23 @@ private:
     void DropRoutesOutsideSystemTable(std::vector<TradeRoute>& routes, const char* caller) const;
     // A uniform value in [0, 1) from the game's random source (one draw).
     double DrawUnit() const;
+    // Moves the point, in up to 50 passes, off every system closer than the
+    // clearance, as long as it stays in the cell. A system nearer than
+    // minLength pushes along (0, 0, 1).
+    Vec3 RelaxPoint(Vec3 point, const Vec3& cell, const std::vector<const IStarSystem*>& systems,
+                    double clearance, double minLength) const;
+    // The request's sector and raided player; false (both null) when either
+    // is unknown.
+    bool ResolveRaid(const TradeRaidRequest* request, TradeSector*& outSector,
+                     StrategyPlayer*& outPlayer) const;
+    // The player's ships in its fleets in the sector that are free to move:
+    // freighters or the others.
+    std::vector<StarShip*> GatherShips(const TradeSector* sector, const StrategyPlayer* player,
+                                       bool freighters) const;
+    // Draws count of the ships one at a time without repetition and moves
+    // them into a new fleet of the player in the sector.
+    StarFleet* MoveRandomShips(TradeSector* sector, StrategyPlayer* player, std::vector<StarShip*> ships,
+                               int32_t count);
 
     ITradeGame* m_pGame = nullptr;
 };

@@ -5,8 +5,10 @@
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SectionDictionary.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/TradeSectorList.h"
@@ -22,6 +24,59 @@ class TradeSystem : public FakeSystem {
 public:
     explicit TradeSystem(int32_t index) : FakeSystem(index) {}
     uint32_t GetSystemID() const override { return GetID(); }
+};
+
+// The simulation of a trade game: it lists the game's players and makes and
+// deletes real fleets, registered in the game's id map.
+class TradeFleetSim : public FakeSim {
+public:
+    TradeFleetSim(NetworkIDMap& ids, std::vector<std::unique_ptr<TestPlayer>>& players)
+        : m_Ids(ids), m_Players(players)
+    {
+    }
+    ~TradeFleetSim() override
+    {
+        for (auto& fleet : m_Made)
+            m_Ids.Remove(fleet.get());
+    }
+    int32_t GetPlayerCount() const override { return static_cast<int32_t>(m_Players.size()); }
+    StrategyPlayer* GetPlayerAt(int32_t index) const override
+    {
+        return m_Players[static_cast<size_t>(index)].get();
+    }
+    NetworkIDMap* GetNetworkIDMap() const override { return &m_Ids; }
+    uint32_t NextObjectID() override { return m_Ids.NextLocalID(); }
+    StarFleet* CreateFleet(uint32_t id, StrategyPlayer* owner, const Vec3& position,
+                           const char* name) override
+    {
+        if (!m_bMakesFleets)
+            return nullptr;
+        m_Made.push_back(std::make_unique<StarFleet>());
+        StarFleet* fleet = m_Made.back().get();
+        m_Ids.Insert(fleet, id);
+        fleet->m_pGame = this;
+        fleet->m_pOwner = owner;
+        fleet->m_Position = position;
+        fleet->m_Name = name ? name : "Next Fleet";
+        ++m_Created;
+        return fleet;
+    }
+    void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) override
+    {
+        m_Ids.Remove(fleet);
+        std::erase_if(m_Made, [fleet](const auto& made) { return made.get() == fleet; });
+    }
+    bool Holds(const StarFleet* fleet) const
+    {
+        return std::any_of(m_Made.begin(), m_Made.end(),
+                           [fleet](const auto& made) { return made.get() == fleet; });
+    }
+
+    NetworkIDMap& m_Ids;
+    std::vector<std::unique_ptr<TestPlayer>>& m_Players;
+    std::vector<std::unique_ptr<StarFleet>> m_Made;
+    bool m_bMakesFleets = true;
+    int32_t m_Created = 0;
 };
 
 class FakeTradeGame : public ITradeGame {
@@ -45,6 +100,8 @@ public:
         // Sectors let go of their fleets before the fleets go.
         m_Sectors.clear();
     }
+    uint32_t NextObjectID() override { return m_bHandsOutIds ? m_Ids.NextLocalID() : 0u; }
+    IStrategySim* GetSim() const override { return const_cast<TradeFleetSim*>(&m_Sim); }
 
     int32_t GetCurrentTurn() const override { return m_Turn; }
     RandomSource& GetRandom() override { return m_Random; }
@@ -137,8 +194,28 @@ public:
         return fleet;
     }
 
+    // A real fleet of the owner standing in the sector at the given point (the
+    // sector's own point when none is given), one ship per entry.
+    StarFleet* AddSectorFleet(TradeSector* sector, StrategyPlayer* owner,
+                              std::initializer_list<ShipKind> ships)
+    {
+        StarFleet* fleet = m_Sim.CreateFleet(m_Ids.NextLocalID(), owner, sector->m_Position, "Test Fleet");
+        fleet->SetLocation(sector);
+        sector->AddFleet(fleet);
+        for (const ShipKind& kind : ships) {
+            m_Designs.push_back(std::make_unique<ShipDesign>());
+            m_Designs.back()->m_ShipClass = kind.m_Class;
+            m_Designs.back()->m_AbilityFlags = kind.m_DesignFlags;
+            auto ship = std::make_unique<StarShip>(m_Designs.back().get(), owner);
+            ship->m_Flags = kind.m_ShipFlags;
+            fleet->AddShip(std::move(ship));
+        }
+        return fleet;
+    }
+
     int32_t m_Turn = 1;
     int32_t m_Redraws = 0;
+    bool m_bHandsOutIds = true;
     double m_GameFactor = 1.0;
     RandomSource m_Random;
     NetworkIDMap m_Ids;
@@ -148,6 +225,8 @@ public:
     std::vector<std::unique_ptr<TradeSector>> m_Sectors;
     std::vector<std::unique_ptr<ShipDesign>> m_Designs;
     std::vector<std::unique_ptr<StarShip>> m_Ships;
+    // The sectors go first (in the destructor), then the fleets, then the id map.
+    TradeFleetSim m_Sim{m_Ids, m_Players};
 };
 
 } // namespace modeltest
