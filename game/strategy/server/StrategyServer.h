@@ -50,6 +50,8 @@ public:
     IStarSystem* GetSystemByIndex(int32_t index) const override { return GetSystemAt(index); }
     TradeSector* CreateTradeSector(uint32_t id) override { return StrategySim::CreateTradeSector(id); }
     void DestroyObject(TradeSector* sector) override;
+    uint32_t NextObjectID() override { return StrategySim::NextObjectID(); }
+    IStrategySim* GetSim() const override { return const_cast<StrategyServer*>(this); }
 
     // Where the players' client notifications go; null drops them.
     void SetClientNotifications(IClientNotifications* notifications) { m_pNotifications = notifications; }
