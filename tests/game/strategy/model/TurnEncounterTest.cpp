@@ -323,6 +323,23 @@ TEST_F(EncounterTest, CopiesAreWholeAndTheEncounterTellsWhereItIs)
     EXPECT_EQ(fresh.m_FirstId, -1);
     EXPECT_EQ(fresh.m_SecondId, -1);
 
+    // Placed at a map object: its id and position, and its system when it is one.
+    NetworkIDMap ids;
+    ids.Init(2, 1, 1);
+    ids.Insert(&here, 0x41);
+    here.m_Position = Vec3(1.0f, 2.0f, 3.0f);
+    TurnEncounter placed;
+    placed.InitAtLocation(&here);
+    EXPECT_EQ(placed.m_pSystem, &here);
+    EXPECT_EQ(placed.m_LocationId, 0x41);
+    EXPECT_EQ(placed.m_Position.z, 3.0f);
+    RankedFleet fleet({1});
+    fleet.m_Position = Vec3(5.0f, 0.0f, 0.0f);
+    placed.InitAtLocation(&fleet);
+    EXPECT_EQ(placed.m_pSystem, nullptr);
+    EXPECT_EQ(placed.m_Position.x, 5.0f);
+    ids.Remove(&here);
+
     // Without the encounter code no map object brings an encounter object.
     copy.AddEncounterObject(&here);
     copy.AddEncounterObject(nullptr);
