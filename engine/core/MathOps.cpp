@@ -207,6 +207,15 @@ float Vec3Normalize(Vec3& out, const Vec3& v)
     return F(len);
 }
 
+float HeadingOfFlatDirection(Vec3& direction)
+{
+    direction.z = 0.0f;
+    Vec3 flat;
+    const float length = Vec3Normalize(flat, direction);
+    direction = length > kFloatEpsilon ? flat : Vec3(0.0f, 1.0f, 0.0f);
+    return std::atan2(direction.x, direction.y);
+}
+
 void Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b)
 {
     const DVec u(a), v(b);

@@ -33,6 +33,10 @@ bool Vec3Equal(const Vec3& a, const Vec3& b);
 float ClampFloat(float v, float lo, float hi);
 // The rectangle covers x .. x + width - 1 and y .. y + height - 1.
 bool RectContainsPoint(const Point& p, const Rect& r);
+// Flattens the direction into the galaxy plane (z = 0) and normalises it,
+// (0, 1, 0) when it was shorter than the float epsilon; returns atan2(x, y) in
+// radians, the heading on the map.
+float HeadingOfFlatDirection(Vec3& direction);
 // (0, 1, 0) for directions near +Z, else (0, 0, 1).
 void ChooseUpVector(Vec3& out, const Vec3& dir);
 // base^0 + ... + base^(count-1); 0 for count <= 0.

@@ -410,12 +410,3 @@ uint32_t MakeRandomSeed()
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<uint32_t>(now.tv_sec) ^ static_cast<uint32_t>(now.tv_nsec);
 }
-
-float HeadingOfFlatDirection(Vec3& direction)
-{
-    direction.z = 0.0f;
-    Vec3 flat;
-    const float length = Vec3Normalize(flat, direction);
-    direction = length > kFloatEpsilon ? flat : Vec3(0.0f, 1.0f, 0.0f);
-    return std::atan2(direction.x, direction.y);
-}

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-struct Vec3;
 class RefCounted;
 class SyncClient;
 class SyncServer;
@@ -181,6 +180,3 @@ bool EnsureSavedGamesDirectory();
 // system's random source; the seed travels to the other machines in the game's
 // set-up.
 uint32_t MakeRandomSeed();
-// Flattens the direction (z = 0) and normalises it, (0, 1, 0) when it was
-// shorter than the float epsilon; returns atan2(x, y) in radians.
-float HeadingOfFlatDirection(Vec3& direction);

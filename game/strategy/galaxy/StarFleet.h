@@ -98,6 +98,7 @@ public:
     IStarSystem* GetCurrentSystem() const override { return GetLocationSystem(); }
     bool IsPathEmpty() const override { return m_FlightPlan.IsEmpty(); }
     bool FirstLegPassesLegTest() const override { return IsFirstLegNode(); }
+    const char* GetDisplayName() const override { return m_Name.c_str(); }
     // The node the fleet left for its current leg, and the leg's end.
     StarMapNode* GetPathOrigin() const override { return GetDepartureNode(); }
     StarMapNode* GetPathNext() const override { return GetFirstDestination(); }

@@ -45,6 +45,9 @@ public:
     // The owner of a fleet; null for other kinds.
     virtual StrategyPlayer* GetNodeOwner() const { return nullptr; }
     virtual Vec3 GetPosition() const { return m_Position; }
+    // The name the map and the battle set-up show: the system's, the fleet's or
+    // the location's; "" for a node without one.
+    virtual const char* GetDisplayName() const { return ""; }
     virtual IStarSystem* AsStarSystem() { return nullptr; }
     virtual IStarFleet* AsFleet() { return nullptr; }
     const IStarSystem* AsStarSystem() const { return const_cast<StarMapNode*>(this)->AsStarSystem(); }

@@ -3,13 +3,11 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/CombatPlanetLinks.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/RecordContainers.h"
 
 namespace {
-
-CombatResultRecord::RecordFactory s_DescriptorFactory = nullptr;
-CombatResultRecord::ReportFactory s_ReportFactory = nullptr;
-CombatResultRecord::RecordFactory s_PlanetListFactory = nullptr;
 
 // Stands in for a record whose type this build does not know.
 class EmptyRecord : public ISerializable {
@@ -17,21 +15,6 @@ public:
     void Load(IDataStream&) override {}
     void Save(IDataStream&) override {}
 };
-
-void WriteOwned(IDataStream& stream, ISerializable* record)
-{
-    EmptyRecord empty;
-    stream.WriteObject(nullptr, record ? record : &empty);
-}
-
-void ReadOwned(IDataStream& stream, std::unique_ptr<ISerializable>& record,
-               CombatResultRecord::RecordFactory factory)
-{
-    if (!record && factory)
-        record = factory();
-    EmptyRecord empty;
-    stream.ReadObject(nullptr, record ? record.get() : &empty);
-}
 
 class PlanetStateSerializer : public ISerializable {
 public:
@@ -97,12 +80,26 @@ void ShipDamageState::Load(IDataStream& stream)
     StreamReadMountList(stream, "ShipDamageState::Load", m_Mounts);
 }
 
-void CombatResultRecord::SetFactories(RecordFactory descriptor, ReportFactory reports,
-                                      RecordFactory planetList)
+CombatParticipantStats* CombatResultRecord::GetParticipantStats(int32_t participant)
 {
-    s_DescriptorFactory = descriptor;
-    s_ReportFactory = reports;
-    s_PlanetListFactory = planetList;
+    if (participant < 0 || participant >= static_cast<int32_t>(m_ParticipantStats.size())) {
+        LogWarningLevel(2, "CombatResultRecord::GetParticipantStats: no participant %d of %d\n", participant,
+                        static_cast<int32_t>(m_ParticipantStats.size()));
+        return nullptr;
+    }
+    return &m_ParticipantStats[static_cast<size_t>(participant)];
+}
+
+void CombatResultRecord::SetBattlePlanet(const ICombatPlanet* planet)
+{
+    m_bHasPlanet = planet != nullptr;
+    m_pPlanetList.reset();
+    for (int32_t& value : m_PlanetState)
+        value = 0;
+    if (!planet)
+        return;
+    planet->GetState(m_PlanetState);
+    m_pPlanetList = planet->CopyList();
 }
 
 void CombatResultRecord::Save(IDataStream& stream)
@@ -119,7 +116,7 @@ void CombatResultRecord::Save(IDataStream& stream)
     stream.WriteBool(nullptr, m_bHasPlanet);
     StreamWriteContainer(stream, nullptr, m_NoEventPlayers);
     StreamWriteContainer(stream, nullptr, m_IdList3);
-    WriteOwned(stream, m_pDescriptor.get());
+    stream.WriteObject(nullptr, &m_Descriptor);
     StreamWriteContainer(stream, nullptr, m_IdList4);
     stream.WriteFloat(nullptr, m_Figure1);
     stream.WriteInt(nullptr, m_Figure2);
@@ -141,11 +138,25 @@ void CombatResultRecord::Save(IDataStream& stream)
     if (m_bHasPlanet) {
         PlanetStateSerializer state(m_PlanetState);
         stream.WriteObject(nullptr, &state);
-        WriteOwned(stream, m_pPlanetList.get());
+        EmptyRecord empty;
+        stream.WriteObject(nullptr, m_pPlanetList ? m_pPlanetList.get() : &empty);
     }
 }
 
 void CombatResultRecord::Load(IDataStream& stream)
+{
+    if (stream.HasFailed())
+        return;
+    CombatResultRecord loaded;
+    loaded.ReadAll(stream);
+    if (stream.HasFailed()) {
+        LogWarning("CombatResultRecord::Load: the record was cut short or damaged; it is ignored\n");
+        return;
+    }
+    *this = std::move(loaded);
+}
+
+void CombatResultRecord::ReadAll(IDataStream& stream)
 {
     StreamReadBool(stream, nullptr, &m_bFlagA);
     StreamReadBool(stream, nullptr, &m_bFlagB);
@@ -159,7 +170,7 @@ void CombatResultRecord::Load(IDataStream& stream)
     StreamReadBool(stream, nullptr, &m_bHasPlanet);
     StreamReadContainer(stream, nullptr, &m_NoEventPlayers);
     StreamReadContainer(stream, nullptr, &m_IdList3);
-    ReadOwned(stream, m_pDescriptor, s_DescriptorFactory);
+    stream.ReadObject(nullptr, &m_Descriptor);
     StreamReadContainer(stream, nullptr, &m_IdList4);
     StreamReadFloat(stream, nullptr, &m_Figure1);
     StreamReadInt32(stream, nullptr, &m_Figure2);
@@ -174,12 +185,11 @@ void CombatResultRecord::Load(IDataStream& stream)
         stream.MarkFailed();
         return;
     }
-    m_Reports.clear();
     for (int32_t i = 0; i < reports && !stream.HasFailed(); ++i) {
         EncounterReport report;
         if (!StreamReadInt32(stream, nullptr, &report.m_Kind))
             report.m_Kind = -1;
-        report.m_pReport = s_ReportFactory ? s_ReportFactory(report.m_Kind) : nullptr;
+        report.m_pReport = EncounterReportFactory(report.m_Kind);
         if (!report.m_pReport) {
             LogWarning("CombatResultRecord::Load: skipping a report of unknown kind %d\n", report.m_Kind);
             stream.ReadObject(nullptr, nullptr);
@@ -192,6 +202,8 @@ void CombatResultRecord::Load(IDataStream& stream)
     if (m_bHasPlanet && !stream.HasFailed()) {
         PlanetStateSerializer state(m_PlanetState);
         stream.ReadObject(nullptr, &state);
-        ReadOwned(stream, m_pPlanetList, s_PlanetListFactory);
+        m_pPlanetList = GetCombatPlanetLinks().MakePlanetList();
+        EmptyRecord empty;
+        stream.ReadObject(nullptr, m_pPlanetList ? m_pPlanetList.get() : &empty);
     }
 }

@@ -5,12 +5,16 @@
 // encounter reports and the battle planet's state. Streamed positionally, the
 // same over the network and into files.
 //
-// The descriptor, the encounter reports and the planet list are records of
-// higher layers: those layers install factories at start-up. Without them the
-// record still streams; it reads the descriptor and planet list into nothing
-// and skips reports (a positional stream cannot skip an unknown report, so it
-// fails instead).
+// The encounter reports and the planet list are records of higher layers: the
+// encounter code registers a report maker per kind (RegisterEncounterReport)
+// and the combat layer the planet list (CombatPlanetLinks.h). A report of a
+// kind without a maker is skipped on a labelled stream; a positional stream
+// cannot pass over it, so the record is refused there.
+//
+// The record arrives from a peer: a record that cannot be read whole is
+// refused and leaves the record it was read into as it was.
 #include "engine/core/ISerializable.h"
+#include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/ElementRecords.h"
 #include "game/strategy/model/PayloadRecords.h"
 #include "game/strategy/model/StarShip.h"
@@ -55,11 +59,10 @@ public:
     std::vector<MountHealth> m_Mounts;
 };
 
+class ICombatPlanet;
+
 class CombatResultRecord : public ISerializable {
 public:
-    using RecordFactory = std::unique_ptr<ISerializable> (*)();
-    // A report object for an encounter kind, or null for a kind it does not know.
-    using ReportFactory = std::unique_ptr<ISerializable> (*)(int32_t kind);
     static constexpr int32_t kMaxReports = 10000;
 
     struct EncounterReport {
@@ -67,12 +70,16 @@ public:
         std::unique_ptr<ISerializable> m_pReport;
     };
 
-    // Installed once at start-up by the layers that own these records.
-    static void SetFactories(RecordFactory descriptor, ReportFactory reports, RecordFactory planetList);
-
     CombatResultRecord() = default;
     CombatResultRecord(CombatResultRecord&&) = default;
     CombatResultRecord& operator=(CombatResultRecord&&) = default;
+
+    // The statistics of the participant at that index of the encounter; null,
+    // with a log line, for an index the record does not hold.
+    CombatParticipantStats* GetParticipantStats(int32_t participant);
+    // Takes the planet's state and a copy of its list; without a planet the
+    // record carries none.
+    void SetBattlePlanet(const ICombatPlanet* planet);
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
@@ -86,10 +93,10 @@ public:
     std::vector<IntPairRecord> m_Pairs;
     std::vector<IntQuadRecord> m_Quads;
     std::vector<int32_t> m_IdList1;
-    bool m_bHasPlanet = false;
+    bool m_bHasPlanet = false; // the planet state and list follow the reports
     std::vector<int32_t> m_NoEventPlayers;
     std::vector<int32_t> m_IdList3;
-    std::unique_ptr<ISerializable> m_pDescriptor;
+    CombatDescriptor m_Descriptor;
     std::vector<int32_t> m_IdList4;
     float m_Figure1 = 0.0f;
     int32_t m_Figure2 = 0;
@@ -99,4 +106,8 @@ public:
     std::vector<EncounterReport> m_Reports;
     int32_t m_PlanetState[4] = {0, 0, 0, 0};
     std::unique_ptr<ISerializable> m_pPlanetList;
+
+private:
+    // Reads the whole record into this one, a fresh record.
+    void ReadAll(IDataStream& stream);
 };

@@ -3,6 +3,7 @@
 #include "game/app/StrategyApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/MathOps.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetMessage.h"

@@ -4,7 +4,9 @@
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/NetworkObject.h"
 #include "game/strategy/model/CombatParticipantList.h"
+#include "game/strategy/model/CombatPlanetLinks.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/GameStateLists.h"
 #include "game/strategy/model/ModelIdFields.h"
@@ -372,12 +374,10 @@ TEST(CombatParticipants, MergeReplacesByKeyAndAppends)
     EXPECT_EQ(out.GetSize(), 4 + 3 * 16);
 }
 
-// A report kind the test knows: kind 5 is a pair-and-flag record.
-std::unique_ptr<ISerializable> MakeReport(int32_t kind)
+// The report of a kind the test registers: a pair-and-flag record.
+std::unique_ptr<ISerializable> MakeReport()
 {
-    if (kind == 5)
-        return std::make_unique<IntPairFlagRecord>();
-    return nullptr;
+    return std::make_unique<IntPairFlagRecord>();
 }
 
 CombatResultRecord MakeResult(bool withPlanet)
@@ -410,7 +410,7 @@ CombatResultRecord MakeResult(bool withPlanet)
 TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
 {
     qvtest::ScopedTempDir dir;
-    CombatResultRecord::SetFactories(nullptr, &MakeReport, nullptr);
+    RegisterEncounterReport(5, &MakeReport);
     CombatResultRecord result = MakeResult(true);
     for (auto kind : {modeltest::STREAM_TEXT, modeltest::STREAM_GZ}) {
         SCOPED_TRACE(modeltest::StreamName(kind));
@@ -429,15 +429,13 @@ TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
         EXPECT_TRUE(loaded.m_ParticipantStats[0].m_TacticalReports[0].m_bAttacked);
         EXPECT_EQ(loaded.m_DamageStates[0].m_Mounts[0].m_Maximum, 2.0f);
     }
-    CombatResultRecord::SetFactories(nullptr, nullptr, nullptr);
+    RegisterEncounterReport(5, nullptr);
 }
 
 TEST(CombatResults, PlanetPartOnlyWithItsFlag)
 {
-    auto known = [](int32_t kind) -> std::unique_ptr<ISerializable> {
-        return std::make_unique<IntPairFlagRecord>();
-    };
-    CombatResultRecord::SetFactories(nullptr, known, nullptr);
+    RegisterEncounterReport(5, &MakeReport);
+    RegisterEncounterReport(9, &MakeReport);
     CombatResultRecord without = MakeResult(false);
     CombatResultRecord with = MakeResult(true);
     int32_t sizeWithout = 0;
@@ -453,7 +451,7 @@ TEST(CombatResults, PlanetPartOnlyWithItsFlag)
     EXPECT_EQ(sizeWith - sizeWithout, 16);
 
     // A positional stream cannot pass over a report it cannot read.
-    CombatResultRecord::SetFactories(nullptr, &MakeReport, nullptr);
+    RegisterEncounterReport(9, nullptr);
     modeltest::LogCapture log;
     BitStream out;
     with.Save(out);
@@ -461,7 +459,99 @@ TEST(CombatResults, PlanetPartOnlyWithItsFlag)
     CombatResultRecord refused;
     refused.Load(in);
     EXPECT_TRUE(in.HasFailed());
-    CombatResultRecord::SetFactories(nullptr, nullptr, nullptr);
+    RegisterEncounterReport(5, nullptr);
+}
+
+TEST(CombatResults, CutRecordsAreRefusedWhole)
+{
+    RegisterEncounterReport(5, &MakeReport);
+    RegisterEncounterReport(9, &MakeReport);
+    CombatResultRecord whole = MakeResult(true);
+    BitStream out;
+    whole.Save(out);
+    const int32_t size = out.GetSize();
+    for (int32_t cut : {0, 1, 2, 9, size / 2, size - 17, size - 1}) {
+        SCOPED_TRACE(cut);
+        modeltest::LogCapture log;
+        BitStream in(static_cast<const void*>(out.GetData()), cut);
+        CombatResultRecord kept;
+        kept.m_Figure2 = 5;
+        kept.m_Observers = {3};
+        kept.Load(in);
+        EXPECT_TRUE(in.HasFailed());
+        EXPECT_NE(log.Err().find("CombatResultRecord::Load: the record was cut short"), std::string::npos);
+        EXPECT_EQ(kept.m_Figure2, 5);
+        EXPECT_EQ(kept.m_Observers, (std::vector<int32_t>{3}));
+        EXPECT_TRUE(kept.m_ParticipantStats.empty());
+        EXPECT_TRUE(kept.m_Reports.empty());
+    }
+    RegisterEncounterReport(5, nullptr);
+    RegisterEncounterReport(9, nullptr);
+}
+
+TEST(CombatResults, ParticipantIndexesOutsideTheListAreRefused)
+{
+    CombatResultRecord result = MakeResult(false);
+    EXPECT_EQ(result.GetParticipantStats(0), &result.m_ParticipantStats[0]);
+    for (int32_t index : {-1, 1, 14}) {
+        modeltest::LogCapture log;
+        EXPECT_EQ(result.GetParticipantStats(index), nullptr) << index;
+        EXPECT_NE(log.Err().find("CombatResultRecord::GetParticipantStats: no participant"),
+                  std::string::npos);
+    }
+}
+
+// A battle planet of the combat layer, with a pair-and-flag record as its list.
+class TestPlanet : public ICombatPlanet, public ICombatPlanetLinks {
+public:
+    void GetState(int32_t (&outValues)[4]) const override
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            outValues[i] = 10 + i;
+    }
+    std::unique_ptr<ISerializable> CopyList() const override
+    {
+        auto list = std::make_unique<IntPairFlagRecord>();
+        list->m_A = 77;
+        return list;
+    }
+    ICombatPlanet* GetCombatPlanet() const override { return const_cast<TestPlanet*>(this); }
+    std::unique_ptr<ISerializable> MakePlanetList() const override
+    {
+        return std::make_unique<IntPairFlagRecord>();
+    }
+};
+
+TEST(CombatResults, TheBattlePlanetTravelsWithItsFlag)
+{
+    EXPECT_EQ(GetCombatPlanet(), nullptr); // no combat planets yet
+    TestPlanet planet;
+    SetCombatPlanetLinks(&planet);
+    CombatResultRecord result;
+    result.SetBattlePlanet(GetCombatPlanet());
+    EXPECT_TRUE(result.m_bHasPlanet);
+    CombatResultRecord loaded;
+    BitRoundTrip(result, loaded);
+    EXPECT_TRUE(loaded.m_bHasPlanet);
+    EXPECT_EQ(loaded.m_PlanetState[0], 10);
+    EXPECT_EQ(loaded.m_PlanetState[3], 13);
+    ASSERT_NE(loaded.m_pPlanetList, nullptr);
+    EXPECT_EQ(static_cast<IntPairFlagRecord*>(loaded.m_pPlanetList.get())->m_A, 77);
+
+    // Without a planet the record ends after its reports.
+    loaded.SetBattlePlanet(nullptr);
+    EXPECT_FALSE(loaded.m_bHasPlanet);
+    EXPECT_EQ(loaded.m_pPlanetList, nullptr);
+    EXPECT_EQ(loaded.m_PlanetState[0], 0);
+    CombatResultRecord plain;
+    int32_t size = 0;
+    BitRoundTrip(loaded, plain, &size);
+    CombatResultRecord empty;
+    int32_t emptySize = 0;
+    BitRoundTrip(empty, plain, &emptySize);
+    EXPECT_EQ(size, emptySize);
+    SetCombatPlanetLinks(nullptr);
+    EXPECT_EQ(GetCombatPlanet(), nullptr);
 }
 
 TEST(PayloadRecords, PositionalSizesAndDefaults)

@@ -1,0 +1,171 @@
+#pragma once
+// One encounter of a turn: a place where hostile parties meet and a battle may
+// follow (a random encounter, a trade raid, a meeting of fleets). It holds
+// where it happens, who takes part with which fleets, and the encounter
+// objects of the map objects there. The stance table holds what each
+// participant chose to do.
+//
+// When a battle is launched for an encounter, its launch parameters receive
+// the node links that lead out of the battle's system (BuildBattleLinks).
+#include "engine/core/Math.h"
+#include "game/strategy/model/StrategyAppLinks.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IEncounterObject;
+class IStarSystem;
+class IStrategySim;
+class NetworkIDMap;
+class StarFleet;
+class StarMapNode;
+class StrategyPlayer;
+
+// Stances are the AI policy values.
+enum EncounterStance : int32_t {
+    STANCE_OBSERVE = 0,
+    STANCE_IGNORE = 1,
+    STANCE_FIGHT = 2,
+    STANCE_FIGHTIF = 3,
+    STANCE_AUTOPEACE = 4,
+    STANCE_AUTO = 5,
+};
+
+struct StanceEntry {
+    int32_t m_EncounterId = 0;
+    int32_t m_ParticipantIndex = 0;
+    int32_t m_Stance = STANCE_AUTO;
+    uint32_t m_TargetId = 0; // 0: none
+};
+
+using StanceTable = std::vector<StanceEntry>;
+
+// Finds the first encounter object of the kind: its position and the object,
+// or the list's size and null.
+IEncounterObject* FindEncounterObject(const std::vector<IEncounterObject*>& objects, int32_t kind,
+                                      int32_t& position);
+
+// What an encounter asks of the strategy server that made it.
+class IEncounterServer {
+public:
+    virtual ~IEncounterServer() = default;
+    virtual StrategyPlayer* GetLocalPlayer() const = 0;
+};
+
+// A node link out of a battle's system, as the battle's launch parameters
+// carry it: which way it leads, where to, and who may use it.
+struct BattleLink {
+    float m_Heading = 0.0f; // radians, in the galaxy plane
+    uint32_t m_FarSystemId = 0;
+    std::string m_FarSystemName;
+    float m_Distance = 0.0f;
+    int32_t m_LinkType = 0; // the node path's type
+    std::vector<uint32_t> m_PlayerIds;
+};
+
+class TurnEncounter : public IStrategyEncounter {
+public:
+    // Participation states.
+    static constexpr int32_t kFightingState = 0;
+    static constexpr int32_t kWithdrawingState = 1;
+    static constexpr int32_t kPassiveState = 2; // looking on
+    // Titles of the battle set-up are cut to this length.
+    static constexpr size_t kMaxTitleLength = 127;
+
+    struct Participant {
+        StrategyPlayer* m_pPlayer = nullptr;
+        int32_t m_State = kFightingState;
+        std::vector<StarFleet*> m_Fleets;
+        int32_t m_InitialShipCount = 0;
+        bool m_bAttacker = false; // the raider of a trade raid
+    };
+
+    explicit TurnEncounter(IEncounterServer* owner = nullptr) : m_pServer(owner) {}
+    TurnEncounter(const TurnEncounter&) = default;
+    TurnEncounter& operator=(const TurnEncounter&) = default;
+    ~TurnEncounter() override = default;
+
+    // IStrategyEncounter.
+    IStarSystem* GetEncounterSystem() const override { return m_pSystem; }
+    bool IsInNodeSpace() const override { return m_bNodeSpace; }
+
+    // Places the encounter at a map object: its position and id, and its
+    // system when the object is one.
+    void InitAtLocation(StarMapNode* location);
+    // Appends the encounter object that belongs to the map object, when there
+    // is one.
+    void AddEncounterObject(const StarMapNode* node);
+
+    int32_t GetParticipantCount() const { return static_cast<int32_t>(m_Participants.size()); }
+    int32_t FindParticipant(const StrategyPlayer* player) const;
+    const Participant* GetParticipant(const StrategyPlayer* player) const;
+    bool IsPassiveParticipant(const StrategyPlayer* player) const;
+    IEncounterObject* FindItem(int32_t kind, int32_t& position) const
+    {
+        return FindEncounterObject(m_EncounterObjects, kind, position);
+    }
+
+    // The texts the battle set-up and the launch show for the viewing player:
+    // the title (cut to kMaxTitleLength), the place's name, and the place
+    // with its preposition ("at Carrow", "in deep space").
+    void GetTitle(const StrategyPlayer* viewer, std::string& title, std::string& locationName,
+                  std::string& locationText) const;
+
+    static int32_t FindParticipantById(const TurnEncounter* encounter, const StrategyPlayer* player);
+    // With a flag word and a server, the server's local player must take part;
+    // at least two participants.
+    static bool IsValid(const TurnEncounter* encounter);
+    static bool HasNodeTraveller(const TurnEncounter* encounter);
+    static StarFleet* GetLargestParticipantFleet(int32_t row, const TurnEncounter* encounter);
+
+    static const StanceEntry* FindStanceEntry(const StanceTable& table, int32_t encounterId,
+                                              int32_t participant);
+    static int32_t GetStance(const StanceTable& table, const TurnEncounter* encounter,
+                             const StrategyPlayer* player);
+    static uint32_t GetStanceTarget(const StanceTable& table, const TurnEncounter* encounter,
+                                    const StrategyPlayer* player);
+    // Valid, and every participant observes, ignores or makes peace on its own.
+    static bool IsPeaceful(const TurnEncounter* encounter, const StanceTable& table);
+    static bool HasNoOpponents(const StrategyPlayer* player, const TurnEncounter* encounter);
+    static StarFleet* GetParticipantTargetFleet(const TurnEncounter* encounter, int32_t row,
+                                                const StanceTable& table, const NetworkIDMap* ids);
+    // The target fleet, else the fleet with the best ship of highest rank
+    // (more ships on equal ranks, the earlier on a full tie).
+    static StarFleet* PickParticipantFleet(const TurnEncounter* encounter, int32_t row,
+                                           const StanceTable& table, const NetworkIDMap* ids);
+
+    // The members in their record order. The words, the second player, the
+    // first flag, the second list and the two ids belong to the server code
+    // that fills and reads the turn's encounter list; this record carries and
+    // copies them.
+    int32_t m_ID = 0; // the first word: the encounter's id in the stance table
+    int32_t m_LocationId = -1;
+    int32_t m_FlagWord = 0;           // the second word
+    IStarSystem* m_pSystem = nullptr; // null when the battle is not at a system
+    StrategyPlayer* m_pSecondPlayer = nullptr;
+    bool m_bFirstFlag = true;
+    // Away from a system: set in node space, clear in deep space.
+    bool m_bNodeSpace = false;
+    Vec3 m_Position = Vec3(0.0f, 0.0f, 0.0f);
+    std::vector<Participant> m_Participants;
+    uint32_t m_KindMask = 0; // the third word: bit k for every encounter kind k taking part
+    std::vector<int32_t> m_SecondList;
+    StarMapNode* m_pRaidedParty = nullptr; // set for a trade raid
+    int32_t m_FourthWord = 0;
+    int32_t m_FirstId = -1;
+    int32_t m_SecondId = -1;
+    IEncounterServer* m_pServer = nullptr; // the owner
+    std::vector<IEncounterObject*> m_EncounterObjects;
+};
+
+// The first encounter at the system; null for no system.
+TurnEncounter* FindEncounterInSystem(const std::vector<TurnEncounter*>& encounters,
+                                     const IStarSystem* system);
+
+// Replaces the links with the node paths that leave the encounter's system, in
+// the node graph's order, each with the participants whose species may use
+// it; paths nobody there may use are left out. Nothing without a simulation,
+// an encounter or a system.
+void BuildBattleLinks(const IStrategySim* sim, const TurnEncounter* encounter,
+                      std::vector<BattleLink>& links);
