@@ -63,6 +63,8 @@ public:
     void SetGridId(int32_t gridId);
     int32_t GetGridId() const { return m_GridId; }
     const std::string& GetName() const { return m_Name; }
+    // A raid's title names the sector when no system is near.
+    const char* GetDisplayName() const override { return m_Name.c_str(); }
     // A name given by the server; cut to the longest name a sector holds.
     void SetName(const std::string& name);
 

@@ -7,7 +7,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/strategy/galaxy/StarFleet.h"
-#include "game/strategy/model/StrategyEncounter.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSector.h"
@@ -29,7 +29,7 @@ struct WorkingCell {
     std::vector<IStarSystem*> m_Systems;
 };
 
-StrategyEncounter::Participant& ParticipantOf(StrategyEncounter& entry, StrategyPlayer* player)
+TurnEncounter::Participant& ParticipantOf(TurnEncounter& entry, StrategyPlayer* player)
 {
     const int32_t index = entry.FindParticipant(player);
     if (index >= 0)
@@ -194,17 +194,26 @@ bool TradeSectorList::PrepareRaid(const TradeRaidRequest& request, TradeRaidSetu
     return true;
 }
 
-bool TradeSectorList::BuildRaidEncounter(StrategyEncounter& entry, const TradeRaidRequest& request)
+bool TradeSectorList::BuildRaidEncounter(TurnEncounter& entry, const TradeRaidRequest& request)
 {
     TradeRaidSetup setup;
     if (!PrepareRaid(request, setup))
         return false;
-    entry.m_pSystem = setup.m_pSystem;
+    if (setup.m_pSystem) {
+        entry.InitAtLocation(setup.m_pSystem);
+    } else {
+        entry.m_pSystem = nullptr;
+        entry.m_Position = setup.m_Position;
+    }
+    entry.m_bFirstFlag = setup.m_bOnRoute;
     entry.m_bNodeSpace = false;
-    StrategyEncounter::Participant& raided = ParticipantOf(entry, setup.m_pRaidedPlayer);
+    entry.m_pRaidedParty = setup.m_pRaidedSector;
+    TurnEncounter::Participant& raided = ParticipantOf(entry, setup.m_pRaidedPlayer);
     raided.m_Fleets.push_back(setup.m_pConvoy);
     if (setup.m_pEscort)
         raided.m_Fleets.push_back(setup.m_pEscort);
-    ParticipantOf(entry, setup.m_pRaider->m_pOwner).m_Fleets.push_back(setup.m_pRaider);
+    TurnEncounter::Participant& raider = ParticipantOf(entry, setup.m_pRaider->m_pOwner);
+    raider.m_Fleets.push_back(setup.m_pRaider);
+    raider.m_bAttacker = true;
     return true;
 }

@@ -26,7 +26,7 @@ class ITradeGame;
 class NetworkIDMap;
 class SectionDictionary;
 class StarFleet;
-class StrategyEncounter;
+class TurnEncounter;
 class StrategyPlayer;
 
 // What a client learns of the sectors once: the grid's size and, per sector,
@@ -230,7 +230,7 @@ public:
     bool PrepareRaid(const TradeRaidRequest& request, TradeRaidSetup& out);
     // A raid as a turn encounter: at its system, with the raided player's
     // convoy and escort and the raider in the entry's participants.
-    bool BuildRaidEncounter(StrategyEncounter& entry, const TradeRaidRequest& request);
+    bool BuildRaidEncounter(TurnEncounter& entry, const TradeRaidRequest& request);
 
     // Takes every sector out of the game and empties the lists.
     void Clear();

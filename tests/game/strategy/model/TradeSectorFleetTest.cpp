@@ -4,7 +4,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
 #include "game/defs/TechTree.h"
-#include "game/strategy/model/StrategyEncounter.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TradeSectorList.h"
 
 #include <gtest/gtest.h>
@@ -337,7 +337,7 @@ TEST_F(TradeFleetTest, EscortWithoutRoutesTakesEveryWarship)
 TEST_F(TradeFleetTest, RaidEncounterHoldsConvoyEscortAndRaider)
 {
     StarFleet* raider = m_Game.AddSectorFleet(m_pSector, m_pRaider, {kDestroyer});
-    StrategyEncounter entry;
+    TurnEncounter entry;
     // No freighters to raid: the entry is left as it was.
     EXPECT_FALSE(m_List.BuildRaidEncounter(entry, Request()));
     EXPECT_TRUE(entry.m_Participants.empty());
@@ -359,6 +359,9 @@ TEST_F(TradeFleetTest, RaidEncounterHoldsConvoyEscortAndRaider)
     EXPECT_FALSE(IsFreighterShip(escort->GetShip(0)));
     EXPECT_EQ(entry.m_Participants[1].m_pPlayer, m_pRaider);
     EXPECT_EQ(entry.m_Participants[1].m_Fleets, std::vector<StarFleet*>{raider});
+    EXPECT_TRUE(entry.m_Participants[1].m_bAttacker);
+    EXPECT_FALSE(entry.m_Participants[0].m_bAttacker);
+    EXPECT_NE(entry.m_pRaidedParty, nullptr);
 }
 
 TEST_F(TradeFleetTest, RaidOfTwoAlikeSpeciesMeetsOnTheRoute)
@@ -379,7 +382,7 @@ TEST_F(TradeFleetTest, RaidOfTwoAlikeSpeciesMeetsOnTheRoute)
 TEST_F(TradeFleetTest, RaidNeedsARaiderAndAKnownTarget)
 {
     m_Game.AddSectorFleet(m_pSector, m_pOwner, {kFreighter});
-    StrategyEncounter entry;
+    TurnEncounter entry;
     EXPECT_FALSE(m_List.BuildRaidEncounter(entry, Request()));
     m_Game.AddSectorFleet(m_pSector, m_pRaider, {kDestroyer});
     TradeRaidRequest unknown = Request();
