@@ -21,6 +21,7 @@ class StarFleet;
 class StarShip;
 class StrategyEvent;
 class StrategyPlayer;
+class Tech;
 class TradeSectorList;
 struct DifficultyFactors;
 
@@ -137,6 +138,15 @@ public:
     // A ship left a system's yards: the simulation registers it with its
     // owner and files the build-completion record.
     virtual void OnShipBuilt(StarShip* ship, const struct BuildCompletionRecord& record) {}
+
+    // What a player's research completion asks of the server's rules: the
+    // research-error roll still due for the player's current project, the cure
+    // of the plague types in the mask (bit t for type t) from everything the
+    // player holds, and the news that the player acquired the tech. Games
+    // without those rules do nothing.
+    virtual void RollResearchErrorAccident(StrategyPlayer* player) {}
+    virtual void CurePlayer(StrategyPlayer* player, uint32_t typesMask) {}
+    virtual void OnPlayerTechAcquired(StrategyPlayer* player, Tech* tech) {}
 };
 
 // What the simulation keeps of each ship built in the turn.
