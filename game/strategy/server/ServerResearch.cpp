@@ -39,15 +39,17 @@ DECLARE_LOCALIZED_STRING(s_EventMsgPlagueAccident, "EVENTMSG_PLAGUE_ACCIDENT");
 constexpr float kNoProgress = 1.1920929e-7f;
 // Past this share of its cost a project rolls for its research error.
 constexpr float kResearchErrorProgress = 0.5f;
-// Event texts hold at most 255 characters.
+// Event texts hold at most 255 characters; the plague accident's message 256.
 constexpr size_t kEventTextCapacity = 256;
+constexpr size_t kPlagueTextCapacity = 257;
 constexpr int32_t kColonyLostEvent = 2;
 
-std::string FormatEventText(const char* format, const char* arg1 = nullptr, const char* arg2 = nullptr)
+std::string FormatEventText(const char* format, const char* arg1 = nullptr, const char* arg2 = nullptr,
+                            size_t capacity = kEventTextCapacity)
 {
-    char buffer[kEventTextCapacity];
-    FormatStringArgs(buffer, sizeof(buffer), format, arg1, arg2);
-    return buffer;
+    std::vector<char> buffer(capacity);
+    FormatStringArgs(buffer.data(), buffer.size(), format, arg1, arg2);
+    return buffer.data();
 }
 
 // A share as the accident report shows it: whole percent, rounded up, at least 1.
@@ -262,9 +264,10 @@ bool StrategyServer::PlagueOutbreakAccident(StrategyPlayer* player)
         return false;
     // An owner immune to the type wards the outbreak off; the accident still happened.
     system->InfectPlague(type, nullptr, 1.0f);
-    PostEventToPlayer(
-        player, "EVENT_PLAGUE_OUTBREAK", s_EventSumPlagueAccident,
-        FormatEventText(s_EventMsgPlagueAccident, PlagueTypeUIName(type), system->m_Name.c_str()), system);
+    PostEventToPlayer(player, "EVENT_PLAGUE_OUTBREAK", s_EventSumPlagueAccident,
+                      FormatEventText(s_EventMsgPlagueAccident, PlagueTypeUIName(type),
+                                      system->m_Name.c_str(), kPlagueTextCapacity),
+                      system);
     return true;
 }
 
