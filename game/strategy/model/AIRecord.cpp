@@ -18,6 +18,11 @@ void AIRecord::Advance(int32_t amount)
     m_Stage = static_cast<int32_t>(std::clamp<int64_t>(stage, 0, kFinalStage));
 }
 
+void AIRecord::SetStage(int32_t stage)
+{
+    m_Stage = std::clamp(stage, 0, kFinalStage);
+}
+
 void AIRecord::Save(IDataStream& stream)
 {
     stream.WriteInt("AIStg", m_Stage);

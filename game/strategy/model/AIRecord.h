@@ -19,6 +19,9 @@ public:
 
     // Moves the record on by amount stages, never below 0 nor past the last.
     void Advance(int32_t amount);
+    // Puts the record at a stage (clamped to 0 to the last): research sets the
+    // rebellion's stages directly.
+    void SetStage(int32_t stage);
     int32_t GetStage() const { return m_Stage; }
     bool IsFinished() const { return m_Stage >= kFinalStage; }
 

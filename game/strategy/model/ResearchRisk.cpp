@@ -9,8 +9,8 @@
 #include <strings.h>
 
 const AITechEntry AITechTable[kAITechCount] = {
-    {"CCC_AI", 0.1f},      {"CCC_AIAdmin", 0.1f}, {"CCC_AIFac", 0.1f},
-    {"CCC_AIFrCon", 0.2f}, {"CCC_AIVrus", 0.0f},  {"CCC_AISlv", 0.0f},
+    {"CCC_AI", 0.1f, 0.5f},      {"CCC_AIAdmin", 0.1f, 0.5f}, {"CCC_AIFac", 0.1f, 0.5f},
+    {"CCC_AIFrCon", 0.2f, 0.0f}, {"CCC_AIVrus", 0.0f, 0.0f},  {"CCC_AISlv", 0.0f, 0.0f},
 };
 
 bool IsPlagueResearch(const Tech* tech)

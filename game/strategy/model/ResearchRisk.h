@@ -7,7 +7,8 @@ class Tech;
 
 struct AITechEntry {
     const char* m_TechName;
-    float m_Chance; // chance that researching the tech ends in an AI rebellion
+    float m_Chance;     // chance that researching the tech ends in an AI rebellion
+    float m_BonusValue; // what the tech adds to its AI bonus while the bonus is on
 };
 
 constexpr int32_t kAITechCount = 6;

@@ -25,6 +25,9 @@ public:
 
     void SetResearchErrorRoll() override { m_bResearchErrorRoll = true; }
     void ClearResearchErrorRoll() override { m_bResearchErrorRoll = false; }
+    // Posts the completion event unless silent and applies the tech's fixed
+    // effect on the player, its cures and its follow-up grants.
+    void OnResearchComplete(Tech* tech, bool silent) override;
     // The tech tree's events go into the player's log, with no location.
     void PostEvent(const char* eventLabel, const char* summary, const char* message, int32_t turn) override;
     PlayerStats* GetTurnStatistics() override { return &m_Statistics; }
@@ -49,3 +52,8 @@ private:
     // The saved references through the id map of the game being loaded.
     void ResolveReferences();
 };
+
+// The traffic per gate ("PrGtTrf") that the two gate techs raise a player to
+// (Data/Strategy/StrategyVars.txt).
+extern int32_t g_PerGateTrafficTpGate;
+extern int32_t g_PerGateTrafficGatAmp;

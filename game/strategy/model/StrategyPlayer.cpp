@@ -9,6 +9,7 @@
 #include "game/defs/Weapon.h"
 #include "game/strategy/model/DifficultyFactors.h"
 #include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/ResearchRisk.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
 #include "game/strategy/model/StrategySimLink.h"
@@ -18,17 +19,17 @@
 
 namespace {
 
-// The AI techs whose bonus follows the AI bonus flag, and the player value each feeds.
+// The AI techs whose bonus follows the AI bonus flag, and the player value each
+// feeds; the amounts are the AI tech table's bonus values.
 enum AITechTarget { AITECH_RESEARCH, AITECH_INCOME, AITECH_OUTPUT };
 struct AITechBonus {
     const char* m_Name;
     AITechTarget m_Target;
-    float m_Value;
 };
 const AITechBonus kAITechBonuses[] = {
-    {"CCC_AI", AITECH_RESEARCH, 0.5f},
-    {"CCC_AIAdmin", AITECH_INCOME, 0.5f},
-    {"CCC_AIFac", AITECH_OUTPUT, 0.5f},
+    {"CCC_AI", AITECH_RESEARCH},
+    {"CCC_AIAdmin", AITECH_INCOME},
+    {"CCC_AIFac", AITECH_OUTPUT},
 };
 
 uint32_t BitOf(const StrategyPlayer* player)
@@ -102,7 +103,9 @@ void StrategyPlayer::ApplyAITech(const char* techName)
     for (const AITechBonus& bonus : kAITechBonuses) {
         if (strcasecmp(bonus.m_Name, techName) != 0)
             continue;
-        const float value = m_bAIBonus ? bonus.m_Value : -bonus.m_Value;
+        const AITechEntry* entry = FindAITech(bonus.m_Name);
+        const float amount = entry ? entry->m_BonusValue : 0.0f;
+        const float value = m_bAIBonus ? amount : -amount;
         switch (bonus.m_Target) {
         case AITECH_RESEARCH:
             m_ResearchModifier += value;

@@ -493,6 +493,17 @@ public:
     // player taking it over.
     void MakeLocalPlayerSync(LocalPlayerSync& out) const;
     void ApplyLocalPlayerSync(const LocalPlayerSync& record);
+    // Temporary research bonuses: an amount above 1.1920929e-7 for turns > 0
+    // counts in "TRM" at once, and from turns >= 2 on joins the list for the
+    // turns after. The research step rebuilds "TRM" from the list each turn
+    // (AgeResearchBonuses), last entry first, dropping entries whose turns ran out.
+    struct ResearchBonus {
+        float m_Amount = 0.0f;
+        int32_t m_TurnsLeft = 0;
+    };
+    void AddResearchBonus(float amount, int32_t turns);
+    void AgeResearchBonuses();
+    std::vector<ResearchBonus> m_ResearchBonuses; // not saved
 
 private:
     IStrategySim* m_pSim = nullptr;

@@ -21,6 +21,7 @@ class StarFleet;
 class StarShip;
 class StrategyEvent;
 class StrategyPlayer;
+class Tech;
 class TradeSectorList;
 struct DifficultyFactors;
 
@@ -141,6 +142,15 @@ public:
     // player's list; nothing when there is none. The game's simulation also
     // tells its listeners.
     virtual void RemoveCommMessage(StrategyPlayer* player, int32_t commId);
+
+    // What a player's research completion asks of the server's rules: the
+    // research-error roll still due for the player's current project, the cure
+    // of the plague types in the mask (bit t for type t) from everything the
+    // player holds, and the news that the player acquired the tech. Games
+    // without those rules do nothing.
+    virtual void RollResearchErrorAccident(StrategyPlayer* player) {}
+    virtual void CurePlayer(StrategyPlayer* player, uint32_t typesMask) {}
+    virtual void OnPlayerTechAcquired(StrategyPlayer* player, Tech* tech) {}
 };
 
 // What the simulation keeps of each ship built in the turn.

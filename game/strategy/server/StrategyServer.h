@@ -62,6 +62,23 @@ public:
     const std::vector<ServerEventRecord>& GetServerEvents() const { return m_ServerEvents; }
     void ClearServerEvents() { m_ServerEvents.clear(); }
 
+    // Research (ServerResearch.cpp). The turn's research step of one player:
+    // budget into savings, special projects, the lab-accident roll of a boosted
+    // project, research progress and its refund, the temporary bonuses, the
+    // research-error roll and the warning of a player who researches nothing.
+    void ResearchTurn(StrategyPlayer* player);
+    // The lab-accident roll of a boosted project; true when an accident happened.
+    bool ResearchBoost(StrategyPlayer* player);
+    // True when the accident became a plague outbreak or an AI accident.
+    bool RollLabAccidentKind(StrategyPlayer* player);
+    // True when a plague of the project's type was started in a colony.
+    bool PlagueOutbreakAccident(StrategyPlayer* player);
+    void RollResearchErrorAccident(StrategyPlayer* player) override;
+
+    // Plague cures (ServerPlagues.cpp): ends the outbreaks of the types in the
+    // mask in the player's colonies and clears them from its ships.
+    void CurePlayer(StrategyPlayer* player, uint32_t typesMask) override;
+
 protected:
     std::unique_ptr<StarSystem> NewSystem() override;
     std::unique_ptr<StrategyPlayer> NewPlayer() override;
