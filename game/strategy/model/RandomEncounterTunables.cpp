@@ -1,6 +1,7 @@
 #include "game/strategy/model/RandomEncounterTunables.h"
 
 #include "engine/core/GlobalConsts.h"
+#include "game/strategy/model/SpecialProjects.h"
 
 // Every constant starts at 0, the value a file without the key leaves.
 int32_t g_RandEncMinTurn = 0;
@@ -40,3 +41,12 @@ GlobalConstEntry s_EasterEggOddsEntry(&g_StarMapEasterEggOdds, "STARMAP_EASTEREG
                                       kStarMapFile);
 
 } // namespace
+
+int32_t RandomEncounterTunableCount()
+{
+    // Data/encounters.txt also holds the asteroid monitor's constants: a
+    // program that loads the file for these must know those as well.
+    const int32_t* volatile monitor = &g_AsteroidMonitorResearchMin;
+    (void)monitor;
+    return 11;
+}

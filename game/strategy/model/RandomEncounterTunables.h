@@ -16,3 +16,7 @@ extern int32_t g_RandEncTurnsToResetOdds; // RANDENC_TURNS_TO_RESET_ODDS
 extern int32_t g_RandEncTurnsToExclude;   // RANDENC_TURNS_TO_EXCLUDE
 extern int32_t g_RandEncSinglePlayerOdds; // RANDENC_SINGLEPLAYER_ODDS
 extern int32_t g_StarMapEasterEggOdds;    // STARMAP_EASTEREGG_ODDS
+
+// The constants register through this file's statics; calling in makes sure a
+// program that holds no other code of the file still knows them.
+int32_t RandomEncounterTunableCount();
