@@ -1,4 +1,6 @@
 #include "ServerWorld.h"
+#include "game/defs/TechTestSupport.h"
+#include "game/defs/TechTree.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
@@ -312,4 +314,63 @@ TEST_F(RandomEncountersTest, BattleSystemsHoldAFleetAndAnUnrelatedPlayer)
     system.m_PlayerHasAnything |= world.Player(2).GetPlayerBit();
     EXPECT_TRUE(server.IsBattleSystem(&system));
     EXPECT_FALSE(server.IsBattleSystem(nullptr));
+}
+
+// Allies' broadcasts reach a player with the broadcast tech; the spy beam
+// needs sensor coverage of the system or a participant's fleet and fails
+// against a jamming stranger.
+TEST_F(RandomEncountersTest, OutsidersLearnOfEncountersThroughTheirTechs)
+{
+    std::unique_ptr<MasterTechTree> master; // outlives the players' trees
+    techtest::LoadWarnings("tech { name CCC_FTLBrdB family CCC }\ntech { name CCC_SpyBm family CCC }\n"
+                           "tech { name CCC_SpJam family CCC }\n",
+                           &master);
+    struct Case {
+        const char* m_Name;
+        std::vector<const char*> m_ObserverTechs;
+        bool m_Allied;
+        const char* m_StrangerTech;
+        int32_t m_SystemLevel;
+        int32_t m_FleetLevel;
+        bool m_Learns;
+    };
+    const Case cases[] = {
+        {"broadcast from an ally", {"CCC_FTLBrdB"}, true, nullptr, 0, 0, true},
+        {"broadcast without an ally", {"CCC_FTLBrdB"}, false, nullptr, 3, 0, false},
+        {"spy beam on the system", {"CCC_SpyBm"}, false, nullptr, 1, 0, true},
+        {"spy beam on a fleet", {"CCC_SpyBm"}, false, nullptr, 0, 2, true},
+        {"spy beam without coverage", {"CCC_SpyBm"}, false, nullptr, 0, 0, false},
+        {"spy beam against a jammer", {"CCC_SpyBm"}, false, "CCC_SpJam", 3, 3, false},
+        {"an ally's jammer", {"CCC_SpyBm"}, true, "CCC_SpJam", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        ServerWorld world(3, 1);
+        StrategyServer& server = world.m_Server;
+        for (int32_t i = 0; i < 3; ++i)
+            world.Player(i).SetTechTree(std::make_unique<TechTree>(nullptr, master.get()));
+        StrategyPlayer& observer = world.Player(2);
+        StrategyPlayer& stranger = world.Player(1);
+        for (const char* tech : c.m_ObserverTechs)
+            observer.GetTechTree()->AcquireTech(master->FindTech(tech), true, true);
+        if (c.m_StrangerTech)
+            stranger.GetTechTree()->AcquireTech(master->FindTech(c.m_StrangerTech), true, true);
+        if (c.m_Allied)
+            stranger.m_Team.m_AllianceMask = observer.GetPlayerBit();
+        StarFleet* fleet =
+            server.CreateFleet(server.NextObjectID(), &world.Player(0), world.System(0).m_Position, "f");
+        world.System(0).AddFleet(fleet);
+        world.System(0).SetSensorLevelA(2, static_cast<uint32_t>(c.m_SystemLevel));
+        fleet->SetSensorLevelA(2, static_cast<uint32_t>(c.m_FleetLevel));
+        StrategyEncounter encounter;
+        encounter.m_pSystem = &world.System(0);
+        encounter.m_Participants.resize(2);
+        encounter.m_Participants[0].m_pPlayer = &world.Player(0);
+        encounter.m_Participants[0].m_Fleets = {fleet};
+        encounter.m_Participants[1].m_pPlayer = &stranger;
+        EXPECT_EQ(server.PlayerLearnsOfEncounter(&encounter, &observer), c.m_Learns) << c.m_Name;
+        observer.m_bEliminated = true;
+        EXPECT_FALSE(server.PlayerLearnsOfEncounter(&encounter, &observer)) << c.m_Name;
+        for (int32_t i = 0; i < 3; ++i)
+            world.Player(i).SetTechTree(nullptr);
+    }
 }
