@@ -20,6 +20,7 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
+#include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TradeSector.h"
 #include "platform/Window.h"
@@ -54,6 +55,7 @@ void RegisterDefinitionLabels()
     RegisterTradeLabels();
     RegisterGenericEventLabels();
     RegisterGalaxyLabels();
+    (void)RandomEncounterTunableCount();
 }
 
 const char* QuitSignalName(int signalNumber)

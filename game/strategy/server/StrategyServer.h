@@ -8,16 +8,24 @@
 // the rule steps built so far.
 #include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/NodeGraph.h"
+#include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
+#include "game/strategy/server/ServerClientData.h"
 #include "game/strategy/server/StrategySim.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+class CommMessage;
+class IScenarioObject;
+class IDataStream;
+class ScriptState;
 class ServerPlayer;
 class ServerSystem;
+class TurnEncounter;
 
 // A numbered event of the server about an object (code 1 a colony abandoned,
 // 2 a colony lost), kept in the order the rules raised them.
@@ -78,6 +86,81 @@ public:
     // Plague cures (ServerPlagues.cpp): ends the outbreaks of the types in the
     // mask in the player's colonies and clears them from its ships.
     void CurePlayer(StrategyPlayer* player, uint32_t typesMask) override;
+    // --- Object id tables and the server's small operations ---------------
+    // Reads the six id tables of a game state (players, designs, systems,
+    // fleets, ships, trade sectors) and makes one blank object per id, so the
+    // rest of the load finds every object it refers to. False, making
+    // nothing, when a count is out of range or a table ends early.
+    bool LoadObjectIdTables(IDataStream& stream);
+    // The scenario's script-side object (not owned); null without a scenario.
+    void SetScenarioObject(IScenarioObject* scenario) { m_pScenario = scenario; }
+    ScriptState* GetScenarioScriptInterface() const;
+    // Tells the scenario object the three values; nothing without one.
+    void NotifyScenario(int32_t a, int32_t b, int32_t c);
+    // The design ids the server keeps track of, in order.
+    std::vector<uint32_t>& GetDesignIds() { return m_DesignIds; }
+    // Drops every occurrence of the design's id (0 for none), keeping the order.
+    void ForgetDesign(const ShipDesign* design);
+    // Raises the sender's latest-message stamp to the message's when later.
+    void NoteCommMessage(const CommMessage& message);
+    CommStamp GetLatestCommStamp(int32_t playerIndex) const;
+    // The non-player player that owns the encounters; -1 until registered.
+    void SetNPCPlayer(StrategyPlayer* player);
+    StrategyPlayer* GetNPCPlayer() const;
+    int32_t GetNPCPlayerIndex() const { return m_NPCPlayerIndex; }
+    // The collected turn orders: one record per player id, a later one replacing
+    // the earlier.
+    void SetPlayerTurnOrders(const PlayerOrders& orders);
+    void ClearTurnOrders() { m_TurnOrders.clear(); }
+    int32_t GetTurnOrderCount() const { return static_cast<int32_t>(m_TurnOrders.size()); }
+    // The start-of-turn snapshot, then every collected record to OnCommand.
+    void ApplyAllTurnOrders();
+    // The player's entry of client data; null for no player or an index
+    // outside the table.
+    PlayerClientEntry* GetPlayerEntry(const StrategyPlayer* player);
+    // The comm-message upkeep of each player given, in order.
+    void RefreshAllCommMessages(std::span<StrategyPlayer* const> players);
+    // Empties the turn output and drops every queued client entry addressed
+    // to no player whose client asked for the lists ("ReqCL").
+    void PruneClientQueues();
+    std::vector<ClientQueueEntry>& GetClientQueue(int32_t which) { return m_ClientQueues[which & 1]; }
+    std::vector<ClientQueueEntry>& GetTurnOutput() { return m_TurnOutput; }
+    // --- Random encounters and the encounter list helpers ------------------
+    // The kind of a player's candidate random encounter drawn from the kinds
+    // given, 0 for none (no kinds, or the player's last one was too recent).
+    int32_t ChooseRandomEncounter(const StrategyPlayer* player, const int32_t* kinds, int32_t count);
+    // One system's easter-egg chance: one draw of the random source.
+    bool RollEasterEgg();
+    // Whether a battle takes place at the system: a player with a fleet there
+    // and another present that it is not related to.
+    bool IsBattleSystem(const StarSystem* system) const;
+    // The first encounter with a participant fleet at the fleet's place.
+    TurnEncounter* FindEncounterAtFleet(std::span<TurnEncounter* const> encounters,
+                                            const StarFleet* fleet) const;
+    // Whether the player, not taking part, hears of the encounter.
+    bool PlayerLearnsOfEncounter(const TurnEncounter* encounter, const StrategyPlayer* player) const;
+    // The kinds the participants' fleets stand for, as a kind mask.
+    uint32_t EncounterKindMaskOfFleets(const TurnEncounter* encounter) const;
+    bool EncounterHasRebelAI(const TurnEncounter* encounter) const;
+    // The game's random-encounter rate ("RandEncAdj"): scales the odds and the
+    // easter-egg chance; 0 switches easter eggs off.
+    float m_RandomEncOdds = 1.0f;
+    // The application's network mode: 0 for a game that is not networked.
+    int32_t m_NetworkMode = 0;
+protected:
+    // The comm-message upkeep of one player comes with the messages' step.
+    virtual void RefreshCommMessages(StrategyPlayer& player) {}
+    // Whether the non-player swarm is active at the system; the swarm comes
+    // with the encounter scripts.
+    virtual bool HasSwarmPresence(const StarSystem* system) const { return false; }
+    int32_t m_NPCPlayerIndex = -1;
+    std::vector<uint32_t> m_DesignIds;
+    std::vector<PlayerOrders> m_TurnOrders;
+    IScenarioObject* m_pScenario = nullptr;
+    PlayerClientEntry m_PlayerEntries[kMaxPlayers];
+    CommStamp m_LatestCommStamps[kMaxPlayers];
+    std::vector<ClientQueueEntry> m_ClientQueues[2];
+    std::vector<ClientQueueEntry> m_TurnOutput;
 
 protected:
     std::unique_ptr<StarSystem> NewSystem() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
@@ -28,6 +29,7 @@ StrategySim::StrategySim()
 
 StrategySim::~StrategySim()
 {
+    ReleaseUnadoptedShips();
     // Fleets first, last first: deleting a fleet still needs its systems and owners.
     while (!m_Fleets.empty())
         DeleteFleet(m_Fleets.back().get(), true, 0);
@@ -42,6 +44,10 @@ StrategySim::~StrategySim()
     while (!m_Players.empty()) {
         m_IDMap.Remove(m_Players.back().get());
         m_Players.pop_back();
+    }
+    while (!m_Designs.empty()) {
+        m_IDMap.Remove(m_Designs.back().get());
+        m_Designs.pop_back();
     }
 }
 

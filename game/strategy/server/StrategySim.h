@@ -7,6 +7,7 @@
 // Nothing here reads a clock or draws a random number: all machines apply the
 // same orders to the same state and stay in step.
 #include "engine/net/NetworkIDMap.h"
+#include "engine/net/NetworkObject.h"
 #include "game/strategy/model/DifficultyFactors.h"
 #include "game/strategy/model/StrategySimLink.h"
 
@@ -15,8 +16,12 @@
 #include <string>
 #include <vector>
 
+class CommMessage;
+class PlayerOrders;
+class ShipDesign;
 class StarSystem;
 class TradeSector;
+enum OrderKind : int32_t;
 
 class StrategySim : public IStrategySim {
 public:
@@ -72,6 +77,23 @@ public:
     virtual void OnShipCreated(StarShip* ship) {}
     virtual void OnShipRemoved(StarShip* ship, int32_t reason) {}
 
+    // Turn orders and communication messages.
+    // Copies each system's live figures and each player's savings into their
+    // start-of-turn copies; run before the turn's orders are applied.
+    virtual void SnapshotTurnStart();
+    // Applies the players' order records of the turn, kind by kind in the
+    // command order; a null array or a count of 0 applies nothing.
+    virtual void OnCommand(PlayerOrders* orders, int32_t count);
+    // Lets the message act on the game, then files a copy with every player it
+    // is addressed to, in player-index order.
+    void DeliverCommMessageToAll(CommMessage& message);
+    // Files a copy with the player when the message is addressed to it.
+    virtual bool DeliverCommMessage(StrategyPlayer* player, const CommMessage& message);
+
+    // After a game-state load: ships that the id tables made and no fleet
+    // took are unregistered and destroyed.
+    void ReleaseUnadoptedShips();
+
     int32_t m_ModCount = 0; // "ModCount"
     int32_t m_Frame = 1;    // "Frame": the current turn
     int32_t m_GOTurn = -1;  // "GOTurn": the turn the game ended, -1 while it runs
@@ -90,6 +112,13 @@ protected:
     virtual std::unique_ptr<StrategyPlayer> NewPlayer() = 0;
     virtual std::unique_ptr<TradeSector> NewTradeSector() = 0;
 
+    // The order handlers of each kind come with their own step; until then an
+    // order is read and dropped.
+    virtual void ApplyOrder(OrderKind kind, PlayerOrders& record) {}
+    // What a communication message does to the game when it arrives; the
+    // message kinds' own effects come with their step.
+    virtual void ApplyCommMessage(CommMessage& message) {}
+
     // Declared first so that it outlives every object registered in it.
     mutable NetworkIDMap m_IDMap;
     DifficultyState m_Difficulty;
@@ -98,4 +127,9 @@ protected:
     std::vector<std::unique_ptr<TradeSector>> m_TradeSectors;
     std::vector<std::unique_ptr<StarFleet>> m_Fleets;
     std::vector<StarFleet*> m_NodeTransitFleets;
+    // The designs the game holds by id; the players' design lists point into it.
+    std::vector<std::unique_ptr<ShipDesign>> m_Designs;
+    // Ships made blank by the id tables until a fleet's load takes them (weak:
+    // a fleet that took one may delete it).
+    std::vector<NetworkObjectRef> m_UnadoptedShips;
 };

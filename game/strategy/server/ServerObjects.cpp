@@ -1,0 +1,113 @@
+// The server's small operations that other parts of the game reach: the
+// non-player player, the scenario's notifications, design ids, communication
+// message stamps, the turn's collected orders and the clients' queues.
+#include "game/strategy/server/StrategyServer.h"
+
+#include "engine/core/Log.h"
+#include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/ScenarioLink.h"
+
+#include <algorithm>
+
+ScriptState* StrategyServer::GetScenarioScriptInterface() const
+{
+    return m_pScenario ? m_pScenario->GetScriptInterface() : nullptr;
+}
+
+void StrategyServer::NotifyScenario(int32_t a, int32_t b, int32_t c)
+{
+    if (!m_pScenario)
+        return;
+    m_pScenario->OnNotification(IScenarioObject::kServerNotification, a, b, c);
+    m_pScenario->CallScriptEntry(a, b, c);
+}
+
+void StrategyServer::ForgetDesign(const ShipDesign* design)
+{
+    const uint32_t id = design ? design->GetID() : 0u;
+    std::erase(m_DesignIds, id);
+}
+
+void StrategyServer::NoteCommMessage(const CommMessage& message)
+{
+    const int32_t sender = message.GetSender();
+    if (sender < 0 || sender >= GetPlayerCount() || sender >= kMaxPlayers)
+        return;
+    CommStamp stamp;
+    stamp.m_Turn = message.m_SentTurn;
+    stamp.m_CommId = message.GetId();
+    if (stamp.IsLaterThan(m_LatestCommStamps[sender]))
+        m_LatestCommStamps[sender] = stamp;
+}
+
+CommStamp StrategyServer::GetLatestCommStamp(int32_t playerIndex) const
+{
+    if (playerIndex < 0 || playerIndex >= kMaxPlayers)
+        return CommStamp();
+    return m_LatestCommStamps[playerIndex];
+}
+
+void StrategyServer::SetNPCPlayer(StrategyPlayer* player)
+{
+    if (m_NPCPlayerIndex != -1)
+        LogWarningLevel(2, "NPC player is being changed after it has been set.\n");
+    m_NPCPlayerIndex = player ? player->GetPlayerIndex() : -1;
+}
+
+StrategyPlayer* StrategyServer::GetNPCPlayer() const
+{
+    if (m_NPCPlayerIndex < 0 || m_NPCPlayerIndex >= GetPlayerCount())
+        return nullptr;
+    return GetPlayerAt(m_NPCPlayerIndex);
+}
+
+void StrategyServer::SetPlayerTurnOrders(const PlayerOrders& orders)
+{
+    auto it = std::find_if(m_TurnOrders.begin(), m_TurnOrders.end(), [&orders](const PlayerOrders& held) {
+        return held.m_PlayerId == orders.m_PlayerId;
+    });
+    if (it != m_TurnOrders.end())
+        *it = orders;
+    else
+        m_TurnOrders.push_back(orders);
+}
+
+void StrategyServer::ApplyAllTurnOrders()
+{
+    SnapshotTurnStart();
+    if (m_TurnOrders.empty())
+        OnCommand(nullptr, 0);
+    else
+        OnCommand(m_TurnOrders.data(), static_cast<int32_t>(m_TurnOrders.size()));
+}
+
+PlayerClientEntry* StrategyServer::GetPlayerEntry(const StrategyPlayer* player)
+{
+    if (!player)
+        return nullptr;
+    const int32_t index = player->GetPlayerIndex();
+    if (index < 0 || index >= kMaxPlayers)
+        return nullptr;
+    return &m_PlayerEntries[index];
+}
+
+void StrategyServer::RefreshAllCommMessages(std::span<StrategyPlayer* const> players)
+{
+    for (StrategyPlayer* player : players)
+        if (player)
+            RefreshCommMessages(*player);
+}
+
+void StrategyServer::PruneClientQueues()
+{
+    m_TurnOutput.clear();
+    uint32_t wanted = 0;
+    for (int32_t i = 0; i < GetPlayerCount(); ++i)
+        if (GetPlayerAt(i)->m_bReqCL)
+            wanted |= TwoBitPlayerMask(i);
+    for (auto& queue : m_ClientQueues)
+        std::erase_if(queue,
+                      [wanted](const ClientQueueEntry& entry) { return (entry.m_PlayerMask & wanted) == 0; });
+}
