@@ -8,6 +8,7 @@
 // the rule steps built so far.
 #include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/NodeGraph.h"
+#include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/StrategySim.h"
@@ -60,6 +61,19 @@ public:
     const std::vector<ServerEventRecord>& GetServerEvents() const { return m_ServerEvents; }
     void ClearServerEvents() { m_ServerEvents.clear(); }
 
+    // Bankruptcy protection and ship hand-overs (Bankruptcy.cpp, ShipTransfer.cpp).
+    // Recovers money for a player short of it: cancels builds, abandons the
+    // colonies that cost most and scuttles ships, in that order, until the
+    // money target and the income target are met, and tells the player. A
+    // target below 1 does nothing.
+    void BankruptcyProtection(StrategyPlayer* player, int32_t moneyTarget, int32_t incomeTarget);
+    StarFleet* TransferShips(StrategyPlayer* player, StarShip* const* ships, int32_t count,
+                             int32_t mode) override;
+
+    // The game's session timers; the battles take the turn time limit from them.
+    void SetTimers(const GameTimers& timers) { m_Timers = timers; }
+    const GameTimers& GetTimers() const { return m_Timers; }
+
 protected:
     std::unique_ptr<StarSystem> NewSystem() override;
     std::unique_ptr<StrategyPlayer> NewPlayer() override;
@@ -70,4 +84,5 @@ protected:
     std::unique_ptr<TradeSectorList> m_pTradeSectors;
     IClientNotifications* m_pNotifications = nullptr;
     std::vector<ServerEventRecord> m_ServerEvents;
+    GameTimers m_Timers;
 };
