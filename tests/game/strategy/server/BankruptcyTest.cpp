@@ -134,6 +134,30 @@ TEST_F(BankruptcyTest, OneCancelledBuildIsReportedWithTheOneText)
                                     Text("EVENTMSG_BANKRUPTCY_PROTECTION_CANCELBUILDS_ONE") + "\n");
 }
 
+TEST_F(BankruptcyTest, StartedBuildsGoWithoutRefundAndStillCount)
+{
+    ServerWorld world(1, 3);
+    ServerPlayer& player = world.Player(0);
+    StarSystem& home = Colony(world, 0, player, 10, {30});
+    player.m_pHomeSystem = &home;
+    home.m_BuildQueue.front().m_RemainingConCost = 40; // work has begun
+    StarSystem& given = Colony(world, 1, player, 5, {70});
+    given.m_bAbandoned = true;
+    StarSystem& other = Colony(world, 2, player, 5, {20, 20, 20});
+
+    world.m_Server.BankruptcyProtection(&player, 35, 1);
+    EXPECT_EQ(home.GetBuildOrderCount(), 0);
+    EXPECT_EQ(given.GetBuildOrderCount(), 1) << "an abandoned colony keeps its queue";
+    EXPECT_EQ(other.GetBuildOrderCount(), 1);
+    EXPECT_EQ(player.GetSavings(), 40);
+    ASSERT_EQ(EventCount(player), 1);
+    std::vector<char> line(256);
+    FormatStringArgs(line.data(), line.size(), Text("EVENTMSG_BANKRUPTCY_PROTECTION_CANCELBUILDS").c_str(),
+                     "3");
+    EXPECT_EQ(LastEvent(player)->m_Message,
+              Text("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" + line.data() + "\n");
+}
+
 TEST_F(BankruptcyTest, CostliestColoniesGoButNeverTheHomeSystem)
 {
     ServerWorld world(1, 5);
