@@ -427,6 +427,22 @@ int32_t StarSystem::CancelLastBuild()
     return refund;
 }
 
+int32_t StarSystem::CancelFirstBuild()
+{
+    if (m_BuildQueue.empty())
+        return 0;
+    const size_t before = m_BuildQueue.size();
+    int32_t refund = 0;
+    if (m_pGame)
+        m_pGame->CancelBuild(this, m_BuildQueue.front().m_OrderID, true, refund);
+    if (m_BuildQueue.size() == before) {
+        // As above: the order goes unrefunded when the game removed nothing.
+        m_BuildQueue.erase(m_BuildQueue.begin());
+        refund = 0;
+    }
+    return refund;
+}
+
 void StarSystem::SetGate(const StrategyPlayer* player, bool on)
 {
     SetBit(m_PlayerHasGate, player, on);

@@ -114,6 +114,8 @@ public:
     // returns the refund. When the game removes nothing the order goes all the
     // same, unrefunded, so the queue always shrinks.
     int32_t CancelLastBuild() override;
+    // The same for the first order of the queue.
+    int32_t CancelFirstBuild() override;
 
     // Plain accessors.
     StrategyPlayer* GetOwner() const override { return m_pOwner; }
@@ -163,6 +165,10 @@ public:
     void GetSupport(int32_t kind, float& outCurrent, float& outMaximum) const override;
     uint32_t GetPlagueTypes() const { return m_PlagueTypes; }
     CombatPlanetFigures GetCombatPlanetFigures() const;
+    // The planet as the viewing player is shown it (on the star map and in a
+    // battle): the owner's figures, or without an owner the viewer's class
+    // and species.
+    void FillPlanetContext(const StrategyPlayer* viewer, PlanetClientContext& out) const;
     // Signs (+1, 0, -1) of the change since the start of the turn.
     int32_t GetPopulationTrend() const;
     int32_t GetInfrastructureTrend() const;

@@ -17,6 +17,9 @@ public:
     virtual ShipDesign* GetBuildDesignAt(int32_t index) const { return nullptr; }
     // Cancels the last build order and returns what was refunded to the owner.
     virtual int32_t CancelLastBuild() = 0;
+    // Cancels the first build order and returns what was refunded; by default
+    // the last one goes instead.
+    virtual int32_t CancelFirstBuild() { return CancelLastBuild(); }
 
     // What the owner's budget reads of the colony: its net income (the total
     // income of its output report less the trade-route part) and its trade

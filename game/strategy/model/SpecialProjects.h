@@ -74,6 +74,8 @@ public:
 
     bool Investigate(int32_t funds, RandomSource& random) override;
     bool Develop(int32_t funds, RandomSource& random) override;
+    // Grants the salvaged technology to the owner and tells the owner.
+    void OnComplete() override;
 
     // The common part, then "AOdd", "AInc", "Tch", "RCst", "RDn".
     void Load(IDataStream& stream) override;
@@ -98,6 +100,10 @@ public:
     bool Develop(int32_t funds, RandomSource& random) override;
     // The first fleet at the target system whose plan is to monitor it.
     StarFleet* FindMonitoredFleet(const NetworkIDMap* ids) const;
+    // The owner takes the monitor over: rival projects on the system end, the
+    // monitor's first ship becomes the owner's fleet and the owner's research
+    // gains a bonus for a few turns.
+    void OnComplete() override;
 
     // The common part, then "Sys", "RMn", "RMx", "RDn".
     void Load(IDataStream& stream) override;

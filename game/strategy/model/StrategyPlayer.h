@@ -251,6 +251,10 @@ public:
     // Cancels builds, last first, system by system, until the gained amount
     // covers the debt.
     void CancelBuildsForDebt(int32_t& gained, int32_t debt, int32_t& cancelled);
+    // Bankruptcy protection's first measure: cancels builds, first first,
+    // system by system (abandoned ones skipped), until the regained money
+    // reaches the target; the count of cancelled builds comes back.
+    void CancelBuildsForMoney(int32_t& regained, int32_t target, int32_t& cancelled);
     // The owner is this player or one it relates to.
     bool IsFriendlyOwner(const IStarSystem* system) const;
     // No gun bank of the blueprint carries an excluded weapon.

@@ -135,6 +135,14 @@ public:
     virtual double GetIncomeFactor(const StrategyPlayer* player) const { return 1.0; }
     // The server marked the system for the Varu (their colonies grow faster there).
     virtual bool IsMarkedSystem(const IStarSystem* system) const { return false; }
+    // Hands the ships to the player: mode 4 makes them one new fleet of the
+    // player's where the first ship stands. The receiving fleet, or null when
+    // nothing moved; games that keep no fleets move nothing.
+    virtual StarFleet* TransferShips(StrategyPlayer* player, StarShip* const* ships, int32_t count,
+                                     int32_t mode)
+    {
+        return nullptr;
+    }
     // A ship left a system's yards: the simulation registers it with its
     // owner and files the build-completion record.
     virtual void OnShipBuilt(StarShip* ship, const struct BuildCompletionRecord& record) {}

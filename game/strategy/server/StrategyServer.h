@@ -8,6 +8,7 @@
 // the rule steps built so far.
 #include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/NodeGraph.h"
+#include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
@@ -136,7 +137,7 @@ public:
     bool IsBattleSystem(const StarSystem* system) const;
     // The first encounter with a participant fleet at the fleet's place.
     TurnEncounter* FindEncounterAtFleet(std::span<TurnEncounter* const> encounters,
-                                            const StarFleet* fleet) const;
+                                        const StarFleet* fleet) const;
     // Whether the player, not taking part, hears of the encounter.
     bool PlayerLearnsOfEncounter(const TurnEncounter* encounter, const StrategyPlayer* player) const;
     // The kinds the participants' fleets stand for, as a kind mask.
@@ -147,6 +148,19 @@ public:
     float m_RandomEncOdds = 1.0f;
     // The application's network mode: 0 for a game that is not networked.
     int32_t m_NetworkMode = 0;
+
+    // Bankruptcy protection and ship hand-overs (Bankruptcy.cpp, ShipTransfer.cpp).
+    // Recovers money for a player short of it: cancels builds, abandons the
+    // colonies that cost most and scuttles ships, in that order, until the
+    // money target and the income target are met, and tells the player. A
+    // target below 1 does nothing.
+    void BankruptcyProtection(StrategyPlayer* player, int32_t moneyTarget, int32_t incomeTarget);
+    StarFleet* TransferShips(StrategyPlayer* player, StarShip* const* ships, int32_t count,
+                             int32_t mode) override;
+    // The game's session timers; the battles take the turn time limit from them.
+    void SetTimers(const GameTimers& timers) { m_Timers = timers; }
+    const GameTimers& GetTimers() const { return m_Timers; }
+
 protected:
     // The comm-message upkeep of one player comes with the messages' step.
     virtual void RefreshCommMessages(StrategyPlayer& player) {}
@@ -162,7 +176,6 @@ protected:
     std::vector<ClientQueueEntry> m_ClientQueues[2];
     std::vector<ClientQueueEntry> m_TurnOutput;
 
-protected:
     std::unique_ptr<StarSystem> NewSystem() override;
     std::unique_ptr<StrategyPlayer> NewPlayer() override;
     std::unique_ptr<TradeSector> NewTradeSector() override;
@@ -172,4 +185,5 @@ protected:
     std::unique_ptr<TradeSectorList> m_pTradeSectors;
     IClientNotifications* m_pNotifications = nullptr;
     std::vector<ServerEventRecord> m_ServerEvents;
+    GameTimers m_Timers;
 };

@@ -52,6 +52,14 @@ public:
     void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) override;
     void AddNodeTransitFleet(StarFleet* fleet) override;
     void RemoveNodeTransitFleet(StarFleet* fleet) override;
+    // Removes the order from the system's queue; with refund set and the order
+    // not started, its money cost goes back to the owner.
+    bool CancelBuild(IStarSystem* system, int32_t orderID, bool refund, int32_t& outRefund) override;
+
+    // Takes the ship out of the game before it is destroyed: out of its fleet
+    // (deleting a fleet left empty when asked), out of the id map, and gone.
+    // The fleet it was in, or null when there was none or it was deleted.
+    StarFleet* DetachShip(StarShip* ship, bool deleteEmptyFleet, int32_t reason);
 
     // Creation under an id; null when the id map refuses the id.
     StarSystem* CreateSystem(uint32_t id);
