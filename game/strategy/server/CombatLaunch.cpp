@@ -10,7 +10,7 @@
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/StrategyEncounter.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/CombatServerLink.h"
 #include "game/strategy/server/StrategyServer.h"
@@ -311,7 +311,7 @@ float HeadingInMapPlane(const Vec3& direction)
     return std::atan2(x, y);
 }
 
-EncounterLaunchSource EncounterLaunchSource::FromStrategyEncounter(const StrategyEncounter& encounter)
+EncounterLaunchSource EncounterLaunchSource::FromStrategyEncounter(const TurnEncounter& encounter)
 {
     EncounterLaunchSource source;
     source.m_ID = encounter.m_ID;
@@ -319,7 +319,7 @@ EncounterLaunchSource EncounterLaunchSource::FromStrategyEncounter(const Strateg
     source.m_bNodeSpace = encounter.m_bNodeSpace;
     if (source.m_pSystem)
         source.m_Position = source.m_pSystem->m_Position;
-    for (const StrategyEncounter::Participant& entry : encounter.m_Participants) {
+    for (const TurnEncounter::Participant& entry : encounter.m_Participants) {
         Participant participant;
         participant.m_pPlayer = entry.m_pPlayer;
         participant.m_Status = entry.m_State;

@@ -20,7 +20,7 @@
 
 class StarFleet;
 class StarSystem;
-class StrategyEncounter;
+class TurnEncounter;
 class StrategyPlayer;
 
 // A node link out of the battle's system: where it points, how far its far
@@ -149,5 +149,5 @@ struct EncounterLaunchSource {
 
     // The participants, their fleets (the first leads), the system and the
     // node-space flag of a plain encounter record.
-    static EncounterLaunchSource FromStrategyEncounter(const StrategyEncounter& encounter);
+    static EncounterLaunchSource FromStrategyEncounter(const TurnEncounter& encounter);
 };

@@ -5,7 +5,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/StrategyEncounter.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/server/CombatServerLink.h"
 
