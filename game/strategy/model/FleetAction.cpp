@@ -115,15 +115,22 @@ bool FleetAction::EnemyPresent(const IStarSystem* system, const StrategyPlayer* 
     return system->HasAnyPlayerBits(unrelated);
 }
 
-bool FleetAction::ValidateShip(StarShip* ship)
+bool FleetAction::ValidateShipInFleet(StarShip* ship)
 {
     if (!ship) {
         LogWarningLevel(2, "Can't do action: Ship not specified.\n");
         return false;
     }
-    IStarFleet* fleet = ship->m_pFleet;
-    if (!fleet)
+    if (!ship->m_pFleet)
         return Refuse("Can't do action: Ship is not in a fleet.\n");
+    return true;
+}
+
+bool FleetAction::ValidateShip(StarShip* ship)
+{
+    if (!ValidateShipInFleet(ship))
+        return false;
+    IStarFleet* fleet = ship->m_pFleet;
     if (!CheckFleet(fleet) || !CheckShip(ship) ||
         !CheckTarget(fleet->GetCurrentSystem(), fleet->GetNodeOwner()))
         return false;
@@ -175,7 +182,9 @@ bool FleetAction::ValidateLocation(StrategyPlayer* player, StarMapNode* location
 
     std::vector<IStarFleet*> fleets;
     if (onlyFleet) {
-        fleets.push_back(onlyFleet);
+        // Another player's fleet offers the player nothing to act with.
+        if (onlyFleet->GetNodeOwner() == player)
+            fleets.push_back(onlyFleet);
     } else if (system) {
         const int32_t count = system->GetFleetCount();
         for (int32_t i = 0; i < count; ++i) {
@@ -477,4 +486,26 @@ bool FleetActionStop::CheckShip(StarShip* ship)
     if (ship && IsBusy(ship))
         return true;
     return Refuse("Can't stop: Ship isn't doing anything to start with.\n");
+}
+
+std::unique_ptr<FleetAction> CreateFleetAction(int32_t action)
+{
+    switch (action) {
+    case SHIP_ACTION_COLONIZE:
+        return std::make_unique<FleetActionColonize>();
+    case SHIP_ACTION_DEPLOYGATE:
+        return std::make_unique<FleetActionDeployGate>();
+    case SHIP_ACTION_REFINE:
+        return std::make_unique<FleetActionRefine>();
+    case SHIP_ACTION_MINE:
+        return std::make_unique<FleetActionMine>();
+    case SHIP_ACTION_DUMPORE:
+        return std::make_unique<FleetActionDumpOre>();
+    case SHIP_ACTION_SCUTTLE:
+        return std::make_unique<FleetAction>();
+    case SHIP_ACTION_DUMPSLAVES:
+        return std::make_unique<FleetActionDumpSlaves>();
+    default:
+        return nullptr;
+    }
 }

@@ -10,6 +10,7 @@
 // only for a verbose validator, prints one "Can't ..." line. Nothing is
 // changed by a check.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class StarMapNode;
@@ -73,10 +74,13 @@ public:
         m_bInteractive = interactive;
         return *this;
     }
-    // Every accepted ship is appended to ships while it is set.
+    // Every accepted ship is appended to ships while it is set; a list given
+    // here is emptied first, so it holds the ships of the checks that follow.
     FleetAction& SetAcceptedShips(std::vector<StarShip*>* ships)
     {
         m_pAcceptedShips = ships;
+        if (ships)
+            ships->clear();
         return *this;
     }
     bool IsVerbose() const { return m_bVerbose; }
@@ -86,16 +90,19 @@ public:
     virtual bool CheckFleet(IStarFleet* fleet) { return true; }
     virtual bool CheckTarget(IStarSystem* system, StrategyPlayer* player) { return true; }
 
-    // The fleet, then the ship, then the fleet's current system (null in
-    // transit) with the fleet's owner; stops at the first refusal.
+    // The check every action shares: a ship is given and it is in a fleet.
+    // The server's executors run only this one.
+    bool ValidateShipInFleet(StarShip* ship);
+    // The shared check, then the fleet, the ship, then the fleet's current
+    // system (null in transit) with the fleet's owner; stops at the first refusal.
     bool ValidateShip(StarShip* ship);
     // The fleet, each of its ships, then the fleet's system and owner: true
     // when the fleet and its system pass and at least one ship does.
     bool ValidateFleet(IStarFleet* fleet);
     // The location's system (a fleet's current one; none for other locations)
     // for the player, then the ships of the player's fleets there: only the
-    // given fleet for a fleet, every fleet of the player when there is no
-    // system. True when a ship is accepted.
+    // given fleet for a fleet (and only when the player owns it), every fleet
+    // of the player when there is no system. True when a ship is accepted.
     bool ValidateLocation(StrategyPlayer* player, StarMapNode* location);
 
 protected:
@@ -182,3 +189,7 @@ class FleetActionStop : public FleetAction {
 public:
     bool CheckShip(StarShip* ship) override;
 };
+
+// The validator of a ship action code (the base validator for scuttling);
+// null for Idle and unknown codes.
+std::unique_ptr<FleetAction> CreateFleetAction(int32_t action);

@@ -85,6 +85,9 @@ public:
     // Costs: the base values with the owner's factors, truncated.
     int32_t GetBuildCost() const;
     int32_t GetSavingsCost() const;
+    // What the design is worth when broken up or harvested: its command points
+    // with the owner's factor of its class, as the savings cost counts them.
+    int32_t GetSupplyFactor() const { return GetSavingsCost(); }
     int32_t GetRebelScaledValue() const;
     bool HasRefinerySection() const;
     bool AllSectionsHaveSpecies(int32_t species) const;

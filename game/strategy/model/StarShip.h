@@ -98,6 +98,12 @@ public:
     // The system the ship's fleet is at; null in transit or without a fleet.
     IStarSystem* GetSystem() const;
 
+    // After a battle has set the ship's health: refreshes the derived values,
+    // drops the supplies and the range the ship can no longer hold, and halts
+    // (with an event to the owner) refining, mining or dumping ore once the
+    // section that did it is lost. Null does nothing (ShipActionDamage.cpp).
+    static void CheckActionDamage(StarShip* ship);
+
     // The sync-log checksum of the ship's state.
     uint32_t ComputeChecksum() const;
 

@@ -12,10 +12,12 @@
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
+#include "game/strategy/server/NodeDecayResult.h"
 #include "game/strategy/server/ServerClientData.h"
 #include "game/strategy/server/StrategySim.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -160,6 +162,57 @@ public:
     // The game's session timers; the battles take the turn time limit from them.
     void SetTimers(const GameTimers& timers) { m_Timers = timers; }
     const GameTimers& GetTimers() const { return m_Timers; }
+    // --- Ships' standing actions and the events about fleets (ShipActions.cpp,
+    // ResourceActions.cpp, ServerFleetEvents.cpp) ---
+    // An action set holds bit n for action code n.
+    static constexpr uint32_t ActionBit(int32_t action)
+    {
+        return action >= 0 && action < 32 ? 1u << action : 0u;
+    }
+    // Walks the ships whose action is in the set, fleets and ships in order.
+    // The checking pass halts every action that no longer validates (with its
+    // halted event); the executing pass offers each action to the scenario's
+    // hook and otherwise runs its executor, whose refusal ends the action.
+    void ExecuteShipActions(uint32_t actionSet, bool checkOnly);
+    // The executors: true when the action was carried out (or goes on), false
+    // when the ship cannot do it (the caller then ends the action).
+    bool DeployGate(StarShip* ship, bool silent);
+    bool DeployGateAction(StarShip* ship) { return DeployGate(ship, false); }
+    bool DumpSlaves(StarShip* ship);
+    bool ScuttleShip(StarShip* ship);
+    bool RefineAction(StarShip* ship);
+    bool MineAction(StarShip* ship);
+    bool DumpOreAction(StarShip* ship);
+    // Hook for the colonisation rules, which come with their own step; until
+    // then a colonizer's action stands untouched.
+    virtual bool ColonizeAction(StarShip* ship);
+    // Mining or refining halted by the checking pass; other actions post nothing.
+    void PostActionHaltedEvent(StarShip* ship, int32_t action);
+    // Drops, per fleet, the first intercept target that is gone or no longer
+    // seen by the fleet's owner.
+    void CheckInterceptTargets(bool postEvents);
+    // New explored bits for the players present, and each system's output modifier.
+    void UpdateExploration();
+    // The enemy-incoming alerts of every player for every fleet.
+    void UpdateIncomingAlerts();
+    // The fleets hit by the decay of the node path between the two systems.
+    void PostNodeDecayEvents(StarSystem* secondEnd, StarSystem* firstEnd,
+                             const std::vector<NodeDecayResult>& results);
+    // Overharvested colonies, and fleets with a plan that cannot fly it.
+    void PostFleetSupplyWarnings();
+    // Hook for the per-player system views the server hands its clients: a
+    // change of the system's resources refreshes them. The table comes with
+    // the clients' update; until then there is nothing to refresh.
+    virtual void RefreshSystemViewResources(StarSystem* system) {}
+    // The numbered server events for every player: (player id, or 0 for an
+    // empty entry; code; data).
+    using EventCallback = std::function<void(uint32_t playerId, int32_t code, int32_t data)>;
+    void SetEventCallback(EventCallback callback) { m_EventCallback = std::move(callback); }
+    void OnEvent(int32_t code, int32_t data);
+    // The scenario's hook, offered every action before its executor: true
+    // when the scenario took the action over.
+    using ShipActionHook = std::function<bool(StarShip* ship, int32_t action)>;
+    void SetShipActionHook(ShipActionHook hook) { m_ShipActionHook = std::move(hook); }
 
 protected:
     // The comm-message upkeep of one player comes with the messages' step.
@@ -186,4 +239,10 @@ protected:
     IClientNotifications* m_pNotifications = nullptr;
     std::vector<ServerEventRecord> m_ServerEvents;
     GameTimers m_Timers;
+    EventCallback m_EventCallback;
+    ShipActionHook m_ShipActionHook;
+
+private:
+    // Queues the notification for the player's client, when there are clients.
+    void NotifyClient(const StrategyPlayer* player, int32_t number);
 };

@@ -79,6 +79,13 @@ public:
     // Ignored unless 0 <= level < 3 and it differs from the current level.
     void SetAIDifficulty(int32_t level);
 
+    // Ships' standing actions (StrategySimShips.cpp).
+    // Sets the action code; a change from one action straight to another is logged.
+    void SetShipAction(StarShip* ship, int32_t action);
+    // The ship now stands as a deployed gate: its owner counts one more and
+    // has a gate at the system its fleet stands at.
+    void DeployShip(StarShip* ship);
+
     // Notifications raised as objects come and go; the base does nothing.
     virtual void OnFleetCreated(StarFleet* fleet) {}
     virtual void OnFleetDeleted(StarFleet* fleet) {}

@@ -1,13 +1,60 @@
-// The simulation's removal of single ships and of queued builds, which rule
-// steps use besides the players' own orders.
-#include "engine/core/Log.h"
-#include "game/strategy/galaxy/StarFleet.h"
-#include "game/strategy/galaxy/StarSystem.h"
-#include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/StrategyPlayer.h"
+// The ships as the simulation keeps them: setting a standing action, deploying
+// a gate ship where it stands, destroying a ship out of its fleet, and the
+// removal of queued builds that rule steps use besides the players' orders.
 #include "game/strategy/server/StrategySim.h"
 
+#include "engine/core/Log.h"
+#include "engine/net/NetworkIDMap.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/FleetAction.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+StarSystem* SystemOfFleet(const IStarFleet* fleet)
+{
+    return fleet ? dynamic_cast<StarSystem*>(fleet->GetCurrentSystem()) : nullptr;
+}
+
+bool FleetHasDeployedShip(const StarFleet* fleet, const StrategyPlayer* owner)
+{
+    for (const auto& ship : fleet->m_Ships)
+        if (ship->m_bDeployed && ship->m_pOwner == owner)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void StrategySim::SetShipAction(StarShip* ship, int32_t action)
+{
+    if (!ship)
+        return;
+    if (ship->m_Action != SHIP_ACTION_IDLE && action != SHIP_ACTION_IDLE && ship->m_Action != action)
+        LogDebug("%s's ship changing actions: was %s, is now %s.\n",
+                 ship->m_pOwner ? ship->m_pOwner->m_Name.c_str() : "", ActionName(ship->m_Action),
+                 ActionName(action));
+    ship->m_Action = action;
+}
+
+void StrategySim::DeployShip(StarShip* ship)
+{
+    if (!ship || ship->m_bDeployed)
+        return;
+    ship->m_bDeployed = true;
+    // A deployed ship can no longer cloak: its capabilities change.
+    ship->RefreshDerived();
+    if (StrategyPlayer* owner = ship->m_pOwner) {
+        ++owner->m_NumGates;
+        if (StarSystem* system = SystemOfFleet(ship->m_pFleet))
+            system->SetGate(owner, true);
+    }
+}
 
 bool StrategySim::CancelBuild(IStarSystem* system, int32_t orderID, bool refund, int32_t& outRefund)
 {
@@ -35,7 +82,11 @@ StarFleet* StrategySim::DetachShip(StarShip* ship, bool deleteEmptyFleet, int32_
 {
     if (!ship)
         return nullptr;
-    ship->m_Action = 0;
+    SetShipAction(ship, SHIP_ACTION_IDLE);
+    StrategyPlayer* owner = ship->m_pOwner;
+    const bool deployed = ship->m_bDeployed;
+    if (deployed && owner)
+        owner->m_NumGates = std::max(0, owner->m_NumGates - 1);
     OnShipRemoved(ship, reason);
     auto* fleet = dynamic_cast<StarFleet*>(ship->m_pFleet);
     std::unique_ptr<StarShip> owned;
@@ -50,10 +101,15 @@ StarFleet* StrategySim::DetachShip(StarShip* ship, bool deleteEmptyFleet, int32_
         // A ship in no fleet belongs to whoever made it; it is ours to destroy now.
         owned.reset(ship);
     }
+    m_IDMap.Remove(owned.get());
+    owned.reset();
+    // The gate goes with the owner's last deployed ship there.
+    if (fleet && deployed && owner && !FleetHasDeployedShip(fleet, owner))
+        if (StarSystem* system = SystemOfFleet(fleet))
+            system->SetGate(owner, false);
     if (fleet && deleteEmptyFleet && fleet->GetShipCount() == 0) {
         DeleteFleet(fleet, false, 0);
-        fleet = nullptr;
+        return nullptr;
     }
-    m_IDMap.Remove(owned.get());
     return fleet;
 }

@@ -455,6 +455,63 @@ TEST_F(FleetActionTest, ValidateLocationLooksAtThePlayersFleetsThere)
     EXPECT_FALSE(FleetActionColonize().ValidateLocation(&m_Player, &m_System));
 }
 
+TEST_F(FleetActionTest, ALocationWithTwoQualifyingFleetsGivesTheShipsOfBoth)
+{
+    ActionFleet second;
+    second.m_pOwner = &m_Player;
+    second.m_pSystem = &m_System;
+    m_System.m_Fleets.push_back(&second);
+    StarShip* first = AddShip(SECTIONFLAG_MINING);
+    StarShip* other = AddShip(SECTIONFLAG_MINING, &second);
+    first->m_pDesign->m_Summary.m_MiningCapacity = 5;
+    other->m_pDesign->m_Summary.m_MiningCapacity = 5;
+
+    // A list handed over is emptied first.
+    std::vector<StarShip*> accepted = {nullptr, nullptr};
+    FleetActionMine mine;
+    mine.SetAcceptedShips(&accepted);
+    EXPECT_TRUE(accepted.empty());
+    EXPECT_TRUE(mine.ValidateLocation(&m_Player, &m_System));
+    EXPECT_EQ(accepted, (std::vector<StarShip*>{first, other}));
+
+    // Another player's fleet gives the player nothing.
+    TestPlayer rival(&m_Sim, 3);
+    mine.SetAcceptedShips(&accepted);
+    EXPECT_FALSE(mine.ValidateLocation(&rival, &second));
+    EXPECT_TRUE(accepted.empty());
+    EXPECT_FALSE(FleetActionMine().ValidateLocation(&rival, &second));
+}
+
+TEST_F(FleetActionTest, AShipOutsideAFleetFailsQuietlyUnlessVerbose)
+{
+    StarShip* ship = AddShip(0);
+    ship->m_pFleet = nullptr;
+    FleetAction quiet;
+    EXPECT_EQ(Printed([&] { return quiet.ValidateShip(ship); }, false), "");
+    EXPECT_EQ(Printed([&] { return quiet.ValidateShipInFleet(ship); }, false), "");
+    FleetAction verbose;
+    verbose.SetVerbose(true);
+    EXPECT_EQ(Printed([&] { return verbose.ValidateShip(ship); }, false),
+              "Can't do action: Ship is not in a fleet.\n");
+    // The shared check alone passes a ship in a fleet whatever the action's own checks say.
+    ship->m_pFleet = &m_Fleet;
+    EXPECT_TRUE(FleetActionDumpOre().ValidateShipInFleet(ship));
+    EXPECT_FALSE(FleetActionDumpOre().ValidateShip(ship));
+}
+
+TEST(FleetActionNames, EachActionCodeHasItsValidator)
+{
+    EXPECT_EQ(CreateFleetAction(SHIP_ACTION_IDLE), nullptr);
+    EXPECT_EQ(CreateFleetAction(8), nullptr);
+    EXPECT_NE(dynamic_cast<FleetActionColonize*>(CreateFleetAction(SHIP_ACTION_COLONIZE).get()), nullptr);
+    EXPECT_NE(dynamic_cast<FleetActionDeployGate*>(CreateFleetAction(SHIP_ACTION_DEPLOYGATE).get()), nullptr);
+    EXPECT_NE(dynamic_cast<FleetActionRefine*>(CreateFleetAction(SHIP_ACTION_REFINE).get()), nullptr);
+    EXPECT_NE(dynamic_cast<FleetActionMine*>(CreateFleetAction(SHIP_ACTION_MINE).get()), nullptr);
+    EXPECT_NE(dynamic_cast<FleetActionDumpOre*>(CreateFleetAction(SHIP_ACTION_DUMPORE).get()), nullptr);
+    EXPECT_NE(CreateFleetAction(SHIP_ACTION_SCUTTLE), nullptr);
+    EXPECT_NE(dynamic_cast<FleetActionDumpSlaves*>(CreateFleetAction(SHIP_ACTION_DUMPSLAVES).get()), nullptr);
+}
+
 TEST(FleetActionNames, ActionsAndPolicies)
 {
     const char* names[] = {"Idle", "Colonize", "DeployGate", "Refine",

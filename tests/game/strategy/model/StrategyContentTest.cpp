@@ -3,6 +3,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/StringTable.h"
 #include "game/strategy/galaxy/SystemTunables.h"
+#include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/TradeRoute.h"
 #include "game/strategy/model/TradeSector.h"
@@ -39,6 +40,10 @@ TEST(StrategyContent, DataFilesHoldTheModelsConstants)
     // The system rules keep their slave and bonus constants in the same file.
     EXPECT_EQ(g_SystemBonusMinTurns, 20);
     EXPECT_GT(g_SlavesMaxPerSystem, 0);
+    // Scuttling pays more for the bigger classes; unknown classes count as destroyers.
+    EXPECT_LT(g_ShipScuttleDEOutputBoostFactor, g_ShipScuttleCROutputBoostFactor);
+    EXPECT_LT(g_ShipScuttleCROutputBoostFactor, g_ShipScuttleDNOutputBoostFactor);
+    EXPECT_EQ(ShipScuttleOutputBoostFactor(7), g_ShipScuttleDEOutputBoostFactor);
     g_TradeRouteReqPopulation = savedPopulation;
     FileSystem::Shutdown();
 }
