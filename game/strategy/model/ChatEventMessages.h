@@ -81,15 +81,16 @@ public:
 };
 
 // Host to a client: run the computer player, reading its AI data from the
-// saved game when one is named.
+// saved game when one is named. Only the host sends it.
 class SNMRunAI : public NetMessage {
     NET_MESSAGE_TYPE(SNMRunAI)
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    // The saved game's path: the name's base name inside SavedGames/. False
-    // for an empty name or one without a usable base name.
+    // The saved game RunAI reads: the name's base name inside Temp/ when the
+    // name's folder is Temp (the host's copy of a loaded game), else inside
+    // SavedGames/. False for an empty name or one without a usable base name.
     bool GetSavedGamePath(std::string& outPath) const;
 
     int32_t m_PlayerId = 0;

@@ -65,3 +65,10 @@ int32_t SNMTransferProgress::GetPercent(int32_t slot) const
     const int32_t value = m_Percent[static_cast<size_t>(slot)];
     return value < 0 ? 0 : (value > 100 ? 100 : value);
 }
+
+void SNMTransferProgress::SetPercents(const std::vector<int32_t>& percents)
+{
+    m_Percent.clear();
+    for (int32_t percent : percents)
+        m_Percent.push_back(static_cast<int8_t>(percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
+}

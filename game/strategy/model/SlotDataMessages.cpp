@@ -129,21 +129,24 @@ void SNMSlotSetData::FillFrom(const PlayerSlotList& slots, int32_t slot)
     m_Avatar = info->m_Runtime.m_Avatar;
 }
 
+int32_t SNMSlotSetData::FindTargetSlot(const PlayerSlotList& slots, int32_t sender) const
+{
+    if (sender == PlayerSlotList::kFromServer)
+        return slots.FindMessageSlot(m_Slot, m_ClientId);
+    // A client acts only on the slot it holds: the id the host stamped on the
+    // message counts, never the payload's. The host's own client also edits
+    // the computer players' slots.
+    const PlayerSlotInfo* named = slots.GetSlot(m_Slot);
+    const bool hostOnComputer = slots.IsHostClient(sender) && named && named->IsComputer();
+    return slots.FindMessageSlot(m_Slot, hostOnComputer ? -1 : sender);
+}
+
 bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const
 {
     if (!slots)
         return false;
     const bool relayed = sender == PlayerSlotList::kFromServer;
-    int32_t clientId = m_ClientId;
-    if (!relayed) {
-        // A client acts only on the slot it holds: the id the host stamped on
-        // the message counts, never the payload's. The host's own client also
-        // edits the computer players' slots.
-        const PlayerSlotInfo* named = slots->GetSlot(m_Slot);
-        const bool hostOnComputer = slots->IsHostClient(sender) && named && named->IsComputer();
-        clientId = hostOnComputer ? -1 : sender;
-    }
-    const int32_t index = slots->FindMessageSlot(m_Slot, clientId);
+    const int32_t index = FindTargetSlot(*slots, sender);
     PlayerSlotInfo* slot = slots->GetSlot(index);
     if (!slot) {
         if (!relayed)
@@ -308,4 +311,9 @@ SNMSetSlotPassword SNMSetSlotPassword::MakeClientCopy() const
     copy.m_PlayerId = m_PlayerId;
     copy.m_Password = PasswordForClients(m_Password);
     return copy;
+}
+
+void SNMSetSlotPassword::ApplyOnClient(std::string& passwordField) const
+{
+    passwordField = PasswordForClients(m_Password);
 }

@@ -303,7 +303,7 @@ TEST(StrategyMessages, EndTurnCarriesThePlayersOrdersAndInvitationNeedsItsRecord
     SNMAllianceInviteProgress::SetInvitationFactory(nullptr);
 }
 
-TEST(StrategyMessages, RunAIOpensOnlySavedGames)
+TEST(StrategyMessages, RunAIOpensOnlySavedGamesAndTheHostsCopy)
 {
     struct Case {
         const char* name;
@@ -317,6 +317,11 @@ TEST(StrategyMessages, RunAIOpensOnlySavedGames)
         {"", nullptr},
         {"dir/", nullptr},
         {"C:evil", nullptr},
+        // The host's copy of a loaded game.
+        {"Temp/Copy.sav", "Temp/Copy.sav"},
+        {"temp\\Copy.sav", "Temp/Copy.sav"},
+        {"/tmp/Temp/Copy.sav", "Temp/Copy.sav"},
+        {"Temporary/Copy.sav", "SavedGames/Copy.sav"},
     };
     for (const Case& c : cases) {
         SNMRunAI message;
