@@ -291,6 +291,29 @@ bool SNMRefreshSlots::Apply(PlayerSlotList* slots) const
     return changed;
 }
 
+void SNMRefreshSlots::FillFrom(const PlayerSlotList& slots, const std::vector<RankedSlot>& players)
+{
+    m_Entries.clear();
+    for (int32_t i = 0; i < slots.GetSlotCount(); ++i) {
+        const PlayerSlotInfo& slot = *slots.GetSlot(i);
+        const PlayerSlotSettings& fixed = slot.m_Settings;
+        for (const RankedSlot& player : players) {
+            const PlayerSlotSettings& saved = player.m_Slot;
+            if (saved.m_FixedName != fixed.m_FixedName || saved.m_FixedBadge != fixed.m_FixedBadge ||
+                saved.m_FixedAvatar != fixed.m_FixedAvatar)
+                continue;
+            if (saved.m_bDead != fixed.m_bDead || player.m_Rank != slot.m_FurtherSetting) {
+                IntPairFlagRecord entry;
+                entry.m_A = i;
+                entry.m_B = player.m_Rank;
+                entry.m_bFlag = saved.m_bDead;
+                m_Entries.push_back(entry);
+            }
+            break;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- rejoin password
 
 void SNMSetSlotPassword::Save(IDataStream& stream)

@@ -121,6 +121,10 @@ public:
 
     // Entries for slots outside the list are skipped.
     bool Apply(PlayerSlotList* slots) const;
+    // The new host's entries: one for every slot whose dead flag or rank
+    // differs from the migrated game's player that matches it by fixed name,
+    // badge and avatar, with that player's rank and dead flag.
+    void FillFrom(const PlayerSlotList& slots, const std::vector<RankedSlot>& players);
 
     std::vector<IntPairFlagRecord> m_Entries;
 };
