@@ -142,7 +142,8 @@ void SNMAIRelationValues::Save(IDataStream& stream)
 
 void SNMAIRelationValues::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Values);
+    RecordVectorSerializer<IntTripleFloatPairRecord> values(m_Values, kMaxValues);
+    stream.ReadObject(nullptr, &values);
 }
 
 void SNMRunAI::Save(IDataStream& stream)

@@ -74,6 +74,9 @@ public:
 class SNMAIRelationValues : public NetMessage {
     NET_MESSAGE_TYPE(SNMAIRelationValues)
 public:
+    // Far more than every pair of players of a game could need.
+    static constexpr int32_t kMaxValues = 16384;
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

@@ -42,7 +42,8 @@ void SNMUserNames::Save(IDataStream& stream)
 
 void SNMUserNames::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Users);
+    RecordVectorSerializer<UserNameEntry> users(m_Users, kMaxUsers);
+    stream.ReadObject(nullptr, &users);
     StreamReadInt32(stream, nullptr, &m_OwnIndex);
 }
 

@@ -43,6 +43,8 @@ public:
 class SNMUserNames : public NetMessage {
     NET_MESSAGE_TYPE(SNMUserNames)
 public:
+    static constexpr int32_t kMaxUsers = 256;
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

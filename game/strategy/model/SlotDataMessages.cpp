@@ -272,7 +272,8 @@ void SNMRefreshSlots::Save(IDataStream& stream)
 
 void SNMRefreshSlots::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Entries);
+    RecordVectorSerializer<IntPairFlagRecord> entries(m_Entries, PlayerSlotList::kMaxSlots);
+    stream.ReadObject(nullptr, &entries);
 }
 
 bool SNMRefreshSlots::Apply(PlayerSlotList* slots) const

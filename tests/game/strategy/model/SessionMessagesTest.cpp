@@ -439,3 +439,30 @@ TEST(StrategyMessages, SessionMessagesHaveTheirWireIds)
 }
 
 } // namespace
+
+namespace {
+
+// A body that claims a list of that many elements and holds none of them.
+template <class Message> bool RefusesCount(int32_t count)
+{
+    BitStream out;
+    out.WriteInt(nullptr, count);
+    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+    Message message;
+    message.Load(in);
+    return in.HasFailed();
+}
+
+TEST(StrategyMessages, ListCountsAreBoundedBeforeAnythingIsMade)
+{
+    modeltest::LogCapture log(0);
+    EXPECT_TRUE(RefusesCount<SNMAllCombatDone>(SNMAllCombatDone::kMaxResults + 1));
+    EXPECT_TRUE(RefusesCount<SNMEncounterProgress>(SNMEncounterProgress::kMaxPlayers + 1));
+    EXPECT_TRUE(RefusesCount<SNMUserNames>(SNMUserNames::kMaxUsers + 1));
+    EXPECT_TRUE(RefusesCount<SNMAIRelationValues>(SNMAIRelationValues::kMaxValues + 1));
+    EXPECT_TRUE(RefusesCount<SNMRefreshSlots>(65));
+    EXPECT_TRUE(RefusesCount<SNMAllCombatDone>(-1));
+    EXPECT_NE(log.Err().find("element count"), std::string::npos) << log.Err();
+}
+
+} // namespace
