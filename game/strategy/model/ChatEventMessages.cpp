@@ -7,6 +7,8 @@
 #include "engine/core/StringUtil.h"
 #include "game/strategy/model/RecordContainers.h"
 
+#include <strings.h>
+
 DEFINE_NET_MESSAGE_TYPE(SNMChat, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMLobbyChat, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMAllianceInviteChat, SENDER_PLAYER_OWNER)
@@ -140,7 +142,8 @@ void SNMAIRelationValues::Save(IDataStream& stream)
 
 void SNMAIRelationValues::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Values);
+    RecordVectorSerializer<IntTripleFloatPairRecord> values(m_Values, kMaxValues);
+    stream.ReadObject(nullptr, &values);
 }
 
 void SNMRunAI::Save(IDataStream& stream)
@@ -159,13 +162,20 @@ void SNMRunAI::Load(IDataStream& stream)
 
 bool SNMRunAI::GetSavedGamePath(std::string& outPath) const
 {
-    // The name comes from the host: only a file of the saved-games folder may
-    // be opened through it.
+    // The name comes from the host: only a file of the saved-games folder, or
+    // the host's copy of a loaded game in the temporary folder, may be opened
+    // through it.
     const size_t cut = m_SavedGameName.find_last_of("/\\");
     const std::string base = cut == std::string::npos ? m_SavedGameName : m_SavedGameName.substr(cut + 1);
     if (base.empty() || base == "." || base == ".." || base.find(':') != std::string::npos)
         return false;
-    outPath = "SavedGames/" + base;
+    std::string folder;
+    if (cut != std::string::npos && cut > 0) {
+        const std::string dir = m_SavedGameName.substr(0, cut);
+        const size_t start = dir.find_last_of("/\\");
+        folder = start == std::string::npos ? dir : dir.substr(start + 1);
+    }
+    outPath = (strcasecmp(folder.c_str(), "Temp") == 0 ? "Temp/" : "SavedGames/") + base;
     return true;
 }
 

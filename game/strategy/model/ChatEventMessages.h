@@ -74,6 +74,9 @@ public:
 class SNMAIRelationValues : public NetMessage {
     NET_MESSAGE_TYPE(SNMAIRelationValues)
 public:
+    // Far more than every pair of players of a game could need.
+    static constexpr int32_t kMaxValues = 16384;
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -81,15 +84,16 @@ public:
 };
 
 // Host to a client: run the computer player, reading its AI data from the
-// saved game when one is named.
+// saved game when one is named. Only the host sends it.
 class SNMRunAI : public NetMessage {
     NET_MESSAGE_TYPE(SNMRunAI)
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
-    // The saved game's path: the name's base name inside SavedGames/. False
-    // for an empty name or one without a usable base name.
+    // The saved game RunAI reads: the name's base name inside Temp/ when the
+    // name's folder is Temp (the host's copy of a loaded game), else inside
+    // SavedGames/. False for an empty name or one without a usable base name.
     bool GetSavedGamePath(std::string& outPath) const;
 
     int32_t m_PlayerId = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/StrategyEncounter.h"
 
 CombatParticipantList::Entry* CombatParticipantList::Find(int32_t encounter, int32_t participant)
 {
@@ -10,6 +11,42 @@ CombatParticipantList::Entry* CombatParticipantList::Find(int32_t encounter, int
         if (entry.m_Encounter == encounter && entry.m_Participant == participant)
             return &entry;
     return nullptr;
+}
+
+const CombatParticipantList::Entry* CombatParticipantList::Find(int32_t encounter, int32_t participant) const
+{
+    for (const Entry& entry : m_Entries)
+        if (entry.m_Encounter == encounter && entry.m_Participant == participant)
+            return &entry;
+    return nullptr;
+}
+
+CombatParticipantList::Entry* CombatParticipantList::Add(const StrategyEncounter& encounter,
+                                                         const StrategyPlayer* player)
+{
+    const int32_t participant = encounter.FindParticipant(player);
+    if (participant < 0)
+        return nullptr;
+    if (Entry* existing = Find(encounter.m_ID, participant))
+        return existing;
+    Entry entry;
+    entry.m_Encounter = encounter.m_ID;
+    entry.m_Participant = participant;
+    m_Entries.push_back(entry);
+    return &m_Entries.back();
+}
+
+int32_t CombatParticipantList::DefaultDecision(int32_t participantState)
+{
+    return participantState == StrategyEncounter::kPassiveState ? 1 : 5;
+}
+
+int32_t CombatParticipantList::GetDecision(int32_t encounter, int32_t participant,
+                                           int32_t participantState) const
+{
+    if (const Entry* entry = Find(encounter, participant))
+        return entry->m_Decision;
+    return DefaultDecision(participantState);
 }
 
 void CombatParticipantList::Merge(const CombatParticipantList& other)

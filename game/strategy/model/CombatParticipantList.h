@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+class StrategyEncounter;
+class StrategyPlayer;
+
 class CombatParticipantList : public ISerializable {
 public:
     static constexpr int32_t kMaxEntries = 100000;
@@ -20,8 +23,17 @@ public:
 
     // Codes 0, 2 and 3 leave a participant undecided; every other is a decision.
     static bool IsDecided(int32_t decision) { return decision != 0 && decision != 2 && decision != 3; }
+    // The decision of a participant without an entry: a passive participant
+    // (state 2) ignores the encounter (1), any other leaves it to the rules (5).
+    static int32_t DefaultDecision(int32_t participantState);
 
     Entry* Find(int32_t encounter, int32_t participant);
+    const Entry* Find(int32_t encounter, int32_t participant) const;
+    // The entry for the player in the encounter: the existing one, or a new
+    // default entry with that key; null for a player not in the encounter.
+    Entry* Add(const StrategyEncounter& encounter, const StrategyPlayer* player);
+    // The participant's decision, DefaultDecision without an entry.
+    int32_t GetDecision(int32_t encounter, int32_t participant, int32_t participantState) const;
     // Each entry of other replaces the entry with its key, or is appended.
     void Merge(const CombatParticipantList& other);
 

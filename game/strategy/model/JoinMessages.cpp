@@ -42,7 +42,8 @@ void SNMUserNames::Save(IDataStream& stream)
 
 void SNMUserNames::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Users);
+    RecordVectorSerializer<UserNameEntry> users(m_Users, kMaxUsers);
+    stream.ReadObject(nullptr, &users);
     StreamReadInt32(stream, nullptr, &m_OwnIndex);
 }
 
@@ -64,4 +65,11 @@ int32_t SNMTransferProgress::GetPercent(int32_t slot) const
         return 0;
     const int32_t value = m_Percent[static_cast<size_t>(slot)];
     return value < 0 ? 0 : (value > 100 ? 100 : value);
+}
+
+void SNMTransferProgress::SetPercents(const std::vector<int32_t>& percents)
+{
+    m_Percent.clear();
+    for (int32_t percent : percents)
+        m_Percent.push_back(static_cast<int8_t>(percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
 }

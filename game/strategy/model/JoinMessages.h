@@ -43,6 +43,8 @@ public:
 class SNMUserNames : public NetMessage {
     NET_MESSAGE_TYPE(SNMUserNames)
 public:
+    static constexpr int32_t kMaxUsers = 256;
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -62,6 +64,9 @@ public:
     // The slot's percentage, 0 to 100 whatever the byte says; 0 for a slot
     // the list does not reach.
     int32_t GetPercent(int32_t slot) const;
+    // One byte per slot from the transfers' percentages, each kept within 0
+    // to 100 (a slot without a transfer passes 0).
+    void SetPercents(const std::vector<int32_t>& percents);
 
     std::vector<int8_t> m_Percent;
 };

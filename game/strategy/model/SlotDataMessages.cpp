@@ -129,21 +129,24 @@ void SNMSlotSetData::FillFrom(const PlayerSlotList& slots, int32_t slot)
     m_Avatar = info->m_Runtime.m_Avatar;
 }
 
+int32_t SNMSlotSetData::FindTargetSlot(const PlayerSlotList& slots, int32_t sender) const
+{
+    if (sender == PlayerSlotList::kFromServer)
+        return slots.FindMessageSlot(m_Slot, m_ClientId);
+    // A client acts only on the slot it holds: the id the host stamped on the
+    // message counts, never the payload's. The host's own client also edits
+    // the computer players' slots.
+    const PlayerSlotInfo* named = slots.GetSlot(m_Slot);
+    const bool hostOnComputer = slots.IsHostClient(sender) && named && named->IsComputer();
+    return slots.FindMessageSlot(m_Slot, hostOnComputer ? -1 : sender);
+}
+
 bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const
 {
     if (!slots)
         return false;
     const bool relayed = sender == PlayerSlotList::kFromServer;
-    int32_t clientId = m_ClientId;
-    if (!relayed) {
-        // A client acts only on the slot it holds: the id the host stamped on
-        // the message counts, never the payload's. The host's own client also
-        // edits the computer players' slots.
-        const PlayerSlotInfo* named = slots->GetSlot(m_Slot);
-        const bool hostOnComputer = slots->IsHostClient(sender) && named && named->IsComputer();
-        clientId = hostOnComputer ? -1 : sender;
-    }
-    const int32_t index = slots->FindMessageSlot(m_Slot, clientId);
+    const int32_t index = FindTargetSlot(*slots, sender);
     PlayerSlotInfo* slot = slots->GetSlot(index);
     if (!slot) {
         if (!relayed)
@@ -269,7 +272,8 @@ void SNMRefreshSlots::Save(IDataStream& stream)
 
 void SNMRefreshSlots::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Entries);
+    RecordVectorSerializer<IntPairFlagRecord> entries(m_Entries, PlayerSlotList::kMaxSlots);
+    stream.ReadObject(nullptr, &entries);
 }
 
 bool SNMRefreshSlots::Apply(PlayerSlotList* slots) const
@@ -286,6 +290,29 @@ bool SNMRefreshSlots::Apply(PlayerSlotList* slots) const
         changed = true;
     }
     return changed;
+}
+
+void SNMRefreshSlots::FillFrom(const PlayerSlotList& slots, const std::vector<RankedSlot>& players)
+{
+    m_Entries.clear();
+    for (int32_t i = 0; i < slots.GetSlotCount(); ++i) {
+        const PlayerSlotInfo& slot = *slots.GetSlot(i);
+        const PlayerSlotSettings& fixed = slot.m_Settings;
+        for (const RankedSlot& player : players) {
+            const PlayerSlotSettings& saved = player.m_Slot;
+            if (saved.m_FixedName != fixed.m_FixedName || saved.m_FixedBadge != fixed.m_FixedBadge ||
+                saved.m_FixedAvatar != fixed.m_FixedAvatar)
+                continue;
+            if (saved.m_bDead != fixed.m_bDead || player.m_Rank != slot.m_FurtherSetting) {
+                IntPairFlagRecord entry;
+                entry.m_A = i;
+                entry.m_B = player.m_Rank;
+                entry.m_bFlag = saved.m_bDead;
+                m_Entries.push_back(entry);
+            }
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- rejoin password
@@ -308,4 +335,9 @@ SNMSetSlotPassword SNMSetSlotPassword::MakeClientCopy() const
     copy.m_PlayerId = m_PlayerId;
     copy.m_Password = PasswordForClients(m_Password);
     return copy;
+}
+
+void SNMSetSlotPassword::ApplyOnClient(std::string& passwordField) const
+{
+    passwordField = PasswordForClients(m_Password);
 }

@@ -60,6 +60,8 @@ public:
     // server relays is taken whole. Values the slot cannot take are skipped.
     // True when anything changed.
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
+    // The slot Apply acts on for that sender; -1 when none.
+    int32_t FindTargetSlot(const PlayerSlotList& slots, int32_t sender) const;
 
     int32_t m_Slot = -1;
     int32_t m_ClientId = -1;
@@ -119,6 +121,10 @@ public:
 
     // Entries for slots outside the list are skipped.
     bool Apply(PlayerSlotList* slots) const;
+    // The new host's entries: one for every slot whose dead flag or rank
+    // differs from the migrated game's player that matches it by fixed name,
+    // badge and avatar, with that player's rank and dead flag.
+    void FillFrom(const PlayerSlotList& slots, const std::vector<RankedSlot>& players);
 
     std::vector<IntPairFlagRecord> m_Entries;
 };
@@ -133,6 +139,9 @@ public:
 
     // The copy the host relays: the placeholder for a password.
     SNMSetSlotPassword MakeClientCopy() const;
+    // A client's copy of the player keeps only whether it has a rejoin
+    // password: the placeholder, or nothing.
+    void ApplyOnClient(std::string& passwordField) const;
 
     int32_t m_PlayerId = 0;
     std::string m_Password;

@@ -90,7 +90,9 @@ void SNMAllCombatDone::Save(IDataStream& stream)
 
 void SNMAllCombatDone::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Results);
+    // Bounded before anything is made: a result is a large record.
+    RecordVectorSerializer<CombatResultRecord> results(m_Results, kMaxResults);
+    stream.ReadObject(nullptr, &results);
 }
 
 void SNMEncounterProgress::Save(IDataStream& stream)
@@ -100,7 +102,8 @@ void SNMEncounterProgress::Save(IDataStream& stream)
 
 void SNMEncounterProgress::Load(IDataStream& stream)
 {
-    StreamReadContainer(stream, nullptr, &m_Players);
+    RecordVectorSerializer<EncounterProgressEntry> players(m_Players, kMaxPlayers);
+    stream.ReadObject(nullptr, &players);
 }
 
 void SNMUpdateComplete::Save(IDataStream& stream)

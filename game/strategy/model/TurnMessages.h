@@ -74,6 +74,9 @@ public:
 class SNMAllCombatDone : public NetMessage {
     NET_MESSAGE_TYPE(SNMAllCombatDone)
 public:
+    // More results than a turn can have encounters: a list that claims more is broken.
+    static constexpr int32_t kMaxResults = 4096;
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -84,6 +87,8 @@ public:
 class SNMEncounterProgress : public NetMessage {
     NET_MESSAGE_TYPE(SNMEncounterProgress)
 public:
+    static constexpr int32_t kMaxPlayers = 64;
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

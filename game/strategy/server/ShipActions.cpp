@@ -195,7 +195,7 @@ bool StrategyServer::ScuttleShip(StarShip* ship)
                 AddSaturated(system->m_TempResources, static_cast<int64_t>(std::clamp(boost, -1e12, 1e12)));
         }
     }
-    DetachShip(ship, true, true);
+    DetachShip(ship, true, 1);
     return true;
 }
 

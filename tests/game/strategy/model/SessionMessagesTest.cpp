@@ -303,7 +303,7 @@ TEST(StrategyMessages, EndTurnCarriesThePlayersOrdersAndInvitationNeedsItsRecord
     SNMAllianceInviteProgress::SetInvitationFactory(nullptr);
 }
 
-TEST(StrategyMessages, RunAIOpensOnlySavedGames)
+TEST(StrategyMessages, RunAIOpensOnlySavedGamesAndTheHostsCopy)
 {
     struct Case {
         const char* name;
@@ -317,6 +317,11 @@ TEST(StrategyMessages, RunAIOpensOnlySavedGames)
         {"", nullptr},
         {"dir/", nullptr},
         {"C:evil", nullptr},
+        // The host's copy of a loaded game.
+        {"Temp/Copy.sav", "Temp/Copy.sav"},
+        {"temp\\Copy.sav", "Temp/Copy.sav"},
+        {"/tmp/Temp/Copy.sav", "Temp/Copy.sav"},
+        {"Temporary/Copy.sav", "SavedGames/Copy.sav"},
     };
     for (const Case& c : cases) {
         SNMRunAI message;
@@ -431,6 +436,33 @@ TEST(StrategyMessages, SessionMessagesHaveTheirWireIds)
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(&read->GetType(), &SNMChat::s_Type);
     EXPECT_EQ(static_cast<SNMChat*>(read.get())->m_Text, "through the registry");
+}
+
+} // namespace
+
+namespace {
+
+// A body that claims a list of that many elements and holds none of them.
+template <class Message> bool RefusesCount(int32_t count)
+{
+    BitStream out;
+    out.WriteInt(nullptr, count);
+    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+    Message message;
+    message.Load(in);
+    return in.HasFailed();
+}
+
+TEST(StrategyMessages, ListCountsAreBoundedBeforeAnythingIsMade)
+{
+    modeltest::LogCapture log(0);
+    EXPECT_TRUE(RefusesCount<SNMAllCombatDone>(SNMAllCombatDone::kMaxResults + 1));
+    EXPECT_TRUE(RefusesCount<SNMEncounterProgress>(SNMEncounterProgress::kMaxPlayers + 1));
+    EXPECT_TRUE(RefusesCount<SNMUserNames>(SNMUserNames::kMaxUsers + 1));
+    EXPECT_TRUE(RefusesCount<SNMAIRelationValues>(SNMAIRelationValues::kMaxValues + 1));
+    EXPECT_TRUE(RefusesCount<SNMRefreshSlots>(65));
+    EXPECT_TRUE(RefusesCount<SNMAllCombatDone>(-1));
+    EXPECT_NE(log.Err().find("element count"), std::string::npos) << log.Err();
 }
 
 } // namespace

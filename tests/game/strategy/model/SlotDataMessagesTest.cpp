@@ -310,4 +310,28 @@ TEST(SlotDataMessages, RefreshSkipsSlotsOutsideTheList)
     EXPECT_EQ(SNMSlotInsertClient().m_ClientId, -1);
 }
 
+TEST(SlotDataMessages, ANewHostRefreshesOnlySlotsThatDifferFromTheSavedPlayers)
+{
+    PlayerSlotList list;
+    list.GetSlots().resize(3);
+    const char* names[] = {"@Ana", "@Bel", "@Cor"};
+    std::vector<RankedSlot> players(3);
+    for (int i = 0; i < 3; ++i) {
+        list.GetSlots()[i].m_Settings.m_FixedName = names[i];
+        list.GetSlots()[i].m_FurtherSetting = 1;
+        players[2 - i].m_Slot.m_FixedName = names[i]; // matched by name, not by place
+        players[2 - i].m_Rank = 1;
+    }
+    players[0].m_Slot.m_bDead = true; // "@Cor" died
+    players[0].m_Rank = 0;
+    players[1].m_Slot.m_FixedBadge = "Other"; // "@Bel" matches no player
+
+    SNMRefreshSlots refresh;
+    refresh.FillFrom(list, players);
+    ASSERT_EQ(refresh.m_Entries.size(), 1u);
+    EXPECT_EQ(refresh.m_Entries[0].m_A, 2);
+    EXPECT_EQ(refresh.m_Entries[0].m_B, 0);
+    EXPECT_TRUE(refresh.m_Entries[0].m_bFlag);
+}
+
 } // namespace
