@@ -21,6 +21,8 @@
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
+#include "game/strategy/model/ServerPlayer.h"
+#include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TradeSector.h"
 #include "platform/Window.h"
@@ -56,6 +58,9 @@ void RegisterDefinitionLabels()
     RegisterGenericEventLabels();
     RegisterGalaxyLabels();
     (void)RandomEncounterTunableCount();
+    // The research effects' and the ship actions' constants live beside their rules.
+    (void)ResearchEffectTunableCount();
+    (void)ShipScuttleOutputBoostFactor(0);
 }
 
 const char* QuitSignalName(int signalNumber)

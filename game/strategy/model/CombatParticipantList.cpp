@@ -3,7 +3,7 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/StrategyEncounter.h"
+#include "game/strategy/model/TurnEncounter.h"
 
 CombatParticipantList::Entry* CombatParticipantList::Find(int32_t encounter, int32_t participant)
 {
@@ -21,7 +21,7 @@ const CombatParticipantList::Entry* CombatParticipantList::Find(int32_t encounte
     return nullptr;
 }
 
-CombatParticipantList::Entry* CombatParticipantList::Add(const StrategyEncounter& encounter,
+CombatParticipantList::Entry* CombatParticipantList::Add(const TurnEncounter& encounter,
                                                          const StrategyPlayer* player)
 {
     const int32_t participant = encounter.FindParticipant(player);
@@ -38,7 +38,7 @@ CombatParticipantList::Entry* CombatParticipantList::Add(const StrategyEncounter
 
 int32_t CombatParticipantList::DefaultDecision(int32_t participantState)
 {
-    return participantState == StrategyEncounter::kPassiveState ? 1 : 5;
+    return participantState == TurnEncounter::kPassiveState ? 1 : 5;
 }
 
 int32_t CombatParticipantList::GetDecision(int32_t encounter, int32_t participant,

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class StrategyEncounter;
+class TurnEncounter;
 class StrategyPlayer;
 
 class CombatParticipantList : public ISerializable {
@@ -31,7 +31,7 @@ public:
     const Entry* Find(int32_t encounter, int32_t participant) const;
     // The entry for the player in the encounter: the existing one, or a new
     // default entry with that key; null for a player not in the encounter.
-    Entry* Add(const StrategyEncounter& encounter, const StrategyPlayer* player);
+    Entry* Add(const TurnEncounter& encounter, const StrategyPlayer* player);
     // The participant's decision, DefaultDecision without an entry.
     int32_t GetDecision(int32_t encounter, int32_t participant, int32_t participantState) const;
     // Each entry of other replaces the entry with its key, or is appended.

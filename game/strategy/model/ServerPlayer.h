@@ -57,3 +57,6 @@ private:
 // (Data/Strategy/StrategyVars.txt).
 extern int32_t g_PerGateTrafficTpGate;
 extern int32_t g_PerGateTrafficGatAmp;
+// How many constants the research effects register; calling it keeps their
+// registration in programs that link the model library.
+int32_t ResearchEffectTunableCount();

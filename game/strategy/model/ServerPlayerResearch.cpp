@@ -218,3 +218,8 @@ void ServerPlayer::OnResearchComplete(Tech* tech, bool silent)
         if (Tech* pods = tree->GetMaster()->FindTech("IND_BrdPod"))
             tree->AcquireTechAndRefresh(pods, true, true);
 }
+
+int32_t ResearchEffectTunableCount()
+{
+    return 2;
+}

@@ -5,7 +5,7 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/JoinMessages.h"
-#include "game/strategy/model/StrategyEncounter.h"
+#include "game/strategy/model/TurnEncounter.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,7 @@ TEST(SNMTransferProgress, PercentagesAreKeptWithinZeroToHundred)
 
 TEST(CombatParticipants, AddingLooksUpThePlayersPlaceAndDefaultsFollowItsState)
 {
-    StrategyEncounter encounter;
+    TurnEncounter encounter;
     encounter.m_ID = 9;
     StrategyPlayer* a = reinterpret_cast<StrategyPlayer*>(0x10); // only compared, never used
     StrategyPlayer* b = reinterpret_cast<StrategyPlayer*>(0x20);
@@ -148,7 +148,7 @@ TEST(CombatParticipants, AddingLooksUpThePlayersPlaceAndDefaultsFollowItsState)
     EXPECT_EQ(list.m_Entries.size(), 1u);
 
     EXPECT_EQ(list.GetDecision(9, 1, 0), STANCE_FIGHT);
-    EXPECT_EQ(list.GetDecision(9, 0, StrategyEncounter::kPassiveState), 1);
+    EXPECT_EQ(list.GetDecision(9, 0, TurnEncounter::kPassiveState), 1);
     EXPECT_EQ(list.GetDecision(9, 0, 0), 5);
 }
 
