@@ -47,6 +47,8 @@ public:
     void DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason) override;
     void AddNodeTransitFleet(StarFleet* fleet) override;
     void RemoveNodeTransitFleet(StarFleet* fleet) override;
+    // The game summary's name, map shape and options (ServerGameSummary.cpp).
+    void GetSummarySettings(GameSummarySettings& out) const override;
 
     // Creation under an id; null when the id map refuses the id.
     StarSystem* CreateSystem(uint32_t id);
