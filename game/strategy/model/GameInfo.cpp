@@ -79,7 +79,11 @@ void GameInfo::Load(IDataStream& stream)
     StreamReadInt32(stream, "Checksum", &loaded.m_Checksum);
     RecordVectorSerializer<RankedSlot> players(loaded.m_Players, kMaxPlayers);
     stream.ReadObject("Players", &players);
-    stream.ReadObject("Session", &loaded.m_Session);
+    // The oldest files hold the limits flat in the summary, without "Session":
+    // the timer record's own load reads that form when it finds no "TMRS".
+    stream.SuppressMissingLabelWarning();
+    if (!stream.ReadObject("Session", &loaded.m_Session) && stream.UsesLabels() && !stream.HasFailed())
+        loaded.m_Session.Load(stream);
     StreamReadInt32(stream, "MapShape", &loaded.m_MapShape);
     // A positional stream cannot tell an absent object from the next field;
     // only saved games (labelled) are old enough to hold the slots alone.

@@ -155,7 +155,10 @@ public:
         stream.WriteInt("NumSys", 50);
         stream.WriteInt("Checksum", 5);
         FlatLimits limits;
-        stream.WriteObject("Session", &limits);
+        if (m_bSession)
+            stream.WriteObject("Session", &limits);
+        else
+            limits.Save(stream);
         stream.WriteInt("MapShape", 2);
         std::vector<PlayerSlotSettings> slots(2);
         slots[0].m_bFixedName = true;
@@ -166,38 +169,45 @@ public:
         stream.WriteObject("Slots", &list);
     }
     void Load(IDataStream&) override {}
+
+    bool m_bSession = true;
 };
 
 TEST(GameInfo, OldSummaryLoadsSlotsAndFlatLimits)
 {
-    GameInfo info;
     qvtest::ScopedTempDir dir;
-    OldSummary old;
-    const std::string text = modeltest::SaveText(old);
-    info.m_Players.resize(5);
-    TextFileStream in;
-    ASSERT_TRUE(in.OpenReadBuffer(text.data(), text.size()));
-    {
-        modeltest::LogCapture log(1);
-        info.Load(in);
+    // The limits flat inside "Session", and flat in the summary itself.
+    for (bool session : {true, false}) {
+        SCOPED_TRACE(session ? "in Session" : "flat");
+        GameInfo info;
+        OldSummary old;
+        old.m_bSession = session;
+        const std::string text = modeltest::SaveText(old);
+        info.m_Players.resize(5);
+        TextFileStream in;
+        ASSERT_TRUE(in.OpenReadBuffer(text.data(), text.size()));
+        {
+            modeltest::LogCapture log(1);
+            info.Load(in);
+        }
+        EXPECT_FALSE(in.HasFailed());
+        EXPECT_EQ(info.m_GameName, "Old Days");
+        EXPECT_EQ(info.m_MapShape, 2);
+        ASSERT_EQ(info.m_Players.size(), 2u);
+        EXPECT_EQ(info.m_Players[0].m_Slot.m_FixedName, "Ada");
+        EXPECT_EQ(info.m_Players[0].m_Slot.m_Tag, 12);
+        EXPECT_EQ(info.m_Players[0].m_Rank, 0);
+        EXPECT_TRUE(info.m_Players[1].m_Slot.m_bDead);
+        EXPECT_EQ(info.m_Players[1].m_Rank, 0);
+        EXPECT_EQ(info.m_Session.m_Timers.m_StrategyTurnLimit, 90.0f);
+        EXPECT_EQ(info.m_Session.m_Timers.m_CombatLimit, 120.0f);
+        EXPECT_EQ(info.m_Session.m_Timers.m_QueryLimit, GameTimers::kNoLimit);
+        EXPECT_EQ(info.m_Session.m_Timers.m_QueryExtraTime, 10.0f);
+        EXPECT_FLOAT_EQ(info.m_IncomeModifier, 1.0f);
+        EXPECT_TRUE(info.m_bAlliances);
+        EXPECT_TRUE(info.m_bEncounters);
+        EXPECT_EQ(info.m_Scenario, "");
     }
-    EXPECT_FALSE(in.HasFailed());
-    EXPECT_EQ(info.m_GameName, "Old Days");
-    EXPECT_EQ(info.m_MapShape, 2);
-    ASSERT_EQ(info.m_Players.size(), 2u);
-    EXPECT_EQ(info.m_Players[0].m_Slot.m_FixedName, "Ada");
-    EXPECT_EQ(info.m_Players[0].m_Slot.m_Tag, 12);
-    EXPECT_EQ(info.m_Players[0].m_Rank, 0);
-    EXPECT_TRUE(info.m_Players[1].m_Slot.m_bDead);
-    EXPECT_EQ(info.m_Players[1].m_Rank, 0);
-    EXPECT_EQ(info.m_Session.m_Timers.m_StrategyTurnLimit, 90.0f);
-    EXPECT_EQ(info.m_Session.m_Timers.m_CombatLimit, 120.0f);
-    EXPECT_EQ(info.m_Session.m_Timers.m_QueryLimit, GameTimers::kNoLimit);
-    EXPECT_EQ(info.m_Session.m_Timers.m_QueryExtraTime, 10.0f);
-    EXPECT_FLOAT_EQ(info.m_IncomeModifier, 1.0f);
-    EXPECT_TRUE(info.m_bAlliances);
-    EXPECT_TRUE(info.m_bEncounters);
-    EXPECT_EQ(info.m_Scenario, "");
 }
 
 TEST(GameInfo, TooManyPlayersFailTheLoad)
