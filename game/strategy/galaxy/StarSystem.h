@@ -294,6 +294,9 @@ public:
     // part, and that part; the quick estimate leaves the routes out.
     void GetBudgetIncome(int32_t& netIncome, int32_t& tradeIncome) const override;
     int32_t EstimateBudgetIncome() const override;
+    // The rankings read the population and the output report's total.
+    int32_t GetColonyPopulation() const override { return GetPopulation(); }
+    int32_t GetColonyOutput() const override;
     // Turns until the order is built: 0 for an empty queue or an unknown
     // order, INT32_MAX while the system builds nothing.
     int32_t EstimateBuildTurns(int32_t orderID) const;

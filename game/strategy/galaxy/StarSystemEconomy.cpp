@@ -298,6 +298,13 @@ void StarSystem::GetBudgetIncome(int32_t& netIncome, int32_t& tradeIncome) const
     tradeIncome = report.m_TradeSectorIncome;
 }
 
+int32_t StarSystem::GetColonyOutput() const
+{
+    SystemOutputReport report;
+    ComputeOutputReport(report);
+    return report.m_TotalOutput;
+}
+
 int32_t StarSystem::EstimateBudgetIncome() const
 {
     SystemOutputReport report;

@@ -1,6 +1,7 @@
 #pragma once
 // The game summary: the first object of a saved game ("Summary"), read by the
-// load screen before the rest of the game.
+// load screens before the rest of the game and by the server's load to give
+// the players back their profile ids and passwords.
 #include "engine/core/ISerializable.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/PlayerSlotInfo.h"
@@ -9,26 +10,42 @@
 #include <string>
 #include <vector>
 
+class IStrategySim;
+
 class GameInfo : public ISerializable {
 public:
+    // More entries than any game has players or slots: a summary that claims
+    // more is broken.
     static constexpr int32_t kMaxPlayers = 32;
 
-    // Load reads into a fresh summary and keeps it only when everything was
-    // read; a damaged summary leaves this one as it was (logged).
+    // The five options default to a fresh game settings record's.
+    GameInfo();
+
+    // Fills the summary from the running game: its checksum (in a sync-log
+    // frame of its own), name, turn, map, options, scenario and limits, the
+    // number of systems, and one entry per player but the non-player player,
+    // ranked (0 for an eliminated player).
+    void InitFromGame(const IStrategySim& game);
+
+    // Fields an older file lacks keep their defaults; such files may hold the
+    // slots alone ("Slots", ranks then 0) and the limits in their flat form.
+    // A summary cut short or with impossible counts fails the stream (logged)
+    // and leaves this one as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    std::string m_FileName;            // not saved: set by the summary-only reader
     std::string m_GameName;            // "GameName"
     int32_t m_Turn = 0;                // "Turn"
     int32_t m_NumSystems = 0;          // "NumSys"
     int32_t m_Checksum = 0;            // "Checksum"
     std::vector<RankedSlot> m_Players; // "Players"
     GameTimerState m_Session;          // "Session"
-    int32_t m_MapShape = 0;            // "MapShape"
+    int32_t m_MapShape = 7;            // "MapShape"
     float m_IncomeModifier = 1.0f;     // "IncMod"
     float m_ResearchModifier = 1.0f;   // "ResMod"
-    bool m_bAlliances = false;         // "Alliances"
+    bool m_bAlliances = true;          // "Alliances"
     bool m_bTeams = false;             // "Teams"
-    bool m_bEncounters = false;        // "Encounters"
+    bool m_bEncounters = true;         // "Encounters"
     std::string m_Scenario;            // "Scenario": empty for a custom game
 };

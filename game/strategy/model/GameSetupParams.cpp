@@ -1,9 +1,15 @@
 #include "game/strategy/model/GameSetupParams.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
+#include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/GameInfo.h"
+#include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/RecordFields.h"
+#include "game/strategy/model/SaveGameFile.h"
 
 namespace {
 
@@ -19,7 +25,42 @@ constexpr RecordField<GameSettings> kTailFields[] = {
     {nullptr, &S::m_InitialTechs}, {nullptr, &S::m_IncomeModifier}, {nullptr, &S::m_ResearchModifier},
 };
 
+// The longest path a saved game may have.
+constexpr size_t kMaxSavedGamePath = 259;
+
+// A species 0-5 drawn uniformly among those the mask allows (all six when it
+// allows none of them).
+int32_t DrawSpecies(uint32_t allowed, RandomSource& random)
+{
+    std::vector<int32_t> choices;
+    for (int32_t species = 0; species < SPECIES_COUNT; ++species)
+        if (allowed & (1u << species))
+            choices.push_back(species);
+    if (choices.empty())
+        for (int32_t species = 0; species < SPECIES_COUNT; ++species)
+            choices.push_back(species);
+    return choices[random.IntInRange(0, static_cast<int32_t>(choices.size()) - 1)];
+}
+
 } // namespace
+
+bool SavedGameFileName(const std::string& name, std::string& outPath)
+{
+    // The name may come from another machine or a file: only its file name
+    // part is used, so the path stays inside the saved-games folder.
+    const size_t cut = name.find_last_of("/\\");
+    std::string stem = cut == std::string::npos ? name : name.substr(cut + 1);
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && stem.compare(dot, std::string::npos, ".sav") == 0)
+        stem.erase(dot);
+    if (stem.empty() || stem == "." || stem == "..")
+        return false;
+    const std::string path = "SavedGames/" + stem + ".sav";
+    if (path.size() > kMaxSavedGamePath)
+        return false;
+    outPath = path;
+    return true;
+}
 
 GameSettings::GameSettings()
 {
@@ -62,6 +103,86 @@ void GameSetupVariant::Load(IDataStream& stream)
         stream.ReadObject(nullptr, &m_SavedGame);
 }
 
+std::string GameSetupVariant::GetDisplayName() const
+{
+    std::string path;
+    if (m_Kind == KIND_NEW_GAME)
+        return SavedGameFileName(m_Settings.m_GameName, path) ? path : std::string();
+    if (m_Kind != KIND_SAVED_GAME || !SavedGameFileName(m_SavedGame.m_Text, path))
+        return std::string();
+    std::unique_ptr<IDataStream> stream;
+    bool compressed = false;
+    if (!SaveGameFile::OpenForRead(path.c_str(), stream, compressed))
+        return std::string();
+    GameInfo summary;
+    const bool read = stream->ReadObject("Summary", &summary) && !stream->HasFailed();
+    SaveGameFile::Close(stream, compressed);
+    if (!read) {
+        LogWarning("GameSetupVariant::GetDisplayName: %s has no readable summary\n", path.c_str());
+        return std::string();
+    }
+    return summary.m_GameName;
+}
+
+void PlayerSetupRecord::Save(IDataStream& stream)
+{
+    StreamWriteInt32(stream, nullptr, m_ProfileId);
+    m_Password.Write(stream, nullptr);
+    StreamWriteBool(stream, nullptr, &m_bPlayable);
+    StreamWriteStdString(stream, nullptr, m_Name);
+    StreamWriteInt32(stream, nullptr, m_Team);
+    StreamWriteInt32(stream, nullptr, m_Species);
+    PlayerColorObject color(m_Color);
+    stream.WriteObject(nullptr, &color);
+    StreamWriteStdString(stream, nullptr, m_Badge);
+    StreamWriteStdString(stream, nullptr, m_Avatar);
+    StreamWriteBool(stream, nullptr, &m_bLaunch);
+}
+
+void PlayerSetupRecord::Load(IDataStream& stream)
+{
+    StreamReadInt32(stream, nullptr, &m_ProfileId);
+    m_Password.Read(stream, nullptr);
+    StreamReadBool(stream, nullptr, &m_bPlayable);
+    StreamReadStdString(stream, nullptr, m_Name);
+    StreamReadInt32(stream, nullptr, &m_Team);
+    StreamReadInt32(stream, nullptr, &m_Species);
+    PlayerColorObject color(m_Color);
+    stream.ReadObject(nullptr, &color);
+    StreamReadStdString(stream, nullptr, m_Badge);
+    StreamReadStdString(stream, nullptr, m_Avatar);
+    StreamReadBool(stream, nullptr, &m_bLaunch);
+}
+
+void GameSetupParams::FillPlayerSetups(const PlayerSlotList& slots, const std::vector<bool>& launchFlags,
+                                       RandomSource& random)
+{
+    const uint32_t allowed = slots.GetAllowedSpecies();
+    int32_t forced = slots.GetForcedSpecies();
+    if (forced == PlayerSlotRuntime::kRandomSpecies)
+        forced = DrawSpecies(allowed, random);
+    m_PlayerSetups.clear();
+    for (int32_t index = 0; index < slots.GetSlotCount(); ++index) {
+        const PlayerSlotInfo& slot = *slots.GetSlot(index);
+        if (!slot.IsInUse())
+            continue;
+        PlayerSetupRecord record;
+        record.m_ProfileId = slot.GetFourth();
+        record.m_Password = slot.m_Runtime.m_Password;
+        record.m_bPlayable = slot.m_Settings.m_bPlay;
+        record.m_Name = slot.GetName();
+        record.m_Team = slot.GetTeam();
+        record.m_Species = forced >= 0 && forced < SPECIES_COUNT ? forced : slot.GetSpecies();
+        if (record.m_Species < 0 || record.m_Species >= SPECIES_COUNT)
+            record.m_Species = DrawSpecies(allowed, random);
+        slot.GetColor(record.m_Color);
+        record.m_Badge = slot.GetBadge();
+        record.m_Avatar = slot.GetAvatar();
+        record.m_bLaunch = static_cast<size_t>(index) < launchFlags.size() && launchFlags[index];
+        m_PlayerSetups.push_back(std::move(record));
+    }
+}
+
 void GameSetupParams::Save(IDataStream& stream)
 {
     stream.WriteBool(nullptr, m_bFlag);
@@ -69,6 +190,8 @@ void GameSetupParams::Save(IDataStream& stream)
     stream.WriteString(nullptr, m_Text.c_str());
     stream.WriteObject(nullptr, &m_Game);
     stream.WriteObject(nullptr, &m_Timers);
+    RecordVectorSerializer<PlayerSetupRecord> setups(m_PlayerSetups, kMaxPlayerSetups);
+    setups.Save(stream);
 }
 
 void GameSetupParams::Load(IDataStream& stream)
@@ -78,4 +201,12 @@ void GameSetupParams::Load(IDataStream& stream)
     StreamReadStdString(stream, nullptr, m_Text);
     stream.ReadObject(nullptr, &m_Game);
     stream.ReadObject(nullptr, &m_Timers);
+    std::vector<PlayerSetupRecord> setups;
+    RecordVectorSerializer<PlayerSetupRecord> reader(setups, kMaxPlayerSetups);
+    reader.Load(stream);
+    if (stream.HasFailed()) {
+        LogWarning("GameSetupParams::Load: the player setup records are damaged\n");
+        return;
+    }
+    m_PlayerSetups = std::move(setups);
 }

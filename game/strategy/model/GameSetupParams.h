@@ -4,11 +4,22 @@
 // the host fill them; the lobby and the game summary read them. All streamed
 // positionally.
 #include "engine/core/ISerializable.h"
+#include "game/defs/PlayerColor.h"
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/PayloadRecords.h"
+#include "game/strategy/model/SlotPassword.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class PlayerSlotList;
+class RandomSource;
+
+// The saved-game file a name stands for: "SavedGames/" and the name's file
+// name part (without directories; a ".sav" extension dropped, any other kept)
+// and ".sav". False for an empty name or a path longer than 259 characters.
+bool SavedGameFileName(const std::string& name, std::string& outPath);
 
 // The settings of a new game. The setup screens give the unnamed settings
 // their meaning.
@@ -51,20 +62,60 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    // What the setup screens show: for a new game the file its game would be
+    // saved as; for a saved game the game name its summary holds ("" when the
+    // file cannot be read); "" for any other kind.
+    std::string GetDisplayName() const;
+
     int32_t m_Kind = KIND_NEW_GAME;
     GameSettings m_Settings;     // kind 0
     OneStringRecord m_SavedGame; // kind 1
 };
 
-class GameSetupParams : public ISerializable {
+// One used lobby slot as the host launches the game, positional. The password
+// is the one the slot's holder set, as the host's list keeps it (a hash); what
+// travels to other machines carries only the placeholder.
+class PlayerSetupRecord : public ISerializable {
 public:
-    // bool, bool (passwords enabled), string, the variant, the timers.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+
+    int32_t m_ProfileId = -1;
+    SlotPasswordText m_Password;
+    bool m_bPlayable = true;
+    std::string m_Name;
+    int32_t m_Team = -1;
+    int32_t m_Species = -1; // 0-5: a random species is drawn before launch
+    PlayerColor m_Color;
+    std::string m_Badge;
+    std::string m_Avatar;
+    bool m_bLaunch = false; // the slot's entry in the host's launch list
+};
+
+class GameSetupParams : public ISerializable {
+public:
+    // More records than a slot list has slots: a list that claims more is broken.
+    static constexpr int32_t kMaxPlayerSetups = 64;
+
+    // bool, bool (passwords enabled), string, the variant, the timers, then the
+    // player setup records (a count and one child each). A bad count fails the
+    // stream (logged).
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+
+    // The host's launch step: one record per used slot, in slot order, from
+    // the slot's effective values. A forced species replaces every slot's
+    // species, a forced random one drawn once first; a slot still without a
+    // species 0-5 gets one drawn the same way, uniformly among the allowed
+    // species (all six when none is allowed). launchFlags holds the host's
+    // launch list by slot index (false past its end).
+    void FillPlayerSetups(const PlayerSlotList& slots, const std::vector<bool>& launchFlags,
+                          RandomSource& random);
 
     bool m_bFlag = false;
     bool m_bPasswordsEnabled = false;
     std::string m_Text;
     GameSetupVariant m_Game;
     GameTimers m_Timers;
+    std::vector<PlayerSetupRecord> m_PlayerSetups;
 };

@@ -32,4 +32,9 @@ public:
     }
     // The quick income estimate of projected budgets; by default the stored income.
     virtual int32_t EstimateBudgetIncome() const { return GetIncome(); }
+
+    // What the player rankings read of the colony: its population and its
+    // total output (the first figure of its output report). None by default.
+    virtual int32_t GetColonyPopulation() const { return 0; }
+    virtual int32_t GetColonyOutput() const { return 0; }
 };

@@ -155,5 +155,5 @@ public:
     void Save(IDataStream& stream) override;
 
     PlayerSlotSettings m_Slot;
-    int32_t m_Rank = -1;
+    int32_t m_Rank = 0;
 };

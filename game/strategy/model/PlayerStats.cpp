@@ -191,28 +191,34 @@ void PlayerStatsMap::Save(IDataStream& stream)
 
 void PlayerStatsMap::Load(IDataStream& stream)
 {
-    StreamReadInt32(stream, "ply", &m_PlayerId);
-    m_Turns.clear();
+    int32_t playerId = m_PlayerId;
+    StreamReadInt32(stream, "ply", &playerId);
+    std::map<int32_t, PlayerStats> turns;
     if (stream.UsesLabels()) {
-        while (ReadSnapshot(stream, m_Turns)) {
-            if (m_Turns.size() > static_cast<size_t>(kMaxTurns)) {
+        while (!stream.HasFailed() && ReadSnapshot(stream, turns)) {
+            if (turns.size() > static_cast<size_t>(kMaxTurns)) {
                 LogWarning("PlayerStatsMap::Load: more than %d snapshots\n", kMaxTurns);
                 stream.MarkFailed();
                 return;
             }
         }
-        return;
-    }
-    int32_t count = 0;
-    StreamReadInt32(stream, nullptr, &count);
-    if (count < 0 || count > kMaxTurns) {
-        LogWarning("PlayerStatsMap::Load: bad snapshot count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i)
-        if (!ReadSnapshot(stream, m_Turns))
+    } else {
+        int32_t count = 0;
+        StreamReadInt32(stream, nullptr, &count);
+        if (count < 0 || count > kMaxTurns) {
+            LogWarning("PlayerStatsMap::Load: bad snapshot count %d\n", count);
+            stream.MarkFailed();
             return;
+        }
+        for (int32_t i = 0; i < count && ReadSnapshot(stream, turns); ++i) {
+        }
+    }
+    if (stream.HasFailed()) {
+        LogWarning("PlayerStatsMap::Load: the statistics of player %d end early\n", playerId);
+        return;
+    }
+    m_PlayerId = playerId;
+    m_Turns = std::move(turns);
 }
 
 PlayerStats& PlayerStatsMap::GetTurn(int32_t turn)
@@ -260,15 +266,20 @@ void PlayerStatsHistory::Load(IDataStream& stream)
         stream.MarkFailed();
         return;
     }
-    m_Players.clear();
+    std::map<int32_t, PlayerStatsMap> players;
     for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
         int32_t playerId = 0;
-        StreamReadInt32(stream, "ply", &playerId);
-        PlayerStatsMap map;
-        if (!stream.ReadObject("hist", &map))
-            continue;
+        if (!StreamReadInt32(stream, "ply", &playerId) || !stream.ReadObject("hist", &players[playerId])) {
+            // Every entry the count promises must be there.
+            stream.MarkFailed();
+            break;
+        }
         // Filed under the outer id, whatever the inner record says.
-        map.m_PlayerId = playerId;
-        m_Players[playerId] = std::move(map);
+        players[playerId].m_PlayerId = playerId;
     }
+    if (stream.HasFailed()) {
+        LogWarning("PlayerStatsHistory::Load: the statistics history ends early\n");
+        return;
+    }
+    m_Players = std::move(players);
 }

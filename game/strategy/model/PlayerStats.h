@@ -63,9 +63,6 @@ public:
     std::vector<SystemChangeRecord> m_SystemsLost;     // "slost"
 };
 
-// The snapshot of one turn under the name the saved-game records use.
-using PlayerTurnStats = PlayerStats;
-
 // One player's snapshots by turn.
 class PlayerStatsMap : public ISerializable {
 public:
@@ -74,7 +71,8 @@ public:
 
     // "ply", then one "stats" per snapshot in turn order. A labelled stream
     // reads snapshots until one is missing; a positional stream carries their
-    // count first.
+    // count first. A damaged or cut snapshot fails the stream (logged) and
+    // leaves the map as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -89,17 +87,20 @@ public:
 // Every player's snapshots by player.
 class PlayerStatsHistory : public ISerializable {
 public:
-    static constexpr int32_t kMaxPlayers = 1024;
+    // Players are filed under their index; a saved history never holds more
+    // players than a slot list has slots.
+    static constexpr int32_t kMaxPlayers = 64;
 
     // Files a copy of the snapshot under the turn in the player's map (made
     // when missing); a null snapshot only makes the player's map.
     void Add(int32_t playerId, int32_t turn, const PlayerStats* stats);
     const PlayerStatsMap* Find(int32_t playerId) const;
 
-    // "nply", then per player in id order "ply" and "hist".
+    // "nply", then per player in id order "ply" and "hist" (filed under the
+    // outer "ply"). A bad count or a damaged entry fails the stream (logged)
+    // and leaves the history as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
     std::map<int32_t, PlayerStatsMap> m_Players;
 };
-using StatsHistory = PlayerStatsHistory;

@@ -71,6 +71,15 @@ bool SlotPasswordText::SetClearText(const std::string& clearText)
     return true;
 }
 
+bool SlotPasswordText::SetStored(const std::string& stored)
+{
+    if (stored == kSlotPasswordPlaceholder || IsSlotPasswordHash(stored)) {
+        m_Stored = stored;
+        return true;
+    }
+    return SetClearText(stored);
+}
+
 void SlotPasswordText::MarkSet()
 {
     m_Stored = kSlotPasswordPlaceholder;

@@ -37,6 +37,10 @@ public:
     bool SetClearText(const std::string& clearText);
     void MarkSet();
     void Clear() { m_Stored.clear(); }
+    // Takes a password as a player record keeps it: a hash or the placeholder
+    // as it stands, empty for none, and a clear text (a hand-made record) only
+    // as its hash. False when a clear text could not be hashed.
+    bool SetStored(const std::string& stored);
     // True for no password, or an attempt that matches the hash; the
     // placeholder matches nothing.
     bool Check(const std::string& attempt) const;

@@ -3,6 +3,7 @@
 // them (the server's on every machine, or a client's view). The simulation
 // classes implement it; tests use a small fake.
 #include "engine/core/Math.h"
+#include "game/strategy/model/GameTimers.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,20 @@ struct SpecialDriveRecord {
     int32_t m_DecayTurns = 0;
     int32_t m_DecayTraffic = 0;
     int32_t m_PathsPerSystem = 0;
+};
+
+// What the game summary copies from a running game: its name, map shape,
+// options, scenario (empty for none) and time limits.
+struct GameSummarySettings {
+    std::string m_GameName;
+    int32_t m_MapShape = 7;
+    float m_IncomeModifier = 1.0f;
+    float m_ResearchModifier = 1.0f;
+    bool m_bAlliances = true;
+    bool m_bTeams = false;
+    bool m_bEncounters = true;
+    std::string m_Scenario;
+    GameTimers m_Timers;
 };
 
 class IStrategySim {
@@ -159,6 +174,12 @@ public:
     virtual void RollResearchErrorAccident(StrategyPlayer* player) {}
     virtual void CurePlayer(StrategyPlayer* player, uint32_t typesMask) {}
     virtual void OnPlayerTechAcquired(StrategyPlayer* player, Tech* tech) {}
+    // The game's name, options and limits as the game summary keeps them;
+    // games that keep none leave the record as constructed.
+    virtual void GetSummarySettings(GameSummarySettings& out) const {}
+    // The synchronisation checksum of the whole game, written into the current
+    // sync log; 0 where the game computes none.
+    virtual int32_t ComputeSyncChecksum() const { return 0; }
 };
 
 // What the simulation keeps of each ship built in the turn.

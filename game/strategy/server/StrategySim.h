@@ -60,6 +60,8 @@ public:
     // (deleting a fleet left empty when asked), out of the id map, and gone.
     // The fleet it was in, or null when there was none or it was deleted.
     StarFleet* DetachShip(StarShip* ship, bool deleteEmptyFleet, int32_t reason);
+    // The game summary's name, map shape and options (ServerGameSummary.cpp).
+    void GetSummarySettings(GameSummarySettings& out) const override;
 
     // Creation under an id; null when the id map refuses the id.
     StarSystem* CreateSystem(uint32_t id);

@@ -1,5 +1,6 @@
 #include "game/strategy/model/GameInfo.h"
 #include "ModelTestSupport.h"
+#include "engine/core/Serializers.h"
 #include "game/strategy/model/GameStateWriters.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ TEST(GameInfo, DamagedSummaryKeepsTheOldOne)
     qvtest::ScopedTempDir dir;
     GameInfo info = MakeSummary();
     const std::string text = modeltest::SaveText(info);
-    const std::string cut = text.substr(0, text.find("MapShape"));
+    // Cut inside the player list: an object that ends with the data.
+    const std::string cut = text.substr(0, text.find("Rank"));
     GameInfo target;
     target.m_GameName = "kept";
     modeltest::LogCapture log(2);
@@ -119,6 +121,109 @@ TEST(GameStateWriters, BadCountsFail)
     KeyedRateList rates;
     EXPECT_FALSE(ReadKeyedRateList(shortIn, rates));
     EXPECT_TRUE(rates.empty());
+}
+
+TEST(GameInfo, FreshSummaryHasTheSettingsDefaults)
+{
+    qvtest::ScopedTempDir dir;
+    GameInfo info;
+    const std::string text = modeltest::SaveText(info);
+    for (const char* line :
+         {"MapShape 7\n", "IncMod 1", "ResMod 1", "Alliances TRUE\n", "Teams FALSE\n", "Encounters TRUE\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(info.m_Session.m_Timers.m_CombatLimit, 240.0f);
+}
+
+// An old summary: no player list, the slots alone, the flat limits and none
+// of the later options.
+class OldSummary : public ISerializable {
+    class FlatLimits : public ISerializable {
+    public:
+        void Save(IDataStream& stream) override
+        {
+            stream.WriteFloat("STL", 90.0f);
+            stream.WriteFloat("CTL", 120.0f);
+        }
+        void Load(IDataStream&) override {}
+    };
+
+public:
+    void Save(IDataStream& stream) override
+    {
+        stream.WriteString("GameName", "Old Days");
+        stream.WriteInt("Turn", 9);
+        stream.WriteInt("NumSys", 50);
+        stream.WriteInt("Checksum", 5);
+        FlatLimits limits;
+        if (m_bSession)
+            stream.WriteObject("Session", &limits);
+        else
+            limits.Save(stream);
+        stream.WriteInt("MapShape", 2);
+        std::vector<PlayerSlotSettings> slots(2);
+        slots[0].m_bFixedName = true;
+        slots[0].m_FixedName = "Ada";
+        slots[0].m_Tag = 12;
+        slots[1].m_bDead = true;
+        RecordVectorSerializer<PlayerSlotSettings> list(slots);
+        stream.WriteObject("Slots", &list);
+    }
+    void Load(IDataStream&) override {}
+
+    bool m_bSession = true;
+};
+
+TEST(GameInfo, OldSummaryLoadsSlotsAndFlatLimits)
+{
+    qvtest::ScopedTempDir dir;
+    // The limits flat inside "Session", and flat in the summary itself.
+    for (bool session : {true, false}) {
+        SCOPED_TRACE(session ? "in Session" : "flat");
+        GameInfo info;
+        OldSummary old;
+        old.m_bSession = session;
+        const std::string text = modeltest::SaveText(old);
+        info.m_Players.resize(5);
+        TextFileStream in;
+        ASSERT_TRUE(in.OpenReadBuffer(text.data(), text.size()));
+        {
+            modeltest::LogCapture log(1);
+            info.Load(in);
+        }
+        EXPECT_FALSE(in.HasFailed());
+        EXPECT_EQ(info.m_GameName, "Old Days");
+        EXPECT_EQ(info.m_MapShape, 2);
+        ASSERT_EQ(info.m_Players.size(), 2u);
+        EXPECT_EQ(info.m_Players[0].m_Slot.m_FixedName, "Ada");
+        EXPECT_EQ(info.m_Players[0].m_Slot.m_Tag, 12);
+        EXPECT_EQ(info.m_Players[0].m_Rank, 0);
+        EXPECT_TRUE(info.m_Players[1].m_Slot.m_bDead);
+        EXPECT_EQ(info.m_Players[1].m_Rank, 0);
+        EXPECT_EQ(info.m_Session.m_Timers.m_StrategyTurnLimit, 90.0f);
+        EXPECT_EQ(info.m_Session.m_Timers.m_CombatLimit, 120.0f);
+        EXPECT_EQ(info.m_Session.m_Timers.m_QueryLimit, GameTimers::kNoLimit);
+        EXPECT_EQ(info.m_Session.m_Timers.m_QueryExtraTime, 10.0f);
+        EXPECT_FLOAT_EQ(info.m_IncomeModifier, 1.0f);
+        EXPECT_TRUE(info.m_bAlliances);
+        EXPECT_TRUE(info.m_bEncounters);
+        EXPECT_EQ(info.m_Scenario, "");
+    }
+}
+
+TEST(GameInfo, TooManyPlayersFailTheLoad)
+{
+    const std::string text =
+        "TXT\nGameName X\nTurn 1\nNumSys 1\nChecksum 0\nPlayers\n\tBEGIN\n\t\t 100000\n\tEND\n";
+    GameInfo info;
+    info.m_GameName = "kept";
+    modeltest::LogCapture log(2);
+    TextFileStream in;
+    ASSERT_TRUE(in.OpenReadBuffer(text.data(), text.size()));
+    info.Load(in);
+    EXPECT_TRUE(in.HasFailed());
+    EXPECT_EQ(info.m_GameName, "kept");
+    EXPECT_NE(log.Err().find("element count 100000"), std::string::npos) << log.Err();
+    EXPECT_NE(log.Err().find("GameInfo::Load"), std::string::npos);
 }
 
 } // namespace

@@ -120,6 +120,69 @@ TEST(PlayerStatsRecord, MapsReadSnapshotsByTurnOnEveryStream)
     }
 }
 
+TEST(PlayerStatsRecord, HistoryFilesUnderTheOuterKeyAndKeepsTheLastCopy)
+{
+    qvtest::ScopedTempDir dir;
+    PlayerStatsHistory history;
+    PlayerStats first = MakeStats(4);
+    PlayerStats second = MakeStats(4);
+    second.m_Savings = 900;
+    history.Add(2, 4, &first);
+    history.Add(2, 4, &second);
+    ASSERT_EQ(history.Find(2)->m_Turns.size(), 1u);
+    EXPECT_EQ(history.Find(2)->m_Turns.at(4).m_Savings, 900);
+
+    // The inner "ply" says 5, the outer one 2.
+    history.m_Players[2].m_PlayerId = 5;
+    const std::string text = SaveText(history);
+    PlayerStatsHistory loaded;
+    LoadText(loaded, text);
+    ASSERT_EQ(loaded.m_Players.size(), 1u);
+    ASSERT_NE(loaded.Find(2), nullptr);
+    EXPECT_EQ(loaded.Find(2)->m_PlayerId, 2);
+
+    LoadText(loaded, "TXT\nnply 0\n");
+    EXPECT_TRUE(loaded.m_Players.empty());
+}
+
+TEST(PlayerStatsRecord, CutHistoryFailsAndKeepsTheOldOne)
+{
+    qvtest::ScopedTempDir dir;
+    PlayerStatsHistory history;
+    PlayerStats stats = MakeStats(3);
+    history.Add(1, 3, &stats);
+    history.Add(6, 3, &stats);
+    const std::string text = SaveText(history);
+    struct Cut {
+        const char* m_Before; // the text is cut where this first appears
+        const char* m_Log;
+    };
+    const Cut cuts[] = {
+        {"sav ", "PlayerStatsMap::Load"},      // inside a snapshot
+        {"ply 6", "PlayerStatsHistory::Load"}, // an entry the count promises is missing
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.m_Before);
+        PlayerStatsHistory target;
+        target.Add(9, 1, &stats);
+        modeltest::LogCapture log;
+        TextFileStream in;
+        const std::string part = text.substr(0, text.find(cut.m_Before));
+        ASSERT_TRUE(in.OpenReadBuffer(part.data(), part.size()));
+        target.Load(in);
+        EXPECT_TRUE(in.HasFailed());
+        ASSERT_EQ(target.m_Players.size(), 1u);
+        EXPECT_NE(target.Find(9), nullptr);
+        EXPECT_NE(log.Err().find(cut.m_Log), std::string::npos) << log.Err();
+    }
+
+    // More players than a game can hold.
+    PlayerStatsHistory target;
+    modeltest::LogCapture log;
+    LoadText(target, "TXT\nnply 100000\n");
+    EXPECT_NE(log.Err().find("PlayerStatsHistory::Load: bad player count"), std::string::npos);
+}
+
 TEST(PlayerStatsRecord, PositionalMapRefusesAnAbsurdCount)
 {
     modeltest::LogCapture log;
