@@ -10,6 +10,7 @@
 #include "game/defs/PlagueTypes.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-// Event texts are cut at 255 characters; those of ended and fatal plagues at 256.
-constexpr size_t kEventTextCapacity = 256;
+// Event texts of ended and fatal plagues hold one character more than others.
 constexpr size_t kLongEventTextCapacity = 257;
 // Smaller infrastructure losses are rounding noise, not news.
 constexpr double kInfrastructureLossEpsilon = 0.00000011920929;
@@ -34,14 +34,6 @@ std::string StarMapText(const char* label)
     std::string text;
     StringTable::Find(text, label);
     return text;
-}
-
-std::string FormatEventText(size_t capacity, const char* format, const char* arg1, const char* arg2 = nullptr,
-                            const char* arg3 = nullptr)
-{
-    std::vector<char> buffer(capacity);
-    FormatStringArgs(buffer.data(), buffer.size(), format, arg1, arg2, arg3);
-    return buffer.data();
 }
 
 } // namespace

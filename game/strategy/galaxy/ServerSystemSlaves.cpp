@@ -7,6 +7,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/galaxy/SystemTunables.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-// Event texts are cut at 255 characters.
-constexpr size_t kEventTextCapacity = 256;
 // Repair support per person and per unit of slave labour, times the output.
 constexpr double kRepairPerHead = 0.00000001;
 
@@ -128,10 +127,8 @@ void ServerSystem::UpdateSlaves()
     }
 
     if (m_Slaves.GetTotal() == 0 && m_pGame) {
-        char summary[kEventTextCapacity];
-        char message[kEventTextCapacity];
-        FormatStringArgs(summary, sizeof(summary), g_strEventSumSlavesDead, m_Name.c_str());
-        FormatStringArgs(message, sizeof(message), g_strEventMsgSlavesDead, m_Name.c_str());
-        m_pGame->PostEventToPlayer(m_pOwner, "EVENT_SLAVES_DEAD", summary, message, this);
+        m_pGame->PostEventToPlayer(m_pOwner, "EVENT_SLAVES_DEAD",
+                                   FormatEventText(g_strEventSumSlavesDead, m_Name.c_str()),
+                                   FormatEventText(g_strEventMsgSlavesDead, m_Name.c_str()), this);
     }
 }

@@ -13,6 +13,7 @@
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/SystemTunables.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -27,7 +28,6 @@
 namespace {
 
 // Event texts are cut at 255 characters.
-constexpr size_t kEventTextCapacity = 256;
 constexpr double kInfrastructureDecay = 0.02;
 constexpr int64_t kMaxPopulationLoss = 50000000;
 constexpr int64_t kPopulationFloor = 100;
@@ -40,13 +40,6 @@ int64_t DesignCrew(const ShipDesign* design)
         if (const SectionDictionary::Section* section = design->GetSection(slot))
             crew += section->m_Crew;
     return crew;
-}
-
-std::string Format(const char* format, const char* arg1, const char* arg2 = nullptr)
-{
-    char text[kEventTextCapacity];
-    FormatStringArgs(text, sizeof(text), format, arg1, arg2);
-    return text;
 }
 
 } // namespace
@@ -282,22 +275,23 @@ void ServerSystem::ProgressBuildQueue(int32_t amount)
     const std::string count = std::to_string(built);
     if (freighters > 0) {
         const std::string freighterCount = std::to_string(freighters);
-        const std::string summary = Format(g_strEventSumFreightersBuilt, m_Name.c_str());
-        std::string message = freighters == 1 ? Format(g_strEventMsgFreightersBuilt1Ship, m_Name.c_str())
-                                              : Format(g_strEventMsgFreightersBuiltNShips,
-                                                       freighterCount.c_str(), m_Name.c_str());
+        const std::string summary = FormatEventText(g_strEventSumFreightersBuilt, m_Name.c_str());
+        std::string message =
+            freighters == 1
+                ? FormatEventText(g_strEventMsgFreightersBuilt1Ship, m_Name.c_str())
+                : FormatEventText(g_strEventMsgFreightersBuiltNShips, freighterCount.c_str(), m_Name.c_str());
         if (inService > 0) {
             const char* sectorName = sector->GetName().c_str();
             const std::string served = std::to_string(inService);
             std::string more;
             if (freighters == 1)
-                more = Format(g_strEventMsgFreightersPutInServiceAll1, sectorName);
+                more = FormatEventText(g_strEventMsgFreightersPutInServiceAll1, sectorName);
             else if (inService == 1)
-                more = Format(g_strEventMsgFreightersPutInService1Ship, sectorName);
+                more = FormatEventText(g_strEventMsgFreightersPutInService1Ship, sectorName);
             else if (inService == freighters)
-                more = Format(g_strEventMsgFreightersPutInServiceAllN, sectorName);
+                more = FormatEventText(g_strEventMsgFreightersPutInServiceAllN, sectorName);
             else
-                more = Format(g_strEventMsgFreightersPutInServiceNShips, served.c_str(), sectorName);
+                more = FormatEventText(g_strEventMsgFreightersPutInServiceNShips, served.c_str(), sectorName);
             message = (message + "  " + more).substr(0, kEventTextCapacity - 1);
         }
         m_pGame->PostEventToPlayer(owner, "EVENT_FREIGHTERS_BUILT", summary, message, this);
@@ -305,10 +299,10 @@ void ServerSystem::ProgressBuildQueue(int32_t amount)
     if (built > freighters) {
         const int32_t ships = built - freighters;
         const std::string shipCount = std::to_string(ships);
-        const std::string summary = Format(g_strEventSumShipsBuilt, m_Name.c_str());
+        const std::string summary = FormatEventText(g_strEventSumShipsBuilt, m_Name.c_str());
         const std::string message =
-            ships == 1 ? Format(g_strEventMsgShipsBuilt1Ship, m_Name.c_str())
-                       : Format(g_strEventMsgShipsBuiltNShips, shipCount.c_str(), m_Name.c_str());
+            ships == 1 ? FormatEventText(g_strEventMsgShipsBuilt1Ship, m_Name.c_str())
+                       : FormatEventText(g_strEventMsgShipsBuiltNShips, shipCount.c_str(), m_Name.c_str());
         m_pGame->PostEventToPlayer(owner, "EVENT_SHIPS_BUILT", summary, message, this);
     }
 }

@@ -11,6 +11,7 @@
 #include "game/defs/TechTree.h"
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
 #include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/StarShip.h"
@@ -35,16 +36,6 @@ constexpr float kMonitorResearchBonus = 0.15f;
 constexpr int32_t kMonitorBonusTurns = 5;
 // Mode of the ship transfer that makes a new fleet of the receiving player.
 constexpr int32_t kTransferToNewFleet = 4;
-// Event texts hold at most 255 characters.
-constexpr size_t kEventTextCapacity = 256;
-
-std::string EventText(const char* format, const char* arg1, const char* arg2 = nullptr,
-                      const char* arg3 = nullptr)
-{
-    std::vector<char> buffer(kEventTextCapacity);
-    FormatStringArgs(buffer.data(), buffer.size(), format, arg1, arg2, arg3);
-    return buffer.data();
-}
 
 const MasterTechTree* MasterTreeOf(const StrategyPlayer* player)
 {
@@ -72,8 +63,8 @@ void ProjectOdds::OnComplete()
     if (IStrategySim* game = owner->GetOwnerClient()) {
         const char* name = m_Info.m_Name.c_str();
         game->PostEventToPlayer(
-            owner, "EVENT_SPRJBACKENG_COMPLETE", EventText(s_BackEngineeringSummary, name),
-            EventText(s_BackEngineeringMessage, name, tech->GetDisplayName().c_str()), nullptr);
+            owner, "EVENT_SPRJBACKENG_COMPLETE", FormatEventText(s_BackEngineeringSummary, name),
+            FormatEventText(s_BackEngineeringMessage, name, tech->GetDisplayName().c_str()), nullptr);
     }
 }
 
@@ -99,8 +90,8 @@ void SystemProject::OnComplete()
         player->CancelProject(rival->m_Info.m_ID, true);
         if (player != owner)
             game->PostEventToPlayer(player, "EVENT_SPRJMONITOR_TAKEN",
-                                    EventText(s_MonitorTakenSummary, systemName),
-                                    EventText(s_MonitorTakenMessage, systemName), system);
+                                    FormatEventText(s_MonitorTakenSummary, systemName),
+                                    FormatEventText(s_MonitorTakenMessage, systemName), system);
     }
 
     StarShip* ship = monitor->GetShip(0);
@@ -124,6 +115,6 @@ void SystemProject::OnComplete()
         std::to_string(static_cast<int32_t>(kMonitorResearchBonus * 100.0f + 0.5f)) + "%";
     const std::string turns = std::to_string(kMonitorBonusTurns);
     game->PostEventToPlayer(
-        owner, "EVENT_SPRJMONITOR_COMPLETE", EventText(s_MonitorCompleteSummary, systemName),
-        EventText(s_MonitorCompleteMessage, systemName, percent.c_str(), turns.c_str()), system);
+        owner, "EVENT_SPRJMONITOR_COMPLETE", FormatEventText(s_MonitorCompleteSummary, systemName),
+        FormatEventText(s_MonitorCompleteMessage, systemName, percent.c_str(), turns.c_str()), system);
 }

@@ -14,6 +14,7 @@
 #include "game/defs/Tech.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ClientNotificationLink.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/ResearchRisk.h"
 
 #include <algorithm>
@@ -38,15 +39,6 @@ DECLARE_LOCALIZED_STRING(s_EventMsgResearchUnderBudget, "EVENTMSG_RESEARCH_UNDER
 constexpr float kUnderBudgetProgress = 0.8f;
 constexpr int32_t kVaruSpecies = 5;
 constexpr int32_t kSpeciesCount = 6;
-// Event texts hold at most 255 characters.
-constexpr size_t kEventTextCapacity = 256;
-
-std::string FormatEventText(const char* format, const char* name)
-{
-    char buffer[kEventTextCapacity];
-    FormatStringArgs(buffer, sizeof(buffer), format, name);
-    return buffer;
-}
 
 bool IsNamed(const Tech* tech, const char* name)
 {

@@ -6,6 +6,7 @@
 #include "engine/core/StringUtil.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -33,23 +34,14 @@ DECLARE_LOCALIZED_STRING(s_ColonyMessage, "EVENTMSG_COLONY_BANKRUPT");
 constexpr int32_t kColonyAbandonedEvent = 1;
 // Rebel computer players pay a tenth of a design's upkeep.
 constexpr double kRebelUpkeepFactor = 0.1;
-// Event texts hold at most 255 characters.
-constexpr size_t kEventTextCapacity = 256;
-
-std::string EventText(const char* format, const char* arg = nullptr)
-{
-    std::vector<char> buffer(kEventTextCapacity);
-    FormatStringArgs(buffer.data(), buffer.size(), format, arg);
-    return buffer.data();
-}
 
 // The line of one measure: its "_ONE" text for a single item, else the
 // counted text.
 std::string MeasureLine(int32_t count, const char* one, const char* many)
 {
     if (count == 1)
-        return EventText(one);
-    return EventText(many, std::to_string(count).c_str());
+        return FormatEventText(one);
+    return FormatEventText(many, std::to_string(count).c_str());
 }
 
 // The player's colony (home system and abandoned colonies aside) that loses
@@ -120,18 +112,18 @@ void StrategyServer::BankruptcyProtection(StrategyPlayer* player, int32_t moneyT
     const int32_t abandonedCount = static_cast<int32_t>(abandoned.size());
     if (cancelled == 0 && abandonedCount == 0 && scuttled == 0)
         return;
-    std::string message = EventText(s_ProtectionIntro) + "\n";
+    std::string message = FormatEventText(s_ProtectionIntro) + "\n";
     if (cancelled > 0)
         message += MeasureLine(cancelled, s_CancelBuildsOne, s_CancelBuilds) + "\n";
     if (abandonedCount > 0)
         message += MeasureLine(abandonedCount, s_AbandonOne, s_Abandon) + "\n";
     if (scuttled > 0)
         message += MeasureLine(scuttled, s_ScuttleOne, s_Scuttle) + "\n";
-    PostEventToPlayer(player, "EVENT_PLAYER_BANKRUPTCY_PROTECTION", EventText(s_ProtectionSummary), message,
-                      nullptr);
+    PostEventToPlayer(player, "EVENT_PLAYER_BANKRUPTCY_PROTECTION", FormatEventText(s_ProtectionSummary),
+                      message, nullptr);
     for (StarSystem* system : abandoned) {
         const char* name = system->m_Name.c_str();
-        PostEventToPlayer(player, "EVENT_COLONY_BANKRUPT", EventText(s_ColonySummary, name),
-                          EventText(s_ColonyMessage, name), system);
+        PostEventToPlayer(player, "EVENT_COLONY_BANKRUPT", FormatEventText(s_ColonySummary, name),
+                          FormatEventText(s_ColonyMessage, name), system);
     }
 }

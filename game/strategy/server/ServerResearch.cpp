@@ -10,6 +10,7 @@
 #include "game/defs/PlagueTypes.h"
 #include "game/defs/Tech.h"
 #include "game/strategy/galaxy/ServerSystem.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/PlayerBudget.h"
 #include "game/strategy/model/ResearchRisk.h"
 #include "game/strategy/model/ServerPlayer.h"
@@ -40,17 +41,8 @@ constexpr float kNoProgress = 1.1920929e-7f;
 // Past this share of its cost a project rolls for its research error.
 constexpr float kResearchErrorProgress = 0.5f;
 // Event texts hold at most 255 characters; the plague accident's message 256.
-constexpr size_t kEventTextCapacity = 256;
 constexpr size_t kPlagueTextCapacity = 257;
 constexpr int32_t kColonyLostEvent = 2;
-
-std::string FormatEventText(const char* format, const char* arg1 = nullptr, const char* arg2 = nullptr,
-                            size_t capacity = kEventTextCapacity)
-{
-    std::vector<char> buffer(capacity);
-    FormatStringArgs(buffer.data(), buffer.size(), format, arg1, arg2);
-    return buffer.data();
-}
 
 // A share as the accident report shows it: whole percent, rounded up, at least 1.
 std::string PercentText(float fraction)
@@ -265,8 +257,8 @@ bool StrategyServer::PlagueOutbreakAccident(StrategyPlayer* player)
     // An owner immune to the type wards the outbreak off; the accident still happened.
     system->InfectPlague(type, nullptr, 1.0f);
     PostEventToPlayer(player, "EVENT_PLAGUE_OUTBREAK", s_EventSumPlagueAccident,
-                      FormatEventText(s_EventMsgPlagueAccident, PlagueTypeUIName(type),
-                                      system->m_Name.c_str(), kPlagueTextCapacity),
+                      FormatEventText(kPlagueTextCapacity, s_EventMsgPlagueAccident, PlagueTypeUIName(type),
+                                      system->m_Name.c_str()),
                       system);
     return true;
 }
