@@ -7,6 +7,7 @@
 #include "engine/core/RefCounted.h"
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "platform/system/SystemRandom.h"
@@ -184,6 +185,9 @@ void StrategyApp::RemoveClient(IStrategyClient* client)
 {
     if (m_pLocalClient == client)
         m_pLocalClient = nullptr;
+    std::erase_if(m_AIClients, [client](const StrategyClient* entry) {
+        return static_cast<const IStrategyClient*>(entry) == client;
+    });
     std::erase_if(m_Clients,
                   [client](const std::unique_ptr<IStrategyClient>& entry) { return entry.get() == client; });
 }
@@ -230,6 +234,7 @@ void StrategyApp::KillAI(uint32_t playerId)
     if (client)
         RemoveClient(client);
     std::erase(m_HeldPlayers, playerId);
+    std::erase(m_StartedAIPlayers, playerId);
 }
 
 void StrategyApp::SyncLocalClients(int32_t flag)

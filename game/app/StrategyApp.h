@@ -18,6 +18,8 @@
 #include <vector>
 
 class RefCounted;
+class SNMRunAI;
+class StrategyClient;
 class SyncClient;
 class SyncServer;
 
@@ -77,6 +79,12 @@ public:
     // The host-side clock, in seconds, and a sleep of the main thread.
     virtual double GetClockSeconds() = 0;
     virtual void SleepMilliseconds(int32_t milliseconds) = 0;
+
+    // Makes the client the script API's current one while a computer player's
+    // saved data is loaded (its scripts may run then), and restores the one
+    // before. Nothing to do while the script API has no current client.
+    virtual void PushScriptClient(IStrategyClient* client) {}
+    virtual void PopScriptClient() {}
 };
 
 class StrategyApp {
@@ -138,7 +146,29 @@ public:
     static IStrategyClient* FindClientGlobal(uint32_t playerId);
     StrategyAIContext* FindAIContextById(uint32_t playerId) const;
     StrategyAIContext* FindAIContext(const StrategyPlayer* player) const;
+    // Destroys the computer player's client; the id also leaves the held
+    // players and the started computer players. Never the local client.
     void KillAI(uint32_t playerId);
+
+    // Computer players run on this machine (StrategyAppAI.cpp).
+    // Makes a client for the computer player, seeded with the seed, sending
+    // through this application, and attaches an AI to it. With a saved game
+    // (a path, null or "" for none) the AI gets back the data it kept there.
+    // A client made before for the player is destroyed first. Refused, with a
+    // log line and no client, without a server, for an unknown player and for
+    // a human player. When no AI can be made the client stays (it follows the
+    // game; a later RunAI may give it an AI), and the failure is logged.
+    void RunAI(uint32_t playerId, const char* savedGame, bool flag, uint32_t seed);
+    // RunAI for the host's SNMRunAI: its saved game only inside SavedGames/
+    // or Temp/; a name that gives no such path runs the AI without saved data.
+    void RunAI(const SNMRunAI& message, uint32_t seed);
+    // The client RunAI made for the player; null when none.
+    StrategyClient* FindAIClient(uint32_t playerId) const;
+    // The clients RunAI made, oldest first; the clients vector owns them.
+    const std::vector<StrategyClient*>& GetAIClients() const { return m_AIClients; }
+    // The computer players whose AI was started here while their status was 0.
+    const std::vector<uint32_t>& GetStartedAIPlayers() const { return m_StartedAIPlayers; }
+
     void SyncLocalClients(int32_t flag);
     void SyncCheck();
     void Update();
@@ -162,12 +192,16 @@ public:
 
 private:
     void RemoveClient(IStrategyClient* client);
+    // The saved data of the client's AI from the saved game, handed to the AI.
+    void LoadAICustomData(StrategyClient& client, StrategyAIContext& ai, const char* savedGame);
 
     IStrategyAppHost& m_Host;
     std::unique_ptr<IStrategyServer> m_pServer;
     IStrategyClient* m_pLocalClient = nullptr;
     std::vector<std::unique_ptr<IStrategyClient>> m_Clients;
     std::vector<uint32_t> m_HeldPlayers;
+    std::vector<StrategyClient*> m_AIClients;
+    std::vector<uint32_t> m_StartedAIPlayers;
     float m_MinProcessingTime = 1.0f;
     std::vector<RefCounted*> m_RenderCache;
     std::unique_ptr<StrategyLayerListener> m_pLayerListener;

@@ -1,6 +1,7 @@
 #include "game/strategy/client/StrategyClient.h"
 
 #include "engine/core/Log.h"
+#include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
@@ -36,6 +37,7 @@ void StrategyClient::ReleaseAI()
 {
     if (!m_pAIContext)
         return;
+    m_pAIContext->AttachClient(nullptr);
     if (s_pAIRunner)
         s_pAIRunner->ReleaseAIContext(m_pAIContext);
     else
@@ -52,7 +54,10 @@ bool StrategyClient::CreateAI(bool flag)
         return false;
     }
     m_pAIContext = s_pAIRunner->CreateAIContext(*this, flag);
-    return m_pAIContext != nullptr;
+    if (!m_pAIContext)
+        return false;
+    m_pAIContext->AttachClient(this);
+    return true;
 }
 
 void StrategyClient::AddPlayer(std::unique_ptr<StrategyPlayer> player)

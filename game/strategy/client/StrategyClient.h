@@ -61,8 +61,8 @@ public:
     // Hands the message to the send callback; without one it is dropped.
     void SendMessage(NetMessage& message);
 
-    // Frees the client's AI, then asks the AI runner for a new one; whether the
-    // client now has an AI.
+    // Frees the client's AI, then asks the AI runner for a new one and
+    // attaches itself to it; whether the client now has an AI.
     bool CreateAI(bool flag);
     StrategyAIContext* GetAIContext() const override { return m_pAIContext; }
 

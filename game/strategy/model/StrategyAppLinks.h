@@ -64,6 +64,16 @@ public:
     virtual void SyncPlayer(uint32_t playerId, int32_t flag, int32_t first, int32_t second) = 0;
     // The server's own player of that index, or null.
     virtual StrategyPlayer* GetPlayerByIndex(int32_t index) const = 0;
+
+    // Running computer players on this machine (RunAI).
+    // The player registered under the network id in the game's id map; null
+    // for an unknown id or an object that is no player.
+    virtual StrategyPlayer* FindPlayerByNetworkId(uint32_t playerId) const { return nullptr; }
+    // A client of this machine now plays the computer player; fromSave: its
+    // AI goes on from a saved game.
+    virtual void OnAIClientCreated(uint32_t playerId, bool fromSave) {}
+    // The AI made for the computer player's client on this machine.
+    virtual void RegisterAI(uint32_t playerId, StrategyAIContext* ai) {}
 };
 
 // The network side of this machine's strategy game.

@@ -1,4 +1,5 @@
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/client/StrategyAIContext.h"
 
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ChatEventMessages.h"
@@ -16,6 +17,22 @@ namespace {
 using modeltest::LogCapture;
 using modeltest::TestPlayer;
 
+// A stand-in AI that records what its client does to it.
+class FakeAI : public StrategyAIContext {
+public:
+    FakeAI(int32_t number, std::vector<std::string>& log) : m_Number(number), m_Log(log) {}
+    void AttachClient(StrategyClient* client) override
+    {
+        m_Log.push_back((client ? "attach " : "detach ") + std::to_string(m_Number));
+    }
+    void CreateCustomData(AICustomDataRequest&) override {}
+    void UseCustomData(std::unique_ptr<ISerializable>) override {}
+    ISerializable* GetCustomData() override { return nullptr; }
+
+    int32_t m_Number;
+    std::vector<std::string>& m_Log;
+};
+
 // Hands out numbered stand-ins for AIs and records what happens to them.
 class FakeAIRunner : public IClientAIRunner {
 public:
@@ -27,15 +44,15 @@ public:
         m_Log.push_back("create " + std::to_string(client.GetPlayerId()) + (flag ? " flag" : ""));
         if (m_bFail)
             return nullptr;
-        return reinterpret_cast<StrategyAIContext*>(&m_Slots[m_Next++ % 4]);
+        m_AIs.push_back(std::make_unique<FakeAI>(static_cast<int32_t>(m_AIs.size()), m_Log));
+        return m_AIs.back().get();
     }
     void ReleaseAIContext(StrategyAIContext* context) override
     {
-        m_Log.push_back("release " + std::to_string(reinterpret_cast<char*>(context) - m_Slots));
+        m_Log.push_back("release " + std::to_string(static_cast<FakeAI*>(context)->m_Number));
     }
 
-    char m_Slots[4] = {};
-    int32_t m_Next = 0;
+    std::vector<std::unique_ptr<FakeAI>> m_AIs;
     bool m_bFail = false;
     std::vector<std::string> m_Log;
 };
@@ -79,8 +96,9 @@ TEST(StrategyClient, MessagesGoToTheSendCallback)
     EXPECT_EQ(sent[0], &message);
 }
 
-// CreateAI frees the AI the client had before asking for a new one, and the
-// client frees its AI when it goes.
+// CreateAI frees the AI the client had before asking for a new one, the
+// client attaches itself to each AI and lets go before freeing it, and it
+// frees its AI when it goes.
 TEST(StrategyClient, CreateAIReplacesTheAIThroughTheRunner)
 {
     FakeAIRunner runner;
@@ -89,9 +107,9 @@ TEST(StrategyClient, CreateAIReplacesTheAIThroughTheRunner)
         client.SetPlayerId(7);
         EXPECT_EQ(client.GetAIContext(), nullptr);
         EXPECT_TRUE(client.CreateAI(true));
-        EXPECT_EQ(client.GetAIContext(), reinterpret_cast<StrategyAIContext*>(&runner.m_Slots[0]));
+        EXPECT_EQ(client.GetAIContext(), runner.m_AIs[0].get());
         EXPECT_TRUE(client.CreateAI(false));
-        EXPECT_EQ(client.GetAIContext(), reinterpret_cast<StrategyAIContext*>(&runner.m_Slots[1]));
+        EXPECT_EQ(client.GetAIContext(), runner.m_AIs[1].get());
 
         runner.m_bFail = true;
         EXPECT_FALSE(client.CreateAI(false));
@@ -99,8 +117,10 @@ TEST(StrategyClient, CreateAIReplacesTheAIThroughTheRunner)
         runner.m_bFail = false;
         EXPECT_TRUE(client.CreateAI(false));
     }
-    EXPECT_EQ(runner.m_Log, (std::vector<std::string>{"create 7 flag", "release 0", "create 7", "release 1",
-                                                      "create 7", "create 7", "release 2"}));
+    EXPECT_EQ(runner.m_Log,
+              (std::vector<std::string>{"create 7 flag", "attach 0", "detach 0", "release 0", "create 7",
+                                        "attach 1", "detach 1", "release 1", "create 7", "create 7",
+                                        "attach 2", "detach 2", "release 2"}));
 }
 
 TEST(StrategyClient, CreateAIWithoutARunnerFails)

@@ -1,0 +1,31 @@
+#pragma once
+// What a computer player's AI offers the strategy layer. The AI itself (the
+// scripted computer player) lives in the layers above; the application's AI
+// runner makes one for a client (IClientAIRunner), the client attaches itself
+// to it and detaches before the runner frees it, and the application moves
+// the AI's private data in and out of saved games through it.
+#include "engine/core/ISerializable.h"
+
+#include <memory>
+
+class StrategyClient;
+struct AICustomDataRequest;
+
+class StrategyAIContext {
+public:
+    virtual ~StrategyAIContext() = default;
+
+    // The client whose player the AI plays; null when the client lets go of
+    // the AI (it is replaced or the client goes).
+    virtual void AttachClient(StrategyClient* client) = 0;
+
+    // Loading: fills the request's data slot with a fresh object of the AI's
+    // private data (left null when the AI keeps none). The application reads
+    // the saved entry into it, or leaves it fresh when the saved game has none.
+    virtual void CreateCustomData(AICustomDataRequest& request) = 0;
+    // Takes over the object made by CreateCustomData.
+    virtual void UseCustomData(std::unique_ptr<ISerializable> data) = 0;
+
+    // Saving: the AI's private data, lent for the one save; null for none.
+    virtual ISerializable* GetCustomData() = 0;
+};
