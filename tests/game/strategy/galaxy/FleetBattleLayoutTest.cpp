@@ -15,6 +15,7 @@ class LayoutWorld {
 public:
     explicit LayoutWorld(int32_t ships)
     {
+        m_Ids.Init(1, 0, 1);
         m_Ids.Insert(&m_Fleet, 0x100);
         m_Ids.Insert(&m_Other, 0x200);
         for (int32_t i = 0; i < ships; ++i) {

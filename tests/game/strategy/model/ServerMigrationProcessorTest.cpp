@@ -3,6 +3,7 @@
 #include "engine/net/FileTransfer.h"
 #include "engine/net/NetClientRecord.h"
 #include "engine/ui/DialogManager.h"
+#include "engine/ui/InputEvent.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/ChatEventMessages.h"
