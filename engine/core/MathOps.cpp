@@ -711,3 +711,40 @@ float QuatAngleBetween(Vec3* axisOut, const Quat& a, const Quat& b)
         Vec3Normalize(*axisOut, axis);
     return angle;
 }
+
+float SignedCubeRoot(float x)
+{
+    const double exponent = 0.33333334f;
+    if (x >= 0.0f)
+        return static_cast<float>(std::pow(static_cast<double>(x), exponent));
+    return static_cast<float>(-std::pow(-static_cast<double>(x), exponent));
+}
+
+float DistancePointSegment(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    Vec3 d;
+    Vec3Subtract(d, b, a);
+    const float lengthSquared = Vec3LengthSquared(d);
+    float u = 0.0f;
+    if (lengthSquared > kFloatEpsilon) {
+        Vec3 fromA;
+        Vec3Subtract(fromA, p, a);
+        const double dot = static_cast<double>(fromA.x) * d.x + static_cast<double>(fromA.y) * d.y +
+                           static_cast<double>(fromA.z) * d.z;
+        u = ClampFloat(static_cast<float>(dot / lengthSquared), 0.0f, 1.0f);
+    }
+    Vec3 closest;
+    Vec3Scale(closest, d, u);
+    Vec3AddInPlace(closest, a);
+    Vec3 gap;
+    Vec3Subtract(gap, closest, p);
+    return Vec3Length(gap);
+}
+
+void BlendColorPulse(float out[4], const float a[4], const float b[4], float phase, float offset)
+{
+    const double angle = 2.0 * 3.14159265358979323846 * (static_cast<double>(phase) + offset);
+    const float c = ClampFloat(static_cast<float>((std::sin(angle) + 1.0) / 2.0), 0.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+        out[i] = a[i] + c * (b[i] - a[i]);
+}

@@ -41,6 +41,15 @@ float HeadingOfFlatDirection(Vec3& direction);
 void ChooseUpVector(Vec3& out, const Vec3& dir);
 // base^0 + ... + base^(count-1); 0 for count <= 0.
 int GeometricSeriesSum(int count, int base);
+// pow(|x|, 0.33333334) at double precision with the sign of x.
+float SignedCubeRoot(float x);
+// Distance from p to the segment a-b; a segment shorter than the float
+// epsilon counts as the point a.
+float DistancePointSegment(const Vec3& p, const Vec3& a, const Vec3& b);
+// Colour a + c * (b - a), component by component (RGBA), with
+// c = clamp01((sin(2 pi (phase + offset)) + 1) / 2): a steady pulse between
+// two colours.
+void BlendColorPulse(float out[4], const float a[4], const float b[4], float phase, float offset);
 
 // ---- 3x3 matrices ----
 void Mat3Identity(Mat3& m);

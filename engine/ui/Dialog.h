@@ -19,12 +19,25 @@ public:
 
     // Called when the dialog manager registers the dialog.
     virtual void OnShow() {}
+    // Called first when the dialog closes.
+    virtual void OnClose() {}
+
+    // Shows the dialog at the rectangle, attached to the parent (none: the
+    // root), and opens it in the dialog manager (the one given, else the one
+    // that holds it, else the current one).
+    void Show(const Rect& rect, bool modal, Panel* parent = nullptr, DialogManager* manager = nullptr);
+    // Hides and detaches the dialog and queues its result; the result callback
+    // runs when the dialog manager delivers the results. Results 1 and 2 count
+    // as acceptance.
+    void Close(int32_t result);
+    bool IsModal() const { return m_bModal; }
 
     void SetResultCallback(ResultCallback callback, void* userData)
     {
         m_pResultCallback = callback;
         m_pUserData = userData;
     }
+    void SetCallback(ResultCallback callback, void* userData) { SetResultCallback(callback, userData); }
     ResultCallback GetResultCallback() const { return m_pResultCallback; }
     void* GetUserData() const { return m_pUserData; }
     // The manager whose lists hold the dialog, or null.
@@ -35,4 +48,5 @@ private:
     ResultCallback m_pResultCallback = nullptr;
     void* m_pUserData = nullptr;
     DialogManager* m_pDialogManager = nullptr;
+    bool m_bModal = false;
 };

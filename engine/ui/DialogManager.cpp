@@ -10,8 +10,47 @@ Dialog::~Dialog()
         m_pDialogManager->Forget(this);
 }
 
+namespace {
+DialogManager* s_pCurrent = nullptr;
+} // namespace
+
+void Dialog::Show(const Rect& rect, bool modal, Panel* parent, DialogManager* manager)
+{
+    m_bModal = modal;
+    SetHidden(false);
+    SetParent(parent);
+    SetRect(rect);
+    if (!manager)
+        manager = m_pDialogManager ? m_pDialogManager : DialogManager::GetCurrent();
+    if (manager)
+        manager->Register(this);
+    OnShow();
+}
+
+void Dialog::Close(int32_t result)
+{
+    OnClose();
+    SetHidden(true);
+    SetParent(nullptr);
+    m_bModal = false;
+    if (m_pDialogManager)
+        m_pDialogManager->Close(this, result);
+}
+
+DialogManager* DialogManager::GetCurrent()
+{
+    return s_pCurrent;
+}
+
+void DialogManager::SetCurrent(DialogManager* manager)
+{
+    s_pCurrent = manager;
+}
+
 DialogManager::~DialogManager()
 {
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
     for (Dialog* dialog : m_OpenDialogs)
         dialog->m_pDialogManager = nullptr;
     for (auto& entry : m_Results)

@@ -33,6 +33,10 @@ public:
     Dialog* GetTopDialog() const;
 
     bool IsOpen(const Dialog* dialog) const;
+    // The manager dialogs open in when they are shown without one: the panel
+    // manager's. Null until one is made.
+    static DialogManager* GetCurrent();
+    static void SetCurrent(DialogManager* manager);
     size_t GetOpenCount() const { return m_OpenDialogs.size(); }
     size_t GetQueuedCount() const { return m_Results.size(); }
 

@@ -17,6 +17,12 @@ public:
 
     void SetRect(const Rect& rect) { m_Rect = rect; }
     const Rect& GetRect() const { return m_Rect; }
+    // A hidden panel is neither drawn nor given input.
+    void SetHidden(bool hidden) { m_bHidden = hidden; }
+    bool IsHidden() const { return m_bHidden; }
+    // The panel this one is attached to; null when detached.
+    void SetParent(Panel* parent) { m_pParent = parent; }
+    Panel* GetParent() const { return m_pParent; }
     // True when the panel used the event.
     virtual bool HandleInput(const InputEvent& event) { return false; }
     // The height the panel wants at a width (its content's); 0 by default.
@@ -24,6 +30,8 @@ public:
 
 private:
     Rect m_Rect;
+    bool m_bHidden = false;
+    Panel* m_pParent = nullptr;
 };
 
 // A rectangle of the size (width and height of size) centred in the rectangle.

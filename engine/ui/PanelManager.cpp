@@ -8,6 +8,7 @@
 PanelManager::PanelManager(platform::Window* window, DrawDevice* drawDevice)
     : m_pDialogManager(std::make_unique<DialogManager>()), m_hWnd(window), m_pDrawDevice(drawDevice)
 {
+    DialogManager::SetCurrent(m_pDialogManager.get());
     if (m_pDrawDevice)
         m_pDrawDevice->AddRef();
 }

@@ -16,6 +16,14 @@ int32_t MeasureTextWidth(const std::string& text, int32_t fontHeight)
     return s_TextWidth ? s_TextWidth(text.c_str(), text.size(), fontHeight) : 0;
 }
 
+int32_t TextBlock::GetWidth() const
+{
+    int32_t widest = 0;
+    for (const std::string& line : m_Lines)
+        widest = std::max(widest, MeasureTextWidth(line, m_FontHeight));
+    return widest;
+}
+
 void TextBlock::UpdateLayout(int32_t width)
 {
     m_Lines.clear();

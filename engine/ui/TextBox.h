@@ -30,6 +30,8 @@ public:
     // than the width keeps a line of its own.
     void UpdateLayout(int32_t width);
     const std::vector<std::string>& GetLines() const { return m_Lines; }
+    // The width of the widest laid-out line.
+    int32_t GetWidth() const;
     // The laid-out lines times the font height.
     int32_t GetHeight() const { return static_cast<int32_t>(m_Lines.size()) * m_FontHeight; }
 

@@ -4,3 +4,6 @@
 
 // The gap between a panel's edge and its content, and between neighbouring controls.
 constexpr int32_t kUIMargin = 8;
+
+// The gap between the parts of a dialog ("PANEL_SEPARATION" in Data/globals.txt).
+int32_t GetPanelSeparation();

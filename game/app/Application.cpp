@@ -8,6 +8,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/UIMetrics.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -61,6 +62,8 @@ void RegisterDefinitionLabels()
     // The research effects' and the ship actions' constants live beside their rules.
     (void)ResearchEffectTunableCount();
     (void)ShipScuttleOutputBoostFactor(0);
+    // The dialogs' spacing constant.
+    (void)GetPanelSeparation();
 }
 
 const char* QuitSignalName(int signalNumber)

@@ -2,24 +2,57 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/ui/DialogManager.h"
+#include "engine/ui/MessageDialog.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/StrategyPanelPlacement.h"
 
 #include <algorithm>
 
+DECLARE_LOCALIZED_STRING(s_HostTitle, "HOSTMIGDLG_HOSTTITLE");
+DECLARE_LOCALIZED_STRING(s_TransferringData, "HOSTMIGDLG_TRANSFERRING_DATA");
+DECLARE_LOCALIZED_STRING(s_AbortToMenu, "HOSTMIGDLG_BTNLABEL_ABORTTOMENU");
+DECLARE_LOCALIZED_STRING(s_ConfirmAbortTitle, "HOSTMIGDLG_CONFIRMABORTTOMENU_TITLE");
+DECLARE_LOCALIZED_STRING(s_ConfirmAbortMessage, "HOSTMIGDLG_CONFIRMABORTTOMENU_MESSAGE");
 DECLARE_LOCALIZED_STRING(s_ClientTitle, "HOSTMIGDLG_CLIENTTITLE");
 DECLARE_LOCALIZED_STRING(s_ReceivingData, "HOSTMIGDLG_RECEIVING_DATA");
 DECLARE_LOCALIZED_STRING(s_CancelTransfer, "HOSTMIGDLG_BTNLABEL_CANCELTRANSFER");
+DECLARE_LOCALIZED_STRING(s_ConfirmCancelTitle, "HOSTMIGDLG_CANCELTRANSFER_TITLE");
+DECLARE_LOCALIZED_STRING(s_ConfirmCancelMessage, "HOSTMIGDLG_CANCELTRANSFER_MESSAGE");
 
-HostMigrationDialog::HostMigrationDialog(const std::string& text)
-    : m_Title(s_ClientTitle, kTitleFontHeight),
-      m_Message(text.empty() ? std::string(s_ReceivingData) : text, kMessageFontHeight),
-      m_CancelButton(s_CancelTransfer)
+namespace {
+
+void OnButtonClicked(LCRButton*, void* userData)
 {
+    static_cast<HostMigrationDialog*>(userData)->OnButton();
+}
+
+std::string MessageFor(HostMigrationDialog::Variant variant, const std::string& text)
+{
+    if (!text.empty())
+        return text;
+    return variant == HostMigrationDialog::VARIANT_HOST ? s_TransferringData : s_ReceivingData;
+}
+
+} // namespace
+
+HostMigrationDialog::HostMigrationDialog(const std::string& text) : HostMigrationDialog(VARIANT_CLIENT, text)
+{
+}
+
+HostMigrationDialog::HostMigrationDialog(Variant variant, const std::string& text)
+    : m_Variant(variant), m_Title(variant == VARIANT_HOST ? s_HostTitle : s_ClientTitle, kTitleFontHeight),
+      m_Message(MessageFor(variant, text), kMessageFontHeight),
+      m_CancelButton(variant == VARIANT_HOST ? s_AbortToMenu : s_CancelTransfer)
+{
+    m_CancelButton.SetClickHandler(OnButtonClicked, this);
     SetRect(Rect{0, 0, GetPreferredWidth(), GetPreferredHeight(GetPreferredWidth())});
     Layout();
 }
+
+// The confirmation goes first: it may hold a callback to this dialog.
+HostMigrationDialog::~HostMigrationDialog() = default;
 
 int32_t HostMigrationDialog::GetPreferredWidth() const
 {
@@ -42,7 +75,7 @@ void HostMigrationDialog::Layout()
 
     const int32_t buttonWidth = m_CancelButton.GetPreferredWidth();
     const int32_t buttonHeight = m_CancelButton.GetPreferredHeight(buttonWidth);
-    m_CancelButton.SetRect(Rect{rect.x + rect.width - buttonWidth, rect.y + rect.height - buttonHeight,
+    m_CancelButton.SetRect(Rect{rect.x + (rect.width - buttonWidth) / 2, rect.y + rect.height - buttonHeight,
                                 buttonWidth, buttonHeight});
 
     const int32_t top = rect.y + titleHeight + kUIMargin;
@@ -52,13 +85,58 @@ void HostMigrationDialog::Layout()
     m_Message.UpdateLayout();
 }
 
+void HostMigrationDialog::Place(const Rect& screen, bool placed)
+{
+    m_Screen = screen;
+    SetRect(PlaceHostMigrationDialog(screen, GetRect(), GetPreferredHeight(GetPreferredWidth()), placed));
+    Layout();
+}
+
+void HostMigrationDialog::OnButton()
+{
+    MessageDialogDesc desc;
+    desc.m_Title = m_Variant == VARIANT_HOST ? s_ConfirmAbortTitle : s_ConfirmCancelTitle;
+    desc.m_Text = m_Variant == VARIANT_HOST ? s_ConfirmAbortMessage : s_ConfirmCancelMessage;
+    desc.m_bTwoButtons = true;
+    // The confirmation still open leaves the dialog manager as it is destroyed.
+    m_pConfirmation.reset();
+    m_pConfirmation = std::make_unique<MessageDialog>(desc);
+    m_pConfirmation->SetCallback(OnConfirmationResult, this);
+    const Rect size{0, 0, m_pConfirmation->ComputeWidth(), m_pConfirmation->ComputeHeight()};
+    m_pConfirmation->Show(CenterRectIn(size, m_Screen), true, nullptr, GetDialogManager());
+    m_pConfirmation->Layout();
+}
+
+void HostMigrationDialog::OnConfirmationResult(Dialog* dialog, int32_t result, void* userData)
+{
+    HostMigrationDialog* self = static_cast<HostMigrationDialog*>(userData);
+    if (self->m_pConfirmation.get() != dialog)
+        return;
+    self->m_pConfirmation.reset();
+    if (result == 1)
+        self->OnConfirmed();
+}
+
+void HostMigrationDialog::OnConfirmed()
+{
+    if (m_Variant == VARIANT_HOST) {
+        if (m_pProcessor)
+            m_pProcessor->Cancel();
+        if (m_ReturnToMenu)
+            m_ReturnToMenu();
+        return;
+    }
+    if (m_pCancelHandler)
+        m_pCancelHandler(&m_CancelButton, m_pCancelUserData);
+}
+
 HostMigrationDialog* HostMigrationDialogSlot::Open(const std::string& text,
                                                    LCRButton::ClickHandler cancelHandler, void* userData)
 {
     // The old dialog leaves the dialog manager's lists as it is destroyed.
     m_pDialog.reset();
-    m_pDialog = std::make_unique<HostMigrationDialog>(text);
-    m_pDialog->GetCancelButton().SetClickHandler(cancelHandler, userData);
+    m_pDialog = std::make_unique<HostMigrationDialog>(HostMigrationDialog::VARIANT_CLIENT, text);
+    m_pDialog->SetCancelHandler(cancelHandler, userData);
     if (m_pDialogManager)
         m_pDialogManager->Register(m_pDialog.get());
     return m_pDialog.get();

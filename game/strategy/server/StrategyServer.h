@@ -7,6 +7,7 @@
 // stream come with their own steps; this class holds the state they share and
 // the rule steps built so far.
 #include "engine/core/RandomSource.h"
+#include "engine/core/ScriptState.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/PlayerOrders.h"
@@ -18,8 +19,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class CommMessage;
@@ -28,6 +31,7 @@ class IDataStream;
 class ScriptState;
 class ServerPlayer;
 class ServerSystem;
+class StrategyIdMap;
 class TurnEncounter;
 
 // A numbered event of the server about an object (code 1 a colony abandoned,
@@ -214,6 +218,48 @@ public:
     using ShipActionHook = std::function<bool(StarShip* ship, int32_t action)>;
     void SetShipActionHook(ShipActionHook hook) { m_ShipActionHook = std::move(hook); }
 
+    // --- Services for scripts and the game's set-up (ScriptServices.cpp) ---
+    // The scripts' key-value table ("Attrib"); an unknown key reads "".
+    void SetAttrib(const std::string& key, const std::string& value);
+    std::string GetAttrib(const std::string& key) const;
+    void SetAlliancesEnabled(bool enabled) { m_bEnAl = enabled; }
+    // The player's objectives, found by the player's network id; an id that
+    // names no player changes nothing. Adding keeps an objective already there
+    // under the number; the others do nothing for a number the player lacks.
+    void AddPlayerObjective(uint32_t playerId, int32_t number);
+    void ErasePlayerObjective(uint32_t playerId, int32_t number);
+    void SetPlayerObjectiveComplete(uint32_t playerId, int32_t number, bool value);
+    void SetPlayerObjectiveIcon(uint32_t playerId, int32_t number, const std::string& icon);
+    void SetPlayerObjectiveDescription(uint32_t playerId, int32_t number, const std::string& text);
+    void SetPlayerObjectiveStarMapNode(uint32_t playerId, int32_t number, int32_t node);
+    // Replaces the player's id map with a copy of the one its end-turn message carried.
+    void SetPlayerIdMap(uint32_t playerId, const StrategyIdMap& idMap);
+    // Gives the system to the player as a fresh colony: owner, ideal climate,
+    // full population, whole infrastructure, output half trade and half ship
+    // building; a home system also gets size 10, 5000 resources and the home
+    // bonuses.
+    void SetUpColony(StrategyPlayer* player, StarSystem* system, bool isHome);
+    // A generated system's size (1 to 10) and resources (2000 to 8000), drawn
+    // around the centre that the game's adjustments give.
+    int32_t RollSystemSize();
+    int32_t RollSystemResources();
+    // Runs the script that the scenario's key file names. True when there is
+    // no scenario, no script named, or the script ran; false with a warning
+    // when it could not be run.
+    bool LoadScenarioScript();
+    // Empty names become "Player"; then each player's name, case ignored,
+    // gives the other players that bear it the suffixes "(2)", "(3)", ... in
+    // order, so the first keeps it. Non-player players keep their names.
+    void MakePlayerNamesUnique();
+    // The names of the players in the mask in index order, leaving out
+    // exceptIndex: "A", "A and B", "A, B and C"; "" for none.
+    std::string JoinPlayerNames(uint32_t mask, int32_t exceptIndex) const;
+    std::map<std::string, std::string> m_Attributes; // "Attrib"
+    float m_SizeAdjust = 0.0f;                       // "szadj": 0 is neutral
+    float m_ResourceAdjust = 0.0f;                   // "rsadj": 0 is neutral
+    int32_t m_ScenarioId = 0;                        // 0 or less: no scenario
+    std::string m_ScenarioName;                      // the key file's base name in Scenarios/
+
 protected:
     // The comm-message upkeep of one player comes with the messages' step.
     virtual void RefreshCommMessages(StrategyPlayer& player) {}
@@ -241,6 +287,9 @@ protected:
     GameTimers m_Timers;
     EventCallback m_EventCallback;
     ShipActionHook m_ShipActionHook;
+    // The sandboxed state scenario scripts run in when the scenario object
+    // brings none.
+    std::unique_ptr<ScriptState> m_pScenarioScript;
 
 private:
     // Queues the notification for the player's client, when there are clients.

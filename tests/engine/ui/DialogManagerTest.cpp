@@ -155,3 +155,44 @@ TEST(DialogManagerLifetimeTest, DialogsOutlivingTheManagerLeaveNothingBehind)
 }
 
 } // namespace
+
+namespace {
+class ClosingDialog : public CountingDialog {
+public:
+    void OnClose() override { ++m_Closed; }
+    int m_Closed = 0;
+};
+} // namespace
+
+TEST(DialogShowTest, ShowOpensAndCloseQueuesTheResult)
+{
+    s_Calls.clear();
+    DialogManager manager;
+    Panel parent;
+    ClosingDialog dialog;
+    dialog.SetCallback(Record, &manager);
+    dialog.SetHidden(true);
+    dialog.Show(Rect{10, 20, 300, 100}, true, &parent, &manager);
+    EXPECT_FALSE(dialog.IsHidden());
+    EXPECT_EQ(dialog.GetParent(), &parent);
+    EXPECT_EQ(dialog.GetRect().width, 300);
+    EXPECT_TRUE(manager.IsOpen(&dialog));
+    EXPECT_EQ(dialog.m_Shown, 2) << "opening and showing both call OnShow";
+    dialog.Show(Rect{10, 20, 300, 100}, true, &parent);
+    EXPECT_EQ(dialog.m_Shown, 3) << "an open dialog shown again: once";
+    EXPECT_EQ(manager.GetOpenCount(), 1u);
+
+    dialog.Close(2);
+    EXPECT_EQ(dialog.m_Closed, 1);
+    EXPECT_TRUE(dialog.IsHidden());
+    EXPECT_EQ(dialog.GetParent(), nullptr);
+    EXPECT_TRUE(s_Calls.empty()) << "the callback waits for the delivery";
+    manager.DispatchResults();
+    ASSERT_EQ(s_Calls.size(), 1u);
+    EXPECT_EQ(s_Calls[0].result, 2);
+
+    // Closing a dialog that is not open runs OnClose and queues nothing.
+    dialog.Close(1);
+    EXPECT_EQ(dialog.m_Closed, 2);
+    EXPECT_EQ(manager.GetQueuedCount(), 0u);
+}

@@ -1,5 +1,6 @@
 // Text wrapping of text boxes and the preferred sizes of text and buttons.
 #include "engine/ui/TextBox.h"
+#include "engine/ui/FrameStyle.h"
 #include "engine/ui/LCRButton.h"
 
 #include <gtest/gtest.h>
@@ -56,3 +57,24 @@ TEST_F(TextBoxTest, AButtonFitsItsLabelAndCallsItsHandler)
 }
 
 } // namespace
+
+TEST(TextBlockWidthTest, WidestLineAndFrameSizes)
+{
+    SetTextWidthFunction(
+        [](const char*, size_t length, int32_t) { return static_cast<int32_t>(length) * 7; });
+    TextBlock block;
+    block.SetText("ab\nabcdef\nabc");
+    block.UpdateLayout(1000);
+    EXPECT_EQ(block.GetWidth(), 42);
+    SetTextWidthFunction(nullptr);
+
+    const FrameStyle& frame = GetThinBorderFrame();
+    Rect inner;
+    EXPECT_EQ(frame.GetInnerRect(&inner, Rect{10, 10, 100, 50}), frame.InnerHeight(50));
+    Rect outer;
+    frame.GetOuterRect(outer, inner);
+    EXPECT_EQ(outer.x, 10);
+    EXPECT_EQ(outer.width, 100);
+    EXPECT_EQ(frame.OuterWidth(frame.InnerWidth(100)), 100);
+    EXPECT_EQ(frame.OuterHeight(20), 20 + (50 - inner.height));
+}

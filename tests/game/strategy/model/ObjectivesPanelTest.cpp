@@ -4,6 +4,7 @@
 #include "ModelFakes.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/ui/DialogManager.h"
+#include "engine/ui/MessageDialog.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/HostMigration.h"
@@ -190,7 +191,7 @@ TEST_F(ObjectivesTest, MigrationDialogSizeAndLayout)
     const Rect& button = dialog.GetCancelButton().GetRect();
     EXPECT_EQ(title.y, 50);
     EXPECT_EQ(title.height, 32);
-    EXPECT_EQ(button.x + button.width, 600);
+    EXPECT_EQ(button.x, 100 + (500 - button.width) / 2) << "the button is centred";
     EXPECT_EQ(button.y + button.height, 250);
     EXPECT_EQ(message.x, 100 + kUIMargin);
     EXPECT_EQ(message.y, 50 + 32 + kUIMargin);
@@ -220,7 +221,17 @@ TEST_F(ObjectivesTest, OpeningTheMigrationDialogTwiceShowsOne)
     EXPECT_FALSE(slot.OnGenericEvent(done, onCancel, &cancels));
     EXPECT_NE(slot.Get(), nullptr);
 
+    // The button asks first; only the confirmed answer cancels.
     EXPECT_TRUE(slot.Get()->GetCancelButton().Click());
+    ASSERT_NE(slot.Get()->GetConfirmation(), nullptr);
+    EXPECT_EQ(cancels, 0);
+    slot.Get()->GetConfirmation()->Cancel();
+    manager.DispatchResults();
+    EXPECT_EQ(slot.Get()->GetConfirmation(), nullptr) << "a closed confirmation is forgotten";
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(slot.Get()->GetCancelButton().Click());
+    slot.Get()->GetConfirmation()->Accept();
+    manager.DispatchResults();
     EXPECT_EQ(cancels, 1);
     slot.Close();
     EXPECT_EQ(manager.GetOpenCount(), 0u);

@@ -1,0 +1,134 @@
+#include "engine/ui/MessageDialog.h"
+
+#include "engine/core/LocalizedString.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/UIMetrics.h"
+
+#include <algorithm>
+
+DECLARE_LOCALIZED_STRING(s_OKLabel, "COMMON_OK");
+DECLARE_LOCALIZED_STRING(s_CancelLabel, "COMMON_CANCEL");
+
+namespace {
+
+void OnOKClicked(LCRButton*, void* userData)
+{
+    static_cast<MessageDialog*>(userData)->Accept();
+}
+
+void OnCancelClicked(LCRButton*, void* userData)
+{
+    static_cast<MessageDialog*>(userData)->Cancel();
+}
+
+} // namespace
+
+MessageDialog::MessageDialog() : MessageDialog(MessageDialogDesc())
+{
+}
+
+MessageDialog::MessageDialog(const MessageDialogDesc& desc)
+    : m_Title("", kTitleFontHeight), m_Text("", kTextFontHeight), m_OKButton(s_OKLabel),
+      m_CancelButton(s_CancelLabel)
+{
+    Setup(desc);
+}
+
+void MessageDialog::Setup(const MessageDialogDesc& desc)
+{
+    std::copy(desc.m_BorderColor, desc.m_BorderColor + 4, m_BorderColor);
+    std::copy(desc.m_FillColor, desc.m_FillColor + 4, m_FillColor);
+    m_Title.SetParent(this);
+    m_Text.SetParent(this);
+    m_OKButton.SetParent(this);
+    m_CancelButton.SetParent(this);
+    m_Title.SetText(desc.m_Title);
+    m_Text.SetText(desc.m_Text);
+    m_OKButton.SetClickHandler(OnOKClicked, this);
+    m_CancelButton.SetClickHandler(OnCancelClicked, this);
+    m_bTwoButtons = desc.m_bTwoButtons;
+    m_CancelButton.SetHidden(!m_bTwoButtons);
+    SetRect(Rect{0, 0, ComputeWidth(), ComputeHeight()});
+    Layout();
+}
+
+int32_t MessageDialog::ComputeWidth() const
+{
+    int32_t width = kMinContentWidth;
+    width = std::max(width, MeasureTextWidth(m_Title.GetText(), kTitleFontHeight));
+    // The text's own line breaks only: its widest line sets the width.
+    TextBlock unwrapped;
+    unwrapped.SetFontHeight(kTextFontHeight);
+    unwrapped.SetText(m_Text.GetText());
+    unwrapped.UpdateLayout(INT32_MAX);
+    width = std::max(width, unwrapped.GetWidth());
+    const int32_t buttons = m_bTwoButtons ? m_OKButton.GetPreferredWidth() +
+                                                m_CancelButton.GetPreferredWidth() + GetPanelSeparation()
+                                          : m_OKButton.GetPreferredWidth();
+    width = std::max(width, buttons);
+    return GetBorderFrame().OuterWidth(width);
+}
+
+int32_t MessageDialog::ComputeHeight() const
+{
+    int32_t height = 0;
+    if (!m_Title.GetText().empty())
+        height = m_Title.GetLineHeight() + GetPanelSeparation();
+    height += m_Text.GetPreferredHeight(GetBorderFrame().InnerWidth(ComputeWidth()));
+    height += GetPanelSeparation() + m_OKButton.GetPreferredHeight(0);
+    return GetBorderFrame().OuterHeight(height);
+}
+
+void MessageDialog::Layout()
+{
+    Rect inner;
+    GetBorderFrame().GetInnerRect(&inner, GetRect());
+    const int32_t separation = GetPanelSeparation();
+    const int32_t buttonWidth = std::max(m_OKButton.GetPreferredWidth(), m_CancelButton.GetPreferredWidth());
+    const int32_t buttonHeight = m_OKButton.GetPreferredHeight(0);
+    const int32_t rowTop = inner.y + inner.height - buttonHeight;
+    const int32_t right = inner.x + inner.width;
+    if (m_bTwoButtons) {
+        m_CancelButton.SetRect(Rect{right - buttonWidth, rowTop, buttonWidth, buttonHeight});
+        m_OKButton.SetRect(Rect{right - 2 * buttonWidth - separation, rowTop, buttonWidth, buttonHeight});
+    } else {
+        m_CancelButton.SetRect(Rect{});
+        m_OKButton.SetRect(Rect{right - buttonWidth, rowTop, buttonWidth, buttonHeight});
+    }
+    if (m_Title.GetText().empty())
+        m_Title.SetRect(Rect{});
+    else
+        m_Title.SetRect(Rect{inner.x, inner.y, inner.width, m_Title.GetLineHeight()});
+    const Rect& title = m_Title.GetRect();
+    const int32_t top = title.height == 0 ? inner.y : title.y + title.height + separation;
+    m_Text.SetRect(Rect{inner.x, top, inner.width, std::max(0, rowTop - top - separation)});
+    m_Title.UpdateLayout();
+    m_Text.UpdateLayout();
+}
+
+bool MessageDialog::Accept()
+{
+    if (!OnAccept())
+        return false;
+    Close(1);
+    return true;
+}
+
+bool MessageDialog::Cancel()
+{
+    if (!OnCancel())
+        return false;
+    Close(0);
+    return true;
+}
+
+bool MessageDialog::HandleInput(const InputEvent& event)
+{
+    if (event.type != InputEventType::Key || event.key.action == KEY_ACTION_RELEASED)
+        return false;
+    if (event.key.key == KEY_RETURN || event.key.key == KEY_KP_ENTER)
+        return Accept();
+    if (event.key.key == KEY_ESCAPE)
+        return Cancel();
+    return false;
+}

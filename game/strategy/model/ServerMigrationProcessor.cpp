@@ -1,0 +1,56 @@
+#include "game/strategy/model/ServerMigrationProcessor.h"
+
+#include "engine/net/FileTransfer.h"
+#include "engine/net/SyncServer.h"
+#include "game/strategy/model/ChatEventMessages.h"
+
+#include <algorithm>
+
+ServerMigrationProcessor::ServerMigrationProcessor() = default;
+
+ServerMigrationProcessor::~ServerMigrationProcessor()
+{
+    Destroy();
+}
+
+void ServerMigrationProcessor::SendEvent(NetClientRecord* client, SNMGenericEvent& event)
+{
+    if (m_pServer && client)
+        m_pServer->SendTo(client, event);
+}
+
+void ServerMigrationProcessor::SendEventKind(NetClientRecord* client, int32_t kind)
+{
+    SNMGenericEvent event;
+    event.m_EventKind = kind;
+    event.m_Text = m_FileName;
+    SendEvent(client, event);
+}
+
+void ServerMigrationProcessor::Cancel()
+{
+    for (PendingClient& pending : m_PendingClients) {
+        SendEventKind(pending.m_pClient, SNMGenericEvent::EVENT_MIGRATION_ABORTED);
+        // Destroying the sender stops the transfer and closes the file.
+        pending.m_pSender.reset();
+    }
+    m_PendingClients.clear();
+    m_State = STATE_CANCELLED;
+}
+
+void ServerMigrationProcessor::TransferFinished(NetClientRecord* client, int32_t result)
+{
+    auto found = std::find_if(m_PendingClients.begin(), m_PendingClients.end(),
+                              [client](const PendingClient& pending) { return pending.m_pClient == client; });
+    if (found == m_PendingClients.end())
+        return;
+    SendEventKind(client, result == FileSender::STATE_SENT ? SNMGenericEvent::EVENT_MIGRATION_DONE
+                                                           : SNMGenericEvent::EVENT_MIGRATION_ERROR);
+    m_PendingClients.erase(found);
+}
+
+void ServerMigrationProcessor::Destroy()
+{
+    m_PendingClients.clear();
+    m_FileName.clear();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The host's hand-over of a running game to a new host: the saved game goes
+// to every client through a file transfer, and each client learns the outcome
+// of its transfer through a generic event. The record tracks the clients whose
+// transfer still runs and owns the host's progress dialog.
+#include "game/strategy/model/HostMigrationDialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileSender;
+class NetClientRecord;
+class SNMGenericEvent;
+class SyncServer;
+
+class ServerMigrationProcessor {
+public:
+    enum State : int32_t {
+        STATE_NEW = 0,
+        STATE_TRANSFERRING = 1,
+        STATE_CANCELLED = 2,
+    };
+
+    // A client whose transfer has not finished, with the sender of its file.
+    struct PendingClient {
+        NetClientRecord* m_pClient = nullptr;
+        std::unique_ptr<FileSender> m_pSender;
+    };
+
+    ServerMigrationProcessor();
+    virtual ~ServerMigrationProcessor();
+    ServerMigrationProcessor(const ServerMigrationProcessor&) = delete;
+    ServerMigrationProcessor& operator=(const ServerMigrationProcessor&) = delete;
+
+    // Saves the game and starts sending it to every client; true when the
+    // migration has begun.
+    bool Init(SyncServer* server, const std::vector<NetClientRecord*>& clients);
+    // Tells every pending client, in order, that the migration was aborted
+    // (event kind 7 with the file name) and stops its transfer; then no
+    // client is pending and the state is cancelled.
+    void Cancel();
+    // A pending client's transfer ended: result 3 (sent) tells it kind 5,
+    // anything else kind 6, and the client is no longer pending. A client
+    // that is not pending is ignored.
+    void TransferFinished(NetClientRecord* client, int32_t result);
+    // Forgets the clients and the file name.
+    void Destroy();
+
+    int32_t GetState() const { return m_State; }
+    const std::vector<PendingClient>& GetPendingClients() const { return m_PendingClients; }
+    const std::string& GetFileName() const { return m_FileName; }
+    HostMigrationDialog* GetDialog() const { return m_pDialog.get(); }
+
+protected:
+    // Sends the event to the client through the network server; nothing
+    // without a server.
+    virtual void SendEvent(NetClientRecord* client, SNMGenericEvent& event);
+    void SendEventKind(NetClientRecord* client, int32_t kind);
+
+    int32_t m_State = STATE_NEW;
+    SyncServer* m_pServer = nullptr;
+    std::vector<PendingClient> m_PendingClients;
+    std::string m_FileName;
+    uint32_t m_FileCRC = 0;
+    int32_t m_FileSize = 0;
+    std::unique_ptr<HostMigrationDialog> m_pDialog;
+};

@@ -1,0 +1,374 @@
+// The small operations through which scripts, scenarios and the game's set-up
+// reach into the server.
+#include "game/strategy/server/ScriptServices.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/RefCounted.h"
+#include "engine/core/ScriptReader.h"
+#include "game/defs/Tech.h"
+#include "game/defs/TechTree.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/galaxy/SystemRecords.h"
+#include "game/strategy/model/PlayerRecords.h"
+#include "game/strategy/model/StrategyIdMap.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TripleSum.h"
+#include "game/strategy/server/StrategyServer.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kScenarioFolders[] = {"Scenarios/", "Scenarios/Tutorial/"};
+// How many Lua instructions a scenario script may run while it loads before
+// it counts as runaway.
+constexpr int32_t kScriptHookInterval = 1000;
+constexpr int32_t kScriptInstructionBudget = 50000000;
+// Registry keys of the scenario state: the addresses are the keys.
+char s_InstructionCountKey;
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// A name that came from a saved game or a peer, as a plain file name: no
+// folders, nothing that climbs out of the folder it is looked up in.
+std::string SafeFileName(const std::string& name)
+{
+    std::string file = PathGetFileName(name);
+    if (file.empty() || file == "." || file == "..")
+        return std::string();
+    return file;
+}
+
+// The script that the scenario's key file names, next to the key file.
+// False when no key file of that name exists; outScript is empty when the
+// key file names no script.
+bool FindScenarioScript(const std::string& scenarioName, std::string& outScript)
+{
+    outScript.clear();
+    std::string base = PathGetBaseName(SafeFileName(scenarioName));
+    if (base.empty() || base == "." || base == "..")
+        return false;
+    for (const char* folder : kScenarioFolders) {
+        const std::string keyPath = std::string(folder) + base + ".txt";
+        ScriptReader reader;
+        if (!reader.Open(keyPath))
+            continue;
+        std::string script;
+        ForEachScriptValue(reader, [&script](const ScriptEntry& entry) {
+            if (strcasecmp(entry.m_Key, "script") == 0)
+                script = entry.m_Value;
+        });
+        const std::string scriptFile = SafeFileName(script);
+        if (!scriptFile.empty())
+            outScript = PathGetDirectory(keyPath) + "/" + scriptFile;
+        return true;
+    }
+    return false;
+}
+
+// Scenario scripts run in lockstep: their random numbers come from the
+// server's generator, never from the C library.
+int LockstepRandom(lua_State* state)
+{
+    RandomSource* random = static_cast<RandomSource*>(lua_touserdata(state, lua_upvalueindex(1)));
+    const int arguments = lua_gettop(state);
+    if (arguments == 0) {
+        lua_pushnumber(state, random->FloatInRange(0.0f, 1.0f));
+        return 1;
+    }
+    const int lo = arguments >= 2 ? luaL_checkint(state, 1) : 1;
+    const int hi = arguments >= 2 ? luaL_checkint(state, 2) : luaL_checkint(state, 1);
+    luaL_argcheck(state, lo <= hi, arguments, "interval is empty");
+    lua_pushnumber(state, random->IntInRange(lo, hi));
+    return 1;
+}
+
+int IgnoreSeed(lua_State*)
+{
+    return 0;
+}
+
+void InstallLockstepRandom(lua_State* state, RandomSource* random)
+{
+    lua_getglobal(state, "math");
+    if (!lua_istable(state, -1)) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushlightuserdata(state, random);
+    lua_pushcclosure(state, LockstepRandom, 1);
+    lua_setfield(state, -2, "random");
+    lua_pushcfunction(state, IgnoreSeed);
+    lua_setfield(state, -2, "randomseed");
+    lua_pop(state, 1);
+}
+
+void CountInstructions(lua_State* state, lua_Debug*)
+{
+    lua_pushlightuserdata(state, &s_InstructionCountKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    const lua_Number count = lua_tonumber(state, -1) + kScriptHookInterval;
+    lua_pop(state, 1);
+    lua_pushlightuserdata(state, &s_InstructionCountKey);
+    lua_pushnumber(state, count);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    if (count > kScriptInstructionBudget)
+        luaL_error(state, "script stopped: it ran too long");
+}
+
+// Loads and runs the script file from the game's data through the state; a
+// precompiled chunk is refused. False with a log line on any failure.
+bool RunScriptFile(lua_State* state, const std::string& path)
+{
+    MemoryFile* file = nullptr;
+    if (!LoadDataFile(path, file)) {
+        LogWarningLevel(2, "LoadScenarioScript: %s not found\n", path.c_str());
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(file->GetData());
+    const size_t length = file->GetSize();
+    bool ok = false;
+    if (length > 0 && text[0] == LUA_SIGNATURE[0]) {
+        LogWarningLevel(2, "LoadScenarioScript: %s is precompiled and refused\n", path.c_str());
+    } else {
+        const std::string chunkName = "@" + path;
+        lua_pushlightuserdata(state, &s_InstructionCountKey);
+        lua_pushnumber(state, 0);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+        lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kScriptHookInterval);
+        if (luaL_loadbuffer(state, text, length, chunkName.c_str()) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
+            const char* error = lua_tostring(state, -1);
+            LogWarningLevel(2, "LoadScenarioScript: %s\n", error ? error : "unknown error");
+            lua_pop(state, 1);
+        } else {
+            ok = true;
+        }
+        lua_sethook(state, nullptr, 0, 0);
+    }
+    SafeRelease(file);
+    return ok;
+}
+
+} // namespace
+
+void StrategyServer::SetAttrib(const std::string& key, const std::string& value)
+{
+    m_Attributes[key] = value;
+}
+
+std::string StrategyServer::GetAttrib(const std::string& key) const
+{
+    auto found = m_Attributes.find(key);
+    return found == m_Attributes.end() ? std::string() : found->second;
+}
+
+void StrategyServer::AddPlayerObjective(uint32_t playerId, int32_t number)
+{
+    StrategyPlayer* player = FindPlayer(playerId);
+    if (!player)
+        return;
+    ObjectiveRecord objective;
+    objective.m_ObjectiveId = number;
+    objective.m_Description = "<No description>";
+    player->AddObjective(objective);
+}
+
+void StrategyServer::ErasePlayerObjective(uint32_t playerId, int32_t number)
+{
+    if (StrategyPlayer* player = FindPlayer(playerId))
+        player->EraseObjective(number);
+}
+
+void StrategyServer::SetPlayerObjectiveComplete(uint32_t playerId, int32_t number, bool value)
+{
+    StrategyPlayer* player = FindPlayer(playerId);
+    if (ObjectiveRecord* objective = player ? player->FindObjective(number) : nullptr)
+        objective->m_bCompleted = value;
+}
+
+void StrategyServer::SetPlayerObjectiveIcon(uint32_t playerId, int32_t number, const std::string& icon)
+{
+    StrategyPlayer* player = FindPlayer(playerId);
+    if (ObjectiveRecord* objective = player ? player->FindObjective(number) : nullptr)
+        objective->m_Sprite = icon;
+}
+
+void StrategyServer::SetPlayerObjectiveDescription(uint32_t playerId, int32_t number, const std::string& text)
+{
+    StrategyPlayer* player = FindPlayer(playerId);
+    if (ObjectiveRecord* objective = player ? player->FindObjective(number) : nullptr)
+        objective->m_Description = text;
+}
+
+void StrategyServer::SetPlayerObjectiveStarMapNode(uint32_t playerId, int32_t number, int32_t node)
+{
+    StrategyPlayer* player = FindPlayer(playerId);
+    if (ObjectiveRecord* objective = player ? player->FindObjective(number) : nullptr)
+        objective->m_NID = node;
+}
+
+void StrategyServer::SetPlayerIdMap(uint32_t playerId, const StrategyIdMap& idMap)
+{
+    if (StrategyPlayer* player = FindPlayer(playerId))
+        player->SetAIEnf(idMap);
+}
+
+void StrategyServer::SetUpColony(StrategyPlayer* player, StarSystem* system, bool isHome)
+{
+    if (!player || !system) {
+        LogWarningLevel(2, "StrategyServer::SetUpColony: no %s\n", player ? "system" : "player");
+        return;
+    }
+    system->SetOwner(player);
+    if (isHome) {
+        player->m_pHomeSystem = system;
+        system->m_Size = 10;
+        system->m_Resources = 5000;
+    }
+    system->m_Suitability = std::clamp(player->m_IdealSuitability, 0.0f, 20.0f);
+    system->SetPopulation(system->GetMaxPopulation(player));
+    system->SetInfrastructure(1.0f);
+    PlayerRates rates = system->m_OutputRates;
+    rates.m_Trade = 0.5f;
+    rates.m_ShipConstruction = 0.5f;
+    rates.m_Infrastructure = 0.0f;
+    rates.m_Terraforming = 0.0f;
+    StarSystem::SetOutput(rates, system, PlayerRates::SHARE_NONE);
+    system->m_OutputRates = rates;
+    if (isHome) {
+        system->SetPopulationBonus(true);
+        system->SetInfrastructureBonus(true);
+    }
+}
+
+int32_t StrategyServer::RollSystemSize()
+{
+    const int32_t centre = static_cast<int32_t>((static_cast<double>(m_SizeAdjust) + 1.0) * 5.0);
+    return m_pRNG->IntInRangeNormal(1, 10, centre);
+}
+
+int32_t StrategyServer::RollSystemResources()
+{
+    const int32_t centre = static_cast<int32_t>((static_cast<double>(m_ResourceAdjust) + 1.0) * 5000.0);
+    return m_pRNG->IntInRangeNormal(2000, 8000, centre);
+}
+
+bool StrategyServer::LoadScenarioScript()
+{
+    if (m_ScenarioId <= 0)
+        return true;
+    std::string script;
+    if (!FindScenarioScript(m_ScenarioName, script)) {
+        LogWarningLevel(2, "StrategyServer::LoadScenarioScript: no key file for scenario \"%s\"\n",
+                        m_ScenarioName.c_str());
+        return false;
+    }
+    if (script.empty())
+        return true;
+
+    ScriptState* state = GetScenarioScriptInterface();
+    if (!state) {
+        if (!m_pScenarioScript) {
+            auto created = std::make_unique<ScriptState>();
+            if (created->CreateSandboxed()) {
+                InstallLockstepRandom(created->Get(), m_pRNG.get());
+                m_pScenarioScript = std::move(created);
+            }
+        }
+        state = m_pScenarioScript.get();
+    }
+    if (!state || !state->Get() || !RunScriptFile(state->Get(), script)) {
+        LogWarningLevel(2, "[%s] Scenario script not loaded.\n", script.c_str());
+        return false;
+    }
+    return true;
+}
+
+void StrategyServer::MakePlayerNamesUnique()
+{
+    const int32_t count = GetPlayerCount();
+    for (int32_t i = 0; i < count; ++i) {
+        StrategyPlayer* player = GetPlayerAt(i);
+        if (player && player->m_Name.empty())
+            player->m_Name = "Player";
+    }
+    for (int32_t a = 0; a < count; ++a) {
+        StrategyPlayer* first = GetPlayerAt(a);
+        if (!first)
+            continue;
+        int32_t suffix = 2;
+        for (int32_t b = 0; b < count; ++b) {
+            StrategyPlayer* other = GetPlayerAt(b);
+            if (b == a || !other || other->IsNPC())
+                continue;
+            if (EqualsIgnoringCase(other->m_Name, first->m_Name)) {
+                other->m_Name += "(" + std::to_string(suffix) + ")";
+                ++suffix;
+            }
+        }
+    }
+}
+
+std::string StrategyServer::JoinPlayerNames(uint32_t mask, int32_t exceptIndex) const
+{
+    std::vector<const std::string*> names;
+    for (int32_t i = 0; i < GetPlayerCount(); ++i) {
+        const StrategyPlayer* player = GetPlayerAt(i);
+        if (!player || i == exceptIndex || (mask & (1u << (i & 31))) == 0)
+            continue;
+        names.push_back(&player->m_Name);
+    }
+    std::string joined;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            joined += i + 1 == names.size() ? " and " : ", ";
+        joined += *names[i];
+    }
+    return joined;
+}
+
+void ClampTripleTo50(TripleSum& weights)
+{
+    for (int32_t i = 0; i < TripleSum::kSectionCount; ++i)
+        weights.Set(i, std::min(weights.Get(i), 50.0f));
+}
+
+bool TechNameInList(std::span<const std::string> names, const Tech* tech)
+{
+    if (!tech)
+        return false;
+    for (const std::string& name : names) {
+        if (EqualsIgnoringCase(name, tech->GetName()))
+            return true;
+    }
+    return false;
+}
+
+void GrantTechList(StrategyPlayer* player, std::span<Tech* const> techs)
+{
+    if (!player || !player->m_pTechTree)
+        return;
+    for (Tech* tech : techs) {
+        if (tech)
+            player->m_pTechTree->AcquireWithPrerequisitesAndRefresh(tech, false, true);
+    }
+}

@@ -1,0 +1,180 @@
+#include "game/strategy/model/ServerMigrationProcessor.h"
+
+#include "engine/net/FileTransfer.h"
+#include "engine/net/NetClientRecord.h"
+#include "engine/ui/DialogManager.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/MessageDialog.h"
+#include "engine/ui/UIMetrics.h"
+#include "game/strategy/model/ChatEventMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Records what the processor would send, and lets a test list clients as
+// pending the way the start of a migration does.
+class RecordingProcessor : public ServerMigrationProcessor {
+public:
+    void AddPending(NetClientRecord* client)
+    {
+        PendingClient pending;
+        pending.m_pClient = client;
+        pending.m_pSender = std::make_unique<FileSender>();
+        m_PendingClients.push_back(std::move(pending));
+        m_State = STATE_TRANSFERRING;
+        m_FileName = "SavedGames/Rejoin.sav";
+    }
+    std::vector<std::pair<NetClientRecord*, int32_t>> m_Sent;
+    std::vector<std::string> m_Texts;
+
+protected:
+    void SendEvent(NetClientRecord* client, SNMGenericEvent& event) override
+    {
+        m_Sent.emplace_back(client, event.m_EventKind);
+        m_Texts.push_back(event.m_Text);
+    }
+};
+
+} // namespace
+
+TEST(ServerMigrationProcessorTest, CancelTellsEveryPendingClientInOrder)
+{
+    NetClientRecord clients[3];
+    RecordingProcessor processor;
+    EXPECT_EQ(processor.GetState(), ServerMigrationProcessor::STATE_NEW);
+    for (NetClientRecord& client : clients)
+        processor.AddPending(&client);
+    processor.Cancel();
+    ASSERT_EQ(processor.m_Sent.size(), 3u);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(processor.m_Sent[i].first, &clients[i]);
+        EXPECT_EQ(processor.m_Sent[i].second, SNMGenericEvent::EVENT_MIGRATION_ABORTED);
+        EXPECT_EQ(processor.m_Texts[i], "SavedGames/Rejoin.sav");
+    }
+    EXPECT_TRUE(processor.GetPendingClients().empty());
+    EXPECT_EQ(processor.GetState(), ServerMigrationProcessor::STATE_CANCELLED);
+}
+
+TEST(ServerMigrationProcessorTest, FinishedTransfersAreReportedOnce)
+{
+    NetClientRecord clients[3];
+    NetClientRecord stranger;
+    RecordingProcessor processor;
+    for (NetClientRecord& client : clients)
+        processor.AddPending(&client);
+
+    processor.TransferFinished(&clients[1], FileSender::STATE_SENT);
+    processor.TransferFinished(&clients[1], FileSender::STATE_SENT);
+    processor.TransferFinished(&clients[0], FileSender::STATE_FAILED);
+    processor.TransferFinished(&stranger, FileSender::STATE_SENT);
+    ASSERT_EQ(processor.m_Sent.size(), 2u) << "a second report and a stranger send nothing";
+    EXPECT_EQ(processor.m_Sent[0],
+              std::make_pair(&clients[1], int32_t(SNMGenericEvent::EVENT_MIGRATION_DONE)));
+    EXPECT_EQ(processor.m_Sent[1],
+              std::make_pair(&clients[0], int32_t(SNMGenericEvent::EVENT_MIGRATION_ERROR)));
+    ASSERT_EQ(processor.GetPendingClients().size(), 1u);
+    EXPECT_EQ(processor.GetPendingClients()[0].m_pClient, &clients[2]);
+
+    processor.Destroy();
+    EXPECT_TRUE(processor.GetPendingClients().empty());
+    EXPECT_TRUE(processor.GetFileName().empty());
+}
+
+TEST(ServerMigrationProcessorTest, HostDialogConfirmsBeforeAbortingToTheMenu)
+{
+    DialogManager manager;
+    NetClientRecord clients[2];
+    RecordingProcessor processor;
+    for (NetClientRecord& client : clients)
+        processor.AddPending(&client);
+
+    HostMigrationDialog dialog(HostMigrationDialog::VARIANT_HOST, "");
+    EXPECT_EQ(dialog.GetPreferredWidth(), 500);
+    int32_t menus = 0;
+    dialog.SetProcessor(&processor);
+    dialog.SetReturnToMenu([&menus] { ++menus; });
+    dialog.Place(Rect{0, 0, 1200, 900}, false);
+    const Rect& placed = dialog.GetRect();
+    EXPECT_EQ(placed.x, 350);
+    EXPECT_EQ(placed.y, (900 - placed.height) / 2);
+    manager.Register(&dialog);
+
+    // A second press replaces the open confirmation; declining changes nothing.
+    dialog.GetCancelButton().Click();
+    MessageDialog* first = dialog.GetConfirmation();
+    ASSERT_NE(first, nullptr);
+    dialog.GetCancelButton().Click();
+    ASSERT_NE(dialog.GetConfirmation(), nullptr);
+    EXPECT_EQ(manager.GetOpenCount(), 2u);
+    const Rect& confirm = dialog.GetConfirmation()->GetRect();
+    EXPECT_EQ(confirm.x, (1200 - confirm.width) / 2) << "centred on the screen";
+    EXPECT_TRUE(dialog.GetConfirmation()->HasTwoButtons());
+    dialog.GetConfirmation()->Cancel();
+    manager.DispatchResults();
+    EXPECT_EQ(dialog.GetConfirmation(), nullptr);
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(processor.m_Sent.empty());
+
+    dialog.GetCancelButton().Click();
+    dialog.GetConfirmation()->Accept();
+    manager.DispatchResults();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(processor.m_Sent.size(), 2u);
+    EXPECT_EQ(processor.GetState(), ServerMigrationProcessor::STATE_CANCELLED);
+}
+
+TEST(MessageDialogTest, SizeFollowsTheTextsAndButtons)
+{
+    // Ten pixels a character.
+    SetTextWidthFunction(
+        [](const char*, size_t length, int32_t) { return static_cast<int32_t>(length) * 10; });
+    const int32_t border = GetThinBorderFrame().OuterWidth(0);
+    const int32_t separation = GetPanelSeparation();
+
+    MessageDialogDesc small;
+    small.m_Title = "Hi";
+    small.m_Text = "Short";
+    MessageDialog narrow(small);
+    EXPECT_EQ(narrow.ComputeWidth(), 250 + border);
+    const int32_t buttonHeight = narrow.GetOKButton().GetPreferredHeight(0);
+    EXPECT_EQ(narrow.ComputeHeight(),
+              GetThinBorderFrame().OuterHeight(26 + separation + 20 + separation + buttonHeight));
+
+    MessageDialogDesc lines;
+    lines.m_Text = "one\n" + std::string(40, 'x') + "\ntwo";
+    lines.m_bTwoButtons = false;
+    MessageDialog wide(lines);
+    EXPECT_EQ(wide.ComputeWidth(), 400 + border) << "the longest line, never wrapped";
+    EXPECT_EQ(wide.GetRect().width, wide.ComputeWidth());
+    EXPECT_EQ(wide.GetCancelButton().GetRect().width, 0) << "one button: only OK is laid out";
+    const Rect ok = wide.GetOKButton().GetRect();
+    Rect inner;
+    GetThinBorderFrame().GetInnerRect(&inner, wide.GetRect());
+    EXPECT_EQ(ok.x + ok.width, inner.x + inner.width);
+
+    // Both buttons take the wider caption's width, Cancel at the right end.
+    MessageDialog pair(small);
+    const Rect okRect = pair.GetOKButton().GetRect();
+    const Rect cancelRect = pair.GetCancelButton().GetRect();
+    EXPECT_EQ(okRect.width, cancelRect.width);
+    EXPECT_EQ(okRect.x + okRect.width + separation, cancelRect.x);
+
+    // Escape cancels also with one button; a refusing hook keeps it open.
+    DialogManager manager;
+    int32_t result = -1;
+    wide.SetCallback([](Dialog*, int32_t r, void* data) { *static_cast<int32_t*>(data) = r; }, &result);
+    wide.Show(wide.GetRect(), true, nullptr, &manager);
+    InputEvent escape;
+    escape.type = InputEventType::Key;
+    escape.key = KeyEventData{KEY_ACTION_PRESSED, KEY_ESCAPE, 1};
+    EXPECT_TRUE(wide.HandleInput(escape));
+    manager.DispatchResults();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(wide.IsHidden());
+    SetTextWidthFunction(nullptr);
+}
