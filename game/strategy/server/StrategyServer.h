@@ -214,6 +214,18 @@ public:
     using ShipActionHook = std::function<bool(StarShip* ship, int32_t action)>;
     void SetShipActionHook(ShipActionHook hook) { m_ShipActionHook = std::move(hook); }
 
+    // --- The trade sector rules (TradeTurnRules.cpp) ---
+    // The trade rules of a turn, after the battles and the fleet supply
+    // warnings: security with reports, idle freighters, the freighter and
+    // patrol split, the routes, the freighter needs and the raiders seen.
+    void ApplyTradeRules();
+    // At launch and after a load: security without reports; at launch also
+    // the freighter needs, once.
+    void StartTradeRules(bool atLaunch);
+    // The raid rolls of the turn's random-encounter step: new trade-raid
+    // encounters are appended to the list.
+    void RollRaidEncounters(std::vector<std::unique_ptr<TurnEncounter>>* encounters);
+
 protected:
     // The comm-message upkeep of one player comes with the messages' step.
     virtual void RefreshCommMessages(StrategyPlayer& player) {}
