@@ -11,6 +11,7 @@ int32_t g_TradeRouteReqFreighters = 5;
 int32_t g_TradeRouteStartupTurns = 3;
 int32_t g_TradeRouteStartupIncome = 0;
 int32_t g_TradeRouteReqPopulation = 0;
+int32_t g_TradeRouteFreighterWarningTurns = 5;
 
 namespace {
 
@@ -27,6 +28,9 @@ GlobalConstEntry s_StartupIncomeEntry(&g_TradeRouteStartupIncome, "TRADE_ROUTE_S
                                       kStrategyVars);
 GlobalConstEntry s_ReqPopulationEntry(&g_TradeRouteReqPopulation, "TRADE_ROUTE_REQ_POPULATION", ParseConstInt,
                                       kStrategyVars);
+GlobalConstEntry s_FreighterWarningTurnsEntry(&g_TradeRouteFreighterWarningTurns,
+                                              "TRADE_ROUTE_FREIGHTER_WARNING_TURNS", ParseConstInt,
+                                              kStrategyVars);
 
 constexpr RecordField<TradeRoute> kRouteFields[] = {
     {"tro", &TradeRoute::m_OwnerId},

@@ -18,6 +18,9 @@ extern int32_t g_TradeRouteReqFreighters;
 extern int32_t g_TradeRouteStartupTurns;
 extern int32_t g_TradeRouteStartupIncome;
 extern int32_t g_TradeRouteReqPopulation;
+// Turns in a row a sector may lack a player's freighters before the player is
+// warned; 5 until the data file sets it.
+extern int32_t g_TradeRouteFreighterWarningTurns;
 
 class TradeRoute : public ISerializable {
 public:

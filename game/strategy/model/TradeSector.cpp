@@ -272,6 +272,12 @@ int32_t TradeSector::GetSecurity(const StrategyPlayer* player) const
 
 IStarSystem* TradeSector::PickPreferred(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b) const
 {
+    return PreferSystem(player, a, b, m_Centre);
+}
+
+IStarSystem* TradeSector::PreferSystem(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b,
+                                       const Vec3& reference) const
+{
     if (!b || !player)
         return a;
     if (!a)
@@ -284,7 +290,8 @@ IStarSystem* TradeSector::PickPreferred(const StrategyPlayer* player, IStarSyste
     const bool insideB = HasSystem(b);
     if (insideA != insideB)
         return insideA ? a : b;
-    return DistanceSquared(b->GetPosition(), m_Centre) < DistanceSquared(a->GetPosition(), m_Centre) ? b : a;
+    return DistanceSquared(b->GetPosition(), reference) < DistanceSquared(a->GetPosition(), reference) ? b
+                                                                                                       : a;
 }
 
 bool TradeSector::IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* player) const

@@ -114,6 +114,27 @@ public:
     // near the player's systems.
     bool IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* player) const;
 
+    // --- The trade turn rules (TradeSectorSecurity.cpp) ---
+    // The sector's standing for the player: 1 no player, 5 the player may not
+    // trade, 4 the sector has no systems or one the player has not explored,
+    // 2 no system is held by the player or a player related to it, 3 such a
+    // colony shares the sector with one of an unrelated player, 0 secure.
+    int32_t GetSecurityState(const StrategyPlayer* player) const;
+    // Where the player's fleets would rather go when they must leave: closer
+    // relation first, then a system inside this sector, then the one strictly
+    // nearer the sector's map position; a on a full tie.
+    IStarSystem* BetterEvacuationTarget(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b) const;
+    // Some non-freighter fleet with a scanner, of an owner that is not raiding
+    // here, stands in the sector.
+    bool HasPatrol() const;
+    // Moves this turn's masks into the previous ones and computes the new
+    // security, trading and raiding masks; with report the players hear of a
+    // change. Players that stop trading here have their fleets evacuated.
+    void UpdateSecurity(bool report);
+    // The player's fleets in the sector leave for the best system it can go
+    // to (its own first); nothing moves when there is none.
+    void EvacuateFleets(StrategyPlayer* player);
+
     // Puts the ship into its owner's freighter fleet here, which the simulation
     // makes (named for freighters, standing in this sector) when the owner has
     // none. The ship leaves the fleet it was in, and that fleet goes when it is
@@ -147,6 +168,11 @@ public:
     uint32_t m_PlayerMaskC = 0;
 
 private:
+    // PickPreferred and BetterEvacuationTarget: the distance rule measures
+    // from the given point.
+    IStarSystem* PreferSystem(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b,
+                              const Vec3& reference) const;
+
     int32_t m_GridId = -1; // "tsgridID"
     std::string m_Name;
 };

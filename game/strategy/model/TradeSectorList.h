@@ -17,6 +17,7 @@
 #include "game/strategy/model/TradeSector.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,26 @@ public:
     // A raid as a turn encounter: at its system, with the raided player's
     // convoy and escort and the raider in the entry's participants.
     bool BuildRaidEncounter(TurnEncounter& entry, const TradeRaidRequest& request);
+
+    // The trade rules of a turn (TradeSectorRules.cpp), run by the server in
+    // this order after the battles; every draw comes from the game's random
+    // source. The players' trade ranges, then every sector's security.
+    void UpdateSecurity(bool report);
+    // Idle freighters at a system of a sector where their owner has just
+    // gained trading join the owner's freighter fleet there.
+    void ReassignIdleFreighters();
+    // Puts routes in use, deals the freighters, activates the routes that
+    // came into use, and warns players whose routes in a sector have lacked
+    // freighters for too long.
+    void CheckFreighterNeeds();
+    // Raider fleets standing at a sector's point may be seen; a seen one is
+    // moved onto a route there and reported.
+    void DetectRaiders();
+    void PostRaidersDetected(StarFleet* fleet);
+    // The raid roll of each player: may append trade-raid encounters to the
+    // turn's list (nothing without a list). A player takes part in at most
+    // one raid made here.
+    void RollRaidEncounters(std::vector<std::unique_ptr<TurnEncounter>>* encounters);
 
     // Takes every sector out of the game and empties the lists.
     void Clear();

@@ -259,6 +259,17 @@ public:
     float m_ResourceAdjust = 0.0f;                   // "rsadj": 0 is neutral
     int32_t m_ScenarioId = 0;                        // 0 or less: no scenario
     std::string m_ScenarioName;                      // the key file's base name in Scenarios/
+    // --- The trade sector rules (TradeTurnRules.cpp) ---
+    // The trade rules of a turn, after the battles and the fleet supply
+    // warnings: security with reports, idle freighters, the freighter and
+    // patrol split, the routes, the freighter needs and the raiders seen.
+    void ApplyTradeRules();
+    // At launch and after a load: security without reports; at launch also
+    // the freighter needs, once.
+    void StartTradeRules(bool atLaunch);
+    // The raid rolls of the turn's random-encounter step: new trade-raid
+    // encounters are appended to the list.
+    void RollRaidEncounters(std::vector<std::unique_ptr<TurnEncounter>>* encounters);
 
 protected:
     // The comm-message upkeep of one player comes with the messages' step.
