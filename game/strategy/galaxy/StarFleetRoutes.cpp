@@ -55,7 +55,7 @@ RouteEnd OriginOf(const StarMapNode* from)
 bool LocationKnownTo(const StarMapNode* location, const StrategyPlayer* player)
 {
     const TradeSector* sector = dynamic_cast<const TradeSector*>(location);
-    return sector && player && (sector->TestPlayerMaskA(player) || sector->TestPlayerMaskB(player));
+    return sector && player && (sector->IsSecureFor(player) || sector->IsTradingFor(player));
 }
 
 float Distance(const StarMapNode* from, const StarMapNode* to)

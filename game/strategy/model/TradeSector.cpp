@@ -92,19 +92,14 @@ void TradeSector::SetName(const std::string& name)
     m_Name = name.substr(0, kMaxNameLength);
 }
 
-bool TradeSector::TestPlayerMaskA(const StrategyPlayer* player) const
+bool TradeSector::IsTradingFor(const StrategyPlayer* player) const
 {
-    return TestMask(m_PlayerMaskA, player);
+    return TestMask(m_TradingMask, player);
 }
 
-bool TradeSector::TestPlayerMaskB(const StrategyPlayer* player) const
+bool TradeSector::IsRaidingFor(const StrategyPlayer* player) const
 {
-    return TestMask(m_PlayerMaskB, player);
-}
-
-bool TradeSector::TestPlayerMaskC(const StrategyPlayer* player) const
-{
-    return TestMask(m_PlayerMaskC, player);
+    return TestMask(m_RaidingMask, player);
 }
 
 bool TradeSector::IsSecureFor(const StrategyPlayer* player) const
@@ -399,7 +394,7 @@ bool FleetAtForeignLocation(const IStarFleet* fleet)
     if (!location)
         return false;
     const StrategyPlayer* owner = fleet->GetNodeOwner();
-    return !owner || !location->TestPlayerMaskC(owner);
+    return !owner || !location->IsRaidingFor(owner);
 }
 
 bool FleetAtOwnLocation(const IStarFleet* fleet)
@@ -408,7 +403,7 @@ bool FleetAtOwnLocation(const IStarFleet* fleet)
     if (!location)
         return false;
     const StrategyPlayer* owner = fleet->GetNodeOwner();
-    return owner && location->TestPlayerMaskC(owner);
+    return owner && location->IsRaidingFor(owner);
 }
 
 double DistanceSquared(const Vec3& a, const Vec3& b)

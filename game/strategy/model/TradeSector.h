@@ -68,10 +68,10 @@ public:
     // A name given by the server; cut to the longest name a sector holds.
     void SetName(const std::string& name);
 
-    // The node's per-player masks A, B and C; false for a null player.
-    bool TestPlayerMaskA(const StrategyPlayer* player) const;
-    bool TestPlayerMaskB(const StrategyPlayer* player) const;
-    bool TestPlayerMaskC(const StrategyPlayer* player) const;
+    // The player's bit in the trading mask ("tsct") and in the raiding mask
+    // ("tscr"); false for a null player.
+    bool IsTradingFor(const StrategyPlayer* player) const;
+    bool IsRaidingFor(const StrategyPlayer* player) const;
     // The player's bit in the security mask ("tssec").
     bool IsSecureFor(const StrategyPlayer* player) const;
 
@@ -162,10 +162,6 @@ public:
     std::vector<FleetWarning> m_FleetWarnings; // "fwarn"
     std::vector<IStarSystem*> m_Systems;       // "tssys"
     std::vector<IStarFleet*> m_Fleets;         // "tsflt"
-    // The node's per-player masks (kept by the galaxy's rules, not saved here).
-    uint32_t m_PlayerMaskA = 0;
-    uint32_t m_PlayerMaskB = 0;
-    uint32_t m_PlayerMaskC = 0;
 
 private:
     // PickPreferred and BetterEvacuationTarget: the distance rule measures

@@ -532,7 +532,7 @@ bool TradeSectorList::CanTradeBetween(const IStarSystem* a, const IStarSystem* b
     if (!sectorA || !sectorB)
         return false;
     for (const TradeSector* sector : {sectorA, sectorB})
-        if (!sector->TestPlayerMaskA(ownerA) || !sector->TestPlayerMaskA(ownerB))
+        if (!sector->IsSecureFor(ownerA) || !sector->IsSecureFor(ownerB))
             return false;
     if (a->HasPlayerInFifthMask(ownerA) && b->HasPlayerInFifthMask(ownerA))
         return true;

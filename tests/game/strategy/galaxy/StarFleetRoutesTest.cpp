@@ -149,7 +149,7 @@ TEST(StarFleetRoutes, LocationsMustBeKnownAndFriendly)
     uint32_t bits = 0;
     EXPECT_EQ(fleet.GetRouteKind(&home, &sector, std::nullopt, &bits), DRIVE_STL);
     EXPECT_EQ(bits, StarFleet::ROUTE_UNKNOWN_LOCATION);
-    sector.m_PlayerMaskB = galaxy.m_Human.GetPlayerBit();
+    sector.m_TradingMask = galaxy.m_Human.GetPlayerBit();
     EXPECT_EQ(fleet.GetRouteKind(&home, &sector, std::nullopt, &bits), DRIVE_STL);
     EXPECT_EQ(bits, StarFleet::ROUTE_UNFRIENDLY_ORIGIN);
     home.m_pOwner = &galaxy.m_Human;

@@ -35,7 +35,7 @@ TEST(MapLookups, FleetPlacesInTradeSectors)
     TestPlayer owner(nullptr, 3), other(nullptr, 4);
     TradeSector sector;
     sector.m_Position = Vec3(5.0f, 6.0f, 7.0f);
-    sector.m_PlayerMaskC = 0x8;
+    sector.m_RaidingMask = 0x8;
 
     ShipFleet fleet;
     fleet.m_pOwner = &owner;

@@ -318,7 +318,7 @@ TEST_F(TradeTest, RaidersStandAwayFromTheSectorPointAndAreForeign)
     fleet->m_Position = Vec3(5, 5, 6);
     // The location lacks the raider's bit in mask C.
     EXPECT_TRUE(m_pSector->IsRaiderFor(fleet, m_pOwner));
-    m_pSector->m_PlayerMaskC = other->GetPlayerBit();
+    m_pSector->m_RaidingMask = other->GetPlayerBit();
     EXPECT_FALSE(m_pSector->IsRaiderFor(fleet, m_pOwner));
     // Unless the player owns a system of the sector.
     AddOwnedSystem(Vec3());
@@ -375,7 +375,7 @@ TEST_F(TradeTest, TradeNeedsBothOwnersInBothSectorsAndRange)
     m_List.RebuildIndex();
     m_List.SetTradeRange(0, 40.0f);
     EXPECT_FALSE(m_List.CanTradeBetween(a, b)); // mask A lacks the owners
-    m_pSector->m_PlayerMaskA = m_pOwner->GetPlayerBit() | ally->GetPlayerBit();
+    m_pSector->m_SecurityMask = m_pOwner->GetPlayerBit() | ally->GetPlayerBit();
     EXPECT_TRUE(m_List.CanTradeBetween(a, b));
     m_List.SetTradeRange(0, 29.0f);
     EXPECT_FALSE(m_List.CanTradeBetween(a, b));
@@ -612,7 +612,7 @@ TEST_F(TradeTest, PruningKeepsEachSystemsFirstActiveRoutesUpToItsRoom)
 
 TEST_F(TradeTest, UpdateProposesTheNearestPartnersForFreeRoom)
 {
-    m_pSector->m_PlayerMaskA = m_pOwner->GetPlayerBit();
+    m_pSector->m_SecurityMask = m_pOwner->GetPlayerBit();
     m_List.SetTradeRange(0, 100.0f);
     modeltest::FakeSystem* home = AddOwnedSystem(Vec3());
     home->m_DefenseRating = 1600.0f; // one route

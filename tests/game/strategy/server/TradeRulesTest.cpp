@@ -561,7 +561,7 @@ std::string RunTradeTurns(int32_t* outRaids = nullptr)
     }
     server.GetTradeSectorList()->Build(10.0f);
     for (int32_t i = 0; i < world.Trade().GetSectorCount(); ++i)
-        world.Trade().GetSector(i)->m_PlayerMaskA = 0xFu;
+        world.Trade().GetSector(i)->m_SecurityMask = 0xFu;
     for (int32_t s = 0; s < 12; ++s)
         world.Colony(s, world.Player(s % 4));
     world.Player(3).m_bCanTrade = false;
