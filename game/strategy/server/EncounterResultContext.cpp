@@ -102,7 +102,9 @@ PlayerBattleTally EncounterResultContext::GetTally(const StrategyPlayer* player)
     if (!entry)
         return tally;
     tally.m_UnitsLost = TableValue(m_UnitsLost, player);
-    tally.m_Remaining = SaturatedAdd(entry->m_InitialShipCount, -tally.m_UnitsLost);
+    // A result that claims more losses than ships brought must not cancel
+    // out another side's survivors in a sum.
+    tally.m_Remaining = std::max(0, SaturatedAdd(entry->m_InitialShipCount, -tally.m_UnitsLost));
     tally.m_FreightersCaptured = TableValue(m_FreightersCaptured, player);
     tally.m_FreightersLost = TableValue(m_FreightersLost, player);
     return tally;

@@ -1,5 +1,6 @@
 #include "ShipActionWorld.h"
 
+#include "engine/core/GlobalConsts.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
@@ -147,6 +148,12 @@ TEST_F(BattleResults, TalliesAndOutcomesInDeepSpace)
     EXPECT_TRUE(m_Context.WasWipedOut(2));
     for (int32_t bad : {-1, 3})
         EXPECT_FALSE(m_Context.HoldsField(bad) || m_Context.WasWipedOut(bad));
+
+    // Overstated losses of one side do not hide another side's survivors.
+    Join(3, 2, 0);
+    m_Context.m_UnitsLost[2] = 9;
+    EXPECT_EQ(m_Context.GetOpposingTally(&m_World.Player(0)).m_Remaining, 2);
+    EXPECT_FALSE(m_Context.HoldsField(0));
 }
 
 TEST_F(BattleResults, AColonyOwnerIsNeverWipedOutAndStrangersDoNotHoldItsField)
@@ -517,6 +524,30 @@ TEST_F(BattleResults, EventsForPlayersOutsideTheListGoNowhere)
     m_Context.PostEventToPlayer(-1, "a", "b", "EVENT_VICTORY", true);
     m_Context.PostEventToPlayer(1, "a", "b", "EVENT_VICTORY", true);
     EXPECT_EQ(OnlyEvent(1).m_CombatId, 77);
+}
+
+TEST(EncounterResultTexts, FreighterPrizesComeFromTheStrategyVariables)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    GlobalConstTable table;
+    for (const char* key : {"TRADE_FREIGHTER_CAPTURED_BONUS", "TRADE_FREIGHTER_KILLED_BONUS"}) {
+        auto found = GlobalConsts::GetEntries().find(key);
+        ASSERT_NE(found, GlobalConsts::GetEntries().end()) << key;
+        table.emplace(key, found->second);
+    }
+    const int32_t savedCaptured = g_TradeFreighterCapturedBonus;
+    const int32_t savedKilled = g_TradeFreighterKilledBonus;
+    g_TradeFreighterCapturedBonus = 0;
+    g_TradeFreighterKilledBonus = 0;
+    qvtest::CaptureFd err(2);
+    GlobalConsts::LoadFile("Data/Strategy/StrategyVars.txt", table);
+    FileSystem::Shutdown();
+    EXPECT_TRUE(table.empty());
+    EXPECT_GT(g_TradeFreighterCapturedBonus, g_TradeFreighterKilledBonus);
+    EXPECT_GT(g_TradeFreighterKilledBonus, 0);
+    g_TradeFreighterCapturedBonus = savedCaptured;
+    g_TradeFreighterKilledBonus = savedKilled;
 }
 
 TEST(EncounterResultTexts, EveryTextTakesTheArgumentsItIsGiven)

@@ -266,4 +266,37 @@ TEST_F(FleetMovement, RetreatGroupsByPlayerTargetAndBothKeys)
     EXPECT_EQ(list.Find(nullptr, target, 0, -1, index), nullptr);
 }
 
+// Two machines making the same calls draw the same numbers and agree.
+TEST(FleetMovementLockstep, TwoServersAgree)
+{
+    ShipClassEdict::Init();
+    std::vector<std::string> outcomes[2];
+    uint32_t checksums[2] = {};
+    for (int32_t machine = 0; machine < 2; ++machine) {
+        ShipActionWorld world(3, 2);
+        ShipDesign* design = world.MakeDesign(0, 0);
+        StarFleet* a = world.AddFleet(0, -1);
+        StarFleet* b = world.AddFleet(1, -1);
+        StarFleet* c = world.AddFleet(2, -1);
+        world.AddShip(a, design);
+        for (int32_t i = 0; i < 3; ++i)
+            world.AddShip(b, design);
+        world.AddShip(c, design);
+        world.AddShip(c, design);
+        for (const char* name : {"Aurora", "Borealis", "Cygnus", "Draco"})
+            world.m_Server.m_NameTable.AddEntry(name, "ship");
+        StrategyServer& server = world.m_Server;
+        for (int32_t i = 0; i < 20; ++i) {
+            const float ab = server.LineMeetingFraction({a, 0.0f, 0.4f, false}, {b, 1.0f, 0.7f, false});
+            const float ac = server.LineMeetingFraction({a, 0.2f, 0.4f, true}, {c, 0.9f, 0.5f, false});
+            outcomes[machine].push_back(std::to_string(ab) + "/" + std::to_string(ac));
+        }
+        for (int32_t player = 0; player < 3; ++player)
+            outcomes[machine].push_back(server.PickName("ship", &world.Player(player)));
+        checksums[machine] = server.GetRandom().StateChecksum();
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+    EXPECT_EQ(checksums[0], checksums[1]);
+}
+
 } // namespace
