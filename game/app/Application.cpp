@@ -17,6 +17,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
@@ -61,6 +62,8 @@ void RegisterDefinitionLabels()
     // The research effects' and the ship actions' constants live beside their rules.
     (void)ResearchEffectTunableCount();
     (void)ShipScuttleOutputBoostFactor(0);
+    // The battle prizes live beside the battle results.
+    (void)BattlePrizeTunableCount();
 }
 
 const char* QuitSignalName(int signalNumber)

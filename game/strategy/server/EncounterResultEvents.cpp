@@ -15,7 +15,7 @@
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/server/EncounterResultTunables.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 #include "game/strategy/server/ServerEventText.h"
 #include "game/strategy/server/StrategyServer.h"
 

@@ -5,7 +5,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/server/EncounterResultContext.h"
-#include "game/strategy/server/EncounterResultTunables.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 
 #include <gtest/gtest.h>
 

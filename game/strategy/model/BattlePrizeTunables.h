@@ -8,3 +8,7 @@
 extern int32_t g_TradeFreighterCapturedBonus; // TRADE_FREIGHTER_CAPTURED_BONUS
 // ... and for each enemy freighter destroyed.
 extern int32_t g_TradeFreighterKilledBonus; // TRADE_FREIGHTER_KILLED_BONUS
+
+// The number of these constants; calling it keeps them in a program that does
+// not use them yet.
+int32_t BattlePrizeTunableCount();

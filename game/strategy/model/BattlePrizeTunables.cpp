@@ -1,4 +1,4 @@
-#include "game/strategy/server/EncounterResultTunables.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 
 #include "engine/core/GlobalConsts.h"
 
@@ -15,3 +15,8 @@ GlobalConstEntry s_FreighterKilledEntry(&g_TradeFreighterKilledBonus, "TRADE_FRE
                                         ParseConstInt, kStrategyVarsFile);
 
 } // namespace
+
+int32_t BattlePrizeTunableCount()
+{
+    return 2;
+}
