@@ -18,6 +18,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
@@ -64,6 +65,8 @@ void RegisterDefinitionLabels()
     (void)ShipScuttleOutputBoostFactor(0);
     // The dialogs' spacing constant.
     (void)GetPanelSeparation();
+    // The battle prizes live beside the battle results.
+    (void)BattlePrizeTunableCount();
 }
 
 const char* QuitSignalName(int signalNumber)

@@ -116,6 +116,8 @@ public:
 
     // The plagues present, at most one per type, in the order they broke out.
     int32_t GetPlagueCount() const { return static_cast<int32_t>(m_Plagues.size()); }
+    // The system carries some plague: fleets arriving there are exposed to it.
+    static bool HasPlagueList(const ServerSystem* system) { return system && !system->m_Plagues.empty(); }
     SystemPlague* GetPlague(int32_t index) const;
     SystemPlague* FindPlague(int32_t type) const;
     // Rebuilds the plague type mask from the plagues present.

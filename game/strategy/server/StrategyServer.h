@@ -10,6 +10,7 @@
 #include "engine/core/ScriptState.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/model/GameTimers.h"
+#include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
@@ -27,12 +28,22 @@
 
 class CommMessage;
 class IScenarioObject;
+class IStarSystem;
 class IDataStream;
 class ScriptState;
 class ServerPlayer;
 class ServerSystem;
 class StrategyIdMap;
 class TurnEncounter;
+
+// A fleet's move along a node line in one step, as fractions of the line.
+// A reversed move runs from the line's far end.
+struct NodeLineMove {
+    StarFleet* m_pFleet = nullptr;
+    float m_Start = 0.0f;
+    float m_End = 0.0f;
+    bool m_bReversed = false;
+};
 
 // A numbered event of the server about an object (code 1 a colony abandoned,
 // 2 a colony lost), kept in the order the rules raised them.
@@ -270,6 +281,41 @@ public:
     // The raid rolls of the turn's random-encounter step: new trade-raid
     // encounters are appended to the list.
     void RollRaidEncounters(std::vector<std::unique_ptr<TurnEncounter>>* encounters);
+    // --- Battle results and fleet movement helpers (FleetMovementHelpers.cpp) ---
+    // Gathers the ships of the first ship's owner into a new fleet at the
+    // place (none: where the first ship's fleet is); fleets left empty are
+    // deleted. Null when no ship moved.
+    StarFleet* GatherShipsIntoNewFleet(StarShip* const* ships, int32_t count, StarMapNode* location);
+    // The nearest systems to the position (other than exclude): the player's
+    // own, one where no stranger to the player is present, and any. Each
+    // output may be null; ties keep the earlier system.
+    void FindRetreatSystems(const Vec3& position, const IStarSystem* exclude, const StrategyPlayer* player,
+                            StarSystem** outOwn, StarSystem** outFree, StarSystem** outAny) const;
+    // Whether the fleet may move on past the node it stands at.
+    bool CanPassNode(const StarFleet* fleet, const StarMapNode* node) const;
+    // Whether a lost engine or an empty tank stops the fleet.
+    bool MustStopMoving(const StarFleet* fleet) const;
+    // 0 the node is not on the fleet's path, 3 it is the first leg's end,
+    // else 2 when the first leg is a node leg and 1 otherwise.
+    int32_t PathRelation(const StarFleet* fleet, const StarMapNode* node) const;
+    // Where along their line two moving fleets meet, as a fraction of the
+    // step; FLT_MAX when they do not. Draws once from the random source when
+    // the meeting is neither certain nor impossible.
+    float LineMeetingFraction(const NodeLineMove& a, const NodeLineMove& b);
+    // The fleet's ships add their weight to the traffic of the node path its
+    // first leg runs on.
+    void AddNodePathTraffic(const StarFleet* fleet);
+    // A name of the category the player has not used yet, drawn from the
+    // server's name table and marked used; "" when none is left.
+    std::string PickName(const char* category, const StrategyPlayer* player);
+    // Every player's known node paths of every system.
+    void UpdateAllKnownPaths();
+    // The special salvage some players have earned (their network ids).
+    bool HasSpecialSalvage(const StrategyPlayer* player) const;
+    // The server's name table: names with their category and the players
+    // that used them.
+    NamePool m_NameTable;
+    std::vector<uint32_t> m_SpecialSalvagePlayers;
 
 protected:
     // The comm-message upkeep of one player comes with the messages' step.

@@ -3,6 +3,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/StringTable.h"
 #include "game/strategy/galaxy/SystemTunables.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 #include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/TradeRoute.h"
@@ -19,6 +20,8 @@ TEST(StrategyContent, DataFilesHoldTheModelsConstants)
     FileSystem::Shutdown();
     FileSystem::Initialise({qvtest::DataDir().string()});
     const int32_t savedPopulation = g_TradeRouteReqPopulation;
+    // The battle prizes' constants are registered by a file nothing here calls.
+    EXPECT_EQ(BattlePrizeTunableCount(), 2);
     for (const char* file : {"Data/Strategy/StrategyVars.txt", "Data/encounters.txt"}) {
         GlobalConstTable table;
         for (const auto& [key, entry] : GlobalConsts::GetEntries())
