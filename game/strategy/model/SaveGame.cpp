@@ -218,7 +218,6 @@ bool SaveGame::LoadOnServer(IStrategySim* sim, const GameSetupParams& launch)
     if (loaded)
         sim->OnSavedGameLoaded();
     SetStrategyIDMap(previousIds);
-    SaveGameFile::Close(stream, compressed);
     return loaded;
 }
 
@@ -232,27 +231,29 @@ bool SaveGame::LoadFromFile(CustomDataTarget& target, const char* fileName)
         LogWarning("SaveGame::LoadFromFile: cannot open %s\n", fileName ? fileName : "(none)");
         return false;
     }
-    bool found = false;
-    stream->ReadObject("Summary", nullptr);
-    stream->ReadObject("Sim", nullptr);
+    if (!stream->ReadObject("Summary", nullptr) || !stream->ReadObject("Sim", nullptr) ||
+        stream->HasFailed()) {
+        LogWarning("SaveGame::LoadFromFile: %s is damaged or cut short\n", fileName);
+        return false;
+    }
+    // A file saved without entries ends here: nothing to find, quietly.
     AICustomDataTable table;
-    // A file saved without entries has no table: nothing to find, quietly.
     stream->SuppressMissingLabelWarning();
-    if (!stream->HasFailed() && stream->ReadObject("CDT", &table) && !stream->HasFailed()) {
-        for (const std::string& id : table.m_IDs) {
-            if (id == target.m_Id) {
-                found = stream->ReadObject("CD", target.m_pObject) && !stream->HasFailed();
-                break;
-            }
-            if (!stream->ReadObject("CD", nullptr) || stream->HasFailed())
-                break;
+    if (!stream->ReadObject("CDT", &table) || stream->HasFailed())
+        return false;
+    bool found = false;
+    for (const std::string& id : table.m_IDs) {
+        if (id == target.m_Id) {
+            found = stream->ReadObject("CD", target.m_pObject) && !stream->HasFailed();
+            break;
         }
+        if (!stream->ReadObject("CD", nullptr) || stream->HasFailed())
+            break;
     }
     if (stream->HasFailed()) {
         LogWarning("SaveGame::LoadFromFile: %s is damaged or cut short\n", fileName);
         found = false;
     }
-    SaveGameFile::Close(stream, compressed);
     return found;
 }
 
@@ -267,7 +268,6 @@ bool SaveGame::ReadSummary(GameInfo* summary, const char* fileName)
         return false;
     const bool read = stream->ReadObject("Summary", summary) && !stream->HasFailed();
     summary->m_FileName = fileName;
-    SaveGameFile::Close(stream, compressed);
     if (!read)
         LogWarning("SaveGame::ReadSummary: %s has no readable summary\n", fileName);
     return read;
