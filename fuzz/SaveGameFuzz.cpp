@@ -5,9 +5,11 @@
 // compression is reached too. Each file goes through the summary reader, the
 // private data reader and the server's full load into a fresh game.
 #include "FuzzInput.h"
+#include "engine/core/IDataStream.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <unistd.h>
