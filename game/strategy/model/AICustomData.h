@@ -4,6 +4,7 @@
 // simulation. The key of a computer player's entry is made from its network
 // id; a re-created AI reads its own entry back and skips everyone else's.
 #include "engine/core/ISerializable.h"
+#include "game/strategy/model/AICustomDataTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +16,11 @@ class IStrategyClient;
 
 // Longest key of a custom data entry, without the terminator.
 constexpr size_t kAIAgentKeyLength = 511;
-// No saved game holds more entries than this: one per player at most.
-constexpr int32_t kMaxCustomDataEntries = 256;
-
 // "Player.<network id as %08i>.AIAgent", cut to fit the buffer (size counts
 // the terminator). Nothing is written to a null or empty buffer.
 void AIAgentLogFileName(uint32_t playerId, char* buffer, size_t size);
 // The same for the player of the client.
 void AIAgentLogFileName(const IStrategyClient& client, char* buffer, size_t size);
-// The key cut at kAIAgentKeyLength characters.
-std::string AIAgentLogFileName(uint32_t playerId);
 
 // One AI's request for its saved data: its key and the object the data is
 // read into (the AI makes it; null when the AI keeps none).
@@ -40,4 +36,5 @@ struct AICustomDataRequest {
 // the object when the request has none, the file has no table or the key is
 // not in it; false with a log line when the file is damaged (the stream has
 // then failed and the object may hold part of the data: do not use it).
+bool ReadAICustomData(IDataStream& stream, const std::string& key, ISerializable* object);
 bool ReadAICustomData(IDataStream& stream, AICustomDataRequest& request);

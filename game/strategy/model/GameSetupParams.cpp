@@ -9,7 +9,7 @@
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/RecordFields.h"
-#include "game/strategy/model/SaveGameFile.h"
+#include "game/strategy/model/SaveGame.h"
 
 namespace {
 
@@ -24,9 +24,6 @@ constexpr RecordField<GameSettings> kTailFields[] = {
     {nullptr, &S::m_TeamCount},    {nullptr, &S::m_InitialSavings}, {nullptr, &S::m_InitialColonies},
     {nullptr, &S::m_InitialTechs}, {nullptr, &S::m_IncomeModifier}, {nullptr, &S::m_ResearchModifier},
 };
-
-// The longest path a saved game may have.
-constexpr size_t kMaxSavedGamePath = 259;
 
 // A species 0-5 drawn uniformly among those the mask allows (all six when it
 // allows none of them).
@@ -43,24 +40,6 @@ int32_t DrawSpecies(uint32_t allowed, RandomSource& random)
 }
 
 } // namespace
-
-bool SavedGameFileName(const std::string& name, std::string& outPath)
-{
-    // The name may come from another machine or a file: only its file name
-    // part is used, so the path stays inside the saved-games folder.
-    const size_t cut = name.find_last_of("/\\");
-    std::string stem = cut == std::string::npos ? name : name.substr(cut + 1);
-    const size_t dot = stem.find_last_of('.');
-    if (dot != std::string::npos && stem.compare(dot, std::string::npos, ".sav") == 0)
-        stem.erase(dot);
-    if (stem.empty() || stem == "." || stem == "..")
-        return false;
-    const std::string path = "SavedGames/" + stem + ".sav";
-    if (path.size() > kMaxSavedGamePath)
-        return false;
-    outPath = path;
-    return true;
-}
 
 GameSettings::GameSettings()
 {
@@ -107,17 +86,11 @@ std::string GameSetupVariant::GetDisplayName() const
 {
     std::string path;
     if (m_Kind == KIND_NEW_GAME)
-        return SavedGameFileName(m_Settings.m_GameName, path) ? path : std::string();
-    if (m_Kind != KIND_SAVED_GAME || !SavedGameFileName(m_SavedGame.m_Text, path))
-        return std::string();
-    std::unique_ptr<IDataStream> stream;
-    bool compressed = false;
-    if (!SaveGameFile::OpenForRead(path.c_str(), stream, compressed))
+        return SaveGame::MakeFileName(path, m_Settings.m_GameName.c_str(), false) ? path : std::string();
+    if (m_Kind != KIND_SAVED_GAME || !SaveGame::MakeFileName(path, m_SavedGame.m_Text.c_str(), false))
         return std::string();
     GameInfo summary;
-    const bool read = stream->ReadObject("Summary", &summary) && !stream->HasFailed();
-    SaveGameFile::Close(stream, compressed);
-    if (!read) {
+    if (!SaveGame::ReadSummary(&summary, path.c_str())) {
         LogWarning("GameSetupVariant::GetDisplayName: %s has no readable summary\n", path.c_str());
         return std::string();
     }

@@ -16,11 +16,6 @@
 class PlayerSlotList;
 class RandomSource;
 
-// The saved-game file a name stands for: "SavedGames/" and the name's file
-// name part (without directories; a ".sav" extension dropped, any other kept)
-// and ".sav". False for an empty name or a path longer than 259 characters.
-bool SavedGameFileName(const std::string& name, std::string& outPath);
-
 // The settings of a new game. The setup screens give the unnamed settings
 // their meaning.
 class GameSettings : public ISerializable {

@@ -4,6 +4,31 @@
 #include "engine/core/TextFileStream.h"
 #include "engine/net/GZFileStream.h"
 
+#include <zlib.h>
+
+namespace {
+
+// Whether the gzip file decompresses to its end with its checksum intact: a
+// file cut inside its trailer still gives all its data, but it is not the
+// file that was saved.
+bool IsWholeGzipFile(const char* path)
+{
+    gzFile file = gzopen(path, "rb");
+    if (!file)
+        return false;
+    char buffer[16384];
+    int read = 0;
+    while ((read = gzread(file, buffer, sizeof(buffer))) > 0) {
+    }
+    int error = Z_OK;
+    gzerror(file, &error);
+    const bool whole = read == 0 && error == Z_OK;
+    gzclose(file);
+    return whole;
+}
+
+} // namespace
+
 bool SaveGameFile::OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed)
 {
     out.reset();
@@ -31,6 +56,10 @@ bool SaveGameFile::OpenForRead(const char* path, std::unique_ptr<IDataStream>& o
         outCompressed = false;
         out.reset(CreateTextFileStream(path, "r"));
         return out != nullptr;
+    }
+    if (!IsWholeGzipFile(path)) {
+        LogWarning("SaveGameFile::OpenForRead: %s is damaged or cut short\n", path);
+        return false;
     }
     auto stream = std::make_unique<GZFileStream>();
     if (!stream->SetFile(path, "rb")) {

@@ -9,6 +9,7 @@
 #include <string>
 
 class IClientNotifications;
+class IDataStream;
 class INodeGraph;
 class RandomSource;
 class IStarFleet;
@@ -180,6 +181,17 @@ public:
     // The synchronisation checksum of the whole game, written into the current
     // sync log; 0 where the game computes none.
     virtual int32_t ComputeSyncChecksum() const { return 0; }
+
+    // Saved games. The simulation's own object ("Sim"): games that keep none
+    // write an empty object and load nothing (false).
+    virtual void SaveGameState(IDataStream& stream) {}
+    // False, with a log line, when the object did not hold a whole game.
+    virtual bool LoadGameState(IDataStream& stream) { return false; }
+    // Set from the first object of a saved game's load to the last.
+    virtual void SetLoadingSavedGame(bool loading) {}
+    // The end of a saved game's load: the simulation's statistics log, its id
+    // map refresh and the re-validation of its designs.
+    virtual void OnSavedGameLoaded() {}
 };
 
 // What the simulation keeps of each ship built in the turn.

@@ -316,6 +316,22 @@ public:
     // that used them.
     NamePool m_NameTable;
     std::vector<uint32_t> m_SpecialSalvagePlayers;
+    // --- Saved games (ServerSavedGame.cpp) ---------------------------------
+    // The simulation's "Sim" object in its first form: the game's settings,
+    // the random source, the object id tables and the players. Systems,
+    // fleets, designs and trade sectors join it with the full game-state
+    // stream. Loading needs a fresh server; a damaged or cut object fails
+    // with a log line.
+    void SaveGameState(IDataStream& stream) override;
+    bool LoadGameState(IDataStream& stream) override;
+    void SetLoadingSavedGame(bool loading) override { m_bLoadingSavedGame = loading; }
+    bool IsLoadingSavedGame() const { return m_bLoadingSavedGame; }
+    // Ids handed out after the load follow the loaded ones; ships no fleet
+    // took are released.
+    void OnSavedGameLoaded() override;
+    // The server's record in the sync log: its settings, random source, node
+    // graph, id map, players and fleets.
+    int32_t ComputeSyncChecksum() const override;
 
 protected:
     // The comm-message upkeep of one player comes with the messages' step.
@@ -347,6 +363,7 @@ protected:
     // The sandboxed state scenario scripts run in when the scenario object
     // brings none.
     std::unique_ptr<ScriptState> m_pScenarioScript;
+    bool m_bLoadingSavedGame = false;
 
 private:
     // Queues the notification for the player's client, when there are clients.

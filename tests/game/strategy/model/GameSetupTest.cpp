@@ -34,32 +34,6 @@ TEST(GameSetup, FreshSettingsStreamTwentyTwoValues)
     EXPECT_NE(settings.m_SpeciesMask, 0u);
 }
 
-TEST(GameSetup, SavedGameFileNames)
-{
-    struct Case {
-        const char* m_Name;
-        const char* m_Path; // null: refused
-    };
-    const Case cases[] = {
-        {"Empire.sav", "SavedGames/Empire.sav"},
-        {"Empire.txt", "SavedGames/Empire.txt.sav"},
-        {"Empire", "SavedGames/Empire.sav"},
-        {"../../etc/Empire.sav", "SavedGames/Empire.sav"},
-        {"C:\\Games\\Empire", "SavedGames/Empire.sav"},
-        {"", nullptr},
-        {".sav", nullptr},
-        {"dir/", nullptr},
-        {"..", nullptr},
-    };
-    for (const Case& entry : cases) {
-        std::string path = "unchanged";
-        EXPECT_EQ(SavedGameFileName(entry.m_Name, path), entry.m_Path != nullptr) << entry.m_Name;
-        EXPECT_EQ(path, entry.m_Path ? entry.m_Path : "unchanged") << entry.m_Name;
-    }
-    std::string path;
-    EXPECT_FALSE(SavedGameFileName(std::string(260, 'x'), path));
-}
-
 TEST(GameSetup, DisplayNameOfASavedGameComesFromItsSummary)
 {
     qvtest::ScopedTempDir dir;

@@ -1,0 +1,256 @@
+#include "game/strategy/model/SaveGame.h"
+
+#include "game/strategy/model/AICustomData.h"
+
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetworkIDMap.h"
+#include "game/strategy/galaxy/StarMapNode.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/GameInfo.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/ModelIdFields.h"
+#include "game/strategy/model/SaveGameFile.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+// Unique names stop here: a folder holding this many copies of one name is
+// not worth searching further.
+constexpr int32_t kMaxUniqueNumber = 9999;
+
+// The simulation as the "Sim" object of the file.
+class SimObject : public ISerializable {
+public:
+    explicit SimObject(IStrategySim& sim) : m_Sim(sim) {}
+    void Save(IDataStream& stream) override { m_Sim.SaveGameState(stream); }
+    void Load(IDataStream& stream) override { m_bLoaded = m_Sim.LoadGameState(stream); }
+    bool m_bLoaded = false;
+
+private:
+    IStrategySim& m_Sim;
+};
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// The game's load: the summary, then the simulation; false with a log line
+// when either is damaged or cut short.
+bool ReadGame(IDataStream& stream, IStrategySim& sim, GameInfo& outSummary, const char* path)
+{
+    if (!stream.ReadObject("Summary", &outSummary) || stream.HasFailed()) {
+        LogWarning("SaveGame::LoadOnServer: %s has no readable summary\n", path);
+        return false;
+    }
+    // A loading screen, where one shows, is refreshed by the simulation's
+    // own load between its objects.
+    SimObject simObject(sim);
+    if (!stream.ReadObject("Sim", &simObject) || stream.HasFailed() || !simObject.m_bLoaded) {
+        LogWarning("SaveGame::LoadOnServer: the game in %s is damaged or cut short\n", path);
+        return false;
+    }
+    return true;
+}
+
+// Every player starts unassigned and takes back its slot's holder: the launch
+// settings' record of its index, or else the profile the summary kept.
+void RestorePlayerSlots(IStrategySim& sim, const GameSetupParams& launch, const GameInfo& summary)
+{
+    for (int32_t i = 0; i < sim.GetPlayerCount(); ++i) {
+        StrategyPlayer* player = sim.GetPlayerAt(i);
+        if (!player)
+            continue;
+        player->m_Status = 0;
+        const size_t index = static_cast<size_t>(i);
+        if (index < launch.m_PlayerSetups.size()) {
+            const PlayerSetupRecord& setup = launch.m_PlayerSetups[index];
+            player->m_ProfileId = setup.m_ProfileId;
+            player->m_PasswordHash = setup.m_Password.GetStored();
+        }
+        if (player->m_ProfileId == -1 && index < summary.m_Players.size()) {
+            const PlayerSlotSettings& slot = summary.m_Players[index].m_Slot;
+            player->m_ProfileId = slot.m_Tag;
+            player->m_PasswordHash = slot.GetStoredPassword();
+        }
+    }
+}
+
+// Events filed before their position was kept take the position of the star
+// system they are located at.
+void RestoreEventPositions(IStrategySim& sim)
+{
+    const NetworkIDMap* ids = sim.GetNetworkIDMap();
+    for (int32_t i = 0; i < sim.GetPlayerCount(); ++i) {
+        StrategyPlayer* player = sim.GetPlayerAt(i);
+        if (!player)
+            continue;
+        for (PlayerEventTurn& turn : player->m_Events.m_Turns)
+            for (PlayerEvent& event : turn.m_Events) {
+                const Vec3& position = event.m_Position;
+                if (position.x != FLT_MAX || position.y != FLT_MAX || position.z != FLT_MAX)
+                    continue;
+                auto* node = dynamic_cast<StarMapNode*>(
+                    LookupNetworkObjectByID(ids, static_cast<uint32_t>(event.m_Location)));
+                if (node && node->AsStarSystem())
+                    event.m_Position = node->m_Position;
+            }
+    }
+}
+
+// Build order ids are handed out by the player: none may come again while an
+// order with that id still waits in one of its systems' queues.
+void RestoreBuildOrderIds(IStrategySim& sim)
+{
+    for (int32_t i = 0; i < sim.GetSystemCount(); ++i) {
+        auto* system = dynamic_cast<StarSystem*>(sim.GetSystemAt(i));
+        StrategyPlayer* owner = system ? system->GetNodeOwner() : nullptr;
+        if (!owner)
+            continue;
+        for (int32_t n = 0; n < system->GetBuildOrderCount(); ++n) {
+            const BuildOrder* order = system->GetBuildOrderAt(n);
+            if (order)
+                owner->m_LastBuildOrderId = std::max(owner->m_LastBuildOrderId, order->m_OrderID);
+        }
+    }
+}
+
+} // namespace
+
+bool SaveGame::MakeFileName(std::string& out, const char* name, bool unique)
+{
+    // The name may come from another machine or a file: only its file name
+    // part is used, so the path stays inside the saved-games folder.
+    const std::string given = name ? name : "";
+    const size_t cut = given.find_last_of("/\\");
+    std::string stem = cut == std::string::npos ? given : given.substr(cut + 1);
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && stem.compare(dot, std::string::npos, ".sav") == 0)
+        stem.erase(dot);
+    if (stem.empty() || stem == "." || stem == "..")
+        return false;
+    char path[kMaxPath + 2];
+    int length = snprintf(path, sizeof(path), "%s%s%s", "SavedGames/", stem.c_str(), ".sav");
+    if (length < 0 || static_cast<size_t>(length) > kMaxPath)
+        return false;
+    for (int32_t number = 2; unique && FileExists(path); ++number) {
+        if (number > kMaxUniqueNumber) {
+            LogWarning("SaveGame::MakeFileName: no free name for %s\n", stem.c_str());
+            return false;
+        }
+        length = snprintf(path, sizeof(path), "%s%s%02i.sav", "SavedGames/", stem.c_str(), number);
+        if (length < 0 || static_cast<size_t>(length) > kMaxPath)
+            return false;
+    }
+    out = path;
+    return true;
+}
+
+bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
+                     const std::vector<CustomDataEntry>& entries)
+{
+    if (!sim || !fileName || !*fileName) {
+        LogWarning("SaveGame::Write: no game or no file name\n");
+        return false;
+    }
+    // The streams write beside the target and put the file in its place only
+    // when it was written whole, so the old save survives any failure.
+    std::unique_ptr<IDataStream> stream;
+    if (!SaveGameFile::OpenForWrite(fileName, stream, binary)) {
+        LogWarning("SaveGame::Write: cannot open %s\n", fileName);
+        return false;
+    }
+    GameInfo summary;
+    summary.InitFromGame(*sim);
+    stream->WriteObject("Summary", &summary);
+    SimObject simObject(*sim);
+    stream->WriteObject("Sim", &simObject);
+    if (!entries.empty()) {
+        AICustomDataTable table;
+        for (const CustomDataEntry& entry : entries)
+            if (entry.m_pObject)
+                table.m_IDs.push_back(entry.m_Id);
+        stream->WriteObject("CDT", &table);
+        for (const CustomDataEntry& entry : entries)
+            if (entry.m_pObject)
+                stream->WriteObject("CD", entry.m_pObject);
+    }
+    if (!SaveGameFile::Close(stream, binary)) {
+        LogWarning("SaveGame::Write: writing %s failed; the previous file is kept\n", fileName);
+        return false;
+    }
+    return true;
+}
+
+bool SaveGame::LoadOnServer(IStrategySim* sim, const GameSetupParams& launch)
+{
+    std::string path;
+    if (!sim || !MakeFileName(path, launch.m_Game.m_SavedGame.m_Text.c_str(), false)) {
+        LogWarning("SaveGame::LoadOnServer: no game or no usable saved-game name\n");
+        return false;
+    }
+    std::unique_ptr<IDataStream> stream;
+    bool compressed = false;
+    if (!SaveGameFile::OpenForRead(path.c_str(), stream, compressed)) {
+        LogWarning("SaveGame::LoadOnServer: cannot open %s\n", path.c_str());
+        return false;
+    }
+    // References read from the file resolve through the game's own id map.
+    NetworkIDMap* previousIds = GetStrategyIDMap();
+    SetStrategyIDMap(sim->GetNetworkIDMap());
+    sim->SetLoadingSavedGame(true);
+    GameInfo summary;
+    const bool loaded = ReadGame(*stream, *sim, summary, path.c_str());
+    if (loaded) {
+        RestorePlayerSlots(*sim, launch, summary);
+        RestoreEventPositions(*sim);
+        RestoreBuildOrderIds(*sim);
+    }
+    sim->SetLoadingSavedGame(false);
+    if (loaded)
+        sim->OnSavedGameLoaded();
+    SetStrategyIDMap(previousIds);
+    return loaded;
+}
+
+bool SaveGame::LoadFromFile(CustomDataTarget& target, const char* fileName)
+{
+    if (!target.m_pObject)
+        return false;
+    std::unique_ptr<IDataStream> stream;
+    bool compressed = false;
+    if (!SaveGameFile::OpenForRead(fileName, stream, compressed)) {
+        LogWarning("SaveGame::LoadFromFile: cannot open %s\n", fileName ? fileName : "(none)");
+        return false;
+    }
+    const bool found = ReadAICustomData(*stream, target.m_Id, target.m_pObject);
+    if (stream->HasFailed())
+        LogWarning("SaveGame::LoadFromFile: %s is damaged or cut short\n", fileName);
+    return found && !stream->HasFailed();
+}
+
+bool SaveGame::ReadSummary(GameInfo* summary, const char* fileName)
+{
+    if (!summary)
+        return false;
+    *summary = GameInfo();
+    std::unique_ptr<IDataStream> stream;
+    bool compressed = false;
+    if (!SaveGameFile::OpenForRead(fileName, stream, compressed))
+        return false;
+    const bool read = stream->ReadObject("Summary", summary) && !stream->HasFailed();
+    summary->m_FileName = fileName;
+    if (!read)
+        LogWarning("SaveGame::ReadSummary: %s has no readable summary\n", fileName);
+    return read;
+}

@@ -1,0 +1,376 @@
+#include "KillMidWrite.h"
+#include "ServerWorld.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
+#include "game/strategy/model/GameInfo.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/SavingDuringPlay.h"
+#include "game/strategy/model/StrategyAppLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using servertest::PlayerId;
+using servertest::ServerWorld;
+
+// The running game as the application hands it to the savers: the server and
+// this machine's clients, none by default.
+class SavingGame : public ISavingGame {
+public:
+    explicit SavingGame(IStrategySim* sim) : m_pSim(sim) {}
+    IStrategySim* GetSimulation() const override { return m_pSim; }
+    bool IsActive() const override { return m_bActive; }
+    int32_t GetLocalClientCount() const override { return static_cast<int32_t>(m_Clients.size()); }
+    IStrategyClient* GetLocalClient(int32_t index) const override { return m_Clients[index]; }
+    ISerializable* BorrowAIState(IStrategyClient&) override
+    {
+        ++m_Borrowed;
+        return m_pAIState;
+    }
+    void ReturnAIState(IStrategyClient&, ISerializable*) override { --m_Borrowed; }
+    bool CopyPendingOrders(IStrategyClient& client, PlayerOrders& out) const override
+    {
+        out.m_PlayerId = static_cast<int32_t>(client.GetPlayerId());
+        return true;
+    }
+    int32_t GetHostingMode() const override { return m_HostingMode; }
+    std::string GetSavedGamePath() const override { return m_Path; }
+
+    IStrategySim* m_pSim;
+    bool m_bActive = true;
+    std::vector<IStrategyClient*> m_Clients;
+    ISerializable* m_pAIState = nullptr;
+    int32_t m_Borrowed = 0;
+    int32_t m_HostingMode = -1;
+    std::string m_Path = "SavedGames/Campaign.sav";
+};
+
+// A client of this machine: a computer player's when it has an AI context.
+class LocalClient : public IStrategyClient {
+public:
+    LocalClient(uint32_t id, bool ai) : m_Id(id), m_bAI(ai) {}
+    uint32_t GetPlayerId() const override { return m_Id; }
+    StrategyPlayer* GetPlayer() const override { return nullptr; }
+    void Update() override {}
+    bool HasEndedTurn() const override { return false; }
+    float GetTurnTimeLeft() const override { return 0.0f; }
+    bool HandleEvent(int32_t, const StrategyEvent*) override { return false; }
+    StrategyAIContext* GetAIContext() const override
+    {
+        return m_bAI ? reinterpret_cast<StrategyAIContext*>(const_cast<LocalClient*>(this)) : nullptr;
+    }
+    float GetEncounterTimeLimit() const override { return 0.0f; }
+    float GetEncounterTimeLeft() const override { return 0.0f; }
+    ClientUI* GetClientUI() const override { return nullptr; }
+
+    uint32_t m_Id;
+    bool m_bAI;
+};
+
+class AIState : public ISerializable {
+public:
+    void Save(IDataStream& stream) override { stream.WriteInt("Mood", m_Mood); }
+    void Load(IDataStream& stream) override { stream.ReadInt("Mood", m_Mood); }
+    int32_t m_Mood = 0;
+};
+
+// Level-2 warnings on, and what goes to stderr kept.
+struct VerboseLog {
+    VerboseLog() : m_Verbosity(GetConsoleVerbosity()) { SetConsoleVerbosity(2); }
+    ~VerboseLog()
+    {
+        m_Err.Restore();
+        SetConsoleVerbosity(m_Verbosity);
+    }
+    unsigned m_Verbosity;
+    qvtest::CaptureFd m_Err{2};
+};
+
+class ServerSavedGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        FileSystem::Initialise({qvtest::DataDir().string()});
+        ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
+        FileSystem::Shutdown();
+    }
+    static void TearDownTestSuite() { StringTable::ClearLoadedFlags(); }
+    void SetUp() override
+    {
+        FileSystem::Initialise({m_Dir.Path().string()});
+        std::filesystem::create_directory("SavedGames");
+        m_World.m_Server.SetCurrentTurn(9);
+        m_World.m_Server.m_GameName = "Long War";
+        m_World.m_Server.m_RandomEncOdds = 0.5f;
+        m_World.m_Server.GetRandom().IntInRange(0, 100);
+        for (int32_t i = 0; i < 3; ++i)
+            m_World.Player(i).m_Savings = 1000 * (i + 1);
+    }
+    void TearDown() override
+    {
+        SetSavingGame(nullptr);
+        FileSystem::Shutdown();
+    }
+
+    static GameSetupParams Launch(const char* name)
+    {
+        GameSetupParams launch;
+        launch.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+        launch.m_Game.m_SavedGame.m_Text = name;
+        return launch;
+    }
+    static int32_t Checksum(const StrategyServer& server) { return server.ComputeSyncChecksum(); }
+    static int32_t TurnOf(const std::string& path)
+    {
+        GameInfo summary;
+        return SaveGame::ReadSummary(&summary, path.c_str()) ? summary.m_Turn : -1;
+    }
+    static std::vector<std::string> SavedGames()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("SavedGames"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    ServerWorld m_World{3, 2};
+};
+
+TEST_F(ServerSavedGameTest, TextAndGzipFilesLoadToTheSameState)
+{
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Text.sav", false, {}));
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Gzip.sav", true, {}));
+    EXPECT_EQ(qvtest::ReadFile("SavedGames/Text.sav").substr(0, 3), "TXT");
+
+    StrategyServer fromText(1), fromGzip(2);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&fromText, Launch("Text")));
+    ASSERT_TRUE(SaveGame::LoadOnServer(&fromGzip, Launch("Gzip.sav")));
+    EXPECT_EQ(Checksum(fromText), Checksum(fromGzip));
+    ASSERT_EQ(fromText.GetPlayerCount(), 3);
+    EXPECT_EQ(fromText.GetCurrentTurn(), 9);
+    EXPECT_EQ(fromText.m_GameName, "Long War");
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(fromGzip.GetPlayerAt(i)->GetID(), PlayerId(i));
+        EXPECT_EQ(fromGzip.GetPlayerAt(i)->m_Savings, 1000 * (i + 1));
+    }
+    // Ids handed out after the load follow the loaded ones.
+    EXPECT_GT(fromText.NextObjectID(), PlayerId(2));
+
+    // A second load of the same file gives the same checksum again, and a
+    // game that differs only in its encounter rate another one.
+    StrategyServer again(3);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&again, Launch("Text")));
+    EXPECT_EQ(Checksum(again), Checksum(fromText));
+    again.m_RandomEncOdds = 0.25f;
+    EXPECT_NE(Checksum(again), Checksum(fromText));
+    // The random source goes on where the saved one stood.
+    EXPECT_EQ(fromText.GetRandom().IntInRange(0, 1000000),
+              m_World.m_Server.GetRandom().IntInRange(0, 1000000));
+}
+
+TEST_F(ServerSavedGameTest, PlayersTakeBackTheirSlots)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        m_World.Player(i).m_Status = 2;
+        m_World.Player(i).m_ProfileId = 70 + i;
+    }
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Slots.sav", true, {}));
+    GameInfo summary;
+    ASSERT_TRUE(SaveGame::ReadSummary(&summary, "SavedGames/Slots.sav"));
+
+    GameSetupParams launch = Launch("Slots");
+    launch.m_PlayerSetups.resize(2);
+    launch.m_PlayerSetups[0].m_ProfileId = 5;
+    ASSERT_TRUE(launch.m_PlayerSetups[0].m_Password.SetClearText("secret"));
+    launch.m_PlayerSetups[1].m_ProfileId = -1; // an open slot: the summary's holder
+    StrategyServer loaded(1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, launch));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(loaded.GetPlayerAt(i)->m_Status, 0) << i;
+    EXPECT_EQ(loaded.GetPlayerAt(0)->m_ProfileId, 5);
+    EXPECT_TRUE(VerifySlotPassword(loaded.GetPlayerAt(0)->m_PasswordHash, "secret"));
+    EXPECT_EQ(loaded.GetPlayerAt(1)->m_ProfileId, summary.m_Players.at(1).m_Slot.m_Tag);
+}
+
+TEST_F(ServerSavedGameTest, DamagedGamesFailTheLoad)
+{
+    StrategyServer missing(1);
+    {
+        qvtest::CaptureFd err(2);
+        EXPECT_FALSE(SaveGame::LoadOnServer(&missing, Launch("Missing")));
+        EXPECT_FALSE(SaveGame::LoadOnServer(nullptr, Launch("Missing")));
+        EXPECT_FALSE(SaveGame::LoadOnServer(&missing, Launch("")));
+    }
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Whole.sav", false, {}));
+    const std::string whole = qvtest::ReadFile("SavedGames/Whole.sav");
+    std::vector<size_t> loaded;
+    std::string log;
+    {
+        qvtest::CaptureFd err(2);
+        for (size_t length = 0; length + 1 < whole.size(); length += 7) {
+            std::ofstream("SavedGames/Cut.sav", std::ios::binary | std::ios::trunc)
+                .write(whole.data(), length);
+            StrategyServer server(1);
+            if (SaveGame::LoadOnServer(&server, Launch("Cut")))
+                loaded.push_back(length);
+        }
+        log = err.Text();
+    }
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_NE(log.find("SaveGame::LoadOnServer:"), std::string::npos);
+
+    // A game loads only into a fresh server.
+    qvtest::CaptureFd err(2);
+    EXPECT_FALSE(SaveGame::LoadOnServer(&m_World.m_Server, Launch("Whole")));
+}
+
+TEST_F(ServerSavedGameTest, SavingWithPlayerDataKeepsAIStateAndHostOrders)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    AIState state;
+    state.m_Mood = 17;
+    game.m_pAIState = &state;
+    LocalClient computer(PlayerId(1), true), human(PlayerId(0), false);
+    game.m_Clients = {&human, &computer};
+
+    // Without a network server in mode 0 only the AI's state is kept.
+    ASSERT_TRUE(SaveGameWithAIData("SavedGames/Data.sav"));
+    EXPECT_EQ(game.m_Borrowed, 0);
+    AIState read;
+    CustomDataTarget aiTarget{AIAgentLogFileName(PlayerId(1)), &read};
+    ASSERT_TRUE(SaveGame::LoadFromFile(aiTarget, "SavedGames/Data.sav"));
+    EXPECT_EQ(read.m_Mood, 17);
+    PlayerOrders orders;
+    CustomDataTarget ordersTarget{TurnCommandsLogFileName(PlayerId(0)), &orders};
+    EXPECT_FALSE(SaveGame::LoadFromFile(ordersTarget, "SavedGames/Data.sav"));
+
+    game.m_HostingMode = 0;
+    ASSERT_TRUE(SaveGameWithAIData("SavedGames/Data.sav"));
+    ASSERT_TRUE(SaveGame::LoadFromFile(ordersTarget, "SavedGames/Data.sav"));
+    EXPECT_EQ(orders.m_PlayerId, static_cast<int32_t>(PlayerId(0)));
+    // The file is always the compressed form.
+    EXPECT_NE(qvtest::ReadFile("SavedGames/Data.sav").substr(0, 3), "TXT");
+
+    // No game running, or no game at all: nothing is written.
+    game.m_bActive = false;
+    EXPECT_FALSE(SaveGameWithAIData("SavedGames/Off.sav"));
+    SetSavingGame(nullptr);
+    EXPECT_FALSE(SaveGameWithAIData("SavedGames/Off.sav"));
+    EXPECT_FALSE(std::filesystem::exists("SavedGames/Off.sav"));
+}
+
+TEST_F(ServerSavedGameTest, WithoutComputerPlayersOrServerThereIsNoTable)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    LocalClient human(PlayerId(0), false);
+    game.m_Clients = {&human};
+    ASSERT_TRUE(SaveGameWithAIData("SavedGames/Plain.sav"));
+    PlayerOrders orders;
+    CustomDataTarget target{TurnCommandsLogFileName(PlayerId(0)), &orders};
+    EXPECT_FALSE(SaveGame::LoadFromFile(target, "SavedGames/Plain.sav"));
+}
+
+TEST_F(ServerSavedGameTest, EndOfTurnAutosaveKeepsExactlyOneBackup)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    const std::string endTurn = "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVE")) + ".sav";
+    const std::string backup =
+        "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVEBACKUP")) + ".sav";
+    const std::string plain = "SavedGames/" + std::string(Localize("@QVNE_GAME_AUTOSAVE")) + ".sav";
+
+    for (int32_t turn = 9; turn <= 11; ++turn) {
+        m_World.m_Server.SetCurrentTurn(turn);
+        EXPECT_EQ(Autosave(false), endTurn);
+    }
+    EXPECT_EQ(TurnOf(endTurn), 11);
+    EXPECT_EQ(TurnOf(backup), 10);
+    EXPECT_EQ(SavedGames().size(), 2u);
+
+    // The plain autosave leaves the end-of-turn pair alone.
+    m_World.m_Server.SetCurrentTurn(12);
+    EXPECT_EQ(Autosave(true), plain);
+    EXPECT_EQ(TurnOf(plain), 12);
+    EXPECT_EQ(TurnOf(endTurn), 11);
+    EXPECT_EQ(TurnOf(backup), 10);
+    EXPECT_EQ(SavedGames().size(), 3u);
+
+    // A failed end-of-turn save keeps both its files as they were; a game
+    // that is not hosted in mode 0 drops its plain pair on the way.
+    game.m_bActive = false;
+    EXPECT_EQ(Autosave(false), "");
+    EXPECT_EQ(TurnOf(endTurn), 11);
+    EXPECT_EQ(TurnOf(backup), 10);
+    EXPECT_FALSE(std::filesystem::exists(plain));
+    EXPECT_EQ(SavedGames().size(), 2u);
+
+    SetSavingGame(nullptr);
+    VerboseLog log;
+    EXPECT_EQ(Autosave(false), "");
+    EXPECT_NE(log.m_Err.Text().find("Can't autosave- Strat game doesn't exist."), std::string::npos);
+}
+
+TEST_F(ServerSavedGameTest, AutosaveKilledMidSaveKeepsThePreviousOne)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    const std::string endTurn = "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVE")) + ".sav";
+    ASSERT_EQ(Autosave(false), endTurn);
+    AIState stopping;
+    LocalClient computer(PlayerId(1), true);
+    const bool killed = qvtest::KillChildMidWrite([&](const qvtest::MidWriteSignal& started) {
+        class Stopper : public ISerializable {
+        public:
+            explicit Stopper(const qvtest::MidWriteSignal& signal) : m_Signal(signal) {}
+            void Save(IDataStream&) override { m_Signal(); }
+            void Load(IDataStream&) override {}
+            const qvtest::MidWriteSignal& m_Signal;
+        } stopper(started);
+        game.m_pAIState = &stopper;
+        game.m_Clients = {&computer};
+        m_World.m_Server.SetCurrentTurn(30);
+        Autosave(false);
+    });
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(TurnOf(endTurn), 9);
+}
+
+TEST_F(ServerSavedGameTest, MigrationSaveLeavesNoTemporaryFile)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    std::string fileName;
+    uint32_t crc = 0;
+    int32_t size = 0;
+    ASSERT_TRUE(SaveMigrationGame(fileName, crc, size));
+    EXPECT_EQ(fileName, "SavedGames/" + std::string(Localize("@QVNE_GAME_REJOINSAVE")) + ".sav");
+    EXPECT_EQ(TurnOf(fileName), 9);
+    EXPECT_NE(crc, 0u);
+    EXPECT_EQ(size, static_cast<int32_t>(std::filesystem::file_size(fileName)));
+    EXPECT_EQ(SavedGames().size(), 1u);
+
+    game.m_bActive = false;
+    VerboseLog log;
+    EXPECT_FALSE(SaveMigrationGame(fileName, crc, size));
+    EXPECT_NE(log.m_Err.Text().find("HostMigration: Cannot migrate host, save game failed."),
+              std::string::npos);
+    EXPECT_EQ(SavedGames().size(), 1u);
+}
+
+} // namespace
