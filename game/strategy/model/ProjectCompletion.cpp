@@ -110,7 +110,7 @@ void SystemProject::OnComplete()
     fleet->SetFlags(StarFleet::FLAG_MONITOR | StarFleet::FLAG_GUARD, true);
 
     // The bonus counts at once; the research step keeps it for the turns after.
-    owner->m_TempResearchModifier += kMonitorResearchBonus;
+    owner->AddResearchBonus(kMonitorResearchBonus, kMonitorBonusTurns);
     const std::string percent =
         std::to_string(static_cast<int32_t>(kMonitorResearchBonus * 100.0f + 0.5f)) + "%";
     const std::string turns = std::to_string(kMonitorBonusTurns);

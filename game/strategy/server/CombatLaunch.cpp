@@ -10,8 +10,8 @@
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/CombatServerLink.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -115,14 +115,7 @@ bool AIIgnoresPlanet(const EncounterLaunchSource& encounter, int32_t index, bool
 // The non-player actor of encounter entities: the game's non-player player.
 StrategyPlayer* FindNonPlayerActor(const StrategyServer* server)
 {
-    if (!server)
-        return nullptr;
-    for (int32_t i = 0; i < server->GetPlayerCount(); ++i) {
-        StrategyPlayer* player = server->GetPlayerAt(i);
-        if (player && player->IsNPC())
-            return player;
-    }
-    return nullptr;
+    return server ? server->GetNPCPlayer() : nullptr;
 }
 
 // The defending owner's ships-in-sight count of one other participant.

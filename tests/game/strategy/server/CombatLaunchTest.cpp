@@ -5,8 +5,8 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/CombatServerLink.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +280,7 @@ TEST_F(CombatLaunchTest, TheDefenderFacesTheEnemyItSeesMost)
 TEST_F(CombatLaunchTest, EncounterEntitiesBringTheNonPlayerActor)
 {
     m_World.Player(3).m_bNPC = true;
+    m_World.m_Server.SetNPCPlayer(&m_World.Player(3));
     EncounterLaunchSource encounter;
     encounter.m_KindMask = (1u << ENCOUNTER_MONITOR) | (1u << ENCOUNTER_PIRATE);
     encounter.m_Objects = {{ENCOUNTER_PIRATE, 0x500}, {ENCOUNTER_MONITOR, 0x600}, {ENCOUNTER_MONITOR, 0x700}};

@@ -1,11 +1,11 @@
 #include "ShipActionWorld.h"
 
 #include "engine/core/GlobalConsts.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/server/EncounterResultContext.h"
-#include "game/strategy/model/BattlePrizeTunables.h"
 
 #include <gtest/gtest.h>
 

@@ -119,6 +119,9 @@ TEST_F(ProjectCompletionTest, TheOwnerTakesTheMonitorOver)
     EXPECT_EQ(system.GetKnownEncounter(&owner), -1);
     EXPECT_EQ(system.GetKnownEncounter(&rival), -1);
     EXPECT_FLOAT_EQ(owner.m_TempResearchModifier, 0.15f);
+    // The research step keeps the bonus for the four turns after this one.
+    ASSERT_EQ(owner.m_ResearchBonuses.size(), 1u);
+    EXPECT_EQ(owner.m_ResearchBonuses[0].m_TurnsLeft, 4);
 
     ASSERT_EQ(Events(owner).size(), 1u);
     EXPECT_EQ(Events(owner)[0].m_Image, "EVENT_SPRJMONITOR_COMPLETE");

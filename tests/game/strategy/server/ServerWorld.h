@@ -12,14 +12,14 @@
 
 namespace servertest {
 
-// Ids far below the ones the server hands out itself.
+// Ids far above the ones the server hands out itself.
 inline uint32_t PlayerId(int32_t i)
 {
-    return 0x1000u + static_cast<uint32_t>(i) * 0x10u;
+    return 0x10000000u + static_cast<uint32_t>(i) * 0x10u;
 }
 inline uint32_t SystemId(int32_t i)
 {
-    return 0x8000u + static_cast<uint32_t>(i) * 0x10u;
+    return 0x20000000u + static_cast<uint32_t>(i) * 0x10u;
 }
 
 class ServerWorld {
