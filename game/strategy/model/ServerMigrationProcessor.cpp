@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-ServerMigrationProcessor::ServerMigrationProcessor() = default;
+ServerMigrationProcessor::ServerMigrationProcessor(uint8_t* refreshFlag) : m_pRefreshFlag(refreshFlag)
+{
+}
 
 ServerMigrationProcessor::~ServerMigrationProcessor()
 {
@@ -53,4 +55,27 @@ void ServerMigrationProcessor::Destroy()
 {
     m_PendingClients.clear();
     m_FileName.clear();
+}
+
+void ServerMigrationProcessor::Reset()
+{
+    m_State = STATE_IDLE;
+    m_pServer = nullptr;
+    m_FileName.clear();
+    m_FileCRC = 0;
+    m_FileSize = 0;
+    m_pDialog.reset();
+    if (m_pRefreshFlag)
+        *m_pRefreshFlag = 1;
+}
+
+bool ServerMigrationProcessor::IsDone() const
+{
+    return m_State != STATE_TRANSFERRING || NoClientPending();
+}
+
+bool ServerMigrationProcessor::NoClientPending() const
+{
+    // A client leaves the list once its transfer has finished.
+    return m_PendingClients.empty();
 }

@@ -2,7 +2,8 @@
 // The host's hand-over of a running game to a new host: the saved game goes
 // to every client through a file transfer, and each client learns the outcome
 // of its transfer through a generic event. The record tracks the clients whose
-// transfer still runs and owns the host's progress dialog.
+// transfer still runs and owns the host's progress dialog; the network server
+// polls IsDone in its update.
 #include "game/strategy/model/HostMigrationDialog.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class ServerMigrationProcessor {
 public:
     enum State : int32_t {
         STATE_NEW = 0,
+        STATE_IDLE = STATE_NEW,
         STATE_TRANSFERRING = 1,
         STATE_CANCELLED = 2,
     };
@@ -29,7 +31,9 @@ public:
         std::unique_ptr<FileSender> m_pSender;
     };
 
-    ServerMigrationProcessor();
+    // refreshFlag: the application's byte that asks the screens to refresh;
+    // may be null.
+    explicit ServerMigrationProcessor(uint8_t* refreshFlag = nullptr);
     virtual ~ServerMigrationProcessor();
     ServerMigrationProcessor(const ServerMigrationProcessor&) = delete;
     ServerMigrationProcessor& operator=(const ServerMigrationProcessor&) = delete;
@@ -47,10 +51,25 @@ public:
     void TransferFinished(NetClientRecord* client, int32_t result);
     // Forgets the clients and the file name.
     void Destroy();
+    // Back to idle: no server, no file, checksum and size 0, the dialog
+    // destroyed; then asks the screens to refresh. The pending clients stay
+    // listed.
+    void Reset();
+    // True unless a transfer runs and a client is still pending.
+    bool IsDone() const;
+    // True when no client is still pending, whatever the state; the server's
+    // readiness checks ask it.
+    bool NoClientPending() const;
 
+    void SetState(int32_t state) { m_State = state; }
     int32_t GetState() const { return m_State; }
+    SyncServer* GetServer() const { return m_pServer; }
     const std::vector<PendingClient>& GetPendingClients() const { return m_PendingClients; }
+    void SetFileName(const std::string& fileName) { m_FileName = fileName; }
     const std::string& GetFileName() const { return m_FileName; }
+    uint32_t GetFileCRC() const { return m_FileCRC; }
+    int32_t GetFileSize() const { return m_FileSize; }
+    void SetDialog(std::unique_ptr<HostMigrationDialog> dialog) { m_pDialog = std::move(dialog); }
     HostMigrationDialog* GetDialog() const { return m_pDialog.get(); }
 
 protected:
@@ -66,4 +85,5 @@ protected:
     uint32_t m_FileCRC = 0;
     int32_t m_FileSize = 0;
     std::unique_ptr<HostMigrationDialog> m_pDialog;
+    uint8_t* m_pRefreshFlag = nullptr;
 };

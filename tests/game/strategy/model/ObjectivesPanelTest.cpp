@@ -7,7 +7,6 @@
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/ChatEventMessages.h"
-#include "game/strategy/model/HostMigration.h"
 #include "game/strategy/model/HostMigrationDialog.h"
 #include "game/strategy/model/ObjectiveRow.h"
 #include "game/strategy/model/PlayerListPanel.h"
@@ -235,38 +234,6 @@ TEST_F(ObjectivesTest, OpeningTheMigrationDialogTwiceShowsOne)
     EXPECT_EQ(cancels, 1);
     slot.Close();
     EXPECT_EQ(manager.GetOpenCount(), 0u);
-}
-
-TEST(HostMigrationTest, DoneUnlessATransferWaitsOnAClient)
-{
-    uint8_t refresh = 0;
-    HostMigration migration(&refresh);
-    EXPECT_TRUE(migration.IsDone()) << "no transfer in progress";
-
-    migration.SetState(HostMigration::STATE_TRANSFERRING);
-    migration.GetParticipants() = {{3, false}, {5, true}};
-    EXPECT_FALSE(migration.IsDone());
-    migration.GetParticipants()[1].m_bPending = false;
-    EXPECT_TRUE(migration.IsDone());
-    migration.GetParticipants()[0].m_bPending = true;
-    migration.SetState(7);
-    EXPECT_TRUE(migration.IsDone()) << "only a transfer waits";
-    EXPECT_FALSE(migration.NoClientPending()) << "pending is asked whatever the state";
-
-    migration.SetState(HostMigration::STATE_TRANSFERRING);
-    migration.SetReference(12);
-    migration.SetFileName("SavedGames/host.sav");
-    migration.SetCounters(4, 9);
-    migration.SetDialog(std::make_unique<HostMigrationDialog>(""));
-    migration.Reset();
-    EXPECT_EQ(migration.GetState(), HostMigration::STATE_IDLE);
-    EXPECT_EQ(migration.GetReference(), 0);
-    EXPECT_TRUE(migration.GetFileName().empty());
-    EXPECT_EQ(migration.GetFirstCounter(), 0);
-    EXPECT_EQ(migration.GetSecondCounter(), 0);
-    EXPECT_EQ(migration.GetDialog(), nullptr);
-    EXPECT_EQ(refresh, 1);
-    EXPECT_TRUE(migration.IsDone());
 }
 
 class FakePlayers : public IStrategyPlayerLookup {

@@ -20,6 +20,12 @@ namespace {
 // pending the way the start of a migration does.
 class RecordingProcessor : public ServerMigrationProcessor {
 public:
+    explicit RecordingProcessor(uint8_t* refreshFlag = nullptr) : ServerMigrationProcessor(refreshFlag) {}
+    void SetFileInfo(uint32_t crc, int32_t size)
+    {
+        m_FileCRC = crc;
+        m_FileSize = size;
+    }
     void AddPending(NetClientRecord* client)
     {
         PendingClient pending;
@@ -177,4 +183,40 @@ TEST(MessageDialogTest, SizeFollowsTheTextsAndButtons)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(wide.IsHidden());
     SetTextWidthFunction(nullptr);
+}
+
+TEST(ServerMigrationProcessorTest, DoneUnlessATransferWaitsOnAClient)
+{
+    NetClientRecord clients[2];
+    uint8_t refresh = 0;
+    RecordingProcessor processor(&refresh);
+    EXPECT_TRUE(processor.IsDone()) << "no transfer in progress";
+    EXPECT_TRUE(processor.NoClientPending());
+
+    processor.AddPending(&clients[0]);
+    processor.AddPending(&clients[1]);
+    EXPECT_FALSE(processor.IsDone());
+    processor.TransferFinished(&clients[1], FileSender::STATE_SENT);
+    EXPECT_FALSE(processor.IsDone()) << "one client still receives the file";
+    processor.SetState(7);
+    EXPECT_TRUE(processor.IsDone()) << "only a transfer waits";
+    EXPECT_FALSE(processor.NoClientPending()) << "pending is asked whatever the state";
+    processor.SetState(ServerMigrationProcessor::STATE_TRANSFERRING);
+    processor.TransferFinished(&clients[0], FileSender::STATE_FAILED);
+    EXPECT_TRUE(processor.IsDone()) << "a failed transfer is finished too";
+
+    processor.AddPending(&clients[0]);
+    processor.SetFileName("SavedGames/host.sav");
+    processor.SetFileInfo(0xDEADBEEFu, 4096);
+    processor.SetDialog(std::make_unique<HostMigrationDialog>(""));
+    processor.Reset();
+    EXPECT_EQ(processor.GetState(), ServerMigrationProcessor::STATE_IDLE);
+    EXPECT_EQ(processor.GetServer(), nullptr);
+    EXPECT_TRUE(processor.GetFileName().empty());
+    EXPECT_EQ(processor.GetFileCRC(), 0u);
+    EXPECT_EQ(processor.GetFileSize(), 0);
+    EXPECT_EQ(processor.GetDialog(), nullptr);
+    EXPECT_EQ(refresh, 1);
+    EXPECT_EQ(processor.GetPendingClients().size(), 1u) << "the clients stay listed";
+    EXPECT_TRUE(processor.IsDone());
 }
