@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,13 +26,22 @@ inline const char* StreamName(StreamKind kind)
 }
 
 // The text form of what the record saves (with the "TXT" line).
+// The file is this process's own, so test programs running side by side never
+// read each other's records.
 inline std::string SaveText(ISerializable& record)
 {
+    static int s_Count = 0;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("qvtest-record-" + std::to_string(getpid()) + "-" + std::to_string(++s_Count) + ".txt");
     TextFileStream out;
-    EXPECT_TRUE(out.OpenWrite("record.txt"));
+    EXPECT_TRUE(out.OpenWrite(path.string().c_str()));
     record.Save(out);
     EXPECT_TRUE(out.Close());
-    return qvtest::ReadFile("record.txt");
+    std::string text = qvtest::ReadFile(path);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return text;
 }
 
 // Reads the record from a text written by hand.
