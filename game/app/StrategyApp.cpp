@@ -7,6 +7,7 @@
 #include "engine/core/RefCounted.h"
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
+#include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -40,11 +41,14 @@ const char* PlayerName(const IStrategyClient* client)
 StrategyApp::StrategyApp(IStrategyAppHost& host) : m_Host(host)
 {
     s_pInstance = this;
+    SetSavingGame(this);
 }
 
 StrategyApp::~StrategyApp()
 {
     Shutdown();
+    if (GetSavingGame() == this)
+        SetSavingGame(nullptr);
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
@@ -388,6 +392,39 @@ void StrategyApp::Shutdown()
         m_pLayerListenerOwner->Release();
         m_pLayerListenerOwner = nullptr;
     }
+}
+
+// --- Saving during play ---
+
+IStrategySim* StrategyApp::GetSimulation() const
+{
+    return m_pServer ? m_pServer->GetSimulation() : nullptr;
+}
+
+IStrategyClient* StrategyApp::GetLocalClient(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Clients.size())
+        return nullptr;
+    return m_Clients[static_cast<size_t>(index)].get();
+}
+
+ISerializable* StrategyApp::BorrowAIState(IStrategyClient& client)
+{
+    // The AI keeps its state; the save only reads it, so nothing is given back.
+    StrategyAIContext* ai = client.GetAIContext();
+    return ai ? ai->GetCustomData() : nullptr;
+}
+
+bool StrategyApp::CopyPendingOrders(IStrategyClient& client, PlayerOrders& out) const
+{
+    return client.CopyPendingOrders(out);
+}
+
+std::string StrategyApp::Autosave(bool plain)
+{
+    // Saving works on the registered game: make sure that is this one.
+    SetSavingGame(this);
+    return ::Autosave(plain);
 }
 
 // --- Small services ---

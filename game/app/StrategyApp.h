@@ -10,6 +10,7 @@
 // (bit 0x4: a strategy game is running; 0x2 and 0x8: two switches), and hands
 // it what it needs of the application through IStrategyAppHost.
 #include "engine/net/NetClientRecord.h"
+#include "game/strategy/model/SavingDuringPlay.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 
 #include <cstdint>
@@ -85,9 +86,16 @@ public:
     // before. Nothing to do while the script API has no current client.
     virtual void PushScriptClient(IStrategyClient* client) {}
     virtual void PopScriptClient() {}
+
+    // The hosting mode of the strategy network server: -1 without one (or
+    // once it shut down), 0 for the transport it was started with, 1 for an
+    // internet game.
+    virtual int32_t GetStrategyHostingMode() const { return -1; }
 };
 
-class StrategyApp {
+// The running game that saving during play works on: registered with
+// SetSavingGame for the application's lifetime.
+class StrategyApp : public ISavingGame {
 public:
     enum Flag : uint32_t {
         FLAG_SCRIPT_HOOK = 0x2, // run the script hook
@@ -190,6 +198,22 @@ public:
     // detaches and destroys the listener and releases its owner.
     void Shutdown();
 
+    // Saving during play (ISavingGame).
+    // The path of the saved game the game was started from or saved to last.
+    void SetSavedGamePath(const std::string& path) { m_SavedGamePath = path; }
+    IStrategySim* GetSimulation() const override;
+    bool IsActive() const override { return IsRunning(); }
+    int32_t GetLocalClientCount() const override { return static_cast<int32_t>(m_Clients.size()); }
+    IStrategyClient* GetLocalClient(int32_t index) const override;
+    ISerializable* BorrowAIState(IStrategyClient& client) override;
+    void ReturnAIState(IStrategyClient& client, ISerializable* state) override {}
+    bool CopyPendingOrders(IStrategyClient& client, PlayerOrders& out) const override;
+    int32_t GetHostingMode() const override { return m_Host.GetStrategyHostingMode(); }
+    std::string GetSavedGamePath() const override { return m_SavedGamePath; }
+    // The automatic save of the running game (see ::Autosave); the path
+    // written, or "" when nothing was.
+    std::string Autosave(bool plain);
+
 private:
     void RemoveClient(IStrategyClient* client);
     // The saved data of the client's AI from the saved game, handed to the AI.
@@ -206,6 +230,7 @@ private:
     std::vector<RefCounted*> m_RenderCache;
     std::unique_ptr<StrategyLayerListener> m_pLayerListener;
     StrategyLayerListenerOwner* m_pLayerListenerOwner = nullptr;
+    std::string m_SavedGamePath;
 };
 
 // Creates "SavedGames" in the working directory; an existing one is no error.

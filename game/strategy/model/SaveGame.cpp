@@ -5,6 +5,10 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkIDMap.h"
+#include "game/defs/GameEnums.h"
+#include "game/strategy/galaxy/FlightPlan.h"
+#include "game/strategy/galaxy/NodePathStore.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/GameInfo.h"
@@ -125,6 +129,70 @@ void RestoreBuildOrderIds(IStrategySim& sim)
     }
 }
 
+// Rebel computer players are drawn in the one rebel colour, whatever colour
+// the file gave them.
+void RestoreRebelColours(IStrategySim& sim)
+{
+    PlayerColor rebel;
+    if (!sim.GetRebelColor(rebel))
+        return;
+    for (int32_t i = 0; i < sim.GetPlayerCount(); ++i) {
+        StrategyPlayer* player = sim.GetPlayerAt(i);
+        // The rebel flag alone: only computer players rebel, and the computer
+        // flag is not part of the saved player.
+        if (!player || !player->m_bRebelAI)
+            continue;
+        if (!std::equal(std::begin(player->m_Color.m_Code), std::end(player->m_Color.m_Code),
+                        std::begin(rebel.m_Code)))
+            player->m_Color = rebel;
+    }
+}
+
+// The system standing exactly where the fleet is; 0 when none does.
+uint32_t SystemAtPosition(const IStrategySim& sim, const Vec3& position)
+{
+    for (int32_t i = 0; i < sim.GetSystemCount(); ++i) {
+        const IStarSystem* system = sim.GetSystemAt(i);
+        if (system && system->m_Position.x == position.x && system->m_Position.y == position.y &&
+            system->m_Position.z == position.z)
+            return system->GetID();
+    }
+    return 0;
+}
+
+const IStarSystem* SystemById(const NetworkIDMap* ids, uint32_t id)
+{
+    StarMapNode* node = ids && id ? ResolveMapNode(*ids, id, 0) : nullptr;
+    return node ? node->AsStarSystem() : nullptr;
+}
+
+// Node legs from files that kept no route ends get them back: the first leg
+// starts at the system the fleet stands at, a later one where the leg before
+// it ends, and each ends at its own target. A leg without a path takes the
+// owner's best path between those systems.
+void RestoreFleetPaths(IStrategySim& sim)
+{
+    const NetworkIDMap* ids = sim.GetNetworkIDMap();
+    const NodePathStore* store = sim.GetNodePathStore();
+    for (int32_t i = 0; i < sim.GetFleetCount(); ++i) {
+        auto* fleet = dynamic_cast<StarFleet*>(sim.GetFleetAt(i));
+        if (!fleet)
+            continue;
+        std::vector<Waypoint>& legs = fleet->m_FlightPlan.m_Waypoints;
+        for (size_t n = 0; n < legs.size(); ++n) {
+            Waypoint& leg = legs[n];
+            if (leg.m_Transport != DRIVE_NODE || leg.m_Route.HasEnds())
+                continue;
+            const uint32_t start = n == 0 ? SystemAtPosition(sim, fleet->m_Position) : legs[n - 1].m_DestId;
+            NodeRoute route(leg.m_Route.m_PathId, start, leg.m_DestId);
+            if (route.m_PathId == -1 && store)
+                route.m_PathId = store->GetBestPathId(fleet->GetNodeOwner(), SystemById(ids, route.m_From),
+                                                      SystemById(ids, route.m_To));
+            leg = Waypoint(leg.m_DestId, leg.m_Transport, route);
+        }
+    }
+}
+
 } // namespace
 
 bool SaveGame::MakeFileName(std::string& out, const char* name, bool unique)
@@ -215,6 +283,8 @@ bool SaveGame::LoadOnServer(IStrategySim* sim, const GameSetupParams& launch)
         RestorePlayerSlots(*sim, launch, summary);
         RestoreEventPositions(*sim);
         RestoreBuildOrderIds(*sim);
+        RestoreRebelColours(*sim);
+        RestoreFleetPaths(*sim);
     }
     sim->SetLoadingSavedGame(false);
     if (loaded)

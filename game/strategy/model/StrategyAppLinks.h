@@ -9,9 +9,11 @@
 #include <cstdint>
 
 class ClientUI;
+class IStrategySim;
 class CombatParticipantList;
 class IStarSystem;
 class NetMessage;
+class PlayerOrders;
 class StrategyAIContext;
 class StrategyPlayer;
 
@@ -52,6 +54,9 @@ public:
     virtual float GetEncounterTimeLeft() const = 0;
     // The screens' state of the client; null when it has none.
     virtual ClientUI* GetClientUI() const = 0;
+    // Saving during play: a copy of the player's current turn orders; false
+    // when the client keeps none.
+    virtual bool CopyPendingOrders(PlayerOrders& out) const { return false; }
 };
 
 // The strategy server this machine runs.
@@ -74,6 +79,10 @@ public:
     virtual void OnAIClientCreated(uint32_t playerId, bool fromSave) {}
     // The AI made for the computer player's client on this machine.
     virtual void RegisterAI(uint32_t playerId, StrategyAIContext* ai) {}
+
+    // Saving during play: the simulation the server runs; null when it has
+    // none to save.
+    virtual IStrategySim* GetSimulation() const { return nullptr; }
 };
 
 // The network side of this machine's strategy game.

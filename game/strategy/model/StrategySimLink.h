@@ -17,6 +17,7 @@ class IStarSystem;
 class NetworkIDMap;
 class NetworkObject;
 class NodePathStore;
+struct PlayerColor;
 class ShipDesign;
 class StarMapNode;
 class StarFleet;
@@ -192,6 +193,9 @@ public:
     // The end of a saved game's load: the simulation's statistics log, its id
     // map refresh and the re-validation of its designs.
     virtual void OnSavedGameLoaded() {}
+    // The colour every rebel computer player is drawn in; false while the game
+    // knows none (a saved game's rebels then keep the colour they were saved with).
+    virtual bool GetRebelColor(PlayerColor& out) const { return false; }
 };
 
 // What the simulation keeps of each ship built in the turn.

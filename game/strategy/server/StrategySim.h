@@ -8,11 +8,13 @@
 // same orders to the same state and stay in step.
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/NetworkObject.h"
+#include "game/defs/PlayerColor.h"
 #include "game/strategy/model/DifficultyFactors.h"
 #include "game/strategy/model/StrategySimLink.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,12 @@ public:
     StarFleet* DetachShip(StarShip* ship, bool deleteEmptyFleet, int32_t reason);
     // The game summary's name, map shape and options (ServerGameSummary.cpp).
     void GetSummarySettings(GameSummarySettings& out) const override;
+    bool GetRebelColor(PlayerColor& out) const override
+    {
+        if (m_RebelColor)
+            out = *m_RebelColor;
+        return m_RebelColor.has_value();
+    }
 
     // Creation under an id; null when the id map refuses the id.
     StarSystem* CreateSystem(uint32_t id);
@@ -122,6 +130,9 @@ public:
     bool m_bEnAl = true;    // "EnAl"
     bool m_bEnTm = false;   // "EnTm"
     int32_t m_AIDifficultyID = 3;
+    // The rebel computer players' colour; unset until the game's AI rebellion
+    // settings give one.
+    std::optional<PlayerColor> m_RebelColor;
 
 protected:
     // Factories of the derived simulation's own kinds of object.

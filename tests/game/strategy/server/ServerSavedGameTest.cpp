@@ -5,6 +5,9 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "game/defs/GameEnums.h"
+#include "game/strategy/galaxy/NodeGraph.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
@@ -204,6 +207,95 @@ TEST_F(ServerSavedGameTest, PlayersTakeBackTheirSlots)
     EXPECT_EQ(loaded.GetPlayerAt(0)->m_ProfileId, 5);
     EXPECT_TRUE(VerifySlotPassword(loaded.GetPlayerAt(0)->m_PasswordHash, "secret"));
     EXPECT_EQ(loaded.GetPlayerAt(1)->m_ProfileId, summary.m_Players.at(1).m_Slot.m_Tag);
+}
+
+TEST_F(ServerSavedGameTest, RebelsTakeTheRebelColour)
+{
+    for (int32_t i : {1, 2}) {
+        m_World.Player(i).m_bComputerControlled = true;
+        m_World.Player(i).m_Color.m_Code[0] = 3;
+    }
+    m_World.Player(1).m_bRebelAI = true;
+    m_World.Player(2).m_bRebelAI = false;
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Rebels.sav", true, {}));
+
+    const PlayerColor rebel = ColorFromFloats(1.0f, 0.0f, 0.0f);
+    StrategyServer loaded(1);
+    loaded.m_RebelColor = rebel;
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch("Rebels")));
+    for (int32_t b = 0; b < 4; ++b)
+        EXPECT_EQ(loaded.GetPlayerAt(1)->m_Color.m_Code[b], rebel.m_Code[b]) << b;
+    EXPECT_EQ(loaded.GetPlayerAt(2)->m_Color.m_Code[0], 3);
+
+    // A game that knows no rebel colour keeps the saved one.
+    StrategyServer plain(1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&plain, Launch("Rebels")));
+    EXPECT_EQ(plain.GetPlayerAt(1)->m_Color.m_Code[0], 3);
+}
+
+// The server's saved object does not hold systems and fleets yet: this game
+// adds them as its load ends, the way a full game's load brings them back,
+// with node legs as files that kept no route ends give them.
+class GameWithFleets : public StrategyServer {
+public:
+    GameWithFleets() : StrategyServer(1) {}
+    bool LoadGameState(IDataStream& stream) override
+    {
+        if (!StrategyServer::LoadGameState(stream))
+            return false;
+        for (int32_t i = 0; i < 3; ++i)
+            CreateSystem(servertest::SystemId(i))->m_Position =
+                Vec3(static_cast<float>(i) * 3.0f, 0.0f, 0.0f);
+        auto* graph = dynamic_cast<NodeGraph*>(GetNodePathStore());
+        NodePath path;
+        path.m_From = 0;
+        path.m_To = 1;
+        path.m_PlayerCanUse = 0x1;
+        m_PathId = graph ? graph->AddPath(path) : -1;
+
+        const uint32_t s0 = servertest::SystemId(0), s1 = servertest::SystemId(1);
+        StrategyPlayer* owner = GetPlayerAt(0);
+        StarFleet* docked = CreateFleet(0x30000000u, owner, Vec3(0.0f, 0.0f, 0.0f), "Docked");
+        StarFleet* adrift = CreateFleet(0x30000010u, owner, Vec3(1.0f, 1.0f, 1.0f), "Adrift");
+        if (!docked || !adrift)
+            return false;
+        docked->m_FlightPlan.m_Waypoints = {
+            Waypoint(s1, DRIVE_NODE), Waypoint(s0, DRIVE_NODE, NodeRoute(9, 0, 0)), Waypoint(s1, DRIVE_STL),
+            Waypoint(s0, DRIVE_NODE, NodeRoute(5, s0, s1))};
+        adrift->m_FlightPlan.m_Waypoints = {Waypoint(s1, DRIVE_NODE)};
+        return true;
+    }
+    int32_t m_PathId = -1;
+};
+
+TEST_F(ServerSavedGameTest, NodeLegsGetTheirEndsBack)
+{
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Legs.sav", false, {}));
+    GameWithFleets loaded;
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch("Legs")));
+    ASSERT_EQ(loaded.GetFleetCount(), 2);
+    ASSERT_GE(loaded.m_PathId, 0);
+    const uint32_t s0 = servertest::SystemId(0), s1 = servertest::SystemId(1);
+    const std::vector<Waypoint>& legs = loaded.GetStarFleet(0)->m_FlightPlan.m_Waypoints;
+    ASSERT_EQ(legs.size(), 4u);
+    // From the system the fleet stands at, on the owner's best path.
+    EXPECT_EQ(legs[0].m_Route.m_From, s0);
+    EXPECT_EQ(legs[0].m_Route.m_To, s1);
+    EXPECT_EQ(legs[0].m_Route.m_PathId, loaded.m_PathId);
+    // From where the leg before ends; a kept path id stays.
+    EXPECT_EQ(legs[1].m_Route.m_From, s1);
+    EXPECT_EQ(legs[1].m_Route.m_To, s0);
+    EXPECT_EQ(legs[1].m_Route.m_PathId, 9);
+    // Legs of another drive and legs that kept their ends are left alone.
+    EXPECT_FALSE(legs[2].m_Route.HasEnds());
+    EXPECT_EQ(legs[3].m_Route.m_From, s0);
+    EXPECT_EQ(legs[3].m_Route.m_To, s1);
+    EXPECT_EQ(legs[3].m_Route.m_PathId, 5);
+    // Away from any system the first leg has no start and so no path.
+    const Waypoint& lost = loaded.GetStarFleet(1)->m_FlightPlan.m_Waypoints.at(0);
+    EXPECT_EQ(lost.m_Route.m_From, 0u);
+    EXPECT_EQ(lost.m_Route.m_To, s1);
+    EXPECT_EQ(lost.m_Route.m_PathId, -1);
 }
 
 TEST_F(ServerSavedGameTest, DamagedGamesFailTheLoad)
