@@ -10,13 +10,13 @@
 #include "engine/core/StringUtil.h"
 #include "game/defs/PlagueTypes.h"
 #include "game/strategy/galaxy/ServerSystem.h"
+#include "game/strategy/model/BattlePrizeTunables.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/model/BattlePrizeTunables.h"
-#include "game/strategy/server/ServerEventText.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -81,7 +81,7 @@ void AppendPlagueList(std::string& text, const bool (&marked)[BioWeaponTotals::k
 
 std::string FormatPlace(const char* format, const std::string& place)
 {
-    return servertext::Format(servertext::kEventText, format, place.c_str());
+    return FormatEventText(kEventTextCapacity, format, place.c_str());
 }
 
 // A loss figure as text: nothing below 1, the singular text for exactly 1.
@@ -311,8 +311,8 @@ void EncounterResultContext::EncounterResults()
                 message += "\n";
             firstFigure = false;
             const std::string number = FormatGroupedNumber(figure.m_Value);
-            message += servertext::Format(
-                servertext::kEventText, figure.m_Value == 1 ? figure.m_pOne : figure.m_pMany, number.c_str());
+            message += FormatEventText(kEventTextCapacity,
+                                       figure.m_Value == 1 ? figure.m_pOne : figure.m_pMany, number.c_str());
             message += "\n";
         }
 
@@ -331,8 +331,8 @@ void EncounterResultContext::EncounterResults()
                 if (firstReport)
                     message += "\n";
                 firstReport = false;
-                message += servertext::Format(servertext::kEventText, s_AttackedAlly, player->m_Name.c_str(),
-                                              attacked->m_Name.c_str());
+                message += FormatEventText(kEventTextCapacity, s_AttackedAlly, player->m_Name.c_str(),
+                                           attacked->m_Name.c_str());
                 message += "\n";
             }
 
@@ -349,8 +349,8 @@ void EncounterResultContext::EncounterResults()
                     const int64_t rise = static_cast<int64_t>(player->GetSavings()) - before;
                     if (rise >= 1)
                         message += "\n" +
-                                   servertext::Format(servertext::kEventText, s_SavingsBonus,
-                                                      FormatGroupedNumber(rise).c_str()) +
+                                   FormatEventText(kEventTextCapacity, s_SavingsBonus,
+                                                   FormatGroupedNumber(rise).c_str()) +
                                    "\n";
                 }
                 if (stats.m_ResearchBonus >= kMinResearchBonus) {
@@ -374,8 +374,8 @@ void EncounterResultContext::PostInterceptCompleteEvents()
             continue;
         const char* name = entry.m_TargetName.c_str();
         PlayerEvent event;
-        event.m_Description = servertext::Format(servertext::kEventText, s_InterceptSummary, name);
-        event.m_Message = servertext::Format(servertext::kEventText, s_InterceptMessage, name);
+        event.m_Description = FormatEventText(kEventTextCapacity, s_InterceptSummary, name);
+        event.m_Message = FormatEventText(kEventTextCapacity, s_InterceptMessage, name);
         event.m_Image = "EVENT_FLEET_INTERCEPT_COMPLETE";
         // Without a target object the event stands where the battle was.
         const StarMapNode* target =

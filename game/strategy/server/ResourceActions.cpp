@@ -12,11 +12,11 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ClientNotificationLink.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/server/ServerEventText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,13 +124,13 @@ bool StrategyServer::MineAction(StarShip* ship)
     const char* name = system->m_Name.c_str();
     if (resourcesLeft) {
         PostEventToPlayer(owner, "EVENT_MINE_REFINE_POSNEWS",
-                          servertext::Format(servertext::kEventText, s_ShipFullSummary, name),
-                          servertext::Format(servertext::kEventText, s_ShipFullMessage, name), system);
+                          FormatEventText(kEventTextCapacity, s_ShipFullSummary, name),
+                          FormatEventText(kEventTextCapacity, s_ShipFullMessage, name), system);
         NotifyClient(owner, CLIENT_NOTIFY_MINING_SHIP_FULL);
     } else {
         PostEventToPlayer(owner, "EVENT_MINE_REFINE_NEGNEWS",
-                          servertext::Format(servertext::kEventText, s_NoResourcesSummary, name),
-                          servertext::Format(servertext::kEventText, s_NoResourcesMessage, name), system);
+                          FormatEventText(kEventTextCapacity, s_NoResourcesSummary, name),
+                          FormatEventText(kEventTextCapacity, s_NoResourcesMessage, name), system);
         NotifyClient(owner, CLIENT_NOTIFY_NO_RESOURCES);
     }
     SetShipAction(ship, SHIP_ACTION_IDLE);
@@ -161,8 +161,8 @@ bool StrategyServer::DumpOreAction(StarShip* ship)
     ship->m_MiningCapacity = 0;
 
     PostEventToPlayer(owner, "EVENT_MINING_DUMPORE",
-                      servertext::Format(servertext::kEventText, s_DumpOreSummary, name),
-                      servertext::Format(servertext::kEventText, s_DumpOreMessage, name), system);
+                      FormatEventText(kEventTextCapacity, s_DumpOreSummary, name),
+                      FormatEventText(kEventTextCapacity, s_DumpOreMessage, name), system);
     NotifyClient(owner, CLIENT_NOTIFY_ORE_DROPPED);
     SetShipAction(ship, SHIP_ACTION_IDLE);
     return true;

@@ -15,8 +15,8 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ClientNotificationLink.h"
 #include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/server/ServerEventText.h"
 
 #include <array>
 #include <string>
@@ -122,9 +122,8 @@ void StrategyServer::CheckInterceptTargets(bool postEvents)
             continue;
         const char* name = fleet->m_Name.c_str();
         PostEventToPlayer(fleet->m_pOwner, "EVENT_FLEET_INTERCEPT_ABORTED",
-                          servertext::Format(servertext::kEventText, s_InterceptAbortedSummary, name),
-                          servertext::Format(servertext::kEventText, s_InterceptAbortedMessage, name),
-                          fleet.get());
+                          FormatEventText(kEventTextCapacity, s_InterceptAbortedSummary, name),
+                          FormatEventText(kEventTextCapacity, s_InterceptAbortedMessage, name), fleet.get());
     }
 }
 
@@ -141,12 +140,11 @@ void StrategyServer::UpdateExploration()
                 StarFleet* fleet = system->GetFleet(f);
                 if (!fleet || fleet->m_pOwner != player.get() || !fleet->HasFlags(StarFleet::FLAG_MOVED))
                     continue;
-                PostEventToPlayer(
-                    player.get(), "EVENT_FLEET_EXPLORED",
-                    servertext::Format(kExploredText, s_ExploredSummary, system->m_Name.c_str()),
-                    servertext::Format(kExploredText, s_ExploredMessage, fleet->m_Name.c_str(),
-                                       system->m_Name.c_str()),
-                    system);
+                PostEventToPlayer(player.get(), "EVENT_FLEET_EXPLORED",
+                                  FormatEventText(kExploredText, s_ExploredSummary, system->m_Name.c_str()),
+                                  FormatEventText(kExploredText, s_ExploredMessage, fleet->m_Name.c_str(),
+                                                  system->m_Name.c_str()),
+                                  system);
                 break;
             }
         }
@@ -204,14 +202,14 @@ void StrategyServer::PostNodeDecayEvents(StarSystem* secondEnd, StarSystem* firs
         switch (result.m_Kind) {
         case NodeDecayResult::KIND_FLEET_HALTED:
             PostEventToPlayer(result.m_pOwner, "EVENT_NODEDECAY_FLEET_HALTED", s_DecayHaltedSummary,
-                              servertext::Format(kNodeDecayText, s_DecayHaltedMessage, firstName, secondName),
+                              FormatEventText(kNodeDecayText, s_DecayHaltedMessage, firstName, secondName),
                               fleet);
             break;
         case NodeDecayResult::KIND_HALTED_ON_NODE:
             PostEventToPlayer(result.m_pOwner, "EVENT_NODEDECAY_FLEET_HALTED_VIANODE",
                               s_DecayHaltedViaNodeSummary,
-                              servertext::Format(kNodeDecayText, s_DecayHaltedViaNodeMessage, firstName,
-                                                 secondName, fleetName),
+                              FormatEventText(kNodeDecayText, s_DecayHaltedViaNodeMessage, firstName,
+                                              secondName, fleetName),
                               fleet);
             break;
         case NodeDecayResult::KIND_FLEET_DESTROYED: {
@@ -236,13 +234,12 @@ void StrategyServer::PostNodeDecayEvents(StarSystem* secondEnd, StarSystem* firs
             continue;
         const std::string summary = fleets == 1
                                         ? std::string(s_DecayDestroyed1FleetSummary)
-                                        : servertext::Format(kNodeDecayText, s_DecayDestroyedNFleetsSummary,
-                                                             IntToString(fleets).c_str());
+                                        : FormatEventText(kNodeDecayText, s_DecayDestroyedNFleetsSummary,
+                                                          IntToString(fleets).c_str());
         const std::string message =
-            ships == 1
-                ? servertext::Format(kNodeDecayText, s_DecayDestroyed1ShipMessage, firstName, secondName)
-                : servertext::Format(kNodeDecayText, s_DecayDestroyedNShipsMessage, firstName, secondName,
-                                     IntToString(ships).c_str());
+            ships == 1 ? FormatEventText(kNodeDecayText, s_DecayDestroyed1ShipMessage, firstName, secondName)
+                       : FormatEventText(kNodeDecayText, s_DecayDestroyedNShipsMessage, firstName, secondName,
+                                         IntToString(ships).c_str());
         StrategyPlayer* player = GetPlayerAt(index);
         PostEventToPlayer(player, "EVENT_NODEDECAY_FLEET_DESTROYED_VIANODE", summary, message, firstEnd);
         NotifyClient(player, CLIENT_NOTIFY_NODE_DECAY_FLEET_LOSS);
@@ -262,8 +259,8 @@ void StrategyServer::PostFleetSupplyWarnings()
         NotifyClient(owner, CLIENT_NOTIFY_OVERHARVEST);
         const char* name = system->m_Name.c_str();
         PostEventToPlayer(owner, "EVENT_OVERHARVEST_WARNING",
-                          servertext::Format(servertext::kEventText, s_OverharvestSummary, name),
-                          servertext::Format(servertext::kEventText, s_OverharvestMessage, name), system);
+                          FormatEventText(kEventTextCapacity, s_OverharvestSummary, name),
+                          FormatEventText(kEventTextCapacity, s_OverharvestMessage, name), system);
     }
 
     for (const auto& fleet : m_Fleets) {
@@ -272,13 +269,12 @@ void StrategyServer::PostFleetSupplyWarnings()
         const char* name = fleet->m_Name.c_str();
         if (fleet->AnyShipEngineDestroyed())
             PostEventToPlayer(fleet->m_pOwner, "EVENT_FLEET_NOENGINES",
-                              servertext::Format(servertext::kEventText, s_NoEnginesSummary, name),
-                              servertext::Format(servertext::kEventText, s_NoEnginesMessage, name),
-                              fleet.get());
+                              FormatEventText(kEventTextCapacity, s_NoEnginesSummary, name),
+                              FormatEventText(kEventTextCapacity, s_NoEnginesMessage, name), fleet.get());
         else if (fleet->GetMinShipRange(0.0f) <= 0.0f)
             PostEventToPlayer(fleet->m_pOwner, "EVENT_FLEET_NOFUEL",
-                              servertext::Format(servertext::kEventText, s_NoFuelSummary, name),
-                              servertext::Format(servertext::kEventText, s_NoFuelMessage, name), fleet.get());
+                              FormatEventText(kEventTextCapacity, s_NoFuelSummary, name),
+                              FormatEventText(kEventTextCapacity, s_NoFuelMessage, name), fleet.get());
     }
 }
 

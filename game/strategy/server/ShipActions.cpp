@@ -10,12 +10,12 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ClientNotificationLink.h"
+#include "game/strategy/model/EventText.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/server/ServerEventText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,8 +157,8 @@ bool StrategyServer::DeployGate(StarShip* ship, bool silent)
         return true;
     const char* name = system->m_Name.c_str();
     PostEventToPlayer(ship->m_pOwner, "EVENT_GATE_DEPLOYED",
-                      servertext::Format(servertext::kEventText, s_GateDeployedSummary, name),
-                      servertext::Format(servertext::kEventText, s_GateDeployedMessage, name), system);
+                      FormatEventText(kEventTextCapacity, s_GateDeployedSummary, name),
+                      FormatEventText(kEventTextCapacity, s_GateDeployedMessage, name), system);
     return true;
 }
 
@@ -173,8 +173,8 @@ bool StrategyServer::DumpSlaves(StarShip* ship)
     system->UnloadPrisoners(&ship->m_PrisonerHold);
     const char* name = system->m_Name.c_str();
     PostEventToPlayer(ship->m_pOwner, "EVENT_DUMP_SLAVES",
-                      servertext::Format(servertext::kEventText, s_DumpSlavesSummary, name),
-                      servertext::Format(servertext::kEventText, s_DumpSlavesMessage, name), system);
+                      FormatEventText(kEventTextCapacity, s_DumpSlavesSummary, name),
+                      FormatEventText(kEventTextCapacity, s_DumpSlavesMessage, name), system);
     SetShipAction(ship, SHIP_ACTION_IDLE);
     return true;
 }
@@ -221,7 +221,7 @@ void StrategyServer::PostActionHaltedEvent(StarShip* ship, int32_t action)
     if (!system)
         return;
     PostEventToPlayer(ship->m_pOwner, "EVENT_MINE_REFINE_NEGNEWS", summary,
-                      servertext::Format(servertext::kEventText, message, system->m_Name.c_str()), system);
+                      FormatEventText(kEventTextCapacity, message, system->m_Name.c_str()), system);
 }
 
 void StrategyServer::NotifyClient(const StrategyPlayer* player, int32_t number)
