@@ -748,3 +748,43 @@ void BlendColorPulse(float out[4], const float a[4], const float b[4], float pha
     for (int i = 0; i < 4; ++i)
         out[i] = a[i] + c * (b[i] - a[i]);
 }
+
+float SegmentSegmentDistance(const Vec3& p, const Vec3& dp, const Vec3& q, const Vec3& dq)
+{
+    // Closest points by minimising |p + s dp - q - t dq| over the unit
+    // square, in double precision; each parameter is clamped and the other
+    // recomputed from it.
+    const double rx = double(p.x) - q.x, ry = double(p.y) - q.y, rz = double(p.z) - q.z;
+    const double a = double(dp.x) * dp.x + double(dp.y) * dp.y + double(dp.z) * dp.z;
+    const double e = double(dq.x) * dq.x + double(dq.y) * dq.y + double(dq.z) * dq.z;
+    const double f = double(dq.x) * rx + double(dq.y) * ry + double(dq.z) * rz;
+    auto clamp01 = [](double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); };
+    const double tiny = double(kFloatEpsilon);
+    double s = 0.0, t = 0.0;
+    if (a <= tiny && e <= tiny) {
+        s = t = 0.0;
+    } else if (a <= tiny) {
+        t = clamp01(f / e);
+    } else {
+        const double c = double(dp.x) * rx + double(dp.y) * ry + double(dp.z) * rz;
+        if (e <= tiny) {
+            s = clamp01(-c / a);
+        } else {
+            const double b = double(dp.x) * dq.x + double(dp.y) * dq.y + double(dp.z) * dq.z;
+            const double denom = a * e - b * b;
+            s = denom > tiny * a * e ? clamp01((b * f - c * e) / denom) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0.0) {
+                t = 0.0;
+                s = clamp01(-c / a);
+            } else if (t > 1.0) {
+                t = 1.0;
+                s = clamp01((b - c) / a);
+            }
+        }
+    }
+    const double dx = rx + dp.x * s - dq.x * t;
+    const double dy = ry + dp.y * s - dq.y * t;
+    const double dz = rz + dp.z * s - dq.z * t;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+}

@@ -46,6 +46,9 @@ float SignedCubeRoot(float x);
 // Distance from p to the segment a-b; a segment shorter than the float
 // epsilon counts as the point a.
 float DistancePointSegment(const Vec3& p, const Vec3& a, const Vec3& b);
+// Shortest distance between the segments p + s * dp and q + t * dq, s and t
+// each from 0 to 1. Parallel or degenerate segments are handled.
+float SegmentSegmentDistance(const Vec3& p, const Vec3& dp, const Vec3& q, const Vec3& dq);
 // Colour a + c * (b - a), component by component (RGBA), with
 // c = clamp01((sin(2 pi (phase + offset)) + 1) / 2): a steady pulse between
 // two colours.

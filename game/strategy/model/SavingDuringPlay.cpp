@@ -133,6 +133,17 @@ bool SaveGameWithAIData(const char* fileName)
     return written;
 }
 
+std::string SaveInfo::GetSaveDirectory(const std::string& savedGamePath)
+{
+    return savedGamePath.empty() ? std::string("SavedGames") : PathGetDirectory(savedGamePath);
+}
+
+std::string SaveInfo::GetSaveExtension(const std::string& savedGamePath)
+{
+    const std::string fileName = PathGetFileName(savedGamePath);
+    return fileName.find('.') == std::string::npos ? std::string("sav") : PathGetExtension(savedGamePath);
+}
+
 std::string Autosave(bool plain)
 {
     ISavingGame* game = s_pSavingGame;
@@ -142,10 +153,8 @@ std::string Autosave(bool plain)
     }
     LogPrint(1, "Autosaving strat game...\n");
     const std::string current = game->GetSavedGamePath();
-    const std::string fileName = PathGetFileName(current);
-    const std::string directory = current.empty() ? std::string("SavedGames") : PathGetDirectory(current);
-    const std::string extension =
-        fileName.find('.') == std::string::npos ? std::string("sav") : PathGetExtension(current);
+    const std::string directory = SaveInfo::GetSaveDirectory(current);
+    const std::string extension = SaveInfo::GetSaveExtension(current);
 
     std::string endTurnSave, endTurnBackup, plainSave, plainBackup;
     if (!MakeAutosavePath(endTurnSave, directory, "@QVNE_GAME_ENDTURN_AUTOSAVE", extension) ||

@@ -52,6 +52,14 @@ bool SaveGameWithAIData(const char* fileName);
 // once the new file is complete. The path written, or "" when nothing was.
 std::string Autosave(bool plain);
 
+// The folder and the extension of a game's saved-game path; a game not yet
+// saved (empty path) saves into SavedGames/ and a name without an extension
+// takes "sav". The autosave names its files with them.
+namespace SaveInfo {
+std::string GetSaveDirectory(const std::string& savedGamePath);
+std::string GetSaveExtension(const std::string& savedGamePath);
+} // namespace SaveInfo
+
 // The host's save before it hands the game over: the running game under the
 // rejoin name in SavedGames, written beside it as "<name>.tmp" and put in
 // place only when complete (a failed save leaves no ".tmp" behind). Gives the

@@ -28,6 +28,27 @@ TEST(SmallMathHelpersTest, DistanceToASegmentClampsToItsEnds)
     EXPECT_FLOAT_EQ(DistancePointSegment(Vec3(3.0f, 4.0f, 0.0f), a, a), 5.0f) << "a point segment";
 }
 
+TEST(SmallMathHelpersTest, DistanceBetweenSegmentsUsesTheirClosestPoints)
+{
+    struct Case {
+        Vec3 p, dp, q, dq;
+        float expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(5, -5, 3), Vec3(0, 10, 0), 3.0f, "crossing at different heights"},
+        {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(5, -5, 0), Vec3(0, 10, 0), 0.0f, "crossing"},
+        {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(13, 4, 0), Vec3(5, 0, 0), 5.0f, "past the end: 3-4-5"},
+        {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(2, 2, 0), Vec3(5, 0, 0), 2.0f, "parallel, overlapping"},
+        {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(-4, 3, 0), Vec3(-5, 0, 0), 5.0f, "parallel, apart"},
+        {Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(3, 4, 0), Vec3(0, 0, 0), 5.0f, "two points"},
+        {Vec3(5, 3, 0), Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(10, 0, 0), 3.0f, "a point and a segment"},
+        {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(5, 3, 0), Vec3(0, 0, 0), 3.0f, "a segment and a point"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(SegmentSegmentDistance(c.p, c.dp, c.q, c.dq), c.expected, 1e-5f) << c.what;
+}
+
 TEST(SmallMathHelpersTest, ColorPulseRunsBetweenTheTwoColours)
 {
     const float a[4] = {0.0f, 0.0f, 0.0f, 1.0f};

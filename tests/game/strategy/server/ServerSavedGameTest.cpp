@@ -466,3 +466,22 @@ TEST_F(ServerSavedGameTest, MigrationSaveLeavesNoTemporaryFile)
 }
 
 } // namespace
+
+TEST(SaveInfoTest, FolderAndExtensionOfTheSavedGamePath)
+{
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"", "SavedGames", "sav"},
+        {"SavedGames/Empire.sav", "SavedGames", "sav"},
+        {"Temp/Empire.txt", "Temp", "txt"},
+        {"SavedGames/Empire", "SavedGames", "sav"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveInfo::GetSaveDirectory(c.path), c.directory) << c.path;
+        EXPECT_EQ(SaveInfo::GetSaveExtension(c.path), c.extension) << c.path;
+    }
+}
