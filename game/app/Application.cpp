@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/MessageRegistration.h"
+#include "engine/net/NetworkConfig.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
@@ -85,6 +86,8 @@ const char* QuitSignalName(int signalNumber)
 Application::Application()
 {
     ReadIniString(GetSettingsFileName(), "Locale", "Language", m_Language, "English");
+    // The network settings are read once, as the file stands at start.
+    GetNetworkConfig();
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);

@@ -76,7 +76,7 @@ void StrategyApp::LoadAICustomData(StrategyClient& client, StrategyAIContext& ai
 {
     m_Host.PushScriptClient(&client);
     AICustomDataRequest request;
-    request.m_Key = AIAgentLogFileName(client.GetPlayerId());
+    request.m_Key = AIAgentDataName(client.GetPlayerId());
     ai.CreateCustomData(request);
     LogDebug("Loading AI custom data from save game...\n");
     if (request.m_pData) {

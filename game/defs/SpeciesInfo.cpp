@@ -44,7 +44,6 @@ SpeciesInfo s_Species[SPECIES_COUNT];
 struct SpeciesValues {
     int32_t driveType;
     float salvage, research, output, population, income, colonyCost, suitTolerance, planetDamage;
-    const char* translationTech;
     const char* nodeTrackingTech;
     int32_t colonyAmountBonus;
     float colonyAmountFactor, miningYield;
@@ -53,16 +52,16 @@ struct SpeciesValues {
 };
 
 const SpeciesValues kValues[SPECIES_COUNT] = {
-    {DRIVE_NODE, 0.07f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, "CCC_TrnsHum", "CCC_NdTrkHum", 0, 10.0f,
+    {DRIVE_NODE, 0.07f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, "CCC_NdTrkHum", 0, 10.0f,
      1.0f, &s_SensorModHuman, 1},
-    {DRIVE_STL, 0.07f, 0.85f, 1.15f, 1.20f, 1.0f, 1.0f, 0.5f, 1.0f, "CCC_TrnsRez", "", 0, 10.0f, 1.0f,
+    {DRIVE_STL, 0.07f, 0.85f, 1.15f, 1.20f, 1.0f, 1.0f, 0.5f, 1.0f, "", 0, 10.0f, 1.0f,
      &s_SensorModRezid, 0},
-    {DRIVE_WARP, 0.07f, 0.90f, 1.10f, 1.10f, 1.0f, 1.0f, 0.25f, 0.85f, "CCC_TrnsRed", "", 0, 10.0f, 1.0f,
+    {DRIVE_WARP, 0.07f, 0.90f, 1.10f, 1.10f, 1.0f, 1.0f, 0.25f, 0.85f, "", 0, 10.0f, 1.0f,
      &s_SensorModRededo, 0},
-    {DRIVE_STUTTER, 0.15f, 1.40f, 0.90f, 0.80f, 1.0f, 1.0f, 0.0f, 0.95f, "CCC_TrnsRor", "", 0, 10.0f, 1.0f,
+    {DRIVE_STUTTER, 0.15f, 1.40f, 0.90f, 0.80f, 1.0f, 1.0f, 0.0f, 0.95f, "", 0, 10.0f, 1.0f,
      &s_SensorModRoru, 0},
-    {DRIVE_STL, 0.07f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, "", "", 0, 10.0f, 1.0f, nullptr, 0},
-    {DRIVE_NODE, 0.20f, 0.75f, 0.90f, 2.0f, 1.15f, 0.80f, 0.25f, 1.0f, "CCC_TrnsVar", "CCC_NdTrkVar", 10,
+    {DRIVE_STL, 0.07f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, "", 0, 10.0f, 1.0f, nullptr, 0},
+    {DRIVE_NODE, 0.20f, 0.75f, 0.90f, 2.0f, 1.15f, 0.80f, 0.25f, 1.0f, "CCC_NdTrkVar", 10,
      40.0f, 2.0f, &s_SensorModVaru, 2},
 };
 
@@ -74,6 +73,32 @@ std::string SpeciesDir(const char* format, int32_t species)
 }
 
 } // namespace
+
+void GetSpeciesTranslationTech(int32_t species, std::string& outName)
+{
+    switch (species) {
+    case SPECIES_HUMAN:
+        outName = "CCC_TrnsHum";
+        return;
+    case SPECIES_REZID:
+        outName = "CCC_TrnsRez";
+        return;
+    case SPECIES_REDEDO:
+        outName = "CCC_TrnsRed";
+        return;
+    case SPECIES_RORU:
+        outName = "CCC_TrnsRor";
+        return;
+    case SPECIES_VARU:
+        outName = "CCC_TrnsVar";
+        return;
+    case SPECIES_NPC:
+        outName.clear();
+        return;
+    default:
+        LogWarning("Species %s: No translation tech.\n", SpeciesName(species));
+    }
+}
 
 bool IsValidSpecies(int32_t species)
 {
@@ -178,7 +203,7 @@ bool SpeciesInfo::Init()
         info.m_ColonyCostFactor = v.colonyCost;
         info.m_SuitabilityToleranceBonus = v.suitTolerance;
         info.m_PlanetDamageFactor = v.planetDamage;
-        info.m_TranslationTech = v.translationTech;
+        GetSpeciesTranslationTech(i, info.m_TranslationTech);
         info.m_NodeTrackingTech = v.nodeTrackingTech;
         DebrisModels::Init(info.m_DebrisModels, i);
         info.m_ColonyAmountBonus = v.colonyAmountBonus;

@@ -28,6 +28,9 @@ bool IsPlayableSpecies(int32_t species);
 
 // "" for any value outside 0-5.
 const char* SpeciesName(int32_t species);
+// The technology that lets other players translate the species' messages;
+// empty for the non-player actors. Another index logs and leaves the name.
+void GetSpeciesTranslationTech(int32_t species, std::string& outName);
 // The display text; "" for _NPC and any value outside 0-5.
 const char* SpeciesLocalizedName(int32_t species);
 // Compares without regard to case; the output (when given) is written only on a match.

@@ -7,16 +7,30 @@
 #include <cstdio>
 #include <vector>
 
-void AIAgentLogFileName(uint32_t playerId, char* buffer, size_t size)
+void AIAgentDataName(uint32_t playerId, char* buffer, size_t size)
 {
-    if (!buffer || size == 0)
+    if (!buffer || size <= 1)
         return;
-    snprintf(buffer, size, "%s", AIAgentLogFileName(playerId).c_str());
+    snprintf(buffer, size, "%s", AIAgentDataName(playerId).c_str());
 }
 
-void AIAgentLogFileName(const IStrategyClient& client, char* buffer, size_t size)
+void TurnCommandsDataName(uint32_t playerId, char* buffer, size_t size)
 {
-    AIAgentLogFileName(client.GetPlayerId(), buffer, size);
+    if (!buffer || size <= 1)
+        return;
+    snprintf(buffer, size, "%s", TurnCommandsDataName(playerId).c_str());
+}
+
+void AIAgentDataName(const IStrategyClient* client, char* buffer, size_t size)
+{
+    if (client)
+        AIAgentDataName(client->GetPlayerId(), buffer, size);
+}
+
+void TurnCommandsDataName(const IStrategyClient* client, char* buffer, size_t size)
+{
+    if (client)
+        TurnCommandsDataName(client->GetPlayerId(), buffer, size);
 }
 
 bool ReadAICustomData(IDataStream& stream, const std::string& key, ISerializable* object)

@@ -16,11 +16,15 @@ class IStrategyClient;
 
 // Longest key of a custom data entry, without the terminator.
 constexpr size_t kAIAgentKeyLength = 511;
-// "Player.<network id as %08i>.AIAgent", cut to fit the buffer (size counts
-// the terminator). Nothing is written to a null or empty buffer.
-void AIAgentLogFileName(uint32_t playerId, char* buffer, size_t size);
-// The same for the player of the client.
-void AIAgentLogFileName(const IStrategyClient& client, char* buffer, size_t size);
+// "Player.<network id as %08i>.AIAgent" and ".TurnCommands2", cut to fit the
+// buffer (size counts the terminator). Nothing is written to a null buffer or
+// one of size 1 or less.
+void AIAgentDataName(uint32_t playerId, char* buffer, size_t size);
+void TurnCommandsDataName(uint32_t playerId, char* buffer, size_t size);
+// The same for the player of the client (id 0 when it has none); nothing
+// happens without a client.
+void AIAgentDataName(const IStrategyClient* client, char* buffer, size_t size);
+void TurnCommandsDataName(const IStrategyClient* client, char* buffer, size_t size);
 
 // One AI's request for its saved data: its key and the object the data is
 // read into (the AI makes it; null when the AI keeps none).

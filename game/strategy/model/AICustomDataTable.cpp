@@ -17,12 +17,12 @@ std::string PlayerDataKey(uint32_t playerId, const char* kind)
 
 } // namespace
 
-std::string AIAgentLogFileName(uint32_t playerId)
+std::string AIAgentDataName(uint32_t playerId)
 {
     return PlayerDataKey(playerId, "AIAgent");
 }
 
-std::string TurnCommandsLogFileName(uint32_t playerId)
+std::string TurnCommandsDataName(uint32_t playerId)
 {
     return PlayerDataKey(playerId, "TurnCommands2");
 }

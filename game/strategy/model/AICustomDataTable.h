@@ -31,7 +31,7 @@ public:
 };
 
 // "Player.<id, eight digits>.AIAgent": the key of a computer player's AI state.
-std::string AIAgentLogFileName(uint32_t playerId);
+std::string AIAgentDataName(uint32_t playerId);
 // "Player.<id, eight digits>.TurnCommands2": the key of a human player's
 // pending turn orders.
-std::string TurnCommandsLogFileName(uint32_t playerId);
+std::string TurnCommandsDataName(uint32_t playerId);

@@ -118,11 +118,11 @@ bool SaveGameWithAIData(const char* fileName)
         if (client->GetAIContext()) {
             ISerializable* state = game->BorrowAIState(*client);
             borrowed.push_back({client, state});
-            entries.push_back({AIAgentLogFileName(client->GetPlayerId()), state});
+            entries.push_back({AIAgentDataName(client->GetPlayerId()), state});
         } else if (saveOrders) {
             auto copy = std::make_unique<PlayerOrders>();
             if (game->CopyPendingOrders(*client, *copy)) {
-                entries.push_back({TurnCommandsLogFileName(client->GetPlayerId()), copy.get()});
+                entries.push_back({TurnCommandsDataName(client->GetPlayerId()), copy.get()});
                 orders.push_back(std::move(copy));
             }
         }

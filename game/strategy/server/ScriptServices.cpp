@@ -172,13 +172,13 @@ bool RunScriptFile(lua_State* state, const std::string& path)
 
 void StrategyServer::SetAttrib(const std::string& key, const std::string& value)
 {
-    m_Attributes[key] = value;
+    m_Attributes.Set(key.c_str(), value.c_str());
 }
 
 std::string StrategyServer::GetAttrib(const std::string& key) const
 {
-    auto found = m_Attributes.find(key);
-    return found == m_Attributes.end() ? std::string() : found->second;
+    const std::string* value = m_Attributes.Get(key.c_str());
+    return value ? *value : std::string();
 }
 
 void StrategyServer::AddPlayerObjective(uint32_t playerId, int32_t number)

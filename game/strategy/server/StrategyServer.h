@@ -9,6 +9,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/ScriptState.h"
 #include "game/strategy/galaxy/NodeGraph.h"
+#include "game/strategy/model/AttribMap.h"
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerOrders.h"
@@ -265,7 +266,7 @@ public:
     // The names of the players in the mask in index order, leaving out
     // exceptIndex: "A", "A and B", "A, B and C"; "" for none.
     std::string JoinPlayerNames(uint32_t mask, int32_t exceptIndex) const;
-    std::map<std::string, std::string> m_Attributes; // "Attrib"
+    AttribMap m_Attributes; // "Attrib"
     float m_SizeAdjust = 0.0f;                       // "szadj": 0 is neutral
     float m_ResourceAdjust = 0.0f;                   // "rsadj": 0 is neutral
     int32_t m_ScenarioId = 0;                        // 0 or less: no scenario

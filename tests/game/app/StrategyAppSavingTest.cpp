@@ -159,12 +159,12 @@ TEST_F(StrategyAppSavingTest, AutosaveWritesTheGameWithTheAIState)
     EXPECT_EQ(summary.m_Turn, 4);
 
     AIState read;
-    CustomDataTarget target{AIAgentLogFileName(0x21), &read};
+    CustomDataTarget target{AIAgentDataName(0x21), &read};
     ASSERT_TRUE(SaveGame::LoadFromFile(target, endTurn.c_str()));
     EXPECT_EQ(read.m_Mood, 42);
     // Not hosted in mode 0: the human's orders stay out of the file.
     PlayerOrders orders;
-    CustomDataTarget ordersTarget{TurnCommandsLogFileName(0x11), &orders};
+    CustomDataTarget ordersTarget{TurnCommandsDataName(0x11), &orders};
     EXPECT_FALSE(SaveGame::LoadFromFile(ordersTarget, endTurn.c_str()));
 }
 
@@ -174,7 +174,7 @@ TEST_F(StrategyAppSavingTest, HostInModeZeroKeepsTheHumansOrders)
     const std::string plain = SaveName("@QVNE_GAME_AUTOSAVE");
     ASSERT_EQ(m_pApp->Autosave(true), plain);
     PlayerOrders orders;
-    CustomDataTarget target{TurnCommandsLogFileName(0x11), &orders};
+    CustomDataTarget target{TurnCommandsDataName(0x11), &orders};
     ASSERT_TRUE(SaveGame::LoadFromFile(target, plain.c_str()));
     EXPECT_EQ(orders.m_PlayerId, 0x11);
 }

@@ -109,16 +109,22 @@ public:
 
 TEST(AICustomData, KeyIsMadeFromThePlayersNetworkId)
 {
-    EXPECT_EQ(AIAgentLogFileName(42), "Player.00000042.AIAgent");
-    EXPECT_EQ(AIAgentLogFileName(123456789), "Player.123456789.AIAgent");
+    EXPECT_EQ(AIAgentDataName(42), "Player.00000042.AIAgent");
+    EXPECT_EQ(AIAgentDataName(123456789), "Player.123456789.AIAgent");
     char buffer[10] = "untouched";
-    AIAgentLogFileName(42, buffer, sizeof(buffer));
+    AIAgentDataName(42, buffer, sizeof(buffer));
     EXPECT_STREQ(buffer, "Player.00");
-    AIAgentLogFileName(42, buffer, 0);
+    AIAgentDataName(42, buffer, 0);
+    AIAgentDataName(42, buffer, 1);
     EXPECT_STREQ(buffer, "Player.00");
     char full[64];
-    AIAgentLogFileName(StubClient(), full, sizeof(full));
+    StubClient client;
+    AIAgentDataName(&client, full, sizeof(full));
     EXPECT_STREQ(full, "Player.00004660.AIAgent");
+    TurnCommandsDataName(&client, full, sizeof(full));
+    EXPECT_STREQ(full, "Player.00004660.TurnCommands2");
+    TurnCommandsDataName(static_cast<const IStrategyClient*>(nullptr), full, sizeof(full));
+    EXPECT_STREQ(full, "Player.00004660.TurnCommands2");
 }
 
 // Each key finds its own object, whichever its place, in a text and a

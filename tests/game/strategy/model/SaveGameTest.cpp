@@ -285,8 +285,8 @@ TEST_F(SaveGameTest, CutFilesLoadFalseAndNeverCrash)
 
 TEST(AICustomDataTable, KeysAndBoundedTables)
 {
-    EXPECT_EQ(AIAgentLogFileName(42), "Player.00000042.AIAgent");
-    EXPECT_EQ(TurnCommandsLogFileName(7), "Player.00000007.TurnCommands2");
+    EXPECT_EQ(AIAgentDataName(42), "Player.00000042.AIAgent");
+    EXPECT_EQ(TurnCommandsDataName(7), "Player.00000007.TurnCommands2");
 
     qvtest::ScopedTempDir dir;
     AICustomDataTable table;

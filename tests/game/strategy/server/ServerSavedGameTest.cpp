@@ -344,11 +344,11 @@ TEST_F(ServerSavedGameTest, SavingWithPlayerDataKeepsAIStateAndHostOrders)
     ASSERT_TRUE(SaveGameWithAIData("SavedGames/Data.sav"));
     EXPECT_EQ(game.m_Borrowed, 0);
     AIState read;
-    CustomDataTarget aiTarget{AIAgentLogFileName(PlayerId(1)), &read};
+    CustomDataTarget aiTarget{AIAgentDataName(PlayerId(1)), &read};
     ASSERT_TRUE(SaveGame::LoadFromFile(aiTarget, "SavedGames/Data.sav"));
     EXPECT_EQ(read.m_Mood, 17);
     PlayerOrders orders;
-    CustomDataTarget ordersTarget{TurnCommandsLogFileName(PlayerId(0)), &orders};
+    CustomDataTarget ordersTarget{TurnCommandsDataName(PlayerId(0)), &orders};
     EXPECT_FALSE(SaveGame::LoadFromFile(ordersTarget, "SavedGames/Data.sav"));
 
     game.m_HostingMode = 0;
@@ -374,7 +374,7 @@ TEST_F(ServerSavedGameTest, WithoutComputerPlayersOrServerThereIsNoTable)
     game.m_Clients = {&human};
     ASSERT_TRUE(SaveGameWithAIData("SavedGames/Plain.sav"));
     PlayerOrders orders;
-    CustomDataTarget target{TurnCommandsLogFileName(PlayerId(0)), &orders};
+    CustomDataTarget target{TurnCommandsDataName(PlayerId(0)), &orders};
     EXPECT_FALSE(SaveGame::LoadFromFile(target, "SavedGames/Plain.sav"));
 }
 
