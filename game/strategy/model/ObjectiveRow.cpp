@@ -13,14 +13,14 @@ const SpriteEntry* ObjectiveRow::s_pCheckIncomplete = nullptr;
 ObjectiveRow::ObjectiveRow(const ObjectiveRecord& record, int32_t value) : m_Record(record), m_Value(value)
 {
     if (s_UseCount++ == 0) {
-        s_pCheckComplete = SpriteTable::FindSprite(kCheckCompleteSprite);
-        s_pCheckIncomplete = SpriteTable::FindSprite(kCheckIncompleteSprite);
+        s_pCheckComplete = SpriteTable::Find(kCheckCompleteSprite);
+        s_pCheckIncomplete = SpriteTable::Find(kCheckIncompleteSprite);
         s_CheckBoxSize = s_pCheckComplete ? std::clamp(s_pCheckComplete->m_Width, 0,
                                                        std::max(0, s_pCheckComplete->m_MaxSize))
                                           : 0;
     }
     if (HasIcon())
-        m_pIcon = SpriteTable::FindSprite(m_Record.m_Sprite);
+        m_pIcon = SpriteTable::Find(m_Record.m_Sprite);
     m_Text.SetText(m_Record.m_Description);
     m_Text.SetFontHeight(kFontHeight);
     Layout();
