@@ -1,4 +1,5 @@
 #include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundOnce.h"
 
 #include "engine/core/AudioOptions.h"
 #include "engine/core/Log.h"
@@ -144,4 +145,6 @@ float GetMasterVolume()
 
 void StopAllSounds()
 {
+    if (s_pSoundManager)
+        StopOneShotSounds();
 }

@@ -17,6 +17,7 @@
 #include "game/defs/SharedLabels.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/SpeechEvents.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/model/BattlePrizeTunables.h"
@@ -131,6 +132,10 @@ bool Application::OnStartup()
     LogPrint(4, "Initializing SoundSystem...\n");
     if (!SoundManager::Init(m_AudioOptions))
         return false;
+    LogPrint(4, "Initializing SpeechEvents...\n");
+    SpeechEvents::SetClock([this] { return GetClockSeconds(); });
+    if (!SpeechEvents::Init(m_Language))
+        return false;
 
     LogPrint(4, "Initializing BadgeDictionary...\n");
     if (!BadgeTable::Load())
@@ -144,6 +149,7 @@ bool Application::OnStartup()
 void Application::OnShutdown()
 {
     LogPrint(4, "Executing Application::OnShutdown()...\n");
+    SpeechEvents::Shutdown();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
     m_pStrategyApp->Shutdown();
@@ -154,6 +160,7 @@ void Application::OnShutdown()
 
 void Application::Update()
 {
+    SpeechEvents::Update();
     ++m_FrameCount;
     if (m_pSingleInstance && m_pSingleInstance->PollRaiseRequest() && GetWindow())
         GetWindow()->Raise();
