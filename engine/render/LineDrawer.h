@@ -6,6 +6,8 @@
 // run of strips and put the blend and depth state back afterwards.
 //
 // Needs the draw device's GL context to be current while it exists.
+#include "engine/render/OverlayGLState.h"
+
 #include <cstdint>
 
 class DrawDevice;
@@ -59,11 +61,5 @@ private:
     bool m_bAntialias = false;
     bool m_bInside = false;
     // The state Begin found, put back by End.
-    int m_SavedProgram = 0;
-    int m_SavedVertexArray = 0;
-    int m_SavedBlendSource = 0;
-    int m_SavedBlendDest = 0;
-    bool m_bSavedBlend = false;
-    bool m_bSavedDepthTest = false;
-    bool m_bSavedCull = false;
+    OverlayGLState m_SavedState;
 };

@@ -144,36 +144,15 @@ void VertexBatch2D::End()
         return;
     m_bInside = false;
 
-    glGetIntegerv(GL_CURRENT_PROGRAM, &m_SavedProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_SavedVertexArray);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &m_SavedActiveTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_SavedTexture);
-    glGetIntegerv(GL_BLEND_SRC_RGB, &m_SavedBlendSource);
-    glGetIntegerv(GL_BLEND_DST_RGB, &m_SavedBlendDest);
-    m_bSavedBlend = glIsEnabled(GL_BLEND);
-    m_bSavedDepthTest = glIsEnabled(GL_DEPTH_TEST);
-    m_bSavedCull = glIsEnabled(GL_CULL_FACE);
-
-    glUseProgram(m_Program);
-    glBindVertexArray(m_VertexArray);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    m_SavedState.Save(m_Program, m_VertexArray);
 
     Flush();
     Reset();
 
     glBindTexture(GL_TEXTURE_2D, GLuint(m_SavedTexture));
     glActiveTexture(GLenum(m_SavedActiveTexture));
-    glUseProgram(GLuint(m_SavedProgram));
-    glBindVertexArray(GLuint(m_SavedVertexArray));
-    glBlendFunc(GLenum(m_SavedBlendSource), GLenum(m_SavedBlendDest));
-    if (!m_bSavedBlend)
-        glDisable(GL_BLEND);
-    if (m_bSavedDepthTest)
-        glEnable(GL_DEPTH_TEST);
-    if (m_bSavedCull)
-        glEnable(GL_CULL_FACE);
+    m_SavedState.Restore();
 }

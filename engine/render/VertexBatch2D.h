@@ -6,6 +6,8 @@
 // through it.
 //
 // Needs the draw device's GL context to be current while it exists.
+#include "engine/render/OverlayGLState.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -60,14 +62,8 @@ private:
     bool m_bInside = false;
     std::vector<Vertex> m_Vertices;
     std::vector<Run> m_Runs;
-    // The state Begin found, put back by End.
-    int m_SavedProgram = 0;
-    int m_SavedVertexArray = 0;
+    // The state End found before drawing, put back after.
     int m_SavedTexture = 0;
     int m_SavedActiveTexture = 0;
-    int m_SavedBlendSource = 0;
-    int m_SavedBlendDest = 0;
-    bool m_bSavedBlend = false;
-    bool m_bSavedDepthTest = false;
-    bool m_bSavedCull = false;
+    OverlayGLState m_SavedState;
 };
