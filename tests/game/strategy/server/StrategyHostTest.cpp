@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -552,7 +553,10 @@ TEST_F(StrategyHostTest, UdpQueryToAHostingGameOnLoopbackGetsItsKeys)
     HostedMachine machine;
     ASSERT_TRUE(machine.m_bHosting);
     platform::LanMatchmaking lan;
-    StrategyHost host(StrategyHost::MODE_LAN, false, Settings(), MakeContext(lan, &machine.m_Network));
+    HostSettings settings = Settings();
+    settings.m_bPassword = true;
+    ASSERT_TRUE(settings.SetPassword("swordfish"));
+    StrategyHost host(StrategyHost::MODE_LAN, false, settings, MakeContext(lan, &machine.m_Network));
     FakeServer server(2, 4, false);
     host.SetNetworkServer(&server);
     host.Start();
@@ -569,6 +573,7 @@ TEST_F(StrategyHostTest, UdpQueryToAHostingGameOnLoopbackGetsItsKeys)
 
     std::vector<uint8_t> answer(65536);
     ssize_t received = -1;
+    auto log = std::make_unique<modeltest::LogCapture>(4);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (received < 0 && std::chrono::steady_clock::now() < deadline) {
         machine.m_Network.Pump();
@@ -578,6 +583,10 @@ TEST_F(StrategyHostTest, UdpQueryToAHostingGameOnLoopbackGetsItsKeys)
             received = recv(udp, answer.data(), answer.size(), 0);
     }
     close(udp);
+    const std::string logged = log->Out() + log->Err();
+    log.reset();
+    EXPECT_EQ(logged.find("swordfish"), std::string::npos);
+    EXPECT_EQ(logged.find(host.GetSettings().m_Password.GetStored()), std::string::npos);
     ASSERT_GT(received, 0);
     EXPECT_LE(static_cast<size_t>(received), platform::MatchmakingQuery::kMaxAnswerBytes);
     platform::QueryAnswer parsed;
@@ -592,6 +601,10 @@ TEST_F(StrategyHostTest, UdpQueryToAHostingGameOnLoopbackGetsItsKeys)
     EXPECT_EQ(*parsed.FindServerKey(StrategyHost::KEY_MAPSHAPE), "3");
     ASSERT_NE(parsed.FindServerKey(platform::KEY_GAMEMODE), nullptr);
     EXPECT_EQ(*parsed.FindServerKey(platform::KEY_GAMEMODE), "openwaiting");
+    ASSERT_NE(parsed.FindServerKey(platform::KEY_PASSWORD), nullptr);
+    EXPECT_EQ(*parsed.FindServerKey(platform::KEY_PASSWORD), "1");
+    const std::string datagram(answer.begin(), answer.begin() + received);
+    EXPECT_EQ(datagram.find(host.GetSettings().m_Password.GetStored()), std::string::npos);
     host.Shutdown();
     host.SetNetworkServer(nullptr);
 }
