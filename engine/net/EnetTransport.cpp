@@ -509,3 +509,16 @@ uint16_t TransportSocket::GetLocalPort() const
 {
     return m_LocalPort;
 }
+
+bool TransportSocket::SendDatagram(uint32_t ip, uint16_t port, const void* bytes, size_t length)
+{
+    if (!m_pHost || !bytes || length == 0)
+        return false;
+    ENetAddress address{};
+    address.host = ip;
+    address.port = port;
+    ENetBuffer buffer;
+    buffer.data = const_cast<void*>(bytes);
+    buffer.dataLength = length;
+    return enet_socket_send(m_pHost->socket, &address, &buffer, 1) == static_cast<int>(length);
+}

@@ -138,6 +138,11 @@ public:
     void SetUserData(void* data) { m_pUserData = data; }
     void* GetUserData() const { return m_pUserData; }
 
+    // One datagram outside ENet's traffic (an answer to a datagram a listener
+    // claimed), to ip (network byte order) and port as OnUnrecognized gave them.
+    // True when the socket took it whole.
+    bool SendDatagram(uint32_t ip, uint16_t port, const void* bytes, size_t length);
+
 private:
     TransportSocket() = default;
     void HandleEvent(void* event);

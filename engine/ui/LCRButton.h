@@ -17,6 +17,7 @@ public:
     explicit LCRButton(const std::string& label) : m_Label(label) {}
 
     const std::string& GetLabel() const { return m_Label; }
+    void SetLabel(const std::string& label) { m_Label = label; }
     void SetClickHandler(ClickHandler handler, void* userData)
     {
         m_pClickHandler = handler;

@@ -1,0 +1,59 @@
+#include "game/strategy/server/HostWaitingDialog.h"
+
+#include "engine/core/LocalizedString.h"
+#include "engine/core/StringTable.h"
+#include "engine/ui/UIMetrics.h"
+
+#include <algorithm>
+#include <climits>
+
+DECLARE_LOCALIZED_STRING(s_ProgressText, "GAMESETUP_PROGRESS");
+
+namespace {
+
+// The message box declares the shared label; a label has one declaration.
+std::string CancelLabel()
+{
+    std::string text;
+    StringTable::Find(text, "COMMON_CANCEL");
+    return text;
+}
+
+} // namespace
+
+HostWaitingDialog::HostWaitingDialog()
+    : m_Text(s_ProgressText, kTextFontHeight), m_CancelButton(CancelLabel())
+{
+    m_Text.SetParent(this);
+    m_CancelButton.SetParent(this);
+    // No click handler: the button shows that the wait cannot be cancelled.
+    SetRect(Rect{0, 0, ComputeWidth(), ComputeHeight()});
+    Layout();
+}
+
+int32_t HostWaitingDialog::ComputeWidth() const
+{
+    TextBlock unwrapped;
+    unwrapped.SetFontHeight(kTextFontHeight);
+    unwrapped.SetText(m_Text.GetText());
+    unwrapped.UpdateLayout(INT32_MAX);
+    return GetBorderFrame().OuterWidth(std::max(unwrapped.GetWidth(), m_CancelButton.GetPreferredWidth()));
+}
+
+int32_t HostWaitingDialog::ComputeHeight() const
+{
+    const int32_t text = m_Text.GetPreferredHeight(GetBorderFrame().InnerWidth(ComputeWidth()));
+    return GetBorderFrame().OuterHeight(text + GetPanelSeparation() + m_CancelButton.GetPreferredHeight(0));
+}
+
+void HostWaitingDialog::Layout()
+{
+    Rect inner;
+    GetBorderFrame().GetInnerRect(&inner, GetRect());
+    const int32_t buttonWidth = m_CancelButton.GetPreferredWidth();
+    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight(0);
+    const int32_t rowTop = inner.y + inner.height - buttonHeight;
+    m_CancelButton.SetRect(Rect{inner.x + inner.width - buttonWidth, rowTop, buttonWidth, buttonHeight});
+    m_Text.SetRect(Rect{inner.x, inner.y, inner.width, std::max(0, rowTop - inner.y - GetPanelSeparation())});
+    m_Text.UpdateLayout();
+}
