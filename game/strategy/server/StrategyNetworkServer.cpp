@@ -532,8 +532,19 @@ bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* messa
         return true;
     }
     if (&type == &SNMLobbyChat::s_Type) {
+        auto& line = *static_cast<SNMLobbyChat*>(message);
+        // The line speaks for the player the connection runs (0 before the
+        // game has players); one that claims another player goes nowhere.
+        const int32_t own =
+            context && context->m_pPlayer ? static_cast<int32_t>(context->m_pPlayer->GetID()) : 0;
+        if (line.m_SenderId != 0 && line.m_SenderId != own) {
+            LogWarningLevel(2, "StrategyNetworkServer: lobby line from %s claims player %d, dropped.\n",
+                            GetClientName(client).c_str(), line.m_SenderId);
+            return true;
+        }
+        line.m_SenderId = own;
         if (m_pLobby)
-            m_pLobby->OnLobbyChat(clientId, *static_cast<SNMLobbyChat*>(message));
+            m_pLobby->OnLobbyChat(clientId, line);
         return true;
     }
     if (&type == &SNMJoin::s_Type) {

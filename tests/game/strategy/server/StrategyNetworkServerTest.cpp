@@ -345,6 +345,36 @@ TEST_F(ChatTest, ALineClaimingAnotherSenderAndALobbyLineReachNobody)
     EXPECT_NE(text.find("CC_LOBBY is not a valid game channel.\n"), std::string::npos) << text;
 }
 
+TEST_F(ChatTest, LobbyLinesSpeakForTheConnectionsPlayer)
+{
+    LogCapture log(4);
+    SNMLobbyChat line;
+    line.m_SenderId = static_cast<int32_t>(PlayerId(1));
+    line.m_Speaker = "Captain 1";
+    line.m_Text = "not mine";
+    m_Clients[0]->SendToServer(line);
+    line.m_SenderId = 0;
+    line.m_Text = "mine";
+    m_Clients[0]->SendToServer(line);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (CapturingClient* client : m_Clients)
+                if (client->Count<SNMLobbyChat>() == 0)
+                    return false;
+            return true;
+        },
+        [&] { m_Rig.Pump(); }));
+    m_Rig.Settle();
+    for (CapturingClient* client : m_Clients) {
+        ASSERT_EQ(client->Count<SNMLobbyChat>(), 1u);
+        const SNMLobbyChat* got = client->All<SNMLobbyChat>()[0];
+        EXPECT_EQ(got->m_Text, "mine");
+        EXPECT_EQ(got->m_SenderId, static_cast<int32_t>(PlayerId(0)));
+        EXPECT_EQ(got->m_Speaker, "Captain 0") << "the speaker is the sender's own user name";
+    }
+    EXPECT_NE(log.Text().find("claims player"), std::string::npos);
+}
+
 TEST_F(ChatTest, TranslationFollowsWhatTheRecipientUnderstands)
 {
     m_World.Player(0).m_Species = 0;
