@@ -441,6 +441,9 @@ TEST_F(ChatTest, CountsAndPhaseOfTheWaitingScreens)
 class PasswordTest : public ::testing::Test {
 protected:
     static constexpr const char* kPassword = "sesame";
+    // Each attempt is checked against a salted hash that is slow to compute
+    // on purpose, the more so on a busy machine.
+    static constexpr double kSlowWait = 60.0;
 
     void SetUp() override
     {
@@ -464,7 +467,8 @@ TEST_F(PasswordTest, RequestsAreSentOnceCancelledForAnotherSlotAndTimeOut)
     PlayerSlotList& slots = *m_Rig.server.GetSlotList();
     const int32_t first = slots.FindSlotByOwner(id);
     ASSERT_NE(first, -1);
-    ASSERT_TRUE(WaitUntil([&] { return client->Count<SNMSlotReqPW>() == 1; }, [&] { m_Rig.Pump(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return client->Count<SNMSlotReqPW>() == 1; }, [&] { m_Rig.Pump(); }, kSlowWait));
     const SNMSlotReqPW* request = client->All<SNMSlotReqPW>()[0];
     EXPECT_EQ(request->m_TimeLimit, 180.0f);
     EXPECT_EQ(request->m_Attempts, 3);
@@ -483,7 +487,8 @@ TEST_F(PasswordTest, RequestsAreSentOnceCancelledForAnotherSlotAndTimeOut)
     ASSERT_TRUE(slots.MoveClient(id, first, second));
     client->m_Received.clear();
     m_Rig.server.RequestSlotPassword(second);
-    ASSERT_TRUE(WaitUntil([&] { return client->Count<SNMSlotReqPW>() == 1; }, [&] { m_Rig.Pump(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return client->Count<SNMSlotReqPW>() == 1; }, [&] { m_Rig.Pump(); }, kSlowWait));
     const std::vector<std::string> order = {"SNMSlotCancelPWReq", "SNMSlotReqPW"};
     EXPECT_EQ(client->Trace(), order);
     EXPECT_EQ(Lobby(id)->m_PasswordRequest.GetSlot(), second);
@@ -500,7 +505,8 @@ TEST_F(PasswordTest, RequestsAreSentOnceCancelledForAnotherSlotAndTimeOut)
     m_Rig.Settle();
     EXPECT_EQ(m_Rig.server.GetClients().size(), 1u);
     m_Rig.m_Now = 1280.5;
-    ASSERT_TRUE(WaitUntil([&] { return m_Rig.server.GetClients().empty(); }, [&] { m_Rig.Pump(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_Rig.server.GetClients().empty(); }, [&] { m_Rig.Pump(); }, kSlowWait));
     EXPECT_NE(log.Text().find("StrategyNetworkServer: Kicking Vess.  Too long entering password.\n"),
               std::string::npos);
     EXPECT_EQ(slots.FindSlotByOwner(id), -1) << "the slot is free again";
@@ -520,24 +526,27 @@ TEST_F(PasswordTest, WrongAttemptsEndInAKickAndThePasswordNeverLeavesTheHost)
     ASSERT_NE(wrongId, -1);
     ASSERT_TRUE(
         WaitUntil([&] { return right->Count<SNMSlotReqPW>() == 1 && wrong->Count<SNMSlotReqPW>() == 1; },
-                  [&] { m_Rig.Pump(); }));
+                  [&] { m_Rig.Pump(); }, kSlowWait));
 
     SNMSlotPWAttempt attempt;
     attempt.m_Password = kPassword;
     right->SendToServer(attempt);
-    ASSERT_TRUE(WaitUntil([&] { return right->Count<SNMSlotPWAccepted>() == 1; }, [&] { m_Rig.Pump(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return right->Count<SNMSlotPWAccepted>() == 1; }, [&] { m_Rig.Pump(); }, kSlowWait));
 
     for (const char* guess : {"open", "sesam", "Sesame"}) {
         attempt.m_Password = guess;
         wrong->SendToServer(attempt);
     }
-    ASSERT_TRUE(WaitUntil([&] { return wrong->Count<SNMSlotPWRejected>() == 3; }, [&] { m_Rig.Pump(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return wrong->Count<SNMSlotPWRejected>() == 3; }, [&] { m_Rig.Pump(); }, kSlowWait));
     std::vector<int32_t> left;
     for (const SNMSlotPWRejected* rejected : wrong->All<SNMSlotPWRejected>())
         left.push_back(rejected->m_AttemptsLeft);
     const std::vector<int32_t> expected = {2, 1, 0};
     EXPECT_EQ(left, expected);
-    ASSERT_TRUE(WaitUntil([&] { return m_Rig.server.GetClients().size() == 1; }, [&] { m_Rig.Pump(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_Rig.server.GetClients().size() == 1; }, [&] { m_Rig.Pump(); }, kSlowWait));
     EXPECT_NE(log.Text().find("StrategyNetworkServer: Kicking Bob.  No more password attempts allowed.\n"),
               std::string::npos);
     m_Rig.Settle();
