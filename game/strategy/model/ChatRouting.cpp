@@ -43,6 +43,15 @@ std::vector<ChatCopy> RouteChat(const SNMChat& line, int32_t fromClientId,
         return copies;
     }
 
+    // A private line goes to its sender, then to its target: twice to a
+    // sender who tells itself, so the line shows as sent and as received.
+    if (line.m_Channel == SNMChat::CHANNEL_PRIVATE) {
+        for (const ChatPlayer* player : {sender, target})
+            if (player->m_ClientId >= 0)
+                copies.push_back({player->m_PlayerId, player->m_ClientId});
+        return copies;
+    }
+
     for (const ChatPlayer& player : players) {
         bool reached = false;
         switch (line.m_Channel) {
@@ -51,9 +60,6 @@ std::vector<ChatCopy> RouteChat(const SNMChat& line, int32_t fromClientId,
             break;
         case SNMChat::CHANNEL_ALLIANCE:
             reached = (senderAllianceMask >> (static_cast<uint32_t>(player.m_Index) & 31u)) & 1u;
-            break;
-        case SNMChat::CHANNEL_PRIVATE:
-            reached = &player == sender || &player == target;
             break;
         default:
             break;

@@ -27,7 +27,8 @@ struct ChatCopy {
 
 // The copies of a line from a client, in the order of the players: channel 0
 // every player, 1 every player whose bit is set in the sender's alliance mask,
-// 2 the sender and the target. Nothing (logged) for a lobby line (channel 3),
+// 2 the sender and then the target (twice the same player for a line to
+// oneself). Nothing (logged) for a lobby line (channel 3),
 // an unknown channel, a sender the client does not run or a private target
 // that is not in the game. Players that no client runs get no copy.
 std::vector<ChatCopy> RouteChat(const SNMChat& line, int32_t fromClientId,

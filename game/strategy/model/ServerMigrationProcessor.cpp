@@ -3,6 +3,7 @@
 #include "engine/net/FileTransfer.h"
 #include "engine/net/SyncServer.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/ServerClientContext.h"
 
 #include <algorithm>
 
@@ -78,4 +79,37 @@ bool ServerMigrationProcessor::NoClientPending() const
 {
     // A client leaves the list once its transfer has finished.
     return m_PendingClients.empty();
+}
+
+bool ServerMigrationProcessor::AllClientsIdle() const
+{
+    for (const PendingClient& pending : m_PendingClients) {
+        if (pending.m_pSender)
+            return false;
+        const ServerClientContext* context = ServerClientContext::From(pending.m_pClient);
+        if (context && !context->IsIdle())
+            return false;
+    }
+    return true;
+}
+
+bool ServerMigrationProcessor::AnyClientInState3() const
+{
+    for (const PendingClient& pending : m_PendingClients) {
+        const ServerClientContext* context = ServerClientContext::From(pending.m_pClient);
+        if (context && context->m_State == ServerClientContext::STATE_LOADING)
+            return true;
+    }
+    return false;
+}
+
+void ServerMigrationProcessor::RemoveClient(NetClientRecord* client)
+{
+    auto found = std::find_if(m_PendingClients.begin(), m_PendingClients.end(),
+                              [client](const PendingClient& pending) { return pending.m_pClient == client; });
+    if (found == m_PendingClients.end())
+        return;
+    // Destroying the sender stops the transfer and closes the file.
+    found->m_pSender.reset();
+    m_PendingClients.erase(found);
 }

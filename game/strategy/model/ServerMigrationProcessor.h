@@ -60,6 +60,14 @@ public:
     // True when no client is still pending, whatever the state; the server's
     // readiness checks ask it.
     bool NoClientPending() const;
+    // The readiness checks of the migration and rejoin steps over the listed
+    // clients: every one is idle (neither this transfer nor a file of its own
+    // in progress or waiting); one is loading the game (client state 3).
+    bool AllClientsIdle() const;
+    bool AnyClientInState3() const;
+    // Stops the client's transfer and takes it off the list; the others keep
+    // their order. A client that is not listed is ignored.
+    void RemoveClient(NetClientRecord* client);
 
     void SetState(int32_t state) { m_State = state; }
     int32_t GetState() const { return m_State; }

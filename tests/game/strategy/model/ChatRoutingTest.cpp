@@ -39,12 +39,13 @@ TEST(ChatRouting, EachChannelReachesItsPlayers)
     const Case cases[] = {
         {"all", 2, 20, SNMChat::CHANNEL_ALL, 0, 0, {10, 20, 30}},
         {"alliance", 2, 20, SNMChat::CHANNEL_ALLIANCE, 0, 0x6u, {20, 30}},
-        {"private", 2, 20, SNMChat::CHANNEL_PRIVATE, 10, 0, {10, 20}},
+        {"private", 2, 20, SNMChat::CHANNEL_PRIVATE, 10, 0, {20, 10}},
+        {"private to oneself", 2, 20, SNMChat::CHANNEL_PRIVATE, 20, 0, {20, 20}},
         {"private to nobody", 2, 20, SNMChat::CHANNEL_PRIVATE, 99, 0, {}},
         {"lobby", 2, 20, SNMChat::CHANNEL_LOBBY, 0, 0, {}},
         {"unknown channel", 2, 20, 9, 0, 0, {}},
         {"forged sender", 2, 10, SNMChat::CHANNEL_ALL, 0, 0, {}},
-        {"computer player of the client", 1, 30, SNMChat::CHANNEL_PRIVATE, 20, 0, {20, 30}},
+        {"computer player of the client", 1, 30, SNMChat::CHANNEL_PRIVATE, 20, 0, {30, 20}},
     };
     LogCapture log(4);
     for (const Case& c : cases) {

@@ -1,0 +1,585 @@
+#include "game/strategy/server/StrategyNetworkServer.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/FileTransferMessages.h"
+#include "engine/net/NetworkService.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/LobbyHost.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/ServerPlayer.h"
+#include "game/strategy/model/SlotDataMessages.h"
+#include "game/strategy/model/SlotMessages.h"
+#include "game/strategy/model/TurnControlMessages.h"
+#include "game/strategy/server/SaveTransferCopy.h"
+#include "game/strategy/server/StrategyServer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+StrategyNetworkServer::StrategyNetworkServer()
+{
+    SetSenderResolver(&m_SenderResolver);
+}
+
+StrategyNetworkServer::~StrategyNetworkServer()
+{
+    // The transport calls back into this object while it stops.
+    if (m_pImpl)
+        Shutdown();
+}
+
+double StrategyNetworkServer::Now() const
+{
+    return m_Clock ? m_Clock() : SlotPasswordClock();
+}
+
+void StrategyNetworkServer::SetSlotList(std::unique_ptr<PlayerSlotList> slots)
+{
+    m_pLobby.reset();
+    m_pSlots = std::move(slots);
+    m_SenderResolver.SetSlotList(m_pSlots.get());
+    if (m_pSlots)
+        m_pLobby = std::make_unique<LobbyHost>(*this, *m_pSlots);
+}
+
+// ---------------------------------------------------------------- connections
+
+bool StrategyNetworkServer::OnConnect()
+{
+    if (!m_pSlots) {
+        LogWarningLevel(2, "StrategyNetworkServer: Reject client connection.  No slot manager.\n");
+        return false;
+    }
+    if (m_pSlots->CountActiveNonState1() < m_pSlots->CountHumanSlots() + 1) {
+        LogDebug("StrategyNetworkServer: Reject client connect.  Game is full.\n");
+        return false;
+    }
+    return true;
+}
+
+ServerClientContext* StrategyNetworkServer::CreateClientContext()
+{
+    return new ServerClientContext;
+}
+
+void StrategyNetworkServer::AddClient(NetClientRecord* record)
+{
+    SyncServer::AddClient(record);
+    // The transports give every record the same id or none: the server names
+    // its clients itself, and never reuses a name.
+    record->m_ID = m_NextClientId++;
+    ServerClientContext* context = ServerClientContext::From(record);
+    if (!context)
+        return;
+    context->m_State = ServerClientContext::STATE_CONNECTED;
+    // The host machine's own client: the first connection from this machine.
+    bool onHostMachine = m_Mode == MODE_LOCAL;
+    if (m_Mode == MODE_NETWORK) {
+        NetworkService& network = m_pNetwork ? *m_pNetwork : Network::GetService();
+        onHostMachine = static_cast<uint32_t>(record->m_NodeID) == network.GetNodeID();
+    }
+    const bool hostTaken = std::any_of(m_Clients.begin(), m_Clients.end(), [](NetClientRecord* other) {
+        const ServerClientContext* known = ServerClientContext::From(other);
+        return known && known->m_bIsHost;
+    });
+    context->m_bIsHost = onHostMachine && !hostTaken;
+}
+
+void StrategyNetworkServer::RemoveClient(NetClientRecord* record)
+{
+    SyncServer::RemoveClient(record);
+    if (ServerClientContext* context = ServerClientContext::From(record)) {
+        context->m_pFileSender.reset();
+        context->m_FileQueue.clear();
+    }
+    if (m_bShuttingDown || !record)
+        return;
+    if (m_pLobby)
+        m_pLobby->OnLeave(record->m_ID);
+    if (m_pSlots && m_pSlots->FindSlotByOwner(record->m_ID) != -1) {
+        m_pSlots->RemoveClient(record->m_ID);
+        SNMSlotRemoveClient removed;
+        removed.m_ClientId = record->m_ID;
+        SyncServer::SendToAll(removed);
+    }
+}
+
+ServerClientContext* StrategyNetworkServer::FindClient(int32_t clientId) const
+{
+    for (NetClientRecord* record : m_Clients)
+        if (record->m_ID == clientId)
+            return ServerClientContext::From(record);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- host link
+
+void StrategyNetworkServer::SendTo(int32_t clientId, NetMessage& message)
+{
+    for (NetClientRecord* record : m_Clients) {
+        if (record->m_ID == clientId) {
+            SyncServer::SendTo(record, message);
+            return;
+        }
+    }
+}
+
+void StrategyNetworkServer::Kick(int32_t clientId)
+{
+    // The network layer hands a message on through its queues over the next
+    // frames, and a closing connection sends nothing more.
+    m_PendingKicks.emplace_back(clientId, kKickDelayFrames);
+}
+
+void StrategyNetworkServer::SendToAll(NetMessage& message)
+{
+    SyncServer::SendToAll(message);
+}
+
+std::string StrategyNetworkServer::GetClientName(int32_t clientId) const
+{
+    const ServerClientContext* context = FindClient(clientId);
+    return context ? context->m_Name : std::string();
+}
+
+std::string StrategyNetworkServer::GetClientName(const NetClientRecord* client) const
+{
+    const ServerClientContext* context = ServerClientContext::From(client);
+    return context ? context->m_Name : std::string("??");
+}
+
+bool StrategyNetworkServer::IsHostClient(int32_t clientId) const
+{
+    const ServerClientContext* context = FindClient(clientId);
+    return context && context->m_bIsHost;
+}
+
+// ---------------------------------------------------------------- sends
+
+void StrategyNetworkServer::SendToClients(NetMessage& message, bool inGameOnly)
+{
+    for (NetClientRecord* record : m_Clients) {
+        const ServerClientContext* context = ServerClientContext::From(record);
+        if (!inGameOnly || (context && context->m_State == ServerClientContext::STATE_IN_GAME))
+            SyncServer::SendTo(record, message);
+    }
+}
+
+void StrategyNetworkServer::SendToConnectedClients(NetMessage& message)
+{
+    for (NetClientRecord* record : m_Clients) {
+        const ServerClientContext* context = ServerClientContext::From(record);
+        if (context && (context->m_State == ServerClientContext::STATE_CONNECTED ||
+                        context->m_State == ServerClientContext::STATE_REJOINING))
+            SyncServer::SendTo(record, message);
+    }
+}
+
+void StrategyNetworkServer::KickClient(int32_t clientId)
+{
+    for (NetClientRecord* record : m_Clients) {
+        if (record->m_ID == clientId) {
+            SyncServer::Kick(record);
+            return;
+        }
+    }
+}
+
+ServerClientContext* StrategyNetworkServer::FindConnectionOfObject(uint32_t id) const
+{
+    for (NetClientRecord* record : m_Clients) {
+        ServerClientContext* context = ServerClientContext::From(record);
+        if (context && context->RunsPlayer(id))
+            return context;
+    }
+    return nullptr;
+}
+
+void StrategyNetworkServer::SendToObjectOwner(uint32_t id, NetMessage& message)
+{
+    if (ServerClientContext* context = FindConnectionOfObject(id))
+        SyncServer::SendTo(context, message);
+    else
+        SendToClients(message, true);
+}
+
+// ---------------------------------------------------------------- counts
+
+int32_t StrategyNetworkServer::CountJoined() const
+{
+    int32_t count = 0;
+    for (NetClientRecord* record : m_Clients) {
+        const ServerClientContext* context = ServerClientContext::From(record);
+        if (context && context->m_State == ServerClientContext::STATE_IN_GAME)
+            ++count;
+    }
+    return count;
+}
+
+void StrategyNetworkServer::CountJoinedPlayers(int32_t* outPlayers, int32_t* outWithStatus,
+                                               uint32_t* outStatusMask) const
+{
+    int32_t players = 0;
+    int32_t withStatus = 0;
+    uint32_t mask = 0;
+    for (NetClientRecord* record : m_Clients) {
+        const ServerClientContext* context = ServerClientContext::From(record);
+        if (!context || context->m_State != ServerClientContext::STATE_IN_GAME || !context->m_pPlayer)
+            continue;
+        ++players;
+        if (context->m_pPlayer->m_Status != 0) {
+            ++withStatus;
+            const int32_t index = context->m_pPlayer->GetPlayerIndex();
+            if (index >= 0 && index < 32)
+                mask |= 1u << index;
+        }
+    }
+    if (outPlayers)
+        *outPlayers = players;
+    if (outWithStatus)
+        *outWithStatus = withStatus;
+    if (outStatusMask)
+        *outStatusMask = mask;
+}
+
+int32_t StrategyNetworkServer::TurnPhase() const
+{
+    switch (m_State) {
+    case STATE_RESUMING:
+    case STATE_TURN:
+        return 1;
+    case STATE_ENCOUNTERS:
+        for (NetClientRecord* record : m_Clients) {
+            const ServerClientContext* context = ServerClientContext::From(record);
+            if (context && context->m_State == ServerClientContext::STATE_IN_GAME && !context->m_bPhaseDone)
+                return 2;
+        }
+        return 3;
+    case STATE_LOCAL_UPDATED:
+    case STATE_RESULTS:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool StrategyNetworkServer::ReadyToLaunch() const
+{
+    if (m_State != STATE_LOBBY)
+        return false;
+    for (NetClientRecord* record : m_Clients) {
+        const ServerClientContext* context = ServerClientContext::From(record);
+        if (context && !context->IsIdle())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- passwords
+
+ServerClientContext* StrategyNetworkServer::FindClientForSlot(int32_t slotIndex) const
+{
+    if (!m_pSlots || slotIndex == -1)
+        return nullptr;
+    const PlayerSlotInfo* slot = m_pSlots->GetSlot(slotIndex);
+    if (!slot || !slot->IsHuman())
+        return nullptr;
+    return FindClient(slot->GetOwner());
+}
+
+void StrategyNetworkServer::RequestSlotPassword(int32_t slotIndex)
+{
+    ServerClientContext* client = FindClientForSlot(slotIndex);
+    LobbyHost::Client* lobbyClient = client && m_pLobby ? m_pLobby->FindClient(client->m_ID) : nullptr;
+    if (!lobbyClient)
+        return;
+    SlotPasswordRequest& request = lobbyClient->m_PasswordRequest;
+    if (request.IsPending() && request.GetSlot() != slotIndex) {
+        SNMSlotCancelPWReq cancel;
+        SyncServer::SendTo(client, cancel);
+        request.Clear();
+    }
+    const PlayerSlotInfo* slot = m_pSlots->GetSlot(slotIndex);
+    if (slot->IsPasswordFree())
+        return;
+    // A request for this slot already runs: its clock keeps running.
+    if (!request.IsPending())
+        m_pLobby->RequestPassword(client->m_ID, slotIndex, Now());
+}
+
+void StrategyNetworkServer::CheckPasswordTimeOuts()
+{
+    if (!m_pLobby)
+        return;
+    const double now = Now();
+    std::vector<int32_t> late;
+    for (const LobbyHost::Client& client : m_pLobby->GetClients()) {
+        const std::string name = GetClientName(client.m_ClientId);
+        if (client.m_PasswordRequest.CheckTimeOut(now, name.c_str(), IsHostClient(client.m_ClientId)))
+            late.push_back(client.m_ClientId);
+    }
+    for (int32_t clientId : late) {
+        // Asked once: the connection closes at its own pace.
+        if (LobbyHost::Client* client = m_pLobby->FindClient(clientId))
+            client->m_PasswordRequest.Clear();
+        KickClient(clientId);
+    }
+}
+
+// ---------------------------------------------------------------- turn
+
+void StrategyNetworkServer::NotifyResumePlaying()
+{
+    LogDebug("StrategyNetworkServer: Notify clients to resume playing.\n");
+    m_State = STATE_RESUMING;
+    SNMResumePlaying resume;
+    SendToClients(resume, true);
+}
+
+// ---------------------------------------------------------------- chat
+
+std::vector<ChatPlayer> StrategyNetworkServer::MakeChatPlayers() const
+{
+    std::vector<ChatPlayer> players;
+    if (!m_pLocalGame)
+        return players;
+    for (int32_t i = 0; i < m_pLocalGame->GetPlayerCount(); ++i) {
+        const StrategyPlayer* player = m_pLocalGame->GetPlayerAt(i);
+        if (!player)
+            continue;
+        ChatPlayer entry;
+        entry.m_PlayerId = static_cast<int32_t>(player->GetID());
+        entry.m_Index = player->GetPlayerIndex();
+        const ServerClientContext* client = FindConnectionOfObject(player->GetID());
+        entry.m_ClientId = client ? client->m_ID : -1;
+        players.push_back(entry);
+    }
+    return players;
+}
+
+uint32_t StrategyNetworkServer::GetAllianceMask(const StrategyPlayer& sender) const
+{
+    // The sender's own bit, and its alliance's members while it has one.
+    uint32_t mask = 0;
+    const int32_t index = sender.GetPlayerIndex();
+    if (index >= 0 && index < 32)
+        mask |= 1u << index;
+    if (sender.m_Team.m_AllianceId != -1)
+        mask |= sender.m_Team.m_AllianceMask;
+    return mask;
+}
+
+std::string StrategyNetworkServer::TranslateChat(uint32_t senderId, uint32_t recipientId,
+                                                 const std::string& text) const
+{
+    const StrategyPlayer* sender = m_pLocalGame ? m_pLocalGame->FindPlayer(senderId) : nullptr;
+    const StrategyPlayer* recipient = m_pLocalGame ? m_pLocalGame->FindPlayer(recipientId) : nullptr;
+    if (!sender || !recipient || !m_SpeciesChatTable)
+        return text;
+    const int32_t species = sender->GetSpeciesIndex();
+    if (recipient->CanUseSpeciesTech(species))
+        return text;
+    return m_SpeciesChatTable(species, text);
+}
+
+void StrategyNetworkServer::RouteChat(int32_t fromClientId, const SNMChat& chat)
+{
+    if (chat.m_Channel == SNMChat::CHANNEL_LOBBY) {
+        LogWarningLevel(2, "CC_LOBBY is not a valid game channel.\n");
+        return;
+    }
+    const StrategyPlayer* sender =
+        m_pLocalGame ? m_pLocalGame->FindPlayer(static_cast<uint32_t>(chat.m_SenderId)) : nullptr;
+    const uint32_t allianceMask = sender ? GetAllianceMask(*sender) : 0;
+    SendChatCopies(*this, chat, fromClientId, MakeChatPlayers(), allianceMask,
+                   [this](int32_t from, int32_t to, const std::string& text) {
+                       return TranslateChat(static_cast<uint32_t>(from), static_cast<uint32_t>(to), text);
+                   });
+}
+
+// ---------------------------------------------------------------- encounters
+
+int32_t StrategyNetworkServer::FindRandomEncounterOf(const ServerClientContext& client) const
+{
+    if (!client.m_pPlayer)
+        return -1;
+    for (size_t i = 0; i < m_RandomEncounters.size(); ++i) {
+        const TurnEncounter& encounter = m_RandomEncounters[i].m_Encounter;
+        if ((encounter.m_KindMask & FleetEncounterMask()) != 0 &&
+            encounter.FindParticipant(client.m_pPlayer) != -1)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void StrategyNetworkServer::AddAIEncounterReplies(int32_t encounterIndex)
+{
+    if (encounterIndex < 0 || encounterIndex >= static_cast<int32_t>(m_RandomEncounters.size()))
+        return;
+    PendingRandomEncounter& pending = m_RandomEncounters[static_cast<size_t>(encounterIndex)];
+    CombatParticipantList reply = pending.m_Reply;
+    for (const TurnEncounter::Participant& participant : pending.m_Encounter.m_Participants) {
+        if (participant.m_State == TurnEncounter::kPassiveState || !participant.m_pPlayer)
+            continue;
+        int32_t decision = 0;
+        int32_t value = 0;
+        if (!m_AIEncounterDecider ||
+            !m_AIEncounterDecider(*participant.m_pPlayer, pending.m_Encounter, decision, value))
+            continue;
+        if (CombatParticipantList::Entry* entry = reply.Add(pending.m_Encounter, participant.m_pPlayer)) {
+            entry->m_Decision = decision;
+            entry->m_Value = value;
+        }
+    }
+    pending.m_Reply = std::move(reply);
+}
+
+// ---------------------------------------------------------------- file transfers
+
+void StrategyNetworkServer::UpdateFileTransfers()
+{
+    for (NetClientRecord* record : m_Clients) {
+        ServerClientContext* context = ServerClientContext::From(record);
+        if (!context)
+            continue;
+        if (context->m_pFileSender) {
+            context->m_pFileSender->Update();
+        } else if (!context->m_FileQueue.empty()) {
+            context->m_pFileSender = std::make_unique<FileSender>();
+            context->m_pFileSender->Start(this, context, context->m_Name, context->m_FileQueue.front());
+        }
+    }
+}
+
+void StrategyNetworkServer::CancelFileTransfers()
+{
+    for (NetClientRecord* record : m_Clients) {
+        ServerClientContext* context = ServerClientContext::From(record);
+        if (!context)
+            continue;
+        if (context->m_pFileSender) {
+            FNMError cancel(context->m_pFileSender->GetPath(), context->m_pFileSender->GetTransferID(),
+                            "Transfer cancelled by the host.\n");
+            SyncServer::SendTo(context, cancel);
+            context->m_pFileSender.reset();
+        }
+        // A cancelled transfer must not start again from the queue.
+        context->m_FileQueue.clear();
+    }
+}
+
+bool StrategyNetworkServer::CopySaveForTransfer()
+{
+    m_TransferPath.clear();
+    m_TransferSourcePath.clear();
+    GameSetupVariant& game = m_SetupParams.m_Game;
+    if (game.m_Kind != GameSetupVariant::KIND_SAVED_GAME)
+        return true;
+    std::string source;
+    if (!SaveGame::MakeFileName(source, game.m_SavedGame.m_Text.c_str(), false)) {
+        LogWarning("StrategyNetworkServer::CopySaveForTransfer: no usable saved-game name\n");
+        return false;
+    }
+    // The copy keeps the file's base name, inside Temp/.
+    const std::string copy = "Temp/" + source.substr(source.find_last_of('/') + 1);
+    std::error_code error;
+    std::filesystem::create_directories("Temp", error);
+    bool readable = false;
+    if (!CopySaveWithoutPasswords(source, copy) || SaveHoldsPasswords(copy, readable) || !readable) {
+        LogWarning("StrategyNetworkServer::CopySaveForTransfer: the copy of %s for the clients failed; "
+                   "nothing is sent\n",
+                   source.c_str());
+        std::filesystem::remove(copy, error);
+        return false;
+    }
+    m_TransferPath = copy;
+    m_TransferSourcePath = source;
+    game.m_SavedGame.m_Text = copy;
+    return true;
+}
+
+// ---------------------------------------------------------------- update and messages
+
+void StrategyNetworkServer::OnUpdate()
+{
+    UpdateFileTransfers();
+    CheckPasswordTimeOuts();
+    std::vector<int32_t> due;
+    for (auto& kick : m_PendingKicks)
+        if (--kick.second <= 0)
+            due.push_back(kick.first);
+    std::erase_if(m_PendingKicks, [](const std::pair<int32_t, int32_t>& kick) { return kick.second <= 0; });
+    for (int32_t clientId : due)
+        KickClient(clientId);
+}
+
+bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* message)
+{
+    if (SyncServer::OnMessage(client, message))
+        return true;
+    if (!client || !message)
+        return false;
+    ServerClientContext* context = ServerClientContext::From(client);
+    const int32_t clientId = client->m_ID;
+    const NetMessageType& type = message->GetType();
+
+    if (&type == &SNMChat::s_Type) {
+        RouteChat(clientId, *static_cast<SNMChat*>(message));
+        return true;
+    }
+    if (&type == &SNMLobbyChat::s_Type) {
+        auto& line = *static_cast<SNMLobbyChat*>(message);
+        // The line speaks for the player the connection runs (0 before the
+        // game has players); one that claims another player goes nowhere.
+        const int32_t own =
+            context && context->m_pPlayer ? static_cast<int32_t>(context->m_pPlayer->GetID()) : 0;
+        if (line.m_SenderId != 0 && line.m_SenderId != own) {
+            LogWarningLevel(2, "StrategyNetworkServer: lobby line from %s claims player %d, dropped.\n",
+                            GetClientName(client).c_str(), line.m_SenderId);
+            return true;
+        }
+        line.m_SenderId = own;
+        if (m_pLobby)
+            m_pLobby->OnLobbyChat(clientId, line);
+        return true;
+    }
+    if (&type == &SNMJoin::s_Type) {
+        const auto& join = *static_cast<SNMJoin*>(message);
+        if (!m_pLobby || !context || !OnConnect()) {
+            SNMJoinReply refused;
+            refused.m_Result = SNMJoinReply::kRefused;
+            SyncServer::SendTo(client, refused);
+            return true;
+        }
+        context->m_JoinId = join.m_ProfileId;
+        context->m_Name = join.m_ProfileName;
+        m_pLobby->OnJoin(clientId, join, m_SetupParams.m_Text, IsGameLaunched());
+        RequestSlotPassword(m_pSlots->FindSlotByOwner(clientId));
+        return true;
+    }
+    if (&type == &SNMSlotPWAttempt::s_Type) {
+        if (m_pLobby)
+            m_pLobby->OnPasswordAttempt(clientId, *static_cast<SNMSlotPWAttempt*>(message));
+        return true;
+    }
+    if (&type == &SNMSlotSetPW::s_Type) {
+        if (m_pLobby)
+            m_pLobby->OnSlotSetPW(clientId, *static_cast<SNMSlotSetPW*>(message));
+        return true;
+    }
+    // A client's file sender takes the replies of its transfer.
+    if (context && context->m_pFileSender && context->m_pFileSender->OnMessage(*message)) {
+        const FileSender::State state = context->m_pFileSender->GetState();
+        if (state == FileSender::STATE_SENT || state == FileSender::STATE_FAILED) {
+            if (!context->m_FileQueue.empty())
+                context->m_FileQueue.pop_front();
+            context->m_pFileSender.reset();
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,217 @@
+#pragma once
+// The host side of a strategy game, on the machine that hosts it: the lockstep
+// server (SyncServer) with the strategy game's connections. It admits clients
+// while the lobby has room, sends to one client, to the client of a player or
+// to all, counts the joined clients for the waiting screens, asks for slot
+// passwords and drops a client that does not answer in time, routes the
+// game's chat lines by channel with their translation, answers encounter
+// queries for computer players and copies a loaded saved game for the
+// clients.
+//
+// It is the host link of the model's host handlers (LobbyHost and the turn
+// flow): they name clients by the ids this server gives every new connection,
+// and answer through it. Every message from a client passes the sender check
+// of its class first (SlotSenderResolver, from the slot list).
+//
+// Nothing here runs in lockstep: it lives on the host alone. Time comes from
+// a clock that tests may replace.
+#include "engine/net/SyncServer.h"
+#include "game/strategy/model/ChatRouting.h"
+#include "game/strategy/model/CombatParticipantList.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/ServerClientContext.h"
+#include "game/strategy/model/SlotSenderResolver.h"
+#include "game/strategy/model/StrategyHostLink.h"
+#include "game/strategy/model/TurnEncounter.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class LobbyHost;
+class PlayerSlotList;
+class SNMChat;
+class StrategyPlayer;
+class StrategyServer;
+
+class StrategyNetworkServer : public SyncServer, public IStrategyHostLink {
+public:
+    // The server state.
+    enum State : int32_t {
+        STATE_NOT_STARTED = 0,
+        STATE_LOBBY = 1,
+        STATE_LAUNCHING = 2,
+        STATE_RESUMING = 3,
+        STATE_TURN = 4,
+        STATE_LOCAL_UPDATED = 5, // waiting for the host's own client to process the turn
+        STATE_ENCOUNTERS = 6,
+        STATE_RESULTS = 7, // waiting for the clients to process the results
+        STATE_REJOINING = 8,
+    };
+
+    // One random encounter the host is waiting on, with the decisions of its
+    // parties as the encounter query gathered them.
+    struct PendingRandomEncounter {
+        TurnEncounter m_Encounter;
+        CombatParticipantList m_Reply;
+    };
+
+    // A computer player's decision about an encounter; false when the player
+    // has no AI that decides.
+    using AIEncounterDecider =
+        std::function<bool(const StrategyPlayer& player, const TurnEncounter& encounter, int32_t& outDecision,
+                           int32_t& outValue)>;
+    // Rewrites a chat text in the sender's species' tongue for a recipient
+    // that does not understand it; without one the text goes unchanged.
+    using SpeciesChatTable = std::function<std::string(int32_t senderSpecies, const std::string& text)>;
+
+    StrategyNetworkServer();
+    ~StrategyNetworkServer() override;
+
+    // The connection handling of SyncServer.
+    // The accept test for a new connection (OnConnect).
+    bool AcceptsConnections() override { return OnConnect(); }
+    // Every new connection's record is a ServerClientContext.
+    NetClientRecord* CreateClientRecord() override { return CreateClientContext(); }
+    // A connection was accepted: SyncServer's handling, a client id of its
+    // own, and the client's state becomes 1.
+    void AddClient(NetClientRecord* record) override;
+    // A connection closed: its transfers stop and the lobby forgets it.
+    void RemoveClient(NetClientRecord* record) override;
+    // Per frame: file transfers, and the client that took too long over a
+    // password is dropped.
+    void OnUpdate() override;
+    // The messages of the lobby and the game's chat.
+    bool OnMessage(NetClientRecord* client, NetMessage* message) override;
+
+    // Refused while there is no slot list, and while the slots held by
+    // clients fill every slot that can take one.
+    bool OnConnect();
+    ServerClientContext* CreateClientContext();
+
+    // IStrategyHostLink: clients named by their ids.
+    using SyncServer::Kick;
+    using SyncServer::SendTo;
+    void SendTo(int32_t clientId, NetMessage& message) override;
+    void SendToAll(NetMessage& message) override;
+    // A handler's kick waits a few frames, so that what the handler sent the
+    // client just before (the answer that says why) leaves first.
+    void Kick(int32_t clientId) override;
+    std::string GetClientName(int32_t clientId) const override;
+    bool IsHostClient(int32_t clientId) const override;
+
+    // The client's name, "??" for no client.
+    std::string GetClientName(const NetClientRecord* client) const;
+
+    // Sends.
+    // To every client, or only to those in the game (state 4), in list order.
+    void SendToClients(NetMessage& message, bool inGameOnly);
+    // To the clients in the lobby or joining (states 1 and 2).
+    void SendToConnectedClients(NetMessage& message);
+    // Closes the first connection with that client id; nothing when none has it.
+    void KickClient(int32_t clientId);
+    // The first client that runs the player with that id; null when none does.
+    ServerClientContext* FindConnectionOfObject(uint32_t id) const;
+    // To the client that runs the player, else to every client in the game.
+    void SendToObjectOwner(uint32_t id, NetMessage& message);
+
+    // Counts for the waiting screens.
+    int32_t CountJoined() const;
+    // Over the clients in the game that have a player: the players, those
+    // whose status is not 0, and the mask of their player bits. Each output
+    // may be null.
+    void CountJoinedPlayers(int32_t* outPlayers, int32_t* outWithStatus, uint32_t* outStatusMask) const;
+    // What the waiting screens show: 1 while the turn runs, 2 while the
+    // encounters are settled, 3 once every client in the game answered the
+    // encounter query, 0 otherwise.
+    int32_t TurnPhase() const;
+    bool IsGameLaunched() const { return m_State != STATE_NOT_STARTED && m_State != STATE_LOBBY; }
+    // The lobby is launching and no client is busy with a file.
+    bool ReadyToLaunch() const;
+
+    // Slots and passwords.
+    // The client that holds the slot (a slot held by a client); null for -1,
+    // an index outside the list, another state or a holder not connected.
+    ServerClientContext* FindClientForSlot(int32_t slotIndex) const;
+    // Asks the slot's holder for the slot's password unless the slot needs
+    // none; withdraws a request for another slot first; a request for the
+    // same slot stays as it is.
+    void RequestSlotPassword(int32_t slotIndex);
+
+    // The game resumes: state 3 and SNMResumePlaying to the clients in the game.
+    void NotifyResumePlaying();
+
+    // Chat of the running game: the copies of the line by its channel, each
+    // addressed and translated for its player, to the clients that run them.
+    // The line must come from the client that runs its sender.
+    void RouteChat(int32_t fromClientId, const SNMChat& chat);
+    // The text as the recipient reads it: unchanged when the recipient
+    // understands the sender's species, else through the species' table.
+    std::string TranslateChat(uint32_t senderId, uint32_t recipientId, const std::string& text) const;
+
+    // Encounters of computer players.
+    // The first pending random encounter of a kind the random rolls give
+    // whose parties include the client's player; -1 when none.
+    int32_t FindRandomEncounterOf(const ServerClientContext& client) const;
+    // Adds the decisions of the computer players (not the onlookers) to the
+    // encounter's reply.
+    void AddAIEncounterReplies(int32_t encounterIndex);
+
+    // File transfers.
+    // Tells every client receiving a file that its transfer is cancelled and
+    // stops it; files still waiting are dropped.
+    void CancelFileTransfers();
+    // For a loaded saved game: copies the file into Temp/ with its passwords
+    // emptied and makes the copy what the clients are sent and load. False
+    // (logged, nothing to send) when the copy could not be made or checked.
+    bool CopySaveForTransfer();
+    const std::string& GetTransferPath() const { return m_TransferPath; }
+
+    // What the launch and the host's set-up give the server.
+    void SetSlotList(std::unique_ptr<PlayerSlotList> slots);
+    PlayerSlotList* GetSlotList() const { return m_pSlots.get(); }
+    LobbyHost* GetLobby() const { return m_pLobby.get(); }
+    void SetLocalGame(StrategyServer* game) { m_pLocalGame = game; }
+    StrategyServer* GetLocalGame() const { return m_pLocalGame; }
+    void SetState(int32_t state) { m_State = state; }
+    int32_t GetState() const { return m_State; }
+    GameSetupParams& GetSetupParams() { return m_SetupParams; }
+    std::vector<PendingRandomEncounter>& GetRandomEncounters() { return m_RandomEncounters; }
+    void SetAIEncounterDecider(AIEncounterDecider decider) { m_AIEncounterDecider = std::move(decider); }
+    void SetSpeciesChatTable(SpeciesChatTable table) { m_SpeciesChatTable = std::move(table); }
+    // Seconds; the host's steady clock unless a test gives another.
+    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
+    double Now() const;
+
+    using SyncServer::FindClient;
+    ServerClientContext* FindClient(int32_t clientId) const;
+
+private:
+    // The players of the local game as the chat routing sees them.
+    std::vector<ChatPlayer> MakeChatPlayers() const;
+    uint32_t GetAllianceMask(const StrategyPlayer& sender) const;
+    void UpdateFileTransfers();
+    void CheckPasswordTimeOuts();
+
+    std::unique_ptr<PlayerSlotList> m_pSlots;
+    std::unique_ptr<LobbyHost> m_pLobby;
+    SlotSenderResolver m_SenderResolver;
+    StrategyServer* m_pLocalGame = nullptr;
+    int32_t m_State = STATE_NOT_STARTED;
+    GameSetupParams m_SetupParams;
+    int32_t m_NextClientId = 1;
+    std::vector<PendingRandomEncounter> m_RandomEncounters;
+    AIEncounterDecider m_AIEncounterDecider;
+    SpeciesChatTable m_SpeciesChatTable;
+    std::function<double()> m_Clock;
+    // Kicks waiting for their frame: client id and frames still to wait.
+    static constexpr int32_t kKickDelayFrames = 5;
+    std::vector<std::pair<int32_t, int32_t>> m_PendingKicks;
+    // The copy of the loaded saved game the clients are sent, and the file it
+    // was made from (the host's own copy keeps its passwords).
+    std::string m_TransferPath;
+    std::string m_TransferSourcePath;
+};
