@@ -118,6 +118,20 @@ ServerClientContext* StrategyNetworkServer::FindClient(int32_t clientId) const
 
 // ---------------------------------------------------------------- host link
 
+std::string StrategyNetworkServer::GetClientConnectionName(int32_t index) const
+{
+    if (index < 0 || index >= GetClientConnectionCount())
+        return "";
+    return GetClientName(m_Clients[static_cast<size_t>(index)]);
+}
+
+int32_t StrategyNetworkServer::GetClientConnectionId(int32_t index) const
+{
+    if (index < 0 || index >= GetClientConnectionCount())
+        return -1;
+    return m_Clients[static_cast<size_t>(index)]->m_ID;
+}
+
 void StrategyNetworkServer::SendTo(int32_t clientId, NetMessage& message)
 {
     for (NetClientRecord* record : m_Clients) {

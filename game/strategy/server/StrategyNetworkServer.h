@@ -23,6 +23,7 @@
 #include "game/strategy/model/SlotSenderResolver.h"
 #include "game/strategy/model/StrategyHostLink.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/StrategyHostLinks.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ class SNMChat;
 class StrategyPlayer;
 class StrategyServer;
 
-class StrategyNetworkServer : public SyncServer, public IStrategyHostLink {
+class StrategyNetworkServer : public SyncServer, public IStrategyHostLink, public IStrategyHostServer {
 public:
     // The server state.
     enum State : int32_t {
@@ -172,7 +173,13 @@ public:
 
     // What the launch and the host's set-up give the server.
     void SetSlotList(std::unique_ptr<PlayerSlotList> slots);
-    PlayerSlotList* GetSlotList() const { return m_pSlots.get(); }
+    PlayerSlotList* GetSlotList() const override { return m_pSlots.get(); }
+
+    // IStrategyHostServer: what the matchmaking answers read.
+    bool IsGameInProgress() const override { return IsGameLaunched(); }
+    int32_t GetClientConnectionCount() const override { return static_cast<int32_t>(m_Clients.size()); }
+    std::string GetClientConnectionName(int32_t index) const override;
+    int32_t GetClientConnectionId(int32_t index) const override;
     LobbyHost* GetLobby() const { return m_pLobby.get(); }
     void SetLocalGame(StrategyServer* game) { m_pLocalGame = game; }
     StrategyServer* GetLocalGame() const { return m_pLocalGame; }

@@ -213,6 +213,15 @@ TEST(StrategyNetworkServer, AcceptsWhileASlotIsFreeAndRefusesAFullGame)
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->m_State, ServerClientContext::STATE_CONNECTED);
     EXPECT_EQ(context->m_Name, "Fourth");
+    // What the matchmaking answers read of the server.
+    const IStrategyHostServer& hostView = rig.server;
+    EXPECT_EQ(hostView.GetClientConnectionCount(), 1);
+    EXPECT_EQ(hostView.GetClientConnectionName(0), "Fourth");
+    EXPECT_EQ(hostView.GetClientConnectionId(0), context->m_ID);
+    EXPECT_EQ(hostView.GetClientConnectionName(1), "");
+    EXPECT_EQ(hostView.GetClientConnectionId(-1), -1);
+    EXPECT_FALSE(hostView.IsGameInProgress());
+    EXPECT_EQ(hostView.GetSlotList(), rig.server.GetSlotList());
 
     CapturingClient* fifth = rig.Connect(false);
     ASSERT_NE(fifth, nullptr);
