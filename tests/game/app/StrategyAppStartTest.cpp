@@ -4,9 +4,14 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
+#include "engine/core/RefCounted.h"
+#include "engine/core/StringTable.h"
 #include "engine/net/NetMessage.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
+#include "game/app/StrategySceneRenderer.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/model/AICustomDataTable.h"
@@ -14,6 +19,7 @@
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +79,13 @@ public:
     }
     void ForgetScriptClients() override { m_Calls.push_back("forget script clients"); }
     void OnStrategyStopped() override { m_Calls.push_back("stopped"); }
+    DrawDevice* GetStrategyDrawDevice() override { return m_pDevice; }
 
     uint32_t m_Flags = 0;
     int32_t m_HostingMode = -1;
     std::string m_Profile;
     std::vector<std::string> m_Calls;
+    DrawDevice* m_pDevice = nullptr;
 };
 
 class TestMessage : public NetMessage {
@@ -98,6 +106,7 @@ protected:
         FileSystem::Shutdown();
         FileSystem::Initialise({".", qvtest::DataDir().string()});
         SpeciesInfo::Init();
+        StringTable::Load("Locale/English/Strings.csv");
         m_Verbosity = GetConsoleVerbosity();
         SetConsoleVerbosity(2);
     }
@@ -321,6 +330,38 @@ TEST_F(StartFixture, SavedGameIsLoadedFromItsFolder)
         EXPECT_EQ(app.GetClient()->GetPlayerId(), firstId);
         app.EndGame();
     }
+}
+
+TEST_F(StartFixture, SceneRendererIsMadeOnceOnAMachineThatDraws)
+{
+    platform::WindowDesc desc;
+    desc.title = "strategy scene test";
+    desc.clientWidth = 64;
+    desc.clientHeight = 48;
+    desc.hidden = true;
+    std::unique_ptr<platform::Window> window = platform::Window::Create(desc);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 48, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitEffectLibrary(device));
+    {
+        StartHost host;
+        host.m_pDevice = device;
+        StrategyApp app(host);
+        ASSERT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
+        StrategySceneRenderer* renderer = app.GetSceneRenderer();
+        ASSERT_NE(renderer, nullptr) << m_Log;
+        EXPECT_EQ(renderer->GetDrawDevice(), device);
+        EXPECT_NE(renderer->GetEffect(), nullptr);
+        EXPECT_EQ(renderer->GetFirstSize(), 256);
+        EXPECT_EQ(renderer->GetSecondSize(), 128);
+        // It outlives the game and serves the next one.
+        app.EndGame();
+        ASSERT_TRUE(Start(app, NewGame(2), 1)) << m_Log;
+        EXPECT_EQ(app.GetSceneRenderer(), renderer);
+    }
+    ShutdownEffectLibrary();
+    SafeRelease(device);
 }
 
 } // namespace
