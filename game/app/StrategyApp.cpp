@@ -386,6 +386,8 @@ void StrategyApp::SetLayerListener(std::unique_ptr<StrategyLayerListener> listen
 
 void StrategyApp::Shutdown()
 {
+    // The renderer holds the device's effect: it goes before the device does.
+    m_pSceneRenderer.reset();
     for (RefCounted*& object : m_RenderCache)
         SafeRelease(object);
     m_RenderCache.clear();

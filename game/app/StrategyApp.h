@@ -247,7 +247,8 @@ public:
     // reference passes to the StrategyApp.
     void SetLayerListener(std::unique_ptr<StrategyLayerListener> listener, StrategyLayerListenerOwner* owner);
     // At the end of a strategy game: releases the cached render objects, then
-    // detaches and destroys the listener and releases its owner.
+    // detaches and destroys the listener and releases its owner. At exit it
+    // also lets go of the scene renderer, before the draw device goes.
     void Shutdown();
 
     // Saving during play (ISavingGame).
