@@ -72,8 +72,6 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     std::string savedGame;
     if (loadedGame && !SaveGame::MakeLoadPath(savedGame, launch.m_Game.m_SavedGame.m_Text.c_str()))
         return AbortStart("The saved game has no usable name.");
-    if (loadedGame)
-        m_SavedGamePath = savedGame;
 
     // A colour file that cannot be read leaves the table empty: systems are white.
     m_pColourTable = std::make_unique<SystemColourTable>();
@@ -94,6 +92,8 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     if (!server->StartGame(launch, networkGame))
         return AbortStart(loadedGame ? "The saved game could not be loaded."
                                      : "The server could not start the game.");
+    if (loadedGame)
+        m_SavedGamePath = savedGame;
     server->SetEventCallback([this](uint32_t playerId, int32_t eventId, int32_t data) {
         const ServerEventData record(data);
         OnServerEvent(playerId, eventId, &record);
