@@ -152,6 +152,8 @@ void Application::OnShutdown()
     SpeechEvents::Shutdown();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    // A game still running at exit ends here, before what it uses goes.
+    m_pStrategyApp->EndGame();
     m_pStrategyApp->Shutdown();
     LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();

@@ -58,6 +58,8 @@ public:
     IProcessingDialog* GetProcessingDialog() override { return nullptr; }
     double GetClockSeconds() override;
     void SleepMilliseconds(int32_t milliseconds) override;
+    // The strategy scenes draw on the application's device (none headless).
+    DrawDevice* GetStrategyDrawDevice() override { return GetDrawDevice(); }
 
 private:
     std::unique_ptr<GameDefinitions> m_pDefinitions;

@@ -1,4 +1,7 @@
 #include "game/app/StrategyApp.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/StrategySceneRenderer.h"
+#include "game/strategy/galaxy/SystemColourTable.h"
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
@@ -171,6 +174,7 @@ void StrategyApp::GetEncounterTimer(float* outTime, float* outLimit) const
 
 void StrategyApp::SetServer(std::unique_ptr<IStrategyServer> server)
 {
+    m_pStrategyServer = nullptr;
     m_pServer = std::move(server);
 }
 
@@ -382,6 +386,8 @@ void StrategyApp::SetLayerListener(std::unique_ptr<StrategyLayerListener> listen
 
 void StrategyApp::Shutdown()
 {
+    // The renderer holds the device's effect: it goes before the device does.
+    m_pSceneRenderer.reset();
     for (RefCounted*& object : m_RenderCache)
         SafeRelease(object);
     m_RenderCache.clear();

@@ -18,8 +18,13 @@
 #include <string>
 #include <vector>
 
+class DrawDevice;
+class GameSetupParams;
+class LocalStrategyServer;
 class RefCounted;
 class SNMRunAI;
+class StrategySceneRenderer;
+class SystemColourTable;
 class StrategyClient;
 class SyncClient;
 class SyncServer;
@@ -38,6 +43,14 @@ public:
     virtual void SetPlayer(const char* text) = 0;
     virtual void ClearPlayer() = 0;
     virtual void Close() = 0;
+};
+
+// The load-bar screen shown while a strategy game starts.
+class ILoadingScreen {
+public:
+    virtual ~ILoadingScreen() = default;
+    // Draws the screen; unless forced, at most every 0.15 seconds.
+    virtual void Draw(bool force) = 0;
 };
 
 // A listener the strategy layer registers with an owner for the length of a
@@ -91,6 +104,24 @@ public:
     // once it shut down), 0 for the transport it was started with, 1 for an
     // internet game.
     virtual int32_t GetStrategyHostingMode() const { return -1; }
+
+    // The start and end of a strategy game (StrategyApp::StartGame, EndGame).
+    // The settings file of the current player profile; "" without a profile.
+    virtual std::string GetProfileFileName() const { return std::string(); }
+    // A line of the chat log.
+    virtual void AddChatLine(const char* text) {}
+    // A loading screen attached to the current screen; null when none can be shown.
+    virtual std::unique_ptr<ILoadingScreen> CreateLoadingScreen() { return nullptr; }
+    // Shows the strategy client's main screen.
+    virtual void ShowStrategyScreen(IStrategyClient* client) {}
+    // The script interface's current client, and forgetting every client.
+    virtual void SetScriptClient(IStrategyClient* client) {}
+    virtual void ForgetScriptClients() {}
+    // The strategy layer stopped (the game ended).
+    virtual void OnStrategyStopped() {}
+    // The draw device the strategy scenes are drawn on; null on a machine
+    // that draws nothing.
+    virtual DrawDevice* GetStrategyDrawDevice() { return nullptr; }
 };
 
 // The running game that saving during play works on: registered with
@@ -98,7 +129,10 @@ public:
 class StrategyApp : public ISavingGame {
 public:
     enum Flag : uint32_t {
+        FLAG_AUTO_REFUEL = 0x1, // fleets refuel by default (the profile's "DefaultAutoRefuel")
         FLAG_SCRIPT_HOOK = 0x2, // run the script hook
+        // The same switch: set while the loading screen of a starting game shows.
+        FLAG_LOADING_SCREEN = 0x2,
         FLAG_RUNNING = 0x4,     // a strategy game is running
         FLAG_LEFT_GAME = 0x8,   // the player has left the game
     };
@@ -111,6 +145,24 @@ public:
 
     // The one StrategyApp of the program (the latest constructed and alive), or null.
     static StrategyApp* GetInstance();
+
+    // Starts the strategy game the launch settings describe on this machine:
+    // the server (a new game, or the saved game loaded), the local player's
+    // client for the player of that index, the loading screen while it
+    // starts and the scene renderer. A running game is ended first. False,
+    // with a log line and nothing left running, when the saved game's name is
+    // unusable, the server cannot start the game or the index names no player.
+    bool StartGame(const GameSetupParams& launch, int32_t localPlayerIndex, bool networkGame);
+    // Ends the game: the application hears that the strategy layer stopped
+    // (when a game ran), then the clients go, last first, then the server.
+    void EndGame();
+    // The strategy server this machine runs; null without a game.
+    LocalStrategyServer* GetStrategyServer() const { return m_pStrategyServer; }
+    SystemColourTable* GetSystemColourTable() const { return m_pColourTable.get(); }
+    ILoadingScreen* GetLoadingScreen() const { return m_pLoadingScreen.get(); }
+    bool IsLoadingScreenShowing() const { return (m_Host.GetStrategyFlags() & FLAG_LOADING_SCREEN) != 0; }
+    bool IsAutoRefuelDefault() const { return (m_Host.GetStrategyFlags() & FLAG_AUTO_REFUEL) != 0; }
+    StrategySceneRenderer* GetSceneRenderer() const { return m_pSceneRenderer.get(); }
 
     // The running flag, kept in step with the strategy model's game flag.
     bool IsRunning() const;
@@ -195,7 +247,8 @@ public:
     // reference passes to the StrategyApp.
     void SetLayerListener(std::unique_ptr<StrategyLayerListener> listener, StrategyLayerListenerOwner* owner);
     // At the end of a strategy game: releases the cached render objects, then
-    // detaches and destroys the listener and releases its owner.
+    // detaches and destroys the listener and releases its owner. At exit it
+    // also lets go of the scene renderer, before the draw device goes.
     void Shutdown();
 
     // Saving during play (ISavingGame).
@@ -216,6 +269,13 @@ public:
 
 private:
     void RemoveClient(IStrategyClient* client);
+    void SetFlag(uint32_t flag, bool value);
+    // StartGame's steps that read the settings and the profile.
+    void ReadGameOptions();
+    // A loaded game's pending orders of the local player, when the save kept them.
+    void RestorePendingOrders(const GameSetupParams& launch, StrategyClient& client);
+    // StartGame gave up: everything it made goes, with the line logged.
+    bool AbortStart(const char* reason);
     // The saved data of the client's AI from the saved game, handed to the AI.
     void LoadAICustomData(StrategyClient& client, StrategyAIContext& ai, const char* savedGame);
 
@@ -231,6 +291,12 @@ private:
     std::unique_ptr<StrategyLayerListener> m_pLayerListener;
     StrategyLayerListenerOwner* m_pLayerListenerOwner = nullptr;
     std::string m_SavedGamePath;
+    // The game this machine runs: the server (owned as m_pServer), the star
+    // colours of a new galaxy, the loading screen while the game starts.
+    LocalStrategyServer* m_pStrategyServer = nullptr;
+    std::unique_ptr<SystemColourTable> m_pColourTable;
+    std::unique_ptr<ILoadingScreen> m_pLoadingScreen;
+    std::unique_ptr<StrategySceneRenderer> m_pSceneRenderer;
 };
 
 // Creates "SavedGames" in the working directory; an existing one is no error.

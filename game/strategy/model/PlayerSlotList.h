@@ -22,6 +22,7 @@
 #include <vector>
 
 class GameSetupParams;
+class IStrategySim;
 class SNMSlotInit;
 
 // Tells whether the current player profile has earned a badge that is bound to
@@ -178,6 +179,17 @@ public:
     // The set-up's last step: a new game without scenario gets a computer
     // player in its second slot when that slot is open.
     void FinishSetup(const GameSetupParams& params);
+
+    // Set-up of the whole list (PlayerSlotSetup.cpp).
+    // Rebuilds the list from the game setup: for a new game one slot per
+    // player of the settings, the first ones described by the scenario key
+    // file the settings name; for a saved game one slot per player of its
+    // summary, with the players' ranks. Required slots become computer
+    // players, then FinishSetup runs.
+    void Setup(const GameSetupParams& params);
+    // One slot per player of the running game, from its summary; the current
+    // halves of the slots in use are carried over in order.
+    void RefreshFromGame(const IStrategySim& game);
 
 private:
     bool IsBadgeTaken(const PlayerSlotInfo& slot, const std::string& badge) const;

@@ -18,6 +18,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
@@ -224,6 +226,26 @@ bool SaveGame::MakeFileName(std::string& out, const char* name, bool unique)
     return true;
 }
 
+bool SaveGame::MakeLoadPath(std::string& out, const char* name)
+{
+    std::string path;
+    if (!MakeFileName(path, name, false))
+        return false;
+    // The folder the name gives counts only when it is the temporary one,
+    // where the host keeps its copy of a loaded game.
+    const std::string given = name ? name : "";
+    const size_t cut = given.find_last_of("/\\");
+    if (cut != std::string::npos && cut > 0) {
+        const std::string folder = given.substr(0, cut);
+        const size_t start = folder.find_last_of("/\\");
+        const std::string last = start == std::string::npos ? folder : folder.substr(start + 1);
+        if (strcasecmp(last.c_str(), "Temp") == 0)
+            path = "Temp/" + path.substr(sizeof("SavedGames/") - 1);
+    }
+    out = path;
+    return true;
+}
+
 bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
                      const std::vector<CustomDataEntry>& entries)
 {
@@ -263,7 +285,7 @@ bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
 bool SaveGame::LoadOnServer(IStrategySim* sim, const GameSetupParams& launch)
 {
     std::string path;
-    if (!sim || !MakeFileName(path, launch.m_Game.m_SavedGame.m_Text.c_str(), false)) {
+    if (!sim || !MakeLoadPath(path, launch.m_Game.m_SavedGame.m_Text.c_str())) {
         LogWarning("SaveGame::LoadOnServer: no game or no usable saved-game name\n");
         return false;
     }

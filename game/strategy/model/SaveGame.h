@@ -32,12 +32,16 @@ public:
     // file present, a two-digit number from 2 up goes before ".sav". False
     // for an empty stem or a path longer than kMaxPath.
     static bool MakeFileName(std::string& out, const char* name, bool unique);
+    // The file of a saved game to load: the name's file name part (".sav"
+    // added) in "Temp/" when the name's folder is "Temp" (the host's copy of
+    // a loaded game), else in "SavedGames/". False as MakeFileName.
+    static bool MakeLoadPath(std::string& out, const char* name);
     // Writes the summary, the simulation and the entries that have an object.
     // The file takes the old one's place only when every write, the flush and
     // the close succeeded; otherwise the old file stays and the result is false.
     static bool Write(IStrategySim* sim, const char* fileName, bool binary,
                       const std::vector<CustomDataEntry>& entries);
-    // Resumes the saved game the launch settings name into the simulation and
+    // Resumes the saved game the launch settings name (MakeLoadPath) into the simulation and
     // gives the players back their slots. False when the file does not open or
     // its summary or simulation is damaged.
     static bool LoadOnServer(IStrategySim* sim, const GameSetupParams& launch);

@@ -1,0 +1,367 @@
+// Starting and ending a strategy game on this machine, with the real server
+// and client and a small stand-in for the application.
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/IniSettings.h"
+#include "engine/core/Log.h"
+#include "engine/core/RefCounted.h"
+#include "engine/core/StringTable.h"
+#include "engine/net/NetMessage.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/StrategyApp.h"
+#include "game/app/StrategySceneRenderer.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/galaxy/SystemColourTable.h"
+#include "game/strategy/model/AICustomDataTable.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything the app asked of the application, in order.
+class StartHost : public IStrategyAppHost {
+public:
+    class Screen : public ILoadingScreen {
+    public:
+        explicit Screen(StartHost& host) : m_Host(host) {}
+        ~Screen() override { m_Host.m_Calls.push_back("loading screen gone"); }
+        void Draw(bool force) override
+        {
+            const bool showing = (m_Host.m_Flags & StrategyApp::FLAG_LOADING_SCREEN) != 0;
+            m_Host.m_Calls.push_back(std::string("draw") + (force ? " forced" : "") +
+                                     (showing ? " showing" : ""));
+        }
+        StartHost& m_Host;
+    };
+
+    uint32_t GetStrategyFlags() const override { return m_Flags; }
+    void SetStrategyFlags(uint32_t flags) override { m_Flags = flags; }
+    IStrategyNetworkClient* GetStrategyNetworkClient() override { return nullptr; }
+    SyncServer* GetCombatServer() override { return nullptr; }
+    SyncClient* GetCombatClient() override { return nullptr; }
+    bool HostCombatGame(int32_t, const CombatLaunchRequest&, float) override { return false; }
+    bool JoinCombatGame(const StringTriple&, const char*) override { return false; }
+    void SetPendingFlag() override {}
+    void RunScriptHook(int32_t) override {}
+    void PlayLeaveSound() override {}
+    void RefreshGlobalState() override {}
+    IProcessingDialog* GetProcessingDialog() override { return nullptr; }
+    double GetClockSeconds() override { return 1234.5; }
+    void SleepMilliseconds(int32_t) override {}
+    int32_t GetStrategyHostingMode() const override { return m_HostingMode; }
+
+    std::string GetProfileFileName() const override { return m_Profile; }
+    void AddChatLine(const char* text) override { m_Calls.push_back(std::string("chat ") + text); }
+    std::unique_ptr<ILoadingScreen> CreateLoadingScreen() override
+    {
+        m_Calls.push_back("loading screen");
+        return std::make_unique<Screen>(*this);
+    }
+    void ShowStrategyScreen(IStrategyClient* client) override
+    {
+        m_Calls.push_back("show " + std::to_string(client ? client->GetPlayerId() : 0));
+    }
+    void SetScriptClient(IStrategyClient* client) override
+    {
+        m_Calls.push_back("script client " + std::to_string(client ? client->GetPlayerId() : 0));
+    }
+    void ForgetScriptClients() override { m_Calls.push_back("forget script clients"); }
+    void OnStrategyStopped() override { m_Calls.push_back("stopped"); }
+    DrawDevice* GetStrategyDrawDevice() override { return m_pDevice; }
+
+    uint32_t m_Flags = 0;
+    int32_t m_HostingMode = -1;
+    std::string m_Profile;
+    std::vector<std::string> m_Calls;
+    DrawDevice* m_pDevice = nullptr;
+};
+
+class TestMessage : public NetMessage {
+public:
+    const NetMessageType& GetType() const override { return s_Type; }
+    void Load(IDataStream&) override {}
+    void Save(IDataStream&) override {}
+    static NetMessageType s_Type;
+};
+NetMessageType TestMessage::s_Type("StartTestMessage", nullptr, SENDER_ANY_CLIENT);
+
+// A fresh working folder (settings, profile, saved games) with the game's
+// data mounted behind it.
+class StartFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileSystem::Shutdown();
+        FileSystem::Initialise({".", qvtest::DataDir().string()});
+        SpeciesInfo::Init();
+        StringTable::Load("Locale/English/Strings.csv");
+        m_Verbosity = GetConsoleVerbosity();
+        SetConsoleVerbosity(2);
+    }
+    void TearDown() override
+    {
+        SetConsoleVerbosity(m_Verbosity);
+        FileSystem::Shutdown();
+    }
+
+    static GameSetupParams NewGame(int32_t players)
+    {
+        GameSetupParams launch;
+        launch.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+        for (int32_t i = 0; i < players; ++i) {
+            PlayerSetupRecord setup;
+            setup.m_Name = "Player " + std::to_string(i);
+            setup.m_Species = i % 2;
+            launch.m_PlayerSetups.push_back(setup);
+        }
+        return launch;
+    }
+    static GameSetupParams SavedGame(const char* name)
+    {
+        GameSetupParams launch;
+        launch.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+        launch.m_Game.m_SavedGame.m_Text = name;
+        return launch;
+    }
+
+    // Runs StartGame and returns its result; the log goes to m_Log.
+    bool Start(StrategyApp& app, const GameSetupParams& launch, int32_t localIndex)
+    {
+        qvtest::CaptureFd err(2);
+        qvtest::CaptureFd out(1);
+        const bool started = app.StartGame(launch, localIndex, false);
+        err.Restore();
+        out.Restore();
+        m_Log = err.Text() + out.Text();
+        return started;
+    }
+
+    // Nothing of the game is left, and no game runs.
+    static void ExpectNoGame(const StrategyApp& app, const StartHost& host)
+    {
+        EXPECT_FALSE(app.IsRunning());
+        EXPECT_EQ(app.GetServer(), nullptr);
+        EXPECT_EQ(app.GetStrategyServer(), nullptr);
+        EXPECT_TRUE(app.GetClients().empty());
+        EXPECT_EQ(app.GetClient(), nullptr);
+        EXPECT_EQ(app.GetLoadingScreen(), nullptr);
+        EXPECT_EQ(host.m_Flags & (StrategyApp::FLAG_RUNNING | StrategyApp::FLAG_LOADING_SCREEN), 0u);
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    unsigned m_Verbosity = 2;
+    std::string m_Log;
+};
+
+TEST_F(StartFixture, ProcessingTimeAndAutoRefuelComeFromTheSettings)
+{
+    struct Case {
+        const char* m_MinTime; // nullptr: key absent
+        float m_Seconds;
+    };
+    const Case cases[] = {{"25000", 10.0f}, {"-5", 0.0f}, {nullptr, 1.0f}, {"2500", 2.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_MinTime ? c.m_MinTime : "absent");
+        std::filesystem::remove("qvne.ini");
+        if (c.m_MinTime) {
+            ASSERT_TRUE(
+                WriteIniString(GetSettingsFileName(), "GameOptions", "AIProcessMinTime", c.m_MinTime));
+        }
+        StartHost host;
+        StrategyApp app(host);
+        // Settings are read before the saved game is opened.
+        EXPECT_FALSE(Start(app, SavedGame("Nowhere"), 0));
+        EXPECT_FLOAT_EQ(app.GetMinProcessingTime(), c.m_Seconds);
+    }
+
+    // A profile without the key gets "True" written; one saying "false" keeps it.
+    StartHost host;
+    host.m_Profile = "Profile.ini";
+    StrategyApp app(host);
+    ASSERT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
+    EXPECT_TRUE(app.IsAutoRefuelDefault());
+    std::string written;
+    ReadIniString("Profile.ini", "GameOptions", "DefaultAutoRefuel", written, "absent");
+    EXPECT_EQ(written, "True");
+    app.EndGame();
+    ASSERT_TRUE(WriteIniString("Profile.ini", "GameOptions", "DefaultAutoRefuel", "false"));
+    ASSERT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
+    EXPECT_FALSE(app.IsAutoRefuelDefault());
+    ReadIniString("Profile.ini", "GameOptions", "DefaultAutoRefuel", written, "absent");
+    EXPECT_EQ(written, "false");
+}
+
+TEST_F(StartFixture, NewGameRunsWithTheLocalPlayersClient)
+{
+    StartHost host;
+    StrategyApp app(host);
+    ASSERT_TRUE(Start(app, NewGame(3), 1)) << m_Log;
+    EXPECT_TRUE(app.IsRunning());
+    LocalStrategyServer* server = app.GetStrategyServer();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(app.GetServer(), server);
+    ASSERT_EQ(server->GetPlayerCount(), 3);
+    const uint32_t localId = server->GetPlayerAt(1)->GetID();
+    ASSERT_EQ(app.GetClients().size(), 1u);
+    ASSERT_NE(app.GetClient(), nullptr);
+    EXPECT_EQ(app.GetClient()->GetPlayerId(), localId);
+    EXPECT_EQ(server->GetPlayerAt(1)->m_Name, "Player 1");
+    ASSERT_NE(app.GetSystemColourTable(), nullptr);
+    EXPECT_GT(app.GetSystemColourTable()->GetEntryCount(), 0);
+    EXPECT_EQ(app.GetLoadingScreen(), nullptr);
+    // No draw device here: no scene renderer.
+    EXPECT_EQ(app.GetSceneRenderer(), nullptr);
+
+    const std::string id = std::to_string(localId);
+    const std::vector<std::string> expected = {"chat Starting the game...",
+                                               "loading screen",
+                                               "draw forced showing",
+                                               "show " + id,
+                                               "chat Waiting while the other players load the game...",
+                                               "loading screen gone",
+                                               "script client " + id};
+    EXPECT_EQ(host.m_Calls, expected);
+
+    // Server events reach the local player's client; other players have none here.
+    {
+        qvtest::CaptureFd err(2);
+        server->OnEvent(17, 5);
+        err.Restore();
+        const std::string log = err.Text();
+        const std::string line = "StrategyClient: Ignoring unrecognized event 17.";
+        const size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+    }
+
+    // Ending: the application hears of it once; everything goes.
+    host.m_Calls.clear();
+    host.m_Flags |= StrategyApp::FLAG_LEFT_GAME;
+    app.EndGame();
+    EXPECT_EQ(host.m_Calls, (std::vector<std::string>{"stopped", "forget script clients"}));
+    ExpectNoGame(app, host);
+    EXPECT_EQ(host.m_Flags & StrategyApp::FLAG_LEFT_GAME, 0u);
+    EXPECT_EQ(app.GetSystemColourTable(), nullptr);
+    host.m_Calls.clear();
+    app.EndGame();
+    EXPECT_EQ(host.m_Calls, (std::vector<std::string>{"forget script clients"}));
+
+    // Nothing is sent once the game has ended.
+    TestMessage message;
+    qvtest::CaptureFd err(2);
+    app.SendMessage(message);
+    err.Restore();
+    EXPECT_NE(err.Text().find("StrategyApp: Unable to send message.  No strategy game is running.\n"),
+              std::string::npos);
+}
+
+TEST_F(StartFixture, StartFailsCleanly)
+{
+    StartHost host;
+    StrategyApp app(host);
+    // Saved games that are not there or cannot be read, a name with nothing
+    // usable, and local players the game does not have.
+    std::filesystem::create_directory("SavedGames");
+    qvtest::WriteFile("SavedGames/Broken.sav", "TXT\nnot a saved game\n");
+    struct Case {
+        GameSetupParams m_Launch;
+        int32_t m_LocalIndex;
+        const char* m_Line;
+    };
+    const Case cases[] = {
+        {SavedGame("Nowhere"), 0, "The saved game could not be loaded."},
+        {SavedGame("Broken"), 0, "The saved game could not be loaded."},
+        {SavedGame("../"), 0, "The saved game has no usable name."},
+        {NewGame(0), 0, "The server could not start the game."},
+        {NewGame(2), 2, "No local player."},
+        {NewGame(2), -1, "No local player."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Line);
+        host.m_Calls.clear();
+        EXPECT_FALSE(Start(app, c.m_Launch, c.m_LocalIndex));
+        EXPECT_NE(m_Log.find(std::string("StrategyApp::StartGame: ") + c.m_Line + "\n"), std::string::npos)
+            << m_Log;
+        ExpectNoGame(app, host);
+        // Never heard of as a running game.
+        for (const std::string& call : host.m_Calls)
+            EXPECT_NE(call, "stopped");
+    }
+    // A failed start leaves the app ready for the next one.
+    EXPECT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
+}
+
+TEST_F(StartFixture, SavedGameIsLoadedFromItsFolder)
+{
+    // A game of two players saved by a server of its own, with the first
+    // player's pending orders.
+    std::filesystem::create_directories("SavedGames");
+    std::filesystem::create_directories("Temp");
+    uint32_t firstId = 0;
+    {
+        LocalStrategyServer source;
+        ASSERT_TRUE(source.InitGameStandIn(NewGame(2)));
+        firstId = source.GetPlayerAt(0)->GetID();
+        PlayerOrders orders;
+        std::vector<CustomDataEntry> entries = {{TurnCommandsLogFileName(firstId), &orders}};
+        ASSERT_TRUE(SaveGame::Write(&source, "SavedGames/Campaign.sav", false, entries));
+        ASSERT_TRUE(SaveGame::Write(&source, "Temp/Hosted.sav", false, entries));
+    }
+    for (const char* name : {"Campaign", "Campaign.sav", "Temp/Hosted", "elsewhere/../Campaign.sav"}) {
+        SCOPED_TRACE(name);
+        StartHost host;
+        host.m_HostingMode = 0;
+        StrategyApp app(host);
+        ASSERT_TRUE(Start(app, SavedGame(name), 0)) << m_Log;
+        ASSERT_NE(app.GetStrategyServer(), nullptr);
+        EXPECT_EQ(app.GetStrategyServer()->GetPlayerCount(), 2);
+        EXPECT_EQ(app.GetClient()->GetPlayerId(), firstId);
+        app.EndGame();
+    }
+}
+
+TEST_F(StartFixture, SceneRendererIsMadeOnceOnAMachineThatDraws)
+{
+    platform::WindowDesc desc;
+    desc.title = "strategy scene test";
+    desc.clientWidth = 64;
+    desc.clientHeight = 48;
+    desc.hidden = true;
+    std::unique_ptr<platform::Window> window = platform::Window::Create(desc);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 48, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitEffectLibrary(device));
+    {
+        StartHost host;
+        host.m_pDevice = device;
+        StrategyApp app(host);
+        ASSERT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
+        StrategySceneRenderer* renderer = app.GetSceneRenderer();
+        ASSERT_NE(renderer, nullptr) << m_Log;
+        EXPECT_EQ(renderer->GetDrawDevice(), device);
+        EXPECT_NE(renderer->GetEffect(), nullptr);
+        EXPECT_EQ(renderer->GetFirstSize(), 256);
+        EXPECT_EQ(renderer->GetSecondSize(), 128);
+        // It outlives the game and serves the next one.
+        app.EndGame();
+        ASSERT_TRUE(Start(app, NewGame(2), 1)) << m_Log;
+        EXPECT_EQ(app.GetSceneRenderer(), renderer);
+    }
+    ShutdownEffectLibrary();
+    SafeRelease(device);
+}
+
+} // namespace
