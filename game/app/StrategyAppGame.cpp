@@ -145,7 +145,7 @@ void StrategyApp::RestorePendingOrders(const GameSetupParams& launch, StrategyCl
 {
     PlayerOrders orders;
     CustomDataTarget target;
-    target.m_Id = TurnCommandsLogFileName(client.GetPlayerId());
+    target.m_Id = TurnCommandsDataName(client.GetPlayerId());
     target.m_pObject = &orders;
     if (SaveGame::LoadFromFile(target, m_SavedGamePath.c_str()))
         client.ApplyTurnOrders(orders);

@@ -315,7 +315,7 @@ TEST_F(StartFixture, SavedGameIsLoadedFromItsFolder)
         ASSERT_TRUE(source.InitGameStandIn(NewGame(2)));
         firstId = source.GetPlayerAt(0)->GetID();
         PlayerOrders orders;
-        std::vector<CustomDataEntry> entries = {{TurnCommandsLogFileName(firstId), &orders}};
+        std::vector<CustomDataEntry> entries = {{TurnCommandsDataName(firstId), &orders}};
         ASSERT_TRUE(SaveGame::Write(&source, "SavedGames/Campaign.sav", false, entries));
         ASSERT_TRUE(SaveGame::Write(&source, "Temp/Hosted.sav", false, entries));
     }
