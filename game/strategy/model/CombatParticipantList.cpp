@@ -49,6 +49,48 @@ int32_t CombatParticipantList::GetDecision(int32_t encounter, int32_t participan
     return DefaultDecision(participantState);
 }
 
+void CombatParticipantList::SetDecision(const TurnEncounter& encounter, const StrategyPlayer* player,
+                                        int32_t code)
+{
+    const TurnEncounter::Participant* participant = encounter.GetParticipant(player);
+    Entry* entry = Add(encounter, player);
+    if (!participant || !entry)
+        return;
+    const bool yesOrNo = code == 0 || code == 1;
+    if (participant->m_State == TurnEncounter::kPassiveState)
+        entry->m_Decision = yesOrNo ? code : 5;
+    else
+        entry->m_Decision = yesOrNo ? 1 : code;
+}
+
+void CombatParticipantList::SetChoice(const TurnEncounter& encounter, const StrategyPlayer* player,
+                                      bool choice)
+{
+    const bool lookingOn = encounter.IsPassiveParticipant(player);
+    const int32_t code = lookingOn ? (choice ? 1 : 0) : (choice ? 5 : 2);
+    SetDecision(encounter, player, code);
+}
+
+void CombatParticipantList::SetValue(const TurnEncounter& encounter, const StrategyPlayer* player,
+                                     int32_t value)
+{
+    if (Entry* entry = Add(encounter, player))
+        entry->m_Value = value;
+}
+
+void CombatParticipantList::CopyEncounter(CombatParticipantList& target, int32_t encounter) const
+{
+    if (&target == this) {
+        std::erase_if(target.m_Entries,
+                      [encounter](const Entry& entry) { return entry.m_Encounter != encounter; });
+        return;
+    }
+    target.m_Entries.clear();
+    for (const Entry& entry : m_Entries)
+        if (entry.m_Encounter == encounter)
+            target.m_Entries.push_back(entry);
+}
+
 void CombatParticipantList::Merge(const CombatParticipantList& other)
 {
     for (const Entry& entry : other.m_Entries) {

@@ -34,6 +34,18 @@ public:
     Entry* Add(const TurnEncounter& encounter, const StrategyPlayer* player);
     // The participant's decision, DefaultDecision without an entry.
     int32_t GetDecision(int32_t encounter, int32_t participant, int32_t participantState) const;
+    // Stores the player's decision in its entry for the encounter (added when
+    // missing; nothing for a player not in the encounter). A looking-on
+    // participant (state 2) keeps codes 0 and 1 and gets 5 for any other; any
+    // other participant gets 1 for codes 0 and 1 and every other code as given.
+    void SetDecision(const TurnEncounter& encounter, const StrategyPlayer* player, int32_t code);
+    // A yes/no answer made into the participant's decision code: 1 or 0 for a
+    // looking-on participant, 5 or 2 for any other. Computer players and
+    // timed-out answers go this way.
+    void SetChoice(const TurnEncounter& encounter, const StrategyPlayer* player, bool choice);
+    void SetValue(const TurnEncounter& encounter, const StrategyPlayer* player, int32_t value);
+    // Replaces the target's entries by this list's entries of the encounter, in order.
+    void CopyEncounter(CombatParticipantList& target, int32_t encounter) const;
     // Each entry of other replaces the entry with its key, or is appended.
     void Merge(const CombatParticipantList& other);
 

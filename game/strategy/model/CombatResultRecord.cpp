@@ -3,9 +3,12 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
+#include "engine/net/BitStream.h"
 #include "game/strategy/model/CombatPlanetLinks.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/RecordContainers.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,22 @@ public:
 private:
     int32_t (&m_Values)[4];
 };
+
+// Copies a record of a higher layer through its own stream: its maker gives
+// the new object, Save and Load carry the contents. Null when there is no
+// maker or the copy does not read back.
+std::unique_ptr<ISerializable> CopyRecord(ISerializable& from, std::unique_ptr<ISerializable> made)
+{
+    if (!made)
+        return nullptr;
+    BitStream out;
+    from.Save(out);
+    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+    made->Load(in);
+    if (out.HasFailed() || in.HasFailed())
+        return nullptr;
+    return made;
+}
 
 } // namespace
 
@@ -78,6 +97,84 @@ void ShipDamageState::Load(IDataStream& stream)
     StreamReadInt32(stream, nullptr, &m_ShipId);
     stream.ReadObject(nullptr, &m_Health);
     StreamReadMountList(stream, "ShipDamageState::Load", m_Mounts);
+}
+
+CombatResultRecord::CombatResultRecord(const CombatResultRecord& other)
+{
+    *this = other;
+}
+
+CombatResultRecord& CombatResultRecord::operator=(const CombatResultRecord& other)
+{
+    if (&other == this)
+        return *this;
+    m_bFlagA = other.m_bFlagA;
+    m_bFlagB = other.m_bFlagB;
+    m_ParticipantStats = other.m_ParticipantStats;
+    m_SecondList = other.m_SecondList;
+    m_ShipPrisoners = other.m_ShipPrisoners;
+    m_DamageStates = other.m_DamageStates;
+    m_Pairs = other.m_Pairs;
+    m_Quads = other.m_Quads;
+    m_IdList1 = other.m_IdList1;
+    m_bHasPlanet = other.m_bHasPlanet;
+    m_NoEventPlayers = other.m_NoEventPlayers;
+    m_IdList3 = other.m_IdList3;
+    m_Descriptor = other.m_Descriptor;
+    m_IdList4 = other.m_IdList4;
+    m_Figure1 = other.m_Figure1;
+    m_Figure2 = other.m_Figure2;
+    m_Figure3 = other.m_Figure3;
+    m_bFlagC = other.m_bFlagC;
+    m_Observers = other.m_Observers;
+    m_Reports.clear();
+    for (const EncounterReport& report : other.m_Reports) {
+        if (!report.m_pReport)
+            continue;
+        EncounterReport copy;
+        copy.m_Kind = report.m_Kind;
+        copy.m_pReport = CopyRecord(*report.m_pReport, EncounterReportFactory(report.m_Kind));
+        if (!copy.m_pReport) {
+            LogWarning("CombatResultRecord: a report of kind %d could not be copied; it is left out\n",
+                       report.m_Kind);
+            continue;
+        }
+        m_Reports.push_back(std::move(copy));
+    }
+    std::copy(std::begin(other.m_PlanetState), std::end(other.m_PlanetState), m_PlanetState);
+    m_pPlanetList.reset();
+    if (other.m_pPlanetList) {
+        m_pPlanetList = CopyRecord(*other.m_pPlanetList, GetCombatPlanetLinks().MakePlanetList());
+        if (!m_pPlanetList)
+            LogWarning("CombatResultRecord: the battle planet's list could not be copied\n");
+    }
+    return *this;
+}
+
+void CombatResultRecord::AddEncounterReport(const NetworkObject* combatObject)
+{
+    const IEncounterObject* object = EncounterObjectOfCombatObject(combatObject);
+    if (!object)
+        return;
+    EncounterReport report;
+    report.m_Kind = object->GetEncounterKind();
+    report.m_pReport = object->MakeReport();
+    if (!report.m_pReport) {
+        LogWarningLevel(2, "CombatResultRecord::AddEncounterReport: kind %d makes no report\n",
+                        report.m_Kind);
+        return;
+    }
+    m_Reports.push_back(std::move(report));
+}
+
+CombatResultRecord* CombatResultRecord::GetAt(std::vector<CombatResultRecord>& list, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(list.size())) {
+        LogWarning("CombatResultRecord::GetAt: no result %d of %d\n", index,
+                   static_cast<int32_t>(list.size()));
+        return nullptr;
+    }
+    return &list[static_cast<size_t>(index)];
 }
 
 CombatParticipantStats* CombatResultRecord::GetParticipantStats(int32_t participant)

@@ -60,6 +60,7 @@ public:
 };
 
 class ICombatPlanet;
+class NetworkObject;
 
 class CombatResultRecord : public ISerializable {
 public:
@@ -73,6 +74,11 @@ public:
     CombatResultRecord() = default;
     CombatResultRecord(CombatResultRecord&&) = default;
     CombatResultRecord& operator=(CombatResultRecord&&) = default;
+    // Copies every member; each encounter report and the planet list are
+    // copied through their own stream into a new object of their kind. A
+    // report whose kind has no maker any more is left out, with a log line.
+    CombatResultRecord(const CombatResultRecord& other);
+    CombatResultRecord& operator=(const CombatResultRecord& other);
 
     // The statistics of the participant at that index of the encounter; null,
     // with a log line, for an index the record does not hold.
@@ -106,6 +112,13 @@ public:
     std::vector<EncounterReport> m_Reports;
     int32_t m_PlanetState[4] = {0, 0, 0, 0};
     std::unique_ptr<ISerializable> m_pPlanetList;
+
+    // Appends the report of the encounter object the battle object belongs
+    // to, when it belongs to one.
+    void AddEncounterReport(const NetworkObject* combatObject);
+    // The record at the index of a list of results; null, with a log line,
+    // for an index outside it.
+    static CombatResultRecord* GetAt(std::vector<CombatResultRecord>& list, int32_t index);
 
 private:
     // Reads the whole record into this one, a fresh record.

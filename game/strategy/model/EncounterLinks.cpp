@@ -80,3 +80,8 @@ std::unique_ptr<ISerializable> EncounterReportFactory(int32_t kind)
         return nullptr;
     return s_ReportMakers[kind]();
 }
+
+std::unique_ptr<ISerializable> IEncounterObject::MakeReport() const
+{
+    return EncounterReportFactory(GetEncounterKind());
+}

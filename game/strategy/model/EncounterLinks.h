@@ -25,6 +25,9 @@ class IEncounterObject {
 public:
     virtual ~IEncounterObject() = default;
     virtual int32_t GetEncounterKind() const = 0;
+    // The report a battle result carries for this object; by default a new
+    // report of its kind (EncounterReportFactory), null for a kind without one.
+    virtual std::unique_ptr<ISerializable> MakeReport() const;
 };
 
 // The scenario's script-side object.

@@ -125,7 +125,224 @@ template <class Entry, class Match> bool EraseFirst(std::list<Entry>& list, Matc
     return true;
 }
 
+// The first entry that matches, or a new one at the end.
+template <class Entry, class Match> Entry& FindOrAppend(std::list<Entry>& list, Match&& match)
+{
+    auto found = std::find_if(list.begin(), list.end(), match);
+    return found != list.end() ? *found : list.emplace_back();
+}
+
+void SetGift(std::list<GiftOrder>& gifts, int32_t playerId, int32_t amount, int32_t turns)
+{
+    GiftOrder& gift =
+        FindOrAppend(gifts, [playerId](const GiftOrder& entry) { return entry.m_PlayerId == playerId; });
+    gift.m_PlayerId = playerId;
+    gift.m_Amount = amount;
+    gift.m_Turns = turns;
+}
+
 } // namespace
+
+void PlayerOrders::SetResearchRate(float rate)
+{
+    m_ResearchRate = rate;
+    m_bResearchRateSet = true;
+}
+
+void PlayerOrders::SetResearchProject(int32_t project)
+{
+    m_ResearchProject = project;
+    m_bResearchProjectSet = true;
+}
+
+void PlayerOrders::AddBoost(int32_t amount, float factor)
+{
+    // The amounts add up; the factor is the client's figure for the turn's total.
+    m_BoostAmount = m_bBoostSet ? m_BoostAmount + amount : amount;
+    m_BoostValue = factor;
+    m_bBoostSet = true;
+}
+
+void PlayerOrders::SetSurrender(bool toPlayer, int32_t targetPlayerId)
+{
+    m_bSurrender = toPlayer;
+    m_SurrenderTarget = targetPlayerId;
+    m_bSurrenderSet = true;
+}
+
+void PlayerOrders::WithdrawSurrender()
+{
+    m_bSurrender = false;
+    m_SurrenderTarget = 0;
+    m_bSurrenderSet = false;
+}
+
+void PlayerOrders::SetPerformanceModifiers(float first, float second, float third)
+{
+    m_PerformanceModifiers[0] = first;
+    m_PerformanceModifiers[1] = second;
+    m_PerformanceModifiers[2] = third;
+    m_bPerformanceModifiersSet = true;
+}
+
+void PlayerOrders::AddCreateDesign(const ShipBlueprint& blueprint, int32_t designId)
+{
+    DesignListEntry& entry = m_CreateDesigns.emplace_back();
+    entry.m_Blueprint = blueprint;
+    entry.m_DesignId = designId;
+}
+
+void PlayerOrders::AddBuild(int32_t systemId, int32_t designId, int32_t newShipId)
+{
+    m_Builds.push_back({newShipId, designId, systemId});
+}
+
+void PlayerOrders::SetSystemRates(int32_t systemId, const PlayerRates& rates)
+{
+    SystemRatesOrder& entry = FindOrAppend(
+        m_SystemRates, [systemId](const SystemRatesOrder& order) { return order.m_SystemId == systemId; });
+    entry.m_SystemId = systemId;
+    entry.m_Rates = rates;
+}
+
+void PlayerOrders::SetNote(const PlayerNote& note)
+{
+    const int32_t objectId = note.m_SystemId;
+    PlayerNote& entry =
+        FindOrAppend(m_Notes, [objectId](const PlayerNote& held) { return held.m_SystemId == objectId; });
+    entry.m_SystemId = objectId;
+    entry.m_Text = note.m_Text;
+    entry.m_Turn = note.m_Turn;
+}
+
+void PlayerOrders::SetShipAction(int32_t shipId, int32_t action)
+{
+    ShipActionOrder& entry = FindOrAppend(
+        m_ShipActions, [shipId](const ShipActionOrder& order) { return order.m_ShipId == shipId; });
+    entry.m_ShipId = shipId;
+    entry.m_Action = action;
+}
+
+void PlayerOrders::SetFleetMove(int32_t fleetId, const std::vector<int32_t>& path)
+{
+    FleetMoveOrder& entry = FindOrAppend(
+        m_FleetMoves, [fleetId](const FleetMoveOrder& order) { return order.m_FleetId == fleetId; });
+    entry.m_FleetId = fleetId;
+    entry.m_Path = path;
+}
+
+void PlayerOrders::AddSupport(const SupportOrder& order)
+{
+    m_Supports.push_back(order);
+}
+
+void PlayerOrders::AddTransfer(const TransferOrder& order)
+{
+    m_Transfers.push_back(order);
+}
+
+void PlayerOrders::SetAbandon(int32_t systemId, bool abandon)
+{
+    auto found = std::find_if(m_Abandons.begin(), m_Abandons.end(),
+                              [systemId](const AbandonOrder& order) { return order.m_SystemId == systemId; });
+    if (found == m_Abandons.end()) {
+        if (abandon)
+            m_Abandons.push_back({systemId, true});
+        return;
+    }
+    if (abandon)
+        found->m_bAbandon = true;
+    else
+        m_Abandons.erase(found);
+}
+
+void PlayerOrders::SetFleetName(int32_t fleetId, const std::string& name)
+{
+    FleetNameOrder& entry = FindOrAppend(
+        m_FleetNames, [fleetId](const FleetNameOrder& order) { return order.m_FleetId == fleetId; });
+    entry.m_FleetId = fleetId;
+    entry.m_Name = name;
+}
+
+void PlayerOrders::SetAutoSupport(int32_t fleetId, int32_t supportType, bool on)
+{
+    AutoSupportOrder& entry =
+        FindOrAppend(m_AutoSupports, [fleetId, supportType](const AutoSupportOrder& order) {
+            return order.m_FleetId == fleetId && order.m_SupportType == supportType;
+        });
+    entry.m_FleetId = fleetId;
+    entry.m_SupportType = supportType;
+    entry.m_bOn = on;
+}
+
+void PlayerOrders::SetGuard(int32_t fleetId, bool guard)
+{
+    GuardOrder& entry =
+        FindOrAppend(m_Guards, [fleetId](const GuardOrder& order) { return order.m_FleetId == fleetId; });
+    entry.m_FleetId = fleetId;
+    entry.m_bGuard = guard;
+}
+
+void PlayerOrders::SetGiveSavings(int32_t playerId, int32_t amount, int32_t turns)
+{
+    SetGift(m_GiveSavings, playerId, amount, turns);
+}
+
+void PlayerOrders::SetGiveResearch(int32_t playerId, int32_t amount, int32_t turns)
+{
+    SetGift(m_GiveResearch, playerId, amount, turns);
+}
+
+void PlayerOrders::AddStartProject(int32_t projectId)
+{
+    auto same = [projectId](int32_t id) { return id == projectId; };
+    if (std::any_of(m_StartProjects.begin(), m_StartProjects.end(), same))
+        return;
+    if (EraseFirst(m_CancelProjects, same))
+        return;
+    m_StartProjects.push_back(projectId);
+}
+
+void PlayerOrders::AddCancelProject(int32_t projectId)
+{
+    auto same = [projectId](int32_t id) { return id == projectId; };
+    if (EraseFirst(m_StartProjects, same))
+        return;
+    if (std::any_of(m_CancelProjects.begin(), m_CancelProjects.end(), same))
+        return;
+    m_CancelProjects.push_back(projectId);
+}
+
+void PlayerOrders::SetBuildQueue(int32_t systemId, const std::vector<int32_t>& buildOrderIds)
+{
+    BuildQueueOrder& entry = FindOrAppend(
+        m_BuildQueues, [systemId](const BuildQueueOrder& order) { return order.m_SystemId == systemId; });
+    entry.m_SystemId = systemId;
+    entry.m_BuildOrderIds = buildOrderIds;
+}
+
+void PlayerOrders::SetWeaponGroups(int32_t designId, const WeaponGroupSet& groups)
+{
+    WeaponGroupsOrder& entry = FindOrAppend(
+        m_WeaponGroups, [designId](const WeaponGroupsOrder& order) { return order.m_DesignId == designId; });
+    entry.m_DesignId = designId;
+    entry.m_Groups = groups;
+}
+
+void PlayerOrders::RemoveFleetOrders(int32_t fleetId)
+{
+    auto sameFleet = [fleetId](const auto& order) { return order.m_FleetId == fleetId; };
+    EraseFirst(m_FleetMoves, sameFleet);
+    EraseFirst(m_FleetLayouts, sameFleet);
+    EraseFirst(m_FleetNames, sameFleet);
+    EraseFirst(m_Guards, sameFleet);
+    m_AutoSupports.remove_if(sameFleet);
+}
+
+void PlayerOrders::Reset()
+{
+    *this = PlayerOrders();
+}
 
 void PlayerOrders::Save(IDataStream& stream)
 {

@@ -20,6 +20,8 @@
 #include <functional>
 #include <list>
 #include <span>
+#include <string>
+#include <vector>
 
 // The kinds of order a record holds, as the command step applies them.
 enum OrderKind : int32_t {
@@ -103,6 +105,52 @@ public:
     // does not arrive logs, marks the stream failed and leaves the record as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+
+    // The merge rules: every order the client gives goes into the record by
+    // its kind's rule. A later order about the same subject replaces the
+    // earlier one, and some opposite orders of one turn cancel each other, so
+    // the record never holds two orders the server would apply in turn.
+    void SetResearchRate(float rate);
+    // -1 stops research.
+    void SetResearchProject(int32_t project);
+    // Boosts of one turn add up; the factor of the last one is kept.
+    void AddBoost(int32_t amount, float factor);
+    void SetSurrender(bool toPlayer, int32_t targetPlayerId);
+    // Takes back a surrender of this turn: the surrender setting is unset.
+    void WithdrawSurrender();
+    void SetPerformanceModifiers(float first, float second, float third);
+    void AddCreateDesign(const ShipBlueprint& blueprint, int32_t designId);
+    void AddBuild(int32_t systemId, int32_t designId, int32_t newShipId);
+    void SetSystemRates(int32_t systemId, const PlayerRates& rates);
+    // Replaces text and turn of the note about the same object, or appends.
+    void SetNote(const PlayerNote& note);
+    void SetShipAction(int32_t shipId, int32_t action);
+    // An empty path stops the fleet.
+    void SetFleetMove(int32_t fleetId, const std::vector<int32_t>& path);
+    void AddSupport(const SupportOrder& order);
+    void AddTransfer(const TransferOrder& order);
+    // Keeping a system (abandon false) takes back an abandonment of this turn
+    // and adds nothing.
+    void SetAbandon(int32_t systemId, bool abandon);
+    void SetFleetName(int32_t fleetId, const std::string& name);
+    // One entry per fleet and support type.
+    void SetAutoSupport(int32_t fleetId, int32_t supportType, bool on);
+    void SetGuard(int32_t fleetId, bool guard);
+    // One gift per recipient and kind.
+    void SetGiveSavings(int32_t playerId, int32_t amount, int32_t turns);
+    void SetGiveResearch(int32_t playerId, int32_t amount, int32_t turns);
+    // Starting a project whose cancellation is pending takes the cancellation
+    // back, and the other way round; the server hears of neither.
+    void AddStartProject(int32_t projectId);
+    void AddCancelProject(int32_t projectId);
+    void SetBuildQueue(int32_t systemId, const std::vector<int32_t>& buildOrderIds);
+    void SetWeaponGroups(int32_t designId, const WeaponGroupSet& groups);
+
+    // The fleet is gone: drops its move, layout, name and guard entries (the
+    // first of each) and every auto-support entry of it.
+    void RemoveFleetOrders(int32_t fleetId);
+    // Back to a fresh record: every setting unset, every list empty.
+    void Reset();
 
     // Removing design D: when this record creates D and builds none of it, the
     // creation and D's weapon groups are dropped and the server never hears of

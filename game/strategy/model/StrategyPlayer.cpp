@@ -366,10 +366,14 @@ void StrategyPlayer::ResetObjectIds()
 
 uint32_t StrategyPlayer::NextObjectId()
 {
+    // The counter part never becomes all ones (such ids read as -1): it
+    // steps over that value and wraps to 0. Only id 0 itself, "no object",
+    // is skipped as well.
     m_LastObjectId += 16u;
-    // Counter 0 would make ids that read as "no object": skip past the wrap.
-    if (m_LastObjectId < 16u)
-        m_LastObjectId = (m_LastObjectId & 15u) | 16u;
+    if ((m_LastObjectId >> 4) == 0x0fffffffu)
+        m_LastObjectId += 16u;
+    if (m_LastObjectId == 0)
+        m_LastObjectId += 16u;
     return m_LastObjectId;
 }
 

@@ -181,6 +181,10 @@ public:
     uint32_t NextObjectId();
     uint32_t GetLastObjectId() const { return m_LastObjectId; }
     void UpdateLastObjectId(uint32_t id);
+
+    // The other players of the player's alliance ("Team" member bits), in
+    // player order; nothing when the player is in no alliance.
+    void GetAllies(std::vector<StrategyPlayer*>& out) const;
     void SetSurrender(StrategyPlayer* target);
     void ClearSurrender();
     bool GetLastOrder(LastOrderRecord& out) const;

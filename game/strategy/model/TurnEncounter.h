@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+class CombatParticipantList;
 class IEncounterObject;
 class IStarSystem;
 class IStrategySim;
 class NetworkIDMap;
+class RandomSource;
 class StarFleet;
 class StarMapNode;
+class StarShip;
 class StrategyPlayer;
 
 // Stances are the AI policy values.
@@ -135,6 +138,19 @@ public:
     static StarFleet* PickParticipantFleet(const TurnEncounter* encounter, int32_t row,
                                            const StanceTable& table, const NetworkIDMap* ids);
 
+    // The order in which the player's ships enter the battle: the lead fleet
+    // (from the decisions of the list) first, then the participant's other
+    // fleets, each split by its battle layout into its three groups. With
+    // commandersLast, after each fleet every ship so far of command rating
+    // above 12 that is not in that fleet's first group goes to the end.
+    // Without a lead fleet the order is shuffled with the given generator (the
+    // server's, so every machine draws the same). Flag 0x1000 of the
+    // encounter puts ships with flag 0x1 last; flag 0x2000 puts mining ships
+    // (0x10) and then refining ships (0x8) last. Both outputs may be null.
+    void BuildShipOrder(const CombatParticipantList& decisions, const StrategyPlayer* player,
+                        RandomSource* random, std::vector<StarShip*>* ships, StarFleet** lead,
+                        bool commandersLast) const;
+
     // The members in their record order. The words, the second player, the
     // first flag, the second list and the two ids belong to the server code
     // that fills and reads the turn's encounter list; this record carries and
@@ -158,6 +174,13 @@ public:
     IEncounterServer* m_pServer = nullptr; // the owner
     std::vector<IEncounterObject*> m_EncounterObjects;
 };
+
+// The participant's lead fleet by the decisions of the list: the fleet its
+// entry names (the entry's value) when that fleet has a commander, else,
+// among its fleets not held this turn, the one with the best commander. Null
+// when the participant has none.
+StarFleet* EncounterLeadFleet(const TurnEncounter* encounter, int32_t participant,
+                              const CombatParticipantList& decisions, const NetworkIDMap* ids);
 
 // The first encounter at the system; null for no system.
 TurnEncounter* FindEncounterInSystem(const std::vector<TurnEncounter*>& encounters,

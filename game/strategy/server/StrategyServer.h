@@ -15,6 +15,7 @@
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
+#include "game/strategy/server/EventCounter.h"
 #include "game/strategy/server/NodeDecayResult.h"
 #include "game/strategy/server/ServerClientData.h"
 #include "game/strategy/server/StrategySim.h"
@@ -333,6 +334,11 @@ public:
     // The server's record in the sync log: its settings, random source, node
     // graph, id map, players and fleets.
     int32_t ComputeSyncChecksum() const override;
+    // --- Forwarded-event counts (EventCounter.h) ---------------------------
+    // Per player index, how often each object was the subject of a forwarded
+    // event of EventCounter::kCountedEventCode; the event dispatcher raises it.
+    EventCounter& GetEventCounter() { return m_EventCounter; }
+    EventCounter m_EventCounter;
 
 protected:
     // The comm-message upkeep of one player comes with the messages' step.

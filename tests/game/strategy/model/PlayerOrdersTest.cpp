@@ -474,3 +474,255 @@ TEST(PlayerOrders, CommandOrderAppliesEachStepToEveryRecordBeforeTheNext)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlayerOrdersMerge, BoostsAddUpAndTheLastFactorWins)
+{
+    PlayerOrders orders;
+    orders.AddBoost(10, 0.25f);
+    orders.AddBoost(15, 0.5f);
+    EXPECT_TRUE(orders.m_bBoostSet);
+    EXPECT_EQ(orders.m_BoostAmount, 25);
+    EXPECT_EQ(orders.m_BoostValue, 0.5f);
+}
+
+TEST(PlayerOrdersMerge, SettingsAreStoredAndASurrenderCanBeTakenBack)
+{
+    PlayerOrders orders;
+    orders.SetResearchRate(0.4f);
+    orders.SetResearchProject(-1);
+    orders.SetPerformanceModifiers(0.5f, 1.5f, 2.0f);
+    orders.SetSurrender(true, 0x205);
+    EXPECT_TRUE(orders.m_bResearchRateSet && orders.m_bResearchProjectSet &&
+                orders.m_bPerformanceModifiersSet);
+    EXPECT_EQ(orders.m_ResearchRate, 0.4f);
+    EXPECT_EQ(orders.m_ResearchProject, -1);
+    EXPECT_EQ(orders.m_PerformanceModifiers[1], 1.5f);
+    EXPECT_TRUE(orders.m_bSurrenderSet && orders.m_bSurrender);
+    EXPECT_EQ(orders.m_SurrenderTarget, 0x205);
+
+    orders.WithdrawSurrender();
+    EXPECT_FALSE(orders.m_bSurrenderSet || orders.m_bSurrender);
+    EXPECT_EQ(orders.m_SurrenderTarget, 0);
+}
+
+// The subject ids of a list, in list order.
+template <class Entry, class Key> std::vector<int32_t> Keys(const std::list<Entry>& list, Key key)
+{
+    std::vector<int32_t> keys;
+    for (const Entry& entry : list)
+        keys.push_back(key(entry));
+    return keys;
+}
+
+TEST(PlayerOrdersMerge, ALaterOrderAboutTheSameSubjectReplacesTheEarlierInPlace)
+{
+    // Orders about subjects 1, 2, then 1 again: two entries, subject 1 first
+    // with the later values.
+    PlayerOrders orders;
+    PlayerRates rates;
+    for (int32_t round : {0, 1}) {
+        for (int32_t subject : round == 0 ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{1}) {
+            const int32_t value = 10 * round + subject;
+            rates.m_Trade = static_cast<float>(value);
+            orders.SetSystemRates(subject, rates);
+            PlayerNote note;
+            note.m_SystemId = subject;
+            note.m_Text = std::to_string(value);
+            note.m_Turn = value;
+            orders.SetNote(note);
+            orders.SetShipAction(subject, value);
+            orders.SetFleetMove(subject, {value});
+            FleetLayout layout;
+            layout.m_ExtraShipIds = {value};
+            orders.SetFleetLayout(subject, layout);
+            orders.SetFleetName(subject, std::to_string(value));
+            orders.SetGuard(subject, round == 0);
+            orders.SetGiveSavings(subject, value, value + 1);
+            orders.SetGiveResearch(subject, value, value + 2);
+            orders.SetBuildQueue(subject, {value});
+            WeaponGroupSet groups;
+            groups.SetBankGroup(0, value, 1);
+            orders.SetWeaponGroups(subject, groups);
+        }
+    }
+    const std::vector<int32_t> subjects = {1, 2};
+    EXPECT_EQ(Keys(orders.m_SystemRates, [](const SystemRatesOrder& e) { return e.m_SystemId; }), subjects);
+    EXPECT_EQ(orders.m_SystemRates.front().m_Rates.m_Trade, 11.0f);
+    EXPECT_EQ(Keys(orders.m_Notes, [](const PlayerNote& e) { return e.m_SystemId; }), subjects);
+    EXPECT_EQ(orders.m_Notes.front().m_Text, "11");
+    EXPECT_EQ(orders.m_Notes.front().m_Turn, 11);
+    EXPECT_EQ(Keys(orders.m_ShipActions, [](const ShipActionOrder& e) { return e.m_ShipId; }), subjects);
+    EXPECT_EQ(orders.m_ShipActions.front().m_Action, 11);
+    EXPECT_EQ(Keys(orders.m_FleetMoves, [](const FleetMoveOrder& e) { return e.m_FleetId; }), subjects);
+    EXPECT_EQ(orders.m_FleetMoves.front().m_Path, std::vector<int32_t>{11});
+    EXPECT_EQ(Keys(orders.m_FleetLayouts, [](const FleetLayoutOrder& e) { return e.m_FleetId; }), subjects);
+    EXPECT_EQ(orders.m_FleetLayouts.front().m_Layout.m_ExtraShipIds, std::vector<int32_t>{11});
+    EXPECT_EQ(Keys(orders.m_FleetNames, [](const FleetNameOrder& e) { return e.m_FleetId; }), subjects);
+    EXPECT_EQ(orders.m_FleetNames.front().m_Name, "11");
+    EXPECT_EQ(Keys(orders.m_Guards, [](const GuardOrder& e) { return e.m_FleetId; }), subjects);
+    EXPECT_FALSE(orders.m_Guards.front().m_bGuard);
+    EXPECT_EQ(Keys(orders.m_GiveSavings, [](const GiftOrder& e) { return e.m_PlayerId; }), subjects);
+    EXPECT_EQ(orders.m_GiveSavings.front().m_Amount, 11);
+    EXPECT_EQ(orders.m_GiveSavings.front().m_Turns, 12);
+    EXPECT_EQ(orders.m_GiveResearch.front().m_Turns, 13);
+    EXPECT_EQ(Keys(orders.m_GiveResearch, [](const GiftOrder& e) { return e.m_PlayerId; }), subjects);
+    EXPECT_EQ(Keys(orders.m_BuildQueues, [](const BuildQueueOrder& e) { return e.m_SystemId; }), subjects);
+    EXPECT_EQ(orders.m_BuildQueues.front().m_BuildOrderIds, std::vector<int32_t>{11});
+    EXPECT_EQ(Keys(orders.m_WeaponGroups, [](const WeaponGroupsOrder& e) { return e.m_DesignId; }), subjects);
+    EXPECT_EQ(orders.m_WeaponGroups.front().m_Groups.GroupOfBank(0, 11), 1);
+    EXPECT_EQ(orders.m_WeaponGroups.front().m_Groups.GroupOfBank(0, 1), 0);
+}
+
+TEST(PlayerOrdersMerge, SupportsTransfersBuildsAndDesignsAlwaysAppend)
+{
+    PlayerOrders orders;
+    orders.AddSupport({0x51, true, 0, 0x81, 5.0f});
+    orders.AddSupport({0x51, true, 0, 0x81, 5.0f});
+    orders.AddTransfer({0x51, 0x91, {0x81}});
+    orders.AddTransfer({0x51, 0x91, {0x81}});
+    orders.AddBuild(0x51, 0x41, 0x31);
+    orders.AddBuild(0x51, 0x41, 0x32);
+    ShipBlueprint blueprint;
+    blueprint.m_Name = "Lancer";
+    orders.AddCreateDesign(blueprint, 0x41);
+    orders.AddCreateDesign(blueprint, 0x41);
+    EXPECT_EQ(orders.m_Supports.size(), 2u);
+    EXPECT_EQ(orders.m_Transfers.size(), 2u);
+    EXPECT_EQ(orders.m_CreateDesigns.size(), 2u);
+    EXPECT_EQ(orders.m_CreateDesigns.back().m_Blueprint.m_Name, "Lancer");
+    ASSERT_EQ(orders.m_Builds.size(), 2u);
+    EXPECT_EQ(orders.m_Builds.back().m_BuildOrderId, 0x32);
+    EXPECT_EQ(orders.m_Builds.back().m_DesignId, 0x41);
+    EXPECT_EQ(orders.m_Builds.back().m_SystemId, 0x51);
+}
+
+TEST(PlayerOrdersMerge, AutoSupportsAreKeptPerFleetAndSupportType)
+{
+    PlayerOrders orders;
+    orders.SetAutoSupport(0x91, 0, true);
+    orders.SetAutoSupport(0x91, 1, true);
+    orders.SetAutoSupport(0x91, 0, false);
+    ASSERT_EQ(orders.m_AutoSupports.size(), 2u);
+    EXPECT_EQ(orders.m_AutoSupports.front().m_SupportType, 0);
+    EXPECT_FALSE(orders.m_AutoSupports.front().m_bOn);
+    EXPECT_TRUE(orders.m_AutoSupports.back().m_bOn);
+}
+
+TEST(PlayerOrdersMerge, KeepingASystemTakesBackItsAbandonment)
+{
+    PlayerOrders orders;
+    orders.SetAbandon(0x51, false); // nothing to take back
+    EXPECT_TRUE(orders.m_Abandons.empty());
+    orders.SetAbandon(0x51, true);
+    orders.SetAbandon(0x52, true);
+    orders.SetAbandon(0x51, true);
+    EXPECT_EQ(orders.m_Abandons.size(), 2u);
+    orders.SetAbandon(0x51, false);
+    ASSERT_EQ(orders.m_Abandons.size(), 1u);
+    EXPECT_EQ(orders.m_Abandons.front().m_SystemId, 0x52);
+}
+
+TEST(PlayerOrdersMerge, StartAndCancelOfOneProjectCancelEachOther)
+{
+    PlayerOrders orders;
+    orders.AddStartProject(5);
+    orders.AddStartProject(5);
+    orders.AddCancelProject(5);
+    EXPECT_TRUE(orders.m_StartProjects.empty());
+    EXPECT_TRUE(orders.m_CancelProjects.empty());
+
+    orders.AddCancelProject(6);
+    orders.AddCancelProject(6);
+    EXPECT_EQ(orders.m_CancelProjects, (std::list<int32_t>{6}));
+    orders.AddStartProject(6);
+    EXPECT_TRUE(orders.m_StartProjects.empty());
+    EXPECT_TRUE(orders.m_CancelProjects.empty());
+
+    orders.AddStartProject(7);
+    orders.AddCancelProject(8);
+    EXPECT_EQ(orders.m_StartProjects, (std::list<int32_t>{7}));
+    EXPECT_EQ(orders.m_CancelProjects, (std::list<int32_t>{8}));
+}
+
+TEST(PlayerOrdersMerge, OrdersGivenAndTakenBackInOneTurnLeaveNoEntries)
+{
+    // Create then remove, no build: neither reaches the server.
+    PlayerOrders orders;
+    orders.AddCreateDesign(ShipBlueprint(), 0x41);
+    orders.SetWeaponGroups(0x41, WeaponGroupSet());
+    orders.AddRemoveDesign(0x41);
+    EXPECT_TRUE(orders.m_CreateDesigns.empty());
+    EXPECT_TRUE(orders.m_RemoveDesigns.empty());
+    EXPECT_TRUE(orders.m_WeaponGroups.empty());
+
+    // Build then cancel: neither entry, and the queue order loses the build.
+    orders.AddBuild(0x51, 0x77, 0x31);
+    orders.SetBuildQueue(0x51, {0x31});
+    orders.AddCancelBuild(0x51, 0x31);
+    EXPECT_TRUE(orders.m_Builds.empty());
+    EXPECT_TRUE(orders.m_CancelBuilds.empty());
+    EXPECT_TRUE(orders.m_BuildQueues.empty());
+
+    // Create, build, remove (kept: a build uses it), cancel the build: all gone.
+    orders.AddCreateDesign(ShipBlueprint(), 0x42);
+    orders.AddBuild(0x51, 0x42, 0x32);
+    orders.AddRemoveDesign(0x42);
+    EXPECT_EQ(orders.m_RemoveDesigns, (std::list<int32_t>{0x42}));
+    orders.AddCancelBuild(0x51, 0x32);
+    EXPECT_TRUE(orders.m_CreateDesigns.empty() && orders.m_RemoveDesigns.empty() && orders.m_Builds.empty() &&
+                orders.m_CancelBuilds.empty());
+}
+
+TEST(PlayerOrdersMerge, RemovingAFleetsOrdersTakesItsFirstEntriesAndEveryAutoSupport)
+{
+    PlayerOrders orders;
+    for (int32_t fleet : {0x91, 0x92}) {
+        orders.SetFleetMove(fleet, {0x51});
+        orders.SetFleetLayout(fleet, FleetLayout());
+        orders.SetFleetName(fleet, "name");
+        orders.SetGuard(fleet, true);
+        orders.SetAutoSupport(fleet, 0, true);
+        orders.SetAutoSupport(fleet, 1, true);
+    }
+    // A second entry for the fleet, as a record from elsewhere may hold.
+    orders.m_FleetMoves.push_back({0x91, {0x52}});
+
+    orders.RemoveFleetOrders(0x91);
+    auto fleetOf = [](const auto& e) { return e.m_FleetId; };
+    EXPECT_EQ(Keys(orders.m_FleetMoves, fleetOf), (std::vector<int32_t>{0x92, 0x91}));
+    EXPECT_EQ(orders.m_FleetMoves.back().m_Path, std::vector<int32_t>{0x52});
+    EXPECT_EQ(Keys(orders.m_FleetLayouts, fleetOf), std::vector<int32_t>{0x92});
+    EXPECT_EQ(Keys(orders.m_FleetNames, fleetOf), std::vector<int32_t>{0x92});
+    EXPECT_EQ(Keys(orders.m_Guards, fleetOf), std::vector<int32_t>{0x92});
+    EXPECT_EQ(Keys(orders.m_AutoSupports, fleetOf), (std::vector<int32_t>{0x92, 0x92}));
+}
+
+TEST(PlayerOrdersMerge, ResetCopyAndSelfAssignment)
+{
+    PlayerOrders full = MakeFullRecord();
+    const std::string saved = modeltest::SaveText(full);
+
+    PlayerOrders copy(full);
+    EXPECT_EQ(modeltest::SaveText(copy), saved);
+    PlayerOrders assigned;
+    assigned.m_Notes.emplace_back().m_Text = "old";
+    assigned = full;
+    EXPECT_EQ(modeltest::SaveText(assigned), saved);
+    PlayerOrders& self = assigned;
+    assigned = self;
+    EXPECT_EQ(modeltest::SaveText(assigned), saved);
+
+    full.Reset();
+    PlayerOrders fresh;
+    EXPECT_EQ(SavedBytes(full), SavedBytes(fresh));
+    EXPECT_FALSE(full.m_bResearchRateSet || full.m_bResearchProjectSet || full.m_bBoostSet ||
+                 full.m_bSurrenderSet || full.m_bPerformanceModifiersSet);
+    EXPECT_EQ(full.m_PerformanceModifiers[0], 1.0f);
+    EXPECT_EQ(full.m_BoostAmount, 0);
+    // The copies keep their own lists.
+    EXPECT_EQ(modeltest::SaveText(copy), saved);
+}
+
+} // namespace

@@ -242,8 +242,20 @@ TEST_F(StrategyPlayerTest, ObjectAndOrderIds)
     EXPECT_EQ(player.GetLastObjectId(), 34u);
     player.UpdateLastObjectId(0x53);
     EXPECT_EQ(player.GetLastObjectId(), 0x53u);
-    player.m_LastObjectId = 0xfffffff2u;
-    EXPECT_EQ(player.NextObjectId(), 0x12u); // wraps past counter 0
+    player.m_LastObjectId = 0xffffffe2u;
+    EXPECT_EQ(player.NextObjectId(), 0x02u); // steps over the all-ones counter to 0
+
+    // Player index 3: counter 1, then 2; the wrap keeps the index.
+    TestPlayer third(&m_Sim, 3);
+    third.ResetObjectIds();
+    EXPECT_EQ(third.GetLastObjectId(), 0x13u);
+    EXPECT_EQ(third.NextObjectId(), 0x23u);
+    third.m_LastObjectId = 0xffffffe3u;
+    EXPECT_EQ(third.NextObjectId(), 0x03u);
+    // For index 0 the wrap would give id 0, "no object": it goes on to 0x10.
+    TestPlayer first(&m_Sim, 0);
+    first.m_LastObjectId = 0xffffffe0u;
+    EXPECT_EQ(first.NextObjectId(), 0x10u);
 
     EXPECT_EQ(player.NextBuildOrderId(), 1);
     EXPECT_EQ(player.NextBuildOrderId(), 2);

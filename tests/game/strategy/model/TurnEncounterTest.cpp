@@ -2,10 +2,12 @@
 #include "ModelFakes.h"
 #include "ModelTestSupport.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/strategy/galaxy/PathTestSupport.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/EncounterLinks.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,144 @@ TEST_F(EncounterTest, ParticipantFleets)
     m_Table.back().m_TargetId = 0x61;
     EXPECT_EQ(TurnEncounter::PickParticipantFleet(&m_Encounter, 1, m_Table, &ids), &veteran);
     ids.Remove(&three);
+}
+
+TEST_F(EncounterTest, DecisionCodesFollowTheParticipantsState)
+{
+    m_Encounter.m_Participants[1].m_State = TurnEncounter::kPassiveState;
+    CombatParticipantList list;
+    struct Case {
+        int32_t code;
+        int32_t fighting;  // stored for A (state 0)
+        int32_t lookingOn; // stored for B (state 2)
+    };
+    const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 2, 5}, {3, 3, 5}, {5, 5, 5}, {6, 6, 5}};
+    for (const Case& c : cases) {
+        list.SetDecision(m_Encounter, &m_A, c.code);
+        list.SetDecision(m_Encounter, &m_B, c.code);
+        EXPECT_EQ(list.Find(7, 0)->m_Decision, c.fighting) << "code " << c.code;
+        EXPECT_EQ(list.Find(7, 1)->m_Decision, c.lookingOn) << "code " << c.code;
+    }
+    EXPECT_EQ(list.m_Entries.size(), 2u);
+
+    // Choices: 5 or 2 for a fighting participant, 1 or 0 for one looking on.
+    list.SetChoice(m_Encounter, &m_A, true);
+    list.SetChoice(m_Encounter, &m_B, true);
+    EXPECT_EQ(list.Find(7, 0)->m_Decision, 5);
+    EXPECT_EQ(list.Find(7, 1)->m_Decision, 1);
+    list.SetChoice(m_Encounter, &m_A, false);
+    list.SetChoice(m_Encounter, &m_B, false);
+    EXPECT_EQ(list.Find(7, 0)->m_Decision, 2);
+    EXPECT_EQ(list.Find(7, 1)->m_Decision, 0);
+
+    // A player not in the encounter gets no entry.
+    list.SetChoice(m_Encounter, &m_C, true);
+    list.SetDecision(m_Encounter, &m_C, 3);
+    list.SetValue(m_Encounter, &m_C, 9);
+    EXPECT_EQ(list.m_Entries.size(), 2u);
+    list.SetValue(m_Encounter, &m_A, 0x51);
+    EXPECT_EQ(list.Find(7, 0)->m_Value, 0x51);
+
+    // Copying one encounter's entries replaces the target's.
+    list.m_Entries.push_back({8, 0, 5, 0});
+    CombatParticipantList copy;
+    copy.m_Entries.push_back({9, 0, 1, 0});
+    list.CopyEncounter(copy, 7);
+    ASSERT_EQ(copy.m_Entries.size(), 2u);
+    EXPECT_EQ(copy.m_Entries[0].m_Participant, 0);
+    EXPECT_EQ(copy.m_Entries[1].m_Participant, 1);
+    list.CopyEncounter(list, 8);
+    ASSERT_EQ(list.m_Entries.size(), 1u);
+    EXPECT_EQ(list.m_Entries[0].m_Encounter, 8);
+}
+
+// Ships named 1, 2, ... by their id, so an order reads as a list of ids.
+std::vector<uint32_t> ShipIds(const std::vector<StarShip*>& ships)
+{
+    std::vector<uint32_t> ids;
+    for (const StarShip* ship : ships)
+        ids.push_back(ship->GetID());
+    return ids;
+}
+
+TEST_F(EncounterTest, BattleShipOrderFollowsTheLeadFleetLayoutsAndFlags)
+{
+    // Fleet 1 (ships 1, 2) has no commander; fleet 2 (ships 3, 4) has one in ship 3.
+    RankedFleet plain({1, 2}), led({14, 3});
+    uint32_t id = 1;
+    for (StarFleet* fleet : {static_cast<StarFleet*>(&plain), static_cast<StarFleet*>(&led)})
+        for (int32_t i = 0; i < fleet->GetShipCount(); ++i)
+            fleet->GetShip(i)->m_id = id++;
+    m_Encounter.m_Participants[0].m_Fleets = {&plain, &led};
+    CombatParticipantList decisions;
+    std::vector<StarShip*> ships;
+    StarFleet* lead = nullptr;
+
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, &ships, &lead, false);
+    EXPECT_EQ(lead, &led);
+    EXPECT_EQ(ShipIds(ships), (std::vector<uint32_t>{3, 4, 1, 2}));
+
+    // Commanders go last unless their fleet's layout places them.
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, &ships, nullptr, true);
+    EXPECT_EQ(ShipIds(ships), (std::vector<uint32_t>{4, 1, 2, 3}));
+    led.m_Layout.m_FormationPoints.m_Positions.push_back({3, 0, 0, 0, 0});
+    m_Encounter.m_Participants[0].m_Fleets = {&led};
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, &ships, nullptr, true);
+    EXPECT_EQ(ShipIds(ships), (std::vector<uint32_t>{3, 4}));
+    // Placed in its own fleet only: the next fleet's turn moves it.
+    m_Encounter.m_Participants[0].m_Fleets = {&plain, &led};
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, &ships, nullptr, true);
+    EXPECT_EQ(ShipIds(ships), (std::vector<uint32_t>{4, 1, 2, 3}));
+    led.m_Layout = FleetLayout();
+
+    // Flag 0x2000: mining ships behind the others, refining ships behind them.
+    plain.GetShip(0)->m_Flags = 0x10;
+    led.GetShip(1)->m_Flags = 0x8;
+    m_Encounter.m_FlagWord = 0x2000;
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, &ships, nullptr, false);
+    EXPECT_EQ(ShipIds(ships), (std::vector<uint32_t>{3, 2, 1, 4}));
+    // Flag 0x1000: ships with flag 0x1 last.
+    led.GetShip(0)->m_Flags = 0x1;
+    m_Encounter.m_FlagWord = 0x1000;
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, &ships, nullptr, false);
+    EXPECT_EQ(ShipIds(ships), (std::vector<uint32_t>{4, 1, 2, 3}));
+    m_Encounter.m_FlagWord = 0;
+
+    // A player outside the encounter gets nothing; the outputs may be null.
+    m_Encounter.BuildShipOrder(decisions, &m_C, nullptr, &ships, &lead, false);
+    EXPECT_TRUE(ships.empty());
+    EXPECT_EQ(lead, nullptr);
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, nullptr, nullptr, true);
+}
+
+TEST_F(EncounterTest, WithoutALeadFleetTheOrderIsDrawnFromTheGivenSource)
+{
+    RankedFleet first({1, 2, 3, 4}), second({5, 6, 7, 8});
+    uint32_t id = 1;
+    for (StarFleet* fleet : {static_cast<StarFleet*>(&first), static_cast<StarFleet*>(&second)})
+        for (int32_t i = 0; i < fleet->GetShipCount(); ++i)
+            fleet->GetShip(i)->m_id = id++;
+    m_Encounter.m_Participants[0].m_Fleets = {&first, &second};
+    CombatParticipantList decisions;
+    std::vector<StarShip*> ships;
+    StarFleet* lead = &first;
+
+    RandomSource a(77), b(77);
+    m_Encounter.BuildShipOrder(decisions, &m_A, &a, &ships, &lead, false);
+    EXPECT_EQ(lead, nullptr);
+    const std::vector<uint32_t> drawn = ShipIds(ships);
+    m_Encounter.BuildShipOrder(decisions, &m_A, &b, &ships, nullptr, false);
+    EXPECT_EQ(ShipIds(ships), drawn);
+    std::vector<uint32_t> sorted = drawn;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_NE(drawn, sorted);
+
+    // No source: the fleets' order stays, with a log line.
+    modeltest::LogCapture log;
+    m_Encounter.BuildShipOrder(decisions, &m_A, nullptr, &ships, nullptr, false);
+    EXPECT_EQ(ShipIds(ships), sorted);
+    EXPECT_NE(log.Err().find("TurnEncounter::BuildShipOrder: no random source"), std::string::npos);
 }
 
 TEST_F(EncounterTest, ItemsSystemsAndNodeTravel)
