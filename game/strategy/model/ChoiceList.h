@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class RandomSource;
+
 class ChoiceList {
 public:
     explicit ChoiceList(std::string defaultName = std::string()) : m_DefaultName(std::move(defaultName)) {}
@@ -20,6 +22,15 @@ public:
     void BuildAvatars(int32_t species);
 
     int32_t GetCount() const { return static_cast<int32_t>(m_Names.size()); }
+    int32_t GetFreeCount() const;
+
+    // Takes the first entry of exactly that name (case matters): false when
+    // there is none or it is already taken.
+    bool Take(const std::string& name);
+    // Takes the k-th free entry, k drawn from 0 to free - 1 with one draw of
+    // the random source, and returns its name; the default name, drawing
+    // nothing, without a random source or a free entry.
+    std::string TakeRandom(RandomSource* random);
 
     std::string m_DefaultName;
     std::vector<std::string> m_Names;

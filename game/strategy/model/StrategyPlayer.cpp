@@ -137,6 +137,11 @@ int32_t StrategyPlayer::RelationTo(const StrategyPlayer* other) const
     return 0;
 }
 
+bool StrategyPlayer::HasTreatyWith(const StrategyPlayer* other) const
+{
+    return other && (m_Team.m_NonAggressionMask & other->GetPlayerBit()) != 0;
+}
+
 bool StrategyPlayer::IsAtWarWith(const StrategyPlayer* other) const
 {
     return (m_WarMask & BitOf(other)) != 0;

@@ -130,6 +130,12 @@ public:
     uint32_t GetUnrelatedMask() const;
     bool HasSpeciesBit(const StrategyPlayer* other) const;
     bool HasSpeciesMask() const { return m_SpeciesMask != 0; }
+    // A treaty: the other player is in the non-aggression mask.
+    bool HasTreatyWith(const StrategyPlayer* other) const;
+    // The treaty partners whose speech this player understands (their bit is
+    // set); the server rebuilds it when a game starts and after each turn's
+    // battles, so it is not saved.
+    uint32_t m_TreatyUnderstandingMask = 0;
 
     // Plague state.
     bool HasImmunity(int32_t kind) const;

@@ -44,6 +44,21 @@ void TurnEncounter::AddEncounterObject(const StarMapNode* node)
         m_EncounterObjects.push_back(object);
 }
 
+void TurnEncounter::Participant::Clear()
+{
+    *this = Participant();
+}
+
+bool TurnEncounter::Participant::AddFleet(StarFleet* fleet)
+{
+    if (!fleet || !m_pPlayer || fleet->m_pOwner != m_pPlayer || fleet->HasFlags(StarFleet::FLAG_HELD))
+        return false;
+    fleet->SetFlags(StarFleet::FLAG_HELD, true);
+    m_Fleets.push_back(fleet);
+    m_InitialShipCount += fleet->GetShipCount();
+    return true;
+}
+
 int32_t TurnEncounter::FindParticipant(const StrategyPlayer* player) const
 {
     for (size_t i = 0; i < m_Participants.size(); ++i) {

@@ -82,6 +82,13 @@ public:
         std::vector<StarFleet*> m_Fleets;
         int32_t m_InitialShipCount = 0;
         bool m_bAttacker = false; // the raider of a trade raid
+
+        // Back to no player, no fleets, no ships.
+        void Clear();
+        // Takes a fleet of the participant's player that no participant holds
+        // yet (the held flag marks it) and counts its ships; false otherwise,
+        // leaving the fleet alone.
+        bool AddFleet(StarFleet* fleet);
     };
 
     explicit TurnEncounter(IEncounterServer* owner = nullptr) : m_pServer(owner) {}

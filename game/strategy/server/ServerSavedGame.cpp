@@ -120,6 +120,8 @@ void StrategyServer::OnSavedGameLoaded()
 {
     ReleaseUnadoptedShips();
     m_IDMap.RaiseCounters();
+    // Designs of an older build may name weapons this one lacks.
+    ValidateDesignsAfterLoad();
 }
 
 int32_t StrategyServer::ComputeSyncChecksum() const

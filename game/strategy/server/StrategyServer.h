@@ -13,6 +13,7 @@
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/EventCounter.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class CombatResultRecord;
 class CommMessage;
 class IScenarioObject;
 class IStarSystem;
@@ -339,6 +341,72 @@ public:
     // event of EventCounter::kCountedEventCode; the event dispatcher raises it.
     EventCounter& GetEventCounter() { return m_EventCounter; }
     EventCounter m_EventCounter;
+
+    // --- Design bookkeeping, starting designs and marked systems (ServerDesigns.cpp) ---
+    // How many references the player's client holds to the design (one per
+    // foreign ship of it the player knows); 0 without an entry or a design.
+    int32_t GetDesignRefCount(int32_t playerIndex, const ShipDesign* design) const;
+    void IncDesignRefCount(int32_t playerIndex, const ShipDesign* design);
+    // One reference fewer; a count that has no entry or is already 0 stays at
+    // 0, with a warning. Entries are kept.
+    void DecDesignRefCount(int32_t playerIndex, const ShipDesign* design);
+    // After a saved game is loaded: every player's designs are checked; one
+    // without a player gets the player whose list holds it, one whose weapons
+    // no longer fit the game's definitions is reported and gets its default
+    // weapons back.
+    void ValidateDesignsAfterLoad();
+    // The designs every new game starts with, and the Rezid players' gates and
+    // the Varu players' node bore; non-player players get nothing.
+    void GiveStartingDesigns();
+    // A new design of the player from section names of its species (null or
+    // "" leaves the slot empty): default weapons, a unique name, listed with
+    // the player and among the server's designs. Null without a player.
+    ShipDesign* CreatePlayerDesign(StrategyPlayer* player, const char* command, const char* mission,
+                                   const char* engine);
+    // Systems marked for the Varu (their colonies there grow faster), by system
+    // id with the turn they were marked.
+    void MarkSystem(const IStarSystem* system);
+    bool IsMarkedSystem(const IStarSystem* system) const override;
+    // At the start of a turn: drops marks on systems that stayed unowned for
+    // more than 5 turns, that a player of another species owns, or that a
+    // Varu player has held for more than 10 turns.
+    void PruneMarkedSystems();
+    std::map<uint32_t, int32_t> m_MarkedSystems;
+    std::map<uint32_t, int32_t> m_DesignRefCounts[kMaxPlayers];
+
+    // --- Relations between the players (ServerRelations.cpp) ---
+    // What the viewer may know of the subject's alliance and pacts.
+    AllianceState GetAllianceView(const StrategyPlayer* viewer, const StrategyPlayer* subject) const;
+    // An alliance team fixed by the game's set-up: every member takes the
+    // state, discovers the others and learns their species' translation.
+    // False, changing nothing, for a state that is no team of this game.
+    bool SetUpTeam(const AllianceState& state);
+    // After the turn's alliance changes: per player a mask of the players
+    // whose pact (alliance) with it that player broke. A list whose length is
+    // not the player count counts as all zero.
+    void RecordTreatyHistory(std::span<const uint32_t> brokenTreaties,
+                             std::span<const uint32_t> brokenAlliances);
+    // After the turn's battles: home systems lost in battle, and attacks
+    // made within 2 turns after a pact or an alliance ended. One result per
+    // encounter, in the encounters' order.
+    void RecordAttacks(std::span<TurnEncounter* const> encounters,
+                       std::span<const CombatResultRecord* const> results);
+    bool DidAttack(const CombatResultRecord* result, const StrategyPlayer* attacker,
+                   const StrategyPlayer* victim, const TurnEncounter* encounter) const;
+    bool AttackedInAnyEncounter(const StrategyPlayer* attacker, const StrategyPlayer* victim,
+                                std::span<TurnEncounter* const> encounters,
+                                std::span<const CombatResultRecord* const> results) const;
+    // Whether the viewer has come across the subject: a treaty, a system of
+    // the subject it sees or saw owned by it, or a fleet of it in sensor range.
+    bool KnowsOf(const StrategyPlayer* subject, const StrategyPlayer* viewer) const;
+    void UpdateDiscoveries();
+    // Treaty partners of other species make their translation research
+    // available to each other.
+    void ShareTranslationTechWithTreatyPartners();
+    // Rebuilds every player's treaty understanding mask.
+    void UpdateTreatyUnderstanding();
+    bool IsDefeated(const StrategyPlayer* player) const;
+    bool IsStillPlaying(const StrategyPlayer* player) const;
 
 protected:
     // The comm-message upkeep of one player comes with the messages' step.
