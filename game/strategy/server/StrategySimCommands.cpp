@@ -144,10 +144,9 @@ void StrategySim::OnCommand(PlayerOrders* orders, int32_t count)
         return;
     // Each step runs over every record before the next one starts, so an
     // order meets the state the earlier steps of this turn left.
-    PlayerOrders::ForEachInCommandOrder(std::span<PlayerOrders>(orders, static_cast<size_t>(count)),
-                                        [this](OrderKind kind, PlayerOrders& record) {
-                                            ApplyOrderStep(*this, kind, record);
-                                        });
+    PlayerOrders::ForEachInCommandOrder(
+        std::span<PlayerOrders>(orders, static_cast<size_t>(count)),
+        [this](OrderKind kind, PlayerOrders& record) { ApplyOrderStep(*this, kind, record); });
 }
 
 bool StrategySim::ApplyShipAction(uint32_t playerId, const ShipActionOrder& entry)
@@ -155,13 +154,15 @@ bool StrategySim::ApplyShipAction(uint32_t playerId, const ShipActionOrder& entr
     ++m_ModCount;
     auto* ship = LookupObject<StarShip>(static_cast<uint32_t>(entry.m_ShipId));
     if (!ship) {
-        LogWarningLevel(2, "OnCommand: Cannot set action for ship %d(id).  Ship not found.\n", entry.m_ShipId);
+        LogWarningLevel(2, "OnCommand: Cannot set action for ship %d(id).  Ship not found.\n",
+                        entry.m_ShipId);
         return false;
     }
     // The issuing client checked the action itself; only the owner may give it.
     if (!ship->m_pOwner || ship->m_pOwner->GetID() != playerId) {
-        LogWarningLevel(2, "OnCommand: Cannot set action for ship %d(id).  Ship does not belong to player %d(id).\n",
-                        entry.m_ShipId, static_cast<int32_t>(playerId));
+        LogWarningLevel(
+            2, "OnCommand: Cannot set action for ship %d(id).  Ship does not belong to player %d(id).\n",
+            entry.m_ShipId, static_cast<int32_t>(playerId));
         return false;
     }
     SetShipAction(ship, entry.m_Action);
