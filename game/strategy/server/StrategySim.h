@@ -179,6 +179,11 @@ public:
     bool ApplySurrender(uint32_t playerId, bool toPlayer, int32_t targetId);
     // The player's turn status becomes 4 (turn ended).
     bool EndTurn(uint32_t playerId);
+    // Files a copy with the player when it sent the message or is one of its
+    // recipients; a comm id the player's list already holds is refused.
+    bool AddCommMessage(StrategyPlayer* player, const CommMessage* message);
+    // A message was filed with the player; message is the stored copy.
+    virtual void OnCommMessageAdded(StrategyPlayer* player, const CommMessage* message) {}
     // Designs and builds.
     bool ApplyCreateDesign(uint32_t playerId, const DesignListEntry& entry);
     // The design moves to its owner's legacy list and stays registered.

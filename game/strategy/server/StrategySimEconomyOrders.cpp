@@ -5,6 +5,7 @@
 // again over all records at the start of turn processing.
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
@@ -13,6 +14,7 @@
 #include "game/strategy/server/StrategySim.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -54,6 +56,13 @@ bool ApplyGift(StrategySim& sim, uint32_t playerId, const GiftOrder& gift, bool 
     }
     player->SetAid(record);
     return true;
+}
+
+// A message as the duplicate report shows it.
+std::string DescribeMessage(const CommMessage& message)
+{
+    return "kind " + std::to_string(message.GetKind()) + " from player " +
+           std::to_string(message.GetSender()) + ", sent on turn " + std::to_string(message.m_SentTurn);
 }
 
 } // namespace
@@ -275,5 +284,29 @@ bool StrategySim::EndTurn(uint32_t playerId)
         return false;
     }
     player->m_Status = 4;
+    return true;
+}
+
+bool StrategySim::AddCommMessage(StrategyPlayer* player, const CommMessage* message)
+{
+    if (!player || !message)
+        return false;
+    const int32_t index = player->GetPlayerIndex();
+    const bool sender = message->GetSender() == index;
+    const bool recipient = index >= 0 && index < 16 && (message->GetRecipientMask() & (1u << index)) != 0;
+    if (!sender && !recipient)
+        return false;
+    CommMessageList& list = player->m_CommMessages;
+    const int32_t found = list.IndexOfId(message->GetId());
+    if (found < list.GetCount()) {
+        LogWarningLevel(2, "Duplicate Comm ID %u:\n", static_cast<uint32_t>(message->GetId()));
+        LogWarningLevel(2, "   Old msg: %s\n", DescribeMessage(*list.GetAt(found)).c_str());
+        LogWarningLevel(2, "   New msg: %s\n", DescribeMessage(*message).c_str());
+        LogWarningLevel(2, "   Ignoring new message.\n");
+        return false;
+    }
+    if (!list.AddCopy(*message))
+        return false;
+    OnCommMessageAdded(player, list.GetAt(list.GetCount() - 1));
     return true;
 }

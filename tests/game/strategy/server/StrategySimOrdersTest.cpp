@@ -6,6 +6,7 @@
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/SpecialProjects.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -496,4 +497,58 @@ TEST(StrategySimOrdersTest, TwoSimsApplyingTheSameRecordsStayInStep)
     auto* split = first.m_World.m_Server.LookupObject<StarFleet>(0x50000120u);
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->m_Name, "Split 2");
+}
+
+namespace {
+
+class PlainProject : public SpecialProject {
+public:
+    explicit PlainProject(StrategyPlayer* owner) : SpecialProject(owner, KIND_RESEARCH) {}
+    bool Investigate(int32_t, RandomSource&) override { return false; }
+    bool Develop(int32_t, RandomSource&) override { return false; }
+};
+
+} // namespace
+
+TEST(StrategySimOrdersTest, StartingAProjectFollowsItsState)
+{
+    ShipActionWorld world(1, 0);
+    StrategyPlayer& player = world.Player(0);
+    player.AddProject(std::make_unique<PlainProject>(&player));
+    SpecialProjectInfo& info = player.GetProject(0)->m_Info;
+    struct Case {
+        int32_t m_From;
+        bool m_Started;
+        int32_t m_To;
+    };
+    const Case cases[] = {{0, true, 1}, {1, false, 1}, {2, false, 2}, {3, true, 1},
+                          {4, true, 2}, {5, false, 5}, {9, true, 1}};
+    for (const Case& c : cases) {
+        info.m_Status = c.m_From;
+        EXPECT_EQ(world.m_Server.ApplyStartProject(PlayerId(0), info.m_ID), c.m_Started) << c.m_From;
+        EXPECT_EQ(info.m_Status, c.m_To) << c.m_From;
+    }
+    modeltest::LogCapture log;
+    EXPECT_FALSE(world.m_Server.ApplyStartProject(PlayerId(0), info.m_ID + 1));
+    EXPECT_THAT(log.Err(), HasSubstr("project not found for Player 0.\n"));
+}
+
+TEST(StrategySimOrdersTest, CommMessagesAreFiledOnceWithSenderAndRecipients)
+{
+    ShipActionWorld world(3, 0);
+    std::unique_ptr<CommMessage> message = CreateCommMessage(0);
+    ASSERT_NE(message, nullptr);
+    message->m_Sender = 0;
+    message->m_RecipientMask = 0x2;
+    message->SetId(0x10);
+    EXPECT_TRUE(world.m_Server.AddCommMessage(&world.Player(0), message.get()));
+    EXPECT_TRUE(world.m_Server.AddCommMessage(&world.Player(1), message.get()));
+    EXPECT_FALSE(world.m_Server.AddCommMessage(&world.Player(2), message.get()));
+    EXPECT_EQ(world.Player(2).m_CommMessages.GetCount(), 0);
+
+    modeltest::LogCapture log;
+    EXPECT_FALSE(world.m_Server.AddCommMessage(&world.Player(1), message.get()));
+    EXPECT_EQ(world.Player(1).m_CommMessages.GetCount(), 1);
+    EXPECT_THAT(log.Err(), HasSubstr("Duplicate Comm ID 16:\n"));
+    EXPECT_THAT(log.Err(), HasSubstr("   Ignoring new message.\n"));
 }
