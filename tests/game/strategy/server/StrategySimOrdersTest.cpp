@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/ShipClass.h"
 #include "game/defs/Weapon.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ModelTestSupport.h"
@@ -167,6 +168,8 @@ TEST(StrategySimOrdersTest, OneRecordCreatesBuildsGroupsAndRetiresADesign)
     // Definitions of this test's own, current only while it runs: the other
     // tests of the program play without them.
     auto definitions = std::make_unique<GameDefinitions>();
+    SpeciesInfo::Init();
+    ShipClassEdict::Init();
     FileSystem::Shutdown();
     FileSystem::Initialise({qvtest::DataDir().string()});
     {
@@ -551,4 +554,29 @@ TEST(StrategySimOrdersTest, CommMessagesAreFiledOnceWithSenderAndRecipients)
     EXPECT_EQ(world.Player(1).m_CommMessages.GetCount(), 1);
     EXPECT_THAT(log.Err(), HasSubstr("Duplicate Comm ID 16:\n"));
     EXPECT_THAT(log.Err(), HasSubstr("   Ignoring new message.\n"));
+}
+
+TEST(StrategySimOrdersTest, SupportComesOnlyFromTheOrderingPlayersSystemsAndShips)
+{
+    ShipActionWorld world(2, 1);
+    StarSystem& system = world.System(0);
+    system.SetOwner(&world.Player(1));
+    system.m_RepairCapacityMax = 50.0f;
+    system.m_RepairCapacity = 50.0f;
+    ShipDesign* design = world.MakeDesign(0);
+    StarFleet* fleet = world.AddFleet(0, 0);
+    StarShip* ship = world.AddShip(fleet, design);
+    SupportOrder order{static_cast<int32_t>(SystemId(0)), true, 1, static_cast<int32_t>(ship->GetID()),
+                       10.0f};
+
+    modeltest::LogCapture log;
+    EXPECT_FALSE(world.m_Server.ApplySupport(PlayerId(0), order));
+    EXPECT_THAT(log.Err(), HasSubstr("giving support with system owned by Player 1"));
+    EXPECT_EQ(system.m_RepairCapacity, 50.0f);
+    order.m_SupportType = 0;
+    EXPECT_FALSE(world.m_Server.ApplySupport(PlayerId(1), order));
+    EXPECT_THAT(log.Err(), HasSubstr("OnCommand: Systems can only provide explicit repair support.\n"));
+    order.m_SupportType = 1;
+    EXPECT_TRUE(world.m_Server.ApplySupport(PlayerId(1), order));
+    EXPECT_EQ(system.m_RepairCapacity, 40.0f);
 }
