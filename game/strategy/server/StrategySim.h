@@ -24,6 +24,25 @@ class ShipDesign;
 class StarSystem;
 class TradeSector;
 enum OrderKind : int32_t;
+class PlayerNote;
+class ShipBlueprint;
+class StarMapNode;
+struct AbandonOrder;
+struct AutoSupportOrder;
+struct BuildQueueOrder;
+struct BuildShipsOrder;
+struct CancelBuildOrder;
+struct DesignListEntry;
+struct FleetLayoutOrder;
+struct FleetMoveOrder;
+struct FleetNameOrder;
+struct GiftOrder;
+struct GuardOrder;
+struct ShipActionOrder;
+struct SupportOrder;
+struct SystemRatesOrder;
+struct TransferOrder;
+struct WeaponGroupsOrder;
 
 class StrategySim : public IStrategySim {
 public:
@@ -134,15 +153,107 @@ public:
     // settings give one.
     std::optional<PlayerColor> m_RebelColor;
 
+    // --- The players' orders: handlers and the checks they share with the
+    // client and the turn processing (StrategySimEconomyOrders.cpp,
+    // StrategySimDesignOrders.cpp, StrategySimFleetOrders.cpp,
+    // StrategySimCommands.cpp). Every handler takes the ordering player's
+    // network id and one entry of its record, and is true when the order was
+    // applied; a refusal writes one line at level 2 and changes nothing. Most
+    // raise m_ModCount first, refused or not. Ownership is checked on every
+    // machine alike, so a forged order is refused everywhere. ---
+    // Economy, research, projects and notes.
+    bool ApplyNote(uint32_t playerId, const PlayerNote& note);
+    bool ApplyAbandonSystem(uint32_t playerId, const AbandonOrder& entry);
+    bool ApplyStartProject(uint32_t playerId, int32_t projectId);
+    bool ApplyCancelProject(uint32_t playerId, int32_t projectId);
+    bool ApplyGiveSavings(uint32_t playerId, const GiftOrder& gift);
+    bool ApplyGiveResearch(uint32_t playerId, const GiftOrder& gift);
+    bool ApplySystemRates(uint32_t playerId, const SystemRatesOrder& entry);
+    // The rate is kept within 0 and 1.
+    bool ApplyResearchRate(uint32_t playerId, float rate);
+    // -1 stops research.
+    bool ApplyResearchProject(uint32_t playerId, int32_t project);
+    bool ApplyBoostResearch(uint32_t playerId, int32_t amount, float factor);
+    bool ApplyPerformanceMods(uint32_t playerId, const float mods[3]);
+    // Target 0 surrenders to nobody; toPlayer clear withdraws the surrender.
+    bool ApplySurrender(uint32_t playerId, bool toPlayer, int32_t targetId);
+    // The player's turn status becomes 4 (turn ended).
+    bool EndTurn(uint32_t playerId);
+    // Files a copy with the player when it sent the message or is one of its
+    // recipients; a comm id the player's list already holds is refused.
+    bool AddCommMessage(StrategyPlayer* player, const CommMessage* message);
+    // A message was filed with the player; message is the stored copy.
+    virtual void OnCommMessageAdded(StrategyPlayer* player, const CommMessage* message) {}
+    // Designs and builds.
+    bool ApplyCreateDesign(uint32_t playerId, const DesignListEntry& entry);
+    // The design moves to its owner's legacy list and stays registered.
+    bool ApplyRemoveDesign(uint32_t playerId, int32_t designId);
+    bool ApplyWeaponGroups(uint32_t playerId, const WeaponGroupsOrder& entry);
+    // Build check flags, one per refusal reason; only the first failing check
+    // is reported.
+    enum BuildCheckFlag : int32_t {
+        BUILD_NO_DESIGN = 0x1,
+        BUILD_NO_PLAYER = 0x2,
+        BUILD_NO_SYSTEM = 0x4,
+        BUILD_NOT_OWNER = 0x8,
+        BUILD_MAX_DEFENCE_SATELLITES = 0x10,
+        BUILD_NO_AI_TECH = 0x20,
+        BUILD_NO_COLONISTS = 0x40,
+        BUILD_BUDGET_RESTRICTED = 0x80,
+        BUILD_CLASS_RESTRICTED = 0x100,
+        BUILD_WEAPON_EXCLUDED = 0x200,
+        BUILD_TURN_ENDED = 0x400,
+        BUILD_LEGACY_DESIGN = 0x800,
+        BUILD_UNKNOWN_DESIGN = 0x1000,
+    };
+    // outFlags (when given) gets 0 or the flag of the first failed check.
+    static bool CanBuildShip(const StrategyPlayer* player, const StarSystem* system, const ShipDesign* design,
+                             int32_t* outFlags);
+    // A refusal is silent; its flag goes to outFlags when given.
+    bool ApplyBuildShip(uint32_t playerId, const BuildShipsOrder& entry, int32_t* outFlags = nullptr);
+    bool ApplyCancelBuild(uint32_t playerId, const ::CancelBuildOrder& entry);
+    // Orders in progress stay in front; then the wanted ids in their order;
+    // then the rest in their old order.
+    bool ApplyBuildQueueOrder(uint32_t playerId, const BuildQueueOrder& entry);
+    // A design made from the data for the player under the id (0: a new id);
+    // null for no player or, with validate, a design that fails validation
+    // (logged with logInvalid). Legacy puts it on the legacy list.
+    ShipDesign* CreateDesignFromData(StrategyPlayer* player, const ShipBlueprint& data, uint32_t id,
+                                     bool validate, bool logInvalid, bool legacy);
+    // Fleets and ships.
+    // Idle and Scuttle always; the special actions by their validator's ship check.
+    static bool CanShipDoAction(StarShip* ship, int32_t action);
+    // The transfers themselves, checking nothing: the giver's stock goes down
+    // by the amount and the ship takes it.
+    static void SupplyFromSystem(StarShip* ship, StarSystem* system, int32_t type, float amount);
+    static void SupplyFromShip(StarShip* ship, StarShip* supplier, int32_t type, float amount);
+    bool ApplySupport(uint32_t playerId, const SupportOrder& entry);
+    // Moves the player's ships into the fleet, making it at the location
+    // when the id names none; all or nothing. The destination fleet, or null.
+    StarFleet* TransferShips(uint32_t playerId, const TransferOrder& entry, bool markKnown);
+    using IStrategySim::TransferShips;
+    bool ApplyFleetLayout(uint32_t playerId, const FleetLayoutOrder& entry);
+    bool ApplyFleetName(uint32_t playerId, const FleetNameOrder& entry);
+    bool ApplyAutoSupport(uint32_t playerId, const AutoSupportOrder& entry);
+    bool ApplyGuard(uint32_t playerId, const GuardOrder& entry);
+    // False when the order would change nothing or may not be given now.
+    bool BuildFleetMoveOrder(StarFleet* fleet, StarMapNode* const* waypoints, int32_t count,
+                             FleetMoveOrder& outEntry) const;
+    bool ApplyFleetMove(uint32_t playerId, const FleetMoveOrder& entry);
+    // Gives the fleet its new path; a path with legs ends every working
+    // ship's action (Scuttle excepted). No waypoints stops the fleet.
+    bool MoveFleet(StarFleet* fleet, StarMapNode* const* waypoints, int32_t count);
+    // The single forms of the command step's inline steps.
+    bool ApplyShipAction(uint32_t playerId, const ShipActionOrder& entry);
+    // A ship moved by a transfer order (fromFleetId 0: it had no fleet).
+    virtual void OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId) {}
+
 protected:
     // Factories of the derived simulation's own kinds of object.
     virtual std::unique_ptr<StarSystem> NewSystem() = 0;
     virtual std::unique_ptr<StrategyPlayer> NewPlayer() = 0;
     virtual std::unique_ptr<TradeSector> NewTradeSector() = 0;
 
-    // The order handlers of each kind come with their own step; until then an
-    // order is read and dropped.
-    virtual void ApplyOrder(OrderKind kind, PlayerOrders& record) {}
     // What a communication message does to the game when it arrives; the
     // message kinds' own effects come with their step.
     virtual void ApplyCommMessage(CommMessage& message) {}
