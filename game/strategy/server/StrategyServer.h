@@ -178,6 +178,8 @@ public:
     void BankruptcyProtection(StrategyPlayer* player, int32_t moneyTarget, int32_t incomeTarget);
     StarFleet* TransferShips(StrategyPlayer* player, StarShip* const* ships, int32_t count,
                              int32_t mode) override;
+    // The transfer order's form stays reachable on the server.
+    using StrategySim::TransferShips;
     // The game's session timers; the battles take the turn time limit from them.
     void SetTimers(const GameTimers& timers) { m_Timers = timers; }
     const GameTimers& GetTimers() const { return m_Timers; }
