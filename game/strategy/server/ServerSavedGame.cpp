@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
+#include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ServerPlayer.h"
 
@@ -124,6 +125,11 @@ void StrategyServer::OnSavedGameLoaded()
 
 int32_t StrategyServer::ComputeSyncChecksum() const
 {
+    return static_cast<int32_t>(SyncLogState());
+}
+
+uint32_t StrategyServer::SyncLogState() const
+{
     uint32_t sum = 0;
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ModCount, "m_ModifyCount"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Frame, "m_CurrentFrame"));
@@ -139,8 +145,11 @@ int32_t StrategyServer::ComputeSyncChecksum() const
     for (const auto& player : m_Players)
         if (player)
             sum += SyncLog::LogChild([&player] { return player->SyncLogState(); }, "*pPlayer");
+    for (const auto& system : m_Systems)
+        if (const auto* serverSystem = dynamic_cast<const ServerSystem*>(system.get()))
+            sum += SyncLog::LogChild([serverSystem] { return serverSystem->WriteSyncLog(); }, "*pSystem");
     for (const auto& fleet : m_Fleets)
         if (fleet)
             sum += SyncLog::LogChild([&fleet] { return fleet->SyncLogState(); }, "*pFleet");
-    return static_cast<int32_t>(sum);
+    return sum;
 }
