@@ -154,7 +154,7 @@ void SensorMap::Build(const IStrategySim& game)
     const int32_t fleets = game.GetFleetCount();
     for (int32_t i = 0; i < fleets; ++i) {
         const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
-        if (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
+        if (fleet && !fleet->GetLocationSystem() && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
             m_JammingFleets.push_back(fleet);
     }
 }
@@ -163,8 +163,23 @@ bool SensorMap::IsJammedByOthers(const StrategyPlayer* player, const StarMapNode
 {
     if (node->GetNodeKind() == StarMapNode::KIND_FLEET) {
         const auto* fleet = dynamic_cast<const StarFleet*>(node);
+        if (!fleet)
+            return false;
+        // Fleets at the same place stand at the same system, or at none: a
+        // fleet at a system need look only at that system's fleets.
+        const StarMapNode* system = fleet->GetLocationSystem();
+        if (system) {
+            const int32_t fleets = system->GetFleetCount();
+            for (int32_t f = 0; f < fleets; ++f) {
+                const auto* other = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
+                if (other && other->m_pOwner != player && other->HasShipWithAbility(SECTIONFLAG_SENSORJAM) &&
+                    other->IsAtSamePlace(fleet))
+                    return true;
+            }
+            return false;
+        }
         for (const StarFleet* jammer : m_JammingFleets)
-            if (jammer->m_pOwner != player && fleet && jammer->IsAtSamePlace(fleet))
+            if (jammer->m_pOwner != player && jammer->IsAtSamePlace(fleet))
                 return true;
         return false;
     }

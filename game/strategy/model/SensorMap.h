@@ -63,6 +63,7 @@ private:
 
     std::vector<SensorSource> m_Sources[kMaxPlayers];
     const IStrategySim* m_pGame = nullptr;
-    // Fleets with a ship that jams sensors, in the game's order.
+    // Fleets away from any system with a ship that jams sensors, in the
+    // game's order.
     std::vector<const StarFleet*> m_JammingFleets;
 };

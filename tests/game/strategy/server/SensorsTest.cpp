@@ -87,6 +87,34 @@ TEST_F(SensorsTest, LevelsFromSignatureDeepScanAndJamming)
     }
 }
 
+// Another player's jammer at the same place lowers what the watcher sees; the
+// watcher's own jammer there does not.
+TEST_F(SensorsTest, JammersAtTheSamePlace)
+{
+    ShipDesign* jammer = m_World.MakeDesign(SECTIONFLAG_SENSORJAM);
+    ShipDesign* wide = m_World.MakeDesign(0);
+    wide->m_Summary.m_ScanRange = 8.0f;
+    m_World.AddShip(m_World.AddFleet(0, 0), wide);
+    FleetInFlight(0, 0.0f, m_Scanner);
+    // At system 1, three away (close for range 8): a plain fleet of player 1
+    // beside player 1's jammer.
+    StarFleet* atSystem = m_World.AddFleet(1, 1);
+    m_World.AddShip(atSystem, m_Plain);
+    m_World.AddShip(m_World.AddFleet(1, 1), jammer);
+    // In flight, two away: a plain fleet beside the watcher's own jammer...
+    StarFleet* besideOwn = FleetInFlight(1, 2.0f, m_Plain);
+    FleetInFlight(0, 2.0f, jammer);
+    // ... and one beside a jammer of player 1, a little off but at the same place.
+    StarFleet* besideOther = FleetInFlight(1, -2.0f, m_Plain);
+    FleetInFlight(1, -2.01f, jammer);
+
+    m_World.m_Server.UpdateSensors();
+    EXPECT_EQ(Level(&m_World.System(1)), 1u);
+    EXPECT_EQ(Level(atSystem), 1u);
+    EXPECT_EQ(Level(besideOwn), 2u);
+    EXPECT_EQ(Level(besideOther), 1u);
+}
+
 TEST_F(SensorsTest, HiddenShipsAndEncounterFleets)
 {
     FleetInFlight(0, 0.0f, m_Scanner);
