@@ -121,6 +121,9 @@ void StrategyServer::OnSavedGameLoaded()
 {
     ReleaseUnadoptedShips();
     m_IDMap.RaiseCounters();
+    // What the players see follows from the loaded galaxy.
+    ReportEasterEggs();
+    UpdateSensors();
 }
 
 int32_t StrategyServer::ComputeSyncChecksum() const

@@ -330,8 +330,7 @@ public:
     // Ids handed out after the load follow the loaded ones; ships no fleet
     // took are released.
     void OnSavedGameLoaded() override;
-    // The server's record in the sync log: its settings, random source, node
-    // graph, id map, players and fleets.
+    // The server's record in the sync log (SyncLogState), as a signed value.
     int32_t ComputeSyncChecksum() const override;
     // --- Sensors, universe dressing, statistics and the sync record
     // (ServerSensors.cpp, UniverseDressing.cpp, ServerTurnStatistics.cpp,

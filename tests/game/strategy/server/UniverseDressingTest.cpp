@@ -1,4 +1,5 @@
 #include "ShipActionWorld.h"
+#include "engine/core/GlobalConsts.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
 
@@ -30,6 +31,27 @@ private:
     int32_t m_Moons;
     int32_t m_Belts;
 };
+
+TEST(UniverseDressing, OddsComeFromTheStarMapFile)
+{
+    ScopedDressingOdds odds(-1, -1);
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    GlobalConstTable table;
+    for (const char* key : {"STARMAP_MOON_ODDS", "STARMAP_ASTEROIDBELT_ODDS"}) {
+        auto found = GlobalConsts::GetEntries().find(key);
+        ASSERT_NE(found, GlobalConsts::GetEntries().end()) << key;
+        table.emplace(key, found->second);
+    }
+    qvtest::CaptureFd err(2);
+    GlobalConsts::LoadFile("Data/Strategy/starmap.txt", table);
+    FileSystem::Shutdown();
+    EXPECT_TRUE(table.empty());
+    for (int32_t value : {g_StarMapMoonOdds, g_StarMapAsteroidBeltOdds}) {
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, 100);
+    }
+}
 
 TEST(UniverseDressing, MoonsOnEveryZeroDrawEvenAtOddsZero)
 {
