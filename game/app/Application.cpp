@@ -29,6 +29,7 @@
 #include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/strategy/server/StrategyServer.h"
 #include "platform/Window.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
@@ -69,6 +70,8 @@ void RegisterDefinitionLabels()
     (void)GetPanelSeparation();
     // The battle prizes live beside the battle results.
     (void)BattlePrizeTunableCount();
+    // The moons' and asteroid belts' odds live beside the server's universe dressing.
+    (void)UniverseDressingTunableCount();
 }
 
 const char* QuitSignalName(int signalNumber)

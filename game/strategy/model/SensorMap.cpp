@@ -1,7 +1,15 @@
 #include "game/strategy/model/SensorMap.h"
 
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/ShipQueries.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
+#include "game/strategy/model/TradeSector.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -63,4 +71,164 @@ void SensorMap::FindCoveringSource(const SensorSource** source, float* distance,
         *source = best;
     if (distance)
         *distance = bestDistance;
+}
+
+namespace {
+
+// The range and deep-scan flag a fleet lends its place.
+void FleetSensorFigures(const StarFleet& fleet, float& outRange, bool& outDeep)
+{
+    FleetShipCounts counts;
+    fleet.CountShipsByClass(counts);
+    outRange = counts.m_SensorRange;
+    outDeep = counts.m_AnyScanner != 0;
+}
+
+} // namespace
+
+void SensorMap::BuildSensorSources(const IStrategySim& game, const StrategyPlayer* player,
+                                   std::vector<SensorSource>& out)
+{
+    out.clear();
+    if (!player)
+        return;
+    const int32_t systems = game.GetSystemCount();
+    for (int32_t i = 0; i < systems; ++i) {
+        const IStarSystem* system = game.GetSystemAt(i);
+        if (!system)
+            continue;
+        float range = system->GetOwner() == player ? kOwnSystemSensorRange : 0.0f;
+        bool deep = false;
+        const int32_t fleets = system->GetFleetCount();
+        for (int32_t f = 0; f < fleets; ++f) {
+            const auto* fleet = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
+            if (!fleet || fleet->m_pOwner != player)
+                continue;
+            float fleetRange = 0.0f;
+            bool fleetDeep = false;
+            FleetSensorFigures(*fleet, fleetRange, fleetDeep);
+            range = std::max(range, fleetRange);
+            deep = deep || fleetDeep;
+        }
+        if (range > 0.0f)
+            out.push_back({range, system->GetPosition(), static_cast<uint8_t>(deep ? 1 : 0)});
+    }
+    // Fleets in flight; one standing at a trade sector has a location and lends
+    // it no sensors.
+    const int32_t fleets = game.GetFleetCount();
+    for (int32_t i = 0; i < fleets; ++i) {
+        const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
+        if (!fleet || fleet->m_pOwner != player || fleet->GetLocation())
+            continue;
+        float range = 0.0f;
+        bool deep = false;
+        FleetSensorFigures(*fleet, range, deep);
+        const Vec3 position = fleet->GetPosition();
+        auto found = FindSourceAt(out, position);
+        if (found != out.end()) {
+            SensorSource& source = out[static_cast<size_t>(found - out.begin())];
+            source.m_Range = std::max(source.m_Range, range);
+            source.m_bPriority = static_cast<uint8_t>(source.m_bPriority || deep ? 1 : 0);
+        } else {
+            out.push_back({range, position, static_cast<uint8_t>(deep ? 1 : 0)});
+        }
+    }
+    const float factor =
+        player->m_SensorModifier * SpeciesInfo::Get(player->GetSpeciesIndex()).m_SensorModifier;
+    for (SensorSource& source : out)
+        source.m_Range = factor > 0.0f ? source.m_Range * factor : 0.0f;
+}
+
+void SensorMap::Build(const IStrategySim& game)
+{
+    m_pGame = &game;
+    for (std::vector<SensorSource>& sources : m_Sources)
+        sources.clear();
+    const int32_t players = game.GetPlayerCount();
+    for (int32_t i = 0; i < players; ++i) {
+        const StrategyPlayer* player = game.GetPlayerAt(i);
+        if (player)
+            BuildSensorSources(game, player, GetSources(player->GetPlayerIndex()));
+    }
+    m_JammingFleets.clear();
+    const int32_t fleets = game.GetFleetCount();
+    for (int32_t i = 0; i < fleets; ++i) {
+        const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
+        if (fleet && !fleet->GetLocationSystem() && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
+            m_JammingFleets.push_back(fleet);
+    }
+}
+
+bool SensorMap::IsJammedByOthers(const StrategyPlayer* player, const StarMapNode* node) const
+{
+    if (node->GetNodeKind() == StarMapNode::KIND_FLEET) {
+        const auto* fleet = dynamic_cast<const StarFleet*>(node);
+        if (!fleet)
+            return false;
+        // Fleets at the same place stand at the same system, or at none: a
+        // fleet at a system need look only at that system's fleets.
+        const StarMapNode* system = fleet->GetLocationSystem();
+        if (system) {
+            const int32_t fleets = system->GetFleetCount();
+            for (int32_t f = 0; f < fleets; ++f) {
+                const auto* other = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
+                if (other && other->m_pOwner != player && other->HasShipWithAbility(SECTIONFLAG_SENSORJAM) &&
+                    other->IsAtSamePlace(fleet))
+                    return true;
+            }
+            return false;
+        }
+        for (const StarFleet* jammer : m_JammingFleets)
+            if (jammer->m_pOwner != player && jammer->IsAtSamePlace(fleet))
+                return true;
+        return false;
+    }
+    // A system or another location: the fleets standing there.
+    const int32_t fleets = node->GetFleetCount();
+    for (int32_t f = 0; f < fleets; ++f) {
+        const auto* fleet = dynamic_cast<const StarFleet*>(node->GetFleetAt(f));
+        if (fleet && fleet->m_pOwner != player && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
+            return true;
+    }
+    return false;
+}
+
+uint32_t SensorMap::DetectLevel(const StrategyPlayer* player, const StarMapNode* node) const
+{
+    if (!player || !node)
+        return 0;
+    const int32_t kind = node->GetNodeKind();
+    if (kind == StarMapNode::KIND_STARSYSTEM) {
+        const IStarSystem* system = node->AsStarSystem();
+        if (system && system->HasAnyPlayerBits(player->GetPlayerBit()))
+            return 3;
+    }
+    const StarFleet* fleet = nullptr;
+    if (kind == StarMapNode::KIND_FLEET) {
+        fleet = dynamic_cast<const StarFleet*>(node);
+        if (!fleet)
+            return 0;
+        if (fleet->m_pOwner == player)
+            return 3;
+        if (fleet->HasFlags(StarFleet::FLAG_ENCOUNTER))
+            return 0;
+        // Inside a trade sector only a fleet the sector shows the player is seen.
+        const TradeSector* sector = fleet->GetLocationOther();
+        if (sector && !IsSelfOrRelated(player, fleet->m_pOwner) && !sector->IsRaiderFor(fleet, player))
+            return 0;
+    }
+    const float signature = FleetStealthFactor(node);
+    const SensorSource* source = nullptr;
+    float distance = 0.0f;
+    FindCoveringSource(&source, &distance, player, node->GetPosition(), signature);
+    if (!source)
+        return 0;
+    const bool close = signature * source->m_Range * 0.5f >= distance;
+    const bool jammed =
+        (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM)) || IsJammedByOthers(player, node);
+    if (jammed)
+        return close ? 1 : 0;
+    if (source->m_bPriority)
+        return close ? 3 : 2;
+    return 2;
 }

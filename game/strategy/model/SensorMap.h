@@ -1,16 +1,25 @@
 #pragma once
-// The sensor sources of every player for one turn, and which source covers a
-// point: the sensors update builds it each turn.
+// The sensor sources of every player for one turn, which source covers a
+// point, and how well a player sees a map node: the sensors update builds it
+// at the start of an update and drops it at the end. The star map builds one
+// player's list alone to draw the sensor circles.
+//
+// Lockstep: systems, fleets and players are walked in the game's order, and
+// the levels depend on nothing but the game's state.
 #include "engine/core/Math.h"
 
 #include <cstdint>
 #include <vector>
 
+class IStrategySim;
+class StarFleet;
+class StarMapNode;
 class StrategyPlayer;
 
 struct SensorSource {
     float m_Range = 0.0f;
     Vec3 m_Position;
+    // Deep scan: some ship of the source has the scanner capability itself.
     uint8_t m_bPriority = 0;
 };
 
@@ -31,6 +40,30 @@ public:
     void FindCoveringSource(const SensorSource** source, float* distance, const StrategyPlayer* player,
                             const Vec3& position, float reachFactor) const;
 
+    // The player's sources: every system the player owns (range 4.0 even
+    // without ships) or where a fleet of the player stands, then each fleet
+    // of the player in flight (one source per exact position, the larger
+    // range kept); every range is scaled by the player's and its species'
+    // sensor factors, and a factor of 0 or below zeroes them all.
+    static void BuildSensorSources(const IStrategySim& game, const StrategyPlayer* player,
+                                   std::vector<SensorSource>& out);
+    // Every player's list, in player order under the player's index, and the
+    // fleets that jam sensors; the map keeps the game for DetectLevel.
+    void Build(const IStrategySim& game);
+    // How well the player sees the node, 0 to 3: 3 for a system the player is
+    // present at and for the player's own fleet; else what the covering source
+    // makes of the node's signature (FleetStealthFactor), lowered where a
+    // sensor jammer stands.
+    uint32_t DetectLevel(const StrategyPlayer* player, const StarMapNode* node) const;
+
 private:
+    // Some fleet of a player other than this one, standing at the node's
+    // place, carries a sensor jammer.
+    bool IsJammedByOthers(const StrategyPlayer* player, const StarMapNode* node) const;
+
     std::vector<SensorSource> m_Sources[kMaxPlayers];
+    const IStrategySim* m_pGame = nullptr;
+    // Fleets away from any system with a ship that jams sensors, in the
+    // game's order.
+    std::vector<const StarFleet*> m_JammingFleets;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
+#include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ServerPlayer.h"
 
@@ -122,9 +123,17 @@ void StrategyServer::OnSavedGameLoaded()
     m_IDMap.RaiseCounters();
     // Designs of an older build may name weapons this one lacks.
     ValidateDesignsAfterLoad();
+    // What the players see follows from the loaded galaxy.
+    ReportEasterEggs();
+    UpdateSensors();
 }
 
 int32_t StrategyServer::ComputeSyncChecksum() const
+{
+    return static_cast<int32_t>(SyncLogState());
+}
+
+uint32_t StrategyServer::SyncLogState() const
 {
     uint32_t sum = 0;
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ModCount, "m_ModifyCount"));
@@ -141,8 +150,11 @@ int32_t StrategyServer::ComputeSyncChecksum() const
     for (const auto& player : m_Players)
         if (player)
             sum += SyncLog::LogChild([&player] { return player->SyncLogState(); }, "*pPlayer");
+    for (const auto& system : m_Systems)
+        if (const auto* serverSystem = dynamic_cast<const ServerSystem*>(system.get()))
+            sum += SyncLog::LogChild([serverSystem] { return serverSystem->WriteSyncLog(); }, "*pSystem");
     for (const auto& fleet : m_Fleets)
         if (fleet)
             sum += SyncLog::LogChild([&fleet] { return fleet->SyncLogState(); }, "*pFleet");
-    return static_cast<int32_t>(sum);
+    return sum;
 }

@@ -14,6 +14,7 @@
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/EventCounter.h"
@@ -335,8 +336,7 @@ public:
     // Ids handed out after the load follow the loaded ones; ships no fleet
     // took are released.
     void OnSavedGameLoaded() override;
-    // The server's record in the sync log: its settings, random source, node
-    // graph, id map, players and fleets.
+    // The server's record in the sync log (SyncLogState), as a signed value.
     int32_t ComputeSyncChecksum() const override;
     // --- Forwarded-event counts (EventCounter.h) ---------------------------
     // Per player index, how often each object was the subject of a forwarded
@@ -409,8 +409,39 @@ public:
     void UpdateTreatyUnderstanding();
     bool IsDefeated(const StrategyPlayer* player) const;
     bool IsStillPlaying(const StrategyPlayer* player) const;
+    // --- Sensors, universe dressing, statistics and the sync record
+    // (ServerSensors.cpp, UniverseDressing.cpp, ServerTurnStatistics.cpp,
+    // ServerSavedGame.cpp) ---
+    // Every player's sensor level of every system, fleet and ship, the owners
+    // the players see, and what allies pool; at the end of each turn and
+    // after a saved game is loaded.
+    void UpdateSensors();
+    // Once per new game: each system in order draws for moons, then for an
+    // asteroid belt, from the random source.
+    void PlaceMoonsAndAsteroidBelts();
+    // At console verbosity 2 and above: how many systems hold each easter-egg
+    // kind, then every system that holds an encounter kind.
+    void ReportEasterEggs() const;
+    // Start of a turn: each player's statistics record takes the turn and
+    // clears what the turn's steps add up.
+    void ResetTurnStatistics();
+    // After the battles: savings, income, colonies, techs, population and
+    // ships into each player's record, then a copy of every record into the
+    // statistics history.
+    void SnapshotPlayerStatistics();
+    // After the battles: each player's ship upkeep ("Maint") from the ships of
+    // its fleets, and its ships in service recounted.
+    void UpdateUpkeepTotals();
+    // The server's record in the sync log (settings, random source, node
+    // graph, id map, players, systems and fleets); returns the wrapping sum of
+    // everything logged. ComputeSyncChecksum gives the same value.
+    uint32_t SyncLogState() const;
+    // Every player's statistics of every turn, under the player's index.
+    PlayerStatsHistory& GetStatsHistory() { return m_StatsHistory; }
+    const PlayerStatsHistory& GetStatsHistory() const { return m_StatsHistory; }
 
 protected:
+    PlayerStatsHistory m_StatsHistory;
     // The comm-message upkeep of one player comes with the messages' step.
     virtual void RefreshCommMessages(StrategyPlayer& player) {}
     // Whether the non-player swarm is active at the system; the swarm comes
@@ -446,3 +477,12 @@ private:
     // Queues the notification for the player's client, when there are clients.
     void NotifyClient(const StrategyPlayer* player, int32_t number);
 };
+
+// The chances, in percent, that a new galaxy's system gets moons and an
+// asteroid belt (STARMAP_MOON_ODDS, STARMAP_ASTEROIDBELT_ODDS in
+// Data/Strategy/starmap.txt).
+extern int32_t g_StarMapMoonOdds;
+extern int32_t g_StarMapAsteroidBeltOdds;
+// How many constants the universe dressing registers; calling it keeps their
+// registration in programs that link the server library.
+int32_t UniverseDressingTunableCount();
