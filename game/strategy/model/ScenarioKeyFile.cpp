@@ -255,3 +255,18 @@ void ScenarioKeyFile::Parse(const char* path)
                         m_CustomMapPath.c_str(), m_KeyFilePath.c_str());
     m_MapShape = StarMapShape::SHAPE_CUSTOM;
 }
+
+void ScenarioList::Refresh(const std::string& folder, std::vector<ScenarioKeyFile>& list)
+{
+    list.clear();
+    FileSystem* fs = FileSystem::Get();
+    if (!fs)
+        return;
+    std::vector<std::string> names;
+    fs->ListFiles(folder + "*.txt", names);
+    for (const std::string& name : names) {
+        ScenarioKeyFile file;
+        file.Parse((folder + name).c_str());
+        list.push_back(file);
+    }
+}

@@ -64,3 +64,11 @@ private:
 
     std::string m_Directory;
 };
+
+// The scenarios the set-up screen offers: every key file of a folder.
+class ScenarioList {
+public:
+    // Empties the list, then parses every "*.txt" of the folder ("Scenarios/"
+    // or "Scenarios/Tutorial/") in the order the file system lists them.
+    static void Refresh(const std::string& folder, std::vector<ScenarioKeyFile>& list);
+};

@@ -199,6 +199,21 @@ GameSetupParams NewGame(int32_t players, const char* scenario)
     return params;
 }
 
+TEST(ScenarioList, EveryKeyFileOfTheFolder)
+{
+    ScenarioTree tree;
+    std::vector<ScenarioKeyFile> list(3);
+    {
+        modeltest::LogCapture capture(2);
+        ScenarioList::Refresh("Scenarios/", list);
+    }
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].m_KeyFilePath, "Scenarios/Crossing.txt");
+    EXPECT_EQ(list[1].m_KeyFilePath, "Scenarios/Frontier.txt");
+    ScenarioList::Refresh("Scenarios/Empty/", list);
+    EXPECT_TRUE(list.empty());
+}
+
 TEST(PlayerSlotSetup, ScenarioSlotsFillTheFirstSlots)
 {
     ScenarioTree tree;
