@@ -98,6 +98,7 @@ public:
 class StrategyApp : public ISavingGame {
 public:
     enum Flag : uint32_t {
+        FLAG_DEFAULT = 0x1,     // set from construction on
         FLAG_SCRIPT_HOOK = 0x2, // run the script hook
         FLAG_RUNNING = 0x4,     // a strategy game is running
         FLAG_LEFT_GAME = 0x8,   // the player has left the game

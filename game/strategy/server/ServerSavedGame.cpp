@@ -120,6 +120,7 @@ void StrategyServer::OnSavedGameLoaded()
 {
     ReleaseUnadoptedShips();
     m_IDMap.RaiseCounters();
+    RebuildActionList();
 }
 
 int32_t StrategyServer::ComputeSyncChecksum() const

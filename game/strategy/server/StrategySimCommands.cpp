@@ -15,8 +15,10 @@ void StrategySim::SnapshotTurnStart()
 {
     for (const auto& system : m_Systems)
         system->SnapshotTurnStart();
-    for (const auto& player : m_Players)
+    for (const auto& player : m_Players) {
         player->m_PreviousSavings = player->GetSavings();
+        player->m_bPvMA = player->m_bAsteroidMining;
+    }
 }
 
 void StrategySim::OnCommand(PlayerOrders* orders, int32_t count)
@@ -42,7 +44,11 @@ bool StrategySim::DeliverCommMessage(StrategyPlayer* player, const CommMessage& 
     const int32_t index = player->GetPlayerIndex();
     if (index < 0 || index >= 16 || (message.GetRecipientMask() & (1u << index)) == 0)
         return false;
-    return player->m_CommMessages.AddCopy(message);
+    if (!player->m_CommMessages.AddCopy(message))
+        return false;
+    CommMessageList& messages = player->m_CommMessages;
+    OnCommMessageAdded(player, *messages.GetAt(messages.GetCount() - 1));
+    return true;
 }
 
 void StrategySim::ReleaseUnadoptedShips()

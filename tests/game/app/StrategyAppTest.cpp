@@ -612,11 +612,14 @@ TEST(StrategyAppServices, TheApplicationOwnsTheFlagsWord)
     StrategyApp* strategy = application.GetStrategyApp();
     ASSERT_NE(strategy, nullptr);
     EXPECT_EQ(StrategyApp::GetInstance(), strategy);
+    // Constructed with the lowest bit set and the next three clear.
+    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_DEFAULT);
     strategy->SetRunning(true);
-    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_RUNNING);
+    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_DEFAULT | StrategyApp::FLAG_RUNNING);
     EXPECT_TRUE(IsStrategyGameRunning());
     strategy->OnLeaveGame();
-    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_RUNNING | StrategyApp::FLAG_LEFT_GAME);
+    EXPECT_EQ(application.GetStrategyFlags(),
+              StrategyApp::FLAG_DEFAULT | StrategyApp::FLAG_RUNNING | StrategyApp::FLAG_LEFT_GAME);
     strategy->SetRunning(false);
     EXPECT_FALSE(IsStrategyGameRunning());
 }
