@@ -24,6 +24,7 @@
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
+#include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/StrategyMessages.h"
@@ -97,6 +98,16 @@ Application::Application()
 }
 
 Application::~Application() = default;
+
+void Application::PushScriptClient(IStrategyClient* client)
+{
+    ScriptClientStack::Push(client);
+}
+
+void Application::PopScriptClient()
+{
+    ScriptClientStack::Pop();
+}
 
 bool Application::MaySleepWhenInactive()
 {

@@ -58,6 +58,9 @@ public:
     IProcessingDialog* GetProcessingDialog() override { return nullptr; }
     double GetClockSeconds() override;
     void SleepMilliseconds(int32_t milliseconds) override;
+    // The script API's current client while a computer player's scripts run.
+    void PushScriptClient(IStrategyClient* client) override;
+    void PopScriptClient() override;
 
 private:
     std::unique_ptr<GameDefinitions> m_pDefinitions;

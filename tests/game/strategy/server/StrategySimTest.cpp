@@ -1,6 +1,7 @@
 #include "ServerWorld.h"
 
 #include "game/strategy/galaxy/FleetGroup.h"
+#include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/FleetAction.h"
@@ -8,6 +9,7 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/strategy/server/ScriptGameSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -394,4 +396,21 @@ TEST(StrategySimTest, SuitabilityDumpsListEveryPlayer)
     EXPECT_NE(text.find(std::string(16, ' ') + std::string(9, '*') + std::string(16, ' ') + "\n"),
               std::string::npos)
         << text;
+}
+
+TEST(StrategySimTest, GameSetupStateOpensOnlyWithAServer)
+{
+    ServerWorld world(0, 0);
+    EXPECT_FALSE(sv_BeginGameSetupImpl(nullptr));
+    EXPECT_FALSE(IsScriptGameSetupOpen());
+    EXPECT_FALSE(SetScriptGameSetup(std::make_unique<MapGenParams>()));
+    ASSERT_TRUE(sv_BeginGameSetupImpl(&world.m_Server));
+    EXPECT_EQ(GetScriptGameSetupServer(), &world.m_Server);
+    EXPECT_EQ(GetScriptGameSetup(), nullptr);
+    EXPECT_TRUE(SetScriptGameSetup(std::make_unique<MapGenParams>()));
+    EXPECT_NE(GetScriptGameSetup(), nullptr);
+    sv_EndGameSetupImpl();
+    EXPECT_FALSE(IsScriptGameSetupOpen());
+    EXPECT_EQ(GetScriptGameSetup(), nullptr);
+    sv_EndGameSetupImpl();
 }
