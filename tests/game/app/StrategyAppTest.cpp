@@ -282,8 +282,10 @@ TEST_F(StrategyAppTest, TheRunningFlagGuardsThePlayerAndClient)
     EXPECT_EQ(m_pApp->GetClient(), m_pHuman);
     EXPECT_EQ(m_pApp->GetRunningClient(), nullptr);
     EXPECT_EQ(m_pApp->GetLocalPlayer(), nullptr);
+    // The strategy half starts with its lowest flag set.
+    EXPECT_EQ(m_Host.m_Flags, StrategyApp::FLAG_DEFAULT);
     m_pApp->SetRunning(true);
-    EXPECT_EQ(m_Host.m_Flags, StrategyApp::FLAG_RUNNING);
+    EXPECT_EQ(m_Host.m_Flags, StrategyApp::FLAG_DEFAULT | StrategyApp::FLAG_RUNNING);
     EXPECT_TRUE(IsStrategyGameRunning());
     EXPECT_EQ(m_pApp->GetRunningClient(), m_pHuman);
     EXPECT_EQ(m_pApp->GetLocalPlayer(), &m_pHuman->m_Player);
