@@ -10,6 +10,7 @@
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/app/GameMessages.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -25,11 +26,13 @@
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
+#include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/StrategyMessages.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/model/TradeSector.h"
-#include "game/strategy/server/StrategyServer.h"
+#include "game/strategy/server/StrategyServerLabels.h"
 #include "platform/Window.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
@@ -70,8 +73,9 @@ void RegisterDefinitionLabels()
     (void)GetPanelSeparation();
     // The battle prizes live beside the battle results.
     (void)BattlePrizeTunableCount();
-    // The moons' and asteroid belts' odds live beside the server's universe dressing.
-    (void)UniverseDressingTunableCount();
+    // The strategy server's event and notice labels, and its own constants.
+    (void)RegisterStrategyServerLabels();
+    (void)StrategyServerTunableCount();
 }
 
 const char* QuitSignalName(int signalNumber)
@@ -99,6 +103,16 @@ Application::Application()
 
 Application::~Application() = default;
 
+void Application::PushScriptClient(IStrategyClient* client)
+{
+    ScriptClientStack::Push(client);
+}
+
+void Application::PopScriptClient()
+{
+    ScriptClientStack::Pop();
+}
+
 bool Application::MaySleepWhenInactive()
 {
     // No battle can run yet.
@@ -110,8 +124,7 @@ bool Application::OnStartup()
     // Message ids are registration order: every machine registers the same list
     // before anything can reach the network. The game's families offer their
     // classes first; the rest of the list keeps its places.
-    OfferStrategyMessages();
-    RegisterAllMessages();
+    RegisterGameMessages();
 
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.

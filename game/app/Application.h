@@ -60,6 +60,9 @@ public:
     void SleepMilliseconds(int32_t milliseconds) override;
     // The strategy scenes draw on the application's device (none headless).
     DrawDevice* GetStrategyDrawDevice() override { return GetDrawDevice(); }
+    // The script API's current client while a computer player's scripts run.
+    void PushScriptClient(IStrategyClient* client) override;
+    void PopScriptClient() override;
 
 private:
     std::unique_ptr<GameDefinitions> m_pDefinitions;

@@ -43,6 +43,10 @@ const char* PlayerName(const IStrategyClient* client)
 
 StrategyApp::StrategyApp(IStrategyAppHost& host) : m_Host(host)
 {
+    // A new strategy half starts with its lowest flag set and the running,
+    // script-hook and left-game flags clear.
+    const uint32_t kStartCleared = FLAG_SCRIPT_HOOK | FLAG_RUNNING | FLAG_LEFT_GAME;
+    m_Host.SetStrategyFlags((m_Host.GetStrategyFlags() | FLAG_AUTO_REFUEL) & ~kStartCleared);
     s_pInstance = this;
     SetSavingGame(this);
 }

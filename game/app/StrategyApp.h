@@ -129,7 +129,9 @@ public:
 class StrategyApp : public ISavingGame {
 public:
     enum Flag : uint32_t {
-        FLAG_AUTO_REFUEL = 0x1, // fleets refuel by default (the profile's "DefaultAutoRefuel")
+        // Fleets refuel by default: set from construction on, then as the
+        // profile's "DefaultAutoRefuel" says when a game starts.
+        FLAG_AUTO_REFUEL = 0x1,
         FLAG_SCRIPT_HOOK = 0x2, // run the script hook
         // The same switch: set while the loading screen of a starting game shows.
         FLAG_LOADING_SCREEN = 0x2,

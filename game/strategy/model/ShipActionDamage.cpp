@@ -35,6 +35,20 @@ void PostHalted(StarShip* ship, const char* summary, const char* message)
 
 } // namespace
 
+namespace {
+
+// Through the ship's game, which keeps its list of busy ships in step.
+void StopAction(StarShip* ship)
+{
+    IStrategySim* sim = ship->m_pOwner ? ship->m_pOwner->GetOwnerClient() : nullptr;
+    if (sim)
+        sim->SetShipAction(ship, SHIP_ACTION_IDLE);
+    else
+        ship->m_Action = SHIP_ACTION_IDLE;
+}
+
+} // namespace
+
 void StarShip::CheckActionDamage(StarShip* ship)
 {
     if (!ship)
@@ -49,17 +63,17 @@ void StarShip::CheckActionDamage(StarShip* ship)
 
     if (!ship->HasFlags(SECTIONFLAG_REFINERY) && ship->m_Action == SHIP_ACTION_REFINE) {
         PostHalted(ship, s_RefiningHaltedSummary, s_RefiningHaltedMessage);
-        ship->m_Action = SHIP_ACTION_IDLE;
+        StopAction(ship);
     }
     if (!ship->HasFlags(SECTIONFLAG_MINING)) {
         ship->m_MiningCapacity = 0;
         // Only the mining actions stop: a ship that never mined keeps its order.
         if (ship->m_Action == SHIP_ACTION_MINE) {
             PostHalted(ship, s_MiningHaltedSummary, s_MiningHaltedMessage);
-            ship->m_Action = SHIP_ACTION_IDLE;
+            StopAction(ship);
         } else if (ship->m_Action == SHIP_ACTION_DUMPORE) {
             PostHalted(ship, s_DumpingHaltedSummary, s_DumpingHaltedMessage);
-            ship->m_Action = SHIP_ACTION_IDLE;
+            StopAction(ship);
         }
     }
 }

@@ -196,6 +196,9 @@ public:
     // The colour every rebel computer player is drawn in; false while the game
     // knows none (a saved game's rebels then keep the colour they were saved with).
     virtual bool GetRebelColor(PlayerColor& out) const { return false; }
+    // Sets a ship's standing action; the game's simulation also keeps its list
+    // of busy ships in step. Model code that stops an action goes through here.
+    virtual bool SetShipAction(StarShip* ship, int32_t action);
 };
 
 // What the simulation keeps of each ship built in the turn.

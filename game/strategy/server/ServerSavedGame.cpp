@@ -121,6 +121,7 @@ void StrategyServer::OnSavedGameLoaded()
 {
     ReleaseUnadoptedShips();
     m_IDMap.RaiseCounters();
+    RebuildActionList();
     // Designs of an older build may name weapons this one lacks.
     ValidateDesignsAfterLoad();
     // What the players see follows from the loaded galaxy.

@@ -478,11 +478,3 @@ private:
     void NotifyClient(const StrategyPlayer* player, int32_t number);
 };
 
-// The chances, in percent, that a new galaxy's system gets moons and an
-// asteroid belt (STARMAP_MOON_ODDS, STARMAP_ASTEROIDBELT_ODDS in
-// Data/Strategy/starmap.txt).
-extern int32_t g_StarMapMoonOdds;
-extern int32_t g_StarMapAsteroidBeltOdds;
-// How many constants the universe dressing registers; calling it keeps their
-// registration in programs that link the server library.
-int32_t UniverseDressingTunableCount();

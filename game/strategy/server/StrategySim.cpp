@@ -1,14 +1,22 @@
 #include "game/strategy/server/StrategySim.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
+#include "game/strategy/galaxy/FleetGroup.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/EventText.h"
+#include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -25,6 +33,7 @@ bool Register(NetworkIDMap& ids, NetworkObject* object, uint32_t id)
 StrategySim::StrategySim()
 {
     m_IDMap.Init(1, 0, 1);
+    std::fill(std::begin(m_SpeciesSuitability), std::end(m_SpeciesSuitability), FLT_MAX);
 }
 
 StrategySim::~StrategySim()
@@ -120,6 +129,8 @@ StrategyPlayer* StrategySim::AddPlayer(uint32_t id)
     }
     player->SetOwnerClient(this);
     player->m_PlayerIndex = GetPlayerCount();
+    // A player always counts as having a treaty with itself.
+    player->MarkDiscovered(player.get());
     m_Players.push_back(std::move(player));
     return m_Players.back().get();
 }
@@ -160,9 +171,27 @@ void StrategySim::DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason
 {
     if (!fleet)
         return;
+    // Fleets that were chasing it stop at the place it was and are told.
+    if (fleet->GetID() != 0) {
+        for (const auto& pursuer : m_Fleets) {
+            if (pursuer.get() == fleet || !pursuer->m_FlightPlan.HasWaypoint(fleet->GetID()))
+                continue;
+            pursuer->RemovePathTarget(fleet);
+            const char* name = pursuer->m_Name.c_str();
+            PostEventToPlayer(pursuer->m_pOwner, "EVENT_FLEET_INTERCEPT_ABORTED",
+                              FormatEventText(Localize("@EVENTSUM_FLEET_INTERCEPT_ABORTED_UNKNOWN"), name),
+                              FormatEventText(Localize("@EVENTMSG_FLEET_INTERCEPT_ABORTED_UNKNOWN"), name),
+                              pursuer.get());
+        }
+    }
     if (deleteShips) {
         while (fleet->GetShipCount() > 0) {
             StarShip* ship = fleet->GetShip(fleet->GetShipCount() - 1);
+            if (!RemoveFromActionList(ship) && ship->m_Action != SHIP_ACTION_IDLE)
+                LogWarningLevel(2, "Ship was doing %s, but it wasn't in the sim's action list.\n",
+                                ActionName(ship->m_Action));
+            ship->m_Action = SHIP_ACTION_IDLE;
+            UndoGateDeployment(ship);
             OnShipRemoved(ship, reason);
             std::unique_ptr<StarShip> owned = fleet->RemoveShip(ship);
             m_IDMap.Remove(owned.get());
@@ -208,4 +237,169 @@ void StrategySim::SetAIDifficulty(int32_t level)
         return;
     SetDifficultyLevel(m_Difficulty, level);
     m_AIDifficultyID = level;
+}
+
+void StrategySim::RemoveObject(TradeSector* sector)
+{
+    auto it = std::find_if(m_TradeSectors.begin(), m_TradeSectors.end(),
+                           [sector](const std::unique_ptr<TradeSector>& s) { return s.get() == sector; });
+    if (!sector || it == m_TradeSectors.end())
+        return;
+    m_IDMap.Remove(sector);
+    m_TradeSectors.erase(it);
+}
+
+void StrategySim::UpdateIDCounters()
+{
+    m_IDMap.RaiseCounters();
+}
+
+void StrategySim::GetFleetsAt(FleetGroup& out, const StarMapNode* node) const
+{
+    out.Reset();
+    if (!node)
+        return;
+    switch (node->GetNodeKind()) {
+    case StarMapNode::KIND_STARSYSTEM:
+        for (int32_t i = 0; i < node->GetFleetCount(); ++i)
+            out.Add(dynamic_cast<StarFleet*>(node->GetFleetAt(i)));
+        break;
+    case StarMapNode::KIND_LOCATION:
+        if (const auto* sector = dynamic_cast<const TradeSector*>(node))
+            for (int32_t i = 0; i < sector->GetFleetCount(); ++i)
+                out.Add(dynamic_cast<StarFleet*>(sector->GetFleet(i)));
+        break;
+    case StarMapNode::KIND_FLEET: {
+        const auto* fleet = dynamic_cast<const StarFleet*>(node);
+        for (const auto& other : m_Fleets)
+            if (other.get() == fleet || (fleet && fleet->IsAtSamePlace(other.get())))
+                out.Add(other.get());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void StrategySim::GetAlliances(std::vector<AllianceMembers>& out, bool includeAll,
+                               std::span<const AllianceState> perPlayerAlliance) const
+{
+    out.clear();
+    std::map<int32_t, uint32_t> masks;
+    for (const auto& player : m_Players) {
+        const int32_t index = player->GetPlayerIndex();
+        if (!includeAll && player->IsNPC())
+            continue;
+        if (index < 0 || static_cast<size_t>(index) >= perPlayerAlliance.size())
+            continue;
+        const AllianceState& state = perPlayerAlliance[static_cast<size_t>(index)];
+        if (state.m_AllianceId != -1 && masks.find(state.m_AllianceId) == masks.end())
+            masks[state.m_AllianceId] = state.m_AllianceMask;
+    }
+    for (const auto& [id, mask] : masks) {
+        AllianceMembers entry;
+        entry.m_AllianceId = id;
+        for (const auto& player : m_Players) {
+            const int32_t index = player->GetPlayerIndex();
+            if (index >= 0 && index < 32 && (mask & (1u << index)))
+                entry.m_Members.push_back(player.get());
+        }
+        out.push_back(std::move(entry));
+    }
+}
+
+std::vector<StrategySim::ExclusionPair>* StrategySim::ExclusionList(int32_t kind)
+{
+    if (kind == EXCLUSION_NONAGGRESSION)
+        return &m_NonAggressionExclusions;
+    if (kind == EXCLUSION_ALLIANCE)
+        return &m_AllianceExclusions;
+    return nullptr;
+}
+
+const std::vector<StrategySim::ExclusionPair>* StrategySim::ExclusionList(int32_t kind) const
+{
+    return const_cast<StrategySim*>(this)->ExclusionList(kind);
+}
+
+namespace {
+
+StrategySim::ExclusionPair OrderedPair(uint32_t a, uint32_t b)
+{
+    return a < b ? StrategySim::ExclusionPair(a, b) : StrategySim::ExclusionPair(b, a);
+}
+
+} // namespace
+
+void StrategySim::AddExclusion(uint32_t playerIdA, uint32_t playerIdB, int32_t kind)
+{
+    std::vector<ExclusionPair>* list = ExclusionList(kind);
+    if (!list || playerIdA == 0 || playerIdB == 0)
+        return;
+    const ExclusionPair pair = OrderedPair(playerIdA, playerIdB);
+    if (std::find(list->begin(), list->end(), pair) == list->end())
+        list->push_back(pair);
+}
+
+bool StrategySim::HasExclusion(uint32_t playerIdA, uint32_t playerIdB, int32_t kind) const
+{
+    const std::vector<ExclusionPair>* list = ExclusionList(kind);
+    return list && std::find(list->begin(), list->end(), OrderedPair(playerIdA, playerIdB)) != list->end();
+}
+
+void StrategySim::EraseExclusion(uint32_t playerIdA, uint32_t playerIdB, int32_t kind)
+{
+    if (std::vector<ExclusionPair>* list = ExclusionList(kind))
+        std::erase(*list, OrderedPair(playerIdA, playerIdB));
+}
+
+void StrategySim::ClearExclusions(int32_t kind)
+{
+    if (std::vector<ExclusionPair>* list = ExclusionList(kind))
+        list->clear();
+}
+
+int32_t StrategySim::ExclusionCount(int32_t kind) const
+{
+    const std::vector<ExclusionPair>* list = ExclusionList(kind);
+    return list ? static_cast<int32_t>(list->size()) : 0;
+}
+
+StrategySim::ExclusionPair StrategySim::GetExclusion(int32_t index, int32_t kind) const
+{
+    const std::vector<ExclusionPair>* list = ExclusionList(kind);
+    if (!list || index < 0 || index >= static_cast<int32_t>(list->size()))
+        return ExclusionPair(0, 0);
+    return (*list)[static_cast<size_t>(index)];
+}
+
+float StrategySim::GetSpeciesSuitability(int32_t species) const
+{
+    if (species < 0 || species >= kSpeciesSuitabilityCount)
+        return FLT_MAX;
+    return m_SpeciesSuitability[species];
+}
+
+void StrategySim::SetSpeciesSuitability(int32_t species, float value)
+{
+    if (species >= 0 && species < kSpeciesSuitabilityCount)
+        m_SpeciesSuitability[species] = value;
+}
+
+void StrategySim::RemoveCommMessage(StrategyPlayer* player, int32_t commId)
+{
+    if (!player)
+        return;
+    CommMessageList& messages = player->m_CommMessages;
+    const int32_t index = messages.IndexOfId(commId);
+    if (index >= messages.GetCount())
+        return;
+    messages.RemoveAt(index);
+    OnCommMessageRemoved(player, commId);
+}
+
+void StrategySim::RemoveCommMessageById(uint32_t playerId, int32_t commId)
+{
+    if (StrategyPlayer* player = FindPlayer(playerId))
+        RemoveCommMessage(player, commId);
 }

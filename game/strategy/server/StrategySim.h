@@ -15,11 +15,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CommMessage;
+class FleetGroup;
 class PlayerOrders;
+class ShipBlueprint;
+class StarMapNode;
+struct AllianceState;
 class ShipDesign;
 class StarSystem;
 class TradeSector;
@@ -109,8 +115,10 @@ public:
     void SetAIDifficulty(int32_t level);
 
     // Ships' standing actions (StrategySimShips.cpp).
-    // Sets the action code; a change from one action straight to another is logged.
-    void SetShipAction(StarShip* ship, int32_t action);
+    // Sets the action code and keeps the action list (every ship whose action
+    // is not idle) in step; a change from one action straight to another is
+    // logged. Always true.
+    bool SetShipAction(StarShip* ship, int32_t action) override;
     // The ship now stands as a deployed gate: its owner counts one more and
     // has a gate at the system its fleet stands at.
     void DeployShip(StarShip* ship);
@@ -122,8 +130,9 @@ public:
     virtual void OnShipRemoved(StarShip* ship, int32_t reason) {}
 
     // Turn orders and communication messages.
-    // Copies each system's live figures and each player's savings into their
-    // start-of-turn copies; run before the turn's orders are applied.
+    // Copies each system's live figures and each player's savings and
+    // asteroid-mining flag into their start-of-turn copies; run before the
+    // turn's orders are applied.
     virtual void SnapshotTurnStart();
     // Applies the players' order records of the turn, kind by kind in the
     // command order; a null array or a count of 0 applies nothing.
@@ -131,7 +140,8 @@ public:
     // Lets the message act on the game, then files a copy with every player it
     // is addressed to, in player-index order.
     void DeliverCommMessageToAll(CommMessage& message);
-    // Files a copy with the player when the message is addressed to it.
+    // Files a copy with the player when it sent the message or is addressed
+    // by it (AddCommMessage).
     virtual bool DeliverCommMessage(StrategyPlayer* player, const CommMessage& message);
 
     // After a game-state load: ships that the id tables made and no fleet
@@ -182,8 +192,6 @@ public:
     // Files a copy with the player when it sent the message or is one of its
     // recipients; a comm id the player's list already holds is refused.
     bool AddCommMessage(StrategyPlayer* player, const CommMessage* message);
-    // A message was filed with the player; message is the stored copy.
-    virtual void OnCommMessageAdded(StrategyPlayer* player, const CommMessage* message) {}
     // Designs and builds.
     bool ApplyCreateDesign(uint32_t playerId, const DesignListEntry& entry);
     // The design moves to its owner's legacy list and stays registered.
@@ -215,11 +223,6 @@ public:
     // Orders in progress stay in front; then the wanted ids in their order;
     // then the rest in their old order.
     bool ApplyBuildQueueOrder(uint32_t playerId, const BuildQueueOrder& entry);
-    // A design made from the data for the player under the id (0: a new id);
-    // null for no player or, with validate, a design that fails validation
-    // (logged with logInvalid). Legacy puts it on the legacy list.
-    ShipDesign* CreateDesignFromData(StrategyPlayer* player, const ShipBlueprint& data, uint32_t id,
-                                     bool validate, bool logInvalid, bool legacy);
     // Fleets and ships.
     // Idle and Scuttle always; the special actions by their validator's ship check.
     static bool CanShipDoAction(StarShip* ship, int32_t action);
@@ -245,8 +248,6 @@ public:
     bool MoveFleet(StarFleet* fleet, StarMapNode* const* waypoints, int32_t count);
     // The single forms of the command step's inline steps.
     bool ApplyShipAction(uint32_t playerId, const ShipActionOrder& entry);
-    // A ship moved by a transfer order (fromFleetId 0: it had no fleet).
-    virtual void OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId) {}
 
 protected:
     // Factories of the derived simulation's own kinds of object.
@@ -271,4 +272,101 @@ protected:
     // Ships made blank by the id tables until a fleet's load takes them (weak:
     // a fleet that took one may delete it).
     std::vector<NetworkObjectRef> m_UnadoptedShips;
+    // --- The object model: designs, queries, exclusions, the action list,
+    // comm-message notifications and the diagnostic dumps ---
+public:
+    // The notifications after OnShipRemoved, in the order the derived
+    // simulations override them; the base does nothing.
+    virtual void OnDesignCreated(ShipDesign* design) {}
+    virtual void OnDesignRemoved(ShipDesign* design) {}
+    // A transfer order moved the ship; fromFleetId is 0 when it had no fleet.
+    virtual void OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId) {}
+    // The message is the copy now stored in the player's list.
+    virtual void OnCommMessageAdded(StrategyPlayer* player, const CommMessage& message) {}
+    virtual void OnCommMessageRemoved(StrategyPlayer* player, int32_t commId) {}
+
+    // Designs (StrategySimDesigns.cpp). An empty design under the id; null when
+    // the id map refuses it.
+    ShipDesign* CreateDesign(uint32_t id);
+    // A design of the player made from the blueprint, its creation turn the
+    // current one, its gun banks rebuilt from its sections. With validate set a
+    // design that fails validation is dropped (logged when logInvalid is set)
+    // and null comes back; so does a null player or a refused id. An id of 0
+    // takes the next free one. legacy files it with the player's legacy designs.
+    ShipDesign* CreateDesignFromData(StrategyPlayer* player, const ShipBlueprint& data, uint32_t id,
+                                     bool validate, bool logInvalid, bool legacy);
+    // Tells the derived simulation, takes the design out of its owner's lists
+    // and the id map, and destroys it.
+    void RemoveDesign(ShipDesign* design);
+    // Unregisters and destroys a trade-sector location.
+    void RemoveObject(TradeSector* sector);
+    // After a load: ids handed out from now on follow the loaded ones.
+    void UpdateIDCounters();
+
+    bool IsGameOver() const { return m_GOTurn != -1; }
+    // The fleets at a system or trade-sector location (in the node's order), or
+    // at the same place as a fleet (in the game's fleet order, itself included).
+    void GetFleetsAt(FleetGroup& out, const StarMapNode* node) const;
+    // One alliance and its members, as GetAlliances gathers them.
+    struct AllianceMembers {
+        int32_t m_AllianceId = -1;
+        std::vector<StrategyPlayer*> m_Members;
+    };
+    // The alliances of the players (all of them, or those that are no NPC),
+    // read from perPlayerAlliance by player index, in ascending alliance id.
+    void GetAlliances(std::vector<AllianceMembers>& out, bool includeAll,
+                      std::span<const AllianceState> perPlayerAlliance) const;
+
+    // Pairs of players (network ids, the smaller first) that may not make a
+    // non-aggression pact (kind 1) or an alliance (kind 2). Other kinds and
+    // player id 0 are ignored.
+    enum ExclusionKind : int32_t {
+        EXCLUSION_NONAGGRESSION = 1,
+        EXCLUSION_ALLIANCE = 2,
+    };
+    using ExclusionPair = std::pair<uint32_t, uint32_t>;
+    void AddExclusion(uint32_t playerIdA, uint32_t playerIdB, int32_t kind);
+    bool HasExclusion(uint32_t playerIdA, uint32_t playerIdB, int32_t kind) const;
+    void EraseExclusion(uint32_t playerIdA, uint32_t playerIdB, int32_t kind);
+    void ClearExclusions(int32_t kind);
+    int32_t ExclusionCount(int32_t kind) const;
+    // (0, 0) for an index or kind out of range.
+    ExclusionPair GetExclusion(int32_t index, int32_t kind) const;
+
+    // The suitability set for a species index 0-5; the largest float while
+    // unset and for any other index.
+    static constexpr int32_t kSpeciesSuitabilityCount = 6;
+    float GetSpeciesSuitability(int32_t species) const;
+    void SetSpeciesSuitability(int32_t species, float value);
+
+    // The ships whose action is not idle, in the order their actions were set.
+    const std::vector<StarShip*>& GetActionList() const { return m_ActionList; }
+    // After a load: the list again from the fleets' ships, in fleet order.
+    void RebuildActionList();
+
+    // Deletes the message with that comm id from the player's list and tells
+    // the derived simulation; nothing when the list lacks it.
+    void RemoveCommMessage(StrategyPlayer* player, int32_t commId) override;
+    // The same for the player with that network id; nothing for an unknown id.
+    void RemoveCommMessageById(uint32_t playerId, int32_t commId);
+
+    // Diagnostics, written with LogDebug (StrategySimDumps.cpp).
+    void DumpSuitabilityDistribution() const;
+    void DumpSuitabilityRanges() const;
+
+    std::vector<int32_t> m_Winners; // "GOWinPly": the winners' player ids
+
+protected:
+    std::vector<StarShip*> m_ActionList;
+    std::vector<ExclusionPair> m_NonAggressionExclusions;
+    std::vector<ExclusionPair> m_AllianceExclusions;
+    float m_SpeciesSuitability[kSpeciesSuitabilityCount];
+
+private:
+    std::vector<ExclusionPair>* ExclusionList(int32_t kind);
+    const std::vector<ExclusionPair>* ExclusionList(int32_t kind) const;
+    // Takes the ship out of the action list; false when it was not there.
+    bool RemoveFromActionList(const StarShip* ship);
+    // The deployed-gate marks of a ship that leaves the game.
+    void UndoGateDeployment(StarShip* ship);
 };

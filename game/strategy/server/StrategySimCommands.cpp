@@ -134,8 +134,10 @@ void StrategySim::SnapshotTurnStart()
 {
     for (const auto& system : m_Systems)
         system->SnapshotTurnStart();
-    for (const auto& player : m_Players)
+    for (const auto& player : m_Players) {
         player->m_PreviousSavings = player->GetSavings();
+        player->m_bPvMA = player->m_bAsteroidMining;
+    }
 }
 
 void StrategySim::OnCommand(PlayerOrders* orders, int32_t count)
@@ -178,12 +180,7 @@ void StrategySim::DeliverCommMessageToAll(CommMessage& message)
 
 bool StrategySim::DeliverCommMessage(StrategyPlayer* player, const CommMessage& message)
 {
-    if (!player)
-        return false;
-    const int32_t index = player->GetPlayerIndex();
-    if (index < 0 || index >= 16 || (message.GetRecipientMask() & (1u << index)) == 0)
-        return false;
-    return player->m_CommMessages.AddCopy(message);
+    return AddCommMessage(player, &message);
 }
 
 void StrategySim::ReleaseUnadoptedShips()

@@ -37,38 +37,6 @@ bool Fail(int32_t flag, int32_t* outFlags)
 
 } // namespace
 
-ShipDesign* StrategySim::CreateDesignFromData(StrategyPlayer* player, const ShipBlueprint& data, uint32_t id,
-                                              bool validate, bool logInvalid, bool legacy)
-{
-    if (!player)
-        return nullptr;
-    auto design = std::make_unique<ShipDesign>();
-    design->m_Blueprint = data;
-    design->m_pOwner = player;
-    design->m_CreationTurn = m_Frame;
-    design->Prepare();
-    if (validate) {
-        const int32_t result = design->Validate();
-        if (result != VR_OK) {
-            if (logInvalid)
-                LogWarningLevel(2, "Submitted ship design (%s) is invalid (reason %i).\n",
-                                design->m_Blueprint.m_Name.c_str(), result);
-            return nullptr;
-        }
-    }
-    if (id == 0)
-        id = NextObjectID();
-    m_IDMap.Insert(design.get(), id);
-    if (id == 0 || m_IDMap.Find(id) != design.get()) {
-        LogWarningLevel(2, "StrategySim::CreateDesignFromData: id %u refused.\n", id);
-        return nullptr;
-    }
-    ShipDesign* made = design.get();
-    m_Designs.push_back(std::move(design));
-    (legacy ? player->m_LegacyDesigns : player->m_Designs).push_back(made);
-    return made;
-}
-
 bool StrategySim::ApplyCreateDesign(uint32_t playerId, const DesignListEntry& entry)
 {
     ++m_ModCount;

@@ -307,6 +307,6 @@ bool StrategySim::AddCommMessage(StrategyPlayer* player, const CommMessage* mess
     }
     if (!list.AddCopy(*message))
         return false;
-    OnCommMessageAdded(player, list.GetAt(list.GetCount() - 1));
+    OnCommMessageAdded(player, *list.GetAt(list.GetCount() - 1));
     return true;
 }

@@ -21,25 +21,63 @@ StarSystem* SystemOfFleet(const IStarFleet* fleet)
     return fleet ? dynamic_cast<StarSystem*>(fleet->GetCurrentSystem()) : nullptr;
 }
 
-bool FleetHasDeployedShip(const StarFleet* fleet, const StrategyPlayer* owner)
-{
-    for (const auto& ship : fleet->m_Ships)
-        if (ship->m_bDeployed && ship->m_pOwner == owner)
-            return true;
-    return false;
-}
-
 } // namespace
 
-void StrategySim::SetShipAction(StarShip* ship, int32_t action)
+bool StrategySim::SetShipAction(StarShip* ship, int32_t action)
 {
     if (!ship)
-        return;
-    if (ship->m_Action != SHIP_ACTION_IDLE && action != SHIP_ACTION_IDLE && ship->m_Action != action)
+        return true;
+    const int32_t previous = ship->m_Action;
+    if (previous == SHIP_ACTION_IDLE && action != SHIP_ACTION_IDLE) {
+        // A ship whose action was cleared behind the list's back may still be in it.
+        if (std::find(m_ActionList.begin(), m_ActionList.end(), ship) == m_ActionList.end())
+            m_ActionList.push_back(ship);
+    } else if (previous != SHIP_ACTION_IDLE && action == SHIP_ACTION_IDLE) {
+        if (!RemoveFromActionList(ship))
+            LogWarningLevel(2, "Ship was doing %s, but it wasn't in the sim's action list.\n",
+                            ActionName(previous));
+    } else if (previous != SHIP_ACTION_IDLE && action != previous) {
         LogDebug("%s's ship changing actions: was %s, is now %s.\n",
-                 ship->m_pOwner ? ship->m_pOwner->m_Name.c_str() : "", ActionName(ship->m_Action),
+                 ship->m_pOwner ? ship->m_pOwner->m_Name.c_str() : "", ActionName(previous),
                  ActionName(action));
+    }
     ship->m_Action = action;
+    return true;
+}
+
+bool StrategySim::RemoveFromActionList(const StarShip* ship)
+{
+    auto it = std::find(m_ActionList.begin(), m_ActionList.end(), ship);
+    if (it == m_ActionList.end())
+        return false;
+    m_ActionList.erase(it);
+    return true;
+}
+
+void StrategySim::RebuildActionList()
+{
+    m_ActionList.clear();
+    for (const auto& fleet : m_Fleets)
+        for (const auto& ship : fleet->m_Ships)
+            if (ship->m_Action != SHIP_ACTION_IDLE)
+                m_ActionList.push_back(ship.get());
+}
+
+void StrategySim::UndoGateDeployment(StarShip* ship)
+{
+    StrategyPlayer* owner = ship->m_pOwner;
+    if (!ship->m_bDeployed || !owner)
+        return;
+    owner->m_NumGates = std::max(0, owner->m_NumGates - 1);
+    // The gate stays while another deployed ship of the owner stands in the fleet.
+    auto* fleet = dynamic_cast<StarFleet*>(ship->m_pFleet);
+    if (!fleet)
+        return;
+    for (const auto& other : fleet->m_Ships)
+        if (other.get() != ship && other->m_bDeployed && other->m_pOwner == owner)
+            return;
+    if (StarSystem* system = SystemOfFleet(fleet))
+        system->SetGate(owner, false);
 }
 
 void StrategySim::DeployShip(StarShip* ship)
@@ -82,11 +120,11 @@ StarFleet* StrategySim::DetachShip(StarShip* ship, bool deleteEmptyFleet, int32_
 {
     if (!ship)
         return nullptr;
-    SetShipAction(ship, SHIP_ACTION_IDLE);
-    StrategyPlayer* owner = ship->m_pOwner;
-    const bool deployed = ship->m_bDeployed;
-    if (deployed && owner)
-        owner->m_NumGates = std::max(0, owner->m_NumGates - 1);
+    if (ship->m_Action != SHIP_ACTION_IDLE)
+        SetShipAction(ship, SHIP_ACTION_IDLE);
+    // A ship whose action was cleared elsewhere must not stay listed once gone.
+    RemoveFromActionList(ship);
+    UndoGateDeployment(ship);
     OnShipRemoved(ship, reason);
     auto* fleet = dynamic_cast<StarFleet*>(ship->m_pFleet);
     std::unique_ptr<StarShip> owned;
@@ -103,10 +141,6 @@ StarFleet* StrategySim::DetachShip(StarShip* ship, bool deleteEmptyFleet, int32_
     }
     m_IDMap.Remove(owned.get());
     owned.reset();
-    // The gate goes with the owner's last deployed ship there.
-    if (fleet && deployed && owner && !FleetHasDeployedShip(fleet, owner))
-        if (StarSystem* system = SystemOfFleet(fleet))
-            system->SetGate(owner, false);
     if (fleet && deleteEmptyFleet && fleet->GetShipCount() == 0) {
         DeleteFleet(fleet, false, 0);
         return nullptr;

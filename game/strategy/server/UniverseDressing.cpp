@@ -8,25 +8,7 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/StrategyPlayer.h"
-
-// A file without the keys places neither.
-int32_t g_StarMapMoonOdds = 0;
-int32_t g_StarMapAsteroidBeltOdds = 0;
-
-namespace {
-
-const char kStarMapFile[] = "Data/Strategy/starmap.txt";
-
-GlobalConstEntry s_MoonOddsEntry(&g_StarMapMoonOdds, "STARMAP_MOON_ODDS", ParseConstInt, kStarMapFile);
-GlobalConstEntry s_AsteroidBeltOddsEntry(&g_StarMapAsteroidBeltOdds, "STARMAP_ASTEROIDBELT_ODDS",
-                                         ParseConstInt, kStarMapFile);
-
-} // namespace
-
-int32_t UniverseDressingTunableCount()
-{
-    return 2;
-}
+#include "game/strategy/model/StrategyServerTunables.h"
 
 void StrategyServer::PlaceMoonsAndAsteroidBelts()
 {
@@ -39,13 +21,13 @@ void StrategyServer::PlaceMoonsAndAsteroidBelts()
         // machine stays on the same numbers.
         // A draw runs from 0 to 100: odds of 0 still win on a 0.
         const auto moonDraw = static_cast<int32_t>(random.NextBelow(100));
-        if (g_StarMapMoonOdds >= moonDraw) {
+        if (g_StarmapMoonOdds >= moonDraw) {
             if (serverSystem)
                 serverSystem->m_TerrainFlags |= ServerSystem::TERRAIN_MOONS;
             ++moons;
         }
         const auto beltDraw = static_cast<int32_t>(random.NextBelow(100));
-        if (g_StarMapAsteroidBeltOdds >= beltDraw) {
+        if (g_StarmapAsteroidBeltOdds >= beltDraw) {
             if (serverSystem)
                 serverSystem->m_TerrainFlags |= ServerSystem::TERRAIN_ASTEROIDS;
             ++belts;

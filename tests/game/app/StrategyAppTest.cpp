@@ -282,8 +282,10 @@ TEST_F(StrategyAppTest, TheRunningFlagGuardsThePlayerAndClient)
     EXPECT_EQ(m_pApp->GetClient(), m_pHuman);
     EXPECT_EQ(m_pApp->GetRunningClient(), nullptr);
     EXPECT_EQ(m_pApp->GetLocalPlayer(), nullptr);
+    // The strategy half starts with its lowest flag set.
+    EXPECT_EQ(m_Host.m_Flags, StrategyApp::FLAG_AUTO_REFUEL);
     m_pApp->SetRunning(true);
-    EXPECT_EQ(m_Host.m_Flags, StrategyApp::FLAG_RUNNING);
+    EXPECT_EQ(m_Host.m_Flags, StrategyApp::FLAG_AUTO_REFUEL | StrategyApp::FLAG_RUNNING);
     EXPECT_TRUE(IsStrategyGameRunning());
     EXPECT_EQ(m_pApp->GetRunningClient(), m_pHuman);
     EXPECT_EQ(m_pApp->GetLocalPlayer(), &m_pHuman->m_Player);
@@ -612,11 +614,14 @@ TEST(StrategyAppServices, TheApplicationOwnsTheFlagsWord)
     StrategyApp* strategy = application.GetStrategyApp();
     ASSERT_NE(strategy, nullptr);
     EXPECT_EQ(StrategyApp::GetInstance(), strategy);
+    // Constructed with the lowest bit set and the next three clear.
+    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_AUTO_REFUEL);
     strategy->SetRunning(true);
-    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_RUNNING);
+    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_AUTO_REFUEL | StrategyApp::FLAG_RUNNING);
     EXPECT_TRUE(IsStrategyGameRunning());
     strategy->OnLeaveGame();
-    EXPECT_EQ(application.GetStrategyFlags(), StrategyApp::FLAG_RUNNING | StrategyApp::FLAG_LEFT_GAME);
+    EXPECT_EQ(application.GetStrategyFlags(),
+              StrategyApp::FLAG_AUTO_REFUEL | StrategyApp::FLAG_RUNNING | StrategyApp::FLAG_LEFT_GAME);
     strategy->SetRunning(false);
     EXPECT_FALSE(IsStrategyGameRunning());
 }

@@ -6,6 +6,7 @@
 #include "game/strategy/model/BattlePrizeTunables.h"
 #include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/SpecialProjects.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/model/TradeRoute.h"
 #include "game/strategy/model/TradeSector.h"
 
@@ -22,6 +23,11 @@ TEST(StrategyContent, DataFilesHoldTheModelsConstants)
     const int32_t savedPopulation = g_TradeRouteReqPopulation;
     // The battle prizes' constants are registered by a file nothing here calls.
     EXPECT_EQ(BattlePrizeTunableCount(), 2);
+    // So are the server's own trade, galaxy and bankruptcy constants.
+    EXPECT_EQ(StrategyServerTunableCount(), 5);
+    const float savedSectorSize = g_TradeSectorSize;
+    const float savedTradeRate = g_TradeRouteReqTradeRate;
+    const int32_t savedEliminationTurns = g_BankruptcyEliminationTurns;
     for (const char* file : {"Data/Strategy/StrategyVars.txt", "Data/encounters.txt"}) {
         GlobalConstTable table;
         for (const auto& [key, entry] : GlobalConsts::GetEntries())
@@ -47,7 +53,41 @@ TEST(StrategyContent, DataFilesHoldTheModelsConstants)
     EXPECT_LT(g_ShipScuttleDEOutputBoostFactor, g_ShipScuttleCROutputBoostFactor);
     EXPECT_LT(g_ShipScuttleCROutputBoostFactor, g_ShipScuttleDNOutputBoostFactor);
     EXPECT_EQ(ShipScuttleOutputBoostFactor(7), g_ShipScuttleDEOutputBoostFactor);
+    EXPECT_EQ(g_TradeSectorSize, 7.0f);
+    EXPECT_EQ(g_TradeRouteReqTradeRate, 0.1f);
+    EXPECT_GT(g_BankruptcyEliminationTurns, 0);
+    g_TradeSectorSize = savedSectorSize;
+    g_TradeRouteReqTradeRate = savedTradeRate;
+    g_BankruptcyEliminationTurns = savedEliminationTurns;
     g_TradeRouteReqPopulation = savedPopulation;
+    FileSystem::Shutdown();
+}
+
+// The galaxy's moon and belt odds sit in the star map file, as percentages.
+TEST(StrategyContent, StarMapFileHoldsTheMoonAndBeltOdds)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    const int32_t saved[2] = {g_StarmapMoonOdds, g_StarmapAsteroidBeltOdds};
+    GlobalConstTable table;
+    for (int32_t i = 0; i < StrategyServerTunableCount(); ++i) {
+        auto found = GlobalConsts::GetEntries().find(StrategyServerTunableKey(i));
+        ASSERT_NE(found, GlobalConsts::GetEntries().end()) << StrategyServerTunableKey(i);
+        if (found->second->m_DataFile == "Data/Strategy/starmap.txt")
+            table.emplace(found->first, found->second);
+    }
+    ASSERT_EQ(table.size(), 2u);
+    {
+        qvtest::CaptureFd err(2);
+        EXPECT_TRUE(GlobalConsts::LoadFile("Data/Strategy/starmap.txt", table));
+    }
+    EXPECT_TRUE(table.empty());
+    for (int32_t odds : {g_StarmapMoonOdds, g_StarmapAsteroidBeltOdds}) {
+        EXPECT_GT(odds, 0);
+        EXPECT_LE(odds, 100);
+    }
+    g_StarmapMoonOdds = saved[0];
+    g_StarmapAsteroidBeltOdds = saved[1];
     FileSystem::Shutdown();
 }
 

@@ -29,15 +29,15 @@ struct SensorRun {
 
 SensorRun RunSensors(float randomEncounterOdds)
 {
-    const int32_t savedOdds[2] = {g_StarMapMoonOdds, g_StarMapAsteroidBeltOdds};
-    g_StarMapMoonOdds = 35;
-    g_StarMapAsteroidBeltOdds = 20;
+    const int32_t savedOdds[2] = {g_StarmapMoonOdds, g_StarmapAsteroidBeltOdds};
+    g_StarmapMoonOdds = 35;
+    g_StarmapAsteroidBeltOdds = 20;
     ShipActionWorld world(4, 40);
     StrategyServer& server = world.m_Server;
     server.m_RandomEncOdds = randomEncounterOdds;
     server.PlaceMoonsAndAsteroidBelts();
-    g_StarMapMoonOdds = savedOdds[0];
-    g_StarMapAsteroidBeltOdds = savedOdds[1];
+    g_StarmapMoonOdds = savedOdds[0];
+    g_StarmapAsteroidBeltOdds = savedOdds[1];
     const uint32_t designFlags[] = {0u, StarFleet::kScannerCapability, kCapabilityStealthArmour,
                                     SECTIONFLAG_SENSORJAM, SECTIONFLAG_CLOAK};
     // Five designs per player, each owned by its player.

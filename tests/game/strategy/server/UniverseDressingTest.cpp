@@ -16,15 +16,15 @@ using servertest::ShipActionWorld;
 class ScopedDressingOdds {
 public:
     ScopedDressingOdds(int32_t moons, int32_t belts)
-        : m_Moons(g_StarMapMoonOdds), m_Belts(g_StarMapAsteroidBeltOdds)
+        : m_Moons(g_StarmapMoonOdds), m_Belts(g_StarmapAsteroidBeltOdds)
     {
-        g_StarMapMoonOdds = moons;
-        g_StarMapAsteroidBeltOdds = belts;
+        g_StarmapMoonOdds = moons;
+        g_StarmapAsteroidBeltOdds = belts;
     }
     ~ScopedDressingOdds()
     {
-        g_StarMapMoonOdds = m_Moons;
-        g_StarMapAsteroidBeltOdds = m_Belts;
+        g_StarmapMoonOdds = m_Moons;
+        g_StarmapAsteroidBeltOdds = m_Belts;
     }
 
 private:
@@ -47,7 +47,7 @@ TEST(UniverseDressing, OddsComeFromTheStarMapFile)
     GlobalConsts::LoadFile("Data/Strategy/starmap.txt", table);
     FileSystem::Shutdown();
     EXPECT_TRUE(table.empty());
-    for (int32_t value : {g_StarMapMoonOdds, g_StarMapAsteroidBeltOdds}) {
+    for (int32_t value : {g_StarmapMoonOdds, g_StarmapAsteroidBeltOdds}) {
         EXPECT_GE(value, 0);
         EXPECT_LE(value, 100);
     }

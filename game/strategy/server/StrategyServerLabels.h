@@ -1,0 +1,8 @@
+#pragma once
+// The strategy server's labels that no rule step registers yet (see the .cpp).
+#include <cstdint>
+
+// The number of those labels; calling it keeps their registrations linked in.
+int32_t RegisterStrategyServerLabels();
+// The label at the index, in registration order; "" outside the list.
+const char* GetStrategyServerLabel(int32_t index);
