@@ -140,8 +140,8 @@ public:
     // Lets the message act on the game, then files a copy with every player it
     // is addressed to, in player-index order.
     void DeliverCommMessageToAll(CommMessage& message);
-    // Files a copy with the player when it sent the message or is addressed
-    // by it (AddCommMessage).
+    // Files a copy with the player when the message is addressed to it
+    // (through AddCommMessage).
     virtual bool DeliverCommMessage(StrategyPlayer* player, const CommMessage& message);
 
     // After a game-state load: ships that the id tables made and no fleet

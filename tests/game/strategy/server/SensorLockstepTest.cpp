@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "ShipActionWorld.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
 
 #include <gtest/gtest.h>

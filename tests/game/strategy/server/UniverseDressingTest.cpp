@@ -1,4 +1,5 @@
 #include "ShipActionWorld.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 #include "engine/core/GlobalConsts.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ModelTestSupport.h"
