@@ -14,6 +14,8 @@
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
+#include "QuietAppHost.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -43,30 +45,14 @@ public:
     SpecialProjectInfo* GetSpecialProjectAt(int32_t) const override { return nullptr; }
 };
 
-class FakeHost : public IStrategyAppHost {
+class FakeHost : public apptest::QuietAppHost {
 public:
-    uint32_t GetStrategyFlags() const override { return m_Flags; }
-    void SetStrategyFlags(uint32_t flags) override { m_Flags = flags; }
-    IStrategyNetworkClient* GetStrategyNetworkClient() override { return m_pNetwork; }
-    SyncServer* GetCombatServer() override { return nullptr; }
-    SyncClient* GetCombatClient() override { return nullptr; }
-    bool HostCombatGame(int32_t, const CombatLaunchRequest&, float) override { return false; }
-    bool JoinCombatGame(const StringTriple&, const char*) override { return false; }
-    void SetPendingFlag() override {}
-    void RunScriptHook(int32_t) override {}
-    void PlayLeaveSound() override {}
-    void RefreshGlobalState() override {}
-    IProcessingDialog* GetProcessingDialog() override { return nullptr; }
-    double GetClockSeconds() override { return 0.0; }
-    void SleepMilliseconds(int32_t) override {}
     void PushScriptClient(IStrategyClient* client) override
     {
         s_Log.push_back("push script client " + std::to_string(client->GetPlayerId()));
     }
     void PopScriptClient() override { s_Log.push_back("pop script client"); }
 
-    uint32_t m_Flags = 0;
-    IStrategyNetworkClient* m_pNetwork = nullptr;
 };
 
 class FakeNetwork : public IStrategyNetworkClient {

@@ -14,6 +14,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
+#include "QuietAppHost.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -24,27 +26,7 @@
 
 namespace {
 
-class Host : public IStrategyAppHost {
-public:
-    uint32_t GetStrategyFlags() const override { return m_Flags; }
-    void SetStrategyFlags(uint32_t flags) override { m_Flags = flags; }
-    IStrategyNetworkClient* GetStrategyNetworkClient() override { return nullptr; }
-    SyncServer* GetCombatServer() override { return nullptr; }
-    SyncClient* GetCombatClient() override { return nullptr; }
-    bool HostCombatGame(int32_t, const CombatLaunchRequest&, float) override { return false; }
-    bool JoinCombatGame(const StringTriple&, const char*) override { return false; }
-    void SetPendingFlag() override {}
-    void RunScriptHook(int32_t) override {}
-    void PlayLeaveSound() override {}
-    void RefreshGlobalState() override {}
-    IProcessingDialog* GetProcessingDialog() override { return nullptr; }
-    double GetClockSeconds() override { return 0.0; }
-    void SleepMilliseconds(int32_t) override {}
-    int32_t GetStrategyHostingMode() const override { return m_HostingMode; }
-
-    uint32_t m_Flags = 0;
-    int32_t m_HostingMode = -1;
-};
+using Host = apptest::QuietAppHost;
 
 // The strategy server of the game, running a real simulation.
 class Server : public IStrategyServer {

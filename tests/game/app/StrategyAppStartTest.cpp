@@ -21,6 +21,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "platform/Window.h"
 
+#include "QuietAppHost.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +33,7 @@
 namespace {
 
 // Everything the app asked of the application, in order.
-class StartHost : public IStrategyAppHost {
+class StartHost : public apptest::QuietAppHost {
 public:
     class Screen : public ILoadingScreen {
     public:
@@ -46,21 +48,7 @@ public:
         StartHost& m_Host;
     };
 
-    uint32_t GetStrategyFlags() const override { return m_Flags; }
-    void SetStrategyFlags(uint32_t flags) override { m_Flags = flags; }
-    IStrategyNetworkClient* GetStrategyNetworkClient() override { return nullptr; }
-    SyncServer* GetCombatServer() override { return nullptr; }
-    SyncClient* GetCombatClient() override { return nullptr; }
-    bool HostCombatGame(int32_t, const CombatLaunchRequest&, float) override { return false; }
-    bool JoinCombatGame(const StringTriple&, const char*) override { return false; }
-    void SetPendingFlag() override {}
-    void RunScriptHook(int32_t) override {}
-    void PlayLeaveSound() override {}
-    void RefreshGlobalState() override {}
-    IProcessingDialog* GetProcessingDialog() override { return nullptr; }
     double GetClockSeconds() override { return 1234.5; }
-    void SleepMilliseconds(int32_t) override {}
-    int32_t GetStrategyHostingMode() const override { return m_HostingMode; }
 
     std::string GetProfileFileName() const override { return m_Profile; }
     void AddChatLine(const char* text) override { m_Calls.push_back(std::string("chat ") + text); }
@@ -81,8 +69,6 @@ public:
     void OnStrategyStopped() override { m_Calls.push_back("stopped"); }
     DrawDevice* GetStrategyDrawDevice() override { return m_pDevice; }
 
-    uint32_t m_Flags = 0;
-    int32_t m_HostingMode = -1;
     std::string m_Profile;
     std::vector<std::string> m_Calls;
     DrawDevice* m_pDevice = nullptr;
