@@ -64,13 +64,14 @@ std::string KeyFileBaseName(const std::string& path)
     return base;
 }
 
-// Reads a count and fails (with a log line) when it is missing after a cut,
-// negative or above the bound.
+// Reads a count and fails (with a log line) when it is missing, negative or
+// above the bound: a count that is not there means the state was cut.
 bool ReadCount(IDataStream& stream, const char* label, int32_t bound, int32_t& outCount)
 {
     outCount = 0;
-    if (!stream.ReadInt(label, outCount) && stream.HasFailed()) {
-        LogWarning("StrategyServer::LoadGameState: the stream ends before \"%s\"\n", label);
+    if (!stream.ReadInt(label, outCount) || stream.HasFailed()) {
+        LogWarning("StrategyServer::LoadGameState: \"%s\" is missing\n", label);
+        stream.MarkFailed();
         return false;
     }
     if (outCount < 0 || outCount > bound) {
