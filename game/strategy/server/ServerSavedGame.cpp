@@ -249,8 +249,11 @@ bool StrategyServer::LoadGameState(IDataStream& stream)
     m_Attributes.Clear();
     AttribMapStreamer attributes(m_Attributes);
     stream.ReadObject("Attrib", &attributes);
+    // The read-only keys of older saves can only be tried on a labelled
+    // stream; an unlabelled one holds exactly what this writer writes.
+    const bool labelled = stream.UsesLabels();
     int32_t seed = 0;
-    if (stream.ReadInt("Rand", seed))
+    if (labelled && stream.ReadInt("Rand", seed))
         *m_pRNG = RandomSource(static_cast<uint32_t>(seed));
     RandomStateObject random(*m_pRNG);
     stream.ReadObject("RNG", &random);
@@ -259,7 +262,8 @@ bool StrategyServer::LoadGameState(IDataStream& stream)
     StreamReadFloat(stream, "IncMod", &m_IncMod);
     StreamReadFloat(stream, "ResMod", &m_ResMod);
     bool ignored = false;
-    stream.ReadBool("RandEnc", ignored);
+    if (labelled)
+        stream.ReadBool("RandEnc", ignored);
     stream.ReadBool("EnAl", m_bEnAl);
     stream.ReadBool("EnTm", m_bEnTm);
     StreamReadInt32(stream, "GOTurn", &m_GOTurn);
@@ -268,7 +272,9 @@ bool StrategyServer::LoadGameState(IDataStream& stream)
     StreamReadFloat(stream, "szadj", &m_SizeAdjust);
     StreamReadFloat(stream, "rsadj", &m_ResourceAdjust);
     StreamReadFloat(stream, "suadj", &m_SuitabilityAdjust);
-    SkipObject(stream, "sprjs");
+    // Read into a table that is then dropped: an unlabelled stream cannot skip.
+    std::vector<int32_t> projects;
+    StreamReadContainer(stream, "sprjs", &projects);
     StreamReadFloat(stream, "RandEncAdj", &m_RandomEncOdds);
     StreamReadInt32(stream, "cmbtid", &m_NextEncounterId);
     stream.ReadObject("turnstats", &m_StatsHistory);
@@ -319,7 +325,7 @@ bool StrategyServer::LoadGameState(IDataStream& stream)
     }
 
     NodeGraphSeeds seeds;
-    if (stream.ReadObject("NdGr", &seeds)) {
+    if (labelled && stream.ReadObject("NdGr", &seeds)) {
         m_pNodeGraph->Generate(seeds);
         UpdateAllKnownPaths();
     } else {
@@ -352,7 +358,9 @@ bool StrategyServer::LoadGameState(IDataStream& stream)
         m_ActionList.push_back(ship);
     }
 
-    stream.ReadObject("SvSctOb", dynamic_cast<ISerializable*>(m_pScenario));
+    auto* scenario = dynamic_cast<ISerializable*>(m_pScenario);
+    if (labelled || scenario)
+        stream.ReadObject("SvSctOb", scenario);
     if (!ReadCount(stream, "zdsc", GetSystemCount(), count))
         return false;
     m_MarkedSystems.clear();
