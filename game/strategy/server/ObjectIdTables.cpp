@@ -120,3 +120,43 @@ bool StrategyServer::LoadObjectIdTables(IDataStream& stream)
         CreateTradeSector(id);
     return true;
 }
+
+namespace {
+
+void WriteIdTable(IDataStream& stream, const char* label, const std::vector<uint32_t>& ids)
+{
+    stream.WriteInt(label, static_cast<int32_t>(ids.size()));
+    for (uint32_t id : ids)
+        stream.WriteInt(nullptr, static_cast<int32_t>(id));
+}
+
+uint32_t IdOf(const NetworkObject* object)
+{
+    return object ? object->GetID() : 0u;
+}
+
+} // namespace
+
+void StrategyServer::WriteObjectIds(IDataStream& stream)
+{
+    std::array<std::vector<uint32_t>, GROUP_COUNT> ids;
+    for (const auto& player : m_Players) {
+        ids[GROUP_PLAYERS].push_back(IdOf(player.get()));
+        for (const ShipDesign* design : player->m_Designs)
+            ids[GROUP_DESIGNS].push_back(IdOf(design));
+        for (const ShipDesign* design : player->m_LegacyDesigns)
+            ids[GROUP_DESIGNS].push_back(IdOf(design));
+    }
+    for (const auto& system : m_Systems)
+        ids[GROUP_SYSTEMS].push_back(IdOf(system.get()));
+    for (const auto& fleet : m_Fleets) {
+        ids[GROUP_FLEETS].push_back(IdOf(fleet.get()));
+        for (int32_t i = 0; i < fleet->GetShipCount(); ++i)
+            ids[GROUP_SHIPS].push_back(IdOf(fleet->GetShip(i)));
+    }
+    if (m_pTradeSectors)
+        for (int32_t i = 0; i < m_pTradeSectors->GetSectorCount(); ++i)
+            ids[GROUP_TRADE].push_back(IdOf(m_pTradeSectors->GetSector(i)));
+    for (size_t g = 0; g < kGroups.size(); ++g)
+        WriteIdTable(stream, kGroups[g].m_Label, ids[g]);
+}

@@ -324,11 +324,12 @@ public:
     NamePool m_NameTable;
     std::vector<uint32_t> m_SpecialSalvagePlayers;
     // --- Saved games (ServerSavedGame.cpp) ---------------------------------
-    // The simulation's "Sim" object in its first form: the game's settings,
-    // the random source, the object id tables and the players. Systems,
-    // fleets, designs and trade sectors join it with the full game-state
-    // stream. Loading needs a fresh server; a damaged or cut object fails
-    // with a log line.
+    // The simulation's "Sim" object: the whole game state as one labelled
+    // key stream (the id map, the object id tables, the settings, the random
+    // source, players, systems, node paths, trade sectors, fleets, the action
+    // list and the marked systems). Loading needs a fresh server; a damaged
+    // or cut object, a count beyond the id tables or an id that names no
+    // object of its kind fails with a log line.
     void SaveGameState(IDataStream& stream) override;
     bool LoadGameState(IDataStream& stream) override;
     void SetLoadingSavedGame(bool loading) override { m_bLoadingSavedGame = loading; }
@@ -338,6 +339,14 @@ public:
     void OnSavedGameLoaded() override;
     // The server's record in the sync log (SyncLogState), as a signed value.
     int32_t ComputeSyncChecksum() const override;
+    // The six object id tables as LoadObjectIdTables reads them: a labelled
+    // count, then the ids bare (0 for a missing object).
+    void WriteObjectIds(IDataStream& stream);
+    // The species suitability table of a game state: the named species' values,
+    // then each unset one from a player of that species, else 10.
+    void ReadSpeciesSuitability(IDataStream& stream);
+    float m_SuitabilityAdjust = 0.0f; // "suadj": 0 is neutral
+    int32_t m_NextEncounterId = 1;    // "cmbtid"
     // --- Forwarded-event counts (EventCounter.h) ---------------------------
     // Per player index, how often each object was the subject of a forwarded
     // event of EventCounter::kCountedEventCode; the event dispatcher raises it.

@@ -386,6 +386,13 @@ void StrategySim::SetSpeciesSuitability(int32_t species, float value)
         m_SpeciesSuitability[species] = value;
 }
 
+float StrategySim::GetIncomeModifier(const StrategyPlayer* player) const
+{
+    if (!player)
+        return m_IncMod;
+    return m_IncMod * m_Difficulty.m_Factors.ForPlayer(player).m_Rate;
+}
+
 void StrategySim::RemoveCommMessage(StrategyPlayer* player, int32_t commId)
 {
     if (!player)

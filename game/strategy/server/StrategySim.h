@@ -338,6 +338,9 @@ public:
     static constexpr int32_t kSpeciesSuitabilityCount = 6;
     float GetSpeciesSuitability(int32_t species) const;
     void SetSpeciesSuitability(int32_t species, float value);
+    // "IncMod", times the second difficulty factor that applies to the player
+    // (the computer one for an AI player that is no NPC) when one is given.
+    float GetIncomeModifier(const StrategyPlayer* player) const;
 
     // The ships whose action is not idle, in the order their actions were set.
     const std::vector<StarShip*>& GetActionList() const { return m_ActionList; }

@@ -233,9 +233,8 @@ TEST_F(ServerSavedGameTest, RebelsTakeTheRebelColour)
     EXPECT_EQ(plain.GetPlayerAt(1)->m_Color.m_Code[0], 3);
 }
 
-// The server's saved object does not hold systems and fleets yet: this game
-// adds them as its load ends, the way a full game's load brings them back,
-// with node legs as files that kept no route ends give them.
+// This game adds a third system, a path and fleets as its load ends, with
+// node legs as files that kept no route ends give them.
 class GameWithFleets : public StrategyServer {
 public:
     GameWithFleets() : StrategyServer(1) {}
@@ -243,9 +242,14 @@ public:
     {
         if (!StrategyServer::LoadGameState(stream))
             return false;
-        for (int32_t i = 0; i < 3; ++i)
-            CreateSystem(servertest::SystemId(i))->m_Position =
-                Vec3(static_cast<float>(i) * 3.0f, 0.0f, 0.0f);
+        for (int32_t i = 0; i < 3; ++i) {
+            StarSystem* system = LookupObject<StarSystem>(servertest::SystemId(i));
+            if (!system)
+                system = CreateSystem(servertest::SystemId(i));
+            if (!system)
+                return false;
+            system->m_Position = Vec3(static_cast<float>(i) * 3.0f, 0.0f, 0.0f);
+        }
         auto* graph = dynamic_cast<NodeGraph*>(GetNodePathStore());
         NodePath path;
         path.m_From = 0;
