@@ -58,8 +58,9 @@ TEST(NetworkConfigTest, MessageSizeOutsideItsRangeFallsBack)
             "MaxTxMessageSize " + std::to_string(c.value) + " out of range (192-8128).  Using 512.\n";
         const size_t at = log.find(warning);
         EXPECT_EQ(at != std::string::npos, c.warned) << c.value;
-        if (at != std::string::npos)
+        if (at != std::string::npos) {
             EXPECT_EQ(log.find(warning, at + 1), std::string::npos) << "one warning";
+        }
     }
 }
 

@@ -41,9 +41,9 @@ protected:
     {
         SetTextWidthFunction(TenPerChar);
         // Wider than it may be drawn: the check box keeps the maximum.
-        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 40, 40, 24});
-        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckIncompleteSprite, 40, 40, 24});
-        SpriteTable::AddSprite(SpriteEntry{"OBJ_FLEET", 64, 64, 64});
+        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 40, 40, 24, "GUI/Objectives.tga", 0, 0});
+        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckIncompleteSprite, 40, 40, 24, "GUI/Objectives.tga", 40, 0});
+        SpriteTable::AddSprite(SpriteEntry{"OBJ_FLEET", 64, 64, 64, "GUI/Objectives.tga", 0, 40});
     }
     void TearDown() override
     {
@@ -136,7 +136,7 @@ TEST_F(ObjectivesTest, CheckSpritesAreSharedWhileRowsLive)
     EXPECT_EQ(ObjectiveRow::GetUseCount(), 0);
     {
         auto first = std::make_unique<ObjectiveRow>(MakeObjective(1, "a"), 0);
-        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 16, 16, 32});
+        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 16, 16, 32, "GUI/Objectives.tga", 0, 0});
         ObjectiveRow second(MakeObjective(2, "b"), 1);
         EXPECT_EQ(ObjectiveRow::GetUseCount(), 2);
         EXPECT_EQ(ObjectiveRow::GetCheckBoxSize(), 24) << "looked up by the first row only";

@@ -161,8 +161,9 @@ TEST_F(SaveGameTest, WithoutEntriesThereIsNoTableAndNothingToLoad)
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "gzip" : "text");
         ASSERT_TRUE(SaveGame::Write(&m_Sim, "SavedGames/Plain.sav", binary, {}));
-        if (!binary)
+        if (!binary) {
             EXPECT_EQ(qvtest::ReadFile("SavedGames/Plain.sav").find("CDT"), std::string::npos);
+        }
         EXPECT_EQ(ReadBack("SavedGames/Plain.sav", "Player.00000007.AIAgent"), "<none>");
     }
     // Entries that all lack an object still give a table, an empty one.

@@ -236,7 +236,7 @@ TEST_F(FleetEvents, IncomingAlertsAreRaisedOnceWithTheSpeciesPicture)
 
     // After a turn without the alert it is raised again, with the species'
     // own picture when the table has it.
-    SpriteTable::AddSprite({"EVENT_ENEMY_INCOMING__NPC", 32, 32, 32});
+    SpriteTable::AddSprite({"EVENT_ENEMY_INCOMING__NPC", 32, 32, 32, "GUI/EventIcons.tga", 0, 0});
     monsters->m_PreviousAlertMask = 0;
     Server().SetCurrentTurn(3);
     Server().UpdateIncomingAlerts();
