@@ -8,6 +8,7 @@
 #include "game/strategy/model/PlayerOrderEntries.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/ScriptObject.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -169,4 +170,44 @@ void StrategyServer::CopyAllianceStates(std::vector<AllianceState>& out) const
     out.resize(m_Players.size());
     for (size_t i = 0; i < m_Players.size(); ++i)
         out[i] = m_Players[i]->m_Team;
+}
+
+void StrategyServer::PlayersWithTacticalChoice(std::span<TurnEncounter* const> encounters,
+                                               const std::vector<StanceEntry>& stances, int32_t& outFlag,
+                                               uint32_t& outMask)
+{
+    uint32_t mask = 0;
+    for (const TurnEncounter* encounter : encounters) {
+        if (!encounter)
+            continue;
+        for (const TurnEncounter::Participant& participant : encounter->m_Participants) {
+            if (!participant.m_pPlayer)
+                continue;
+            const int32_t stance = TurnEncounter::GetStance(stances, encounter, participant.m_pPlayer);
+            const int32_t index = participant.m_pPlayer->GetPlayerIndex();
+            if ((stance == STANCE_OBSERVE || stance == STANCE_FIGHT || stance == STANCE_FIGHTIF) &&
+                index >= 0 && index < 32)
+                mask |= 1u << index;
+        }
+    }
+    outMask = mask;
+    outFlag = 1;
+}
+
+void StrategyServer::NpcShipIdsInEncounter(std::vector<uint32_t>& out, const TurnEncounter* encounter) const
+{
+    out.clear();
+    const StrategyPlayer* npc = GetNPCPlayer();
+    if (!encounter || !encounter->m_pSystem || !npc)
+        return;
+    const TurnEncounter::Participant* participant = encounter->GetParticipant(npc);
+    if (!participant)
+        return;
+    for (const StarFleet* fleet : participant->m_Fleets) {
+        if (!fleet)
+            continue;
+        for (int32_t i = 0; i < fleet->GetShipCount(); ++i)
+            if (const StarShip* ship = fleet->GetShip(i))
+                out.push_back(ship->GetID());
+    }
 }

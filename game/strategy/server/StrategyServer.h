@@ -43,6 +43,7 @@ class ServerPlayer;
 class ServerSystem;
 class StrategyIdMap;
 class TurnEncounter;
+struct StanceEntry;
 
 // A fleet's move along a node line in one step, as fractions of the line.
 // A reversed move runs from the line's far end.
@@ -524,6 +525,13 @@ public:
     bool QueueScriptedEncounter(StarMapNode* node, int32_t kind);
     // Every player's alliance state, in player order.
     void CopyAllianceStates(std::vector<AllianceState>& out) const;
+    // The players who still choose their stance in some encounter (observe,
+    // fight or fight-if, recorded or by default) as a mask of player indexes;
+    // the flag says the mask was written.
+    static void PlayersWithTacticalChoice(std::span<TurnEncounter* const> encounters, const std::vector<StanceEntry>& stances,
+                                          int32_t& outFlag, uint32_t& outMask);
+    // The ids of the non-player side's ships in an encounter at a system.
+    void NpcShipIdsInEncounter(std::vector<uint32_t>& out, const TurnEncounter* encounter) const;
 
 protected:
     PlayerStatsHistory m_StatsHistory;

@@ -2,6 +2,7 @@
 
 #include "game/strategy/galaxy/FlightPlan.h"
 #include "game/strategy/model/PlayerStats.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/ScriptObject.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,60 @@ TEST_F(ServerUtilities, SubmitTransferMovesShipsIntoANewFleet)
     EXPECT_EQ(moving->m_pFleet, target);
     // Another player's ships are not moved.
     EXPECT_EQ(Server().SubmitTransfer(&m_World.Player(1), source, ships, nullptr), nullptr);
+}
+
+TEST_F(ServerUtilities, TacticalChoiceMaskTakesRecordedOrDefaultStances)
+{
+    ShipActionWorld world(3, 1);
+    auto participant = [&world](int32_t player, int32_t state) {
+        TurnEncounter::Participant entry;
+        entry.m_pPlayer = &world.Player(player);
+        entry.m_State = state;
+        return entry;
+    };
+    TurnEncounter first;
+    first.m_ID = 1;
+    first.m_Participants = {participant(0, TurnEncounter::kFightingState),
+                            participant(1, TurnEncounter::kPassiveState),
+                            participant(2, TurnEncounter::kFightingState)};
+    TurnEncounter second;
+    second.m_ID = 2;
+    second.m_Participants = {participant(1, TurnEncounter::kFightingState)};
+    TurnEncounter* encounters[] = {&first, &second};
+    // Player 0 fights in the first; player 1 looks on there (a default
+    // ignore) but observes in the second; player 2 keeps the default auto.
+    const std::vector<StanceEntry> stances = {{1, 0, STANCE_FIGHT, 0}, {2, 0, STANCE_OBSERVE, 0}};
+    int32_t flag = 0;
+    uint32_t mask = 0xFFu;
+
+    StrategyServer::PlayersWithTacticalChoice(encounters, stances, flag, mask);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(mask, 0x3u);
+}
+
+TEST_F(ServerUtilities, NpcShipIdsComeFromTheNonPlayerSideAtASystem)
+{
+    ShipActionWorld world(2, 1);
+    world.m_Server.SetNPCPlayer(&world.Player(1));
+    ShipDesign* design = world.MakeDesign(0);
+    StarFleet* npcFleet = world.AddFleet(1, 0);
+    const uint32_t a = world.AddShip(npcFleet, design)->GetID();
+    const uint32_t b = world.AddShip(npcFleet, design)->GetID();
+    StarFleet* playerFleet = world.AddFleet(0, 0);
+    world.AddShip(playerFleet, design);
+    TurnEncounter encounter;
+    encounter.m_Participants.resize(2);
+    encounter.m_Participants[0].m_pPlayer = &world.Player(0);
+    encounter.m_Participants[0].m_Fleets = {playerFleet};
+    encounter.m_Participants[1].m_pPlayer = &world.Player(1);
+    encounter.m_Participants[1].m_Fleets = {npcFleet};
+    std::vector<uint32_t> ids = {99};
+
+    world.m_Server.NpcShipIdsInEncounter(ids, &encounter);
+    EXPECT_TRUE(ids.empty()); // not at a system
+    encounter.m_pSystem = &world.System(0);
+    world.m_Server.NpcShipIdsInEncounter(ids, &encounter);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{a, b}));
 }
 
 } // namespace
