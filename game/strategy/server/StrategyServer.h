@@ -9,6 +9,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/ScriptState.h"
 #include "game/strategy/galaxy/NodeGraph.h"
+#include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/AttribMap.h"
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/NamePool.h"
@@ -35,11 +36,14 @@ class CommMessage;
 class IScenarioObject;
 class IStarSystem;
 class IDataStream;
+class FlightPlan;
+class ScriptObject;
 class ScriptState;
 class ServerPlayer;
 class ServerSystem;
 class StrategyIdMap;
 class TurnEncounter;
+struct StanceEntry;
 
 // A fleet's move along a node line in one step, as fractions of the line.
 // A reversed move runs from the line's far end.
@@ -448,6 +452,95 @@ public:
     // Every player's statistics of every turn, under the player's index.
     PlayerStatsHistory& GetStatsHistory() { return m_StatsHistory; }
     const PlayerStatsHistory& GetStatsHistory() const { return m_StatsHistory; }
+
+    // --- Saved system views, removal hooks and small operations for the
+    // scripts, encounters and clients (ServerSystemViews.cpp, ServerUtilities.cpp) ---
+    // Empties the saved-view table, then keeps every player's view of every
+    // system it is present in; at the start of a turn.
+    void SaveSystemViews();
+    // The player explores the system, learns its node paths and keeps its
+    // current view of it (replacing a copy kept earlier in the turn). Nothing
+    // without both.
+    void RevealSystemTo(StarSystem* system, StrategyPlayer* player);
+    // After the battles: a player no longer present gets its kept view back,
+    // stamped with the current turn, so it does not see battles it did not
+    // witness; a present player sees the system live (its stored view goes)
+    // and notes the system's easter egg. The table is emptied.
+    void RestoreSystemViews();
+    // Kept views by system index, then player index; empty between turns.
+    std::map<int32_t, std::map<int32_t, SystemPlayerView>> m_SavedSystemViews;
+
+    // Set once the game is set up or loaded: removals are recorded for the
+    // clients from then on.
+    bool m_bGameInitialised = false;
+    // An object id with its known-to-client mask (two bits a player).
+    struct RemovedObjectRecord {
+        uint32_t m_ID = 0;
+        uint32_t m_KnownMask = 0;
+    };
+    std::vector<RemovedObjectRecord> m_RemovedFleets;
+    std::vector<RemovedObjectRecord> m_RemovedShips;
+    // The latest arrival of each fleet, for its owner's client (one per fleet).
+    struct FleetArrivalNotice {
+        uint32_t m_OwnerID = 0;
+        uint32_t m_FleetID = 0;
+        uint32_t m_NodeID = 0; // 0: the node is gone
+    };
+    std::vector<FleetArrivalNotice> m_ArrivalNotices;
+    // A cancelled build for its owner's client: the build order's five words.
+    struct SystemNotice {
+        uint32_t m_OwnerID = 0;
+        uint32_t m_SystemID = 0;
+        int32_t m_Words[5] = {0, 0, 0, 0, 0};
+    };
+    std::vector<SystemNotice> m_SystemNotices;
+    // Design ids introduced to the clients with the next synchronisation.
+    std::vector<uint32_t> m_NewDesignIds;
+    // Encounters the scripts asked for, turned into encounters with the next
+    // encounter list.
+    struct ScriptedEncounterRequest {
+        StarSystem* m_pSystem = nullptr;
+        int32_t m_Kind = 0;
+    };
+    std::vector<ScriptedEncounterRequest> m_PendingScriptedEncounters;
+    // The non-player side's script object (not owned): told of every fleet and
+    // ship that leaves the game. Null until the encounter scripts supply it.
+    void SetNPCScriptObject(ScriptObject* object) { m_pNPCScript = object; }
+    ScriptObject* m_pNPCScript = nullptr;
+
+    // Before a fleet or ship is unregistered: the NPC script hears of it, the
+    // arrival notices let go of the fleet, a destroyed ship counts as its
+    // owner's loss, and the removal is recorded for the clients.
+    void OnFleetDeleted(StarFleet* fleet) override;
+    void OnShipRemoved(StarShip* ship, int32_t reason) override;
+    // Cancels the build order as CancelBuild does, first telling the owner's
+    // client which order it was. False when the queue lacks the order.
+    bool CancelBuildRecorded(StarSystem* system, int32_t orderID, bool refund, int32_t& outRefund);
+    // Moves the player's ships from the source fleet into the target (a new
+    // fleet with a fresh id when none); the target fleet, or null.
+    StarFleet* SubmitTransfer(StrategyPlayer* player, StarFleet* source, std::span<StarShip* const> ships,
+                              StarFleet* target);
+    // A move order for the fleet in its owner's name; no waypoints stops it.
+    bool IssueCommand(StarFleet* fleet, StarMapNode* const* waypoints, int32_t count);
+    void AddWinningPlayer(const StrategyPlayer* player);
+    void AnnounceDesign(uint32_t designId);
+    // The fleet's flight plan as the viewer may know it: whole for the owner;
+    // for others only the first leg, and nothing when the plan is empty, the
+    // fleet still stands at its origin or the leg's node is hidden from them.
+    void FleetPathForViewer(FlightPlan& out, const StarFleet* fleet, const StrategyPlayer* viewer) const;
+    // The ship action codes 1 to 7.
+    static void AllShipActionKinds(std::vector<int32_t>& out);
+    // False without a system node.
+    bool QueueScriptedEncounter(StarMapNode* node, int32_t kind);
+    // Every player's alliance state, in player order.
+    void CopyAllianceStates(std::vector<AllianceState>& out) const;
+    // The players who still choose their stance in some encounter (observe,
+    // fight or fight-if, recorded or by default) as a mask of player indexes;
+    // the flag says the mask was written.
+    static void PlayersWithTacticalChoice(std::span<TurnEncounter* const> encounters, const std::vector<StanceEntry>& stances,
+                                          int32_t& outFlag, uint32_t& outMask);
+    // The ids of the non-player side's ships in an encounter at a system.
+    void NpcShipIdsInEncounter(std::vector<uint32_t>& out, const TurnEncounter* encounter) const;
 
 protected:
     PlayerStatsHistory m_StatsHistory;
