@@ -81,6 +81,7 @@ void RestorePlayerSlots(IStrategySim& sim, const GameSetupParams& launch, const 
         const size_t index = static_cast<size_t>(i);
         if (index < launch.m_PlayerSetups.size()) {
             const PlayerSetupRecord& setup = launch.m_PlayerSetups[index];
+            player->m_bPlayable = setup.m_bPlayable;
             player->m_ProfileId = setup.m_ProfileId;
             player->m_PasswordHash = setup.m_Password.GetStored();
         }

@@ -370,6 +370,9 @@ public:
 
     // Kept but not saved.
     int32_t m_ProfileId = -1;
+    // Whether a person may take the player's slot; a loaded game takes it
+    // from the launch's player set-up record.
+    bool m_bPlayable = true;
     // How far the player's gates reach another system, and how far off and
     // how tolerant the arrival is; 0 without the technology.
     float m_GateFarCastRange = 0.0f;

@@ -10,6 +10,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/PlayerRecords.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyIdMap.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TripleSum.h"
@@ -169,6 +170,13 @@ bool RunScriptFile(lua_State* state, const std::string& path)
 }
 
 } // namespace
+
+void StrategyServer::RemoveDesign(StrategyPlayer* player, ShipDesign* design)
+{
+    if (!player || !design)
+        return;
+    ApplyRemoveDesign(player->GetID(), static_cast<int32_t>(design->GetID()));
+}
 
 void StrategyServer::SetAttrib(const std::string& key, const std::string& value)
 {

@@ -241,6 +241,10 @@ public:
     void SetShipActionHook(ShipActionHook hook) { m_ShipActionHook = std::move(hook); }
 
     // --- Services for scripts and the game's set-up (ScriptServices.cpp) ---
+    // Retires the player's design as its removal order does; a null player or
+    // design does nothing.
+    void RemoveDesign(StrategyPlayer* player, ShipDesign* design);
+    using StrategySim::RemoveDesign;
     // The scripts' key-value table ("Attrib"); an unknown key reads "".
     void SetAttrib(const std::string& key, const std::string& value);
     std::string GetAttrib(const std::string& key) const;

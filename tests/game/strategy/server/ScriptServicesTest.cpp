@@ -4,6 +4,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "game/strategy/model/PlayerRecords.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/TripleSum.h"
 #include "game/strategy/server/ScriptObject.h"
 
@@ -150,6 +151,28 @@ TEST(ScriptServicesTest, ObjectivesAreFoundByPlayerIdAndNumber)
     server.SetAttrib("wave", "3");
     EXPECT_EQ(server.GetAttrib("wave"), "3");
     EXPECT_EQ(server.GetAttrib("missing"), "");
+}
+
+TEST(ScriptServicesTest, RemovingADesignRetiresItForItsOwnerOnly)
+{
+    ServerWorld world(2, 0);
+    StrategyServer& server = world.m_Server;
+    ShipDesign* design = server.CreateDesign(server.NextObjectID());
+    ASSERT_NE(design, nullptr);
+    design->m_pOwner = &world.Player(0);
+    world.Player(0).m_Designs.push_back(design);
+
+    server.RemoveDesign(nullptr, design);
+    server.RemoveDesign(&world.Player(0), nullptr);
+    {
+        qvtest::CaptureFd err(2);
+        server.RemoveDesign(&world.Player(1), design); // not its owner
+    }
+    ASSERT_EQ(world.Player(0).m_Designs.size(), 1u);
+    server.RemoveDesign(&world.Player(0), design);
+    EXPECT_TRUE(world.Player(0).m_Designs.empty());
+    ASSERT_EQ(world.Player(0).m_LegacyDesigns.size(), 1u);
+    EXPECT_EQ(world.Player(0).m_LegacyDesigns[0], design);
 }
 
 TEST(ScriptServicesTest, HomeColonyGetsTheHomeFigures)

@@ -200,6 +200,7 @@ TEST_F(ServerSavedGameTest, PlayersTakeBackTheirSlots)
     launch.m_PlayerSetups[0].m_ProfileId = 5;
     ASSERT_TRUE(launch.m_PlayerSetups[0].m_Password.SetClearText("secret"));
     launch.m_PlayerSetups[1].m_ProfileId = -1; // an open slot: the summary's holder
+    launch.m_PlayerSetups[1].m_bPlayable = false;
     StrategyServer loaded(1);
     ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, launch));
     for (int32_t i = 0; i < 3; ++i)
@@ -207,6 +208,8 @@ TEST_F(ServerSavedGameTest, PlayersTakeBackTheirSlots)
     EXPECT_EQ(loaded.GetPlayerAt(0)->m_ProfileId, 5);
     EXPECT_TRUE(VerifySlotPassword(loaded.GetPlayerAt(0)->m_PasswordHash, "secret"));
     EXPECT_EQ(loaded.GetPlayerAt(1)->m_ProfileId, summary.m_Players.at(1).m_Slot.m_Tag);
+    EXPECT_TRUE(loaded.GetPlayerAt(0)->m_bPlayable);
+    EXPECT_FALSE(loaded.GetPlayerAt(1)->m_bPlayable);
 }
 
 TEST_F(ServerSavedGameTest, RebelsTakeTheRebelColour)
