@@ -5,6 +5,7 @@
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/TurnEncounter.h"
 
 StrategyServer::StrategyServer(uint32_t seed)
     : m_pRNG(std::make_unique<RandomSource>(seed)), m_pNodeGraph(std::make_unique<NodeGraph>(this)),

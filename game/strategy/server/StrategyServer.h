@@ -37,6 +37,7 @@ class IScenarioObject;
 class IStarSystem;
 class IDataStream;
 class FlightPlan;
+class GameSetupParams;
 class ScriptObject;
 class ScriptState;
 class ServerPlayer;
@@ -545,6 +546,43 @@ public:
                                           int32_t& outFlag, uint32_t& outMask);
     // The ids of the non-player side's ships in an encounter at a system.
     void NpcShipIdsInEncounter(std::vector<uint32_t>& out, const TurnEncounter* encounter) const;
+
+
+    // --- The turn driver (ServerTurnDriver.cpp) -----------------------------
+    // A turn on every machine: BeginTurn, the orders (ApplyAllTurnOrders),
+    // ProcessTurn(1.0), the encounter phase, ApplyEncounterResults,
+    // CheckDefeats, EndTurnCleanup, then the clients' synchronisation.
+    void BeginTurn();
+    void ProcessTurn(float researchFraction);
+    // One result per encounter, in encounter order.
+    void ApplyEncounterResults(const std::vector<CombatResultRecord>& results);
+    void EndTurnCleanup();
+    // Once per game: a new game (the set-up's mode 0) is launched, a saved one
+    // (mode 1) loaded. False, with a log line, when it could not be set up.
+    bool InitGame(const GameSetupParams& setup, IScenarioObject* scenario);
+    void ResumeGame();
+    void CleanupAfterClient(uint32_t playerId);
+    void SetPlayerAIControl(uint32_t playerId, bool aiControlled, bool aiAssisted);
+    // Defeats after the battles; the colony-loss and game-end rules fill it.
+    void CheckDefeats();
+    // The turn's encounters, built by BuildEncounterList and emptied by
+    // ApplyEncounterResults.
+    const std::vector<std::unique_ptr<TurnEncounter>>& GetEncounters() const { return m_Encounters; }
+    // The list becomes a copy of the server's encounter list.
+    void CopyEncounterList(std::vector<std::unique_ptr<TurnEncounter>>& out) const;
+    std::vector<std::unique_ptr<TurnEncounter>> m_Encounters;
+    // --- Fleet movement (ServerMovement.cpp) --------------------------------
+    void MoveFleets();
+    // --- The turn's encounter list (ServerEncounterList.cpp) ----------------
+    void BuildEncounterList();
+    // --- Events to the clients and their synchronisation (ServerEvents.cpp) --
+    // First synchronisation of a player's client; an unknown id does nothing.
+    void InitPlayer(uint32_t playerId, bool flag);
+    // Brings the player's client up to date: partial leaves out the game,
+    // players and systems; full sends every system.
+    void SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag);
+    // Clears the player's known-to-client marks everywhere.
+    void ForgetPlayerKnowledge(int32_t playerIndex);
 
 protected:
     PlayerStatsHistory m_StatsHistory;

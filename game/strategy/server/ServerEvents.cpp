@@ -1,0 +1,13 @@
+// Events to the clients and their synchronisation.
+#include "game/strategy/server/StrategyServer.h"
+
+// Interim forms; the synchronisation step replaces them.
+void StrategyServer::InitPlayer(uint32_t, bool)
+{
+}
+void StrategyServer::SyncPlayer(uint32_t, bool, bool, bool)
+{
+}
+void StrategyServer::ForgetPlayerKnowledge(int32_t)
+{
+}
