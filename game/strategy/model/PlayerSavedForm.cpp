@@ -369,7 +369,10 @@ bool ServerPlayer::ReadSavedForm(IDataStream& stream)
     if (!master && GameDefinitions::GetCurrent())
         master = GameDefinitions::GetCurrent()->GetMasterTechTree();
     auto tree = std::make_unique<TechTree>(this, master);
-    in.Object("TechTree", master ? static_cast<ISerializable*>(tree.get()) : nullptr);
+    // Without definitions there is no tree: a writer without them wrote none,
+    // and an unlabelled stream has no frame to skip one by.
+    if (master || stream.UsesLabels())
+        in.Object("TechTree", master ? static_cast<ISerializable*>(tree.get()) : nullptr);
     if (master && in.Ok())
         m_pTechTree = std::move(tree);
     UpdateCombatTechs();

@@ -156,6 +156,10 @@ void StrategyServer::SaveGameState(IDataStream& stream)
         StreamWriteStdString(stream, "ISsp", SpeciesName(species));
         stream.WriteFloat("ISsu", GetSpeciesSuitability(species));
     }
+    // A labelled reader stops where the pairs end; an unlabelled one needs an
+    // empty name to stop at.
+    if (!stream.UsesLabels())
+        stream.WriteString("ISsp", "");
     stream.WriteInt("NumSys", GetSystemCount());
     for (const auto& system : m_Systems) {
         stream.WriteInt("SysID", static_cast<int32_t>(system->GetID()));
@@ -185,7 +189,7 @@ void StrategyServer::ReadSpeciesSuitability(IDataStream& stream)
     for (int32_t species = 0; species < kSpeciesSuitabilityCount; ++species)
         m_SpeciesSuitability[species] = kSuitabilityUnset;
     char name[1024];
-    while (stream.ReadString("ISsp", name, sizeof(name))) {
+    while (stream.ReadString("ISsp", name, sizeof(name)) && name[0] != '\0') {
         float value = kSuitabilityUnset;
         stream.ReadFloat("ISsu", value);
         int32_t species = -1;

@@ -5,6 +5,7 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "engine/net/BitStream.h"
 #include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -491,4 +492,18 @@ TEST(SaveInfoTest, FolderAndExtensionOfTheSavedGamePath)
         EXPECT_EQ(SaveInfo::GetSaveDirectory(c.path), c.directory) << c.path;
         EXPECT_EQ(SaveInfo::GetSaveExtension(c.path), c.extension) << c.path;
     }
+}
+
+// Rejoining and host migration hand the game state over in a bit stream,
+// which carries no labels to find a field by.
+TEST_F(ServerSavedGameTest, GameStateCrossesAnUnlabelledStream)
+{
+    BitStream out;
+    m_World.m_Server.SaveGameState(out);
+    ASSERT_FALSE(out.HasFailed());
+    BitStream in(out.GetData(), out.GetSize());
+    StrategyServer loaded(5);
+    ASSERT_TRUE(loaded.LoadGameState(in));
+    EXPECT_EQ(Checksum(loaded), Checksum(m_World.m_Server));
+    EXPECT_EQ(loaded.GetPlayerAt(2)->m_Savings, 3000);
 }
