@@ -260,8 +260,12 @@ void NetworkService::DeliverDatagrams(TransportSocket* socket, PendingDatagrams&
                                            handler.m_pUserData, 0);
         }
     }
+    if (pending.m_Dropped > 0)
+        LogWarningLevel(2, "Network: %u unrecognized datagrams dropped, too many waiting.\n",
+                        pending.m_Dropped);
     pending.m_Buffer.clear();
     pending.m_Entries.clear();
+    pending.m_Dropped = 0;
 }
 
 void NetworkService::ProcessReceived(std::vector<uint8_t>& buffer, std::vector<MessageSpan>& index)
@@ -451,6 +455,13 @@ bool NetworkService::OnUnrecognized(TransportSocket& socket, uint32_t ip, uint16
             continue;
         if (handler.m_Unrecognized(&socket, ip, port, bytes, length, handler.m_pUserData, 1) != 1)
             continue;
+        // Claimed either way: a datagram over the bounds is dropped, not
+        // handed to the game's connections.
+        if (pending->m_Entries.size() >= kMaxPendingDatagrams ||
+            pending->m_Buffer.size() + length > kMaxPendingBytes) {
+            ++pending->m_Dropped;
+            return true;
+        }
         Datagram datagram;
         datagram.m_IP = ip;
         datagram.m_Port = port;

@@ -39,6 +39,11 @@ struct NetGroup {
 
 class NetworkService : private ITransportListener {
 public:
+    // Datagrams claimed on the network thread wait for the main thread's
+    // pump; a flood between two pumps is cut at these bounds and counted.
+    static constexpr size_t kMaxPendingDatagrams = 1024;
+    static constexpr size_t kMaxPendingBytes = 1u << 20;
+
     using FailureCallback = void (*)(int32_t status);
     // Asked with asking = 1 during the transport's think (answer 1 to claim the
     // datagram), then called with asking = 0 from Pump to process it. Every
@@ -121,6 +126,7 @@ private:
     struct PendingDatagrams {
         std::vector<uint8_t> m_Buffer;
         std::vector<Datagram> m_Entries;
+        uint32_t m_Dropped = 0;
     };
     struct MessageSpan {
         uint32_t m_Offset = 0;

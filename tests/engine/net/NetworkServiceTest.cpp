@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -469,6 +471,23 @@ int ClaimOwn(TransportSocket*, uint32_t, uint16_t, const void* bytes, size_t len
     return 1;
 }
 
+struct ClaimCounts {
+    std::atomic<int> asked{0};
+    int taken = 0;
+};
+
+int ClaimAndCount(TransportSocket*, uint32_t, uint16_t, const void* bytes, size_t length, void* user, int asking)
+{
+    if (!IsServiceDatagram(bytes, length))
+        return 0;
+    auto* counts = static_cast<ClaimCounts*>(user);
+    if (asking)
+        ++counts->asked;
+    else
+        ++counts->taken;
+    return 1;
+}
+
 void SocketClosed(TransportSocket*, void* user)
 {
     static_cast<HandlerLog*>(user)->calls.push_back("closed");
@@ -517,4 +536,38 @@ TEST_F(NetworkServiceTest, ForeignDatagramsAndSocketClosingReachTheirHandlers)
     EXPECT_TRUE(hostClosed.calls.empty());
     server.Shutdown();
     EXPECT_EQ(hostClosed.calls, std::vector<std::string>{"closed"});
+}
+
+// Datagrams claimed on the network thread wait for the main thread's pump; a
+// flood between two pumps must not grow that queue without end.
+TEST_F(NetworkServiceTest, AFloodOfClaimedDatagramsIsCutAtTheBound)
+{
+    NetworkService host;
+    ASSERT_TRUE(host.Startup(kHeartbeat, kTimeout, 1024));
+    RecordingServer server;
+    server.SetNetworkService(&host);
+    ASSERT_TRUE(server.Start(SyncServer::MODE_NETWORK, true, -1, 8, MakeRequest()));
+    ClaimCounts counts;
+    ASSERT_GT(host.AddUnrecognizedHandler(host.GetHostSocket(), &ClaimAndCount, &counts), 0);
+
+    int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(host.GetHostPort());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const char text[] = "\\query\\";
+    const int total = static_cast<int>(NetworkService::kMaxPendingDatagrams) + 100;
+    // In batches, so the socket's own buffer never overflows.
+    for (int sent = 0; sent < total;) {
+        for (int i = 0; i < 50 && sent < total; ++i, ++sent)
+            ASSERT_GT(sendto(udp, text, sizeof(text) - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 0);
+        ASSERT_TRUE(WaitUntil([&] { return counts.asked.load() >= sent; }, [] {}));
+    }
+    close(udp);
+    LogCapture log(2);
+    host.Pump();
+    EXPECT_EQ(counts.taken, static_cast<int>(NetworkService::kMaxPendingDatagrams));
+    EXPECT_NE(log.Text().find("100 unrecognized datagrams dropped"), std::string::npos);
+    server.Shutdown();
 }
