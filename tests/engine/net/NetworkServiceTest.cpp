@@ -476,7 +476,8 @@ struct ClaimCounts {
     int taken = 0;
 };
 
-int ClaimAndCount(TransportSocket*, uint32_t, uint16_t, const void* bytes, size_t length, void* user, int asking)
+int ClaimAndCount(TransportSocket*, uint32_t, uint16_t, const void* bytes, size_t length, void* user,
+                  int asking)
 {
     if (!IsServiceDatagram(bytes, length))
         return 0;
@@ -561,7 +562,8 @@ TEST_F(NetworkServiceTest, AFloodOfClaimedDatagramsIsCutAtTheBound)
     // In batches, so the socket's own buffer never overflows.
     for (int sent = 0; sent < total;) {
         for (int i = 0; i < 50 && sent < total; ++i, ++sent)
-            ASSERT_GT(sendto(udp, text, sizeof(text) - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 0);
+            ASSERT_GT(sendto(udp, text, sizeof(text) - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+                      0);
         ASSERT_TRUE(WaitUntil([&] { return counts.asked.load() >= sent; }, [] {}));
     }
     close(udp);
