@@ -21,6 +21,7 @@ void Record(Dialog*, int32_t result, void*)
 
 TEST(DialogDispatchTest, IsRunningDrainsTheResultQueueFirst)
 {
+    s_Results.clear();
     qvtest::ScopedTempDir dir;
     qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
     Application application;
