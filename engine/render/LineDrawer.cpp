@@ -72,29 +72,12 @@ LineDrawer::LineDrawer(DrawDevice* drawDevice) : m_pDrawDevice(drawDevice)
     m_PatternScaleLocation = glGetUniformLocation(m_Program, "uPatternScale");
     m_AntialiasLocation = glGetUniformLocation(m_Program, "uAntialias");
 
-    GLint previousArray = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
-    glGenVertexArrays(1, &m_VertexArray);
-    glGenBuffers(1, &m_Buffer);
-    glBindVertexArray(m_VertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, across)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, along)));
-    glBindVertexArray(GLuint(previousArray));
+    m_VertexArray.Create(sizeof(LineVertex),
+                      {{2, 0}, {1, offsetof(LineVertex, across)}, {1, offsetof(LineVertex, along)}});
 }
 
 LineDrawer::~LineDrawer()
 {
-    if (m_Buffer)
-        glDeleteBuffers(1, &m_Buffer);
-    if (m_VertexArray)
-        glDeleteVertexArrays(1, &m_VertexArray);
     DeleteGLProgram(m_Program);
 }
 
@@ -103,7 +86,7 @@ bool LineDrawer::Begin()
     if (!IsReady() || m_bInside)
         return false;
     m_bInside = true;
-    m_SavedState.Save(m_Program, m_VertexArray);
+    m_SavedState.Save(m_Program, m_VertexArray.GetVertexArray());
     return true;
 }
 
@@ -152,7 +135,7 @@ bool LineDrawer::Draw(const float* points, int count, uint32_t argb)
     glUniform1ui(m_PatternLocation, m_Pattern);
     glUniform1f(m_PatternScaleLocation, m_PatternScale > 0.0f ? m_PatternScale : 1.0f);
     glUniform1i(m_AntialiasLocation, m_bAntialias ? 1 : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexArray.GetBuffer());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(LineVertex)), vertices.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));

@@ -6,6 +6,7 @@
 // run of strips and put the blend and depth state back afterwards.
 //
 // Needs the draw device's GL context to be current while it exists.
+#include "engine/render/FloatVertexArray.h"
 #include "engine/render/OverlayGLState.h"
 
 #include <cstdint>
@@ -47,8 +48,7 @@ public:
 private:
     DrawDevice* m_pDrawDevice = nullptr;
     unsigned m_Program = 0;
-    unsigned m_VertexArray = 0;
-    unsigned m_Buffer = 0;
+    FloatVertexArray m_VertexArray;
     int m_ViewportSizeLocation = -1;
     int m_ColourLocation = -1;
     int m_HalfWidthLocation = -1;

@@ -53,29 +53,11 @@ VertexBatch2D::VertexBatch2D(DrawDevice* drawDevice) : m_pDrawDevice(drawDevice)
     m_TexturedLocation = glGetUniformLocation(m_Program, "uTextured");
     m_SamplerLocation = glGetUniformLocation(m_Program, "uTexture");
 
-    GLint previousArray = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
-    glGenVertexArrays(1, &m_VertexArray);
-    glGenBuffers(1, &m_Buffer);
-    glBindVertexArray(m_VertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glBindVertexArray(GLuint(previousArray));
+    m_VertexArray.Create(sizeof(Vertex), {{2, 0}, {2, offsetof(Vertex, u)}, {4, offsetof(Vertex, r)}});
 }
 
 VertexBatch2D::~VertexBatch2D()
 {
-    if (m_Buffer)
-        glDeleteBuffers(1, &m_Buffer);
-    if (m_VertexArray)
-        glDeleteVertexArrays(1, &m_VertexArray);
     DeleteGLProgram(m_Program);
 }
 
@@ -128,7 +110,7 @@ void VertexBatch2D::Flush()
         return;
     glUniform2f(m_ViewportSizeLocation, float(viewport.width), float(viewport.height));
     glUniform1i(m_SamplerLocation, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexArray.GetBuffer());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_Vertices.size() * sizeof(Vertex)), m_Vertices.data(),
                  GL_STREAM_DRAW);
     for (const Run& run : m_Runs) {
@@ -147,7 +129,7 @@ void VertexBatch2D::End()
     glGetIntegerv(GL_ACTIVE_TEXTURE, &m_SavedActiveTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_SavedTexture);
-    m_SavedState.Save(m_Program, m_VertexArray);
+    m_SavedState.Save(m_Program, m_VertexArray.GetVertexArray());
 
     Flush();
     Reset();

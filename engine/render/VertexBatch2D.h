@@ -6,6 +6,7 @@
 // through it.
 //
 // Needs the draw device's GL context to be current while it exists.
+#include "engine/render/FloatVertexArray.h"
 #include "engine/render/OverlayGLState.h"
 
 #include <cstdint>
@@ -54,8 +55,7 @@ private:
 
     DrawDevice* m_pDrawDevice = nullptr;
     unsigned m_Program = 0;
-    unsigned m_VertexArray = 0;
-    unsigned m_Buffer = 0;
+    FloatVertexArray m_VertexArray;
     int m_ViewportSizeLocation = -1;
     int m_TexturedLocation = -1;
     int m_SamplerLocation = -1;
