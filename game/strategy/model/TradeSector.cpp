@@ -238,33 +238,6 @@ int32_t TradeSector::CountSystemsOwnedBy(const StrategyPlayer* player) const
     return count;
 }
 
-int32_t TradeSector::GetSecurity(const StrategyPlayer* player) const
-{
-    if (!player)
-        return 1;
-    if (!player->m_bCanTrade)
-        return 5;
-    bool visible = !m_Systems.empty();
-    bool friendly = false;
-    bool other = false;
-    for (const IStarSystem* system : m_Systems) {
-        if (!system || !system->IsVisibleTo(player))
-            visible = false;
-        const StrategyPlayer* owner = system ? system->GetOwner() : nullptr;
-        if (!owner)
-            continue;
-        if (owner == player || player->RelationTo(owner) > 0)
-            friendly = true;
-        if (owner != player)
-            other = true;
-    }
-    if (!visible)
-        return 4;
-    if (!friendly)
-        return 2;
-    return other ? 3 : 0;
-}
-
 IStarSystem* TradeSector::PickPreferred(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b) const
 {
     return PreferSystem(player, a, b, m_Centre);

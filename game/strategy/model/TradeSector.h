@@ -103,9 +103,6 @@ public:
     // Ships of the player's fleets here whose design is a freighter.
     int32_t CountFreighters(const StrategyPlayer* player) const;
     int32_t CountSystemsOwnedBy(const StrategyPlayer* player) const;
-    // 0 safe, 2 hostile, 3 contested, 4 not seen, 5 closed to the player's
-    // trade, 1 for no player.
-    int32_t GetSecurity(const StrategyPlayer* player) const;
     // The system the player would rather deal with: closer relation first,
     // then one inside this sector, then the one nearer the centre.
     IStarSystem* PickPreferred(const StrategyPlayer* player, IStarSystem* a, IStarSystem* b) const;

@@ -332,20 +332,24 @@ TEST_F(TradeTest, RaidersStandAwayFromTheSectorPointAndAreForeign)
 TEST_F(TradeTest, SecurityOfASector)
 {
     modeltest::TestPlayer* other = m_Game.AddPlayer(1);
-    EXPECT_EQ(m_pSector->GetSecurity(nullptr), 1);
-    EXPECT_EQ(m_pSector->GetSecurity(m_pOwner), 4); // empty
+    EXPECT_EQ(m_pSector->GetSecurityState(nullptr), 1);
+    EXPECT_EQ(m_pSector->GetSecurityState(m_pOwner), 4); // empty
     modeltest::FakeSystem* own = AddOwnedSystem(Vec3());
     own->m_bVisible = false;
-    EXPECT_EQ(m_pSector->GetSecurity(m_pOwner), 4);
+    EXPECT_EQ(m_pSector->GetSecurityState(m_pOwner), 4);
     own->m_bVisible = true;
-    EXPECT_EQ(m_pSector->GetSecurity(m_pOwner), 0);
+    EXPECT_EQ(m_pSector->GetSecurityState(m_pOwner), 0);
     modeltest::FakeSystem* theirs = m_Game.AddSystem(other, Vec3(1, 0, 0));
     m_pSector->AddSystem(theirs);
-    EXPECT_EQ(m_pSector->GetSecurity(m_pOwner), 3);
+    EXPECT_EQ(m_pSector->GetSecurityState(m_pOwner), 3);
+    // A related player's colony beside the player's own is no threat.
+    m_pOwner->m_Team.m_NonAggressionMask = other->GetPlayerBit();
+    EXPECT_EQ(m_pSector->GetSecurityState(m_pOwner), 0);
+    m_pOwner->m_Team.m_NonAggressionMask = 0;
     own->m_pOwner = nullptr;
-    EXPECT_EQ(m_pSector->GetSecurity(m_pOwner), 2);
+    EXPECT_EQ(m_pSector->GetSecurityState(m_pOwner), 2);
     m_pOwner->m_bCanTrade = false;
-    EXPECT_EQ(m_pSector->GetSecurity(m_pOwner), 5);
+    EXPECT_EQ(m_pSector->GetSecurityState(m_pOwner), 5);
 }
 
 TEST_F(TradeTest, PreferredSystemByRelationSectorAndCentre)
