@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const kRateLabels[6] = {"SRs", "SRt", "SRsc", "SRtf", "SRi", "SRoh"};
-
 bool ReadCount(IDataStream& stream, const char* who, int32_t& count)
 {
     count = 0;
@@ -30,20 +28,6 @@ bool Finish(IDataStream& stream, const char* who, bool ok)
 }
 
 } // namespace
-
-void SystemRateRecord::Save(IDataStream& stream)
-{
-    for (int32_t i = 0; i < 6; ++i)
-        stream.WriteFloat(kRateLabels[i], m_Values[i]);
-}
-
-void SystemRateRecord::Load(IDataStream& stream)
-{
-    for (int32_t i = 0; i < 6; ++i) {
-        if (!stream.ReadFloat(kRateLabels[i], m_Values[i]))
-            stream.MarkFailed();
-    }
-}
 
 void WriteDesignList(IDataStream& stream, std::vector<DesignListEntry>& list)
 {

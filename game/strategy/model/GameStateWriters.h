@@ -5,6 +5,7 @@
 // into a fresh list and replaces the given one only when the whole list was
 // read; a bad count or a short list fails with a log line.
 #include "engine/core/ISerializable.h"
+#include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/ShipBlueprint.h"
 
 #include <cstdint>
@@ -19,16 +20,8 @@ struct DesignListEntry {
     int32_t m_DesignId = 0;
 };
 
-// A system's rates: "SRs", "SRt", "SRsc", "SRtf", "SRi", "SRoh".
-class SystemRateRecord : public ISerializable {
-public:
-    void Load(IDataStream& stream) override;
-    void Save(IDataStream& stream) override;
-
-    float m_Values[6] = {0, 0, 0, 0, 0, 0};
-};
-
-using KeyedRateList = std::vector<std::pair<int32_t, SystemRateRecord>>;
+// Systems' rates by key, in the rates' own stream form.
+using KeyedRateList = std::vector<std::pair<int32_t, PlayerRates>>;
 using KeyedIntVectorList = std::vector<std::pair<int32_t, std::vector<int32_t>>>;
 
 constexpr int32_t kMaxGameStateListEntries = 1000000;

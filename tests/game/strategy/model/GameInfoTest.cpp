@@ -90,8 +90,8 @@ TEST(GameStateWriters, ListsRoundTrip)
         lists.m_Designs[0].m_Blueprint.m_Name = "Picket";
         lists.m_Designs[0].m_DesignId = 0x31;
         lists.m_Designs[1].m_Blueprint.m_Sections[2].m_GunBanks.push_back({"", 5});
-        lists.m_Rates.push_back({9, SystemRateRecord()});
-        lists.m_Rates[0].second.m_Values[5] = 0.25f;
+        lists.m_Rates.push_back({9, PlayerRates()});
+        lists.m_Rates[0].second.m_OverHarvest = 0.5f;
         lists.m_Vectors.push_back({3, {4, 5, 6}});
         lists.m_Vectors.push_back({8, {}});
         ListsRecord loaded;
