@@ -9,6 +9,7 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/ScriptObject.h"
@@ -42,6 +43,11 @@ std::vector<TurnEncounter*> RawList(const std::vector<std::unique_ptr<TurnEncoun
 }
 
 } // namespace
+
+bool StrategyServer::HasSwarmPresence(const StarSystem* system) const
+{
+    return SwarmHasActivePresence(system);
+}
 
 void StrategyServer::FillSystemEncounter(TurnEncounter& encounter, StarSystem* system)
 {

@@ -617,9 +617,9 @@ protected:
     PlayerStatsHistory m_StatsHistory;
     // The comm-message upkeep of one player comes with the messages' step.
     virtual void RefreshCommMessages(StrategyPlayer& player) {}
-    // Whether the non-player swarm is active at the system; the swarm comes
-    // with the encounter scripts.
-    virtual bool HasSwarmPresence(const StarSystem* system) const { return false; }
+    // Whether the non-player swarm is active at the system: the encounter
+    // code's swarm answers (none until it is installed).
+    virtual bool HasSwarmPresence(const StarSystem* system) const;
     int32_t m_NPCPlayerIndex = -1;
     std::vector<uint32_t> m_DesignIds;
     std::vector<PlayerOrders> m_TurnOrders;

@@ -336,26 +336,90 @@ TEST_F(EncounterPhaseTest, TwoHumansJoinTheBattleAndOnlyItsClientsMayAnswer)
     EXPECT_EQ(AllDone(2)->m_Results[0].m_Figure2, 1000);
 }
 
-// The odds roll fails before RANDENC_MIN_TURN: the random encounter is
-// dropped with a skipped result, without a query.
-TEST_F(EncounterPhaseTest, ARandomEncounterWhoseRollFailsIsDropped)
+// The host's odds roll decides whether a random encounter goes ahead: a
+// failed roll drops it with a skipped result, a successful one brings the
+// player its query.
+TEST_F(EncounterPhaseTest, TheOddsRollDecidesWhetherARandomEncounterGoesAhead)
 {
     const int32_t savedMinTurn = g_RandEncMinTurn;
-    g_RandEncMinTurn = 1000;
-    Make(3, 2);
-    AddEncounter({0, 2});
-    AddEncounter({1}, 1u << ENCOUNTER_METEOR);
-    m_Server.BeginEncounterPhase();
-    Deliver();
-    EXPECT_EQ(m_Clients[1]->Count<SNMDoEncounterQuery>(), 0u) << "waits for the roll";
-    EXPECT_EQ(m_Contexts[1]->m_PendingRandomEncounter, 1);
-    Answer(0, 1);
-    Deliver();
+    const int32_t savedOdds = g_RandEncSinglePlayerOdds;
+    for (const bool met : {false, true}) {
+        SCOPED_TRACE(met ? "roll succeeds" : "roll fails");
+        g_RandEncMinTurn = met ? 0 : 1000;
+        g_RandEncSinglePlayerOdds = 100;
+        EncounterPhaseTest::TearDown();
+        m_Clients.clear();
+        m_Contexts.clear();
+        Make(3, 2);
+        AddEncounter({0, 2});
+        AddEncounter({1}, 1u << ENCOUNTER_METEOR);
+        m_Server.BeginEncounterPhase();
+        Deliver();
+        EXPECT_EQ(m_Clients[1]->Count<SNMDoEncounterQuery>(), 0u) << "waits for the roll";
+        EXPECT_EQ(m_Contexts[1]->m_PendingRandomEncounter, 1);
+        Answer(0, 1);
+        Deliver();
+        EXPECT_EQ(m_Contexts[1]->m_PendingRandomEncounter, -1);
+        if (met) {
+            EXPECT_EQ(m_Clients[1]->Count<SNMDoEncounterQuery>(), 1u);
+            EXPECT_EQ(m_Server.GetState(), StrategyNetworkServer::STATE_ENCOUNTERS);
+            Answer(1, 5);
+            Deliver();
+        } else {
+            EXPECT_EQ(m_Clients[1]->Count<SNMDoEncounterQuery>(), 0u);
+        }
+        EXPECT_EQ(m_Server.GetState(), StrategyNetworkServer::STATE_RESULTS);
+        ASSERT_NE(AllDone(1), nullptr);
+        ASSERT_EQ(AllDone(1)->m_Results.size(), 2u);
+        EXPECT_FALSE(AllDone(1)->m_Results[0].m_bFlagA);
+        EXPECT_EQ(AllDone(1)->m_Results[1].m_bFlagA, !met) << "a dropped encounter's result is skipped";
+    }
     g_RandEncMinTurn = savedMinTurn;
-    EXPECT_EQ(m_Clients[1]->Count<SNMDoEncounterQuery>(), 0u);
+    g_RandEncSinglePlayerOdds = savedOdds;
+}
+
+// After a failed host the battle's other client is planned anew and hosts it.
+TEST_F(EncounterPhaseTest, AfterAFailedHostTheOtherClientHostsTheBattle)
+{
+    Make(2, 2);
+    AddEncounter({0, 1});
+    m_Server.BeginEncounterPhase();
+    Answer(0, 2);
+    Answer(1, 2);
+    Deliver();
+    ASSERT_EQ(m_Clients[0]->Count<SNMHostCombat>(), 1u);
+    HostReply(0, false);
+    Deliver();
+    EXPECT_EQ(m_Contexts[0]->m_EncounterIndex, -1);
+    const auto hosts = m_Clients[1]->All<SNMHostCombat>();
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(hosts[0]->m_ClientCount, 1);
+    EXPECT_EQ(hosts[0]->m_PlayerId, 1);
+    EXPECT_NE(hosts[0]->m_SessionKey, "");
+    HostReply(1, false);
+    Deliver();
+    EXPECT_EQ(m_Server.GetState(), StrategyNetworkServer::STATE_RESULTS);
+}
+
+// A battle host that leaves takes its battle with it; the other client's
+// part is planned again, and the turn goes on without the one that left.
+TEST_F(EncounterPhaseTest, AClientLeavingItsBattleDoesNotHoldUpTheTurn)
+{
+    Make(2, 2);
+    AddEncounter({0, 1});
+    m_Server.BeginEncounterPhase();
+    Answer(0, 2);
+    Answer(1, 2);
+    HostReply(0, true);
+    ASSERT_EQ(m_Contexts[1]->m_EncounterIndex, 0);
+    m_Contexts[0]->m_State = ServerClientContext::STATE_CONNECTED; // gone from the game
+    m_Server.OnClientLeftEncounters(*m_Contexts[0]);
+    Deliver();
+    ASSERT_EQ(m_Clients[1]->Count<SNMHostCombat>(), 1u) << "the remaining human hosts a new battle";
+    HostReply(1, true);
+    Results(1, 0);
+    Deliver();
     EXPECT_EQ(m_Server.GetState(), StrategyNetworkServer::STATE_RESULTS);
     ASSERT_NE(AllDone(1), nullptr);
-    ASSERT_EQ(AllDone(1)->m_Results.size(), 2u);
-    EXPECT_FALSE(AllDone(1)->m_Results[0].m_bFlagA);
-    EXPECT_TRUE(AllDone(1)->m_Results[1].m_bFlagA) << "skipped";
+    EXPECT_EQ(AllDone(1)->m_Results[0].m_Figure2, 1001);
 }
