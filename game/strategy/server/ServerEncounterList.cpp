@@ -186,10 +186,9 @@ void StrategyServer::RollRandomEncounters(std::vector<std::unique_ptr<TurnEncoun
 
 void StrategyServer::BuildEncounterList()
 {
-    // 1.
     m_Encounters.clear();
 
-    // 2. Battles in the systems. IsBattleSystem leaves the non-player swarm
+    // Battles in the systems. IsBattleSystem leaves the non-player swarm
     // out where it is active, the same player on every machine.
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         StarSystem* system = m_Systems[i].get();
@@ -199,7 +198,7 @@ void StrategyServer::BuildEncounterList()
         FillSystemEncounter(*m_Encounters.back(), system);
     }
 
-    // 3. Interceptions in deep space.
+    // Interceptions in deep space.
     std::vector<StarFleet*> transit;
     for (const auto& fleet : m_Fleets)
         if (fleet && !fleet->GetLocationSystem())
@@ -235,14 +234,13 @@ void StrategyServer::BuildEncounterList()
         }
     }
 
-    // 4. and 5.
+    // The scripts' requests, then the trade raids.
     AddScriptedEncounters();
     RollRaidEncounters(&m_Encounters);
 
-    // 6.
     RunAISubversionPass();
 
-    // 7. Onlookers: players in no encounter who learn of one watch it.
+    // Onlookers: players in no encounter who learn of one watch it.
     uint32_t taking = 0;
     for (const auto& encounter : m_Encounters)
         for (const TurnEncounter::Participant& participant : encounter->m_Participants)
@@ -262,7 +260,7 @@ void StrategyServer::BuildEncounterList()
         }
     }
 
-    // 8.
+    // Random encounters for the humans who meet nobody else.
     if (m_RandomEncOdds > 0.0f && (!m_Encounters.empty() || m_NetworkMode == 0)) {
         std::vector<std::unique_ptr<TurnEncounter>> random;
         RollRandomEncounters(random, m_Encounters);
@@ -270,7 +268,7 @@ void StrategyServer::BuildEncounterList()
             m_Encounters.push_back(std::move(encounter));
     }
 
-    // 9. and 10. The kinds the fleets stand for, and each kind's script
+    // The kinds the fleets stand for, and each kind's script
     // assembles its part.
     for (const auto& encounter : m_Encounters) {
         encounter->m_KindMask |= EncounterKindMaskOfFleets(encounter.get());
@@ -287,7 +285,7 @@ void StrategyServer::BuildEncounterList()
         }
     }
 
-    // 11. Numbering.
+    // Numbering.
     for (size_t i = 0; i < m_Encounters.size(); ++i) {
         TurnEncounter& encounter = *m_Encounters[i];
         encounter.m_ID = m_NextEncounterId++;
@@ -295,7 +293,7 @@ void StrategyServer::BuildEncounterList()
         encounter.m_bNodeSpace = TurnEncounter::HasNodeTraveller(&encounter);
     }
 
-    // 12. The fleets are free for the next turn's picks.
+    // The fleets are free for the next turn's picks.
     for (const auto& fleet : m_Fleets)
         if (fleet)
             fleet->SetFlags(StarFleet::FLAG_HELD, false);
