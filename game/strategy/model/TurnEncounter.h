@@ -180,6 +180,11 @@ public:
     int32_t m_SecondId = -1;
     IEncounterServer* m_pServer = nullptr; // the owner
     std::vector<IEncounterObject*> m_EncounterObjects;
+
+    // --- What the turn's encounter list records of the encounter ---
+    int32_t m_Turn = 0;             // the turn it was made in
+    int32_t m_ListIndex = -1;       // its place in the turn's list
+    uint32_t m_LocationOwnerId = 0; // the owner of its place; 0 for none
 };
 
 // The participant's lead fleet by the decisions of the list: the fleet its

@@ -2,9 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -172,4 +174,32 @@ uint32_t RandomEncounterOdds::OnQueryComplete(const StrategyServer& server,
     UpdateForNextTurn(server, fightMask, triggered);
     Report(server, "Updated odds for players for next turn.");
     return triggered;
+}
+
+void RandomEncounterOdds::UpdateFromCombatQuery(uint32_t& outMask, const StrategyServer& server,
+                                                std::span<const TurnEncounter* const> encounters,
+                                                const CombatParticipantList& choices)
+{
+    outMask = 0;
+    uint32_t fought = 0;
+    std::vector<RandomEncounterEntry> entries;
+    entries.reserve(encounters.size());
+    for (const TurnEncounter* encounter : encounters) {
+        if (!encounter)
+            continue;
+        RandomEncounterEntry entry;
+        entry.m_KindMask = encounter->m_KindMask;
+        for (size_t p = 0; p < encounter->m_Participants.size(); ++p) {
+            const TurnEncounter::Participant& participant = encounter->m_Participants[p];
+            if (!participant.m_pPlayer)
+                continue;
+            entry.m_Participants.push_back(participant.m_pPlayer);
+            const int32_t choice =
+                choices.GetDecision(encounter->m_ID, static_cast<int32_t>(p), participant.m_State);
+            if (!CombatParticipantList::IsDecided(choice))
+                fought |= participant.m_pPlayer->GetPlayerBit();
+        }
+        entries.push_back(std::move(entry));
+    }
+    outMask = OnQueryComplete(server, entries, fought);
 }

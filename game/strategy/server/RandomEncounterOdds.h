@@ -12,8 +12,10 @@
 #include <span>
 #include <vector>
 
+class CombatParticipantList;
 class StrategyPlayer;
 class StrategyServer;
+class TurnEncounter;
 
 // What the roll needs of one encounter of the turn's list: its kind mask and
 // the players taking part.
@@ -56,6 +58,14 @@ public:
     // mask of players who chose to fight: the players whose encounter goes on.
     uint32_t OnQueryComplete(const StrategyServer& server, std::span<const RandomEncounterEntry> encounters,
                              uint32_t fightMask);
+
+    // OnQueryComplete for the turn's encounter list and the choices the
+    // encounter query gathered: the players who fought are those with a
+    // tactical choice in some encounter. outMask gets the players whose
+    // random encounter goes ahead.
+    void UpdateFromCombatQuery(uint32_t& outMask, const StrategyServer& server,
+                               std::span<const TurnEncounter* const> encounters,
+                               const CombatParticipantList& choices);
 
     int32_t GetOdds(int32_t playerIndex) const;
     void SetOdds(int32_t playerIndex, int32_t odds);

@@ -18,11 +18,13 @@
 #include "engine/net/SyncServer.h"
 #include "game/strategy/model/ChatRouting.h"
 #include "game/strategy/model/CombatParticipantList.h"
+#include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/ServerClientContext.h"
 #include "game/strategy/model/SlotSenderResolver.h"
 #include "game/strategy/model/StrategyHostLink.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/RandomEncounterOdds.h"
 #include "game/strategy/server/StrategyHostLinks.h"
 
 #include <cstdint>
@@ -35,6 +37,13 @@
 class LobbyHost;
 class PlayerSlotList;
 class SNMChat;
+class SNMCombatTimeRemaining;
+class SNMEncounterProgress;
+class SNMEncounterQueryResults;
+class SNMEncounterResults;
+class SNMHostCombatReply;
+class SNMJoinCombatReply;
+class TurnPhaseInfo;
 class StrategyPlayer;
 class StrategyServer;
 
@@ -221,4 +230,102 @@ private:
     // was made from (the host's own copy keeps its passwords).
     std::string m_TransferPath;
     std::string m_TransferSourcePath;
+    // --- The encounter phase (StrategyNetworkServerEncounters.cpp) ---------
+    // After every machine processed the turn the host asks the human players
+    // which encounters they fight in the tactical layer, has one client host
+    // each such battle and the others join it, settles every other encounter
+    // here, and sends all results in SNMAllCombatDone. The phase's encounters
+    // are the entries of m_RandomEncounters (a copy of the local game's whole
+    // list, each with the choices of its own participants once scheduled);
+    // m_EncounterChoices holds every choice gathered so far.
+public:
+    // A participant's status in the phase (SNMSetPlayerStatus, by player index).
+    enum EncounterStatus : int32_t {
+        ENCSTATUS_CHOOSING = 1,
+        ENCSTATUS_WAITING = 2,
+        ENCSTATUS_IN_BATTLE = 3,
+        ENCSTATUS_DONE = 4,
+    };
+    // One encounter's result and how far it is.
+    struct EncounterSlot {
+        CombatResultRecord m_Result;
+        bool m_bReceived = false; // a result arrived
+        bool m_bFromHost = false; // the stored result came from the battle's host
+        bool m_bDone = false;     // the encounter needs nothing more
+    };
+    // How an encounter nobody fights in the tactical layer is settled on the host.
+    using EncounterResolver = std::function<void(
+        const TurnEncounter& encounter, const CombatParticipantList& choices, CombatResultRecord& outResult)>;
+
+    // State 5, once the host's own client processed the turn: the encounter
+    // list is copied from the local game and the phase begins (state 6), or,
+    // without encounters, an empty SNMAllCombatDone ends it (state 7). The
+    // caller resets the expected turn and ModCount.
+    void BeginEncounterPhase();
+    // The phase's messages from a client; false for a message of another kind.
+    bool OnEncounterMessage(NetClientRecord* client, NetMessage* message);
+    void OnEncounterQueryResults(ServerClientContext& client, const SNMEncounterQueryResults& message);
+    // Only from the client asked to host that battle, once.
+    void OnHostCombatReply(ServerClientContext& client, const SNMHostCombatReply& message);
+    // Only from a client told to join a battle whose host is ready.
+    void OnJoinCombatReply(ServerClientContext& client, const SNMJoinCombatReply& message);
+    void OnCombatTimeRemaining(ServerClientContext& client, const SNMCombatTimeRemaining& message);
+    // Only from a client assigned to that encounter.
+    void OnEncounterResults(ServerClientContext& client, const SNMEncounterResults& message);
+    // A client in the game left: its players' choices become automatic and
+    // its battle goes on without it (or is planned anew when it hosted it).
+    void OnClientLeftEncounters(ServerClientContext& client);
+    // Starts the battles that can start, settles what nobody fights, and ends
+    // the phase once every encounter is done. Runs after every change.
+    void ScheduleEncounters();
+    // The battle's host launches once every client of it reported its connection.
+    void TryLaunchEncounter(int32_t index);
+    // Once every client without a pending random encounter answered its query:
+    // the odds roll on the host decides whose random encounter goes ahead.
+    void TriggerRandomEncounterQueries();
+    // The onlookers that watched a battle go into its result's observer list.
+    void RecordFoughtParticipants();
+    // At most every 5 seconds unless forced; only in state 6.
+    void SendEncounterProgress(bool force);
+    // Per player: in a battle, its time left and the encounters it still
+    // fights; the totals count the encounters a human plays.
+    void BuildEncounterProgress(SNMEncounterProgress& out, int32_t& outHumanEncounters,
+                                int32_t& outHumanDone) const;
+    // The turn info of phase 3 for the clients waiting outside the game.
+    void FillEncounterTurnInfo(TurnPhaseInfo& info) const;
+    // Every player of the local game gets the base odds (InitGameData).
+    void InitRandomEncounterOdds();
+    // Empties the phase's lists (Reset).
+    void ClearEncounterPhase();
+    // A participant's choice: its entry, else 5 (1 for an onlooker).
+    int32_t GetEncounterChoice(int32_t index, int32_t participant) const;
+    // Choices 0, 2 and 3 take part in the tactical battle; 0 and 2 are a human's.
+    static bool IsTacticalChoice(int32_t choice) { return choice == 0 || choice == 2 || choice == 3; }
+    // No battle: at least two participants and every one of them stays out
+    // (0, 1 or 4); a kind's encounter without the host's own player is fought.
+    bool IsNoBattleEncounter(int32_t index) const;
+    const std::vector<EncounterSlot>& GetEncounterSlots() const { return m_EncounterSlots; }
+    const CombatParticipantList& GetEncounterChoices() const { return m_EncounterChoices; }
+    RandomEncounterOdds& GetRandomEncounterOdds() { return m_RandomEncounterOdds; }
+    void SetEncounterResolver(EncounterResolver resolver) { m_EncounterResolver = std::move(resolver); }
+
+private:
+    void SetParticipantAutomatic(int32_t index, int32_t participant);
+    // Every participant place of a player the client runs becomes automatic.
+    void SetClientChoicesAutomatic(const ServerClientContext& client);
+    void SendPlayerStatus(const ServerClientContext& client, int32_t status);
+    // The client fights no battle any more.
+    static void ReleaseFromEncounter(ServerClientContext& client);
+    ServerClientContext* FindInGameClientOf(const StrategyPlayer* player) const;
+    ServerClientContext* FindEncounterHost(int32_t index) const;
+    bool IsValidEncounterIndex(int32_t index) const;
+    void ResolveEncounterOnHost(int32_t index);
+
+    CombatParticipantList m_EncounterChoices;
+    std::vector<EncounterSlot> m_EncounterSlots;
+    RandomEncounterOdds m_RandomEncounterOdds;
+    EncounterResolver m_EncounterResolver;
+    // ScheduleEncounters may be reached again from a send; the pass reruns.
+    bool m_bScheduling = false;
+    bool m_bScheduleAgain = false;
 };

@@ -575,6 +575,35 @@ public:
     void MoveFleets();
     // --- The turn's encounter list (ServerEncounterList.cpp) ----------------
     void BuildEncounterList();
+    // The participant kinds of the list: the player a random encounter or
+    // the system belongs to, and a player that only looks on.
+    static constexpr int32_t kOwnerParticipant = 1;
+    static constexpr int32_t kObserverParticipant = 2;
+    // Random encounters are rolled only when "RandEncAdj" is above 0; gas
+    // clouds only from this turn on.
+    static constexpr int32_t kFirstGasCloudTurn = 30;
+    // The record takes the turn, the system, its owner and its place; every
+    // player present becomes a participant, then every fleet there is added.
+    void FillSystemEncounter(TurnEncounter& encounter, StarSystem* system);
+    // The fleet joins its owner's participant (appended when missing).
+    void AddFleetToEncounter(StarFleet* fleet, TurnEncounter& encounter);
+    // The encounters the scripts asked for join the list; the requests go.
+    void AddScriptedEncounters();
+    // One random encounter per human player not in an encounter yet, appended
+    // to out.
+    void RollRandomEncounters(std::vector<std::unique_ptr<TurnEncounter>>& out,
+                              const std::vector<std::unique_ptr<TurnEncounter>>& encounters);
+    // One of the player's systems where no other player has a fleet, drawn
+    // from the random source; null when there is none.
+    StarSystem* SelectRandomEncounterSystem(const StrategyPlayer* player, int32_t kind);
+    // The kinds the random encounters draw from this turn.
+    void GetRandomEncounterCandidates(std::vector<int32_t>& out) const;
+    // The encounter script object of the kind that assembles its part of a
+    // battle; none until the encounter scripts supply them.
+    virtual ScriptObject* GetEncounterKindScript(int32_t kind) const { return nullptr; }
+    // The ships of the human participants that a rebel AI's subversion
+    // cripples; the rebel AI players' ship assignment supplies it.
+    virtual void RunAISubversionPass() {}
     // --- Events to the clients and their synchronisation (ServerEvents.cpp) --
     // First synchronisation of a player's client; an unknown id does nothing.
     void InitPlayer(uint32_t playerId, bool flag);
@@ -588,9 +617,9 @@ protected:
     PlayerStatsHistory m_StatsHistory;
     // The comm-message upkeep of one player comes with the messages' step.
     virtual void RefreshCommMessages(StrategyPlayer& player) {}
-    // Whether the non-player swarm is active at the system; the swarm comes
-    // with the encounter scripts.
-    virtual bool HasSwarmPresence(const StarSystem* system) const { return false; }
+    // Whether the non-player swarm is active at the system: the encounter
+    // code's swarm answers (none until it is installed).
+    virtual bool HasSwarmPresence(const StarSystem* system) const;
     int32_t m_NPCPlayerIndex = -1;
     std::vector<uint32_t> m_DesignIds;
     std::vector<PlayerOrders> m_TurnOrders;
