@@ -144,6 +144,8 @@ protected:
     // Every local client's view brought up to date from the server: partial
     // (1) leaves out the game, players and systems; full (0) sends them all.
     virtual void SyncLocalClients(int32_t mode);
+    // The turn's encounters as the last turn update copied them.
+    std::vector<std::unique_ptr<TurnEncounter>>& EncounterList() { return m_Encounters; }
 
 private:
     // The local human player's server copy; null without a server or a current client.

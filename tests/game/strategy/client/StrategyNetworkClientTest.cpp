@@ -1,18 +1,22 @@
 // The strategy network client driving this machine's turn from hand-made host
 // messages over the in-process transport: a turn without encounters, refused
 // indexes, the end-turn delay and the host's timer changes.
-#include "engine/net/LockstepTestSupport.h"
 #include "engine/net/NetTestSupport.h"
 
 #include "../server/ServerWorld.h"
 #include "engine/core/IniSettings.h"
 #include "engine/net/LocalTransport.h"
+#include "engine/net/MessageRegistration.h"
 #include "engine/net/SenderRule.h"
+#include "engine/net/SyncServer.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/CombatHostMessages.h"
+#include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StrategyMessages.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnControlMessages.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyLoadSettings.h"
 
@@ -38,6 +42,13 @@ void RegisterGameMessages()
         return true;
     }();
     (void)s_Done;
+}
+
+ConnectRequestPacket MakeRequest()
+{
+    ConnectRequestPacket request;
+    request.SetPassword("");
+    return request;
 }
 
 // The one client runs player 0 and holds slot 0.
@@ -72,6 +83,13 @@ public:
     OnePlayerResolver m_Resolver;
 };
 
+// A machine connected to a battle's server.
+class BattlePeer : public SyncClient {
+public:
+    bool OnLoad(SyncLoadObject*, int32_t) override { return true; }
+    uint32_t ComputeChecksum() override { return 0; }
+};
+
 class FakeLocalClient : public IStrategyClient {
 public:
     explicit FakeLocalClient(uint32_t id) : m_Id(id) {}
@@ -89,11 +107,11 @@ public:
     uint32_t m_Id = 0;
 };
 
-// The application of one machine: its game is the world's server, its one
-// local client plays player 0.
+// The application of one machine: its game is the world's server, its human
+// client plays player 0 and a computer player's client player 1.
 class FakeApp : public IStrategyNetworkClientHost {
 public:
-    explicit FakeApp(StrategyServer& server) : m_pServer(&server), m_Local(PlayerId(0)) {}
+    explicit FakeApp(StrategyServer& server) : m_pServer(&server), m_Local(PlayerId(0)), m_AI(PlayerId(1)) {}
 
     StrategyServer* LoadStrategyGame(SyncLoadObject* settings, int32_t value) override
     {
@@ -103,17 +121,26 @@ public:
     bool IsGameRunning() const override { return true; }
     bool IsStrategyHost() const override { return m_bHost; }
     void MarkGameStarted() override { ++m_Started; }
-    int32_t GetLocalClientCount() const override { return 1; }
+    int32_t GetLocalClientCount() const override { return 2; }
     IStrategyClient* GetLocalClient(int32_t index) const override
     {
-        return index == 0 ? const_cast<FakeLocalClient*>(&m_Local) : nullptr;
+        FakeLocalClient* clients[] = {const_cast<FakeLocalClient*>(&m_Local),
+                                      const_cast<FakeLocalClient*>(&m_AI)};
+        return index >= 0 && index < 2 ? clients[index] : nullptr;
     }
     IStrategyClient* GetCurrentClient() const override { return const_cast<FakeLocalClient*>(&m_Local); }
+    bool AreOrdersClosed(const IStrategyClient&) const override { return m_bOrdersClosed; }
+    float GetEndTurnDelayLeft(const IStrategyClient&) const override { return m_DelayLeft; }
+    float GetTurnTimeLeft(const IStrategyClient&) const override { return m_TurnTimeLeft; }
+    void ForceEndTurn(IStrategyClient& client) override { m_Forced.push_back(client.GetPlayerId()); }
+    void PlayTurnStartSpeech() override { ++m_Speeches; }
     void SyncCheck() override { ++m_SyncChecks; }
     void AddChatLine(const std::string& text) override { m_ChatLines.push_back(text); }
-    bool HostCombatGame(int32_t, uint8_t, const std::string&, float) override
+    bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& mission, float latency) override
     {
         ++m_CombatsHosted;
+        m_CombatFlags = flags;
+        m_Mission = mission;
         return true;
     }
     bool JoinCombatGame(const StringTriple&, const std::string&) override
@@ -121,6 +148,19 @@ public:
         ++m_CombatsJoined;
         return true;
     }
+    SyncServer* GetCombatServer() const override { return m_pCombatServer; }
+    void LaunchCombat(const TurnEncounter&, const CombatParticipantList&,
+                      const std::vector<std::pair<std::string, int32_t>>& participants) override
+    {
+        m_Launched.push_back(static_cast<int32_t>(participants.size()));
+    }
+    bool GetBattleTime(float& outLimit, float& outElapsed) const override
+    {
+        outLimit = 240.0f;
+        outElapsed = 100.0f;
+        return m_bBattle;
+    }
+    double GetClockSeconds() const override { return m_Clock; }
     std::string AutoSave() override
     {
         ++m_AutoSaves;
@@ -130,14 +170,26 @@ public:
 
     StrategyServer* m_pServer = nullptr;
     FakeLocalClient m_Local;
+    FakeLocalClient m_AI;
     bool m_bHost = false;
     bool m_bLoadSettingsOwnKind = false;
+    bool m_bOrdersClosed = false;
+    float m_DelayLeft = 0.0f;
+    float m_TurnTimeLeft = GameTimers::kNoLimit;
+    std::vector<uint32_t> m_Forced;
+    int m_Speeches = 0;
     std::string m_AutoSavePath;
     std::string m_Profile;
     int m_Started = 0;
     int m_SyncChecks = 0;
     int m_CombatsHosted = 0;
+    uint8_t m_CombatFlags = 0;
+    std::string m_Mission;
     int m_CombatsJoined = 0;
+    SyncServer* m_pCombatServer = nullptr;
+    std::vector<int32_t> m_Launched;
+    bool m_bBattle = false;
+    double m_Clock = 1.0e6;
     int m_AutoSaves = 0;
     std::vector<std::string> m_ChatLines;
 };
@@ -145,6 +197,7 @@ public:
 // Records the synchronisations of the local clients.
 class TestClient : public StrategyNetworkClient {
 public:
+    using StrategyNetworkClient::EncounterList;
     using StrategyNetworkClient::StrategyNetworkClient;
     std::vector<int32_t> m_Syncs;
 
@@ -420,4 +473,117 @@ TEST(StrategyNetworkClientDelay, TheEndTurnDelayIsWholeSecondsWithinZeroToThirty
     }
     std::remove(GetIniFilePath(profile.c_str()).c_str());
     EXPECT_EQ(StrategyNetworkClient::ReadEndTurnDelay(""), 3.0f) << "without a profile";
+}
+
+TEST_F(NetworkClientTest, TheTurnEndsOnceTheLocalPlayerIsDoneOrItsTimeRunsOut)
+{
+    Load();
+    SNMSetAIPolicy policy;
+    policy.m_PlayerId = static_cast<int32_t>(PlayerId(1));
+    policy.m_Policy = SNMSetAIPolicy::POLICY_DEFEND;
+    Send(policy);
+    EXPECT_EQ(m_World.Player(1).m_Policy, SNMSetAIPolicy::POLICY_DEFEND) << "applied at the next update";
+
+    SNMResumePlaying resume;
+    Send(resume);
+    ASSERT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_PLAYING);
+
+    // Orders closed but the end-turn delay still running, then no time limit: the turn goes on.
+    m_App.m_bOrdersClosed = true;
+    m_App.m_DelayLeft = 1.0f;
+    m_Client.Update();
+    m_App.m_bOrdersClosed = false;
+    m_App.m_DelayLeft = 0.0f;
+    m_Client.Update();
+    EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_PLAYING);
+    EXPECT_TRUE(m_App.m_Forced.empty());
+
+    // The turn timer runs out: the local player's turn is ended for it, then the computer player's.
+    m_App.m_TurnTimeLeft = 0.0f;
+    m_Client.Update();
+    EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_TURN_OVER);
+    EXPECT_EQ(m_App.m_Forced, (std::vector<uint32_t>{PlayerId(0), PlayerId(1)}));
+    EXPECT_EQ(m_App.m_Speeches, 1);
+
+    // Next turn the player ends it himself: only the computer player is forced.
+    m_App.m_TurnTimeLeft = GameTimers::kNoLimit;
+    Send(resume);
+    EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_PLAYING);
+    m_App.m_Forced.clear();
+    m_App.m_bOrdersClosed = true;
+    m_Client.Update();
+    EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_TURN_OVER);
+    EXPECT_EQ(m_App.m_Forced, std::vector<uint32_t>{PlayerId(1)});
+}
+
+TEST_F(NetworkClientTest, AHostedBattleLaunchesOnceEveryParticipantIsConnectedAndReportsItsTime)
+{
+    Load();
+    auto encounter = std::make_unique<TurnEncounter>();
+    encounter->m_pSystem = m_World.m_Server.GetSystemAt(0);
+    m_Client.EncounterList().push_back(std::move(encounter));
+
+    SNMHostCombat host;
+    host.m_EncounterIndex = 0;
+    host.m_bSyncCheck = true;
+    host.m_bSyncLog = false;
+    Send(host);
+    EXPECT_EQ(m_App.m_Mission, "CombatMissions/Encounter/InSystem.combat");
+    EXPECT_EQ(m_App.m_CombatFlags, 0x02 | 0x08);
+    ASSERT_EQ(m_Host.All<SNMHostCombatReply>().size(), 1u);
+    EXPECT_TRUE(m_Host.All<SNMHostCombatReply>()[0]->m_bSuccess);
+    EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_HOSTING);
+    EXPECT_EQ(m_Client.GetCurrentEncounter(), 0);
+
+    // The battle's server on this machine, with its connections.
+    HostStub battle;
+    ASSERT_TRUE(battle.Start(SyncServer::MODE_LOCAL, true, -1, 8, MakeRequest()));
+    m_App.m_pCombatServer = &battle;
+    BattlePeer first;
+    BattlePeer second;
+    ASSERT_EQ(first.Start(0, battle.GetImplStatus(), MakeRequest()), 0);
+    battle.Update();
+
+    m_Client.Update();
+    EXPECT_TRUE(m_App.m_Launched.empty()) << "no launch before the host's go, however many are connected";
+
+    SNMLaunchCombat launch;
+    launch.m_EncounterIndex = 0;
+    launch.m_Clients.resize(2);
+    Send(launch);
+    EXPECT_EQ(m_Client.GetCombatParticipants().size(), 2u);
+    m_Client.Update();
+    EXPECT_TRUE(m_App.m_Launched.empty()) << "one of two participants connected";
+
+    ASSERT_EQ(second.Start(0, battle.GetImplStatus(), MakeRequest()), 0);
+    battle.Update();
+    m_Client.Update();
+    EXPECT_EQ(m_App.m_Launched, std::vector<int32_t>{2});
+    EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_IN_BATTLE);
+    EXPECT_TRUE(m_Client.GetCombatParticipants().empty());
+
+    // In battle: the time left goes to the host at most every 5 seconds.
+    m_App.m_bBattle = true;
+    for (double step : {0.0, 1.0, 4.9, 5.0}) {
+        m_App.m_Clock = 2.0e6 + step;
+        m_Client.Update();
+    }
+    m_Host.Update();
+    const auto reports = m_Host.All<SNMCombatTimeRemaining>();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0]->m_Encounter, 0);
+    EXPECT_EQ(reports[0]->m_TimeLeft, 140.0f);
+
+    CombatResultRecord result;
+    m_Client.SendEncounterResults(result);
+    m_Host.Update();
+    const auto results = m_Host.All<SNMEncounterResults>();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->m_EncounterIndex, 0);
+    EXPECT_EQ(m_Client.GetCurrentEncounter(), -1);
+    EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_PROCESSED);
+
+    first.Shutdown();
+    second.Shutdown();
+    battle.Shutdown();
 }
