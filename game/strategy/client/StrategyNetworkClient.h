@@ -102,6 +102,8 @@ public:
     // Closes the client's dialog; when either text is not empty, shows both.
     void ShowMessage(const char* title, const char* text);
     void ShowHostMigrationDialog(const std::string& text);
+    // The dialog's result handler: the application closed it.
+    void ForgetDialog() { m_bDialogOpen = false; }
 
     // Timers.
     // The received timers reach the server and the pending ones go back to

@@ -12,7 +12,9 @@
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnControlMessages.h"
@@ -134,6 +136,11 @@ public:
     float GetTurnTimeLeft(const IStrategyClient&) const override { return m_TurnTimeLeft; }
     void ForceEndTurn(IStrategyClient& client) override { m_Forced.push_back(client.GetPlayerId()); }
     void PlayTurnStartSpeech() override { ++m_Speeches; }
+    void DeliverToClient(IStrategyClient& client, NetMessage& message) override
+    {
+        m_Delivered.push_back(std::to_string(client.GetPlayerId() - PlayerId(0)) + " " +
+                              message.GetType().m_pName);
+    }
     void SyncCheck() override { ++m_SyncChecks; }
     void AddChatLine(const std::string& text) override { m_ChatLines.push_back(text); }
     bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& mission, float latency) override
@@ -177,6 +184,7 @@ public:
     float m_DelayLeft = 0.0f;
     float m_TurnTimeLeft = GameTimers::kNoLimit;
     std::vector<uint32_t> m_Forced;
+    std::vector<std::string> m_Delivered; // "<player id - first id> <message>"
     int m_Speeches = 0;
     std::string m_AutoSavePath;
     std::string m_Profile;
@@ -586,4 +594,76 @@ TEST_F(NetworkClientTest, AHostedBattleLaunchesOnceEveryParticipantIsConnectedAn
     first.Shutdown();
     second.Shutdown();
     battle.Shutdown();
+}
+
+TEST_F(NetworkClientTest, MessagesForLocalPlayersReachTheirClientsAndTheServerAtTheTurnsEnd)
+{
+    Load();
+    LogCapture log(2);
+    // Alliance notices: to the local client of the player, else a warning.
+    SNMAllianceNotify notify;
+    notify.m_RecipientId = static_cast<int32_t>(PlayerId(1));
+    Send(notify);
+    notify.m_RecipientId = static_cast<int32_t>(PlayerId(2)); // played on another machine
+    Send(notify);
+    SNMUpdateAlliances alliances;
+    alliances.m_PlayerId = static_cast<int32_t>(PlayerId(2));
+    Send(alliances);
+    EXPECT_NE(log.Text().find("Alliances: Cannot notify player " + std::to_string(PlayerId(2)) +
+                              ", player not found."),
+              std::string::npos);
+    EXPECT_NE(log.Text().find("Alliances: Player " + std::to_string(PlayerId(2)) + "(id) not found."),
+              std::string::npos);
+
+    // A communication message for player 0 from player 1: only player 0's client
+    // hears of it now; the server files it when the turn's battles are done.
+    std::unique_ptr<CommMessage> comm = CreateCommMessage(0);
+    ASSERT_NE(comm, nullptr);
+    comm->m_Sender = 1;
+    comm->m_CommId = (7 << 4) | 1;
+    comm->m_RecipientMask = 1u << 0;
+    SNMCommMessage carrier(comm.get());
+    Send(carrier);
+    SNMRemoveCommMessage removal;
+    removal.m_PlayerId = static_cast<int32_t>(PlayerId(2));
+    removal.m_CommId = 99;
+    Send(removal);
+    EXPECT_EQ(m_App.m_Delivered,
+              (std::vector<std::string>{"16 SNMAllianceNotify", "0 SNMCommMessage", "0 SNMRemoveCommMessage",
+                                        "16 SNMRemoveCommMessage"}));
+    EXPECT_EQ(m_Client.GetPendingCommMessages().GetCount(), 1);
+    EXPECT_EQ(m_Client.GetPendingCommRemovals().size(), 1u);
+    EXPECT_EQ(m_World.Player(0).m_CommMessages.GetCount(), 0) << "not before the turn's end";
+
+    SNMUpdate update;
+    Send(update);
+    SNMAllCombatDone done;
+    Send(done);
+    EXPECT_EQ(m_World.Player(0).m_CommMessages.GetCount(), 1);
+    EXPECT_EQ(m_World.Player(2).m_CommMessages.GetCount(), 0);
+    EXPECT_EQ(m_Client.GetPendingCommMessages().GetCount(), 0);
+    EXPECT_TRUE(m_Client.GetPendingCommRemovals().empty());
+}
+
+TEST_F(NetworkClientTest, ARejoinPasswordReachesTheClientsOnlyAsAMark)
+{
+    Load();
+    SNMSetSlotPassword password;
+    password.m_PlayerId = static_cast<int32_t>(PlayerId(1));
+    password.m_Password = "swordfish";
+    Send(password);
+    const std::string mark = m_World.Player(1).m_PasswordHash;
+    EXPECT_FALSE(mark.empty());
+    EXPECT_EQ(mark.find("swordfish"), std::string::npos);
+
+    // The host's own server keeps the hash it made; the relayed mark leaves it.
+    m_World.Player(2).m_PasswordHash = "hash-made-by-the-host";
+    password.m_PlayerId = static_cast<int32_t>(PlayerId(2));
+    password.m_Password = mark;
+    Send(password);
+    EXPECT_EQ(m_World.Player(2).m_PasswordHash, "hash-made-by-the-host");
+
+    password.m_Password.clear();
+    Send(password);
+    EXPECT_TRUE(m_World.Player(2).m_PasswordHash.empty()) << "a cleared password clears everywhere";
 }
