@@ -4,7 +4,9 @@
 #include "engine/net/NetTestSupport.h"
 
 #include "../server/ServerWorld.h"
+#include "TestSupport.h"
 #include "engine/core/IniSettings.h"
+#include "engine/net/FileTransfer.h"
 #include "engine/net/LocalTransport.h"
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/SenderRule.h"
@@ -25,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -70,6 +74,8 @@ public:
     HostStub() { SetSenderResolver(&m_Resolver); }
     bool OnMessage(NetClientRecord* client, NetMessage* message) override
     {
+        if (m_pSender && m_pSender->OnMessage(*message))
+            return true;
         m_Received.push_back(CopyNetMessage(*message));
         return SyncServer::OnMessage(client, message);
     }
@@ -83,6 +89,7 @@ public:
     }
     std::vector<NetMessagePtr> m_Received;
     OnePlayerResolver m_Resolver;
+    FileSender* m_pSender = nullptr; // a transfer to the client in progress
 };
 
 // A machine connected to a battle's server.
@@ -666,4 +673,42 @@ TEST_F(NetworkClientTest, ARejoinPasswordReachesTheClientsOnlyAsAMark)
     password.m_Password.clear();
     Send(password);
     EXPECT_TRUE(m_World.Player(2).m_PasswordHash.empty()) << "a cleared password clears everywhere";
+}
+
+TEST_F(NetworkClientTest, ReceivedFilesInTempGoWithTheConnection)
+{
+    qvtest::ScopedTempDir folder;
+    // The host's files travel under their own names; both ends share this
+    // folder, where a received file replaces its identical source.
+    for (const char* name : {"Temp/Game.sav", "SavedGames/Keep.sav"}) {
+        std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+        std::ofstream source(name, std::ios::binary);
+        source << std::string(10000, 'x');
+    }
+    double now = 0.0;
+    const auto receive = [&](const char* name) {
+        FileSender sender;
+        sender.SetClock([&now] { return now; });
+        m_Host.m_pSender = &sender;
+        sender.Start(&m_Host, m_Host.GetClients()[0], name, name);
+        for (int i = 0; i < 200 && sender.GetState() == FileSender::STATE_SENDING; ++i) {
+            now += 0.25;
+            sender.Update();
+            m_Client.Update();
+            m_Host.Update();
+        }
+        m_Host.m_pSender = nullptr;
+        return sender.GetState() == FileSender::STATE_SENT;
+    };
+    ASSERT_TRUE(receive("Temp/Game.sav"));
+    ASSERT_TRUE(receive("SavedGames/Keep.sav"));
+    ASSERT_EQ(m_Client.GetTempFiles().size(), 1u) << "only the file in Temp is the game's own";
+    EXPECT_TRUE(std::filesystem::exists(m_Client.GetTempFiles()[0]));
+    EXPECT_EQ(std::filesystem::path(m_Client.GetTempFiles()[0]).filename(), "Game.sav");
+
+    const std::string temp = m_Client.GetTempFiles()[0];
+    m_Client.Shutdown();
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_TRUE(std::filesystem::exists("SavedGames/Keep.sav"));
+    EXPECT_TRUE(m_Client.GetTempFiles().empty());
 }
