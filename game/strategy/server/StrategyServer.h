@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+class AllianceEntryRecord;
 class CombatResultRecord;
 class CommMessage;
 class IScenarioObject;
@@ -427,6 +428,17 @@ public:
     void UpdateTreatyUnderstanding();
     bool IsDefeated(const StrategyPlayer* player) const;
     bool IsStillPlaying(const StrategyPlayer* player) const;
+    // --- The network client's turn steps (ServerNetworkTurnSteps.cpp) -----
+    // The turn's alliance changes carried by SNMUpdate, right after BeginTurn:
+    // every player's alliance entry and the two lists of broken pacts. The
+    // alliance rules fill it in; until then it changes nothing.
+    void UpdateAlliances(const std::vector<AllianceEntryRecord>& alliances,
+                         const std::vector<int32_t>& brokenPacts, const std::vector<int32_t>& brokenAlliances);
+    // Every player's expired communication messages go, in player order.
+    void RemoveExpiredCommMessages();
+    // The last step of a turn, after the clients' synchronisation; the rules
+    // that keep per-turn lists fill it in.
+    void EndTurnBookkeeping();
     // --- Sensors, universe dressing, statistics and the sync record
     // (ServerSensors.cpp, UniverseDressing.cpp, ServerTurnStatistics.cpp,
     // ServerSavedGame.cpp) ---

@@ -1,0 +1,58 @@
+#pragma once
+// The strategy network client's view of the application: the strategy game
+// is started through StrategyApp's game start when NMLoad arrives, the local
+// clients are StrategyApp's, the automatic save is StrategyApp's and the chat
+// lines and battles go to the application. The application makes one for its
+// strategy network client and keeps it as long as the client lives.
+#include "game/app/StrategyApp.h"
+#include "game/strategy/client/StrategyNetworkClientHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+class StrategyAppNetworkHost : public IStrategyNetworkClientHost {
+public:
+    StrategyAppNetworkHost(StrategyApp& app, IStrategyAppHost& host) : m_App(app), m_Host(host) {}
+
+    // The transport the strategy game was started on (0 in-process, 1 network).
+    void SetNetworkMode(int32_t mode) { m_NetworkMode = mode; }
+    // The application's request to leave the game at its next update.
+    void SetLeaveRequest(std::function<void()> request) { m_LeaveRequest = std::move(request); }
+
+    // The NMLoad contents must be the strategy game's load settings; the
+    // value is the local player's index. The server of the started game, or
+    // null (logged) when it could not start.
+    StrategyServer* LoadStrategyGame(SyncLoadObject* settings, int32_t value) override;
+    bool IsGameRunning() const override;
+    bool IsStrategyHost() const override;
+    int32_t GetStrategyNetworkMode() const override { return m_NetworkMode; }
+    void MarkGameStarted() override;
+    void RequestLeaveGame() override;
+
+    int32_t GetLocalClientCount() const override;
+    IStrategyClient* GetLocalClient(int32_t index) const override;
+    IStrategyClient* GetCurrentClient() const override;
+    bool AreOrdersClosed(const IStrategyClient& client) const override { return client.HasEndedTurn(); }
+    // The largest float while the game's turn has no time limit.
+    float GetTurnTimeLeft(const IStrategyClient& client) const override;
+    void SyncCheck() override;
+    void KillAI(uint32_t playerId) override;
+    void RunAI(const SNMRunAI& message) override;
+
+    void AddChatLine(const std::string& text) override;
+    bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency) override;
+    bool JoinCombatGame(const StringTriple& address, const std::string& password) override;
+    SyncServer* GetCombatServer() const override { return m_Host.GetCombatServer(); }
+    SyncClient* GetCombatClient() const override { return m_Host.GetCombatClient(); }
+    std::string AutoSave() override;
+    std::string GetProfileFileName() const override { return m_Host.GetProfileFileName(); }
+    double GetClockSeconds() const override { return m_Host.GetClockSeconds(); }
+
+private:
+    StrategyApp& m_App;
+    IStrategyAppHost& m_Host;
+    int32_t m_NetworkMode = 0;
+    std::function<void()> m_LeaveRequest;
+};
