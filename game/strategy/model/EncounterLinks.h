@@ -16,8 +16,10 @@ class CombatResultRecord;
 class ISerializable;
 class IStarSystem;
 class NetworkObject;
+class ScriptState;
 class StarMapNode;
 class StarShip;
+class TurnEncounter;
 
 // An encounter object: the object of one encounter kind that takes part in
 // the game for the non-player actor.
@@ -30,18 +32,47 @@ public:
     virtual std::unique_ptr<ISerializable> MakeReport() const;
 };
 
-// The scenario's script-side object.
+// The scenario's script-side object: the one object the encounter code and
+// the strategy server both know the scenario by. Every operation does nothing
+// by default.
 class IScenarioObject {
 public:
     // The kind of the non-player actor's object, which makes the "_NPC"
     // player and owns the encounter objects.
     static constexpr int32_t kNPCPlayerKind = 6;
+    // The code the server passes with its scenario notifications.
+    static constexpr int32_t kServerNotification = 15;
 
     virtual ~IScenarioObject() = default;
-    virtual int32_t GetScenarioKind() const = 0;
+    virtual int32_t GetScenarioKind() const { return 0; }
     // Offered every ship action before the server carries it out; sets
     // ioHandled when the scenario took the action over.
     virtual void HookShipAction(StarShip* ship, int32_t action, bool& ioHandled) {}
+    // The object's script interface; null when it has none.
+    virtual ScriptState* GetScriptInterface() const { return nullptr; }
+    // A numbered notification with three values.
+    virtual void OnNotification(int32_t code, int32_t a, int32_t b, int32_t c) {}
+    // Calls the object's script entry with the three values as script values,
+    // in the order given.
+    virtual void CallScriptEntry(int32_t a, int32_t b, int32_t c) {}
+    // The server's numbered turn hooks (ScenarioHook): the hook is signalled
+    // and the object's operation for it runs. The encounter and its result
+    // are given to the hooks about one encounter, null otherwise.
+    virtual void OnServerHook(int32_t hook, TurnEncounter* encounter, const CombatResultRecord* result) {}
+};
+
+// The numbers of the server's scenario hooks.
+enum ScenarioHook : int32_t {
+    SCENARIO_HOOK_RESUME = 2,
+    SCENARIO_HOOK_AFTER_MOVEMENT = 7,
+    SCENARIO_HOOK_AFTER_ENCOUNTER = 8,
+    SCENARIO_HOOK_AFTER_COMBAT = 9,
+    SCENARIO_HOOK_NEW_GAME = 16,
+    SCENARIO_HOOK_LOADED_GAME = 17,
+    SCENARIO_HOOK_GAME_READY = 18,
+    SCENARIO_HOOK_TURN_START = 19,
+    SCENARIO_HOOK_END_OF_TURN = 20,
+    SCENARIO_HOOK_STATE_REFRESH = 21,
 };
 
 // The non-player actor's swarm (encounter kind 3).

@@ -85,6 +85,9 @@ public:
     std::string m_Badge;
     std::string m_Avatar;
     bool m_bLaunch = false; // the slot's entry in the host's launch list
+    // A computer player's slot. Not streamed yet: the launch record that
+    // carries it to the other machines comes with the game's launch.
+    bool m_bAI = false;
 };
 
 class GameSetupParams : public ISerializable {
@@ -113,4 +116,8 @@ public:
     GameSetupVariant m_Game;
     GameTimers m_Timers;
     std::vector<PlayerSetupRecord> m_PlayerSetups;
+    // The new game's seed, from which every machine builds the same galaxy.
+    // Not streamed yet: the launch record that carries it comes with the
+    // game's launch.
+    uint32_t m_Seed = 0;
 };

@@ -7,9 +7,16 @@
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/server/ScenarioLink.h"
+#include "game/strategy/model/EncounterLinks.h"
 
 #include <algorithm>
+
+namespace {
+
+// The event that tells a player it is the last one still playing the turn.
+constexpr int32_t kEventLastPlaying = 37;
+
+} // namespace
 
 ScriptState* StrategyServer::GetScenarioScriptInterface() const
 {
@@ -65,13 +72,37 @@ StrategyPlayer* StrategyServer::GetNPCPlayer() const
 
 void StrategyServer::SetPlayerTurnOrders(const PlayerOrders& orders)
 {
-    auto it = std::find_if(m_TurnOrders.begin(), m_TurnOrders.end(), [&orders](const PlayerOrders& held) {
-        return held.m_PlayerId == orders.m_PlayerId;
-    });
-    if (it != m_TurnOrders.end())
-        *it = orders;
-    else
-        m_TurnOrders.push_back(orders);
+    const auto playerId = static_cast<uint32_t>(orders.m_PlayerId);
+    // Ends the player's turn; an unknown player is logged there.
+    if (!EndTurn(playerId))
+        return;
+    StrategyPlayer* player = FindPlayer(playerId);
+    const int32_t index = player->GetPlayerIndex();
+    if (index < 0 || index >= GetPlayerCount())
+        return;
+    if (m_TurnOrders.size() < m_Players.size())
+        m_TurnOrders.resize(m_Players.size());
+    m_TurnOrders[static_cast<size_t>(index)] = orders;
+
+    // When only one person is still playing the turn, that player hears it is
+    // the last one; computer players never count.
+    if (player->m_bComputerControlled)
+        return;
+    int32_t humans = 0;
+    for (const auto& other : m_Players)
+        if (!other->m_bComputerControlled)
+            ++humans;
+    if (humans <= 1)
+        return;
+    StrategyPlayer* stillPlaying = nullptr;
+    int32_t playing = 0;
+    for (const auto& other : m_Players)
+        if (!other->m_bComputerControlled && other->m_Status == 0) {
+            stillPlaying = other.get();
+            ++playing;
+        }
+    if (playing == 1)
+        SendTurnEvent(stillPlaying->GetID(), kEventLastPlaying, 0);
 }
 
 void StrategyServer::ApplyAllTurnOrders()

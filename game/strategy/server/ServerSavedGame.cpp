@@ -13,7 +13,7 @@
 #include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/StarShip.h"
-#include "game/strategy/server/ScenarioLink.h"
+#include "game/strategy/model/EncounterLinks.h"
 
 #include <bit>
 #include <cfloat>

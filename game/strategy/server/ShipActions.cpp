@@ -10,6 +10,7 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ClientNotificationLink.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EventText.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ShipActionTunables.h"
@@ -59,31 +60,38 @@ int32_t AddSaturated(int32_t value, int64_t amount)
 
 } // namespace
 
-void StrategyServer::ExecuteShipActions(uint32_t actionSet, bool checkOnly)
+void StrategyServer::RunShipActions(uint32_t actionSet, bool checkOnly)
 {
-    // The ships are listed first: executors move ships between fleets and
-    // destroy them, so each is looked up again by id before it acts.
+    // The ships are listed first, in the order their actions were set:
+    // handlers move ships between fleets and destroy them, so each is looked
+    // up again by id before it acts.
     std::vector<uint32_t> shipIds;
-    for (const auto& fleet : m_Fleets)
-        for (const auto& ship : fleet->m_Ships)
-            if (ship->m_Action != SHIP_ACTION_IDLE && (actionSet & ActionBit(ship->m_Action)))
-                shipIds.push_back(ship->GetID());
+    for (const StarShip* ship : m_ActionList)
+        if (ship && ship->m_Action != SHIP_ACTION_IDLE && (actionSet & ActionBit(ship->m_Action)))
+            shipIds.push_back(ship->GetID());
 
     for (uint32_t id : shipIds) {
         StarShip* ship = LookupObject<StarShip>(id);
         if (!ship || ship->m_Action == SHIP_ACTION_IDLE || !(actionSet & ActionBit(ship->m_Action)))
             continue;
         const int32_t action = ship->m_Action;
+        const bool valid = CanShipDoAction(ship, action);
         if (checkOnly) {
-            std::unique_ptr<FleetAction> validator = CreateFleetAction(action);
-            if (validator && validator->ValidateShip(ship))
+            if (valid)
                 continue;
             PostActionHaltedEvent(ship, action);
             SetShipAction(ship, SHIP_ACTION_IDLE);
             continue;
         }
-        if (m_ShipActionHook && m_ShipActionHook(ship, action))
+        if (!valid) {
+            SetShipAction(ship, SHIP_ACTION_IDLE);
             continue;
+        }
+        // A claimed action is the scenario's now and ends here.
+        if ((m_ShipActionHook && m_ShipActionHook(ship, action)) || ScenarioActionHook(ship, action)) {
+            SetShipAction(ship, SHIP_ACTION_IDLE);
+            continue;
+        }
         bool done = false;
         switch (action) {
         case SHIP_ACTION_COLONIZE:
@@ -110,8 +118,7 @@ void StrategyServer::ExecuteShipActions(uint32_t actionSet, bool checkOnly)
             done = DumpSlaves(ship);
             break;
         default:
-            LogWarningLevel(2, "StrategyServer::ExecuteShipActions: unknown action %d of ship %u.\n", action,
-                            id);
+            LogWarningLevel(2, "StrategyServer::RunShipActions: unknown action %d of ship %u.\n", action, id);
             break;
         }
         if (!done)

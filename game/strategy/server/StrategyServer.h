@@ -33,6 +33,8 @@
 
 class AllianceEntryRecord;
 class CombatResultRecord;
+class EncounterResultContext;
+class Tech;
 class CommMessage;
 class IScenarioObject;
 class IStarSystem;
@@ -197,11 +199,7 @@ public:
     {
         return action >= 0 && action < 32 ? 1u << action : 0u;
     }
-    // Walks the ships whose action is in the set, fleets and ships in order.
-    // The checking pass halts every action that no longer validates (with its
-    // halted event); the executing pass offers each action to the scenario's
-    // hook and otherwise runs its executor, whose refusal ends the action.
-    void ExecuteShipActions(uint32_t actionSet, bool checkOnly);
+    // The one ship-action runner is RunShipActions (the turn driver's block).
     // The executors: true when the action was carried out (or goes on), false
     // when the ship cannot do it (the caller then ends the action).
     bool DeployGate(StarShip* ship, bool silent);
@@ -624,6 +622,139 @@ public:
     void SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag);
     // Clears the player's known-to-client marks everywhere.
     void ForgetPlayerKnowledge(int32_t playerIndex);
+
+    // --- The turn driver's own steps (ServerTurnDriver.cpp, ServerTurnResolve.cpp,
+    // ServerGameStart.cpp) ---
+    // The ship actions whose kinds are in the set (ActionBit), in the order
+    // their actions were set. The checking pass ends, with its failure notice,
+    // every action that is no longer valid; the executing pass offers each
+    // valid action to the scenario and otherwise runs its handler, ending the
+    // action when it has none, was taken over or the handler refused.
+    void RunShipActions(uint32_t actionSet, bool checkOnly);
+    // A new game from the set-up: players, galaxy, home systems, starting
+    // designs and fleets. False, with a log line, when the set-up names no
+    // player or no galaxy could be made.
+    bool LaunchNewGame(const GameSetupParams& setup);
+    // One encounter's result; a skipped one changes nothing.
+    void ApplyEncounterResult(TurnEncounter* encounter, CombatResultRecord* result);
+    // The fixed list of steps that apply a fought encounter's result.
+    void ResolveEncounter(EncounterResultContext& context);
+    // The battle into the participants' turn statistics.
+    void CountEncounterParticipation(EncounterResultContext& context);
+    // The fleets that were pursuing another, for the later steps.
+    void CollectPursuits(EncounterResultContext& context);
+    // The observer notes having seen the holder's tech this turn. Nothing
+    // for a missing argument, the root tech or a holder that is a non-player
+    // player other than a rebel AI.
+    void NoteObservedTech(StrategyPlayer* observer, const StrategyPlayer* holder, const Tech* tech);
+    // Hands the ships to the player through the ship transfer step (mode a);
+    // nothing without a player, ships or a count.
+    void TransferShipsToPlayer(StrategyPlayer* player, StarShip* const* ships, int32_t count, int32_t a,
+                               int32_t b);
+    // A pursuer and its target as the encounter's result step keeps them.
+    struct PursuitRecord {
+        uint32_t m_PursuerId = 0;
+        std::string m_PursuerName;
+        int32_t m_PursuerValue = 0;
+        uint32_t m_TargetId = 0;
+        std::string m_TargetName;
+        int32_t m_TargetValue = 0;
+    };
+    // The pursuits of the encounter being resolved.
+    std::vector<PursuitRecord> m_Pursuits;
+    // One participant's part in a battle, for the turn statistics.
+    struct EncounterParticipationRecord {
+        static constexpr int32_t kClassCount = 3;
+        struct FleetTally {
+            uint32_t m_FleetId = 0;
+            int32_t m_Ships = 0;
+            int32_t m_Destroyed = 0;
+        };
+        int32_t m_Turn = 0;
+        uint32_t m_PlayerId = 0;
+        bool m_bOwnSystem = false; // the battle was at one of its systems
+        // By ship class: defence platforms, other ships, other ships lost.
+        int32_t m_Platforms[kClassCount] = {0, 0, 0};
+        int32_t m_Ships[kClassCount] = {0, 0, 0};
+        int32_t m_ShipsLost[kClassCount] = {0, 0, 0};
+        std::vector<FleetTally> m_Fleets;
+        // Its own bit and those of its team mates and allies in the battle.
+        uint32_t m_AlliedMask = 0;
+    };
+    // This turn's battles, participant by participant; emptied by BeginTurn.
+    std::vector<EncounterParticipationRecord> m_EncounterParticipations;
+    // The defending player's index found by the last resolved encounter.
+    int32_t m_LastDefenderIndex = -1;
+    // Set by BeginTurn, cleared by EndTurnCleanup.
+    bool m_bTurnInProgress = false;
+    // How often the game was resumed since it was set up or loaded.
+    int32_t m_ResumeCount = 0;
+    // The name of the system with the largest ranking, the game's headline.
+    std::string m_HeadlineSystemName;
+    // The order records of the turn, one per player at the player's index.
+    const std::vector<PlayerOrders>& GetTurnOrders() const { return m_TurnOrders; }
+
+protected:
+    // Rule steps whose rules come with later work: each stands in its fixed
+    // place in the turn and does nothing until then.
+    virtual void PruneCombatReports() {}
+    virtual void ClearSystemTurnMarks() {}
+    virtual void AbandonOrderedSystems() {}
+    virtual void RunTradeSectorTurnUpdates() {}
+    virtual void UpdateTeamMasks() {}
+    virtual void RunNodeSpaceHazards() {}
+    virtual void RefuelAutoRefuelFleets() {}
+    virtual void QueueRecurringAid() {}
+    virtual void DeliverGifts() {}
+    virtual void ApplySurrenders() {}
+    virtual void AdvanceAIAgendas(int32_t phase) {}
+    virtual void RunAutomaticRepairAndRefuel() {}
+    virtual void RecordEncounterStatistics(const std::vector<CombatResultRecord>& results) {}
+    virtual void RefreshSystemOccupantView(IStarSystem* system) {}
+    virtual void DecayNodePaths() {}
+    virtual void ApplyColonyPlagueAndAssimilation() {}
+    virtual void CheckBankruptcies() {}
+    virtual void SettleRebelColonies() {}
+    virtual void HandOutColonyOwnerChanges() {}
+    virtual void TrackNodeTravel() {}
+    virtual void RunPlayerTurnUpdates() {}
+    virtual void NoteObservedShips() {}
+    virtual void ShareIntelligence() {}
+    virtual void AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,
+                                           const CombatResultRecord* result, int32_t participant) {}
+    virtual void AddCombatReport(EncounterResultContext& context) {}
+    // The encounter result steps of later work, in ResolveEncounter's order.
+    virtual void NoteBattleDesigns(EncounterResultContext& context) {}
+    virtual void CollectParticipantFleets(EncounterResultContext& context);
+    virtual void ApplyFirstShipRecords(EncounterResultContext& context) {}
+    virtual void ApplyInSystemResult(EncounterResultContext& context) {}
+    virtual void LoseDestroyedShips(EncounterResultContext& context) {}
+    virtual void ApplyPerShipResults(EncounterResultContext& context) {}
+    virtual void ApplyBattleDamage(EncounterResultContext& context) {}
+    virtual void LoseCapturedShips(EncounterResultContext& context) {}
+    virtual void ApplyRetreats(EncounterResultContext& context) {}
+    virtual void LoseExpendedShips(EncounterResultContext& context) {}
+    virtual void ApplyNodeCannonEffects(EncounterResultContext& context) {}
+    virtual void ApplyBetrayals(EncounterResultContext& context) {}
+    virtual void ApplySecondShipRecords(EncounterResultContext& context) {}
+    virtual void ApplySalvage(EncounterResultContext& context) {}
+    // Game start steps of later work.
+    virtual void AssignPlayerColours() {}
+    virtual void MarkVisitedSystems() {}
+    virtual void RunPlayerEndOfTurnResets() {}
+    virtual void RotatePlayerTurnRecords() {}
+    virtual void RunPlayerStartOfGameUpdates() {}
+    // Signals the scenario's hook; nothing without a scenario object.
+    void RunScenarioHook(int32_t hook, TurnEncounter* encounter = nullptr,
+                         const CombatResultRecord* result = nullptr);
+    // Runs the global script function of the game's script state; false when
+    // there is no state or no such function, or it failed (logged).
+    bool RunScriptEntryPoint(const char* function);
+    // Sends one numbered event to one player through the event callback; the
+    // turn driver's events (new turn, last one playing, turn start) go here.
+    void SendTurnEvent(uint32_t playerId, int32_t eventId, int32_t value);
+
+public:
 
 protected:
     PlayerStatsHistory m_StatsHistory;

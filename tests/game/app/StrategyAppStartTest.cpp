@@ -298,7 +298,7 @@ TEST_F(StartFixture, SavedGameIsLoadedFromItsFolder)
     uint32_t firstId = 0;
     {
         LocalStrategyServer source;
-        ASSERT_TRUE(source.InitGameStandIn(NewGame(2)));
+        ASSERT_TRUE(source.InitGame(NewGame(2), nullptr));
         firstId = source.GetPlayerAt(0)->GetID();
         PlayerOrders orders;
         std::vector<CustomDataEntry> entries = {{TurnCommandsDataName(firstId), &orders}};

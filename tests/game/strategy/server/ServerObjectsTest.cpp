@@ -2,7 +2,7 @@
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/ShipDesign.h"
-#include "game/strategy/server/ScenarioLink.h"
+#include "game/strategy/model/EncounterLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,8 @@ TEST(ServerObjects, NPCPlayerIsRegisteredOnceAndWarnedAboutWhenChanged)
 TEST(ServerObjects, TurnOrdersGoToTheOrderStepAfterTheSnapshot)
 {
     OrdersServer server;
+    ASSERT_NE(server.AddPlayer(0x1000), nullptr);
+    ASSERT_NE(server.AddPlayer(0x1010), nullptr);
     server.ApplyAllTurnOrders();
     EXPECT_EQ(server.m_Calls, (std::vector<std::string>{"snapshot", "none"}));
     EXPECT_EQ(server.m_Count, 0);

@@ -136,15 +136,15 @@ TEST_F(ShipActions, TheCheckingPassHaltsActionsThatNoLongerValidate)
     minerDesign->m_Summary.m_MiningRate = 2;
     StarShip* blocked = m_World.AddShip(m_World.AddFleet(0, 0), minerDesign);
     StarShip* free = m_World.AddShip(m_World.AddFleet(0, 1), minerDesign);
-    blocked->m_Action = SHIP_ACTION_MINE;
-    free->m_Action = SHIP_ACTION_MINE;
+    Server().SetShipAction(blocked, SHIP_ACTION_MINE);
+    Server().SetShipAction(free, SHIP_ACTION_MINE);
     m_World.System(0).m_Resources = 10;
     m_World.System(1).m_Resources = 10;
     // A rival fleet makes system 0 unsafe.
     m_World.AddFleet(1, 0);
 
     const uint32_t mining = StrategyServer::ActionBit(SHIP_ACTION_MINE);
-    Server().ExecuteShipActions(mining, true);
+    Server().RunShipActions(mining, true);
     EXPECT_EQ(blocked->m_Action, SHIP_ACTION_IDLE);
     EXPECT_EQ(free->m_Action, SHIP_ACTION_MINE);
     const std::vector<PlayerEvent> events = m_World.Events(0);
@@ -160,12 +160,12 @@ TEST_F(ShipActions, TheCheckingPassHaltsActionsThatNoLongerValidate)
         offered.push_back(action);
         return ship != free;
     });
-    Server().ExecuteShipActions(mining, false);
+    Server().RunShipActions(mining, false);
     EXPECT_EQ(offered, (std::vector<int32_t>{SHIP_ACTION_MINE}));
     EXPECT_EQ(free->m_MiningCapacity, 2);
     // Actions outside the set are left alone.
-    free->m_Action = SHIP_ACTION_DUMPORE;
-    Server().ExecuteShipActions(mining, false);
+    Server().SetShipAction(free, SHIP_ACTION_DUMPORE);
+    Server().RunShipActions(mining, false);
     EXPECT_EQ(offered.size(), 1u);
     EXPECT_EQ(free->m_Action, SHIP_ACTION_DUMPORE);
 }
@@ -174,8 +174,8 @@ TEST_F(ShipActions, ARefusingExecutorEndsTheAction)
 {
     // A dump-slaves order away from any system.
     StarShip* transport = m_World.AddShip(m_World.AddFleet(0, -1), m_World.MakeDesign(SECTIONFLAG_PRISONERS));
-    transport->m_Action = SHIP_ACTION_DUMPSLAVES;
-    Server().ExecuteShipActions(StrategyServer::ActionBit(SHIP_ACTION_DUMPSLAVES), false);
+    Server().SetShipAction(transport, SHIP_ACTION_DUMPSLAVES);
+    Server().RunShipActions(StrategyServer::ActionBit(SHIP_ACTION_DUMPSLAVES), false);
     EXPECT_EQ(transport->m_Action, SHIP_ACTION_IDLE);
 }
 
