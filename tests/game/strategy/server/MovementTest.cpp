@@ -148,8 +148,10 @@ TEST_F(Movement, ANodeFleetGoesOnThroughAWaypointAndAWarpFleetStopsThere)
     Plan(node, DRIVE_NODE, {1, 2});
     m_World.Player(1).m_Species = SPECIES_REDEDO;
     StarFleet* warp = Fleet(1, -1, {fast}, "Warp");
-    warp->m_Position = Vec3(1.5f, 0.0f, 0.0f);
-    Plan(warp, DRIVE_WARP, {1, 2});
+    warp->m_Position = Vec3(4.5f, 0.0f, 0.0f);
+    Plan(warp, DRIVE_WARP, {2, 3});
+    warp->GetShip(0)->m_Range = 2.0f;
+    m_World.System(2).SetOwner(&m_World.Player(1));
 
     Server().MoveFleets();
 
@@ -161,22 +163,70 @@ TEST_F(Movement, ANodeFleetGoesOnThroughAWaypointAndAWarpFleetStopsThere)
     EXPECT_EQ(node->m_FlightPlan.m_DepartureId, m_World.System(1).GetID());
     EXPECT_TRUE(Arrivals(0).empty()) << "a fleet that only passed through is no arrival";
 
-    EXPECT_EQ(warp->GetLocation(), &m_World.System(1));
-    EXPECT_EQ(warp->m_Position.x, 3.0f);
+    EXPECT_EQ(warp->GetLocation(), &m_World.System(2));
+    EXPECT_EQ(warp->m_Position.x, 6.0f);
     EXPECT_EQ(warp->m_FlightPlan.m_Waypoints.size(), 1u);
+    EXPECT_EQ(warp->GetShip(0)->m_Range, 10.0f) << "an own system fills the tanks";
     const std::vector<PlayerEvent> arrivals = Arrivals(1);
     ASSERT_EQ(arrivals.size(), 1u);
     EXPECT_NE(arrivals[0].m_Message.find("Warp"), std::string::npos);
-    EXPECT_NE(arrivals[0].m_Description.find("System 1"), std::string::npos);
+    EXPECT_NE(arrivals[0].m_Description.find("System 2"), std::string::npos);
 
     // The arrival notices keep each fleet's latest arrival, once per fleet.
     int32_t warpNotices = 0;
     for (const auto& notice : Server().m_ArrivalNotices)
         if (notice.m_FleetID == warp->GetID()) {
             ++warpNotices;
-            EXPECT_EQ(notice.m_NodeID, m_World.System(1).GetID());
+            EXPECT_EQ(notice.m_NodeID, m_World.System(2).GetID());
         }
     EXPECT_EQ(warpNotices, 1);
+}
+
+TEST_F(Movement, AChaserThatCatchesItsTargetStopsItHalfWay)
+{
+    m_World.Player(0).m_Species = SPECIES_REDEDO;
+    m_World.Player(1).m_Species = SPECIES_REDEDO;
+    ShipDesign* fast = Design(0, 0, 4.0f);
+    // The target flies from x = 20 toward system 5 (x = 15) at 4 a turn.
+    StarFleet* target = Fleet(1, -1, {fast}, "Target");
+    target->m_Position = Vec3(20.0f, 0.0f, 0.0f);
+    Plan(target, DRIVE_WARP, {5});
+    StarFleet* chaser = Fleet(0, -1, {fast}, "Chaser");
+    chaser->m_Position = Vec3(19.5f, 0.0f, 0.0f);
+    const Waypoint pursuit(target->GetID(), DRIVE_WARP);
+    chaser->SetFlightPlan(&pursuit, 1, 0);
+    // Another chaser too far behind takes its two half steps.
+    StarFleet* late = Fleet(0, -1, {fast}, "Late");
+    late->m_Position = Vec3(30.0f, 0.0f, 0.0f);
+    late->SetFlightPlan(&pursuit, 1, 0);
+
+    Server().MoveFleets();
+
+    EXPECT_NEAR(target->m_Position.x, 18.0f, 1e-5f);
+    EXPECT_EQ(chaser->m_Position.x, target->m_Position.x);
+    EXPECT_NEAR(late->m_Position.x, 26.0f, 1e-5f);
+}
+
+TEST_F(Movement, ALegWithoutItsNodePathStopsTheFleetAndAMissingNodeKeepsThePath)
+{
+    StarFleet* fleet = Fleet(0, 0, {m_Design}, "Lost");
+    Plan(fleet, DRIVE_NODE, {1});
+    StarFleet* stray = Fleet(1, -1, {m_Design}, "Stray");
+    stray->m_Position = Vec3(1.0f, 0.0f, 0.0f);
+    const Waypoint nowhere(0x7E000001u, DRIVE_WARP);
+    stray->SetFlightPlan(&nowhere, 1, 0);
+
+    Server().MoveFleets();
+
+    EXPECT_TRUE(fleet->IsPathEmpty());
+    EXPECT_EQ(fleet->GetLocation(), &m_World.System(0));
+    const std::vector<PlayerEvent> events = m_World.Events(0);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].m_Image, "EVENT_FLEET_MULTIPOINT_NONODE");
+    EXPECT_NE(events[0].m_Description.find("Lost"), std::string::npos);
+
+    EXPECT_FALSE(stray->IsPathEmpty());
+    EXPECT_EQ(stray->m_Position.x, 1.0f);
 }
 
 } // namespace
