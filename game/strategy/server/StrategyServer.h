@@ -37,6 +37,7 @@ class CommMessage;
 class IScenarioObject;
 class IStarSystem;
 class IDataStream;
+class NPCPlayer;
 class FlightPlan;
 class GameSetupParams;
 class ScriptObject;
@@ -610,6 +611,9 @@ public:
     std::set<std::pair<uint32_t, uint32_t>> m_ReportedArrivals;
     // How deep StepFleet is chaining leftover movement right now.
     int32_t m_ChainedSteps = 0;
+    // The non-player actor (NPCPlayer.cpp): the NPC script object when it is
+    // the actor, else null.
+    NPCPlayer* GetNPCActor() const;
     // --- The turn's encounter list (ServerEncounterList.cpp) ----------------
     void BuildEncounterList();
     // --- Events to the clients and their synchronisation (ServerEvents.cpp) --
