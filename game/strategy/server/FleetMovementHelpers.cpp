@@ -204,7 +204,9 @@ float StrategyServer::LineMeetingFraction(const NodeLineMove& a, const NodeLineM
     if (!RandomChanceU32(*m_pRNG, ratio * ratio * kMeetingOddsFactor))
         return kNoMeeting;
 
-    if (a.m_bReversed || b.m_bReversed || std::fabs(a.m_Start - b.m_Start) >= kSameStart) {
+    // Two fleets that set out from the same point do not meet there.
+    if (a.m_bMoved || b.m_bMoved || a.m_bReversed || b.m_bReversed ||
+        std::fabs(a.m_Start - b.m_Start) >= kSameStart) {
         const float closing = (a.m_End - a.m_Start) - (b.m_End - b.m_Start);
         if (std::fabs(closing) >= kMinClosingSpeed)
             return (b.m_Start - a.m_Start) / closing;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ class CommMessage;
 class IScenarioObject;
 class IStarSystem;
 class IDataStream;
+class NPCPlayer;
 class FlightPlan;
 class GameSetupParams;
 class ScriptObject;
@@ -56,6 +58,8 @@ struct NodeLineMove {
     float m_Start = 0.0f;
     float m_End = 0.0f;
     bool m_bReversed = false;
+    // The fleet has made a step of the meeting already.
+    bool m_bMoved = false;
 };
 
 // A numbered event of the server about an object (code 1 a colony abandoned,
@@ -583,6 +587,43 @@ public:
     std::vector<std::unique_ptr<TurnEncounter>> m_Encounters;
     // --- Fleet movement (ServerMovement.cpp) --------------------------------
     void MoveFleets();
+    // Moves the fleet by the fraction (0 to 1) of a turn's movement along its
+    // current leg, chaining into the next leg with what a node-drive leg or an
+    // arrival at another location leaves over. True when the fleet reached
+    // the node of its current waypoint here or in the chained step.
+    bool StepFleet(StarFleet* fleet, float fraction);
+    // Fleets flying the same node line in the turn: each is moved here for the
+    // whole turn and its id goes into met.
+    void MeetOnNodeLines(std::set<uint32_t>& met);
+    void MeetOnNodeLine(StarMapNode* endA, StarMapNode* endB, const std::vector<uint32_t>& fleetIds,
+                        std::set<uint32_t>& met);
+    // Re-checks the transport of the current leg of a fleet standing at a
+    // node: a leg that lost its gate or its node path stops the fleet (with an
+    // event), any other change of transport is taken over.
+    void FleetMove(StarFleet* fleet);
+    // The fleet reached the system (null: a farcast came out off target).
+    void FleetReachedSystem(StarFleet* fleet, StarSystem* system);
+    // Drops the first waypoint; its node becomes the path origin.
+    void PopFleetWaypoint(StarFleet* fleet);
+    // The fleet's arrival notice for its owner's client, one per fleet.
+    void NoteFleetArrival(uint32_t ownerId, uint32_t fleetId, uint32_t nodeId);
+    // One "EVENT_FLEET_ARRIVED" per player and system, naming the fleets that
+    // entered it this turn, were not reported otherwise and are still there.
+    void PostFleetArrivals();
+    // Movement's hooks into the farcast, system entry and automatic support
+    // rules (ServerMovementHooks.cpp).
+    void Farcast(StarFleet* fleet, StarMapNode* destination);
+    void OnFleetEntersSystem(StarFleet* fleet, StarSystem* system);
+    void AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player);
+    // (fleet id, system id) pairs of the turn's movement: systems entered, and
+    // entries already reported otherwise or only passed through.
+    std::set<std::pair<uint32_t, uint32_t>> m_EnteredSystems;
+    std::set<std::pair<uint32_t, uint32_t>> m_ReportedArrivals;
+    // How deep StepFleet is chaining leftover movement right now.
+    int32_t m_ChainedSteps = 0;
+    // The non-player actor (NPCPlayer.cpp): the NPC script object when it is
+    // the actor, else null.
+    NPCPlayer* GetNPCActor() const;
     // --- The turn's encounter list (ServerEncounterList.cpp) ----------------
     void BuildEncounterList();
     // The participant kinds of the list: the player a random encounter or
