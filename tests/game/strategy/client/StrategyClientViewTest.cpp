@@ -8,8 +8,11 @@
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/ClientPlayer.h"
+#include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/server/StrategyServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -361,6 +364,53 @@ TEST(StrategyClientViewTest, AllianceViewsFollowTheLocalPlayersPendingState)
     client.RefreshAllianceViews();
     EXPECT_EQ(Pending(world.Player(1)).m_AllianceId, -1);
     EXPECT_EQ(Pending(world.Player(1)).m_AllianceMask, 0u);
+}
+
+// The battle reports of a span of turns in which the local player fought,
+// and the local player's statistics of a span from the machine's server.
+class StatisticsHost : public IClientHost {
+public:
+    StrategyServer* GetMachineServer() const override { return m_pServer; }
+    StrategyServer* m_pServer = nullptr;
+};
+
+TEST(StrategyClientViewTest, ReportsAndStatisticsOfATurnSpan)
+{
+    ClientWorld world(2, 1);
+    StrategyClient& client = world.m_Client;
+    for (int32_t turn = 1; turn <= 4; ++turn) {
+        auto report = std::make_unique<CombatDescriptor>();
+        report->m_CombatId = 100 + turn;
+        report->m_Turn = turn;
+        report->m_Players.emplace_back().m_PlayerId = static_cast<int32_t>(PlayerId(turn == 3 ? 1 : 0));
+        client.AddCombatReport(std::move(report));
+    }
+    client.AddCombatReport(nullptr);
+    EXPECT_EQ(client.FindCombatReport(103)->m_Turn, 3);
+    EXPECT_EQ(client.FindCombatReport(99), nullptr);
+    std::vector<CombatDescriptor*> reports = {nullptr};
+    client.ListCombatReports(reports, 2, 4);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0]->m_CombatId, 102);
+    EXPECT_EQ(reports[1]->m_CombatId, 104);
+
+    std::vector<const PlayerStats*> stats = {nullptr};
+    client.ListTurnStatistics(stats, 0, 10);
+    EXPECT_TRUE(stats.empty());
+    StrategyServer server(1);
+    for (int32_t turn = 1; turn <= 5; ++turn) {
+        PlayerStats snapshot;
+        snapshot.m_Turn = static_cast<uint16_t>(turn);
+        server.GetStatsHistory().Add(client.GetLocalPlayerIndex(), turn, &snapshot);
+    }
+    StatisticsHost host;
+    host.m_pServer = &server;
+    StrategyClient::SetHost(&host);
+    client.ListTurnStatistics(stats, 2, 3);
+    StrategyClient::SetHost(nullptr);
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_EQ(stats[0]->m_Turn, 2);
+    EXPECT_EQ(stats[1]->m_Turn, 3);
 }
 
 } // namespace
