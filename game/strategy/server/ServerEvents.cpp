@@ -254,6 +254,10 @@ void StrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool
             continue;
         SendEvent(playerId, SETermShip, ValueEventRecord(static_cast<int32_t>(removed.m_ID)));
         removed.m_KnownMask &= ~playerBits;
+        // A foreign ship held a reference to its design, as one out of sight does.
+        if (removed.m_OwnerID != playerId)
+            if (const ShipDesign* design = LookupObject<ShipDesign>(removed.m_DesignID))
+                releaseDesign(design);
     }
     for (RemovedObjectRecord& removed : m_RemovedFleets) {
         if ((removed.m_KnownMask & playerBits) == 0)

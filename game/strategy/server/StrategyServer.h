@@ -486,6 +486,10 @@ public:
     struct RemovedObjectRecord {
         uint32_t m_ID = 0;
         uint32_t m_KnownMask = 0;
+        // A ship's design and owner, so that the clients that knew it as a
+        // foreign ship release the design.
+        uint32_t m_DesignID = 0;
+        uint32_t m_OwnerID = 0;
     };
     std::vector<RemovedObjectRecord> m_RemovedFleets;
     std::vector<RemovedObjectRecord> m_RemovedShips;

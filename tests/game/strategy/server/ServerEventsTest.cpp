@@ -293,6 +293,9 @@ TEST_F(ServerEvents, DeletedKnownShipIsTerminatedOncePerPlayerThatKnewIt)
     EXPECT_EQ(m_Received[0].m_ObjectId, goneId);
     const std::vector<int32_t> first = TakeIds();
     EXPECT_EQ(Count(first, SETermShip), 1);
+    // Its design reference goes with it; the other ship keeps the design.
+    EXPECT_EQ(Server().GetDesignRefCount(0, design), 1);
+    EXPECT_EQ(Count(first, SETermDesign), 0);
 
     Server().SyncPlayer(PlayerId(0), true, false, false);
     EXPECT_EQ(Count(TakeIds(), SETermShip), 0);
