@@ -236,7 +236,8 @@ public:
     // The one way events reach the clients of this machine: (recipient
     // player's network id, event id, record). The record lives for the call.
     // A plain StrategyEventCallback function serves as well.
-    using EventCallback = std::function<void(uint32_t playerId, int32_t eventId, const StrategyEvent* record)>;
+    using EventCallback =
+        std::function<void(uint32_t playerId, int32_t eventId, const StrategyEvent* record)>;
     void SetEventCallback(EventCallback callback) { m_EventCallback = std::move(callback); }
     // An event with one value for every player (a ValueEventRecord).
     void OnEvent(int32_t eventId, int32_t value);
