@@ -14,6 +14,7 @@
 
 class CombatResultRecord;
 class ISerializable;
+class IStrategyClient;
 class IStarSystem;
 class NetworkObject;
 class ScriptState;
@@ -59,6 +60,10 @@ public:
     // and the object's operation for it runs. The encounter and its result
     // are given to the hooks about one encounter, null otherwise.
     virtual void OnServerHook(int32_t hook, TurnEncounter* encounter, const CombatResultRecord* result) {}
+    // A computer player's client on this machine was brought up to date: the
+    // object's event operation with the code, then its client operation.
+    virtual void OnClientEvent(int32_t code, IStrategyClient* client) {}
+    virtual void OnClient(IStrategyClient* client) {}
 };
 
 // The numbers of the server's scenario hooks.

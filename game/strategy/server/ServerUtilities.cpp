@@ -59,7 +59,9 @@ void StrategyServer::OnShipRemoved(StarShip* ship, int32_t reason)
         }
     }
     if (m_bGameInitialised)
-        m_RemovedShips.push_back({ship->GetID(), ship->m_SensorLevels});
+        m_RemovedShips.push_back({ship->GetID(), ship->m_KnownLevels,
+                                  ship->m_pDesign ? ship->m_pDesign->GetID() : 0u,
+                                  ship->m_pOwner ? ship->m_pOwner->GetID() : 0u});
     std::erase(m_ActionList, ship);
 }
 
