@@ -1,6 +1,8 @@
 // Events to the clients and their synchronisation.
 #include "game/strategy/server/StrategyServer.h"
 
+#include "game/strategy/model/StrategyEvents.h"
+
 // Interim forms; the synchronisation step replaces them.
 void StrategyServer::InitPlayer(uint32_t, bool)
 {
