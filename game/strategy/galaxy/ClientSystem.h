@@ -26,4 +26,8 @@ public:
 
     int32_t m_ViewTurnStamp = 0; // the turn stamp of the last view applied
     int32_t m_ViewTurn = 0;      // its view turn ("VTrn")
+    // What the last system synchronisation said besides the sections: the
+    // system's update turn and the player's second record of it (-1 for none).
+    int32_t m_UpdateTurn = 0;
+    int32_t m_KnownEncounter = -1;
 };
