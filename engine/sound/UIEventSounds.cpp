@@ -17,6 +17,12 @@ std::map<std::string, UIEventSound>& Table()
     return table;
 }
 
+UIEventSoundOutput& Output()
+{
+    static UIEventSoundOutput output;
+    return output;
+}
+
 const UIEventSound* Find(const char* name)
 {
     if (!name)
@@ -45,5 +51,14 @@ bool HasUIEventSound(const char* name)
 bool PlayUIEventSound(const char* name)
 {
     const UIEventSound* sound = Find(name);
-    return sound && PlaySoundOnce(sound->m_File.c_str(), kUIEventSoundCategory, sound->m_Volume);
+    if (!sound)
+        return false;
+    if (Output())
+        return Output()(sound->m_File, sound->m_Volume);
+    return PlaySoundOnce(sound->m_File.c_str(), kUIEventSoundCategory, sound->m_Volume);
+}
+
+void SetUIEventSoundOutput(UIEventSoundOutput output)
+{
+    Output() = std::move(output);
 }
