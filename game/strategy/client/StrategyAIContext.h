@@ -6,9 +6,12 @@
 // the AI's private data in and out of saved games through it.
 #include "engine/core/ISerializable.h"
 
+#include <cstdint>
 #include <memory>
 
 class StrategyClient;
+class StrategyEvent;
+class StrategyIdMap;
 struct AICustomDataRequest;
 
 class StrategyAIContext {
@@ -28,4 +31,10 @@ public:
 
     // Saving: the AI's private data, lent for the one save; null for none.
     virtual ISerializable* GetCustomData() = 0;
+
+    // Every event the client handles, after the client applied it; the
+    // record lives for the call only.
+    virtual void OnClientEvent(int32_t eventId, const StrategyEvent* record) {}
+    // The fleets the AI has picked, sent with its end of turn; null for none.
+    virtual const StrategyIdMap* GetIdMap() const { return nullptr; }
 };

@@ -1,32 +1,47 @@
 #pragma once
 // One player's strategy client on this machine: the human player's, or one
-// per computer player run here. It holds the player's view of the game (its
-// players, star systems, the node lines and trade items it knows, and the
-// systems sorted by their relation to its player), applies the events the
-// strategy server sends it, and passes every order and message of its player
-// to the send callback. A computer player's client also holds the AI that
-// drives it, made by the application's AI runner.
+// per computer player run here. A client is a strategy simulation of its own
+// holding only what its player may know: the events the machine's strategy
+// server sends it fill that view, and its player's orders run the same
+// simulation handlers on it that every machine's server runs once the turn
+// ends, so the player sees their effect at once. The orders also go into the
+// player's turn order record, which ending the turn sends to the host.
 //
-// The view is filled by the client's event handlers; each one is registered
-// under its event id, and HandleEvent dispatches to it.
+// A computer player's client also holds the AI that drives it (its listener),
+// made by the application's AI runner; the human player's client holds the
+// screens' attachment (ClientUI).
 #include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/SystemCategoryTable.h"
+#include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StrategyAppLinks.h"
-#include "game/strategy/model/TradeRoute.h"
+#include "game/strategy/server/StrategySim.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+class ClientUI;
+class CombatDescriptor;
 class NetMessage;
-class NodePath;
-class PlayerOrders;
+class NetworkObject;
+class NodeGraph;
+class PlayerStats;
+class SNMAIRelationValues;
+class StarFleet;
+class StarShip;
 class StarSystem;
 class StrategyAIContext;
 class StrategyClient;
 class StrategyPlayer;
+class StrategyServer;
+class Tech;
+class TradeSectorList;
 
 // The application's AI runner as the clients see it: it makes a computer
 // player's AI for a client and frees it again. The AI's type belongs to the
@@ -39,10 +54,48 @@ public:
     virtual void ReleaseAIContext(StrategyAIContext* context) = 0;
 };
 
-class StrategyClient : public IStrategyClient {
+// What the clients ask of the application and the network session they run
+// in. Every answer has a neutral default for a machine that offers none (the
+// tests, a client before the application installed its host).
+class IClientHost {
+public:
+    virtual ~IClientHost() = default;
+    // The client is the application's current client (the local human's).
+    virtual bool IsCurrentClient(const StrategyClient& client) const { return false; }
+    // The game runs on the in-process, single-player network server.
+    virtual bool IsSinglePlayerGame() const { return false; }
+    // Saves the game as the automatic save.
+    virtual void AutoSave() {}
+    // Seconds between ending the turn and sending the orders.
+    virtual float GetEndTurnDelay() const { return 3.0f; }
+    // The strategy server this machine runs; null when there is none.
+    virtual StrategyServer* GetMachineServer() const { return nullptr; }
+    // The name of the user on the lobby slot or playing the player; empty
+    // when nobody matches or no session runs.
+    virtual std::string GetUserNameForSlot(int32_t slot) const { return std::string(); }
+    virtual std::string GetUserNameForPlayer(int32_t playerIndex) const { return std::string(); }
+};
+
+// What a computer player's AI thinks of the local player: its relation value
+// at the start and at the end of a turn.
+struct AIRelationValue {
+    uint32_t m_AIPlayerId = 0;
+    uint32_t m_JudgedPlayerId = 0;
+    int32_t m_Turn = 0;
+    float m_StartValue = 0.0f;
+    float m_EndValue = 0.0f;
+};
+
+class StrategyClient : public StrategySim, public IStrategyClient {
 public:
     using SendCallback = std::function<void(NetMessage&)>;
     using EventHandler = std::function<bool(const StrategyEvent*)>;
+
+    // The turn time limit while none is set: the largest float.
+    static constexpr float kNoTimeLimit = FLT_MAX;
+    // The turn start time between the start of a turn and the start of the
+    // player's turn.
+    static constexpr int64_t kTimeUnset = -1;
 
     // The client's own random source starts from the seed.
     explicit StrategyClient(uint32_t seed);
@@ -50,14 +103,27 @@ public:
     StrategyClient(const StrategyClient&) = delete;
     StrategyClient& operator=(const StrategyClient&) = delete;
 
-    // The AI runner every client asks; the application installs it at start-up
-    // and removes it (null) before it goes.
+    // The AI runner and the host every client asks; the application installs
+    // them at start-up and removes them (null) before it goes.
     static void SetAIRunner(IClientAIRunner* runner);
+    static void SetHost(IClientHost* host);
+    static IClientHost* GetHost();
 
-    // The network id of the player this client plays.
-    void SetPlayerId(uint32_t playerId) { m_PlayerId = playerId; }
+    // --- Life cycle and set-up ---
+    // Makes the client its player's before the game is initialised: orders
+    // closed, no turn started, every order record empty.
+    void SetLocalPlayerId(uint32_t playerId);
+    void SetPlayerId(uint32_t playerId) { SetLocalPlayerId(playerId); }
     uint32_t GetPlayerId() const override { return m_PlayerId; }
+    uint32_t GetLocalPlayerId() const { return m_PlayerId; }
+    int32_t GetLocalPlayerIndex() const { return m_LocalPlayerIndex; }
+    // The local player of the view, resolved when the game is initialised.
+    StrategyPlayer* GetLocalPlayer() const { return m_pLocalPlayer; }
+    // Finds the local player in the view by its id; false when the view
+    // lacks it (the player and its index stay unset).
+    bool ResolveLocalPlayer();
     void SetSendCallback(SendCallback callback) { m_SendCallback = std::move(callback); }
+    bool HasSendCallback() const { return static_cast<bool>(m_SendCallback); }
     // Hands the message to the send callback; without one it is dropped.
     void SendMessage(NetMessage& message);
 
@@ -65,60 +131,229 @@ public:
     // attaches itself to it; whether the client now has an AI.
     bool CreateAI(bool flag);
     StrategyAIContext* GetAIContext() const override { return m_pAIContext; }
+    // Replaces the human player's screen attachment; whether it exists.
+    bool CreateUI();
+    ClientUI* GetClientUI() const override { return m_pUI.get(); }
+    // Tears down the screen attachment, lets go of the AI and drops the path
+    // finder.
+    void ReleaseAttachments();
 
-    // The players and systems of the client's view, by index; null outside them.
-    void AddPlayer(std::unique_ptr<StrategyPlayer> player);
-    int32_t GetPlayerCount() const { return static_cast<int32_t>(m_Players.size()); }
+    // --- Events ---
+    // Runs the handler registered for the event id; an id without one is
+    // logged and ignored (false).
+    bool HandleEvent(int32_t eventId, const StrategyEvent* record) override;
+    // Hands the event to the AI, then to the star map screen; the record
+    // stays the caller's.
+    void PostEvent(int32_t eventId, const StrategyEvent* record);
+    // Plays a speech event in the local player's voice; only a client with
+    // screens speaks, and a null client says nothing.
+    static void PlaySpeech(StrategyClient* client, int32_t speechId);
+
+    // --- The end of the turn ---
+    // Ends the player's turn: closes the orders and takes the snapshot to
+    // send; now sends it at once, otherwise after the end-turn delay.
+    // False when the orders are closed (and nothing is pending to send now)
+    // or the view lacks the local player.
+    bool EndTurn(bool now);
+    // Sends the pending snapshot. Without a send callback nothing can leave:
+    // logged, false, and the end of turn stays pending with its orders.
+    bool CommitEndTurn();
+    // Takes back a pending end of turn; false when none is pending.
+    bool CancelEndTurn();
+    // Sends the pending end of turn once its delay has run out.
+    void PollEndTurn();
+    // The turn timer ran out: the AI and screens hear of it, then the turn ends now.
+    void ForceEndTurn(const StrategyEvent* record);
+    bool IsEndTurnPending() const { return m_bEndTurnPending; }
+    bool AreOrdersClosed() const { return m_bOrdersClosed; }
+    // The new turn opens the orders; the end of a turn closes them.
+    void SetOrdersClosed(bool closed) { m_bOrdersClosed = closed; }
+    // The snapshot of the orders record that an end of turn sends.
+    void TakeOrderSnapshot(PlayerOrders& target) const;
+    const PlayerOrders& GetOrders() const { return m_Orders; }
+    const PlayerOrders& GetLateOrders() const { return m_LateOrders; }
+    const PlayerOrders& GetSentOrders() const { return m_SentOrders; }
+    bool CopyPendingOrders(PlayerOrders& out) const override;
+    // A loaded single-player game: the orders given before the save run on
+    // the view again and become the orders record.
+    void ApplyTurnOrders(const PlayerOrders& orders);
+
+    // --- The timers ---
+    float GetEndTurnDelay() const { return m_EndTurnDelay; }
+    // 0 while no end of turn is pending; never below 0.
+    float GetEndTurnDelayLeft() const;
+    float GetTurnTimeLeft() const override;
+    float GetTurnTimeLimit() const { return m_TurnTimeLimit; }
+    void SetTurnTimeLimit(float seconds) { m_TurnTimeLimit = seconds; }
+    // The player's turn starts now.
+    void StartTurnTimer();
+    // A new turn began; the player's turn has not started yet.
+    void ResetTurnTimer();
+
+    // --- Queries ---
+    // The element of the players or systems; null for an index out of range.
     StrategyPlayer* GetPlayer(int32_t index) const;
     // The client's own player; null until the view holds it.
     StrategyPlayer* GetPlayer() const override;
-    void AddSystem(std::unique_ptr<StarSystem> system);
-    int32_t GetSystemCount() const { return static_cast<int32_t>(m_Systems.size()); }
     StarSystem* GetSystem(int32_t index) const;
+    // The local player's pending alliance state; null without a local player.
+    AllianceState* GetLocalPlayerAllianceState() const;
+    // The local player may offer the player a pact of the kind (1
+    // non-aggression, 2 alliance).
+    bool CanDeclare(const StrategyPlayer* player, int32_t kind) const;
+    bool IsSystemNoticed(uint32_t systemId) const;
+    StarSystem* GetFleetDestination(const StarFleet* fleet) const;
+    std::string GetFlightPlanText(const StarFleet* fleet, bool abbreviated) const;
+    // 0 worse, 1 unchanged or unknown, 2 better.
+    int32_t GetAIAttitude(const StrategyPlayer* player) const;
+    CombatDescriptor* FindCombatReport(int32_t id) const;
+    void ListCombatReports(std::vector<CombatDescriptor*>& out, int32_t fromTurn, int32_t toTurn) const;
+    void ListTurnStatistics(std::vector<const PlayerStats*>& out, int32_t fromTurn, int32_t toTurn) const;
+    void GetAllianceList(std::vector<AllianceMembers>& out, bool includeAll) const;
+    StrategyPlayer* GetAllianceLeader(int32_t allianceNumber) const;
+    std::string GetNetworkUserNameForSlot(int32_t slot) const;
+    std::string GetNetworkUserNameForPlayer(int32_t playerIndex) const;
+    // The battle reports the players' records refer to; the client owns them.
+    void AddCombatReport(std::unique_ptr<CombatDescriptor> report);
+    const std::vector<std::unique_ptr<CombatDescriptor>>& GetCombatReports() const { return m_CombatReports; }
+
+    // --- Updates of the view that are no events ---
+    void RefreshAllianceViews();
+    void ReceiveAIRelationValues(const SNMAIRelationValues& message);
+    const std::map<uint32_t, AIRelationValue>& GetAIRelationValues() const { return m_AIRelationValues; }
 
     // The systems by their relation to the client's player; RefreshSystemCategories
     // sorts the view's systems again.
     const SystemCategoryTable& GetSystemCategories() const { return m_SystemCategories; }
     void RefreshSystemCategories();
-    // The node lines the client knows; its path store owns them.
-    const std::vector<NodePath*>& GetNodeLines() const { return m_NodeLines; }
-    // The trade items of the view: owner and the two end systems of each.
-    const std::vector<TradeRoute>& GetTradeItems() const { return m_TradeItems; }
-    std::vector<TradeRoute>& GetTradeItems() { return m_TradeItems; }
-    RandomSource& GetRandomSource() { return m_Random; }
-
-    // The single-player order path: the orders a saved game kept for the
-    // player, applied when the game is loaded.
-    void ApplyTurnOrders(const PlayerOrders& orders);
-    // A fought battle has closed: its combat result record goes to the host.
-    void HandleEndCombat();
-    // Runs the handler registered for the event id; an id without one is
-    // logged and ignored (false).
-    bool HandleEvent(int32_t eventId, const StrategyEvent* record) override;
+    // The client's own random source (no part of the lockstep game).
+    RandomSource& GetClientRandom() { return m_Random; }
+    NodeGraph* GetClientNodeGraph() const { return m_pNodeGraph.get(); }
+    TradeSectorList* GetTradeSectors() const { return m_pTradeSectors.get(); }
+    // Fleets that appeared in the view this turn, and those the player's own
+    // orders deleted while the orders were open.
+    std::vector<std::pair<uint32_t, bool>>& GetNewFleets() { return m_NewFleets; }
+    const std::vector<uint32_t>& GetRemovedFleetIds() const { return m_RemovedFleetIds; }
+    // Speech cues collected from the turn report, played as the next turn starts.
+    static constexpr int32_t kSpeechCueSetCount = 3;
+    std::set<int32_t>& GetSpeechCues(int32_t set) { return m_SpeechCues[set]; }
 
     // The rest of the application's view of a client.
-    void Update() override {}
-    bool HasEndedTurn() const override { return false; }
-    float GetTurnTimeLeft() const override { return 0.0f; }
+    void Update() override { PollEndTurn(); }
+    bool HasEndedTurn() const override;
     float GetEncounterTimeLimit() const override;
     float GetEncounterTimeLeft() const override { return 0.0f; }
-    ClientUI* GetClientUI() const override { return nullptr; }
+
+    // --- The simulation's view and notifications ---
+    const INodeGraph* GetNodeGraph() const override;
+    NodePathStore* GetNodePathStore() const override;
+    TradeSectorList* GetTradeSectorList() const override { return m_pTradeSectors.get(); }
+    void OnFleetCreated(StarFleet* fleet) override;
+    void OnFleetDeleted(StarFleet* fleet) override;
+    void OnShipCreated(StarShip* ship) override {}
+    void OnShipRemoved(StarShip* ship, int32_t reason) override;
+    void OnDesignCreated(ShipDesign* design) override {}
+    void OnDesignRemoved(ShipDesign* design) override {}
+    void OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId) override {}
+    void OnCommMessageAdded(StrategyPlayer* player, const CommMessage& message) override;
+    void OnCommMessageRemoved(StrategyPlayer* player, int32_t commId) override;
+
+    // --- The player's orders (StrategyClientOrders.cpp). Each checks the
+    // client's state, runs the simulation's handler on the view with the
+    // local player's id and, when that succeeds, adds the order to the orders
+    // record (and to the late orders while an end of turn is pending). A
+    // refusal is false (or null) and changes nothing. ---
+    bool CanBuild(StarSystem* system, ShipDesign* design, int32_t* outFlags);
+    bool OrderBuild(StarSystem* system, ShipDesign* design, uint32_t* outNewShipId, int32_t* outFlags);
+    bool OrderCancelBuild(StarSystem* system, int32_t shipId);
+    bool OrderBuildQueue(StarSystem* system, const std::vector<int32_t>& shipIds);
+    bool OrderRemoveDesign(int32_t designId);
+    bool SubmitDesign(const ShipBlueprint& data, uint32_t* outDesignId);
+    bool OrderWeaponGroups(ShipDesign* design, const WeaponGroupSet& groups);
+    bool OrderResearch(Tech* tech);
+    bool CancelResearch();
+    bool OrderResearchRate(float rate);
+    bool OrderBoostResearch(int32_t amount);
+    bool OrderPerformanceMods(float first, float second, float third);
+    bool OrderSystemRates(StarSystem* system, const PlayerRates& rates);
+    bool OrderAbandon(StarSystem* system, bool abandon);
+    bool OrderStartProject(int32_t projectId);
+    bool OrderCancelProject(int32_t projectId);
+    bool OrderGiveSavings(StrategyPlayer* recipient, int32_t amount, int32_t turns);
+    bool OrderGiveResearch(StrategyPlayer* recipient, int32_t amount, int32_t turns);
+    // Null surrenders to nobody.
+    bool OrderSurrender(StrategyPlayer* player);
+    bool WithdrawSurrender();
+    bool OrderShipAction(StarShip* ship, int32_t action);
+    bool OrderFleetMove(StarFleet* fleet, StarMapNode* const* waypoints, int32_t count);
+    // Null destination: a new fleet. The fleet the ships are in now, or null.
+    StarFleet* OrderTransfer(StarMapNode* location, const std::vector<int32_t>& shipIds,
+                             StarFleet* destination);
+    bool OrderFleetLayout(StarFleet* fleet, const FleetLayout& layout);
+    bool OrderFleetName(StarFleet* fleet, const std::string& name);
+    // Type 0 refuel, 1 repair.
+    bool OrderAutoSupport(StarFleet* fleet, int32_t supportType, bool on);
+    bool OrderGuard(StarFleet* fleet, bool guard);
+    bool OrderSupportFromShip(StarShip* supplier, int32_t supportType, StarShip* requester, float amount);
+    bool OrderSupportFromSystem(StarSystem* supplier, int32_t supportType, StarShip* requester, float amount);
+    // A null object makes a note about nothing.
+    bool AddNote(NetworkObject* object, const std::string& text);
+    // The entries the composite orders add after running their handlers.
+    void AddCancelBuild(const CancelBuildOrder& entry);
+    void AddBuildQueueOrder(const BuildQueueOrder& entry);
+    void AddShipAction(const ShipActionOrder& entry);
+    void AddFleetMove(const FleetMoveOrder& entry);
+    // A human player's fleet that has not had automatic refuelling chosen
+    // gets the player's default.
+    void OrderDefaultAutoRefuel(StarFleet* fleet);
+    // The player's DefaultAutoRefuel game option.
+    void SetDefaultAutoRefuel(bool on) { m_bDefaultAutoRefuel = on; }
+    bool GetDefaultAutoRefuel() const { return m_bDefaultAutoRefuel; }
+    // Shares the suppliers' stock of the type among the receivers, the
+    // poorest suppliers giving first. Always true.
+    bool DistributeSupport(int32_t supportType, StarShip* const* suppliers, int32_t supplierCount,
+                           StarShip* const* receivers, int32_t receiverCount);
 
 protected:
     // Registers the handler of an event id, replacing one registered before.
     void SetEventHandler(int32_t eventId, EventHandler handler);
 
+    std::unique_ptr<StarSystem> NewSystem() override;
+    std::unique_ptr<StrategyPlayer> NewPlayer() override;
+    std::unique_ptr<TradeSector> NewTradeSector() override;
+
 private:
     void ReleaseAI();
+    // Adds one entry to the orders record and, while an end of turn is
+    // pending, to the late orders, each by its list's rule.
+    void Record(const std::function<void(PlayerOrders&)>& add);
+    // Seconds since the tick count; 0 without a running timer.
+    static float SecondsSince(int64_t ticks);
 
-    uint32_t m_PlayerId = 0;
     SendCallback m_SendCallback;
-    StrategyAIContext* m_pAIContext = nullptr;
+    StrategyAIContext* m_pAIContext = nullptr; // the listener
+    std::unique_ptr<ClientUI> m_pUI;
+    SystemCategoryTable m_SystemCategories; // the system groups
     RandomSource m_Random;
-    std::vector<std::unique_ptr<StrategyPlayer>> m_Players;
-    std::vector<std::unique_ptr<StarSystem>> m_Systems;
-    SystemCategoryTable m_SystemCategories;
-    std::vector<NodePath*> m_NodeLines;
-    std::vector<TradeRoute> m_TradeItems;
+    std::unique_ptr<NodeGraph> m_pNodeGraph;
+    std::unique_ptr<TradeSectorList> m_pTradeSectors;
+    uint32_t m_PlayerId = 0; // the local player's id
+    int32_t m_LocalPlayerIndex = -1;
+    StrategyPlayer* m_pLocalPlayer = nullptr;
+    float m_EndTurnDelay = 0.0f;
+    float m_TurnTimeLimit = kNoTimeLimit;
+    int64_t m_TurnStartTime = kTimeUnset;
+    bool m_bOrdersClosed = true;
+    PlayerOrders m_Orders;
+    PlayerOrders m_LateOrders;
+    bool m_bEndTurnPending = false;
+    int64_t m_EndTurnRequestTime = 0;
+    PlayerOrders m_SentOrders;
+    std::set<int32_t> m_SpeechCues[kSpeechCueSetCount];
+    std::vector<std::pair<uint32_t, bool>> m_NewFleets;
+    std::vector<uint32_t> m_RemovedFleetIds;
+    std::vector<std::unique_ptr<CombatDescriptor>> m_CombatReports;
+    std::map<uint32_t, AIRelationValue> m_AIRelationValues;
+    bool m_bDefaultAutoRefuel = true;
     std::map<int32_t, EventHandler> m_EventHandlers;
 };

@@ -42,7 +42,7 @@ public:
     // The per-frame update (it runs the turn's time-out).
     virtual void Update() = 0;
     virtual bool HasEndedTurn() const = 0;
-    // Seconds left of the turn timer; 0 when no timer runs.
+    // Seconds left of the turn timer; 3.4028235e38 when no timer runs.
     virtual float GetTurnTimeLeft() const = 0;
     // Applies one server event.
     virtual bool HandleEvent(int32_t eventId, const StrategyEvent* record) = 0;

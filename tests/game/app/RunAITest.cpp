@@ -229,8 +229,8 @@ TEST_F(RunAITest, MakesAClientThatTheAIDrives)
     EXPECT_EQ(m_pApp->FindClient(0x21), client);
     EXPECT_EQ(m_pApp->GetClients().size(), 2u);
     EXPECT_EQ(client->GetPlayerId(), 0x21u);
-    EXPECT_EQ(client->GetRandomSource().StateChecksum(),
-              StrategyClient(0xC0FFEE).GetRandomSource().StateChecksum());
+    EXPECT_EQ(client->GetClientRandom().StateChecksum(),
+              StrategyClient(0xC0FFEE).GetClientRandom().StateChecksum());
     ASSERT_NE(m_Runner.AI(0), nullptr);
     EXPECT_EQ(client->GetAIContext(), m_Runner.AI(0));
     EXPECT_EQ(m_Runner.AI(0)->m_pClient, client);

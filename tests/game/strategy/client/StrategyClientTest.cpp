@@ -76,10 +76,10 @@ TEST(StrategyClient, OwnRandomSourceFollowsTheSeed)
     StrategyClient first(1234);
     StrategyClient second(1234);
     StrategyClient other(99);
-    EXPECT_EQ(first.GetRandomSource().StateChecksum(), second.GetRandomSource().StateChecksum());
-    EXPECT_NE(first.GetRandomSource().StateChecksum(), other.GetRandomSource().StateChecksum());
+    EXPECT_EQ(first.GetClientRandom().StateChecksum(), second.GetClientRandom().StateChecksum());
+    EXPECT_NE(first.GetClientRandom().StateChecksum(), other.GetClientRandom().StateChecksum());
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(first.GetRandomSource().IntInRange(0, 1000), second.GetRandomSource().IntInRange(0, 1000));
+        EXPECT_EQ(first.GetClientRandom().IntInRange(0, 1000), second.GetClientRandom().IntInRange(0, 1000));
 }
 
 // Every message goes to the send callback; without one it is dropped.
@@ -133,24 +133,22 @@ TEST(StrategyClient, CreateAIWithoutARunnerFails)
 }
 
 // Players and systems by index, null outside them; the client's own player
-// by its network id.
+// by its network id. The view is the simulation's one store.
 TEST(StrategyClient, FindsPlayersAndSystemsOfItsView)
 {
+    const uint32_t kPlayerIds[3] = {0x10000000u, 0x10000010u, 0x10000020u};
     StrategyClient client(1);
-    client.SetPlayerId(0x21);
+    client.SetPlayerId(kPlayerIds[1]);
     for (int32_t i = 0; i < 3; ++i) {
-        auto player = std::make_unique<TestPlayer>(nullptr, i);
-        player->m_id = 0x20 + i;
-        client.AddPlayer(std::move(player));
-        auto system = std::make_unique<StarSystem>();
-        system->m_Index = i;
-        client.AddSystem(std::move(system));
+        ASSERT_NE(client.AddPlayer(kPlayerIds[i]), nullptr);
+        ASSERT_NE(client.CreateSystem(0x20000000u + static_cast<uint32_t>(i) * 0x10u), nullptr);
     }
-    client.AddPlayer(nullptr);
     EXPECT_EQ(client.GetPlayerCount(), 3);
-    EXPECT_EQ(client.GetPlayer(2)->GetID(), 0x22u);
+    EXPECT_EQ(client.GetPlayerAt(2), client.GetPlayer(2));
+    EXPECT_EQ(client.GetPlayer(2)->GetID(), kPlayerIds[2]);
     EXPECT_EQ(client.GetPlayer(), client.GetPlayer(1));
     EXPECT_EQ(client.GetSystem(1)->m_Index, 1);
+    EXPECT_EQ(client.GetSystem(1), client.GetSystemAt(1));
     for (int32_t index : {-1, 3}) {
         EXPECT_EQ(client.GetPlayer(index), nullptr) << index;
         EXPECT_EQ(client.GetSystem(index), nullptr) << index;
@@ -159,13 +157,13 @@ TEST(StrategyClient, FindsPlayersAndSystemsOfItsView)
     EXPECT_EQ(client.GetPlayer(), nullptr);
 
     // The categories follow the client's own player.
-    client.SetPlayerId(0x21);
+    client.SetPlayerId(kPlayerIds[1]);
     client.GetSystem(2)->m_pOwner = client.GetPlayer(1);
     client.RefreshSystemCategories();
     EXPECT_EQ(client.GetSystemCategories().GetCategory(client.GetSystem(2)), 0);
     EXPECT_EQ(client.GetSystemCategories().GetCategory(client.GetSystem(0)), 4);
-    EXPECT_TRUE(client.GetNodeLines().empty());
-    EXPECT_TRUE(client.GetTradeItems().empty());
+    EXPECT_NE(client.GetNodeGraph(), nullptr);
+    EXPECT_NE(client.GetTradeSectorList(), nullptr);
 }
 
 // An event reaches the handler of its id; one without a handler is logged and
@@ -189,7 +187,7 @@ TEST(StrategyClient, StartsWithoutTimersOrScreens)
 {
     StrategyClient client(1);
     EXPECT_FALSE(client.HasEndedTurn());
-    EXPECT_EQ(client.GetTurnTimeLeft(), 0.0f);
+    EXPECT_EQ(client.GetTurnTimeLeft(), 3.4028235e38f);
     EXPECT_EQ(client.GetEncounterTimeLimit(), 3.4028235e38f);
     EXPECT_EQ(client.GetEncounterTimeLeft(), 0.0f);
     EXPECT_EQ(client.GetClientUI(), nullptr);

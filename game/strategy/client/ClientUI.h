@@ -1,0 +1,87 @@
+#pragma once
+// The human player's screen attachment to its strategy client: the screens
+// the client refreshes and tells of its events (the star map screen with its
+// view, the communication screen and the chat log, attached by the screen
+// layer through IClientScreens), the animation of the species display and
+// the client icon set. Without attached screens every refresh does nothing,
+// so the client runs the same with or without a display.
+#include "game/strategy/client/ClientIconSet.h"
+
+#include <cstdint>
+#include <memory>
+
+class CommMessage;
+class StarFleet;
+class StarSystem;
+class StrategyClient;
+class StrategyEvent;
+class StrategyPlayer;
+
+// The screens of a human player's game as the client sees them.
+class IClientScreens {
+public:
+    virtual ~IClientScreens() = default;
+    // The star map screen.
+    virtual void OnClientEvent(int32_t eventId, const StrategyEvent* record) {}
+    virtual void RefreshTurnStart() {}
+    virtual void RefreshSystem(StarSystem* system) {}
+    // Saves unsaved changes of the open fleet-layout panel as layout orders.
+    virtual void CommitFleetLayout() {}
+    // The star map view.
+    virtual void RefreshFleet(StarFleet* fleet) {}
+    virtual void RefreshCommMarkers() {}
+    // The communication screen.
+    virtual void OnCommMessageAdded(const CommMessage& message) {}
+    virtual void OnCommMessageRemoved(int32_t commId) {}
+};
+
+class ClientUI {
+public:
+    // The animation phases' rates: 10 degrees a second, and a pulse of 0.01
+    // a second, each wrapping round.
+    static constexpr float kAngleRate = 0.17453293f;
+    static constexpr float kFullTurn = 6.2831855f;
+    static constexpr float kPulseRate = 0.01f;
+
+    // Builds the icon set of the client's game and local player.
+    explicit ClientUI(StrategyClient& client);
+    ~ClientUI();
+    ClientUI(const ClientUI&) = delete;
+    ClientUI& operator=(const ClientUI&) = delete;
+
+    // The screen layer's screens; null detaches them (deleting the old ones).
+    void AttachScreens(std::unique_ptr<IClientScreens> screens);
+    IClientScreens* GetScreens() const { return m_pScreens.get(); }
+
+    // The colour (red, green, blue, alpha in 0..1) the player is drawn in
+    // for the local player: own, enemy, non-aggression or alliance.
+    const float* GetRelationColor(const StrategyPlayer* player) const;
+    void AdvanceAnimation(float seconds);
+    float GetAnimationAngle() const { return m_AnimationAngle; }
+    float GetAnimationPulse() const { return m_AnimationPulse; }
+    // The star map screen's turn-start refresh; nothing without screens.
+    void RefreshScreen();
+
+    // The refreshes and notices the client gives the screens; each does
+    // nothing without them.
+    void OnClientEvent(int32_t eventId, const StrategyEvent* record);
+    void RefreshSystem(StarSystem* system);
+    void RefreshFleet(StarFleet* fleet);
+    void RefreshCommMarkers();
+    void CommitFleetLayout();
+    void OnCommMessageAdded(const CommMessage& message);
+    void OnCommMessageRemoved(int32_t commId);
+
+    const ClientIconSet& GetIcons() const { return *m_pIcons; }
+
+private:
+    StrategyClient& m_Client;
+    std::unique_ptr<IClientScreens> m_pScreens;
+    std::unique_ptr<ClientIconSet> m_pIcons;
+    float m_AnimationAngle = 0.0f;
+    float m_AnimationPulse = 0.0f;
+};
+
+// The relation colours' values (Data/globals.txt); referenced from the
+// application so that their registration is linked.
+int32_t ClientRelationColorCount();
