@@ -41,9 +41,7 @@ bool LocalStrategyServer::AttachClient(uint32_t playerId, bool loadedGame)
     return FindPlayer(playerId) != nullptr;
 }
 
-void LocalStrategyServer::SyncPlayer(uint32_t playerId, int32_t flag, int32_t first, int32_t second)
+void LocalStrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag)
 {
-    if (!FindPlayer(playerId))
-        LogWarningLevel(2, "StrategyServer: Can't synchronize player %d(id), player does not exist.\n",
-                        static_cast<int32_t>(playerId));
+    StrategyServer::SyncPlayer(playerId, partial, full, flag);
 }

@@ -14,13 +14,6 @@
 
 class GameSetupParams;
 
-// The record handed to a client with a numbered server event: the event's data word.
-class ServerEventData : public StrategyEvent {
-public:
-    explicit ServerEventData(int32_t data) : m_Data(data) {}
-    int32_t m_Data = 0;
-};
-
 class LocalStrategyServer : public StrategyServer, public IStrategyServer {
 public:
     explicit LocalStrategyServer(uint32_t seed = 0) : StrategyServer(seed) {}
@@ -39,9 +32,8 @@ public:
 
     // IStrategyServer.
     void CleanupClient(uint32_t playerId) override {}
-    // The player's update events come with the clients' event tables; an
-    // unknown player is logged.
-    void SyncPlayer(uint32_t playerId, int32_t flag, int32_t first, int32_t second) override;
+    // The server's synchronisation of the player's client.
+    void SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag) override;
     StrategyPlayer* GetPlayerByIndex(int32_t index) const override { return GetPlayerAt(index); }
     StrategyPlayer* FindPlayerByNetworkId(uint32_t playerId) const override { return FindPlayer(playerId); }
     IStrategySim* GetSimulation() const override { return const_cast<LocalStrategyServer*>(this); }

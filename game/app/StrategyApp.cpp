@@ -260,7 +260,7 @@ void StrategyApp::SyncLocalClients(int32_t flag)
         return;
     }
     for (size_t i = 0; i < m_Clients.size(); ++i)
-        m_pServer->SyncPlayer(m_Clients[i]->GetPlayerId(), flag, 0, 0);
+        m_pServer->SyncPlayer(m_Clients[i]->GetPlayerId(), flag != 0, false, false);
 }
 
 void StrategyApp::SyncCheck()

@@ -94,9 +94,8 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
                                      : "The server could not start the game.");
     if (loadedGame)
         m_SavedGamePath = savedGame;
-    server->SetEventCallback([this](uint32_t playerId, int32_t eventId, int32_t data) {
-        const ServerEventData record(data);
-        OnServerEvent(playerId, eventId, &record);
+    server->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+        OnServerEvent(playerId, eventId, record);
     });
 
     StrategyPlayer* localPlayer = server->GetPlayerAt(localPlayerIndex);
@@ -116,7 +115,7 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     m_pLocalClient = local;
 
     server->AttachClient(localPlayerId, loadedGame);
-    server->SyncPlayer(localPlayerId, 1, 0, 0);
+    server->SyncPlayer(localPlayerId, true, false, false);
 
     SetFlag(FLAG_LOADING_SCREEN, false);
     SetRunning(true);

@@ -398,6 +398,14 @@ int32_t ServerSystem::GetKnownEncounter(const StrategyPlayer* player) const
     return found == m_KnownEncounters.end() ? -1 : found->second.m_Value.m_EncounterID;
 }
 
+const ServerSystem::KnownEncounterEntry* ServerSystem::FindKnownEncounter(const StrategyPlayer* player) const
+{
+    if (!player)
+        return nullptr;
+    auto found = m_KnownEncounters.find(player->GetPlayerIndex());
+    return found == m_KnownEncounters.end() ? nullptr : &found->second.m_Value;
+}
+
 void ServerSystem::SetKnownEncounter(const StrategyPlayer* player, int32_t encounterID)
 {
     if (!player)

@@ -88,6 +88,8 @@ public:
     // The encounter id the player knows of here; -1 without one.
     int32_t GetKnownEncounter(const StrategyPlayer* player) const;
     void SetKnownEncounter(const StrategyPlayer* player, int32_t encounterID);
+    // The player's whole entry (with the turn it was stored); null without one.
+    const KnownEncounterEntry* FindKnownEncounter(const StrategyPlayer* player) const;
 
     // Present now: the live figures stamped with the current turn; otherwise
     // the stored view; without one the defaults, logged.

@@ -573,3 +573,16 @@ uint32_t ShipDesign::SyncLogState() const
     sum += logInt(m_ShipClass, "m_Class");
     return sum;
 }
+
+uint32_t ShipDesign::ComputeChecksum() const
+{
+    // Only the machine that syncs its clients computes it: keep it out of the log.
+    SyncLog* log = SyncLog::GetCurrent();
+    const bool enabled = log && log->IsEnabled();
+    if (log)
+        log->SetEnabled(false);
+    const uint32_t sum = SyncLogState();
+    if (log)
+        log->SetEnabled(enabled);
+    return sum;
+}

@@ -125,6 +125,9 @@ public:
     // The id, the three blueprint sections and the summary figures, into the
     // current sync log; returns their wrapping sum.
     uint32_t SyncLogState() const;
+    // The same sum without writing the sync log: the check value a client
+    // compares with the server's.
+    uint32_t ComputeChecksum() const;
 
     ShipBlueprint m_Blueprint;
     StrategyPlayer* m_pOwner = nullptr;

@@ -130,6 +130,9 @@ public:
     float m_CurrentMaxRange = 0.0f; // effective range
     int32_t m_CommandQuota = 0;     // command value
     uint32_t m_SensorLevels = 0;    // 2 bits per player
+    // What each player's client has been told of the ship: the level it was
+    // last sent, 2 bits per player (the clients' synchronisation keeps it).
+    uint32_t m_KnownLevels = 0;
     uint8_t m_Status = 0;
     int32_t m_Rank = 0;
 };

@@ -8,6 +8,7 @@
 // tests use small fakes.
 #include <cstdint>
 
+class ClientListener;
 class ClientUI;
 class IStrategySim;
 class CombatParticipantList;
@@ -57,6 +58,9 @@ public:
     // Saving during play: a copy of the player's current turn orders; false
     // when the client keeps none.
     virtual bool CopyPendingOrders(PlayerOrders& out) const { return false; }
+    // The listener that hears the client's events (a computer player's AI);
+    // null for none.
+    virtual ClientListener* GetListener() const { return nullptr; }
 };
 
 // The strategy server this machine runs.
@@ -65,8 +69,10 @@ public:
     virtual ~IStrategyServer() = default;
     // Forgets what the server kept for a client that has gone.
     virtual void CleanupClient(uint32_t playerId) = 0;
-    // Sends the events that bring the player's client up to date.
-    virtual void SyncPlayer(uint32_t playerId, int32_t flag, int32_t first, int32_t second) = 0;
+    // Sends the events that bring the player's client up to date: partial
+    // leaves out the game, the players and the systems, full sends every
+    // system; flag is handed back in the last event.
+    virtual void SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag) = 0;
     // The server's own player of that index, or null.
     virtual StrategyPlayer* GetPlayerByIndex(int32_t index) const = 0;
 

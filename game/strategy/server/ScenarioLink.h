@@ -4,6 +4,7 @@
 // holds a pointer to it (null when the game runs no scenario).
 #include <cstdint>
 
+class IStrategyClient;
 class ScriptState;
 
 class IScenarioObject {
@@ -19,4 +20,8 @@ public:
     // Calls the object's script entry with the three values as script values,
     // in the order given.
     virtual void CallScriptEntry(int32_t a, int32_t b, int32_t c) = 0;
+    // A computer player's client on this machine was brought up to date: the
+    // object's event operation with the code, then its client operation.
+    virtual void OnClientEvent(int32_t code, IStrategyClient* client) {}
+    virtual void OnClient(IStrategyClient* client) {}
 };

@@ -277,14 +277,3 @@ void StrategyServer::PostFleetSupplyWarnings()
                               FormatEventText(kEventTextCapacity, s_NoFuelMessage, name), fleet.get());
     }
 }
-
-void StrategyServer::OnEvent(int32_t code, int32_t data)
-{
-    for (const auto& player : m_Players) {
-        if (!m_EventCallback) {
-            LogWarningLevel(2, "StrategyServer: OnEvent() called, but no callback function specified.\n");
-            continue;
-        }
-        m_EventCallback(player ? player->GetID() : 0u, code, data);
-    }
-}

@@ -59,7 +59,7 @@ void StrategyServer::OnShipRemoved(StarShip* ship, int32_t reason)
         }
     }
     if (m_bGameInitialised)
-        m_RemovedShips.push_back({ship->GetID(), ship->m_SensorLevels});
+        m_RemovedShips.push_back({ship->GetID(), ship->m_KnownLevels});
     std::erase(m_ActionList, ship);
 }
 

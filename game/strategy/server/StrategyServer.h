@@ -14,6 +14,7 @@
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/TradeGameLink.h"
@@ -34,6 +35,7 @@
 class CombatResultRecord;
 class CommMessage;
 class IScenarioObject;
+class IStrategyClient;
 class IStarSystem;
 class IDataStream;
 class FlightPlan;
@@ -231,11 +233,13 @@ public:
     // change of the system's resources refreshes them. The table comes with
     // the clients' update; until then there is nothing to refresh.
     virtual void RefreshSystemViewResources(StarSystem* system) {}
-    // The numbered server events for every player: (player id, or 0 for an
-    // empty entry; code; data).
-    using EventCallback = std::function<void(uint32_t playerId, int32_t code, int32_t data)>;
+    // The one way events reach the clients of this machine: (recipient
+    // player's network id, event id, record). The record lives for the call.
+    // A plain StrategyEventCallback function serves as well.
+    using EventCallback = std::function<void(uint32_t playerId, int32_t eventId, const StrategyEvent* record)>;
     void SetEventCallback(EventCallback callback) { m_EventCallback = std::move(callback); }
-    void OnEvent(int32_t code, int32_t data);
+    // An event with one value for every player (a ValueEventRecord).
+    void OnEvent(int32_t eventId, int32_t value);
     // The scenario's hook, offered every action before its executor: true
     // when the scenario took the action over.
     using ShipActionHook = std::function<bool(StarShip* ship, int32_t action)>;
@@ -486,18 +490,11 @@ public:
     std::vector<RemovedObjectRecord> m_RemovedFleets;
     std::vector<RemovedObjectRecord> m_RemovedShips;
     // The latest arrival of each fleet, for its owner's client (one per fleet).
-    struct FleetArrivalNotice {
-        uint32_t m_OwnerID = 0;
-        uint32_t m_FleetID = 0;
-        uint32_t m_NodeID = 0; // 0: the node is gone
-    };
+    // The queue entries are the records the synchronisation sends.
+    using FleetArrivalNotice = FleetNoticeRecord;
     std::vector<FleetArrivalNotice> m_ArrivalNotices;
     // A cancelled build for its owner's client: the build order's five words.
-    struct SystemNotice {
-        uint32_t m_OwnerID = 0;
-        uint32_t m_SystemID = 0;
-        int32_t m_Words[5] = {0, 0, 0, 0, 0};
-    };
+    using SystemNotice = SystemNoticeRecord;
     std::vector<SystemNotice> m_SystemNotices;
     // Design ids introduced to the clients with the next synchronisation.
     std::vector<uint32_t> m_NewDesignIds;
@@ -583,6 +580,50 @@ public:
     void SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag);
     // Clears the player's known-to-client marks everywhere.
     void ForgetPlayerKnowledge(int32_t playerIndex);
+    // The record to every player, one call each in player order.
+    void OnEvent(int32_t eventId, const StrategyEvent& record);
+    // The record to one player; without a callback it is logged and dropped.
+    void SendEvent(uint32_t playerId, int32_t eventId, const StrategyEvent& record);
+    // The design record as the recipient may have it (the owner's own data
+    // only for the owner).
+    void FillDesignRecord(const ShipDesign* design, InitDesignEventRecord& record,
+                          const StrategyPlayer* recipient) const;
+    // The client of this machine that plays the player, for the scenario and
+    // the AI's turn event; null (the default) when the player has none here.
+    using LocalClientLookup = std::function<IStrategyClient*(uint32_t playerId)>;
+    void SetLocalClientLookup(LocalClientLookup lookup) { m_LocalClientLookup = std::move(lookup); }
+    // Per player index, designs whose ships the turn's steps brought into or
+    // out of the player's knowledge; its next synchronisation introduces or
+    // releases them and empties both lists.
+    std::vector<uint32_t> m_DesignsToIntroduce[kMaxPlayers];
+    std::vector<uint32_t> m_DesignsToRelease[kMaxPlayers];
+    // What the encounter results tell each player, sent with its next
+    // synchronisation.
+    std::vector<EncounterNoticeRecord> m_EncounterNotices;
+    // The per-player turn records by player index: the running turn's, which
+    // the turn's steps fill, and the finished turn's, which the normal
+    // synchronisation sends.
+    std::vector<TurnReportEventRecord> m_TurnRecords;
+    std::vector<TurnReportEventRecord> m_PreviousTurnRecords;
+    // The parts of a synchronisation: the own-player record, one system's
+    // record for the player (false when the system has no news for it) and a
+    // fleet's record as the recipient may see it.
+    void FillLocalPlayerRecord(const StrategyPlayer& player, SyncLocalPlayerEventRecord& out) const;
+    bool FillSystemRecord(int32_t systemIndex, const StrategyPlayer& player, bool full,
+                          SyncSystemEventRecord& out) const;
+    void FillFleetRecord(const StarFleet& fleet, const StrategyPlayer& recipient, uint32_t seenLevel,
+                         UpdateFleetEventRecord& out) const;
+    // One empty record of each kind per player (a new or loaded game).
+    void ResetTurnRecords();
+    // End of the turn (EndTurnCleanup): each player's events of the current
+    // turn go into its running record, the running records become the
+    // finished turn's and new empty ones take their place.
+    void RotateTurnRecords();
+    // The player's running record; null for an index without one.
+    TurnReportEventRecord* GetTurnRecord(int32_t playerIndex);
+    // The encounters' combat reports, which the turn report refers the
+    // clients to ("crep"); the turn driver fills it.
+    CombatList m_CombatReports;
 
 protected:
     PlayerStatsHistory m_StatsHistory;
@@ -611,6 +652,7 @@ protected:
     std::vector<ServerEventRecord> m_ServerEvents;
     GameTimers m_Timers;
     EventCallback m_EventCallback;
+    LocalClientLookup m_LocalClientLookup;
     ShipActionHook m_ShipActionHook;
     // The sandboxed state scenario scripts run in when the scenario object
     // brings none.

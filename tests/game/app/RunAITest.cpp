@@ -67,7 +67,7 @@ public:
 class FakeServer : public IStrategyServer {
 public:
     void CleanupClient(uint32_t playerId) override { s_Log.push_back("cleanup " + std::to_string(playerId)); }
-    void SyncPlayer(uint32_t, int32_t, int32_t, int32_t) override {}
+    void SyncPlayer(uint32_t, bool, bool, bool) override {}
     StrategyPlayer* GetPlayerByIndex(int32_t) const override { return nullptr; }
     StrategyPlayer* FindPlayerByNetworkId(uint32_t playerId) const override
     {

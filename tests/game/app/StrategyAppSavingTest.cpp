@@ -32,7 +32,7 @@ using Host = apptest::QuietAppHost;
 class Server : public IStrategyServer {
 public:
     void CleanupClient(uint32_t) override {}
-    void SyncPlayer(uint32_t, int32_t, int32_t, int32_t) override {}
+    void SyncPlayer(uint32_t, bool, bool, bool) override {}
     StrategyPlayer* GetPlayerByIndex(int32_t) const override { return nullptr; }
     IStrategySim* GetSimulation() const override { return const_cast<StrategyServer*>(&m_Sim); }
 

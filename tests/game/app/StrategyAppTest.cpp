@@ -136,7 +136,7 @@ public:
 class FakeServer : public IStrategyServer {
 public:
     void CleanupClient(uint32_t playerId) override { s_Log.push_back("cleanup " + std::to_string(playerId)); }
-    void SyncPlayer(uint32_t playerId, int32_t flag, int32_t first, int32_t second) override
+    void SyncPlayer(uint32_t playerId, bool flag, bool first, bool second) override
     {
         s_Log.push_back("sync " + std::to_string(playerId) + " " + std::to_string(flag) + " " +
                         std::to_string(first) + " " + std::to_string(second));

@@ -267,8 +267,10 @@ TEST_F(FleetEvents, ServerEventsGoToEveryPlayerThroughTheCallback)
             3u);
     }
     std::vector<std::tuple<uint32_t, int32_t, int32_t>> calls;
-    Server().SetEventCallback(
-        [&](uint32_t player, int32_t code, int32_t data) { calls.emplace_back(player, code, data); });
+    Server().SetEventCallback([&](uint32_t player, int32_t code, const StrategyEvent* record) {
+        const auto* value = dynamic_cast<const ValueEventRecord*>(record);
+        calls.emplace_back(player, code, value ? value->m_Value : -1);
+    });
     Server().OnEvent(4, 9);
     ASSERT_EQ(calls.size(), 3u);
     for (int32_t i = 0; i < 3; ++i)

@@ -84,7 +84,9 @@ TEST_F(ServerUtilities, OnlyADestroyedShipCountsAsItsOwnersLoss)
         StarFleet* fleet = world.AddFleet(0, 0);
         StarShip* ship = world.AddShip(fleet, world.MakeDesign(c.m_Abilities, c.m_Class));
         world.AddShip(fleet, world.MakeDesign(0, 0));
-        ship->m_SensorLevels = 0x3;
+        // The removal records what the clients were told, not what is seen now.
+        ship->m_KnownLevels = 0x3;
+        ship->m_SensorLevels = 0xC;
         const uint32_t id = ship->GetID();
         PlayerStats* stats = world.Player(0).GetTurnStatistics();
 
