@@ -17,7 +17,7 @@ int32_t PlayQueuedSpeechCues(SpeechCueSets& sets, const std::function<void(int32
     for (std::set<int32_t>& cues : sets) {
         for (int32_t cue : cues) {
             if (played >= kMaxTurnStartCues) {
-                LogDebug("Skipping strategy speech event, too many queued already.\n");
+                LogWarningLevel(2, "Skipping strategy speech event, too many queued already.\n");
                 continue;
             }
             if (play)
