@@ -514,6 +514,55 @@ TEST_F(ClientEvents, SyncLocalPlayerOnlyAddsDiscoveries)
               Warnings(log));
 }
 
+TEST_F(ClientEvents, InitPlayerFillsThePlayerAndItsHome)
+{
+    InitPlayerEventRecord record;
+    record.m_PlayerID = PlayerId(0);
+    record.m_HomeSystemID = SystemId(2);
+    record.m_ResearchRate = 0.4f;
+    record.m_Alliance.m_AllianceId = 2;
+    record.m_Alliance.m_AllianceMask = 0x5;
+    PlayerEvent event;
+    event.m_Message = "first";
+    record.m_Events.GetBucket(3).m_Events.push_back(event);
+    EXPECT_TRUE(m_Client.HandleEvent(SEInitPlayer, &record));
+    StrategyPlayer* local = Player(0);
+    EXPECT_EQ(System(2), local->m_pHomeSystem);
+    EXPECT_EQ(local, System(2)->GetOwner());
+    EXPECT_FLOAT_EQ(0.4f, local->m_ResearchRate);
+    EXPECT_NE(nullptr, local->GetTechTree());
+    EXPECT_EQ(2, local->m_Team.m_AllianceId);
+    ASSERT_NE(nullptr, m_Client.GetLocalPlayerAllianceState());
+    EXPECT_EQ(0x5u, m_Client.GetLocalPlayerAllianceState()->m_AllianceMask);
+    ASSERT_EQ(1u, local->m_Events.m_Turns.size());
+    EXPECT_EQ((std::vector<int32_t>{SEInitPlayer}), Posted());
+
+    // Another player's record is applied all the same, with a log line.
+    record.m_PlayerID = PlayerId(1);
+    record.m_HomeSystemID = SystemId(3);
+    LogCapture log;
+    EXPECT_TRUE(m_Client.HandleEvent(SEInitPlayer, &record));
+    EXPECT_EQ("StrategyClient: SEInitPlayer did not specify the local player.\n", Warnings(log));
+    EXPECT_EQ(Player(1), System(3)->GetOwner());
+}
+
+TEST_F(ClientEvents, TechTreeMismatchKeepsTheOtherValues)
+{
+    InitPlayerEventRecord init;
+    init.m_PlayerID = PlayerId(0);
+    ASSERT_TRUE(m_Client.HandleEvent(SEInitPlayer, &init));
+    SyncLocalPlayerEventRecord record;
+    record.m_PlayerID = PlayerId(0);
+    record.m_TechChecksum = Player(0)->GetTechTree()->ComputeChecksum() + 1;
+    record.m_Savings = 777;
+    record.m_Maintenance = 12;
+    LogCapture log;
+    EXPECT_TRUE(m_Client.HandleEvent(SESyncLocalPlayer, &record));
+    EXPECT_EQ("HandleEvent: Sync error with tech tree for Player 0.\n", Warnings(log));
+    EXPECT_EQ(777, Player(0)->m_Savings);
+    EXPECT_EQ(12, Player(0)->m_Maintenance);
+}
+
 TEST_F(ClientEvents, AllianceUpdateSetsThePendingState)
 {
     AllianceUpdateEventRecord record;
