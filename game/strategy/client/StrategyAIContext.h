@@ -10,6 +10,7 @@
 #include <memory>
 
 class StrategyClient;
+class SNMChat;
 class StrategyEvent;
 class StrategyIdMap;
 struct AICustomDataRequest;
@@ -35,6 +36,8 @@ public:
     // Every event the client handles, after the client applied it; the
     // record lives for the call only.
     virtual void OnClientEvent(int32_t eventId, const StrategyEvent* record) {}
+    // A chat line the client received for its player.
+    virtual void OnChat(const SNMChat& message) {}
     // The fleets the AI has picked, sent with its end of turn; null for none.
     virtual const StrategyIdMap* GetIdMap() const { return nullptr; }
 };

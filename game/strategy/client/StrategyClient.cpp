@@ -133,16 +133,6 @@ void StrategyClient::ReleaseAttachments()
     ReleaseAI();
 }
 
-bool StrategyClient::HandleEvent(int32_t eventId, const StrategyEvent* record)
-{
-    const auto found = m_EventHandlers.find(eventId);
-    if (found == m_EventHandlers.end() || !found->second) {
-        LogWarningLevel(2, "StrategyClient: Ignoring unrecognized event %d.\n", eventId);
-        return false;
-    }
-    return found->second(record);
-}
-
 void StrategyClient::SetEventHandler(int32_t eventId, EventHandler handler)
 {
     m_EventHandlers[eventId] = std::move(handler);

@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +28,25 @@
 #include <vector>
 
 class ClientUI;
+// The event records and messages of the event handling below.
+class AllianceUpdateEventRecord;
+class InitDesignEventRecord;
+class InitFleetEventRecord;
+class InitGameEventRecord;
+class InitPlayerEventRecord;
+class InitShipEventRecord;
+class SNMAllianceInviteChat;
+class SNMChat;
+class SNMCommMessage;
+class SyncDoneEventRecord;
+class SyncGameEventRecord;
+class SyncLocalPlayerEventRecord;
+class SyncOtherPlayerEventRecord;
+class SyncSystemEventRecord;
+class TurnReportEventRecord;
+class UpdateFleetEventRecord;
+class UpdateShipEventRecord;
+class ValueEventRecord;
 class CombatDescriptor;
 class NetMessage;
 class NetworkObject;
@@ -356,4 +376,56 @@ private:
     std::map<uint32_t, AIRelationValue> m_AIRelationValues;
     bool m_bDefaultAutoRefuel = true;
     std::map<int32_t, EventHandler> m_EventHandlers;
+
+    // --- Event handling and the messages the network client hands the
+    // client (StrategyClientEvents.cpp) ---
+public:
+    // The enemy-fleet cue the player's turn start gives for the fleets it
+    // sees now; -1 for none.
+    int32_t GetFleetSightingCue() const;
+    // Keeps the battle reports that some player's event log refers to: the
+    // list's reports the client lacks are copied in, held reports no log
+    // refers to any more are dropped. A null list only drops.
+    void MergeCombatReports(const std::list<CombatDescriptor>* list);
+    // A chat line for this client's player: the chat log shows it, the AI hears it.
+    void ReceiveChat(const SNMChat& message);
+    // A line of an alliance invitation's chat, for the star map screen's
+    // queued invitation.
+    void ReceiveAllianceInviteChat(const SNMAllianceInviteChat& message);
+    // A comm message addressed to this client's player: it acts on the view,
+    // joins the player's messages, and the AI is told of the kept entry.
+    void ReceiveCommMessage(const SNMCommMessage& message);
+
+private:
+    // The handler of an accepted event id; false for a refused event.
+    bool DispatchEvent(int32_t eventId, const StrategyEvent* record);
+    bool OnInitGame(const InitGameEventRecord& record);
+    bool OnInitPlayer(const InitPlayerEventRecord& record);
+    bool OnSyncGame(const SyncGameEventRecord& record);
+    bool OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record);
+    bool OnSyncOtherPlayer(const SyncOtherPlayerEventRecord& record);
+    bool OnSyncSystem(const SyncSystemEventRecord& record);
+    bool OnSyncDone(const SyncDoneEventRecord& record);
+    bool UpdateFleet(const UpdateFleetEventRecord& record);
+    bool OnInitFleet(const InitFleetEventRecord& record);
+    bool OnTermFleet(const ValueEventRecord& record);
+    bool UpdateShip(const UpdateShipEventRecord& record);
+    bool OnInitShip(const InitShipEventRecord& record);
+    bool OnTermShip(const ValueEventRecord& record);
+    bool OnInitDesign(const InitDesignEventRecord& record);
+    bool OnTermDesign(const ValueEventRecord& record);
+    bool OnAllianceUpdate(const AllianceUpdateEventRecord& record);
+    bool OnNewTurn(const ValueEventRecord& record);
+    bool OnTurnReport(const TurnReportEventRecord& record);
+    bool OnTurnStart(const StrategyEvent* record);
+    bool OnLastPlaying(const StrategyEvent* record);
+    // A ship of the view that no fleet holds; the simulation frees it at the
+    // end unless a fleet takes it first.
+    void KeepLooseShip(std::unique_ptr<StarShip> ship);
+    // The local player knows the system (for its list of known systems).
+    bool IsSystemKnown(const StarSystem& system) const;
+    // Another player's fleet that the local player sees now.
+    bool IsFleetNoticed(const StarFleet& fleet) const;
+    // The trade sectors' routes after the view changed.
+    void RecomputeTradeSectors();
 };

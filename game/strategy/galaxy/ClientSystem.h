@@ -26,4 +26,7 @@ public:
 
     int32_t m_ViewTurnStamp = 0; // the turn stamp of the last view applied
     int32_t m_ViewTurn = 0;      // its view turn ("VTrn")
+    // The encounter the local player knows at the system, as the last
+    // synchronisation told it (-1 for none).
+    int32_t m_KnownEncounter = -1;
 };
