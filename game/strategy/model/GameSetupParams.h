@@ -85,6 +85,12 @@ public:
     std::string m_Badge;
     std::string m_Avatar;
     bool m_bLaunch = false; // the slot's entry in the host's launch list
+    // Set by the network server's launch and rejoin (streamed after the fields
+    // above): no client plays the entry, the player's network id (0 unknown)
+    // and the lobby slot it came from (-1 none).
+    bool m_bAI = false;
+    int32_t m_PlayerId = 0;
+    int32_t m_SlotIndex = -1;
 };
 
 class GameSetupParams : public ISerializable {
@@ -113,4 +119,7 @@ public:
     GameSetupVariant m_Game;
     GameTimers m_Timers;
     std::vector<PlayerSetupRecord> m_PlayerSetups;
+    // A new game's seed, drawn by the host at launch so that every machine
+    // creates the same game (streamed last).
+    uint32_t m_Seed = 0;
 };

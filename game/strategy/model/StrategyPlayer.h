@@ -381,6 +381,9 @@ public:
     bool m_bActive = true;
     bool m_bComputerControlled = false;
     bool m_bLocalAI = false;
+    // A person plays the AI-controlled player alongside its AI (it still
+    // chooses its encounters).
+    bool m_bAIAssisted = false;
     // This turn's research boost and the player's appetite for risk.
     int32_t m_BoostPoints = 0;
     int32_t m_BoostFunds = 0;
