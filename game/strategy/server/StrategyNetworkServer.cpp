@@ -5,7 +5,6 @@
 #include "engine/net/FileTransferMessages.h"
 #include "engine/net/NetworkService.h"
 #include "game/strategy/model/ChatEventMessages.h"
-#include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/JoinMessages.h"
@@ -678,26 +677,8 @@ bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* messa
         SendToClients(*message, false);
         return true;
     }
-    if (&type == &SNMEncounterQueryResults::s_Type) {
-        OnEncounterQueryResults(*context, *static_cast<SNMEncounterQueryResults*>(message));
+    if (OnEncounterMessage(client, message))
         return true;
-    }
-    if (&type == &SNMEncounterResults::s_Type) {
-        OnEncounterResults(*context, *static_cast<SNMEncounterResults*>(message));
-        return true;
-    }
-    if (&type == &SNMHostCombatReply::s_Type) {
-        OnHostCombatReply(*context, *static_cast<SNMHostCombatReply*>(message));
-        return true;
-    }
-    if (&type == &SNMJoinCombatReply::s_Type) {
-        OnJoinCombatReply(*context, *static_cast<SNMJoinCombatReply*>(message));
-        return true;
-    }
-    if (&type == &SNMCombatTimeRemaining::s_Type) {
-        OnCombatTimeRemaining(*context, *static_cast<SNMCombatTimeRemaining*>(message));
-        return true;
-    }
     if (&type == &SNMSlotSetData::s_Type) {
         if (m_pLobby)
             m_pLobby->OnSlotSetData(clientId, *static_cast<SNMSlotSetData*>(message));

@@ -48,14 +48,10 @@ class PlayerSlotList;
 class RejoinProcessor;
 class ServerMigrationProcessor;
 class SNMChat;
-class SNMCombatTimeRemaining;
-class SNMEncounterQueryResults;
-class SNMEncounterResults;
-class SNMHostCombatReply;
 class SNMJoin;
-class SNMJoinCombatReply;
 class SNMTurnInfo;
 class SNMUpdate;
+class TurnPhaseInfo;
 class StrategyPlayer;
 class StrategyServer;
 
@@ -324,7 +320,6 @@ public:
     const std::string& GetAutosavePath() const { return m_AutosavePath; }
     RejoinProcessor* GetRejoinProcessor() const { return m_pRejoin.get(); }
     ServerMigrationProcessor* GetMigrationProcessor() const { return m_pMigration.get(); }
-    RandomEncounterOdds& GetRandomEncounterOdds() { return m_RandomEncounterOdds; }
     std::vector<PendingRandomEncounter>& GetRandomEncounters() { return m_RandomEncounters; }
     void SetAIEncounterDecider(AIEncounterDecider decider) { m_AIEncounterDecider = std::move(decider); }
     void SetSpeciesChatTable(SpeciesChatTable table) { m_SpeciesChatTable = std::move(table); }
@@ -381,7 +376,6 @@ private:
     bool m_bTransferProgressSent = false; // the last progress listed a transfer
     double m_TurnInfoStamp = -1.0e300;
     uint32_t m_TurnInfoMask = 0xFFFFFFFFu;
-    RandomEncounterOdds m_RandomEncounterOdds;
     int32_t m_NextClientId = 1;
     std::vector<PendingRandomEncounter> m_RandomEncounters;
     AIEncounterDecider m_AIEncounterDecider;
@@ -396,23 +390,27 @@ private:
     std::string m_TransferSourcePath;
 
 public:
-    // --- The encounter phase (StrategyNetworkServerEncounters.cpp) ----------
+    // --- The encounter phase (StrategyNetworkServerEncounters.cpp) ---------
     // What the rest of the server calls of it.
-    // State 5, once the host's own client has processed the turn: the
-    // encounter list is copied and the query starts (state 6), or the turn
-    // ends at once (state 7).
+    // State 5, once the host's own client processed the turn: the encounter
+    // list is copied from the local game and the phase begins (state 6), or,
+    // without encounters, an empty SNMAllCombatDone ends it (state 7). The
+    // caller resets the expected turn and ModCount.
     void BeginEncounterPhase();
-    void SendEncounterProgress(bool force);
+    // The phase's messages from a client; false for a message of another kind.
+    bool OnEncounterMessage(NetClientRecord* client, NetMessage* message);
+    // A client in the game left: its players' choices become automatic and
+    // its battle goes on without it (or is planned anew when it hosted it).
+    void OnClientLeftEncounters(ServerClientContext& client);
+    // Starts the battles that can start, settles what nobody fights, and ends
+    // the phase once every encounter is done. Runs after every change.
     void ScheduleEncounters();
-    // A client in the game left: its player's choices become automatic.
-    void SetClientChoicesAutomatic(ServerClientContext& client);
-    void OnEncounterQueryResults(ServerClientContext& client, SNMEncounterQueryResults& message);
-    void OnHostCombatReply(ServerClientContext& client, SNMHostCombatReply& message);
-    void OnJoinCombatReply(ServerClientContext& client, SNMJoinCombatReply& message);
-    void OnCombatTimeRemaining(ServerClientContext& client, SNMCombatTimeRemaining& message);
-    void OnEncounterResults(ServerClientContext& client, SNMEncounterResults& message);
-    // The phase-3 fields of the turn information.
-    void FillEncounterTurnInfo(SNMTurnInfo& info) const;
-    // The encounter list, the choice list and the result slots are emptied.
+    // At most every 5 seconds unless forced; only in state 6.
+    void SendEncounterProgress(bool force);
+    // The turn info of phase 3 for the clients waiting outside the game.
+    void FillEncounterTurnInfo(TurnPhaseInfo& info) const;
+    // Every player of the local game gets the base odds (InitGameData).
+    void InitRandomEncounterOdds();
+    // Empties the phase's lists (Reset).
     void ClearEncounterPhase();
 };

@@ -10,37 +10,27 @@ void StrategyNetworkServer::BeginEncounterPhase()
 {
     LogPrint(1, "StrategyNetworkServer: No encounters for turn %d.  New turn begins.\n",
              m_pLocalGame ? m_pLocalGame->GetCurrentTurn() : -1);
-    m_ExpectedTurn = -1;
-    m_ExpectedModCount = -1;
     SNMAllCombatDone done;
     SendToClients(done, true);
     m_State = STATE_RESULTS;
 }
-void StrategyNetworkServer::SendEncounterProgress(bool)
+bool StrategyNetworkServer::OnEncounterMessage(NetClientRecord*, NetMessage*)
+{
+    return false;
+}
+void StrategyNetworkServer::OnClientLeftEncounters(ServerClientContext&)
 {
 }
 void StrategyNetworkServer::ScheduleEncounters()
 {
 }
-void StrategyNetworkServer::SetClientChoicesAutomatic(ServerClientContext&)
+void StrategyNetworkServer::SendEncounterProgress(bool)
 {
 }
-void StrategyNetworkServer::OnEncounterQueryResults(ServerClientContext&, SNMEncounterQueryResults&)
+void StrategyNetworkServer::FillEncounterTurnInfo(TurnPhaseInfo&) const
 {
 }
-void StrategyNetworkServer::OnHostCombatReply(ServerClientContext&, SNMHostCombatReply&)
-{
-}
-void StrategyNetworkServer::OnJoinCombatReply(ServerClientContext&, SNMJoinCombatReply&)
-{
-}
-void StrategyNetworkServer::OnCombatTimeRemaining(ServerClientContext&, SNMCombatTimeRemaining&)
-{
-}
-void StrategyNetworkServer::OnEncounterResults(ServerClientContext&, SNMEncounterResults&)
-{
-}
-void StrategyNetworkServer::FillEncounterTurnInfo(SNMTurnInfo&) const
+void StrategyNetworkServer::InitRandomEncounterOdds()
 {
 }
 void StrategyNetworkServer::ClearEncounterPhase()

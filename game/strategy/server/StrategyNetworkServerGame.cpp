@@ -235,7 +235,7 @@ void StrategyNetworkServer::InitGameData()
     m_pLocalGame = game;
     if (game->m_bEnAl && m_NegotiatorFactory)
         m_pNegotiator = m_NegotiatorFactory(*game);
-    m_RandomEncounterOdds.Reset(*game);
+    InitRandomEncounterOdds();
     // Every slot names the player it became: the sender checks of the
     // players' messages ask the slot list.
     if (m_pSlots) {
@@ -398,9 +398,7 @@ void StrategyNetworkServer::OnClientDisconnected(NetClientRecord* record)
         SendToClients(leaves, false);
     }
     if (client->m_State == ServerClientContext::STATE_IN_GAME) {
-        SetClientChoicesAutomatic(*client);
-        if (m_State == STATE_ENCOUNTERS)
-            ScheduleEncounters();
+        OnClientLeftEncounters(*client);
         if (client->m_pPlayer) {
             SNMMakePlayerAI makeAI;
             makeAI.m_PlayerId = static_cast<int32_t>(client->m_pPlayer->GetID());
@@ -465,6 +463,8 @@ void StrategyNetworkServer::UpdateState()
     case STATE_LOCAL_UPDATED:
         if (m_pLocalGame && m_pLocalGame->m_ModCount > m_ExpectedModCount) {
             LogPrint(1, "StrategyNetworkServer: Local sim updated.\n");
+            m_ExpectedTurn = -1;
+            m_ExpectedModCount = -1;
             BeginEncounterPhase();
         }
         break;
@@ -608,7 +608,7 @@ void StrategyNetworkServer::FillTurnInfo(SNMTurnInfo& info) const
         info.m_Info.SetStrategyPhase(timeLeft, withStatus, players);
     } else if (phase == TurnPhaseInfo::PHASE_COMBAT) {
         info.m_Info.m_Phase = phase;
-        FillEncounterTurnInfo(info);
+        FillEncounterTurnInfo(info.m_Info);
     } else {
         info.m_Info.m_Phase = phase;
     }

@@ -358,12 +358,18 @@ TEST(StrategyNetworkServerGame, PlayerMessagesCountOnlyForTheSendersPlayers)
         password.m_PlayerId = static_cast<int32_t>(player);
         password.m_Password = "mooring";
         guest->SendToServer(password);
+        // A comm message names its sender by player index.
+        std::unique_ptr<CommMessage> note = CreateCommMessage(0);
+        note->m_Sender = static_cast<uint8_t>(world.m_Server.FindPlayer(player)->GetPlayerIndex());
+        SNMCommMessage comm(note.get());
+        guest->SendToServer(comm);
         rig.Settle(30);
         for (FakeClient* client : {host, guest}) {
             EXPECT_EQ(client->Count<SNMSetAIPolicy>(), mine ? 1u : 0u);
             EXPECT_EQ(client->Count<SNMRemoveCommMessage>(), mine ? 1u : 0u);
             EXPECT_EQ(client->Count<SNMChat>(), mine && client == guest ? 1u : 0u);
             EXPECT_EQ(client->Count<SNMSetSlotPassword>(), mine ? 1u : 0u);
+            EXPECT_EQ(client->Count<SNMCommMessage>(), mine ? 1u : 0u);
         }
         EXPECT_TRUE(world.Player(0).m_PasswordHash.empty());
         EXPECT_TRUE(world.Player(1).m_PasswordHash.empty());
@@ -525,6 +531,71 @@ TEST_F(LobbyPasswordTest, AnEmptyPasswordNeverAsksAndASatisfiedMarkStaysWithItsH
     ASSERT_NE(m_Rig.Join(*late, "Lea", 3), -1);
     EXPECT_EQ(Slots().FindSlotByOwner(m_Rig.server.GetClients()[2]->m_ID), guestSlot);
     ASSERT_TRUE(m_Rig.PumpUntil([&] { return late->Count<SNMSlotReqPW>() == 1; }));
+}
+
+} // namespace
+
+namespace {
+
+// The barrier holds while nobody in the game still plays, however many
+// players have ended their turn.
+TEST(StrategyNetworkServerGame, TheTurnBarrierWaitsForAClientWithAPlayerStillInTheGame)
+{
+    InProcessRig rig(3);
+    ServerWorld world(3, 0);
+    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
+    ASSERT_TRUE(rig.Start());
+    FakeClient* host = rig.Connect();
+    FakeClient* guest = rig.Connect();
+    host->m_pGame = &world.m_Server;
+    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
+    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    rig.server.LaunchGame();
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+
+    world.Player(0).m_bEliminated = true;
+    world.Player(2).m_bEliminated = true;
+    world.Player(1).m_Status = 4;
+    rig.Settle();
+    EXPECT_EQ(host->Count<SNMUpdate>(), 0u);
+    EXPECT_EQ(rig.server.GetState(), StrategyNetworkServer::STATE_TURN);
+
+    world.Player(2).m_bEliminated = false;
+    world.Player(2).m_Status = 4;
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMUpdate>() == 1; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return world.m_Server.GetCurrentTurn() == 2; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    EXPECT_EQ(rig.server.GetExpectedTurn(), -1);
+    EXPECT_EQ(rig.server.GetExpectedModCount(), -1);
+}
+
+TEST(StrategyNetworkServerGame, GameDataIsTakenOnceAndAComputerPlayerIsQueuedOnce)
+{
+    ServerWorld first(2, 0);
+    ServerWorld second(2, 0);
+    StrategyNetworkServer server;
+    LogCapture log(4);
+    server.InitGameData();
+    EXPECT_EQ(server.GetLocalGame(), nullptr);
+    EXPECT_NE(log.Text().find("StrategyNetworkServer: Init game data being called before game is setup.\n"),
+              std::string::npos);
+    StrategyServer* source = &first.m_Server;
+    server.SetLocalGameSource([&] { return source; });
+    server.InitGameData();
+    source = &second.m_Server;
+    server.InitGameData();
+    EXPECT_EQ(server.GetLocalGame(), &first.m_Server) << "a second load leaves the game bound";
+    EXPECT_NE(log.Text().find("StrategyNetworkServer: Init game data being done more than once.\n"),
+              std::string::npos);
+
+    server.AddPendingAI(PlayerId(1), "SavedGames/War.sav", false);
+    server.AddPendingAI(PlayerId(0), "SavedGames/War.sav", true);
+    server.AddPendingAI(PlayerId(1), "SavedGames/War.sav", false);
+    ASSERT_EQ(server.GetPendingAIs().size(), 2u);
+    EXPECT_EQ(server.GetPendingAIs()[0].m_PlayerId, PlayerId(1));
+    EXPECT_TRUE(server.GetPendingAIs()[0].m_FileName.empty()) << "which file to read is no longer known";
+    EXPECT_EQ(server.GetPendingAIs()[1].m_FileName, "SavedGames/War.sav");
 }
 
 } // namespace
