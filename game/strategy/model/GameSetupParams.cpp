@@ -110,6 +110,9 @@ void PlayerSetupRecord::Save(IDataStream& stream)
     StreamWriteStdString(stream, nullptr, m_Badge);
     StreamWriteStdString(stream, nullptr, m_Avatar);
     StreamWriteBool(stream, nullptr, &m_bLaunch);
+    StreamWriteBool(stream, nullptr, &m_bAI);
+    StreamWriteInt32(stream, nullptr, m_PlayerId);
+    StreamWriteInt32(stream, nullptr, m_SlotIndex);
 }
 
 void PlayerSetupRecord::Load(IDataStream& stream)
@@ -125,6 +128,9 @@ void PlayerSetupRecord::Load(IDataStream& stream)
     StreamReadStdString(stream, nullptr, m_Badge);
     StreamReadStdString(stream, nullptr, m_Avatar);
     StreamReadBool(stream, nullptr, &m_bLaunch);
+    StreamReadBool(stream, nullptr, &m_bAI);
+    StreamReadInt32(stream, nullptr, &m_PlayerId);
+    StreamReadInt32(stream, nullptr, &m_SlotIndex);
 }
 
 void GameSetupParams::FillPlayerSetups(const PlayerSlotList& slots, const std::vector<bool>& launchFlags,
@@ -165,6 +171,7 @@ void GameSetupParams::Save(IDataStream& stream)
     stream.WriteObject(nullptr, &m_Timers);
     RecordVectorSerializer<PlayerSetupRecord> setups(m_PlayerSetups, kMaxPlayerSetups);
     setups.Save(stream);
+    StreamWriteInt32(stream, nullptr, static_cast<int32_t>(m_Seed));
 }
 
 void GameSetupParams::Load(IDataStream& stream)
@@ -182,4 +189,7 @@ void GameSetupParams::Load(IDataStream& stream)
         return;
     }
     m_PlayerSetups = std::move(setups);
+    int32_t seed = 0;
+    StreamReadInt32(stream, nullptr, &seed);
+    m_Seed = static_cast<uint32_t>(seed);
 }

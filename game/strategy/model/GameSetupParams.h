@@ -85,9 +85,12 @@ public:
     std::string m_Badge;
     std::string m_Avatar;
     bool m_bLaunch = false; // the slot's entry in the host's launch list
-    // A computer player's slot. Not streamed yet: the launch record that
-    // carries it to the other machines comes with the game's launch.
+    // Set by the network server's launch and rejoin (streamed after the fields
+    // above): no client plays the entry, the player's network id (0 unknown)
+    // and the lobby slot it came from (-1 none).
     bool m_bAI = false;
+    int32_t m_PlayerId = 0;
+    int32_t m_SlotIndex = -1;
 };
 
 class GameSetupParams : public ISerializable {
@@ -116,8 +119,7 @@ public:
     GameSetupVariant m_Game;
     GameTimers m_Timers;
     std::vector<PlayerSetupRecord> m_PlayerSetups;
-    // The new game's seed, from which every machine builds the same galaxy.
-    // Not streamed yet: the launch record that carries it comes with the
-    // game's launch.
+    // A new game's seed, drawn by the host at launch so that every machine
+    // creates the same game (streamed last).
     uint32_t m_Seed = 0;
 };

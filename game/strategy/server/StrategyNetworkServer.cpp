@@ -1,18 +1,23 @@
 #include "game/strategy/server/StrategyNetworkServer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MersenneTwister.h"
 #include "engine/net/FileTransferMessages.h"
 #include "engine/net/NetworkService.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/model/LobbyHost.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/TurnControlMessages.h"
+#include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/RejoinProcessor.h"
 #include "game/strategy/server/SaveTransferCopy.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -89,25 +94,6 @@ void StrategyNetworkServer::AddClient(NetClientRecord* record)
     context->m_bIsHost = onHostMachine && !hostTaken;
 }
 
-void StrategyNetworkServer::RemoveClient(NetClientRecord* record)
-{
-    SyncServer::RemoveClient(record);
-    if (ServerClientContext* context = ServerClientContext::From(record)) {
-        context->m_pFileSender.reset();
-        context->m_FileQueue.clear();
-    }
-    if (m_bShuttingDown || !record)
-        return;
-    if (m_pLobby)
-        m_pLobby->OnLeave(record->m_ID);
-    if (m_pSlots && m_pSlots->FindSlotByOwner(record->m_ID) != -1) {
-        m_pSlots->RemoveClient(record->m_ID);
-        SNMSlotRemoveClient removed;
-        removed.m_ClientId = record->m_ID;
-        SyncServer::SendToAll(removed);
-    }
-}
-
 ServerClientContext* StrategyNetworkServer::FindClient(int32_t clientId) const
 {
     for (NetClientRecord* record : m_Clients)
@@ -164,6 +150,24 @@ std::string StrategyNetworkServer::GetClientName(const NetClientRecord* client) 
 {
     const ServerClientContext* context = ServerClientContext::From(client);
     return context ? context->m_Name : std::string("??");
+}
+
+std::string StrategyNetworkServer::GetClientDisplayName(const NetClientRecord* client) const
+{
+    const ServerClientContext* context = ServerClientContext::From(client);
+    const std::vector<PlayerSetupRecord>& entries = GetLaunchSetup().m_PlayerSetups;
+    if (!context || context->m_PlayerIndex < 0 ||
+        context->m_PlayerIndex >= static_cast<int32_t>(entries.size()))
+        return "??";
+    return entries[static_cast<size_t>(context->m_PlayerIndex)].m_Name;
+}
+
+bool StrategyNetworkServer::ClientActsFor(const ServerClientContext& client, int32_t playerId) const
+{
+    if (playerId == 0 || playerId == -1)
+        return false;
+    return client.RunsPlayer(static_cast<uint32_t>(playerId)) ||
+           (m_pSlots && m_pSlots->ClientHoldsPlayer(client.m_ID, playerId));
 }
 
 bool StrategyNetworkServer::IsHostClient(int32_t clientId) const
@@ -520,8 +524,19 @@ bool StrategyNetworkServer::CopySaveForTransfer()
 
 void StrategyNetworkServer::OnUpdate()
 {
+    StartPendingAIs();
+    SendTurnInfo(false);
     UpdateFileTransfers();
+    const double now = Now();
+    if (now - m_TransferProgressStamp > kTransferProgressInterval) {
+        m_TransferProgressStamp = now;
+        SendTransferProgress();
+    }
+    if (m_pMigration && m_pMigration->IsDone())
+        m_pMigration.reset();
     CheckPasswordTimeOuts();
+    UpdateState();
+
     std::vector<int32_t> due;
     for (auto& kick : m_PendingKicks)
         if (--kick.second <= 0)
@@ -531,26 +546,116 @@ void StrategyNetworkServer::OnUpdate()
         KickClient(clientId);
 }
 
+void StrategyNetworkServer::RefuseJoin(ServerClientContext& client, const char* reason)
+{
+    LogWarningLevel(2, "StrategyNetworkServer: Refusing join from %s: %s\n", GetClientName(&client).c_str(),
+                    reason);
+    SNMJoinReply refused;
+    refused.m_Result = SNMJoinReply::kRefused;
+    SyncServer::SendTo(&client, refused);
+    // The reply leaves before the connection closes.
+    Kick(client.m_ID);
+}
+
+void StrategyNetworkServer::OnJoin(ServerClientContext& client, const SNMJoin& join)
+{
+    if (!m_pLobby || !OnConnect()) {
+        RefuseJoin(client, "the game is full");
+        return;
+    }
+    // One join per connection: a second one would take a second slot.
+    if (m_pLobby->FindClient(client.m_ID)) {
+        RefuseJoin(client, "joined already");
+        return;
+    }
+    client.m_JoinId = join.m_ProfileId;
+    client.m_Name = join.m_ProfileName;
+    if (IsGameLaunched() && client.m_State == ServerClientContext::STATE_CONNECTED) {
+        SNMGenericEvent connects;
+        connects.m_EventKind = SNMGenericEvent::EVENT_PLAYER_CONNECTS;
+        connects.m_Text = client.m_Name;
+        SendToClients(connects, false);
+    }
+    // The lobby answers, sends the lobby lines (a network game only), the
+    // slot list, places the client and tells everyone.
+    const bool network = m_Mode == MODE_NETWORK;
+    // The lobby sends the user list once the client is placed.
+    for (NetClientRecord* record : m_Clients)
+        if (const ServerClientContext* other = ServerClientContext::From(record))
+            m_pLobby->SetStatus(other->m_ID, static_cast<uint8_t>(other->m_PlayerIndex & 0xFF));
+    const GameSetupVariant& game = m_SetupParams.m_Game;
+    const std::string gameName =
+        game.m_Kind == GameSetupVariant::KIND_SAVED_GAME ? game.GetDisplayName() : game.m_Settings.m_GameName;
+    m_pLobby->OnJoin(client.m_ID, join, network ? gameName : std::string(), network && IsGameLaunched());
+    RequestSlotPassword(m_pSlots->FindSlotByOwner(client.m_ID));
+    // A loaded game's file goes to the other clients before the launch: only
+    // the copy without the players' passwords ever leaves the host.
+    if (!client.m_bIsHost && !IsGameLaunched() && !m_TransferPath.empty())
+        client.m_FileQueue.push_back(m_TransferPath);
+    if (network) {
+        if (m_Clients.size() == 1)
+            ReportMatchmaking(REPORT_START);
+        else if (m_pSlots->CountHumanSlots() >= m_pSlots->CountActiveNonState1())
+            ReportMatchmaking(REPORT_UPDATE);
+    }
+}
+
 bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* message)
 {
     if (SyncServer::OnMessage(client, message))
         return true;
-    if (!client || !message)
-        return false;
     ServerClientContext* context = ServerClientContext::From(client);
+    if (!context || !message)
+        return false;
     const int32_t clientId = client->m_ID;
     const NetMessageType& type = message->GetType();
 
+    if (&type == &NMLoadComplete::s_Type) {
+        if (context->m_bIsHost)
+            InitGameData();
+        context->m_State = ServerClientContext::STATE_IN_GAME;
+        BindClientPlayer(*context);
+        return true;
+    }
     if (&type == &SNMChat::s_Type) {
-        RouteChat(clientId, *static_cast<SNMChat*>(message));
+        auto& chat = *static_cast<SNMChat*>(message);
+        if (!ClientActsFor(*context, chat.m_SenderId)) {
+            LogWarningLevel(2, "StrategyNetworkServer: chat from %s names player %d, dropped.\n",
+                            GetClientName(client).c_str(), chat.m_SenderId);
+            return true;
+        }
+        RouteChat(clientId, chat);
+        return true;
+    }
+    if (&type == &SNMCommMessage::s_Type) {
+        // The comm message names its sender by player index: it must be a
+        // player the sending client runs.
+        const CommMessage* comm = static_cast<SNMCommMessage*>(message)->GetMessage();
+        const StrategyPlayer* sender =
+            comm && m_pLocalGame ? m_pLocalGame->GetPlayerAt(comm->GetSender()) : nullptr;
+        if (!sender || !ClientActsFor(*context, static_cast<int32_t>(sender->GetID()))) {
+            LogWarningLevel(2, "StrategyNetworkServer: comm message from %s for player index %d, dropped.\n",
+                            GetClientName(client).c_str(), comm ? comm->GetSender() : -1);
+            return true;
+        }
+        SendToClients(*message, true);
+        return true;
+    }
+    if (&type == &SNMRemoveCommMessage::s_Type || &type == &SNMSetAIPolicy::s_Type) {
+        const int32_t player = message->GetActingPlayer();
+        if (!ClientActsFor(*context, player)) {
+            LogWarningLevel(2, "StrategyNetworkServer: %s from %s for player %d, dropped.\n", type.m_pName,
+                            GetClientName(client).c_str(), player);
+            return true;
+        }
+        SendToClients(*message, &type == &SNMRemoveCommMessage::s_Type);
         return true;
     }
     if (&type == &SNMLobbyChat::s_Type) {
         auto& line = *static_cast<SNMLobbyChat*>(message);
         // The line speaks for the player the connection runs (0 before the
         // game has players); one that claims another player goes nowhere.
-        const int32_t own =
-            context && context->m_pPlayer ? static_cast<int32_t>(context->m_pPlayer->GetID()) : 0;
+        const int32_t own = context->m_pPlayer ? static_cast<int32_t>(context->m_pPlayer->GetID()) : 0;
         if (line.m_SenderId != 0 && line.m_SenderId != own) {
             LogWarningLevel(2, "StrategyNetworkServer: lobby line from %s claims player %d, dropped.\n",
                             GetClientName(client).c_str(), line.m_SenderId);
@@ -561,23 +666,43 @@ bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* messa
             m_pLobby->OnLobbyChat(clientId, line);
         return true;
     }
-    if (&type == &SNMJoin::s_Type) {
-        const auto& join = *static_cast<SNMJoin*>(message);
-        if (!m_pLobby || !context || !OnConnect()) {
-            SNMJoinReply refused;
-            refused.m_Result = SNMJoinReply::kRefused;
-            SyncServer::SendTo(client, refused);
+    if (&type == &SNMEndTurn::s_Type) {
+        // Only for a player the sender runs; anything else reaches nobody.
+        const int32_t player = message->GetActingPlayer();
+        if (!ClientActsFor(*context, player)) {
+            LogWarningLevel(2, "StrategyNetworkServer: end of turn from %s for player %d, refused.\n",
+                            GetClientName(client).c_str(), player);
             return true;
         }
-        context->m_JoinId = join.m_ProfileId;
-        context->m_Name = join.m_ProfileName;
-        m_pLobby->OnJoin(clientId, join, m_SetupParams.m_Text, IsGameLaunched());
-        RequestSlotPassword(m_pSlots->FindSlotByOwner(clientId));
+        SendToClients(*message, false);
         return true;
     }
-    if (&type == &SNMSlotPWAttempt::s_Type) {
+    if (OnEncounterMessage(client, message))
+        return true;
+    if (&type == &SNMSlotSetData::s_Type) {
         if (m_pLobby)
-            m_pLobby->OnPasswordAttempt(clientId, *static_cast<SNMSlotPWAttempt*>(message));
+            m_pLobby->OnSlotSetData(clientId, *static_cast<SNMSlotSetData*>(message));
+        return true;
+    }
+    if (&type == &SNMSlotSetState::s_Type || &type == &SNMSlotSetForcedSpecies::s_Type) {
+        // Each message checks who may change what: a client only its own
+        // slot's ready state, the host's own client anything.
+        const bool applied =
+            &type == &SNMSlotSetState::s_Type
+                ? static_cast<SNMSlotSetState*>(message)->Apply(m_pSlots.get(), clientId)
+                : static_cast<SNMSlotSetForcedSpecies*>(message)->Apply(m_pSlots.get(), clientId);
+        if (applied)
+            SendToClients(*message, false);
+        return true;
+    }
+    if (&type == &SNMSlotMoveClient::s_Type) {
+        const auto& move = *static_cast<SNMSlotMoveClient*>(message);
+        if (move.Apply(m_pSlots.get(), clientId)) {
+            SendToClients(*message, false);
+            RequestSlotPassword(move.m_From);
+            RequestSlotPassword(move.m_To);
+            SendUserNames();
+        }
         return true;
     }
     if (&type == &SNMSlotSetPW::s_Type) {
@@ -585,10 +710,59 @@ bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* messa
             m_pLobby->OnSlotSetPW(clientId, *static_cast<SNMSlotSetPW*>(message));
         return true;
     }
+    if (&type == &SNMSlotPWAttempt::s_Type) {
+        if (m_pLobby)
+            m_pLobby->OnPasswordAttempt(clientId, *static_cast<SNMSlotPWAttempt*>(message));
+        return true;
+    }
+    if (&type == &SNMJoin::s_Type) {
+        OnJoin(*context, *static_cast<SNMJoin*>(message));
+        return true;
+    }
+    if (&type == &SNMUpdateComplete::s_Type) {
+        if (!context->m_bIsHost)
+            return true;
+        m_AutosavePath = static_cast<SNMUpdateComplete*>(message)->m_AutosaveName;
+        if (m_State == STATE_RESULTS) {
+            RefreshSlotsAfterTurn();
+            BeginRejoin();
+        }
+        return true;
+    }
+    if (&type == &SNMResumePlayingReceived::s_Type) {
+        SendTurnInfo(true);
+        if (context->m_bIsHost && m_State == STATE_RESUMING)
+            m_State = STATE_TURN;
+        return true;
+    }
+    if (&type == &SNMAIRelationValues::s_Type) {
+        SendToClients(*message, true);
+        return true;
+    }
+    if (&type == &SNMSetSlotPassword::s_Type) {
+        auto& change = *static_cast<SNMSetSlotPassword*>(message);
+        // Only the sender's own player; the host keeps a hash, the others
+        // learn that there is a password.
+        StrategyPlayer* player =
+            m_pLocalGame ? m_pLocalGame->FindPlayer(static_cast<uint32_t>(change.m_PlayerId)) : nullptr;
+        if (!player || context->m_pPlayer != player || !m_pLobby) {
+            LogWarningLevel(2, "StrategyNetworkServer: rejoin password from %s for player %d, refused.\n",
+                            GetClientName(client).c_str(), change.m_PlayerId);
+            return true;
+        }
+        std::string hash = player->m_PasswordHash;
+        if (m_pLobby->OnSetSlotPassword(clientId, change, hash))
+            player->m_PasswordHash = hash;
+        return true;
+    }
+    if (m_pNegotiator && m_pNegotiator->OnMessage(*context, *message))
+        return true;
     // A client's file sender takes the replies of its transfer.
-    if (context && context->m_pFileSender && context->m_pFileSender->OnMessage(*message)) {
+    if (context->m_pFileSender && context->m_pFileSender->OnMessage(*message)) {
         const FileSender::State state = context->m_pFileSender->GetState();
         if (state == FileSender::STATE_SENT || state == FileSender::STATE_FAILED) {
+            if (m_pMigration)
+                m_pMigration->TransferFinished(context, state);
             if (!context->m_FileQueue.empty())
                 context->m_FileQueue.pop_front();
             context->m_pFileSender.reset();

@@ -13,6 +13,14 @@
 // and answer through it. Every message from a client passes the sender check
 // of its class first (SlotSenderResolver, from the slot list).
 //
+// It also runs the game from the lobby to its end: the launch, the loading of
+// every client, the barrier of each turn (it waits until every player that
+// needs a client has ended the turn, then sends SNMUpdate), the computer
+// players it starts on the host's own client, clients that leave or come back
+// during a game, and the hand-over to a new host. It never processes a turn:
+// it reads the host machine's own StrategyServer (the local game) to learn
+// what the turn has produced.
+//
 // Nothing here runs in lockstep: it lives on the host alone. Time comes from
 // a clock that tests may replace.
 #include "engine/net/SyncServer.h"
@@ -34,8 +42,12 @@
 #include <utility>
 #include <vector>
 
+class GameSetupParams;
 class LobbyHost;
+class MersenneTwister;
 class PlayerSlotList;
+class RejoinProcessor;
+class ServerMigrationProcessor;
 class SNMChat;
 class SNMCombatTimeRemaining;
 class SNMEncounterProgress;
@@ -43,6 +55,9 @@ class SNMEncounterQueryResults;
 class SNMEncounterResults;
 class SNMHostCombatReply;
 class SNMJoinCombatReply;
+class SNMJoin;
+class SNMTurnInfo;
+class SNMUpdate;
 class TurnPhaseInfo;
 class StrategyPlayer;
 class StrategyServer;
@@ -69,6 +84,34 @@ public:
         CombatParticipantList m_Reply;
     };
 
+    // A computer player waiting for the host's own client to run it.
+    struct PendingAI {
+        uint32_t m_PlayerId = 0;
+        std::string m_FileName; // the saved game its AI restores its data from; "" for none
+        bool m_bFlag = false;
+    };
+
+    // The host's side of the alliance negotiations, in a game with alliances:
+    // it adds its pending changes to the turn update and may take messages
+    // that nothing else here handles.
+    class AllianceNegotiator {
+    public:
+        virtual ~AllianceNegotiator() = default;
+        virtual void FillTurnUpdate(SNMUpdate& update) = 0;
+        virtual bool OnMessage(ServerClientContext& client, NetMessage& message) = 0;
+    };
+    using AllianceNegotiatorFactory =
+        std::function<std::unique_ptr<AllianceNegotiator>(StrategyServer& game)>;
+    // The host machine's own StrategyServer once its client has loaded the
+    // game; null before.
+    using LocalGameSource = std::function<StrategyServer*()>;
+    // The matchmaking host's report of a network game: started with the first
+    // client, or brought up to date.
+    enum MatchmakingReport : int32_t { REPORT_START = 0, REPORT_UPDATE = 1 };
+    using MatchmakingReporter = std::function<void(MatchmakingReport report)>;
+    // The turn time left of the host's own strategy client.
+    using TurnTimeSource = std::function<float()>;
+
     // A computer player's decision about an encounter; false when the player
     // has no AI that decides.
     using AIEncounterDecider =
@@ -78,8 +121,28 @@ public:
     // that does not understand it; without one the text goes unchanged.
     using SpeciesChatTable = std::function<std::string(int32_t senderSpecies, const std::string& text)>;
 
+    // Seconds a client may take over a slot's password, and the attempts it has.
+    static constexpr double kPasswordTimeLimit = 180.0;
+    // Seconds between transfer-progress messages and between unchanged turn
+    // information.
+    static constexpr double kTransferProgressInterval = 0.5;
+    static constexpr double kTurnInfoInterval = 5.0;
+
     StrategyNetworkServer();
     ~StrategyNetworkServer() override;
+
+    // Lifecycle.
+    using SyncServer::Start;
+    // Copies the set-up, builds the slot list from it and starts the
+    // transport (0 in process, 1 network) for as many clients as there are
+    // slots; state 1. False, without a slot list, when the transport does not
+    // start or a loaded game's copy for the clients cannot be made.
+    bool Start(int32_t mode, int32_t port, const GameSetupParams& setup);
+    // Back to state 0: the slot list, the negotiator and the local game are
+    // forgotten, the set-up and the turn's bookkeeping return to their
+    // defaults, and the temporary copy of a loaded game is deleted.
+    void Reset();
+    void OnShutdown() override { Reset(); }
 
     // The connection handling of SyncServer.
     // The accept test for a new connection (OnConnect).
@@ -89,18 +152,22 @@ public:
     // A connection was accepted: SyncServer's handling, a client id of its
     // own, and the client's state becomes 1.
     void AddClient(NetClientRecord* record) override;
-    // A connection closed: its transfers stop and the lobby forgets it.
-    void RemoveClient(NetClientRecord* record) override;
-    // Per frame: file transfers, and the client that took too long over a
-    // password is dropped.
+    // A connection closed (OnClientDisconnected).
+    void RemoveClient(NetClientRecord* record) override { OnClientDisconnected(record); }
+    // Per frame: computer players to start, turn information, file
+    // transfers and their progress, the end of a host migration, password
+    // time-outs, then the step of the server state.
     void OnUpdate() override;
-    // The messages of the lobby and the game's chat.
+    // The messages of the lobby, the game and its chat.
     bool OnMessage(NetClientRecord* client, NetMessage* message) override;
 
     // Refused while there is no slot list, and while the slots held by
     // clients fill every slot that can take one.
     bool OnConnect();
     ServerClientContext* CreateClientContext();
+    // The client leaves the lobby and the game: its slot opens, its player
+    // goes to a computer player and its battles are resolved automatically.
+    void OnClientDisconnected(NetClientRecord* record);
 
     // IStrategyHostLink: clients named by their ids.
     using SyncServer::Kick;
@@ -115,6 +182,9 @@ public:
 
     // The client's name, "??" for no client.
     std::string GetClientName(const NetClientRecord* client) const;
+    // The name of the launch's player entry at the client's player index, "??"
+    // when the index is not in the launch.
+    std::string GetClientDisplayName(const NetClientRecord* client) const;
 
     // Sends.
     // To every client, or only to those in the game (state 4), in list order.
@@ -127,6 +197,9 @@ public:
     ServerClientContext* FindConnectionOfObject(uint32_t id) const;
     // To the client that runs the player, else to every client in the game.
     void SendToObjectOwner(uint32_t id, NetMessage& message);
+    // The client may act for the player: it runs it (its own or a computer
+    // player started on it) by the slot list and by its own record.
+    bool ClientActsFor(const ServerClientContext& client, int32_t playerId) const;
 
     // Counts for the waiting screens.
     int32_t CountJoined() const;
@@ -151,8 +224,48 @@ public:
     // same slot stays as it is.
     void RequestSlotPassword(int32_t slotIndex);
 
+    // The game.
+    // The host pressed launch: the launch record from the set-up and the
+    // slots, NMLoad to every client with a slot, state 2.
+    void LaunchGame();
+    // Every client has loaded the game: players without a client become
+    // computer players, which wait to be started, and the game resumes.
+    virtual void OnAllClientsLoaded();
+    // On the host's NMLoadComplete: takes the local game, binds the slots and
+    // the clients in the game to its players. Once only.
+    void InitGameData();
+    // The client's player is the local game's player at the client's player
+    // index; the slot list and the client both record that the client runs it.
+    void BindClientPlayer(ServerClientContext& client);
+    // Queues a computer player for the host's own client; a player queued
+    // already loses its file name (which file its AI should read is unknown).
+    void AddPendingAI(uint32_t playerId, const std::string& fileName, bool flag);
+    // SNMRunAI to the host's own client for every queued computer player
+    // whose turn it is to start, while that client is in the game.
+    void StartPendingAIs();
     // The game resumes: state 3 and SNMResumePlaying to the clients in the game.
     void NotifyResumePlaying();
+    // SNMUserNames to every client with its own place in the list.
+    void SendUserNames();
+    // After the host's SNMUpdateComplete: clients waiting outside the game are
+    // brought in (state 8), or the game resumes.
+    void BeginRejoin();
+    // The NMLoad set-up of a rejoining client: the running game as a loaded
+    // game from the save, with one entry per listed player.
+    void FillRejoinSetup(GameSetupParams& setup, const std::string& savePath,
+                         const std::vector<StrategyPlayer*>& players) const;
+    // The host's player leaves the running game: the game is handed to the
+    // clients in the game. False (logged) when it cannot start.
+    bool StartHostMigration();
+    // After the host's SNMUpdateComplete: the lobby's slots take the players'
+    // ranks and eliminations (SNMRefreshSlots to the clients outside the game).
+    void RefreshSlotsAfterTurn();
+    // SNMTurnInfo to the clients waiting outside the game: when forced, or
+    // when the players done changed or kTurnInfoInterval passed.
+    void SendTurnInfo(bool force);
+    void FillTurnInfo(SNMTurnInfo& info) const;
+    // Each file transfer's percentage at its client's slot.
+    void SendTransferProgress();
 
     // Chat of the running game: the copies of the line by its channel, each
     // addressed and translated for its player, to the clients that run them.
@@ -192,9 +305,28 @@ public:
     LobbyHost* GetLobby() const { return m_pLobby.get(); }
     void SetLocalGame(StrategyServer* game) { m_pLocalGame = game; }
     StrategyServer* GetLocalGame() const { return m_pLocalGame; }
+    void SetLocalGameSource(LocalGameSource source) { m_LocalGameSource = std::move(source); }
+    void SetAllianceNegotiatorFactory(AllianceNegotiatorFactory factory)
+    {
+        m_NegotiatorFactory = std::move(factory);
+    }
+    AllianceNegotiator* GetAllianceNegotiator() const { return m_pNegotiator.get(); }
+    void SetMatchmakingReporter(MatchmakingReporter reporter) { m_MatchmakingReporter = std::move(reporter); }
+    void SetTurnTimeSource(TurnTimeSource source) { m_TurnTimeSource = std::move(source); }
+    // The application's generator for the launch's draws; one of the
+    // server's own (seeded from the clock) until one is given.
+    void SetLaunchRandom(MersenneTwister* random) { m_pLaunchRandom = random; }
     void SetState(int32_t state) { m_State = state; }
     int32_t GetState() const { return m_State; }
     GameSetupParams& GetSetupParams() { return m_SetupParams; }
+    // The record the clients loaded (the launch's player entries).
+    const GameSetupParams& GetLaunchSetup() const;
+    int32_t GetExpectedTurn() const { return m_ExpectedTurn; }
+    int32_t GetExpectedModCount() const { return m_ExpectedModCount; }
+    const std::vector<PendingAI>& GetPendingAIs() const { return m_PendingAIs; }
+    const std::string& GetAutosavePath() const { return m_AutosavePath; }
+    RejoinProcessor* GetRejoinProcessor() const { return m_pRejoin.get(); }
+    ServerMigrationProcessor* GetMigrationProcessor() const { return m_pMigration.get(); }
     std::vector<PendingRandomEncounter>& GetRandomEncounters() { return m_RandomEncounters; }
     void SetAIEncounterDecider(AIEncounterDecider decider) { m_AIEncounterDecider = std::move(decider); }
     void SetSpeciesChatTable(SpeciesChatTable table) { m_SpeciesChatTable = std::move(table); }
@@ -211,13 +343,46 @@ private:
     uint32_t GetAllianceMask(const StrategyPlayer& sender) const;
     void UpdateFileTransfers();
     void CheckPasswordTimeOuts();
+    void UpdateState();
+    // The turn barrier of state 4: every player that needs a client has
+    // ended the turn and some client in the game has a player still playing.
+    bool AllPlayersDone() const;
+    void OnJoin(ServerClientContext& client, const SNMJoin& join);
+    // Refuses a join: a non-zero SNMJoinReply, then the connection closes.
+    void RefuseJoin(ServerClientContext& client, const char* reason);
+    // The player's slot (-1 none): the slot the launch placed it in.
+    int32_t FindSlotOfPlayer(const StrategyPlayer& player) const;
+    // The client records that it runs the player, in the slot list too.
+    void RecordRunner(ServerClientContext& client, const StrategyPlayer& player, bool ownPlayer);
+    void ReportMatchmaking(MatchmakingReport report);
 
     std::unique_ptr<PlayerSlotList> m_pSlots;
     std::unique_ptr<LobbyHost> m_pLobby;
     SlotSenderResolver m_SenderResolver;
     StrategyServer* m_pLocalGame = nullptr;
+    LocalGameSource m_LocalGameSource;
+    std::unique_ptr<AllianceNegotiator> m_pNegotiator;
+    AllianceNegotiatorFactory m_NegotiatorFactory;
+    MatchmakingReporter m_MatchmakingReporter;
+    TurnTimeSource m_TurnTimeSource;
     int32_t m_State = STATE_NOT_STARTED;
     GameSetupParams m_SetupParams;
+    // The record the clients were sent at launch.
+    std::unique_ptr<GameSetupParams> m_pLaunchSetup;
+    std::unique_ptr<MersenneTwister> m_pOwnLaunchRandom;
+    MersenneTwister* m_pLaunchRandom = nullptr;
+    int32_t m_ExpectedModCount = -1;
+    int32_t m_ExpectedTurn = -1;
+    bool m_bGameDataInitialised = false;
+    std::vector<PendingAI> m_PendingAIs;
+    // The host's last autosave, from its own client's SNMUpdateComplete.
+    std::string m_AutosavePath;
+    std::unique_ptr<RejoinProcessor> m_pRejoin;
+    std::unique_ptr<ServerMigrationProcessor> m_pMigration;
+    double m_TransferProgressStamp = 0.0;
+    bool m_bTransferProgressSent = false; // the last progress listed a transfer
+    double m_TurnInfoStamp = -1.0e300;
+    uint32_t m_TurnInfoMask = 0xFFFFFFFFu;
     int32_t m_NextClientId = 1;
     std::vector<PendingRandomEncounter> m_RandomEncounters;
     AIEncounterDecider m_AIEncounterDecider;

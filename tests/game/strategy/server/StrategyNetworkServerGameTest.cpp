@@ -1,0 +1,601 @@
+// The host's strategy network server in one process, over the in-process
+// transport, with small fake clients that play the part of each machine's
+// network client: joining, slot passwords, the launch, the loading, the turn
+// barrier and the checks of who may end whose turn.
+#include "engine/net/LockstepTestSupport.h"
+#include "engine/net/NetTestSupport.h"
+
+#include "ServerWorld.h"
+#include "engine/net/BitStream.h"
+#include "engine/net/LocalTransport.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/DiplomacyMessages.h"
+#include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/LobbyHost.h"
+#include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/SlotDataMessages.h"
+#include "game/strategy/model/SlotMessages.h"
+#include "game/strategy/model/SlotPassword.h"
+#include "game/strategy/model/StrategyLoadObject.h"
+#include "game/strategy/model/StrategyMessages.h"
+#include "game/strategy/model/TurnControlMessages.h"
+#include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace nettest;
+using servertest::PlayerId;
+using servertest::ServerWorld;
+
+namespace {
+
+void RegisterGameMessages()
+{
+    static const bool s_Done = [] {
+        OfferStrategyMessages();
+        RegisterAllMessages();
+        return true;
+    }();
+    (void)s_Done;
+}
+
+// One machine's network client as far as the server sees it: it keeps what it
+// receives, loads the launch record it is sent and, when given a game, acts
+// on the turn's messages as the real client would on its StrategyServer.
+class FakeClient : public SyncClient {
+public:
+    SyncLoadObject* CreateLoadObject() override { return new StrategyLoadObject; }
+    bool OnLoad(SyncLoadObject* load, int32_t value) override
+    {
+        auto* launch = dynamic_cast<StrategyLoadObject*>(load);
+        if (!launch)
+            return false;
+        m_Launch = launch->m_Setup;
+        m_PlayerIndex = value;
+        m_bLoaded = true;
+        return true;
+    }
+    uint32_t ComputeChecksum() override { return 0; }
+    bool OnMessage(NetMessage* message) override
+    {
+        if (SyncClient::OnMessage(message))
+            return true;
+        m_Received.push_back(CopyNetMessage(*message));
+        const NetMessageType& type = message->GetType();
+        if (&type == &SNMResumePlaying::s_Type) {
+            SNMResumePlayingReceived answer;
+            SendToServer(answer);
+        } else if (m_pGame && &type == &SNMEndTurn::s_Type) {
+            const auto& end = *static_cast<SNMEndTurn*>(message);
+            if (StrategyPlayer* player = m_pGame->FindPlayer(static_cast<uint32_t>(end.GetActingPlayer())))
+                player->m_Status = 4;
+        } else if (m_pGame && &type == &SNMMakePlayerAI::s_Type) {
+            const auto& makeAI = *static_cast<SNMMakePlayerAI*>(message);
+            if (StrategyPlayer* player = m_pGame->FindPlayer(static_cast<uint32_t>(makeAI.m_PlayerId)))
+                player->m_bComputerControlled = makeAI.m_bComputerControl;
+        } else if (m_pGame && &type == &SNMUpdate::s_Type) {
+            // The turn is processed: a new turn, every player playing again.
+            m_pGame->m_ModCount += 1;
+            m_pGame->SetCurrentTurn(m_pGame->GetCurrentTurn() + 1);
+            for (int32_t i = 0; i < m_pGame->GetPlayerCount(); ++i)
+                m_pGame->GetPlayerAt(i)->m_Status = 0;
+        } else if (m_pGame && &type == &SNMAllCombatDone::s_Type) {
+            SNMUpdateComplete complete;
+            complete.m_AutosaveName = "SavedGames/AutoSave.sav";
+            SendToServer(complete);
+        }
+        return true;
+    }
+
+    template <class Message> std::vector<const Message*> All() const
+    {
+        std::vector<const Message*> found;
+        for (const NetMessagePtr& message : m_Received)
+            if (message && &message->GetType() == &Message::s_Type)
+                found.push_back(static_cast<const Message*>(message.get()));
+        return found;
+    }
+    template <class Message> size_t Count() const { return All<Message>().size(); }
+
+    void EndTurn(uint32_t playerId)
+    {
+        SNMEndTurn end;
+        end.m_pOrders = std::make_unique<PlayerOrders>();
+        end.m_pOrders->m_PlayerId = static_cast<int32_t>(playerId);
+        SendToServer(end);
+    }
+
+    std::vector<NetMessagePtr> m_Received;
+    GameSetupParams m_Launch;
+    int32_t m_PlayerIndex = -2;
+    bool m_bLoaded = false;
+    // The host machine's game, which the host's own client drives.
+    StrategyServer* m_pGame = nullptr;
+};
+
+// A host with its network server in process mode and clients on the same
+// process; the first client to connect is the host's own.
+class InProcessRig {
+public:
+    explicit InProcessRig(int32_t players)
+    {
+        RegisterGameMessages();
+        m_Setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+        m_Setup.m_Game.m_Settings.m_GameName = "Rig";
+        m_Setup.m_Game.m_Settings.m_MaxPlayers = players;
+        server.SetClock([this] { return m_Now; });
+    }
+    ~InProcessRig()
+    {
+        for (auto& client : m_Clients)
+            client->Shutdown();
+        server.Shutdown();
+    }
+
+    bool Start() { return server.Start(SyncServer::MODE_LOCAL, -1, m_Setup); }
+
+    FakeClient* Connect()
+    {
+        auto client = std::make_unique<FakeClient>();
+        StringTriple host;
+        host.m_LocalAddress = server.GetImplStatus().m_LocalAddress;
+        if (client->Start(SyncServer::MODE_LOCAL, host, MakeRequest()) != 0)
+            return nullptr;
+        m_Clients.push_back(std::move(client));
+        Pump();
+        return m_Clients.back().get();
+    }
+    // The client's id on the server, -1 when it was not answered.
+    int32_t Join(FakeClient& client, const std::string& name, int32_t profileId)
+    {
+        SNMJoin join;
+        join.m_ProfileId = profileId;
+        join.m_ProfileName = name;
+        // The host's own client says so; the server believes it only from
+        // the host's machine.
+        join.m_bHost = &client == m_Clients.front().get();
+        client.SendToServer(join);
+        if (!PumpUntil([&] { return client.Count<SNMJoinReply>() == 1; }))
+            return -1;
+        for (const NetClientRecord* record : server.GetClients())
+            if (const auto* context = ServerClientContext::From(record); context && context->m_Name == name)
+                return record->m_ID;
+        return -1;
+    }
+
+    void Pump()
+    {
+        server.Update();
+        for (auto& client : m_Clients)
+            if (client->IsStarted())
+                client->Update();
+        server.Update();
+    }
+    bool PumpUntil(const std::function<bool()>& done, int32_t frames = 200)
+    {
+        for (int32_t i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            Pump();
+        }
+        return done();
+    }
+    void Settle(int32_t frames = 12)
+    {
+        for (int32_t i = 0; i < frames; ++i)
+            Pump();
+    }
+
+    StrategyNetworkServer server;
+    GameSetupParams m_Setup;
+    double m_Now = 500.0;
+    std::vector<std::unique_ptr<FakeClient>> m_Clients;
+};
+
+// From the join of two people to the third turn: the launch record, the
+// loading, the computer player on the host's machine and the turn barrier.
+TEST(StrategyNetworkServerGame, JoinLaunchLoadAndTurns)
+{
+    // Slot 1 becomes a computer player; the two people take slots 0 and 2.
+    InProcessRig rig(3);
+    ServerWorld world(3, 0);
+    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
+    ASSERT_TRUE(rig.Start());
+    EXPECT_EQ(rig.server.GetState(), StrategyNetworkServer::STATE_LOBBY);
+
+    FakeClient* host = rig.Connect();
+    FakeClient* guest = rig.Connect();
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(guest, nullptr);
+    host->m_pGame = &world.m_Server;
+    const int32_t hostId = rig.Join(*host, "Hal", 1);
+    const int32_t guestId = rig.Join(*guest, "Gia", 2);
+    ASSERT_NE(hostId, -1);
+    ASSERT_NE(guestId, -1);
+    EXPECT_TRUE(rig.server.IsHostClient(hostId));
+    EXPECT_FALSE(rig.server.IsHostClient(guestId));
+    EXPECT_TRUE(host->All<SNMJoinReply>()[0]->IsAccepted());
+    PlayerSlotList& slots = *rig.server.GetSlotList();
+    EXPECT_EQ(slots.FindSlotByOwner(hostId), 0);
+    EXPECT_EQ(slots.FindSlotByOwner(guestId), 2);
+    rig.Settle();
+    EXPECT_EQ(guest->Count<SNMSlotReqPW>(), 0u) << "no slot has a password";
+    ASSERT_GE(guest->Count<SNMUserNames>(), 1u);
+    EXPECT_EQ(guest->All<SNMUserNames>().back()->m_Users.size(), 2u);
+
+    rig.server.LaunchGame();
+    EXPECT_EQ(rig.server.GetState(), StrategyNetworkServer::STATE_LAUNCHING);
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->m_bLoaded && guest->m_bLoaded; }));
+    // Every machine gets the same launch record with its own player index.
+    EXPECT_EQ(host->m_PlayerIndex, 0);
+    EXPECT_EQ(guest->m_PlayerIndex, 2);
+    ASSERT_EQ(guest->m_Launch.m_PlayerSetups.size(), 3u);
+    EXPECT_EQ(guest->m_Launch.m_Seed, host->m_Launch.m_Seed);
+    const std::vector<bool> ai = {guest->m_Launch.m_PlayerSetups[0].m_bAI,
+                                  guest->m_Launch.m_PlayerSetups[1].m_bAI,
+                                  guest->m_Launch.m_PlayerSetups[2].m_bAI};
+    EXPECT_EQ(ai, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(guest->m_Launch.m_PlayerSetups[2].m_SlotIndex, 2);
+    EXPECT_EQ(slots.GetSlot(0)->GetState(), PlayerSlotInfo::STATE_PLAYING);
+
+    // Both loaded: the players are bound, the computer player is made and
+    // started on the host's machine, and the game resumes.
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    ServerClientContext* hostContext = rig.server.FindClient(hostId);
+    ServerClientContext* guestContext = rig.server.FindClient(guestId);
+    EXPECT_EQ(hostContext->m_pPlayer, &world.Player(0));
+    EXPECT_EQ(guestContext->m_pPlayer, &world.Player(2));
+    ASSERT_EQ(host->Count<SNMMakePlayerAI>(), 1u);
+    EXPECT_EQ(host->All<SNMMakePlayerAI>()[0]->m_PlayerId, static_cast<int32_t>(PlayerId(1)));
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+    EXPECT_EQ(guest->Count<SNMRunAI>(), 0u) << "computer players run on the host's own client";
+    EXPECT_TRUE(rig.server.GetPendingAIs().empty());
+    // Who runs which player, in both records.
+    EXPECT_TRUE(hostContext->RunsPlayer(PlayerId(0)));
+    EXPECT_TRUE(hostContext->RunsPlayer(PlayerId(1)));
+    EXPECT_TRUE(slots.ClientHoldsPlayer(hostId, static_cast<int32_t>(PlayerId(1))));
+    EXPECT_TRUE(slots.ClientHoldsPlayer(guestId, static_cast<int32_t>(PlayerId(2))));
+    EXPECT_FALSE(slots.ClientHoldsPlayer(guestId, static_cast<int32_t>(PlayerId(0))));
+
+    for (int32_t turn = 1; turn <= 3; ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(world.m_Server.GetCurrentTurn(), turn);
+        const size_t updates = host->Count<SNMUpdate>();
+        host->EndTurn(PlayerId(0));
+        host->EndTurn(PlayerId(1));
+        rig.Settle();
+        EXPECT_EQ(rig.server.GetState(), StrategyNetworkServer::STATE_TURN) << "a player is still playing";
+        EXPECT_EQ(host->Count<SNMUpdate>(), updates);
+        guest->EndTurn(PlayerId(2));
+        ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMUpdate>() == updates + 1; }));
+        // The update, the results, the clients' completion and the resume.
+        ASSERT_TRUE(rig.PumpUntil([&] {
+            return rig.server.GetState() == StrategyNetworkServer::STATE_TURN &&
+                   world.m_Server.GetCurrentTurn() == turn + 1;
+        }));
+        EXPECT_EQ(guest->Count<SNMAllCombatDone>(), static_cast<size_t>(turn));
+        EXPECT_EQ(rig.server.GetAutosavePath(), "SavedGames/AutoSave.sav");
+    }
+}
+
+// The guest ends the host's turn: the host drops it, and no client (not even
+// the sender) hears of it.
+TEST(StrategyNetworkServerGame, AnEndOfTurnForAnotherClientsPlayerReachesNobody)
+{
+    InProcessRig rig(3);
+    ServerWorld world(3, 0);
+    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
+    ASSERT_TRUE(rig.Start());
+    FakeClient* host = rig.Connect();
+    FakeClient* guest = rig.Connect();
+    host->m_pGame = &world.m_Server;
+    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
+    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    rig.server.LaunchGame();
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+
+    LogCapture log(4);
+    guest->EndTurn(PlayerId(0)); // the host's player
+    guest->EndTurn(PlayerId(1)); // the computer player the host runs
+    rig.Settle();
+    EXPECT_EQ(host->Count<SNMEndTurn>(), 0u);
+    EXPECT_EQ(guest->Count<SNMEndTurn>(), 0u);
+    EXPECT_EQ(world.Player(0).m_Status, 0);
+    EXPECT_EQ(world.Player(1).m_Status, 0);
+    EXPECT_NE(log.Text().find("SNMEndTurn from"), std::string::npos) << log.Text();
+
+    // Its own player's end of turn goes to everyone.
+    guest->EndTurn(PlayerId(2));
+    ASSERT_TRUE(
+        rig.PumpUntil([&] { return host->Count<SNMEndTurn>() == 1 && guest->Count<SNMEndTurn>() == 1; }));
+    EXPECT_EQ(world.Player(2).m_Status, 4);
+}
+
+// The messages a client sends for a player: only for one it runs.
+TEST(StrategyNetworkServerGame, PlayerMessagesCountOnlyForTheSendersPlayers)
+{
+    InProcessRig rig(3);
+    ServerWorld world(3, 0);
+    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
+    ASSERT_TRUE(rig.Start());
+    FakeClient* host = rig.Connect();
+    FakeClient* guest = rig.Connect();
+    host->m_pGame = &world.m_Server;
+    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
+    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    rig.server.LaunchGame();
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+
+    const uint32_t own = PlayerId(2);
+    for (const uint32_t player : {PlayerId(0), PlayerId(1), own}) {
+        SCOPED_TRACE(player);
+        const bool mine = player == own;
+        SNMSetAIPolicy policy;
+        policy.m_PlayerId = static_cast<int32_t>(player);
+        policy.m_Policy = SNMSetAIPolicy::POLICY_DEFEND;
+        guest->SendToServer(policy);
+        SNMRemoveCommMessage remove;
+        remove.m_PlayerId = static_cast<int32_t>(player);
+        remove.m_CommId = 7;
+        guest->SendToServer(remove);
+        // A player without an alliance: the line reaches the sender alone.
+        SNMChat chat;
+        chat.m_SenderId = static_cast<int32_t>(player);
+        chat.m_Channel = SNMChat::CHANNEL_ALLIANCE;
+        chat.m_Text = "ahoy";
+        guest->SendToServer(chat);
+        SNMSetSlotPassword password;
+        password.m_PlayerId = static_cast<int32_t>(player);
+        password.m_Password = "mooring";
+        guest->SendToServer(password);
+        // A comm message names its sender by player index.
+        std::unique_ptr<CommMessage> note = CreateCommMessage(0);
+        note->m_Sender = static_cast<uint8_t>(world.m_Server.FindPlayer(player)->GetPlayerIndex());
+        SNMCommMessage comm(note.get());
+        guest->SendToServer(comm);
+        rig.Settle(30);
+        for (FakeClient* client : {host, guest}) {
+            EXPECT_EQ(client->Count<SNMSetAIPolicy>(), mine ? 1u : 0u);
+            EXPECT_EQ(client->Count<SNMRemoveCommMessage>(), mine ? 1u : 0u);
+            EXPECT_EQ(client->Count<SNMChat>(), mine && client == guest ? 1u : 0u);
+            EXPECT_EQ(client->Count<SNMSetSlotPassword>(), mine ? 1u : 0u);
+            EXPECT_EQ(client->Count<SNMCommMessage>(), mine ? 1u : 0u);
+        }
+        EXPECT_TRUE(world.Player(0).m_PasswordHash.empty());
+        EXPECT_TRUE(world.Player(1).m_PasswordHash.empty());
+    }
+    // The host keeps a hash of the rejoin password; the clients learn only
+    // that there is one.
+    EXPECT_TRUE(IsSlotPasswordHash(world.Player(2).m_PasswordHash));
+    EXPECT_TRUE(VerifySlotPassword(world.Player(2).m_PasswordHash, "mooring"));
+    for (FakeClient* client : {host, guest})
+        EXPECT_EQ(client->All<SNMSetSlotPassword>()[0]->m_Password, kSlotPasswordPlaceholder);
+}
+
+// A client that connects during the game waits outside it; until rejoining
+// is possible it is turned away at the end of the turn and the game goes on.
+TEST(StrategyNetworkServerGame, AClientJoiningARunningGameIsTurnedAwayCleanly)
+{
+    InProcessRig rig(3);
+    ServerWorld world(3, 0);
+    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
+    ASSERT_TRUE(rig.Start());
+    FakeClient* host = rig.Connect();
+    FakeClient* guest = rig.Connect();
+    host->m_pGame = &world.m_Server;
+    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
+    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    rig.server.LaunchGame();
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+
+    FakeClient* late = rig.Connect();
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(rig.Join(*late, "Lea", 3), -1);
+    ASSERT_TRUE(late->All<SNMJoinReply>()[0]->IsAccepted());
+    ASSERT_TRUE(rig.PumpUntil([&] { return guest->Count<SNMGenericEvent>() == 1; }));
+    EXPECT_EQ(guest->All<SNMGenericEvent>()[0]->m_EventKind, SNMGenericEvent::EVENT_PLAYER_CONNECTS);
+    EXPECT_EQ(guest->All<SNMGenericEvent>()[0]->m_Text, "Lea");
+    // It is told how the turn goes, at least every five seconds.
+    rig.m_Now += StrategyNetworkServer::kTurnInfoInterval + 1.0;
+    ASSERT_TRUE(rig.PumpUntil([&] { return late->Count<SNMTurnInfo>() >= 1; }));
+    EXPECT_EQ(late->All<SNMTurnInfo>().back()->m_Info.m_Phase, TurnPhaseInfo::PHASE_STRATEGY);
+    EXPECT_EQ(late->Count<SNMResumePlaying>(), 0u);
+
+    LogCapture log(4);
+    host->EndTurn(PlayerId(0));
+    host->EndTurn(PlayerId(1));
+    guest->EndTurn(PlayerId(2));
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetClients().size() == 2u; }));
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        return rig.server.GetState() == StrategyNetworkServer::STATE_TURN &&
+               world.m_Server.GetCurrentTurn() == 2;
+    }));
+    EXPECT_EQ(rig.server.GetRejoinProcessor(), nullptr);
+    EXPECT_NE(log.Text().find("Rejoin: Cannot sync clients, game not initialized.\n"), std::string::npos);
+    EXPECT_EQ(guest->Count<SNMResumePlaying>(), 2u);
+}
+
+// Two slots: the second client to ask for one finds the game full.
+TEST(StrategyNetworkServerGame, ARefusedJoinIsAnsweredAndDisconnected)
+{
+    InProcessRig rig(2);
+    ASSERT_TRUE(rig.Start());
+    // Slot 1 holds a computer player until a person takes it.
+    FakeClient* host = rig.Connect();
+    FakeClient* second = rig.Connect();
+    FakeClient* third = rig.Connect();
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(rig.server.GetClients().size(), 3u) << "all three connected while slots were free";
+    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
+    ASSERT_NE(rig.Join(*second, "Sam", 2), -1);
+
+    LogCapture log(4);
+    SNMJoin join;
+    join.m_ProfileId = 3;
+    join.m_ProfileName = "Tom";
+    third->SendToServer(join);
+    ASSERT_TRUE(rig.PumpUntil([&] { return third->Count<SNMJoinReply>() == 1; }));
+    EXPECT_FALSE(third->All<SNMJoinReply>()[0]->IsAccepted());
+    EXPECT_NE(third->All<SNMJoinReply>()[0]->m_Result, 0);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetClients().size() == 2u; }));
+    EXPECT_EQ(third->Count<SNMSlotInit>(), 0u);
+    EXPECT_EQ(rig.server.GetSlotList()->CountHumanSlots(), 2);
+    EXPECT_NE(log.Text().find("StrategyNetworkServer: Refusing join from"), std::string::npos);
+
+    // A second join of a seated client is refused the same way.
+    SNMJoin again;
+    again.m_ProfileId = 2;
+    again.m_ProfileName = "Sam";
+    second->SendToServer(again);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetClients().size() == 1u; }));
+    EXPECT_EQ(second->All<SNMJoinReply>().back()->m_Result, SNMJoinReply::kRefused);
+}
+
+// Passwords in the lobby over the in-process transport.
+class LobbyPasswordTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_Rig.Start()); }
+    PlayerSlotList& Slots() { return *m_Rig.server.GetSlotList(); }
+
+    InProcessRig m_Rig{3};
+};
+
+TEST_F(LobbyPasswordTest, TheHostIsNeverKickedForWrongPasswords)
+{
+    for (int32_t slot = 0; slot < Slots().GetSlotCount(); ++slot)
+        ASSERT_TRUE(Slots().GetSlot(slot)->m_Settings.SetPassword("keel"));
+    FakeClient* host = m_Rig.Connect();
+    const int32_t hostId = m_Rig.Join(*host, "Hal", 1);
+    ASSERT_NE(hostId, -1);
+    ASSERT_TRUE(m_Rig.PumpUntil([&] { return host->Count<SNMSlotReqPW>() == 1; }));
+    SNMSlotPWAttempt attempt;
+    for (const char* guess : {"hull", "mast", "deck", "sail"}) {
+        attempt.m_Password = guess;
+        host->SendToServer(attempt);
+    }
+    ASSERT_TRUE(m_Rig.PumpUntil([&] { return host->Count<SNMSlotPWRejected>() == 4; }, 2000));
+    m_Rig.Settle(20);
+    std::vector<int32_t> left;
+    for (const SNMSlotPWRejected* rejected : host->All<SNMSlotPWRejected>())
+        left.push_back(rejected->m_AttemptsLeft);
+    EXPECT_EQ(left, (std::vector<int32_t>{2, 1, 0, 0}));
+    EXPECT_EQ(m_Rig.server.GetClients().size(), 1u) << "the host stays";
+    // Nor does the time limit drop the host.
+    m_Rig.m_Now += 1000.0;
+    m_Rig.Settle();
+    EXPECT_EQ(m_Rig.server.GetClients().size(), 1u);
+}
+
+TEST_F(LobbyPasswordTest, AnEmptyPasswordNeverAsksAndASatisfiedMarkStaysWithItsHolder)
+{
+    FakeClient* host = m_Rig.Connect();
+    FakeClient* guest = m_Rig.Connect();
+    FakeClient* late = m_Rig.Connect();
+    const int32_t hostId = m_Rig.Join(*host, "Hal", 1);
+    ASSERT_NE(hostId, -1);
+    // The host sets a free slot's password, then clears it: no request ever.
+    SNMSlotSetPW change;
+    change.m_Slot = 2;
+    change.m_Password = "";
+    host->SendToServer(change);
+    m_Rig.Settle();
+    const int32_t guestId = m_Rig.Join(*guest, "Gia", 2);
+    ASSERT_NE(guestId, -1);
+    m_Rig.Settle();
+    EXPECT_EQ(host->Count<SNMSlotReqPW>(), 0u);
+    EXPECT_EQ(guest->Count<SNMSlotReqPW>(), 0u);
+
+    // The guest locks its slot... then leaves it (the host moves it away);
+    // the next client to take the slot must know the password.
+    const int32_t guestSlot = Slots().FindSlotByOwner(guestId);
+    ASSERT_TRUE(Slots().GetSlot(guestSlot)->m_Settings.SetPassword("anchor"));
+    Slots().GetSlot(guestSlot)->m_Runtime.m_bPasswordKnown = true;
+    SNMSlotMoveClient move;
+    move.m_ClientId = guestId;
+    move.m_From = guestSlot;
+    move.m_To = guestSlot == 1 ? 2 : 1;
+    host->SendToServer(move);
+    ASSERT_TRUE(m_Rig.PumpUntil([&] { return Slots().FindSlotByOwner(guestId) == move.m_To; }));
+    EXPECT_FALSE(Slots().GetSlot(guestSlot)->m_Runtime.m_bPasswordKnown);
+    ASSERT_NE(m_Rig.Join(*late, "Lea", 3), -1);
+    EXPECT_EQ(Slots().FindSlotByOwner(m_Rig.server.GetClients()[2]->m_ID), guestSlot);
+    ASSERT_TRUE(m_Rig.PumpUntil([&] { return late->Count<SNMSlotReqPW>() == 1; }));
+}
+
+} // namespace
+
+namespace {
+
+// The barrier holds while nobody in the game still plays, however many
+// players have ended their turn.
+TEST(StrategyNetworkServerGame, TheTurnBarrierWaitsForAClientWithAPlayerStillInTheGame)
+{
+    InProcessRig rig(3);
+    ServerWorld world(3, 0);
+    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
+    ASSERT_TRUE(rig.Start());
+    FakeClient* host = rig.Connect();
+    FakeClient* guest = rig.Connect();
+    host->m_pGame = &world.m_Server;
+    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
+    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    rig.server.LaunchGame();
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+
+    world.Player(0).m_bEliminated = true;
+    world.Player(2).m_bEliminated = true;
+    world.Player(1).m_Status = 4;
+    rig.Settle();
+    EXPECT_EQ(host->Count<SNMUpdate>(), 0u);
+    EXPECT_EQ(rig.server.GetState(), StrategyNetworkServer::STATE_TURN);
+
+    world.Player(2).m_bEliminated = false;
+    world.Player(2).m_Status = 4;
+    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMUpdate>() == 1; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return world.m_Server.GetCurrentTurn() == 2; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    EXPECT_EQ(rig.server.GetExpectedTurn(), -1);
+    EXPECT_EQ(rig.server.GetExpectedModCount(), -1);
+}
+
+TEST(StrategyNetworkServerGame, GameDataIsTakenOnceAndAComputerPlayerIsQueuedOnce)
+{
+    ServerWorld first(2, 0);
+    ServerWorld second(2, 0);
+    StrategyNetworkServer server;
+    LogCapture log(4);
+    server.InitGameData();
+    EXPECT_EQ(server.GetLocalGame(), nullptr);
+    EXPECT_NE(log.Text().find("StrategyNetworkServer: Init game data being called before game is setup.\n"),
+              std::string::npos);
+    StrategyServer* source = &first.m_Server;
+    server.SetLocalGameSource([&] { return source; });
+    server.InitGameData();
+    source = &second.m_Server;
+    server.InitGameData();
+    EXPECT_EQ(server.GetLocalGame(), &first.m_Server) << "a second load leaves the game bound";
+    EXPECT_NE(log.Text().find("StrategyNetworkServer: Init game data being done more than once.\n"),
+              std::string::npos);
+
+    server.AddPendingAI(PlayerId(1), "SavedGames/War.sav", false);
+    server.AddPendingAI(PlayerId(0), "SavedGames/War.sav", true);
+    server.AddPendingAI(PlayerId(1), "SavedGames/War.sav", false);
+    ASSERT_EQ(server.GetPendingAIs().size(), 2u);
+    EXPECT_EQ(server.GetPendingAIs()[0].m_PlayerId, PlayerId(1));
+    EXPECT_TRUE(server.GetPendingAIs()[0].m_FileName.empty()) << "which file to read is no longer known";
+    EXPECT_EQ(server.GetPendingAIs()[1].m_FileName, "SavedGames/War.sav");
+}
+
+} // namespace
