@@ -5,13 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "game/strategy/model/GameTimers.h"
-#include "game/strategy/server/StrategyLoadSettings.h"
+#include "game/strategy/model/StrategyLoadObject.h"
 
 #include <cfloat>
 
 StrategyServer* StrategyAppNetworkHost::LoadStrategyGame(SyncLoadObject* settings, int32_t value)
 {
-    auto* load = dynamic_cast<StrategyLoadSettings*>(settings);
+    auto* load = dynamic_cast<StrategyLoadObject*>(settings);
     if (!load) {
         LogWarningLevel(
             2, "StrategyAppNetworkHost::LoadStrategyGame: the load settings are not a strategy game's\n");

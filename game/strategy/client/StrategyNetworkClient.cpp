@@ -17,7 +17,7 @@
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
-#include "game/strategy/server/StrategyLoadSettings.h"
+#include "game/strategy/model/StrategyLoadObject.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <strings.h>
@@ -109,7 +109,7 @@ void StrategyNetworkClient::OnHostLost()
 
 SyncLoadObject* StrategyNetworkClient::CreateLoadObject()
 {
-    return new StrategyLoadSettings;
+    return new StrategyLoadObject;
 }
 
 // --- Message handling ---

@@ -56,6 +56,7 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     for (const auto& player : m_Players)
         player->m_Status = 4;
     m_TurnOrders.assign(m_Players.size(), PlayerOrders());
+    ResetTurnRecords();
     AssignPlayerColours();
 
     for (int32_t i = 0; i < GetPlayerCount(); ++i) {

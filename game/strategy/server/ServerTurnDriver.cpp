@@ -12,6 +12,7 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -57,11 +58,8 @@ uint32_t ActionSet(std::initializer_list<int32_t> actions)
 
 void StrategyServer::SendTurnEvent(uint32_t playerId, int32_t eventId, int32_t value)
 {
-    if (!m_EventCallback) {
-        LogWarningLevel(2, "StrategyServer: OnEvent() called, but no callback function specified.\n");
-        return;
-    }
-    m_EventCallback(playerId, eventId, value);
+    const ValueEventRecord record(value);
+    SendEvent(playerId, eventId, record);
 }
 
 bool StrategyServer::RunScriptEntryPoint(const char* function)
@@ -170,7 +168,7 @@ void StrategyServer::EndTurnCleanup()
     for (const auto& player : m_Players)
         ApplyPerformanceMods(player->GetID(), unchanged);
     m_bTurnInProgress = false;
-    RotatePlayerTurnRecords();
+    RotateTurnRecords();
 }
 
 void StrategyServer::ResumeGame()

@@ -17,6 +17,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/EncounterResultContext.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -341,4 +342,18 @@ void StrategyServer::CollectPursuits(EncounterResultContext& context)
 
 void StrategyServer::CheckDefeats()
 {
+}
+
+void StrategyServer::AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,
+                                               const CombatResultRecord* result, int32_t participant)
+{
+    TurnReportEventRecord* record = player ? GetTurnRecord(player->GetPlayerIndex()) : nullptr;
+    if (!record || !encounter)
+        return;
+    TurnReportEncounter entry;
+    entry.m_SystemID = encounter->m_pSystem ? encounter->m_pSystem->GetID() : 0;
+    // The result records carry no named per-participant entry yet.
+    entry.m_bPeaceful = result && result->m_bFlagB;
+    (void)participant;
+    record->m_Encounters.push_back(entry);
 }

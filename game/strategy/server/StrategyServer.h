@@ -807,8 +807,9 @@ protected:
     virtual void RunPlayerTurnUpdates() {}
     virtual void NoteObservedShips() {}
     virtual void ShareIntelligence() {}
-    virtual void AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,
-                                           const CombatResultRecord* result, int32_t participant) {}
+    // The participant's entry in its player's record of the running turn.
+    void AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,
+                                   const CombatResultRecord* result, int32_t participant);
     virtual void AddCombatReport(EncounterResultContext& context) {}
     // The encounter result steps of later work, in ResolveEncounter's order.
     virtual void NoteBattleDesigns(EncounterResultContext& context) {}
@@ -829,7 +830,6 @@ protected:
     virtual void AssignPlayerColours() {}
     virtual void MarkVisitedSystems() {}
     virtual void RunPlayerEndOfTurnResets() {}
-    virtual void RotatePlayerTurnRecords() {}
     virtual void RunPlayerStartOfGameUpdates() {}
     // Signals the scenario's hook; nothing without a scenario object.
     void RunScenarioHook(int32_t hook, TurnEncounter* encounter = nullptr,

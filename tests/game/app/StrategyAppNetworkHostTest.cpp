@@ -16,7 +16,7 @@
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnMessages.h"
-#include "game/strategy/server/StrategyLoadSettings.h"
+#include "game/strategy/model/StrategyLoadObject.h"
 
 #include "QuietAppHost.h"
 
@@ -102,7 +102,7 @@ TEST_F(NetworkHostFixture, NMLoadStartsTheGameThroughStrategyAppAndATurnRunsOnIt
     EXPECT_EQ(networkHost.LoadStrategyGame(&plain, 0), nullptr);
     EXPECT_FALSE(strategy.IsRunning());
 
-    StrategyLoadSettings load;
+    StrategyLoadObject load;
     load.m_Setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
     for (int32_t i = 0; i < 2; ++i) {
         PlayerSetupRecord player;

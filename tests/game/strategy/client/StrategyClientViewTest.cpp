@@ -251,8 +251,10 @@ TEST(StrategyClientViewTest, EventsReachTheListener)
     ASSERT_TRUE(client.CancelEndTurn());
     const ValueEventRecord record;
     client.ForceEndTurn(&record);
-    EXPECT_THAT(runner.m_AI.m_Events, ElementsAre(SEFleetCreated, SEShipRemoved, SEFleetDeleted,
-                                                  SEEndTurnCancelled, SEForceEndTurn));
+    // The end of turn's own events go through the client's handlers too.
+    EXPECT_THAT(runner.m_AI.m_Events,
+                ElementsAre(SEFleetCreated, SEShipRemoved, SEFleetDeleted, SEEndTurnRequested,
+                            SEEndTurnCancelled, SEForceEndTurn, SEEndTurnRequested, SEEndTurnSent));
     EXPECT_EQ(world.m_Sent.size(), 1u);
     client.ReleaseAttachments();
     EXPECT_EQ(client.GetAIContext(), nullptr);

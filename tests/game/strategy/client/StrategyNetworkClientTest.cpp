@@ -22,7 +22,7 @@
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
-#include "game/strategy/server/StrategyLoadSettings.h"
+#include "game/strategy/model/StrategyLoadObject.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ public:
 
     StrategyServer* LoadStrategyGame(SyncLoadObject* settings, int32_t value) override
     {
-        m_bLoadSettingsOwnKind = dynamic_cast<StrategyLoadSettings*>(settings) != nullptr;
+        m_bLoadSettingsOwnKind = dynamic_cast<StrategyLoadObject*>(settings) != nullptr;
         return m_pServer;
     }
     bool IsGameRunning() const override { return true; }
@@ -257,7 +257,7 @@ protected:
     }
     void Load()
     {
-        StrategyLoadSettings load;
+        StrategyLoadObject load;
         ASSERT_TRUE(m_Host.SendLoad(&load, m_Host.GetClients()[0], 0));
         m_Client.Update();
         m_Host.Update();

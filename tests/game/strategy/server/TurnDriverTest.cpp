@@ -16,6 +16,8 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/TurnEncounter.h"
 
+#include "game/strategy/model/StrategyEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,8 +43,9 @@ class EventRecorder {
 public:
     explicit EventRecorder(StrategyServer& server)
     {
-        server.SetEventCallback([this](uint32_t playerId, int32_t eventId, int32_t value) {
-            m_Sent.push_back({playerId, eventId, value});
+        server.SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+            const auto* value = dynamic_cast<const ValueEventRecord*>(record);
+            m_Sent.push_back({playerId, eventId, value ? value->m_Value : -1});
         });
     }
     std::vector<SentEvent> m_Sent;
