@@ -343,6 +343,8 @@ protected:
     std::unique_ptr<TradeSector> NewTradeSector() override;
 
 private:
+    // The support order from a ship or a system (fromSystem) by the source's id.
+    bool OrderSupport(int32_t sourceId, bool fromSystem, int32_t supportType, StarShip* requester, float amount);
     void ReleaseAI();
     // Adds one entry to the orders record and, while an end of turn is
     // pending, to the late orders, each by its list's rule.

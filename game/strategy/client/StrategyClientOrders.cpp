@@ -447,28 +447,23 @@ bool StrategyClient::OrderGuard(StarFleet* fleet, bool guard)
 bool StrategyClient::OrderSupportFromShip(StarShip* supplier, int32_t supportType, StarShip* requester,
                                           float amount)
 {
-    if (m_bOrdersClosed)
-        return false;
-    SupportOrder entry;
-    entry.m_SourceId = IdOf(supplier);
-    entry.m_bFromSystem = false;
-    entry.m_SupportType = supportType;
-    entry.m_ShipId = IdOf(requester);
-    entry.m_Amount = amount;
-    if (!ApplySupport(m_PlayerId, entry))
-        return false;
-    Record([&entry](PlayerOrders& orders) { orders.AddSupport(entry); });
-    return true;
+    return OrderSupport(IdOf(supplier), false, supportType, requester, amount);
 }
 
 bool StrategyClient::OrderSupportFromSystem(StarSystem* supplier, int32_t supportType, StarShip* requester,
                                             float amount)
 {
+    return OrderSupport(IdOf(supplier), true, supportType, requester, amount);
+}
+
+bool StrategyClient::OrderSupport(int32_t sourceId, bool fromSystem, int32_t supportType, StarShip* requester,
+                                  float amount)
+{
     if (m_bOrdersClosed)
         return false;
     SupportOrder entry;
-    entry.m_SourceId = IdOf(supplier);
-    entry.m_bFromSystem = true;
+    entry.m_SourceId = sourceId;
+    entry.m_bFromSystem = fromSystem;
     entry.m_SupportType = supportType;
     entry.m_ShipId = IdOf(requester);
     entry.m_Amount = amount;

@@ -13,12 +13,14 @@
 #include "game/app/StrategyApp.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/model/StrategyLoadObject.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnMessages.h"
-#include "game/strategy/model/StrategyLoadObject.h"
 
 #include "QuietAppHost.h"
+
+#include "game/strategy/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +54,7 @@ class NetworkHostFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool s_Registered = [] {
-            OfferStrategyMessages();
-            RegisterAllMessages();
-            return true;
-        }();
-        (void)s_Registered;
+        modeltest::RegisterStrategyMessagesOnce();
         FileSystem::Shutdown();
         FileSystem::Initialise({".", qvtest::DataDir().string()});
         SpeciesInfo::Init();

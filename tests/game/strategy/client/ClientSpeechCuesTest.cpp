@@ -15,25 +15,6 @@ namespace {
 
 using modeltest::LogCapture;
 
-// The warnings written, without their "Warning: " prefixes.
-std::string Warnings(LogCapture& log)
-{
-    const std::string text = log.Err();
-    const std::string prefix = "Warning: ";
-    std::string out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t newline = text.find('\n', pos);
-        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
-        std::string line = text.substr(pos, end - pos);
-        if (line.rfind(prefix, 0) == 0)
-            line = line.substr(prefix.size());
-        out += line;
-        pos = end;
-    }
-    return out;
-}
-
 // A fleet of ships of the given design classes (-1: a ship without design).
 struct SightedFleet {
     explicit SightedFleet(const std::vector<int32_t>& classes)
@@ -100,7 +81,7 @@ TEST(ClientSpeechCues, AtMostFiveCuesPlayInSetAndIdOrder)
     EXPECT_EQ(5, PlayQueuedSpeechCues(sets, [&](int32_t cue) { played.push_back(cue); }));
     EXPECT_EQ((std::vector<int32_t>{14, 23, 38, 39, 40}), played);
     const std::string line = "Skipping strategy speech event, too many queued already.\n";
-    EXPECT_EQ(line + line, Warnings(log));
+    EXPECT_EQ(line + line, log.Warnings());
     for (const std::set<int32_t>& cues : sets)
         EXPECT_TRUE(cues.empty());
 }

@@ -28,25 +28,6 @@ namespace {
 
 using modeltest::LogCapture;
 
-// The warnings written, without their "Warning: " prefixes.
-std::string Warnings(LogCapture& log)
-{
-    const std::string text = log.Err();
-    const std::string prefix = "Warning: ";
-    std::string out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t newline = text.find('\n', pos);
-        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
-        std::string line = text.substr(pos, end - pos);
-        if (line.rfind(prefix, 0) == 0)
-            line = line.substr(prefix.size());
-        out += line;
-        pos = end;
-    }
-    return out;
-}
-
 // Ids as a server on node 0 would hand them out.
 uint32_t PlayerId(int32_t i)
 {
@@ -214,7 +195,7 @@ TEST_F(ClientEvents, AClientWithoutItsPlayerStaysWithoutLocalPlayer)
     EXPECT_EQ(nullptr, stranger.GetLocalPlayer());
     EXPECT_NE(
         std::string::npos,
-        Warnings(log).find("StrategyClient: Client does not have a corresponding player in the game.\n"));
+        log.Warnings().find("StrategyClient: Client does not have a corresponding player in the game.\n"));
 }
 
 TEST_F(ClientEvents, UnacceptedIdsAreLoggedAndChangeNothing)
@@ -225,7 +206,8 @@ TEST_F(ClientEvents, UnacceptedIdsAreLoggedAndChangeNothing)
         const ValueEventRecord record(0);
         LogCapture log;
         EXPECT_FALSE(m_Client.HandleEvent(id, &record));
-        EXPECT_EQ("StrategyClient: Ignoring unrecognized event " + std::to_string(id) + ".\n", Warnings(log));
+        EXPECT_EQ("StrategyClient: Ignoring unrecognized event " + std::to_string(id) + ".\n",
+                  log.Warnings());
         EXPECT_EQ(modCount, m_Client.m_ModCount);
     }
     EXPECT_TRUE(Posted().empty());
@@ -277,7 +259,7 @@ TEST_F(ClientEvents, InitFleetMakesTheFleetOnceAndListsItAsNew)
     EXPECT_FALSE(m_Client.HandleEvent(SEInitFleet, &again));
     EXPECT_EQ("HandleEvent: Cannot init fleet.  Object with ID " + std::to_string(fleet->GetID()) +
                   " already exists.\n",
-              Warnings(log));
+              log.Warnings());
     EXPECT_EQ(Player(1), fleet->m_pOwner);
     EXPECT_NE("Other", fleet->m_Name);
     EXPECT_EQ(1, m_Client.GetFleetCount());
@@ -293,7 +275,7 @@ TEST_F(ClientEvents, InitFleetOfAnUnknownPlayerIsRefused)
     LogCapture log;
     EXPECT_FALSE(m_Client.HandleEvent(SEInitFleet, &fleet));
     EXPECT_EQ("HandleEvent: Cannot init fleet.  Player " + std::to_string(PlayerId(9)) + "(id) not found.\n",
-              Warnings(log));
+              log.Warnings());
     EXPECT_EQ(0, m_Client.GetFleetCount());
 }
 
@@ -331,7 +313,7 @@ TEST_F(ClientEvents, UpdateFleetMovesItBetweenPlaces)
     LogCapture log;
     EXPECT_FALSE(m_Client.HandleEvent(SEUpdateFleet, &update));
     EXPECT_EQ("UpdateFleet: Cannot sync fleet " + std::to_string(ObjectId(90)) + "(id).  Fleet not found.\n",
-              Warnings(log));
+              log.Warnings());
 }
 
 TEST_F(ClientEvents, TermFleetKeepsTheShipsAndForwardsFirst)
@@ -369,12 +351,12 @@ TEST_F(ClientEvents, TermFleetOfAFleetMergedAwayThisTurnIsSilent)
     {
         LogCapture log;
         EXPECT_FALSE(Term(SETermFleet, mergedId));
-        EXPECT_EQ("", Warnings(log));
+        EXPECT_EQ("", log.Warnings());
     }
     LogCapture log;
     EXPECT_FALSE(Term(SETermFleet, ObjectId(77)));
     EXPECT_EQ("HandleEvent: Cannot term fleet " + std::to_string(ObjectId(77)) + "(id).  Fleet not found.\n",
-              Warnings(log));
+              log.Warnings());
 }
 
 TEST_F(ClientEvents, UpdateShipMovesTheShipBetweenFleets)
@@ -405,7 +387,7 @@ TEST_F(ClientEvents, UpdateShipMovesTheShipBetweenFleets)
     EXPECT_FALSE(m_Client.HandleEvent(SEUpdateShip, &update));
     EXPECT_EQ("UpdateShip: Cannot sync ship, " + std::to_string(update.m_ShipID) + "(id).  Fleet " +
                   std::to_string(ObjectId(88)) + "(id) not found.\n",
-              Warnings(log));
+              log.Warnings());
 }
 
 TEST_F(ClientEvents, InitShipChecksItsIds)
@@ -421,7 +403,7 @@ TEST_F(ClientEvents, InitShipChecksItsIds)
         EXPECT_FALSE(m_Client.HandleEvent(SEInitShip, &ship));
         EXPECT_EQ("HandleEvent: Cannot init ship " + std::to_string(ship.m_ShipID) +
                       "(id).  Object with that ID already exists.\n",
-                  Warnings(log));
+                  log.Warnings());
     }
     ship.m_ShipID = ObjectId(60);
     ship.m_DesignID = ObjectId(61);
@@ -429,7 +411,7 @@ TEST_F(ClientEvents, InitShipChecksItsIds)
     EXPECT_FALSE(m_Client.HandleEvent(SEInitShip, &ship));
     EXPECT_EQ("HandleEvent: Cannot init ship " + std::to_string(ObjectId(60)) + "(id).  Design " +
                   std::to_string(ObjectId(61)) + "(id) not found.\n",
-              Warnings(log));
+              log.Warnings());
     EXPECT_EQ(nullptr, m_Client.LookupObject<StarShip>(ObjectId(60)));
 }
 
@@ -454,7 +436,7 @@ TEST_F(ClientEvents, InitAndTermDesignKeepTheOwnersLists)
     LogCapture log;
     EXPECT_FALSE(Term(SETermDesign, current));
     EXPECT_EQ("HandleEvent: Cannot term design " + std::to_string(current) + "(id).  Design not found.\n",
-              Warnings(log));
+              log.Warnings());
 }
 
 TEST_F(ClientEvents, SyncSystemTakesTheOwnerAndTellsOfTheChange)
@@ -491,7 +473,7 @@ TEST_F(ClientEvents, SyncSystemTakesTheOwnerAndTellsOfTheChange)
     EXPECT_FALSE(m_Client.HandleEvent(SESyncSystem, &record));
     EXPECT_EQ("StrategyClient: SESyncSystem failed because system " + std::to_string(SystemId(9)) +
                   " does not exist.\n",
-              Warnings(log));
+              log.Warnings());
 }
 
 TEST_F(ClientEvents, SyncLocalPlayerOnlyAddsDiscoveries)
@@ -511,7 +493,7 @@ TEST_F(ClientEvents, SyncLocalPlayerOnlyAddsDiscoveries)
     EXPECT_FALSE(m_Client.HandleEvent(SESyncLocalPlayer, &record));
     EXPECT_EQ("StrategyClient: SESyncLocalPlayer failed because player " + std::to_string(PlayerId(8)) +
                   " does not exist.\n",
-              Warnings(log));
+              log.Warnings());
 }
 
 TEST_F(ClientEvents, InitPlayerFillsThePlayerAndItsHome)
@@ -542,7 +524,7 @@ TEST_F(ClientEvents, InitPlayerFillsThePlayerAndItsHome)
     record.m_HomeSystemID = SystemId(3);
     LogCapture log;
     EXPECT_TRUE(m_Client.HandleEvent(SEInitPlayer, &record));
-    EXPECT_EQ("StrategyClient: SEInitPlayer did not specify the local player.\n", Warnings(log));
+    EXPECT_EQ("StrategyClient: SEInitPlayer did not specify the local player.\n", log.Warnings());
     EXPECT_EQ(Player(1), System(3)->GetOwner());
 }
 
@@ -558,7 +540,7 @@ TEST_F(ClientEvents, TechTreeMismatchKeepsTheOtherValues)
     record.m_Maintenance = 12;
     LogCapture log;
     EXPECT_TRUE(m_Client.HandleEvent(SESyncLocalPlayer, &record));
-    EXPECT_EQ("HandleEvent: Sync error with tech tree for Player 0.\n", Warnings(log));
+    EXPECT_EQ("HandleEvent: Sync error with tech tree for Player 0.\n", log.Warnings());
     EXPECT_EQ(777, Player(0)->m_Savings);
     EXPECT_EQ(12, Player(0)->m_Maintenance);
 }
@@ -626,7 +608,7 @@ TEST_F(ClientEvents, TurnStartPlaysFiveQueuedCuesAndSkipsTheRest)
     LogCapture log;
     EXPECT_TRUE(m_Client.HandleEvent(SETurnStart, &start));
     const std::string line = "Skipping strategy speech event, too many queued already.\n";
-    EXPECT_EQ(line + line, Warnings(log));
+    EXPECT_EQ(line + line, log.Warnings());
     for (int32_t set = 0; set < 3; ++set)
         EXPECT_TRUE(m_Client.GetSpeechCues(set).empty());
     EXPECT_EQ(0, Player(0)->m_Status);

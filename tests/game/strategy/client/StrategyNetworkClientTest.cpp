@@ -17,12 +17,14 @@
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SlotDataMessages.h"
+#include "game/strategy/model/StrategyLoadObject.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
-#include "game/strategy/model/StrategyLoadObject.h"
+
+#include "game/strategy/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +41,6 @@ using servertest::PlayerId;
 using servertest::ServerWorld;
 
 namespace {
-
-void RegisterGameMessages()
-{
-    static const bool s_Done = [] {
-        OfferStrategyMessages();
-        RegisterAllMessages();
-        return true;
-    }();
-    (void)s_Done;
-}
 
 ConnectRequestPacket MakeRequest()
 {
@@ -232,7 +224,7 @@ protected:
 
     void SetUp() override
     {
-        RegisterGameMessages();
+        modeltest::RegisterStrategyMessagesOnce();
         SyncSettings settings;
         settings.m_bSyncChecks = true;
         settings.m_CheckInterval = 1; // every turn's checksum goes out at once

@@ -7,6 +7,8 @@
 #include "engine/core/TextFileStream.h"
 #include "engine/net/BitStream.h"
 #include "engine/net/GZFileStream.h"
+#include "engine/net/MessageRegistration.h"
+#include "game/strategy/model/StrategyMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,24 @@ public:
     }
     std::string Err() { return m_Err.Text(); }
     std::string Out() { return m_Out.Text(); }
+    // What went to stderr, each line without its "Warning: " prefix.
+    std::string Warnings()
+    {
+        const std::string text = Err();
+        const std::string prefix = "Warning: ";
+        std::string out;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            const size_t newline = text.find('\n', pos);
+            const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+            std::string line = text.substr(pos, end - pos);
+            if (line.rfind(prefix, 0) == 0)
+                line = line.substr(prefix.size());
+            out += line;
+            pos = end;
+        }
+        return out;
+    }
 
 private:
     static unsigned SwapVerbosity(unsigned verbosity)
@@ -111,5 +131,17 @@ private:
     qvtest::CaptureFd m_Err{2};
     qvtest::CaptureFd m_Out{1};
 };
+
+// The strategy messages offered and every message registered, once per
+// test program.
+inline void RegisterStrategyMessagesOnce()
+{
+    static const bool s_Done = [] {
+        OfferStrategyMessages();
+        RegisterAllMessages();
+        return true;
+    }();
+    (void)s_Done;
+}
 
 } // namespace modeltest

@@ -16,6 +16,8 @@
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 
+#include "game/strategy/model/ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,16 +27,6 @@ using namespace nettest;
 using servertest::ServerWorld;
 
 namespace {
-
-void RegisterGameMessages()
-{
-    static const bool s_Done = [] {
-        OfferStrategyMessages();
-        RegisterAllMessages();
-        return true;
-    }();
-    (void)s_Done;
-}
 
 // Keeps every message it receives.
 class InboxClient : public SyncClient {
@@ -64,7 +56,7 @@ class EncounterPhaseTest : public ::testing::Test {
 protected:
     void Make(int32_t players, int32_t humans)
     {
-        RegisterGameMessages();
+        modeltest::RegisterStrategyMessagesOnce();
         m_pWorld = std::make_unique<ServerWorld>(players, 4);
         auto slots = std::make_unique<PlayerSlotList>();
         slots->GetSlots().resize(8);

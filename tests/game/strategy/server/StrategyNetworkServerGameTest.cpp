@@ -23,6 +23,8 @@
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 
+#include "game/strategy/model/ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,16 +37,6 @@ using servertest::PlayerId;
 using servertest::ServerWorld;
 
 namespace {
-
-void RegisterGameMessages()
-{
-    static const bool s_Done = [] {
-        OfferStrategyMessages();
-        RegisterAllMessages();
-        return true;
-    }();
-    (void)s_Done;
-}
 
 // One machine's network client as far as the server sees it: it keeps what it
 // receives, loads the launch record it is sent and, when given a game, acts
@@ -126,7 +118,7 @@ class InProcessRig {
 public:
     explicit InProcessRig(int32_t players)
     {
-        RegisterGameMessages();
+        modeltest::RegisterStrategyMessagesOnce();
         m_Setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
         m_Setup.m_Game.m_Settings.m_GameName = "Rig";
         m_Setup.m_Game.m_Settings.m_MaxPlayers = players;

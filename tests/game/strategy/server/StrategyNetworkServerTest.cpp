@@ -22,6 +22,8 @@
 #include "game/strategy/server/SaveTransferCopy.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 
+#include "game/strategy/model/ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,16 +39,6 @@ using servertest::PlayerId;
 using servertest::ServerWorld;
 
 namespace {
-
-void RegisterGameMessages()
-{
-    static const bool s_Done = [] {
-        OfferStrategyMessages();
-        RegisterAllMessages();
-        return true;
-    }();
-    (void)s_Done;
-}
 
 // A client that keeps every message it receives, as a message and as the
 // bytes it is written as.
@@ -101,7 +93,7 @@ class ServerRig {
 public:
     explicit ServerRig(int32_t slotCount)
     {
-        RegisterGameMessages();
+        modeltest::RegisterStrategyMessagesOnce();
         auto slots = std::make_unique<PlayerSlotList>();
         slots->GetSlots().resize(static_cast<size_t>(slotCount));
         slots->SetHost(true);
