@@ -304,6 +304,9 @@ void ServerPlayer::WriteSavedForm(IDataStream& stream, bool withPassword)
     const bool writeHash = withPassword && IsSlotPasswordHash(m_PasswordHash);
     stream.WriteString("pswd", writeHash ? m_PasswordHash.c_str() : "");
     stream.WriteInt("lret", m_LastReturn);
+    // Keeps a recent random encounter from being followed by another too soon
+    // after a load.
+    stream.WriteInt("LRndEnc", m_LastRandomEncounterTurn);
     stream.WriteBool("Srn", m_bSurrendered);
     stream.WriteInt("SrnTo", m_pSurrenderTo ? static_cast<int32_t>(m_pSurrenderTo->GetID()) : 0);
     stream.WriteInt("lboid", m_LastBuildOrderId);
@@ -472,6 +475,7 @@ bool ServerPlayer::ReadSavedForm(IDataStream& stream)
     if (in.Ok() && !SetPasswordHashFromSave(stream, password))
         return false;
     in.OptionalInt("lret", m_LastReturn);
+    in.OptionalInt("LRndEnc", m_LastRandomEncounterTurn);
     int32_t surrenderTo = 0;
     in.Bool("Srn", m_bSurrendered).Int("SrnTo", surrenderTo);
     m_LoadedSurrenderToId = UnsignedOf(surrenderTo);

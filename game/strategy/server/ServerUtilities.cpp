@@ -57,6 +57,7 @@ void StrategyServer::OnShipRemoved(StarShip* ship, int32_t reason)
             ++stats->ClassCounter(platform ? PlayerStats::COUNTER_SATS_LOST : PlayerStats::COUNTER_SHIPS_LOST,
                                   design->m_ShipClass);
         }
+        ship->m_pOwner->m_ShipRecords.RecordLoss(static_cast<int32_t>(design->GetID()), design->m_ShipClass, true);
     }
     if (m_bGameInitialised)
         m_RemovedShips.push_back({ship->GetID(), ship->m_KnownLevels,

@@ -89,12 +89,19 @@ TEST_F(ServerUtilities, OnlyADestroyedShipCountsAsItsOwnersLoss)
         ship->m_SensorLevels = 0xC;
         const uint32_t id = ship->GetID();
         PlayerStats* stats = world.Player(0).GetTurnStatistics();
+        const int32_t designId = static_cast<int32_t>(ship->m_pDesign->GetID());
+        ShipRecords& records = world.Player(0).m_ShipRecords;
+        records.AddBuilt(designId, c.m_Class);
 
         world.m_Server.DetachShip(ship, true, c.m_Reason);
 
         SCOPED_TRACE(c.m_Reason);
         EXPECT_EQ(stats->ClassCounter(PlayerStats::COUNTER_SHIPS_LOST, c.m_Class), c.m_ShipsLost);
         EXPECT_EQ(stats->ClassCounter(PlayerStats::COUNTER_SATS_LOST, c.m_Class), c.m_SatsLost);
+        // The player's own records count the loss by class and by design.
+        const int32_t lost = c.m_Reason != 0 ? 1 : 0;
+        EXPECT_EQ(records.m_Classes[c.m_Class].m_Lost, lost);
+        EXPECT_EQ(records.FindDesign(designId)->m_Lost, lost);
         ASSERT_EQ(world.m_Server.m_RemovedShips.size(), 1u);
         EXPECT_EQ(world.m_Server.m_RemovedShips[0].m_ID, id);
         EXPECT_EQ(world.m_Server.m_RemovedShips[0].m_KnownMask, 0x3u);

@@ -1,4 +1,6 @@
 #include "ServerWorld.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/Tech.h"
@@ -11,6 +13,7 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/PlayerOrderEntries.h"
+#include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StarShip.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -470,3 +474,56 @@ TEST(TurnDriver, TwoMachinesStayInStepForThirtyTurns)
 }
 
 } // namespace
+
+// One turn of every machine given the same records.
+void PlayTurn(StrategyServer& server, const std::vector<PlayerOrders>& orders)
+{
+    for (const PlayerOrders& record : orders)
+        server.SetPlayerTurnOrders(record);
+    server.BeginTurn();
+    server.ApplyAllTurnOrders();
+    server.ProcessTurn(1.0f);
+    std::vector<CombatResultRecord> results(server.GetEncounters().size());
+    server.ApplyEncounterResults(results);
+    server.CheckDefeats();
+    server.EndTurnCleanup();
+    server.ResumeGame();
+}
+
+// A game played for ten turns, saved as text and compressed, loads to the
+// state of the game that was saved, random encounter exclusions included.
+TEST(TurnDriver, APlayedGameSavedAndLoadedKeepsItsState)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    qvtest::ScopedTempDir dir;
+    FileSystem::Initialise({dir.Path().string()});
+    std::filesystem::create_directory("SavedGames");
+    const unsigned verbosity = GetConsoleVerbosity();
+    SetConsoleVerbosity(0);
+
+    StrategyServer unsaved(1);
+    ASSERT_TRUE(unsaved.InitGame(LockstepSetup(), nullptr));
+    unsaved.ResumeGame();
+    uint32_t nextId = 0x40000010u;
+    for (int32_t turn = 1; turn <= 10; ++turn)
+        PlayTurn(unsaved, MakeOrders(unsaved, turn, nextId));
+    ASSERT_TRUE(SaveGame::Write(&unsaved, "SavedGames/Text.sav", false, {}));
+    ASSERT_TRUE(SaveGame::Write(&unsaved, "SavedGames/Packed.sav", true, {}));
+
+    for (const char* name : {"Text", "Packed"}) {
+        SCOPED_TRACE(name);
+        GameSetupParams launch;
+        launch.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+        launch.m_Game.m_SavedGame.m_Text = name;
+        StrategyServer loaded(7);
+        ASSERT_TRUE(loaded.InitGame(launch, nullptr));
+        loaded.ResumeGame();
+        EXPECT_EQ(loaded.GetCurrentTurn(), unsaved.GetCurrentTurn());
+        EXPECT_EQ(loaded.SyncLogState(), unsaved.SyncLogState());
+        for (int32_t p = 0; p < unsaved.GetPlayerCount(); ++p)
+            EXPECT_EQ(loaded.GetPlayerAt(p)->m_LastRandomEncounterTurn,
+                      unsaved.GetPlayerAt(p)->m_LastRandomEncounterTurn);
+    }
+    SetConsoleVerbosity(verbosity);
+    FileSystem::Shutdown();
+}
