@@ -1,7 +1,9 @@
 #include "game/app/StrategyApp.h"
+
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategySceneRenderer.h"
 #include "game/strategy/galaxy/SystemColourTable.h"
+#include "game/strategy/model/GameTimers.h"
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
@@ -288,7 +290,11 @@ void StrategyApp::Update()
     }
     if (m_HeldPlayers.empty())
         return;
-    if (!m_pLocalClient || (m_pLocalClient->HasEndedTurn() && m_pLocalClient->GetTurnTimeLeft() <= 0.0f))
+    // A client without a turn timer reports an unlimited time left: once its
+    // turn is ended nothing is left to wait for.
+    const float timeLeft = m_pLocalClient ? m_pLocalClient->GetTurnTimeLeft() : 0.0f;
+    if (!m_pLocalClient ||
+        (m_pLocalClient->HasEndedTurn() && (timeLeft <= 0.0f || timeLeft >= GameTimers::kNoLimit)))
         DeliverHeldTurnStarts();
 }
 

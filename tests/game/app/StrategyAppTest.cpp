@@ -11,6 +11,8 @@
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
+#include "game/strategy/model/GameTimers.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -447,6 +449,13 @@ TEST_F(StrategyAppTest, UpdateDeliversHeldTurnsOnceTheHumanIsDone)
     m_pApp->Update();
     EXPECT_EQ(s_Log, (std::vector<std::string>{"event 36 Korrin"}));
     EXPECT_TRUE(m_pApp->GetHeldPlayers().empty());
+
+    // Without a turn timer the human's ended turn is enough.
+    s_Log.clear();
+    m_pHuman->m_TurnTimeLeft = GameTimers::kNoLimit;
+    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->Update();
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"event 36 Korrin"}));
 
     // A machine without a human client delivers at once.
     s_Log.clear();
