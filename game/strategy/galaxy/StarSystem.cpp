@@ -396,6 +396,8 @@ void StarSystem::SetOwner(StrategyPlayer* newOwner)
     if (oldOwner) {
         std::vector<IOwnedSystem*>& list = oldOwner->m_OwnedSystems;
         list.erase(std::remove(list.begin(), list.end(), owned), list.end());
+        // The ids are what a saved game keeps of the list.
+        std::erase(oldOwner->m_OwnedSystemIds, GetID());
         if (oldOwner->m_pHomeSystem == this)
             oldOwner->m_pHomeSystem = nullptr;
         m_pOwner = nullptr;
@@ -404,6 +406,7 @@ void StarSystem::SetOwner(StrategyPlayer* newOwner)
     if (newOwner) {
         m_pOwner = newOwner;
         newOwner->m_OwnedSystems.push_back(owned);
+        newOwner->m_OwnedSystemIds.push_back(GetID());
     }
     UpdateAwareness(oldOwner);
     UpdateAwareness(newOwner);

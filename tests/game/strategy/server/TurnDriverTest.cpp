@@ -490,8 +490,9 @@ void PlayTurn(StrategyServer& server, const std::vector<PlayerOrders>& orders)
     server.ResumeGame();
 }
 
-// A game played for ten turns, saved as text and compressed, loads to the
-// state of the game that was saved, random encounter exclusions included.
+// A game played for ten turns and saved, as text and compressed, loads to the
+// state of the game that was saved (random encounter exclusions and colonies
+// included), and its next turn earns every player what the saved game's does.
 TEST(TurnDriver, APlayedGameSavedAndLoadedKeepsItsState)
 {
     ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
@@ -510,19 +511,32 @@ TEST(TurnDriver, APlayedGameSavedAndLoadedKeepsItsState)
     ASSERT_TRUE(SaveGame::Write(&unsaved, "SavedGames/Text.sav", false, {}));
     ASSERT_TRUE(SaveGame::Write(&unsaved, "SavedGames/Packed.sav", true, {}));
 
+    std::vector<std::unique_ptr<StrategyServer>> loaded;
     for (const char* name : {"Text", "Packed"}) {
         SCOPED_TRACE(name);
         GameSetupParams launch;
         launch.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
         launch.m_Game.m_SavedGame.m_Text = name;
-        StrategyServer loaded(7);
-        ASSERT_TRUE(loaded.InitGame(launch, nullptr));
-        loaded.ResumeGame();
-        EXPECT_EQ(loaded.GetCurrentTurn(), unsaved.GetCurrentTurn());
-        EXPECT_EQ(loaded.SyncLogState(), unsaved.SyncLogState());
-        for (int32_t p = 0; p < unsaved.GetPlayerCount(); ++p)
-            EXPECT_EQ(loaded.GetPlayerAt(p)->m_LastRandomEncounterTurn,
+        auto server = std::make_unique<StrategyServer>(7);
+        ASSERT_TRUE(server->InitGame(launch, nullptr));
+        server->ResumeGame();
+        EXPECT_EQ(server->GetCurrentTurn(), unsaved.GetCurrentTurn());
+        EXPECT_EQ(server->SyncLogState(), unsaved.SyncLogState());
+        for (int32_t p = 0; p < unsaved.GetPlayerCount(); ++p) {
+            EXPECT_EQ(server->GetPlayerAt(p)->m_LastRandomEncounterTurn,
                       unsaved.GetPlayerAt(p)->m_LastRandomEncounterTurn);
+            EXPECT_EQ(server->GetPlayerAt(p)->m_OwnedSystems.size(),
+                      unsaved.GetPlayerAt(p)->m_OwnedSystems.size());
+        }
+        loaded.push_back(std::move(server));
+    }
+    // The next turn earns every player the same.
+    const std::vector<PlayerOrders> orders = MakeOrders(unsaved, 11, nextId);
+    PlayTurn(unsaved, orders);
+    for (auto& server : loaded) {
+        PlayTurn(*server, orders);
+        for (int32_t p = 0; p < unsaved.GetPlayerCount(); ++p)
+            EXPECT_EQ(server->GetPlayerAt(p)->m_Savings, unsaved.GetPlayerAt(p)->m_Savings);
     }
     SetConsoleVerbosity(verbosity);
     FileSystem::Shutdown();
