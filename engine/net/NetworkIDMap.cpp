@@ -92,8 +92,13 @@ void NetworkIDMap::Insert(NetworkObject* object, uint32_t id)
     if (!object)
         return;
     object->m_id = id;
-    // An existing entry keeps its object.
-    m_Nodes[static_cast<size_t>(node)].map.emplace(id, object);
+    // An existing entry keeps its object. The node's counter stays at or above
+    // every id it holds, as after a load, so a game that was saved and loaded
+    // hands out the same ids as one that was not.
+    Node& entry = m_Nodes[static_cast<size_t>(node)];
+    entry.map.emplace(id, object);
+    if (id / 16u > entry.counter)
+        entry.counter = id / 16u;
 }
 
 void NetworkIDMap::Remove(NetworkObject* object)

@@ -492,8 +492,8 @@ void PlayTurn(StrategyServer& server, const std::vector<PlayerOrders>& orders)
 
 // A game played for ten turns and saved, as text and compressed, loads to the
 // state of the game that was saved (random encounter exclusions and colonies
-// included), and its next turn earns every player what the saved game's does.
-TEST(TurnDriver, APlayedGameSavedAndLoadedKeepsItsState)
+// included) and plays turns 11 to 20 as that game does.
+TEST(TurnDriver, ASavedAndLoadedGamePlaysOnInStep)
 {
     ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
     qvtest::ScopedTempDir dir;
@@ -517,6 +517,9 @@ TEST(TurnDriver, APlayedGameSavedAndLoadedKeepsItsState)
         GameSetupParams launch;
         launch.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
         launch.m_Game.m_SavedGame.m_Text = name;
+        // The launch names the players as the lobby does; players it leaves
+        // out would become computer players.
+        launch.m_PlayerSetups = LockstepSetup().m_PlayerSetups;
         auto server = std::make_unique<StrategyServer>(7);
         ASSERT_TRUE(server->InitGame(launch, nullptr));
         server->ResumeGame();
@@ -530,13 +533,14 @@ TEST(TurnDriver, APlayedGameSavedAndLoadedKeepsItsState)
         }
         loaded.push_back(std::move(server));
     }
-    // The next turn earns every player the same.
-    const std::vector<PlayerOrders> orders = MakeOrders(unsaved, 11, nextId);
-    PlayTurn(unsaved, orders);
-    for (auto& server : loaded) {
-        PlayTurn(*server, orders);
-        for (int32_t p = 0; p < unsaved.GetPlayerCount(); ++p)
-            EXPECT_EQ(server->GetPlayerAt(p)->m_Savings, unsaved.GetPlayerAt(p)->m_Savings);
+    for (int32_t turn = 11; turn <= 20; ++turn) {
+        SCOPED_TRACE(turn);
+        const std::vector<PlayerOrders> orders = MakeOrders(unsaved, turn, nextId);
+        PlayTurn(unsaved, orders);
+        for (auto& server : loaded) {
+            PlayTurn(*server, orders);
+            ASSERT_EQ(server->SyncLogState(), unsaved.SyncLogState());
+        }
     }
     SetConsoleVerbosity(verbosity);
     FileSystem::Shutdown();
