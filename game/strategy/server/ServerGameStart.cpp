@@ -3,6 +3,7 @@
 // turn. Every machine builds the same game from the same set-up: every draw
 // comes from the server's random source, seeded from the set-up.
 #include "engine/core/Log.h"
+#include "engine/net/NetworkIDMap.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
@@ -43,6 +44,10 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     m_ResumeCount = 0;
     SetTimers(setup.m_Timers);
     m_bTurnInProgress = false;
+    // A new game's id map has a node for the server and one for every
+    // player's client; a saved game brings its own.
+    if (newGame && GetPlayerCount() == 0 && GetSystemCount() == 0)
+        m_IDMap.Init(NetworkIDMap::kMaxNodes, 0, 1);
 
     sv_BeginGameSetupImpl(this);
     const bool started = newGame ? LaunchNewGame(setup) : SaveGame::LoadOnServer(this, setup);
