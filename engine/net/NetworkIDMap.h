@@ -24,12 +24,15 @@ public:
     uint32_t GetCounter(int32_t node) const;
     NetworkObject* Find(uint32_t id) const;
     NetworkObject* Lookup(uint32_t id) const { return Find(id); }
+    // Registers the object; its node's counter rises to the id's when lower,
+    // so ids handed out later never repeat one in the map.
     void Insert(NetworkObject* object, uint32_t id);
     void Remove(NetworkObject* object);
     // Unregisters every object (their ids read 0) and forgets the local node; the
     // entries stay until removed.
     void Clear();
-    // After loading: each node's counter rises to the highest counter among its ids.
+    // Each node's counter rises to the highest counter among its ids (Insert
+    // already keeps them there).
     void RaiseCounters();
     uint32_t SyncLogState() const;
 

@@ -385,8 +385,8 @@ bool StrategyServer::LoadGameState(IDataStream& stream)
 
 void StrategyServer::OnSavedGameLoaded()
 {
+    // The id map's counters rose with every loaded object it took in.
     ReleaseUnadoptedShips();
-    m_IDMap.RaiseCounters();
     RebuildActionList();
     // Designs of an older build may name weapons this one lacks.
     ValidateDesignsAfterLoad();
