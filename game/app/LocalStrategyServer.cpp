@@ -12,7 +12,10 @@ bool LocalStrategyServer::StartGame(const GameSetupParams& launch, bool networkG
 
 bool LocalStrategyServer::AttachClient(uint32_t playerId, bool loadedGame)
 {
-    return FindPlayer(playerId) != nullptr;
+    if (!FindPlayer(playerId))
+        return false;
+    InitPlayer(playerId, loadedGame);
+    return true;
 }
 
 void LocalStrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag)

@@ -21,12 +21,15 @@ public:
     // game is loaded, a new one launched. False, with a log line, when the
     // game cannot be started.
     bool StartGame(const GameSetupParams& launch, bool networkGame);
-    // Stand-in for attaching a client to the server for its player: the
-    // server keeps nothing per client yet. False for an unknown player.
+    // Attaches a client of this machine to its player: the server's first
+    // synchronisation of it (everything the client needs, ending with a full
+    // update). False for an unknown player.
     bool AttachClient(uint32_t playerId, bool loadedGame);
 
     // IStrategyServer.
     void CleanupClient(uint32_t playerId) override {}
+    // A computer player's client was made here: it is attached like the local one.
+    void OnAIClientCreated(uint32_t playerId, bool fromSave) override { AttachClient(playerId, fromSave); }
     // The server's synchronisation of the player's client.
     void SyncPlayer(uint32_t playerId, bool partial, bool full, bool flag) override;
     StrategyPlayer* GetPlayerByIndex(int32_t index) const override { return GetPlayerAt(index); }

@@ -115,7 +115,6 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     m_pLocalClient = local;
 
     server->AttachClient(localPlayerId, loadedGame);
-    server->SyncPlayer(localPlayerId, true, false, false);
 
     SetFlag(FLAG_LOADING_SCREEN, false);
     SetRunning(true);

@@ -1,0 +1,170 @@
+#pragma once
+// Machines of a networked strategy game as the application runs them, for
+// tests that play whole turns: each machine has a StrategyApp, the network
+// client's view of it (StrategyAppNetworkHost) and a StrategyNetworkClient;
+// the host's machine also holds the StrategyNetworkServer. Each machine's
+// human player is a test player that scripts its orders (research, builds,
+// fleet moves) from what its own client sees, and ends the turn.
+#include "QuietAppHost.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetPackets.h"
+#include "engine/net/SyncServer.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/StrategyApp.h"
+#include "game/app/StrategyAppNetworkHost.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/TechTree.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
+#include "game/strategy/server/StrategyServer.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace netgame {
+
+// What a machine's application shows: its chat lines; the host's machine
+// says it hosts.
+class MachineAppHost : public apptest::QuietAppHost {
+public:
+    void AddChatLine(const char* text) override { m_Lines.push_back(text ? text : ""); }
+    std::vector<std::string> m_Lines;
+};
+
+// The network client of a test machine: it counts the turn's messages it is
+// sent, so that a test can follow each turn's flow.
+class CountingNetworkClient : public StrategyNetworkClient {
+public:
+    using StrategyNetworkClient::StrategyNetworkClient;
+    bool OnMessage(NetMessage* message) override
+    {
+        if (message)
+            ++m_Counts[message->GetType().m_pName];
+        return StrategyNetworkClient::OnMessage(message);
+    }
+    int32_t Count(const std::string& name) const
+    {
+        const auto found = m_Counts.find(name);
+        return found == m_Counts.end() ? 0 : found->second;
+    }
+    std::map<std::string, int32_t> m_Counts;
+};
+
+// The host's network server, counting what the clients send it.
+class CountingNetworkServer : public StrategyNetworkServer {
+public:
+    bool OnMessage(NetClientRecord* client, NetMessage* message) override
+    {
+        if (message)
+            ++m_Counts[message->GetType().m_pName];
+        return StrategyNetworkServer::OnMessage(client, message);
+    }
+    int32_t Count(const std::string& name) const
+    {
+        const auto found = m_Counts.find(name);
+        return found == m_Counts.end() ? 0 : found->second;
+    }
+    std::map<std::string, int32_t> m_Counts;
+};
+
+class Machine {
+public:
+    explicit Machine(bool host) : m_App(m_AppHost), m_NetworkHost(m_App, m_AppHost), m_Client(&m_NetworkHost)
+    {
+        m_AppHost.m_pNetwork = &m_Client;
+        m_AppHost.m_HostingMode = host ? 0 : -1;
+        if (host)
+            m_pServer = std::make_unique<CountingNetworkServer>();
+    }
+    ~Machine()
+    {
+        m_Client.Shutdown();
+        if (m_pServer)
+            m_pServer->Shutdown();
+        m_App.EndGame();
+    }
+
+    StrategyClient* Client() const { return dynamic_cast<StrategyClient*>(m_App.GetClient()); }
+    StrategyServer* Game() const { return m_App.GetStrategyServer(); }
+
+    MachineAppHost m_AppHost;
+    StrategyApp m_App;
+    StrategyAppNetworkHost m_NetworkHost;
+    CountingNetworkClient m_Client;
+    std::unique_ptr<CountingNetworkServer> m_pServer;
+    // The last turn this machine's test player gave orders in.
+    int32_t m_OrderedTurn = 0;
+    uint32_t m_OrderCount = 0;
+};
+
+// The first tech the player may research now; null for none.
+inline Tech* FirstResearchableTech(StrategyPlayer& player)
+{
+    TechTree* tree = player.m_pTechTree.get();
+    if (!tree || !tree->GetMaster())
+        return nullptr;
+    for (int32_t i = 0; i < tree->GetMaster()->GetTechCount(); ++i)
+        if (Tech* tech = tree->GetMaster()->GetTech(i); tree->IsResearchable(tech))
+            return tech;
+    return nullptr;
+}
+
+// The test player's orders for the turn, made from what its client sees:
+// research when idle, a ship at home every third turn, and each idle fleet
+// sent to the nearest known system it is not at. Returns the orders given.
+inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn)
+{
+    uint32_t given = 0;
+    StrategyPlayer* player = client.GetPlayer();
+    if (!player)
+        return 0;
+    if (!player->m_pResearchTarget)
+        if (Tech* tech = FirstResearchableTech(*player); tech && client.OrderResearch(tech))
+            ++given;
+    auto* home = dynamic_cast<StarSystem*>(player->m_pHomeSystem);
+    if (home && turn % 3 == 1 && !player->m_Designs.empty()) {
+        ShipDesign* design = player->m_Designs[static_cast<size_t>(turn) % player->m_Designs.size()];
+        uint32_t shipId = 0;
+        int32_t flags = 0;
+        if (client.OrderBuild(home, design, &shipId, &flags))
+            ++given;
+    }
+    for (int32_t f = 0; f < client.GetFleetCount(); ++f) {
+        auto* fleet = dynamic_cast<StarFleet*>(client.GetFleetAt(f));
+        if (!fleet || fleet->m_pOwner != player || fleet->GetFirstDestination())
+            continue;
+        StarMapNode* at = fleet->GetLocation();
+        StarMapNode* nearest = nullptr;
+        float best = 0.0f;
+        for (int32_t s = 0; s < client.GetSystemCount(); ++s) {
+            StarMapNode* system = client.GetSystemAt(s);
+            if (!system || system == at || !at)
+                continue;
+            const Vec3 offset(system->m_Position.x - at->m_Position.x,
+                              system->m_Position.y - at->m_Position.y,
+                              system->m_Position.z - at->m_Position.z);
+            const float distance = offset.Length();
+            if (!nearest || distance < best) {
+                nearest = system;
+                best = distance;
+            }
+        }
+        if (nearest && client.OrderFleetMove(fleet, &nearest, 1))
+            ++given;
+    }
+    return given;
+}
+
+} // namespace netgame

@@ -1,0 +1,184 @@
+// Three people play a networked strategy game headless: the host's machine
+// and two others, each with its own StrategyApp, in one process over the
+// in-process transport. Every turn runs the whole flow (the ends of turn, the
+// update, the encounter phase, the completion and the resume) with the
+// lockstep checks on, and every machine's game stays in step.
+#include "NetworkGameRig.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/net/LockstepTestSupport.h"
+#include "engine/net/SyncMessages.h"
+#include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/TurnMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using netgame::Machine;
+
+namespace {
+
+class NetworkGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+        modeltest::RegisterStrategyMessagesOnce();
+        FileSystem::Shutdown();
+        FileSystem::Initialise({m_Dir.Path().string(), qvtest::DataDir().string()});
+        m_Verbosity = GetConsoleVerbosity();
+        SetConsoleVerbosity(getenv("QV_NETGAME_LOG") ? 4 : 0);
+    }
+    void TearDown() override
+    {
+        m_Machines.clear();
+        SetConsoleVerbosity(m_Verbosity);
+        FileSystem::Shutdown();
+        FileSystem::Initialise({qvtest::DataDir().string()});
+    }
+
+    Machine& Host() { return *m_Machines.front(); }
+    netgame::CountingNetworkServer& Server() { return *Host().m_pServer; }
+
+    // The host's network server with lockstep checks after every turn, and
+    // every machine connected and joined.
+    bool StartGame(int32_t machines, int32_t systems, uint32_t seed)
+    {
+        m_LaunchRandom.Seed(seed);
+        for (int32_t i = 0; i < machines; ++i)
+            m_Machines.push_back(std::make_unique<Machine>(i == 0));
+        StrategyNetworkServer& server = Server();
+        Machine* host = &Host();
+        server.SetLocalGameSource([host] { return host->Game(); });
+        server.SetLaunchRandom(&m_LaunchRandom);
+        server.SetClock([this] { return m_Now; });
+        SyncSettings checks;
+        checks.m_bSyncChecks = true;
+        checks.m_CheckInterval = 1;
+        server.SetSyncSettings(checks);
+        GameSetupParams setup;
+        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+        setup.m_Game.m_Settings.m_GameName = "Headless";
+        setup.m_Game.m_Settings.m_MaxPlayers = machines;
+        setup.m_Game.m_Settings.m_SystemCount = systems;
+        if (!server.Start(SyncServer::MODE_LOCAL, -1, setup))
+            return false;
+        StringTriple address;
+        address.m_LocalAddress = server.GetImplStatus().m_LocalAddress;
+        for (int32_t i = 0; i < machines; ++i) {
+            Machine& machine = *m_Machines[static_cast<size_t>(i)];
+            if (machine.m_Client.Start(SyncServer::MODE_LOCAL, address, nettest::MakeRequest()) != 0)
+                return false;
+            Pump();
+            SNMJoin join;
+            join.m_ProfileId = 100 + i;
+            join.m_ProfileName = "Player " + std::to_string(i);
+            join.m_bHost = i == 0;
+            machine.m_Client.SendToServer(join);
+            if (!PumpUntil([&] { return machine.m_Client.Count("SNMJoinReply") == 1; }))
+                return false;
+        }
+        server.LaunchGame();
+        return PumpUntil([&] { return server.GetState() == StrategyNetworkServer::STATE_TURN; }, 2000);
+    }
+
+    // One frame of every machine: the host's server, then each client and
+    // its application (the test player gives its orders and ends its turn).
+    void Pump()
+    {
+        m_Now += 0.05;
+        for (auto& machine : m_Machines)
+            machine->m_AppHost.m_Now = m_Now;
+        Server().Update();
+        for (auto& machine : m_Machines) {
+            if (machine->m_Client.IsStarted())
+                machine->m_Client.Update();
+            machine->m_App.Update();
+            PlayTestPlayer(*machine);
+        }
+    }
+    bool PumpUntil(const std::function<bool()>& done, int32_t frames = 500)
+    {
+        for (int32_t i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            Pump();
+        }
+        return done();
+    }
+
+    // While its machine plays the turn, the test player orders once and ends the turn.
+    void PlayTestPlayer(Machine& machine)
+    {
+        StrategyClient* client = machine.Client();
+        StrategyServer* game = machine.Game();
+        if (!client || !game || machine.m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
+            return;
+        const int32_t turn = game->GetCurrentTurn();
+        if (turn > m_LastTurnToPlay || machine.m_OrderedTurn == turn || client->IsEndTurnPending())
+            return;
+        machine.m_OrderedTurn = turn;
+        machine.m_OrderCount += netgame::ScriptOrders(*client, turn);
+        client->EndTurn(true);
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    unsigned m_Verbosity = 2;
+    MersenneTwister m_LaunchRandom;
+    double m_Now = 1000.0;
+    // The test players end no turn after this one.
+    int32_t m_LastTurnToPlay = 0;
+    std::vector<std::unique_ptr<Machine>> m_Machines;
+};
+
+TEST_F(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
+{
+    ASSERT_TRUE(StartGame(3, 200, 77));
+    for (auto& machine : m_Machines) {
+        ASSERT_NE(machine->Game(), nullptr);
+        ASSERT_NE(machine->Client(), nullptr);
+        EXPECT_EQ(machine->Game()->GetPlayerCount(), 3);
+        EXPECT_EQ(machine->Game()->GetSystemCount(), 200);
+        for (int32_t p = 0; p < 3; ++p)
+            EXPECT_FALSE(machine->Game()->GetPlayerAt(p)->m_bComputerControlled) << "no computer players";
+    }
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = firstTurn;
+    for (int32_t played = 1; played <= 20; ++played) {
+        SCOPED_TRACE(played);
+        const int32_t turn = firstTurn + played;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (auto& machine : m_Machines)
+                if (machine->Game()->GetCurrentTurn() != turn ||
+                    machine->m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
+                    return false;
+            return Server().GetState() == StrategyNetworkServer::STATE_TURN;
+        })) << "turn "
+            << turn << " did not begin; server state " << Server().GetState();
+        const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+        for (auto& machine : m_Machines) {
+            Machine& m = *machine;
+            EXPECT_EQ(m.m_Client.Count("SNMUpdate"), played);
+            EXPECT_EQ(m.m_Client.Count("SNMAllCombatDone"), played);
+            EXPECT_EQ(m.m_Client.Count("SNMResumePlaying"), played + 1);
+            EXPECT_EQ(m.m_Client.Count("NMSyncError"), 0);
+            EXPECT_EQ(m.m_Client.GetSyncErrorFrame(), -1);
+            EXPECT_EQ(m.Game()->ComputeSyncChecksum(), checksum);
+        }
+        // Every machine reported its completion and its lockstep checksum.
+        EXPECT_EQ(Server().Count("SNMUpdateComplete"), 3 * played);
+        EXPECT_EQ(Server().Count("NMSyncCheck"), 3 * played);
+        m_LastTurnToPlay = turn;
+    }
+    for (auto& machine : m_Machines)
+        EXPECT_GT(machine->m_OrderCount, 20u) << "the test players gave orders";
+}
+
+} // namespace
