@@ -167,4 +167,20 @@ inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn)
     return given;
 }
 
+// While its machine plays a turn up to the last one allowed, the test player
+// orders once and ends the turn.
+inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
+{
+    StrategyClient* client = machine.Client();
+    StrategyServer* game = machine.Game();
+    if (!client || !game || machine.m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
+        return;
+    const int32_t turn = game->GetCurrentTurn();
+    if (turn > lastTurnToPlay || machine.m_OrderedTurn == turn || client->IsEndTurnPending())
+        return;
+    machine.m_OrderedTurn = turn;
+    machine.m_OrderCount += ScriptOrders(*client, turn);
+    client->EndTurn(true);
+}
+
 } // namespace netgame

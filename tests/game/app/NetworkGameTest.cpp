@@ -101,7 +101,7 @@ protected:
             if (machine->m_Client.IsStarted())
                 machine->m_Client.Update();
             machine->m_App.Update();
-            PlayTestPlayer(*machine);
+            netgame::PlayTestPlayer(*machine, m_LastTurnToPlay);
         }
     }
     bool PumpUntil(const std::function<bool()>& done, int32_t frames = 500)
@@ -112,21 +112,6 @@ protected:
             Pump();
         }
         return done();
-    }
-
-    // While its machine plays the turn, the test player orders once and ends the turn.
-    void PlayTestPlayer(Machine& machine)
-    {
-        StrategyClient* client = machine.Client();
-        StrategyServer* game = machine.Game();
-        if (!client || !game || machine.m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
-            return;
-        const int32_t turn = game->GetCurrentTurn();
-        if (turn > m_LastTurnToPlay || machine.m_OrderedTurn == turn || client->IsEndTurnPending())
-            return;
-        machine.m_OrderedTurn = turn;
-        machine.m_OrderCount += netgame::ScriptOrders(*client, turn);
-        client->EndTurn(true);
     }
 
     qvtest::ScopedTempDir m_Dir;
