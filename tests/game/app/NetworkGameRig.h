@@ -19,10 +19,14 @@
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatParticipantList.h"
+#include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -35,12 +39,99 @@
 
 namespace netgame {
 
+// A battle's connection as the combat session will make it; the battle
+// itself is stood in for by the tests (nothing is loaded or checked).
+class StandInBattleClient : public SyncClient {
+public:
+    bool OnLoad(SyncLoadObject*, int32_t) override { return true; }
+    uint32_t ComputeChecksum() override { return 0; }
+};
+
 // What a machine's application shows: its chat lines; the host's machine
-// says it hosts.
+// says it hosts. With battles on, it hosts and joins a battle's connections
+// over the in-process transport: the battle's host machine runs the battle
+// server and its own battle client, every other participant's machine a client.
 class MachineAppHost : public apptest::QuietAppHost {
 public:
     void AddChatLine(const char* text) override { m_Lines.push_back(text ? text : ""); }
+
+    bool HostCombatGame(int32_t mode, const CombatLaunchRequest&, float) override
+    {
+        if (!m_bBattles || mode != SyncServer::MODE_LOCAL)
+            return false;
+        EndBattle();
+        ConnectRequestPacket request;
+        request.SetPassword("");
+        m_pBattleServer = std::make_unique<SyncServer>();
+        if (!m_pBattleServer->Start(SyncServer::MODE_LOCAL, true, -1, 8, request)) {
+            m_pBattleServer.reset();
+            return false;
+        }
+        StringTriple own;
+        own.m_LocalAddress = m_pBattleServer->GetImplStatus().m_LocalAddress;
+        return JoinCombatGame(own, "");
+    }
+    bool JoinCombatGame(const StringTriple& address, const char*) override
+    {
+        if (!m_bBattles)
+            return false;
+        ConnectRequestPacket request;
+        request.SetPassword("");
+        auto client = std::make_unique<StandInBattleClient>();
+        if (client->Start(SyncServer::MODE_LOCAL, address, request) != 0)
+            return false;
+        m_pBattleClient = std::move(client);
+        return true;
+    }
+    SyncServer* GetCombatServer() override { return m_pBattleServer.get(); }
+    SyncClient* GetCombatClient() override { return m_pBattleClient.get(); }
+    void UpdateBattle()
+    {
+        if (m_pBattleServer)
+            m_pBattleServer->Update();
+        if (m_pBattleClient)
+            m_pBattleClient->Update();
+    }
+    void EndBattle()
+    {
+        if (m_pBattleClient)
+            m_pBattleClient->Shutdown();
+        m_pBattleClient.reset();
+        if (m_pBattleServer)
+            m_pBattleServer->Shutdown();
+        m_pBattleServer.reset();
+    }
+
     std::vector<std::string> m_Lines;
+    bool m_bBattles = false;
+    std::unique_ptr<SyncServer> m_pBattleServer;
+    std::unique_ptr<StandInBattleClient> m_pBattleClient;
+};
+
+// The network client's view of a test machine's application: the combat
+// set-up "opens" when the player has encounters to choose about (the test
+// answers for it), and a launched battle is noted for the test to stand in.
+class TestNetworkHost : public StrategyAppNetworkHost {
+public:
+    using StrategyAppNetworkHost::StrategyAppNetworkHost;
+    bool OpenCombatSetup() override
+    {
+        if (!m_bChooseBattles)
+            return false;
+        m_bSetupOpen = true;
+        return true;
+    }
+    void LaunchCombat(const TurnEncounter&, const CombatParticipantList&,
+                      const std::vector<std::pair<std::string, int32_t>>& participants) override
+    {
+        ++m_Launches;
+        m_LaunchedParticipants = static_cast<int32_t>(participants.size());
+    }
+
+    bool m_bChooseBattles = false;
+    bool m_bSetupOpen = false;
+    int32_t m_Launches = 0;
+    int32_t m_LaunchedParticipants = 0;
 };
 
 // The network client of a test machine: it counts the turn's messages it is
@@ -90,6 +181,7 @@ public:
     }
     ~Machine()
     {
+        m_AppHost.EndBattle();
         m_Client.Shutdown();
         if (m_pServer)
             m_pServer->Shutdown();
@@ -101,12 +193,16 @@ public:
 
     MachineAppHost m_AppHost;
     StrategyApp m_App;
-    StrategyAppNetworkHost m_NetworkHost;
+    TestNetworkHost m_NetworkHost;
     CountingNetworkClient m_Client;
     std::unique_ptr<CountingNetworkServer> m_pServer;
     // The last turn this machine's test player gave orders in.
     int32_t m_OrderedTurn = 0;
     uint32_t m_OrderCount = 0;
+    // The system the test player sends its fleets to; 0 for none.
+    uint32_t m_MoveTargetId = 0;
+    // Battles this machine took part in whose results it sent.
+    int32_t m_ResultsSent = 0;
 };
 
 // The first tech the player may research now; null for none.
@@ -123,8 +219,9 @@ inline Tech* FirstResearchableTech(StrategyPlayer& player)
 
 // The test player's orders for the turn, made from what its client sees:
 // research when idle, a ship at home every third turn, and each idle fleet
-// sent to the nearest known system it is not at. Returns the orders given.
-inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn)
+// sent to the target system when there is one, else to the nearest known
+// system it is not at. Returns the orders given.
+inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn, uint32_t targetId = 0)
 {
     uint32_t given = 0;
     StrategyPlayer* player = client.GetPlayer();
@@ -146,6 +243,12 @@ inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn)
         if (!fleet || fleet->m_pOwner != player || fleet->GetFirstDestination())
             continue;
         StarMapNode* at = fleet->GetLocation();
+        if (targetId != 0) {
+            StarMapNode* target = client.LookupObject<StarSystem>(targetId);
+            if (target && target != at && client.OrderFleetMove(fleet, &target, 1))
+                ++given;
+            continue;
+        }
         StarMapNode* nearest = nullptr;
         float best = 0.0f;
         for (int32_t s = 0; s < client.GetSystemCount(); ++s) {
@@ -179,8 +282,50 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
     if (turn > lastTurnToPlay || machine.m_OrderedTurn == turn || client->IsEndTurnPending())
         return;
     machine.m_OrderedTurn = turn;
-    machine.m_OrderCount += ScriptOrders(*client, turn);
+    machine.m_OrderCount += ScriptOrders(*client, turn, machine.m_MoveTargetId);
     client->EndTurn(true);
+}
+
+// The test player's part in the encounter phase, with battles on: it chooses
+// to fight every encounter it takes part in (2: a human plays it; when every
+// participant chose 0 the encounter is settled without a battle), and on the machine that hosts a
+// battle each participant's machine stands in for the battle by the automatic
+// resolution, whose result goes back as the battle's. Once the next turn runs, the
+// battle's connections close.
+inline void PlayTestBattles(Machine& machine)
+{
+    StrategyNetworkClient& network = machine.m_Client;
+    machine.m_AppHost.UpdateBattle();
+    StrategyServer* game = machine.Game();
+    StrategyClient* client = machine.Client();
+    if (!game || !client)
+        return;
+    if (machine.m_NetworkHost.m_bSetupOpen) {
+        machine.m_NetworkHost.m_bSetupOpen = false;
+        const StrategyPlayer* own = game->FindPlayer(client->GetPlayerId());
+        CombatParticipantList choices;
+        for (const auto& encounter : network.GetEncounters())
+            for (int32_t p = 0; p < encounter->GetParticipantCount(); ++p)
+                if (encounter->m_Participants[static_cast<size_t>(p)].m_pPlayer == own)
+                    choices.m_Entries.push_back({encounter->m_ID, p, 2, 0});
+        network.SendEncounterQueryResults(choices);
+    }
+    // Every participant's machine reports the battle's end, the host's once
+    // it launched the battle; the server keeps the host's result.
+    const bool hosting = machine.m_AppHost.m_pBattleServer != nullptr;
+    const bool launched = !hosting || machine.m_NetworkHost.m_Launches > machine.m_ResultsSent;
+    if (machine.m_AppHost.m_pBattleClient && network.GetState() == StrategyNetworkClient::STATE_IN_BATTLE &&
+        launched) {
+        if (const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter())) {
+            CombatResultRecord result;
+            AutoResolveCombat(nullptr, *encounter, CombatParticipantList(), result)
+                .Run(game->GetCurrentTurn());
+            network.SendEncounterResults(result);
+            ++machine.m_ResultsSent;
+        }
+    }
+    if (network.GetState() == StrategyNetworkClient::STATE_PLAYING)
+        machine.m_AppHost.EndBattle();
 }
 
 } // namespace netgame

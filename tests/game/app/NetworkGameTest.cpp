@@ -49,7 +49,7 @@ protected:
 
     // The host's network server with lockstep checks after every turn, and
     // every machine connected and joined.
-    bool StartGame(int32_t machines, int32_t systems, uint32_t seed)
+    bool StartGame(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f)
     {
         m_LaunchRandom.Seed(seed);
         for (int32_t i = 0; i < machines; ++i)
@@ -68,6 +68,7 @@ protected:
         setup.m_Game.m_Settings.m_GameName = "Headless";
         setup.m_Game.m_Settings.m_MaxPlayers = machines;
         setup.m_Game.m_Settings.m_SystemCount = systems;
+        setup.m_Game.m_Settings.m_EncounterRate = encounterRate;
         if (!server.Start(SyncServer::MODE_LOCAL, -1, setup))
             return false;
         StringTriple address;
@@ -102,6 +103,7 @@ protected:
                 machine->m_Client.Update();
             machine->m_App.Update();
             netgame::PlayTestPlayer(*machine, m_LastTurnToPlay);
+            netgame::PlayTestBattles(*machine);
         }
     }
     bool PumpUntil(const std::function<bool()>& done, int32_t frames = 500)
@@ -164,6 +166,69 @@ TEST_F(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
     }
     for (auto& machine : m_Machines)
         EXPECT_GT(machine->m_OrderCount, 20u) << "the test players gave orders";
+}
+
+// A turn whose encounter is fought: the people whose fleets meet choose to
+// fight, one machine hosts the battle, the other joins it, the host launches
+// it and sends the result (the automatic resolution stands in for the
+// battle), and every machine applies that result in step.
+TEST_F(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
+{
+    ASSERT_TRUE(StartGame(3, 16, 5, 0.0f)) << "no random encounters";
+    // Long-range ships, the same on every machine before the first turn, so
+    // that the fleets reach the host's home within a few turns.
+    for (auto& machine : m_Machines) {
+        StrategyServer& game = *machine->Game();
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs)
+                design->m_Summary.m_Range = 500.0f;
+        for (int32_t f = 0; f < game.GetFleetCount(); ++f)
+            if (auto* fleet = dynamic_cast<StarFleet*>(game.GetFleetAt(f)))
+                for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+                    fleet->GetShip(s)->m_Range = 500.0f;
+    }
+    // The two guests send every fleet to the host's home system; everyone fights.
+    const auto* hostHome = Host().Game()->GetPlayerAt(0)->m_pHomeSystem;
+    ASSERT_NE(hostHome, nullptr);
+    for (auto& machine : m_Machines) {
+        machine->m_AppHost.m_bBattles = true;
+        machine->m_NetworkHost.m_bChooseBattles = true;
+        if (machine.get() != &Host())
+            machine->m_MoveTargetId = hostHome->GetID();
+    }
+    m_LastTurnToPlay = 1000;
+    ASSERT_TRUE(PumpUntil([&] { return Server().Count("SNMEncounterResults") >= 1; }, 6000))
+        << "no battle was fought; turn " << Host().Game()->GetCurrentTurn();
+    // The turn is processed already: the players wait in the next one.
+    const int32_t next = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = next - 1;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (auto& machine : m_Machines)
+            if (machine->Game()->GetCurrentTurn() != next ||
+                machine->m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
+                return false;
+        return Server().GetState() == StrategyNetworkServer::STATE_TURN;
+    }));
+    EXPECT_EQ(Server().Count("SNMHostCombatReply"), 1);
+    EXPECT_GE(Server().Count("SNMJoinCombatReply"), 1);
+    EXPECT_EQ(Server().Count("SNMEncounterResults"), 2) << "the host's and the joined machine's";
+    int32_t hosts = 0;
+    int32_t joins = 0;
+    for (auto& machine : m_Machines) {
+        hosts += machine->m_Client.Count("SNMHostCombat");
+        joins += machine->m_Client.Count("SNMJoinCombat");
+        EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), Host().Game()->ComputeSyncChecksum());
+    }
+    EXPECT_EQ(hosts, 1);
+    EXPECT_GE(joins, 1);
+    int32_t launches = 0;
+    for (auto& machine : m_Machines)
+        if (machine->m_NetworkHost.m_Launches > 0) {
+            ++launches;
+            EXPECT_EQ(machine->m_NetworkHost.m_LaunchedParticipants, 2) << "the host's and the joined client";
+        }
+    EXPECT_EQ(launches, 1);
 }
 
 } // namespace
