@@ -4,7 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/GameTimers.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyLoadObject.h"
 
 #include <cfloat>
@@ -58,6 +62,88 @@ IStrategyClient* StrategyAppNetworkHost::GetCurrentClient() const
     return m_App.GetClient();
 }
 
+namespace {
+
+template <class Message> bool Is(const NetMessage& message)
+{
+    return message.GetType().m_TypeID == Message::s_Type.m_TypeID;
+}
+
+// The messages only a StrategyClient has handlers for.
+bool NeedsStrategyClient(const NetMessage& message)
+{
+    return Is<SNMChat>(message) || Is<SNMAllianceInviteChat>(message) || Is<SNMCommMessage>(message) ||
+           Is<SNMRemoveCommMessage>(message) || Is<SNMAIRelationValues>(message);
+}
+
+} // namespace
+
+void StrategyAppNetworkHost::DeliverToClient(IStrategyClient& client, NetMessage& message)
+{
+    // The alliance notices run as the client's events 26-28, with the client
+    // as the current script client, as HandleEvent does for any event.
+    if (Is<SNMAllianceNotify>(message)) {
+        const AllianceNoticeEventRecord record(&message);
+        client.HandleEvent(SEAllianceNotify, &record);
+        return;
+    }
+    if (Is<SNMAllianceInviteProgress>(message)) {
+        const AllianceNoticeEventRecord record(&message);
+        client.HandleEvent(SEAllianceInviteProgress, &record);
+        return;
+    }
+    if (Is<SNMUpdateAlliances>(message)) {
+        const AllianceEntryRecord& entry = static_cast<const SNMUpdateAlliances&>(message).m_Entry;
+        AllianceUpdateEventRecord record;
+        record.m_Alliance.m_AllianceId = entry.m_AllianceId;
+        record.m_Alliance.m_AllianceMask = static_cast<uint32_t>(entry.m_AllianceWord);
+        record.m_Alliance.m_NonAggressionMask = static_cast<uint32_t>(entry.m_NonAggressionMask);
+        client.HandleEvent(SEAllianceUpdate, &record);
+        return;
+    }
+    if (!NeedsStrategyClient(message)) {
+        LogWarningLevel(2, "StrategyAppNetworkHost::DeliverToClient: no client handles %s; dropped\n",
+                        message.GetType().m_pName);
+        return;
+    }
+    auto* strategyClient = dynamic_cast<StrategyClient*>(&client);
+    if (!strategyClient) {
+        LogWarningLevel(2,
+                        "StrategyAppNetworkHost::DeliverToClient: the client of player %u cannot take %s; "
+                        "dropped\n",
+                        client.GetPlayerId(), message.GetType().m_pName);
+        return;
+    }
+    if (Is<SNMChat>(message))
+        strategyClient->ReceiveChat(static_cast<const SNMChat&>(message));
+    else if (Is<SNMAllianceInviteChat>(message))
+        strategyClient->ReceiveAllianceInviteChat(static_cast<const SNMAllianceInviteChat&>(message));
+    else if (Is<SNMCommMessage>(message))
+        strategyClient->ReceiveCommMessage(static_cast<const SNMCommMessage&>(message));
+    else if (Is<SNMRemoveCommMessage>(message)) {
+        const auto& removal = static_cast<const SNMRemoveCommMessage&>(message);
+        strategyClient->RemoveCommMessageById(static_cast<uint32_t>(removal.m_PlayerId), removal.m_CommId);
+    } else
+        strategyClient->ReceiveAIRelationValues(static_cast<const SNMAIRelationValues&>(message));
+}
+
+float StrategyAppNetworkHost::GetEndTurnDelayLeft(const IStrategyClient& client) const
+{
+    const auto* strategyClient = dynamic_cast<const StrategyClient*>(&client);
+    return strategyClient ? strategyClient->GetEndTurnDelayLeft() : 0.0f;
+}
+
+void StrategyAppNetworkHost::ForceEndTurn(IStrategyClient& client)
+{
+    const ValueEventRecord record;
+    client.HandleEvent(SEForceEndTurn, &record);
+}
+
+void StrategyAppNetworkHost::PlayTurnStartSpeech()
+{
+    m_App.DeliverHeldTurnStarts();
+}
+
 float StrategyAppNetworkHost::GetTurnTimeLeft(const IStrategyClient& client) const
 {
     // A client reports 0 both when its timer ran out and when none runs: the
@@ -86,6 +172,11 @@ void StrategyAppNetworkHost::RunAI(const SNMRunAI& message)
 void StrategyAppNetworkHost::AddChatLine(const std::string& text)
 {
     m_Host.AddChatLine(text.c_str());
+}
+
+void StrategyAppNetworkHost::ShowMessageBox(const std::string& title, const std::string& text)
+{
+    LogWarning("MessageBox: %s: %s\n", title.c_str(), text.c_str());
 }
 
 bool StrategyAppNetworkHost::HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile,

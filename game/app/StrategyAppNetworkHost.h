@@ -34,7 +34,20 @@ public:
     int32_t GetLocalClientCount() const override;
     IStrategyClient* GetLocalClient(int32_t index) const override;
     IStrategyClient* GetCurrentClient() const override;
+    // The alliance notices reach any client as its events; chat, comm
+    // messages, their removal and AI relation values need a StrategyClient's
+    // handlers, so another client drops them with a log line, as it does a
+    // message of a kind no client handles.
+    void DeliverToClient(IStrategyClient& client, NetMessage& message) override;
     bool AreOrdersClosed(const IStrategyClient& client) const override { return client.HasEndedTurn(); }
+    // A client that is no StrategyClient keeps no end-turn delay: none is left.
+    float GetEndTurnDelayLeft(const IStrategyClient& client) const override;
+    // Through the client's event, so the client is the current script client
+    // while its turn ends.
+    void ForceEndTurn(IStrategyClient& client) override;
+    // The computer players' held-back turn starts (their speech cues and
+    // their AI's turn) are delivered before their turns are ended.
+    void PlayTurnStartSpeech() override;
     // The largest float while the game's turn has no time limit.
     float GetTurnTimeLeft(const IStrategyClient& client) const override;
     void SyncCheck() override;
@@ -42,6 +55,8 @@ public:
     void RunAI(const SNMRunAI& message) override;
 
     void AddChatLine(const std::string& text) override;
+    // No message box exists yet: the texts go to the log.
+    void ShowMessageBox(const std::string& title, const std::string& text) override;
     bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency) override;
     bool JoinCombatGame(const StringTriple& address, const std::string& password) override;
     SyncServer* GetCombatServer() const override { return m_Host.GetCombatServer(); }
