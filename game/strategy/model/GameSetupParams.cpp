@@ -5,11 +5,14 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
+#include "game/defs/SpeciesAINames.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/RecordFields.h"
 #include "game/strategy/model/SaveGame.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,30 @@ int32_t DrawSpecies(uint32_t allowed, RandomSource& random)
         for (int32_t species = 0; species < SPECIES_COUNT; ++species)
             choices.push_back(species);
     return choices[random.IntInRange(0, static_cast<int32_t>(choices.size()) - 1)];
+}
+
+// A computer player's name of its species: from a drawn place in the list
+// on, the first name no earlier record has taken; when all are taken, the
+// drawn one. Without names for the species the record keeps its name.
+void TakeAIName(PlayerSetupRecord& record, const std::vector<PlayerSetupRecord>& earlier,
+                const SpeciesAINames& aiNames, RandomSource& random)
+{
+    const std::vector<std::string>& names = aiNames.GetNames(record.m_Species);
+    if (names.empty())
+        return;
+    const int32_t count = static_cast<int32_t>(names.size());
+    const int32_t start = random.IntInRange(0, count - 1);
+    for (int32_t step = 0; step < count; ++step) {
+        const std::string& name = names[static_cast<size_t>((start + step) % count)];
+        const bool taken =
+            std::any_of(earlier.begin(), earlier.end(),
+                        [&name](const PlayerSetupRecord& other) { return other.m_Name == name; });
+        if (!taken) {
+            record.m_Name = name;
+            return;
+        }
+    }
+    record.m_Name = names[static_cast<size_t>(start)];
 }
 
 } // namespace
@@ -134,8 +161,9 @@ void PlayerSetupRecord::Load(IDataStream& stream)
 }
 
 void GameSetupParams::FillPlayerSetups(const PlayerSlotList& slots, const std::vector<bool>& launchFlags,
-                                       RandomSource& random)
+                                       RandomSource& random, const SpeciesAINames& aiNames)
 {
+    const bool newGame = m_Game.m_Kind == GameSetupVariant::KIND_NEW_GAME;
     const uint32_t allowed = slots.GetAllowedSpecies();
     int32_t forced = slots.GetForcedSpecies();
     if (forced == PlayerSlotRuntime::kRandomSpecies)
@@ -158,6 +186,9 @@ void GameSetupParams::FillPlayerSetups(const PlayerSlotList& slots, const std::v
         record.m_Badge = slot.GetBadge();
         record.m_Avatar = slot.GetAvatar();
         record.m_bLaunch = static_cast<size_t>(index) < launchFlags.size() && launchFlags[index];
+        record.m_bAI = !record.m_bLaunch;
+        if (newGame && record.m_bAI && !slot.m_Settings.m_bFixedName)
+            TakeAIName(record, m_PlayerSetups, aiNames, random);
         m_PlayerSetups.push_back(std::move(record));
     }
 }

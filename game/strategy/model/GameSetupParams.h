@@ -15,6 +15,7 @@
 
 class PlayerSlotList;
 class RandomSource;
+class SpeciesAINames;
 
 // The settings of a new game. The setup screens give the unnamed settings
 // their meaning.
@@ -109,9 +110,13 @@ public:
     // species, a forced random one drawn once first; a slot still without a
     // species 0-5 gets one drawn the same way, uniformly among the allowed
     // species (all six when none is allowed). launchFlags holds the host's
-    // launch list by slot index (false past its end).
+    // launch list by slot index (false past its end): the slots whose client
+    // is seated; every other record is a computer player's (m_bAI). In a new
+    // game a computer player whose slot does not fix its name then takes a
+    // name of its species from aiNames: from a drawn place in the list on,
+    // the first name no earlier record has; the drawn one when all are taken.
     void FillPlayerSetups(const PlayerSlotList& slots, const std::vector<bool>& launchFlags,
-                          RandomSource& random);
+                          RandomSource& random, const SpeciesAINames& aiNames);
 
     bool m_bFlag = false;
     bool m_bPasswordsEnabled = false;

@@ -12,6 +12,7 @@
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/NPCPlayer.h"
 #include "game/strategy/server/ScriptObject.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -297,4 +298,11 @@ void StrategyServer::BuildEncounterList()
     for (const auto& fleet : m_Fleets)
         if (fleet)
             fleet->SetFlags(StarFleet::FLAG_HELD, false);
+}
+
+ScriptObject* StrategyServer::GetEncounterKindScript(int32_t kind) const
+{
+    // The actor keeps one object per encounter kind it runs, keyed by the kind.
+    const NPCPlayer* actor = GetNPCActor();
+    return actor ? actor->FindScriptObject(kind) : nullptr;
 }

@@ -35,6 +35,8 @@ StrategyNetworkServer::~StrategyNetworkServer()
     // The transport calls back into this object while it stops.
     if (m_pImpl)
         Shutdown();
+    // A negotiator made without a started transport is still registered.
+    ReplaceAllianceNegotiator(nullptr);
 }
 
 double StrategyNetworkServer::Now() const

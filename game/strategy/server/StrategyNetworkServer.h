@@ -311,6 +311,9 @@ public:
         m_NegotiatorFactory = std::move(factory);
     }
     AllianceNegotiator* GetAllianceNegotiator() const { return m_pNegotiator.get(); }
+    // The negotiator of the running game, registered for the program's
+    // diplomacy while its server holds it; null when no game has one.
+    static AllianceNegotiator* GetRegisteredAllianceNegotiator();
     void SetMatchmakingReporter(MatchmakingReporter reporter) { m_MatchmakingReporter = std::move(reporter); }
     void SetTurnTimeSource(TurnTimeSource source) { m_TurnTimeSource = std::move(source); }
     // The application's generator for the launch's draws; one of the
@@ -355,6 +358,9 @@ private:
     // The client records that it runs the player, in the slot list too.
     void RecordRunner(ServerClientContext& client, const StrategyPlayer& player, bool ownPlayer);
     void ReportMatchmaking(MatchmakingReport report);
+    // Holds the negotiator (null: none) and keeps the program's registration
+    // in step with it.
+    void ReplaceAllianceNegotiator(std::unique_ptr<AllianceNegotiator> negotiator);
 
     std::unique_ptr<PlayerSlotList> m_pSlots;
     std::unique_ptr<LobbyHost> m_pLobby;
@@ -418,7 +424,9 @@ public:
         bool m_bFromHost = false; // the stored result came from the battle's host
         bool m_bDone = false;     // the encounter needs nothing more
     };
-    // How an encounter nobody fights in the tactical layer is settled on the host.
+    // How an encounter nobody fights in the tactical layer is settled on the
+    // host; without one (the default) by the automatic resolution. Tests give
+    // their own.
     using EncounterResolver = std::function<void(
         const TurnEncounter& encounter, const CombatParticipantList& choices, CombatResultRecord& outResult)>;
 

@@ -13,6 +13,7 @@
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/model/TurnPhaseInfo.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -24,14 +25,13 @@ namespace {
 double s_LastEncounterProgress = -1.0e30;
 constexpr double kEncounterProgressInterval = 5.0;
 
-// Until the battle layer settles encounters itself: a result in which nobody
-// loses anything, with one statistics entry per participant.
-void ResolveWithoutLosses(const TurnEncounter& encounter, const CombatParticipantList& choices,
+// An encounter nobody fights in the tactical layer: the automatic resolution,
+// which has no battle set-up data on the host.
+void ResolveAutomatically(const TurnEncounter& encounter, const CombatParticipantList& choices, int32_t turn,
                           CombatResultRecord& outResult)
 {
-    (void)choices;
     outResult = CombatResultRecord();
-    outResult.m_ParticipantStats.resize(encounter.m_Participants.size());
+    AutoResolveCombat(nullptr /*combat data*/, encounter, choices, outResult).Run(turn);
 }
 
 // Players the AI plays on its own take no part in the encounter query.
@@ -312,7 +312,8 @@ void StrategyNetworkServer::ResolveEncounterOnHost(int32_t index)
     if (m_EncounterResolver)
         m_EncounterResolver(encounter, pending.m_Reply, slot.m_Result);
     else
-        ResolveWithoutLosses(encounter, pending.m_Reply, slot.m_Result);
+        ResolveAutomatically(encounter, pending.m_Reply, m_pLocalGame ? m_pLocalGame->GetCurrentTurn() : 0,
+                             slot.m_Result);
     slot.m_bDone = true;
 }
 

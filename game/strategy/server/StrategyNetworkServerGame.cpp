@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetPackets.h"
+#include "game/defs/SpeciesAINames.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/JoinMessages.h"
@@ -36,7 +37,24 @@ bool IsRunByComputer(const StrategyPlayer& player)
     return player.IsComputerControlled() && !player.m_bAIAssisted;
 }
 
+// The alliance negotiator of the running game, for the program's diplomacy.
+StrategyNetworkServer::AllianceNegotiator* s_pRegisteredNegotiator = nullptr;
+
 } // namespace
+
+StrategyNetworkServer::AllianceNegotiator* StrategyNetworkServer::GetRegisteredAllianceNegotiator()
+{
+    return s_pRegisteredNegotiator;
+}
+
+void StrategyNetworkServer::ReplaceAllianceNegotiator(std::unique_ptr<AllianceNegotiator> negotiator)
+{
+    if (m_pNegotiator && s_pRegisteredNegotiator == m_pNegotiator.get())
+        s_pRegisteredNegotiator = nullptr;
+    m_pNegotiator = std::move(negotiator);
+    if (m_pNegotiator)
+        s_pRegisteredNegotiator = m_pNegotiator.get();
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -69,7 +87,7 @@ void StrategyNetworkServer::Reset()
     m_pLobby.reset();
     m_pSlots.reset();
     m_SenderResolver.SetSlotList(nullptr);
-    m_pNegotiator.reset();
+    ReplaceAllianceNegotiator(nullptr);
     m_pLocalGame = nullptr;
     m_bGameDataInitialised = false;
     m_State = STATE_NOT_STARTED;
@@ -126,7 +144,7 @@ void StrategyNetworkServer::LaunchGame()
     std::vector<bool> seated(static_cast<size_t>(m_pSlots->GetSlotCount()), false);
     for (int32_t slot = 0; slot < m_pSlots->GetSlotCount(); ++slot)
         seated[static_cast<size_t>(slot)] = FindClientForSlot(slot) != nullptr;
-    launch->FillPlayerSetups(*m_pSlots, seated, speciesRandom);
+    launch->FillPlayerSetups(*m_pSlots, seated, speciesRandom, SpeciesAINames::Get());
 
     // The entries follow the slots in use, in slot order.
     size_t entry = 0;
@@ -234,7 +252,7 @@ void StrategyNetworkServer::InitGameData()
     m_bGameDataInitialised = true;
     m_pLocalGame = game;
     if (game->m_bEnAl && m_NegotiatorFactory)
-        m_pNegotiator = m_NegotiatorFactory(*game);
+        ReplaceAllianceNegotiator(m_NegotiatorFactory(*game));
     InitRandomEncounterOdds();
     // Every slot names the player it became: the sender checks of the
     // players' messages ask the slot list.

@@ -652,8 +652,9 @@ public:
     // The kinds the random encounters draw from this turn.
     void GetRandomEncounterCandidates(std::vector<int32_t>& out) const;
     // The encounter script object of the kind that assembles its part of a
-    // battle; none until the encounter scripts supply them.
-    virtual ScriptObject* GetEncounterKindScript(int32_t kind) const { return nullptr; }
+    // battle: the non-player actor's object of that kind; null without an
+    // actor or without an object of the kind.
+    virtual ScriptObject* GetEncounterKindScript(int32_t kind) const;
     // The ships of the human participants that a rebel AI's subversion
     // cripples; the rebel AI players' ship assignment supplies it.
     virtual void RunAISubversionPass() {}

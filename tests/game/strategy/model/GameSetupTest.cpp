@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/RandomSource.h"
+#include "game/defs/SpeciesAINames.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/GameSetupParams.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -96,7 +98,7 @@ TEST(GameSetup, PlayerSetupsDrawMissingSpeciesFromTheHostsSource)
     slots.SetAllowedSpecies(0x12); // species 1 and 4
     RandomSource random(7);
     GameSetupParams params;
-    params.FillPlayerSetups(slots, {true, true, false}, random);
+    params.FillPlayerSetups(slots, {true, true, false}, random, SpeciesAINames());
     ASSERT_EQ(params.m_PlayerSetups.size(), 3u);
     const PlayerSetupRecord& human = params.m_PlayerSetups[0];
     EXPECT_EQ(human.m_ProfileId, 31);
@@ -117,16 +119,107 @@ TEST(GameSetup, PlayerSetupsDrawMissingSpeciesFromTheHostsSource)
     // once and given to every slot.
     RandomSource again(7);
     GameSetupParams repeat;
-    repeat.FillPlayerSetups(slots, {}, again);
+    repeat.FillPlayerSetups(slots, {}, again, SpeciesAINames());
     EXPECT_EQ(repeat.m_PlayerSetups[1].m_Species, params.m_PlayerSetups[1].m_Species);
     EXPECT_EQ(repeat.m_PlayerSetups[2].m_Species, params.m_PlayerSetups[2].m_Species);
     slots.SetupForcedSpecies(PlayerSlotRuntime::kRandomSpecies);
     RandomSource forced(11);
-    repeat.FillPlayerSetups(slots, {}, forced);
+    repeat.FillPlayerSetups(slots, {}, forced, SpeciesAINames());
     const int32_t chosen = repeat.m_PlayerSetups[0].m_Species;
     EXPECT_TRUE(chosen == 1 || chosen == 4) << chosen;
     for (const PlayerSetupRecord& record : repeat.m_PlayerSetups)
         EXPECT_EQ(record.m_Species, chosen);
+}
+
+// Computer players of a new game take names of their species: from a drawn
+// place on, skipping names earlier entries have, the drawn one when all are
+// taken; a slot that fixes its name, a seated human and a loaded game keep theirs.
+TEST(GameSetup, ComputerPlayersOfANewGameTakeUnusedNamesOfTheirSpecies)
+{
+    SpeciesInfo::Init();
+    SpeciesAINames names;
+    ASSERT_TRUE(
+        names.LoadText("Roru,Alpha\nRoru,Beta\nRoru,Gamma\nNobody,Delta\nRezid,Epsilon\n", "names.csv"));
+    EXPECT_EQ(names.GetNames(3), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(names.GetNames(1), (std::vector<std::string>{"Epsilon"}));
+    EXPECT_TRUE(names.GetNames(7).empty());
+
+    // Slot 0 a seated human, slots 1-5 computer players of species 3, slot 4
+    // with a fixed name.
+    PlayerSlotList slots;
+    slots.GetSlots().resize(6);
+    slots.SetHost(true);
+    for (int32_t i = 0; i < 6; ++i) {
+        PlayerSlotInfo& slot = *slots.GetSlot(i);
+        slot.m_Runtime.m_Occupant =
+            i == 0 ? PlayerSlotInfo::OCCUPANT_HUMAN : PlayerSlotInfo::OCCUPANT_COMPUTER;
+        slot.m_Runtime.m_Species = 3;
+        slot.m_Runtime.m_Name = i == 0 ? "Beta" : "Computer";
+    }
+    slots.GetSlot(4)->m_Settings.m_bFixedName = true;
+    slots.GetSlot(4)->m_Settings.m_FixedName = "Warden";
+
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomSource random(seed);
+        GameSetupParams params;
+        params.FillPlayerSetups(slots, {true}, random, names);
+        ASSERT_EQ(params.m_PlayerSetups.size(), 6u);
+        const auto& setups = params.m_PlayerSetups;
+        EXPECT_FALSE(setups[0].m_bAI);
+        EXPECT_EQ(setups[0].m_Name, "Beta") << "a seated human keeps the name";
+        EXPECT_TRUE(setups[1].m_bAI);
+        EXPECT_EQ(setups[4].m_Name, "Warden") << "a fixed name stays";
+        // Two names left over by the human: slots 1 and 2 take them, in some order.
+        EXPECT_NE(setups[1].m_Name, setups[2].m_Name);
+        for (int32_t i : {1, 2})
+            EXPECT_TRUE(setups[i].m_Name == "Alpha" || setups[i].m_Name == "Gamma") << setups[i].m_Name;
+
+        // The draws come from the source passed in, in entry order: one per
+        // named computer player, each the start of its search.
+        RandomSource replay(seed);
+        std::vector<std::string> taken = {"Beta"};
+        const std::vector<std::string>& list = names.GetNames(3);
+        for (int32_t i : {1, 2, 3, 5}) {
+            const int32_t start = replay.IntInRange(0, 2);
+            std::string expected = list[static_cast<size_t>(start)];
+            for (int32_t step = 0; step < 3; ++step) {
+                const std::string& name = list[static_cast<size_t>((start + step) % 3)];
+                if (std::find(taken.begin(), taken.end(), name) == taken.end()) {
+                    expected = name;
+                    break;
+                }
+            }
+            EXPECT_EQ(setups[i].m_Name, expected) << "entry " << i;
+            taken.push_back(setups[i].m_Name);
+        }
+        // Every name taken: slots 3 and 5 got the drawn name.
+        EXPECT_EQ(replay.IntInRange(0, 1000), random.IntInRange(0, 1000)) << "no draw more, no draw less";
+    }
+
+    // A loaded game keeps the names its slots carry.
+    RandomSource random(5);
+    GameSetupParams loaded;
+    loaded.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+    loaded.FillPlayerSetups(slots, {true}, random, names);
+    EXPECT_EQ(loaded.m_PlayerSetups[1].m_Name, "Computer");
+}
+
+TEST(GameSetup, TheShippedNameListsNameEveryPlayableSpecies)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesAINames names;
+    EXPECT_TRUE(names.Load());
+    for (int32_t species : kPlayableSpecies) {
+        const std::vector<std::string>& list = names.GetNames(species);
+        EXPECT_GE(list.size(), 8u) << SpeciesName(species);
+        std::vector<std::string> sorted = list;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "names are unique";
+    }
+    FileSystem::Shutdown();
 }
 
 TEST(GameSetup, LaunchSettingsTravelWithoutPasswordText)
@@ -137,7 +230,7 @@ TEST(GameSetup, LaunchSettingsTravelWithoutPasswordText)
     GameSetupParams params;
     params.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
     params.m_Game.m_SavedGame.m_Text = "Empire.sav";
-    params.FillPlayerSetups(slots, {true}, random);
+    params.FillPlayerSetups(slots, {true}, random, SpeciesAINames());
     const std::string hash = params.m_PlayerSetups[0].m_Password.GetStored();
     ASSERT_FALSE(hash.empty());
 

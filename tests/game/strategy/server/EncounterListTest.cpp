@@ -8,7 +8,9 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/NPCPlayer.h"
 #include "game/strategy/server/RandomEncounterOdds.h"
+#include "game/strategy/server/ScriptObject.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,50 @@ TEST_F(EncounterListTest, ScriptedEncountersJoinTheSystemsBattleOrMakeTheirOwn)
     ASSERT_EQ(list[1]->GetParticipantCount(), 1);
     EXPECT_EQ(list[1]->m_Participants[0].m_State, StrategyServer::kOwnerParticipant);
     EXPECT_TRUE(server.m_PendingScriptedEncounters.empty());
+}
+
+// The non-player actor's object of an encounter kind assembles that kind's
+// battles; a kind without an object, or a game without an actor, is passed over.
+TEST_F(EncounterListTest, TheActorsKindObjectAssemblesItsKindsBattles)
+{
+    struct AssemblyScript : ScriptObject {
+        bool OnAssembleBattle(TurnEncounter* encounter, void* combatData) override
+        {
+            m_Seen.push_back(encounter);
+            return false;
+        }
+        std::vector<TurnEncounter*> m_Seen;
+    };
+    ServerWorld world(2, 3);
+    StrategyServer& server = world.m_Server;
+    server.m_RandomEncOdds = 0.0f;
+    world.System(0).SetOwner(&world.Player(0));
+    world.System(1).SetOwner(&world.Player(1));
+    const auto queue = [&] {
+        ASSERT_TRUE(server.QueueScriptedEncounter(&world.System(0), ENCOUNTER_PIRATE));
+        ASSERT_TRUE(server.QueueScriptedEncounter(&world.System(1), ENCOUNTER_DERELICT));
+    };
+
+    // No actor yet: the list is built all the same.
+    EXPECT_EQ(server.GetEncounterKindScript(ENCOUNTER_PIRATE), nullptr);
+    queue();
+    server.BuildEncounterList();
+    EXPECT_EQ(server.GetEncounters().size(), 2u);
+
+    NPCPlayer actor;
+    auto pirates = std::make_unique<AssemblyScript>();
+    AssemblyScript* script = pirates.get();
+    actor.m_EncounterObjects.push_back({ENCOUNTER_PIRATE, std::move(pirates)});
+    server.SetNPCScriptObject(&actor);
+    EXPECT_EQ(server.GetEncounterKindScript(ENCOUNTER_PIRATE), script);
+    EXPECT_EQ(server.GetEncounterKindScript(ENCOUNTER_DERELICT), nullptr);
+    queue();
+    server.BuildEncounterList();
+    const auto& list = server.GetEncounters();
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(script->m_Seen.size(), 1u) << "only the pirates' encounter";
+    EXPECT_EQ(script->m_Seen[0], list[0].get());
+    server.SetNPCScriptObject(nullptr);
 }
 
 TEST_F(EncounterListTest, RandomEncountersGoToIdleHumansInTheirOwnQuietSystems)

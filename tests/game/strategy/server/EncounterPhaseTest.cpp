@@ -205,7 +205,16 @@ TEST_F(EncounterPhaseTest, AnEncounterEveryoneStaysOutOfIsSettledOnTheHost)
     EXPECT_EQ(m_Clients[1]->Count<SNMHostCombat>(), 0u);
     EXPECT_EQ(m_Server.GetState(), StrategyNetworkServer::STATE_RESULTS);
     ASSERT_NE(AllDone(1), nullptr);
-    EXPECT_EQ(AllDone(1)->m_Results.size(), 1u);
+    ASSERT_EQ(AllDone(1)->m_Results.size(), 1u);
+    // The automatic resolution's record: this encounter, this turn, both sides.
+    const CombatResultRecord& result = AllDone(1)->m_Results[0];
+    EXPECT_TRUE(result.m_Descriptor.m_bAutomatic);
+    EXPECT_EQ(result.m_Descriptor.m_CombatId, 100);
+    EXPECT_EQ(result.m_Descriptor.m_Turn, m_pWorld->m_Server.GetCurrentTurn());
+    EXPECT_EQ(result.m_Descriptor.m_SystemId, static_cast<int32_t>(m_pWorld->System(0).GetID()));
+    ASSERT_EQ(result.m_Descriptor.m_Players.size(), 2u);
+    EXPECT_EQ(result.m_Descriptor.m_Players[1].m_PlayerId, static_cast<int32_t>(m_pWorld->Player(1).GetID()));
+    EXPECT_EQ(result.m_ParticipantStats.size(), 2u);
     // Player 0 waited for a battle it would have watched; player 1 had nothing to do.
     const auto statuses = m_Clients[0]->All<SNMSetPlayerStatus>();
     ASSERT_EQ(statuses.size(), 2u);
@@ -271,7 +280,8 @@ TEST_F(EncounterPhaseTest, AFailedBattleHostStillEndsTheTurn)
     EXPECT_EQ(m_Contexts[0]->m_BattleKey, "");
     EXPECT_EQ(m_Server.GetState(), StrategyNetworkServer::STATE_RESULTS);
     ASSERT_NE(AllDone(0), nullptr);
-    EXPECT_EQ(AllDone(0)->m_Results.size(), 1u);
+    ASSERT_EQ(AllDone(0)->m_Results.size(), 1u);
+    EXPECT_TRUE(AllDone(0)->m_Results[0].m_Descriptor.m_bAutomatic) << "settled by the automatic resolution";
     EXPECT_EQ(m_Clients[0]->Count<SNMHostCombat>(), 1u) << "not asked again";
 }
 

@@ -562,6 +562,89 @@ TEST(StrategyNetworkServerGame, TheTurnBarrierWaitsForAClientWithAPlayerStillInT
     EXPECT_EQ(rig.server.GetExpectedModCount(), -1);
 }
 
+// A negotiator that queues one alliance change and keeps the messages it is offered.
+class FakeNegotiator : public StrategyNetworkServer::AllianceNegotiator {
+public:
+    void FillTurnUpdate(SNMUpdate& update) override
+    {
+        for (const AllianceEntryRecord& entry : m_Pending)
+            update.m_Alliances.push_back(entry);
+        m_Pending.clear();
+    }
+    bool OnMessage(ServerClientContext& client, NetMessage& message) override
+    {
+        if (&message.GetType() != &SNMAllianceInvite::s_Type)
+            return false;
+        m_Taken.push_back(static_cast<SNMAllianceInvite&>(message).m_InviteeId);
+        return true;
+    }
+    std::vector<AllianceEntryRecord> m_Pending;
+    std::vector<int32_t> m_Taken;
+};
+
+// A game with alliances gets the negotiator, registered while its server
+// holds it: its changes ride on the turn's update, and it takes the messages
+// the server does not handle itself.
+TEST(StrategyNetworkServerGame, TheAllianceNegotiatorFillsTheUpdateAndTakesItsMessages)
+{
+    for (const bool alliances : {false, true}) {
+        SCOPED_TRACE(alliances ? "alliances" : "no alliances");
+        InProcessRig rig(2);
+        ServerWorld world(2, 0);
+        world.m_Server.SetAlliancesEnabled(alliances);
+        FakeNegotiator* negotiator = nullptr;
+        rig.server.SetAllianceNegotiatorFactory([&](StrategyServer& game) {
+            EXPECT_EQ(&game, &world.m_Server);
+            auto made = std::make_unique<FakeNegotiator>();
+            AllianceEntryRecord change;
+            change.m_AllianceId = 7;
+            change.m_NonAggressionMask = 0x2;
+            made->m_Pending.push_back(change);
+            negotiator = made.get();
+            return made;
+        });
+        rig.server.SetLocalGameSource([&] { return &world.m_Server; });
+        ASSERT_TRUE(rig.Start());
+        FakeClient* host = rig.Connect();
+        FakeClient* guest = rig.Connect();
+        host->m_pGame = &world.m_Server;
+        ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
+        const int32_t guestId = rig.Join(*guest, "Gia", 2);
+        ASSERT_NE(guestId, -1);
+        rig.server.LaunchGame();
+        ASSERT_TRUE(
+            rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+        EXPECT_EQ(rig.server.GetAllianceNegotiator(), negotiator);
+        EXPECT_EQ(StrategyNetworkServer::GetRegisteredAllianceNegotiator(), negotiator);
+        ASSERT_EQ(negotiator != nullptr, alliances);
+
+        host->EndTurn(PlayerId(0));
+        guest->EndTurn(PlayerId(1));
+        ASSERT_TRUE(rig.PumpUntil([&] { return guest->Count<SNMUpdate>() == 1; }));
+        const auto& update = *guest->All<SNMUpdate>()[0];
+        ASSERT_EQ(update.m_Alliances.size(), alliances ? 1u : 0u);
+        if (alliances) {
+            EXPECT_EQ(update.m_Alliances[0].m_AllianceId, 7);
+            EXPECT_EQ(update.m_Alliances[0].m_NonAggressionMask, 0x2);
+        }
+
+        // An invitation: nothing in the server handles it but the negotiator.
+        SNMAllianceInvite invite;
+        invite.m_InviterId = static_cast<int32_t>(PlayerId(1));
+        invite.m_InviteeId = static_cast<int32_t>(PlayerId(0));
+        invite.m_Kind = SNMAllianceInvite::KIND_ALLIANCE;
+        EXPECT_EQ(rig.server.OnMessage(rig.server.FindClient(guestId), &invite), alliances);
+        if (alliances) {
+            ASSERT_EQ(negotiator->m_Taken.size(), 1u);
+            EXPECT_EQ(negotiator->m_Taken[0], static_cast<int32_t>(PlayerId(0)));
+        }
+
+        rig.server.Reset();
+        EXPECT_EQ(rig.server.GetAllianceNegotiator(), nullptr);
+        EXPECT_EQ(StrategyNetworkServer::GetRegisteredAllianceNegotiator(), nullptr);
+    }
+}
+
 TEST(StrategyNetworkServerGame, GameDataIsTakenOnceAndAComputerPlayerIsQueuedOnce)
 {
     ServerWorld first(2, 0);
