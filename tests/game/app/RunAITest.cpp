@@ -14,6 +14,7 @@
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
+#include "LoggedCall.h"
 #include "QuietAppHost.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+using apptest::Logged;
 
 // Everything the stand-ins saw, in order.
 std::vector<std::string> s_Log;
@@ -169,21 +172,6 @@ void WriteSavedGame(const char* path, const std::vector<std::string>& keys)
         out.WriteObject("CD", &data);
     }
     ASSERT_TRUE(out.Close());
-}
-
-std::string Logged(const std::function<void()>& call)
-{
-    const unsigned verbosity = GetConsoleVerbosity();
-    SetConsoleVerbosity(2);
-    std::string text;
-    {
-        qvtest::CaptureFd err(2);
-        qvtest::CaptureFd out(1);
-        call();
-        text = err.Text() + out.Text();
-    }
-    SetConsoleVerbosity(verbosity);
-    return text;
 }
 
 // A game on this machine: the human 0x11 with its own client, computer

@@ -29,6 +29,7 @@
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnMessages.h"
 
+#include "LoggedCall.h"
 #include "QuietAppHost.h"
 
 #include "game/strategy/model/ModelTestSupport.h"
@@ -42,6 +43,8 @@
 #include <vector>
 
 namespace {
+
+using apptest::Logged;
 
 // The one client of the host's side runs every player.
 class RunsEveryPlayer : public IMessageSenderResolver {
@@ -98,21 +101,6 @@ void Exchange(HostStub& host, StrategyNetworkClient& client)
 {
     client.Update();
     host.Update();
-}
-
-std::string Logged(const std::function<void()>& call)
-{
-    const unsigned verbosity = GetConsoleVerbosity();
-    SetConsoleVerbosity(2);
-    std::string text;
-    {
-        qvtest::CaptureFd err(2);
-        qvtest::CaptureFd out(1);
-        call();
-        text = err.Text() + out.Text();
-    }
-    SetConsoleVerbosity(verbosity);
-    return text;
 }
 
 // An AI that keeps what its client tells it.

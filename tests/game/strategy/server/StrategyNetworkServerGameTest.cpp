@@ -162,6 +162,23 @@ public:
         return -1;
     }
 
+    // The server on the world's game, the host's client and a guest's
+    // connected and joined; the guest's client id, -1 when a step failed.
+    int32_t StartWithHostAndGuest(ServerWorld& world, FakeClient*& host, FakeClient*& guest)
+    {
+        server.SetLocalGameSource([&world] { return &world.m_Server; });
+        if (!Start())
+            return -1;
+        host = Connect();
+        guest = Connect();
+        if (!host || !guest)
+            return -1;
+        host->m_pGame = &world.m_Server;
+        if (Join(*host, "Hal", 1) == -1)
+            return -1;
+        return Join(*guest, "Gia", 2);
+    }
+
     void Pump()
     {
         server.Update();
@@ -283,13 +300,9 @@ TEST(StrategyNetworkServerGame, AnEndOfTurnForAnotherClientsPlayerReachesNobody)
 {
     InProcessRig rig(3);
     ServerWorld world(3, 0);
-    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
-    ASSERT_TRUE(rig.Start());
-    FakeClient* host = rig.Connect();
-    FakeClient* guest = rig.Connect();
-    host->m_pGame = &world.m_Server;
-    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
-    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    FakeClient* host = nullptr;
+    FakeClient* guest = nullptr;
+    ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
     rig.server.LaunchGame();
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
 
@@ -317,13 +330,9 @@ TEST(StrategyNetworkServerGame, PlayerMessagesCountOnlyForTheSendersPlayers)
 {
     InProcessRig rig(3);
     ServerWorld world(3, 0);
-    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
-    ASSERT_TRUE(rig.Start());
-    FakeClient* host = rig.Connect();
-    FakeClient* guest = rig.Connect();
-    host->m_pGame = &world.m_Server;
-    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
-    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    FakeClient* host = nullptr;
+    FakeClient* guest = nullptr;
+    ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
     rig.server.LaunchGame();
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
     ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
@@ -380,13 +389,9 @@ TEST(StrategyNetworkServerGame, AClientJoiningARunningGameIsTurnedAwayCleanly)
 {
     InProcessRig rig(3);
     ServerWorld world(3, 0);
-    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
-    ASSERT_TRUE(rig.Start());
-    FakeClient* host = rig.Connect();
-    FakeClient* guest = rig.Connect();
-    host->m_pGame = &world.m_Server;
-    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
-    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    FakeClient* host = nullptr;
+    FakeClient* guest = nullptr;
+    ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
     rig.server.LaunchGame();
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
     ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
@@ -535,13 +540,9 @@ TEST(StrategyNetworkServerGame, TheTurnBarrierWaitsForAClientWithAPlayerStillInT
 {
     InProcessRig rig(3);
     ServerWorld world(3, 0);
-    rig.server.SetLocalGameSource([&] { return &world.m_Server; });
-    ASSERT_TRUE(rig.Start());
-    FakeClient* host = rig.Connect();
-    FakeClient* guest = rig.Connect();
-    host->m_pGame = &world.m_Server;
-    ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
-    ASSERT_NE(rig.Join(*guest, "Gia", 2), -1);
+    FakeClient* host = nullptr;
+    FakeClient* guest = nullptr;
+    ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
     rig.server.LaunchGame();
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
     ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
@@ -603,13 +604,9 @@ TEST(StrategyNetworkServerGame, TheAllianceNegotiatorFillsTheUpdateAndTakesItsMe
             negotiator = made.get();
             return made;
         });
-        rig.server.SetLocalGameSource([&] { return &world.m_Server; });
-        ASSERT_TRUE(rig.Start());
-        FakeClient* host = rig.Connect();
-        FakeClient* guest = rig.Connect();
-        host->m_pGame = &world.m_Server;
-        ASSERT_NE(rig.Join(*host, "Hal", 1), -1);
-        const int32_t guestId = rig.Join(*guest, "Gia", 2);
+        FakeClient* host = nullptr;
+        FakeClient* guest = nullptr;
+        const int32_t guestId = rig.StartWithHostAndGuest(world, host, guest);
         ASSERT_NE(guestId, -1);
         rig.server.LaunchGame();
         ASSERT_TRUE(
