@@ -8,11 +8,12 @@
 // StrategyAppNetworkHost and a StrategyNetworkClient, joined over the
 // in-process transport to a plain lockstep server standing in for the host.
 // The host sends NMLoad (a new game of three colonies per player; each player
-// then gets six fleets at home), SNMResumePlaying, then every turn each
-// player's orders (SNMEndTurn: every idle fleet is sent to another system
-// within its ships' range, the player's own colonies first, where the ships
-// fill up), SNMUpdate, and SNMAllCombatDone with one automatic result per
-// encounter.
+// then gets six fleets at home and one at the next player's home),
+// SNMResumePlaying, then every turn each player's orders (SNMEndTurn: every
+// idle fleet is sent to another system within its ships' range, the player's
+// own colonies first, where the ships fill up), SNMUpdate, and
+// SNMAllCombatDone with one automatic result per encounter.
+//
 // Only the machine's handling of SNMUpdate and of SNMAllCombatDone is timed;
 // the orders, the host's side and a new game every kTurnsPerGame turns are
 // not. The machine does not host, so it writes no automatic save.
@@ -225,8 +226,8 @@ public:
     }
 
     // Every player's orders for the turn, sent by the host as SNMEndTurn:
-    // fleets refuel from their tankers, and each idle fleet goes to another
-    // system. The number of move orders.
+    // each idle fleet refuels on its own and goes to another system. The
+    // number of move orders.
     int32_t SendOrders()
     {
         int32_t moves = 0;
@@ -327,31 +328,42 @@ private:
         m_Host.Update();
     }
 
-    // The fleets of every player, made at its home system as a scenario
-    // would before the first turn, of the player's design of the longest range.
+    // The fleets of every player, as a scenario would make them before the
+    // first turn, of the player's design of the longest range: kFleetsPerPlayer
+    // at its home system and one at the next player's home, so that turns have
+    // encounters.
     void GiveFleets()
     {
-        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
+        const int32_t players = m_pServer->GetPlayerCount();
+        for (int32_t p = 0; p < players; ++p) {
             StrategyPlayer* player = m_pServer->GetPlayerAt(p);
             auto* home = dynamic_cast<StarSystem*>(player->m_pHomeSystem);
+            auto* next = dynamic_cast<StarSystem*>(m_pServer->GetPlayerAt((p + 1) % players)->m_pHomeSystem);
             ShipDesign* longest = nullptr;
             for (ShipDesign* design : player->m_Designs)
                 if (design->m_Summary.m_FtlSpeed > 0.0f &&
                     (!longest || design->m_Summary.m_Range > longest->m_Summary.m_Range))
                     longest = design;
-            if (!home || !longest || longest->m_Summary.m_Range <= 0.0f)
+            if (!longest || longest->m_Summary.m_Range <= 0.0f)
                 continue;
-            for (int32_t f = 0; f < kFleetsPerPlayer; ++f) {
-                StarFleet* fleet =
-                    m_pServer->CreateFleet(m_pServer->NextObjectID(), player, home->m_Position, nullptr);
-                if (!fleet)
-                    continue;
-                home->AddFleet(fleet);
-                for (int32_t s = 0; s < kShipsPerFleet; ++s)
-                    if (StarShip* ship = m_pServer->CreateShip(m_pServer->NextObjectID(), player, longest))
-                        fleet->AddShip(std::unique_ptr<StarShip>(ship));
-            }
+            for (int32_t f = 0; f < kFleetsPerPlayer; ++f)
+                MakeFleet(*player, home, *longest);
+            if (next != home)
+                MakeFleet(*player, next, *longest);
         }
+    }
+    void MakeFleet(StrategyPlayer& player, StarSystem* system, ShipDesign& design)
+    {
+        if (!system)
+            return;
+        StarFleet* fleet =
+            m_pServer->CreateFleet(m_pServer->NextObjectID(), &player, system->m_Position, nullptr);
+        if (!fleet)
+            return;
+        system->AddFleet(fleet);
+        for (int32_t s = 0; s < kShipsPerFleet; ++s)
+            if (StarShip* ship = m_pServer->CreateShip(m_pServer->NextObjectID(), &player, &design))
+                fleet->AddShip(std::unique_ptr<StarShip>(ship));
     }
 
     // A fleet flies only as far as its ships' range takes it, and its ships
