@@ -6,6 +6,7 @@
 //
 // The data tree is found through QV_DATA_DIR, else beside the build folder
 // (<build>/../data), else in the packed archives (<build>/run/*.gob).
+#include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
@@ -21,8 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,25 +30,13 @@ namespace {
 
 using Section = SectionDictionary::Section;
 
-std::vector<std::string> DataMounts()
-{
-    namespace fs = std::filesystem;
-    if (const char* dir = std::getenv("QV_DATA_DIR"))
-        return {dir};
-    std::error_code ec;
-    const fs::path build = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
-    if (fs::exists(build.parent_path() / "data" / "Weapons"))
-        return {(build.parent_path() / "data").string()};
-    return {(build / "run" / "qvne_local_en.gob").string(), (build / "run" / "qvne.gob").string()};
-}
-
 const GameDefinitions* LoadDefinitions()
 {
     static std::unique_ptr<GameDefinitions> s_pDefinitions;
     if (s_pDefinitions)
         return s_pDefinitions.get();
     SetConsoleVerbosity(0);
-    FileSystem::Initialise(DataMounts());
+    FileSystem::Initialise(benchdata::DataMounts());
     SpeciesInfo::Init();
     ShipClassEdict::Init();
     StringTable::Load("Locale/English/Strings.csv");
