@@ -36,9 +36,12 @@ int32_t DrawSpecies(uint32_t allowed, RandomSource& random)
     for (int32_t species = 0; species < SPECIES_COUNT; ++species)
         if (allowed & (1u << species))
             choices.push_back(species);
+    // Without an allowed species any playable one will do; never the
+    // non-player actors' species, whose designs no player can fly.
     if (choices.empty())
         for (int32_t species = 0; species < SPECIES_COUNT; ++species)
-            choices.push_back(species);
+            if (IsPlayableSpecies(species))
+                choices.push_back(species);
     return choices[random.IntInRange(0, static_cast<int32_t>(choices.size()) - 1)];
 }
 

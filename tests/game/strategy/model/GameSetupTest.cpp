@@ -129,6 +129,17 @@ TEST(GameSetup, PlayerSetupsDrawMissingSpeciesFromTheHostsSource)
     EXPECT_TRUE(chosen == 1 || chosen == 4) << chosen;
     for (const PlayerSetupRecord& record : repeat.m_PlayerSetups)
         EXPECT_EQ(record.m_Species, chosen);
+
+    // A lobby that allows no species still gives playable ones, never the
+    // non-player actors'.
+    slots.SetupForcedSpecies(-1);
+    slots.SetAllowedSpecies(0);
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        RandomSource draws(seed);
+        repeat.FillPlayerSetups(slots, {}, draws, SpeciesAINames());
+        for (const PlayerSetupRecord& record : repeat.m_PlayerSetups)
+            EXPECT_TRUE(IsPlayableSpecies(record.m_Species)) << record.m_Species << " with seed " << seed;
+    }
 }
 
 // Computer players of a new game take names of their species: from a drawn
