@@ -1,11 +1,14 @@
 #include "engine/core/FileSystem.h"
+#include "engine/core/StringTable.h"
 #include "engine/render/SpriteTable.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/EncounterKinds.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -31,6 +34,9 @@ std::set<std::string> PostedEventLabels()
     // The incoming-fleet alert is built from the approaching owner's species.
     for (int i = 0; i < kPlayableSpeciesCount; ++i)
         labels.insert(std::string("EVENT_ENEMY_INCOMING_") + SpeciesName(kPlayableSpecies[i]));
+    // A battle with encounter entities is posted under its kind's name.
+    for (int32_t kind = 1; kind < kEncounterKindCount; ++kind)
+        labels.insert(std::string("EVENT_") + EncounterKindName(kind));
     return labels;
 }
 
@@ -53,6 +59,27 @@ TEST(EventSprites, ShippedTableHasOneRowForEveryPostedLabel)
         EXPECT_EQ(err.Text(), "") << label << " is defined more than once";
     }
     SpriteTable::Clear();
+    FileSystem::Shutdown();
+}
+
+// Every encounter kind's battle has its summary and the line of each outcome,
+// so its result never falls back to the plain battle texts.
+TEST(EventSprites, EveryEncounterKindHasItsBattleTexts)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
+    for (int32_t kind = 1; kind < kEncounterKindCount; ++kind) {
+        const std::string name = EncounterKindName(kind);
+        for (const char* key : {"EVENTSUM_%s_FIGHT", "EVENTMSG_%s_UNRESOLVED", "EVENTMSG_%s_ENTITYDEFEAT",
+                                "EVENTMSG_%s_ENTITYVICTORY"}) {
+            char label[64];
+            std::snprintf(label, sizeof(label), key, name.c_str());
+            std::string text;
+            EXPECT_TRUE(StringTable::Find(text, label)) << label;
+            EXPECT_NE(text.find("%s"), std::string::npos) << label << " names no place";
+        }
+    }
     FileSystem::Shutdown();
 }
 
