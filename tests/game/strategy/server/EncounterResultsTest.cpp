@@ -413,7 +413,7 @@ TEST_F(BattleResults, MissingStatsAreLoggedAndAttacksOnPartnersReported)
     EXPECT_EQ(OnlyEvent(2).m_Image, "EVENT_ENGAGED");
 }
 
-TEST_F(BattleResults, AnEntityWithoutTextsFallsBackButKeepsItsLabel)
+TEST_F(BattleResults, AnEntityBattleIsToldWithItsKindsTexts)
 {
     m_Encounter.m_KindMask = 1u | (1u << ENCOUNTER_LOCUST);
     Join(0, 4, 0);
@@ -422,10 +422,27 @@ TEST_F(BattleResults, AnEntityWithoutTextsFallsBackButKeepsItsLabel)
     m_Context.m_Description = "Carrow";
     modeltest::LogCapture log(2);
     m_Context.EncounterResults();
-    EXPECT_NE(log.Err().find("EncounterResults: Unhandled encounter type in flags 00004000.\n"),
-              std::string::npos);
+    EXPECT_EQ(log.Err().find("Unhandled encounter type"), std::string::npos) << log.Err();
     const PlayerEvent event = OnlyEvent(0);
     EXPECT_EQ(event.m_Image, "EVENT_Locust");
+    EXPECT_EQ(event.m_Description, "Locust swarm at Carrow");
+    EXPECT_EQ(event.m_Message.rfind("The locust swarm at Carrow", 0), 0u) << event.m_Message;
+}
+
+// Kind bits that name no kind fall back to the plain battle texts.
+TEST_F(BattleResults, AnEntityWithoutTextsFallsBackButKeepsItsLabel)
+{
+    m_Encounter.m_KindMask = 1u | (1u << 20);
+    Join(0, 4, 0);
+    Join(2, 3, 3);
+    AddStats(2);
+    m_Context.m_Description = "Carrow";
+    modeltest::LogCapture log(2);
+    m_Context.EncounterResults();
+    EXPECT_NE(log.Err().find("EncounterResults: Unhandled encounter type in flags 00100000.\n"),
+              std::string::npos);
+    const PlayerEvent event = OnlyEvent(0);
+    EXPECT_EQ(event.m_Image, "EVENT_Standard");
     EXPECT_EQ(event.m_Description, "Battle at Carrow");
     EXPECT_EQ(event.m_Message.rfind("Our forces hold the field at Carrow.\n", 0), 0u);
 }
