@@ -15,6 +15,8 @@
 #include "game/strategy/model/TurnPhaseInfo.h"
 #include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
+
+#include "game/strategy/model/BattleSessionKey.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <cstdio>
@@ -396,8 +398,7 @@ void StrategyNetworkServer::ScheduleEncounters()
             }
 
             allDone = false;
-            char key[16];
-            std::snprintf(key, sizeof(key), "%08X", static_cast<unsigned>(RandomSeedFromTime()));
+            const std::string key = MakeBattleSessionKey();
             const float limit = m_pLocalGame ? m_pLocalGame->GetTimers().m_CombatLimit : 240.0f;
             for (size_t c = 0; c < candidates.size(); ++c) {
                 ServerClientContext& client = *candidates[c].m_pClient;
