@@ -427,8 +427,8 @@ int32_t StrategyNetworkServer::FindRandomEncounterOf(const ServerClientContext& 
 {
     if (!client.m_pPlayer)
         return -1;
-    for (size_t i = 0; i < m_RandomEncounters.size(); ++i) {
-        const TurnEncounter& encounter = m_RandomEncounters[i].m_Encounter;
+    for (size_t i = 0; i < m_PhaseEncounters.size(); ++i) {
+        const TurnEncounter& encounter = m_PhaseEncounters[i].m_Encounter;
         if ((encounter.m_KindMask & FleetEncounterMask()) != 0 &&
             encounter.FindParticipant(client.m_pPlayer) != -1)
             return static_cast<int32_t>(i);
@@ -438,9 +438,9 @@ int32_t StrategyNetworkServer::FindRandomEncounterOf(const ServerClientContext& 
 
 void StrategyNetworkServer::AddAIEncounterReplies(int32_t encounterIndex)
 {
-    if (encounterIndex < 0 || encounterIndex >= static_cast<int32_t>(m_RandomEncounters.size()))
+    if (encounterIndex < 0 || encounterIndex >= static_cast<int32_t>(m_PhaseEncounters.size()))
         return;
-    PendingRandomEncounter& pending = m_RandomEncounters[static_cast<size_t>(encounterIndex)];
+    PhaseEncounter& pending = m_PhaseEncounters[static_cast<size_t>(encounterIndex)];
     CombatParticipantList reply = pending.m_Reply;
     for (const TurnEncounter::Participant& participant : pending.m_Encounter.m_Participants) {
         if (participant.m_State == TurnEncounter::kPassiveState || !participant.m_pPlayer)

@@ -77,9 +77,10 @@ public:
         STATE_REJOINING = 8,
     };
 
-    // One random encounter the host is waiting on, with the decisions of its
-    // parties as the encounter query gathered them.
-    struct PendingRandomEncounter {
+    // One encounter of the turn's encounter phase (the local game's list is
+    // copied whole), with the decisions of its parties as the encounter
+    // query gathered them.
+    struct PhaseEncounter {
         TurnEncounter m_Encounter;
         CombatParticipantList m_Reply;
     };
@@ -330,7 +331,7 @@ public:
     const std::string& GetAutosavePath() const { return m_AutosavePath; }
     RejoinProcessor* GetRejoinProcessor() const { return m_pRejoin.get(); }
     ServerMigrationProcessor* GetMigrationProcessor() const { return m_pMigration.get(); }
-    std::vector<PendingRandomEncounter>& GetRandomEncounters() { return m_RandomEncounters; }
+    std::vector<PhaseEncounter>& GetPhaseEncounters() { return m_PhaseEncounters; }
     void SetAIEncounterDecider(AIEncounterDecider decider) { m_AIEncounterDecider = std::move(decider); }
     void SetSpeciesChatTable(SpeciesChatTable table) { m_SpeciesChatTable = std::move(table); }
     // Seconds; the host's steady clock unless a test gives another.
@@ -390,7 +391,7 @@ private:
     double m_TurnInfoStamp = -1.0e300;
     uint32_t m_TurnInfoMask = 0xFFFFFFFFu;
     int32_t m_NextClientId = 1;
-    std::vector<PendingRandomEncounter> m_RandomEncounters;
+    std::vector<PhaseEncounter> m_PhaseEncounters;
     AIEncounterDecider m_AIEncounterDecider;
     SpeciesChatTable m_SpeciesChatTable;
     std::function<double()> m_Clock;
@@ -406,7 +407,7 @@ private:
     // which encounters they fight in the tactical layer, has one client host
     // each such battle and the others join it, settles every other encounter
     // here, and sends all results in SNMAllCombatDone. The phase's encounters
-    // are the entries of m_RandomEncounters (a copy of the local game's whole
+    // are the entries of m_PhaseEncounters (a copy of the local game's whole
     // list, each with the choices of its own participants once scheduled);
     // m_EncounterChoices holds every choice gathered so far.
 public:

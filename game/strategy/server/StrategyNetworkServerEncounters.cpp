@@ -53,15 +53,15 @@ std::string PlayerName(const ServerClientContext& client)
 
 bool StrategyNetworkServer::IsValidEncounterIndex(int32_t index) const
 {
-    return index >= 0 && index < static_cast<int32_t>(m_RandomEncounters.size()) &&
+    return index >= 0 && index < static_cast<int32_t>(m_PhaseEncounters.size()) &&
            index < static_cast<int32_t>(m_EncounterSlots.size());
 }
 
 int32_t StrategyNetworkServer::GetEncounterChoice(int32_t index, int32_t participant) const
 {
-    if (index < 0 || index >= static_cast<int32_t>(m_RandomEncounters.size()))
+    if (index < 0 || index >= static_cast<int32_t>(m_PhaseEncounters.size()))
         return CombatParticipantList::DefaultDecision(0);
-    const TurnEncounter& encounter = m_RandomEncounters[static_cast<size_t>(index)].m_Encounter;
+    const TurnEncounter& encounter = m_PhaseEncounters[static_cast<size_t>(index)].m_Encounter;
     if (participant < 0 || participant >= encounter.GetParticipantCount())
         return CombatParticipantList::DefaultDecision(0);
     const int32_t state = encounter.m_Participants[static_cast<size_t>(participant)].m_State;
@@ -70,9 +70,9 @@ int32_t StrategyNetworkServer::GetEncounterChoice(int32_t index, int32_t partici
 
 bool StrategyNetworkServer::IsNoBattleEncounter(int32_t index) const
 {
-    if (index < 0 || index >= static_cast<int32_t>(m_RandomEncounters.size()))
+    if (index < 0 || index >= static_cast<int32_t>(m_PhaseEncounters.size()))
         return false;
-    const TurnEncounter& encounter = m_RandomEncounters[static_cast<size_t>(index)].m_Encounter;
+    const TurnEncounter& encounter = m_PhaseEncounters[static_cast<size_t>(index)].m_Encounter;
     if (encounter.m_KindMask != 0) {
         const ServerClientContext* host = nullptr;
         for (NetClientRecord* record : m_Clients) {
@@ -98,9 +98,9 @@ bool StrategyNetworkServer::IsNoBattleEncounter(int32_t index) const
 
 void StrategyNetworkServer::SetParticipantAutomatic(int32_t index, int32_t participant)
 {
-    if (index < 0 || index >= static_cast<int32_t>(m_RandomEncounters.size()))
+    if (index < 0 || index >= static_cast<int32_t>(m_PhaseEncounters.size()))
         return;
-    const TurnEncounter& encounter = m_RandomEncounters[static_cast<size_t>(index)].m_Encounter;
+    const TurnEncounter& encounter = m_PhaseEncounters[static_cast<size_t>(index)].m_Encounter;
     if (participant < 0 || participant >= encounter.GetParticipantCount())
         return;
     CombatParticipantList change;
@@ -115,8 +115,8 @@ void StrategyNetworkServer::SetParticipantAutomatic(int32_t index, int32_t parti
 
 void StrategyNetworkServer::SetClientChoicesAutomatic(const ServerClientContext& client)
 {
-    for (size_t f = 0; f < m_RandomEncounters.size(); ++f) {
-        const TurnEncounter& encounter = m_RandomEncounters[f].m_Encounter;
+    for (size_t f = 0; f < m_PhaseEncounters.size(); ++f) {
+        const TurnEncounter& encounter = m_PhaseEncounters[f].m_Encounter;
         for (int32_t p = 0; p < encounter.GetParticipantCount(); ++p) {
             const StrategyPlayer* player = encounter.m_Participants[static_cast<size_t>(p)].m_pPlayer;
             if (player && (player == client.m_pPlayer || client.RunsPlayer(player->GetID())))
@@ -178,7 +178,7 @@ void StrategyNetworkServer::InitRandomEncounterOdds()
 
 void StrategyNetworkServer::ClearEncounterPhase()
 {
-    m_RandomEncounters.clear();
+    m_PhaseEncounters.clear();
     m_EncounterChoices.m_Entries.clear();
     m_EncounterSlots.clear();
 }
@@ -192,12 +192,12 @@ void StrategyNetworkServer::BeginEncounterPhase()
     const int32_t turn = m_pLocalGame->GetCurrentTurn();
     ClearEncounterPhase();
     for (const auto& encounter : m_pLocalGame->GetEncounters()) {
-        PendingRandomEncounter entry;
+        PhaseEncounter entry;
         entry.m_Encounter = *encounter;
-        m_RandomEncounters.push_back(std::move(entry));
+        m_PhaseEncounters.push_back(std::move(entry));
     }
 
-    if (m_RandomEncounters.empty()) {
+    if (m_PhaseEncounters.empty()) {
         LogDebug("StrategyNetworkServer: No encounters for turn %d.  New turn begins.\n", turn);
         SNMAllCombatDone done;
         SendToClients(done, true);
@@ -205,7 +205,7 @@ void StrategyNetworkServer::BeginEncounterPhase()
         return;
     }
 
-    m_EncounterSlots.assign(m_RandomEncounters.size(), EncounterSlot());
+    m_EncounterSlots.assign(m_PhaseEncounters.size(), EncounterSlot());
     bool queried = false;
     for (NetClientRecord* record : m_Clients) {
         ServerClientContext* context = ServerClientContext::From(record);
@@ -261,7 +261,7 @@ void StrategyNetworkServer::OnEncounterQueryResults(ServerClientContext& client,
                                                     const SNMEncounterQueryResults& message)
 {
     StrategyPlayer* player = client.m_pPlayer;
-    if (!player || m_RandomEncounters.empty()) {
+    if (!player || m_PhaseEncounters.empty()) {
         LogWarningLevel(
             2, "StrategyNetworkServer: encounter query results from %s outside the encounter phase.\n",
             GetClientName(&client).c_str());
@@ -273,7 +273,7 @@ void StrategyNetworkServer::OnEncounterQueryResults(ServerClientContext& client,
     CombatParticipantList own;
     bool tactical = false;
     for (const CombatParticipantList::Entry& entry : message.m_Decisions.m_Entries) {
-        for (const PendingRandomEncounter& pending : m_RandomEncounters) {
+        for (const PhaseEncounter& pending : m_PhaseEncounters) {
             const TurnEncounter& encounter = pending.m_Encounter;
             if (encounter.m_ID != entry.m_Encounter || entry.m_Participant < 0 ||
                 entry.m_Participant >= encounter.GetParticipantCount())
@@ -304,7 +304,7 @@ void StrategyNetworkServer::OnEncounterQueryResults(ServerClientContext& client,
 
 void StrategyNetworkServer::ResolveEncounterOnHost(int32_t index)
 {
-    PendingRandomEncounter& pending = m_RandomEncounters[static_cast<size_t>(index)];
+    PhaseEncounter& pending = m_PhaseEncounters[static_cast<size_t>(index)];
     const TurnEncounter& encounter = pending.m_Encounter;
     for (int32_t p = 0; p < encounter.GetParticipantCount(); ++p)
         if (IsTacticalChoice(GetEncounterChoice(index, p)))
@@ -334,7 +334,7 @@ void StrategyNetworkServer::ScheduleEncounters()
         TriggerRandomEncounterQueries();
         SendEncounterProgress(true);
         allDone = true;
-        for (size_t f = 0; f < m_RandomEncounters.size(); ++f) {
+        for (size_t f = 0; f < m_PhaseEncounters.size(); ++f) {
             const int32_t index = static_cast<int32_t>(f);
             if (m_EncounterSlots[f].m_bDone) {
                 // The battle's other participants still report.
@@ -346,7 +346,7 @@ void StrategyNetworkServer::ScheduleEncounters()
                 }
                 continue;
             }
-            const TurnEncounter& encounter = m_RandomEncounters[f].m_Encounter;
+            const TurnEncounter& encounter = m_PhaseEncounters[f].m_Encounter;
             struct Candidate {
                 ServerClientContext* m_pClient;
                 int32_t m_Participant;
@@ -387,7 +387,7 @@ void StrategyNetworkServer::ScheduleEncounters()
             }
 
             // The computer players' choices complete the encounter's list.
-            PendingRandomEncounter& pending = m_RandomEncounters[f];
+            PhaseEncounter& pending = m_PhaseEncounters[f];
             m_EncounterChoices.CopyEncounter(pending.m_Reply, encounter.m_ID);
             AddAIEncounterReplies(index);
             m_EncounterChoices.Merge(pending.m_Reply);
@@ -550,7 +550,7 @@ void StrategyNetworkServer::TryLaunchEncounter(int32_t index)
         return;
     LogDebug("StrategyNetworkServer: All clients connected. Notify %s to launch combat for encounter %d.\n",
              PlayerName(*host).c_str(), index);
-    const TurnEncounter& encounter = m_RandomEncounters[static_cast<size_t>(index)].m_Encounter;
+    const TurnEncounter& encounter = m_PhaseEncounters[static_cast<size_t>(index)].m_Encounter;
     m_EncounterChoices.CopyEncounter(launch.m_Decisions, encounter.m_ID);
     SyncServer::SendTo(host, launch);
 }
@@ -587,10 +587,10 @@ void StrategyNetworkServer::OnEncounterResults(ServerClientContext& client,
     ReleaseFromEncounter(client);
 
     bool fightsMore = false;
-    for (size_t f = 0; f < m_RandomEncounters.size() && !fightsMore; ++f) {
+    for (size_t f = 0; f < m_PhaseEncounters.size() && !fightsMore; ++f) {
         if (m_EncounterSlots[f].m_bDone)
             continue;
-        const TurnEncounter& encounter = m_RandomEncounters[f].m_Encounter;
+        const TurnEncounter& encounter = m_PhaseEncounters[f].m_Encounter;
         const int32_t p = encounter.FindParticipant(client.m_pPlayer);
         fightsMore = p >= 0 && IsTacticalChoice(GetEncounterChoice(static_cast<int32_t>(f), p));
     }
@@ -600,7 +600,7 @@ void StrategyNetworkServer::OnEncounterResults(ServerClientContext& client,
 
 void StrategyNetworkServer::OnClientLeftEncounters(ServerClientContext& client)
 {
-    if (m_RandomEncounters.empty())
+    if (m_PhaseEncounters.empty())
         return;
     SetClientChoicesAutomatic(client);
     const int32_t index = client.m_EncounterIndex;
@@ -643,7 +643,7 @@ void StrategyNetworkServer::TriggerRandomEncounterQueries()
         return;
 
     std::vector<const TurnEncounter*> encounters;
-    for (const PendingRandomEncounter& entry : m_RandomEncounters)
+    for (const PhaseEncounter& entry : m_PhaseEncounters)
         encounters.push_back(&entry.m_Encounter);
     uint32_t goesAhead = 0;
     m_RandomEncounterOdds.UpdateFromCombatQuery(goesAhead, *m_pLocalGame, encounters, m_EncounterChoices);
@@ -677,8 +677,8 @@ void StrategyNetworkServer::TriggerRandomEncounterQueries()
 
 void StrategyNetworkServer::RecordFoughtParticipants()
 {
-    for (size_t f = 0; f < m_RandomEncounters.size() && f < m_EncounterSlots.size(); ++f) {
-        const TurnEncounter& encounter = m_RandomEncounters[f].m_Encounter;
+    for (size_t f = 0; f < m_PhaseEncounters.size() && f < m_EncounterSlots.size(); ++f) {
+        const TurnEncounter& encounter = m_PhaseEncounters[f].m_Encounter;
         for (int32_t p = 0; p < encounter.GetParticipantCount(); ++p) {
             const TurnEncounter::Participant& participant = encounter.m_Participants[static_cast<size_t>(p)];
             if (participant.m_State != StrategyServer::kObserverParticipant || !participant.m_pPlayer ||
@@ -697,8 +697,8 @@ void StrategyNetworkServer::BuildEncounterProgress(SNMEncounterProgress& out, in
 {
     outHumanEncounters = 0;
     outHumanDone = 0;
-    for (size_t f = 0; f < m_RandomEncounters.size(); ++f) {
-        const TurnEncounter& encounter = m_RandomEncounters[f].m_Encounter;
+    for (size_t f = 0; f < m_PhaseEncounters.size(); ++f) {
+        const TurnEncounter& encounter = m_PhaseEncounters[f].m_Encounter;
         bool human = false;
         for (int32_t p = 0; p < encounter.GetParticipantCount() && !human; ++p) {
             const int32_t choice = GetEncounterChoice(static_cast<int32_t>(f), p);
@@ -721,10 +721,10 @@ void StrategyNetworkServer::BuildEncounterProgress(SNMEncounterProgress& out, in
         entry.m_bInBattle = context->m_EncounterIndex >= 0;
         entry.m_TimeLeft = entry.m_bInBattle ? context->m_CombatTimeRemaining : 0.0f;
         const StrategyPlayer* player = m_pLocalGame->GetPlayerAt(context->m_PlayerIndex);
-        for (size_t f = 0; f < m_RandomEncounters.size(); ++f) {
+        for (size_t f = 0; f < m_PhaseEncounters.size(); ++f) {
             if (f < m_EncounterSlots.size() && m_EncounterSlots[f].m_bDone)
                 continue;
-            const int32_t p = m_RandomEncounters[f].m_Encounter.FindParticipant(player);
+            const int32_t p = m_PhaseEncounters[f].m_Encounter.FindParticipant(player);
             if (p >= 0 && IsTacticalChoice(GetEncounterChoice(static_cast<int32_t>(f), p)))
                 ++entry.m_Undecided;
         }

@@ -96,7 +96,7 @@ void StrategyNetworkServer::Reset()
     m_ExpectedTurn = -1;
     m_ExpectedModCount = -1;
     m_PendingAIs.clear();
-    m_RandomEncounters.clear();
+    m_PhaseEncounters.clear();
     ClearEncounterPhase();
     m_pRejoin.reset();
     m_pMigration.reset();

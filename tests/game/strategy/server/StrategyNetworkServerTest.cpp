@@ -600,7 +600,7 @@ TEST(StrategyNetworkServer, ComputerPlayersAnswerTheirRandomEncounters)
 {
     ServerWorld world(3, 0);
     StrategyNetworkServer server;
-    StrategyNetworkServer::PendingRandomEncounter pending;
+    StrategyNetworkServer::PhaseEncounter pending;
     pending.m_Encounter.m_ID = 12;
     pending.m_Encounter.m_KindMask = FleetEncounterMask();
     for (int32_t i = 0; i < 3; ++i) {
@@ -609,7 +609,7 @@ TEST(StrategyNetworkServer, ComputerPlayersAnswerTheirRandomEncounters)
         participant.m_State = i == 2 ? TurnEncounter::kPassiveState : TurnEncounter::kFightingState;
         pending.m_Encounter.m_Participants.push_back(participant);
     }
-    server.GetRandomEncounters().push_back(pending);
+    server.GetPhaseEncounters().push_back(pending);
     // Player 1 is a computer player; player 2 looks on.
     server.SetAIEncounterDecider(
         [&](const StrategyPlayer& player, const TurnEncounter&, int32_t& decision, int32_t& value) {
@@ -622,7 +622,7 @@ TEST(StrategyNetworkServer, ComputerPlayersAnswerTheirRandomEncounters)
     server.AddAIEncounterReplies(0);
     server.AddAIEncounterReplies(1); // outside the list: nothing
     server.AddAIEncounterReplies(-1);
-    const CombatParticipantList& reply = server.GetRandomEncounters()[0].m_Reply;
+    const CombatParticipantList& reply = server.GetPhaseEncounters()[0].m_Reply;
     ASSERT_EQ(reply.m_Entries.size(), 1u);
     EXPECT_EQ(reply.m_Entries[0].m_Encounter, 12);
     EXPECT_EQ(reply.m_Entries[0].m_Participant, 1);
@@ -633,7 +633,7 @@ TEST(StrategyNetworkServer, ComputerPlayersAnswerTheirRandomEncounters)
     EXPECT_EQ(server.FindRandomEncounterOf(client), -1) << "no player";
     client.m_pPlayer = &world.Player(1);
     EXPECT_EQ(server.FindRandomEncounterOf(client), 0);
-    server.GetRandomEncounters()[0].m_Encounter.m_KindMask = 0;
+    server.GetPhaseEncounters()[0].m_Encounter.m_KindMask = 0;
     EXPECT_EQ(server.FindRandomEncounterOf(client), -1) << "not a random encounter";
 }
 
