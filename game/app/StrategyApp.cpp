@@ -15,6 +15,7 @@
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameRunningFlag.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "platform/system/SystemRandom.h"
 
@@ -323,7 +324,7 @@ void StrategyApp::DeliverHeldTurnStarts()
             const std::string text = std::string(s_ProcessingTitle) + " " + PlayerName(client);
             dialog->SetPlayer(text.c_str());
         }
-        client->HandleEvent(kNewTurnEventId, &noRecord);
+        client->HandleEvent(SETurnStart, &noRecord);
     }
 
     if (dialog) {
@@ -340,7 +341,7 @@ void StrategyApp::OnServerEvent(uint32_t playerId, int32_t eventId, const Strate
     if (!client)
         return;
     const StrategyPlayer* player = client->GetPlayer();
-    if (eventId == kNewTurnEventId && player && player->IsComputerControlled() && !player->m_bLocalAI) {
+    if (eventId == SETurnStart && player && player->IsComputerControlled() && !player->m_bLocalAI) {
         if (std::find(m_HeldPlayers.begin(), m_HeldPlayers.end(), playerId) == m_HeldPlayers.end())
             m_HeldPlayers.push_back(playerId);
         return;

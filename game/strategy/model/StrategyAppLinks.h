@@ -25,9 +25,6 @@ public:
     virtual ~StrategyEvent() = default;
 };
 
-// The new-turn event of the client's event table.
-constexpr int32_t kNewTurnEventId = 36;
-
 // The server's event callback: the recipient player's network id, the event
 // id and its record.
 using StrategyEventCallback = void (*)(uint32_t playerId, int32_t eventId, const StrategyEvent* record);

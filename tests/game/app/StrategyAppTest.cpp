@@ -12,6 +12,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include "game/strategy/model/GameTimers.h"
+#include "game/strategy/model/StrategyEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -360,8 +361,8 @@ TEST_F(StrategyAppTest, ClientsAndAIContextsAreFoundByPlayerId)
 
 TEST_F(StrategyAppTest, KillAIRemovesAComputerPlayersClientButNeverTheLocalOne)
 {
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
-    m_pApp->OnServerEvent(0x31, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
+    m_pApp->OnServerEvent(0x31, SETurnStart, nullptr);
     EXPECT_EQ(Logged([&] { m_pApp->KillAI(0x11); }), "Warning: KillAI: Cannot destroy local client.\n");
     EXPECT_TRUE(s_Log.empty());
     EXPECT_EQ(m_pApp->GetClients().size(), 3u);
@@ -374,7 +375,7 @@ TEST_F(StrategyAppTest, KillAIRemovesAComputerPlayersClientButNeverTheLocalOne)
     // No client for the id: the server still cleans up, the held id goes.
     s_Log.clear();
     m_pApp->SetLocalClient(nullptr);
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
     Logged([&] { m_pApp->KillAI(0x77); });
     EXPECT_TRUE(s_Log.empty()); // without a local client an unknown id counts as the local one
     m_pApp->SetLocalClient(m_pHuman);
@@ -418,11 +419,11 @@ TEST_F(StrategyAppTest, SyncCheckReportsEachDifferingNameCounter)
 TEST_F(StrategyAppTest, NewTurnEventsOfComputerPlayersAreHeldBack)
 {
     m_pSecondAI->m_Player.m_bLocalAI = true;
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
     m_pApp->OnServerEvent(0x21, 12, nullptr);
-    m_pApp->OnServerEvent(0x31, kNewTurnEventId, nullptr);
-    m_pApp->OnServerEvent(0x11, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x31, SETurnStart, nullptr);
+    m_pApp->OnServerEvent(0x11, SETurnStart, nullptr);
     m_pApp->OnServerEvent(0x55, 3, nullptr);
     StrategyApp::DispatchServerEvent(0x11, 5, nullptr);
     EXPECT_EQ(m_pApp->GetHeldPlayers(), (std::vector<uint32_t>{0x21}));
@@ -432,7 +433,7 @@ TEST_F(StrategyAppTest, NewTurnEventsOfComputerPlayersAreHeldBack)
 
 TEST_F(StrategyAppTest, UpdateDeliversHeldTurnsOnceTheHumanIsDone)
 {
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
     m_pApp->Update();
     EXPECT_TRUE(s_Log.empty());
     m_pApp->SetRunning(true);
@@ -453,14 +454,14 @@ TEST_F(StrategyAppTest, UpdateDeliversHeldTurnsOnceTheHumanIsDone)
     // Without a turn timer the human's ended turn is enough.
     s_Log.clear();
     m_pHuman->m_TurnTimeLeft = GameTimers::kNoLimit;
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
     m_pApp->Update();
     EXPECT_EQ(s_Log, (std::vector<std::string>{"event 36 Korrin"}));
 
     // A machine without a human client delivers at once.
     s_Log.clear();
     m_pApp->SetLocalClient(nullptr);
-    m_pApp->OnServerEvent(0x31, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x31, SETurnStart, nullptr);
     m_pApp->Update();
     EXPECT_EQ(s_Log, (std::vector<std::string>{"event 36 Tessaly"}));
 }
@@ -473,11 +474,11 @@ TEST_F(StrategyAppTest, TheProcessingDialogStaysUpForTheMinimumTime)
     m_Host.m_pDialog = &dialog;
     m_pFirstAI->m_EventSeconds = 0.2;
     m_pApp->SetMinProcessingTime(1.0f);
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
-    m_pApp->OnServerEvent(0x31, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
+    m_pApp->OnServerEvent(0x31, SETurnStart, nullptr);
     m_pApp->KillAI(0x31);
-    m_pApp->OnServerEvent(0x31, kNewTurnEventId, nullptr); // no client: dropped
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x31, SETurnStart, nullptr); // no client: dropped
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
     ASSERT_EQ(m_pApp->GetHeldPlayers(), (std::vector<uint32_t>{0x21}));
     s_Log.clear();
 
@@ -495,7 +496,7 @@ TEST_F(StrategyAppTest, TheProcessingDialogStaysUpForTheMinimumTime)
     dialog.m_Calls.clear();
     m_Host.m_Slept.clear();
     m_pApp->SetMinProcessingTime(0.0f);
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
     m_pApp->KillAI(0x21);
     m_pApp->DeliverHeldTurnStarts();
     EXPECT_TRUE(dialog.m_Calls.empty());
@@ -508,8 +509,8 @@ TEST_F(StrategyAppTest, AHeldPlayerWithoutAClientIsSkipped)
     FakeDialog dialog(m_Host);
     m_Host.m_pDialog = &dialog;
     m_pApp->SetMinProcessingTime(0.0f);
-    m_pApp->OnServerEvent(0x31, kNewTurnEventId, nullptr);
-    m_pApp->OnServerEvent(0x21, kNewTurnEventId, nullptr);
+    m_pApp->OnServerEvent(0x31, SETurnStart, nullptr);
+    m_pApp->OnServerEvent(0x21, SETurnStart, nullptr);
     // The second player's client goes without KillAI (the game tore it down).
     const_cast<std::vector<std::unique_ptr<IStrategyClient>>&>(m_pApp->GetClients()).pop_back();
     s_Log.clear();

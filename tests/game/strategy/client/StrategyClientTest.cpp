@@ -5,6 +5,7 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/ModelFakes.h"
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/StrategyEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ class HandlingClient : public StrategyClient {
 public:
     explicit HandlingClient(uint32_t seed) : StrategyClient(seed)
     {
-        SetEventHandler(kNewTurnEventId, [this](const StrategyEvent* record) {
+        SetEventHandler(SETurnStart, [this](const StrategyEvent* record) {
             m_Handled.push_back(record);
             return true;
         });
@@ -172,7 +173,7 @@ TEST(StrategyClient, HandleEventDispatchesById)
 {
     HandlingClient client(1);
     StrategyEvent record;
-    EXPECT_TRUE(client.HandleEvent(kNewTurnEventId, &record));
+    EXPECT_TRUE(client.HandleEvent(SETurnStart, &record));
     ASSERT_EQ(client.m_Handled.size(), 1u);
     EXPECT_EQ(client.m_Handled[0], &record);
 
