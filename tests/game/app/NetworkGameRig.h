@@ -7,7 +7,9 @@
 // fleet moves) from what its own client sees, and ends the turn.
 #include "QuietAppHost.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/net/NetPackets.h"
+#include "engine/net/SyncMessages.h"
 #include "engine/net/SyncServer.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
@@ -35,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace netgame {
@@ -150,7 +153,17 @@ public:
         const auto found = m_Counts.find(name);
         return found == m_Counts.end() ? 0 : found->second;
     }
+    // The game's state checksum as each turn's update has been processed
+    // (the value the lockstep check reports), with the turn it reached:
+    // machines in separate processes compare these.
+    uint32_t ComputeChecksum() override
+    {
+        const uint32_t checksum = StrategyNetworkClient::ComputeChecksum();
+        m_UpdateChecksums.emplace_back(GetServer() ? GetServer()->GetCurrentTurn() : -1, checksum);
+        return checksum;
+    }
     std::map<std::string, int32_t> m_Counts;
+    std::vector<std::pair<int32_t, uint32_t>> m_UpdateChecksums;
 };
 
 // The host's network server, counting what the clients send it.
@@ -326,6 +339,52 @@ inline void PlayTestBattles(Machine& machine)
     }
     if (network.GetState() == StrategyNetworkClient::STATE_PLAYING)
         machine.m_AppHost.EndBattle();
+}
+
+// ---------------------------------------------------------------- game start
+// How every networked test game starts, whether its machines share one
+// process or each has its own: a new game of people only, the host's server
+// checking the lockstep after every turn, and each machine's join.
+
+// A new game for `humans` people on `systems` systems.
+inline GameSetupParams HeadlessGameSetup(int32_t humans, int32_t systems)
+{
+    GameSetupParams setup;
+    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+    setup.m_Game.m_Settings.m_GameName = "Headless";
+    setup.m_Game.m_Settings.m_MaxPlayers = humans;
+    setup.m_Game.m_Settings.m_SystemCount = systems;
+    return setup;
+}
+
+// Starts the host machine's server on the transport of mode (in process, or
+// the network service set on the server) with a lockstep check after every
+// turn. The launch draws from launchRandom; the server's timers read clock.
+inline bool StartHostServer(Machine& host, int32_t mode, const GameSetupParams& setup,
+                            MersenneTwister* launchRandom, std::function<double()> clock)
+{
+    if (!host.m_pServer)
+        return false;
+    StrategyNetworkServer& server = *host.m_pServer;
+    Machine* machine = &host;
+    server.SetLocalGameSource([machine] { return machine->Game(); });
+    server.SetLaunchRandom(launchRandom);
+    server.SetClock(std::move(clock));
+    SyncSettings checks;
+    checks.m_bSyncChecks = true;
+    checks.m_CheckInterval = 1;
+    server.SetSyncSettings(checks);
+    return server.Start(mode, -1, setup);
+}
+
+// The join of the index-th machine (the host's is 0), as its player's profile.
+inline void SendJoin(Machine& machine, int32_t index)
+{
+    SNMJoin join;
+    join.m_ProfileId = 100 + index;
+    join.m_ProfileName = "Player " + std::to_string(index);
+    join.m_bHost = index == 0;
+    machine.m_Client.SendToServer(join);
 }
 
 } // namespace netgame

@@ -55,21 +55,10 @@ protected:
         for (int32_t i = 0; i < machines; ++i)
             m_Machines.push_back(std::make_unique<Machine>(i == 0));
         StrategyNetworkServer& server = Server();
-        Machine* host = &Host();
-        server.SetLocalGameSource([host] { return host->Game(); });
-        server.SetLaunchRandom(&m_LaunchRandom);
-        server.SetClock([this] { return m_Now; });
-        SyncSettings checks;
-        checks.m_bSyncChecks = true;
-        checks.m_CheckInterval = 1;
-        server.SetSyncSettings(checks);
-        GameSetupParams setup;
-        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-        setup.m_Game.m_Settings.m_GameName = "Headless";
-        setup.m_Game.m_Settings.m_MaxPlayers = machines;
-        setup.m_Game.m_Settings.m_SystemCount = systems;
+        GameSetupParams setup = netgame::HeadlessGameSetup(machines, systems);
         setup.m_Game.m_Settings.m_EncounterRate = encounterRate;
-        if (!server.Start(SyncServer::MODE_LOCAL, -1, setup))
+        if (!netgame::StartHostServer(Host(), SyncServer::MODE_LOCAL, setup, &m_LaunchRandom,
+                                      [this] { return m_Now; }))
             return false;
         StringTriple address;
         address.m_LocalAddress = server.GetImplStatus().m_LocalAddress;
@@ -78,11 +67,7 @@ protected:
             if (machine.m_Client.Start(SyncServer::MODE_LOCAL, address, nettest::MakeRequest()) != 0)
                 return false;
             Pump();
-            SNMJoin join;
-            join.m_ProfileId = 100 + i;
-            join.m_ProfileName = "Player " + std::to_string(i);
-            join.m_bHost = i == 0;
-            machine.m_Client.SendToServer(join);
+            netgame::SendJoin(machine, i);
             if (!PumpUntil([&] { return machine.m_Client.Count("SNMJoinReply") == 1; }))
                 return false;
         }

@@ -1,0 +1,561 @@
+// Three people play a networked strategy game as three processes over ENet on
+// 127.0.0.1: the host's machine (its network server and its own client) in
+// the test's process, and one machine in each of two child processes, each
+// machine with its own StrategyApp and network service. Every process plays
+// twenty turns with its test player and records, as each turn begins, its
+// game's state checksum as the turn before was processed, and the turn's
+// messages its client was sent. The
+// children check their own records and hand them back in a file; the host
+// checks its records, that its server heard each machine complete every turn
+// and report its lockstep checksum, and that the three games had the same
+// state checksum turn by turn. That last check is also the determinism check:
+// one game (seed and order script) played on separate machines, as separate
+// processes, gives identical state checksums turn by turn.
+#include "NetworkGameRig.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/net/NetworkService.h"
+#include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/ShippedDefinitions.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using netgame::Machine;
+
+namespace {
+
+constexpr int32_t kMachines = 3;
+constexpr int32_t kSystems = 200;
+constexpr int32_t kTurns = 20;
+constexpr uint32_t kLaunchSeed = 77;
+// Every wait has its deadline: a step (a connection, a join, the port, the
+// end) this long, the twenty turns that long. The whole run takes a second
+// or two.
+constexpr double kStepSeconds = 15.0;
+constexpr double kGameSeconds = 60.0;
+// A child still running after this is ended by the system, should the
+// test's process hang; it also dies with that process.
+constexpr unsigned kChildLifetimeSeconds = 200;
+
+// What one machine saw as a turn began.
+struct TurnRecord {
+    int32_t m_Turn = 0;
+    // The game's state checksum as the last update was processed, the turn
+    // that update reached, and how many updates were checked. Taken then,
+    // not as the turn begins: by then other players may have ended the new
+    // turn, and their end-of-turn status reaches each machine at its own time.
+    int32_t m_ChecksumTurn = -1;
+    uint32_t m_Checksum = 0;
+    int32_t m_Checksums = 0;
+    int32_t m_Updates = 0;
+    int32_t m_CombatDone = 0;
+    int32_t m_Resumes = 0;
+    int32_t m_SyncErrors = 0;
+    int32_t m_SyncErrorFrame = -1;
+    // The host's server only: the completions and lockstep reports heard.
+    int32_t m_ServerCompletes = 0;
+    int32_t m_ServerChecks = 0;
+};
+
+// What a machine's records must hold after the game: every turn begun, each
+// after one more update, one more end of the battles and one more resume than
+// the turn before, and no lockstep error. Empty when they hold.
+std::string CheckRecords(const std::vector<TurnRecord>& records)
+{
+    if (records.size() != static_cast<size_t>(kTurns + 1))
+        return "recorded " + std::to_string(records.size()) + " turns";
+    for (int32_t played = 0; played <= kTurns; ++played) {
+        const TurnRecord& r = records[static_cast<size_t>(played)];
+        if (r.m_Turn != records[0].m_Turn + played || r.m_Updates != played || r.m_Checksums != played ||
+            r.m_CombatDone != played || r.m_Resumes != played + 1 || r.m_SyncErrors != 0 ||
+            r.m_SyncErrorFrame != -1)
+            return "turn " + std::to_string(r.m_Turn) + ": updates " + std::to_string(r.m_Updates) +
+                   ", checksums " + std::to_string(r.m_Checksums) + ", battles done " +
+                   std::to_string(r.m_CombatDone) + ", resumes " + std::to_string(r.m_Resumes) +
+                   ", sync errors " + std::to_string(r.m_SyncErrors) + " (frame " +
+                   std::to_string(r.m_SyncErrorFrame) + ")";
+    }
+    return std::string();
+}
+
+bool WriteRecords(const std::filesystem::path& path, const std::vector<TurnRecord>& records)
+{
+    FILE* file = fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    for (const TurnRecord& r : records)
+        fprintf(file, "%d %d %u %d %d %d %d %d %d\n", r.m_Turn, r.m_ChecksumTurn, r.m_Checksum, r.m_Checksums,
+                r.m_Updates, r.m_CombatDone, r.m_Resumes, r.m_SyncErrors, r.m_SyncErrorFrame);
+    return fclose(file) == 0;
+}
+
+std::vector<TurnRecord> ReadRecords(const std::filesystem::path& path)
+{
+    std::vector<TurnRecord> records;
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file)
+        return records;
+    TurnRecord r;
+    while (records.size() <= static_cast<size_t>(kTurns) &&
+           fscanf(file, "%d %d %u %d %d %d %d %d %d", &r.m_Turn, &r.m_ChecksumTurn, &r.m_Checksum,
+                  &r.m_Checksums, &r.m_Updates, &r.m_CombatDone, &r.m_Resumes, &r.m_SyncErrors,
+                  &r.m_SyncErrorFrame) == 9)
+        records.push_back(r);
+    fclose(file);
+    return records;
+}
+
+// Reads exactly size bytes from fd within the time; false at its end, at the
+// pipe's end or on an error.
+bool ReadWithin(int fd, void* data, size_t size, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto* bytes = static_cast<char*>(data);
+    size_t got = 0;
+    while (got < size) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        const ssize_t n = read(fd, bytes + got, size - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// True when fd has a byte (or its end) to read now.
+bool Readable(int fd)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+}
+
+// One machine in this process: its own network service, the machine, and
+// what it recorded as each turn began. Its clock is the process's real one.
+class ProcessMachine {
+public:
+    explicit ProcessMachine(bool host) : m_Machine(host)
+    {
+        m_Machine.m_NetworkHost.SetNetworkMode(SyncServer::MODE_NETWORK);
+        m_Machine.m_Client.SetNetworkService(&m_Network);
+        if (m_Machine.m_pServer)
+            m_Machine.m_pServer->SetNetworkService(&m_Network);
+    }
+
+    double Now() const
+    {
+        return 1000.0 + std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+    }
+
+    // One frame: the network's messages, the host's server, the client and
+    // the application; the turn's record if one has begun; then the test
+    // player's orders and end of turn.
+    void Pump()
+    {
+        m_Machine.m_AppHost.m_Now = Now();
+        m_Network.Pump();
+        if (m_Machine.m_pServer)
+            m_Machine.m_pServer->Update();
+        if (m_Machine.m_Client.IsStarted())
+            m_Machine.m_Client.Update();
+        m_Machine.m_App.Update();
+        RecordTurn();
+        netgame::PlayTestPlayer(m_Machine, m_LastTurnToPlay);
+    }
+
+    // Pumps until done holds; false when the time ran out first.
+    bool PumpUntil(const std::function<bool()>& done, double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Every turn of the game has begun on this machine.
+    bool Finished() const { return m_Records.size() == static_cast<size_t>(kTurns + 1); }
+
+    // A joining machine: connects to the host's port on 127.0.0.1 and joins
+    // as the index-th player. 0, or the code of the step that failed.
+    int32_t Join(uint16_t port, int32_t index)
+    {
+        if (!m_Network.Startup(0.5f, 10.0f, 1024) || !m_Network.CreateClientSocket())
+            return 11;
+        StringTriple host;
+        host.m_HostName = "127.0.0.1";
+        host.m_Port = port;
+        // The strategy server admits the plain request (no password, no
+        // version), as the host's own machine makes it.
+        const ConnectRequestPacket request;
+        if (m_Network.Connect(host, request) != 0)
+            return 12;
+        // Connected, or refused.
+        PumpUntil([&] { return m_Network.GetConnectionState() != 0; }, kStepSeconds);
+        if (m_Network.GetConnectionState() != 1 || m_Network.GetStatus() != 0)
+            return 13;
+        // The host machine's address is the server's: the client needs no other.
+        if (m_Machine.m_Client.Start(SyncServer::MODE_NETWORK, StringTriple(), request) != 0)
+            return 14;
+        netgame::SendJoin(m_Machine, index);
+        if (!PumpUntil([&] { return m_Machine.m_Client.Count("SNMJoinReply") == 1; }, kStepSeconds))
+            return 15;
+        return 0;
+    }
+
+    NetworkService m_Network; // outlives the machine, whose transports use it
+    Machine m_Machine;
+    std::vector<TurnRecord> m_Records;
+
+private:
+    void RecordTurn()
+    {
+        StrategyServer* game = m_Machine.Game();
+        const netgame::CountingNetworkClient& client = m_Machine.m_Client;
+        if (!game || m_Machine.m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
+            return;
+        const int32_t turn = game->GetCurrentTurn();
+        if (!m_Records.empty() && m_Records.back().m_Turn == turn)
+            return;
+        if (m_Records.empty())
+            m_LastTurnToPlay = turn + kTurns - 1;
+        TurnRecord record;
+        record.m_Turn = turn;
+        record.m_Checksums = static_cast<int32_t>(client.m_UpdateChecksums.size());
+        if (!client.m_UpdateChecksums.empty()) {
+            record.m_ChecksumTurn = client.m_UpdateChecksums.back().first;
+            record.m_Checksum = client.m_UpdateChecksums.back().second;
+        }
+        record.m_Updates = client.Count("SNMUpdate");
+        record.m_CombatDone = client.Count("SNMAllCombatDone");
+        record.m_Resumes = client.Count("SNMResumePlaying");
+        record.m_SyncErrors = client.Count("NMSyncError");
+        record.m_SyncErrorFrame = client.GetSyncErrorFrame();
+        if (m_Machine.m_pServer) {
+            record.m_ServerCompletes = m_Machine.m_pServer->Count("SNMUpdateComplete");
+            record.m_ServerChecks = m_Machine.m_pServer->Count("NMSyncCheck");
+        }
+        m_Records.push_back(record);
+    }
+    std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
+    // The test player ends no turn after this one: the game stops at the
+    // start of its twenty-first turn.
+    int32_t m_LastTurnToPlay = INT32_MIN;
+};
+
+// A joining machine's process: reads the host's port from the control pipe,
+// joins, plays, keeps its connection until the control pipe says the host
+// is done, and writes its records to resultPath. 0 when its own checks hold,
+// otherwise the code of what failed.
+int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path& dir,
+                      const std::filesystem::path& resultPath)
+{
+    alarm(kChildLifetimeSeconds);
+    uint16_t port = 0;
+    if (!ReadWithin(controlFd, &port, sizeof(port), kGameSeconds) || port == 0)
+        return 10;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    std::filesystem::current_path(dir, error);
+    FileSystem::Shutdown();
+    FileSystem::Initialise({dir.string(), qvtest::DataDir().string()});
+    SetConsoleVerbosity(getenv("QV_NETGAME_LOG") ? 4 : 0);
+
+    ProcessMachine machine(false);
+    int32_t result = machine.Join(port, index);
+    if (result == 0 && !machine.PumpUntil([&] { return machine.Finished(); }, kGameSeconds))
+        result = 20;
+    // The host may still be waiting for this machine's last reports.
+    if (result == 0 && !machine.PumpUntil([&] { return Readable(controlFd); }, kGameSeconds))
+        result = 21;
+    if (result == 0 && !CheckRecords(machine.m_Records).empty())
+        result = 30;
+    const netgame::CountingNetworkClient& client = machine.m_Machine.m_Client;
+    if (result == 0 && (client.Count("NMSyncError") != 0 || client.GetSyncErrorFrame() != -1))
+        result = 31;
+    if (result == 0 && machine.m_Machine.m_OrderCount <= static_cast<uint32_t>(kTurns))
+        result = 32;
+    if (!WriteRecords(resultPath, machine.m_Records) && result == 0)
+        result = 40;
+    return result;
+}
+
+// The joining machines' processes; any still running when the test ends are
+// killed.
+class ChildProcesses {
+public:
+    ~ChildProcesses() { KillRemaining(); }
+
+    void Add(pid_t pid)
+    {
+        m_Pids.push_back(pid);
+        m_Status.push_back(0);
+        m_Ended.push_back(false);
+    }
+    // Reaps the children that ended; true when any has ended.
+    bool Poll()
+    {
+        bool any = false;
+        for (size_t i = 0; i < m_Pids.size(); ++i) {
+            if (!m_Ended[i] && waitpid(m_Pids[i], &m_Status[i], WNOHANG) == m_Pids[i])
+                m_Ended[i] = true;
+            any = any || m_Ended[i];
+        }
+        return any;
+    }
+    bool AllEnded()
+    {
+        Poll();
+        for (bool ended : m_Ended)
+            if (!ended)
+                return false;
+        return true;
+    }
+    void KillRemaining()
+    {
+        for (size_t i = 0; i < m_Pids.size(); ++i)
+            if (!m_Ended[i]) {
+                kill(m_Pids[i], SIGKILL);
+                waitpid(m_Pids[i], &m_Status[i], 0);
+                m_Ended[i] = true;
+                m_bKilled = true;
+            }
+    }
+    // The child's exit code; -1 when it was killed or died of a signal.
+    int ExitCode(size_t i) const
+    {
+        return m_Ended[i] && WIFEXITED(m_Status[i]) ? WEXITSTATUS(m_Status[i]) : -1;
+    }
+
+    bool m_bKilled = false;
+
+private:
+    std::vector<pid_t> m_Pids;
+    std::vector<int> m_Status;
+    std::vector<bool> m_Ended;
+};
+
+class NetworkGameProcesses : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Loaded before the fork, so each process has the same definitions.
+        ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+        modeltest::RegisterStrategyMessagesOnce();
+        m_Verbosity = GetConsoleVerbosity();
+        SetConsoleVerbosity(getenv("QV_NETGAME_LOG") ? 4 : 0);
+    }
+    void TearDown() override
+    {
+        SetConsoleVerbosity(m_Verbosity);
+        FileSystem::Shutdown();
+        FileSystem::Initialise({qvtest::DataDir().string()});
+    }
+
+    std::filesystem::path MachineDir(int32_t index) const
+    {
+        return m_Dir.Path() / ("machine-" + std::to_string(index));
+    }
+    std::filesystem::path ResultPath(int32_t index) const
+    {
+        return m_Dir.Path() / ("machine-" + std::to_string(index) + ".txt");
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    unsigned m_Verbosity = 2;
+};
+
+TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
+{
+    // A child that has ended leaves a closed pipe; writing to it must not
+    // end this process.
+    struct IgnoredSigpipe {
+        void (*m_Previous)(int) = signal(SIGPIPE, SIG_IGN);
+        ~IgnoredSigpipe() { signal(SIGPIPE, m_Previous); }
+    } ignoreSigpipe;
+    // The children are forked before any network thread exists; each has a
+    // control pipe that carries the host's port, later the word that the
+    // host has all it needs.
+    ChildProcesses children;
+    std::vector<int> control;
+    fflush(nullptr);
+    for (int32_t index = 1; index < kMachines; ++index) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Ends with the test's process, whatever ends that.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() == 1)
+                _exit(9);
+            close(fds[1]);
+            for (int earlier : control)
+                close(earlier);
+            const int code = RunJoiningMachine(index, fds[0], MachineDir(index), ResultPath(index));
+            fflush(nullptr);
+            _exit(code);
+        }
+        close(fds[0]);
+        control.push_back(fds[1]);
+        children.Add(pid);
+    }
+    struct ControlPipes {
+        std::vector<int>& m_Fds;
+        ~ControlPipes()
+        {
+            for (int fd : m_Fds)
+                close(fd);
+        }
+    } closeAtEnd{control};
+    auto sendPort = [&](size_t child, uint16_t port) {
+        return write(control[child], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
+    };
+
+    std::filesystem::create_directories(MachineDir(0));
+    FileSystem::Shutdown();
+    FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+    std::vector<TurnRecord> hostRecords;
+    {
+        ProcessMachine host(true);
+        netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
+        MersenneTwister launchRandom;
+        launchRandom.Seed(kLaunchSeed);
+        bool started = host.m_Network.Startup(0.5f, 10.0f, 1024) &&
+                       netgame::StartHostServer(host.m_Machine, SyncServer::MODE_NETWORK,
+                                                netgame::HeadlessGameSetup(kMachines, kSystems),
+                                                &launchRandom, [&host] { return host.Now(); });
+        // The host's own client reaches its server as the application's
+        // would, over the same network service: a service that hosts keeps a
+        // connection from its own client socket to its port on 127.0.0.1, and
+        // the server knows the client on that connection as the host's by
+        // its node.
+        StringTriple proxy;
+        proxy.m_ProxyAddress = server.GetImplStatus().m_ProxyAddress;
+        started = started &&
+                  host.m_Machine.m_Client.Start(SyncServer::MODE_NETWORK, proxy, ConnectRequestPacket()) == 0;
+        if (started)
+            netgame::SendJoin(host.m_Machine, 0);
+        started =
+            started &&
+            host.PumpUntil([&] { return host.m_Machine.m_Client.Count("SNMJoinReply") == 1; }, kStepSeconds);
+        const uint16_t port = started ? host.m_Network.GetHostPort() : 0;
+        // Children still waiting for the port are told there is none.
+        if (!started)
+            for (size_t child = 0; child < control.size(); ++child)
+                sendPort(child, 0);
+        ASSERT_TRUE(started) << "the host's machine did not start";
+
+        // The machines join one after another, so every run deals the same
+        // players to the same machines.
+        auto joined = [&](size_t count) {
+            if (server.GetClients().size() != count)
+                return false;
+            for (NetClientRecord* record : server.GetClients())
+                if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
+                    return false;
+            return true;
+        };
+        for (size_t child = 0; child < control.size(); ++child) {
+            ASSERT_TRUE(sendPort(child, port));
+            ASSERT_TRUE(host.PumpUntil([&] { return joined(child + 2) || children.Poll(); }, kStepSeconds));
+            ASSERT_TRUE(joined(child + 2)) << "machine " << child + 1 << " did not join";
+        }
+        server.LaunchGame();
+
+        // Every machine plays; the host's server hears the last turn's
+        // completions and lockstep reports from all.
+        const int32_t last = kMachines * kTurns;
+        const bool played = host.PumpUntil(
+            [&] {
+                return (host.Finished() && server.Count("SNMUpdateComplete") == last &&
+                        server.Count("NMSyncCheck") == last) ||
+                       children.Poll() || host.m_Machine.m_Client.Count("NMSyncError") != 0;
+            },
+            kGameSeconds);
+        EXPECT_TRUE(played) << "the game did not reach its last turn; server state " << server.GetState();
+        EXPECT_FALSE(children.Poll()) << "a machine's process ended during the game";
+        // Time for a late lockstep error to arrive.
+        host.PumpUntil([] { return false; }, 0.2);
+
+        StrategyServer* game = host.m_Machine.Game();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->GetPlayerCount(), kMachines);
+        EXPECT_EQ(game->GetSystemCount(), kSystems);
+        for (int32_t p = 0; p < game->GetPlayerCount(); ++p)
+            EXPECT_FALSE(game->GetPlayerAt(p)->m_bComputerControlled) << "no computer players";
+        EXPECT_EQ(CheckRecords(host.m_Records), "");
+        EXPECT_EQ(host.m_Machine.m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(host.m_Machine.m_Client.GetSyncErrorFrame(), -1);
+        EXPECT_GT(host.m_Machine.m_OrderCount, static_cast<uint32_t>(kTurns))
+            << "the test player gave orders";
+        // As the host's turn begins, its own client has completed the turn
+        // before; another machine may not have reported it yet, but has
+        // reported every earlier one (it ended that turn after them).
+        for (size_t updates = 1; updates < host.m_Records.size(); ++updates) {
+            SCOPED_TRACE(updates);
+            const TurnRecord& r = host.m_Records[updates];
+            const int32_t least = kMachines * static_cast<int32_t>(updates - 1) + 1;
+            const int32_t most = kMachines * static_cast<int32_t>(updates);
+            EXPECT_GE(r.m_ServerCompletes, least);
+            EXPECT_LE(r.m_ServerCompletes, most);
+            EXPECT_GE(r.m_ServerChecks, least);
+            EXPECT_LE(r.m_ServerChecks, most);
+        }
+        EXPECT_EQ(server.Count("SNMUpdateComplete"), last);
+        EXPECT_EQ(server.Count("NMSyncCheck"), last);
+        hostRecords = host.m_Records;
+
+        // The children may go; the host stays until they have left.
+        for (int fd : control) {
+            const char done = 'd';
+            const bool told = write(fd, &done, 1) == 1;
+            EXPECT_TRUE(told || children.Poll());
+        }
+        EXPECT_TRUE(host.PumpUntil([&] { return children.AllEnded(); }, kStepSeconds))
+            << "a machine's process did not end; it is killed";
+        children.KillRemaining();
+    }
+
+    for (int32_t index = 1; index < kMachines; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(children.ExitCode(static_cast<size_t>(index - 1)), 0);
+        const std::vector<TurnRecord> records = ReadRecords(ResultPath(index));
+        EXPECT_EQ(CheckRecords(records), "");
+        ASSERT_EQ(records.size(), hostRecords.size());
+        for (size_t turn = 0; turn < records.size(); ++turn) {
+            EXPECT_EQ(records[turn].m_Turn, hostRecords[turn].m_Turn);
+            EXPECT_EQ(records[turn].m_ChecksumTurn, hostRecords[turn].m_ChecksumTurn);
+            EXPECT_EQ(records[turn].m_Checksum, hostRecords[turn].m_Checksum)
+                << "the games differ at turn " << hostRecords[turn].m_Turn;
+        }
+    }
+}
+
+} // namespace
