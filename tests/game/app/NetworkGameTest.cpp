@@ -1,6 +1,7 @@
 // Three people play a networked strategy game headless: the host's machine
 // and two others, each with its own StrategyApp, in one process over the
-// in-process transport. Every turn runs the whole flow (the ends of turn, the
+// in-process transport and over ENet on 127.0.0.1 (each machine its own
+// network service). Every turn runs the whole flow (the ends of turn, the
 // update, the encounter phase, the completion and the resume) with the
 // lockstep checks on, and every machine's game stays in step.
 #include "NetworkGameRig.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/net/LockstepTestSupport.h"
+#include "engine/net/NetworkService.h"
 #include "engine/net/SyncMessages.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/ShippedDefinitions.h"
@@ -19,13 +21,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using netgame::Machine;
 
 namespace {
 
-class NetworkGame : public ::testing::Test {
+class NetworkGame : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
     {
@@ -44,6 +47,7 @@ protected:
         FileSystem::Initialise({qvtest::DataDir().string()});
     }
 
+    bool OverNetwork() const { return GetParam() == SyncServer::MODE_NETWORK; }
     Machine& Host() { return *m_Machines.front(); }
     netgame::CountingNetworkServer& Server() { return *Host().m_pServer; }
 
@@ -52,19 +56,26 @@ protected:
     bool StartGame(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f)
     {
         m_LaunchRandom.Seed(seed);
-        for (int32_t i = 0; i < machines; ++i)
+        for (int32_t i = 0; i < machines; ++i) {
+            m_Networks.push_back(std::make_unique<NetworkService>());
             m_Machines.push_back(std::make_unique<Machine>(i == 0));
+            if (OverNetwork()) {
+                // The battles' own connections stay in process: the battle is stood in for.
+                m_Machines.back()->m_Client.SetNetworkService(m_Networks.back().get());
+                if (!m_Networks.back()->Startup(0.5f, 10.0f, 1024))
+                    return false;
+            }
+        }
         StrategyNetworkServer& server = Server();
+        if (OverNetwork())
+            server.SetNetworkService(m_Networks.front().get());
         GameSetupParams setup = netgame::HeadlessGameSetup(machines, systems);
         setup.m_Game.m_Settings.m_EncounterRate = encounterRate;
-        if (!netgame::StartHostServer(Host(), SyncServer::MODE_LOCAL, setup, &m_LaunchRandom,
-                                      [this] { return m_Now; }))
+        if (!netgame::StartHostServer(Host(), GetParam(), setup, &m_LaunchRandom, [this] { return m_Now; }))
             return false;
-        StringTriple address;
-        address.m_LocalAddress = server.GetImplStatus().m_LocalAddress;
         for (int32_t i = 0; i < machines; ++i) {
             Machine& machine = *m_Machines[static_cast<size_t>(i)];
-            if (machine.m_Client.Start(SyncServer::MODE_LOCAL, address, nettest::MakeRequest()) != 0)
+            if (!Connect(i))
                 return false;
             Pump();
             netgame::SendJoin(machine, i);
@@ -75,10 +86,45 @@ protected:
         return PumpUntil([&] { return server.GetState() == StrategyNetworkServer::STATE_TURN; }, 2000);
     }
 
-    // One frame of every machine: the host's server, then each client and
-    // its application (the test player gives its orders and ends its turn).
+    // The index-th machine's client reaches the host's server: in process by
+    // its address; over the network the host's own client by the server's
+    // proxy on the host's service, every other one by a connection to the
+    // host's port on 127.0.0.1 (the plain request the strategy server admits).
+    bool Connect(int32_t index)
+    {
+        Machine& machine = *m_Machines[static_cast<size_t>(index)];
+        StringTriple address;
+        if (!OverNetwork()) {
+            address.m_LocalAddress = Server().GetImplStatus().m_LocalAddress;
+            return machine.m_Client.Start(SyncServer::MODE_LOCAL, address, nettest::MakeRequest()) == 0;
+        }
+        const ConnectRequestPacket request;
+        if (index == 0) {
+            address.m_ProxyAddress = Server().GetImplStatus().m_ProxyAddress;
+            return machine.m_Client.Start(SyncServer::MODE_NETWORK, address, request) == 0;
+        }
+        NetworkService& network = *m_Networks[static_cast<size_t>(index)];
+        StringTriple host;
+        host.m_HostName = "127.0.0.1";
+        host.m_Port = m_Networks.front()->GetHostPort();
+        if (!network.CreateClientSocket() || network.Connect(host, request) != 0)
+            return false;
+        if (!PumpUntil([&] { return network.GetConnectionState() != 0; }) ||
+            network.GetConnectionState() != 1)
+            return false;
+        return machine.m_Client.Start(SyncServer::MODE_NETWORK, address, request) == 0;
+    }
+
+    // One frame of every machine: the networks, the host's server, then each
+    // client and its application (the test player gives its orders and ends
+    // its turn). Over the network a frame also lets the packets travel.
     void Pump()
     {
+        if (OverNetwork()) {
+            for (auto& network : m_Networks)
+                network->Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         m_Now += 0.05;
         for (auto& machine : m_Machines)
             machine->m_AppHost.m_Now = m_Now;
@@ -91,7 +137,7 @@ protected:
             netgame::PlayTestBattles(*machine);
         }
     }
-    bool PumpUntil(const std::function<bool()>& done, int32_t frames = 500)
+    bool PumpUntil(const std::function<bool()>& done, int32_t frames = 2000)
     {
         for (int32_t i = 0; i < frames; ++i) {
             if (done())
@@ -107,10 +153,12 @@ protected:
     double m_Now = 1000.0;
     // The test players end no turn after this one.
     int32_t m_LastTurnToPlay = 0;
+    // The machines' network services outlive the machines, whose transports use them.
+    std::vector<std::unique_ptr<NetworkService>> m_Networks;
     std::vector<std::unique_ptr<Machine>> m_Machines;
 };
 
-TEST_F(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
+TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
 {
     ASSERT_TRUE(StartGame(3, 200, 77));
     for (auto& machine : m_Machines) {
@@ -157,7 +205,7 @@ TEST_F(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
 // fight, one machine hosts the battle, the other joins it, the host launches
 // it and sends the result (the automatic resolution stands in for the
 // battle), and every machine applies that result in step.
-TEST_F(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
+TEST_P(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
 {
     ASSERT_TRUE(StartGame(3, 16, 5, 0.0f)) << "no random encounters";
     // Long-range ships, the same on every machine before the first turn, so
@@ -215,5 +263,12 @@ TEST_F(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
         }
     EXPECT_EQ(launches, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, NetworkGame,
+                         ::testing::Values(SyncServer::MODE_LOCAL, SyncServer::MODE_NETWORK),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return info.param == SyncServer::MODE_LOCAL ? std::string("InProcess")
+                                                                         : std::string("Loopback");
+                         });
 
 } // namespace
