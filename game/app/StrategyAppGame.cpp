@@ -111,6 +111,7 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     StrategyClient* local = client.get();
     local->SetPlayerId(localPlayerId);
     local->SetSendCallback([this](NetMessage& message) { SendMessage(message); });
+    local->SetDefaultAutoRefuel(IsAutoRefuelDefault());
     m_Clients.push_back(std::move(client));
     m_pLocalClient = local;
 

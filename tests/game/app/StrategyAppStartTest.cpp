@@ -13,6 +13,7 @@
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategySceneRenderer.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/model/AICustomDataTable.h"
 #include "game/strategy/model/GameSetupParams.h"
@@ -178,6 +179,8 @@ TEST_F(StartFixture, ProcessingTimeAndAutoRefuelComeFromTheSettings)
     StrategyApp app(host);
     ASSERT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
     EXPECT_TRUE(app.IsAutoRefuelDefault());
+    ASSERT_NE(dynamic_cast<StrategyClient*>(app.GetClient()), nullptr);
+    EXPECT_TRUE(dynamic_cast<StrategyClient*>(app.GetClient())->GetDefaultAutoRefuel());
     std::string written;
     ReadIniString("Profile.ini", "GameOptions", "DefaultAutoRefuel", written, "absent");
     EXPECT_EQ(written, "True");
@@ -185,6 +188,8 @@ TEST_F(StartFixture, ProcessingTimeAndAutoRefuelComeFromTheSettings)
     ASSERT_TRUE(WriteIniString("Profile.ini", "GameOptions", "DefaultAutoRefuel", "false"));
     ASSERT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
     EXPECT_FALSE(app.IsAutoRefuelDefault());
+    EXPECT_FALSE(dynamic_cast<StrategyClient*>(app.GetClient())->GetDefaultAutoRefuel())
+        << "the local player's new fleets take the option";
     ReadIniString("Profile.ini", "GameOptions", "DefaultAutoRefuel", written, "absent");
     EXPECT_EQ(written, "false");
 }
