@@ -1,6 +1,7 @@
 // The small operations through which scripts, scenarios and the game's set-up
 // reach into the server.
 #include "game/strategy/server/ScriptServices.h"
+
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefCounted.h"
@@ -10,6 +11,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/PlayerRecords.h"
+#include "game/strategy/model/ScenarioKeyFile.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyIdMap.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -30,7 +32,6 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kScenarioFolders[] = {"Scenarios/", "Scenarios/Tutorial/"};
 // How many Lua instructions a scenario script may run while it loads before
 // it counts as runaway.
 constexpr int32_t kScriptHookInterval = 1000;
@@ -49,41 +50,19 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
-// A name that came from a saved game or a peer, as a plain file name: no
-// folders, nothing that climbs out of the folder it is looked up in.
-std::string SafeFileName(const std::string& name)
-{
-    std::string file = PathGetFileName(name);
-    if (file.empty() || file == "." || file == "..")
-        return std::string();
-    return file;
-}
-
-// The script that the scenario's key file names, next to the key file.
+// The script that the scenario's key file names, as the key file reads it.
 // False when no key file of that name exists; outScript is empty when the
 // key file names no script.
 bool FindScenarioScript(const std::string& scenarioName, std::string& outScript)
 {
     outScript.clear();
-    std::string base = PathGetBaseName(SafeFileName(scenarioName));
-    if (base.empty() || base == "." || base == "..")
+    std::string keyPath;
+    if (!ScenarioKeyFile::FindKeyFile(scenarioName, keyPath))
         return false;
-    for (const char* folder : kScenarioFolders) {
-        const std::string keyPath = std::string(folder) + base + ".txt";
-        ScriptReader reader;
-        if (!reader.Open(keyPath))
-            continue;
-        std::string script;
-        ForEachScriptValue(reader, [&script](const ScriptEntry& entry) {
-            if (strcasecmp(entry.m_Key, "script") == 0)
-                script = entry.m_Value;
-        });
-        const std::string scriptFile = SafeFileName(script);
-        if (!scriptFile.empty())
-            outScript = PathGetDirectory(keyPath) + "/" + scriptFile;
-        return true;
-    }
-    return false;
+    ScenarioKeyFile keyFile;
+    keyFile.Parse(keyPath.c_str());
+    outScript = keyFile.m_ScriptPath;
+    return true;
 }
 
 // Scenario scripts run in lockstep: their random numbers come from the

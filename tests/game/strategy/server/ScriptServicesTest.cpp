@@ -271,7 +271,10 @@ TEST(ScriptServicesTest, ScenarioScriptFailuresAreWarnings)
     files.Write("Scenarios/Tutorial/loop.lua", "while true do end\n");
     files.Write("Scenarios/Broken.txt", "script \"broken.lua\"\n");
     files.Write("Scenarios/broken.lua", "this is not lua\n");
-    files.Write("Scenarios/Climb.txt", "script \"../Secret/x.lua\"\n");
+    // A path that leaves the data tree keeps only its file name, looked up
+    // beside the key file; one inside the tree is read where it points.
+    files.Write("Scenarios/Climb.txt", "script \"../../../../x.lua\"\n");
+    files.Write("Scenarios/Elsewhere.txt", "script \"../Secret/x.lua\"\n");
     files.Write("Scenarios/NoScript.txt", "name Quiet\n");
 
     struct Case {
@@ -283,6 +286,7 @@ TEST(ScriptServicesTest, ScenarioScriptFailuresAreWarnings)
         {"Loop", false, "[Scenarios/Tutorial/loop.lua] Scenario script not loaded."},
         {"Broken", false, "[Scenarios/broken.lua] Scenario script not loaded."},
         {"Climb", false, "[Scenarios/x.lua] Scenario script not loaded."},
+        {"Elsewhere", false, "[Secret/x.lua] Scenario script not loaded."},
         {"NoScript", true, ""},
         {"Missing", false, "no key file"},
     };
