@@ -29,42 +29,29 @@
 #include "engine/core/StringTable.h"
 #include "engine/net/NetPackets.h"
 #include "engine/net/SyncServer.h"
-#include "engine/ui/UIMetrics.h"
+#include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategyAppNetworkHost.h"
 #include "game/defs/GameDefinitions.h"
-#include "game/defs/PlagueTypes.h"
-#include "game/defs/SharedLabels.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
-#include "game/defs/TechTree.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
-#include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
-#include "game/strategy/model/BattlePrizeTunables.h"
-#include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
-#include "game/strategy/model/FleetAction.h"
-#include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/PlayerOrders.h"
-#include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/ServerPlayer.h"
-#include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyLoadObject.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/model/StrategyServerTunables.h"
-#include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/AutoResolveCombat.h"
-#include "game/strategy/server/StrategyServerLabels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,21 +87,7 @@ bool InitialiseGameOnce()
         FileSystem::Initialise(benchdata::DataMounts());
         GlobalConsts::LoadAll();
         RegisterGameMessages();
-        RegisterSharedLabels();
-        RegisterPlagueLabels();
-        RegisterResearchLabels();
-        RegisterTimerChangeLabels();
-        RegisterFleetActionLabels();
-        RegisterTradeLabels();
-        RegisterGenericEventLabels();
-        RegisterGalaxyLabels();
-        (void)RandomEncounterTunableCount();
-        (void)ResearchEffectTunableCount();
-        (void)ShipScuttleOutputBoostFactor(0);
-        (void)GetPanelSeparation();
-        (void)BattlePrizeTunableCount();
-        (void)RegisterStrategyServerLabels();
-        (void)StrategyServerTunableCount();
+        RegisterDefinitionLabels();
         StringTable::Load("Locale/English/Strings.csv");
         if (!SpeciesInfo::Init() || !ShipClassEdict::Init())
             return false;

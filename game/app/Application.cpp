@@ -9,30 +9,16 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/PanelManager.h"
-#include "engine/ui/UIMetrics.h"
+#include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
-#include "game/defs/PlagueTypes.h"
-#include "game/defs/SharedLabels.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/SpeechEvents.h"
-#include "game/defs/TechTree.h"
-#include "game/strategy/galaxy/GalaxyTunables.h"
-#include "game/strategy/model/BattlePrizeTunables.h"
-#include "game/strategy/model/ChatEventMessages.h"
-#include "game/strategy/model/FleetAction.h"
-#include "game/strategy/model/GameTimerState.h"
-#include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/ScriptClientStack.h"
-#include "game/strategy/model/ServerPlayer.h"
-#include "game/strategy/model/ShipActionTunables.h"
 #include "game/strategy/model/StrategyMessages.h"
-#include "game/strategy/model/StrategyServerTunables.h"
-#include "game/strategy/model/TradeSector.h"
-#include "game/strategy/server/StrategyServerLabels.h"
 #include "platform/Window.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
@@ -50,32 +36,6 @@ Application* s_pExitApplication = nullptr;
 bool ConfigFlag(const char* value)
 {
     return atoi(value) != 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "on") == 0;
-}
-
-// Labels that register from static objects in files the game does not call
-// into yet: the linker would leave those files, and their labels, out of the
-// executable, and the string table's check for missing texts would miss them.
-void RegisterDefinitionLabels()
-{
-    RegisterSharedLabels();
-    RegisterPlagueLabels();
-    RegisterResearchLabels();
-    RegisterTimerChangeLabels();
-    RegisterFleetActionLabels();
-    RegisterTradeLabels();
-    RegisterGenericEventLabels();
-    RegisterGalaxyLabels();
-    (void)RandomEncounterTunableCount();
-    // The research effects' and the ship actions' constants live beside their rules.
-    (void)ResearchEffectTunableCount();
-    (void)ShipScuttleOutputBoostFactor(0);
-    // The dialogs' spacing constant.
-    (void)GetPanelSeparation();
-    // The battle prizes live beside the battle results.
-    (void)BattlePrizeTunableCount();
-    // The strategy server's event and notice labels, and its own constants.
-    (void)RegisterStrategyServerLabels();
-    (void)StrategyServerTunableCount();
 }
 
 const char* QuitSignalName(int signalNumber)
