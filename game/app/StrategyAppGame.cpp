@@ -97,6 +97,9 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     server->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
         OnServerEvent(playerId, eventId, record);
     });
+    // The server reaches this machine's clients' listeners (the computer
+    // players' AIs) itself, not through the events.
+    server->SetLocalClientLookup([this](uint32_t playerId) { return FindClient(playerId); });
 
     StrategyPlayer* localPlayer = server->GetPlayerAt(localPlayerIndex);
     if (!localPlayer || localPlayer->IsNPC()) {

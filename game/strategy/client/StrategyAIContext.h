@@ -4,7 +4,13 @@
 // runner makes one for a client (IClientAIRunner), the client attaches itself
 // to it and detaches before the runner frees it, and the application moves
 // the AI's private data in and out of saved games through it.
+//
+// It is the client's listener as the server sees it (ClientListener): it
+// hears every event the client handles, the chat the client receives and the
+// server's turn-start for the AI, and gives the fleet assignments that go out
+// with the player's orders.
 #include "engine/core/ISerializable.h"
+#include "game/strategy/model/AIAgenda.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +21,7 @@ class StrategyEvent;
 class StrategyIdMap;
 struct AICustomDataRequest;
 
-class StrategyAIContext {
+class StrategyAIContext : public ClientListener {
 public:
     virtual ~StrategyAIContext() = default;
 
@@ -32,12 +38,4 @@ public:
 
     // Saving: the AI's private data, lent for the one save; null for none.
     virtual ISerializable* GetCustomData() = 0;
-
-    // Every event the client handles, after the client applied it; the
-    // record lives for the call only.
-    virtual void OnClientEvent(int32_t eventId, const StrategyEvent* record) {}
-    // A chat line the client received for its player.
-    virtual void OnChat(const SNMChat& message) {}
-    // The fleets the AI has picked, sent with its end of turn; null for none.
-    virtual const StrategyIdMap* GetIdMap() const { return nullptr; }
 };

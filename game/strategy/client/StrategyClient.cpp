@@ -93,6 +93,11 @@ void StrategyClient::SendMessage(NetMessage& message)
         m_SendCallback(message);
 }
 
+ClientListener* StrategyClient::GetListener() const
+{
+    return m_pAIContext;
+}
+
 void StrategyClient::ReleaseAI()
 {
     if (!m_pAIContext)
@@ -211,7 +216,7 @@ bool StrategyClient::CommitEndTurn()
     SNMEndTurn message;
     message.m_pOrders = std::make_unique<PlayerOrders>(m_SentOrders);
     if (m_pAIContext)
-        if (const StrategyIdMap* ids = m_pAIContext->GetIdMap())
+        if (const StrategyIdMap* ids = m_pAIContext->GetFleetAssignments())
             message.m_IdMap = *ids;
     m_SendCallback(message);
 

@@ -151,6 +151,8 @@ public:
     // attaches itself to it; whether the client now has an AI.
     bool CreateAI(bool flag);
     StrategyAIContext* GetAIContext() const override { return m_pAIContext; }
+    // The AI is the client's listener; a human player's client has none.
+    ClientListener* GetListener() const override;
     // Replaces the human player's screen attachment; whether it exists.
     bool CreateUI();
     ClientUI* GetClientUI() const override { return m_pUI.get(); }

@@ -34,8 +34,9 @@ void AdvanceAgenda(std::unique_ptr<AIAgenda>& agenda, int32_t phase);
 // client releases its reference when it lets go.
 class ClientListener : public RefCounted {
 public:
-    // The record lives for the call only.
-    virtual void OnClientEvent(int32_t eventId, const StrategyEvent* record) = 0;
+    // Every event the client handles, after the client applied it; the
+    // record lives for the call only.
+    virtual void OnClientEvent(int32_t eventId, const StrategyEvent* record) {}
     virtual void OnChat(const SNMChat& message) {}
     // The fleet assignments for the end-of-turn message; null for none.
     virtual const StrategyIdMap* GetFleetAssignments() const { return nullptr; }

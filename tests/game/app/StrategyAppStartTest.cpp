@@ -13,18 +13,22 @@
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategySceneRenderer.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/model/AICustomDataTable.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "platform/Window.h"
 
 #include "QuietAppHost.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <memory>
@@ -256,6 +260,55 @@ TEST_F(StartFixture, NewGameRunsWithTheLocalPlayersClient)
     err.Restore();
     EXPECT_NE(err.Text().find("StrategyApp: Unable to send message.  No strategy game is running.\n"),
               std::string::npos);
+}
+
+// A computer player's AI made on this machine is its client's listener: the
+// server's turn start for the AI comes with every full synchronisation of
+// its player (the client's first one came before its AI was made).
+TEST_F(StartFixture, AComputerPlayersAIHearsTheServersTurnStart)
+{
+    class RecordingAI : public StrategyAIContext {
+    public:
+        void AttachClient(StrategyClient*) override {}
+        void CreateCustomData(AICustomDataRequest&) override {}
+        void UseCustomData(std::unique_ptr<ISerializable>) override {}
+        ISerializable* GetCustomData() override { return nullptr; }
+        void OnClientEvent(int32_t eventId, const StrategyEvent*) override { m_Events.push_back(eventId); }
+        int32_t Count(int32_t eventId) const
+        {
+            return static_cast<int32_t>(std::count(m_Events.begin(), m_Events.end(), eventId));
+        }
+        std::vector<int32_t> m_Events;
+    };
+    class Runner : public IClientAIRunner {
+    public:
+        Runner() { StrategyClient::SetAIRunner(this); }
+        ~Runner() override { StrategyClient::SetAIRunner(nullptr); }
+        StrategyAIContext* CreateAIContext(StrategyClient&, bool) override { return &m_AI; }
+        void ReleaseAIContext(StrategyAIContext*) override {}
+        RecordingAI m_AI;
+    };
+    Runner runner;
+    StartHost host;
+    StrategyApp app(host);
+    GameSetupParams launch = NewGame(2);
+    launch.m_PlayerSetups[1].m_bAI = true;
+    ASSERT_TRUE(Start(app, launch, 0)) << m_Log;
+    LocalStrategyServer* server = app.GetStrategyServer();
+    const uint32_t computer = server->GetPlayerAt(1)->GetID();
+    ASSERT_TRUE(server->GetPlayerAt(1)->IsComputerControlled());
+    app.RunAI(computer, nullptr, false, 7);
+    ASSERT_NE(app.FindAIClient(computer), nullptr);
+    EXPECT_EQ(app.FindAIClient(computer)->GetListener(), &runner.m_AI);
+    EXPECT_EQ(dynamic_cast<StrategyClient*>(app.GetClient())->GetListener(), nullptr)
+        << "the human's has none";
+    EXPECT_EQ(runner.m_AI.Count(SEAITurn), 0);
+
+    server->SyncPlayer(computer, true, false, false);
+    EXPECT_EQ(runner.m_AI.Count(SEAITurn), 0) << "not on a partial synchronisation";
+    server->SyncPlayer(computer, false, false, false);
+    EXPECT_EQ(runner.m_AI.Count(SEAITurn), 1);
+    app.EndGame();
 }
 
 TEST_F(StartFixture, StartFailsCleanly)
