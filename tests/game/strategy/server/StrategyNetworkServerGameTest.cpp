@@ -179,6 +179,15 @@ public:
         return Join(*guest, "Gia", 2);
     }
 
+    // The launch, until the game's first turn runs and the computer player
+    // of the world's second slot was started on the host's own client.
+    bool LaunchUntilTheComputerPlayerRuns(FakeClient& host)
+    {
+        server.LaunchGame();
+        return PumpUntil([&] { return server.GetState() == StrategyNetworkServer::STATE_TURN; }) &&
+               PumpUntil([&] { return host.Count<SNMRunAI>() == 1; });
+    }
+
     void Pump()
     {
         server.Update();
@@ -303,10 +312,7 @@ TEST(StrategyNetworkServerGame, AnEndOfTurnForAnotherClientsPlayerReachesNobody)
     FakeClient* host = nullptr;
     FakeClient* guest = nullptr;
     ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
-    rig.server.LaunchGame();
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
-
-    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+    ASSERT_TRUE(rig.LaunchUntilTheComputerPlayerRuns(*host));
 
     LogCapture log(4);
     guest->EndTurn(PlayerId(0)); // the host's player
@@ -333,9 +339,7 @@ TEST(StrategyNetworkServerGame, PlayerMessagesCountOnlyForTheSendersPlayers)
     FakeClient* host = nullptr;
     FakeClient* guest = nullptr;
     ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
-    rig.server.LaunchGame();
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
-    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+    ASSERT_TRUE(rig.LaunchUntilTheComputerPlayerRuns(*host));
 
     const uint32_t own = PlayerId(2);
     for (const uint32_t player : {PlayerId(0), PlayerId(1), own}) {
@@ -392,9 +396,7 @@ TEST(StrategyNetworkServerGame, AClientJoiningARunningGameIsTurnedAwayCleanly)
     FakeClient* host = nullptr;
     FakeClient* guest = nullptr;
     ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
-    rig.server.LaunchGame();
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
-    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+    ASSERT_TRUE(rig.LaunchUntilTheComputerPlayerRuns(*host));
 
     FakeClient* late = rig.Connect();
     ASSERT_NE(late, nullptr);
@@ -543,9 +545,7 @@ TEST(StrategyNetworkServerGame, TheTurnBarrierWaitsForAClientWithAPlayerStillInT
     FakeClient* host = nullptr;
     FakeClient* guest = nullptr;
     ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
-    rig.server.LaunchGame();
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
-    ASSERT_TRUE(rig.PumpUntil([&] { return host->Count<SNMRunAI>() == 1; }));
+    ASSERT_TRUE(rig.LaunchUntilTheComputerPlayerRuns(*host));
 
     world.Player(0).m_bEliminated = true;
     world.Player(2).m_bEliminated = true;
