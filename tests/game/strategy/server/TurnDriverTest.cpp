@@ -425,6 +425,21 @@ std::vector<PlayerOrders> MakeOrders(StrategyServer& server, int32_t turn, uint3
     return records;
 }
 
+// One turn of every machine given the same records.
+void PlayTurn(StrategyServer& server, const std::vector<PlayerOrders>& orders)
+{
+    for (const PlayerOrders& record : orders)
+        server.SetPlayerTurnOrders(record);
+    server.BeginTurn();
+    server.ApplyAllTurnOrders();
+    server.ProcessTurn(1.0f);
+    std::vector<CombatResultRecord> results(server.GetEncounters().size());
+    server.ApplyEncounterResults(results);
+    server.CheckDefeats();
+    server.EndTurnCleanup();
+    server.ResumeGame();
+}
+
 TEST(TurnDriver, TwoMachinesStayInStepForThirtyTurns)
 {
     ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
@@ -450,19 +465,8 @@ TEST(TurnDriver, TwoMachinesStayInStepForThirtyTurns)
     for (int32_t turn = 1; turn <= 30; ++turn) {
         SCOPED_TRACE(turn);
         const std::vector<PlayerOrders> orders = MakeOrders(first.m_Server, turn, nextId);
-        for (LockstepMachine* machine : {&first, &second}) {
-            StrategyServer& server = machine->m_Server;
-            for (const PlayerOrders& record : orders)
-                server.SetPlayerTurnOrders(record);
-            server.BeginTurn();
-            server.ApplyAllTurnOrders();
-            server.ProcessTurn(1.0f);
-            std::vector<CombatResultRecord> results(server.GetEncounters().size());
-            server.ApplyEncounterResults(results);
-            server.CheckDefeats();
-            server.EndTurnCleanup();
-            server.ResumeGame();
-        }
+        for (LockstepMachine* machine : {&first, &second})
+            PlayTurn(machine->m_Server, orders);
         ASSERT_EQ(first.m_Server.SyncLogState(), second.m_Server.SyncLogState());
         ASSERT_EQ(first.m_Server.ComputeSyncChecksum(), second.m_Server.ComputeSyncChecksum());
     }
@@ -474,21 +478,6 @@ TEST(TurnDriver, TwoMachinesStayInStepForThirtyTurns)
 }
 
 } // namespace
-
-// One turn of every machine given the same records.
-void PlayTurn(StrategyServer& server, const std::vector<PlayerOrders>& orders)
-{
-    for (const PlayerOrders& record : orders)
-        server.SetPlayerTurnOrders(record);
-    server.BeginTurn();
-    server.ApplyAllTurnOrders();
-    server.ProcessTurn(1.0f);
-    std::vector<CombatResultRecord> results(server.GetEncounters().size());
-    server.ApplyEncounterResults(results);
-    server.CheckDefeats();
-    server.EndTurnCleanup();
-    server.ResumeGame();
-}
 
 // A game played for ten turns and saved, as text and compressed, loads to the
 // state of the game that was saved (random encounter exclusions and colonies
