@@ -62,6 +62,18 @@ public:
     static void Delete(NetMessage* message) { delete message; }
 };
 
+// The message as the class Message when it is one (by registered type id);
+// null otherwise.
+template <class Message> Message* NetMessageAs(NetMessage* message)
+{
+    return message && message->GetType().m_TypeID == Message::s_Type.m_TypeID ? static_cast<Message*>(message)
+                                                                              : nullptr;
+}
+template <class Message> const Message* NetMessageAs(const NetMessage* message)
+{
+    return NetMessageAs<Message>(const_cast<NetMessage*>(message));
+}
+
 struct NetMessageDeleter {
     void operator()(NetMessage* message) const { NetMessage::Delete(message); }
 };

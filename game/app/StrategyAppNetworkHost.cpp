@@ -64,16 +64,12 @@ IStrategyClient* StrategyAppNetworkHost::GetCurrentClient() const
 
 namespace {
 
-template <class Message> bool Is(const NetMessage& message)
-{
-    return message.GetType().m_TypeID == Message::s_Type.m_TypeID;
-}
-
 // The messages only a StrategyClient has handlers for.
 bool NeedsStrategyClient(const NetMessage& message)
 {
-    return Is<SNMChat>(message) || Is<SNMAllianceInviteChat>(message) || Is<SNMCommMessage>(message) ||
-           Is<SNMRemoveCommMessage>(message) || Is<SNMAIRelationValues>(message);
+    return NetMessageAs<SNMChat>(&message) || NetMessageAs<SNMAllianceInviteChat>(&message) ||
+           NetMessageAs<SNMCommMessage>(&message) || NetMessageAs<SNMRemoveCommMessage>(&message) ||
+           NetMessageAs<SNMAIRelationValues>(&message);
 }
 
 } // namespace
@@ -82,18 +78,18 @@ void StrategyAppNetworkHost::DeliverToClient(IStrategyClient& client, NetMessage
 {
     // The alliance notices run as the client's events 26-28, with the client
     // as the current script client, as HandleEvent does for any event.
-    if (Is<SNMAllianceNotify>(message)) {
+    if (NetMessageAs<SNMAllianceNotify>(&message)) {
         const AllianceNoticeEventRecord record(&message);
         client.HandleEvent(SEAllianceNotify, &record);
         return;
     }
-    if (Is<SNMAllianceInviteProgress>(message)) {
+    if (NetMessageAs<SNMAllianceInviteProgress>(&message)) {
         const AllianceNoticeEventRecord record(&message);
         client.HandleEvent(SEAllianceInviteProgress, &record);
         return;
     }
-    if (Is<SNMUpdateAlliances>(message)) {
-        const AllianceEntryRecord& entry = static_cast<const SNMUpdateAlliances&>(message).m_Entry;
+    if (const auto* update = NetMessageAs<SNMUpdateAlliances>(&message)) {
+        const AllianceEntryRecord& entry = update->m_Entry;
         AllianceUpdateEventRecord record;
         record.m_Alliance.m_AllianceId = entry.m_AllianceId;
         record.m_Alliance.m_AllianceMask = static_cast<uint32_t>(entry.m_AllianceWord);
@@ -114,17 +110,16 @@ void StrategyAppNetworkHost::DeliverToClient(IStrategyClient& client, NetMessage
                         client.GetPlayerId(), message.GetType().m_pName);
         return;
     }
-    if (Is<SNMChat>(message))
-        strategyClient->ReceiveChat(static_cast<const SNMChat&>(message));
-    else if (Is<SNMAllianceInviteChat>(message))
-        strategyClient->ReceiveAllianceInviteChat(static_cast<const SNMAllianceInviteChat&>(message));
-    else if (Is<SNMCommMessage>(message))
-        strategyClient->ReceiveCommMessage(static_cast<const SNMCommMessage&>(message));
-    else if (Is<SNMRemoveCommMessage>(message)) {
-        const auto& removal = static_cast<const SNMRemoveCommMessage&>(message);
-        strategyClient->RemoveCommMessageById(static_cast<uint32_t>(removal.m_PlayerId), removal.m_CommId);
-    } else
-        strategyClient->ReceiveAIRelationValues(static_cast<const SNMAIRelationValues&>(message));
+    if (const auto* chat = NetMessageAs<SNMChat>(&message))
+        strategyClient->ReceiveChat(*chat);
+    else if (const auto* inviteChat = NetMessageAs<SNMAllianceInviteChat>(&message))
+        strategyClient->ReceiveAllianceInviteChat(*inviteChat);
+    else if (const auto* comm = NetMessageAs<SNMCommMessage>(&message))
+        strategyClient->ReceiveCommMessage(*comm);
+    else if (const auto* removal = NetMessageAs<SNMRemoveCommMessage>(&message))
+        strategyClient->RemoveCommMessageById(static_cast<uint32_t>(removal->m_PlayerId), removal->m_CommId);
+    else if (const auto* relations = NetMessageAs<SNMAIRelationValues>(&message))
+        strategyClient->ReceiveAIRelationValues(*relations);
 }
 
 float StrategyAppNetworkHost::GetEndTurnDelayLeft(const IStrategyClient& client) const

@@ -13,11 +13,11 @@
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
+#include "game/strategy/model/StrategyLoadObject.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
-#include "game/strategy/model/StrategyLoadObject.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <strings.h>
@@ -31,11 +31,6 @@ namespace {
 
 // The host of a client made without one: nothing loads, nothing shows.
 IStrategyNetworkClientHost s_NoHost;
-
-template <class Message> Message* As(NetMessage* message)
-{
-    return message->GetType().m_TypeID == Message::s_Type.m_TypeID ? static_cast<Message*>(message) : nullptr;
-}
 
 } // namespace
 
@@ -121,134 +116,134 @@ bool StrategyNetworkClient::OnMessage(NetMessage* message)
     if (SyncClient::OnMessage(message))
         return true;
 
-    if (auto* chat = As<SNMAllianceInviteChat>(message)) {
+    if (auto* chat = NetMessageAs<SNMAllianceInviteChat>(message)) {
         DeliverTo(static_cast<uint32_t>(chat->m_ReceiverId), *chat);
         return true;
     }
-    if (auto* chat = As<SNMChat>(message)) {
+    if (auto* chat = NetMessageAs<SNMChat>(message)) {
         DeliverTo(static_cast<uint32_t>(chat->m_ReceiverId), *chat);
         return true;
     }
-    if (auto* comm = As<SNMCommMessage>(message)) {
+    if (auto* comm = NetMessageAs<SNMCommMessage>(message)) {
         OnCommMessage(*comm);
         return true;
     }
-    if (auto* removal = As<SNMRemoveCommMessage>(message)) {
+    if (auto* removal = NetMessageAs<SNMRemoveCommMessage>(message)) {
         OnRemoveCommMessage(*removal);
         return true;
     }
-    if (auto* chat = As<SNMLobbyChat>(message)) {
+    if (auto* chat = NetMessageAs<SNMLobbyChat>(message)) {
         m_pHost->ShowLobbyChat(*chat);
         return true;
     }
-    if (auto* endTurn = As<SNMEndTurn>(message)) {
+    if (auto* endTurn = NetMessageAs<SNMEndTurn>(message)) {
         if (m_pServer)
             OnEndTurn(*endTurn);
         return true;
     }
-    if (auto* values = As<SNMAIRelationValues>(message)) {
+    if (auto* values = NetMessageAs<SNMAIRelationValues>(message)) {
         DeliverToAll(*values);
         return true;
     }
-    if (auto* update = As<SNMUpdate>(message)) {
+    if (auto* update = NetMessageAs<SNMUpdate>(message)) {
         if (m_pServer)
             OnTurnUpdate(*update);
         return true;
     }
-    if (As<SNMDoEncounterQuery>(message)) {
+    if (NetMessageAs<SNMDoEncounterQuery>(message)) {
         if (m_pServer)
             OnDoEncounterQuery();
         return true;
     }
-    if (auto* host = As<SNMHostCombat>(message)) {
+    if (auto* host = NetMessageAs<SNMHostCombat>(message)) {
         if (m_pServer)
             OnHostCombat(*host);
         return true;
     }
-    if (auto* launch = As<SNMLaunchCombat>(message)) {
+    if (auto* launch = NetMessageAs<SNMLaunchCombat>(message)) {
         if (m_pServer)
             OnLaunchCombat(*launch);
         return true;
     }
-    if (auto* join = As<SNMJoinCombat>(message)) {
+    if (auto* join = NetMessageAs<SNMJoinCombat>(message)) {
         if (m_pServer)
             OnJoinCombat(*join);
         return true;
     }
-    if (auto* done = As<SNMAllCombatDone>(message)) {
+    if (auto* done = NetMessageAs<SNMAllCombatDone>(message)) {
         if (m_pServer)
             OnAllCombatDone(*done);
         return true;
     }
-    if (auto* progress = As<SNMEncounterProgress>(message)) {
+    if (auto* progress = NetMessageAs<SNMEncounterProgress>(message)) {
         if (m_pHost->IsGameRunning())
             m_pHost->ShowEncounterProgress(*progress);
         return true;
     }
-    if (auto* kill = As<SNMKillAI>(message)) {
+    if (auto* kill = NetMessageAs<SNMKillAI>(message)) {
         if (m_pServer)
             m_pHost->KillAI(static_cast<uint32_t>(kill->m_PlayerId));
         return true;
     }
-    if (auto* run = As<SNMRunAI>(message)) {
+    if (auto* run = NetMessageAs<SNMRunAI>(message)) {
         if (m_pServer)
             m_pHost->RunAI(*run);
         return true;
     }
-    if (As<SNMResumePlaying>(message)) {
+    if (NetMessageAs<SNMResumePlaying>(message)) {
         if (m_pServer)
             OnResumePlaying();
         return true;
     }
-    if (auto* status = As<SNMSetPlayerStatus>(message)) {
+    if (auto* status = NetMessageAs<SNMSetPlayerStatus>(message)) {
         if (m_pServer)
             OnSetPlayerStatus(*status);
         return true;
     }
-    if (As<SNMJoinReply>(message))
+    if (NetMessageAs<SNMJoinReply>(message))
         return true;
-    if (auto* makeAI = As<SNMMakePlayerAI>(message)) {
+    if (auto* makeAI = NetMessageAs<SNMMakePlayerAI>(message)) {
         if (m_pServer)
             m_pServer->SetPlayerAIControl(static_cast<uint32_t>(makeAI->m_PlayerId),
                                           makeAI->m_bComputerControl, false);
         return true;
     }
-    if (auto* notify = As<SNMAllianceNotify>(message)) {
+    if (auto* notify = NetMessageAs<SNMAllianceNotify>(message)) {
         if (!DeliverTo(static_cast<uint32_t>(notify->m_RecipientId), *notify))
             LogWarningLevel(2, "Alliances: Cannot notify player %d, player not found.\n",
                             notify->m_RecipientId);
         return true;
     }
-    if (auto* progress = As<SNMAllianceInviteProgress>(message)) {
+    if (auto* progress = NetMessageAs<SNMAllianceInviteProgress>(message)) {
         if (!DeliverTo(static_cast<uint32_t>(progress->m_ReceiverId), *progress))
             LogWarningLevel(2, "Alliances: Cannot notify player %d of invitation, player not found.\n",
                             progress->m_ReceiverId);
         return true;
     }
-    if (auto* alliances = As<SNMUpdateAlliances>(message)) {
+    if (auto* alliances = NetMessageAs<SNMUpdateAlliances>(message)) {
         if (!DeliverTo(static_cast<uint32_t>(alliances->m_PlayerId), *alliances))
             LogWarningLevel(2, "Alliances: Player %d(id) not found.\n", alliances->m_PlayerId);
         return true;
     }
-    if (auto* policy = As<SNMSetAIPolicy>(message)) {
+    if (auto* policy = NetMessageAs<SNMSetAIPolicy>(message)) {
         m_PendingAIPolicies.emplace_back(static_cast<uint32_t>(policy->m_PlayerId), policy->m_Policy);
         return true;
     }
-    if (auto* password = As<SNMSetSlotPassword>(message)) {
+    if (auto* password = NetMessageAs<SNMSetSlotPassword>(message)) {
         if (m_pServer)
             OnSetSlotPassword(*password);
         return true;
     }
-    if (auto* names = As<SNMUserNames>(message)) {
+    if (auto* names = NetMessageAs<SNMUserNames>(message)) {
         m_UserNames = names->m_Users;
         m_OwnUserIndex = names->m_OwnIndex;
         return true;
     }
-    if (auto* timers = As<SNMSetTimers>(message)) {
+    if (auto* timers = NetMessageAs<SNMSetTimers>(message)) {
         OnSetTimers(*timers);
         return true;
     }
-    if (auto* event = As<SNMGenericEvent>(message)) {
+    if (auto* event = NetMessageAs<SNMGenericEvent>(message)) {
         GenericEventDisplay display;
         event->Describe(display);
         if (display.m_Kind == GenericEventDisplay::DISPLAY_CHAT_LINE)
@@ -259,7 +254,7 @@ bool StrategyNetworkClient::OnMessage(NetMessage* message)
             ShowMessage(display.m_Title.c_str(), display.m_Text.c_str());
         return true;
     }
-    if (auto* notify = As<FNMSendNotify>(message)) {
+    if (auto* notify = NetMessageAs<FNMSendNotify>(message)) {
         // A transfer in progress is replaced by the new one.
         m_pFileReceiver = std::make_unique<FileReceiver>();
         m_pFileReceiver->Start(this, *notify);

@@ -5,8 +5,8 @@
 // results, the dropped random encounters) reaches every machine in
 // SNMAllCombatDone. Battle keys and odds rolls come from host-only sources.
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/net/NetworkConfig.h"
+#include "game/strategy/model/BattleSessionKey.h"
 #include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/ServerPlayer.h"
@@ -15,8 +15,6 @@
 #include "game/strategy/model/TurnPhaseInfo.h"
 #include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
-
-#include "game/strategy/model/BattleSessionKey.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <cstdio>
