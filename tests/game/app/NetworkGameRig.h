@@ -137,6 +137,24 @@ public:
     int32_t m_LaunchedParticipants = 0;
 };
 
+// How many messages of each class a machine received, by class name.
+class MessageCounter {
+public:
+    void Note(const NetMessage* message)
+    {
+        if (message)
+            ++m_Counts[message->GetType().m_pName];
+    }
+    int32_t Count(const std::string& name) const
+    {
+        const auto found = m_Counts.find(name);
+        return found == m_Counts.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<std::string, int32_t> m_Counts;
+};
+
 // The network client of a test machine: it counts the turn's messages it is
 // sent, so that a test can follow each turn's flow.
 class CountingNetworkClient : public StrategyNetworkClient {
@@ -144,15 +162,10 @@ public:
     using StrategyNetworkClient::StrategyNetworkClient;
     bool OnMessage(NetMessage* message) override
     {
-        if (message)
-            ++m_Counts[message->GetType().m_pName];
+        m_Received.Note(message);
         return StrategyNetworkClient::OnMessage(message);
     }
-    int32_t Count(const std::string& name) const
-    {
-        const auto found = m_Counts.find(name);
-        return found == m_Counts.end() ? 0 : found->second;
-    }
+    int32_t Count(const std::string& name) const { return m_Received.Count(name); }
     // The game's state checksum as each turn's update has been processed
     // (the value the lockstep check reports), with the turn it reached:
     // machines in separate processes compare these.
@@ -162,7 +175,7 @@ public:
         m_UpdateChecksums.emplace_back(GetServer() ? GetServer()->GetCurrentTurn() : -1, checksum);
         return checksum;
     }
-    std::map<std::string, int32_t> m_Counts;
+    MessageCounter m_Received;
     std::vector<std::pair<int32_t, uint32_t>> m_UpdateChecksums;
 };
 
@@ -171,16 +184,11 @@ class CountingNetworkServer : public StrategyNetworkServer {
 public:
     bool OnMessage(NetClientRecord* client, NetMessage* message) override
     {
-        if (message)
-            ++m_Counts[message->GetType().m_pName];
+        m_Received.Note(message);
         return StrategyNetworkServer::OnMessage(client, message);
     }
-    int32_t Count(const std::string& name) const
-    {
-        const auto found = m_Counts.find(name);
-        return found == m_Counts.end() ? 0 : found->second;
-    }
-    std::map<std::string, int32_t> m_Counts;
+    int32_t Count(const std::string& name) const { return m_Received.Count(name); }
+    MessageCounter m_Received;
 };
 
 class Machine {
