@@ -27,7 +27,8 @@ public:
     bool AttachClient(uint32_t playerId, bool loadedGame);
 
     // IStrategyServer.
-    void CleanupClient(uint32_t playerId) override {}
+    // The player's client on this machine is gone: what the server kept for it goes too.
+    void CleanupClient(uint32_t playerId) override { CleanupAfterClient(playerId); }
     // A computer player's client was made here: it is attached like the local one.
     void OnAIClientCreated(uint32_t playerId, bool fromSave) override { AttachClient(playerId, fromSave); }
     // The server's synchronisation of the player's client.

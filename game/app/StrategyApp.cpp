@@ -284,6 +284,7 @@ void StrategyApp::SyncCheck()
 
 void StrategyApp::Update()
 {
+    HoldMissedTurnStarts();
     if (IsRunning()) {
         // By index: a client's update may add or remove clients.
         for (size_t i = 0; i < m_Clients.size(); ++i)

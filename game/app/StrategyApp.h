@@ -135,8 +135,8 @@ public:
         FLAG_SCRIPT_HOOK = 0x2, // run the script hook
         // The same switch: set while the loading screen of a starting game shows.
         FLAG_LOADING_SCREEN = 0x2,
-        FLAG_RUNNING = 0x4,     // a strategy game is running
-        FLAG_LEFT_GAME = 0x8,   // the player has left the game
+        FLAG_RUNNING = 0x4,   // a strategy game is running
+        FLAG_LEFT_GAME = 0x8, // the player has left the game
     };
     static constexpr float kMaxProcessingTime = 10.0f;
 
@@ -228,8 +228,13 @@ public:
     StrategyClient* FindAIClient(uint32_t playerId) const;
     // The clients RunAI made, oldest first; the clients vector owns them.
     const std::vector<StrategyClient*>& GetAIClients() const { return m_AIClients; }
-    // The computer players whose AI was started here while their status was 0.
+    // The computer players whose AI was started here while their status was 0:
+    // their client came during their turn, after the turn's start.
     const std::vector<uint32_t>& GetStartedAIPlayers() const { return m_StartedAIPlayers; }
+    // Each started computer player's client gets the turn start it missed,
+    // held with the other computer players' (Update does it every frame);
+    // the list is then empty.
+    void HoldMissedTurnStarts();
 
     void SyncLocalClients(int32_t flag);
     void SyncCheck();

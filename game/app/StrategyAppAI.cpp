@@ -11,6 +11,7 @@
 #include "game/strategy/model/SaveGameFile.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
+#include <algorithm>
 #include <string>
 
 void StrategyApp::RunAI(uint32_t playerId, const char* savedGame, bool flag, uint32_t seed)
@@ -43,7 +44,8 @@ void StrategyApp::RunAI(uint32_t playerId, const char* savedGame, bool flag, uin
     m_AIClients.push_back(client);
     m_pServer->OnAIClientCreated(playerId, hasSave);
 
-    if (!client->CreateAI(flag))
+    // Without a runner no AI is made, and the client's turns end with no orders.
+    if (!client->CreateAI(flag) && StrategyClient::HasAIRunner())
         LogWarningLevel(2, "RunAI: Failed to create AI for %s (player %d).\n", player->m_Name.c_str(),
                         static_cast<int32_t>(playerId));
     StrategyAIContext* ai = client->GetAIContext();
@@ -62,6 +64,18 @@ void StrategyApp::RunAI(const SNMRunAI& message, uint32_t seed)
         LogWarningLevel(2, "RunAI: No usable saved game in \"%s\"; the AI of player %d starts afresh.\n",
                         message.m_SavedGameName.c_str(), message.m_PlayerId);
     RunAI(static_cast<uint32_t>(message.m_PlayerId), path.c_str(), message.m_bFlag, seed);
+}
+
+void StrategyApp::HoldMissedTurnStarts()
+{
+    // The server sent the turn start before the client existed (a player
+    // taken over from a machine that left): without it the client could
+    // never end its turn, and the host would wait for it.
+    for (uint32_t playerId : m_StartedAIPlayers)
+        if (FindClient(playerId) &&
+            std::find(m_HeldPlayers.begin(), m_HeldPlayers.end(), playerId) == m_HeldPlayers.end())
+            m_HeldPlayers.push_back(playerId);
+    m_StartedAIPlayers.clear();
 }
 
 StrategyClient* StrategyApp::FindAIClient(uint32_t playerId) const

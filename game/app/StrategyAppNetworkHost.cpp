@@ -122,6 +122,12 @@ void StrategyAppNetworkHost::DeliverToClient(IStrategyClient& client, NetMessage
         strategyClient->ReceiveAIRelationValues(*relations);
 }
 
+bool StrategyAppNetworkHost::AreOrdersClosed(const IStrategyClient& client) const
+{
+    const auto* strategyClient = dynamic_cast<const StrategyClient*>(&client);
+    return strategyClient ? strategyClient->AreOrdersClosed() : client.HasEndedTurn();
+}
+
 float StrategyAppNetworkHost::GetEndTurnDelayLeft(const IStrategyClient& client) const
 {
     const auto* strategyClient = dynamic_cast<const StrategyClient*>(&client);

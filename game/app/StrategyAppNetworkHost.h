@@ -39,7 +39,10 @@ public:
     // handlers, so another client drops them with a log line, as it does a
     // message of a kind no client handles.
     void DeliverToClient(IStrategyClient& client, NetMessage& message) override;
-    bool AreOrdersClosed(const IStrategyClient& client) const override { return client.HasEndedTurn(); }
+    // A StrategyClient's own orders-closed mark: a client made during a turn
+    // has its orders closed, without having ended the turn, until its turn
+    // start reaches it.
+    bool AreOrdersClosed(const IStrategyClient& client) const override;
     // A client that is no StrategyClient keeps no end-turn delay: none is left.
     float GetEndTurnDelayLeft(const IStrategyClient& client) const override;
     // Through the client's event, so the client is the current script client

@@ -55,6 +55,11 @@ void StrategyClient::SetHost(IClientHost* host)
     s_pHost = host;
 }
 
+bool StrategyClient::HasAIRunner()
+{
+    return s_pAIRunner != nullptr;
+}
+
 IClientHost* StrategyClient::GetHost()
 {
     return s_pHost;
@@ -114,10 +119,8 @@ void StrategyClient::ReleaseAI()
 bool StrategyClient::CreateAI(bool flag)
 {
     ReleaseAI();
-    if (!s_pAIRunner) {
-        LogWarningLevel(2, "StrategyClient::CreateAI: no AI runner for player %u\n", m_PlayerId);
-        return false;
-    }
+    if (!s_pAIRunner)
+        return false; // the Strategy AI subsystem installs the runner
     m_pAIContext = s_pAIRunner->CreateAIContext(*this, flag);
     if (!m_pAIContext)
         return false;

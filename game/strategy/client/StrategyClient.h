@@ -126,6 +126,7 @@ public:
     // The AI runner and the host every client asks; the application installs
     // them at start-up and removes them (null) before it goes.
     static void SetAIRunner(IClientAIRunner* runner);
+    static bool HasAIRunner();
     static void SetHost(IClientHost* host);
     static IClientHost* GetHost();
 
@@ -148,7 +149,9 @@ public:
     void SendMessage(NetMessage& message);
 
     // Frees the client's AI, then asks the AI runner for a new one and
-    // attaches itself to it; whether the client now has an AI.
+    // attaches itself to it; whether the client now has an AI. Without a
+    // runner installed there is none, silently: the client's turns then end
+    // with no orders when its machine ends them.
     bool CreateAI(bool flag);
     StrategyAIContext* GetAIContext() const override { return m_pAIContext; }
     // The AI is the client's listener; a human player's client has none.
@@ -346,7 +349,8 @@ protected:
 
 private:
     // The support order from a ship or a system (fromSystem) by the source's id.
-    bool OrderSupport(int32_t sourceId, bool fromSystem, int32_t supportType, StarShip* requester, float amount);
+    bool OrderSupport(int32_t sourceId, bool fromSystem, int32_t supportType, StarShip* requester,
+                      float amount);
     void ReleaseAI();
     // Adds one entry to the orders record and, while an end of turn is
     // pending, to the late orders, each by its list's rule.

@@ -175,6 +175,13 @@ private:
     void OnRemoveCommMessage(SNMRemoveCommMessage& message);
     void ApplyPendingAIPolicies();
     void UpdateTurn();
+    // Ends the turns of the local clients whose turn began after this
+    // machine's was over.
+    void EndLateTurns();
+    // The turn starts held for the computer players are delivered, then every
+    // local client but the human's has its turn ended: all of them, or only
+    // those whose orders are still open.
+    void EndOtherClientsTurns(IStrategyClient* local, bool onlyOpen);
     void UpdateHosting();
     void UpdateBattle();
     void DeleteTempFiles();

@@ -207,6 +207,8 @@ void StrategyNetworkClient::OnUpdate()
     ApplyPendingAIPolicies();
     if (m_State == STATE_PLAYING)
         UpdateTurn();
+    else if (m_State == STATE_TURN_OVER)
+        EndLateTurns();
     else if (m_State == STATE_HOSTING)
         UpdateHosting();
     else if (m_State == STATE_IN_BATTLE)
@@ -224,13 +226,27 @@ void StrategyNetworkClient::UpdateTurn()
             m_pHost->ForceEndTurn(*local);
         }
     }
+    EndOtherClientsTurns(local, false);
+    m_State = STATE_TURN_OVER;
+}
+
+void StrategyNetworkClient::EndLateTurns()
+{
+    // A computer player taken over from a machine that left gets its client
+    // here during the turn, possibly after this machine's turn was over; the
+    // host waits for its end of turn like everyone's.
+    EndOtherClientsTurns(m_pHost->GetCurrentClient(), true);
+}
+
+void StrategyNetworkClient::EndOtherClientsTurns(IStrategyClient* local, bool onlyOpen)
+{
     m_pHost->PlayTurnStartSpeech();
+    // By index: ending a turn may change the list.
     for (int32_t i = 0; i < m_pHost->GetLocalClientCount(); ++i) {
         IStrategyClient* client = m_pHost->GetLocalClient(i);
-        if (client && client != local)
+        if (client && client != local && !(onlyOpen && m_pHost->AreOrdersClosed(*client)))
             m_pHost->ForceEndTurn(*client);
     }
-    m_State = STATE_TURN_OVER;
 }
 
 void StrategyNetworkClient::UpdateHosting()

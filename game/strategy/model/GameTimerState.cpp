@@ -5,6 +5,7 @@
 #include "engine/core/StreamHelpers.h"
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -27,14 +28,26 @@ int32_t WholeSeconds(float seconds)
     return static_cast<int32_t>(seconds);
 }
 
-// The texts come from the language files: each "%d" takes the number and "%%"
+// A limit as minutes and seconds, "%d:%02d" of the whole seconds: 125.7
+// seconds is "2:05".
+std::string MinutesAndSeconds(int32_t seconds)
+{
+    const int64_t whole = seconds;
+    const int64_t rest = whole % 60;
+    char text[32];
+    snprintf(text, sizeof(text), "%lld:%02lld", static_cast<long long>(whole / 60),
+             static_cast<long long>(rest < 0 ? -rest : rest));
+    return text;
+}
+
+// The texts come from the language files: each "%s" takes the value and "%%"
 // becomes "%", but the text is never used as a printf format.
-std::string FormatSeconds(const char* text, int32_t seconds)
+std::string FormatValue(const char* text, const std::string& value)
 {
     std::string out;
     for (const char* p = text; *p; ++p) {
-        if (p[0] == '%' && p[1] == 'd') {
-            out += std::to_string(seconds);
+        if (p[0] == '%' && p[1] == 's') {
+            out += value;
             ++p;
         } else if (p[0] == '%' && p[1] == '%') {
             out += '%';
@@ -46,9 +59,14 @@ std::string FormatSeconds(const char* text, int32_t seconds)
     return out;
 }
 
-void AddLine(std::vector<TimerChangeLine>& lines, const char* label, const char* text, int32_t seconds)
+void AddLine(std::vector<TimerChangeLine>& lines, const char* label, const char* text)
 {
-    lines.push_back({label, FormatSeconds(text, seconds)});
+    lines.push_back({label, FormatValue(text, std::string())});
+}
+
+void AddLimitLine(std::vector<TimerChangeLine>& lines, const char* label, const char* text, float limit)
+{
+    lines.push_back({label, FormatValue(text, MinutesAndSeconds(WholeSeconds(limit)))});
 }
 
 } // namespace
@@ -83,22 +101,19 @@ std::vector<TimerChangeLine> DescribeTimerChange(const GameTimers& before, const
     std::vector<TimerChangeLine> lines;
     if (after.m_StrategyTurnLimit != before.m_StrategyTurnLimit) {
         if (after.m_StrategyTurnLimit == GameTimers::kNoLimit)
-            AddLine(lines, "SYSTEMMSG_TURNTIME_CHANGED_UNLIMITED", s_TurnTimeUnlimited, 0);
+            AddLine(lines, "SYSTEMMSG_TURNTIME_CHANGED_UNLIMITED", s_TurnTimeUnlimited);
         else
-            AddLine(lines, "SYSTEMMSG_TURNTIME_CHANGED", s_TurnTimeChanged,
-                    WholeSeconds(after.m_StrategyTurnLimit));
+            AddLimitLine(lines, "SYSTEMMSG_TURNTIME_CHANGED", s_TurnTimeChanged, after.m_StrategyTurnLimit);
     }
     if (after.m_CombatLimit != before.m_CombatLimit)
-        AddLine(lines, "SYSTEMMSG_COMBATTIME_CHANGED", s_CombatTimeChanged,
-                WholeSeconds(after.m_CombatLimit));
+        AddLimitLine(lines, "SYSTEMMSG_COMBATTIME_CHANGED", s_CombatTimeChanged, after.m_CombatLimit);
     if (after.m_QueryLimit != before.m_QueryLimit) {
         if (after.m_QueryLimit == GameTimers::kNoLimit)
-            AddLine(lines, "SYSTEMMSG_QUERYTIME_CHANGED_UNLIMITED", s_QueryTimeUnlimited, 0);
+            AddLine(lines, "SYSTEMMSG_QUERYTIME_CHANGED_UNLIMITED", s_QueryTimeUnlimited);
         else
-            AddLine(lines, "SYSTEMMSG_QUERYTIME_CHANGED", s_QueryTimeChanged,
-                    WholeSeconds(after.m_QueryLimit));
+            AddLimitLine(lines, "SYSTEMMSG_QUERYTIME_CHANGED", s_QueryTimeChanged, after.m_QueryLimit);
     }
     if (!lines.empty())
-        AddLine(lines, "SYSTEMMSG_TIMECHANGE_NOTIFY", s_TimeChangeNotify, 0);
+        AddLine(lines, "SYSTEMMSG_TIMECHANGE_NOTIFY", s_TimeChangeNotify);
     return lines;
 }

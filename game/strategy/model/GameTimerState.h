@@ -24,9 +24,10 @@ struct TimerChangeLine {
 };
 
 // What a client shows when the limits change from before to after: a line for
-// each of the turn, battle and query limits that changed, with the new value in
-// whole seconds ("unlimited" lines for no limit), and then the notice, when
-// any of them changed. The extra query time alone shows nothing.
+// each of the turn, battle and query limits that changed, with the new value's
+// whole seconds as minutes and seconds ("2:05"; "unlimited" lines for no
+// limit), and then the notice, when any of them changed. The extra query time
+// alone shows nothing.
 std::vector<TimerChangeLine> DescribeTimerChange(const GameTimers& before, const GameTimers& after);
 
 // Registers the labels of those lines with the string table. The game calls it

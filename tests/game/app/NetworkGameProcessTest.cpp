@@ -11,14 +11,22 @@
 // state checksum turn by turn. That last check is also the determinism check:
 // one game (seed and order script) played on separate machines, as separate
 // processes, gives identical state checksums turn by turn.
+//
+// In the other games one joining machine's process is killed, in the lobby or
+// during a turn it has not ended (the host's player then possibly leaving that
+// turn to its turn timer): the host's machine takes its player over and the
+// machines left play ten more turns in step.
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Timer.h"
 #include "engine/net/NetworkService.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/ServerClientContext.h"
+#include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 
 #include <gtest/gtest.h>
@@ -75,14 +83,14 @@ struct TurnRecord {
     int32_t m_ServerChecks = 0;
 };
 
-// What a machine's records must hold after the game: every turn begun, each
-// after one more update, one more end of the battles and one more resume than
-// the turn before, and no lockstep error. Empty when they hold.
-std::string CheckRecords(const std::vector<TurnRecord>& records)
+// What a machine's records must hold after a game of that many turns: every
+// turn begun, each after one more update, one more end of the battles and one
+// more resume than the turn before, and no lockstep error. Empty when they hold.
+std::string CheckRecords(const std::vector<TurnRecord>& records, int32_t turns = kTurns)
 {
-    if (records.size() != static_cast<size_t>(kTurns + 1))
+    if (records.size() != static_cast<size_t>(turns + 1))
         return "recorded " + std::to_string(records.size()) + " turns";
-    for (int32_t played = 0; played <= kTurns; ++played) {
+    for (int32_t played = 0; played <= turns; ++played) {
         const TurnRecord& r = records[static_cast<size_t>(played)];
         if (r.m_Turn != records[0].m_Turn + played || r.m_Updates != played || r.m_Checksums != played ||
             r.m_CombatDone != played || r.m_Resumes != played + 1 || r.m_SyncErrors != 0 ||
@@ -107,14 +115,14 @@ bool WriteRecords(const std::filesystem::path& path, const std::vector<TurnRecor
     return fclose(file) == 0;
 }
 
-std::vector<TurnRecord> ReadRecords(const std::filesystem::path& path)
+std::vector<TurnRecord> ReadRecords(const std::filesystem::path& path, int32_t turns = kTurns)
 {
     std::vector<TurnRecord> records;
     FILE* file = fopen(path.c_str(), "r");
     if (!file)
         return records;
     TurnRecord r;
-    while (records.size() <= static_cast<size_t>(kTurns) &&
+    while (records.size() <= static_cast<size_t>(turns) &&
            fscanf(file, "%d %d %u %d %d %d %d %d %d", &r.m_Turn, &r.m_ChecksumTurn, &r.m_Checksum,
                   &r.m_Checksums, &r.m_Updates, &r.m_CombatDone, &r.m_Resumes, &r.m_SyncErrors,
                   &r.m_SyncErrorFrame) == 9)
@@ -155,9 +163,10 @@ bool Readable(int fd)
 
 // One machine in this process: its own network service, the machine, and
 // what it recorded as each turn began. Its clock is the process's real one.
+// Its test player plays that many turns.
 class ProcessMachine {
 public:
-    explicit ProcessMachine(bool host) : m_Machine(host)
+    explicit ProcessMachine(bool host, int32_t turns = kTurns) : m_Machine(host), m_Turns(turns)
     {
         m_Machine.m_NetworkHost.SetNetworkMode(SyncServer::MODE_NETWORK);
         m_Machine.m_Client.SetNetworkService(&m_Network);
@@ -200,7 +209,7 @@ public:
     }
 
     // Every turn of the game has begun on this machine.
-    bool Finished() const { return m_Records.size() == static_cast<size_t>(kTurns + 1); }
+    bool Finished() const { return m_Records.size() == static_cast<size_t>(m_Turns + 1); }
 
     // A joining machine: connects to the host's port on 127.0.0.1 and joins
     // as the index-th player. 0, or the code of the step that failed.
@@ -232,6 +241,9 @@ public:
     NetworkService m_Network; // outlives the machine, whose transports use it
     Machine m_Machine;
     std::vector<TurnRecord> m_Records;
+    // The turn, counted from the first, whose end the test player leaves to
+    // the turn timer; -1 for none.
+    int32_t m_TimedTurn = -1;
 
 private:
     void RecordTurn()
@@ -243,8 +255,11 @@ private:
         const int32_t turn = game->GetCurrentTurn();
         if (!m_Records.empty() && m_Records.back().m_Turn == turn)
             return;
-        if (m_Records.empty())
-            m_LastTurnToPlay = turn + kTurns - 1;
+        if (m_Records.empty()) {
+            m_LastTurnToPlay = turn + m_Turns - 1;
+            if (m_TimedTurn >= 0)
+                m_Machine.m_TurnsLeftToTimer.push_back(turn + m_TimedTurn);
+        }
         TurnRecord record;
         record.m_Turn = turn;
         record.m_Checksums = static_cast<int32_t>(client.m_UpdateChecksums.size());
@@ -264,17 +279,27 @@ private:
         m_Records.push_back(record);
     }
     std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
+    int32_t m_Turns;
     // The test player ends no turn after this one: the game stops at the
-    // start of its twenty-first turn.
+    // start of the turn after its last.
     int32_t m_LastTurnToPlay = INT32_MIN;
+};
+
+// What a joining machine's process does: play that many turns, or be killed
+// (then it never ends the turn after those it plays; with -1 turns it stays in
+// the lobby).
+struct JoiningRole {
+    int32_t m_Turns = kTurns;
+    bool m_bKilled = false;
 };
 
 // A joining machine's process: reads the host's port from the control pipe,
 // joins, plays, keeps its connection until the control pipe says the host
 // is done, and writes its records to resultPath. 0 when its own checks hold,
-// otherwise the code of what failed.
+// otherwise the code of what failed. A machine to be killed plays its turns
+// and then waits for its end.
 int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path& dir,
-                      const std::filesystem::path& resultPath)
+                      const std::filesystem::path& resultPath, JoiningRole role = JoiningRole())
 {
     alarm(kChildLifetimeSeconds);
     uint16_t port = 0;
@@ -287,19 +312,25 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
     FileSystem::Initialise({dir.string(), qvtest::DataDir().string()});
     SetConsoleVerbosity(getenv("QV_NETGAME_LOG") ? 4 : 0);
 
-    ProcessMachine machine(false);
+    ProcessMachine machine(false, role.m_Turns);
     int32_t result = machine.Join(port, index);
+    if (role.m_bKilled) {
+        if (result == 0 && role.m_Turns >= 0)
+            machine.PumpUntil([&] { return machine.Finished(); }, kGameSeconds);
+        machine.PumpUntil([] { return false; }, kGameSeconds);
+        return result == 0 ? 22 : result;
+    }
     if (result == 0 && !machine.PumpUntil([&] { return machine.Finished(); }, kGameSeconds))
         result = 20;
     // The host may still be waiting for this machine's last reports.
     if (result == 0 && !machine.PumpUntil([&] { return Readable(controlFd); }, kGameSeconds))
         result = 21;
-    if (result == 0 && !CheckRecords(machine.m_Records).empty())
+    if (result == 0 && !CheckRecords(machine.m_Records, role.m_Turns).empty())
         result = 30;
     const netgame::CountingNetworkClient& client = machine.m_Machine.m_Client;
     if (result == 0 && (client.Count("NMSyncError") != 0 || client.GetSyncErrorFrame() != -1))
         result = 31;
-    if (result == 0 && machine.m_Machine.m_OrderCount <= static_cast<uint32_t>(kTurns))
+    if (result == 0 && machine.m_Machine.m_OrderCount <= static_cast<uint32_t>(role.m_Turns))
         result = 32;
     if (!WriteRecords(resultPath, machine.m_Records) && result == 0)
         result = 40;
@@ -329,6 +360,12 @@ public:
         }
         return any;
     }
+    // Whether the child of that place has ended.
+    bool Ended(size_t i)
+    {
+        Poll();
+        return m_Ended[i];
+    }
     bool AllEnded()
     {
         Poll();
@@ -336,6 +373,15 @@ public:
             if (!ended)
                 return false;
         return true;
+    }
+    // Kills the child of that place; true once it has ended.
+    bool Kill(size_t i)
+    {
+        if (!m_Ended[i]) {
+            kill(m_Pids[i], SIGKILL);
+            m_Ended[i] = waitpid(m_Pids[i], &m_Status[i], 0) == m_Pids[i];
+        }
+        return m_Ended[i];
     }
     void KillRemaining()
     {
@@ -368,11 +414,20 @@ protected:
         // Loaded before the fork, so each process has the same definitions.
         ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
         modeltest::RegisterStrategyMessagesOnce();
+        // The turn timers run on the high-resolution clock, as the application starts it.
+        ASSERT_TRUE(InitTimers());
         m_Verbosity = GetConsoleVerbosity();
         SetConsoleVerbosity(getenv("QV_NETGAME_LOG") ? 4 : 0);
+        // A child that has ended leaves a closed pipe; writing to it must not
+        // end this process.
+        m_PreviousSigpipe = signal(SIGPIPE, SIG_IGN);
     }
     void TearDown() override
     {
+        CloseControl();
+        m_Children.KillRemaining();
+        signal(SIGPIPE, m_PreviousSigpipe);
+        ShutdownTimers();
         SetConsoleVerbosity(m_Verbosity);
         FileSystem::Shutdown();
         FileSystem::Initialise({qvtest::DataDir().string()});
@@ -380,76 +435,74 @@ protected:
 
     std::filesystem::path MachineDir(int32_t index) const
     {
-        return m_Dir.Path() / ("machine-" + std::to_string(index));
+        return m_Dir.Path() / (m_Prefix + "machine-" + std::to_string(index));
     }
     std::filesystem::path ResultPath(int32_t index) const
     {
-        return m_Dir.Path() / ("machine-" + std::to_string(index) + ".txt");
+        return m_Dir.Path() / (m_Prefix + "machine-" + std::to_string(index) + ".txt");
     }
 
-    qvtest::ScopedTempDir m_Dir;
-    unsigned m_Verbosity = 2;
-};
-
-TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
-{
-    // A child that has ended leaves a closed pipe; writing to it must not
-    // end this process.
-    struct IgnoredSigpipe {
-        void (*m_Previous)(int) = signal(SIGPIPE, SIG_IGN);
-        ~IgnoredSigpipe() { signal(SIGPIPE, m_Previous); }
-    } ignoreSigpipe;
-    // The children are forked before any network thread exists; each has a
-    // control pipe that carries the host's port, later the word that the
-    // host has all it needs.
-    ChildProcesses children;
-    std::vector<int> control;
-    fflush(nullptr);
-    for (int32_t index = 1; index < kMachines; ++index) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Ends with the test's process, whatever ends that.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() == 1)
-                _exit(9);
-            close(fds[1]);
-            for (int earlier : control)
-                close(earlier);
-            const int code = RunJoiningMachine(index, fds[0], MachineDir(index), ResultPath(index));
-            fflush(nullptr);
-            _exit(code);
-        }
-        close(fds[0]);
-        control.push_back(fds[1]);
-        children.Add(pid);
-    }
-    struct ControlPipes {
-        std::vector<int>& m_Fds;
-        ~ControlPipes()
-        {
-            for (int fd : m_Fds)
-                close(fd);
-        }
-    } closeAtEnd{control};
-    auto sendPort = [&](size_t child, uint16_t port) {
-        return write(control[child], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
-    };
-
-    std::filesystem::create_directories(MachineDir(0));
-    FileSystem::Shutdown();
-    FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
-    std::vector<TurnRecord> hostRecords;
+    // Forks a process for each joining machine (indices 1 to machines - 1),
+    // before any network thread exists, running run(index, the reading end of
+    // its control pipe); the pipe carries the host's port, later the word that
+    // the host has all it needs.
+    void ForkJoiningMachines(int32_t machines, const std::function<int(int32_t, int)>& run)
     {
-        ProcessMachine host(true);
-        netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
-        MersenneTwister launchRandom;
-        launchRandom.Seed(kLaunchSeed);
-        bool started = host.m_Network.Startup(0.5f, 10.0f, 1024) &&
-                       netgame::StartHostServer(host.m_Machine, SyncServer::MODE_NETWORK,
-                                                netgame::HeadlessGameSetup(kMachines, kSystems),
+        fflush(nullptr);
+        for (int32_t index = 1; index < machines; ++index) {
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                // Ends with the test's process, whatever ends that.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() == 1)
+                    _exit(9);
+                close(fds[1]);
+                for (int earlier : m_Control)
+                    close(earlier);
+                const int code = run(index, fds[0]);
+                fflush(nullptr);
+                _exit(code);
+            }
+            close(fds[0]);
+            m_Control.push_back(fds[1]);
+            m_Children.Add(pid);
+        }
+    }
+    bool SendPort(size_t child, uint16_t port)
+    {
+        return write(m_Control[child], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
+    }
+    // Tells every child still running that the host is done.
+    void SendDone()
+    {
+        for (size_t child = 0; child < m_Control.size(); ++child) {
+            const char done = 'd';
+            const bool told = write(m_Control[child], &done, 1) == 1;
+            EXPECT_TRUE(told || m_Children.Ended(child));
+        }
+    }
+    void CloseControl()
+    {
+        for (int fd : m_Control)
+            close(fd);
+        m_Control.clear();
+    }
+
+    // Starts the host's machine (its server on a port of 127.0.0.1, dropping
+    // a connection silent for connectionTimeout seconds) and its own client,
+    // joined, then has the children join one after another, so that every
+    // run deals the same players to the same machines. False (logged by the
+    // test) when a step failed; children still waiting for the port are told
+    // there is none.
+    bool StartAndJoin(ProcessMachine& host, const GameSetupParams& setup, MersenneTwister& launchRandom,
+                      float connectionTimeout)
+    {
+        StrategyNetworkServer& server = *host.m_Machine.m_pServer;
+        bool started = host.m_Network.Startup(0.5f, connectionTimeout, 1024) &&
+                       netgame::StartHostServer(host.m_Machine, SyncServer::MODE_NETWORK, setup,
                                                 &launchRandom, [&host] { return host.Now(); });
         // The host's own client reaches its server as the application's
         // would, over the same network service: a service that hosts keeps a
@@ -465,15 +518,13 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
         started =
             started &&
             host.PumpUntil([&] { return host.m_Machine.m_Client.Count("SNMJoinReply") == 1; }, kStepSeconds);
-        const uint16_t port = started ? host.m_Network.GetHostPort() : 0;
-        // Children still waiting for the port are told there is none.
-        if (!started)
-            for (size_t child = 0; child < control.size(); ++child)
-                sendPort(child, 0);
-        ASSERT_TRUE(started) << "the host's machine did not start";
-
-        // The machines join one after another, so every run deals the same
-        // players to the same machines.
+        if (!started) {
+            for (size_t child = 0; child < m_Control.size(); ++child)
+                SendPort(child, 0);
+            ADD_FAILURE() << "the host's machine did not start";
+            return false;
+        }
+        const uint16_t port = host.m_Network.GetHostPort();
         auto joined = [&](size_t count) {
             if (server.GetClients().size() != count)
                 return false;
@@ -482,11 +533,42 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
                     return false;
             return true;
         };
-        for (size_t child = 0; child < control.size(); ++child) {
-            ASSERT_TRUE(sendPort(child, port));
-            ASSERT_TRUE(host.PumpUntil([&] { return joined(child + 2) || children.Poll(); }, kStepSeconds));
-            ASSERT_TRUE(joined(child + 2)) << "machine " << child + 1 << " did not join";
+        for (size_t child = 0; child < m_Control.size(); ++child) {
+            if (!SendPort(child, port) ||
+                !host.PumpUntil([&] { return joined(child + 2) || m_Children.Poll(); }, kStepSeconds) ||
+                !joined(child + 2)) {
+                ADD_FAILURE() << "machine " << child + 1 << " did not join";
+                return false;
+            }
         }
+        return true;
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    // Each game's files lie apart.
+    std::string m_Prefix;
+    unsigned m_Verbosity = 2;
+    void (*m_PreviousSigpipe)(int) = SIG_DFL;
+    ChildProcesses m_Children;
+    std::vector<int> m_Control;
+};
+
+TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
+{
+    ForkJoiningMachines(kMachines, [this](int32_t index, int controlFd) {
+        return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index));
+    });
+
+    std::filesystem::create_directories(MachineDir(0));
+    FileSystem::Shutdown();
+    FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+    std::vector<TurnRecord> hostRecords;
+    {
+        ProcessMachine host(true);
+        netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
+        MersenneTwister launchRandom;
+        launchRandom.Seed(kLaunchSeed);
+        ASSERT_TRUE(StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, kSystems), launchRandom, 10.0f));
         server.LaunchGame();
 
         // Every machine plays; the host's server hears the last turn's
@@ -496,11 +578,11 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
             [&] {
                 return (host.Finished() && server.Count("SNMUpdateComplete") == last &&
                         server.Count("NMSyncCheck") == last) ||
-                       children.Poll() || host.m_Machine.m_Client.Count("NMSyncError") != 0;
+                       m_Children.Poll() || host.m_Machine.m_Client.Count("NMSyncError") != 0;
             },
             kGameSeconds);
         EXPECT_TRUE(played) << "the game did not reach its last turn; server state " << server.GetState();
-        EXPECT_FALSE(children.Poll()) << "a machine's process ended during the game";
+        EXPECT_FALSE(m_Children.Poll()) << "a machine's process ended during the game";
         // Time for a late lockstep error to arrive.
         host.PumpUntil([] { return false; }, 0.2);
 
@@ -533,21 +615,145 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
         hostRecords = host.m_Records;
 
         // The children may go; the host stays until they have left.
-        for (int fd : control) {
-            const char done = 'd';
-            const bool told = write(fd, &done, 1) == 1;
-            EXPECT_TRUE(told || children.Poll());
-        }
-        EXPECT_TRUE(host.PumpUntil([&] { return children.AllEnded(); }, kStepSeconds))
+        SendDone();
+        EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds))
             << "a machine's process did not end; it is killed";
-        children.KillRemaining();
+        m_Children.KillRemaining();
     }
 
     for (int32_t index = 1; index < kMachines; ++index) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(children.ExitCode(static_cast<size_t>(index - 1)), 0);
+        EXPECT_EQ(m_Children.ExitCode(static_cast<size_t>(index - 1)), 0);
         const std::vector<TurnRecord> records = ReadRecords(ResultPath(index));
         EXPECT_EQ(CheckRecords(records), "");
+        ASSERT_EQ(records.size(), hostRecords.size());
+        for (size_t turn = 0; turn < records.size(); ++turn) {
+            EXPECT_EQ(records[turn].m_Turn, hostRecords[turn].m_Turn);
+            EXPECT_EQ(records[turn].m_ChecksumTurn, hostRecords[turn].m_ChecksumTurn);
+            EXPECT_EQ(records[turn].m_Checksum, hostRecords[turn].m_Checksum)
+                << "the games differ at turn " << hostRecords[turn].m_Turn;
+        }
+    }
+}
+
+// A joining machine's process is killed: in the lobby, or during a turn it
+// has not ended, while the host's player has ended it or leaves it to its turn
+// timer. The host's machine drops the silent connection, takes the player
+// over as a computer player run on its own machine (whose turns, until
+// computer players have their AI, end at once with no orders), and the host
+// and the other joining machine play ten more turns in step.
+TEST_F(NetworkGameProcesses, AMachineKilledMidTurnOrInTheLobbyIsTakenOverAndTheRestPlayTenMoreTurns)
+{
+    struct Case {
+        const char* m_What;
+        // The turns the killed machine plays before it stays in the next
+        // without ending it; -1: it is killed in the lobby.
+        int32_t m_KilledAfter;
+        // The host's player leaves the turn of the kill to its turn timer.
+        bool m_bHostTimer;
+    };
+    const Case cases[] = {
+        {"mid-turn", 3, false},
+        {"in the lobby", -1, false},
+        {"mid-turn, the host's turn timer ends its turn", 2, true},
+    };
+    constexpr int32_t kMore = 10;
+    constexpr int32_t kKilled = 2;
+    // A dead machine's connection is dropped after this long (a live one
+    // answers the host's heartbeat, sent at most every two seconds); the
+    // timer outlasts it, so the player is taken over while the host's turn runs.
+    constexpr float kConnectionTimeout = 4.0f;
+    constexpr float kTurnLimit = 6.0f;
+    int32_t number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        m_Prefix = "case-" + std::to_string(number++) + "-";
+        const bool inLobby = c.m_KilledAfter < 0;
+        const int32_t turns = (inLobby ? 0 : c.m_KilledAfter) + kMore;
+        m_Children = ChildProcesses();
+        ForkJoiningMachines(kMachines, [&](int32_t index, int controlFd) {
+            JoiningRole role;
+            role.m_Turns = index == kKilled ? c.m_KilledAfter : turns;
+            role.m_bKilled = index == kKilled;
+            return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), role);
+        });
+        std::filesystem::create_directories(MachineDir(0));
+        FileSystem::Shutdown();
+        FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+
+        std::vector<TurnRecord> hostRecords;
+        {
+            ProcessMachine host(true, turns);
+            if (c.m_bHostTimer)
+                host.m_TimedTurn = c.m_KilledAfter;
+            netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
+            MersenneTwister launchRandom;
+            launchRandom.Seed(kLaunchSeed);
+            GameSetupParams setup = netgame::HeadlessGameSetup(kMachines, 60);
+            if (c.m_bHostTimer)
+                setup.m_Timers.m_StrategyTurnLimit = kTurnLimit;
+            ASSERT_TRUE(StartAndJoin(host, setup, launchRandom, kConnectionTimeout));
+            if (inLobby) {
+                ASSERT_TRUE(m_Children.Kill(kKilled - 1));
+                ASSERT_TRUE(
+                    host.PumpUntil([&] { return server.GetClients().size() == kMachines - 1; }, kStepSeconds))
+                    << "the killed machine's connection was not dropped";
+            }
+            server.LaunchGame();
+
+            uint32_t takenOver = 0;
+            if (!inLobby) {
+                // The killed machine's player has not ended this turn.
+                ASSERT_TRUE(host.PumpUntil(
+                    [&] { return host.m_Records.size() == static_cast<size_t>(c.m_KilledAfter + 1); },
+                    kGameSeconds));
+                // The server knows its clients in the order they joined.
+                ASSERT_EQ(server.GetClients().size(), static_cast<size_t>(kMachines));
+                const ServerClientContext* killed = ServerClientContext::From(server.GetClients()[kKilled]);
+                ASSERT_TRUE(killed && killed->m_pPlayer);
+                const StrategyPlayer* player = killed->m_pPlayer;
+                takenOver = player->GetID();
+                EXPECT_EQ(player->m_Status, 0);
+                ASSERT_TRUE(m_Children.Kill(kKilled - 1));
+            }
+            const bool played = host.PumpUntil(
+                [&] {
+                    return host.Finished() || m_Children.Ended(0) ||
+                           host.m_Machine.m_Client.Count("NMSyncError") != 0;
+                },
+                kGameSeconds);
+            EXPECT_TRUE(played && host.Finished())
+                << "the game stopped at turn " << host.m_Machine.Game()->GetCurrentTurn() << "; server state "
+                << server.GetState();
+            EXPECT_FALSE(m_Children.Ended(0)) << "the other joining machine's process ended";
+            host.PumpUntil([] { return false; }, 0.2);
+            EXPECT_EQ(CheckRecords(host.m_Records, turns), "");
+            EXPECT_EQ(host.m_Machine.m_Client.Count("NMSyncError"), 0);
+            hostRecords = host.m_Records;
+
+            StrategyServer* game = host.m_Machine.Game();
+            ASSERT_NE(game, nullptr);
+            if (inLobby) {
+                EXPECT_EQ(game->GetPlayerCount(), kMachines - 1) << "the slot left open has no player";
+            } else {
+                // The host's machine runs the player's client; no AI drives it yet.
+                EXPECT_TRUE(game->FindPlayer(takenOver)->m_bComputerControlled);
+                const StrategyClient* client = host.m_Machine.m_App.FindAIClient(takenOver);
+                ASSERT_NE(client, nullptr);
+                EXPECT_EQ(client->GetAIContext(), nullptr);
+            }
+
+            SendDone();
+            EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds))
+                << "a machine's process did not end; it is killed";
+            m_Children.KillRemaining();
+            CloseControl();
+        }
+
+        EXPECT_EQ(m_Children.ExitCode(0), 0);
+        EXPECT_EQ(m_Children.ExitCode(kKilled - 1), -1) << "killed";
+        const std::vector<TurnRecord> records = ReadRecords(ResultPath(1), turns);
+        EXPECT_EQ(CheckRecords(records, turns), "");
         ASSERT_EQ(records.size(), hostRecords.size());
         for (size_t turn = 0; turn < records.size(); ++turn) {
             EXPECT_EQ(records[turn].m_Turn, hostRecords[turn].m_Turn);

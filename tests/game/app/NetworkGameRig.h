@@ -32,6 +32,7 @@
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -224,6 +225,8 @@ public:
     uint32_t m_MoveTargetId = 0;
     // Battles this machine took part in whose results it sent.
     int32_t m_ResultsSent = 0;
+    // Turns whose end the test player leaves to the turn timer.
+    std::vector<int32_t> m_TurnsLeftToTimer;
 };
 
 // The first tech the player may research now; null for none.
@@ -292,7 +295,7 @@ inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn, uint32_t targ
 }
 
 // While its machine plays a turn up to the last one allowed, the test player
-// orders once and ends the turn.
+// orders once and ends the turn (unless it leaves that to the turn timer).
 inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
 {
     StrategyClient* client = machine.Client();
@@ -304,7 +307,9 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
         return;
     machine.m_OrderedTurn = turn;
     machine.m_OrderCount += ScriptOrders(*client, turn, machine.m_MoveTargetId);
-    client->EndTurn(true);
+    const std::vector<int32_t>& timed = machine.m_TurnsLeftToTimer;
+    if (std::find(timed.begin(), timed.end(), turn) == timed.end())
+        client->EndTurn(true);
 }
 
 // The test player's part in the encounter phase, with battles on: it chooses

@@ -52,8 +52,10 @@ protected:
     netgame::CountingNetworkServer& Server() { return *Host().m_pServer; }
 
     // The host's network server with lockstep checks after every turn, and
-    // every machine connected and joined.
-    bool StartGame(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f)
+    // every machine connected and joined; the machine of index leaver (none
+    // for -1) leaves the lobby before the launch.
+    bool StartGame(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f,
+                   int32_t leaver = -1)
     {
         m_LaunchRandom.Seed(seed);
         for (int32_t i = 0; i < machines; ++i) {
@@ -80,6 +82,11 @@ protected:
             Pump();
             netgame::SendJoin(machine, i);
             if (!PumpUntil([&] { return machine.m_Client.Count("SNMJoinReply") == 1; }))
+                return false;
+        }
+        if (leaver > 0) {
+            Leave(leaver);
+            if (!PumpUntil([&] { return server.GetClients().size() == static_cast<size_t>(machines - 1); }))
                 return false;
         }
         server.LaunchGame();
@@ -113,6 +120,22 @@ protected:
             network.GetConnectionState() != 1)
             return false;
         return machine.m_Client.Start(SyncServer::MODE_NETWORK, address, request) == 0;
+    }
+
+    // The machine of that index leaves: its connection closes and it is gone.
+    void Leave(int32_t index) { m_Machines.erase(m_Machines.begin() + index); }
+
+    // Pumps until every machine plays the turn and the host's server waits
+    // for its end.
+    bool AllPlay(int32_t turn)
+    {
+        return PumpUntil([&] {
+            for (auto& machine : m_Machines)
+                if (machine->Game()->GetCurrentTurn() != turn ||
+                    machine->m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
+                    return false;
+            return Server().GetState() == StrategyNetworkServer::STATE_TURN;
+        });
     }
 
     // One frame of every machine: the networks, the host's server, then each
@@ -262,6 +285,73 @@ TEST_P(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
             EXPECT_EQ(machine->m_NetworkHost.m_LaunchedParticipants, 2) << "the host's and the joined client";
         }
     EXPECT_EQ(launches, 1);
+}
+
+// A machine that leaves mid-turn, its player's turn still open, or leaves
+// the lobby: its player is played by a computer player on the host's machine
+// (until computer players have their AI, each of its turns ends at once with
+// no orders), and the others play on in step.
+TEST_P(NetworkGame, ThePlayerOfAMachineThatLeavesIsTakenOverAndTheGameGoesOn)
+{
+    struct Case {
+        const char* what;
+        bool inLobby;
+    };
+    for (const Case& c : {Case{"mid-turn", false}, Case{"in the lobby", true}}) {
+        SCOPED_TRACE(c.what);
+        m_Machines.clear();
+        m_Networks.clear();
+        ASSERT_TRUE(StartGame(3, 40, 11, 1.0f, c.inLobby ? 2 : -1));
+        const int32_t players = c.inLobby ? 2 : 3;
+        ASSERT_EQ(Host().Game()->GetPlayerCount(), players);
+        int32_t turn = Host().Game()->GetCurrentTurn();
+        m_LastTurnToPlay = turn;
+        uint32_t takenOver = 0;
+        if (!c.inLobby) {
+            // The third machine leaves as its turn began; the other two end theirs.
+            ASSERT_TRUE(AllPlay(++turn));
+            takenOver = m_Machines[2]->Client()->GetPlayerId();
+            Leave(2);
+            m_LastTurnToPlay = turn;
+        }
+        for (int32_t played = 1; played <= 10; ++played) {
+            SCOPED_TRACE(played);
+            ASSERT_TRUE(AllPlay(++turn))
+                << "turn " << turn << " did not begin; server state " << Server().GetState();
+            const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+            for (auto& machine : m_Machines) {
+                EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+                EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), checksum);
+            }
+            m_LastTurnToPlay = turn;
+        }
+        if (c.inLobby)
+            continue;
+        for (auto& machine : m_Machines)
+            EXPECT_TRUE(machine->Game()->FindPlayer(takenOver)->m_bComputerControlled);
+        // The host's machine runs the player's client, without an AI yet.
+        StrategyApp& app = Host().m_App;
+        StrategyClient* client = app.FindAIClient(takenOver);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->GetAIContext(), nullptr);
+        EXPECT_EQ(m_Machines[1]->m_App.FindAIClient(takenOver), nullptr);
+
+        // Its client going takes with it what the host's game kept for it.
+        LocalStrategyServer& game = *app.GetStrategyServer();
+        StrategyPlayer* player = game.FindPlayer(takenOver);
+        const int32_t index = player->GetPlayerIndex();
+        auto known = [&] {
+            int32_t count = 0;
+            for (int32_t f = 0; f < game.GetFleetCount(); ++f)
+                if (const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(f)))
+                    count += fleet->GetSensorLevelB(index) != 0 ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT(known(), 0) << "its client was told of fleets";
+        app.KillAI(takenOver);
+        EXPECT_EQ(app.FindAIClient(takenOver), nullptr);
+        EXPECT_EQ(known(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkGame,

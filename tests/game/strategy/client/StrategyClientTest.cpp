@@ -124,13 +124,17 @@ TEST(StrategyClient, CreateAIReplacesTheAIThroughTheRunner)
                                         "attach 2", "detach 2", "release 2"}));
 }
 
-TEST(StrategyClient, CreateAIWithoutARunnerFails)
+// No runner is installed until the computer players' AI exists: nothing is
+// made, and nothing is logged.
+TEST(StrategyClient, CreateAIWithoutARunnerMakesNone)
 {
     StrategyClient client(1);
     LogCapture log;
+    EXPECT_FALSE(StrategyClient::HasAIRunner());
     EXPECT_FALSE(client.CreateAI(true));
     EXPECT_EQ(client.GetAIContext(), nullptr);
-    EXPECT_NE(log.Err().find("StrategyClient::CreateAI: no AI runner"), std::string::npos);
+    EXPECT_EQ(log.Err(), "");
+    EXPECT_EQ(log.Out(), "");
 }
 
 // Players and systems by index, null outside them; the client's own player

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -594,7 +595,7 @@ TEST(GameTimerState, ChangedLimitsBecomeSystemLines)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_STREQ(lines[0].m_Label, "SYSTEMMSG_TURNTIME_CHANGED_UNLIMITED");
     EXPECT_STREQ(lines[1].m_Label, "SYSTEMMSG_COMBATTIME_CHANGED");
-    EXPECT_EQ(lines[1].m_Text, "The host set the battle time limit to 90 seconds.");
+    EXPECT_EQ(lines[1].m_Text, "The host set the battle time limit to 1:30 (minutes:seconds).");
     EXPECT_STREQ(lines[2].m_Label, "SYSTEMMSG_QUERYTIME_CHANGED");
     EXPECT_STREQ(lines[3].m_Label, "SYSTEMMSG_TIMECHANGE_NOTIFY");
     for (const TimerChangeLine& line : lines)
@@ -603,8 +604,20 @@ TEST(GameTimerState, ChangedLimitsBecomeSystemLines)
     lines = DescribeTimerChange(after, before);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_STREQ(lines[0].m_Label, "SYSTEMMSG_TURNTIME_CHANGED");
-    EXPECT_EQ(lines[0].m_Text, "The host set the strategy turn limit to 300 seconds.");
+    EXPECT_EQ(lines[0].m_Text, "The host set the strategy turn limit to 5:00 (minutes:seconds).");
     EXPECT_STREQ(lines[2].m_Label, "SYSTEMMSG_QUERYTIME_CHANGED_UNLIMITED");
+
+    // Whole seconds as minutes and seconds.
+    const std::pair<float, const char*> limits[] = {
+        {125.7f, "2:05"}, {59.9f, "0:59"}, {0.0f, "0:00"}, {3600.0f, "60:00"}};
+    for (const auto& [limit, shown] : limits) {
+        after = before;
+        after.m_StrategyTurnLimit = limit;
+        lines = DescribeTimerChange(before, after);
+        ASSERT_EQ(lines.size(), 2u) << limit;
+        EXPECT_EQ(lines[0].m_Text,
+                  std::string("The host set the strategy turn limit to ") + shown + " (minutes:seconds).");
+    }
 
     EXPECT_STREQ(PlayerAIPolicyName(0), "Maintain");
     EXPECT_STREQ(PlayerAIPolicyName(1), "Defend");
