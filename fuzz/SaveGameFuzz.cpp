@@ -4,6 +4,7 @@
 // and the same bytes gzip-compressed, so the labelled content behind the
 // compression is reached too. Each file goes through the summary reader, the
 // private data reader and the server's full load into a fresh game.
+// tools/make_savegame_corpus.sh writes a seed corpus of real saved games.
 #include "FuzzInput.h"
 #include "engine/core/IDataStream.h"
 #include "game/strategy/model/GameInfo.h"
@@ -12,7 +13,6 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstddef>
@@ -34,13 +34,16 @@ public:
 void EnterFuzzFolder()
 {
     static bool entered = [] {
-        const std::string folder = "/tmp/qv-savefuzz-" + std::to_string(getpid());
+        const std::string& folder = FuzzTempFolder();
+        if (folder.empty())
+            return false;
         std::filesystem::create_directories(folder + "/SavedGames");
         std::filesystem::current_path(folder);
         FileSystem::Initialise({folder});
         return true;
     }();
-    (void)entered;
+    if (!entered)
+        __builtin_trap();
 }
 
 void ReadEveryWay(const char* name)
