@@ -1,6 +1,7 @@
 // links: engine_net engine_core
 // The compressed saved-game reader over arbitrary files: gzip or plain (zlib reads
 // a file without a gzip header as it is, so both layers are exercised).
+#include "FuzzInput.h"
 #include "engine/core/ISerializable.h"
 #include "engine/core/Log.h"
 #include "engine/net/GZFileStream.h"
@@ -46,8 +47,10 @@ struct FuzzRecord : ISerializable {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool quiet = (SetConsoleVerbosity(0), true);
-    static std::string path = "/tmp/qv-gzfuzz-" + std::to_string(getpid());
     (void)quiet;
+    if (FuzzTempFolder().empty())
+        return 0;
+    static const std::string path = FuzzTempFolder() + "/input.gz";
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
         return 0;

@@ -4,6 +4,7 @@
 // and the same bytes gzip-compressed, so the labelled content behind the
 // compression is reached too. Each file goes through the summary reader, the
 // private data reader and the server's full load into a fresh game.
+// tools/make_savegame_corpus.sh writes a seed corpus of real saved games.
 #include "FuzzInput.h"
 #include "engine/core/IDataStream.h"
 #include "game/strategy/model/GameInfo.h"
@@ -12,7 +13,6 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstddef>
@@ -30,18 +30,31 @@ public:
     int32_t m_Value = 0;
 };
 
-// A folder of its own with "SavedGames" inside, as the current directory.
-void EnterFuzzFolder()
-{
-    static bool entered = [] {
-        const std::string folder = "/tmp/qv-savefuzz-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder + "/SavedGames");
-        std::filesystem::current_path(folder);
-        FileSystem::Initialise({folder});
-        return true;
-    }();
-    (void)entered;
-}
+// The saved games are read by their relative paths, so each run works in a
+// folder of its own with "SavedGames" inside as the current directory, and
+// gives the fuzzer back its own (where its corpus paths lead) at the end.
+class FuzzFolder {
+public:
+    FuzzFolder()
+    {
+        static bool made = [] {
+            const std::string& folder = FuzzTempFolder();
+            if (folder.empty())
+                return false;
+            std::filesystem::create_directories(folder + "/SavedGames");
+            FileSystem::Initialise({folder});
+            return true;
+        }();
+        if (!made)
+            __builtin_trap();
+        m_Previous = std::filesystem::current_path();
+        std::filesystem::current_path(FuzzTempFolder());
+    }
+    ~FuzzFolder() { std::filesystem::current_path(m_Previous); }
+
+private:
+    std::filesystem::path m_Previous;
+};
 
 void ReadEveryWay(const char* name)
 {
@@ -63,9 +76,9 @@ void ReadEveryWay(const char* name)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzConsole();
-    EnterFuzzFolder();
     if (size > (1u << 20))
         return 0;
+    FuzzFolder folder;
     if (FILE* file = fopen("SavedGames/Raw.sav", "wb")) {
         fwrite(data, 1, size, file);
         fclose(file);

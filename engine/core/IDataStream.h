@@ -5,7 +5,10 @@
 //
 // A read that runs past the end of the data, meets data that was cut or damaged,
 // or a write that cannot be stored marks the stream failed, and it stays failed.
-// A read whose label is simply absent does not: older data may lack a field.
+// A read whose label is simply absent does not: older data may lack a field. On
+// the labelled streams that includes a labelled field after the last one stored
+// (a saved game's optional custom data table); a cut inside an object still
+// fails, as its end is missing.
 // Loaders read into fresh objects and replace the live state only when the
 // stream has not failed once the whole read is over.
 #include <cstddef>

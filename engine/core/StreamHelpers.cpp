@@ -83,9 +83,14 @@ bool StreamWriteInt32(IDataStream& stream, const char* label, int32_t value, int
 
 bool StreamReadFloatPair(IDataStream& stream, float& first, float& second)
 {
-    bool a = stream.ReadFloat(nullptr, first);
-    bool b = stream.ReadFloat(nullptr, second);
-    return a && b;
+    // The pair is one value: a stream that ends inside it (where a bit stream
+    // hands out zeros) leaves both as they were.
+    float a = first, b = second;
+    if (!stream.ReadFloat(nullptr, a) || !stream.ReadFloat(nullptr, b))
+        return false;
+    first = a;
+    second = b;
+    return true;
 }
 
 bool StreamWriteFloatPair(IDataStream& stream, float first, float second)

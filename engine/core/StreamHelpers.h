@@ -31,7 +31,7 @@ bool StreamWriteInt8(IDataStream& stream, const char* label, int8_t value, int b
 bool StreamWriteInt16(IDataStream& stream, const char* label, int16_t value, int bitCount = -1);
 bool StreamWriteInt32(IDataStream& stream, const char* label, int32_t value, int bitCount = -1);
 
-// The two floats of a pair, unlabelled.
+// The two floats of a pair, unlabelled; both change only when both were read.
 bool StreamReadFloatPair(IDataStream& stream, float& first, float& second);
 bool StreamWriteFloatPair(IDataStream& stream, float first, float second);
 

@@ -9,15 +9,23 @@
 // Reading works line by line with one line of look-ahead: a read whose label the
 // current line lacks returns false and leaves that line for the next read, so a
 // loader can try a field that older files do not have. The stream fails
-// (HasFailed) when a read finds the data ended, when the last line lacks its
-// line feed (the file was cut), and when a value does not parse; a value that
-// does not parse is still handed out as before (0 for a number, an empty or
-// partial text), but the loader must not trust it.
+// (HasFailed) when an unlabelled read finds the data ended, when the last line
+// lacks its line feed (the file was cut), when an object ends with the data
+// before its END line, and when a value does not parse; a value that does not
+// parse is still handed out as before (0 for a number, an empty or partial
+// text), but the loader must not trust it.
+//
+// A labelled read that finds the data ended returns false without failing the
+// stream, as for any absent label: optional fields may end a file. The saved
+// game relies on it: its custom data table ("CDT") follows the game only when
+// there is custom data. A cut between whole lines is caught all the same:
+// inside an object by its missing END, at the top level by the caller, for
+// whom a required field ("Summary", "Sim") is then missing.
 //
 // Writing goes to a temporary file that Close renames over the target only when
 // every line was written, so an old file survives a failed or interrupted save.
-#include "platform/system/AtomicFileWriter.h"
 #include "engine/core/IDataStream.h"
+#include "platform/system/AtomicFileWriter.h"
 
 #include <cstdint>
 #include <cstdio>

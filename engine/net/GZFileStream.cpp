@@ -260,9 +260,14 @@ bool GZFileStream::MatchLabel(const char* label)
         int32_t length = static_cast<int32_t>(word);
         if (got < 4 || length < 0 || length > kMaxLabelLength) {
             // The end of an object is expected here when a loader asks for more
-            // than the object holds; anything else, the end of the data
-            // included, is damage.
-            if (!(got == 4 && word == kEndMarker)) {
+            // than the object holds, and the end of the data when it asks for
+            // an optional field after the last one (a saved game's custom data
+            // table): the label is absent. A cut inside an object fails where
+            // its end marker is missing. Anything else, an unlabelled value at
+            // the end included, is damage.
+            const bool endOfObject = got == 4 && word == kEndMarker;
+            const bool endOfData = got == 0 && label && *label;
+            if (!endOfObject && !endOfData) {
                 LogWarningLevel(2, "GZFileStream: Error reading lable \"%s\".\n", wanted);
                 m_bFailed = true;
             }

@@ -15,13 +15,16 @@
 // case) returns false and leaves the label for the next read, so a loader can
 // ask for a field that older files lack. A file that ends early, is cut or is
 // damaged makes the reads fail (HasFailed) instead of handing out zeros;
-// ReadObject returns false once the stream has failed.
+// ReadObject returns false once the stream has failed. A labelled read that
+// finds the data ended between two fields finds its label absent without
+// failing, as the text stream does (optional fields may end a file); a cut
+// inside an object still fails there, as its end marker is missing.
 //
 // A file opened for writing is written beside the target under a temporary
 // name and renamed over it when it closes with every byte written; otherwise
 // the old file stays.
-#include "platform/system/AtomicFileWriter.h"
 #include "engine/core/IDataStream.h"
+#include "platform/system/AtomicFileWriter.h"
 
 #include <cstdint>
 #include <memory>

@@ -42,8 +42,13 @@ void PlanetClientContext::WriteToStream(IDataStream& stream) const
 
 void PlanetTextureKey::Load(IDataStream& stream)
 {
-    for (int32_t& value : m_Values)
-        stream.ReadInt(nullptr, value, -1);
+    // A bit stream hands out zeros past its end: each value is stored only
+    // when it was read.
+    for (int32_t& value : m_Values) {
+        int32_t read = 0;
+        if (stream.ReadInt(nullptr, read, -1))
+            value = read;
+    }
 }
 
 void PlanetTextureKey::Save(IDataStream& stream)

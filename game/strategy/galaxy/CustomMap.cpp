@@ -25,14 +25,27 @@ bool CustomMap::Load(const std::string& path)
 {
     Empty(path);
     CustomMapReader reader(*this);
-    return ParseCSVFile(path.c_str(), reader);
+    return HasSystemsAfterRead(ParseCSVFile(path.c_str(), reader));
 }
 
 bool CustomMap::LoadText(const std::string& text, const std::string& fileName)
 {
     Empty(fileName);
     CustomMapReader reader(*this);
-    return ParseCSVText(text.data(), text.size(), fileName.c_str(), reader);
+    return HasSystemsAfterRead(ParseCSVText(text.data(), text.size(), fileName.c_str(), reader));
+}
+
+bool CustomMap::HasSystemsAfterRead(bool read) const
+{
+    if (!read)
+        return false;
+    // Bad rows are dropped one by one, so junk or a file damaged throughout
+    // reads as a map without systems: no galaxy can be made from that.
+    if (m_Systems.empty()) {
+        LogWarning("CustomMap::Load: no system could be read from %s\n", m_FileName.c_str());
+        return false;
+    }
+    return true;
 }
 
 int32_t CustomMap::LargestGroupSize() const

@@ -42,7 +42,8 @@ public:
     static constexpr int32_t kMaxSystems = MapNodeLine::kMaxSystems;
 
     // Stores the path and reads the file through the file system; false when it
-    // cannot be read (bad rows are dropped, not failures).
+    // cannot be read or defines no valid system (bad rows are dropped, not
+    // failures).
     bool Load(const std::string& path);
     // The same over a text in memory; fileName names it in messages.
     bool LoadText(const std::string& text, const std::string& fileName);
@@ -67,6 +68,8 @@ public:
 private:
     friend class CustomMapReader;
     void Empty(const std::string& fileName);
+    // The result of a load: read, and at least one system (logged when none).
+    bool HasSystemsAfterRead(bool read) const;
 
     std::string m_FileName;
     std::vector<CustomMapSystem> m_Systems;

@@ -33,7 +33,7 @@ public:
     int32_t m_Setting4 = 1;
     std::string m_ScenarioName;
     int32_t m_Setting6 = 0;
-    std::string m_SettingText;
+    std::string m_SettingText; // the custom map file (Maps/); empty for a generated galaxy
     int32_t m_SystemCount = 200;
     float m_EncounterRate = 1.0f;
     float m_SystemSettings[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -7,6 +7,7 @@
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/galaxy/CustomMap.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/MapGenSettings.h"
 #include "game/strategy/galaxy/StarMapGen.h"
@@ -27,6 +28,59 @@ namespace {
 // Species suitabilities of a new game lie between these.
 constexpr float kSuitabilityLow = 6.0f;
 constexpr float kSuitabilitySpan = 8.0f;
+
+// The new game's systems as a custom map writes its fixed values onto them.
+class LaunchSystems : public ICustomMapSystems {
+public:
+    explicit LaunchSystems(const StrategySim& game) : m_Game(game) {}
+    int32_t GetSystemCount() const override { return m_Game.GetSystemCount(); }
+    void SetSystemSize(int32_t index, int32_t size) override
+    {
+        if (StarSystem* system = m_Game.GetStarSystem(index))
+            system->m_Size = size;
+    }
+    void SetSystemResources(int32_t index, int32_t resources) override
+    {
+        if (StarSystem* system = m_Game.GetStarSystem(index))
+            system->m_Resources = resources;
+    }
+    void SetSystemName(int32_t index, const std::string& name) override
+    {
+        if (StarSystem* system = m_Game.GetStarSystem(index))
+            system->m_Name = name;
+    }
+    void SetSystemSuitability(int32_t index, float suitability) override
+    {
+        if (StarSystem* system = m_Game.GetStarSystem(index))
+            system->m_Suitability = suitability;
+    }
+
+private:
+    const StrategySim& m_Game;
+};
+
+// The custom map the settings name, loaded and converted for the players
+// present; false when none is named, and false with a log line when the named
+// one cannot be used, so that the galaxy is generated instead.
+bool ConvertCustomMap(const GameSettings& settings, int32_t players, RandomSource& random, CustomMap& outMap,
+                      MapGenParams& outParams)
+{
+    const std::string& name = settings.m_SettingText;
+    if (name.empty())
+        return false;
+    std::string path;
+    if (MakeCustomMapPath(name, path) && outMap.Load(path)) {
+        const int32_t colonies =
+            std::min(settings.m_InitialColonies, outMap.GetSystemCount() / std::max(players, 1));
+        const std::vector<int32_t> startCounts(static_cast<size_t>(std::max(players, 0)), colonies);
+        if (outParams.FromCustomMap(&random, startCounts, &outMap))
+            return true;
+    }
+    LogWarning("StrategyServer::LaunchNewGame: the custom map %s cannot be used; the galaxy is generated "
+               "instead\n",
+               name.c_str());
+    return false;
+}
 
 } // namespace
 
@@ -159,20 +213,25 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
     }
     MakePlayerNamesUnique();
 
-    // The galaxy: the generator's seed is the first draw of this step.
+    // The galaxy: the generator's seed is the first draw of this step (a
+    // custom map's conversion draws it the same way).
     MapGenSettings mapSettings;
-    mapSettings.m_Seed = m_pRNG->GetGenerator().NextUInt32();
     mapSettings.m_Shape = 0;
     mapSettings.m_NumSystems = settings.m_SystemCount;
     mapSettings.m_NumPlayers = std::clamp(settings.m_MaxPlayers, 0, MapGenSettings::kMaxPlayers);
     const int32_t positions = std::min(mapSettings.m_NumPlayers, GetPlayerCount());
-    for (int32_t i = 0; i < positions; ++i)
-        mapSettings.m_StartCount[i] =
-            std::min(settings.m_InitialColonies, settings.m_SystemCount / std::max(positions, 1));
     MapGenParams map;
-    if (!StarMapGen(map, mapSettings)) {
-        LogWarningLevel(2, "StrategyServer::LaunchNewGame: no galaxy could be generated\n");
-        return false;
+    CustomMap customMap;
+    const bool custom = ConvertCustomMap(settings, positions, *m_pRNG, customMap, map);
+    if (!custom) {
+        mapSettings.m_Seed = m_pRNG->GetGenerator().NextUInt32();
+        for (int32_t i = 0; i < positions; ++i)
+            mapSettings.m_StartCount[i] =
+                std::min(settings.m_InitialColonies, settings.m_SystemCount / std::max(positions, 1));
+        if (!StarMapGen(map, mapSettings)) {
+            LogWarningLevel(2, "StrategyServer::LaunchNewGame: no galaxy could be generated\n");
+            return false;
+        }
     }
     for (int32_t i = 0; i < map.GetPositionCount(); ++i) {
         StarSystem* system = CreateSystem(NextObjectID());
@@ -182,6 +241,10 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
         system->m_Name = "System " + std::to_string(i + 1);
         system->m_Size = RollSystemSize();
         system->m_Resources = RollSystemResources();
+    }
+    if (custom) {
+        LaunchSystems systems(*this);
+        ApplyCustomMapSystems(systems, customMap);
     }
 
     for (int32_t p = 0; p < GetPlayerCount(); ++p) {

@@ -3,6 +3,7 @@
 #include "NetTestSupport.h"
 
 #include "engine/core/ISerializable.h"
+#include "engine/core/StreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,16 @@ TEST(BitStreamTest, ShortReadFailsYieldsZerosAndKeepsCursor)
     bool flag = true;
     EXPECT_FALSE(BitStream(badString, 0).ReadBool(nullptr, flag));
     EXPECT_FALSE(flag);
+
+    // The pair helper stores nothing of a pair the data ends inside.
+    BitStream onePair;
+    onePair.WriteFloat(nullptr, 1.5f);
+    BitStream cutPair(static_cast<const void*>(onePair.GetData()), onePair.GetSize());
+    float first = 7.0f, second = 8.0f;
+    EXPECT_FALSE(StreamReadFloatPair(cutPair, first, second));
+    EXPECT_TRUE(cutPair.HasFailed());
+    EXPECT_EQ(first, 7.0f);
+    EXPECT_EQ(second, 8.0f);
 }
 
 TEST(BitStreamTest, GrowsFromCallerBufferToTwiceTheNeed)

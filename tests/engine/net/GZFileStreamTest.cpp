@@ -219,8 +219,13 @@ TEST(GZFileStreamTest, PendingLabelWaitsForItsRequest)
     EXPECT_TRUE(in.ReadInt("b", value));
     EXPECT_EQ(value, 2);
     EXPECT_FALSE(in.HasFailed()) << "a label that waits is no failure";
+    // After the last field a labelled field is absent, as in the text form
+    // (optional fields may end a file); an unlabelled value must be there.
     EXPECT_FALSE(in.ReadInt("c", value)) << "end of file";
-    EXPECT_TRUE(in.HasFailed()) << "reading past the end is";
+    EXPECT_FALSE(in.HasFailed()) << "an optional field after the last";
+    EXPECT_EQ(value, 2);
+    EXPECT_FALSE(in.ReadInt(nullptr, value));
+    EXPECT_TRUE(in.HasFailed()) << "an unlabelled value past the end";
 }
 
 TEST(GZFileStreamTest, LongStringsGrowTheBufferAndCutToTheCaller)

@@ -13,11 +13,15 @@
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncMessages.h"
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/TurnMessages.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +31,48 @@
 using netgame::Machine;
 
 namespace {
+
+// What a computer player keeps in a saved game, under the key that the
+// save-game fuzzer asks for.
+class Mood : public ISerializable {
+public:
+    void Save(IDataStream& stream) override { stream.WriteInt("Mood", m_Value); }
+    void Load(IDataStream& stream) override { stream.ReadInt("Mood", m_Value); }
+    int32_t m_Value = 0;
+};
+constexpr char kMoodKey[] = "Player.00000042.AIAgent";
+
+std::string Inflate(const std::string& path)
+{
+    std::string bytes;
+    if (gzFile file = gzopen(path.c_str(), "rb")) {
+        char buffer[16384];
+        int read = 0;
+        while ((read = gzread(file, buffer, sizeof(buffer))) > 0)
+            bytes.append(buffer, static_cast<size_t>(read));
+        gzclose(file);
+    }
+    return bytes;
+}
+
+void Deflate(const std::string& path, const std::string& bytes)
+{
+    if (gzFile file = gzopen(path.c_str(), "wb")) {
+        if (!bytes.empty())
+            gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size()));
+        gzclose(file);
+    }
+}
+
+// Whether a fresh server loads the saved game of that name (in SavedGames/).
+bool LoadsOnServer(const char* name)
+{
+    GameSetupParams launch;
+    launch.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+    launch.m_Game.m_SavedGame.m_Text = name;
+    StrategyServer server(1);
+    return SaveGame::LoadOnServer(&server, launch);
+}
 
 class NetworkGame : public ::testing::TestWithParam<int32_t> {
 protected:
@@ -351,6 +397,118 @@ TEST_P(NetworkGame, ThePlayerOfAMachineThatLeavesIsTakenOverAndTheGameGoesOn)
         app.KillAI(takenOver);
         EXPECT_EQ(app.FindAIClient(takenOver), nullptr);
         EXPECT_EQ(known(), 0);
+    }
+}
+
+// A saved game ends with its custom data table only when there is custom
+// data. Both forms read a game saved without one whole, with no data for any
+// key and no word of damage; a game cut between two of its fields, inside
+// the simulation, fails to load.
+TEST_P(NetworkGame, ASavedGameEndsWithOrWithoutItsCustomData)
+{
+    if (OverNetwork())
+        GTEST_SKIP() << "the saved game does not depend on the transport";
+    ASSERT_TRUE(StartGame(2, 16, 11));
+    const int32_t turn = Host().Game()->GetCurrentTurn() + 2;
+    m_LastTurnToPlay = turn - 1;
+    ASSERT_TRUE(AllPlay(turn));
+    StrategyServer& game = *Host().Game();
+    std::filesystem::create_directories("SavedGames");
+    Mood mood;
+    mood.m_Value = 7;
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "text");
+        ASSERT_TRUE(SaveGame::Write(&game, "SavedGames/Plain.sav", compressed, {}));
+        ASSERT_TRUE(SaveGame::Write(&game, "SavedGames/WithData.sav", compressed, {{kMoodKey, &mood}}));
+        // The same game cut after a whole line, or after a child object's end.
+        std::string cut;
+        if (compressed) {
+            const std::string content = Inflate("SavedGames/Plain.sav");
+            const size_t end = content.find("\x10\x41\x10\x41", content.size() / 2);
+            ASSERT_NE(end, std::string::npos);
+            cut = content.substr(0, end + 4);
+            Deflate("SavedGames/Cut.sav", cut);
+        } else {
+            const std::string content = qvtest::ReadFile("SavedGames/Plain.sav");
+            cut = content.substr(0, content.find('\n', content.size() / 2) + 1);
+            qvtest::WriteFile("SavedGames/Cut.sav", cut);
+        }
+
+        Mood read;
+        CustomDataTarget target{kMoodKey, &read};
+        bool plainData = true, plainLoads = false, withData = false, withDataLoads = false, cutLoads = true;
+        std::string plainLog, cutLog;
+        {
+            modeltest::LogCapture log;
+            plainData = SaveGame::LoadFromFile(target, "SavedGames/Plain.sav");
+            plainLoads = LoadsOnServer("Plain");
+            plainLog = log.Err();
+            withData = SaveGame::LoadFromFile(target, "SavedGames/WithData.sav");
+            withDataLoads = LoadsOnServer("WithData");
+            cutLoads = LoadsOnServer("Cut");
+            cutLog = log.Err();
+        }
+        EXPECT_FALSE(plainData);
+        EXPECT_TRUE(plainLoads);
+        EXPECT_EQ(plainLog.find("damaged"), std::string::npos) << "no table is no damage: " << plainLog;
+        EXPECT_EQ(plainLog.find("ReadAICustomData"), std::string::npos) << plainLog;
+        EXPECT_TRUE(withData);
+        EXPECT_EQ(read.m_Value, 7);
+        EXPECT_TRUE(withDataLoads);
+        EXPECT_FALSE(cutLoads);
+        EXPECT_NE(
+            cutLog.find("SaveGame::LoadOnServer: the game in SavedGames/Cut.sav is damaged or cut short"),
+            std::string::npos)
+            << cutLog;
+    }
+}
+
+// The save-game fuzzer starts from real saved games: a text and a compressed
+// one of a played game, and the compressed one's content, which the target
+// compresses itself. Each seed loads whole the way the target reads it. With
+// QV_SAVEGAME_CORPUS set the seeds are written there
+// (tools/make_savegame_corpus.sh).
+TEST_P(NetworkGame, SavedGamesOfAPlayedGameSeedTheSaveGameFuzzer)
+{
+    if (OverNetwork())
+        GTEST_SKIP() << "the saved game does not depend on the transport";
+    ASSERT_TRUE(StartGame(2, 16, 11));
+    const int32_t turn = Host().Game()->GetCurrentTurn() + 3;
+    m_LastTurnToPlay = turn - 1;
+    ASSERT_TRUE(AllPlay(turn));
+    StrategyServer& game = *Host().Game();
+    std::filesystem::create_directories("SavedGames");
+    Mood mood;
+    mood.m_Value = 3;
+    ASSERT_TRUE(SaveGame::Write(&game, "SavedGames/Text.sav", false, {{kMoodKey, &mood}}));
+    ASSERT_TRUE(SaveGame::Write(&game, "SavedGames/Compressed.sav", true, {{kMoodKey, &mood}}));
+
+    const char* named = getenv("QV_SAVEGAME_CORPUS");
+    const std::filesystem::path corpus =
+        named && *named ? std::filesystem::path(named) : m_Dir.Path() / "corpus";
+    std::filesystem::create_directories(corpus);
+    struct Seed {
+        const char* m_Name;
+        std::string m_Bytes;
+        bool m_bAsTheyAre; // loads as the bytes are, else once the target compresses them
+    };
+    const Seed seeds[] = {
+        {"text.sav", qvtest::ReadFile("SavedGames/Text.sav"), true},
+        {"compressed.sav", qvtest::ReadFile("SavedGames/Compressed.sav"), true},
+        {"compressed-content", Inflate("SavedGames/Compressed.sav"), false},
+    };
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.m_Name);
+        ASSERT_GT(seed.m_Bytes.size(), 1000u);
+        qvtest::WriteFile(corpus / seed.m_Name, seed.m_Bytes);
+        qvtest::WriteFile("SavedGames/Raw.sav", seed.m_Bytes);
+        Deflate("SavedGames/Packed.sav", seed.m_Bytes);
+        const char* whole = seed.m_bAsTheyAre ? "Raw" : "Packed";
+        EXPECT_TRUE(LoadsOnServer(whole));
+        Mood read;
+        CustomDataTarget target{kMoodKey, &read};
+        EXPECT_TRUE(SaveGame::LoadFromFile(target, (std::string("SavedGames/") + whole + ".sav").c_str()));
+        EXPECT_EQ(read.m_Value, 3);
     }
 }
 

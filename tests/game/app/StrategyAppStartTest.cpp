@@ -15,6 +15,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/model/AICustomDataTable.h"
 #include "game/strategy/model/GameSetupParams.h"
@@ -22,6 +23,7 @@
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyServer.h"
 #include "platform/Window.h"
 
 #include "QuietAppHost.h"
@@ -345,6 +347,70 @@ TEST_F(StartFixture, StartFailsCleanly)
     }
     // A failed start leaves the app ready for the next one.
     EXPECT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
+}
+
+// A new game on a custom map is played on the map's systems with its fixed
+// values; a map that is missing, or from which no system can be read (junk, or
+// every row damaged), is refused with a log line, and the game is played on a
+// galaxy generated from the settings.
+TEST_F(StartFixture, ACustomMapWithoutSystemsFallsBackToAGeneratedGalaxy)
+{
+    std::filesystem::create_directories("Maps");
+    qvtest::WriteFile("Maps/Junk.map", std::string("\x1f\x8b\x08\0\xff\xfe,,\n\x01\x02sys\0\x7f,\xc3\n", 20));
+    qvtest::WriteFile("Maps/Damaged.map", "sys, east, 0, 0, Alder\n"
+                                          "sys, 1, 2, 3, 9Lives\n"
+                                          "sys, 1, 2, 3, Bryn, 99\n"
+                                          "nodeline, Alder, Bryn\n"
+                                          "colony, Home, Alder\n"
+                                          "player, 0, Home\n");
+    struct Case {
+        const char* m_Map;
+        int32_t m_Systems;
+        const char* m_Refusal; // the loader's line; nullptr: no line of its own
+    };
+    const Case cases[] = {
+        {"Crossroads.map", 17, nullptr},
+        {"Junk.map", 40, "CustomMap::Load: no system could be read from Maps/Junk.map\n"},
+        {"Damaged.map", 40, "CustomMap::Load: no system could be read from Maps/Damaged.map\n"},
+        {"Missing.map", 40, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Map);
+        GameSetupParams launch = NewGame(2);
+        launch.m_Game.m_Settings.m_SystemCount = 40;
+        launch.m_Game.m_Settings.m_SettingText = c.m_Map;
+        StartHost host;
+        StrategyApp app(host);
+        ASSERT_TRUE(Start(app, launch, 0)) << m_Log;
+        StrategyServer* game = app.GetStrategyServer();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->GetSystemCount(), c.m_Systems);
+        for (int32_t p = 0; p < 2; ++p)
+            EXPECT_NE(game->GetPlayerAt(p)->m_pHomeSystem, nullptr) << p;
+        const std::string fallback = std::string("StrategyServer::LaunchNewGame: the custom map ") + c.m_Map +
+                                     " cannot be used; the galaxy is generated instead\n";
+        const bool usable = c.m_Systems == 17;
+        EXPECT_EQ(m_Log.find(fallback) != std::string::npos, !usable) << m_Log;
+        if (c.m_Refusal)
+            EXPECT_NE(m_Log.find(c.m_Refusal), std::string::npos) << m_Log;
+        if (usable) {
+            // The map's own values, and homes at the first systems of its groups.
+            const StarSystem* middle = game->GetStarSystem(12);
+            ASSERT_NE(middle, nullptr);
+            EXPECT_EQ(middle->m_Name, "Crossroads");
+            EXPECT_EQ(middle->m_Size, 10);
+            EXPECT_EQ(middle->m_Resources, 2500);
+            EXPECT_EQ(middle->m_Suitability, 20.0f);
+            const std::vector<std::string> homes = {"Harrowgate", "Oskar's Light", "Meridian Hold",
+                                                    "Kestrel Gate"};
+            for (int32_t p = 0; p < 2; ++p) {
+                const auto* home = dynamic_cast<const StarSystem*>(game->GetPlayerAt(p)->m_pHomeSystem);
+                ASSERT_NE(home, nullptr);
+                EXPECT_NE(std::find(homes.begin(), homes.end(), home->m_Name), homes.end()) << home->m_Name;
+            }
+        }
+        app.EndGame();
+    }
 }
 
 TEST_F(StartFixture, SavedGameIsLoadedFromItsFolder)

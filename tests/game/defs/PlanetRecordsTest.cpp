@@ -99,6 +99,22 @@ TEST(PlanetRecordsTest, TextureKeysAndBattleFigures)
     back.Load(wire.Reader());
     EXPECT_TRUE(back == key);
     EXPECT_TRUE(PlanetTextureKey(1, 2, 3) < PlanetTextureKey(1, 3, 0));
+    // A key cut short takes the values it holds and keeps the rest.
+    for (int32_t held = 0; held < 3; ++held) {
+        SCOPED_TRACE(held);
+        Wire cut;
+        for (int32_t i = 0; i < held; ++i)
+            cut.out.WriteInt(nullptr, 40 + i);
+        PlanetTextureKey kept(1, 2, 3);
+        qvtest::CaptureFd quiet(2);
+        BitStream& reader = cut.Reader();
+        kept.Load(reader);
+        EXPECT_TRUE(reader.HasFailed());
+        const int32_t before[3] = {1, 2, 3};
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(kept.m_Values[i], i < held ? 40 + i : before[i]) << i;
+    }
+
     PlanetTextureKey run[3];
     FillPlanetTextureKeys(run, 3, key);
     for (const PlanetTextureKey& k : run)
