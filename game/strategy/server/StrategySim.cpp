@@ -215,6 +215,10 @@ void StrategySim::DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason
     }
     OnFleetDeleted(fleet);
     RemoveNodeTransitFleet(fleet);
+    // The players' events no longer point at the fleet.
+    if (const auto fleetId = static_cast<int32_t>(fleet->GetID()); fleetId != 0)
+        for (const auto& player : m_Players)
+            player->m_Events.ClearLocation(fleetId);
     m_IDMap.Remove(fleet);
     // A fleet that was not ours is not destroyed here: its owner holds it.
 }
