@@ -132,15 +132,23 @@ public:
     // The scenario's script-side object (not owned); null without a scenario.
     void SetScenarioObject(IScenarioObject* scenario) { m_pScenario = scenario; }
     ScriptState* GetScenarioScriptInterface() const;
-    // Tells the scenario object the three values; nothing without one.
+    // Tells the scenario object the three values; nothing without one. Every
+    // ship a transfer order moves is told this way (ship, old fleet, new fleet).
     void NotifyScenario(int32_t a, int32_t b, int32_t c);
+    void OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId) override;
     // The design ids the server keeps track of, in order.
     std::vector<uint32_t>& GetDesignIds() { return m_DesignIds; }
-    // Drops every occurrence of the design's id (0 for none), keeping the order.
+    // Drops every occurrence of the design's id (0 for none), keeping the order;
+    // a design the game destroys is forgotten this way.
     void ForgetDesign(const ShipDesign* design);
-    // Raises the sender's latest-message stamp to the message's when later.
+    void OnDesignRemoved(ShipDesign* design) override { ForgetDesign(design); }
+    // Raises the sender's last comm id to the message's when later, so the
+    // sender's next id follows it; a message filed with any player does this.
     void NoteCommMessage(const CommMessage& message);
-    CommStamp GetLatestCommStamp(int32_t playerIndex) const;
+    void OnCommMessageAdded(StrategyPlayer* player, const CommMessage& message) override
+    {
+        NoteCommMessage(message);
+    }
     // The non-player player that owns the encounters; -1 until registered.
     void SetNPCPlayer(StrategyPlayer* player);
     StrategyPlayer* GetNPCPlayer() const;
@@ -533,6 +541,9 @@ public:
     // owner's loss, and the removal is recorded for the clients.
     void OnFleetDeleted(StarFleet* fleet) override;
     void OnShipRemoved(StarShip* ship, int32_t reason) override;
+    // The model's numbered events (a completed special project) go to the NPC
+    // script as the notification of that number.
+    void PostStrategyEvent(StrategyPlayer* player, int32_t eventId, const StrategyEvent* record) override;
     // Cancels the build order as CancelBuild does, first telling the owner's
     // client which order it was. False when the queue lacks the order.
     bool CancelBuildRecorded(StarSystem* system, int32_t orderID, bool refund, int32_t& outRefund);
@@ -911,7 +922,6 @@ protected:
     std::vector<PlayerOrders> m_TurnOrders;
     IScenarioObject* m_pScenario = nullptr;
     PlayerClientEntry m_PlayerEntries[kMaxPlayers];
-    CommStamp m_LatestCommStamps[kMaxPlayers];
     std::vector<ClientQueueEntry> m_ClientQueues[2];
     std::vector<ClientQueueEntry> m_TurnOutput;
 

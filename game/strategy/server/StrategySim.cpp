@@ -129,6 +129,8 @@ StrategyPlayer* StrategySim::AddPlayer(uint32_t id)
     }
     player->SetOwnerClient(this);
     player->m_PlayerIndex = GetPlayerCount();
+    // Its ids (build orders, messages) start the series of its index.
+    player->ResetObjectIds();
     // A player always counts as having a treaty with itself.
     player->MarkDiscovered(player.get());
     m_Players.push_back(std::move(player));
