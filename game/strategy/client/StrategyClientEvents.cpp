@@ -412,6 +412,11 @@ bool StrategyClient::OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record)
     player->m_Reports = record.m_Reports;
     player->m_Aid = record.m_Aid;
     player->m_Objectives = record.m_Objectives;
+    player->m_ObservedDesigns = record.m_ObservedDesigns;
+    player->m_ObservedWeapons = record.m_ObservedWeapons;
+    player->m_ObservedTechs = record.m_ObservedTechs;
+    player->m_ImmunityMask = record.m_ImmunityMask;
+    player->m_VaccineMask = record.m_VaccineMask;
 
     if (TechTree* tree = player->GetTechTree()) {
         tree->OnEvent(record.m_TechStates);

@@ -233,6 +233,12 @@ public:
     std::vector<PlayerReport> m_Reports;          // "preps"
     std::vector<AidRecord> m_Aid;                 // "aid"
     std::vector<ObjectiveRecord> m_Objectives;    // "Ojvs"
+    // What the player noted of the others' ships, and its plague defences.
+    std::vector<ObservedDesign> m_ObservedDesigns; // "odes"
+    std::vector<ObservedWeapon> m_ObservedWeapons; // "owep"
+    std::vector<ObservedTech> m_ObservedTechs;     // "otch"
+    uint32_t m_ImmunityMask = 0;                   // "HasImm"
+    uint32_t m_VaccineMask = 0;                    // "HasVac"
     // The communication messages the player holds (not owned).
     const CommMessageList* m_pCommMessages = nullptr;
     float m_ResearchMultiplier = 1.0f;

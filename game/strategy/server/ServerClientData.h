@@ -23,15 +23,3 @@ inline uint32_t TwoBitPlayerMask(int32_t playerIndex)
 {
     return playerIndex >= 0 && playerIndex < 16 ? 3u << (2 * playerIndex) : 0u;
 }
-
-// Which message a player last saw the latest of: the turn it was sent and its
-// id; a later turn, or a higher id in the same turn, is later.
-struct CommStamp {
-    int32_t m_Turn = -1;
-    int32_t m_CommId = -1;
-
-    bool IsLaterThan(const CommStamp& other) const
-    {
-        return m_Turn != other.m_Turn ? m_Turn > other.m_Turn : m_CommId > other.m_CommId;
-    }
-};

@@ -484,6 +484,11 @@ void StrategyServer::FillLocalPlayerRecord(const StrategyPlayer& player,
     out.m_Reports = player.m_Reports;
     out.m_Aid = player.m_Aid;
     out.m_Objectives = player.m_Objectives;
+    out.m_ObservedDesigns = player.m_ObservedDesigns;
+    out.m_ObservedWeapons = player.m_ObservedWeapons;
+    out.m_ObservedTechs = player.m_ObservedTechs;
+    out.m_ImmunityMask = player.m_ImmunityMask;
+    out.m_VaccineMask = player.m_VaccineMask;
     out.m_pCommMessages = &player.m_CommMessages;
     out.m_ResearchMultiplier = player.m_ResearchMultiplier;
     out.m_WarMask = player.m_WarMask;

@@ -23,4 +23,5 @@ void StrategyServer::OnFleetEntersSystem(StarFleet* fleet, StarSystem* system)
 
 void StrategyServer::AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player)
 {
+    // Filled by automatic repair and refuel.
 }

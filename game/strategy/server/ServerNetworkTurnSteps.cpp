@@ -7,6 +7,7 @@
 void StrategyServer::UpdateAlliances(const std::vector<AllianceEntryRecord>&, const std::vector<int32_t>&,
                                      const std::vector<int32_t>&)
 {
+    // Filled by the alliance rules.
 }
 
 void StrategyServer::RemoveExpiredCommMessages()
@@ -18,4 +19,5 @@ void StrategyServer::RemoveExpiredCommMessages()
 
 void StrategyServer::EndTurnBookkeeping()
 {
+    // Filled by the rules that keep per-turn lists; none keeps one yet.
 }

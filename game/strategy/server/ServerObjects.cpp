@@ -1,13 +1,13 @@
 // The server's small operations that other parts of the game reach: the
-// non-player player, the scenario's notifications, design ids, communication
-// message stamps, the turn's collected orders and the clients' queues.
+// non-player player, the scenario's notifications, design ids, the senders'
+// comm ids, the turn's collected orders and the clients' queues.
 #include "game/strategy/server/StrategyServer.h"
 
 #include "engine/core/Log.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/model/EncounterLinks.h"
 
 #include <algorithm>
 
@@ -31,6 +31,12 @@ void StrategyServer::NotifyScenario(int32_t a, int32_t b, int32_t c)
     m_pScenario->CallScriptEntry(a, b, c);
 }
 
+void StrategyServer::OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId)
+{
+    NotifyScenario(static_cast<int32_t>(shipId), static_cast<int32_t>(fromFleetId),
+                   static_cast<int32_t>(toFleetId));
+}
+
 void StrategyServer::ForgetDesign(const ShipDesign* design)
 {
     const uint32_t id = design ? design->GetID() : 0u;
@@ -40,20 +46,14 @@ void StrategyServer::ForgetDesign(const ShipDesign* design)
 void StrategyServer::NoteCommMessage(const CommMessage& message)
 {
     const int32_t sender = message.GetSender();
-    if (sender < 0 || sender >= GetPlayerCount() || sender >= kMaxPlayers)
+    if (sender < 0 || sender >= GetPlayerCount())
         return;
-    CommStamp stamp;
-    stamp.m_Turn = message.m_SentTurn;
-    stamp.m_CommId = message.GetId();
-    if (stamp.IsLaterThan(m_LatestCommStamps[sender]))
-        m_LatestCommStamps[sender] = stamp;
-}
-
-CommStamp StrategyServer::GetLatestCommStamp(int32_t playerIndex) const
-{
-    if (playerIndex < 0 || playerIndex >= kMaxPlayers)
-        return CommStamp();
-    return m_LatestCommStamps[playerIndex];
+    StrategyPlayer* player = GetPlayerAt(sender);
+    const auto id = static_cast<uint32_t>(message.GetId());
+    // Only an id of the sender's own series (its index in the low bits) moves
+    // the sender's counter: a message cannot push another player's ids on.
+    if (player && (id & 15u) == (player->GetLastObjectId() & 15u))
+        player->UpdateLastObjectId(id);
 }
 
 void StrategyServer::SetNPCPlayer(StrategyPlayer* player)

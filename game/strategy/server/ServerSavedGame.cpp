@@ -47,12 +47,6 @@ private:
     RandomSource& m_Random;
 };
 
-// A child that is skipped: read without a target.
-bool SkipObject(IDataStream& stream, const char* label)
-{
-    return stream.ReadObject(label, nullptr);
-}
-
 // The base name of a key file path: what follows the last separator. Empty
 // for a name that would climb out of the scenarios folder.
 std::string KeyFileBaseName(const std::string& path)
@@ -136,8 +130,9 @@ void StrategyServer::SaveGameState(IDataStream& stream)
     stream.WriteFloat("RandEncAdj", m_RandomEncOdds);
     stream.WriteInt("cmbtid", m_NextEncounterId);
     stream.WriteObject("turnstats", &m_StatsHistory);
-    // Combat reports are not kept by the server yet.
-    stream.WriteInt("numcreps", 0);
+    stream.WriteInt("numcreps", static_cast<int32_t>(m_CombatReports.size()));
+    for (CombatDescriptor& report : m_CombatReports)
+        stream.WriteObject("crep", &report);
     for (int32_t kind : {EXCLUSION_ALLIANCE, EXCLUSION_NONAGGRESSION}) {
         const int32_t count = ExclusionCount(kind);
         stream.WriteInt("AllExc", count);
@@ -290,9 +285,13 @@ bool StrategyServer::LoadGameState(IDataStream& stream)
     int32_t count = 0;
     if (!ReadCount(stream, "numcreps", kMaxSerializedCount, count))
         return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (!SkipObject(stream, "crep") || stream.HasFailed())
+    m_CombatReports.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        CombatDescriptor report;
+        if (!stream.ReadObject("crep", &report) || stream.HasFailed())
             return fail("a combat report is cut short");
+        m_CombatReports.push_back(std::move(report));
+    }
 
     const int32_t maxPairs = kMaxPlayers * kMaxPlayers;
     for (int32_t kind : {EXCLUSION_ALLIANCE, EXCLUSION_NONAGGRESSION}) {

@@ -28,6 +28,17 @@ void StrategyServer::RevealSystemTo(StarSystem* system, StrategyPlayer* player)
     system->GetPlayerView(player, kept);
 }
 
+void StrategyServer::RefreshSystemViewResources(StarSystem* system)
+{
+    if (!system)
+        return;
+    const auto kept = m_SavedSystemViews.find(system->GetNodeIndex());
+    if (kept == m_SavedSystemViews.end())
+        return;
+    for (auto& [playerIndex, view] : kept->second)
+        view.m_Resources = system->m_Resources;
+}
+
 void StrategyServer::RestoreSystemViews()
 {
     for (auto& [systemIndex, views] : m_SavedSystemViews) {

@@ -89,6 +89,11 @@ void StrategyServer::RunScenarioHook(int32_t hook, TurnEncounter* encounter, con
         m_pScenario->OnServerHook(hook, encounter, result);
 }
 
+void StrategyServer::OnShipBuilt(StarShip*, const BuildCompletionRecord& record)
+{
+    m_BuildCompletions.push_back(record);
+}
+
 void StrategyServer::BeginTurn()
 {
     ++m_Frame;
@@ -96,6 +101,7 @@ void StrategyServer::BeginTurn()
     LogDebug("\n\nBegin processing turn %d.\n", m_Frame);
     ResetTurnStatistics();
     m_EncounterParticipations.clear();
+    m_BuildCompletions.clear();
     PruneMarkedSystems();
     PruneCombatReports();
     SaveSystemViews();

@@ -21,6 +21,7 @@
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,6 @@ void StrategyServer::ApplyEncounterResults(const std::vector<CombatResultRecord>
                 ++stats->m_Battles;
         }
     }
-    RecordEncounterStatistics(ownResults);
 
     for (size_t i = 0; i < m_Encounters.size(); ++i) {
         TurnEncounter* encounter = m_Encounters[i].get();
@@ -194,6 +194,10 @@ void StrategyServer::ApplyEncounterResult(TurnEncounter* encounter, CombatResult
         context.SetEncounter(encounter);
         context.m_pResult = result;
         context.m_pSystem = dynamic_cast<ServerSystem*>(encounter->m_pSystem);
+        // The steps add their losses and outcomes to the encounter's report.
+        CombatDescriptor report;
+        FillCombatReport(*encounter, *result, report);
+        context.m_pDescriptor = &report;
         ResolveEncounter(context);
         AddCombatReport(context);
         RunScenarioHook(SCENARIO_HOOK_AFTER_ENCOUNTER, encounter, result);
@@ -270,6 +274,7 @@ void StrategyServer::CountEncounterParticipation(EncounterResultContext& context
     const CombatResultRecord* result = context.m_pResult;
     if (!encounter)
         return;
+    const size_t first = m_EncounterParticipations.size();
     auto isLost = [result](const StarShip* ship) {
         if (!result)
             return false;
@@ -301,6 +306,8 @@ void StrategyServer::CountEncounterParticipation(EncounterResultContext& context
                 const auto c = static_cast<size_t>(shipClass);
                 if (design->m_AbilityFlags & SECTIONFLAG_DEFENCEPLATFORM) {
                     ++record.m_Platforms[c];
+                    if (lost)
+                        ++record.m_PlatformsLost[c];
                 } else {
                     ++record.m_Ships[c];
                     if (lost)
@@ -316,6 +323,30 @@ void StrategyServer::CountEncounterParticipation(EncounterResultContext& context
                 record.m_AlliedMask |= ally->GetPlayerBit();
         }
         m_EncounterParticipations.push_back(std::move(record));
+    }
+    RecordEncounterStatistics(
+        std::span<const EncounterParticipationRecord>(m_EncounterParticipations).subspan(first));
+}
+
+void StrategyServer::RecordEncounterStatistics(std::span<const EncounterParticipationRecord> records)
+{
+    for (const EncounterParticipationRecord& record : records) {
+        StrategyPlayer* player = FindPlayer(record.m_PlayerId);
+        PlayerStats* stats = player ? player->GetTurnStatistics() : nullptr;
+        if (!stats)
+            continue;
+        for (const EncounterParticipationRecord& other : records) {
+            const StrategyPlayer* opponent = FindPlayer(other.m_PlayerId);
+            if (!opponent || (record.m_AlliedMask & opponent->GetPlayerBit()) != 0)
+                continue;
+            for (int32_t c = 0; c < EncounterParticipationRecord::kClassCount; ++c) {
+                const auto i = static_cast<size_t>(c);
+                uint16_t& ships = stats->ClassCounter(PlayerStats::COUNTER_SHIPS_KILLED, c);
+                ships = static_cast<uint16_t>(ships + other.m_ShipsLost[i]);
+                uint16_t& platforms = stats->ClassCounter(PlayerStats::COUNTER_SATS_KILLED, c);
+                platforms = static_cast<uint16_t>(platforms + other.m_PlatformsLost[i]);
+            }
+        }
     }
 }
 
@@ -342,6 +373,7 @@ void StrategyServer::CollectPursuits(EncounterResultContext& context)
 
 void StrategyServer::CheckDefeats()
 {
+    // Filled by colony loss, elimination and game end.
 }
 
 void StrategyServer::AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,

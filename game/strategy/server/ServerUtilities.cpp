@@ -7,6 +7,7 @@
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/PlayerOrderEntries.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/ScriptObject.h"
@@ -39,6 +40,22 @@ void StrategyServer::OnFleetDeleted(StarFleet* fleet)
         m_RemovedFleets.push_back({id, fleet->m_SensorWordB});
 }
 
+void StrategyServer::PostStrategyEvent(StrategyPlayer* player, int32_t eventId, const StrategyEvent* record)
+{
+    const auto* completed = dynamic_cast<const SpecialProjectEvent*>(record);
+    if (eventId != ScriptObject::CODE_PROJECT_COMPLETED || !completed) {
+        LogWarningLevel(2, "StrategyServer::PostStrategyEvent: event %d is no completed project, dropped.\n",
+                        eventId);
+        return;
+    }
+    if (!m_pNPCScript)
+        return;
+    ScriptEventArgs args;
+    args.m_pFirst = player;
+    args.m_pSecond = completed->m_pProject;
+    m_pNPCScript->Dispatch(ScriptObject::CODE_PROJECT_COMPLETED, args);
+}
+
 void StrategyServer::OnShipRemoved(StarShip* ship, int32_t reason)
 {
     if (!ship)
@@ -57,7 +74,8 @@ void StrategyServer::OnShipRemoved(StarShip* ship, int32_t reason)
             ++stats->ClassCounter(platform ? PlayerStats::COUNTER_SATS_LOST : PlayerStats::COUNTER_SHIPS_LOST,
                                   design->m_ShipClass);
         }
-        ship->m_pOwner->m_ShipRecords.RecordLoss(static_cast<int32_t>(design->GetID()), design->m_ShipClass, true);
+        ship->m_pOwner->m_ShipRecords.RecordLoss(static_cast<int32_t>(design->GetID()), design->m_ShipClass,
+                                                 true);
     }
     if (m_bGameInitialised)
         m_RemovedShips.push_back({ship->GetID(), ship->m_KnownLevels,

@@ -132,15 +132,23 @@ public:
     // The scenario's script-side object (not owned); null without a scenario.
     void SetScenarioObject(IScenarioObject* scenario) { m_pScenario = scenario; }
     ScriptState* GetScenarioScriptInterface() const;
-    // Tells the scenario object the three values; nothing without one.
+    // Tells the scenario object the three values; nothing without one. Every
+    // ship a transfer order moves is told this way (ship, old fleet, new fleet).
     void NotifyScenario(int32_t a, int32_t b, int32_t c);
+    void OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId) override;
     // The design ids the server keeps track of, in order.
     std::vector<uint32_t>& GetDesignIds() { return m_DesignIds; }
-    // Drops every occurrence of the design's id (0 for none), keeping the order.
+    // Drops every occurrence of the design's id (0 for none), keeping the order;
+    // a design the game destroys is forgotten this way.
     void ForgetDesign(const ShipDesign* design);
-    // Raises the sender's latest-message stamp to the message's when later.
+    void OnDesignRemoved(ShipDesign* design) override { ForgetDesign(design); }
+    // Raises the sender's last comm id to the message's when later, so the
+    // sender's next id follows it; a message filed with any player does this.
     void NoteCommMessage(const CommMessage& message);
-    CommStamp GetLatestCommStamp(int32_t playerIndex) const;
+    void OnCommMessageAdded(StrategyPlayer* player, const CommMessage& message) override
+    {
+        NoteCommMessage(message);
+    }
     // The non-player player that owns the encounters; -1 until registered.
     void SetNPCPlayer(StrategyPlayer* player);
     StrategyPlayer* GetNPCPlayer() const;
@@ -232,10 +240,9 @@ public:
                              const std::vector<NodeDecayResult>& results);
     // Overharvested colonies, and fleets with a plan that cannot fly it.
     void PostFleetSupplyWarnings();
-    // Hook for the per-player system views the server hands its clients: a
-    // change of the system's resources refreshes them. The table comes with
-    // the clients' update; until then there is nothing to refresh.
-    virtual void RefreshSystemViewResources(StarSystem* system) {}
+    // The system's views kept for the players (the table SaveSystemViews
+    // fills) take its current resources.
+    void RefreshSystemViewResources(StarSystem* system);
     // The one way events reach the clients of this machine: (recipient
     // player's network id, event id, record). The record lives for the call.
     // A plain StrategyEventCallback function serves as well.
@@ -534,6 +541,9 @@ public:
     // owner's loss, and the removal is recorded for the clients.
     void OnFleetDeleted(StarFleet* fleet) override;
     void OnShipRemoved(StarShip* ship, int32_t reason) override;
+    // The model's numbered events (a completed special project) go to the NPC
+    // script as the notification of that number.
+    void PostStrategyEvent(StrategyPlayer* player, int32_t eventId, const StrategyEvent* record) override;
     // Cancels the build order as CancelBuild does, first telling the owner's
     // client which order it was. False when the queue lacks the order.
     bool CancelBuildRecorded(StarSystem* system, int32_t orderID, bool refund, int32_t& outRefund);
@@ -656,7 +666,7 @@ public:
     // actor or without an object of the kind.
     virtual ScriptObject* GetEncounterKindScript(int32_t kind) const;
     // The ships of the human participants that a rebel AI's subversion
-    // cripples; the rebel AI players' ship assignment supplies it.
+    // cripples. Filled by the rebel AI players' ship assignment.
     virtual void RunAISubversionPass() {}
     // --- Events to the clients and their synchronisation (ServerEvents.cpp) --
     // First synchronisation of a player's client; an unknown id does nothing.
@@ -710,6 +720,11 @@ public:
     // The encounters' combat reports, which the turn report refers the
     // clients to ("crep"); the turn driver fills it.
     CombatList m_CombatReports;
+    // The report of a fought encounter as it stands before its result is
+    // applied: the encounter's id, turn and place, the result's duration and
+    // weapons, and one entry per player taking part with its ships and designs.
+    void FillCombatReport(const TurnEncounter& encounter, const CombatResultRecord& result,
+                          CombatDescriptor& out) const;
 
     // --- The turn driver's own steps (ServerTurnDriver.cpp, ServerTurnResolve.cpp,
     // ServerGameStart.cpp) ---
@@ -765,12 +780,22 @@ public:
         int32_t m_Platforms[kClassCount] = {0, 0, 0};
         int32_t m_Ships[kClassCount] = {0, 0, 0};
         int32_t m_ShipsLost[kClassCount] = {0, 0, 0};
+        int32_t m_PlatformsLost[kClassCount] = {0, 0, 0};
         std::vector<FleetTally> m_Fleets;
         // Its own bit and those of its team mates and allies in the battle.
         uint32_t m_AlliedMask = 0;
     };
+    // The ships that left the yards this turn, in the order they were built;
+    // emptied by BeginTurn.
+    void OnShipBuilt(StarShip* ship, const BuildCompletionRecord& record) override;
+    const std::vector<BuildCompletionRecord>& GetBuildCompletions() const { return m_BuildCompletions; }
+    std::vector<BuildCompletionRecord> m_BuildCompletions;
     // This turn's battles, participant by participant; emptied by BeginTurn.
     std::vector<EncounterParticipationRecord> m_EncounterParticipations;
+    // One battle's participation records into the players' turn statistics:
+    // each participant is credited with the ships and platforms lost by the
+    // participants outside its allied mask.
+    void RecordEncounterStatistics(std::span<const EncounterParticipationRecord> records);
     // The defending player's index found by the last resolved encounter.
     int32_t m_LastDefenderIndex = -1;
     // Set by BeginTurn, cleared by EndTurnCleanup.
@@ -784,53 +809,93 @@ public:
 
 protected:
     // Rule steps whose rules come with later work: each stands in its fixed
-    // place in the turn and does nothing until then.
-    virtual void PruneCombatReports() {}
+    // place in the turn, does nothing and logs nothing until the subsystem
+    // named above it fills it.
+    // Filled by the star systems' per-turn marks.
     virtual void ClearSystemTurnMarks() {}
+    // Filled by colony loss (the abandon order).
     virtual void AbandonOrderedSystems() {}
+    // Filled by the trade sector rules.
     virtual void RunTradeSectorTurnUpdates() {}
+    // Filled by colony loss and game end (team masks).
     virtual void UpdateTeamMasks() {}
+    // Filled by the node space hazards.
     virtual void RunNodeSpaceHazards() {}
+    // Filled by fleet supply (consumables refill).
     virtual void RefuelAutoRefuelFleets() {}
+    // Filled by gifts and recurring aid.
     virtual void QueueRecurringAid() {}
+    // Filled by gifts and recurring aid.
     virtual void DeliverGifts() {}
+    // Filled by colony loss and game end (surrender).
     virtual void ApplySurrenders() {}
+    // Filled by the computer players' agendas.
     virtual void AdvanceAIAgendas(int32_t phase) {}
+    // Filled by automatic repair and refuel.
     virtual void RunAutomaticRepairAndRefuel() {}
-    virtual void RecordEncounterStatistics(const std::vector<CombatResultRecord>& results) {}
+    // Filled by the star systems' occupant views.
     virtual void RefreshSystemOccupantView(IStarSystem* system) {}
+    // Filled by node path upkeep.
     virtual void DecayNodePaths() {}
+    // Filled by colony loss (plague and assimilation).
     virtual void ApplyColonyPlagueAndAssimilation() {}
+    // Filled by colony loss (bankruptcy).
     virtual void CheckBankruptcies() {}
+    // Filled by colonisation (rebel AI settlements).
     virtual void SettleRebelColonies() {}
+    // Filled by colony loss (owner changes).
     virtual void HandOutColonyOwnerChanges() {}
+    // Filled by node path upkeep.
     virtual void TrackNodeTravel() {}
+    // Filled by the players' per-turn update.
     virtual void RunPlayerTurnUpdates() {}
+    // Filled by observed ships and technologies.
     virtual void NoteObservedShips() {}
+    // Filled by intelligence sharing between treaty partners.
     virtual void ShareIntelligence() {}
     // The participant's entry in its player's record of the running turn.
     void AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,
                                    const CombatResultRecord* result, int32_t participant);
-    virtual void AddCombatReport(EncounterResultContext& context) {}
+    // Keeps the resolved encounter's report (the context's descriptor).
+    void AddCombatReport(EncounterResultContext& context);
+    // Drops the reports that no player's events refer to any more.
+    void PruneCombatReports();
     // The encounter result steps of later work, in ResolveEncounter's order.
+    // Filled by observed ships and technologies.
     virtual void NoteBattleDesigns(EncounterResultContext& context) {}
     virtual void CollectParticipantFleets(EncounterResultContext& context);
+    // Filled by encounter results for ships.
     virtual void ApplyFirstShipRecords(EncounterResultContext& context) {}
+    // Filled by encounter results for the colony.
     virtual void ApplyInSystemResult(EncounterResultContext& context) {}
+    // Filled by encounter results for ships.
     virtual void LoseDestroyedShips(EncounterResultContext& context) {}
+    // Filled by encounter results for ships.
     virtual void ApplyPerShipResults(EncounterResultContext& context) {}
+    // Filled by encounter results for ships.
     virtual void ApplyBattleDamage(EncounterResultContext& context) {}
+    // Filled by encounter results for ships.
     virtual void LoseCapturedShips(EncounterResultContext& context) {}
+    // Filled by retreats after an encounter.
     virtual void ApplyRetreats(EncounterResultContext& context) {}
+    // Filled by encounter results for ships.
     virtual void LoseExpendedShips(EncounterResultContext& context) {}
+    // Filled by the node cannon.
     virtual void ApplyNodeCannonEffects(EncounterResultContext& context) {}
+    // Filled by betrayal.
     virtual void ApplyBetrayals(EncounterResultContext& context) {}
+    // Filled by encounter results for ships.
     virtual void ApplySecondShipRecords(EncounterResultContext& context) {}
+    // Filled by salvage and back-engineering.
     virtual void ApplySalvage(EncounterResultContext& context) {}
-    // Game start steps of later work.
+    // Game start and end-of-turn steps of later work.
+    // Filled by player colours, badges and avatars.
     virtual void AssignPlayerColours() {}
+    // Filled by the star systems' visit marks.
     virtual void MarkVisitedSystems() {}
+    // Filled by the players' end-of-turn resets.
     virtual void RunPlayerEndOfTurnResets() {}
+    // Filled by game launch.
     virtual void RunPlayerStartOfGameUpdates() {}
     // Signals the scenario's hook; nothing without a scenario object.
     void RunScenarioHook(int32_t hook, TurnEncounter* encounter = nullptr,
@@ -846,7 +911,8 @@ public:
 
 protected:
     PlayerStatsHistory m_StatsHistory;
-    // The comm-message upkeep of one player comes with the messages' step.
+    // The comm-message upkeep of one player.
+    // Filled by communication messages.
     virtual void RefreshCommMessages(StrategyPlayer& player) {}
     // Whether the non-player swarm is active at the system: the encounter
     // code's swarm answers (none until it is installed).
@@ -856,7 +922,6 @@ protected:
     std::vector<PlayerOrders> m_TurnOrders;
     IScenarioObject* m_pScenario = nullptr;
     PlayerClientEntry m_PlayerEntries[kMaxPlayers];
-    CommStamp m_LatestCommStamps[kMaxPlayers];
     std::vector<ClientQueueEntry> m_ClientQueues[2];
     std::vector<ClientQueueEntry> m_TurnOutput;
 

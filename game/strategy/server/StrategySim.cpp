@@ -129,6 +129,8 @@ StrategyPlayer* StrategySim::AddPlayer(uint32_t id)
     }
     player->SetOwnerClient(this);
     player->m_PlayerIndex = GetPlayerCount();
+    // Its ids (build orders, messages) start the series of its index.
+    player->ResetObjectIds();
     // A player always counts as having a treaty with itself.
     player->MarkDiscovered(player.get());
     m_Players.push_back(std::move(player));
@@ -215,6 +217,10 @@ void StrategySim::DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason
     }
     OnFleetDeleted(fleet);
     RemoveNodeTransitFleet(fleet);
+    // The players' events no longer point at the fleet.
+    if (const auto fleetId = static_cast<int32_t>(fleet->GetID()); fleetId != 0)
+        for (const auto& player : m_Players)
+            player->m_Events.ClearLocation(fleetId);
     m_IDMap.Remove(fleet);
     // A fleet that was not ours is not destroyed here: its owner holds it.
 }

@@ -331,6 +331,25 @@ TEST_P(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
             EXPECT_EQ(machine->m_NetworkHost.m_LaunchedParticipants, 2) << "the host's and the joined client";
         }
     EXPECT_EQ(launches, 1);
+
+    // Every machine keeps the battle's report, and the client of each player
+    // who fought received it with the turn report.
+    const CombatList& reports = Host().Game()->m_CombatReports;
+    ASSERT_FALSE(reports.empty());
+    CombatDescriptor report = reports.front();
+    int32_t told = 0;
+    for (auto& machine : m_Machines) {
+        ASSERT_EQ(machine->Game()->m_CombatReports.size(), reports.size());
+        EXPECT_EQ(machine->Game()->m_CombatReports.front().m_CombatId, report.m_CombatId);
+        StrategyClient& client = *machine->Client();
+        if (!report.FindPlayerStatus(client.GetPlayer()))
+            continue;
+        ++told;
+        const CombatDescriptor* received = client.FindCombatReport(report.m_CombatId);
+        ASSERT_NE(received, nullptr) << "player " << client.GetPlayerId();
+        EXPECT_EQ(received->m_Players.size(), report.m_Players.size());
+    }
+    EXPECT_GE(told, 2) << "the host's and the joined machine's players fought";
 }
 
 // A machine that leaves mid-turn, its player's turn still open, or leaves

@@ -22,37 +22,55 @@
 
 namespace {
 
+// A two-player game whose every player has a strategy client fed by the
+// server's events, each client set up by its first synchronisation.
+class ServedClients {
+public:
+    ServedClients() : m_Server(3)
+    {
+        m_Verbosity = GetConsoleVerbosity();
+        SetConsoleVerbosity(0);
+        GameSetupParams setup;
+        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+        setup.m_Seed = 4242;
+        setup.m_Game.m_Settings.m_SystemCount = 20;
+        setup.m_Game.m_Settings.m_InitialColonies = 2;
+        for (int32_t species : {SPECIES_HUMAN, SPECIES_VARU}) {
+            PlayerSetupRecord entry;
+            entry.m_Name = std::string("Player ") + SpeciesName(species);
+            entry.m_Species = species;
+            setup.m_PlayerSetups.push_back(entry);
+        }
+        m_bStarted = m_Server.InitGame(setup, nullptr);
+        for (int32_t p = 0; p < m_Server.GetPlayerCount(); ++p) {
+            m_Clients.push_back(std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p)));
+            m_Clients.back()->SetLocalPlayerId(m_Server.GetPlayerAt(p)->GetID());
+        }
+        m_Server.SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+            for (auto& client : m_Clients)
+                if (client->GetPlayerId() == playerId)
+                    client->HandleEvent(eventId, record);
+        });
+        for (auto& client : m_Clients)
+            m_Server.InitPlayer(client->GetPlayerId(), false);
+    }
+    ~ServedClients() { SetConsoleVerbosity(m_Verbosity); }
+
+    StrategyServer m_Server;
+    std::vector<std::unique_ptr<StrategyClient>> m_Clients;
+    bool m_bStarted = false;
+
+private:
+    unsigned m_Verbosity = 2;
+};
+
 TEST(ClientViewLockstep, OwnFleetsAndColoniesMatchTheServerEveryTurn)
 {
     ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-    const unsigned verbosity = GetConsoleVerbosity();
-    SetConsoleVerbosity(0);
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Seed = 4242;
-    setup.m_Game.m_Settings.m_SystemCount = 20;
-    setup.m_Game.m_Settings.m_InitialColonies = 2;
-    for (int32_t species : {SPECIES_HUMAN, SPECIES_VARU}) {
-        PlayerSetupRecord entry;
-        entry.m_Name = std::string("Player ") + SpeciesName(species);
-        entry.m_Species = species;
-        setup.m_PlayerSetups.push_back(entry);
-    }
-    StrategyServer server(3);
-    ASSERT_TRUE(server.InitGame(setup, nullptr));
-
-    std::vector<std::unique_ptr<StrategyClient>> clients;
-    for (int32_t p = 0; p < server.GetPlayerCount(); ++p) {
-        clients.push_back(std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p)));
-        clients.back()->SetLocalPlayerId(server.GetPlayerAt(p)->GetID());
-    }
-    server.SetEventCallback([&clients](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
-        for (auto& client : clients)
-            if (client->GetPlayerId() == playerId)
-                client->HandleEvent(eventId, record);
-    });
-    for (auto& client : clients)
-        server.InitPlayer(client->GetPlayerId(), false);
+    ServedClients game;
+    ASSERT_TRUE(game.m_bStarted);
+    StrategyServer& server = game.m_Server;
+    std::vector<std::unique_ptr<StrategyClient>>& clients = game.m_Clients;
     server.ResumeGame();
 
     for (int32_t turn = 1; turn <= 5; ++turn) {
@@ -92,7 +110,50 @@ TEST(ClientViewLockstep, OwnFleetsAndColoniesMatchTheServerEveryTurn)
             }
         }
     }
-    SetConsoleVerbosity(verbosity);
+}
+
+// The own player's synchronisation carries what the player noted of the
+// others' ships and its plague defences; the client takes them as they are.
+TEST(ClientViewLockstep, TheOwnPlayersNotesAndPlagueDefencesReachItsClient)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    ServedClients game;
+    ASSERT_TRUE(game.m_bStarted);
+    StrategyPlayer& player = *game.m_Server.GetPlayerAt(0);
+    ObservedDesign design;
+    design.m_DesignId = 77;
+    design.m_OwnerId = static_cast<int32_t>(game.m_Server.GetPlayerAt(1)->GetID());
+    player.m_ObservedDesigns = {design};
+    ObservedWeapon weapon;
+    weapon.m_Name = "Laser";
+    player.m_ObservedWeapons = {weapon};
+    ObservedTech tech;
+    tech.m_Name = "Shields";
+    tech.m_FirstTurn = 3;
+    player.m_ObservedTechs = {tech, tech};
+    player.m_ImmunityMask = 0x5;
+    player.m_VaccineMask = 0x12;
+
+    game.m_Server.SyncPlayer(player.GetID(), false, false, false);
+    const StrategyPlayer* seen = game.m_Clients[0]->GetPlayer();
+    ASSERT_NE(seen, nullptr);
+    ASSERT_EQ(seen->m_ObservedDesigns.size(), 1u);
+    EXPECT_EQ(seen->m_ObservedDesigns[0].m_DesignId, 77);
+    ASSERT_EQ(seen->m_ObservedWeapons.size(), 1u);
+    EXPECT_EQ(seen->m_ObservedWeapons[0].m_Name, "Laser");
+    ASSERT_EQ(seen->m_ObservedTechs.size(), 2u);
+    EXPECT_EQ(seen->m_ObservedTechs[1].m_FirstTurn, 3);
+    EXPECT_EQ(seen->m_ImmunityMask, 0x5u);
+    EXPECT_EQ(seen->m_VaccineMask, 0x12u);
+
+    // A later synchronisation replaces the lists: emptied ones empty the client's.
+    player.m_ObservedTechs.clear();
+    player.m_VaccineMask = 0;
+    game.m_Server.SyncPlayer(player.GetID(), false, false, false);
+    EXPECT_TRUE(seen->m_ObservedTechs.empty());
+    EXPECT_EQ(seen->m_VaccineMask, 0u);
+    // The other player's client heard nothing of it.
+    EXPECT_TRUE(game.m_Clients[1]->GetPlayer()->m_ObservedWeapons.empty());
 }
 
 } // namespace

@@ -640,6 +640,8 @@ TEST_F(NetworkClientTest, MessagesForLocalPlayersReachTheirClientsAndTheServerAt
     Send(done);
     EXPECT_EQ(m_World.Player(0).m_CommMessages.GetCount(), 1);
     EXPECT_EQ(m_World.Player(2).m_CommMessages.GetCount(), 0);
+    // Filing it moved the sender's id series on to the message's id.
+    EXPECT_EQ(m_World.Player(1).GetLastObjectId(), static_cast<uint32_t>((7 << 4) | 1));
     EXPECT_EQ(m_Client.GetPendingCommMessages().GetCount(), 0);
     EXPECT_TRUE(m_Client.GetPendingCommRemovals().empty());
 }

@@ -175,6 +175,14 @@ TEST_F(DesignBookkeeping, EveryPlayerStartsWithTheFiveCommonDesigns)
     }
     EXPECT_TRUE(world.Player(2).m_Designs.empty());
     EXPECT_EQ(world.m_Server.GetDesignIds().size(), 10u);
+
+    // A design the game destroys is no longer tracked; the others keep their order.
+    ShipDesign* tanker = world.Player(0).m_Designs[1];
+    std::vector<uint32_t> kept = world.m_Server.GetDesignIds();
+    std::erase(kept, tanker->GetID());
+    ASSERT_EQ(kept.size(), 9u);
+    world.m_Server.RemoveDesign(tanker);
+    EXPECT_EQ(world.m_Server.GetDesignIds(), kept);
 }
 
 TEST_F(DesignBookkeeping, TheStartingDesignsSectionsExistForEverySpecies)

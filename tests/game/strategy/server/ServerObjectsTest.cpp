@@ -1,8 +1,8 @@
 #include "ServerWorld.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/ShipDesign.h"
-#include "game/strategy/model/EncounterLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -150,33 +150,42 @@ TEST(ServerObjects, ScenarioHearsNotificationsOnlyWhenThereIsOne)
     EXPECT_EQ(scenario.m_Script, (std::vector<int32_t>{4, -5, 6}));
 }
 
-TEST(ServerObjects, CommMessagesRaiseTheSendersStampAndReachTheirRecipients)
+TEST(ServerObjects, FiledCommMessagesRaiseTheSendersLastCommId)
 {
     ServerWorld world(3, 0);
     StrategyServer& server = world.m_Server;
-    CommMessage message(0);
-    message.m_Sender = 1;
-    message.m_SentTurn = 7;
-    message.m_CommId = 0x21;
-    server.NoteCommMessage(message);
-    EXPECT_EQ(server.GetLatestCommStamp(1).m_Turn, 7);
-    CommMessage older(0);
-    older.m_Sender = 1;
-    older.m_SentTurn = 6;
-    older.m_CommId = 0x91;
-    server.NoteCommMessage(older);
-    EXPECT_EQ(server.GetLatestCommStamp(1).m_CommId, 0x21);
-    CommMessage nobody(0);
-    nobody.m_SentTurn = 9;
-    server.NoteCommMessage(nobody);
-    for (int32_t i = 0; i < 3; ++i)
-        EXPECT_LE(server.GetLatestCommStamp(i).m_Turn, 7);
-
-    message.m_RecipientMask = 0b101;
-    server.DeliverCommMessageToAll(message);
-    EXPECT_EQ(world.Player(0).m_CommMessages.GetCount(), 1);
+    // A player added to the game starts its series at counter 1.
+    EXPECT_EQ(world.Player(1).GetLastObjectId(), 0x11u);
+    auto message = [](int32_t sender, int32_t commId) {
+        CommMessage made(0);
+        made.m_Sender = static_cast<uint8_t>(sender);
+        made.m_CommId = commId;
+        made.m_RecipientMask = 0b101;
+        return made;
+    };
+    struct Case {
+        const char* m_What;
+        CommMessage m_Message;
+        uint32_t m_Expected;
+    };
+    Case cases[] = {
+        {"a later id of the sender's series", message(1, 0x71), 0x71u},
+        {"an earlier one", message(1, 0x41), 0x71u},
+        {"another player's series", message(1, 0x92), 0x71u},
+        {"no sender", message(255, 0xA1), 0x71u},
+    };
+    for (Case& c : cases) {
+        server.DeliverCommMessageToAll(c.m_Message);
+        EXPECT_EQ(world.Player(1).GetLastObjectId(), c.m_Expected) << c.m_What;
+    }
+    // Filed with the recipients only; the others' counters stay.
+    EXPECT_EQ(world.Player(0).m_CommMessages.GetCount(), 4);
     EXPECT_EQ(world.Player(1).m_CommMessages.GetCount(), 0);
-    EXPECT_EQ(world.Player(2).m_CommMessages.GetCount(), 1);
+    EXPECT_EQ(world.Player(2).m_CommMessages.GetCount(), 4);
+    EXPECT_EQ(world.Player(0).GetLastObjectId(), 0x10u);
+    EXPECT_EQ(world.Player(2).GetLastObjectId(), 0x12u);
+    // The sender's next message goes on from the filed one.
+    EXPECT_EQ(world.Player(1).NextObjectId(), 0x81u);
 }
 
 TEST(ServerObjects, ClientQueuesKeepOnlyEntriesForPlayersWhoAskForThem)

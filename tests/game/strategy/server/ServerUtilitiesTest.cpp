@@ -1,7 +1,10 @@
 #include "ShipActionWorld.h"
 
 #include "game/strategy/galaxy/FlightPlan.h"
+#include "game/strategy/model/EncounterLinks.h"
+#include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/PlayerStats.h"
+#include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/ScriptObject.h"
 
@@ -31,7 +34,35 @@ public:
     }
     void OnFleetDeleted(StarFleet* fleet) override { m_Heard.push_back("fleet"); }
     void OnShipDeleted(StarShip* ship) override { m_Heard.push_back("ship"); }
+    void OnProjectCompleted(StrategyPlayer* player, SpecialProject* project) override
+    {
+        m_Heard.push_back("project " + project->m_Info.m_Name + " of " + player->m_Name);
+    }
     std::vector<std::string> m_Heard;
+};
+
+// A project in development that finishes with the next turn's work.
+class FinishingProject : public SpecialProject {
+public:
+    explicit FinishingProject(StrategyPlayer* owner) : SpecialProject(owner, KIND_RESEARCH)
+    {
+        m_Info.m_Name = "Lens";
+        m_Info.m_Status = SpecialProjectInfo::STATUS_DEVELOPING;
+    }
+    bool Investigate(int32_t, RandomSource&) override { return false; }
+    bool Develop(int32_t, RandomSource&) override { return true; }
+};
+
+// The scenario object's view of the server's notifications.
+class RecordingScenario : public IScenarioObject {
+public:
+    void OnNotification(int32_t code, int32_t a, int32_t b, int32_t c) override
+    {
+        m_Notified.push_back({code, a, b, c});
+    }
+    void CallScriptEntry(int32_t a, int32_t b, int32_t c) override { m_Entries.push_back({a, b, c}); }
+    std::vector<std::vector<int32_t>> m_Notified;
+    std::vector<std::vector<int32_t>> m_Entries;
 };
 
 TEST_F(ServerUtilities, RemovedFleetLeavesArrivalNoticesAndIsRecordedOnceInitialised)
@@ -196,14 +227,44 @@ TEST_F(ServerUtilities, SubmitTransferMovesShipsIntoANewFleet)
     m_World.AddShip(source, design);
     StarShip* ships[] = {moving};
 
+    RecordingScenario scenario;
+    Server().SetScenarioObject(&scenario);
+
     StarFleet* target = Server().SubmitTransfer(&m_World.Player(0), source, ships, nullptr);
     ASSERT_NE(target, nullptr);
     EXPECT_NE(target, source);
     EXPECT_EQ(target->GetShipCount(), 1);
     EXPECT_EQ(source->GetShipCount(), 1);
     EXPECT_EQ(moving->m_pFleet, target);
-    // Another player's ships are not moved.
+    // The scenario hears of the moved ship: ship, old fleet, new fleet.
+    const auto id = [](const NetworkObject* object) { return static_cast<int32_t>(object->GetID()); };
+    const std::vector<int32_t> moved = {id(moving), id(source), id(target)};
+    ASSERT_EQ(scenario.m_Notified.size(), 1u);
+    EXPECT_EQ(scenario.m_Notified[0],
+              (std::vector<int32_t>{IScenarioObject::kServerNotification, moved[0], moved[1], moved[2]}));
+    EXPECT_EQ(scenario.m_Entries, std::vector<std::vector<int32_t>>{moved});
+    // Another player's ships are not moved, and nothing is told.
     EXPECT_EQ(Server().SubmitTransfer(&m_World.Player(1), source, ships, nullptr), nullptr);
+    EXPECT_EQ(scenario.m_Notified.size(), 1u);
+    Server().SetScenarioObject(nullptr);
+}
+
+TEST_F(ServerUtilities, ACompletedProjectReachesTheNPCScriptAndOtherEventsAreDropped)
+{
+    RecordingScript npc;
+    Server().SetNPCScriptObject(&npc);
+    ServerPlayer& player = m_World.Player(1);
+    player.m_Name = "Ann";
+    player.AddProject(std::make_unique<FinishingProject>(&player));
+    player.UpdateSpecialProjects(100, Server().GetRandom());
+    EXPECT_EQ(player.GetSpecialProjectCount(), 0);
+    EXPECT_EQ(npc.m_Heard, (std::vector<std::string>{"event 12", "project Lens of Ann"}));
+
+    modeltest::LogCapture log;
+    Server().PostStrategyEvent(&player, ScriptObject::CODE_FLEET_DELETED, nullptr);
+    EXPECT_NE(log.Warnings().find("StrategyServer::PostStrategyEvent: event 0"), std::string::npos);
+    EXPECT_EQ(npc.m_Heard.size(), 2u);
+    Server().SetNPCScriptObject(nullptr);
 }
 
 TEST_F(ServerUtilities, TacticalChoiceMaskTakesRecordedOrDefaultStances)

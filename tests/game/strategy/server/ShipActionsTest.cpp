@@ -91,9 +91,13 @@ TEST_F(ShipActions, ScuttlingPaysResourcesByClassAndOutputOnlyAtOwnColonies)
         StarShip* ship = world.AddShip(fleet, design);
         const uint32_t shipId = ship->GetID();
         const uint32_t fleetId = fleet->GetID();
+        // The view the other player keeps of the system learns the new resources.
+        SystemPlayerView& kept = world.m_Server.m_SavedSystemViews[world.System(0).GetNodeIndex()][1];
+        kept.m_Resources = 10;
 
         EXPECT_TRUE(world.m_Server.ScuttleShip(ship));
         EXPECT_EQ(world.System(0).m_Resources, 10 + c.resources) << c.shipClass;
+        EXPECT_EQ(kept.m_Resources, 10 + c.resources) << c.shipClass;
         EXPECT_EQ(world.System(0).m_TempResources, c.temporary) << c.shipClass;
         EXPECT_EQ(world.m_Server.LookupObject<StarShip>(shipId), nullptr);
         EXPECT_EQ(world.m_Server.LookupObject<StarFleet>(fleetId), nullptr);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <string>
@@ -69,12 +70,26 @@ TEST(StrategySimTest, FleetsAreMadeAndDeletedWithTheirShips)
     fleet->AddShip(std::unique_ptr<StarShip>(server.CreateShip(shipId, &world.Player(0), nullptr)));
     world.System(0).AddFleet(fleet);
     ASSERT_EQ(server.GetFleetCount(), 1);
+    // Events of earlier turns at the fleet and at the system.
+    for (const uint32_t at : {fleetId, world.System(0).GetID()}) {
+        PlayerEvent event;
+        event.m_Location = static_cast<int32_t>(at);
+        event.m_Message = std::to_string(at);
+        world.Player(0).m_Events.AddEvent(3, event);
+    }
 
     server.DeleteFleet(fleet, true, 0);
     EXPECT_EQ(server.GetFleetCount(), 0);
     EXPECT_EQ(server.GetNetworkIDMap()->Find(shipId), nullptr);
     EXPECT_EQ(server.GetNetworkIDMap()->Find(fleetId), nullptr);
     EXPECT_EQ(world.System(0).GetFleetCount(), 0);
+    std::vector<int32_t> locations;
+    for (const PlayerEventTurn& turn : world.Player(0).m_Events.m_Turns)
+        for (const PlayerEvent& event : turn.m_Events)
+            locations.push_back(event.m_Location);
+    std::sort(locations.begin(), locations.end());
+    EXPECT_EQ(locations, (std::vector<int32_t>{0, static_cast<int32_t>(world.System(0).GetID())}))
+        << "the fleet's events lose their place, the system's keep it";
 }
 
 TEST(StrategySimTest, AIDifficultyTakesOnlyNewLevelsBelowThree)

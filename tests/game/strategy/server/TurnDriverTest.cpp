@@ -1,6 +1,7 @@
 #include "ServerWorld.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/Tech.h"
@@ -249,6 +250,44 @@ TEST(TurnDriver, TheDefenderIsFoundByTheDefencePlatformAbility)
 
     server.ApplyEncounterResults(std::vector<CombatResultRecord>(1));
     EXPECT_EQ(server.m_LastDefenderIndex, 2);
+}
+
+// A ship that leaves a system's yards leaves its completion record with the
+// server for the rest of the turn.
+TEST(TurnDriver, ShipsBuiltThisTurnKeepTheirCompletionRecords)
+{
+    ServerWorld world(1, 1);
+    StrategyServer& server = world.m_Server;
+    ServerSystem& yard = world.System(0);
+    yard.SetOwner(&world.Player(0));
+    yard.m_Population = 5000;
+    ShipDesign* design = server.CreateDesign(server.NextObjectID());
+    design->m_pOwner = &world.Player(0);
+    BuildOrder order;
+    order.m_pDesign = design;
+    order.m_DesignID = design->GetID();
+    order.m_InitialConCost = 40;
+    order.m_RemainingConCost = 40;
+    order.m_OrderID = 7;
+    yard.m_BuildQueue = {order};
+
+    yard.ProgressBuildQueue(100);
+    ASSERT_EQ(server.GetBuildCompletions().size(), 1u);
+    const BuildCompletionRecord& built = server.GetBuildCompletions()[0];
+    EXPECT_EQ(built.m_OwnerID, world.Player(0).GetID());
+    EXPECT_EQ(built.m_SystemID, yard.GetID());
+    EXPECT_EQ(built.m_DesignID, design->GetID());
+    EXPECT_EQ(built.m_InitialConCost, 40);
+    EXPECT_EQ(built.m_OrderID, 7);
+    const auto* ship = server.LookupObject<StarShip>(built.m_ShipID);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->m_pDesign, design);
+
+    const unsigned verbosity = GetConsoleVerbosity();
+    SetConsoleVerbosity(0);
+    server.BeginTurn();
+    SetConsoleVerbosity(verbosity);
+    EXPECT_TRUE(server.GetBuildCompletions().empty()) << "a new turn starts a new list";
 }
 
 TEST(TurnDriver, ObservedTechsAreNotedPerHolderAndTurn)
