@@ -10,6 +10,7 @@
 // (bit 0x4: a strategy game is running; 0x2 and 0x8: two switches), and hands
 // it what it needs of the application through IStrategyAppHost.
 #include "engine/net/NetClientRecord.h"
+#include "game/strategy/client/ClientHost.h"
 #include "game/strategy/model/SavingDuringPlay.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 
@@ -125,8 +126,9 @@ public:
 };
 
 // The running game that saving during play works on: registered with
-// SetSavingGame for the application's lifetime.
-class StrategyApp : public ISavingGame {
+// SetSavingGame for the application's lifetime. It is also the host of every
+// strategy client it makes (IClientHost).
+class StrategyApp : public ISavingGame, public IClientHost {
 public:
     enum Flag : uint32_t {
         // Fleets refuel by default: set from construction on, then as the
@@ -268,6 +270,19 @@ public:
     // The automatic save of the running game (see ::Autosave); the path
     // written, or "" when nothing was.
     std::string Autosave(bool plain);
+
+    // The clients' host (IClientHost).
+    bool IsCurrentClient(const StrategyClient& client) const override;
+    // The network server of this machine runs in process (hosting mode 0).
+    bool IsSinglePlayerGame() const override { return m_Host.GetStrategyHostingMode() == 0; }
+    // The plain automatic save, as the local player ends the turn.
+    void AutoSave() override;
+    // The profile's EndTurnDelay game option, in whole seconds within 0 to 30.
+    float GetEndTurnDelay() const override;
+    StrategyServer* GetMachineServer() const override;
+    // From the strategy network client's list of the connected users.
+    std::string GetUserNameForSlot(int32_t slot) const override;
+    std::string GetUserNameForPlayer(int32_t playerIndex) const override;
 
 private:
     void RemoveClient(IStrategyClient* client);

@@ -404,6 +404,23 @@ bool StrategyNetworkClient::SendCombatSetup(const CombatParticipantList& choices
     return true;
 }
 
+std::string StrategyNetworkClient::GetUserNameForSlot(int32_t slot) const
+{
+    for (const UserNameEntry& user : m_UserNames)
+        if (static_cast<int8_t>(user.m_Slot) == slot)
+            return user.m_Name;
+    return std::string();
+}
+
+std::string StrategyNetworkClient::GetUserNameForPlayer(int32_t playerIndex) const
+{
+    // The host sends the low byte of each user's player index as its status.
+    for (const UserNameEntry& user : m_UserNames)
+        if (static_cast<int8_t>(user.m_Status) == playerIndex)
+            return user.m_Name;
+    return std::string();
+}
+
 void StrategyNetworkClient::SendLobbyChat(const std::string& text)
 {
     SNMLobbyChat chat;

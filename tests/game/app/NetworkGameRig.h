@@ -367,12 +367,14 @@ inline GameSetupParams HeadlessGameSetup(int32_t humans, int32_t systems)
 
 // Starts the host machine's server on the transport of mode (in process, or
 // the network service set on the server) with a lockstep check after every
-// turn. The launch draws from launchRandom; the server's timers read clock.
+// turn; the host's application hosts in that mode. The launch draws from
+// launchRandom; the server's timers read clock.
 inline bool StartHostServer(Machine& host, int32_t mode, const GameSetupParams& setup,
                             MersenneTwister* launchRandom, std::function<double()> clock)
 {
     if (!host.m_pServer)
         return false;
+    host.m_AppHost.m_HostingMode = mode;
     StrategyNetworkServer& server = *host.m_pServer;
     Machine* machine = &host;
     server.SetLocalGameSource([machine] { return machine->Game(); });

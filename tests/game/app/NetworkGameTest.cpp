@@ -3,21 +3,36 @@
 // in-process transport and over ENet on 127.0.0.1 (each machine its own
 // network service). Every turn runs the whole flow (the ends of turn, the
 // update, the encounter phase, the completion and the resume) with the
-// lockstep checks on, and every machine's game stays in step.
+// lockstep checks on, and every machine's game stays in step. One person
+// alone plays through the application as its client's host; the lobby's
+// sender check and the host's hand-over dialog run on the same machines.
+#include "LoggedCall.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringTable.h"
 #include "engine/net/LockstepTestSupport.h"
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncMessages.h"
+#include "engine/ui/DialogManager.h"
+#include "game/defs/SpeechEvents.h"
+#include "game/strategy/client/ClientUI.h"
+#include "game/strategy/model/GameInfo.h"
+#include "game/strategy/model/HostMigrationDialog.h"
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/PlayerStats.h"
+#include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/TurnMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,9 +66,18 @@ protected:
     Machine& Host() { return *m_Machines.front(); }
     netgame::CountingNetworkServer& Server() { return *Host().m_pServer; }
 
-    // The host's network server with lockstep checks after every turn, and
-    // every machine connected and joined.
+    // The host's network server with lockstep checks after every turn, every
+    // machine connected and joined, and the game launched.
     bool StartGame(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f)
+    {
+        if (!JoinLobby(machines, systems, seed, encounterRate))
+            return false;
+        Server().LaunchGame();
+        return PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }, 2000);
+    }
+
+    // The host's network server with every machine connected and joined, in the lobby.
+    bool JoinLobby(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f)
     {
         m_LaunchRandom.Seed(seed);
         for (int32_t i = 0; i < machines; ++i) {
@@ -82,8 +106,7 @@ protected:
             if (!PumpUntil([&] { return machine.m_Client.Count("SNMJoinReply") == 1; }))
                 return false;
         }
-        server.LaunchGame();
-        return PumpUntil([&] { return server.GetState() == StrategyNetworkServer::STATE_TURN; }, 2000);
+        return true;
     }
 
     // The index-th machine's client reaches the host's server: in process by
@@ -262,6 +285,119 @@ TEST_P(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
             EXPECT_EQ(machine->m_NetworkHost.m_LaunchedParticipants, 2) << "the host's and the joined client";
         }
     EXPECT_EQ(launches, 1);
+}
+
+// The local player's screens: they count the turn-start refreshes.
+class TurnStartScreens : public IClientScreens {
+public:
+    explicit TurnStartScreens(int32_t* refreshes) : m_pRefreshes(refreshes) {}
+    void RefreshTurnStart() override { ++*m_pRefreshes; }
+
+private:
+    int32_t* m_pRefreshes;
+};
+
+// One person plays alone, and the application hosts the person's client: the
+// game start attached the screens; ending a turn saves the game first when it
+// runs in process (a single-player game), never over the network; each new
+// turn refreshes the screens and speaks; the turn statistics and the user's
+// name reach the client.
+TEST_P(NetworkGame, APersonPlayingAloneIsHostedByTheApplication)
+{
+    SpeechEvents::Reset();
+    ASSERT_TRUE(StartGame(1, 16, 9));
+    Machine& host = Host();
+    StrategyClient* local = host.Client();
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->GetHost(), &host.m_App);
+    ASSERT_NE(local->GetClientUI(), nullptr);
+    int32_t refreshes = 0;
+    local->GetClientUI()->AttachScreens(std::make_unique<TurnStartScreens>(&refreshes));
+
+    const int32_t firstTurn = host.Game()->GetCurrentTurn();
+    const int32_t turns = 3;
+    m_LastTurnToPlay = firstTurn + turns - 1;
+    ASSERT_TRUE(PumpUntil([&] {
+        return host.Game()->GetCurrentTurn() == firstTurn + turns &&
+               host.m_Client.GetState() == StrategyNetworkClient::STATE_PLAYING;
+    }));
+    const std::string autosave = "SavedGames/" + std::string(Localize("@QVNE_GAME_AUTOSAVE")) + ".sav";
+    GameInfo summary;
+    if (OverNetwork()) {
+        EXPECT_FALSE(std::filesystem::exists(autosave));
+    } else {
+        ASSERT_TRUE(SaveGame::ReadSummary(&summary, autosave.c_str()));
+        EXPECT_EQ(summary.m_Turn, firstTurn + turns - 1) << "saved as the last turn ended";
+    }
+    EXPECT_EQ(refreshes, turns);
+    EXPECT_GT(SpeechEvents::GetQueueLength(), 0u);
+
+    std::vector<const PlayerStats*> stats;
+    local->ListTurnStatistics(stats, firstTurn, firstTurn + turns);
+    EXPECT_FALSE(stats.empty());
+    EXPECT_EQ(local->GetNetworkUserNameForPlayer(local->GetLocalPlayerIndex()), "Player 0");
+    EXPECT_EQ(local->GetNetworkUserNameForSlot(Server().GetSlotList()->FindLocalSlot()), "Player 0");
+    SpeechEvents::Reset();
+}
+
+// A guest's ready toggle naming the host's slot is refused by the sender check
+// and changes neither slot; the same toggle for its own slot is taken.
+TEST_P(NetworkGame, ASlotStateChangeNamingAnotherClientsSlotIsRefused)
+{
+    ASSERT_TRUE(JoinLobby(2, 16, 3));
+    const PlayerSlotList& slots = *Server().GetSlotList();
+    const int32_t hostSlot = slots.FindLocalSlot();
+    int32_t guestSlot = -1;
+    for (int32_t i = 0; i < slots.GetSlotCount(); ++i)
+        if (i != hostSlot && slots.GetSlot(i)->IsHuman())
+            guestSlot = i;
+    ASSERT_NE(hostSlot, -1);
+    ASSERT_NE(guestSlot, -1);
+    const int32_t hostState = slots.GetSlot(hostSlot)->GetState();
+    const int32_t guestState = slots.GetSlot(guestSlot)->GetState();
+    ASSERT_EQ(guestState, PlayerSlotInfo::STATE_NOT_READY);
+
+    Machine& guest = *m_Machines[1];
+    SNMSlotSetState ready;
+    ready.m_Slot = hostSlot;
+    ready.m_Occupant = slots.GetSlot(guestSlot)->GetOwner();
+    ready.m_State = PlayerSlotInfo::STATE_READY;
+    const std::string log = apptest::Logged([&] {
+        guest.m_Client.SendToServer(ready);
+        for (int32_t i = 0; i < 20; ++i)
+            Pump();
+    });
+    EXPECT_NE(log.find("SyncServer: SNMSlotSetState from "), std::string::npos) << log;
+    EXPECT_NE(log.find(" may only come from the slot's owner, dropped.\n"), std::string::npos) << log;
+    EXPECT_EQ(slots.GetSlot(hostSlot)->GetState(), hostState);
+    EXPECT_EQ(slots.GetSlot(guestSlot)->GetState(), guestState);
+
+    ready.m_Slot = guestSlot;
+    guest.m_Client.SendToServer(ready);
+    ASSERT_TRUE(
+        PumpUntil([&] { return slots.GetSlot(guestSlot)->GetState() == PlayerSlotInfo::STATE_READY; }));
+    EXPECT_EQ(slots.GetSlot(hostSlot)->GetState(), hostState);
+}
+
+// The host hands the game over: its dialog opens modal, 500 wide and centred
+// in the application's screen.
+TEST_P(NetworkGame, HostMigrationShowsTheHostsDialogCentred)
+{
+    ASSERT_TRUE(StartGame(2, 16, 11));
+    DialogManager dialogs;
+    Server().SetDialogScreen(Rect{0, 0, 1600, 900}, &dialogs);
+    ASSERT_TRUE(Server().StartHostMigration());
+    const HostMigrationDialog* dialog = Server().GetMigrationProcessor()->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetVariant(), HostMigrationDialog::VARIANT_HOST);
+    EXPECT_TRUE(dialogs.IsOpen(dialog));
+    EXPECT_TRUE(dialog->IsModal());
+    EXPECT_FALSE(dialog->IsHidden());
+    const Rect& rect = dialog->GetRect();
+    EXPECT_EQ(rect.width, 500);
+    EXPECT_EQ(rect.x, 550);
+    EXPECT_EQ(rect.y, (900 - rect.height) / 2);
+    EXPECT_GT(rect.height, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkGame,
