@@ -27,6 +27,7 @@
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/TurnMessages.h"
 
@@ -377,6 +378,72 @@ TEST_P(NetworkGame, ASlotStateChangeNamingAnotherClientsSlotIsRefused)
     ASSERT_TRUE(
         PumpUntil([&] { return slots.GetSlot(guestSlot)->GetState() == PlayerSlotInfo::STATE_READY; }));
     EXPECT_EQ(slots.GetSlot(hostSlot)->GetState(), hostState);
+}
+
+// Slot data and slot passwords from a guest that name the host's slot are
+// refused by the sender check and change neither slot; the guest's changes to
+// its own slot and the host's to its own are applied and relayed to everyone.
+// The host's own client naming the guest's slot changes neither.
+TEST_P(NetworkGame, SlotDataAndPasswordsNamingAnotherClientsSlotAreRefused)
+{
+    ASSERT_TRUE(JoinLobby(2, 16, 5));
+    const PlayerSlotList& slots = *Server().GetSlotList();
+    const int32_t hostSlot = slots.FindLocalSlot();
+    const int32_t guestSlot = hostSlot == 0 ? 1 : 0;
+    ASSERT_NE(hostSlot, -1);
+    ASSERT_TRUE(slots.GetSlot(guestSlot)->IsHuman());
+    const PlayerSlotInfo& hostInfo = *slots.GetSlot(hostSlot);
+    const PlayerSlotInfo& guestInfo = *slots.GetSlot(guestSlot);
+    const std::string hostName = hostInfo.m_Runtime.m_Name;
+    const std::string guestName = guestInfo.m_Runtime.m_Name;
+    Machine& host = Host();
+    Machine& guest = *m_Machines[1];
+    auto renaming = [&](int32_t slot, const char* name) {
+        SNMSlotSetData data;
+        data.FillFrom(slots, slot);
+        data.m_ClientId = guestInfo.GetOwner();
+        data.m_Name = name;
+        return data;
+    };
+    auto sendAndPump = [&](Machine& from, NetMessage& message) {
+        return apptest::Logged([&] {
+            from.m_Client.SendToServer(message);
+            for (int32_t i = 0; i < 20; ++i)
+                Pump();
+        });
+    };
+
+    SNMSlotSetData forged = renaming(hostSlot, "Mallory");
+    SNMSlotSetPW lock;
+    lock.m_Slot = hostSlot;
+    lock.m_Password = "hunter2";
+    for (NetMessage* message : std::vector<NetMessage*>{&forged, &lock}) {
+        const std::string name = message->GetType().m_pName;
+        const std::string log = sendAndPump(guest, *message);
+        EXPECT_NE(log.find("SyncServer: " + name + " from "), std::string::npos) << log;
+        EXPECT_NE(log.find(" may only come from the slot's owner, dropped.\n"), std::string::npos) << log;
+        EXPECT_EQ(hostInfo.m_Runtime.m_Name, hostName) << name;
+        EXPECT_EQ(guestInfo.m_Runtime.m_Name, guestName) << name;
+        EXPECT_FALSE(hostInfo.m_Runtime.m_Password.IsSet()) << name;
+        EXPECT_FALSE(guestInfo.m_Runtime.m_Password.IsSet()) << name;
+    }
+    EXPECT_EQ(guest.m_Client.Count("SNMSlotSetData"), 0) << "nothing relayed";
+
+    SNMSlotSetData own = renaming(guestSlot, "Bo");
+    guest.m_Client.SendToServer(own);
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_Client.Count("SNMSlotSetData") == 1; }));
+    EXPECT_EQ(guestInfo.m_Runtime.m_Name, "Bo");
+    EXPECT_EQ(hostInfo.m_Runtime.m_Name, hostName);
+
+    SNMSlotSetData hostOwn = renaming(hostSlot, "Admiral");
+    host.m_Client.SendToServer(hostOwn);
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_Client.Count("SNMSlotSetData") == 2; }));
+    EXPECT_EQ(hostInfo.m_Runtime.m_Name, "Admiral");
+    SNMSlotSetData hostOnGuest = renaming(guestSlot, "Usurped");
+    const std::string log = sendAndPump(host, hostOnGuest);
+    EXPECT_NE(log.find("LobbyHost::OnSlotSetData: "), std::string::npos) << log;
+    EXPECT_EQ(guestInfo.m_Runtime.m_Name, "Bo");
+    EXPECT_EQ(hostInfo.m_Runtime.m_Name, "Admiral");
 }
 
 // The host hands the game over: its dialog opens modal, 500 wide and centred

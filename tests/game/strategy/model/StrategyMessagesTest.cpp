@@ -483,6 +483,8 @@ TEST(StrategyMessages, SenderRulesOfTheFamily)
     } cases[] = {
         {&SNMSlotSetForcedSpecies::s_Type, SENDER_HOST_CLIENT},
         {&SNMSlotSetState::s_Type, SENDER_SLOT_OWNER},
+        {&SNMSlotSetData::s_Type, SENDER_SLOT_OWNER},
+        {&SNMSlotSetPW::s_Type, SENDER_SLOT_OWNER},
         {&SNMSlotRemoveClient::s_Type, SENDER_HOST},
         {&SNMSlotMoveClient::s_Type, SENDER_HOST_CLIENT},
         {&SNMSlotReqPW::s_Type, SENDER_HOST},
