@@ -9,6 +9,7 @@
 // The game's application owns it and keeps the flags word it reads and writes
 // (bit 0x4: a strategy game is running; 0x2 and 0x8: two switches), and hands
 // it what it needs of the application through IStrategyAppHost.
+#include "engine/core/Math.h"
 #include "engine/net/NetClientRecord.h"
 #include "game/strategy/client/ClientHost.h"
 #include "game/strategy/model/SavingDuringPlay.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class DialogManager;
 class DrawDevice;
 class GameSetupParams;
 class LocalStrategyServer;
@@ -123,6 +125,10 @@ public:
     // The draw device the strategy scenes are drawn on; null on a machine
     // that draws nothing.
     virtual DrawDevice* GetStrategyDrawDevice() { return nullptr; }
+    // The application's root panel, which the strategy half's dialogs are
+    // centred in, and the manager they open in (null: the current one).
+    virtual Rect GetRootPanelRect() const { return Rect{0, 0, 1024, 768}; }
+    virtual DialogManager* GetDialogManager() const { return nullptr; }
 };
 
 // The running game that saving during play works on: registered with
@@ -137,8 +143,8 @@ public:
         FLAG_SCRIPT_HOOK = 0x2, // run the script hook
         // The same switch: set while the loading screen of a starting game shows.
         FLAG_LOADING_SCREEN = 0x2,
-        FLAG_RUNNING = 0x4,     // a strategy game is running
-        FLAG_LEFT_GAME = 0x8,   // the player has left the game
+        FLAG_RUNNING = 0x4,   // a strategy game is running
+        FLAG_LEFT_GAME = 0x8, // the player has left the game
     };
     static constexpr float kMaxProcessingTime = 10.0f;
 

@@ -480,7 +480,7 @@ void StrategyNetworkClient::ShowHostMigrationDialog(const std::string& text)
 {
     if (m_bDialogOpen)
         m_pHost->CloseDialog();
-    m_pHost->OpenHostMigrationDialog(text);
+    m_pHost->OpenHostMigrationDialog(text, [this] { ForgetDialog(); });
     m_bDialogOpen = true;
 }
 

@@ -108,6 +108,7 @@ public:
     void ShowHostMigrationDialog(const std::string& text);
     // The dialog's result handler: the application closed it.
     void ForgetDialog() { m_bDialogOpen = false; }
+    bool IsDialogOpen() const { return m_bDialogOpen; }
 
     // Timers.
     // The received timers reach the server and the pending ones go back to

@@ -50,13 +50,16 @@ public:
     uint32_t ComputeChecksum() override { return 0; }
 };
 
-// What a machine's application shows: its chat lines; the host's machine
-// says it hosts. With battles on, it hosts and joins a battle's connections
+// What a machine's application shows: its chat lines, and its dialogs in the
+// root panel and dialog manager a test gives; the host's machine says it
+// hosts. With battles on, it hosts and joins a battle's connections
 // over the in-process transport: the battle's host machine runs the battle
 // server and its own battle client, every other participant's machine a client.
 class MachineAppHost : public apptest::QuietAppHost {
 public:
     void AddChatLine(const char* text) override { m_Lines.push_back(text ? text : ""); }
+    Rect GetRootPanelRect() const override { return m_RootPanel; }
+    DialogManager* GetDialogManager() const override { return m_pDialogs; }
 
     bool HostCombatGame(int32_t mode, const CombatLaunchRequest&, float) override
     {
@@ -106,6 +109,8 @@ public:
     }
 
     std::vector<std::string> m_Lines;
+    Rect m_RootPanel{0, 0, 1024, 768};
+    DialogManager* m_pDialogs = nullptr;
     bool m_bBattles = false;
     std::unique_ptr<SyncServer> m_pBattleServer;
     std::unique_ptr<StandInBattleClient> m_pBattleClient;

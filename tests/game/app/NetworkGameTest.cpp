@@ -5,7 +5,8 @@
 // update, the encounter phase, the completion and the resume) with the
 // lockstep checks on, and every machine's game stays in step. One person
 // alone plays through the application as its client's host; the lobby's
-// sender check and the host's hand-over dialog run on the same machines.
+// sender checks and the hand-over dialogs of the host and of a guest run on
+// the same machines.
 #include "LoggedCall.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
@@ -17,6 +18,7 @@
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncMessages.h"
 #include "engine/ui/DialogManager.h"
+#include "engine/ui/MessageDialog.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/strategy/model/GameInfo.h"
@@ -465,6 +467,53 @@ TEST_P(NetworkGame, HostMigrationShowsTheHostsDialogCentred)
     EXPECT_EQ(rect.x, 550);
     EXPECT_EQ(rect.y, (900 - rect.height) / 2);
     EXPECT_GT(rect.height, 0);
+}
+
+// A guest sees the hand-over in its application: the host's start of the
+// migration opens the client's dialog, modal, 500 wide and centred in the
+// application's root panel, with the host's text. The player's confirmed
+// cancellation closes it, its result destroys it and the network client
+// forgets it; the end of the transfer closes a dialog still open.
+TEST_P(NetworkGame, HostMigrationShowsAGuestsDialogCentredInItsApplication)
+{
+    ASSERT_TRUE(StartGame(2, 16, 13));
+    Machine& guest = *m_Machines[1];
+    DialogManager dialogs;
+    guest.m_AppHost.m_RootPanel = Rect{0, 0, 1280, 720};
+    guest.m_AppHost.m_pDialogs = &dialogs;
+    ASSERT_TRUE(Server().StartHostMigration());
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_NetworkHost.GetHostMigrationDialog() != nullptr; }));
+    HostMigrationDialog* dialog = guest.m_NetworkHost.GetHostMigrationDialog();
+    EXPECT_EQ(dialog->GetVariant(), HostMigrationDialog::VARIANT_CLIENT);
+    EXPECT_EQ(dialog->GetTitle().GetText(), std::string(Localize("@HOSTMIGDLG_CLIENTTITLE")));
+    EXPECT_EQ(dialog->GetMessage().GetText(), Server().GetMigrationProcessor()->GetFileName());
+    EXPECT_TRUE(dialogs.IsOpen(dialog));
+    EXPECT_TRUE(dialog->IsModal());
+    EXPECT_FALSE(dialog->IsHidden());
+    const Rect& rect = dialog->GetRect();
+    EXPECT_EQ(rect.width, 500);
+    EXPECT_EQ(rect.x, 390);
+    EXPECT_GT(rect.height, 0);
+    EXPECT_EQ(rect.y, (720 - rect.height) / 2);
+    EXPECT_TRUE(guest.m_Client.IsDialogOpen());
+
+    ASSERT_TRUE(dialog->GetCancelButton().Click());
+    ASSERT_NE(dialog->GetConfirmation(), nullptr);
+    dialog->GetConfirmation()->Accept();
+    dialogs.DispatchResults();
+    EXPECT_EQ(guest.m_NetworkHost.GetHostMigrationDialog(), nullptr);
+    EXPECT_EQ(dialogs.GetOpenCount(), 0u);
+    EXPECT_FALSE(guest.m_Client.IsDialogOpen());
+
+    guest.m_Client.ShowHostMigrationDialog("Moving on");
+    ASSERT_NE(guest.m_NetworkHost.GetHostMigrationDialog(), nullptr);
+    EXPECT_EQ(dialogs.GetOpenCount(), 1u);
+    ServerMigrationProcessor& migration = *Server().GetMigrationProcessor();
+    ASSERT_EQ(migration.GetPendingClients().size(), 1u);
+    migration.TransferFinished(migration.GetPendingClients().front().m_pClient, 3);
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_NetworkHost.GetHostMigrationDialog() == nullptr; }, 40));
+    EXPECT_EQ(dialogs.GetOpenCount(), 0u);
+    EXPECT_FALSE(guest.m_Client.IsDialogOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkGame,
