@@ -158,6 +158,25 @@ bool Application::IsRunning()
     return m_QuitAfterFrames == 0 || m_FrameCount < m_QuitAfterFrames;
 }
 
+Rect Application::GetRootPanelRect() const
+{
+    PanelManager* panels = GetPanelManager();
+    if (!panels)
+        return IStrategyAppHost::GetRootPanelRect();
+    int width = 0;
+    int height = 0;
+    panels->GetClientArea(width, height);
+    if (width <= 0 || height <= 0)
+        return IStrategyAppHost::GetRootPanelRect();
+    return Rect{0, 0, width, height};
+}
+
+DialogManager* Application::GetDialogManager() const
+{
+    PanelManager* panels = GetPanelManager();
+    return panels ? panels->GetDialogManager() : nullptr;
+}
+
 void Application::OnRender()
 {
     DrawDevice* device = GetDrawDevice();

@@ -60,6 +60,10 @@ public:
     void SleepMilliseconds(int32_t milliseconds) override;
     // The strategy scenes draw on the application's device (none headless).
     DrawDevice* GetStrategyDrawDevice() override { return GetDrawDevice(); }
+    // The panel manager's client area and its dialog manager; the defaults
+    // before the panel manager exists.
+    Rect GetRootPanelRect() const override;
+    DialogManager* GetDialogManager() const override;
     // The script API's current client while a computer player's scripts run.
     void PushScriptClient(IStrategyClient* client) override;
     void PopScriptClient() override;

@@ -14,6 +14,7 @@
 #include "engine/net/SyncServer.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -443,6 +444,41 @@ std::string StrategyApp::Autosave(bool plain)
     // Saving works on the registered game: make sure that is this one.
     SetSavingGame(this);
     return ::Autosave(plain);
+}
+
+// --- The clients' host ---
+
+bool StrategyApp::IsCurrentClient(const StrategyClient& client) const
+{
+    return m_pLocalClient && m_pLocalClient == static_cast<const IStrategyClient*>(&client);
+}
+
+void StrategyApp::AutoSave()
+{
+    if (Autosave(true).empty())
+        LogWarningLevel(2, "StrategyApp::AutoSave: The game was not saved at the end of the turn.\n");
+}
+
+float StrategyApp::GetEndTurnDelay() const
+{
+    return StrategyNetworkClient::ReadEndTurnDelay(m_Host.GetProfileFileName());
+}
+
+StrategyServer* StrategyApp::GetMachineServer() const
+{
+    return m_pStrategyServer;
+}
+
+std::string StrategyApp::GetUserNameForSlot(int32_t slot) const
+{
+    const IStrategyNetworkClient* network = m_Host.GetStrategyNetworkClient();
+    return network ? network->GetUserNameForSlot(slot) : std::string();
+}
+
+std::string StrategyApp::GetUserNameForPlayer(int32_t playerIndex) const
+{
+    const IStrategyNetworkClient* network = m_Host.GetStrategyNetworkClient();
+    return network ? network->GetUserNameForPlayer(playerIndex) : std::string();
 }
 
 // --- Small services ---

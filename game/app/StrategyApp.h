@@ -9,7 +9,9 @@
 // The game's application owns it and keeps the flags word it reads and writes
 // (bit 0x4: a strategy game is running; 0x2 and 0x8: two switches), and hands
 // it what it needs of the application through IStrategyAppHost.
+#include "engine/core/Math.h"
 #include "engine/net/NetClientRecord.h"
+#include "game/strategy/client/ClientHost.h"
 #include "game/strategy/model/SavingDuringPlay.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class DialogManager;
 class DrawDevice;
 class GameSetupParams;
 class LocalStrategyServer;
@@ -122,11 +125,16 @@ public:
     // The draw device the strategy scenes are drawn on; null on a machine
     // that draws nothing.
     virtual DrawDevice* GetStrategyDrawDevice() { return nullptr; }
+    // The application's root panel, which the strategy half's dialogs are
+    // centred in, and the manager they open in (null: the current one).
+    virtual Rect GetRootPanelRect() const { return Rect{0, 0, 1024, 768}; }
+    virtual DialogManager* GetDialogManager() const { return nullptr; }
 };
 
 // The running game that saving during play works on: registered with
-// SetSavingGame for the application's lifetime.
-class StrategyApp : public ISavingGame {
+// SetSavingGame for the application's lifetime. It is also the host of every
+// strategy client it makes (IClientHost).
+class StrategyApp : public ISavingGame, public IClientHost {
 public:
     enum Flag : uint32_t {
         // Fleets refuel by default: set from construction on, then as the
@@ -273,6 +281,19 @@ public:
     // The automatic save of the running game (see ::Autosave); the path
     // written, or "" when nothing was.
     std::string Autosave(bool plain);
+
+    // The clients' host (IClientHost).
+    bool IsCurrentClient(const StrategyClient& client) const override;
+    // The network server of this machine runs in process (hosting mode 0).
+    bool IsSinglePlayerGame() const override { return m_Host.GetStrategyHostingMode() == 0; }
+    // The plain automatic save, as the local player ends the turn.
+    void AutoSave() override;
+    // The profile's EndTurnDelay game option, in whole seconds within 0 to 30.
+    float GetEndTurnDelay() const override;
+    StrategyServer* GetMachineServer() const override;
+    // From the strategy network client's list of the connected users.
+    std::string GetUserNameForSlot(int32_t slot) const override;
+    std::string GetUserNameForPlayer(int32_t playerIndex) const override;
 
 private:
     void RemoveClient(IStrategyClient* client);

@@ -40,6 +40,7 @@ void StrategyApp::RunAI(uint32_t playerId, const char* savedGame, bool flag, uin
     client->SetPlayerId(playerId);
     // The AI's orders and messages go out like the local player's.
     client->SetSendCallback([this](NetMessage& message) { SendMessage(message); });
+    client->SetHost(this);
     m_Clients.push_back(std::move(owned));
     m_AIClients.push_back(client);
     m_pServer->OnAIClientCreated(playerId, hasSave);

@@ -114,11 +114,16 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     StrategyClient* local = client.get();
     local->SetPlayerId(localPlayerId);
     local->SetSendCallback([this](NetMessage& message) { SendMessage(message); });
+    local->SetHost(this);
     local->SetDefaultAutoRefuel(IsAutoRefuelDefault());
     m_Clients.push_back(std::move(client));
     m_pLocalClient = local;
 
     server->AttachClient(localPlayerId, loadedGame);
+    // The screens' attachment is made once the view holds the local player:
+    // the human's client speaks, waits its end-turn delay and commits the
+    // open fleet layout as the turn ends.
+    local->CreateUI();
 
     SetFlag(FLAG_LOADING_SCREEN, false);
     SetRunning(true);

@@ -180,6 +180,23 @@ void StrategyAppNetworkHost::ShowMessageBox(const std::string& title, const std:
     LogWarning("MessageBox: %s: %s\n", title.c_str(), text.c_str());
 }
 
+void StrategyAppNetworkHost::OpenHostMigrationDialog(const std::string& text, std::function<void()> onClosed)
+{
+    // The root panel as it is now: the window may have been resized.
+    m_MigrationDialog.SetScreen(m_Host.GetRootPanelRect(), m_Host.GetDialogManager());
+    m_MigrationDialog.Open(text, OnCancelTransfer, this, std::move(onClosed));
+}
+
+void StrategyAppNetworkHost::OnCancelTransfer(LCRButton* /*button*/, void* userData)
+{
+    // Closed, not destroyed: the confirmation's result is still being
+    // delivered from inside the dialog; its own result then destroys it. The
+    // host's outcome of the transfer still shows its message box.
+    auto* self = static_cast<StrategyAppNetworkHost*>(userData);
+    if (HostMigrationDialog* dialog = self->m_MigrationDialog.Get())
+        dialog->Close(0);
+}
+
 bool StrategyAppNetworkHost::HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile,
                                             float latency)
 {

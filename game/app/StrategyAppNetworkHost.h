@@ -6,6 +6,7 @@
 // strategy network client and keeps it as long as the client lives.
 #include "game/app/StrategyApp.h"
 #include "game/strategy/client/StrategyNetworkClientHost.h"
+#include "game/strategy/model/HostMigrationDialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,14 @@ public:
     void AddChatLine(const std::string& text) override;
     // No message box exists yet: the texts go to the log.
     void ShowMessageBox(const std::string& title, const std::string& text) override;
+    // The client's host migration dialog, modal and centred in the
+    // application's root panel; it replaces one still open. A confirmed
+    // cancellation closes it, and once its result is delivered it is
+    // destroyed and onClosed runs.
+    void OpenHostMigrationDialog(const std::string& text, std::function<void()> onClosed) override;
+    void CloseDialog() override { m_MigrationDialog.Close(); }
+    // The open host migration dialog; null when none is open.
+    HostMigrationDialog* GetHostMigrationDialog() const { return m_MigrationDialog.Get(); }
     bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency) override;
     bool JoinCombatGame(const StringTriple& address, const std::string& password) override;
     SyncServer* GetCombatServer() const override { return m_Host.GetCombatServer(); }
@@ -69,8 +78,11 @@ public:
     double GetClockSeconds() const override { return m_Host.GetClockSeconds(); }
 
 private:
+    static void OnCancelTransfer(LCRButton* button, void* userData);
+
     StrategyApp& m_App;
     IStrategyAppHost& m_Host;
     int32_t m_NetworkMode = 0;
     std::function<void()> m_LeaveRequest;
+    HostMigrationDialogSlot m_MigrationDialog;
 };

@@ -26,7 +26,6 @@
 namespace {
 
 IClientAIRunner* s_pAIRunner = nullptr;
-IClientHost* s_pHost = nullptr;
 
 } // namespace
 
@@ -50,19 +49,9 @@ void StrategyClient::SetAIRunner(IClientAIRunner* runner)
     s_pAIRunner = runner;
 }
 
-void StrategyClient::SetHost(IClientHost* host)
-{
-    s_pHost = host;
-}
-
 bool StrategyClient::HasAIRunner()
 {
     return s_pAIRunner != nullptr;
-}
-
-IClientHost* StrategyClient::GetHost()
-{
-    return s_pHost;
 }
 
 void StrategyClient::SetLocalPlayerId(uint32_t playerId)
@@ -176,7 +165,7 @@ bool StrategyClient::EndTurn(bool now)
     m_bEndTurnPending = true;
     m_EndTurnRequestTime = static_cast<int64_t>(GetTimerTicks());
     if (m_pUI) {
-        m_EndTurnDelay = s_pHost ? s_pHost->GetEndTurnDelay() : 0.0f;
+        m_EndTurnDelay = m_pHost ? m_pHost->GetEndTurnDelay() : 0.0f;
         // Unsaved layout changes reach the orders before the snapshot.
         m_pUI->CommitFleetLayout();
     }
@@ -213,8 +202,8 @@ bool StrategyClient::CommitEndTurn()
                         m_PlayerId);
         return false;
     }
-    if (s_pHost && s_pHost->IsCurrentClient(*this) && s_pHost->IsSinglePlayerGame())
-        s_pHost->AutoSave();
+    if (m_pHost && m_pHost->IsCurrentClient(*this) && m_pHost->IsSinglePlayerGame())
+        m_pHost->AutoSave();
 
     SNMEndTurn message;
     message.m_pOrders = std::make_unique<PlayerOrders>(m_SentOrders);

@@ -11,6 +11,7 @@
 // made by the application's AI runner; the human player's client holds the
 // screens' attachment (ClientUI).
 #include "engine/core/RandomSource.h"
+#include "game/strategy/client/ClientHost.h"
 #include "game/strategy/galaxy/SystemCategoryTable.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StrategyAppLinks.h"
@@ -74,28 +75,6 @@ public:
     virtual void ReleaseAIContext(StrategyAIContext* context) = 0;
 };
 
-// What the clients ask of the application and the network session they run
-// in. Every answer has a neutral default for a machine that offers none (the
-// tests, a client before the application installed its host).
-class IClientHost {
-public:
-    virtual ~IClientHost() = default;
-    // The client is the application's current client (the local human's).
-    virtual bool IsCurrentClient(const StrategyClient& client) const { return false; }
-    // The game runs on the in-process, single-player network server.
-    virtual bool IsSinglePlayerGame() const { return false; }
-    // Saves the game as the automatic save.
-    virtual void AutoSave() {}
-    // Seconds between ending the turn and sending the orders.
-    virtual float GetEndTurnDelay() const { return 3.0f; }
-    // The strategy server this machine runs; null when there is none.
-    virtual StrategyServer* GetMachineServer() const { return nullptr; }
-    // The name of the user on the lobby slot or playing the player; empty
-    // when nobody matches or no session runs.
-    virtual std::string GetUserNameForSlot(int32_t slot) const { return std::string(); }
-    virtual std::string GetUserNameForPlayer(int32_t playerIndex) const { return std::string(); }
-};
-
 // What a computer player's AI thinks of the local player: its relation value
 // at the start and at the end of a turn.
 struct AIRelationValue {
@@ -123,12 +102,15 @@ public:
     StrategyClient(const StrategyClient&) = delete;
     StrategyClient& operator=(const StrategyClient&) = delete;
 
-    // The AI runner and the host every client asks; the application installs
-    // them at start-up and removes them (null) before it goes.
+    // The AI runner every client asks; the application installs it at
+    // start-up and removes it (null) before it goes.
     static void SetAIRunner(IClientAIRunner* runner);
     static bool HasAIRunner();
-    static void SetHost(IClientHost* host);
-    static IClientHost* GetHost();
+    // The application that made the client; not owned, null for none. Each
+    // machine's application gives its own clients itself, so several
+    // machines may share one process.
+    void SetHost(IClientHost* host) { m_pHost = host; }
+    IClientHost* GetHost() const { return m_pHost; }
 
     // --- Life cycle and set-up ---
     // Makes the client its player's before the game is initialised: orders
@@ -359,6 +341,7 @@ private:
     static float SecondsSince(int64_t ticks);
 
     SendCallback m_SendCallback;
+    IClientHost* m_pHost = nullptr;
     StrategyAIContext* m_pAIContext = nullptr; // the listener
     std::unique_ptr<ClientUI> m_pUI;
     SystemCategoryTable m_SystemCategories; // the system groups

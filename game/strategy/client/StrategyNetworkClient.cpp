@@ -404,6 +404,23 @@ bool StrategyNetworkClient::SendCombatSetup(const CombatParticipantList& choices
     return true;
 }
 
+std::string StrategyNetworkClient::GetUserNameForSlot(int32_t slot) const
+{
+    for (const UserNameEntry& user : m_UserNames)
+        if (static_cast<int8_t>(user.m_Slot) == slot)
+            return user.m_Name;
+    return std::string();
+}
+
+std::string StrategyNetworkClient::GetUserNameForPlayer(int32_t playerIndex) const
+{
+    // The host sends the low byte of each user's player index as its status.
+    for (const UserNameEntry& user : m_UserNames)
+        if (static_cast<int8_t>(user.m_Status) == playerIndex)
+            return user.m_Name;
+    return std::string();
+}
+
 void StrategyNetworkClient::SendLobbyChat(const std::string& text)
 {
     SNMLobbyChat chat;
@@ -463,7 +480,7 @@ void StrategyNetworkClient::ShowHostMigrationDialog(const std::string& text)
 {
     if (m_bDialogOpen)
         m_pHost->CloseDialog();
-    m_pHost->OpenHostMigrationDialog(text);
+    m_pHost->OpenHostMigrationDialog(text, [this] { ForgetDialog(); });
     m_bDialogOpen = true;
 }
 

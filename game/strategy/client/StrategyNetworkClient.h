@@ -90,6 +90,10 @@ public:
     // This machine's index in the list of connected users; -1 until known.
     int32_t GetClientId() const override { return m_OwnUserIndex; }
     bool SendCombatSetup(const CombatParticipantList& choices) override;
+    // The first user of the last SNMUserNames whose slot byte, or player
+    // byte, read as a signed byte equals the argument.
+    std::string GetUserNameForSlot(int32_t slot) const override;
+    std::string GetUserNameForPlayer(int32_t playerIndex) const override;
 
     // Senders.
     void SendLobbyChat(const std::string& text);
@@ -104,6 +108,7 @@ public:
     void ShowHostMigrationDialog(const std::string& text);
     // The dialog's result handler: the application closed it.
     void ForgetDialog() { m_bDialogOpen = false; }
+    bool IsDialogOpen() const { return m_bDialogOpen; }
 
     // Timers.
     // The received timers reach the server and the pending ones go back to

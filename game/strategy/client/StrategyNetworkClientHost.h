@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,8 +85,9 @@ public:
     // A message box with the two texts.
     virtual void ShowMessageBox(const std::string& title, const std::string& text) {}
     // The host-migration dialog: opened with its text (one open dialog is
-    // replaced), and closed.
-    virtual void OpenHostMigrationDialog(const std::string& text) {}
+    // replaced), and closed. onClosed runs when the dialog ends by itself
+    // (the player cancelled), not when CloseDialog closes it.
+    virtual void OpenHostMigrationDialog(const std::string& text, std::function<void()> onClosed) {}
     virtual void CloseDialog() {}
 
     // Battles.

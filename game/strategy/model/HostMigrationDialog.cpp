@@ -131,15 +131,31 @@ void HostMigrationDialog::OnConfirmed()
 }
 
 HostMigrationDialog* HostMigrationDialogSlot::Open(const std::string& text,
-                                                   LCRButton::ClickHandler cancelHandler, void* userData)
+                                                   LCRButton::ClickHandler cancelHandler, void* userData,
+                                                   std::function<void()> onClosed)
 {
     // The old dialog leaves the dialog manager's lists as it is destroyed.
     m_pDialog.reset();
     m_pDialog = std::make_unique<HostMigrationDialog>(HostMigrationDialog::VARIANT_CLIENT, text);
     m_pDialog->SetCancelHandler(cancelHandler, userData);
-    if (m_pDialogManager)
-        m_pDialogManager->Register(m_pDialog.get());
+    m_pDialog->SetResultCallback(OnDialogResult, this);
+    m_pDialog->Place(m_Screen, false);
+    m_pDialog->Show(m_pDialog->GetRect(), true, nullptr, m_pDialogManager);
+    m_OnClosed = std::move(onClosed);
     return m_pDialog.get();
+}
+
+void HostMigrationDialogSlot::OnDialogResult(Dialog* dialog, int32_t /*result*/, void* userData)
+{
+    // The dialog manager delivers results outside panel code: the dialog may go.
+    HostMigrationDialogSlot* self = static_cast<HostMigrationDialogSlot*>(userData);
+    if (self->m_pDialog.get() != dialog)
+        return;
+    self->m_pDialog.reset();
+    std::function<void()> onClosed = std::move(self->m_OnClosed);
+    self->m_OnClosed = nullptr;
+    if (onClosed)
+        onClosed();
 }
 
 bool HostMigrationDialogSlot::OnGenericEvent(const SNMGenericEvent& event,

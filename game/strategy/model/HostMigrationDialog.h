@@ -84,22 +84,41 @@ private:
     Rect m_Screen;
 };
 
-// The host migration dialog of a client, one at a time.
+// The host migration dialog of a client, one at a time. When the dialog
+// closes with a result, the slot forgets and destroys it.
 class HostMigrationDialogSlot {
 public:
     explicit HostMigrationDialogSlot(DialogManager* dialogManager = nullptr) : m_pDialogManager(dialogManager)
     {
     }
 
-    // Destroys an open dialog, then opens a new one with the text whose
-    // confirmed cancellation calls the handler.
-    HostMigrationDialog* Open(const std::string& text, LCRButton::ClickHandler cancelHandler, void* userData);
+    // The screen the dialog is centred in and the manager it opens in (the
+    // current one when null); each Open takes them as they are then.
+    void SetScreen(const Rect& screen, DialogManager* dialogManager)
+    {
+        m_Screen = screen;
+        m_pDialogManager = dialogManager;
+    }
+    // Destroys an open dialog, then shows a new one with the text, modal and
+    // centred in the screen, whose confirmed cancellation calls the handler.
+    // onClosed runs once the dialog closed with a result and was destroyed.
+    HostMigrationDialog* Open(const std::string& text, LCRButton::ClickHandler cancelHandler, void* userData,
+                              std::function<void()> onClosed = {});
     // Opens the dialog for the start of a host migration; false for any other event.
     bool OnGenericEvent(const SNMGenericEvent& event, LCRButton::ClickHandler cancelHandler, void* userData);
-    void Close() { m_pDialog.reset(); }
+    // Destroys an open dialog; onClosed does not run.
+    void Close()
+    {
+        m_pDialog.reset();
+        m_OnClosed = nullptr;
+    }
     HostMigrationDialog* Get() const { return m_pDialog.get(); }
 
 private:
+    static void OnDialogResult(Dialog* dialog, int32_t result, void* userData);
+
     DialogManager* m_pDialogManager = nullptr;
+    Rect m_Screen{0, 0, 1024, 768};
     std::unique_ptr<HostMigrationDialog> m_pDialog;
+    std::function<void()> m_OnClosed;
 };

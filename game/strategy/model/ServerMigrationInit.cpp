@@ -1,9 +1,9 @@
 // The start of a host migration: the game is saved under the rejoin name and
-// sent to every client, each told first that a migration begins.
+// sent to every client, each told first that a migration begins, and the host
+// sees the progress dialog.
 //
 // The transfer record itself (cancel, finish, destroy and its dialog) lives in
-// ServerMigrationProcessor.cpp; until that file is part of the build this one
-// compiles to nothing.
+// ServerMigrationProcessor.cpp.
 #include "game/strategy/model/ServerMigrationProcessor.h"
 
 #include "engine/net/FileTransfer.h"
@@ -41,6 +41,8 @@ bool ServerMigrationProcessor::Init(SyncServer* server, const std::vector<NetCli
     }
     m_pDialog = std::make_unique<HostMigrationDialog>(HostMigrationDialog::VARIANT_HOST, std::string());
     m_pDialog->SetProcessor(this);
+    m_pDialog->Place(m_Screen, false);
+    m_pDialog->Show(m_pDialog->GetRect(), true, nullptr, m_pDialogManager);
     m_State = STATE_TRANSFERRING;
     return true;
 }

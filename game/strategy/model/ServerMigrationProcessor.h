@@ -4,6 +4,7 @@
 // of its transfer through a generic event. The record tracks the clients whose
 // transfer still runs and owns the host's progress dialog; the network server
 // polls IsDone in its update.
+#include "engine/core/Math.h"
 #include "game/strategy/model/HostMigrationDialog.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class DialogManager;
 class FileSender;
 class NetClientRecord;
 class SNMGenericEvent;
@@ -38,8 +40,16 @@ public:
     ServerMigrationProcessor(const ServerMigrationProcessor&) = delete;
     ServerMigrationProcessor& operator=(const ServerMigrationProcessor&) = delete;
 
-    // Saves the game and starts sending it to every client; true when the
-    // migration has begun.
+    // The screen the host's dialog is centred in and the manager it opens in
+    // (the current one when null); set before Init.
+    void SetScreen(const Rect& screen, DialogManager* dialogManager)
+    {
+        m_Screen = screen;
+        m_pDialogManager = dialogManager;
+    }
+    // Saves the game and starts sending it to every client, then shows the
+    // host's dialog, modal and centred in the screen; true when the migration
+    // has begun.
     bool Init(SyncServer* server, const std::vector<NetClientRecord*>& clients);
     // Tells every pending client, in order, that the migration was aborted
     // (event kind 7 with the file name) and stops its transfer; then no
@@ -93,5 +103,7 @@ protected:
     uint32_t m_FileCRC = 0;
     int32_t m_FileSize = 0;
     std::unique_ptr<HostMigrationDialog> m_pDialog;
+    Rect m_Screen{0, 0, 1024, 768};
+    DialogManager* m_pDialogManager = nullptr;
     uint8_t* m_pRefreshFlag = nullptr;
 };

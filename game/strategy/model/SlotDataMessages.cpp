@@ -8,11 +8,12 @@
 #include "game/strategy/model/SlotPassword.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMSlotInit, SENDER_HOST)
-// The slot messages that clients send are checked against the slot when they
-// are applied: the host's own client may also edit slots no client holds.
-DEFINE_NET_MESSAGE_TYPE(SNMSlotSetData, SENDER_ANY_CLIENT)
+// A client sends the slot messages only for the slot it holds (the sender
+// check refuses any other), the host's own client for any slot; applying them
+// then checks what the sender may change there.
+DEFINE_NET_MESSAGE_TYPE(SNMSlotSetData, SENDER_SLOT_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotInsertClient, SENDER_HOST)
-DEFINE_NET_MESSAGE_TYPE(SNMSlotSetPW, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotSetPW, SENDER_SLOT_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMRefreshSlots, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMSetSlotPassword, SENDER_PLAYER_OWNER)
 
@@ -135,10 +136,11 @@ int32_t SNMSlotSetData::FindTargetSlot(const PlayerSlotList& slots, int32_t send
         return slots.FindMessageSlot(m_Slot, m_ClientId);
     // A client acts only on the slot it holds: the id the host stamped on the
     // message counts, never the payload's. The host's own client also edits
-    // the computer players' slots.
+    // the computer players' slots. Any other slot is refused, never taken as
+    // the sender's own.
     const PlayerSlotInfo* named = slots.GetSlot(m_Slot);
     const bool hostOnComputer = slots.IsHostClient(sender) && named && named->IsComputer();
-    return slots.FindMessageSlot(m_Slot, hostOnComputer ? -1 : sender);
+    return slots.ClientHoldsSlot(sender, m_Slot) || hostOnComputer ? m_Slot : -1;
 }
 
 bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const

@@ -54,11 +54,13 @@ public:
 
     // The slot's current choices, as the host relays them after applying.
     void FillFrom(const PlayerSlotList& slots, int32_t slot);
+    int32_t GetActingSlot() const override { return m_Slot; }
     // Applies the choices the sender may make: a client those of the slot it
-    // holds (found by the client id the host stamped, whatever the payload
-    // names), the host's own client also those of computer players; what the
-    // server relays is taken whole. Values the slot cannot take are skipped.
-    // True when anything changed.
+    // holds (by the client id the host stamped, whatever the payload names),
+    // the host's own client also those of computer players; a message naming
+    // any other slot changes nothing. What the server relays is taken whole,
+    // in the slot its client id holds when that client moved. Values the slot
+    // cannot take are skipped. True when anything changed.
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
     // The slot Apply acts on for that sender; -1 when none.
     int32_t FindTargetSlot(const PlayerSlotList& slots, int32_t sender) const;
@@ -96,6 +98,7 @@ public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    int32_t GetActingSlot() const override { return m_Slot; }
     // The copy the host sends to clients: the placeholder for a password.
     SNMSlotSetPW MakeClientCopy() const;
     // Sets or clears the holder's password (and the slot's own when fixed is

@@ -14,11 +14,11 @@ bool IsReadyToggle(int32_t state)
 
 } // namespace
 
-// The host's lobby sends the forced species and moves; any client may ask for a
-// state change, and the slot list lets a client change only its own ready
-// state; everything else comes from the server.
+// The host's lobby sends the forced species and moves; a client may ask for a
+// state change of the slot it holds, and the slot list lets it change only its
+// ready state; everything else comes from the server.
 DEFINE_NET_MESSAGE_TYPE(SNMSlotSetForcedSpecies, SENDER_HOST_CLIENT)
-DEFINE_NET_MESSAGE_TYPE(SNMSlotSetState, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotSetState, SENDER_SLOT_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotRemoveClient, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotMoveClient, SENDER_HOST_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotReqPW, SENDER_HOST)
@@ -70,15 +70,15 @@ bool SNMSlotSetState::Apply(PlayerSlotList* slots, int32_t sender) const
     if (slots->HasHostAuthority(sender))
         return slots->SetSetting(slots->FindMessageSlot(m_Slot, m_Occupant), m_State);
     // Any other client acts only on the slot it holds, whatever the payload
-    // names as occupant, and only to toggle its ready state.
-    const int32_t index = slots->FindMessageSlot(m_Slot, sender);
-    const PlayerSlotInfo* slot = slots->GetSlot(index);
+    // names as occupant, and only to toggle its ready state. Another slot is
+    // refused, never taken as the sender's own.
+    const PlayerSlotInfo* slot = slots->ClientHoldsSlot(sender, m_Slot) ? slots->GetSlot(m_Slot) : nullptr;
     if (!slot || !IsReadyToggle(slot->GetState()) || !IsReadyToggle(m_State)) {
         LogWarningLevel(2, "SNMSlotSetState: client %d may not set slot %d to state %d.\n", sender, m_Slot,
                         m_State);
         return false;
     }
-    return slots->SetSetting(index, m_State);
+    return slots->SetSetting(m_Slot, m_State);
 }
 
 void SNMSlotRemoveClient::Load(IDataStream& stream)

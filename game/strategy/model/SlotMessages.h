@@ -28,13 +28,16 @@ public:
 };
 
 // A slot's new state: the host's slot buttons, a client's ready toggle, and the
-// server at launch and rejoin. Occupant -1: the slot index alone counts.
+// server at launch and rejoin. Occupant -1: the slot index alone counts. A
+// client sends it only for the slot it holds (the sender check refuses any
+// other); the host's own client for any slot.
 class SNMSlotSetState : public NetMessage {
     NET_MESSAGE_TYPE(SNMSlotSetState)
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
+    int32_t GetActingSlot() const override { return m_Slot; }
 
     int32_t m_Slot = -1;
     int32_t m_Occupant = -1;

@@ -10,7 +10,9 @@ bool SlotSenderResolver::RunsPlayer(const NetClientRecord& client, int32_t playe
 
 bool SlotSenderResolver::RunsSlot(const NetClientRecord& client, int32_t slot) const
 {
-    return m_pSlots && m_pSlots->ClientHoldsSlot(client.m_ID, slot);
+    // The host's own client acts for every slot: its lobby opens, closes and
+    // fills them.
+    return m_pSlots && (m_pSlots->ClientHoldsSlot(client.m_ID, slot) || m_pSlots->IsHostClient(client.m_ID));
 }
 
 bool SlotSenderResolver::IsHostClient(const NetClientRecord& client) const

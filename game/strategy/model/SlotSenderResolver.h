@@ -13,6 +13,7 @@ public:
 
     // Player ids are the strategy players' ids (PlayerSlotList::ClientHoldsPlayer).
     bool RunsPlayer(const NetClientRecord& client, int32_t player) const override;
+    // The slot's holder, and the host's own client for any slot.
     bool RunsSlot(const NetClientRecord& client, int32_t slot) const override;
     bool IsHostClient(const NetClientRecord& client) const override;
 

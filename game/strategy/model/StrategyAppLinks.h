@@ -7,6 +7,7 @@
 // classes implement these; the application never sees their own types, and
 // tests use small fakes.
 #include <cstdint>
+#include <string>
 
 class ClientListener;
 class ClientUI;
@@ -97,6 +98,10 @@ public:
     virtual int32_t GetClientId() const = 0;
     // Sends the local player's encounter choices from the combat setup dialog.
     virtual bool SendCombatSetup(const CombatParticipantList& choices) = 0;
+    // The name of the connected user who holds the lobby slot or plays the
+    // player of that index; empty when nobody matches.
+    virtual std::string GetUserNameForSlot(int32_t slot) const { return std::string(); }
+    virtual std::string GetUserNameForPlayer(int32_t playerIndex) const { return std::string(); }
 };
 
 // Where an encounter takes place.

@@ -23,6 +23,7 @@
 //
 // Nothing here runs in lockstep: it lives on the host alone. Time comes from
 // a clock that tests may replace.
+#include "engine/core/Math.h"
 #include "engine/net/SyncServer.h"
 #include "game/strategy/model/ChatRouting.h"
 #include "game/strategy/model/CombatParticipantList.h"
@@ -42,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+class DialogManager;
 class GameSetupParams;
 class LobbyHost;
 class MersenneTwister;
@@ -334,6 +336,13 @@ public:
     std::vector<PhaseEncounter>& GetPhaseEncounters() { return m_PhaseEncounters; }
     void SetAIEncounterDecider(AIEncounterDecider decider) { m_AIEncounterDecider = std::move(decider); }
     void SetSpeciesChatTable(SpeciesChatTable table) { m_SpeciesChatTable = std::move(table); }
+    // The screen the host's dialogs are centred in and the manager they open
+    // in (the current one when null): the application's root panel.
+    void SetDialogScreen(const Rect& screen, DialogManager* dialogManager)
+    {
+        m_DialogScreen = screen;
+        m_pDialogManager = dialogManager;
+    }
     // Seconds; the host's steady clock unless a test gives another.
     void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
     double Now() const;
@@ -395,6 +404,8 @@ private:
     AIEncounterDecider m_AIEncounterDecider;
     SpeciesChatTable m_SpeciesChatTable;
     std::function<double()> m_Clock;
+    Rect m_DialogScreen{0, 0, 1024, 768};
+    DialogManager* m_pDialogManager = nullptr;
     // Kicks waiting for their frame: client id and frames still to wait.
     static constexpr int32_t kKickDelayFrames = 5;
     std::vector<std::pair<int32_t, int32_t>> m_PendingKicks;

@@ -587,6 +587,7 @@ bool StrategyNetworkServer::StartHostMigration()
         return false;
     }
     m_pMigration = std::make_unique<ServerMigrationProcessor>();
+    m_pMigration->SetScreen(m_DialogScreen, m_pDialogManager);
     if (!m_pMigration->Init(this, targets)) {
         LogWarningLevel(2, "HostMigration failed: ServerMigrationProcessor::Init()\n");
         m_pMigration.reset();

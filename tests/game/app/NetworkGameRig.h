@@ -51,13 +51,16 @@ public:
     uint32_t ComputeChecksum() override { return 0; }
 };
 
-// What a machine's application shows: its chat lines; the host's machine
-// says it hosts. With battles on, it hosts and joins a battle's connections
+// What a machine's application shows: its chat lines, and its dialogs in the
+// root panel and dialog manager a test gives; the host's machine says it
+// hosts. With battles on, it hosts and joins a battle's connections
 // over the in-process transport: the battle's host machine runs the battle
 // server and its own battle client, every other participant's machine a client.
 class MachineAppHost : public apptest::QuietAppHost {
 public:
     void AddChatLine(const char* text) override { m_Lines.push_back(text ? text : ""); }
+    Rect GetRootPanelRect() const override { return m_RootPanel; }
+    DialogManager* GetDialogManager() const override { return m_pDialogs; }
 
     bool HostCombatGame(int32_t mode, const CombatLaunchRequest&, float) override
     {
@@ -107,6 +110,8 @@ public:
     }
 
     std::vector<std::string> m_Lines;
+    Rect m_RootPanel{0, 0, 1024, 768};
+    DialogManager* m_pDialogs = nullptr;
     bool m_bBattles = false;
     std::unique_ptr<SyncServer> m_pBattleServer;
     std::unique_ptr<StandInBattleClient> m_pBattleClient;
@@ -372,12 +377,14 @@ inline GameSetupParams HeadlessGameSetup(int32_t humans, int32_t systems)
 
 // Starts the host machine's server on the transport of mode (in process, or
 // the network service set on the server) with a lockstep check after every
-// turn. The launch draws from launchRandom; the server's timers read clock.
+// turn; the host's application hosts in that mode. The launch draws from
+// launchRandom; the server's timers read clock.
 inline bool StartHostServer(Machine& host, int32_t mode, const GameSetupParams& setup,
                             MersenneTwister* launchRandom, std::function<double()> clock)
 {
     if (!host.m_pServer)
         return false;
+    host.m_AppHost.m_HostingMode = mode;
     StrategyNetworkServer& server = *host.m_pServer;
     Machine* machine = &host;
     server.SetLocalGameSource([machine] { return machine->Game(); });

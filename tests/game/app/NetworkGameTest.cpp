@@ -3,18 +3,34 @@
 // in-process transport and over ENet on 127.0.0.1 (each machine its own
 // network service). Every turn runs the whole flow (the ends of turn, the
 // update, the encounter phase, the completion and the resume) with the
-// lockstep checks on, and every machine's game stays in step.
+// lockstep checks on, and every machine's game stays in step. One person
+// alone plays through the application as its client's host; the lobby's
+// sender checks and the hand-over dialogs of the host and of a guest run on
+// the same machines.
+#include "LoggedCall.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringTable.h"
 #include "engine/net/LockstepTestSupport.h"
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncMessages.h"
+#include "engine/ui/DialogManager.h"
+#include "engine/ui/MessageDialog.h"
+#include "game/defs/SpeechEvents.h"
+#include "game/strategy/client/ClientUI.h"
+#include "game/strategy/model/GameInfo.h"
+#include "game/strategy/model/HostMigrationDialog.h"
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/SlotDataMessages.h"
+#include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/TurnMessages.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +119,20 @@ protected:
     bool StartGame(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f,
                    int32_t leaver = -1)
     {
+        if (!JoinLobby(machines, systems, seed, encounterRate))
+            return false;
+        if (leaver > 0) {
+            Leave(leaver);
+            if (!PumpUntil([&] { return Server().GetClients().size() == static_cast<size_t>(machines - 1); }))
+                return false;
+        }
+        Server().LaunchGame();
+        return PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }, 2000);
+    }
+
+    // The host's network server with every machine connected and joined, in the lobby.
+    bool JoinLobby(int32_t machines, int32_t systems, uint32_t seed, float encounterRate = 1.0f)
+    {
         m_LaunchRandom.Seed(seed);
         for (int32_t i = 0; i < machines; ++i) {
             m_Networks.push_back(std::make_unique<NetworkService>());
@@ -130,13 +160,7 @@ protected:
             if (!PumpUntil([&] { return machine.m_Client.Count("SNMJoinReply") == 1; }))
                 return false;
         }
-        if (leaver > 0) {
-            Leave(leaver);
-            if (!PumpUntil([&] { return server.GetClients().size() == static_cast<size_t>(machines - 1); }))
-                return false;
-        }
-        server.LaunchGame();
-        return PumpUntil([&] { return server.GetState() == StrategyNetworkServer::STATE_TURN; }, 2000);
+        return true;
     }
 
     // The index-th machine's client reaches the host's server: in process by
@@ -529,6 +553,232 @@ TEST_P(NetworkGame, SavedGamesOfAPlayedGameSeedTheSaveGameFuzzer)
         EXPECT_TRUE(SaveGame::LoadFromFile(target, (std::string("SavedGames/") + whole + ".sav").c_str()));
         EXPECT_EQ(read.m_Value, 3);
     }
+}
+
+// The local player's screens: they count the turn-start refreshes.
+class TurnStartScreens : public IClientScreens {
+public:
+    explicit TurnStartScreens(int32_t* refreshes) : m_pRefreshes(refreshes) {}
+    void RefreshTurnStart() override { ++*m_pRefreshes; }
+
+private:
+    int32_t* m_pRefreshes;
+};
+
+// One person plays alone, and the application hosts the person's client: the
+// game start attached the screens; ending a turn saves the game first when it
+// runs in process (a single-player game), never over the network; each new
+// turn refreshes the screens and speaks; the turn statistics and the user's
+// name reach the client.
+TEST_P(NetworkGame, APersonPlayingAloneIsHostedByTheApplication)
+{
+    SpeechEvents::Reset();
+    ASSERT_TRUE(StartGame(1, 16, 9));
+    Machine& host = Host();
+    StrategyClient* local = host.Client();
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->GetHost(), &host.m_App);
+    ASSERT_NE(local->GetClientUI(), nullptr);
+    int32_t refreshes = 0;
+    local->GetClientUI()->AttachScreens(std::make_unique<TurnStartScreens>(&refreshes));
+
+    const int32_t firstTurn = host.Game()->GetCurrentTurn();
+    const int32_t turns = 3;
+    m_LastTurnToPlay = firstTurn + turns - 1;
+    ASSERT_TRUE(PumpUntil([&] {
+        return host.Game()->GetCurrentTurn() == firstTurn + turns &&
+               host.m_Client.GetState() == StrategyNetworkClient::STATE_PLAYING;
+    }));
+    const std::string autosave = "SavedGames/" + std::string(Localize("@QVNE_GAME_AUTOSAVE")) + ".sav";
+    GameInfo summary;
+    if (OverNetwork()) {
+        EXPECT_FALSE(std::filesystem::exists(autosave));
+    } else {
+        ASSERT_TRUE(SaveGame::ReadSummary(&summary, autosave.c_str()));
+        EXPECT_EQ(summary.m_Turn, firstTurn + turns - 1) << "saved as the last turn ended";
+    }
+    EXPECT_EQ(refreshes, turns);
+    EXPECT_GT(SpeechEvents::GetQueueLength(), 0u);
+
+    std::vector<const PlayerStats*> stats;
+    local->ListTurnStatistics(stats, firstTurn, firstTurn + turns);
+    EXPECT_FALSE(stats.empty());
+    EXPECT_EQ(local->GetNetworkUserNameForPlayer(local->GetLocalPlayerIndex()), "Player 0");
+    EXPECT_EQ(local->GetNetworkUserNameForSlot(Server().GetSlotList()->FindLocalSlot()), "Player 0");
+    SpeechEvents::Reset();
+}
+
+// A guest's ready toggle naming the host's slot is refused by the sender check
+// and changes neither slot; the same toggle for its own slot is taken.
+TEST_P(NetworkGame, ASlotStateChangeNamingAnotherClientsSlotIsRefused)
+{
+    ASSERT_TRUE(JoinLobby(2, 16, 3));
+    const PlayerSlotList& slots = *Server().GetSlotList();
+    const int32_t hostSlot = slots.FindLocalSlot();
+    int32_t guestSlot = -1;
+    for (int32_t i = 0; i < slots.GetSlotCount(); ++i)
+        if (i != hostSlot && slots.GetSlot(i)->IsHuman())
+            guestSlot = i;
+    ASSERT_NE(hostSlot, -1);
+    ASSERT_NE(guestSlot, -1);
+    const int32_t hostState = slots.GetSlot(hostSlot)->GetState();
+    const int32_t guestState = slots.GetSlot(guestSlot)->GetState();
+    ASSERT_EQ(guestState, PlayerSlotInfo::STATE_NOT_READY);
+
+    Machine& guest = *m_Machines[1];
+    SNMSlotSetState ready;
+    ready.m_Slot = hostSlot;
+    ready.m_Occupant = slots.GetSlot(guestSlot)->GetOwner();
+    ready.m_State = PlayerSlotInfo::STATE_READY;
+    const std::string log = apptest::Logged([&] {
+        guest.m_Client.SendToServer(ready);
+        for (int32_t i = 0; i < 20; ++i)
+            Pump();
+    });
+    EXPECT_NE(log.find("SyncServer: SNMSlotSetState from "), std::string::npos) << log;
+    EXPECT_NE(log.find(" may only come from the slot's owner, dropped.\n"), std::string::npos) << log;
+    EXPECT_EQ(slots.GetSlot(hostSlot)->GetState(), hostState);
+    EXPECT_EQ(slots.GetSlot(guestSlot)->GetState(), guestState);
+
+    ready.m_Slot = guestSlot;
+    guest.m_Client.SendToServer(ready);
+    ASSERT_TRUE(
+        PumpUntil([&] { return slots.GetSlot(guestSlot)->GetState() == PlayerSlotInfo::STATE_READY; }));
+    EXPECT_EQ(slots.GetSlot(hostSlot)->GetState(), hostState);
+}
+
+// Slot data and slot passwords from a guest that name the host's slot are
+// refused by the sender check and change neither slot; the guest's changes to
+// its own slot and the host's to its own are applied and relayed to everyone.
+// The host's own client naming the guest's slot changes neither.
+TEST_P(NetworkGame, SlotDataAndPasswordsNamingAnotherClientsSlotAreRefused)
+{
+    ASSERT_TRUE(JoinLobby(2, 16, 5));
+    const PlayerSlotList& slots = *Server().GetSlotList();
+    const int32_t hostSlot = slots.FindLocalSlot();
+    const int32_t guestSlot = hostSlot == 0 ? 1 : 0;
+    ASSERT_NE(hostSlot, -1);
+    ASSERT_TRUE(slots.GetSlot(guestSlot)->IsHuman());
+    const PlayerSlotInfo& hostInfo = *slots.GetSlot(hostSlot);
+    const PlayerSlotInfo& guestInfo = *slots.GetSlot(guestSlot);
+    const std::string hostName = hostInfo.m_Runtime.m_Name;
+    const std::string guestName = guestInfo.m_Runtime.m_Name;
+    Machine& host = Host();
+    Machine& guest = *m_Machines[1];
+    auto renaming = [&](int32_t slot, const char* name) {
+        SNMSlotSetData data;
+        data.FillFrom(slots, slot);
+        data.m_ClientId = guestInfo.GetOwner();
+        data.m_Name = name;
+        return data;
+    };
+    auto sendAndPump = [&](Machine& from, NetMessage& message) {
+        return apptest::Logged([&] {
+            from.m_Client.SendToServer(message);
+            for (int32_t i = 0; i < 20; ++i)
+                Pump();
+        });
+    };
+
+    SNMSlotSetData forged = renaming(hostSlot, "Mallory");
+    SNMSlotSetPW lock;
+    lock.m_Slot = hostSlot;
+    lock.m_Password = "hunter2";
+    for (NetMessage* message : std::vector<NetMessage*>{&forged, &lock}) {
+        const std::string name = message->GetType().m_pName;
+        const std::string log = sendAndPump(guest, *message);
+        EXPECT_NE(log.find("SyncServer: " + name + " from "), std::string::npos) << log;
+        EXPECT_NE(log.find(" may only come from the slot's owner, dropped.\n"), std::string::npos) << log;
+        EXPECT_EQ(hostInfo.m_Runtime.m_Name, hostName) << name;
+        EXPECT_EQ(guestInfo.m_Runtime.m_Name, guestName) << name;
+        EXPECT_FALSE(hostInfo.m_Runtime.m_Password.IsSet()) << name;
+        EXPECT_FALSE(guestInfo.m_Runtime.m_Password.IsSet()) << name;
+    }
+    EXPECT_EQ(guest.m_Client.Count("SNMSlotSetData"), 0) << "nothing relayed";
+
+    SNMSlotSetData own = renaming(guestSlot, "Bo");
+    guest.m_Client.SendToServer(own);
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_Client.Count("SNMSlotSetData") == 1; }));
+    EXPECT_EQ(guestInfo.m_Runtime.m_Name, "Bo");
+    EXPECT_EQ(hostInfo.m_Runtime.m_Name, hostName);
+
+    SNMSlotSetData hostOwn = renaming(hostSlot, "Admiral");
+    host.m_Client.SendToServer(hostOwn);
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_Client.Count("SNMSlotSetData") == 2; }));
+    EXPECT_EQ(hostInfo.m_Runtime.m_Name, "Admiral");
+    SNMSlotSetData hostOnGuest = renaming(guestSlot, "Usurped");
+    const std::string log = sendAndPump(host, hostOnGuest);
+    EXPECT_NE(log.find("LobbyHost::OnSlotSetData: "), std::string::npos) << log;
+    EXPECT_EQ(guestInfo.m_Runtime.m_Name, "Bo");
+    EXPECT_EQ(hostInfo.m_Runtime.m_Name, "Admiral");
+}
+
+// The host hands the game over: its dialog opens modal, 500 wide and centred
+// in the application's screen.
+TEST_P(NetworkGame, HostMigrationShowsTheHostsDialogCentred)
+{
+    ASSERT_TRUE(StartGame(2, 16, 11));
+    DialogManager dialogs;
+    Server().SetDialogScreen(Rect{0, 0, 1600, 900}, &dialogs);
+    ASSERT_TRUE(Server().StartHostMigration());
+    const HostMigrationDialog* dialog = Server().GetMigrationProcessor()->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetVariant(), HostMigrationDialog::VARIANT_HOST);
+    EXPECT_TRUE(dialogs.IsOpen(dialog));
+    EXPECT_TRUE(dialog->IsModal());
+    EXPECT_FALSE(dialog->IsHidden());
+    const Rect& rect = dialog->GetRect();
+    EXPECT_EQ(rect.width, 500);
+    EXPECT_EQ(rect.x, 550);
+    EXPECT_EQ(rect.y, (900 - rect.height) / 2);
+    EXPECT_GT(rect.height, 0);
+}
+
+// A guest sees the hand-over in its application: the host's start of the
+// migration opens the client's dialog, modal, 500 wide and centred in the
+// application's root panel, with the host's text. The player's confirmed
+// cancellation closes it, its result destroys it and the network client
+// forgets it; the end of the transfer closes a dialog still open.
+TEST_P(NetworkGame, HostMigrationShowsAGuestsDialogCentredInItsApplication)
+{
+    ASSERT_TRUE(StartGame(2, 16, 13));
+    Machine& guest = *m_Machines[1];
+    DialogManager dialogs;
+    guest.m_AppHost.m_RootPanel = Rect{0, 0, 1280, 720};
+    guest.m_AppHost.m_pDialogs = &dialogs;
+    ASSERT_TRUE(Server().StartHostMigration());
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_NetworkHost.GetHostMigrationDialog() != nullptr; }));
+    HostMigrationDialog* dialog = guest.m_NetworkHost.GetHostMigrationDialog();
+    EXPECT_EQ(dialog->GetVariant(), HostMigrationDialog::VARIANT_CLIENT);
+    EXPECT_EQ(dialog->GetTitle().GetText(), std::string(Localize("@HOSTMIGDLG_CLIENTTITLE")));
+    EXPECT_EQ(dialog->GetMessage().GetText(), Server().GetMigrationProcessor()->GetFileName());
+    EXPECT_TRUE(dialogs.IsOpen(dialog));
+    EXPECT_TRUE(dialog->IsModal());
+    EXPECT_FALSE(dialog->IsHidden());
+    const Rect& rect = dialog->GetRect();
+    EXPECT_EQ(rect.width, 500);
+    EXPECT_EQ(rect.x, 390);
+    EXPECT_GT(rect.height, 0);
+    EXPECT_EQ(rect.y, (720 - rect.height) / 2);
+    EXPECT_TRUE(guest.m_Client.IsDialogOpen());
+
+    ASSERT_TRUE(dialog->GetCancelButton().Click());
+    ASSERT_NE(dialog->GetConfirmation(), nullptr);
+    dialog->GetConfirmation()->Accept();
+    dialogs.DispatchResults();
+    EXPECT_EQ(guest.m_NetworkHost.GetHostMigrationDialog(), nullptr);
+    EXPECT_EQ(dialogs.GetOpenCount(), 0u);
+    EXPECT_FALSE(guest.m_Client.IsDialogOpen());
+
+    guest.m_Client.ShowHostMigrationDialog("Moving on");
+    ASSERT_NE(guest.m_NetworkHost.GetHostMigrationDialog(), nullptr);
+    EXPECT_EQ(dialogs.GetOpenCount(), 1u);
+    ServerMigrationProcessor& migration = *Server().GetMigrationProcessor();
+    ASSERT_EQ(migration.GetPendingClients().size(), 1u);
+    migration.TransferFinished(migration.GetPendingClients().front().m_pClient, 3);
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_NetworkHost.GetHostMigrationDialog() == nullptr; }, 40));
+    EXPECT_EQ(dialogs.GetOpenCount(), 0u);
+    EXPECT_FALSE(guest.m_Client.IsDialogOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkGame,

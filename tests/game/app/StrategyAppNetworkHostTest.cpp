@@ -6,6 +6,7 @@
 #include "game/app/StrategyAppNetworkHost.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/LocalTransport.h"
@@ -72,7 +73,9 @@ public:
 class ChatHost : public apptest::QuietAppHost {
 public:
     void AddChatLine(const char* text) override { m_Lines.push_back(text); }
+    std::string GetProfileFileName() const override { return m_Profile; }
     std::vector<std::string> m_Lines;
+    std::string m_Profile;
 };
 
 class NetworkHostFixture : public ::testing::Test {
@@ -133,14 +136,6 @@ public:
     void ReleaseAIContext(StrategyAIContext*) override {}
 
     std::vector<std::unique_ptr<RecordingAI>> m_AIs;
-};
-
-// The clients' host: a long end-turn delay.
-class SlowEndTurnHost : public IClientHost {
-public:
-    SlowEndTurnHost() { StrategyClient::SetHost(this); }
-    ~SlowEndTurnHost() override { StrategyClient::SetHost(nullptr); }
-    float GetEndTurnDelay() const override { return 60.0f; }
 };
 
 // A local client that is no StrategyClient: it keeps the events it is given.
@@ -403,13 +398,16 @@ TEST_F(RunningGameFixture, ForceEndTurnEndsTheClientsTurnAndTheMachineMovesOn)
     EXPECT_EQ(m_pClient->GetState(), StrategyNetworkClient::STATE_TURN_OVER);
 }
 
+// The human's end-turn delay is the profile's option, and its client came
+// with its screens' attachment from the game start.
 TEST_F(RunningGameFixture, TheTurnIsOverOnlyOnceTheEndTurnDelayHasRunOut)
 {
-    SlowEndTurnHost slow;
+    m_App.m_Profile = "profile.ini";
+    WriteIniString(m_App.m_Profile.c_str(), "GameOptions", "EndTurnDelay", "20");
     ASSERT_NO_FATAL_FAILURE(StartGame(false));
-    ASSERT_TRUE(m_pLocal->CreateUI());
+    ASSERT_NE(m_pLocal->GetClientUI(), nullptr);
     ASSERT_TRUE(m_pLocal->EndTurn(false));
-    EXPECT_GT(m_pNetworkHost->GetEndTurnDelayLeft(*m_pLocal), 59.0f);
+    EXPECT_GT(m_pNetworkHost->GetEndTurnDelayLeft(*m_pLocal), 19.0f);
     Exchange(m_Host, *m_pClient);
     EXPECT_EQ(m_pClient->GetState(), StrategyNetworkClient::STATE_PLAYING)
         << "the orders have not left while the delay runs";

@@ -198,7 +198,7 @@ TEST(StrategyClientViewTest, UserNamesAndTheSinglePlayerAutosave)
     std::vector<std::string> log;
     NamingHost host;
     host.m_Log = &log;
-    StrategyClient::SetHost(&host);
+    client.SetHost(&host);
     EXPECT_EQ(client.GetNetworkUserNameForSlot(2), "Rhea");
     EXPECT_EQ(client.GetNetworkUserNameForSlot(-1), "");
     EXPECT_EQ(client.GetNetworkUserNameForPlayer(0), "Ode");
@@ -213,7 +213,6 @@ TEST(StrategyClientViewTest, UserNamesAndTheSinglePlayerAutosave)
     client.SetOrdersClosed(false);
     ASSERT_TRUE(client.EndTurn(true));
     EXPECT_THAT(log, ElementsAre("autosave", "sent"));
-    StrategyClient::SetHost(nullptr);
 }
 
 // Records what the client tells its AI.
@@ -407,9 +406,9 @@ TEST(StrategyClientViewTest, ReportsAndStatisticsOfATurnSpan)
     }
     StatisticsHost host;
     host.m_pServer = &server;
-    StrategyClient::SetHost(&host);
+    client.SetHost(&host);
     client.ListTurnStatistics(stats, 2, 3);
-    StrategyClient::SetHost(nullptr);
+    client.SetHost(nullptr);
     ASSERT_EQ(stats.size(), 2u);
     EXPECT_EQ(stats[0]->m_Turn, 2);
     EXPECT_EQ(stats[1]->m_Turn, 3);

@@ -218,7 +218,7 @@ TEST_F(LobbyHostTest, LobbyLinesAreRelayedUnderTheSendersOwnName)
     EXPECT_EQ(m_Link.Get<SNMLobbyChat>(1)->m_Text, "ready");
 }
 
-TEST_F(LobbyHostTest, SlotDataActsOnTheSendersOwnSlot)
+TEST_F(LobbyHostTest, SlotDataActsOnlyOnTheSendersOwnSlot)
 {
     Join(1, "Host");
     Join(2, "Vess");
@@ -227,9 +227,18 @@ TEST_F(LobbyHostTest, SlotDataActsOnTheSendersOwnSlot)
     data.m_Slot = 0; // the host's slot, named by another client
     data.m_ClientId = 1;
     data.m_Name = "Usurper";
+    {
+        LogCapture log(4);
+        EXPECT_FALSE(m_Lobby.OnSlotSetData(2, data));
+        EXPECT_NE(log.Err().find("LobbyHost::OnSlotSetData: "), std::string::npos) << log.Err();
+    }
+    EXPECT_EQ(m_Slots.GetSlot(0)->m_Runtime.m_Name, "Host");
+    EXPECT_EQ(m_Slots.GetSlot(1)->m_Runtime.m_Name, "Vess");
+    EXPECT_TRUE(m_Link.m_Sent.empty()) << "nothing relayed";
+
+    data.m_Slot = 1;
     EXPECT_TRUE(m_Lobby.OnSlotSetData(2, data));
     EXPECT_EQ(m_Slots.GetSlot(1)->m_Runtime.m_Name, "Usurper");
-    EXPECT_NE(m_Slots.GetSlot(0)->m_Runtime.m_Name, "Usurper");
     auto relayed = m_Link.Get<SNMSlotSetData>(0);
     EXPECT_EQ(relayed->m_Slot, 1);
     EXPECT_EQ(relayed->m_ClientId, 2);

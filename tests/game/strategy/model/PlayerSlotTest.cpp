@@ -474,6 +474,11 @@ TEST(PlayerSlotList, ClientsMayOnlyToggleTheirOwnReadyState)
     EXPECT_FALSE(message.Apply(&list, 8)) << "a client's change to another's slot";
     EXPECT_NE(log.Err().find("SNMSlotSetState: client 8 may not set slot 1 to state 4.\n"),
               std::string::npos);
+    message.m_Slot = 0;
+    EXPECT_FALSE(message.Apply(&list, 7)) << "the host's slot is not taken for the sender's own";
+    EXPECT_EQ(list.GetSlots()[0].GetState(), PlayerSlotInfo::STATE_NOT_READY);
+    EXPECT_EQ(list.GetSlots()[1].GetState(), PlayerSlotInfo::STATE_NOT_READY);
+    message.m_Slot = 1;
     EXPECT_TRUE(message.Apply(&list, 7)) << "its own slot to ready";
     message.m_State = PlayerSlotInfo::STATE_NOT_READY;
     EXPECT_TRUE(message.Apply(&list, 7));
@@ -584,6 +589,7 @@ TEST(PlayerSlotList, OneTestForWhoActsForAPlayer)
     EXPECT_FALSE(resolver.RunsPlayer(client, 0x11));
     EXPECT_TRUE(resolver.RunsSlot(client, 1));
     EXPECT_FALSE(resolver.RunsSlot(client, 0));
+    EXPECT_TRUE(resolver.RunsSlot(host, 1)) << "the host's own client acts for every slot";
     EXPECT_TRUE(resolver.IsHostClient(host));
     EXPECT_FALSE(resolver.IsHostClient(client));
     SlotSenderResolver empty;

@@ -152,18 +152,19 @@ TEST(SlotDataMessages, SlotDataFollowsWhoMayEditTheSlot)
     EXPECT_EQ(bo.m_Runtime.m_Team, 1);
     EXPECT_EQ(bo.m_Runtime.m_Species, 1);
     EXPECT_TRUE(SameColor(bo.m_Runtime.m_Color, Palette(2)));
-    // A client acts only on the slot it holds: naming another slot, or another
-    // client in the payload, changes its own slot and nothing else.
+    // A client acts only on the slot it holds: naming another slot, whatever
+    // client the payload names, changes no slot, its own neither.
     SNMSlotSetData forged = Choices(0, "Mallory", 0, 3);
     forged.m_ClientId = kHostClient;
-    EXPECT_TRUE(forged.Apply(&host, kClient));
+    EXPECT_FALSE(forged.Apply(&host, kClient));
+    EXPECT_NE(log.Err().find("SNMSlotSetData: client 7 may not edit slot 0.\n"), std::string::npos)
+        << log.Err();
+    EXPECT_FALSE(Choices(2, "Mallory", 0, 3).Apply(&host, kClient)) << "a computer player's slot";
     EXPECT_EQ(host.GetSlots()[0].m_Runtime.m_Name, "Player 1");
-    EXPECT_EQ(bo.m_Runtime.m_Name, "Mallory");
-    EXPECT_FALSE(Choices(2, "Mallory", 0, 3).Apply(&host, kClient)) << "nothing left to change";
     EXPECT_EQ(host.GetSlots()[2].m_Runtime.m_Name, "Computer");
+    EXPECT_EQ(bo.m_Runtime.m_Name, "Bo");
     EXPECT_FALSE(Choices(1, "x", 0, 0).Apply(&host, 12)) << "a client that holds no slot";
     EXPECT_NE(log.Err().find("SNMSlotSetData: client 12 may not edit slot 1.\n"), std::string::npos);
-    EXPECT_TRUE(Choices(1, "Bo", 1, 2).Apply(&host, kClient));
 
     // The host's own client edits a computer player, but not its name; a
     // colour another slot has is not taken, a species not allowed neither.
@@ -174,10 +175,13 @@ TEST(SlotDataMessages, SlotDataFollowsWhoMayEditTheSlot)
     EXPECT_FALSE(SameColor(computer.m_Runtime.m_Color, Palette(2)));
     Choices(2, "Computer", 4, 0).Apply(&host, kHostClient);
     EXPECT_NE(host.GetSlots()[2].m_Runtime.m_Species, 4);
-    // Naming a client's slot, the host's own client edits its own.
-    EXPECT_TRUE(Choices(1, "Hostname", 0, 3).Apply(&host, kHostClient));
-    EXPECT_EQ(host.GetSlots()[0].m_Runtime.m_Name, "Hostname");
+    // The host's own client edits its own slot; naming a client's slot it
+    // changes neither.
+    EXPECT_FALSE(Choices(1, "Hostname", 0, 3).Apply(&host, kHostClient));
+    EXPECT_EQ(host.GetSlots()[0].m_Runtime.m_Name, "Player 1");
     EXPECT_EQ(bo.m_Runtime.m_Name, "Bo");
+    EXPECT_TRUE(Choices(0, "Hostname", 0, 3).Apply(&host, kHostClient));
+    EXPECT_EQ(host.GetSlots()[0].m_Runtime.m_Name, "Hostname");
     // A fixed name shows whatever is chosen.
     host.GetSlots()[1].m_Settings.m_bFixedName = true;
     host.GetSlots()[1].m_Settings.m_FixedName = "Admiral Vess";

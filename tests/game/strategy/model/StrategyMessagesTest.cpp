@@ -483,7 +483,9 @@ TEST(StrategyMessages, SenderRulesOfTheFamily)
         MessageSender sender;
     } cases[] = {
         {&SNMSlotSetForcedSpecies::s_Type, SENDER_HOST_CLIENT},
-        {&SNMSlotSetState::s_Type, SENDER_ANY_CLIENT},
+        {&SNMSlotSetState::s_Type, SENDER_SLOT_OWNER},
+        {&SNMSlotSetData::s_Type, SENDER_SLOT_OWNER},
+        {&SNMSlotSetPW::s_Type, SENDER_SLOT_OWNER},
         {&SNMSlotRemoveClient::s_Type, SENDER_HOST},
         {&SNMSlotMoveClient::s_Type, SENDER_HOST_CLIENT},
         {&SNMSlotReqPW::s_Type, SENDER_HOST},
