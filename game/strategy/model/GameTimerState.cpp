@@ -55,9 +55,7 @@ void AddLine(std::vector<TimerChangeLine>& lines, const char* label, const char*
 
 void RegisterTimerChangeLabels()
 {
-    // Each label registers through its static entry; calling into this file
-    // makes sure the executable holds them all.
-    (void)s_TurnTimeChanged_Entry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 void GameTimerState::Save(IDataStream& stream)
