@@ -41,11 +41,11 @@ private:
     bool m_bLoaded = false;
 };
 
-// Declares a file-local text variable and the entry that fills it.
 // Registers every existing entry declared in the source file (pass __FILE__);
 // an entry already registered stays as it is.
 void RegisterLabelsDeclaredIn(const char* sourceFile);
 
+// Declares a file-local text variable and the entry that fills it.
 #define DECLARE_LOCALIZED_STRING(variable, label)                                                            \
     static const char* variable = "";                                                                        \
     static LocalizedString variable##_Entry(&variable, label)
