@@ -76,18 +76,17 @@ constexpr int32_t kFleetsPerPlayer = 6;
 constexpr int32_t kShipsPerFleet = 3;
 
 // The application's start-up, as far as a strategy game needs it and in its
-// order: the data tree, the constants' values, the messages, the labels and
-// constants of files the game does not call into otherwise (touched as the
-// application touches them), the string table, the species, the ship classes
-// and the definitions. Once per program.
+// order: every library's labels and constants, the data tree, the constants'
+// values, the messages, the string table, the species, the ship classes and
+// the definitions. Once per program.
 bool InitialiseGameOnce()
 {
     static const bool s_Ready = [] {
         SetConsoleVerbosity(0);
+        RegisterDefinitionLabels();
         FileSystem::Initialise(benchdata::DataMounts());
         GlobalConsts::LoadAll();
         RegisterGameMessages();
-        RegisterDefinitionLabels();
         StringTable::Load("Locale/English/Strings.csv");
         if (!SpeciesInfo::Init() || !ShipClassEdict::Init())
             return false;

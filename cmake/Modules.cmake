@@ -1,12 +1,13 @@
-# qv_module(<target> <folder> [FOLDERS <more folders...>] DEPS <libs...>)
+# qv_module(<target> <folder> [FOLDERS <more folders...>] [LABELS <function>] DEPS <libs...>)
 # Builds every .cpp directly in <folder> (and in the FOLDERS, for subsystems
 # whose classes call each other both ways) into a static library named <target>.
 # A folder without sources yet becomes an interface library, so the dependency
-# chain is complete from the start and later issues only add files.
+# chain is complete from the start and later issues only add files. LABELS names
+# the library's function that registers its texts and constants.
 set(QV_MODULES "" CACHE INTERNAL "")
 
 function(qv_module target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABELS" "DEPS;FOLDERS" ${ARGN})
   set(sources "")
   foreach(dir ${folder} ${ARG_FOLDERS})
     file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.c)
@@ -26,6 +27,48 @@ function(qv_module target folder)
   string(REGEX REPLACE ",$" "" folders "${folders}")
   set(QV_MODULES ${QV_MODULES} "${target}|${folders}" CACHE INTERNAL "")
   set_property(GLOBAL PROPERTY QV_MODULE_DEPS_${target} ${ARG_DEPS})
+  set_property(GLOBAL PROPERTY QV_MODULE_LABELS_${target} ${ARG_LABELS})
+endfunction()
+
+# The project libraries <target> uses, itself included, directly or not, into out_var.
+function(qv_module_closure target out_var)
+  set(closure "")
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib IN_LIST closure)
+      continue()
+    endif()
+    list(APPEND closure ${lib})
+    get_property(deps GLOBAL PROPERTY QV_MODULE_DEPS_${lib})
+    list(APPEND pending ${deps})
+  endwhile()
+  set(${out_var} ${closure} PARENT_SCOPE)
+endfunction()
+
+# Writes <path>, defining RegisterTestProgramLabels(): the label registration
+# functions of <target> and every library below it, lower libraries first, as
+# the game's start-up calls them.
+function(qv_write_test_labels target path)
+  qv_module_closure(${target} closure)
+  set(declarations "")
+  set(calls "")
+  foreach(entry ${QV_MODULES})
+    string(REPLACE "|" ";" parts ${entry})
+    list(GET parts 0 lib)
+    get_property(function GLOBAL PROPERTY QV_MODULE_LABELS_${lib})
+    if(function AND lib IN_LIST closure)
+      string(APPEND declarations "void ${function}();\n")
+      string(APPEND calls "    ${function}();\n")
+    endif()
+  endforeach()
+  file(CONFIGURE OUTPUT ${path} CONTENT
+"// Written by CMake (qv_write_test_labels) for the test program of ${target}.
+${declarations}
+void RegisterTestProgramLabels()
+{
+${calls}}
+" @ONLY)
 endfunction()
 
 # Writes the library table that tools/check_includes.py holds every include to:
@@ -73,7 +116,9 @@ function(qv_add_module_tests)
         get_filename_component(leaf ${folder} NAME)
         set(test_target test_${target}_${leaf})
       endif()
-      add_executable(${test_target} ${test_sources} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+      set(labels_source ${CMAKE_BINARY_DIR}/tests/${test_target}_labels.cpp)
+      qv_write_test_labels(${target} ${labels_source})
+      add_executable(${test_target} ${test_sources} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp ${labels_source})
       target_link_libraries(${test_target} PRIVATE ${target} GTest::gtest GTest::gmock)
       target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
       target_compile_definitions(${test_target} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${CMAKE_BINARY_DIR}")

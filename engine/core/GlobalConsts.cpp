@@ -9,16 +9,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 struct Registry {
     GlobalConstTable m_Entries;
+    // Every entry that exists, registered or not, in construction order.
+    std::vector<GlobalConstEntry*> m_Declared;
     bool m_Loaded = false;
 };
 
-// Built on first use: entries register from static constructors in any order.
+// Built on first use, which is the construction of the first entry during
+// static initialisation; it therefore outlives every entry.
 Registry& GetRegistry()
 {
     static Registry registry;
@@ -84,20 +88,33 @@ void ParseConstString(void* variable, const char* text)
 // ---------------------------------------------------------------------------
 
 GlobalConstEntry::GlobalConstEntry(void* variable, const char* key, GlobalConstParser parser,
-                                   const char* dataFile)
-    : m_pVariable(variable), m_Key(key ? key : ""), m_Parser(parser), m_DataFile(dataFile ? dataFile : "")
+                                   const char* dataFile, std::source_location where)
+    : m_pVariable(variable), m_Key(key ? key : ""), m_Parser(parser), m_DataFile(dataFile ? dataFile : ""),
+      m_pSourceFile(where.file_name())
 {
-    GlobalConsts::Register(this);
+    GetRegistry().m_Declared.push_back(this);
 }
 
 GlobalConstEntry::~GlobalConstEntry()
 {
     GlobalConsts::Unregister(this);
+    std::erase(GetRegistry().m_Declared, this);
+}
+
+void RegisterConstantsDeclaredIn(const char* sourceFile)
+{
+    for (GlobalConstEntry* entry : GetRegistry().m_Declared)
+        if (sourceFile && strcmp(entry->m_pSourceFile, sourceFile) == 0)
+            GlobalConsts::Register(entry);
 }
 
 void GlobalConsts::Register(GlobalConstEntry* entry)
 {
     Registry& registry = GetRegistry();
+    // An entry that is already in place stays as it is.
+    auto found = registry.m_Entries.find(entry->m_Key);
+    if (found != registry.m_Entries.end() && found->second == entry)
+        return;
     if (registry.m_Loaded)
         LogWarning("GlobalConsts: %s being registered after loading const table.\n", entry->m_Key.c_str());
     auto [it, inserted] = registry.m_Entries.emplace(entry->m_Key, entry);
@@ -211,3 +228,8 @@ GlobalConstEntry s_SoundMaxActiveSoundsCache(&g_SoundMaxActiveSoundsCache, "SOUN
                                              ParseConstInt, kGlobalsFile);
 
 } // namespace
+
+void RegisterGlobalConstsLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -1,15 +1,18 @@
 #pragma once
 // Tunable constants: plain variables whose values come from text files under
 // Data/. Each is declared with a static GlobalConstEntry naming its key, parser
-// and data file; GlobalConsts::LoadAll fills them all once during start-up.
+// and data file; GlobalConsts::LoadAll fills every registered one once during
+// start-up.
 //
 //   static int s_TextMargin = 4;
 //   static GlobalConstEntry s_TextMarginEntry(&s_TextMargin, "BRIM_TEXT_MARGIN", ParseConstInt,
 //   "Data/globals.txt");
+//   void RegisterUIMetricsLabels() { RegisterConstantsDeclaredIn(__FILE__); }
 //
-// A file whose only use is registering constants must be referenced from code
-// that is linked, or the linker drops it from the static library.
+// As with texts (LocalizedString.h), an entry is registered only when its
+// file's registration function runs, called from its library's function.
 #include <map>
+#include <source_location>
 #include <string>
 
 using GlobalConstParser = void (*)(void* variable, const char* text);
@@ -27,7 +30,9 @@ void ParseConstString(void* variable, const char* text); // std::string
 
 class GlobalConstEntry {
 public:
-    GlobalConstEntry(void* variable, const char* key, GlobalConstParser parser, const char* dataFile);
+    // where names the declaring file, which registers the entry.
+    GlobalConstEntry(void* variable, const char* key, GlobalConstParser parser, const char* dataFile,
+                     std::source_location where = std::source_location::current());
     ~GlobalConstEntry();
     GlobalConstEntry(const GlobalConstEntry&) = delete;
     GlobalConstEntry& operator=(const GlobalConstEntry&) = delete;
@@ -36,7 +41,12 @@ public:
     std::string m_Key;
     GlobalConstParser m_Parser;
     std::string m_DataFile;
+    const char* m_pSourceFile;
 };
+
+// Registers every existing entry declared in the source file (pass __FILE__);
+// an entry already registered stays as it is.
+void RegisterConstantsDeclaredIn(const char* sourceFile);
 
 struct CaseInsensitiveLess {
     bool operator()(const std::string& a, const std::string& b) const;
@@ -45,6 +55,8 @@ using GlobalConstTable = std::map<std::string, GlobalConstEntry*, CaseInsensitiv
 
 class GlobalConsts {
 public:
+    // A later entry with the same key replaces the earlier one (logged); the
+    // same entry registered again changes nothing.
     static void Register(GlobalConstEntry* entry);
     // Reads every data file once and sets every registered variable. Always true.
     static bool LoadAll();

@@ -4,14 +4,14 @@
 
 namespace {
 const char kEmptyText[] = "";
-}
+} // namespace
 
-LocalizedString::LocalizedString(const char** textVariable, const char* label)
-    : m_pTextVariable(textVariable), m_Label(label ? label : "")
+LocalizedString::LocalizedString(const char** textVariable, const char* label, std::source_location where)
+    : m_pTextVariable(textVariable), m_Label(label ? label : ""), m_pSourceFile(where.file_name())
 {
     if (m_pTextVariable)
         *m_pTextVariable = kEmptyText;
-    StringTable::Register(this);
+    StringTable::Declare(this);
 }
 
 LocalizedString::~LocalizedString()
@@ -27,4 +27,9 @@ void LocalizedString::SetText(const std::string& text)
     m_bLoaded = true;
     if (m_pTextVariable)
         *m_pTextVariable = m_Text.c_str();
+}
+
+void RegisterLabelsDeclaredIn(const char* sourceFile)
+{
+    StringTable::RegisterDeclaredIn(sourceFile);
 }

@@ -1,25 +1,31 @@
 #pragma once
 // A user-visible text named by a label in the language's Strings.csv. Each is a
-// static object that registers itself with the StringTable when constructed;
-// code reads the text through its text variable, which points at an empty text
-// until the table is loaded and at the entry's own copy afterwards.
+// static object; code reads the text through its text variable, which points at
+// an empty text until the table is loaded and at the entry's own copy afterwards.
 //
 //   DECLARE_LOCALIZED_STRING(s_QuitText, "BRIM_CONFIRM_QUIT");
 //   ... ShowMessage(s_QuitText);
+//   void RegisterMessageDialogLabels() { RegisterLabelsDeclaredIn(__FILE__); }
 //
-// The text variable is constant-initialised and the table is created on first
-// use, so registration does not depend on the order in which files' statics are
-// constructed.
+// An entry is registered with the StringTable only when its file's registration
+// function runs: each file that declares entries has one, its library's
+// registration function calls it, and start-up calls the libraries' functions.
+// A file left out of that chain has its labels missing in every program, which
+// the game's tests see, however the linker treats the file.
+#include <source_location>
 #include <string>
 
 class LocalizedString {
 public:
-    LocalizedString(const char** textVariable, const char* label);
+    // where names the declaring file, which registers the entry.
+    LocalizedString(const char** textVariable, const char* label,
+                    std::source_location where = std::source_location::current());
     ~LocalizedString();
     LocalizedString(const LocalizedString&) = delete;
     LocalizedString& operator=(const LocalizedString&) = delete;
 
     const char* GetLabel() const { return m_Label.c_str(); }
+    const char* GetSourceFile() const { return m_pSourceFile; }
     const std::string& GetText() const { return m_Text; }
     bool IsLoaded() const { return m_bLoaded; }
 
@@ -30,9 +36,14 @@ public:
 private:
     const char** m_pTextVariable = nullptr;
     std::string m_Label;
+    const char* m_pSourceFile = "";
     std::string m_Text;
     bool m_bLoaded = false;
 };
+
+// Registers every existing entry declared in the source file (pass __FILE__);
+// an entry already registered stays as it is.
+void RegisterLabelsDeclaredIn(const char* sourceFile);
 
 // Declares a file-local text variable and the entry that fills it.
 #define DECLARE_LOCALIZED_STRING(variable, label)                                                            \

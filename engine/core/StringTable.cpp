@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -20,11 +21,13 @@ struct LabelLess {
 struct TableData {
     std::map<std::string, LocalizedString*, LabelLess> entries;
     std::map<std::string, std::string, LabelLess> extraTexts;
+    // Every entry that exists, registered or not, in construction order.
+    std::vector<LocalizedString*> declared;
     bool loaded = false;
 };
 
-// Created on first use, which is the first registration during static
-// initialisation; it therefore outlives every registered entry.
+// Created on first use, which is the construction of the first entry during
+// static initialisation; it therefore outlives every entry.
 TableData& Table()
 {
     static TableData table;
@@ -60,6 +63,22 @@ void StringTable::Unregister(LocalizedString* entry)
     auto it = table.entries.find(entry->GetLabel());
     if (it != table.entries.end() && it->second == entry)
         table.entries.erase(it);
+    std::erase(table.declared, entry);
+}
+
+void StringTable::Declare(LocalizedString* entry)
+{
+    if (entry)
+        Table().declared.push_back(entry);
+}
+
+void StringTable::RegisterDeclaredIn(const char* sourceFile)
+{
+    if (!sourceFile)
+        return;
+    for (LocalizedString* entry : Table().declared)
+        if (strcmp(entry->GetSourceFile(), sourceFile) == 0)
+            Register(entry);
 }
 
 bool StringTable::LoadStrings(const char* path)

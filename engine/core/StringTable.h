@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide table of user-visible texts: every LocalizedString registers
-// here under its label, and loading a language's Strings.csv (two columns,
-// label and text) fills them. Rows whose label no entry registered are kept as
-// extra texts for lookups by label. Labels compare without regard to case.
+// here under its label when its file's registration function runs, and loading a language's Strings.csv (two
+// columns, label and text) fills them. Rows whose label no entry registered are kept as extra texts for
+// lookups by label. Labels compare without regard to case.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,10 @@ public:
     static void Register(LocalizedString* entry);
     // Called by an entry that goes away; other entries are untouched.
     static void Unregister(LocalizedString* entry);
+    // Called by a new entry: known, not registered until its file registers.
+    static void Declare(LocalizedString* entry);
+    // Registers every existing entry declared in the source file.
+    static void RegisterDeclaredIn(const char* sourceFile);
     static bool LoadStrings(const char* path);
     // LoadStrings, then a warning for every registered label the file lacked.
     static bool Load(const char* path);

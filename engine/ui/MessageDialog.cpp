@@ -132,3 +132,8 @@ bool MessageDialog::HandleInput(const InputEvent& event)
         return Cancel();
     return false;
 }
+
+void RegisterMessageDialogLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -12,3 +12,8 @@ int32_t GetPanelSeparation()
 {
     return s_PanelSeparation;
 }
+
+void RegisterUIMetricsLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

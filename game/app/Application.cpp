@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
@@ -27,6 +28,7 @@
 #include <strings.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -79,6 +81,25 @@ bool Application::MaySleepWhenInactive()
     return true;
 }
 
+void Application::RegisterLabels()
+{
+    RegisterDefinitionLabels();
+    const char* path = getenv("QUORVANE_WRITE_REGISTERED");
+    if (!path || !*path)
+        return;
+    std::string text;
+    for (const std::string& label : StringTable::GetRegisteredLabels())
+        text += "label " + label + "\n";
+    for (const auto& [key, entry] : GlobalConsts::GetEntries())
+        text += "constant " + key + "\n";
+    FILE* file = fopen(path, "w");
+    bool written = file && fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file && fclose(file) != 0)
+        written = false;
+    if (!written)
+        LogWarning("Application::RegisterLabels: cannot write %s\n", path);
+}
+
 bool Application::OnStartup()
 {
     // Message ids are registration order: every machine registers the same list
@@ -88,7 +109,7 @@ bool Application::OnStartup()
 
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
-    RegisterDefinitionLabels();
+    // Its labels were registered at the start of Startup (RegisterLabels).
     std::string strings = "Locale/" + m_Language + "/Strings.csv";
     LogPrint(4, "Loading string table (%s)...\n", strings.c_str());
     if (!StringTable::Load(strings.c_str()))

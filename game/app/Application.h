@@ -23,6 +23,10 @@ public:
     const char* GetStartupConfigName() override { return "qvne.cfg"; }
     // True unless a battle is running.
     bool MaySleepWhenInactive() override;
+    // Every library's texts and constants (RegisterDefinitionLabels). With
+    // QUORVANE_WRITE_REGISTERED set to a path, also writes there what is
+    // registered, one "label X" or "constant K" line each, for the tests.
+    void RegisterLabels() override;
     bool OnStartup() override;
     void OnShutdown() override;
     void Update() override;

@@ -1,7 +1,10 @@
 #pragma once
-// Labels and constants that register from static objects in files the game
-// does not call into yet: the linker would leave those files, and their
-// labels, out of the executable, and the string table's check for missing
-// texts would miss them. Whatever loads the string table and the constants
-// as the game does (the game itself, the benchmarks) calls this first.
+// Every library's texts and constants, lower libraries first: the game's
+// start-up calls this before it loads the string table and the constants, and
+// so does any tool or benchmark that loads them as the game does. Registration
+// is explicit (see engine/core/EngineCoreLabels.h), so a program holds every
+// label whatever the linker keeps. Calling it again registers nothing twice.
 void RegisterDefinitionLabels();
+
+// The game application library's own texts.
+void RegisterGameAppLabels();

@@ -506,3 +506,8 @@ uint32_t MakeRandomSeed()
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<uint32_t>(now.tv_sec) ^ static_cast<uint32_t>(now.tv_nsec);
 }
+
+void RegisterStrategyAppLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

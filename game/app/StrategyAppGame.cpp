@@ -177,3 +177,8 @@ void StrategyApp::EndGame()
     m_pColourTable.reset();
     m_Host.ForgetScriptClients();
 }
+
+void RegisterStrategyAppGameLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -292,3 +292,8 @@ const char* WeaponClassDisplayName(int32_t id)
 {
     return id >= 0 && id < kWeaponClassCount ? kWeaponClassTree[id].m_Name : "(invalid)";
 }
+
+void RegisterGameEnumsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -125,7 +125,5 @@ bool PlagueParams::Preset(int32_t kind)
 
 void RegisterPlagueLabels()
 {
-    // Each label registers through its static entry; calling into this file
-    // makes sure the executable holds them all.
-    (void)s_PlagueNameBasic_Entry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }

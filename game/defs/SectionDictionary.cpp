@@ -702,3 +702,8 @@ bool SectionDictionary::ParseSectionChunk(ScriptReader& reader, Section& s, int&
         LogWarning("[%s] Turrets missing one or more arc limits.\n", file.c_str());
     return closed;
 }
+
+void RegisterSectionDictionaryLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -56,7 +56,5 @@ LocalizedString s_CommonGamePausedEntry(&g_strCommonGamePaused, "COMMON_GAMEPAUS
 
 void RegisterSharedLabels()
 {
-    // Each label registers through its static entry; calling into this file
-    // makes sure the executable holds them all.
-    (void)s_CommonPercentEntry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }

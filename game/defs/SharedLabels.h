@@ -3,9 +3,8 @@
 // string table of the current language when it is loaded; until then it reads
 // as an empty text.
 
-// Registers every shared label with the string table. The game calls it at
-// start-up, before the table loads, so the executable holds these labels even
-// while none of its code reads them yet.
+// Registers every shared label with the string table; start-up calls it
+// through the library's registration function, before the table loads.
 void RegisterSharedLabels();
 
 extern const char* g_strCommonPercent;

@@ -233,3 +233,9 @@ const SpeciesInfo* SpeciesInfo::Find(int32_t species)
 {
     return IsValidSpecies(species) ? &s_Species[species] : nullptr;
 }
+
+void RegisterSpeciesInfoLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -54,3 +54,8 @@ std::string TechEraDisplayName(int era)
 {
     return IsEra(era) ? *kEras[era].m_pText : "";
 }
+
+void RegisterTechEraLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

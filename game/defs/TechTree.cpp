@@ -16,9 +16,7 @@ DECLARE_LOCALIZED_STRING(s_EventMsgResearchOverBudget, "EVENTMSG_RESEARCH_OVERBU
 
 void RegisterResearchLabels()
 {
-    // Each label registers through its static entry; calling into this file
-    // makes sure the executable holds them all.
-    (void)s_EventSumResearchOverBudget_Entry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 namespace {

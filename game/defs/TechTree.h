@@ -98,8 +98,8 @@ struct LabAccidentRow {
 // Copies the row of a threat 0 to 3; false and a harmless row for any other.
 bool GetLabAccidentRow(int32_t threat, LabAccidentRow& row);
 
-// Registers the research event labels with the string table; the game calls it
-// at start-up so the executable holds them even before it researches.
+// Registers the research event labels with the string table; start-up calls it
+// through the library's registration function, before the table loads.
 void RegisterResearchLabels();
 
 class TechTree : public ISerializable {

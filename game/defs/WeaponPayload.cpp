@@ -261,3 +261,8 @@ bool RollImpactDecal()
     uint32_t seed = RandomSeedFromTime();
     return RandomFloat(seed) <= s_ImpactDecalProbability;
 }
+
+void RegisterWeaponPayloadLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -1,5 +1,6 @@
-// Entry point of every test program: headless defaults for SDL and OpenAL (kept
-// when the caller set its own), then GoogleTest.
+// Entry point of every test program: the labels and constants of its
+// libraries, headless defaults for SDL and OpenAL (kept when the caller set its
+// own), then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,8 +14,14 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
+// Written by CMake: the label registration of this program's libraries.
+void RegisterTestProgramLabels();
+
 int main(int argc, char** argv)
 {
+    // The texts and constants of the libraries linked, as the game's start-up
+    // registers them.
+    RegisterTestProgramLabels();
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

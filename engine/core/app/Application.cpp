@@ -2,6 +2,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/CrashDumpHandler.h"
+#include "engine/core/EngineCoreLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/GlobalConsts.h"
@@ -12,6 +13,7 @@
 #include "engine/core/ScriptState.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Timer.h"
+#include "engine/core/app/EngineCoreAppLabels.h"
 #include "engine/core/app/FrameClock.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/EffectLibrary.h"
@@ -22,6 +24,7 @@
 #include "engine/render/Texture.h"
 #include "engine/sound/Music.h"
 #include "engine/ui/CommandRegistry.h"
+#include "engine/ui/EngineUiLabels.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/KeyMap.h"
 #include "engine/ui/PanelManager.h"
@@ -229,12 +232,20 @@ const char* IApplication::LocalizedText(const char* const* textVariable, const c
     return *textVariable;
 }
 
+void IApplication::RegisterLabels()
+{
+    RegisterEngineCoreLabels();
+    RegisterEngineUiLabels();
+    RegisterEngineCoreAppLabels();
+}
+
 bool IApplication::Startup(const StartupInfo& info)
 {
     // 1. The session log.
     if (!OpenSessionLog())
         return false;
     bool ok = true;
+    RegisterLabels();
 
     // 2. Processor affinity.
     std::string forceSingleCore;
@@ -871,4 +882,9 @@ void SetFloatingPointControl()
 #else
     std::fesetround(FE_TONEAREST);
 #endif
+}
+
+void RegisterEngineApplicationLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
 }

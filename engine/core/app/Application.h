@@ -57,6 +57,10 @@ public:
     virtual const char* GetName() { return ""; }
     virtual const char* GetStartupConfigName() { return "startup.cfg"; }
     virtual bool MaySleepWhenInactive() { return true; }
+    // Registers the texts and constants of every library the program uses,
+    // lower libraries first; Startup calls it before anything loads them. The
+    // engine's own libraries by default.
+    virtual void RegisterLabels();
     virtual bool OnStartup() { return true; }
     virtual void OnShutdown() {}
     virtual void Update() {}

@@ -118,3 +118,8 @@ void ClientUI::OnCommMessageRemoved(int32_t commId)
     if (m_pScreens)
         m_pScreens->OnCommMessageRemoved(commId);
 }
+
+void RegisterClientUILabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -258,3 +258,8 @@ void StrategyClient::ReceiveAIRelationValues(const SNMAIRelationValues& message)
             found->second = value;
     }
 }
+
+void RegisterStrategyClientQueriesLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -229,9 +229,6 @@ LocalizedString s_ServerPageListFieldVersionEntry(&g_strServerPageListFieldVersi
 
 void RegisterGalaxyLabels()
 {
-    // The labels and constants register through this file's statics (and the
-    // generator's, which share starmap.txt); calling in makes sure the
-    // executable holds them.
-    (void)s_MapShapeSphereEntry.GetLabel();
-    (void)StarMapGenTunableCount();
+    RegisterLabelsDeclaredIn(__FILE__);
+    RegisterConstantsDeclaredIn(__FILE__);
 }

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-// Registers the galaxy's labels (and, from the same file, its constants). The
-// game calls it at start-up, before the string table loads, so the executable
-// holds them even while none of its code reads them yet.
+// Registers the galaxy's labels (and, from the same file, its constants);
+// start-up calls it through the library's registration function, before the
+// string table and the constants load.
 void RegisterGalaxyLabels();
 
 // Node-line colours of the star map (Data/Strategy/starmap.txt): red, green,

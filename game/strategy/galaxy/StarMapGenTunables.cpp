@@ -47,3 +47,8 @@ const char* StarMapGenTunableKey(int index)
 {
     return index >= 0 && index < kEntryCount ? s_Entries[index].m_Key.c_str() : "";
 }
+
+void RegisterStarMapGenTunablesLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -59,3 +59,8 @@ GlobalConstEntry s_SystemBonusInfraBonusIncEntry(&g_SystemBonusInfraBonusInc, "S
                                                  ParseConstFloat, kStrategyVarsFile);
 
 } // namespace
+
+void RegisterSystemTunablesLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

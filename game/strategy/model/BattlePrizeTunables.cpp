@@ -20,3 +20,8 @@ int32_t BattlePrizeTunableCount()
 {
     return 2;
 }
+
+void RegisterBattlePrizeTunablesLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -53,9 +53,7 @@ std::string FormatEventText(const char* format, const std::string& text)
 
 void RegisterGenericEventLabels()
 {
-    // The labels register with this file's statics; calling in makes sure the
-    // executable holds them.
-    (void)s_RejoinConnectsEntry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 void SNMChat::Save(IDataStream& stream)

@@ -24,9 +24,7 @@ DECLARE_LOCALIZED_STRING(s_ActionDumpSlaves, "SHIPACTION_DUMPSLAVES");
 
 void RegisterFleetActionLabels()
 {
-    // Each label registers through its static entry; calling into this file
-    // makes sure the executable holds them all.
-    (void)s_ActionIdle_Entry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 namespace {

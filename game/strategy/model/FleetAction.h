@@ -51,8 +51,7 @@ const char* AIPolicyName(int32_t code);
 bool AIPolicyAvoidsBattle(int32_t code);
 // True for OBSERVE and FIGHT only.
 bool AIPolicyObservesOrFights(int32_t code);
-// Registers the action texts with the string table (start-up calls it, so the
-// executable holds them).
+// Registers the action texts with the string table (start-up calls it).
 void RegisterFleetActionLabels();
 
 // The validator base: its three checks all pass, so it accepts any ship in a

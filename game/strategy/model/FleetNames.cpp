@@ -49,3 +49,8 @@ std::string StrategyPlayer::NextFleetName()
 {
     return NextFleetNameFromCounter(m_NameCounter);
 }
+
+void RegisterFleetNamesLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

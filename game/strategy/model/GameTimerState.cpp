@@ -73,9 +73,7 @@ void AddLimitLine(std::vector<TimerChangeLine>& lines, const char* label, const 
 
 void RegisterTimerChangeLabels()
 {
-    // Each label registers through its static entry; calling into this file
-    // makes sure the executable holds them all.
-    (void)s_TurnTimeChanged_Entry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 void GameTimerState::Save(IDataStream& stream)

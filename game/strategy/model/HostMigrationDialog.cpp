@@ -168,3 +168,8 @@ bool HostMigrationDialogSlot::OnGenericEvent(const SNMGenericEvent& event,
     Open(display.m_Text, cancelHandler, userData);
     return true;
 }
+
+void RegisterHostMigrationDialogLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

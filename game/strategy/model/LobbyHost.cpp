@@ -265,3 +265,8 @@ bool LobbyHost::OnSetSlotPassword(int32_t clientId, const SNMSetSlotPassword& me
     m_Link.SendToAll(copy);
     return true;
 }
+
+void RegisterLobbyHostLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -55,3 +55,8 @@ void ObjectivesPanel::Layout()
     m_CloseButton.SetRect(Rect{rect.x + rect.width - kUIMargin - buttonWidth,
                                rect.y + rect.height - kUIMargin - buttonHeight, buttonWidth, buttonHeight});
 }
+
+void RegisterObjectivesPanelLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -60,3 +60,8 @@ const char* SpeciesDisplayName(int32_t species)
         return s_RandomSpecies;
     return SpeciesLocalizedName(species);
 }
+
+void RegisterPlayerNamesLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -362,3 +362,8 @@ void StrategyPlayer::CountFleetShips(StarFleet* const* fleets, int32_t count, in
         }
     }
 }
+
+void RegisterPlayerProjectsLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

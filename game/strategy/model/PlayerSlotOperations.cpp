@@ -297,3 +297,8 @@ void PlayerSlotList::FinishSetup(const GameSetupParams& params)
     if (second && second->GetOccupant() == PlayerSlotInfo::OCCUPANT_NONE)
         MakeComputer(1);
 }
+
+void RegisterPlayerSlotOperationsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -118,3 +118,8 @@ void SystemProject::OnComplete()
         owner, "EVENT_SPRJMONITOR_COMPLETE", FormatEventText(s_MonitorCompleteSummary, systemName),
         FormatEventText(s_MonitorCompleteMessage, systemName, percent.c_str(), turns.c_str()), system);
 }
+
+void RegisterProjectCompletionLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

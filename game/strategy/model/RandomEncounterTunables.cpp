@@ -50,3 +50,8 @@ int32_t RandomEncounterTunableCount()
     (void)monitor;
     return 11;
 }
+
+void RegisterRandomEncounterTunablesLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -215,3 +215,9 @@ int32_t ResearchEffectTunableCount()
 {
     return 2;
 }
+
+void RegisterServerPlayerResearchLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+    RegisterConstantsDeclaredIn(__FILE__);
+}

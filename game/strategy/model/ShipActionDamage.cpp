@@ -77,3 +77,8 @@ void StarShip::CheckActionDamage(StarShip* ship)
         }
     }
 }
+
+void RegisterShipActionDamageLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

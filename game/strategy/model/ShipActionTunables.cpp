@@ -30,3 +30,8 @@ float ShipScuttleOutputBoostFactor(int shipClass)
         return g_ShipScuttleDEOutputBoostFactor;
     }
 }
+
+void RegisterShipActionTunablesLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -150,3 +150,9 @@ std::unique_ptr<SpecialProject> CreateSpecialProject(int32_t kind, StrategyPlaye
         return nullptr;
     }
 }
+
+void RegisterSpecialProjectsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+    RegisterConstantsDeclaredIn(__FILE__);
+}

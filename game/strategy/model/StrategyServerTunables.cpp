@@ -36,3 +36,8 @@ const char* StrategyServerTunableKey(int32_t index)
 {
     return index >= 0 && index < kEntryCount ? s_Entries[index].m_Key.c_str() : "";
 }
+
+void RegisterStrategyServerTunablesLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

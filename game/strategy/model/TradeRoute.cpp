@@ -69,3 +69,8 @@ bool TradeRouteIsStarting(const TradeRoute* route, int32_t currentTurn)
         return false;
     return static_cast<int64_t>(currentTurn) - route->m_ActivationTurn < g_TradeRouteStartupTurns;
 }
+
+void RegisterTradeRouteLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}

@@ -68,9 +68,7 @@ void FleetWarning::Load(IDataStream& stream)
 
 void RegisterTradeLabels()
 {
-    // The label registers with this file's statics; calling in makes sure the
-    // executable holds them.
-    (void)s_TradeSectorNameEntry.GetLabel();
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 TradeSector::~TradeSector()

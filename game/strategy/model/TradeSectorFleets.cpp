@@ -318,3 +318,8 @@ void TradeSectorList::AssignFreightersToRoutes()
             for (const TradeSector* sector : m_Sectors)
                 AssignFreighters(sector, player, true);
 }
+
+void RegisterTradeSectorFleetsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -309,3 +309,8 @@ void TradeSectorList::RollRaidEncounters(std::vector<std::unique_ptr<TurnEncount
         encounters->push_back(std::move(encounter));
     }
 }
+
+void RegisterTradeSectorRulesLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

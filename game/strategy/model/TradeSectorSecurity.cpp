@@ -227,3 +227,8 @@ void TradeSector::EvacuateFleets(StrategyPlayer* player)
                                    EventText(s_EvacMessage, m_Name.c_str(), destination->GetDisplayName()),
                                    destination);
 }
+
+void RegisterTradeSectorSecurityLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -130,3 +130,8 @@ void SNMSetTimers::Save(IDataStream& stream)
 {
     stream.WriteObject(nullptr, &m_Timers);
 }
+
+void RegisterTurnControlMessagesLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

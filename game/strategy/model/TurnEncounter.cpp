@@ -331,3 +331,8 @@ void BuildBattleLinks(const IStrategySim* sim, const TurnEncounter* encounter, s
         links.push_back(std::move(link));
     }
 }
+
+void RegisterTurnEncounterLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -127,3 +127,8 @@ void StrategyServer::BankruptcyProtection(StrategyPlayer* player, int32_t moneyT
                           FormatEventText(s_ColonyMessage, name), system);
     }
 }
+
+void RegisterBankruptcyLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

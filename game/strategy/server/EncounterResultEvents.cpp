@@ -389,3 +389,8 @@ void EncounterResultContext::PostInterceptCompleteEvents()
         entry.m_pInterceptor->m_Events.AddEvent(m_pServer->GetCurrentTurn(), event);
     }
 }
+
+void RegisterEncounterResultEventsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

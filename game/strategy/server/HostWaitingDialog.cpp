@@ -57,3 +57,8 @@ void HostWaitingDialog::Layout()
     m_Text.SetRect(Rect{inner.x, inner.y, inner.width, std::max(0, rowTop - inner.y - GetPanelSeparation())});
     m_Text.UpdateLayout();
 }
+
+void RegisterHostWaitingDialogLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

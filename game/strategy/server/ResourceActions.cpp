@@ -167,3 +167,8 @@ bool StrategyServer::DumpOreAction(StarShip* ship)
     SetShipAction(ship, SHIP_ACTION_IDLE);
     return true;
 }
+
+void RegisterResourceActionsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -277,3 +277,8 @@ void StrategyServer::PostFleetSupplyWarnings()
                               FormatEventText(kEventTextCapacity, s_NoFuelMessage, name), fleet.get());
     }
 }
+
+void RegisterServerFleetEventsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

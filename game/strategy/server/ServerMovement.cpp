@@ -609,3 +609,8 @@ void StrategyServer::PostFleetArrivals()
         }
     }
 }
+
+void RegisterServerMovementLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

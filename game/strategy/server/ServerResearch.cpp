@@ -273,3 +273,8 @@ void StrategyServer::RollResearchErrorAccident(StrategyPlayer* player)
     if (chance > draw)
         RollLabAccidentKind(player);
 }
+
+void RegisterServerResearchLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

@@ -389,3 +389,8 @@ void StrategyServer::AppendEncounterTurnRecord(StrategyPlayer* player, const Tur
     (void)participant;
     record->m_Encounters.push_back(entry);
 }
+
+void RegisterServerTurnResolveLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

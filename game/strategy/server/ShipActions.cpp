@@ -236,3 +236,8 @@ void StrategyServer::NotifyClient(const StrategyPlayer* player, int32_t number)
     if (player && m_pNotifications)
         m_pNotifications->PostNotification(player->GetPlayerIndex(), number);
 }
+
+void RegisterShipActionsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

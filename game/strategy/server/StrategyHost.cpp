@@ -500,3 +500,8 @@ void StrategyHost::ShowNotice()
     if (!text.empty() && m_Context.m_pApplication)
         m_Context.m_pApplication->ShowFrontEndNotice(text);
 }
+
+void RegisterStrategyHostLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}

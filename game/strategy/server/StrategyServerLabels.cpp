@@ -5,6 +5,7 @@
 #include "game/strategy/server/StrategyServerLabels.h"
 
 #include "engine/core/LocalizedString.h"
+#include "engine/core/StringTable.h"
 
 #include <array>
 #include <memory>
@@ -130,7 +131,6 @@ constexpr const char* kLabels[] = {
     // Encounters.
     "COMMON_ENCOUNTER",
     // Game set-up.
-    "GAMESETUP_PROGRESS",
     // Combat launch notes.
     "COMBATLAUNCH_AISLAVE_SUBVERTED_1SHIP",
     "COMBATLAUNCH_AISLAVE_SUBVERTED_NSHIPS",
@@ -161,6 +161,9 @@ LabelEntries s_Entries;
 
 int32_t RegisterStrategyServerLabels()
 {
+    // Made at run time from the list, so registered one by one.
+    for (const std::unique_ptr<LocalizedString>& entry : s_Entries.m_Entries)
+        StringTable::Register(entry.get());
     return kLabelCount;
 }
 

@@ -2,7 +2,7 @@
 // The strategy server's labels that no rule step registers yet (see the .cpp).
 #include <cstdint>
 
-// The number of those labels; calling it keeps their registrations linked in.
+// Registers those labels; returns their number.
 int32_t RegisterStrategyServerLabels();
 // The label at the index, in registration order; "" outside the list.
 const char* GetStrategyServerLabel(int32_t index);

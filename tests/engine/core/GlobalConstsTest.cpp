@@ -56,6 +56,12 @@ TEST_F(GlobalConstsTest, LoadAllReadsEachFileOnceAndWarns)
     GlobalConstEntry ec(&c, "SHIP_C", ParseConstInt, "DATA/combat/SHIP.TXT");
     GlobalConstEntry ecolor(color, "SHIP_COLOR", ParseConstColor, "data\\Combat\\ship.txt");
     GlobalConstEntry em(&missing, "GONE", ParseConstInt, "Data/absent.txt");
+    // Made, not registered, until this file's entries are.
+    EXPECT_TRUE(GlobalConsts::GetEntries().empty());
+    RegisterConstantsDeclaredIn("engine/core/Other.cpp");
+    EXPECT_TRUE(GlobalConsts::GetEntries().empty());
+    RegisterConstantsDeclaredIn(__FILE__);
+    EXPECT_EQ(GlobalConsts::GetEntries().size(), 5u);
     FileSystem::Initialise({"."});
 
     qvtest::CaptureFd err(2);
@@ -83,6 +89,7 @@ TEST_F(GlobalConstsTest, LoadAllReadsEachFileOnceAndWarns)
     qvtest::CaptureFd late(2);
     int32_t lateValue = 0;
     GlobalConstEntry lateEntry(&lateValue, "LATE", ParseConstInt, "Data/globals.txt");
+    RegisterConstantsDeclaredIn(__FILE__);
     EXPECT_NE(late.Text().find("GlobalConsts: LATE being registered after loading const table.\n"),
               std::string::npos);
 }
@@ -92,10 +99,13 @@ TEST_F(GlobalConstsTest, RegisteringAKeyTwiceOverrides)
     GlobalConsts::Reset();
     int32_t first = 0, second = 0;
     GlobalConstEntry e1(&first, "TWICE", ParseConstInt, "Data/t.txt");
+    RegisterConstantsDeclaredIn(__FILE__);
     qvtest::CaptureFd err(2);
     GlobalConstEntry e2(&second, "twice", ParseConstInt, "Data/t.txt");
-    EXPECT_NE(err.Text().find("GlobalConsts: twice already registered. Overriding previous definition.\n"),
-              std::string::npos);
+    // e1 again changes nothing; e2 replaces it.
+    RegisterConstantsDeclaredIn(__FILE__);
+    EXPECT_EQ(err.Text(),
+              "Warning: GlobalConsts: twice already registered. Overriding previous definition.\n");
     err.Restore();
     ASSERT_EQ(GlobalConsts::GetEntries().size(), 1u);
     EXPECT_EQ(GlobalConsts::GetEntries().begin()->second, &e2);

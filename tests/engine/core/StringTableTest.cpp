@@ -4,17 +4,15 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 
+#include "DeclaredEntries.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <strings.h>
 
-#include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -39,6 +37,7 @@ TEST_F(StringTableTest, LoadingFillsEntriesByLabelIgnoringCase)
     LocalizedString quitEntry(&quit, "TEST_CONFIRM_QUIT");
     LocalizedString titleEntry(&title, "TEST_TITLE");
     LocalizedString missingEntry(&missing, "TEST_NOT_IN_FILE");
+    RegisterLabelsDeclaredIn(__FILE__);
     EXPECT_STREQ(quit, "");
     qvtest::WriteFile("Strings.csv", "# comment\n"
                                      "test_confirm_quit,Really quit?\\nYes or no.\n"
@@ -75,6 +74,7 @@ TEST_F(StringTableTest, LoadingFillsEntriesByLabelIgnoringCase)
         qvtest::CaptureFd err2(2);
         const char* late = nullptr;
         LocalizedString lateEntry(&late, "TEST_LATE");
+        RegisterLabelsDeclaredIn(__FILE__);
         EXPECT_NE(err2.Text().find("StringTable: TEST_LATE being registered after loading const table.\n"),
                   std::string::npos);
         EXPECT_TRUE(StringTable::LoadStrings("Strings.csv"));
@@ -97,6 +97,7 @@ TEST_F(StringTableTest, RegistrationOverridesAndUnregisters)
     const char* first = nullptr;
     const char* second = nullptr;
     auto a = std::make_unique<LocalizedString>(&first, "TEST_DUP");
+    StringTable::Register(a.get());
     {
         // The same entry registered again: nothing to say, nothing changes.
         qvtest::CaptureFd err(2);
@@ -106,6 +107,7 @@ TEST_F(StringTableTest, RegistrationOverridesAndUnregisters)
     {
         qvtest::CaptureFd err(2);
         LocalizedString b(&second, "test_dup");
+        RegisterLabelsDeclaredIn(__FILE__);
         EXPECT_NE(
             err.Text().find("StringTable: test_dup already registered. Overriding previous definition.\n"),
             std::string::npos);
@@ -120,6 +122,31 @@ TEST_F(StringTableTest, RegistrationOverridesAndUnregisters)
     std::vector<std::string> labels = StringTable::GetRegisteredLabels();
     for (const std::string& label : labels)
         EXPECT_NE(strcasecmp(label.c_str(), "TEST_DUP"), 0);
+}
+
+bool IsRegistered(const char* label)
+{
+    for (const std::string& registered : StringTable::GetRegisteredLabels())
+        if (registered == label)
+            return true;
+    return false;
+}
+
+// An entry is registered by its own file's call alone, once however often.
+TEST_F(StringTableTest, EntriesRegisterThroughTheirFileOnly)
+{
+    const char* text = nullptr;
+    LocalizedString entry(&text, "TEST_BY_FILE");
+    EXPECT_STREQ(entry.GetSourceFile(), __FILE__);
+    EXPECT_FALSE(IsRegistered("TEST_BY_FILE"));
+    RegisterLabelsDeclaredIn("engine/core/Other.cpp");
+    RegisterLabelsDeclaredIn(nullptr);
+    EXPECT_FALSE(IsRegistered("TEST_BY_FILE"));
+    RegisterLabelsDeclaredIn(__FILE__);
+    EXPECT_TRUE(IsRegistered("TEST_BY_FILE"));
+    qvtest::CaptureFd err(2);
+    RegisterLabelsDeclaredIn(__FILE__);
+    EXPECT_EQ(err.Text(), "");
 }
 
 TEST_F(StringTableTest, LocalizeAndUnescape)
@@ -154,51 +181,29 @@ TEST_F(StringTableTest, LocalizeAndUnescape)
     }
 }
 
-// The labels that source text declares, in either form of declaration.
-std::set<std::string> ScanDeclaredLabels(const std::string& source)
+TEST(StringTableData, ScannerFindsEveryDeclarationForm)
 {
-    static const std::regex kDeclaration(
-        R"((?:DECLARE_LOCALIZED_STRING\s*\(\s*\w+\s*,|LocalizedString\s+\w+\s*[\(\{]\s*&?\s*[\w:]+\s*,)\s*"([^"]+)\")");
-    std::set<std::string> labels;
-    std::istringstream lines(source);
-    std::string line, code;
-    while (std::getline(lines, line)) {
-        size_t start = line.find_first_not_of(" \t");
-        if (start != std::string::npos && line.compare(start, 2, "//") == 0)
-            continue;
-        code += line + "\n";
-    }
-    for (std::sregex_iterator it(code.begin(), code.end(), kDeclaration), end; it != end; ++it)
-        labels.insert((*it)[1].str());
-    return labels;
-}
-
-TEST(StringTableData, ScannerFindsBothDeclarationForms)
-{
-    std::set<std::string> found =
-        ScanDeclaredLabels("DECLARE_LOCALIZED_STRING(s_A, \"LABEL_A\");\n"
-                           "static LocalizedString s_BEntry(&s_B,\n    \"LABEL_B\");\n"
-                           "// DECLARE_LOCALIZED_STRING(s_C, \"IN_A_COMMENT\");\n");
-    EXPECT_EQ(found, (std::set<std::string>{"LABEL_A", "LABEL_B"}));
+    qvtest::DeclaredEntries found;
+    qvtest::ScanDeclarations(
+        "DECLARE_LOCALIZED_STRING(s_A, \"LABEL_A\");\n"
+        "static LocalizedString s_BEntry(&s_B,\n    \"LABEL_B\");\n"
+        "// DECLARE_LOCALIZED_STRING(s_C, \"IN_A_COMMENT\");\n"
+        "GlobalConstEntry s_DEntry(g_D, \"KEY_D\", ParseConstColor, kFile);\n"
+        "GlobalConstEntry s_E[] = {GlobalConstEntry(&g_E,\n  \"KEY_E\", ParseConstInt, kFile)};\n"
+        "#define TUNABLE(variable, key) GlobalConstEntry(&variable, key, ParseConstInt, kFile)\n"
+        "GlobalConstEntry s_F[] = {TUNABLE(g_F, \"KEY_F\")};\n"
+        "GlobalConstEntry::GlobalConstEntry(void* variable, const char* key) {}\n",
+        found);
+    EXPECT_EQ(found.m_Labels, (std::set<std::string>{"LABEL_A", "LABEL_B"}));
+    EXPECT_EQ(found.m_Constants, (std::set<std::string>{"KEY_D", "KEY_E", "KEY_F"}));
 }
 
 // Every label declared in the program's sources, and every label registered in
 // this process, has a row in the English table.
 TEST(StringTableData, EveryDeclaredLabelHasAnEnglishText)
 {
-    std::set<std::string> declared;
-    for (const char* folder : {"engine", "game", "platform"}) {
-        std::filesystem::path root = std::filesystem::path(QV_SOURCE_DIR) / folder;
-        if (!std::filesystem::exists(root))
-            continue;
-        for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
-            std::string ext = file.path().extension().string();
-            if (ext != ".cpp" && ext != ".h")
-                continue;
-            for (const std::string& label : ScanDeclaredLabels(qvtest::ReadFile(file.path())))
-                declared.insert(label);
-        }
-    }
+    std::set<std::string> declared =
+        qvtest::ScanSourceFolders(QV_SOURCE_DIR, {"engine", "game", "platform"}).m_Labels;
     for (const std::string& label : StringTable::GetRegisteredLabels())
         declared.insert(label);
 

@@ -3,6 +3,9 @@
 // after a few frames.
 #include <gtest/gtest.h>
 
+#include "game/strategy/server/StrategyServerLabels.h"
+
+#include "DeclaredEntries.h"
 #include "TestSupport.h"
 
 #include <signal.h>
@@ -10,9 +13,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -300,6 +307,39 @@ TEST(GameProcessTest, WithoutArchivesEndsWithOneLineNamingWhereItLooked)
                   (dir.Path() / "play").string() + "\" nor beside the game in \"" +
                   (dir.Path() / "bin").string() + "\"\n");
     fs::current_path(dir.Path());
+}
+
+// The game's start-up registers exactly the labels and constant keys that the
+// engine's and the game's sources declare, whichever files its code calls into.
+TEST(GameProcessTest, StartupRegistersEveryDeclaredLabelAndConstant)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    const std::string written = (fs::current_path() / "registered.txt").string();
+    ASSERT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"}, {"QUORVANE_WRITE_REGISTERED", written}}), 0);
+    qvtest::DeclaredEntries registered;
+    std::istringstream lines(qvtest::ReadFile(written));
+    for (std::string kind, name; lines >> kind >> name;)
+        (kind == "label" ? registered.m_Labels : registered.m_Constants).insert(name);
+
+    qvtest::DeclaredEntries declared =
+        qvtest::ScanSourceFolders(QV_SOURCE_DIR, {"engine", "game", "platform"});
+    // The server's list of labels that no rule step declares yet.
+    for (int32_t i = 0; *GetStrategyServerLabel(i) != '\0'; ++i)
+        declared.m_Labels.insert(GetStrategyServerLabel(i));
+    ASSERT_GT(declared.m_Labels.size(), 200u);
+    ASSERT_GT(declared.m_Constants.size(), 50u);
+    for (const auto& [name, wanted, got] :
+         {std::tuple{"label", &declared.m_Labels, &registered.m_Labels},
+          std::tuple{"constant", &declared.m_Constants, &registered.m_Constants}}) {
+        for (const std::string& key : *wanted)
+            EXPECT_TRUE(got->count(key)) << name << " " << key << " is declared but not registered";
+        for (const std::string& key : *got)
+            EXPECT_TRUE(wanted->count(key)) << name << " " << key << " is registered but declared nowhere";
+    }
+    // With every constant registered, the shared data files hold no unknown key.
+    const std::string log = qvtest::ReadFile("session.log");
+    EXPECT_EQ(log.find("not recognized or is multiply defined"), std::string::npos) << log;
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+#include "game/strategy/model/GameStrategyModelLabels.h"
+
+#include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/FleetAction.h"
+#include "game/strategy/model/GameTimerState.h"
+#include "game/strategy/model/TradeSector.h"
+
+// The files whose functions no header declares.
+void RegisterBattlePrizeTunablesLabels();
+void RegisterFleetNamesLabels();
+void RegisterHostMigrationDialogLabels();
+void RegisterLobbyHostLabels();
+void RegisterObjectivesPanelLabels();
+void RegisterPlayerNamesLabels();
+void RegisterPlayerProjectsLabels();
+void RegisterPlayerSlotOperationsLabels();
+void RegisterProjectCompletionLabels();
+void RegisterRandomEncounterTunablesLabels();
+void RegisterServerPlayerResearchLabels();
+void RegisterShipActionDamageLabels();
+void RegisterShipActionTunablesLabels();
+void RegisterSpecialProjectsLabels();
+void RegisterStrategyServerTunablesLabels();
+void RegisterTradeRouteLabels();
+void RegisterTradeSectorFleetsLabels();
+void RegisterTradeSectorRulesLabels();
+void RegisterTradeSectorSecurityLabels();
+void RegisterTurnControlMessagesLabels();
+void RegisterTurnEncounterLabels();
+void RegisterStarMapGenTunablesLabels();
+void RegisterSystemTunablesLabels();
+
+void RegisterGameStrategyModelLabels()
+{
+    RegisterBattlePrizeTunablesLabels();
+    RegisterFleetActionLabels();
+    RegisterFleetNamesLabels();
+    RegisterGalaxyLabels();
+    RegisterGenericEventLabels();
+    RegisterHostMigrationDialogLabels();
+    RegisterLobbyHostLabels();
+    RegisterObjectivesPanelLabels();
+    RegisterPlayerNamesLabels();
+    RegisterPlayerProjectsLabels();
+    RegisterPlayerSlotOperationsLabels();
+    RegisterProjectCompletionLabels();
+    RegisterRandomEncounterTunablesLabels();
+    RegisterServerPlayerResearchLabels();
+    RegisterShipActionDamageLabels();
+    RegisterShipActionTunablesLabels();
+    RegisterSpecialProjectsLabels();
+    RegisterStarMapGenTunablesLabels();
+    RegisterStrategyServerTunablesLabels();
+    RegisterSystemTunablesLabels();
+    RegisterTimerChangeLabels();
+    RegisterTradeLabels();
+    RegisterTradeRouteLabels();
+    RegisterTradeSectorFleetsLabels();
+    RegisterTradeSectorRulesLabels();
+    RegisterTradeSectorSecurityLabels();
+    RegisterTurnControlMessagesLabels();
+    RegisterTurnEncounterLabels();
+}

@@ -1,0 +1,30 @@
+#include "game/strategy/server/GameStrategyServerLabels.h"
+
+#include "game/strategy/server/StrategyServerLabels.h"
+
+// The files whose functions no header declares.
+void RegisterBankruptcyLabels();
+void RegisterEncounterResultEventsLabels();
+void RegisterHostWaitingDialogLabels();
+void RegisterResourceActionsLabels();
+void RegisterServerFleetEventsLabels();
+void RegisterServerMovementLabels();
+void RegisterServerResearchLabels();
+void RegisterServerTurnResolveLabels();
+void RegisterShipActionsLabels();
+void RegisterStrategyHostLabels();
+
+void RegisterGameStrategyServerLabels()
+{
+    RegisterBankruptcyLabels();
+    RegisterEncounterResultEventsLabels();
+    RegisterHostWaitingDialogLabels();
+    RegisterResourceActionsLabels();
+    RegisterServerFleetEventsLabels();
+    RegisterServerMovementLabels();
+    RegisterServerResearchLabels();
+    RegisterServerTurnResolveLabels();
+    RegisterShipActionsLabels();
+    RegisterStrategyHostLabels();
+    (void)RegisterStrategyServerLabels();
+}
