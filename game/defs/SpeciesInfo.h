@@ -99,11 +99,12 @@ public:
     static uint32_t GetSlaveSpeciesMask(int32_t species) { return Get(species).m_SlaveSpeciesMask; }
     static uint32_t GetInnateAntidoteMask(int32_t species) { return Get(species).m_InnateAntidoteMask; }
 
-    // The colony economy's names for these values: trait bit 0 grants the
-    // development bonus of fully developed systems; the colony amount bonus and
-    // factor are the overharvest bonus and the output per overharvested unit;
-    // the colony cost factor scales the climate penalty on trade income.
-    bool HasSystemBonus() const { return HasTraitBit(0); }
+    // The colony economy's names for these values: every species but the Varu
+    // earns the development bonus of fully developed systems; the colony
+    // amount bonus and factor are the overharvest bonus and the output per
+    // overharvested unit; the colony cost factor scales the climate penalty on
+    // trade income.
+    bool HasSystemBonus() const { return m_NotVaru; }
     int32_t GetOverharvestBonus() const { return m_ColonyAmountBonus; }
     float GetOverharvestOutputFactor() const { return m_ColonyAmountFactor; }
     float GetClimatePenaltyFactor() const { return m_ColonyCostFactor; }

@@ -326,6 +326,7 @@ bool StrategyClient::OnInitPlayer(const InitPlayerEventRecord& record)
     tree->OnEvent(record.m_TechStates);
     player->SetTechTree(std::move(tree));
     player->UpdateCombatTechs();
+    player->UpdateDriveRecord();
 
     if (StarSystem* home = LookupObject<StarSystem>(record.m_HomeSystemID)) {
         home->SetOwner(player);
@@ -421,6 +422,7 @@ bool StrategyClient::OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record)
     if (TechTree* tree = player->GetTechTree()) {
         tree->OnEvent(record.m_TechStates);
         player->UpdateCombatTechs();
+        player->UpdateDriveRecord();
         if (tree->ComputeChecksum() != record.m_TechChecksum)
             LogWarningLevel(2, "HandleEvent: Sync error with tech tree for %s.\n", player->m_Name.c_str());
     }

@@ -97,6 +97,11 @@ public:
     bool IsReserve() const override { return m_bPermanent; }
     IStarSystem* GetCurrentSystem() const override { return GetLocationSystem(); }
     bool IsPathEmpty() const override { return m_FlightPlan.IsEmpty(); }
+    // The plan's waypoints in flight order; null when the fleet has none.
+    const std::vector<Waypoint>* GetWaypoints() const
+    {
+        return m_FlightPlan.IsEmpty() ? nullptr : &m_FlightPlan.m_Waypoints;
+    }
     bool FirstLegPassesLegTest() const override { return IsFirstLegNode(); }
     const char* GetDisplayName() const override { return m_Name.c_str(); }
     // The node the fleet left for its current leg, and the leg's end.

@@ -121,7 +121,7 @@ void RestoreBuildOrderIds(IStrategySim& sim)
 {
     for (int32_t i = 0; i < sim.GetSystemCount(); ++i) {
         auto* system = dynamic_cast<StarSystem*>(sim.GetSystemAt(i));
-        StrategyPlayer* owner = system ? system->GetNodeOwner() : nullptr;
+        StrategyPlayer* owner = system ? system->GetOwner() : nullptr;
         if (!owner)
             continue;
         for (int32_t n = 0; n < system->GetBuildOrderCount(); ++n) {

@@ -202,8 +202,10 @@ void ServerPlayer::OnResearchComplete(Tech* tech, bool silent)
             sim->CurePlayer(this, cured);
     }
 
-    // The tech levels are read from the tree when asked; the combat techs are kept.
+    // The tech levels are read from the tree when asked; the combat techs and
+    // the node drive values are kept.
     UpdateCombatTechs();
+    UpdateDriveRecord();
 
     // The Varu build boarding pods as soon as they can build cruisers.
     if (m_Species == kVaruSpecies && IsNamed(tech, "IND_CruisCon") && tree && tree->GetMaster())

@@ -229,7 +229,11 @@ void StrategyPlayer::SetSavings(int64_t savings)
 
 void StrategyPlayer::AddSavings(int64_t amount)
 {
-    m_Savings = ClampSavings(static_cast<int64_t>(m_Savings) + ClampSavings(amount));
+    // Within the range the sum of 64-bit values cannot overflow; a larger
+    // amount than twice the range gives the same clamped result.
+    constexpr int64_t kMaxStep = 4000000000LL;
+    const int64_t step = std::clamp<int64_t>(amount, -kMaxStep, kMaxStep);
+    m_Savings = ClampSavings(ClampSavings(m_Savings) + step);
 }
 
 int32_t StrategyPlayer::GetBudgetState() const

@@ -147,8 +147,9 @@ public:
     // game keeps no table.
     virtual float GetSpeciesIdealSuitability(int32_t species) const { return 10.0f; }
 
-    // The game-wide income factor times the player's own (the game-wide one
-    // alone for no player).
+    // The game-wide income factor times the player's difficulty rate (the
+    // game-wide one alone for no player); the player's own income modifier is
+    // not part of it.
     virtual double GetIncomeFactor(const StrategyPlayer* player) const { return 1.0; }
     // The server marked the system for the Varu (their colonies grow faster there).
     virtual bool IsMarkedSystem(const IStarSystem* system) const { return false; }

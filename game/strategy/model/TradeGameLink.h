@@ -18,8 +18,8 @@ public:
     virtual RandomSource& GetRandom() = 0;
     // The player with that id, or null.
     virtual StrategyPlayer* FindPlayerById(int32_t playerId) const = 0;
-    // The game-wide income factor times the owner's own; the game-wide factor
-    // alone for a null owner.
+    // The game-wide income factor times the owner's difficulty rate; the
+    // game-wide factor alone for a null owner.
     virtual double GetIncomeFactor(const StrategyPlayer* owner) const = 0;
     // The game's system table.
     virtual int32_t GetSystemCount() const = 0;

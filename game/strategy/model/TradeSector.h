@@ -79,8 +79,10 @@ public:
     int32_t GetSystemCount() const { return static_cast<int32_t>(m_Systems.size()); }
     IStarSystem* GetSystem(int32_t index) const;
     bool HasSystem(const IStarSystem* system) const;
-    int32_t GetFleetCount() const { return static_cast<int32_t>(m_Fleets.size()); }
+    int32_t GetFleetCount() const override { return static_cast<int32_t>(m_Fleets.size()); }
     IStarFleet* GetFleet(int32_t index) const;
+    // The fleets as every map location lists them.
+    IStarFleet* GetFleetAt(int32_t index) const override { return GetFleet(index); }
     void AddSystem(IStarSystem* system);
     void AddFleet(IStarFleet* fleet);
     // Clears the fleet's sector link and drops it, keeping the others' order.

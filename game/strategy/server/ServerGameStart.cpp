@@ -117,6 +117,8 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     m_TurnOrders.assign(m_Players.size(), PlayerOrders());
     ResetTurnRecords();
     AssignPlayerColours();
+    // A new game's starting techs came before the players held their trees.
+    UpdateDriveRecords();
 
     for (int32_t i = 0; i < GetPlayerCount(); ++i) {
         StrategyPlayer* player = GetPlayerAt(i);

@@ -106,6 +106,7 @@ void StrategyServer::BeginTurn()
     PruneCombatReports();
     SaveSystemViews();
     ClearSystemTurnMarks();
+    UpdateDriveRecords();
     for (const auto& fleet : m_Fleets)
         fleet->SetFlags(kFleetFlagTurnStart, true);
     for (const auto& player : m_Players)

@@ -11,6 +11,9 @@ StrategyServer::StrategyServer(uint32_t seed)
     : m_pRNG(std::make_unique<RandomSource>(seed)), m_pNodeGraph(std::make_unique<NodeGraph>(this)),
       m_pTradeSectors(std::make_unique<TradeSectorList>(this))
 {
+    // The project names come from the game's data; a saved game marks only
+    // which players used them.
+    m_NameTable.LoadProjectTags();
 }
 
 StrategyServer::~StrategyServer()
@@ -59,10 +62,14 @@ void StrategyServer::EmitServerEvent(NetworkObject* object, int32_t code, int32_
 
 double StrategyServer::GetIncomeFactor(const StrategyPlayer* player) const
 {
-    double factor = m_IncMod;
-    if (player)
-        factor *= static_cast<double>(player->GetIncomeModifier());
-    return factor;
+    // The trade routes ask through their own link; both get the simulation's factor.
+    return StrategySim::GetIncomeFactor(player);
+}
+
+void StrategyServer::RevealNodePaths(IStarSystem* system, StrategyPlayer* player)
+{
+    if (m_pNodeGraph)
+        m_pNodeGraph->UpdateKnownPaths(system, player, true);
 }
 
 StrategyPlayer* StrategyServer::FindPlayerById(int32_t playerId) const

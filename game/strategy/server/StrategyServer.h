@@ -90,6 +90,9 @@ public:
                            const std::string& message, StarMapNode* location) override;
     void EmitServerEvent(NetworkObject* object, int32_t code, int32_t data) override;
     double GetIncomeFactor(const StrategyPlayer* player) const override;
+    // Every path at the system that the player's species may use becomes
+    // usable for it, as when it explores the system itself.
+    void RevealNodePaths(IStarSystem* system, StrategyPlayer* player) override;
     RandomSource& GetRandom() override { return *m_pRNG; }
     StrategyPlayer* FindPlayerById(int32_t playerId) const override;
     IStarSystem* GetSystemByIndex(int32_t index) const override { return GetSystemAt(index); }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "game/strategy/galaxy/FleetGroup.h"
+#include "game/strategy/galaxy/NodeDriveParams.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CommMessage.h"
@@ -390,6 +391,32 @@ void StrategySim::SetSpeciesSuitability(int32_t species, float value)
 {
     if (species >= 0 && species < kSpeciesSuitabilityCount)
         m_SpeciesSuitability[species] = value;
+}
+
+float StrategySim::GetSpeciesIdealSuitability(int32_t species) const
+{
+    const float value = GetSpeciesSuitability(species);
+    return value == FLT_MAX ? IStrategySim::GetSpeciesIdealSuitability(species) : value;
+}
+
+double StrategySim::GetIncomeFactor(const StrategyPlayer* player) const
+{
+    return static_cast<double>(GetIncomeModifier(player));
+}
+
+bool StrategySim::GetSpecialDriveValues(const StrategyPlayer* player, SpecialDriveRecord& out) const
+{
+    NodeDriveParams params;
+    if (!params.FromTechs(player))
+        return false;
+    out = params;
+    return true;
+}
+
+void StrategySim::UpdateDriveRecords()
+{
+    for (const auto& player : m_Players)
+        player->UpdateDriveRecord();
 }
 
 float StrategySim::GetIncomeModifier(const StrategyPlayer* player) const

@@ -82,6 +82,15 @@ public:
     // Removes the order from the system's queue; with refund set and the order
     // not started, its money cost goes back to the owner.
     bool CancelBuild(IStarSystem* system, int32_t orderID, bool refund, int32_t& outRefund) override;
+    // The values of the best node drive tech the player has researched.
+    bool GetSpecialDriveValues(const StrategyPlayer* player, SpecialDriveRecord& out) const override;
+    // The game's table drawn at the start; 10 for a species it holds no value for.
+    float GetSpeciesIdealSuitability(int32_t species) const override;
+    // GetIncomeModifier: "IncMod" times the player's difficulty rate.
+    double GetIncomeFactor(const StrategyPlayer* player) const override;
+    // Every player's drive record again from its techs: a record is not
+    // saved, and techs can come without research (the start, a load, a sync).
+    void UpdateDriveRecords();
 
     // Takes the ship out of the game before it is destroyed: out of its fleet
     // (deleting a fleet left empty when asked), out of the id map, and gone.

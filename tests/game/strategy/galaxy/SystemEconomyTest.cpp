@@ -273,12 +273,15 @@ TEST_F(Colony, TheSystemBonusGrowsOnlyAfterLongOwnershipAndDevelopment)
               static_cast<int32_t>(100000000.0 * static_cast<double>(g_SystemBonusPopBonusInc)));
     EXPECT_FLOAT_EQ(m_System.m_InfrastructureBonus, g_SystemBonusInfraBonusInc);
 
-    // A species without the bonus gets none.
-    Owner().m_Species = SPECIES_RORU;
-    m_System.m_PopulationBonus = 0;
-    m_System.m_InfrastructureBonus = 0.0f;
-    m_System.IncreaseSystemBonus();
-    EXPECT_EQ(m_System.m_PopulationBonus, 0);
+    // Every species but the Varu earns the bonus.
+    for (int32_t species : {SPECIES_REZID, SPECIES_REDEDO, SPECIES_RORU, SPECIES_VARU}) {
+        Owner().m_Species = species;
+        m_System.m_PopulationBonus = 0;
+        m_System.m_InfrastructureBonus = 0.0f;
+        m_System.IncreaseSystemBonus();
+        EXPECT_EQ(m_System.m_PopulationBonus > 0, species != SPECIES_VARU) << species;
+        EXPECT_EQ(m_System.m_InfrastructureBonus > 0.0f, species != SPECIES_VARU) << species;
+    }
 }
 
 TEST_F(Colony, TheBudgetReadsNetAndRouteIncomeApart)

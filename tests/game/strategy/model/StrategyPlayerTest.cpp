@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using modeltest::FakeFleet;
@@ -158,8 +160,15 @@ TEST_F(StrategyPlayerTest, MoneyAndBankruptcy)
 
     player.SetSavings(3000000000LL);
     EXPECT_EQ(player.GetSavings(), 2000000000);
+    // The sum is taken whole and then clamped, not the amount first.
     player.AddSavings(-5000000000LL);
-    EXPECT_EQ(player.GetSavings(), 0);
+    EXPECT_EQ(player.GetSavings(), -2000000000);
+    player.AddSavings(2100000000LL);
+    EXPECT_EQ(player.GetSavings(), 100000000);
+    player.AddSavings(INT64_MIN);
+    EXPECT_EQ(player.GetSavings(), -2000000000);
+    player.AddSavings(INT64_MAX);
+    EXPECT_EQ(player.GetSavings(), 2000000000);
 
     m_Sim.m_Turn = 12;
     player.SetBankruptcyWarning(1);

@@ -114,7 +114,8 @@ public:
     }
     double GetIncomeFactor(const StrategyPlayer* owner) const override
     {
-        return m_GameFactor * (owner ? owner->GetIncomeModifier() : 1.0);
+        // The game-wide factor; every owner here plays at a difficulty rate of 1.
+        return m_GameFactor;
     }
     int32_t GetSystemCount() const override { return static_cast<int32_t>(m_Systems.size()); }
     IStarSystem* GetSystemByIndex(int32_t index) const override

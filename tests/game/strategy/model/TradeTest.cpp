@@ -90,13 +90,14 @@ TEST_F(TradeTest, EstablishedRouteIncomeFollowsItsFreighters)
     first.m_Freighters = 2;
     EXPECT_EQ(m_List.GetRouteIncome(&first), 10000);
     EXPECT_EQ(m_List.GetRouteStatus(&first), TradeRoute::STATUS_ACTIVE);
-    // Routes out of use earn nothing; the owner's income factor scales the rest.
+    // Routes out of use earn nothing; the game's income factor scales the
+    // rest, and the owner's own income modifier does not.
     first.m_bInUse = false;
     EXPECT_EQ(m_List.GetRouteIncome(&first), 0);
     first.m_bInUse = true;
     m_pOwner->SetIncomeModifier(1.5f);
     m_Game.m_GameFactor = 0.5;
-    EXPECT_EQ(m_List.GetRouteIncome(&first), 7500);
+    EXPECT_EQ(m_List.GetRouteIncome(&first), 5000);
 }
 
 TEST_F(TradeTest, StartingRouteStatusTurnsToGoAndIncome)

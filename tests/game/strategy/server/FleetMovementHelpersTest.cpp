@@ -13,6 +13,7 @@
 
 namespace {
 
+using servertest::ServerWorld;
 using servertest::ShipActionWorld;
 
 class FleetMovement : public ::testing::Test {
@@ -248,6 +249,28 @@ TEST_F(FleetMovement, NamesAreDrawnOncePerPlayer)
     EXPECT_EQ(Server().PickName("ship", &m_World.Player(0)), "");
     EXPECT_FALSE(Server().PickName("ship", &m_World.Player(1)).empty());
     EXPECT_EQ(Server().PickName("ship", nullptr), "");
+}
+
+// A server made where the game's data is holds the special project names.
+TEST(ProjectNames, TheServerDrawsFromTheShippedNameTable)
+{
+    servertest::LoadEnglishTexts();
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ServerWorld world(2, 0);
+    FileSystem::Shutdown();
+    StrategyServer& server = world.m_Server;
+    const std::string first = server.PickName("SPRJ_BACKENG_DRV_Fissn", &world.Player(0));
+    const std::string second = server.PickName("SPRJ_BACKENG_DRV_Fissn", &world.Player(0));
+    // The tag's two names, each handed out once per player, localized.
+    const std::vector<std::string> names = {servertest::Text("SPRJ_BACKENG_DRV_Fissn_1"),
+                                            servertest::Text("SPRJ_BACKENG_DRV_Fissn_2")};
+    ASSERT_FALSE(names[0].empty());
+    EXPECT_TRUE(first == names[0] || first == names[1]) << first;
+    EXPECT_TRUE(second == names[0] || second == names[1]) << second;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(server.PickName("SPRJ_BACKENG_DRV_Fissn", &world.Player(0)), "");
+    EXPECT_FALSE(server.PickName("SPRJ_BACKENG_DRV_Fissn", &world.Player(1)).empty());
 }
 
 TEST_F(FleetMovement, RetreatGroupsByPlayerTargetAndBothKeys)

@@ -5,6 +5,7 @@
 #include "engine/net/BitStream.h"
 #include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/SystemTunables.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/SaveGame.h"
@@ -255,6 +256,50 @@ TEST(GameStateIncome, IncomeModifierTakesTheDifficultyRate)
     EXPECT_FLOAT_EQ(server.GetIncomeModifier(nullptr), 2.0f);
     EXPECT_FLOAT_EQ(server.GetIncomeModifier(&world.Player(0)), 2.0f * factors.m_Other.m_Rate);
     EXPECT_FLOAT_EQ(server.GetIncomeModifier(&world.Player(1)), 2.0f * factors.m_Computer.m_Rate);
+}
+
+// A colony's trade income takes the player's own income modifier once, on
+// top of the game's factor; trade routes take the game's factor alone.
+TEST(GameStateIncome, TradeIncomeTakesTheOwnModifierOnce)
+{
+    ServerWorld world(1, 1);
+    StrategyServer& server = world.m_Server;
+    server.m_IncMod = 2.0f;
+    server.SetAIDifficulty(0);
+    StrategyPlayer& player = world.Player(0);
+    player.SetIncomeModifier(1.5f);
+    const double rate = DifficultyFactors::ForLevel(0).m_Other.m_Rate;
+    EXPECT_DOUBLE_EQ(server.GetIncomeFactor(&player), static_cast<double>(2.0f * static_cast<float>(rate)));
+    EXPECT_DOUBLE_EQ(server.GetIncomeFactor(nullptr), 2.0);
+
+    StarSystem& colony = world.System(0);
+    colony.SetOwner(&player);
+    colony.m_Suitability = player.m_IdealSuitability;
+    colony.m_Population = 0;
+    // A trade output of 100 is 500 before the factors.
+    EXPECT_NEAR(colony.GetTradeIncome(100.0), server.GetIncomeFactor(&player) * 1.5 * 500.0, 1e-6);
+}
+
+// Climate is measured against the species' ideal of the game's table; a
+// species without a value in it against 10.
+TEST(GameStateIncome, SlavesDieByTheDistanceFromTheirSpeciesIdeal)
+{
+    ServerWorld world(1, 1);
+    StrategyServer& server = world.m_Server;
+    server.SetSpeciesSuitability(SPECIES_RORU, 6.5f);
+    server.SetSpeciesSuitability(SPECIES_REZID, 12.0f);
+    EXPECT_FLOAT_EQ(server.GetSpeciesIdealSuitability(SPECIES_RORU), 6.5f);
+    EXPECT_FLOAT_EQ(server.GetSpeciesIdealSuitability(SPECIES_HUMAN), 10.0f); // not drawn
+    EXPECT_FLOAT_EQ(server.GetSpeciesIdealSuitability(17), 10.0f);
+    StarSystem& colony = world.System(0);
+    colony.SetOwner(&world.Player(0));
+    colony.m_Suitability = 6.5f;
+    colony.m_OutputRates.m_SlaveLabor = 0.0f;
+    const double base = g_SlavesDeathRate;
+    const double perUnit = g_SlavesDeathRateByHazard;
+    EXPECT_FLOAT_EQ(colony.GetSlaveDeathRate(SPECIES_RORU), static_cast<float>(base));
+    EXPECT_FLOAT_EQ(colony.GetSlaveDeathRate(SPECIES_REZID), static_cast<float>(5.5 * perUnit + base));
+    EXPECT_FLOAT_EQ(colony.GetSlaveDeathRate(SPECIES_HUMAN), static_cast<float>(3.5 * perUnit + base));
 }
 
 TEST(GameStateIdTables, WrittenAsTheReaderReadsThem)

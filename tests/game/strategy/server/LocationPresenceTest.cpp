@@ -1,8 +1,11 @@
 #include "game/strategy/model/LocationPresence.h"
 #include "ShipActionWorld.h"
+#include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/TurnEncounter.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,34 @@ TEST(LocationPresence, OnlyAnotherPlayersRevealingShipRevealsAPlace)
     EXPECT_TRUE(presence.IsRevealedByOthers(own, &world.Player(0)));
     EXPECT_FALSE(presence.IsRevealedByOthers(&world.System(1), &world.Player(0)));
     EXPECT_FALSE(presence.IsRevealedByOthers(own, nullptr));
+}
+
+// A trade sector lists its fleets as any map location does.
+TEST(LocationPresence, GatheringATradeSectorFindsItsFleets)
+{
+    ShipActionWorld world(2, 0);
+    TradeSector* sector = world.m_Server.CreateTradeSector(world.m_Server.NextObjectID());
+    ASSERT_NE(sector, nullptr);
+    std::vector<StarFleet*> fleets;
+    for (int32_t player : {0, 1}) {
+        StarFleet* fleet = world.AddFleet(player, -1);
+        world.AddShip(fleet, world.MakeDesign(player == 1 ? kRevealing : 0));
+        fleet->SetLocation(sector);
+        sector->AddFleet(fleet);
+        fleets.push_back(fleet);
+    }
+    const StarMapNode* place = sector;
+    ASSERT_EQ(place->GetFleetCount(), 2);
+    EXPECT_EQ(place->GetFleetAt(1), fleets[1]);
+    EXPECT_EQ(place->GetFleetAt(2), nullptr);
+
+    LocationPresence presence;
+    presence.Gather(fleets[0]);
+    ASSERT_EQ(presence.m_Objects.size(), 2u);
+    EXPECT_EQ(presence.m_Objects[0], fleets[0]);
+    EXPECT_EQ(presence.m_Objects[1], fleets[1]);
+    EXPECT_EQ(presence.m_Owners, 0b11u);
+    EXPECT_TRUE(presence.IsRevealedByOthers(fleets[0], &world.Player(0)));
 }
 
 TEST(LocationPresence, FleetsInFlightMeetOnlyAtTheSamePlace)

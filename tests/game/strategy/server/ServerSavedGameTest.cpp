@@ -9,6 +9,7 @@
 #include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
@@ -304,6 +305,30 @@ TEST_F(ServerSavedGameTest, NodeLegsGetTheirEndsBack)
     EXPECT_EQ(lost.m_Route.m_From, 0u);
     EXPECT_EQ(lost.m_Route.m_To, s1);
     EXPECT_EQ(lost.m_Route.m_PathId, -1);
+}
+
+// A game saved with a last build order id below a queued order's (an older
+// file, an edited one) hands out no id that is still queued.
+TEST_F(ServerSavedGameTest, QueuedBuildOrdersRaiseTheLastOrderId)
+{
+    StarSystem& colony = m_World.System(1);
+    colony.SetOwner(&m_World.Player(2));
+    BuildOrder order;
+    order.m_InitialConCost = 100;
+    order.m_RemainingConCost = 100;
+    order.m_InitialSavCost = 0;
+    order.m_OrderID = 57;
+    order.m_pSystem = &colony;
+    colony.m_BuildQueue.push_back(order);
+    m_World.Player(2).m_LastBuildOrderId = 3;
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Queue.sav", false, {}));
+
+    StrategyServer loaded(1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch("Queue")));
+    StrategyPlayer* owner = loaded.GetPlayerAt(2);
+    EXPECT_EQ(owner->m_LastBuildOrderId, 57);
+    EXPECT_EQ(owner->NextBuildOrderId(), 58);
+    EXPECT_EQ(loaded.GetPlayerAt(0)->m_LastBuildOrderId, 0);
 }
 
 TEST_F(ServerSavedGameTest, DamagedGamesFailTheLoad)
