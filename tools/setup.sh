@@ -47,6 +47,9 @@ qv_build() {
     fi
     local jobs
     jobs="$(nproc 2>/dev/null || echo 2)"
+    # ccache keys on paths relative to the tree, so a fresh clone (as CI makes)
+    # reuses the objects of an earlier build of the same sources.
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
     cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@" || return 1
     cmake --build "$dir" -j "$jobs" ${target[@]+"${target[@]}"} || return 1
 }

@@ -6,7 +6,8 @@
 
 NetworkIDMap::~NetworkIDMap()
 {
-    Clear();
+    // The map forgets its objects without touching them: an object listed here
+    // may already be destroyed, as members declared after their map are.
 }
 
 bool NetworkIDMap::Init(int32_t nodeCount, int32_t localNode, uint32_t startCounter)

@@ -277,7 +277,20 @@ void StrategyHost::StopReporting()
 void StrategyHost::OnSocketClosed()
 {
     StopReporting();
-    // The network service drops the socket's handlers itself.
+    ForgetSocket();
+}
+
+void StrategyHost::ForgetSocket()
+{
+    // The handlers go by their ids even when the service dropped them already:
+    // one left behind would call a host that is gone.
+    auto lock = LockNetwork(m_Context.m_pNetwork);
+    if (m_Context.m_pNetwork) {
+        if (m_UnrecognizedHandler)
+            m_Context.m_pNetwork->RemoveUnrecognizedHandler(m_UnrecognizedHandler);
+        if (m_ClosedHandler)
+            m_Context.m_pNetwork->RemoveSocketClosedHandler(m_ClosedHandler);
+    }
     m_UnrecognizedHandler = 0;
     m_ClosedHandler = 0;
     m_pSocket = nullptr;
@@ -295,15 +308,7 @@ void StrategyHost::Shutdown()
         auto lock = LockNetwork(m_Context.m_pNetwork);
         m_pAvailability.reset();
         StopReporting();
-        if (m_Context.m_pNetwork) {
-            if (m_UnrecognizedHandler)
-                m_Context.m_pNetwork->RemoveUnrecognizedHandler(m_UnrecognizedHandler);
-            if (m_ClosedHandler)
-                m_Context.m_pNetwork->RemoveSocketClosedHandler(m_ClosedHandler);
-        }
-        m_UnrecognizedHandler = 0;
-        m_ClosedHandler = 0;
-        m_pSocket = nullptr;
+        ForgetSocket();
     }
     if (m_bNoticeListener && m_Context.m_pNotices)
         m_Context.m_pNotices->RemoveListener(this);

@@ -40,9 +40,27 @@ StrategySim::StrategySim()
 StrategySim::~StrategySim()
 {
     ReleaseUnadoptedShips();
-    // Fleets first, last first: deleting a fleet still needs its systems and owners.
-    while (!m_Fleets.empty())
-        DeleteFleet(m_Fleets.back().get(), true, 0);
+    // A game that ends runs no rules: deleting fleets as a turn does would read
+    // their ships' designs and owners, which may be gone by now. The fleets,
+    // last first, only leave the places that list them (a trade sector's
+    // destructor would reach into them) and go with their ships.
+    m_ActionList.clear();
+    m_NodeTransitFleets.clear();
+    while (!m_Fleets.empty()) {
+        StarFleet* fleet = m_Fleets.back().get();
+        if (StarMapNode* at = fleet->GetLocation()) {
+            if (auto* system = dynamic_cast<StarSystem*>(at))
+                system->RemoveFleet(fleet);
+            else if (auto* sector = dynamic_cast<TradeSector*>(at))
+                sector->RemoveFleet(fleet);
+        }
+        for (int32_t i = fleet->GetShipCount() - 1; i >= 0; --i)
+            if (fleet->GetShip(i)->GetID() != 0)
+                m_IDMap.Remove(fleet->GetShip(i));
+        if (fleet->GetID() != 0)
+            m_IDMap.Remove(fleet);
+        m_Fleets.pop_back();
+    }
     while (!m_TradeSectors.empty()) {
         m_IDMap.Remove(m_TradeSectors.back().get());
         m_TradeSectors.pop_back();

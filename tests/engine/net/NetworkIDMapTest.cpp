@@ -21,7 +21,7 @@ struct Thing : NetworkObject {};
 
 TEST(NetworkIDMapTest, IdsCombineCounterAndNode)
 {
-    Thing a, b; // outlive the map, which unregisters them when it goes
+    Thing a, b;
     NetworkIDMap map;
     ASSERT_TRUE(map.Init(3, 1, 0));
     EXPECT_EQ(map.NextLocalID(), 17u);
@@ -103,6 +103,28 @@ TEST(NetworkIDMapTest, DuplicateInsertKeepsTheFirstObject)
     EXPECT_EQ(map.Find(0x11), &first);
     map.Remove(&second);
     EXPECT_EQ(map.Find(0x11), &first) << "removing the duplicate leaves the mapped object";
+}
+
+// Objects declared after their map are destroyed first: the map forgets them
+// without touching them (under the sanitizers a write into one fails here).
+// One that outlives its map keeps its id.
+TEST(NetworkIDMapTest, ObjectsAndTheirMapGoInEitherOrder)
+{
+    Thing survivor;
+    {
+        NetworkIDMap gone;
+        ASSERT_TRUE(gone.Init(1, 0, 0));
+        gone.Insert(&survivor, 0x10);
+    }
+    EXPECT_EQ(survivor.m_id, 0x10u);
+
+    NetworkIDMap map;
+    ASSERT_TRUE(map.Init(2, 1, 0));
+    auto early = std::make_unique<Thing>();
+    map.Insert(early.get(), 0x11);
+    early.reset();
+    Thing last;
+    map.Insert(&last, 0x21);
 }
 
 TEST(NetworkIDMapTest, SyncLogStateSumsNodesSizesAndIds)

@@ -122,7 +122,6 @@ protected:
         SpeciesInfo::Init();
         techtest::LoadWarnings(kTechText, &m_pMaster);
     }
-    void TearDown() override { m_Sim.m_Ids.Clear(); }
 
     std::unique_ptr<ServerPlayer> MakePlayer()
     {

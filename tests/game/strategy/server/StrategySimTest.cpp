@@ -92,6 +92,39 @@ TEST(StrategySimTest, FleetsAreMadeAndDeletedWithTheirShips)
         << "the fleet's events lose their place, the system's keep it";
 }
 
+// Ending a game runs no rules: it reads nothing of the ships' designs, which
+// may go first, and leaves no fleet listed at a place. Under the sanitizers a
+// read of anything already freed fails here.
+TEST(StrategySimTest, AGameEndsWithoutReadingWhatIsGone)
+{
+    auto design = std::make_unique<ShipDesign>();
+    design->m_Summary.m_ScanRange = 5.0f;
+    auto server = std::make_unique<StrategyServer>();
+    StrategyPlayer* player = server->AddPlayer(servertest::PlayerId(0));
+    StarSystem* system = server->CreateSystem(servertest::SystemId(0));
+    TradeSector* sector = server->CreateTradeSector(servertest::SystemId(1));
+    ASSERT_TRUE(player && system && sector);
+    auto fleetWithShips = [&](int32_t ships) {
+        StarFleet* fleet =
+            server->CreateFleet(server->NextObjectID(), player, Vec3(0.0f, 0.0f, 0.0f), nullptr);
+        for (int32_t i = 0; i < ships; ++i)
+            fleet->AddShip(
+                std::unique_ptr<StarShip>(server->CreateShip(server->NextObjectID(), player, design.get())));
+        return fleet;
+    };
+    system->AddFleet(fleetWithShips(2));
+    StarFleet* atSector = fleetWithShips(1);
+    atSector->SetTradeSectorLink(sector);
+    sector->AddFleet(atSector);
+    StarFleet* hunter = fleetWithShips(2);
+    const Waypoint chase(atSector->GetID(), 1);
+    hunter->SetFlightPlan(&chase, 1, system->GetID());
+    ASSERT_TRUE(server->SetShipAction(hunter->GetShip(0), SHIP_ACTION_SCUTTLE));
+
+    design.reset();
+    server.reset();
+}
+
 TEST(StrategySimTest, AIDifficultyTakesOnlyNewLevelsBelowThree)
 {
     ServerWorld world(0, 0);
