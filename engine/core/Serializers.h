@@ -149,7 +149,10 @@ private:
 // A vector of plain values, each written bare as an unlabelled field.
 template <typename T> class ValueVectorSerializer : public ISerializable {
 public:
-    explicit ValueVectorSerializer(std::vector<T>& values) : m_Values(values) {}
+    explicit ValueVectorSerializer(std::vector<T>& values, int32_t maxCount = kMaxSerializedCount)
+        : m_Values(values), m_MaxCount(maxCount)
+    {
+    }
 
     void Save(IDataStream& s) override
     {
@@ -159,7 +162,7 @@ public:
     }
     void Load(IDataStream& s) override
     {
-        if (!LoadSerializedCount(s, "ValueVectorSerializer", m_Values))
+        if (!LoadSerializedCount(s, "ValueVectorSerializer", m_Values, m_MaxCount))
             return;
         size_t read = 0;
         for (; read < m_Values.size(); ++read) {
@@ -173,6 +176,7 @@ public:
 
 private:
     std::vector<T>& m_Values;
+    int32_t m_MaxCount;
 };
 
 // Writes and reads one value as the whole content of a child object.
@@ -228,7 +232,10 @@ private:
 // and each element travels as an unlabelled child object.
 template <typename T, typename Io> class StructVectorSerializer : public ISerializable {
 public:
-    explicit StructVectorSerializer(std::vector<T>& elements) : m_Elements(elements) {}
+    explicit StructVectorSerializer(std::vector<T>& elements, int32_t maxCount = kMaxSerializedCount)
+        : m_Elements(elements), m_MaxCount(maxCount)
+    {
+    }
 
     void Save(IDataStream& s) override
     {
@@ -240,7 +247,7 @@ public:
     }
     void Load(IDataStream& s) override
     {
-        if (!LoadSerializedCount(s, "StructVectorSerializer", m_Elements))
+        if (!LoadSerializedCount(s, "StructVectorSerializer", m_Elements, m_MaxCount))
             return;
         size_t read = 0;
         for (; read < m_Elements.size(); ++read) {
@@ -263,6 +270,7 @@ private:
     };
 
     std::vector<T>& m_Elements;
+    int32_t m_MaxCount;
 };
 
 // Three unlabelled floats x, y, z (a position or a direction).
