@@ -14,6 +14,9 @@
 //   void Save(IDataStream& stream) override { WriteFields(stream, *this); }
 //   void Load(IDataStream& stream) override { ReadFields(stream, *this); }
 //
+// (or, with Save and Load declared in the class and Fields defined in the
+// .cpp file, DEFINE_FIELD_SAVE_LOAD(ClassName) there, below).
+//
 // A null label is the positional form (message bodies). Every field operation
 // returns what the stream call returned: on reading, whether the field was
 // found. A read stores into the member only when it succeeded, so a field the
@@ -392,3 +395,16 @@ template <FieldRecord T> void ReadFields(IDataStream& stream, T& record, const F
     FieldReader reader(stream, options);
     record.Fields(reader);
 }
+
+// Defines a record's Load and Save, declared in its class, as the two walks of
+// its field list. In the record's .cpp file, after its Fields:
+//   DEFINE_FIELD_SAVE_LOAD(NMSyncError)
+#define DEFINE_FIELD_SAVE_LOAD(ClassName)                                                                    \
+    void ClassName::Load(IDataStream& stream)                                                                \
+    {                                                                                                        \
+        ReadFields(stream, *this);                                                                           \
+    }                                                                                                        \
+    void ClassName::Save(IDataStream& stream)                                                                \
+    {                                                                                                        \
+        WriteFields(stream, *this);                                                                          \
+    }
