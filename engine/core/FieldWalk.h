@@ -76,8 +76,11 @@ struct FieldReadOptions {
 };
 
 template <FieldRecord T> void WriteFields(IDataStream& stream, T& record);
+// For records whose Save is const: writing changes nothing in the record.
+template <FieldRecord T> void WriteFields(IDataStream& stream, const T& record);
+// True when the stream has not failed.
 template <FieldRecord T>
-void ReadFields(IDataStream& stream, T& record, const FieldReadOptions& options = {});
+bool ReadFields(IDataStream& stream, T& record, const FieldReadOptions& options = {});
 
 namespace fieldwalk {
 
@@ -94,7 +97,7 @@ private:
 };
 
 template <class T> struct FieldsElementIo {
-    static void Save(IDataStream& stream, const T& element) { WriteFields(stream, const_cast<T&>(element)); }
+    static void Save(IDataStream& stream, const T& element) { WriteFields(stream, element); }
     static void Load(IDataStream& stream, T& element) { ReadFields(stream, element); }
 };
 
@@ -390,10 +393,16 @@ template <FieldRecord T> void WriteFields(IDataStream& stream, T& record)
     record.Fields(writer);
 }
 
-template <FieldRecord T> void ReadFields(IDataStream& stream, T& record, const FieldReadOptions& options)
+template <FieldRecord T> void WriteFields(IDataStream& stream, const T& record)
+{
+    WriteFields(stream, const_cast<T&>(record));
+}
+
+template <FieldRecord T> bool ReadFields(IDataStream& stream, T& record, const FieldReadOptions& options)
 {
     FieldReader reader(stream, options);
     record.Fields(reader);
+    return !stream.HasFailed();
 }
 
 // Defines a record's Load and Save, declared in its class, as the two walks of
