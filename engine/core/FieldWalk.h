@@ -406,12 +406,13 @@ template <FieldRecord T> bool ReadFields(IDataStream& stream, T& record, const F
 }
 
 // Defines a record's Load and Save, declared in its class, as the two walks of
-// its field list. In the record's .cpp file, after its Fields:
+// its field list; the reader's log lines name the class. In the record's .cpp
+// file, after its Fields:
 //   DEFINE_FIELD_SAVE_LOAD(NMSyncError)
 #define DEFINE_FIELD_SAVE_LOAD(ClassName)                                                                    \
     void ClassName::Load(IDataStream& stream)                                                                \
     {                                                                                                        \
-        ReadFields(stream, *this);                                                                           \
+        ReadFields(stream, *this, {#ClassName, false});                                                      \
     }                                                                                                        \
     void ClassName::Save(IDataStream& stream)                                                                \
     {                                                                                                        \

@@ -14,6 +14,7 @@ public:
     explicit NetAddressRecord(const NetAddress& address) : m_Address(address) {}
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     NetAddress m_Address;
 };
@@ -24,6 +25,7 @@ class TNMHost : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     NetAddressRecord m_From, m_To, m_Host;
 };
@@ -34,6 +36,7 @@ class TNMConnect : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     NetAddressRecord m_From, m_To, m_Client, m_Host;
 };
@@ -44,6 +47,7 @@ class TNMDisconnect : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     NetAddressRecord m_From, m_To, m_Subject;
 };
@@ -56,6 +60,7 @@ class TNMMessage : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     NetAddressRecord m_From, m_To;
     bool m_bToServer = false;

@@ -6,9 +6,10 @@
 //   (the message reads them from SampleStream, which hands out a fixed
 //   sequence of values, and writes them back);
 // - the saved game of a three-person networked game at turn 20 (the
-//   networked game rig, in process), text and compressed: the whole file's
-//   hash and, for the text file, a hash of each object two levels deep, so a
-//   mismatch names the part of the game that changed.
+//   networked game rig, in process), text and compressed: the hash of the
+//   text file, of the compressed file's content (compression itself may vary
+//   with the zlib version) and of each object of the text file two levels
+//   deep, so that a mismatch names the part of the game that changed.
 //
 // The pins live in tests/game/app/format_pins/. A deliberate format change
 // regenerates them with one command (from the build folder):
