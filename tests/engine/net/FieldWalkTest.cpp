@@ -400,6 +400,14 @@ TEST(FieldWalk, CountsOutsideTheirBoundFailTheStreamAndLeaveTheListEmpty)
             EXPECT_EQ(notes.size(), c.m_bSound ? static_cast<size_t>(c.m_Count) : 0u) << c.m_Count;
         }
     }
+    // A vector as a child object is bounded the same way.
+    for (StreamKind kind : {BIT, TEXT}) {
+        std::vector<int32_t> values = {1, 2, 3};
+        const Bytes bytes = WriteWith(kind, [&](IDataStream& s) { FieldWriter(s).Vector("Vals", values); });
+        std::vector<int32_t> read(5);
+        EXPECT_FALSE(ReadWith(kind, bytes, [&](IDataStream& s) { FieldReader(s).Vector("Vals", read, 2); }));
+        EXPECT_TRUE(read.empty());
+    }
 }
 
 // A record that cannot be trusted without every field fails on the first one
