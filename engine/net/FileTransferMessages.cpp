@@ -28,13 +28,6 @@ template <class F> void NetStringMessage::Fields(F& f)
 }
 
 DEFINE_FIELD_SAVE_LOAD(NetStringMessage)
-
-template <class F> void FNMSendNotify::Fields(F& f)
-{
-    NetStringMessage::Fields(f);
-    f.Int(nullptr, m_FileSize);
-}
-
 DEFINE_FIELD_SAVE_LOAD(FNMSendNotify)
 
 FNMChunk::FNMChunk(const std::string& name, int32_t id, int32_t chunkIndex, const void* bytes,
@@ -71,22 +64,7 @@ template <class F> void FNMChunk::Fields(F& f)
 }
 
 DEFINE_FIELD_SAVE_LOAD(FNMChunk)
-
-template <class F> void FNMDone::Fields(F& f)
-{
-    NetStringMessage::Fields(f);
-    f.Int(nullptr, m_FileCRC);
-    f.Int(nullptr, m_FileSize);
-}
-
 DEFINE_FIELD_SAVE_LOAD(FNMDone)
-
-template <class F> void FNMError::Fields(F& f)
-{
-    NetStringMessage::Fields(f);
-    f.String(nullptr, m_Error);
-}
-
 DEFINE_FIELD_SAVE_LOAD(FNMError)
 
 void OfferFileTransferMessages()

@@ -37,7 +37,11 @@ public:
     }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-    template <class F> void Fields(F& f);
+    template <class F> void Fields(F& f)
+    {
+        NetStringMessage::Fields(f);
+        f.Int(nullptr, m_FileSize);
+    }
 
     int32_t m_FileSize = 0;
 };
@@ -85,7 +89,12 @@ public:
     }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-    template <class F> void Fields(F& f);
+    template <class F> void Fields(F& f)
+    {
+        NetStringMessage::Fields(f);
+        f.Int(nullptr, m_FileCRC);
+        f.Int(nullptr, m_FileSize);
+    }
 
     uint32_t m_FileCRC = 0;
     int32_t m_FileSize = 0;
@@ -109,7 +118,11 @@ public:
     }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-    template <class F> void Fields(F& f);
+    template <class F> void Fields(F& f)
+    {
+        NetStringMessage::Fields(f);
+        f.String(nullptr, m_Error);
+    }
 
     std::string m_Error;
 };

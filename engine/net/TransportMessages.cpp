@@ -18,39 +18,13 @@ template <class F> void NetAddressRecord::Fields(F& f)
 }
 
 DEFINE_FIELD_SAVE_LOAD(NetAddressRecord)
-
-template <class F> void TNMHost::Fields(F& f)
-{
-    f.Object(nullptr, m_From);
-    f.Object(nullptr, m_To);
-    f.Object(nullptr, m_Host);
-}
-
 DEFINE_FIELD_SAVE_LOAD(TNMHost)
-
-template <class F> void TNMConnect::Fields(F& f)
-{
-    f.Object(nullptr, m_From);
-    f.Object(nullptr, m_To);
-    f.Object(nullptr, m_Client);
-    f.Object(nullptr, m_Host);
-}
-
 DEFINE_FIELD_SAVE_LOAD(TNMConnect)
-
-template <class F> void TNMDisconnect::Fields(F& f)
-{
-    f.Object(nullptr, m_From);
-    f.Object(nullptr, m_To);
-    f.Object(nullptr, m_Subject);
-}
-
 DEFINE_FIELD_SAVE_LOAD(TNMDisconnect)
 
 template <class F> void TNMMessage::Fields(F& f)
 {
-    f.Object(nullptr, m_From);
-    f.Object(nullptr, m_To);
+    AddressFields(f, {&m_From, &m_To});
     f.Bool(nullptr, m_bToServer);
     // The inner message follows the header; the destination proxy reads it
     // from the same stream, so Load stops at the header.

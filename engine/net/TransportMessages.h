@@ -5,6 +5,8 @@
 #include "engine/net/NetAddress.h"
 #include "engine/net/NetMessage.h"
 
+#include <initializer_list>
+
 class IDataStream;
 
 // An address as a child object.
@@ -19,13 +21,20 @@ public:
     NetAddress m_Address;
 };
 
+// Addresses as unlabelled child objects, in the order given.
+template <class F> void AddressFields(F& f, std::initializer_list<NetAddressRecord*> records)
+{
+    for (NetAddressRecord* record : records)
+        f.Object(nullptr, *record);
+}
+
 // A host proxy started; to = the machine's host address.
 class TNMHost : public NetMessage {
     NET_MESSAGE_TYPE(TNMHost)
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-    template <class F> void Fields(F& f);
+    template <class F> void Fields(F& f) { AddressFields(f, {&m_From, &m_To, &m_Host}); }
 
     NetAddressRecord m_From, m_To, m_Host;
 };
@@ -36,7 +45,7 @@ class TNMConnect : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-    template <class F> void Fields(F& f);
+    template <class F> void Fields(F& f) { AddressFields(f, {&m_From, &m_To, &m_Client, &m_Host}); }
 
     NetAddressRecord m_From, m_To, m_Client, m_Host;
 };
@@ -47,7 +56,7 @@ class TNMDisconnect : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-    template <class F> void Fields(F& f);
+    template <class F> void Fields(F& f) { AddressFields(f, {&m_From, &m_To, &m_Subject}); }
 
     NetAddressRecord m_From, m_To, m_Subject;
 };
