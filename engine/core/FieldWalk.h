@@ -166,6 +166,9 @@ public:
         BoxedValueVectorSerializer<T> adapter(values);
         return m_Stream.WriteObject(label, &adapter);
     }
+    // The count before a run the record walks itself (entries kept by index,
+    // not in a vector); maxCount bounds it when reading.
+    bool Count(const char* label, int32_t& count, int32_t) { return m_Stream.WriteInt(label, count); }
     // A run inline in the record: the count under countLabel, then each
     // element's fields as each(walker, element) lists them.
     template <class T, class Each>
@@ -295,6 +298,25 @@ public:
         BoxedValueVectorSerializer<T> adapter(values);
         return Read(label, [&] { return m_Stream.ReadObject(label, &adapter); });
     }
+    // A count of entries to follow. A missing count reads as 0; one outside
+    // 0 to maxCount reads as 0, logs and fails the stream.
+    bool Count(const char* label, int32_t& count, int32_t maxCount)
+    {
+        int32_t read = 0;
+        if (!Read(label, [&] { return m_Stream.ReadInt(label, read); })) {
+            count = 0;
+            return false;
+        }
+        if (read < 0 || read > maxCount) {
+            LogWarning("%s: \"%s\" count %d is out of range (0 to %d).\n", m_Options.m_pWho,
+                       label ? label : "", read, maxCount);
+            m_Stream.MarkFailed();
+            count = 0;
+            return false;
+        }
+        count = read;
+        return true;
+    }
     // Sizes the vector from the count (a missing count reads as none; one
     // outside 0 to maxCount empties it, logs and fails the stream), reads each
     // element and keeps those that arrived before the stream failed.
@@ -302,16 +324,10 @@ public:
     bool List(const char* countLabel, std::vector<T>& elements, int32_t maxCount, Each&& each)
     {
         int32_t count = 0;
-        const bool found = Read(countLabel, [&] { return m_Stream.ReadInt(countLabel, count); });
+        const bool found = Count(countLabel, count, maxCount);
         elements.clear();
         if (!found)
             return false;
-        if (count < 0 || count > maxCount) {
-            LogWarning("%s: \"%s\" count %d is out of range (0 to %d).\n", m_Options.m_pWho,
-                       countLabel ? countLabel : "", count, maxCount);
-            m_Stream.MarkFailed();
-            return false;
-        }
         elements.resize(static_cast<size_t>(count));
         size_t read = 0;
         for (; read < elements.size() && !m_Stream.HasFailed(); ++read)

@@ -398,6 +398,12 @@ TEST(FieldWalk, CountsOutsideTheirBoundFailTheStreamAndLeaveTheListEmpty)
             });
             EXPECT_EQ(sound, c.m_bSound) << c.m_Count;
             EXPECT_EQ(notes.size(), c.m_bSound ? static_cast<size_t>(c.m_Count) : 0u) << c.m_Count;
+            // A count before entries the record places itself: the same bound.
+            int32_t count = -5;
+            EXPECT_EQ(
+                ReadWith(kind, bytes, [&](IDataStream& s) { FieldReader(s).Count("NInl", count, 100); }),
+                c.m_bSound);
+            EXPECT_EQ(count, c.m_bSound ? c.m_Count : 0);
         }
     }
     // A vector as a child object is bounded the same way.
