@@ -238,19 +238,11 @@ public:
     }
     bool Float(const char* label, float& value)
     {
-        float read = value;
-        if (!Read(label, [&] { return m_Stream.ReadFloat(label, read); }))
-            return false;
-        value = read;
-        return true;
+        return Store(label, value, [&](float& read) { return m_Stream.ReadFloat(label, read); });
     }
     bool Bool(const char* label, bool& value)
     {
-        bool read = value;
-        if (!Read(label, [&] { return m_Stream.ReadBool(label, read); }))
-            return false;
-        value = read;
-        return true;
+        return Store(label, value, [&](bool& read) { return m_Stream.ReadBool(label, read); });
     }
     // Reads through a buffer of the given capacity (at most kStreamStringCapacity):
     // a longer text arrives cut.
@@ -381,6 +373,15 @@ public:
     bool Ok() const { return !m_Stream.HasFailed(); }
 
 private:
+    // Reads into a copy and stores it only when the read succeeded.
+    template <class T, class ReadFn> bool Store(const char* label, T& value, ReadFn&& read)
+    {
+        T copy = value;
+        if (!Read(label, [&] { return read(copy); }))
+            return false;
+        value = copy;
+        return true;
+    }
     // One field's read, with the missing-field rule around it.
     template <class ReadFn> bool Read(const char* label, ReadFn&& read)
     {
