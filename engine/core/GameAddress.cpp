@@ -1,42 +1,22 @@
 #include "engine/core/GameAddress.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
+// Texts are read through a buffer of this size: longer ones arrive cut.
 constexpr size_t kTextCapacity = 256;
 
-void ReadText(IDataStream& stream, std::string& out)
+template <class F> void GameAddress::Fields(F& f)
 {
-    char buffer[kTextCapacity] = "";
-    if (stream.ReadString(nullptr, buffer, sizeof(buffer))) {
-        buffer[kTextCapacity - 1] = '\0';
-        out = buffer;
-    }
+    f.String(nullptr, m_Host, kTextCapacity);
+    f.Int(nullptr, m_Port);
+    f.String(nullptr, m_Extra1, kTextCapacity);
+    f.String(nullptr, m_Extra2, kTextCapacity);
 }
 
-} // namespace
-
-void GameAddress::Load(IDataStream& stream)
-{
-    ReadText(stream, m_Host);
-    int32_t port = m_Port;
-    if (stream.ReadInt(nullptr, port))
-        m_Port = port;
-    ReadText(stream, m_Extra1);
-    ReadText(stream, m_Extra2);
-}
-
-void GameAddress::Save(IDataStream& stream)
-{
-    stream.WriteString(nullptr, m_Host.c_str());
-    stream.WriteInt(nullptr, m_Port);
-    stream.WriteString(nullptr, m_Extra1.c_str());
-    stream.WriteString(nullptr, m_Extra2.c_str());
-}
+DEFINE_FIELD_SAVE_LOAD(GameAddress)
 
 bool ParseHostPort(std::string* host, int* port, const char* text)
 {

@@ -10,6 +10,7 @@ public:
     // Unlabelled: host, port, then the two further texts.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_Host;
     int m_Port = 0;

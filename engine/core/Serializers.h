@@ -115,66 +115,6 @@ template <typename Vector> void TrimAfterFailedElement(Vector& v, size_t read, c
     }
 }
 
-// A vector of records held by value; each element is an unlabelled child object.
-// A container with a smaller natural bound (large records a peer could make
-// many of) passes its own maximum count.
-template <typename Record> class RecordVectorSerializer : public ISerializable {
-public:
-    explicit RecordVectorSerializer(std::vector<Record>& records, int32_t maxCount = kMaxSerializedCount)
-        : m_Records(records), m_MaxCount(maxCount)
-    {
-    }
-
-    void Save(IDataStream& s) override
-    {
-        s.WriteInt(nullptr, static_cast<int32_t>(m_Records.size()));
-        for (Record& record : m_Records)
-            s.WriteObject(nullptr, &record);
-    }
-    void Load(IDataStream& s) override
-    {
-        if (!LoadSerializedCount(s, "RecordVectorSerializer", m_Records, m_MaxCount))
-            return;
-        size_t read = 0;
-        while (read < m_Records.size() && s.ReadObject(nullptr, &m_Records[read]))
-            ++read;
-        TrimAfterFailedElement(m_Records, read, "RecordVectorSerializer");
-    }
-
-private:
-    std::vector<Record>& m_Records;
-    int32_t m_MaxCount;
-};
-
-// A vector of plain values, each written bare as an unlabelled field.
-template <typename T> class ValueVectorSerializer : public ISerializable {
-public:
-    explicit ValueVectorSerializer(std::vector<T>& values) : m_Values(values) {}
-
-    void Save(IDataStream& s) override
-    {
-        s.WriteInt(nullptr, static_cast<int32_t>(m_Values.size()));
-        for (size_t i = 0; i < m_Values.size(); ++i)
-            SerializeWrite(s, static_cast<const T&>(m_Values[i]));
-    }
-    void Load(IDataStream& s) override
-    {
-        if (!LoadSerializedCount(s, "ValueVectorSerializer", m_Values))
-            return;
-        size_t read = 0;
-        for (; read < m_Values.size(); ++read) {
-            T value = m_Values[read];
-            if (!SerializeRead(s, value))
-                break;
-            m_Values[read] = value;
-        }
-        TrimAfterFailedElement(m_Values, read, "ValueVectorSerializer");
-    }
-
-private:
-    std::vector<T>& m_Values;
-};
-
 // Writes and reads one value as the whole content of a child object.
 template <typename T> class ValueSerializer : public ISerializable {
 public:
@@ -188,82 +128,100 @@ private:
     bool m_bFound = false;
 };
 
-// A vector of plain values, each wrapped in its own unlabelled child object.
-// Not interchangeable with ValueVectorSerializer on a positional stream.
-template <typename T> class BoxedValueVectorSerializer : public ISerializable {
+// A vector as its count and its elements, each element as Element says:
+//   static constexpr const char* kName;       // named in log lines
+//   static bool Write(IDataStream&, T&);
+//   static bool Read(IDataStream&, T&);        // false when the element is missing
+// A container with a smaller natural bound (large records a peer could make
+// many of) passes its own maximum count.
+template <typename T, typename Element> class VectorSerializer : public ISerializable {
 public:
-    explicit BoxedValueVectorSerializer(std::vector<T>& values) : m_Values(values) {}
-
-    void Save(IDataStream& s) override
+    explicit VectorSerializer(std::vector<T>& elements, int32_t maxCount = kMaxSerializedCount)
+        : m_Elements(elements), m_MaxCount(maxCount)
     {
-        s.WriteInt(nullptr, static_cast<int32_t>(m_Values.size()));
-        for (size_t i = 0; i < m_Values.size(); ++i) {
-            T value = m_Values[i];
-            ValueSerializer<T> box(value);
-            s.WriteObject(nullptr, &box);
-        }
     }
-    void Load(IDataStream& s) override
-    {
-        if (!LoadSerializedCount(s, "BoxedValueVectorSerializer", m_Values))
-            return;
-        size_t read = 0;
-        for (; read < m_Values.size(); ++read) {
-            T value = m_Values[read];
-            ValueSerializer<T> box(value);
-            if (!s.ReadObject(nullptr, &box))
-                break;
-            m_Values[read] = value;
-        }
-        TrimAfterFailedElement(m_Values, read, "BoxedValueVectorSerializer");
-    }
-
-private:
-    std::vector<T>& m_Values;
-};
-
-// A vector of small structures that are not records themselves. Io supplies
-//   static void Save(IDataStream&, const T&);
-//   static void Load(IDataStream&, T&);
-// and each element travels as an unlabelled child object.
-template <typename T, typename Io> class StructVectorSerializer : public ISerializable {
-public:
-    explicit StructVectorSerializer(std::vector<T>& elements) : m_Elements(elements) {}
 
     void Save(IDataStream& s) override
     {
         s.WriteInt(nullptr, static_cast<int32_t>(m_Elements.size()));
-        for (T& element : m_Elements) {
-            Element wrapper(element);
-            s.WriteObject(nullptr, &wrapper);
-        }
+        for (T& element : m_Elements)
+            Element::Write(s, element);
     }
     void Load(IDataStream& s) override
     {
-        if (!LoadSerializedCount(s, "StructVectorSerializer", m_Elements))
+        if (!LoadSerializedCount(s, Element::kName, m_Elements, m_MaxCount))
             return;
         size_t read = 0;
-        for (; read < m_Elements.size(); ++read) {
-            Element wrapper(m_Elements[read]);
-            if (!s.ReadObject(nullptr, &wrapper))
-                break;
-        }
-        TrimAfterFailedElement(m_Elements, read, "StructVectorSerializer");
+        while (read < m_Elements.size() && Element::Read(s, m_Elements[read]))
+            ++read;
+        TrimAfterFailedElement(m_Elements, read, Element::kName);
     }
 
 private:
-    class Element : public ISerializable {
+    std::vector<T>& m_Elements;
+    int32_t m_MaxCount;
+};
+
+// Records held by value, each an unlabelled child object.
+template <typename Record> struct RecordElement {
+    static constexpr const char* kName = "RecordVectorSerializer";
+    static bool Write(IDataStream& s, Record& record) { return s.WriteObject(nullptr, &record); }
+    static bool Read(IDataStream& s, Record& record) { return s.ReadObject(nullptr, &record); }
+};
+template <typename Record> using RecordVectorSerializer = VectorSerializer<Record, RecordElement<Record>>;
+
+// Plain values, each written bare as an unlabelled field.
+template <typename T> struct ValueElement {
+    static constexpr const char* kName = "ValueVectorSerializer";
+    static bool Write(IDataStream& s, T& value) { return SerializeWrite(s, static_cast<const T&>(value)); }
+    static bool Read(IDataStream& s, T& value) { return SerializeRead(s, value); }
+};
+template <typename T> using ValueVectorSerializer = VectorSerializer<T, ValueElement<T>>;
+
+// Plain values, each wrapped in its own unlabelled child object. Not
+// interchangeable with ValueVectorSerializer on a positional stream.
+template <typename T> struct BoxedValueElement {
+    static constexpr const char* kName = "BoxedValueVectorSerializer";
+    static bool Write(IDataStream& s, T& value)
+    {
+        ValueSerializer<T> box(value);
+        return s.WriteObject(nullptr, &box);
+    }
+    static bool Read(IDataStream& s, T& value)
+    {
+        ValueSerializer<T> box(value);
+        return s.ReadObject(nullptr, &box);
+    }
+};
+template <typename T> using BoxedValueVectorSerializer = VectorSerializer<T, BoxedValueElement<T>>;
+
+// Small structures that are not records themselves, each an unlabelled child
+// object. Io supplies
+//   static void Save(IDataStream&, const T&);
+//   static void Load(IDataStream&, T&);
+template <typename T, typename Io> struct StructElement {
+    static constexpr const char* kName = "StructVectorSerializer";
+    class Wrapper : public ISerializable {
     public:
-        explicit Element(T& element) : m_Element(element) {}
+        explicit Wrapper(T& element) : m_Element(element) {}
         void Save(IDataStream& s) override { Io::Save(s, static_cast<const T&>(m_Element)); }
         void Load(IDataStream& s) override { Io::Load(s, m_Element); }
 
     private:
         T& m_Element;
     };
-
-    std::vector<T>& m_Elements;
+    static bool Write(IDataStream& s, T& element)
+    {
+        Wrapper wrapper(element);
+        return s.WriteObject(nullptr, &wrapper);
+    }
+    static bool Read(IDataStream& s, T& element)
+    {
+        Wrapper wrapper(element);
+        return s.ReadObject(nullptr, &wrapper);
+    }
 };
+template <typename T, typename Io> using StructVectorSerializer = VectorSerializer<T, StructElement<T, Io>>;
 
 // Three unlabelled floats x, y, z (a position or a direction).
 class Vec3Serializer : public ISerializable {

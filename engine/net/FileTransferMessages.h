@@ -20,6 +20,7 @@ public:
     void Load(IDataStream& stream) override;
     // Warns when the name is empty or the id is -1, and writes the message anyway.
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_Name;
     int32_t m_ID = -1;
@@ -36,6 +37,11 @@ public:
     }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f)
+    {
+        NetStringMessage::Fields(f);
+        f.Int(nullptr, m_FileSize);
+    }
 
     int32_t m_FileSize = 0;
 };
@@ -57,6 +63,7 @@ public:
     // count of -1 and no bytes, and the receiver refuses it.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     bool IsValid() const { return m_ByteCount >= 0; }
 
     int32_t m_ChunkIndex = 0;
@@ -82,6 +89,12 @@ public:
     }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f)
+    {
+        NetStringMessage::Fields(f);
+        f.Int(nullptr, m_FileCRC);
+        f.Int(nullptr, m_FileSize);
+    }
 
     uint32_t m_FileCRC = 0;
     int32_t m_FileSize = 0;
@@ -105,6 +118,11 @@ public:
     }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f)
+    {
+        NetStringMessage::Fields(f);
+        f.String(nullptr, m_Error);
+    }
 
     std::string m_Error;
 };

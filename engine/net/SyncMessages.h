@@ -14,6 +14,7 @@ class SyncSettings : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     bool m_bSyncChecks = false;
     bool m_bSyncLogging = false;
@@ -31,6 +32,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     void Clear();
 
     int32_t m_FirstFrame = -1;
@@ -44,6 +46,7 @@ class SyncLoadObject : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_Name;
 };
@@ -55,6 +58,7 @@ public:
     // object of its own.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     // The message owns the object from here on.
     void TakeLoadObject(SyncLoadObject* object);
 
@@ -81,6 +85,7 @@ class NMCommand : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     const NetMessage* GetWrappedMessage() const override { return m_pCommand; }
 
     NetMessage* GetCommand() const { return m_pCommand; }
@@ -90,6 +95,9 @@ public:
     int32_t m_CommandType = -1; // the inner type id as read
 
 private:
+    // Makes the command of a type read (null for an unknown type or an NMCommand).
+    void MakeCommand(int32_t type);
+
     NetMessage* m_pCommand = nullptr;
     NetMessagePtr m_pOwnedCommand;
 };
@@ -99,6 +107,7 @@ class NMSyncCheck : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     SyncCheckRecord* m_pRecord = nullptr; // owned only when read
 
@@ -111,6 +120,7 @@ class NMSyncError : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_Frame = -1; // the first mismatching frame
 };

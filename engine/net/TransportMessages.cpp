@@ -2,9 +2,7 @@
 
 #include "engine/net/MessageRegistration.h"
 
-#include "engine/core/IDataStream.h"
-
-#include <initializer_list>
+#include "engine/core/FieldWalk.h"
 
 // Every machine sends these; the network service checks each against the machine
 // it came from (a machine speaks only for its own proxies).
@@ -13,81 +11,30 @@ DEFINE_NET_MESSAGE_TYPE(TNMConnect, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(TNMDisconnect, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(TNMMessage, SENDER_ANY_CLIENT)
 
-namespace {
-
-// Each address is an unlabelled child object, in the order given.
-void ReadAddresses(IDataStream& stream, std::initializer_list<NetAddressRecord*> records)
+template <class F> void NetAddressRecord::Fields(F& f)
 {
-    for (NetAddressRecord* record : records)
-        stream.ReadObject(nullptr, record);
+    f.Int(nullptr, m_Address.node);
+    f.Int(nullptr, m_Address.proxy);
 }
 
-void WriteAddresses(IDataStream& stream, std::initializer_list<NetAddressRecord*> records)
+DEFINE_FIELD_SAVE_LOAD(NetAddressRecord)
+DEFINE_FIELD_SAVE_LOAD(TNMHost)
+DEFINE_FIELD_SAVE_LOAD(TNMConnect)
+DEFINE_FIELD_SAVE_LOAD(TNMDisconnect)
+
+template <class F> void TNMMessage::Fields(F& f)
 {
-    for (NetAddressRecord* record : records)
-        stream.WriteObject(nullptr, record);
+    AddressFields(f, {&m_From, &m_To});
+    f.Bool(nullptr, m_bToServer);
+    // The inner message follows the header; the destination proxy reads it
+    // from the same stream, so Load stops at the header.
+    f.SaveOnly([this](IDataStream& stream) {
+        if (m_pMessage)
+            WriteNetMessage(stream, *m_pMessage);
+    });
 }
 
-} // namespace
-
-void NetAddressRecord::Load(IDataStream& stream)
-{
-    int32_t node = -1;
-    int32_t proxy = -1;
-    stream.ReadInt(nullptr, node, -1);
-    stream.ReadInt(nullptr, proxy, -1);
-    m_Address = NetAddress(static_cast<uint32_t>(node), static_cast<uint32_t>(proxy));
-}
-
-void NetAddressRecord::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_Address.node), -1);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_Address.proxy), -1);
-}
-
-void TNMHost::Load(IDataStream& stream)
-{
-    ReadAddresses(stream, {&m_From, &m_To, &m_Host});
-}
-
-void TNMHost::Save(IDataStream& stream)
-{
-    WriteAddresses(stream, {&m_From, &m_To, &m_Host});
-}
-
-void TNMConnect::Load(IDataStream& stream)
-{
-    ReadAddresses(stream, {&m_From, &m_To, &m_Client, &m_Host});
-}
-
-void TNMConnect::Save(IDataStream& stream)
-{
-    WriteAddresses(stream, {&m_From, &m_To, &m_Client, &m_Host});
-}
-
-void TNMDisconnect::Load(IDataStream& stream)
-{
-    ReadAddresses(stream, {&m_From, &m_To, &m_Subject});
-}
-
-void TNMDisconnect::Save(IDataStream& stream)
-{
-    WriteAddresses(stream, {&m_From, &m_To, &m_Subject});
-}
-
-void TNMMessage::Load(IDataStream& stream)
-{
-    ReadAddresses(stream, {&m_From, &m_To});
-    stream.ReadBool(nullptr, m_bToServer);
-}
-
-void TNMMessage::Save(IDataStream& stream)
-{
-    WriteAddresses(stream, {&m_From, &m_To});
-    stream.WriteBool(nullptr, m_bToServer);
-    if (m_pMessage)
-        WriteNetMessage(stream, *m_pMessage);
-}
+DEFINE_FIELD_SAVE_LOAD(TNMMessage)
 
 void OfferTransportMessages()
 {

@@ -5,6 +5,8 @@
 #include "engine/net/NetAddress.h"
 #include "engine/net/NetMessage.h"
 
+#include <initializer_list>
+
 class IDataStream;
 
 // An address as a child object.
@@ -14,9 +16,17 @@ public:
     explicit NetAddressRecord(const NetAddress& address) : m_Address(address) {}
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     NetAddress m_Address;
 };
+
+// Addresses as unlabelled child objects, in the order given.
+template <class F> void AddressFields(F& f, std::initializer_list<NetAddressRecord*> records)
+{
+    for (NetAddressRecord* record : records)
+        f.Object(nullptr, *record);
+}
 
 // A host proxy started; to = the machine's host address.
 class TNMHost : public NetMessage {
@@ -24,6 +34,7 @@ class TNMHost : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f) { AddressFields(f, {&m_From, &m_To, &m_Host}); }
 
     NetAddressRecord m_From, m_To, m_Host;
 };
@@ -34,6 +45,7 @@ class TNMConnect : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f) { AddressFields(f, {&m_From, &m_To, &m_Client, &m_Host}); }
 
     NetAddressRecord m_From, m_To, m_Client, m_Host;
 };
@@ -44,6 +56,7 @@ class TNMDisconnect : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f) { AddressFields(f, {&m_From, &m_To, &m_Subject}); }
 
     NetAddressRecord m_From, m_To, m_Subject;
 };
@@ -56,6 +69,7 @@ class TNMMessage : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     NetAddressRecord m_From, m_To;
     bool m_bToServer = false;
