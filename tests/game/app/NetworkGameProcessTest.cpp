@@ -104,6 +104,19 @@ std::string CheckRecords(const std::vector<TurnRecord>& records, int32_t turns =
     return std::string();
 }
 
+// A joining machine's records against the host's: the same turns with the
+// same state checksums.
+void ExpectSameGame(const std::vector<TurnRecord>& records, const std::vector<TurnRecord>& hostRecords)
+{
+    ASSERT_EQ(records.size(), hostRecords.size());
+    for (size_t turn = 0; turn < records.size(); ++turn) {
+        EXPECT_EQ(records[turn].m_Turn, hostRecords[turn].m_Turn);
+        EXPECT_EQ(records[turn].m_ChecksumTurn, hostRecords[turn].m_ChecksumTurn);
+        EXPECT_EQ(records[turn].m_Checksum, hostRecords[turn].m_Checksum)
+            << "the games differ at turn " << hostRecords[turn].m_Turn;
+    }
+}
+
 bool WriteRecords(const std::filesystem::path& path, const std::vector<TurnRecord>& records)
 {
     FILE* file = fopen(path.c_str(), "w");
@@ -626,13 +639,7 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
         EXPECT_EQ(m_Children.ExitCode(static_cast<size_t>(index - 1)), 0);
         const std::vector<TurnRecord> records = ReadRecords(ResultPath(index));
         EXPECT_EQ(CheckRecords(records), "");
-        ASSERT_EQ(records.size(), hostRecords.size());
-        for (size_t turn = 0; turn < records.size(); ++turn) {
-            EXPECT_EQ(records[turn].m_Turn, hostRecords[turn].m_Turn);
-            EXPECT_EQ(records[turn].m_ChecksumTurn, hostRecords[turn].m_ChecksumTurn);
-            EXPECT_EQ(records[turn].m_Checksum, hostRecords[turn].m_Checksum)
-                << "the games differ at turn " << hostRecords[turn].m_Turn;
-        }
+        ExpectSameGame(records, hostRecords);
     }
 }
 
@@ -754,13 +761,7 @@ TEST_F(NetworkGameProcesses, AMachineKilledMidTurnOrInTheLobbyIsTakenOverAndTheR
         EXPECT_EQ(m_Children.ExitCode(kKilled - 1), -1) << "killed";
         const std::vector<TurnRecord> records = ReadRecords(ResultPath(1), turns);
         EXPECT_EQ(CheckRecords(records, turns), "");
-        ASSERT_EQ(records.size(), hostRecords.size());
-        for (size_t turn = 0; turn < records.size(); ++turn) {
-            EXPECT_EQ(records[turn].m_Turn, hostRecords[turn].m_Turn);
-            EXPECT_EQ(records[turn].m_ChecksumTurn, hostRecords[turn].m_ChecksumTurn);
-            EXPECT_EQ(records[turn].m_Checksum, hostRecords[turn].m_Checksum)
-                << "the games differ at turn " << hostRecords[turn].m_Turn;
-        }
+        ExpectSameGame(records, hostRecords);
     }
 }
 

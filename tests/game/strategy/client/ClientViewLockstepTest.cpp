@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/HumanAndVaruSetup.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -30,17 +31,7 @@ public:
     {
         m_Verbosity = GetConsoleVerbosity();
         SetConsoleVerbosity(0);
-        GameSetupParams setup;
-        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-        setup.m_Seed = 4242;
-        setup.m_Game.m_Settings.m_SystemCount = 20;
-        setup.m_Game.m_Settings.m_InitialColonies = 2;
-        for (int32_t species : {SPECIES_HUMAN, SPECIES_VARU}) {
-            PlayerSetupRecord entry;
-            entry.m_Name = std::string("Player ") + SpeciesName(species);
-            entry.m_Species = species;
-            setup.m_PlayerSetups.push_back(entry);
-        }
+        const GameSetupParams setup = clienttest::HumanAndVaruSetup(2);
         m_bStarted = m_Server.InitGame(setup, nullptr);
         for (int32_t p = 0; p < m_Server.GetPlayerCount(); ++p) {
             m_Clients.push_back(std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p)));

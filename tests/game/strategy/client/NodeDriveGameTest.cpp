@@ -7,6 +7,7 @@
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/client/HumanAndVaruSetup.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/NodeDriveParams.h"
 #include "game/strategy/galaxy/NodeGraph.h"
@@ -40,17 +41,7 @@ protected:
         ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
         m_Verbosity = GetConsoleVerbosity();
         SetConsoleVerbosity(0);
-        GameSetupParams setup;
-        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-        setup.m_Seed = 4242;
-        setup.m_Game.m_Settings.m_SystemCount = 20;
-        setup.m_Game.m_Settings.m_InitialColonies = 1;
-        for (int32_t species : {SPECIES_HUMAN, SPECIES_VARU}) {
-            PlayerSetupRecord entry;
-            entry.m_Name = std::string("Player ") + SpeciesName(species);
-            entry.m_Species = species;
-            setup.m_PlayerSetups.push_back(entry);
-        }
+        const GameSetupParams setup = clienttest::HumanAndVaruSetup(1);
         ASSERT_TRUE(m_Server.InitGame(setup, nullptr));
     }
     void TearDown() override { SetConsoleVerbosity(m_Verbosity); }
