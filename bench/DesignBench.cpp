@@ -1,4 +1,4 @@
-// links: game_strategy_model
+// links: game_app
 // Ship designs summarised and validated per second over the shipped sections:
 // for every species, one design per mission section, joined with the first
 // command and engine sections of its class, each bank carrying its own weapon.
@@ -7,20 +7,17 @@
 // The data tree is found through QV_DATA_DIR, else beside the build folder
 // (<build>/../data), else in the packed archives (<build>/run/*.gob).
 #include "BenchData.h"
-#include "engine/core/EngineCoreLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
-#include "engine/ui/EngineUiLabels.h"
+#include "game/app/DefinitionLabels.h"
 #include "game/defs/GameDefinitions.h"
-#include "game/defs/GameDefsLabels.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/strategy/model/DesignDefinitions.h"
-#include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/model/ShipDesign.h"
 
 #include <benchmark/benchmark.h>
@@ -40,11 +37,9 @@ const GameDefinitions* LoadDefinitions()
     if (s_pDefinitions)
         return s_pDefinitions.get();
     SetConsoleVerbosity(0);
-    // The labels and constants of the libraries this program links, lower first.
-    RegisterEngineCoreLabels();
-    RegisterEngineUiLabels();
-    RegisterGameDefsLabels();
-    RegisterGameStrategyModelLabels();
+    // Every library's labels and constants, as the game registers them:
+    // the constants file names them all.
+    RegisterDefinitionLabels();
     FileSystem::Initialise(benchdata::DataMounts());
     SpeciesInfo::Init();
     ShipClassEdict::Init();
