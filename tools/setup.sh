@@ -50,6 +50,9 @@ qv_build() {
     # ccache keys on paths relative to the tree, so a fresh clone (as CI makes)
     # reuses the objects of an earlier build of the same sources.
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+    # The plain and the sanitized build together need more than ccache's
+    # default 5 GB, or the second evicts the first.
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-16G}"
     cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@" || return 1
     cmake --build "$dir" -j "$jobs" ${target[@]+"${target[@]}"} || return 1
 }
