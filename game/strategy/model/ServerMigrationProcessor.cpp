@@ -52,6 +52,46 @@ void ServerMigrationProcessor::TransferFinished(NetClientRecord* client, int32_t
     m_PendingClients.erase(found);
 }
 
+bool ServerMigrationProcessor::FinishIfEnded(NetClientRecord* client, const FileSender& sender)
+{
+    const FileSender::State state = sender.GetState();
+    if (state != FileSender::STATE_SENT && state != FileSender::STATE_FAILED)
+        return false;
+    // Taking the client off the list destroys the sender.
+    TransferFinished(client, state);
+    return true;
+}
+
+void ServerMigrationProcessor::Update()
+{
+    // Finishing a transfer erases its entry, so the index stays put then.
+    for (size_t i = 0; i < m_PendingClients.size();) {
+        PendingClient& pending = m_PendingClients[i];
+        if (pending.m_pSender) {
+            pending.m_pSender->Update();
+            if (FinishIfEnded(pending.m_pClient, *pending.m_pSender))
+                continue;
+        }
+        ++i;
+    }
+}
+
+bool ServerMigrationProcessor::OnMessage(NetClientRecord* client, const NetMessage& message)
+{
+    auto found = std::find_if(m_PendingClients.begin(), m_PendingClients.end(),
+                              [client](const PendingClient& pending) { return pending.m_pClient == client; });
+    if (found == m_PendingClients.end() || !found->m_pSender || !found->m_pSender->OnMessage(message))
+        return false;
+    FinishIfEnded(client, *found->m_pSender);
+    return true;
+}
+
+bool ServerMigrationProcessor::IsPending(const NetClientRecord* client) const
+{
+    return std::any_of(m_PendingClients.begin(), m_PendingClients.end(),
+                       [client](const PendingClient& pending) { return pending.m_pClient == client; });
+}
+
 void ServerMigrationProcessor::Destroy()
 {
     m_PendingClients.clear();

@@ -8,6 +8,7 @@
 #include "game/strategy/model/HostMigrationDialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 class DialogManager;
 class FileSender;
 class NetClientRecord;
+class NetMessage;
 class SNMGenericEvent;
 class SyncServer;
 
@@ -47,10 +49,21 @@ public:
         m_Screen = screen;
         m_pDialogManager = dialogManager;
     }
+    // The clock that paces the file senders (the server's); set before Init.
+    // The engine's timer when none is given.
+    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
     // Saves the game and starts sending it to every client, then shows the
     // host's dialog, modal and centred in the screen; true when the migration
     // has begun.
     bool Init(SyncServer* server, const std::vector<NetClientRecord*>& clients);
+    // Called by the server every frame: moves every transfer on and finishes
+    // those that ended (a sender that could not even start ends at once).
+    void Update();
+    // The server offers every message of a client; true when it was a reply
+    // to that client's transfer, which finishes when the reply ends it.
+    bool OnMessage(NetClientRecord* client, const NetMessage& message);
+    // Whether the client's transfer still runs.
+    bool IsPending(const NetClientRecord* client) const;
     // Tells every pending client, in order, that the migration was aborted
     // (event kind 7 with the file name) and stops its transfer; then no
     // client is pending and the state is cancelled.
@@ -95,6 +108,8 @@ protected:
     // without a server.
     virtual void SendEvent(NetClientRecord* client, SNMGenericEvent& event);
     void SendEventKind(NetClientRecord* client, int32_t kind);
+    // Finishes the transfer when its sender has ended; true when it did.
+    bool FinishIfEnded(NetClientRecord* client, const FileSender& sender);
 
     int32_t m_State = STATE_NEW;
     SyncServer* m_pServer = nullptr;
@@ -106,4 +121,5 @@ protected:
     Rect m_Screen{0, 0, 1024, 768};
     DialogManager* m_pDialogManager = nullptr;
     uint8_t* m_pRefreshFlag = nullptr;
+    std::function<double()> m_Clock;
 };

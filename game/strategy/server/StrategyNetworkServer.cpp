@@ -462,13 +462,19 @@ void StrategyNetworkServer::AddAIEncounterReplies(int32_t encounterIndex)
 
 void StrategyNetworkServer::UpdateFileTransfers()
 {
+    // The hand-over's transfers; each client that got its file, or whose
+    // transfer failed, is told and leaves the migration's list.
+    if (m_pMigration)
+        m_pMigration->Update();
     for (NetClientRecord* record : m_Clients) {
         ServerClientContext* context = ServerClientContext::From(record);
         if (!context)
             continue;
         if (context->m_pFileSender) {
             context->m_pFileSender->Update();
-        } else if (!context->m_FileQueue.empty()) {
+        } else if (!context->m_FileQueue.empty() && !(m_pMigration && m_pMigration->IsPending(record))) {
+            // A client takes one file at a time: a queued file waits for the
+            // hand-over's transfer to end.
             context->m_pFileSender = std::make_unique<FileSender>();
             context->m_pFileSender->Start(this, context, context->m_Name, context->m_FileQueue.front());
         }
@@ -759,12 +765,13 @@ bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* messa
     }
     if (m_pNegotiator && m_pNegotiator->OnMessage(*context, *message))
         return true;
-    // A client's file sender takes the replies of its transfer.
+    // A client's file sender takes the replies of its transfer; the
+    // hand-over's sender to that client takes the replies of the hand-over.
+    if (m_pMigration && m_pMigration->OnMessage(client, *message))
+        return true;
     if (context->m_pFileSender && context->m_pFileSender->OnMessage(*message)) {
         const FileSender::State state = context->m_pFileSender->GetState();
         if (state == FileSender::STATE_SENT || state == FileSender::STATE_FAILED) {
-            if (m_pMigration)
-                m_pMigration->TransferFinished(context, state);
             if (!context->m_FileQueue.empty())
                 context->m_FileQueue.pop_front();
             context->m_pFileSender.reset();

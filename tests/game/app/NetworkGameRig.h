@@ -21,6 +21,7 @@
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/GameSetupParams.h"
@@ -169,9 +170,13 @@ public:
     bool OnMessage(NetMessage* message) override
     {
         m_Received.Note(message);
+        if (const auto* event = NetMessageAs<SNMGenericEvent>(message))
+            m_EventKinds.push_back(event->m_EventKind);
         return StrategyNetworkClient::OnMessage(message);
     }
     int32_t Count(const std::string& name) const { return m_Received.Count(name); }
+    // The kinds of the system events from the host, in order.
+    std::vector<int32_t> m_EventKinds;
     // The game's state checksum as each turn's update has been processed
     // (the value the lockstep check reports), with the turn it reached:
     // machines in separate processes compare these.

@@ -11,6 +11,7 @@
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/StringTable.h"
@@ -38,7 +39,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,6 +81,12 @@ void Deflate(const std::string& path, const std::string& bytes)
             gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size()));
         gzclose(file);
     }
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Whether a fresh server loads the saved game of that name (in SavedGames/).
@@ -214,21 +223,46 @@ protected:
     void Pump()
     {
         if (OverNetwork()) {
-            for (auto& network : m_Networks)
-                network->Pump();
+            for (size_t i = 0; i < m_Networks.size(); ++i) {
+                WorkIn(i);
+                m_Networks[i]->Pump();
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         m_Now += 0.05;
         for (auto& machine : m_Machines)
             machine->m_AppHost.m_Now = m_Now;
+        WorkIn(0);
         Server().Update();
-        for (auto& machine : m_Machines) {
-            if (machine->m_Client.IsStarted())
-                machine->m_Client.Update();
-            machine->m_App.Update();
-            netgame::PlayTestPlayer(*machine, m_LastTurnToPlay);
-            netgame::PlayTestBattles(*machine);
+        for (size_t i = 0; i < m_Machines.size(); ++i) {
+            Machine& machine = *m_Machines[i];
+            WorkIn(i);
+            if (machine.m_Client.IsStarted())
+                machine.m_Client.Update();
+            machine.m_App.Update();
+            netgame::PlayTestPlayer(machine, m_LastTurnToPlay);
+            netgame::PlayTestBattles(machine);
         }
+        WorkIn(0);
+    }
+    // Gives every machine a working folder of its own (the host's is the
+    // test's), as separate computers have: what one machine writes, such as
+    // a received file, is then not another's.
+    void GiveMachinesOwnFolders()
+    {
+        m_MachineDirs.clear();
+        for (size_t i = 0; i < m_Machines.size(); ++i) {
+            std::filesystem::path dir = m_Dir.Path();
+            if (i > 0)
+                dir /= "machine" + std::to_string(i);
+            std::filesystem::create_directories(dir);
+            m_MachineDirs.push_back(dir);
+        }
+    }
+    void WorkIn(size_t machine)
+    {
+        if (machine < m_MachineDirs.size())
+            std::filesystem::current_path(m_MachineDirs[machine]);
     }
     bool PumpUntil(const std::function<bool()>& done, int32_t frames = 2000)
     {
@@ -246,6 +280,8 @@ protected:
     double m_Now = 1000.0;
     // The test players end no turn after this one.
     int32_t m_LastTurnToPlay = 0;
+    // Each machine's working folder while it runs; empty when they share the test's.
+    std::vector<std::filesystem::path> m_MachineDirs;
     // The machines' network services outlive the machines, whose transports use them.
     std::vector<std::unique_ptr<NetworkService>> m_Networks;
     std::vector<std::unique_ptr<Machine>> m_Machines;
@@ -738,7 +774,8 @@ TEST_P(NetworkGame, HostMigrationShowsTheHostsDialogCentred)
 // migration opens the client's dialog, modal, 500 wide and centred in the
 // application's root panel, with the host's text. The player's confirmed
 // cancellation closes it, its result destroys it and the network client
-// forgets it; the end of the transfer closes a dialog still open.
+// forgets it; the end of the transfer, which comes by itself, closes a
+// dialog still open.
 TEST_P(NetworkGame, HostMigrationShowsAGuestsDialogCentredInItsApplication)
 {
     ASSERT_TRUE(StartGame(2, 16, 13));
@@ -773,12 +810,72 @@ TEST_P(NetworkGame, HostMigrationShowsAGuestsDialogCentredInItsApplication)
     guest.m_Client.ShowHostMigrationDialog("Moving on");
     ASSERT_NE(guest.m_NetworkHost.GetHostMigrationDialog(), nullptr);
     EXPECT_EQ(dialogs.GetOpenCount(), 1u);
-    ServerMigrationProcessor& migration = *Server().GetMigrationProcessor();
-    ASSERT_EQ(migration.GetPendingClients().size(), 1u);
-    migration.TransferFinished(migration.GetPendingClients().front().m_pClient, 3);
-    ASSERT_TRUE(PumpUntil([&] { return guest.m_NetworkHost.GetHostMigrationDialog() == nullptr; }, 40));
+    ASSERT_EQ(Server().GetMigrationProcessor()->GetPendingClients().size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return guest.m_NetworkHost.GetHostMigrationDialog() == nullptr; }));
     EXPECT_EQ(dialogs.GetOpenCount(), 0u);
     EXPECT_FALSE(guest.m_Client.IsDialogOpen());
+}
+
+// The host's player leaves a running game of three: the saved game goes to
+// both guests, the hand-over ends by itself and closes the host's dialog,
+// and each guest hears that its game arrived, which closes its dialog.
+TEST_P(NetworkGame, HostMigrationDuringPlayHandsTheSaveToEveryGuest)
+{
+    ASSERT_TRUE(StartGame(3, 16, 17));
+    GiveMachinesOwnFolders();
+    DialogManager hostDialogs;
+    Server().SetDialogScreen(Rect{0, 0, 1280, 720}, &hostDialogs);
+    DialogManager guestDialogs[2];
+    for (size_t i = 1; i < 3; ++i)
+        m_Machines[i]->m_AppHost.m_pDialogs = &guestDialogs[i - 1];
+    ASSERT_TRUE(Server().StartHostMigration());
+    const ServerMigrationProcessor& migration = *Server().GetMigrationProcessor();
+    ASSERT_EQ(migration.GetPendingClients().size(), 2u);
+    const std::string path = migration.GetFileName();
+    const uint32_t crc = migration.GetFileCRC();
+    EXPECT_EQ(hostDialogs.GetOpenCount(), 1u);
+
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetMigrationProcessor() == nullptr; }));
+    EXPECT_EQ(hostDialogs.GetOpenCount(), 0u);
+    const std::vector<int32_t> arrived{SNMGenericEvent::EVENT_MIGRATION_START,
+                                       SNMGenericEvent::EVENT_MIGRATION_DONE};
+    ASSERT_TRUE(PumpUntil([&] {
+        return m_Machines[1]->m_Client.m_EventKinds == arrived &&
+               m_Machines[2]->m_Client.m_EventKinds == arrived;
+    }));
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_Machines[i]->m_NetworkHost.GetHostMigrationDialog(), nullptr);
+        EXPECT_EQ(guestDialogs[i - 1].GetOpenCount(), 0u);
+        EXPECT_FALSE(m_Machines[i]->m_Client.IsDialogOpen());
+    }
+    EXPECT_EQ(ComputeFileCrc(path.c_str()), crc);
+    const std::string sent = ReadBytes(m_MachineDirs[0] / path);
+    EXPECT_FALSE(sent.empty());
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(ReadBytes(m_MachineDirs[i] / path), sent) << "machine " << i;
+    EXPECT_TRUE(Host().m_Client.m_EventKinds.empty()) << "the host's own client takes no part";
+}
+
+// A guest that leaves while the saved game is on its way takes its transfer
+// with it: the host does not wait for it, and the other guest still gets
+// the game.
+TEST_P(NetworkGame, HostMigrationEndsWhenAGuestLeavesDuringTheTransfer)
+{
+    ASSERT_TRUE(StartGame(3, 16, 19));
+    GiveMachinesOwnFolders();
+    ASSERT_TRUE(Server().StartHostMigration());
+    const std::vector<int32_t> started{SNMGenericEvent::EVENT_MIGRATION_START};
+    ASSERT_TRUE(PumpUntil([&] { return m_Machines[2]->m_Client.m_EventKinds == started; }));
+    ASSERT_EQ(Server().GetMigrationProcessor()->GetPendingClients().size(), 2u);
+    Leave(2);
+    m_MachineDirs.pop_back();
+
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetMigrationProcessor() == nullptr; }));
+    const std::vector<int32_t> arrived{SNMGenericEvent::EVENT_MIGRATION_START,
+                                       SNMGenericEvent::EVENT_MIGRATION_DONE};
+    ASSERT_TRUE(PumpUntil([&] { return m_Machines[1]->m_Client.m_EventKinds == arrived; }));
+    EXPECT_EQ(Server().GetClients().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkGame,

@@ -1,6 +1,8 @@
 #include "game/strategy/model/ServerMigrationProcessor.h"
 
+#include "TestSupport.h"
 #include "engine/net/FileTransfer.h"
+#include "engine/net/FileTransferMessages.h"
 #include "engine/net/NetClientRecord.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/InputEvent.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,6 +37,14 @@ public:
         m_PendingClients.push_back(std::move(pending));
         m_State = STATE_TRANSFERRING;
         m_FileName = "SavedGames/Rejoin.sav";
+    }
+    // Pending, with its sender started on the file at path (its messages go nowhere).
+    FileSender& AddSending(NetClientRecord* client, const std::string& path)
+    {
+        AddPending(client);
+        FileSender& sender = *m_PendingClients.back().m_pSender;
+        sender.Start([](NetMessage&) {}, "guest", path);
+        return sender;
     }
     std::vector<std::pair<NetClientRecord*, int32_t>> m_Sent;
     std::vector<std::string> m_Texts;
@@ -89,6 +100,43 @@ TEST(ServerMigrationProcessorTest, FinishedTransfersAreReportedOnce)
     processor.Destroy();
     EXPECT_TRUE(processor.GetPendingClients().empty());
     EXPECT_TRUE(processor.GetFileName().empty());
+}
+
+// A transfer that fails ends by itself: a sender that cannot read its file
+// on the frame's update, one whose client refuses the file when the reply
+// arrives. Each client hears of the failure once and leaves the list; a
+// running transfer and a reply of someone else's transfer are left alone.
+TEST(ServerMigrationProcessorTest, FailedTransfersFinishByThemselves)
+{
+    qvtest::ScopedTempDir dir;
+    std::ofstream("Rejoin.sav") << "a saved game";
+    std::ofstream("Other.sav") << "another saved game";
+    NetClientRecord clients[3];
+    RecordingProcessor processor;
+    processor.AddSending(&clients[0], "Missing.sav");
+    FileSender& refused = processor.AddSending(&clients[1], "Rejoin.sav");
+    FileSender& running = processor.AddSending(&clients[2], "Other.sav");
+    EXPECT_TRUE(processor.IsPending(&clients[0]));
+
+    processor.Update();
+    ASSERT_EQ(processor.m_Sent.size(), 1u);
+    EXPECT_EQ(processor.m_Sent[0],
+              std::make_pair(&clients[0], int32_t(SNMGenericEvent::EVENT_MIGRATION_ERROR)));
+    EXPECT_FALSE(processor.IsPending(&clients[0]));
+
+    const FNMError refusal("Rejoin.sav", refused.GetTransferID(), "No room.\n");
+    EXPECT_FALSE(processor.OnMessage(&clients[2], refusal)) << "another transfer's reply";
+    EXPECT_FALSE(processor.OnMessage(&clients[0], refusal)) << "no longer pending";
+    EXPECT_TRUE(processor.OnMessage(&clients[1], refusal));
+    ASSERT_EQ(processor.m_Sent.size(), 2u);
+    EXPECT_EQ(processor.m_Sent[1],
+              std::make_pair(&clients[1], int32_t(SNMGenericEvent::EVENT_MIGRATION_ERROR)));
+    EXPECT_FALSE(processor.IsDone());
+
+    processor.Update();
+    EXPECT_EQ(processor.m_Sent.size(), 2u);
+    ASSERT_EQ(processor.GetPendingClients().size(), 1u);
+    EXPECT_EQ(processor.GetPendingClients()[0].m_pSender.get(), &running);
 }
 
 TEST(ServerMigrationProcessorTest, HostDialogConfirmsBeforeAbortingToTheMenu)
