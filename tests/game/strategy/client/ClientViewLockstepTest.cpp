@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
-#include "game/strategy/client/HumanAndVaruSetup.h"
+#include "game/strategy/client/ServedClients.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -33,17 +33,7 @@ public:
         SetConsoleVerbosity(0);
         const GameSetupParams setup = clienttest::HumanAndVaruSetup(2);
         m_bStarted = m_Server.InitGame(setup, nullptr);
-        for (int32_t p = 0; p < m_Server.GetPlayerCount(); ++p) {
-            m_Clients.push_back(std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p)));
-            m_Clients.back()->SetLocalPlayerId(m_Server.GetPlayerAt(p)->GetID());
-        }
-        m_Server.SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
-            for (auto& client : m_Clients)
-                if (client->GetPlayerId() == playerId)
-                    client->HandleEvent(eventId, record);
-        });
-        for (auto& client : m_Clients)
-            m_Server.InitPlayer(client->GetPlayerId(), false);
+        clienttest::JoinClients(m_Server, m_Clients);
     }
     ~ServedClients() { SetConsoleVerbosity(m_Verbosity); }
 

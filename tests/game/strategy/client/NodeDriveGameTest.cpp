@@ -7,7 +7,7 @@
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
-#include "game/strategy/client/HumanAndVaruSetup.h"
+#include "game/strategy/client/ServedClients.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/NodeDriveParams.h"
 #include "game/strategy/galaxy/NodeGraph.h"
@@ -49,19 +49,9 @@ protected:
     // The clients join and hear of the game as it stands.
     void Join()
     {
-        for (int32_t p = 0; p < m_Server.GetPlayerCount(); ++p) {
-            m_Clients.push_back(std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p)));
-            m_Clients.back()->SetLocalPlayerId(m_Server.GetPlayerAt(p)->GetID());
-        }
-        m_Server.SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
-            for (auto& client : m_Clients)
-                if (client->GetPlayerId() == playerId)
-                    client->HandleEvent(eventId, record);
-        });
-        for (auto& client : m_Clients) {
-            m_Server.InitPlayer(client->GetPlayerId(), false);
+        clienttest::JoinClients(m_Server, m_Clients);
+        for (auto& client : m_Clients)
             m_Server.SyncPlayer(client->GetPlayerId(), false, false, false);
-        }
         m_Server.ResumeGame();
     }
 
