@@ -88,9 +88,9 @@ void ParseConstString(void* variable, const char* text)
 // ---------------------------------------------------------------------------
 
 GlobalConstEntry::GlobalConstEntry(void* variable, const char* key, GlobalConstParser parser,
-                                   const char* dataFile, std::source_location where)
+                                   const char* dataFile, const char* declaringFile)
     : m_pVariable(variable), m_Key(key ? key : ""), m_Parser(parser), m_DataFile(dataFile ? dataFile : ""),
-      m_pSourceFile(where.file_name())
+      m_pSourceFile(declaringFile ? declaringFile : "")
 {
     GetRegistry().m_Declared.push_back(this);
 }

@@ -12,7 +12,6 @@
 // As with texts (LocalizedString.h), an entry is registered only when its
 // file's registration function runs, called from its library's function.
 #include <map>
-#include <source_location>
 #include <string>
 
 using GlobalConstParser = void (*)(void* variable, const char* text);
@@ -30,9 +29,10 @@ void ParseConstString(void* variable, const char* text); // std::string
 
 class GlobalConstEntry {
 public:
-    // where names the declaring file, which registers the entry.
+    // declaringFile names the file that registers the entry; the default is
+    // the file of the declaration.
     GlobalConstEntry(void* variable, const char* key, GlobalConstParser parser, const char* dataFile,
-                     std::source_location where = std::source_location::current());
+                     const char* declaringFile = __builtin_FILE());
     ~GlobalConstEntry();
     GlobalConstEntry(const GlobalConstEntry&) = delete;
     GlobalConstEntry& operator=(const GlobalConstEntry&) = delete;

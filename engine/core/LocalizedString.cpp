@@ -6,8 +6,8 @@ namespace {
 const char kEmptyText[] = "";
 } // namespace
 
-LocalizedString::LocalizedString(const char** textVariable, const char* label, std::source_location where)
-    : m_pTextVariable(textVariable), m_Label(label ? label : ""), m_pSourceFile(where.file_name())
+LocalizedString::LocalizedString(const char** textVariable, const char* label, const char* declaringFile)
+    : m_pTextVariable(textVariable), m_Label(label ? label : ""), m_pSourceFile(declaringFile ? declaringFile : "")
 {
     if (m_pTextVariable)
         *m_pTextVariable = kEmptyText;

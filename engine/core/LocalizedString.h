@@ -12,14 +12,15 @@
 // registration function calls it, and start-up calls the libraries' functions.
 // A file left out of that chain has its labels missing in every program, which
 // the game's tests see, however the linker treats the file.
-#include <source_location>
 #include <string>
 
 class LocalizedString {
 public:
-    // where names the declaring file, which registers the entry.
+    // declaringFile names the file that registers the entry; the default is
+    // the file of the declaration (a builtin both GCC and clang give, where
+    // clang's std::source_location is missing with GCC's library).
     LocalizedString(const char** textVariable, const char* label,
-                    std::source_location where = std::source_location::current());
+                    const char* declaringFile = __builtin_FILE());
     ~LocalizedString();
     LocalizedString(const LocalizedString&) = delete;
     LocalizedString& operator=(const LocalizedString&) = delete;
