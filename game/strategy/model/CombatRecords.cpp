@@ -1,5 +1,6 @@
 #include "game/strategy/model/CombatRecords.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
@@ -16,85 +17,55 @@ namespace {
 // but never this many.
 constexpr int32_t kMaxStatusEntries = 64;
 
-// A count read before a run of entries: 0 when missing; a negative or absurd
-// one fails the stream and reads no entry.
-int32_t ReadEntryCount(IDataStream& stream, const char* label, int32_t limit, const char* who)
+// A count written before a run of entries: 0 when missing; a negative or
+// absurd one fails the stream and reads no entry.
+template <class F> int32_t EntryCount(F& f, const char* label, int32_t written, const char* who)
 {
     int32_t count = 0;
-    if (!stream.ReadInt(label, count))
-        return 0;
-    if (count < 0 || count > limit) {
-        LogWarning("%s: %s count %d is out of range.\n", who, label, count);
-        stream.MarkFailed();
-        return 0;
-    }
+    f.SaveOnly([&] { count = written; });
+    f.Int(label, count);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (count < 0 || count > kMaxStatusEntries) {
+            LogWarning("%s: %s count %d is out of range.\n", who, label, count);
+            stream.MarkFailed();
+            count = 0;
+        }
+    });
     return count;
-}
-
-// An entry field that, unlike the record's own fields, stores 0 when missing.
-int32_t ReadEntryInt(IDataStream& stream, const char* label)
-{
-    int32_t value = 0;
-    if (!stream.ReadInt(label, value))
-        value = 0;
-    return value;
 }
 
 } // namespace
 
 // --- CombatDesignStats ---
 
-void CombatDesignStats::Save(IDataStream& stream)
+template <class F> void CombatDesignStats::Fields(F& f)
 {
-    stream.WriteString("name", m_Name.c_str());
-    stream.WriteInt("did", m_DesignId);
-    stream.WriteInt("cls", m_ShipClass);
-    stream.WriteInt("caps", m_Abilities);
-    stream.WriteInt("nshp", m_Ships);
-    stream.WriteInt("nfld", m_Fielded);
-    stream.WriteInt("nlst", m_Lost);
-    stream.WriteInt("dtak", m_DamageTaken);
-    stream.WriteInt("dams", m_ShipDamage);
-    stream.WriteInt("damp", m_PopulationDamage);
-    stream.WriteFloat("dami", m_InfrastructureDamage);
-    stream.WriteFloat("damt", m_ClimateDamage);
+    f.String("name", m_Name);
+    f.Int("did", m_DesignId);
+    f.Int("cls", m_ShipClass);
+    f.Int("caps", m_Abilities);
+    f.Int("nshp", m_Ships);
+    f.Int("nfld", m_Fielded);
+    f.Int("nlst", m_Lost);
+    f.Int("dtak", m_DamageTaken);
+    f.Int("dams", m_ShipDamage);
+    f.Int("damp", m_PopulationDamage);
+    f.Float("dami", m_InfrastructureDamage);
+    f.Float("damt", m_ClimateDamage);
 }
-
-void CombatDesignStats::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, "name", m_Name);
-    stream.ReadInt("did", m_DesignId);
-    stream.ReadInt("cls", m_ShipClass);
-    stream.ReadInt("caps", m_Abilities);
-    stream.ReadInt("nshp", m_Ships);
-    stream.ReadInt("nfld", m_Fielded);
-    stream.ReadInt("nlst", m_Lost);
-    stream.ReadInt("dtak", m_DamageTaken);
-    stream.ReadInt("dams", m_ShipDamage);
-    stream.ReadInt("damp", m_PopulationDamage);
-    stream.ReadFloat("dami", m_InfrastructureDamage);
-    stream.ReadFloat("damt", m_ClimateDamage);
-}
+DEFINE_FIELD_SAVE_LOAD(CombatDesignStats)
 
 // --- CombatWeaponStats ---
 
-void CombatWeaponStats::Save(IDataStream& stream)
+template <class F> void CombatWeaponStats::Fields(F& f)
 {
-    stream.WriteString("wep", m_Weapon.c_str());
-    stream.WriteInt("dams", m_ShipDamage);
-    stream.WriteInt("damp", m_PopulationDamage);
-    stream.WriteFloat("dami", m_InfrastructureDamage);
-    stream.WriteFloat("damt", m_ClimateDamage);
+    f.String("wep", m_Weapon);
+    f.Int("dams", m_ShipDamage);
+    f.Int("damp", m_PopulationDamage);
+    f.Float("dami", m_InfrastructureDamage);
+    f.Float("damt", m_ClimateDamage);
 }
-
-void CombatWeaponStats::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, "wep", m_Weapon);
-    stream.ReadInt("dams", m_ShipDamage);
-    stream.ReadInt("damp", m_PopulationDamage);
-    stream.ReadFloat("dami", m_InfrastructureDamage);
-    stream.ReadFloat("damt", m_ClimateDamage);
-}
+DEFINE_FIELD_SAVE_LOAD(CombatWeaponStats)
 
 // --- CombatPlayerStatus ---
 
@@ -122,106 +93,92 @@ CombatDesignStats* CombatPlayerStatus::AddDesign(const ShipDesign* design)
     return &m_Designs.back();
 }
 
-void CombatPlayerStatus::Save(IDataStream& stream)
+template <class F> void CombatPlayerStatus::Fields(F& f)
 {
-    stream.WriteInt("plr", m_PlayerId);
-    stream.WriteBool("ai", m_bComputer);
-    stream.WriteInt("ally", m_AllyMask);
-    StreamWriteInt8(stream, "status", m_Status);
-    stream.WriteInt("mxeng", m_MaxEngine);
-    stream.WriteInt("mxcls", m_MaxClass);
-    stream.WriteInt("mxmsl", m_MaxMissile);
-    stream.WriteInt("ncls", kClassCount);
-    for (int32_t shipClass = 0; shipClass < kClassCount; ++shipClass) {
-        stream.WriteInt("cls", shipClass);
-        StreamWriteInt16(stream, "nshp", static_cast<int16_t>(m_Ships[shipClass]));
-        StreamWriteInt8(stream, "nsat", static_cast<int8_t>(m_Platforms[shipClass]));
-        StreamWriteInt16(stream, "nshfld", static_cast<int16_t>(m_ShipsFielded[shipClass]));
-        StreamWriteInt16(stream, "nshlst", static_cast<int16_t>(m_ShipsLost[shipClass]));
-        StreamWriteInt8(stream, "nsatl", static_cast<int8_t>(m_PlatformsLost[shipClass]));
-    }
-    stream.WriteInt("nsec", kSectionCount);
-    for (int32_t section = 0; section < kSectionCount; ++section) {
-        stream.WriteInt("ssec", section);
-        StreamWriteInt16(stream, "nshp", static_cast<int16_t>(m_SectionLosses[section]));
-    }
-    StreamWriteInt16(stream, "ndam", static_cast<int16_t>(m_DamagedShips));
-    RecordVectorSerializer<CombatDesignStats> designs(m_Designs);
-    stream.WriteObject("srep", &designs);
-}
-
-void CombatPlayerStatus::Load(IDataStream& stream)
-{
-    stream.ReadInt("plr", m_PlayerId);
-    stream.ReadBool("ai", m_bComputer);
-    stream.ReadInt("ally", m_AllyMask);
-
+    f.Int("plr", m_PlayerId);
+    f.Bool("ai", m_bComputer);
+    f.Int("ally", m_AllyMask);
     // Older files keep the outcome under "stat", numbered the other way round.
-    // Only a labelled stream can tell the older key from the current one: on a
-    // positional stream the read would take the next field's value.
-    if (stream.UsesLabels()) {
-        int32_t legacy = 0;
-        stream.SuppressMissingLabelWarning();
-        if (stream.ReadInt("stat", legacy)) {
-            switch (static_cast<uint8_t>(legacy & 0xff)) {
-            case 0:
-                m_Status = STATUS_VICTORY;
-                break;
-            case 1:
-                m_Status = STATUS_DEFEAT;
-                break;
-            case 2:
-                m_Status = STATUS_ENGAGED;
-                break;
-            default:
-                break;
-            }
+    int32_t legacy = 0;
+    if (f.Legacy().Int("stat", legacy)) {
+        switch (static_cast<uint8_t>(legacy & 0xff)) {
+        case 0:
+            m_Status = STATUS_VICTORY;
+            break;
+        case 1:
+            m_Status = STATUS_DEFEAT;
+            break;
+        case 2:
+            m_Status = STATUS_ENGAGED;
+            break;
+        default:
+            break;
         }
     }
-    stream.SuppressMissingLabelWarning();
-    StreamReadInt8(stream, "status", &m_Status);
+    f.Optional().Int("status", m_Status);
+    f.Int("mxeng", m_MaxEngine);
+    f.Optional().Int("mxcls", m_MaxClass);
+    f.Optional().Int("mxmsl", m_MaxMissile);
 
-    stream.ReadInt("mxeng", m_MaxEngine);
-    stream.SuppressMissingLabelWarning();
-    stream.ReadInt("mxcls", m_MaxClass);
-    stream.SuppressMissingLabelWarning();
-    stream.ReadInt("mxmsl", m_MaxMissile);
-
-    const int32_t classCount = ReadEntryCount(stream, "ncls", kMaxStatusEntries, "CombatPlayerStatus::Load");
-    for (int32_t i = 0; i < classCount && !stream.HasFailed(); ++i) {
+    // The per-class entries name their class; a field an entry lacks reads as
+    // 0, and an entry without a class in range is dropped.
+    const int32_t classCount = EntryCount(f, "ncls", kClassCount, "CombatPlayerStatus::Load");
+    for (int32_t i = 0; i < classCount; ++i) {
         int32_t shipClass = 3;
-        stream.ReadInt("cls", shipClass);
-        const int32_t ships = ReadEntryInt(stream, "nshp");
-        const int32_t platforms = ReadEntryInt(stream, "nsat");
-        const int32_t fielded = ReadEntryInt(stream, "nshfld");
-        const int32_t lost = ReadEntryInt(stream, "nshlst");
-        const int32_t platformsLost = ReadEntryInt(stream, "nsatl");
-        if (shipClass < 0 || shipClass >= kClassCount)
-            continue;
-        m_Ships[shipClass] = static_cast<uint16_t>(ships);
-        m_Platforms[shipClass] = static_cast<uint8_t>(platforms);
-        m_ShipsFielded[shipClass] = static_cast<uint16_t>(fielded);
-        m_ShipsLost[shipClass] = static_cast<uint16_t>(lost);
-        m_PlatformsLost[shipClass] = static_cast<uint8_t>(platformsLost);
+        int16_t ships = 0;
+        int8_t platforms = 0;
+        int16_t fielded = 0;
+        int16_t lost = 0;
+        int8_t platformsLost = 0;
+        // The counts travel as signed 16 and 8 bit values.
+        f.SaveOnly([&] {
+            shipClass = i;
+            ships = static_cast<int16_t>(m_Ships[i]);
+            platforms = static_cast<int8_t>(m_Platforms[i]);
+            fielded = static_cast<int16_t>(m_ShipsFielded[i]);
+            lost = static_cast<int16_t>(m_ShipsLost[i]);
+            platformsLost = static_cast<int8_t>(m_PlatformsLost[i]);
+        });
+        f.Int("cls", shipClass);
+        f.Int("nshp", ships);
+        f.Int("nsat", platforms);
+        f.Int("nshfld", fielded);
+        f.Int("nshlst", lost);
+        f.Int("nsatl", platformsLost);
+        f.LoadOnly([&] {
+            if (shipClass < 0 || shipClass >= kClassCount)
+                return;
+            m_Ships[shipClass] = static_cast<uint16_t>(ships);
+            m_Platforms[shipClass] = static_cast<uint8_t>(platforms);
+            m_ShipsFielded[shipClass] = static_cast<uint16_t>(fielded);
+            m_ShipsLost[shipClass] = static_cast<uint16_t>(lost);
+            m_PlatformsLost[shipClass] = static_cast<uint8_t>(platformsLost);
+        });
     }
 
     // The per-section entries are kept by slot, as the per-class ones are by class.
-    const int32_t sectionCount =
-        ReadEntryCount(stream, "nsec", kMaxStatusEntries, "CombatPlayerStatus::Load");
-    for (int32_t i = 0; i < sectionCount && !stream.HasFailed(); ++i) {
+    const int32_t sectionCount = EntryCount(f, "nsec", kSectionCount, "CombatPlayerStatus::Load");
+    for (int32_t i = 0; i < sectionCount; ++i) {
         int32_t section = 3;
-        stream.ReadInt("ssec", section);
-        const int32_t losses = ReadEntryInt(stream, "nshp");
-        if (section >= 0 && section < kSectionCount)
-            m_SectionLosses[section] = static_cast<uint16_t>(losses);
+        int16_t losses = 0;
+        f.SaveOnly([&] {
+            section = i;
+            losses = static_cast<int16_t>(m_SectionLosses[i]);
+        });
+        f.Int("ssec", section);
+        f.Int("nshp", losses);
+        f.LoadOnly([&] {
+            if (section >= 0 && section < kSectionCount)
+                m_SectionLosses[section] = static_cast<uint16_t>(losses);
+        });
     }
 
     int16_t damaged = static_cast<int16_t>(m_DamagedShips);
-    if (StreamReadInt16(stream, "ndam", &damaged))
-        m_DamagedShips = static_cast<uint16_t>(damaged);
-    RecordVectorSerializer<CombatDesignStats> designs(m_Designs);
-    stream.ReadObject("srep", &designs);
+    f.Int("ndam", damaged);
+    f.LoadOnly([&] { m_DamagedShips = static_cast<uint16_t>(damaged); });
+    f.Vector("srep", m_Designs);
 }
+DEFINE_FIELD_SAVE_LOAD(CombatPlayerStatus)
 
 // --- CombatDescriptor ---
 
@@ -256,103 +213,48 @@ void CombatDescriptor::GetEnemyPlayers(const StrategyPlayer* player, const Netwo
     }
 }
 
-void CombatDescriptor::Save(IDataStream& stream)
+template <class F> void CombatDescriptor::Fields(F& f)
 {
-    stream.WriteInt("cid", m_CombatId);
-    stream.WriteInt("trn", m_Turn);
-    Vec3Serializer position(m_Position);
-    stream.WriteObject("pos", &position);
-    stream.WriteInt("sid", m_SystemId);
-    stream.WriteBool("auto", m_bAutomatic);
-    stream.WriteFloat("dur", m_Duration);
-    stream.WriteInt("cow", m_ColonyOwner);
-    stream.WriteBool("cdst", m_bColonyDestroyed);
-    stream.WriteFloat("cdstt", m_cdstt);
-    stream.WriteInt("cpk", m_PopulationChange);
-    stream.WriteInt("cpt", m_cpt);
-    stream.WriteFloat("cdt", m_ClimateChange);
-    stream.WriteFloat("cdi", m_InfrastructureRise);
-    RecordVectorSerializer<CombatPlayerStatus> players(m_Players);
-    stream.WriteObject("prep", &players);
-    RecordVectorSerializer<CombatWeaponStats> weapons(m_Weapons);
-    stream.WriteObject("wrep", &weapons);
+    f.Int("cid", m_CombatId);
+    f.Int("trn", m_Turn);
+    f.Object("pos", m_Position);
+    f.Int("sid", m_SystemId);
+    f.Bool("auto", m_bAutomatic);
+    f.Float("dur", m_Duration);
+    f.Int("cow", m_ColonyOwner);
+    f.Bool("cdst", m_bColonyDestroyed);
+    f.Float("cdstt", m_cdstt);
+    f.Int("cpk", m_PopulationChange);
+    f.Int("cpt", m_cpt);
+    f.Float("cdt", m_ClimateChange);
+    f.Float("cdi", m_InfrastructureRise);
+    f.Vector("prep", m_Players);
+    f.Vector("wrep", m_Weapons);
 }
-
-void CombatDescriptor::Load(IDataStream& stream)
-{
-    stream.ReadInt("cid", m_CombatId);
-    stream.ReadInt("trn", m_Turn);
-    Vec3Serializer position(m_Position);
-    stream.ReadObject("pos", &position);
-    stream.ReadInt("sid", m_SystemId);
-    stream.ReadBool("auto", m_bAutomatic);
-    stream.ReadFloat("dur", m_Duration);
-    stream.ReadInt("cow", m_ColonyOwner);
-    stream.ReadBool("cdst", m_bColonyDestroyed);
-    stream.ReadFloat("cdstt", m_cdstt);
-    stream.ReadInt("cpk", m_PopulationChange);
-    stream.ReadInt("cpt", m_cpt);
-    stream.ReadFloat("cdt", m_ClimateChange);
-    stream.ReadFloat("cdi", m_InfrastructureRise);
-    RecordVectorSerializer<CombatPlayerStatus> players(m_Players);
-    stream.ReadObject("prep", &players);
-    RecordVectorSerializer<CombatWeaponStats> weapons(m_Weapons);
-    stream.ReadObject("wrep", &weapons);
-}
+DEFINE_FIELD_SAVE_LOAD(CombatDescriptor)
 
 // --- CombatDamageStats ---
 
-void CombatDamageStats::Save(IDataStream& stream)
+template <class F> void CombatDamageStats::Fields(F& f)
 {
-    stream.WriteInt("nshp", static_cast<int32_t>(m_Designs.size()));
-    for (const CombatDesignDamage& entry : m_Designs) {
-        stream.WriteInt("did", entry.m_DesignId);
-        stream.WriteInt("dtak", entry.m_DamageTaken);
-        stream.WriteInt("dams", entry.m_ShipDamage);
-        stream.WriteInt("damp", entry.m_PopulationDamage);
-        stream.WriteFloat("dami", entry.m_InfrastructureDamage);
-        stream.WriteFloat("damt", entry.m_ClimateDamage);
-    }
-    stream.WriteInt("nweps", static_cast<int32_t>(m_Weapons.size()));
-    for (const CombatWeaponDamage& entry : m_Weapons) {
-        stream.WriteString("wep", entry.m_Weapon.c_str());
-        stream.WriteInt("dams", entry.m_ShipDamage);
-        stream.WriteInt("damp", entry.m_PopulationDamage);
-        stream.WriteFloat("dami", entry.m_InfrastructureDamage);
-        stream.WriteFloat("damt", entry.m_ClimateDamage);
-    }
+    // A field an entry lacks reads as 0.
+    f.List("nshp", m_Designs, kMaxSerializedCount, [](F& each, CombatDesignDamage& entry) {
+        each.Int("did", entry.m_DesignId);
+        each.Int("dtak", entry.m_DamageTaken);
+        each.Int("dams", entry.m_ShipDamage);
+        each.Int("damp", entry.m_PopulationDamage);
+        each.Float("dami", entry.m_InfrastructureDamage);
+        each.Float("damt", entry.m_ClimateDamage);
+    });
+    f.List("nweps", m_Weapons, kMaxSerializedCount, [](F& each, CombatWeaponDamage& entry) {
+        each.String("wep", entry.m_Weapon);
+        each.Int("dams", entry.m_ShipDamage);
+        each.Int("damp", entry.m_PopulationDamage);
+        each.Float("dami", entry.m_InfrastructureDamage);
+        each.Float("damt", entry.m_ClimateDamage);
+    });
 }
-
-void CombatDamageStats::Load(IDataStream& stream)
-{
-    const int32_t designCount =
-        ReadEntryCount(stream, "nshp", kMaxSerializedCount, "CombatDamageStats::Load");
-    m_Designs.clear();
-    m_Designs.reserve(static_cast<size_t>(designCount));
-    for (int32_t i = 0; i < designCount && !stream.HasFailed(); ++i) {
-        CombatDesignDamage entry;
-        entry.m_DesignId = ReadEntryInt(stream, "did");
-        entry.m_DamageTaken = ReadEntryInt(stream, "dtak");
-        entry.m_ShipDamage = ReadEntryInt(stream, "dams");
-        entry.m_PopulationDamage = ReadEntryInt(stream, "damp");
-        stream.ReadFloat("dami", entry.m_InfrastructureDamage);
-        stream.ReadFloat("damt", entry.m_ClimateDamage);
-        m_Designs.push_back(entry);
-    }
-    const int32_t weaponCount =
-        ReadEntryCount(stream, "nweps", kMaxSerializedCount, "CombatDamageStats::Load");
-    m_Weapons.clear();
-    m_Weapons.reserve(static_cast<size_t>(weaponCount));
-    for (int32_t i = 0; i < weaponCount && !stream.HasFailed(); ++i) {
-        CombatWeaponDamage entry;
-        StreamReadStdString(stream, "wep", entry.m_Weapon);
-        entry.m_ShipDamage = ReadEntryInt(stream, "dams");
-        entry.m_PopulationDamage = ReadEntryInt(stream, "damp");
-        stream.ReadFloat("dami", entry.m_InfrastructureDamage);
-        stream.ReadFloat("damt", entry.m_ClimateDamage);
-        m_Weapons.push_back(entry);
-    }
-}
+DEFINE_FIELD_SAVE_LOAD(CombatDamageStats)
 
 // --- Combat list helpers ---
 

@@ -23,6 +23,7 @@ class StrategyPlayer;
 // Statistics of one design of one player in one battle.
 class CombatDesignStats : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -43,6 +44,7 @@ public:
 // The damage one weapon did in one battle.
 class CombatWeaponStats : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -68,6 +70,7 @@ public:
     // zero counts; null, adding nothing, for a null design.
     CombatDesignStats* AddDesign(const ShipDesign* design);
 
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -100,6 +103,7 @@ public:
     void GetEnemyPlayers(const StrategyPlayer* player, const NetworkIDMap& players,
                          std::vector<StrategyPlayer*>& out);
 
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -142,6 +146,7 @@ struct CombatWeaponDamage {
 // The damage summary of one battle, held inside the combat result.
 class CombatDamageStats : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

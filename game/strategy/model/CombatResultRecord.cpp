@@ -1,5 +1,6 @@
 #include "game/strategy/model/CombatResultRecord.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
@@ -19,22 +20,14 @@ public:
     void Save(IDataStream&) override {}
 };
 
-class PlanetStateSerializer : public ISerializable {
-public:
-    explicit PlanetStateSerializer(int32_t (&values)[4]) : m_Values(values) {}
-    void Save(IDataStream& stream) override
-    {
-        for (int32_t value : m_Values)
-            stream.WriteInt(nullptr, value);
-    }
-    void Load(IDataStream& stream) override
+// The battle planet's four state values, as a child object.
+struct PlanetState {
+    int32_t (&m_Values)[4];
+    template <class F> void Fields(F& f)
     {
         for (int32_t& value : m_Values)
-            StreamReadInt32(stream, nullptr, &value);
+            f.Int(nullptr, value);
     }
-
-private:
-    int32_t (&m_Values)[4];
 };
 
 // Copies a record of a higher layer through its own stream: its maker gives
@@ -55,49 +48,32 @@ std::unique_ptr<ISerializable> CopyRecord(ISerializable& from, std::unique_ptr<I
 
 } // namespace
 
-void TacticalReport::Save(IDataStream& stream)
+template <class F> void TacticalReport::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteBool(nullptr, m_bAttacked);
+    f.Int(nullptr, m_PlayerId);
+    f.Bool(nullptr, m_bAttacked);
 }
+DEFINE_FIELD_SAVE_LOAD(TacticalReport)
 
-void TacticalReport::Load(IDataStream& stream)
+template <class F> void CombatParticipantStats::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadBool(stream, nullptr, &m_bAttacked);
+    f.Float("RPBon", m_ResearchBonus);
+    f.Int("RPBonT", m_ResearchBonusTurns);
+    f.Int("SavBonus", m_SavingsBonus);
+    f.Bool("MaintHF", m_bMaintenanceHalved);
+    f.Vector("TacReports", m_TacticalReports);
 }
+DEFINE_FIELD_SAVE_LOAD(CombatParticipantStats)
 
-void CombatParticipantStats::Save(IDataStream& stream)
+template <class F> void ShipDamageState::Fields(F& f)
 {
-    stream.WriteFloat("RPBon", m_ResearchBonus);
-    stream.WriteInt("RPBonT", m_ResearchBonusTurns);
-    stream.WriteInt("SavBonus", m_SavingsBonus);
-    stream.WriteBool("MaintHF", m_bMaintenanceHalved);
-    StreamWriteContainer(stream, "TacReports", m_TacticalReports);
+    f.Int(nullptr, m_ShipId);
+    f.Object(nullptr, m_Health);
+    // The mount list keeps the form the ships' own records give it.
+    f.SaveOnly([&](IDataStream& stream) { StreamWriteMountList(stream, m_Mounts); });
+    f.LoadOnly([&](IDataStream& stream) { StreamReadMountList(stream, "ShipDamageState::Load", m_Mounts); });
 }
-
-void CombatParticipantStats::Load(IDataStream& stream)
-{
-    StreamReadFloat(stream, "RPBon", &m_ResearchBonus);
-    StreamReadInt32(stream, "RPBonT", &m_ResearchBonusTurns);
-    StreamReadInt32(stream, "SavBonus", &m_SavingsBonus);
-    StreamReadBool(stream, "MaintHF", &m_bMaintenanceHalved);
-    StreamReadContainer(stream, "TacReports", &m_TacticalReports);
-}
-
-void ShipDamageState::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_ShipId);
-    stream.WriteObject(nullptr, &m_Health);
-    StreamWriteMountList(stream, m_Mounts);
-}
-
-void ShipDamageState::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_ShipId);
-    stream.ReadObject(nullptr, &m_Health);
-    StreamReadMountList(stream, "ShipDamageState::Load", m_Mounts);
-}
+DEFINE_FIELD_SAVE_LOAD(ShipDamageState)
 
 CombatResultRecord::CombatResultRecord(const CombatResultRecord& other)
 {
@@ -199,45 +175,73 @@ void CombatResultRecord::SetBattlePlanet(const ICombatPlanet* planet)
     m_pPlanetList = planet->CopyList();
 }
 
+template <class F> void CombatResultRecord::Fields(F& f)
+{
+    f.Bool(nullptr, m_bFlagA);
+    f.Bool(nullptr, m_bFlagB);
+    f.Vector(nullptr, m_ParticipantStats);
+    f.Vector(nullptr, m_SecondList);
+    f.Vector(nullptr, m_ShipPrisoners);
+    f.Vector(nullptr, m_DamageStates);
+    f.Vector(nullptr, m_Pairs);
+    f.Vector(nullptr, m_Quads);
+    f.Vector(nullptr, m_IdList1);
+    f.Bool(nullptr, m_bHasPlanet);
+    f.Vector(nullptr, m_NoEventPlayers);
+    f.Vector(nullptr, m_IdList3);
+    f.Object(nullptr, m_Descriptor);
+    f.Vector(nullptr, m_IdList4);
+    f.Float(nullptr, m_Figure1);
+    f.Int(nullptr, m_Figure2);
+    f.Float(nullptr, m_Figure3);
+    f.Bool(nullptr, m_bFlagC);
+    f.Vector(nullptr, m_Observers);
+
+    // The reports: their count, then each one's kind and object. A report
+    // without an object is not written; one of a kind this build cannot make
+    // is passed over on reading.
+    int32_t reports = 0;
+    f.SaveOnly([&] {
+        for (const EncounterReport& report : m_Reports)
+            reports += report.m_pReport ? 1 : 0;
+    });
+    f.Count(nullptr, reports, kMaxReports);
+    f.SaveOnly([&] {
+        for (EncounterReport& report : m_Reports) {
+            if (!report.m_pReport)
+                continue;
+            f.Int(nullptr, report.m_Kind);
+            f.Object(nullptr, *report.m_pReport);
+        }
+    });
+    f.LoadOnly([&](IDataStream& stream) {
+        for (int32_t i = 0; i < reports && f.Ok(); ++i) {
+            EncounterReport report;
+            if (!f.Int(nullptr, report.m_Kind))
+                report.m_Kind = -1;
+            report.m_pReport = EncounterReportFactory(report.m_Kind);
+            if (!report.m_pReport) {
+                LogWarning("CombatResultRecord::Load: skipping a report of unknown kind %d\n", report.m_Kind);
+                stream.ReadObject(nullptr, nullptr);
+                continue;
+            }
+            f.Object(nullptr, *report.m_pReport);
+            m_Reports.push_back(std::move(report));
+        }
+    });
+
+    if (m_bHasPlanet && f.Ok()) {
+        PlanetState state{m_PlanetState};
+        f.Object(nullptr, state);
+        f.LoadOnly([&] { m_pPlanetList = GetCombatPlanetLinks().MakePlanetList(); });
+        EmptyRecord empty;
+        f.Object(nullptr, m_pPlanetList ? *m_pPlanetList : static_cast<ISerializable&>(empty));
+    }
+}
+
 void CombatResultRecord::Save(IDataStream& stream)
 {
-    stream.WriteBool(nullptr, m_bFlagA);
-    stream.WriteBool(nullptr, m_bFlagB);
-    StreamWriteContainer(stream, nullptr, m_ParticipantStats);
-    StreamWriteContainer(stream, nullptr, m_SecondList);
-    StreamWriteContainer(stream, nullptr, m_ShipPrisoners);
-    StreamWriteContainer(stream, nullptr, m_DamageStates);
-    StreamWriteContainer(stream, nullptr, m_Pairs);
-    StreamWriteContainer(stream, nullptr, m_Quads);
-    StreamWriteContainer(stream, nullptr, m_IdList1);
-    stream.WriteBool(nullptr, m_bHasPlanet);
-    StreamWriteContainer(stream, nullptr, m_NoEventPlayers);
-    StreamWriteContainer(stream, nullptr, m_IdList3);
-    stream.WriteObject(nullptr, &m_Descriptor);
-    StreamWriteContainer(stream, nullptr, m_IdList4);
-    stream.WriteFloat(nullptr, m_Figure1);
-    stream.WriteInt(nullptr, m_Figure2);
-    stream.WriteFloat(nullptr, m_Figure3);
-    stream.WriteBool(nullptr, m_bFlagC);
-    StreamWriteContainer(stream, nullptr, m_Observers);
-
-    int32_t reports = 0;
-    for (const EncounterReport& report : m_Reports)
-        reports += report.m_pReport ? 1 : 0;
-    stream.WriteInt(nullptr, reports);
-    for (EncounterReport& report : m_Reports) {
-        if (!report.m_pReport)
-            continue;
-        stream.WriteInt(nullptr, report.m_Kind);
-        stream.WriteObject(nullptr, report.m_pReport.get());
-    }
-
-    if (m_bHasPlanet) {
-        PlanetStateSerializer state(m_PlanetState);
-        stream.WriteObject(nullptr, &state);
-        EmptyRecord empty;
-        stream.WriteObject(nullptr, m_pPlanetList ? m_pPlanetList.get() : &empty);
-    }
+    WriteFields(stream, *this);
 }
 
 void CombatResultRecord::Load(IDataStream& stream)
@@ -255,52 +259,5 @@ void CombatResultRecord::Load(IDataStream& stream)
 
 void CombatResultRecord::ReadAll(IDataStream& stream)
 {
-    StreamReadBool(stream, nullptr, &m_bFlagA);
-    StreamReadBool(stream, nullptr, &m_bFlagB);
-    StreamReadContainer(stream, nullptr, &m_ParticipantStats);
-    StreamReadContainer(stream, nullptr, &m_SecondList);
-    StreamReadContainer(stream, nullptr, &m_ShipPrisoners);
-    StreamReadContainer(stream, nullptr, &m_DamageStates);
-    StreamReadContainer(stream, nullptr, &m_Pairs);
-    StreamReadContainer(stream, nullptr, &m_Quads);
-    StreamReadContainer(stream, nullptr, &m_IdList1);
-    StreamReadBool(stream, nullptr, &m_bHasPlanet);
-    StreamReadContainer(stream, nullptr, &m_NoEventPlayers);
-    StreamReadContainer(stream, nullptr, &m_IdList3);
-    stream.ReadObject(nullptr, &m_Descriptor);
-    StreamReadContainer(stream, nullptr, &m_IdList4);
-    StreamReadFloat(stream, nullptr, &m_Figure1);
-    StreamReadInt32(stream, nullptr, &m_Figure2);
-    StreamReadFloat(stream, nullptr, &m_Figure3);
-    StreamReadBool(stream, nullptr, &m_bFlagC);
-    StreamReadContainer(stream, nullptr, &m_Observers);
-
-    int32_t reports = 0;
-    StreamReadInt32(stream, nullptr, &reports);
-    if (reports < 0 || reports > kMaxReports) {
-        LogWarning("CombatResultRecord::Load: bad report count %d\n", reports);
-        stream.MarkFailed();
-        return;
-    }
-    for (int32_t i = 0; i < reports && !stream.HasFailed(); ++i) {
-        EncounterReport report;
-        if (!StreamReadInt32(stream, nullptr, &report.m_Kind))
-            report.m_Kind = -1;
-        report.m_pReport = EncounterReportFactory(report.m_Kind);
-        if (!report.m_pReport) {
-            LogWarning("CombatResultRecord::Load: skipping a report of unknown kind %d\n", report.m_Kind);
-            stream.ReadObject(nullptr, nullptr);
-            continue;
-        }
-        stream.ReadObject(nullptr, report.m_pReport.get());
-        m_Reports.push_back(std::move(report));
-    }
-
-    if (m_bHasPlanet && !stream.HasFailed()) {
-        PlanetStateSerializer state(m_PlanetState);
-        stream.ReadObject(nullptr, &state);
-        m_pPlanetList = GetCombatPlanetLinks().MakePlanetList();
-        EmptyRecord empty;
-        stream.ReadObject(nullptr, m_pPlanetList ? m_pPlanetList.get() : &empty);
-    }
+    ReadFields(stream, *this, {"CombatResultRecord::Load", false});
 }

@@ -27,6 +27,7 @@
 // One participant's report of another player: whether it attacked that player.
 class TacticalReport : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -38,6 +39,7 @@ public:
 class CombatParticipantStats : public ISerializable {
 public:
     // "RPBon", "RPBonT", "SavBonus", "MaintHF", "TacReports".
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -51,6 +53,7 @@ public:
 // A ship's state after a battle: its id, section health and mount health.
 class ShipDamageState : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -87,6 +90,7 @@ public:
     // record carries none.
     void SetBattlePlanet(const ICombatPlanet* planet);
 
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

@@ -1,5 +1,6 @@
 #include "game/strategy/model/DesignSavedForms.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
@@ -77,6 +78,44 @@ public:
     std::vector<GunBank> m_Banks;
 };
 
+// A bank's weapon: whether an id is held, then the id or the weapon's name.
+// Every field must arrive, and the bank changes only once the reference is
+// whole.
+struct WeaponReferenceFields {
+    GunBank& m_Bank;
+
+    template <class F> void Fields(F& f)
+    {
+        bool used = m_Bank.m_WeaponId >= 0;
+        f.Bool("DWu", used);
+        if (!f.Ok())
+            return;
+        if (used) {
+            int32_t id = m_Bank.m_WeaponId;
+            f.Int("DWi", id);
+            f.LoadOnly([&](IDataStream& stream) {
+                if (!f.Ok())
+                    return;
+                if (id < 0) {
+                    stream.MarkFailed();
+                    return;
+                }
+                m_Bank.m_WeaponId = id;
+                m_Bank.m_WeaponName.clear();
+            });
+        } else {
+            std::string name = m_Bank.m_WeaponName;
+            f.String("DWf", name);
+            f.LoadOnly([&] {
+                if (!f.Ok())
+                    return;
+                m_Bank.m_WeaponId = GunBank::kNoWeaponId;
+                m_Bank.m_WeaponName = name;
+            });
+        }
+    }
+};
+
 // The saved order of the three slots: command, mission, engine.
 constexpr int32_t kSavedSlotOrder[ShipBlueprint::kSlotCount] = {1, 0, 2};
 
@@ -84,38 +123,15 @@ constexpr int32_t kSavedSlotOrder[ShipBlueprint::kSlotCount] = {1, 0, 2};
 
 void WeaponReference::Save(IDataStream& stream, const GunBank& bank)
 {
-    const bool used = bank.m_WeaponId >= 0;
-    stream.WriteBool("DWu", used);
-    if (used)
-        stream.WriteInt("DWi", bank.m_WeaponId);
-    else
-        stream.WriteString("DWf", bank.m_WeaponName.c_str());
+    GunBank copy = bank;
+    WeaponReferenceFields reference{copy};
+    WriteFields(stream, reference);
 }
 
 void WeaponReference::Load(IDataStream& stream, GunBank& bank)
 {
-    bool used = false;
-    if (!stream.ReadBool("DWu", used)) {
-        stream.MarkFailed();
-        return;
-    }
-    if (used) {
-        int32_t id = 0;
-        if (!stream.ReadInt("DWi", id) || id < 0) {
-            stream.MarkFailed();
-            return;
-        }
-        bank.m_WeaponId = id;
-        bank.m_WeaponName.clear();
-    } else {
-        std::string name;
-        if (!StreamReadStdString(stream, "DWf", name)) {
-            stream.MarkFailed();
-            return;
-        }
-        bank.m_WeaponId = GunBank::kNoWeaponId;
-        bank.m_WeaponName = name;
-    }
+    WeaponReferenceFields reference{bank};
+    ReadFields(stream, reference, {"WeaponReference::Load", true});
 }
 
 uint32_t SyncLogWeaponName(const GunBank& bank)

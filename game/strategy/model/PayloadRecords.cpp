@@ -1,179 +1,111 @@
 #include "game/strategy/model/PayloadRecords.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordFields.h"
 
-namespace {
+// Every record here is positional: its fields go without labels.
 
-constexpr RecordField<IntPairFlagRecord> kPairFlagFields[] = {
-    {nullptr, &IntPairFlagRecord::m_A},
-    {nullptr, &IntPairFlagRecord::m_B},
-    {nullptr, &IntPairFlagRecord::m_bFlag},
-};
-
-constexpr RecordField<IntTripleFloatPairRecord> kTripleFloatFields[] = {
-    {nullptr, &IntTripleFloatPairRecord::m_A}, {nullptr, &IntTripleFloatPairRecord::m_B},
-    {nullptr, &IntTripleFloatPairRecord::m_C}, {nullptr, &IntTripleFloatPairRecord::m_D},
-    {nullptr, &IntTripleFloatPairRecord::m_E},
-};
-
-constexpr RecordField<EncounterProgressEntry> kProgressFields[] = {
-    {nullptr, &EncounterProgressEntry::m_Undecided},
-    {nullptr, &EncounterProgressEntry::m_bInBattle},
-    {nullptr, &EncounterProgressEntry::m_TimeLeft},
-};
-
-using E = NetworkClientEntry;
-constexpr RecordField<NetworkClientEntry> kEntryHead[] = {
-    {nullptr, &E::m_A}, {nullptr, &E::m_B}, {nullptr, &E::m_bC},
-    {nullptr, &E::m_D}, {nullptr, &E::m_E}, {nullptr, &E::m_F},
-};
-constexpr RecordField<NetworkClientEntry> kEntryTail[] = {
-    {nullptr, &E::m_G},
-    {nullptr, &E::m_H},
-    {nullptr, &E::m_bI},
-};
-
-using C = ClientStateRecord;
-constexpr RecordField<ClientStateRecord> kStateHead[] = {
-    {nullptr, &C::m_Text1}, {nullptr, &C::m_Int1}, {nullptr, &C::m_Int2},  {nullptr, &C::m_Int3},
-    {nullptr, &C::m_Text2}, {nullptr, &C::m_Int4}, {nullptr, &C::m_Text3}, {nullptr, &C::m_Int5},
-};
-constexpr RecordField<ClientStateRecord> kStateMiddle[] = {
-    {nullptr, &C::m_Int6},
-    {nullptr, &C::m_Int7},
-    {nullptr, &C::m_bFlag},
-};
-
-constexpr RecordField<AICustomDataRecord> kAIDataFields[] = {
-    {nullptr, &AICustomDataRecord::m_Description},
-    {nullptr, &AICustomDataRecord::m_Value},
-};
-
-} // namespace
-
-void IntPairFlagRecord::Save(IDataStream& stream)
+template <class F> void IntPairFlagRecord::Fields(F& f)
 {
-    WriteFields(stream, *this, kPairFlagFields);
+    f.Int(nullptr, m_A);
+    f.Int(nullptr, m_B);
+    f.Bool(nullptr, m_bFlag);
 }
+DEFINE_FIELD_SAVE_LOAD(IntPairFlagRecord)
 
-void IntPairFlagRecord::Load(IDataStream& stream)
+template <class F> void IntTripleFloatPairRecord::Fields(F& f)
 {
-    ReadFields(stream, *this, kPairFlagFields);
+    f.Int(nullptr, m_A);
+    f.Int(nullptr, m_B);
+    f.Int(nullptr, m_C);
+    f.Float(nullptr, m_D);
+    f.Float(nullptr, m_E);
 }
+DEFINE_FIELD_SAVE_LOAD(IntTripleFloatPairRecord)
 
-void IntTripleFloatPairRecord::Save(IDataStream& stream)
+template <class F> void EncounterProgressEntry::Fields(F& f)
 {
-    WriteFields(stream, *this, kTripleFloatFields);
+    f.Int(nullptr, m_Undecided);
+    f.Bool(nullptr, m_bInBattle);
+    f.Float(nullptr, m_TimeLeft);
 }
+DEFINE_FIELD_SAVE_LOAD(EncounterProgressEntry)
 
-void IntTripleFloatPairRecord::Load(IDataStream& stream)
+template <class F> void OneStringRecord::Fields(F& f)
 {
-    ReadFields(stream, *this, kTripleFloatFields);
+    f.String(nullptr, m_Text);
 }
+DEFINE_FIELD_SAVE_LOAD(OneStringRecord)
 
-void EncounterProgressEntry::Save(IDataStream& stream)
+template <class F> void ConnectionRecord::Fields(F& f)
 {
-    WriteFields(stream, *this, kProgressFields);
+    f.String(nullptr, m_HostName);
+    f.Int(nullptr, m_Port);
+    f.String(nullptr, m_LocalAddress);
+    f.String(nullptr, m_ProxyAddress);
 }
+DEFINE_FIELD_SAVE_LOAD(ConnectionRecord)
 
-void EncounterProgressEntry::Load(IDataStream& stream)
+template <class F> void UserNameEntry::Fields(F& f)
 {
-    ReadFields(stream, *this, kProgressFields);
+    f.String(nullptr, m_Name);
+    // The slot and the status travel as signed bytes (255 as -1).
+    int8_t slot = static_cast<int8_t>(m_Slot);
+    int8_t status = static_cast<int8_t>(m_Status);
+    f.Int(nullptr, slot, 8);
+    f.Int(nullptr, status, 8);
+    f.LoadOnly([&] {
+        m_Slot = static_cast<uint8_t>(slot);
+        m_Status = static_cast<uint8_t>(status);
+    });
 }
+DEFINE_FIELD_SAVE_LOAD(UserNameEntry)
 
-void OneStringRecord::Save(IDataStream& stream)
+template <class F> void AICustomDataRecord::Fields(F& f)
 {
-    stream.WriteString(nullptr, m_Text.c_str());
+    f.String(nullptr, m_Description);
+    f.Int(nullptr, m_Value);
+    f.LoadOnly([&] {
+        if (m_Description.size() > kMaxDescription)
+            m_Description.resize(kMaxDescription);
+    });
 }
+DEFINE_FIELD_SAVE_LOAD(AICustomDataRecord)
 
-void OneStringRecord::Load(IDataStream& stream)
+template <class F> void NetworkClientEntry::Fields(F& f)
 {
-    StreamReadStdString(stream, nullptr, m_Text);
-}
-
-void ConnectionRecord::Save(IDataStream& stream)
-{
-    stream.WriteString(nullptr, m_HostName.c_str());
-    stream.WriteInt(nullptr, m_Port);
-    stream.WriteString(nullptr, m_LocalAddress.c_str());
-    stream.WriteString(nullptr, m_ProxyAddress.c_str());
-}
-
-void ConnectionRecord::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, nullptr, m_HostName);
-    StreamReadInt32(stream, nullptr, &m_Port);
-    StreamReadStdString(stream, nullptr, m_LocalAddress);
-    StreamReadStdString(stream, nullptr, m_ProxyAddress);
-}
-
-void UserNameEntry::Save(IDataStream& stream)
-{
-    stream.WriteString(nullptr, m_Name.c_str());
-    StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Slot), 8);
-    StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Status), 8);
-}
-
-void UserNameEntry::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, nullptr, m_Name);
-    int8_t value = 0;
-    if (StreamReadInt8(stream, nullptr, &value, 8))
-        m_Slot = static_cast<uint8_t>(value);
-    if (StreamReadInt8(stream, nullptr, &value, 8))
-        m_Status = static_cast<uint8_t>(value);
-}
-
-void AICustomDataRecord::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kAIDataFields);
-}
-
-void AICustomDataRecord::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kAIDataFields);
-    if (m_Description.size() > kMaxDescription)
-        m_Description.resize(kMaxDescription);
-}
-
-void NetworkClientEntry::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kEntryHead);
+    f.Int(nullptr, m_A);
+    f.String(nullptr, m_B);
+    f.Bool(nullptr, m_bC);
+    f.String(nullptr, m_D);
+    f.Int(nullptr, m_E);
+    f.Int(nullptr, m_F);
     PlayerColorObject color(m_Color);
-    stream.WriteObject(nullptr, &color);
-    WriteFields(stream, *this, kEntryTail);
+    f.Object(nullptr, color);
+    f.String(nullptr, m_G);
+    f.String(nullptr, m_H);
+    f.Bool(nullptr, m_bI);
 }
+DEFINE_FIELD_SAVE_LOAD(NetworkClientEntry)
 
-void NetworkClientEntry::Load(IDataStream& stream)
+template <class F> void ClientStateRecord::Fields(F& f)
 {
-    ReadFields(stream, *this, kEntryHead);
-    PlayerColorObject color(m_Color);
-    stream.ReadObject(nullptr, &color);
-    ReadFields(stream, *this, kEntryTail);
-}
-
-void ClientStateRecord::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kStateHead);
-    for (float value : m_Floats)
-        stream.WriteFloat(nullptr, value);
-    WriteFields(stream, *this, kStateMiddle);
-    for (int32_t value : m_Ints)
-        stream.WriteInt(nullptr, value);
-    for (float value : m_Tail)
-        stream.WriteFloat(nullptr, value);
-}
-
-void ClientStateRecord::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kStateHead);
+    f.String(nullptr, m_Text1);
+    f.Int(nullptr, m_Int1);
+    f.Int(nullptr, m_Int2);
+    f.Int(nullptr, m_Int3);
+    f.String(nullptr, m_Text2);
+    f.Int(nullptr, m_Int4);
+    f.String(nullptr, m_Text3);
+    f.Int(nullptr, m_Int5);
     for (float& value : m_Floats)
-        StreamReadFloat(stream, nullptr, &value);
-    ReadFields(stream, *this, kStateMiddle);
+        f.Float(nullptr, value);
+    f.Int(nullptr, m_Int6);
+    f.Int(nullptr, m_Int7);
+    f.Bool(nullptr, m_bFlag);
     for (int32_t& value : m_Ints)
-        StreamReadInt32(stream, nullptr, &value);
+        f.Int(nullptr, value);
     for (float& value : m_Tail)
-        StreamReadFloat(stream, nullptr, &value);
+        f.Float(nullptr, value);
 }
+DEFINE_FIELD_SAVE_LOAD(ClientStateRecord)

@@ -12,6 +12,7 @@
 // Two ints and a flag.
 class IntPairFlagRecord : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -23,6 +24,7 @@ public:
 // An AI relation entry: three ints and two floats.
 class IntTripleFloatPairRecord : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -37,6 +39,7 @@ public:
 // is in a battle, and the battle time left.
 class EncounterProgressEntry : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -48,6 +51,7 @@ public:
 // One string.
 class OneStringRecord : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -61,6 +65,7 @@ public:
     ConnectionRecord() = default;
     explicit ConnectionRecord(const StringTriple& triple) : StringTriple(triple) {}
 
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 };
@@ -70,6 +75,7 @@ class UserNameEntry : public ISerializable {
 public:
     static constexpr uint8_t kNoSlot = 255;
 
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -83,6 +89,7 @@ class AICustomDataRecord : public ISerializable {
 public:
     static constexpr size_t kMaxDescription = 511;
 
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -94,6 +101,7 @@ public:
 // member order. The client fixes what the values mean.
 class NetworkClientEntry : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -112,6 +120,7 @@ public:
 // The strategy network client's own state, positional, in member order.
 class ClientStateRecord : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

@@ -1,300 +1,168 @@
 #include "game/strategy/model/PlayerOrderEntries.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "game/strategy/model/RecordFields.h"
+
+// The entries are positional: every field goes without a label. A field that
+// does not arrive fails the stream, so Load is false for a cut entry.
+#define DEFINE_ORDER_ENTRY_SAVE_LOAD(Entry)                                                                  \
+    bool Entry::Load(IDataStream& stream)                                                                    \
+    {                                                                                                        \
+        return ReadFields(stream, *this, {#Entry "::Load", true});                                           \
+    }                                                                                                        \
+    void Entry::Save(IDataStream& stream)                                                                    \
+    {                                                                                                        \
+        WriteFields(stream, *this);                                                                          \
+    }
 
 namespace {
 
-// The entries are positional: every field of a table goes without a label.
-constexpr RecordField<BuildShipsOrder> kBuildFields[] = {
-    {nullptr, &BuildShipsOrder::m_BuildOrderId},
-    {nullptr, &BuildShipsOrder::m_DesignId},
-    {nullptr, &BuildShipsOrder::m_SystemId},
-};
-
-constexpr RecordField<CancelBuildOrder> kCancelFields[] = {
-    {nullptr, &CancelBuildOrder::m_BuildOrderId},
-    {nullptr, &CancelBuildOrder::m_SystemId},
-};
-
-constexpr RecordField<ShipActionOrder> kShipActionFields[] = {
-    {nullptr, &ShipActionOrder::m_ShipId},
-    {nullptr, &ShipActionOrder::m_Action},
-};
-
-constexpr RecordField<SupportOrder> kSupportFields[] = {
-    {nullptr, &SupportOrder::m_SourceId},    {nullptr, &SupportOrder::m_bFromSystem},
-    {nullptr, &SupportOrder::m_SupportType}, {nullptr, &SupportOrder::m_ShipId},
-    {nullptr, &SupportOrder::m_Amount},
-};
-
-constexpr RecordField<AbandonOrder> kAbandonFields[] = {
-    {nullptr, &AbandonOrder::m_SystemId},
-    {nullptr, &AbandonOrder::m_bAbandon},
-};
-
-constexpr RecordField<FleetNameOrder> kFleetNameFields[] = {
-    {nullptr, &FleetNameOrder::m_FleetId},
-    {nullptr, &FleetNameOrder::m_Name},
-};
-
-constexpr RecordField<AutoSupportOrder> kAutoSupportFields[] = {
-    {nullptr, &AutoSupportOrder::m_FleetId},
-    {nullptr, &AutoSupportOrder::m_SupportType},
-    {nullptr, &AutoSupportOrder::m_bOn},
-};
-
-constexpr RecordField<GuardOrder> kGuardFields[] = {
-    {nullptr, &GuardOrder::m_FleetId},
-    {nullptr, &GuardOrder::m_bGuard},
-};
-
-constexpr RecordField<GiftOrder> kGiftFields[] = {
-    {nullptr, &GiftOrder::m_PlayerId},
-    {nullptr, &GiftOrder::m_Amount},
-    {nullptr, &GiftOrder::m_Turns},
-};
-
-// Reads the fields in order and stops at the first that does not arrive.
-template <class Entry, size_t N>
-bool ReadAllFields(IDataStream& stream, Entry& entry, const RecordField<Entry> (&fields)[N])
+// An id list inline: the count, checked before any id is read, then the ids.
+template <class F> void IdList(F& f, const char* who, std::vector<int32_t>& ids)
 {
-    for (const RecordField<Entry>& field : fields) {
-        if (!ReadField(stream, entry, field) || stream.HasFailed()) {
+    int32_t count = static_cast<int32_t>(ids.size());
+    f.Int(nullptr, count);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (f.Ok() && (count < 0 || count > kMaxOrderEntryIds)) {
+            LogWarning("%s: %d ids is out of range (at most %d)\n", who, count, kMaxOrderEntryIds);
             stream.MarkFailed();
-            return false;
         }
+        ids.assign(f.Ok() ? static_cast<size_t>(count) : 0, 0);
+    });
+    for (size_t i = 0; i < ids.size(); ++i) {
+        bool ended = false;
+        const bool read = f.Int(nullptr, ids[i]);
+        f.LoadOnly([&] {
+            if (read)
+                return;
+            LogWarning("%s: the ids end after %d of %d\n", who, static_cast<int32_t>(i), count);
+            ended = true;
+        });
+        if (ended)
+            break;
     }
-    return true;
-}
-
-bool ReadId(IDataStream& stream, int32_t& id)
-{
-    if (!stream.ReadInt(nullptr, id) || stream.HasFailed()) {
-        stream.MarkFailed();
-        return false;
-    }
-    return true;
-}
-
-// A child object read whole, or the stream marked failed.
-bool ReadChild(IDataStream& stream, ISerializable& child)
-{
-    if (!stream.ReadObject(nullptr, &child) || stream.HasFailed()) {
-        stream.MarkFailed();
-        return false;
-    }
-    return true;
-}
-
-// An id list as a count and the ids. The count is checked before any id is
-// read, and the list grows only by ids that arrived.
-bool ReadIdList(IDataStream& stream, const char* who, std::vector<int32_t>& out)
-{
-    int32_t count = 0;
-    if (!ReadId(stream, count))
-        return false;
-    if (count < 0 || count > kMaxOrderEntryIds) {
-        LogWarning("%s: %d ids is out of range (at most %d)\n", who, count, kMaxOrderEntryIds);
-        stream.MarkFailed();
-        return false;
-    }
-    std::vector<int32_t> ids;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        if (!ReadId(stream, id)) {
-            LogWarning("%s: the ids end after %d of %d\n", who, i, count);
-            return false;
-        }
-        ids.push_back(id);
-    }
-    out = std::move(ids);
-    return true;
-}
-
-void WriteIdList(IDataStream& stream, const std::vector<int32_t>& ids)
-{
-    stream.WriteInt(nullptr, static_cast<int32_t>(ids.size()));
-    for (int32_t id : ids)
-        stream.WriteInt(nullptr, id);
 }
 
 // The build queue's ids travel as a child object of their own.
-class IdListObject : public ISerializable {
-public:
-    IdListObject(std::vector<int32_t>& ids, const char* who) : m_Ids(ids), m_pWho(who) {}
-    void Load(IDataStream& stream) override { ReadIdList(stream, m_pWho, m_Ids); }
-    void Save(IDataStream& stream) override { WriteIdList(stream, m_Ids); }
-
-private:
+struct IdListObject {
     std::vector<int32_t>& m_Ids;
-    const char* m_pWho;
+    template <class F> void Fields(F& f) { IdList(f, "BuildQueueOrder::Load", m_Ids); }
 };
 
 } // namespace
 
-bool BuildShipsOrder::Load(IDataStream& stream)
+template <class F> void BuildShipsOrder::Fields(F& f)
 {
-    return ReadAllFields(stream, *this, kBuildFields);
+    f.Int(nullptr, m_BuildOrderId);
+    f.Int(nullptr, m_DesignId);
+    f.Int(nullptr, m_SystemId);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(BuildShipsOrder)
 
-void BuildShipsOrder::Save(IDataStream& stream)
+template <class F> void CancelBuildOrder::Fields(F& f)
 {
-    WriteFields(stream, *this, kBuildFields);
+    f.Int(nullptr, m_BuildOrderId);
+    f.Int(nullptr, m_SystemId);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(CancelBuildOrder)
 
-bool CancelBuildOrder::Load(IDataStream& stream)
+template <class F> void SystemRatesOrder::Fields(F& f)
 {
-    return ReadAllFields(stream, *this, kCancelFields);
+    f.Int(nullptr, m_SystemId);
+    f.Object(nullptr, m_Rates);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(SystemRatesOrder)
 
-void CancelBuildOrder::Save(IDataStream& stream)
+template <class F> void ShipActionOrder::Fields(F& f)
 {
-    WriteFields(stream, *this, kCancelFields);
+    f.Int(nullptr, m_ShipId);
+    f.Int(nullptr, m_Action);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(ShipActionOrder)
 
-bool SystemRatesOrder::Load(IDataStream& stream)
+template <class F> void FleetMoveOrder::Fields(F& f)
 {
-    return ReadId(stream, m_SystemId) && ReadChild(stream, m_Rates);
+    f.Int(nullptr, m_FleetId);
+    IdList(f, "FleetMoveOrder::Load", m_Path);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(FleetMoveOrder)
 
-void SystemRatesOrder::Save(IDataStream& stream)
+template <class F> void SupportOrder::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_SystemId);
-    stream.WriteObject(nullptr, &m_Rates);
+    f.Int(nullptr, m_SourceId);
+    f.Bool(nullptr, m_bFromSystem);
+    f.Int(nullptr, m_SupportType);
+    f.Int(nullptr, m_ShipId);
+    f.Float(nullptr, m_Amount);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(SupportOrder)
 
-bool ShipActionOrder::Load(IDataStream& stream)
+template <class F> void TransferOrder::Fields(F& f)
 {
-    return ReadAllFields(stream, *this, kShipActionFields);
+    f.Int(nullptr, m_LocationId);
+    f.Int(nullptr, m_DestFleetId);
+    IdList(f, "TransferOrder::Load", m_ShipIds);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(TransferOrder)
 
-void ShipActionOrder::Save(IDataStream& stream)
+template <class F> void AbandonOrder::Fields(F& f)
 {
-    WriteFields(stream, *this, kShipActionFields);
+    f.Int(nullptr, m_SystemId);
+    f.Bool(nullptr, m_bAbandon);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(AbandonOrder)
 
-bool FleetMoveOrder::Load(IDataStream& stream)
+template <class F> void FleetLayoutOrder::Fields(F& f)
 {
-    return ReadId(stream, m_FleetId) && ReadIdList(stream, "FleetMoveOrder::Load", m_Path);
+    f.Int(nullptr, m_FleetId);
+    f.Object(nullptr, m_Layout);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(FleetLayoutOrder)
 
-void FleetMoveOrder::Save(IDataStream& stream)
+template <class F> void FleetNameOrder::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_FleetId);
-    WriteIdList(stream, m_Path);
+    f.Int(nullptr, m_FleetId);
+    f.String(nullptr, m_Name);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(FleetNameOrder)
 
-bool SupportOrder::Load(IDataStream& stream)
+template <class F> void AutoSupportOrder::Fields(F& f)
 {
-    return ReadAllFields(stream, *this, kSupportFields);
+    f.Int(nullptr, m_FleetId);
+    f.Int(nullptr, m_SupportType);
+    f.Bool(nullptr, m_bOn);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(AutoSupportOrder)
 
-void SupportOrder::Save(IDataStream& stream)
+template <class F> void GuardOrder::Fields(F& f)
 {
-    WriteFields(stream, *this, kSupportFields);
+    f.Int(nullptr, m_FleetId);
+    f.Bool(nullptr, m_bGuard);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(GuardOrder)
 
-bool TransferOrder::Load(IDataStream& stream)
+template <class F> void GiftOrder::Fields(F& f)
 {
-    return ReadId(stream, m_LocationId) && ReadId(stream, m_DestFleetId) &&
-           ReadIdList(stream, "TransferOrder::Load", m_ShipIds);
+    f.Int(nullptr, m_PlayerId);
+    f.Int(nullptr, m_Amount);
+    f.Int(nullptr, m_Turns);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(GiftOrder)
 
-void TransferOrder::Save(IDataStream& stream)
+template <class F> void BuildQueueOrder::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_LocationId);
-    stream.WriteInt(nullptr, m_DestFleetId);
-    WriteIdList(stream, m_ShipIds);
+    f.Int(nullptr, m_SystemId);
+    IdListObject ids{m_BuildOrderIds};
+    f.Object(nullptr, ids);
 }
+DEFINE_ORDER_ENTRY_SAVE_LOAD(BuildQueueOrder)
 
-bool AbandonOrder::Load(IDataStream& stream)
+template <class F> void WeaponGroupsOrder::Fields(F& f)
 {
-    return ReadAllFields(stream, *this, kAbandonFields);
-}
-
-void AbandonOrder::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kAbandonFields);
-}
-
-bool FleetLayoutOrder::Load(IDataStream& stream)
-{
-    return ReadId(stream, m_FleetId) && ReadChild(stream, m_Layout);
-}
-
-void FleetLayoutOrder::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_FleetId);
-    stream.WriteObject(nullptr, &m_Layout);
-}
-
-bool FleetNameOrder::Load(IDataStream& stream)
-{
-    return ReadAllFields(stream, *this, kFleetNameFields);
-}
-
-void FleetNameOrder::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kFleetNameFields);
-}
-
-bool AutoSupportOrder::Load(IDataStream& stream)
-{
-    return ReadAllFields(stream, *this, kAutoSupportFields);
-}
-
-void AutoSupportOrder::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kAutoSupportFields);
-}
-
-bool GuardOrder::Load(IDataStream& stream)
-{
-    return ReadAllFields(stream, *this, kGuardFields);
-}
-
-void GuardOrder::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kGuardFields);
-}
-
-bool GiftOrder::Load(IDataStream& stream)
-{
-    return ReadAllFields(stream, *this, kGiftFields);
-}
-
-void GiftOrder::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kGiftFields);
-}
-
-bool BuildQueueOrder::Load(IDataStream& stream)
-{
-    IdListObject ids(m_BuildOrderIds, "BuildQueueOrder::Load");
-    return ReadId(stream, m_SystemId) && ReadChild(stream, ids);
-}
-
-void BuildQueueOrder::Save(IDataStream& stream)
-{
-    IdListObject ids(m_BuildOrderIds, "BuildQueueOrder::Save");
-    stream.WriteInt(nullptr, m_SystemId);
-    stream.WriteObject(nullptr, &ids);
-}
-
-bool WeaponGroupsOrder::Load(IDataStream& stream)
-{
+    f.Int(nullptr, m_DesignId);
     // The set adds what it reads to the groups it holds: read into an empty one.
-    WeaponGroupSet groups;
-    if (!ReadId(stream, m_DesignId) || !ReadChild(stream, groups))
-        return false;
-    m_Groups = groups;
-    return true;
+    f.LoadOnly([&] { m_Groups = WeaponGroupSet(); });
+    f.Object(nullptr, m_Groups);
 }
-
-void WeaponGroupsOrder::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_DesignId);
-    stream.WriteObject(nullptr, &m_Groups);
-}
+DEFINE_ORDER_ENTRY_SAVE_LOAD(WeaponGroupsOrder)

@@ -25,6 +25,7 @@ struct BuildShipsOrder {
     int32_t m_DesignId = 0;
     int32_t m_SystemId = 0;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -34,6 +35,7 @@ struct CancelBuildOrder {
     int32_t m_BuildOrderId = 0;
     int32_t m_SystemId = 0;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -43,6 +45,7 @@ struct SystemRatesOrder {
     int32_t m_SystemId = 0;
     PlayerRates m_Rates;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -51,6 +54,7 @@ struct ShipActionOrder {
     int32_t m_ShipId = 0;
     int32_t m_Action = 0;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -61,6 +65,7 @@ struct FleetMoveOrder {
     int32_t m_FleetId = 0;
     std::vector<int32_t> m_Path;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -75,6 +80,7 @@ struct SupportOrder {
     int32_t m_ShipId = 0;
     float m_Amount = 0.0f;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -86,6 +92,7 @@ struct TransferOrder {
     int32_t m_DestFleetId = 0;
     std::vector<int32_t> m_ShipIds;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -94,6 +101,7 @@ struct AbandonOrder {
     int32_t m_SystemId = 0;
     bool m_bAbandon = false;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -103,6 +111,7 @@ struct FleetLayoutOrder {
     int32_t m_FleetId = 0;
     FleetLayout m_Layout;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -111,6 +120,7 @@ struct FleetNameOrder {
     int32_t m_FleetId = 0;
     std::string m_Name;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -121,6 +131,7 @@ struct AutoSupportOrder {
     int32_t m_SupportType = 0;
     bool m_bOn = false;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -129,6 +140,7 @@ struct GuardOrder {
     int32_t m_FleetId = 0;
     bool m_bGuard = false;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -140,6 +152,7 @@ struct GiftOrder {
     int32_t m_Amount = 0;
     int32_t m_Turns = 1;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -150,6 +163,7 @@ struct BuildQueueOrder {
     int32_t m_SystemId = 0;
     std::vector<int32_t> m_BuildOrderIds;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };
@@ -159,6 +173,7 @@ struct WeaponGroupsOrder {
     int32_t m_DesignId = 0;
     WeaponGroupSet m_Groups;
 
+    template <class F> void Fields(F& f);
     bool Load(IDataStream& stream);
     void Save(IDataStream& stream);
 };

@@ -1,42 +1,12 @@
 #include "game/strategy/model/PlayerRelationRecords.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordFields.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr RecordField<DiplomacyStats> kDiplomacyFields[] = {
-    {"other", &DiplomacyStats::m_OtherId},           {"lastnap", &DiplomacyStats::m_LastNap},
-    {"lastnapbty", &DiplomacyStats::m_LastNapBty},   {"bknnap", &DiplomacyStats::m_BrokenNap},
-    {"btynap", &DiplomacyStats::m_BtyNap},           {"lastally", &DiplomacyStats::m_LastAlly},
-    {"lastallybty", &DiplomacyStats::m_LastAllyBty}, {"bknally", &DiplomacyStats::m_BrokenAlly},
-    {"btyally", &DiplomacyStats::m_BtyAlly},         {"deadhome", &DiplomacyStats::m_DeadHome},
-};
-
-constexpr RecordField<PlayerReport> kReportFields[] = {
-    {"oid", &PlayerReport::m_ObserverId},          {"pid", &PlayerReport::m_PlayerId},
-    {"flds", &PlayerReport::m_KnownMask},          {"sav", &PlayerReport::m_Savings},
-    {"isc", &PlayerReport::m_ExactFigure},         {"ise", &PlayerReport::m_Estimate},
-    {"home", &PlayerReport::m_HomeSystemId},       {"ncol", &PlayerReport::m_Colonies},
-    {"mpwr", &PlayerReport::m_EngineLevel},        {"mcls", &PlayerReport::m_ShipClassLevel},
-    {"mmsl", &PlayerReport::m_MissileLevel, true}, {"nshp", &PlayerReport::m_Ships},
-    {"nsat", &PlayerReport::m_Satellites},
-};
-
-constexpr RecordField<ObservedDesign> kObservedDesignFields[] = {
-    {"otnF", &ObservedDesign::m_FirstTurn, true},
-    {"otnL", &ObservedDesign::m_LastTurn, true},
-    {"odid", &ObservedDesign::m_DesignId},
-    {"opid", &ObservedDesign::m_OwnerId},
-};
-
-constexpr RecordField<NameCounterRecord> kNameCounterFields[] = {
-    {"FNGNum", &NameCounterRecord::m_Counter},
-};
 
 // A level the newer report knows: the higher of both when this one knew it too.
 void MergeLevel(int32_t& mine, int32_t newer, bool knewBefore)
@@ -46,15 +16,20 @@ void MergeLevel(int32_t& mine, int32_t newer, bool knewBefore)
 
 } // namespace
 
-void DiplomacyStats::Save(IDataStream& stream)
+template <class F> void DiplomacyStats::Fields(F& f)
 {
-    WriteFields(stream, *this, kDiplomacyFields);
+    f.Int("other", m_OtherId);
+    f.Int("lastnap", m_LastNap);
+    f.Int("lastnapbty", m_LastNapBty);
+    f.Int("bknnap", m_BrokenNap);
+    f.Int("btynap", m_BtyNap);
+    f.Int("lastally", m_LastAlly);
+    f.Int("lastallybty", m_LastAllyBty);
+    f.Int("bknally", m_BrokenAlly);
+    f.Int("btyally", m_BtyAlly);
+    f.Int("deadhome", m_DeadHome);
 }
-
-void DiplomacyStats::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kDiplomacyFields);
-}
+DEFINE_FIELD_SAVE_LOAD(DiplomacyStats)
 
 void PlayerReport::SetKnown(int32_t bit, bool on)
 {
@@ -113,25 +88,32 @@ void PlayerReport::Merge(const PlayerReport& newer)
     }
 }
 
-void PlayerReport::Save(IDataStream& stream)
+template <class F> void PlayerReport::Fields(F& f)
 {
-    WriteFields(stream, *this, kReportFields);
+    f.Int("oid", m_ObserverId);
+    f.Int("pid", m_PlayerId);
+    f.Int("flds", m_KnownMask);
+    f.Int("sav", m_Savings);
+    f.Float("isc", m_ExactFigure);
+    f.Float("ise", m_Estimate);
+    f.Int("home", m_HomeSystemId);
+    f.Int("ncol", m_Colonies);
+    f.Int("mpwr", m_EngineLevel);
+    f.Int("mcls", m_ShipClassLevel);
+    f.Optional().Int("mmsl", m_MissileLevel);
+    f.Int("nshp", m_Ships);
+    f.Int("nsat", m_Satellites);
 }
+DEFINE_FIELD_SAVE_LOAD(PlayerReport)
 
-void PlayerReport::Load(IDataStream& stream)
+template <class F> void ObservedDesign::Fields(F& f)
 {
-    ReadFields(stream, *this, kReportFields);
+    f.Optional().Int("otnF", m_FirstTurn);
+    f.Optional().Int("otnL", m_LastTurn);
+    f.Int("odid", m_DesignId);
+    f.Int("opid", m_OwnerId);
 }
-
-void ObservedDesign::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kObservedDesignFields);
-}
-
-void ObservedDesign::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kObservedDesignFields);
-}
+DEFINE_FIELD_SAVE_LOAD(ObservedDesign)
 
 bool AidRecord::IsActive() const
 {
@@ -154,42 +136,25 @@ void AidRecord::Normalize()
         m_Savings = 0;
 }
 
-void AidRecord::Save(IDataStream& stream)
+template <class F> void AidRecord::Fields(F& f)
 {
-    stream.WriteInt("aidto", m_RecipientId);
-    stream.WriteInt("aidsa", m_Savings);
-    stream.WriteInt("aidst", m_SavingsTurns);
-    stream.WriteInt("aidrai", m_ResearchShare);
-    stream.WriteInt("aidrt", m_ResearchTurns);
-}
-
-void AidRecord::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, "aidto", &m_RecipientId);
-    StreamReadInt32(stream, "aidsa", &m_Savings);
-    StreamReadInt32(stream, "aidst", &m_SavingsTurns);
-    // Only a labelled stream can lack a field: a positional one always holds
-    // exactly what Save wrote, which never includes the older fraction.
-    if (stream.UsesLabels()) {
-        float fraction = 0.0f;
-        stream.SuppressMissingLabelWarning();
-        if (StreamReadFloat(stream, "aidra", &fraction) && std::isfinite(fraction)) {
-            const double percent =
-                std::clamp(static_cast<double>(fraction) * 100.0, -2147483648.0, 2147483647.0);
-            m_ResearchShare = static_cast<int32_t>(std::trunc(percent));
-        }
+    f.Int("aidto", m_RecipientId);
+    f.Int("aidsa", m_Savings);
+    f.Int("aidst", m_SavingsTurns);
+    // Older files hold the research share as a fraction; "aidrai" replaces it
+    // where both are present.
+    float fraction = 0.0f;
+    if (f.Legacy().Float("aidra", fraction) && std::isfinite(fraction)) {
+        const double percent = std::clamp(static_cast<double>(fraction) * 100.0, -2147483648.0, 2147483647.0);
+        m_ResearchShare = static_cast<int32_t>(std::trunc(percent));
     }
-    stream.SuppressMissingLabelWarning();
-    StreamReadInt32(stream, "aidrai", &m_ResearchShare);
-    StreamReadInt32(stream, "aidrt", &m_ResearchTurns);
+    f.Optional().Int("aidrai", m_ResearchShare);
+    f.Int("aidrt", m_ResearchTurns);
 }
+DEFINE_FIELD_SAVE_LOAD(AidRecord)
 
-void NameCounterRecord::Save(IDataStream& stream)
+template <class F> void NameCounterRecord::Fields(F& f)
 {
-    WriteFields(stream, *this, kNameCounterFields);
+    f.Int("FNGNum", m_Counter);
 }
-
-void NameCounterRecord::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kNameCounterFields);
-}
+DEFINE_FIELD_SAVE_LOAD(NameCounterRecord)

@@ -12,6 +12,7 @@
 class DiplomacyStats : public ISerializable {
 public:
     // "other", then the nine shorts in member order.
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -51,6 +52,7 @@ public:
     bool IsKnown(int32_t bit) const;
 
     // "mmsl" is optional: reports of older games lack it.
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -73,6 +75,7 @@ public:
 class ObservedDesign : public ISerializable {
 public:
     // The two turns are optional on loading.
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -94,6 +97,7 @@ public:
 
     // Older files hold the research share as the fraction "aidra"; "aidrai"
     // overrides it when both are there.
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -109,6 +113,7 @@ public:
 // The counter of the player's fleet name generator.
 class NameCounterRecord : public ISerializable {
 public:
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 

@@ -1,5 +1,6 @@
 #include "game/strategy/model/SpecialProjects.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
@@ -9,7 +10,6 @@
 #include "game/defs/Tech.h"
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/model/GalaxyLinks.h"
-#include "game/strategy/model/RecordFields.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 
@@ -22,24 +22,6 @@ GlobalConstEntry s_MonitorMinEntry(&g_AsteroidMonitorResearchMin, "ASTEROIDMONIT
                                    ParseConstInt, "Data/encounters.txt");
 GlobalConstEntry s_MonitorMaxEntry(&g_AsteroidMonitorResearchMax, "ASTEROIDMONITOR_SPECIALPRJ_RESEARCH_MAX",
                                    ParseConstInt, "Data/encounters.txt");
-
-constexpr RecordField<ProjectOdds> kOddsFields[] = {
-    {"AOdd", &ProjectOdds::m_Odds},        {"AInc", &ProjectOdds::m_OddsIncrement},
-    {"Tch", &ProjectOdds::m_TechName},     {"RCst", &ProjectOdds::m_ResearchCost},
-    {"RDn", &ProjectOdds::m_ResearchDone},
-};
-
-constexpr RecordField<SystemProject> kSystemFields[] = {
-    {"Sys", &SystemProject::m_SystemId},
-    {"RMn", &SystemProject::m_ResearchMin},
-    {"RMx", &SystemProject::m_ResearchMax},
-    {"RDn", &SystemProject::m_ResearchDone},
-};
-
-constexpr RecordField<MonitorProject> kMonitorFields[] = {
-    {"einv", &MonitorProject::m_InvestigationEndTurn},
-    {"eapp", &MonitorProject::m_ApproachEndTurn},
-};
 
 DECLARE_LOCALIZED_STRING(s_MonitorProjectName, "SPRJ_MONITOR_PROJECTNAME");
 
@@ -59,30 +41,25 @@ const char* WatchedObjectName(const StrategyPlayer* owner, uint32_t objectId)
 
 } // namespace
 
-void SpecialProject::Save(IDataStream& stream)
+template <class F> void SpecialProject::Fields(F& f)
 {
-    stream.WriteInt("Stp", m_Kind);
-    stream.WriteObject("SPi", &m_Info);
+    // The kind was fixed when the project was made for it: the one read is dropped.
+    int32_t kind = m_Kind;
+    f.Int("Stp", kind);
+    f.Object("SPi", m_Info);
 }
+DEFINE_FIELD_SAVE_LOAD(SpecialProject)
 
-void SpecialProject::Load(IDataStream& stream)
+template <class F> void ProjectOdds::Fields(F& f)
 {
-    // The kind was fixed when the project was made for it.
-    StreamReadInt32(stream, "Stp", nullptr);
-    stream.ReadObject("SPi", &m_Info);
+    SpecialProject::Fields(f);
+    f.Float("AOdd", m_Odds);
+    f.Float("AInc", m_OddsIncrement);
+    f.String("Tch", m_TechName);
+    f.Int("RCst", m_ResearchCost);
+    f.Int("RDn", m_ResearchDone);
 }
-
-void ProjectOdds::Save(IDataStream& stream)
-{
-    SpecialProject::Save(stream);
-    WriteFields(stream, *this, kOddsFields);
-}
-
-void ProjectOdds::Load(IDataStream& stream)
-{
-    SpecialProject::Load(stream);
-    ReadFields(stream, *this, kOddsFields);
-}
+DEFINE_FIELD_SAVE_LOAD(ProjectOdds)
 
 void ProjectOdds::InitBackEngineering(const char* name, const Tech* tech, int32_t researchCost)
 {
@@ -103,17 +80,15 @@ SystemProject::SystemProject(StrategyPlayer* owner)
 {
 }
 
-void SystemProject::Save(IDataStream& stream)
+template <class F> void SystemProject::Fields(F& f)
 {
-    SpecialProject::Save(stream);
-    WriteFields(stream, *this, kSystemFields);
+    SpecialProject::Fields(f);
+    f.Int("Sys", m_SystemId);
+    f.Int("RMn", m_ResearchMin);
+    f.Int("RMx", m_ResearchMax);
+    f.Int("RDn", m_ResearchDone);
 }
-
-void SystemProject::Load(IDataStream& stream)
-{
-    SpecialProject::Load(stream);
-    ReadFields(stream, *this, kSystemFields);
-}
+DEFINE_FIELD_SAVE_LOAD(SystemProject)
 
 void MonitorProject::InitMonitor(uint32_t objectId)
 {
@@ -125,17 +100,13 @@ void MonitorProject::InitMonitor(uint32_t objectId)
     m_Info.m_Name = name;
 }
 
-void MonitorProject::Save(IDataStream& stream)
+template <class F> void MonitorProject::Fields(F& f)
 {
-    SpecialProject::Save(stream);
-    WriteFields(stream, *this, kMonitorFields);
+    SpecialProject::Fields(f);
+    f.Int("einv", m_InvestigationEndTurn);
+    f.Int("eapp", m_ApproachEndTurn);
 }
-
-void MonitorProject::Load(IDataStream& stream)
-{
-    SpecialProject::Load(stream);
-    ReadFields(stream, *this, kMonitorFields);
-}
+DEFINE_FIELD_SAVE_LOAD(MonitorProject)
 
 std::unique_ptr<SpecialProject> CreateSpecialProject(int32_t kind, StrategyPlayer* owner)
 {

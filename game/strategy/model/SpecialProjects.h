@@ -34,6 +34,7 @@ public:
     int32_t GetKind() const { return m_Kind; }
 
     // "Stp", then "SPi" (the project record); kinds add their own fields.
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -78,6 +79,7 @@ public:
     void OnComplete() override;
 
     // The common part, then "AOdd", "AInc", "Tch", "RCst", "RDn".
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -106,6 +108,7 @@ public:
     void OnComplete() override;
 
     // The common part, then "Sys", "RMn", "RMx", "RDn".
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
@@ -137,6 +140,7 @@ public:
     bool Develop(int32_t funds, RandomSource& random) override;
 
     // The common part, then "einv", "eapp".
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
