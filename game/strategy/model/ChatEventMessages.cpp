@@ -1,5 +1,6 @@
 #include "game/strategy/model/ChatEventMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
@@ -56,53 +57,35 @@ void RegisterGenericEventLabels()
     RegisterLabelsDeclaredIn(__FILE__);
 }
 
-void SNMChat::Save(IDataStream& stream)
+template <class F> void SNMChat::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_SenderId);
-    stream.WriteInt(nullptr, m_ReceiverId);
-    stream.WriteInt(nullptr, m_Channel);
-    stream.WriteString(nullptr, m_Text.c_str());
-    stream.WriteInt(nullptr, m_TargetId);
+    f.Int(nullptr, m_SenderId);
+    f.Int(nullptr, m_ReceiverId);
+    f.Int(nullptr, m_Channel);
+    f.String(nullptr, m_Text);
+    f.Int(nullptr, m_TargetId);
 }
 
-void SNMChat::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMChat)
+
+template <class F> void SNMLobbyChat::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_SenderId);
-    StreamReadInt32(stream, nullptr, &m_ReceiverId);
-    StreamReadInt32(stream, nullptr, &m_Channel);
-    StreamReadStdString(stream, nullptr, m_Text);
-    StreamReadInt32(stream, nullptr, &m_TargetId);
+    f.Int(nullptr, m_SenderId);
+    f.String(nullptr, m_Speaker);
+    f.String(nullptr, m_Text);
 }
 
-void SNMLobbyChat::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMLobbyChat)
+
+template <class F> void SNMAllianceInviteChat::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_SenderId);
-    stream.WriteString(nullptr, m_Speaker.c_str());
-    stream.WriteString(nullptr, m_Text.c_str());
+    f.Int(nullptr, m_SenderId);
+    f.Int(nullptr, m_ReceiverId);
+    f.String(nullptr, m_Text);
+    f.Int(nullptr, m_InvitationId);
 }
 
-void SNMLobbyChat::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_SenderId);
-    StreamReadStdString(stream, nullptr, m_Speaker);
-    StreamReadStdString(stream, nullptr, m_Text);
-}
-
-void SNMAllianceInviteChat::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_SenderId);
-    stream.WriteInt(nullptr, m_ReceiverId);
-    stream.WriteString(nullptr, m_Text.c_str());
-    stream.WriteInt(nullptr, m_InvitationId);
-}
-
-void SNMAllianceInviteChat::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_SenderId);
-    StreamReadInt32(stream, nullptr, &m_ReceiverId);
-    StreamReadStdString(stream, nullptr, m_Text);
-    StreamReadInt32(stream, nullptr, &m_InvitationId);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMAllianceInviteChat)
 
 void SNMAllianceInviteProgress::SetInvitationFactory(InvitationFactory factory)
 {
@@ -144,19 +127,14 @@ void SNMAIRelationValues::Load(IDataStream& stream)
     stream.ReadObject(nullptr, &values);
 }
 
-void SNMRunAI::Save(IDataStream& stream)
+template <class F> void SNMRunAI::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteString(nullptr, m_SavedGameName.c_str());
-    stream.WriteBool(nullptr, m_bFlag);
+    f.Int(nullptr, m_PlayerId);
+    f.String(nullptr, m_SavedGameName);
+    f.Bool(nullptr, m_bFlag);
 }
 
-void SNMRunAI::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadStdString(stream, nullptr, m_SavedGameName);
-    StreamReadBool(stream, nullptr, &m_bFlag);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMRunAI)
 
 bool SNMRunAI::GetSavedGamePath(std::string& outPath) const
 {
@@ -177,17 +155,13 @@ bool SNMRunAI::GetSavedGamePath(std::string& outPath) const
     return true;
 }
 
-void SNMGenericEvent::Save(IDataStream& stream)
+template <class F> void SNMGenericEvent::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_EventKind);
-    stream.WriteString(nullptr, m_Text.c_str());
+    f.Int(nullptr, m_EventKind);
+    f.String(nullptr, m_Text);
 }
 
-void SNMGenericEvent::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_EventKind);
-    StreamReadStdString(stream, nullptr, m_Text);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMGenericEvent)
 
 void SNMGenericEvent::Describe(GenericEventDisplay& out) const
 {

@@ -42,6 +42,7 @@ class SNMRemoveCommMessage : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_PlayerId; }
 
     int32_t m_PlayerId = 0;
@@ -55,6 +56,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_InviterId; }
 
     int32_t m_InviterId = 0;
@@ -67,6 +69,7 @@ class SNMAllianceReply : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_ResponderId; }
 
     int32_t m_ResponderId = 0;
@@ -83,6 +86,7 @@ class SNMAllianceNotify : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_RecipientId = 0;
     int32_t m_Kind = -1;
@@ -94,6 +98,7 @@ class SNMLeaveAlliance : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_PlayerId; }
 
     int32_t m_PlayerId = 0;
@@ -104,6 +109,7 @@ class SNMLeaveNonAggression : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_PlayerId; }
 
     int32_t m_PlayerId = 0;
@@ -115,6 +121,7 @@ class SNMCancelAllianceInvite : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_InviterId; }
 
     int32_t m_InviterId = 0;
@@ -128,6 +135,7 @@ class AllianceEntryRecord : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_AllianceId = -1;
     int32_t m_AllianceWord = 0;
@@ -140,6 +148,7 @@ class SNMUpdateAlliances : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = 0;
     AllianceEntryRecord m_Entry;

@@ -1,5 +1,6 @@
 #include "game/strategy/model/JoinMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
@@ -10,29 +11,21 @@ DEFINE_NET_MESSAGE_TYPE(SNMSlotPWAttempt, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMUserNames, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMTransferProgress, SENDER_HOST)
 
-void SNMJoin::Save(IDataStream& stream)
+template <class F> void SNMJoin::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_ProfileId);
-    stream.WriteString(nullptr, m_ProfileName.c_str());
-    stream.WriteBool(nullptr, m_bHost);
+    f.Int(nullptr, m_ProfileId);
+    f.String(nullptr, m_ProfileName);
+    f.Bool(nullptr, m_bHost);
 }
 
-void SNMJoin::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMJoin)
+
+template <class F> void SNMSlotPWAttempt::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_ProfileId);
-    StreamReadStdString(stream, nullptr, m_ProfileName);
-    StreamReadBool(stream, nullptr, &m_bHost);
+    f.String(nullptr, m_Password);
 }
 
-void SNMSlotPWAttempt::Save(IDataStream& stream)
-{
-    stream.WriteString(nullptr, m_Password.c_str());
-}
-
-void SNMSlotPWAttempt::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, nullptr, m_Password);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotPWAttempt)
 
 void SNMUserNames::Save(IDataStream& stream)
 {

@@ -17,6 +17,7 @@ class SNMJoin : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The host flag counts only when the request came over the host's own
     // connection; any other client that sets it is an ordinary client.
@@ -34,6 +35,7 @@ class SNMSlotPWAttempt : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_Password;
 };

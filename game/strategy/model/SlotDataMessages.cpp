@@ -1,5 +1,6 @@
 #include "game/strategy/model/SlotDataMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
@@ -195,19 +196,14 @@ bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const
 
 // ---------------------------------------------------------------- joining client
 
-void SNMSlotInsertClient::Save(IDataStream& stream)
+template <class F> void SNMSlotInsertClient::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_ClientId);
-    stream.WriteInt(nullptr, m_ProfileId);
-    stream.WriteString(nullptr, m_Name.c_str());
+    f.Int(nullptr, m_ClientId);
+    f.Int(nullptr, m_ProfileId);
+    f.String(nullptr, m_Name);
 }
 
-void SNMSlotInsertClient::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_ClientId);
-    StreamReadInt32(stream, nullptr, &m_ProfileId);
-    StreamReadStdString(stream, nullptr, m_Name);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotInsertClient)
 
 bool SNMSlotInsertClient::Apply(PlayerSlotList* slots) const
 {
@@ -216,21 +212,15 @@ bool SNMSlotInsertClient::Apply(PlayerSlotList* slots) const
 
 // ---------------------------------------------------------------- passwords
 
-void SNMSlotSetPW::Save(IDataStream& stream)
+template <class F> void SNMSlotSetPW::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_Slot);
-    stream.WriteString(nullptr, m_Password.c_str());
-    stream.WriteBool(nullptr, m_bAccepted);
-    stream.WriteBool(nullptr, m_bFixed);
+    f.Int(nullptr, m_Slot);
+    f.String(nullptr, m_Password);
+    f.Bool(nullptr, m_bAccepted);
+    f.Bool(nullptr, m_bFixed);
 }
 
-void SNMSlotSetPW::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Slot);
-    StreamReadStdString(stream, nullptr, m_Password);
-    StreamReadBool(stream, nullptr, &m_bAccepted);
-    StreamReadBool(stream, nullptr, &m_bFixed);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotSetPW)
 
 SNMSlotSetPW SNMSlotSetPW::MakeClientCopy() const
 {
@@ -319,17 +309,13 @@ void SNMRefreshSlots::FillFrom(const PlayerSlotList& slots, const std::vector<Ra
 
 // ---------------------------------------------------------------- rejoin password
 
-void SNMSetSlotPassword::Save(IDataStream& stream)
+template <class F> void SNMSetSlotPassword::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteString(nullptr, m_Password.c_str());
+    f.Int(nullptr, m_PlayerId);
+    f.String(nullptr, m_Password);
 }
 
-void SNMSetSlotPassword::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadStdString(stream, nullptr, m_Password);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSetSlotPassword)
 
 SNMSetSlotPassword SNMSetSlotPassword::MakeClientCopy() const
 {

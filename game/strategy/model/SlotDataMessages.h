@@ -81,6 +81,7 @@ class SNMSlotInsertClient : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Inserts the client as the host did (PlayerSlotList::InsertClient).
     bool Apply(PlayerSlotList* slots) const;
@@ -97,6 +98,7 @@ class SNMSlotSetPW : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t GetActingSlot() const override { return m_Slot; }
     // The copy the host sends to clients: the placeholder for a password.
@@ -139,6 +141,7 @@ public:
     int32_t GetActingPlayer() const override { return m_PlayerId; }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The copy the host relays: the placeholder for a password.
     SNMSetSlotPassword MakeClientCopy() const;

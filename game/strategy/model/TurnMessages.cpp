@@ -1,5 +1,6 @@
 #include "game/strategy/model/TurnMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
@@ -59,29 +60,21 @@ void SNMUpdate::Load(IDataStream& stream)
     StreamReadContainer(stream, nullptr, &m_ListB);
 }
 
-void SNMEncounterQueryResults::Save(IDataStream& stream)
+template <class F> void SNMEncounterQueryResults::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteObject(nullptr, &m_Decisions);
+    f.Int(nullptr, m_PlayerId);
+    f.Object(nullptr, m_Decisions);
 }
 
-void SNMEncounterQueryResults::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMEncounterQueryResults)
+
+template <class F> void SNMEncounterResults::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    stream.ReadObject(nullptr, &m_Decisions);
+    f.Object(nullptr, m_Result);
+    f.Int(nullptr, m_EncounterIndex);
 }
 
-void SNMEncounterResults::Save(IDataStream& stream)
-{
-    stream.WriteObject(nullptr, &m_Result);
-    stream.WriteInt(nullptr, m_EncounterIndex);
-}
-
-void SNMEncounterResults::Load(IDataStream& stream)
-{
-    stream.ReadObject(nullptr, &m_Result);
-    StreamReadInt32(stream, nullptr, &m_EncounterIndex);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMEncounterResults)
 
 void SNMAllCombatDone::Save(IDataStream& stream)
 {
@@ -106,12 +99,9 @@ void SNMEncounterProgress::Load(IDataStream& stream)
     stream.ReadObject(nullptr, &players);
 }
 
-void SNMUpdateComplete::Save(IDataStream& stream)
+template <class F> void SNMUpdateComplete::Fields(F& f)
 {
-    stream.WriteString(nullptr, m_AutosaveName.c_str());
+    f.String(nullptr, m_AutosaveName);
 }
 
-void SNMUpdateComplete::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, nullptr, m_AutosaveName);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMUpdateComplete)

@@ -54,6 +54,7 @@ public:
     int32_t GetActingPlayer() const override { return m_PlayerId; }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = -1;
     CombatParticipantList m_Decisions;
@@ -65,6 +66,7 @@ class SNMEncounterResults : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     CombatResultRecord m_Result;
     int32_t m_EncounterIndex = -1;
@@ -101,6 +103,7 @@ class SNMUpdateComplete : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_AutosaveName;
 };
