@@ -92,40 +92,42 @@ void SNMAllianceInviteProgress::SetInvitationFactory(InvitationFactory factory)
     s_InvitationFactory = factory;
 }
 
-void SNMAllianceInviteProgress::Save(IDataStream& stream)
+template <class F> void SNMAllianceInviteProgress::Fields(F& f)
 {
-    if (!m_pInvitation) {
-        LogWarning("SNMAllianceInviteProgress::Save: no invitation to send\n");
-        stream.MarkFailed();
+    // A progress report without its invitation is not sent at all.
+    bool missing = false;
+    f.SaveOnly([&](IDataStream& stream) {
+        if (!m_pInvitation) {
+            LogWarning("SNMAllianceInviteProgress::Save: no invitation to send\n");
+            stream.MarkFailed();
+            missing = true;
+        }
+    });
+    if (missing)
         return;
-    }
-    stream.WriteInt(nullptr, m_ReceiverId);
-    stream.WriteObject(nullptr, m_pInvitation.get());
-}
-
-void SNMAllianceInviteProgress::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_ReceiverId);
-    if (!m_pInvitation && s_InvitationFactory)
-        m_pInvitation = s_InvitationFactory();
-    if (!m_pInvitation) {
-        LogWarning("SNMAllianceInviteProgress::Load: no invitation record to read into\n");
-        stream.MarkFailed();
+    f.Int(nullptr, m_ReceiverId);
+    // The invitation's record belongs to the game: its factory makes one to read into.
+    f.LoadOnly([this](IDataStream& stream) {
+        if (!m_pInvitation && s_InvitationFactory)
+            m_pInvitation = s_InvitationFactory();
+        if (!m_pInvitation) {
+            LogWarning("SNMAllianceInviteProgress::Load: no invitation record to read into\n");
+            stream.MarkFailed();
+        }
+    });
+    if (!m_pInvitation)
         return;
-    }
-    stream.ReadObject(nullptr, m_pInvitation.get());
+    f.Object(nullptr, *m_pInvitation);
 }
 
-void SNMAIRelationValues::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMAllianceInviteProgress)
+
+template <class F> void SNMAIRelationValues::Fields(F& f)
 {
-    StreamWriteContainer(stream, nullptr, m_Values);
+    f.Vector(nullptr, m_Values, kMaxValues);
 }
 
-void SNMAIRelationValues::Load(IDataStream& stream)
-{
-    RecordVectorSerializer<IntTripleFloatPairRecord> values(m_Values, kMaxValues);
-    stream.ReadObject(nullptr, &values);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMAIRelationValues)
 
 template <class F> void SNMRunAI::Fields(F& f)
 {

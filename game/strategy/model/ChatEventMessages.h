@@ -68,6 +68,7 @@ public:
     // Without an invitation record type the body cannot be read: the stream fails.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_ReceiverId = 0;
     std::unique_ptr<ISerializable> m_pInvitation;
@@ -82,6 +83,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<IntTripleFloatPairRecord> m_Values;
 };

@@ -33,37 +33,17 @@ template <class F> void SNMHostCombatReply::Fields(F& f)
 
 DEFINE_FIELD_SAVE_LOAD(SNMHostCombatReply)
 
-void SNMLaunchCombat::Save(IDataStream& stream)
+template <class F> void SNMLaunchCombat::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_EncounterIndex);
-    stream.WriteObject(nullptr, &m_Decisions);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_Clients.size()));
-    for (const Client& client : m_Clients) {
-        stream.WriteString(nullptr, client.m_Name.c_str());
-        stream.WriteInt(nullptr, client.m_PlayerId);
-    }
+    f.Int(nullptr, m_EncounterIndex);
+    f.Object(nullptr, m_Decisions);
+    f.List(nullptr, m_Clients, kMaxClients, [](auto& each, Client& client) {
+        each.String(nullptr, client.m_Name);
+        each.Int(nullptr, client.m_PlayerId);
+    });
 }
 
-void SNMLaunchCombat::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_EncounterIndex);
-    stream.ReadObject(nullptr, &m_Decisions);
-    int32_t count = 0;
-    if (!StreamReadInt32(stream, nullptr, &count))
-        return;
-    if (count < 0 || count > kMaxClients) {
-        LogWarning("SNMLaunchCombat::Load: bad client count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    m_Clients.clear();
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        Client client;
-        StreamReadStdString(stream, nullptr, client.m_Name);
-        StreamReadInt32(stream, nullptr, &client.m_PlayerId);
-        m_Clients.push_back(client);
-    }
-}
+DEFINE_FIELD_SAVE_LOAD(SNMLaunchCombat)
 
 template <class F> void SNMJoinCombat::Fields(F& f)
 {

@@ -55,6 +55,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_EncounterIndex = -1;
     CombatParticipantList m_Decisions;

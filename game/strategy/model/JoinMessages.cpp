@@ -27,30 +27,20 @@ template <class F> void SNMSlotPWAttempt::Fields(F& f)
 
 DEFINE_FIELD_SAVE_LOAD(SNMSlotPWAttempt)
 
-void SNMUserNames::Save(IDataStream& stream)
+template <class F> void SNMUserNames::Fields(F& f)
 {
-    StreamWriteContainer(stream, nullptr, m_Users);
-    stream.WriteInt(nullptr, m_OwnIndex);
+    f.Vector(nullptr, m_Users, kMaxUsers);
+    f.Int(nullptr, m_OwnIndex);
 }
 
-void SNMUserNames::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMUserNames)
+
+template <class F> void SNMTransferProgress::Fields(F& f)
 {
-    RecordVectorSerializer<UserNameEntry> users(m_Users, kMaxUsers);
-    stream.ReadObject(nullptr, &users);
-    StreamReadInt32(stream, nullptr, &m_OwnIndex);
+    f.Vector(nullptr, m_Percent);
 }
 
-void SNMTransferProgress::Save(IDataStream& stream)
-{
-    ValueVectorSerializer<int8_t> bytes(m_Percent);
-    stream.WriteObject(nullptr, &bytes);
-}
-
-void SNMTransferProgress::Load(IDataStream& stream)
-{
-    ValueVectorSerializer<int8_t> bytes(m_Percent);
-    stream.ReadObject(nullptr, &bytes);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMTransferProgress)
 
 int32_t SNMTransferProgress::GetPercent(int32_t slot) const
 {

@@ -37,31 +37,19 @@ template <typename T> bool Store(T& field, const T& value)
 
 // ---------------------------------------------------------------- slot list
 
-void SNMSlotInit::Save(IDataStream& stream)
+template <class F> void SNMSlotInit::Fields(F& f)
 {
-    stream.WriteBool(nullptr, m_bHost);
-    stream.WriteInt(nullptr, m_ClientId);
-    StreamWriteContainer(stream, nullptr, m_Slots);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_AllowedSpecies));
-    stream.WriteBool(nullptr, m_bPasswordsEnabled);
-    stream.WriteInt(nullptr, m_TeamCount);
-    stream.WriteInt(nullptr, m_ForcedSpecies);
+    f.Bool(nullptr, m_bHost);
+    f.Int(nullptr, m_ClientId);
+    // Bounded before anything is made: a slot is a large record.
+    f.Vector(nullptr, m_Slots, PlayerSlotList::kMaxSlots);
+    f.Int(nullptr, m_AllowedSpecies);
+    f.Bool(nullptr, m_bPasswordsEnabled);
+    f.Int(nullptr, m_TeamCount);
+    f.Int(nullptr, m_ForcedSpecies);
 }
 
-void SNMSlotInit::Load(IDataStream& stream)
-{
-    StreamReadBool(stream, nullptr, &m_bHost);
-    StreamReadInt32(stream, nullptr, &m_ClientId);
-    // Bounded before anything is made: a slot is a large record.
-    RecordVectorSerializer<PlayerSlotInfo> slots(m_Slots, PlayerSlotList::kMaxSlots);
-    stream.ReadObject(nullptr, &slots);
-    int32_t mask = static_cast<int32_t>(m_AllowedSpecies);
-    if (StreamReadInt32(stream, nullptr, &mask))
-        m_AllowedSpecies = static_cast<uint32_t>(mask);
-    StreamReadBool(stream, nullptr, &m_bPasswordsEnabled);
-    StreamReadInt32(stream, nullptr, &m_TeamCount);
-    StreamReadInt32(stream, nullptr, &m_ForcedSpecies);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotInit)
 
 void SNMSlotInit::FillFrom(const PlayerSlotList& slots, int32_t clientId, bool hostClient)
 {
@@ -90,31 +78,20 @@ SNMSlotSetData::SNMSlotSetData() : m_Color(GetDefaultPlayerColor())
 {
 }
 
-void SNMSlotSetData::Save(IDataStream& stream)
+template <class F> void SNMSlotSetData::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_Slot);
-    stream.WriteInt(nullptr, m_ClientId);
-    stream.WriteString(nullptr, m_Name.c_str());
-    stream.WriteInt(nullptr, m_Team);
-    stream.WriteInt(nullptr, m_Species);
+    f.Int(nullptr, m_Slot);
+    f.Int(nullptr, m_ClientId);
+    f.String(nullptr, m_Name);
+    f.Int(nullptr, m_Team);
+    f.Int(nullptr, m_Species);
     PlayerColorObject color(m_Color);
-    stream.WriteObject(nullptr, &color);
-    stream.WriteString(nullptr, m_Badge.c_str());
-    stream.WriteString(nullptr, m_Avatar.c_str());
+    f.Object(nullptr, color);
+    f.String(nullptr, m_Badge);
+    f.String(nullptr, m_Avatar);
 }
 
-void SNMSlotSetData::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Slot);
-    StreamReadInt32(stream, nullptr, &m_ClientId);
-    StreamReadStdString(stream, nullptr, m_Name);
-    StreamReadInt32(stream, nullptr, &m_Team);
-    StreamReadInt32(stream, nullptr, &m_Species);
-    PlayerColorObject color(m_Color);
-    stream.ReadObject(nullptr, &color);
-    StreamReadStdString(stream, nullptr, m_Badge);
-    StreamReadStdString(stream, nullptr, m_Avatar);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotSetData)
 
 void SNMSlotSetData::FillFrom(const PlayerSlotList& slots, int32_t slot)
 {
@@ -257,16 +234,12 @@ bool SNMSlotSetPW::Apply(PlayerSlotList* slots, int32_t sender) const
 
 // ---------------------------------------------------------------- refresh
 
-void SNMRefreshSlots::Save(IDataStream& stream)
+template <class F> void SNMRefreshSlots::Fields(F& f)
 {
-    StreamWriteContainer(stream, nullptr, m_Entries);
+    f.Vector(nullptr, m_Entries, PlayerSlotList::kMaxSlots);
 }
 
-void SNMRefreshSlots::Load(IDataStream& stream)
-{
-    RecordVectorSerializer<IntPairFlagRecord> entries(m_Entries, PlayerSlotList::kMaxSlots);
-    stream.ReadObject(nullptr, &entries);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMRefreshSlots)
 
 bool SNMRefreshSlots::Apply(PlayerSlotList* slots) const
 {

@@ -25,6 +25,7 @@ class SNMSlotInit : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Takes the list's slots and settings for the client, each password as
     // the placeholder.
@@ -51,6 +52,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The slot's current choices, as the host relays them after applying.
     void FillFrom(const PlayerSlotList& slots, int32_t slot);
@@ -123,6 +125,7 @@ class SNMRefreshSlots : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Entries for slots outside the list are skipped.
     bool Apply(PlayerSlotList* slots) const;

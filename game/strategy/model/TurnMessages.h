@@ -29,6 +29,7 @@ public:
     // A refused orders record fails the stream and leaves the record empty.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::unique_ptr<PlayerOrders> m_pOrders;
     StrategyIdMap m_IdMap;
@@ -41,6 +42,7 @@ class SNMUpdate : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<AllianceEntryRecord> m_Alliances;
     std::vector<int32_t> m_ListA;
@@ -81,6 +83,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<CombatResultRecord> m_Results;
 };
@@ -93,6 +96,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<EncounterProgressEntry> m_Players;
 };
