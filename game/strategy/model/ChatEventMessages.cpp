@@ -4,9 +4,7 @@
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/core/StringUtil.h"
-#include "game/strategy/model/RecordContainers.h"
 
 #include <strings.h>
 

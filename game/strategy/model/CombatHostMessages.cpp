@@ -3,7 +3,6 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMHostCombat, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMHostCombatReply, SENDER_ANY_CLIENT)

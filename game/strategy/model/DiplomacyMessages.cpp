@@ -3,7 +3,6 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 
 // Clients act for their own players; the host alone reports outcomes. A comm
 // message names its sender inside the comm message, so its handler checks it.
@@ -17,29 +16,29 @@ DEFINE_NET_MESSAGE_TYPE(SNMLeaveNonAggression, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMCancelAllianceInvite, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMUpdateAlliances, SENDER_HOST)
 
-void SNMCommMessage::Load(IDataStream& stream)
+template <class F> void SNMCommMessage::Fields(F& f)
 {
-    m_pMessage = nullptr;
-    m_pOwned.reset();
-    int32_t kind = CommMessage::kNoMessageKind;
-    if (!StreamReadInt32(stream, nullptr, &kind) || kind == CommMessage::kNoMessageKind)
-        return;
-    std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
-    if (!message) {
-        LogWarningLevel(2, "SNMCommMessage::Load: unknown comm message kind %d.\n", kind);
-        return;
-    }
-    stream.ReadObject(nullptr, message.get());
-    m_pOwned = std::move(message);
-    m_pMessage = m_pOwned.get();
+    // The kind names the class the body is read into: reading starts with none.
+    int32_t kind = GetKind();
+    f.LoadOnly([&] {
+        m_pMessage = nullptr;
+        m_pOwned.reset();
+        kind = CommMessage::kNoMessageKind;
+    });
+    f.Int(nullptr, kind);
+    f.LoadOnly([&] {
+        if (kind == CommMessage::kNoMessageKind)
+            return;
+        m_pOwned = CreateCommMessage(kind);
+        if (!m_pOwned)
+            LogWarningLevel(2, "SNMCommMessage::Load: unknown comm message kind %d.\n", kind);
+        m_pMessage = m_pOwned.get();
+    });
+    if (m_pMessage)
+        f.Object(nullptr, *m_pMessage);
 }
 
-void SNMCommMessage::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, GetKind());
-    if (m_pMessage)
-        stream.WriteObject(nullptr, m_pMessage);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMCommMessage)
 
 template <class F> void SNMRemoveCommMessage::Fields(F& f)
 {

@@ -29,6 +29,7 @@ public:
     // body is not read.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     CommMessage* GetMessage() const { return m_pMessage; }
     int32_t GetKind() const { return m_pMessage ? m_pMessage->GetKind() : CommMessage::kNoMessageKind; }
 

@@ -2,9 +2,6 @@
 
 #include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
-#include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordContainers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMJoin, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotPWAttempt, SENDER_ANY_CLIENT)

@@ -3,8 +3,6 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtil.h"
 

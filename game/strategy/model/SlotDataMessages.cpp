@@ -3,9 +3,7 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PlayerSlotList.h"
-#include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/SlotPassword.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMSlotInit, SENDER_HOST)

@@ -3,7 +3,6 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
-#include "engine/core/StreamHelpers.h"
 
 // The host steers; clients report their battle's time, acknowledge resuming,
 // pick their own player's AI policy, and the host's own client sets the timers.

@@ -3,9 +3,7 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PlayerOrders.h"
-#include "game/strategy/model/RecordContainers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMEndTurn, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMUpdate, SENDER_HOST)
