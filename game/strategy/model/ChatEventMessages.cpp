@@ -1,11 +1,10 @@
 #include "game/strategy/model/ChatEventMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/core/StringUtil.h"
-#include "game/strategy/model/RecordContainers.h"
 
 #include <strings.h>
 
@@ -56,107 +55,86 @@ void RegisterGenericEventLabels()
     RegisterLabelsDeclaredIn(__FILE__);
 }
 
-void SNMChat::Save(IDataStream& stream)
+template <class F> void SNMChat::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_SenderId);
-    stream.WriteInt(nullptr, m_ReceiverId);
-    stream.WriteInt(nullptr, m_Channel);
-    stream.WriteString(nullptr, m_Text.c_str());
-    stream.WriteInt(nullptr, m_TargetId);
+    f.Int(nullptr, m_SenderId);
+    f.Int(nullptr, m_ReceiverId);
+    f.Int(nullptr, m_Channel);
+    f.String(nullptr, m_Text);
+    f.Int(nullptr, m_TargetId);
 }
 
-void SNMChat::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMChat)
+
+template <class F> void SNMLobbyChat::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_SenderId);
-    StreamReadInt32(stream, nullptr, &m_ReceiverId);
-    StreamReadInt32(stream, nullptr, &m_Channel);
-    StreamReadStdString(stream, nullptr, m_Text);
-    StreamReadInt32(stream, nullptr, &m_TargetId);
+    f.Int(nullptr, m_SenderId);
+    f.String(nullptr, m_Speaker);
+    f.String(nullptr, m_Text);
 }
 
-void SNMLobbyChat::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMLobbyChat)
+
+template <class F> void SNMAllianceInviteChat::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_SenderId);
-    stream.WriteString(nullptr, m_Speaker.c_str());
-    stream.WriteString(nullptr, m_Text.c_str());
+    f.Int(nullptr, m_SenderId);
+    f.Int(nullptr, m_ReceiverId);
+    f.String(nullptr, m_Text);
+    f.Int(nullptr, m_InvitationId);
 }
 
-void SNMLobbyChat::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_SenderId);
-    StreamReadStdString(stream, nullptr, m_Speaker);
-    StreamReadStdString(stream, nullptr, m_Text);
-}
-
-void SNMAllianceInviteChat::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_SenderId);
-    stream.WriteInt(nullptr, m_ReceiverId);
-    stream.WriteString(nullptr, m_Text.c_str());
-    stream.WriteInt(nullptr, m_InvitationId);
-}
-
-void SNMAllianceInviteChat::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_SenderId);
-    StreamReadInt32(stream, nullptr, &m_ReceiverId);
-    StreamReadStdString(stream, nullptr, m_Text);
-    StreamReadInt32(stream, nullptr, &m_InvitationId);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMAllianceInviteChat)
 
 void SNMAllianceInviteProgress::SetInvitationFactory(InvitationFactory factory)
 {
     s_InvitationFactory = factory;
 }
 
-void SNMAllianceInviteProgress::Save(IDataStream& stream)
+template <class F> void SNMAllianceInviteProgress::Fields(F& f)
 {
-    if (!m_pInvitation) {
-        LogWarning("SNMAllianceInviteProgress::Save: no invitation to send\n");
-        stream.MarkFailed();
+    // A progress report without its invitation is not sent at all.
+    bool missing = false;
+    f.SaveOnly([&](IDataStream& stream) {
+        if (!m_pInvitation) {
+            LogWarning("SNMAllianceInviteProgress::Save: no invitation to send\n");
+            stream.MarkFailed();
+            missing = true;
+        }
+    });
+    if (missing)
         return;
-    }
-    stream.WriteInt(nullptr, m_ReceiverId);
-    stream.WriteObject(nullptr, m_pInvitation.get());
-}
-
-void SNMAllianceInviteProgress::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_ReceiverId);
-    if (!m_pInvitation && s_InvitationFactory)
-        m_pInvitation = s_InvitationFactory();
-    if (!m_pInvitation) {
-        LogWarning("SNMAllianceInviteProgress::Load: no invitation record to read into\n");
-        stream.MarkFailed();
+    f.Int(nullptr, m_ReceiverId);
+    // The invitation's record belongs to the game: its factory makes one to read into.
+    f.LoadOnly([this](IDataStream& stream) {
+        if (!m_pInvitation && s_InvitationFactory)
+            m_pInvitation = s_InvitationFactory();
+        if (!m_pInvitation) {
+            LogWarning("SNMAllianceInviteProgress::Load: no invitation record to read into\n");
+            stream.MarkFailed();
+        }
+    });
+    if (!m_pInvitation)
         return;
-    }
-    stream.ReadObject(nullptr, m_pInvitation.get());
+    f.Object(nullptr, *m_pInvitation);
 }
 
-void SNMAIRelationValues::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMAllianceInviteProgress)
+
+template <class F> void SNMAIRelationValues::Fields(F& f)
 {
-    StreamWriteContainer(stream, nullptr, m_Values);
+    f.Vector(nullptr, m_Values, kMaxValues);
 }
 
-void SNMAIRelationValues::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMAIRelationValues)
+
+template <class F> void SNMRunAI::Fields(F& f)
 {
-    RecordVectorSerializer<IntTripleFloatPairRecord> values(m_Values, kMaxValues);
-    stream.ReadObject(nullptr, &values);
+    f.Int(nullptr, m_PlayerId);
+    f.String(nullptr, m_SavedGameName);
+    f.Bool(nullptr, m_bFlag);
 }
 
-void SNMRunAI::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteString(nullptr, m_SavedGameName.c_str());
-    stream.WriteBool(nullptr, m_bFlag);
-}
-
-void SNMRunAI::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadStdString(stream, nullptr, m_SavedGameName);
-    StreamReadBool(stream, nullptr, &m_bFlag);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMRunAI)
 
 bool SNMRunAI::GetSavedGamePath(std::string& outPath) const
 {
@@ -177,17 +155,13 @@ bool SNMRunAI::GetSavedGamePath(std::string& outPath) const
     return true;
 }
 
-void SNMGenericEvent::Save(IDataStream& stream)
+template <class F> void SNMGenericEvent::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_EventKind);
-    stream.WriteString(nullptr, m_Text.c_str());
+    f.Int(nullptr, m_EventKind);
+    f.String(nullptr, m_Text);
 }
 
-void SNMGenericEvent::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_EventKind);
-    StreamReadStdString(stream, nullptr, m_Text);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMGenericEvent)
 
 void SNMGenericEvent::Describe(GenericEventDisplay& out) const
 {

@@ -20,6 +20,7 @@ public:
     int32_t GetActingPlayer() const override { return m_SenderId; }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_SenderId = 0;
     int32_t m_ReceiverId = 0; // set by the host for each copy
@@ -34,6 +35,7 @@ class SNMLobbyChat : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_SenderId = 0;
     std::string m_Speaker;
@@ -47,6 +49,7 @@ public:
     int32_t GetActingPlayer() const override { return m_SenderId; }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_SenderId = 0;
     int32_t m_ReceiverId = 0; // set by the host for each copy
@@ -65,6 +68,7 @@ public:
     // Without an invitation record type the body cannot be read: the stream fails.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_ReceiverId = 0;
     std::unique_ptr<ISerializable> m_pInvitation;
@@ -79,6 +83,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<IntTripleFloatPairRecord> m_Values;
 };
@@ -90,6 +95,7 @@ class SNMRunAI : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The saved game RunAI reads: the name's base name inside Temp/ when the
     // name's folder is Temp (the host's copy of a loaded game), else inside
@@ -132,6 +138,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // What the event shows, its texts from the string table; nothing for a
     // kind outside 1-7.

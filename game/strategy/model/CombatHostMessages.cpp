@@ -1,8 +1,8 @@
 #include "game/strategy/model/CombatHostMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMHostCombat, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMHostCombatReply, SENDER_ANY_CLIENT)
@@ -10,100 +10,55 @@ DEFINE_NET_MESSAGE_TYPE(SNMLaunchCombat, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMJoinCombat, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMJoinCombatReply, SENDER_ANY_CLIENT)
 
-void SNMHostCombat::Save(IDataStream& stream)
+template <class F> void SNMHostCombat::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_EncounterIndex);
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteString(nullptr, m_SessionKey.c_str());
-    stream.WriteInt(nullptr, m_ClientCount);
-    stream.WriteFloat(nullptr, m_Latency);
-    stream.WriteBool(nullptr, m_bSyncCheck);
-    stream.WriteBool(nullptr, m_bSyncLog);
+    f.Int(nullptr, m_EncounterIndex);
+    f.Int(nullptr, m_PlayerId);
+    f.String(nullptr, m_SessionKey);
+    f.Int(nullptr, m_ClientCount);
+    f.Float(nullptr, m_Latency);
+    f.Bool(nullptr, m_bSyncCheck);
+    f.Bool(nullptr, m_bSyncLog);
 }
 
-void SNMHostCombat::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMHostCombat)
+
+template <class F> void SNMHostCombatReply::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_EncounterIndex);
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadStdString(stream, nullptr, m_SessionKey);
-    StreamReadInt32(stream, nullptr, &m_ClientCount);
-    StreamReadFloat(stream, nullptr, &m_Latency);
-    StreamReadBool(stream, nullptr, &m_bSyncCheck);
-    StreamReadBool(stream, nullptr, &m_bSyncLog);
+    f.Bool(nullptr, m_bSuccess);
+    f.Object(nullptr, m_Connection);
+    f.String(nullptr, m_LocalAddress);
 }
 
-void SNMHostCombatReply::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMHostCombatReply)
+
+template <class F> void SNMLaunchCombat::Fields(F& f)
 {
-    stream.WriteBool(nullptr, m_bSuccess);
-    stream.WriteObject(nullptr, &m_Connection);
-    stream.WriteString(nullptr, m_LocalAddress.c_str());
+    f.Int(nullptr, m_EncounterIndex);
+    f.Object(nullptr, m_Decisions);
+    f.List(nullptr, m_Clients, kMaxClients, [](auto& each, Client& client) {
+        each.String(nullptr, client.m_Name);
+        each.Int(nullptr, client.m_PlayerId);
+    });
 }
 
-void SNMHostCombatReply::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMLaunchCombat)
+
+template <class F> void SNMJoinCombat::Fields(F& f)
 {
-    StreamReadBool(stream, nullptr, &m_bSuccess);
-    stream.ReadObject(nullptr, &m_Connection);
-    StreamReadStdString(stream, nullptr, m_LocalAddress);
+    f.Object(nullptr, m_Connection);
+    f.String(nullptr, m_HostName);
+    f.String(nullptr, m_SessionKey);
+    f.Int(nullptr, m_EncounterIndex);
+    f.Int(nullptr, m_PlayerId);
 }
 
-void SNMLaunchCombat::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMJoinCombat)
+
+template <class F> void SNMJoinCombatReply::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_EncounterIndex);
-    stream.WriteObject(nullptr, &m_Decisions);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_Clients.size()));
-    for (const Client& client : m_Clients) {
-        stream.WriteString(nullptr, client.m_Name.c_str());
-        stream.WriteInt(nullptr, client.m_PlayerId);
-    }
+    f.Bool(nullptr, m_bSuccess);
+    f.String(nullptr, m_LocalAddress);
 }
 
-void SNMLaunchCombat::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_EncounterIndex);
-    stream.ReadObject(nullptr, &m_Decisions);
-    int32_t count = 0;
-    if (!StreamReadInt32(stream, nullptr, &count))
-        return;
-    if (count < 0 || count > kMaxClients) {
-        LogWarning("SNMLaunchCombat::Load: bad client count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    m_Clients.clear();
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        Client client;
-        StreamReadStdString(stream, nullptr, client.m_Name);
-        StreamReadInt32(stream, nullptr, &client.m_PlayerId);
-        m_Clients.push_back(client);
-    }
-}
-
-void SNMJoinCombat::Save(IDataStream& stream)
-{
-    stream.WriteObject(nullptr, &m_Connection);
-    stream.WriteString(nullptr, m_HostName.c_str());
-    stream.WriteString(nullptr, m_SessionKey.c_str());
-    stream.WriteInt(nullptr, m_EncounterIndex);
-    stream.WriteInt(nullptr, m_PlayerId);
-}
-
-void SNMJoinCombat::Load(IDataStream& stream)
-{
-    stream.ReadObject(nullptr, &m_Connection);
-    StreamReadStdString(stream, nullptr, m_HostName);
-    StreamReadStdString(stream, nullptr, m_SessionKey);
-    StreamReadInt32(stream, nullptr, &m_EncounterIndex);
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-}
-
-void SNMJoinCombatReply::Save(IDataStream& stream)
-{
-    stream.WriteBool(nullptr, m_bSuccess);
-    stream.WriteString(nullptr, m_LocalAddress.c_str());
-}
-
-void SNMJoinCombatReply::Load(IDataStream& stream)
-{
-    StreamReadBool(stream, nullptr, &m_bSuccess);
-    StreamReadStdString(stream, nullptr, m_LocalAddress);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMJoinCombatReply)

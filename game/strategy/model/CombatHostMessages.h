@@ -17,6 +17,7 @@ class SNMHostCombat : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_EncounterIndex = -1;
     int32_t m_PlayerId = -1;   // the hosting client's player in this battle
@@ -34,6 +35,7 @@ class SNMHostCombatReply : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     bool m_bSuccess = false;
     ConnectionRecord m_Connection;
@@ -53,6 +55,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_EncounterIndex = -1;
     CombatParticipantList m_Decisions;
@@ -65,6 +68,7 @@ class SNMJoinCombat : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     ConnectionRecord m_Connection;
     std::string m_HostName;   // the hosting player's name
@@ -79,6 +83,7 @@ class SNMJoinCombatReply : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     bool m_bSuccess = false;
     std::string m_LocalAddress;

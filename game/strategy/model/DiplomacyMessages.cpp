@@ -1,8 +1,8 @@
 #include "game/strategy/model/DiplomacyMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 
 // Clients act for their own players; the host alone reports outcomes. A comm
 // message names its sender inside the comm message, so its handler checks it.
@@ -16,142 +16,102 @@ DEFINE_NET_MESSAGE_TYPE(SNMLeaveNonAggression, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMCancelAllianceInvite, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMUpdateAlliances, SENDER_HOST)
 
-void SNMCommMessage::Load(IDataStream& stream)
+template <class F> void SNMCommMessage::Fields(F& f)
 {
-    m_pMessage = nullptr;
-    m_pOwned.reset();
-    int32_t kind = CommMessage::kNoMessageKind;
-    if (!StreamReadInt32(stream, nullptr, &kind) || kind == CommMessage::kNoMessageKind)
-        return;
-    std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
-    if (!message) {
-        LogWarningLevel(2, "SNMCommMessage::Load: unknown comm message kind %d.\n", kind);
-        return;
-    }
-    stream.ReadObject(nullptr, message.get());
-    m_pOwned = std::move(message);
-    m_pMessage = m_pOwned.get();
-}
-
-void SNMCommMessage::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, GetKind());
+    // The kind names the class the body is read into: reading starts with none.
+    int32_t kind = GetKind();
+    f.LoadOnly([&] {
+        m_pMessage = nullptr;
+        m_pOwned.reset();
+        kind = CommMessage::kNoMessageKind;
+    });
+    f.Int(nullptr, kind);
+    f.LoadOnly([&] {
+        if (kind == CommMessage::kNoMessageKind)
+            return;
+        m_pOwned = CreateCommMessage(kind);
+        if (!m_pOwned)
+            LogWarningLevel(2, "SNMCommMessage::Load: unknown comm message kind %d.\n", kind);
+        m_pMessage = m_pOwned.get();
+    });
     if (m_pMessage)
-        stream.WriteObject(nullptr, m_pMessage);
+        f.Object(nullptr, *m_pMessage);
 }
 
-void SNMRemoveCommMessage::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMCommMessage)
+
+template <class F> void SNMRemoveCommMessage::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadInt32(stream, nullptr, &m_CommId);
+    f.Int(nullptr, m_PlayerId);
+    f.Int(nullptr, m_CommId);
 }
 
-void SNMRemoveCommMessage::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMRemoveCommMessage)
+
+template <class F> void SNMAllianceInvite::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-    StreamWriteInt32(stream, nullptr, m_CommId);
+    f.Int(nullptr, m_InviterId);
+    f.Int(nullptr, m_InviteeId);
+    f.Int(nullptr, m_Kind);
 }
 
-void SNMAllianceInvite::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMAllianceInvite)
+
+template <class F> void SNMAllianceReply::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_InviterId);
-    StreamReadInt32(stream, nullptr, &m_InviteeId);
-    StreamReadInt32(stream, nullptr, &m_Kind);
+    f.Int(nullptr, m_ResponderId);
+    f.Int(nullptr, m_InvitationId);
+    f.Int(nullptr, m_Answer);
+    f.Bool(nullptr, m_bConfirmed);
 }
 
-void SNMAllianceInvite::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMAllianceReply)
+
+template <class F> void SNMAllianceNotify::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_InviterId);
-    StreamWriteInt32(stream, nullptr, m_InviteeId);
-    StreamWriteInt32(stream, nullptr, m_Kind);
+    f.Int(nullptr, m_RecipientId);
+    f.Int(nullptr, m_Kind);
+    f.Int(nullptr, m_OtherId);
 }
 
-void SNMAllianceReply::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMAllianceNotify)
+
+template <class F> void SNMLeaveAlliance::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_ResponderId);
-    StreamReadInt32(stream, nullptr, &m_InvitationId);
-    StreamReadInt32(stream, nullptr, &m_Answer);
-    StreamReadBool(stream, nullptr, &m_bConfirmed);
+    f.Int(nullptr, m_PlayerId);
 }
 
-void SNMAllianceReply::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMLeaveAlliance)
+
+template <class F> void SNMLeaveNonAggression::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_ResponderId);
-    StreamWriteInt32(stream, nullptr, m_InvitationId);
-    StreamWriteInt32(stream, nullptr, m_Answer);
-    StreamWriteBool(stream, nullptr, &m_bConfirmed);
+    f.Int(nullptr, m_PlayerId);
+    f.Int(nullptr, m_OtherId);
 }
 
-void SNMAllianceNotify::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMLeaveNonAggression)
+
+template <class F> void SNMCancelAllianceInvite::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_RecipientId);
-    StreamReadInt32(stream, nullptr, &m_Kind);
-    StreamReadInt32(stream, nullptr, &m_OtherId);
+    f.Int(nullptr, m_InviterId);
+    f.Int(nullptr, m_InviteeId);
 }
 
-void SNMAllianceNotify::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMCancelAllianceInvite)
+
+template <class F> void AllianceEntryRecord::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_RecipientId);
-    StreamWriteInt32(stream, nullptr, m_Kind);
-    StreamWriteInt32(stream, nullptr, m_OtherId);
+    f.Int(nullptr, m_AllianceId);
+    f.Int(nullptr, m_AllianceWord);
+    f.Int(nullptr, m_NonAggressionMask);
 }
 
-void SNMLeaveAlliance::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(AllianceEntryRecord)
+
+template <class F> void SNMUpdateAlliances::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
+    f.Int(nullptr, m_PlayerId);
+    f.Object(nullptr, m_Entry);
 }
 
-void SNMLeaveAlliance::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-}
-
-void SNMLeaveNonAggression::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadInt32(stream, nullptr, &m_OtherId);
-}
-
-void SNMLeaveNonAggression::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-    StreamWriteInt32(stream, nullptr, m_OtherId);
-}
-
-void SNMCancelAllianceInvite::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_InviterId);
-    StreamReadInt32(stream, nullptr, &m_InviteeId);
-}
-
-void SNMCancelAllianceInvite::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_InviterId);
-    StreamWriteInt32(stream, nullptr, m_InviteeId);
-}
-
-void AllianceEntryRecord::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_AllianceId);
-    StreamReadInt32(stream, nullptr, &m_AllianceWord);
-    StreamReadInt32(stream, nullptr, &m_NonAggressionMask);
-}
-
-void AllianceEntryRecord::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_AllianceId);
-    StreamWriteInt32(stream, nullptr, m_AllianceWord);
-    StreamWriteInt32(stream, nullptr, m_NonAggressionMask);
-}
-
-void SNMUpdateAlliances::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    stream.ReadObject(nullptr, &m_Entry);
-}
-
-void SNMUpdateAlliances::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-    stream.WriteObject(nullptr, &m_Entry);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMUpdateAlliances)

@@ -29,6 +29,7 @@ public:
     // body is not read.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     CommMessage* GetMessage() const { return m_pMessage; }
     int32_t GetKind() const { return m_pMessage ? m_pMessage->GetKind() : CommMessage::kNoMessageKind; }
 
@@ -42,6 +43,7 @@ class SNMRemoveCommMessage : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_PlayerId; }
 
     int32_t m_PlayerId = 0;
@@ -55,6 +57,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_InviterId; }
 
     int32_t m_InviterId = 0;
@@ -67,6 +70,7 @@ class SNMAllianceReply : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_ResponderId; }
 
     int32_t m_ResponderId = 0;
@@ -83,6 +87,7 @@ class SNMAllianceNotify : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_RecipientId = 0;
     int32_t m_Kind = -1;
@@ -94,6 +99,7 @@ class SNMLeaveAlliance : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_PlayerId; }
 
     int32_t m_PlayerId = 0;
@@ -104,6 +110,7 @@ class SNMLeaveNonAggression : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_PlayerId; }
 
     int32_t m_PlayerId = 0;
@@ -115,6 +122,7 @@ class SNMCancelAllianceInvite : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_InviterId; }
 
     int32_t m_InviterId = 0;
@@ -128,6 +136,7 @@ class AllianceEntryRecord : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_AllianceId = -1;
     int32_t m_AllianceWord = 0;
@@ -140,6 +149,7 @@ class SNMUpdateAlliances : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = 0;
     AllianceEntryRecord m_Entry;

@@ -1,63 +1,43 @@
 #include "game/strategy/model/JoinMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
-#include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordContainers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMJoin, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotPWAttempt, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMUserNames, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMTransferProgress, SENDER_HOST)
 
-void SNMJoin::Save(IDataStream& stream)
+template <class F> void SNMJoin::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_ProfileId);
-    stream.WriteString(nullptr, m_ProfileName.c_str());
-    stream.WriteBool(nullptr, m_bHost);
+    f.Int(nullptr, m_ProfileId);
+    f.String(nullptr, m_ProfileName);
+    f.Bool(nullptr, m_bHost);
 }
 
-void SNMJoin::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMJoin)
+
+template <class F> void SNMSlotPWAttempt::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_ProfileId);
-    StreamReadStdString(stream, nullptr, m_ProfileName);
-    StreamReadBool(stream, nullptr, &m_bHost);
+    f.String(nullptr, m_Password);
 }
 
-void SNMSlotPWAttempt::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMSlotPWAttempt)
+
+template <class F> void SNMUserNames::Fields(F& f)
 {
-    stream.WriteString(nullptr, m_Password.c_str());
+    f.Vector(nullptr, m_Users, kMaxUsers);
+    f.Int(nullptr, m_OwnIndex);
 }
 
-void SNMSlotPWAttempt::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMUserNames)
+
+template <class F> void SNMTransferProgress::Fields(F& f)
 {
-    StreamReadStdString(stream, nullptr, m_Password);
+    f.Vector(nullptr, m_Percent);
 }
 
-void SNMUserNames::Save(IDataStream& stream)
-{
-    StreamWriteContainer(stream, nullptr, m_Users);
-    stream.WriteInt(nullptr, m_OwnIndex);
-}
-
-void SNMUserNames::Load(IDataStream& stream)
-{
-    RecordVectorSerializer<UserNameEntry> users(m_Users, kMaxUsers);
-    stream.ReadObject(nullptr, &users);
-    StreamReadInt32(stream, nullptr, &m_OwnIndex);
-}
-
-void SNMTransferProgress::Save(IDataStream& stream)
-{
-    ValueVectorSerializer<int8_t> bytes(m_Percent);
-    stream.WriteObject(nullptr, &bytes);
-}
-
-void SNMTransferProgress::Load(IDataStream& stream)
-{
-    ValueVectorSerializer<int8_t> bytes(m_Percent);
-    stream.ReadObject(nullptr, &bytes);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMTransferProgress)
 
 int32_t SNMTransferProgress::GetPercent(int32_t slot) const
 {

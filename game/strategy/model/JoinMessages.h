@@ -17,6 +17,7 @@ class SNMJoin : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The host flag counts only when the request came over the host's own
     // connection; any other client that sets it is an ordinary client.
@@ -34,6 +35,7 @@ class SNMSlotPWAttempt : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_Password;
 };
@@ -47,6 +49,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<UserNameEntry> m_Users;
     int32_t m_OwnIndex = -1;
@@ -60,6 +63,7 @@ class SNMTransferProgress : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The slot's percentage, 0 to 100 whatever the byte says; 0 for a slot
     // the list does not reach.

@@ -1,30 +1,26 @@
 #include "game/strategy/model/LaunchMessage.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtil.h"
 
+template <class F> void TextListStreamer::Fields(F& f)
+{
+    // A missing count is an empty list; a text missing after it fails the list.
+    f.Optional().List(nullptr, m_Texts, kMaxSerializedCount,
+                      [](auto& each, std::string& text) { each.String(nullptr, text); });
+}
+
 void TextListStreamer::Load(IDataStream& stream)
 {
-    if (!LoadSerializedCount(stream, "TextListStreamer::Load", m_Texts))
-        return;
-    for (size_t i = 0; i < m_Texts.size(); ++i) {
-        if (!StreamReadStdString(stream, nullptr, m_Texts[i]) || stream.HasFailed()) {
-            TrimAfterFailedElement(m_Texts, i, "TextListStreamer::Load");
-            stream.MarkFailed();
-            return;
-        }
-    }
+    ReadFields(stream, *this, {"TextListStreamer::Load", true});
 }
 
 void TextListStreamer::Save(IDataStream& stream)
 {
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_Texts.size()));
-    for (const std::string& text : m_Texts)
-        stream.WriteString(nullptr, text.c_str());
+    WriteFields(stream, *this);
 }
 
 bool ReadTextList(IDataStream& stream, const char* label, std::vector<std::string>& texts)
@@ -39,22 +35,18 @@ bool WriteTextList(IDataStream& stream, const char* label, std::vector<std::stri
     return stream.WriteObject(label, &streamer);
 }
 
-void LaunchMessage::Load(IDataStream& stream)
+template <class F> void LaunchMessage::Fields(F& f)
 {
-    stream.ReadInt(nullptr, m_Kind);
-    stream.ReadInt(nullptr, m_Player);
-    StreamReadStdString(stream, nullptr, m_Label);
-    m_Arguments.clear();
-    ReadTextList(stream, nullptr, m_Arguments);
+    f.Int(nullptr, m_Kind);
+    f.Int(nullptr, m_Player);
+    f.String(nullptr, m_Label);
+    // A message without its list reads as one without arguments.
+    f.LoadOnly([this] { m_Arguments.clear(); });
+    TextListStreamer arguments(m_Arguments);
+    f.Object(nullptr, arguments);
 }
 
-void LaunchMessage::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_Kind);
-    stream.WriteInt(nullptr, m_Player);
-    stream.WriteString(nullptr, m_Label.c_str());
-    WriteTextList(stream, nullptr, m_Arguments);
-}
+DEFINE_FIELD_SAVE_LOAD(LaunchMessage)
 
 char* LaunchMessage::Format(char* buffer, size_t size) const
 {

@@ -17,6 +17,7 @@ public:
     explicit TextListStreamer(std::vector<std::string>& texts) : m_Texts(texts) {}
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
 private:
     std::vector<std::string>& m_Texts;
@@ -36,6 +37,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     // The label's text filled with the arguments in order (missing ones are
     // empty), cut to the buffer's size. Returns buffer.
     char* Format(char* buffer, size_t size) const;

@@ -1,10 +1,9 @@
 #include "game/strategy/model/SlotDataMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PlayerSlotList.h"
-#include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/SlotPassword.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMSlotInit, SENDER_HOST)
@@ -36,31 +35,19 @@ template <typename T> bool Store(T& field, const T& value)
 
 // ---------------------------------------------------------------- slot list
 
-void SNMSlotInit::Save(IDataStream& stream)
+template <class F> void SNMSlotInit::Fields(F& f)
 {
-    stream.WriteBool(nullptr, m_bHost);
-    stream.WriteInt(nullptr, m_ClientId);
-    StreamWriteContainer(stream, nullptr, m_Slots);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_AllowedSpecies));
-    stream.WriteBool(nullptr, m_bPasswordsEnabled);
-    stream.WriteInt(nullptr, m_TeamCount);
-    stream.WriteInt(nullptr, m_ForcedSpecies);
+    f.Bool(nullptr, m_bHost);
+    f.Int(nullptr, m_ClientId);
+    // Bounded before anything is made: a slot is a large record.
+    f.Vector(nullptr, m_Slots, PlayerSlotList::kMaxSlots);
+    f.Int(nullptr, m_AllowedSpecies);
+    f.Bool(nullptr, m_bPasswordsEnabled);
+    f.Int(nullptr, m_TeamCount);
+    f.Int(nullptr, m_ForcedSpecies);
 }
 
-void SNMSlotInit::Load(IDataStream& stream)
-{
-    StreamReadBool(stream, nullptr, &m_bHost);
-    StreamReadInt32(stream, nullptr, &m_ClientId);
-    // Bounded before anything is made: a slot is a large record.
-    RecordVectorSerializer<PlayerSlotInfo> slots(m_Slots, PlayerSlotList::kMaxSlots);
-    stream.ReadObject(nullptr, &slots);
-    int32_t mask = static_cast<int32_t>(m_AllowedSpecies);
-    if (StreamReadInt32(stream, nullptr, &mask))
-        m_AllowedSpecies = static_cast<uint32_t>(mask);
-    StreamReadBool(stream, nullptr, &m_bPasswordsEnabled);
-    StreamReadInt32(stream, nullptr, &m_TeamCount);
-    StreamReadInt32(stream, nullptr, &m_ForcedSpecies);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotInit)
 
 void SNMSlotInit::FillFrom(const PlayerSlotList& slots, int32_t clientId, bool hostClient)
 {
@@ -89,31 +76,20 @@ SNMSlotSetData::SNMSlotSetData() : m_Color(GetDefaultPlayerColor())
 {
 }
 
-void SNMSlotSetData::Save(IDataStream& stream)
+template <class F> void SNMSlotSetData::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_Slot);
-    stream.WriteInt(nullptr, m_ClientId);
-    stream.WriteString(nullptr, m_Name.c_str());
-    stream.WriteInt(nullptr, m_Team);
-    stream.WriteInt(nullptr, m_Species);
+    f.Int(nullptr, m_Slot);
+    f.Int(nullptr, m_ClientId);
+    f.String(nullptr, m_Name);
+    f.Int(nullptr, m_Team);
+    f.Int(nullptr, m_Species);
     PlayerColorObject color(m_Color);
-    stream.WriteObject(nullptr, &color);
-    stream.WriteString(nullptr, m_Badge.c_str());
-    stream.WriteString(nullptr, m_Avatar.c_str());
+    f.Object(nullptr, color);
+    f.String(nullptr, m_Badge);
+    f.String(nullptr, m_Avatar);
 }
 
-void SNMSlotSetData::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Slot);
-    StreamReadInt32(stream, nullptr, &m_ClientId);
-    StreamReadStdString(stream, nullptr, m_Name);
-    StreamReadInt32(stream, nullptr, &m_Team);
-    StreamReadInt32(stream, nullptr, &m_Species);
-    PlayerColorObject color(m_Color);
-    stream.ReadObject(nullptr, &color);
-    StreamReadStdString(stream, nullptr, m_Badge);
-    StreamReadStdString(stream, nullptr, m_Avatar);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotSetData)
 
 void SNMSlotSetData::FillFrom(const PlayerSlotList& slots, int32_t slot)
 {
@@ -195,19 +171,14 @@ bool SNMSlotSetData::Apply(PlayerSlotList* slots, int32_t sender) const
 
 // ---------------------------------------------------------------- joining client
 
-void SNMSlotInsertClient::Save(IDataStream& stream)
+template <class F> void SNMSlotInsertClient::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_ClientId);
-    stream.WriteInt(nullptr, m_ProfileId);
-    stream.WriteString(nullptr, m_Name.c_str());
+    f.Int(nullptr, m_ClientId);
+    f.Int(nullptr, m_ProfileId);
+    f.String(nullptr, m_Name);
 }
 
-void SNMSlotInsertClient::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_ClientId);
-    StreamReadInt32(stream, nullptr, &m_ProfileId);
-    StreamReadStdString(stream, nullptr, m_Name);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotInsertClient)
 
 bool SNMSlotInsertClient::Apply(PlayerSlotList* slots) const
 {
@@ -216,21 +187,15 @@ bool SNMSlotInsertClient::Apply(PlayerSlotList* slots) const
 
 // ---------------------------------------------------------------- passwords
 
-void SNMSlotSetPW::Save(IDataStream& stream)
+template <class F> void SNMSlotSetPW::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_Slot);
-    stream.WriteString(nullptr, m_Password.c_str());
-    stream.WriteBool(nullptr, m_bAccepted);
-    stream.WriteBool(nullptr, m_bFixed);
+    f.Int(nullptr, m_Slot);
+    f.String(nullptr, m_Password);
+    f.Bool(nullptr, m_bAccepted);
+    f.Bool(nullptr, m_bFixed);
 }
 
-void SNMSlotSetPW::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Slot);
-    StreamReadStdString(stream, nullptr, m_Password);
-    StreamReadBool(stream, nullptr, &m_bAccepted);
-    StreamReadBool(stream, nullptr, &m_bFixed);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotSetPW)
 
 SNMSlotSetPW SNMSlotSetPW::MakeClientCopy() const
 {
@@ -267,16 +232,12 @@ bool SNMSlotSetPW::Apply(PlayerSlotList* slots, int32_t sender) const
 
 // ---------------------------------------------------------------- refresh
 
-void SNMRefreshSlots::Save(IDataStream& stream)
+template <class F> void SNMRefreshSlots::Fields(F& f)
 {
-    StreamWriteContainer(stream, nullptr, m_Entries);
+    f.Vector(nullptr, m_Entries, PlayerSlotList::kMaxSlots);
 }
 
-void SNMRefreshSlots::Load(IDataStream& stream)
-{
-    RecordVectorSerializer<IntPairFlagRecord> entries(m_Entries, PlayerSlotList::kMaxSlots);
-    stream.ReadObject(nullptr, &entries);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMRefreshSlots)
 
 bool SNMRefreshSlots::Apply(PlayerSlotList* slots) const
 {
@@ -319,17 +280,13 @@ void SNMRefreshSlots::FillFrom(const PlayerSlotList& slots, const std::vector<Ra
 
 // ---------------------------------------------------------------- rejoin password
 
-void SNMSetSlotPassword::Save(IDataStream& stream)
+template <class F> void SNMSetSlotPassword::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteString(nullptr, m_Password.c_str());
+    f.Int(nullptr, m_PlayerId);
+    f.String(nullptr, m_Password);
 }
 
-void SNMSetSlotPassword::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadStdString(stream, nullptr, m_Password);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSetSlotPassword)
 
 SNMSetSlotPassword SNMSetSlotPassword::MakeClientCopy() const
 {

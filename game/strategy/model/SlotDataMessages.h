@@ -25,6 +25,7 @@ class SNMSlotInit : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Takes the list's slots and settings for the client, each password as
     // the placeholder.
@@ -51,6 +52,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The slot's current choices, as the host relays them after applying.
     void FillFrom(const PlayerSlotList& slots, int32_t slot);
@@ -81,6 +83,7 @@ class SNMSlotInsertClient : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Inserts the client as the host did (PlayerSlotList::InsertClient).
     bool Apply(PlayerSlotList* slots) const;
@@ -97,6 +100,7 @@ class SNMSlotSetPW : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t GetActingSlot() const override { return m_Slot; }
     // The copy the host sends to clients: the placeholder for a password.
@@ -121,6 +125,7 @@ class SNMRefreshSlots : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Entries for slots outside the list are skipped.
     bool Apply(PlayerSlotList* slots) const;
@@ -139,6 +144,7 @@ public:
     int32_t GetActingPlayer() const override { return m_PlayerId; }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The copy the host relays: the placeholder for a password.
     SNMSetSlotPassword MakeClientCopy() const;

@@ -1,8 +1,8 @@
 #include "game/strategy/model/SlotMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PlayerSlotList.h"
 
 namespace {
@@ -28,15 +28,12 @@ DEFINE_NET_MESSAGE_TYPE(SNMSlotPWRejected, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMJoinReply, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMTurnInfo, SENDER_HOST)
 
-void SNMSlotSetForcedSpecies::Load(IDataStream& stream)
+template <class F> void SNMSlotSetForcedSpecies::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_ForcedSpecies);
+    f.Int(nullptr, m_ForcedSpecies);
 }
 
-void SNMSlotSetForcedSpecies::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_ForcedSpecies);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotSetForcedSpecies)
 
 bool SNMSlotSetForcedSpecies::Apply(PlayerSlotList* slots, int32_t sender) const
 {
@@ -49,19 +46,14 @@ bool SNMSlotSetForcedSpecies::Apply(PlayerSlotList* slots, int32_t sender) const
     return slots->SetForcedSpecies(m_ForcedSpecies);
 }
 
-void SNMSlotSetState::Load(IDataStream& stream)
+template <class F> void SNMSlotSetState::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_Slot);
-    StreamReadInt32(stream, nullptr, &m_Occupant);
-    StreamReadInt32(stream, nullptr, &m_State);
+    f.Int(nullptr, m_Slot);
+    f.Int(nullptr, m_Occupant);
+    f.Int(nullptr, m_State);
 }
 
-void SNMSlotSetState::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_Slot);
-    StreamWriteInt32(stream, nullptr, m_Occupant);
-    StreamWriteInt32(stream, nullptr, m_State);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotSetState)
 
 bool SNMSlotSetState::Apply(PlayerSlotList* slots, int32_t sender) const
 {
@@ -81,15 +73,12 @@ bool SNMSlotSetState::Apply(PlayerSlotList* slots, int32_t sender) const
     return slots->SetSetting(m_Slot, m_State);
 }
 
-void SNMSlotRemoveClient::Load(IDataStream& stream)
+template <class F> void SNMSlotRemoveClient::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_ClientId);
+    f.Int(nullptr, m_ClientId);
 }
 
-void SNMSlotRemoveClient::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_ClientId);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotRemoveClient)
 
 bool SNMSlotRemoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
 {
@@ -102,19 +91,14 @@ bool SNMSlotRemoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
     return slots->RemoveClient(m_ClientId);
 }
 
-void SNMSlotMoveClient::Load(IDataStream& stream)
+template <class F> void SNMSlotMoveClient::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_ClientId);
-    StreamReadInt32(stream, nullptr, &m_From);
-    StreamReadInt32(stream, nullptr, &m_To);
+    f.Int(nullptr, m_ClientId);
+    f.Int(nullptr, m_From);
+    f.Int(nullptr, m_To);
 }
 
-void SNMSlotMoveClient::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_ClientId);
-    StreamWriteInt32(stream, nullptr, m_From);
-    StreamWriteInt32(stream, nullptr, m_To);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSlotMoveClient)
 
 bool SNMSlotMoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
 {
@@ -127,44 +111,31 @@ bool SNMSlotMoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
     return slots->MoveClient(m_ClientId, m_From, m_To);
 }
 
-void SNMSlotReqPW::Load(IDataStream& stream)
+template <class F> void SNMSlotReqPW::Fields(F& f)
 {
-    StreamReadFloat(stream, nullptr, &m_TimeLimit);
-    StreamReadInt32(stream, nullptr, &m_Attempts);
+    f.Float(nullptr, m_TimeLimit);
+    f.Int(nullptr, m_Attempts);
 }
 
-void SNMSlotReqPW::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMSlotReqPW)
+
+template <class F> void SNMSlotPWRejected::Fields(F& f)
 {
-    StreamWriteFloat(stream, nullptr, &m_TimeLimit);
-    StreamWriteInt32(stream, nullptr, m_Attempts);
+    f.Int(nullptr, m_AttemptsLeft);
 }
 
-void SNMSlotPWRejected::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMSlotPWRejected)
+
+template <class F> void SNMJoinReply::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_AttemptsLeft);
+    f.Int(nullptr, m_Result);
 }
 
-void SNMSlotPWRejected::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMJoinReply)
+
+template <class F> void SNMTurnInfo::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_AttemptsLeft);
+    f.Object(nullptr, m_Info);
 }
 
-void SNMJoinReply::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Result);
-}
-
-void SNMJoinReply::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_Result);
-}
-
-void SNMTurnInfo::Load(IDataStream& stream)
-{
-    stream.ReadObject(nullptr, &m_Info);
-}
-
-void SNMTurnInfo::Save(IDataStream& stream)
-{
-    stream.WriteObject(nullptr, &m_Info);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMTurnInfo)

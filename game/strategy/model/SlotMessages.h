@@ -22,6 +22,7 @@ class SNMSlotSetForcedSpecies : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
 
     int32_t m_ForcedSpecies = 6;
@@ -36,6 +37,7 @@ class SNMSlotSetState : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
     int32_t GetActingSlot() const override { return m_Slot; }
 
@@ -50,6 +52,7 @@ class SNMSlotRemoveClient : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
 
     int32_t m_ClientId = -1;
@@ -61,6 +64,7 @@ class SNMSlotMoveClient : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
 
     int32_t m_ClientId = -1;
@@ -74,6 +78,7 @@ class SNMSlotReqPW : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     float m_TimeLimit = FLT_MAX; // seconds; the largest float: no limit
     int32_t m_Attempts = INT_MAX;
@@ -99,6 +104,7 @@ class SNMSlotPWRejected : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_AttemptsLeft = 0;
 };
@@ -113,6 +119,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     bool IsAccepted() const { return m_Result == kAccepted; }
 
     int32_t m_Result = -1;
@@ -124,6 +131,7 @@ class SNMTurnInfo : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     TurnPhaseInfo m_Info;
 };

@@ -1,8 +1,8 @@
 #include "game/strategy/model/TurnControlMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
-#include "engine/core/StreamHelpers.h"
 
 // The host steers; clients report their battle's time, acknowledge resuming,
 // pick their own player's AI policy, and the host's own client sets the timers.
@@ -39,41 +39,29 @@ const char* PlayerAIPolicyName(int32_t policy)
     }
 }
 
-void SNMSetPlayerStatus::Load(IDataStream& stream)
+template <class F> void SNMSetPlayerStatus::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadInt32(stream, nullptr, &m_Status);
+    f.Int(nullptr, m_PlayerId);
+    f.Int(nullptr, m_Status);
 }
 
-void SNMSetPlayerStatus::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMSetPlayerStatus)
+
+template <class F> void SNMMakePlayerAI::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-    StreamWriteInt32(stream, nullptr, m_Status);
+    f.Int(nullptr, m_PlayerId);
+    f.Bool(nullptr, m_bComputerControl);
 }
 
-void SNMMakePlayerAI::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMMakePlayerAI)
+
+template <class F> void SNMCombatTimeRemaining::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadBool(stream, nullptr, &m_bComputerControl);
+    f.Int(nullptr, m_Encounter);
+    f.Float(nullptr, m_TimeLeft);
 }
 
-void SNMMakePlayerAI::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-    StreamWriteBool(stream, nullptr, &m_bComputerControl);
-}
-
-void SNMCombatTimeRemaining::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Encounter);
-    StreamReadFloat(stream, nullptr, &m_TimeLeft);
-}
-
-void SNMCombatTimeRemaining::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_Encounter);
-    StreamWriteFloat(stream, nullptr, &m_TimeLeft);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMCombatTimeRemaining)
 
 void SNMCombatTimeRemaining::SetTimeLeft(float limit, float played)
 {
@@ -89,47 +77,34 @@ bool SNMCombatTimeRemaining::Apply(int32_t currentEncounter, float& outTimeLeft)
     return true;
 }
 
-void SNMDoEncounterQuery::Load(IDataStream& stream)
+template <class F> void SNMDoEncounterQuery::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
+    f.Int(nullptr, m_PlayerId);
 }
 
-void SNMDoEncounterQuery::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMDoEncounterQuery)
+
+template <class F> void SNMKillAI::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
+    f.Int(nullptr, m_PlayerId);
 }
 
-void SNMKillAI::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMKillAI)
+
+template <class F> void SNMSetAIPolicy::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
+    f.Int(nullptr, m_PlayerId);
+    f.Int(nullptr, m_Policy);
 }
 
-void SNMKillAI::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMSetAIPolicy)
+
+template <class F> void SNMSetTimers::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
+    f.Object(nullptr, m_Timers);
 }
 
-void SNMSetAIPolicy::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadInt32(stream, nullptr, &m_Policy);
-}
-
-void SNMSetAIPolicy::Save(IDataStream& stream)
-{
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-    StreamWriteInt32(stream, nullptr, m_Policy);
-}
-
-void SNMSetTimers::Load(IDataStream& stream)
-{
-    stream.ReadObject(nullptr, &m_Timers);
-}
-
-void SNMSetTimers::Save(IDataStream& stream)
-{
-    stream.WriteObject(nullptr, &m_Timers);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMSetTimers)
 
 void RegisterTurnControlMessagesLabels()
 {

@@ -15,6 +15,7 @@ class SNMSetPlayerStatus : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = -1;
     int32_t m_Status = -1;
@@ -25,6 +26,7 @@ class SNMMakePlayerAI : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = 0;
     bool m_bComputerControl = true;
@@ -36,6 +38,7 @@ class SNMCombatTimeRemaining : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     // The battle's time limit less the time played, never below 0.
     void SetTimeLeft(float limit, float played);
     // The host stores the time for the client's current encounter only; a
@@ -52,6 +55,7 @@ class SNMDoEncounterQuery : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = 0;
 };
@@ -61,6 +65,7 @@ class SNMKillAI : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = 0;
 };
@@ -95,6 +100,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     int32_t GetActingPlayer() const override { return m_PlayerId; }
     bool HasValidPolicy() const { return m_Policy >= POLICY_MAINTAIN && m_Policy <= POLICY_EXPAND; }
 
@@ -108,6 +114,7 @@ class SNMSetTimers : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     GameTimers m_Timers;
 };

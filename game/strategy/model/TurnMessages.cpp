@@ -1,10 +1,9 @@
 #include "game/strategy/model/TurnMessages.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PlayerOrders.h"
-#include "game/strategy/model/RecordContainers.h"
 
 DEFINE_NET_MESSAGE_TYPE(SNMEndTurn, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMUpdate, SENDER_HOST)
@@ -26,92 +25,67 @@ int32_t SNMEndTurn::GetActingPlayer() const
     return m_pOrders ? m_pOrders->m_PlayerId : -1;
 }
 
-void SNMEndTurn::Save(IDataStream& stream)
-{
-    if (!m_pOrders) {
-        LogWarning("SNMEndTurn::Save: no orders to send\n");
-        stream.MarkFailed();
-        return;
-    }
-    stream.WriteObject(nullptr, m_pOrders.get());
-    stream.WriteObject(nullptr, &m_IdMap);
-}
-
-void SNMEndTurn::Load(IDataStream& stream)
+template <class F> void SNMEndTurn::Fields(F& f)
 {
     // The record appends what it reads: start from an empty one.
-    m_pOrders = std::make_unique<PlayerOrders>();
-    stream.ReadObject(nullptr, m_pOrders.get());
-    stream.ReadObject(nullptr, &m_IdMap);
+    f.LoadOnly([this] { m_pOrders = std::make_unique<PlayerOrders>(); });
+    f.SaveOnly([this](IDataStream& stream) {
+        if (!m_pOrders) {
+            LogWarning("SNMEndTurn::Save: no orders to send\n");
+            stream.MarkFailed();
+        }
+    });
+    if (!m_pOrders)
+        return;
+    f.Object(nullptr, *m_pOrders);
+    f.Object(nullptr, m_IdMap);
 }
 
-void SNMUpdate::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMEndTurn)
+
+template <class F> void SNMUpdate::Fields(F& f)
 {
-    StreamWriteContainer(stream, nullptr, m_Alliances);
-    StreamWriteContainer(stream, nullptr, m_ListA);
-    StreamWriteContainer(stream, nullptr, m_ListB);
+    f.Vector(nullptr, m_Alliances);
+    f.Vector(nullptr, m_ListA);
+    f.Vector(nullptr, m_ListB);
 }
 
-void SNMUpdate::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMUpdate)
+
+template <class F> void SNMEncounterQueryResults::Fields(F& f)
 {
-    StreamReadContainer(stream, nullptr, &m_Alliances);
-    StreamReadContainer(stream, nullptr, &m_ListA);
-    StreamReadContainer(stream, nullptr, &m_ListB);
+    f.Int(nullptr, m_PlayerId);
+    f.Object(nullptr, m_Decisions);
 }
 
-void SNMEncounterQueryResults::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMEncounterQueryResults)
+
+template <class F> void SNMEncounterResults::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteObject(nullptr, &m_Decisions);
+    f.Object(nullptr, m_Result);
+    f.Int(nullptr, m_EncounterIndex);
 }
 
-void SNMEncounterQueryResults::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    stream.ReadObject(nullptr, &m_Decisions);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMEncounterResults)
 
-void SNMEncounterResults::Save(IDataStream& stream)
-{
-    stream.WriteObject(nullptr, &m_Result);
-    stream.WriteInt(nullptr, m_EncounterIndex);
-}
-
-void SNMEncounterResults::Load(IDataStream& stream)
-{
-    stream.ReadObject(nullptr, &m_Result);
-    StreamReadInt32(stream, nullptr, &m_EncounterIndex);
-}
-
-void SNMAllCombatDone::Save(IDataStream& stream)
-{
-    StreamWriteContainer(stream, nullptr, m_Results);
-}
-
-void SNMAllCombatDone::Load(IDataStream& stream)
+template <class F> void SNMAllCombatDone::Fields(F& f)
 {
     // Bounded before anything is made: a result is a large record.
-    RecordVectorSerializer<CombatResultRecord> results(m_Results, kMaxResults);
-    stream.ReadObject(nullptr, &results);
+    f.Vector(nullptr, m_Results, kMaxResults);
 }
 
-void SNMEncounterProgress::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMAllCombatDone)
+
+template <class F> void SNMEncounterProgress::Fields(F& f)
 {
-    StreamWriteContainer(stream, nullptr, m_Players);
+    f.Vector(nullptr, m_Players, kMaxPlayers);
 }
 
-void SNMEncounterProgress::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SNMEncounterProgress)
+
+template <class F> void SNMUpdateComplete::Fields(F& f)
 {
-    RecordVectorSerializer<EncounterProgressEntry> players(m_Players, kMaxPlayers);
-    stream.ReadObject(nullptr, &players);
+    f.String(nullptr, m_AutosaveName);
 }
 
-void SNMUpdateComplete::Save(IDataStream& stream)
-{
-    stream.WriteString(nullptr, m_AutosaveName.c_str());
-}
-
-void SNMUpdateComplete::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, nullptr, m_AutosaveName);
-}
+DEFINE_FIELD_SAVE_LOAD(SNMUpdateComplete)

@@ -29,6 +29,7 @@ public:
     // A refused orders record fails the stream and leaves the record empty.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::unique_ptr<PlayerOrders> m_pOrders;
     StrategyIdMap m_IdMap;
@@ -41,6 +42,7 @@ class SNMUpdate : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<AllianceEntryRecord> m_Alliances;
     std::vector<int32_t> m_ListA;
@@ -54,6 +56,7 @@ public:
     int32_t GetActingPlayer() const override { return m_PlayerId; }
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = -1;
     CombatParticipantList m_Decisions;
@@ -65,6 +68,7 @@ class SNMEncounterResults : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     CombatResultRecord m_Result;
     int32_t m_EncounterIndex = -1;
@@ -79,6 +83,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<CombatResultRecord> m_Results;
 };
@@ -91,6 +96,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<EncounterProgressEntry> m_Players;
 };
@@ -101,6 +107,7 @@ class SNMUpdateComplete : public NetMessage {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_AutosaveName;
 };
