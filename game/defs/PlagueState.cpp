@@ -1,6 +1,6 @@
 #include "game/defs/PlagueState.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
@@ -164,79 +164,61 @@ uint32_t SystemPlague::ComputeChecksum() const
     return sum;
 }
 
-void SystemPlague::SaveReferences(IDataStream& stream)
+template <class F> void SystemPlague::ReferenceFields(F& f)
 {
-    uint32_t systemId = m_pSystem ? m_pSystem->GetSystemNetworkID() : 0;
-    uint32_t playerId = m_pCausedBy ? m_pCausedBy->GetPlayerNetworkID() : 0;
-    stream.WriteInt("PlgSys", static_cast<int32_t>(systemId));
-    stream.WriteInt("PlgCBy", static_cast<int32_t>(playerId));
-    stream.WriteInt("PlgCByF", static_cast<int32_t>(m_CausedByFlags));
-}
-
-void SystemPlague::LoadReferences(IDataStream& stream)
-{
-    int32_t id = 0;
-    if (stream.ReadInt("PlgSys", id) && id != 0) {
-        // The record already belongs to the system that is loading it; a saved id
-        // that names no system keeps that one.
-        if (PlagueSystem* system = ResolveId<PlagueSystem>(m_pSystem, static_cast<uint32_t>(id)))
-            m_pSystem = system;
-        else
-            LogWarning("SystemPlague: saved system %u not found; keeping %s.\n", static_cast<uint32_t>(id),
-                       SystemName());
+    // The system and the causing player travel as network ids (0 for none).
+    uint32_t systemId = 0;
+    uint32_t playerId = 0;
+    f.SaveOnly([&] {
+        systemId = m_pSystem ? m_pSystem->GetSystemNetworkID() : 0;
+        playerId = m_pCausedBy ? m_pCausedBy->GetPlayerNetworkID() : 0;
+    });
+    if (f.Int("PlgSys", systemId) && systemId != 0) {
+        // The record already belongs to the system that is loading it; a saved
+        // id that names no system keeps that one.
+        f.LoadOnly([&] {
+            if (PlagueSystem* system = ResolveId<PlagueSystem>(m_pSystem, systemId))
+                m_pSystem = system;
+            else
+                LogWarning("SystemPlague: saved system %u not found; keeping %s.\n", systemId, SystemName());
+        });
     }
-    id = 0;
-    m_pCausedBy = nullptr;
-    if (stream.ReadInt("PlgCBy", id) && id != 0) {
-        m_pCausedBy = ResolveId<PlaguePlayer>(m_pSystem, static_cast<uint32_t>(id));
-        if (!m_pCausedBy)
-            LogWarning("SystemPlague: saved causing player %u not found on %s.\n", static_cast<uint32_t>(id),
-                       SystemName());
+    f.LoadOnly([&] { m_pCausedBy = nullptr; });
+    if (f.Int("PlgCBy", playerId) && playerId != 0) {
+        f.LoadOnly([&] {
+            m_pCausedBy = ResolveId<PlaguePlayer>(m_pSystem, playerId);
+            if (!m_pCausedBy)
+                LogWarning("SystemPlague: saved causing player %u not found on %s.\n", playerId,
+                           SystemName());
+        });
     }
-    int32_t flags = 0;
-    if (stream.ReadInt("PlgCByF", flags))
-        m_CausedByFlags = static_cast<uint32_t>(flags);
+    f.Int("PlgCByF", m_CausedByFlags);
 }
 
-void SystemPlague::Save(IDataStream& stream)
+template <class F> void SystemPlague::Fields(F& f)
 {
-    SaveReferences(stream);
-    stream.WriteInt("PlgCM", m_ContainmentCounter);
-    stream.WriteInt("PlgTurns", m_Turns);
-    stream.WriteInt("PlgInf", m_Infected);
-}
-
-void SystemPlague::Load(IDataStream& stream)
-{
-    LoadReferences(stream);
-    // Fields of older saved games, read past and dropped. Only labelled
-    // streams can lack them: a positional stream would take the next value.
-    const bool labelled = stream.UsesLabels();
-    float discardedFloat = 0.0f;
-    if (labelled) {
-        for (const char* label : {"PlgIO", "PlgIR", "PlgDR", "PlgHR", "PlgCO"}) {
-            stream.SuppressMissingLabelWarning();
-            stream.ReadFloat(label, discardedFloat);
+    ReferenceFields(f);
+    // Fields of older saved games, read past and dropped.
+    float oldFloat = 0.0f;
+    bool oldBool = false;
+    for (const char* label : {"PlgIO", "PlgIR", "PlgDR", "PlgHR", "PlgCO"})
+        f.Legacy().Float(label, oldFloat);
+    f.Int("PlgCM", m_ContainmentCounter);
+    f.Legacy().Bool("PlgNoOut", oldBool);
+    f.Legacy().Bool("PlgNoPop", oldBool);
+    f.Legacy().Float("PlgInfra", oldFloat);
+    f.Int("PlgTurns", m_Turns);
+    f.Int("PlgInf", m_Infected);
+    f.LoadOnly([&] {
+        if (m_Infected < 0) {
+            LogWarning("SystemPlague: saved infected count %d on %s is negative; using 0.\n", m_Infected,
+                       SystemName());
+            m_Infected = 0;
         }
-    }
-    stream.ReadInt("PlgCM", m_ContainmentCounter);
-    if (labelled) {
-        bool discardedBool = false;
-        stream.SuppressMissingLabelWarning();
-        stream.ReadBool("PlgNoOut", discardedBool);
-        stream.SuppressMissingLabelWarning();
-        stream.ReadBool("PlgNoPop", discardedBool);
-        stream.SuppressMissingLabelWarning();
-        stream.ReadFloat("PlgInfra", discardedFloat);
-    }
-    stream.ReadInt("PlgTurns", m_Turns);
-    stream.ReadInt("PlgInf", m_Infected);
-    if (m_Infected < 0) {
-        LogWarning("SystemPlague: saved infected count %d on %s is negative; using 0.\n", m_Infected,
-                   SystemName());
-        m_Infected = 0;
-    }
+    });
 }
+
+DEFINE_FIELD_SAVE_LOAD(SystemPlague)
 
 VaruSystemPlague::VaruSystemPlague(PlagueSystem* system) : SystemPlague(system, PLAGUE_VARU)
 {
@@ -297,28 +279,26 @@ void VaruSystemPlague::ClampToPopulation()
     m_VaruCount = std::min(std::max(m_VaruCount, 0.0), static_cast<double>(Population()));
 }
 
-void VaruSystemPlague::Save(IDataStream& stream)
+template <class F> void VaruSystemPlague::Fields(F& f)
 {
-    SaveReferences(stream);
-    stream.WriteBytes("PlgNZ", &m_VaruCount, sizeof(m_VaruCount));
-    stream.WriteFloat("PlgZdr", m_Drain);
+    ReferenceFields(f);
+    // The count travels as the eight bytes of the double.
+    double count = m_VaruCount;
+    if (f.Bytes("PlgNZ", &count, sizeof(count))) {
+        f.LoadOnly([&] {
+            if (!std::isfinite(count) || count < 0.0) {
+                LogWarning("VaruSystemPlague: saved Varu count on %s is invalid; using 0.\n", SystemName());
+                count = 0.0;
+            }
+            m_VaruCount = count;
+        });
+    }
+    float drain = m_Drain;
+    if (f.Float("PlgZdr", drain))
+        f.LoadOnly([&] { m_Drain = std::isfinite(drain) ? drain : 0.0f; });
 }
 
-void VaruSystemPlague::Load(IDataStream& stream)
-{
-    LoadReferences(stream);
-    double count = 0.0;
-    if (stream.ReadBytes("PlgNZ", &count, sizeof(count))) {
-        if (!std::isfinite(count) || count < 0.0) {
-            LogWarning("VaruSystemPlague: saved Varu count on %s is invalid; using 0.\n", SystemName());
-            count = 0.0;
-        }
-        m_VaruCount = count;
-    }
-    float drain = 0.0f;
-    if (stream.ReadFloat("PlgZdr", drain))
-        m_Drain = std::isfinite(drain) ? drain : 0.0f;
-}
+DEFINE_FIELD_SAVE_LOAD(VaruSystemPlague)
 
 std::unique_ptr<SystemPlague> CreateSystemPlague(PlagueSystem* system, int32_t kind)
 {

@@ -19,6 +19,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     virtual bool HaltsGrowth() const { return m_Params.m_bHaltsGrowth; }
     virtual bool GetFlagB() const { return m_Params.m_bFlagB; }
@@ -56,8 +57,7 @@ protected:
     int32_t Population() const;
     const char* SystemName() const;
     // Saved references: the system's and the causing player's network ids.
-    void SaveReferences(IDataStream& stream);
-    void LoadReferences(IDataStream& stream);
+    template <class F> void ReferenceFields(F& f);
 
     PlagueSystem* m_pSystem = nullptr;
     PlaguePlayer* m_pCausedBy = nullptr;
@@ -73,6 +73,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     bool HaltsGrowth() const override { return true; }
     bool GetFlagB() const override { return false; }

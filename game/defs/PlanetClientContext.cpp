@@ -1,61 +1,52 @@
 #include "game/defs/PlanetClientContext.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <iterator>
 
+template <class F> void PlanetClientContext::Fields(F& f)
+{
+    f.Float(nullptr, m_ValueA);
+    f.Float(nullptr, m_ValueB);
+    f.Float(nullptr, m_ValueC);
+    f.Int(nullptr, m_SuitType);
+    f.Int(nullptr, m_Species);
+}
+
 bool PlanetClientContext::ReadFromStream(IDataStream& stream)
 {
-    float a = 0.0f, b = 0.0f, c = 0.0f;
-    int32_t suitType = 0, species = 0;
-    if (!stream.ReadFloat(nullptr, a) || !stream.ReadFloat(nullptr, b) || !stream.ReadFloat(nullptr, c) ||
-        !stream.ReadInt(nullptr, suitType, -1) || !stream.ReadInt(nullptr, species, -1)) {
+    // Read whole or not at all.
+    PlanetClientContext read;
+    if (!ReadFields(stream, read, {"PlanetClientContext::ReadFromStream", true})) {
         LogWarning("PlanetClientContext::ReadFromStream: the record ends early\n");
         return false;
     }
-    if (suitType < 0 || suitType > kMaxSuitType) {
-        LogWarningLevel(2, "PlanetClientContext::ReadFromStream: bad suit type %i\n", suitType);
-        suitType = kMaxSuitType;
+    if (read.m_SuitType < 0 || read.m_SuitType > kMaxSuitType) {
+        LogWarningLevel(2, "PlanetClientContext::ReadFromStream: bad suit type %i\n", read.m_SuitType);
+        read.m_SuitType = kMaxSuitType;
     }
-    if (species < 0 || species > kMaxSpecies) {
-        LogWarningLevel(2, "PlanetClientContext::ReadFromStream: bad species type %i\n", species);
-        species = -1;
+    if (read.m_Species < 0 || read.m_Species > kMaxSpecies) {
+        LogWarningLevel(2, "PlanetClientContext::ReadFromStream: bad species type %i\n", read.m_Species);
+        read.m_Species = -1;
     }
-    m_ValueA = a;
-    m_ValueB = b;
-    m_ValueC = c;
-    m_SuitType = suitType;
-    m_Species = species;
+    *this = read;
     return true;
 }
 
 void PlanetClientContext::WriteToStream(IDataStream& stream) const
 {
-    stream.WriteFloat(nullptr, m_ValueA);
-    stream.WriteFloat(nullptr, m_ValueB);
-    stream.WriteFloat(nullptr, m_ValueC);
-    stream.WriteInt(nullptr, m_SuitType, -1);
-    stream.WriteInt(nullptr, m_Species, -1);
+    WriteFields(stream, *this);
 }
 
-void PlanetTextureKey::Load(IDataStream& stream)
+template <class F> void PlanetTextureKey::Fields(F& f)
 {
-    // A bit stream hands out zeros past its end: each value is stored only
-    // when it was read.
-    for (int32_t& value : m_Values) {
-        int32_t read = 0;
-        if (stream.ReadInt(nullptr, read, -1))
-            value = read;
-    }
+    for (int32_t& value : m_Values)
+        f.Int(nullptr, value);
 }
 
-void PlanetTextureKey::Save(IDataStream& stream)
-{
-    for (int32_t value : m_Values)
-        stream.WriteInt(nullptr, value, -1);
-}
+DEFINE_FIELD_SAVE_LOAD(PlanetTextureKey)
 
 bool PlanetTextureKey::operator==(const PlanetTextureKey& other) const
 {
@@ -74,25 +65,27 @@ void FillPlanetTextureKeys(PlanetTextureKey* keys, size_t count, const PlanetTex
         std::fill(keys, keys + count, prototype);
 }
 
+template <class F> void CombatPlanetFigures::Fields(F& f)
+{
+    f.Float(nullptr, m_Population);
+    f.Float(nullptr, m_Infrastructure);
+    f.Float(nullptr, m_Suitability);
+    f.Int(nullptr, m_Resources);
+}
+
 void CombatPlanetFigures::Load(IDataStream& stream)
 {
-    float population = 0.0f, infrastructure = 0.0f, suitability = 0.0f;
-    int32_t resources = 0;
-    if (!stream.ReadFloat(nullptr, population) || !stream.ReadFloat(nullptr, infrastructure) ||
-        !stream.ReadFloat(nullptr, suitability) || !stream.ReadInt(nullptr, resources, -1)) {
+    // Read whole or not at all.
+    CombatPlanetFigures read;
+    if (!ReadFields(stream, read, {"CombatPlanetFigures::Load", true})) {
         LogWarning("CombatPlanetFigures::Load: the record ends early\n");
         return;
     }
-    m_Population = population;
-    m_Infrastructure = infrastructure;
-    m_Suitability = std::clamp(suitability, 0.0f, kMaxSuitability);
-    m_Resources = resources;
+    read.m_Suitability = std::clamp(read.m_Suitability, 0.0f, kMaxSuitability);
+    *this = read;
 }
 
 void CombatPlanetFigures::Save(IDataStream& stream)
 {
-    stream.WriteFloat(nullptr, m_Population);
-    stream.WriteFloat(nullptr, m_Infrastructure);
-    stream.WriteFloat(nullptr, m_Suitability);
-    stream.WriteInt(nullptr, m_Resources, -1);
+    WriteFields(stream, *this);
 }

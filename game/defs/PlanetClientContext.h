@@ -19,6 +19,7 @@ public:
     // changes nothing and returns false.
     bool ReadFromStream(IDataStream& stream);
     void WriteToStream(IDataStream& stream) const;
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override { ReadFromStream(stream); }
     void Save(IDataStream& stream) override { WriteToStream(stream); }
 
@@ -38,6 +39,7 @@ public:
     // The three values in order; each is kept when the stream lacks it.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     bool operator==(const PlanetTextureKey& other) const;
     bool operator<(const PlanetTextureKey& other) const;
@@ -58,6 +60,7 @@ public:
     // to it. A record that ends early changes nothing.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     float m_Population = 0.0f;
     float m_Infrastructure = 0.0f;

@@ -1,8 +1,7 @@
 #include "game/defs/PlayerColor.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 
 namespace {
 
@@ -19,33 +18,45 @@ uint8_t ComponentToByte(float value)
 
 } // namespace
 
-bool PlayerColor::SaveCode(IDataStream& stream) const
+template <class F> bool PlayerColor::CodeFields(F& f)
 {
-    bool ok = StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Code[0]));
-    if (IsCustom()) {
-        for (int i = 1; i < 4; ++i)
-            ok = StreamWriteInt8(stream, nullptr, static_cast<int8_t>(m_Code[i])) && ok;
-    }
-    return ok;
-}
-
-bool PlayerColor::LoadCode(IDataStream& stream)
-{
+    // The code bytes travel as signed 8-bit values, the three components only
+    // for a custom colour; a read code is kept only whole.
     int8_t code[4] = {0, 0, 0, 0};
-    if (!StreamReadInt8(stream, nullptr, &code[0]))
+    f.SaveOnly([&] {
+        for (int i = 0; i < 4; ++i)
+            code[i] = static_cast<int8_t>(m_Code[i]);
+    });
+    if (!f.Int(nullptr, code[0]))
         return false;
     if (static_cast<uint8_t>(code[0]) == kCustomCode) {
         for (int i = 1; i < 4; ++i) {
-            if (!StreamReadInt8(stream, nullptr, &code[i])) {
-                LogWarning("PlayerColor::LoadCode: custom colour ends after %d of 4 bytes.\n", i);
+            if (!f.Int(nullptr, code[i])) {
+                f.LoadOnly([&] {
+                    LogWarning("PlayerColor::LoadCode: custom colour ends after %d of 4 bytes.\n", i);
+                });
                 return false;
             }
         }
     }
-    for (int i = 0; i < 4; ++i)
-        m_Code[i] = static_cast<uint8_t>(code[i]);
-    ResolveComponents();
+    f.LoadOnly([&] {
+        for (int i = 0; i < 4; ++i)
+            m_Code[i] = static_cast<uint8_t>(code[i]);
+        ResolveComponents();
+    });
     return true;
+}
+
+bool PlayerColor::SaveCode(IDataStream& stream) const
+{
+    FieldWriter writer(stream);
+    return const_cast<PlayerColor*>(this)->CodeFields(writer);
+}
+
+bool PlayerColor::LoadCode(IDataStream& stream)
+{
+    FieldReader reader(stream, {"PlayerColor::LoadCode", false});
+    return CodeFields(reader);
 }
 
 void PlayerColor::ResolveComponents()

@@ -32,6 +32,8 @@ struct PlayerColor {
     // (ResolveComponents). False, leaving the colour as it was, when the stream
     // ends early.
     bool LoadCode(IDataStream& stream);
+    // The code as both directions walk it; false when a read code is incomplete.
+    template <class F> bool CodeFields(F& f);
     // The components the code stands for: code 255 its three bytes / 255 with
     // alpha 1; code 0 white; any other code the table entry with that id, or
     // the default colour's components when the table holds none.

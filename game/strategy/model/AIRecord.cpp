@@ -1,7 +1,6 @@
 #include "game/strategy/model/AIRecord.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 
 #include <algorithm>
 
@@ -23,14 +22,11 @@ void AIRecord::SetStage(int32_t stage)
     m_Stage = std::clamp(stage, 0, kFinalStage);
 }
 
-void AIRecord::Save(IDataStream& stream)
+template <class F> void AIRecord::Fields(F& f)
 {
-    stream.WriteInt("AIStg", m_Stage);
+    f.Int("AIStg", m_Stage);
+    // A stage out of range from older or damaged data is brought back in.
+    f.LoadOnly([&] { m_Stage = std::clamp(m_Stage, 0, kFinalStage); });
 }
 
-void AIRecord::Load(IDataStream& stream)
-{
-    int32_t stage = m_Stage;
-    StreamReadInt32(stream, "AIStg", &stage);
-    m_Stage = std::clamp(stage, 0, kFinalStage);
-}
+DEFINE_FIELD_SAVE_LOAD(AIRecord)

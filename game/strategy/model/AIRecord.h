@@ -28,6 +28,7 @@ public:
     // "AIStg"; a saved stage outside 0 to the last is clamped.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
 private:
     StrategyPlayer* m_pPlayer = nullptr;

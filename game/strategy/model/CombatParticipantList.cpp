@@ -1,8 +1,6 @@
 #include "game/strategy/model/CombatParticipantList.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 #include "game/strategy/model/TurnEncounter.h"
 
 CombatParticipantList::Entry* CombatParticipantList::Find(int32_t encounter, int32_t participant)
@@ -101,35 +99,14 @@ void CombatParticipantList::Merge(const CombatParticipantList& other)
     }
 }
 
-void CombatParticipantList::Save(IDataStream& stream)
+template <class F> void CombatParticipantList::Fields(F& f)
 {
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_Entries.size()));
-    for (const Entry& entry : m_Entries) {
-        stream.WriteInt(nullptr, entry.m_Encounter);
-        stream.WriteInt(nullptr, entry.m_Participant);
-        stream.WriteInt(nullptr, entry.m_Decision);
-        stream.WriteInt(nullptr, entry.m_Value);
-    }
+    f.List(nullptr, m_Entries, kMaxEntries, [](auto& walker, Entry& entry) {
+        walker.Int(nullptr, entry.m_Encounter);
+        walker.Int(nullptr, entry.m_Participant);
+        walker.Int(nullptr, entry.m_Decision);
+        walker.Int(nullptr, entry.m_Value);
+    });
 }
 
-void CombatParticipantList::Load(IDataStream& stream)
-{
-    int32_t count = 0;
-    if (!StreamReadInt32(stream, nullptr, &count))
-        return;
-    if (count < 0 || count > kMaxEntries) {
-        LogWarning("CombatParticipantList::Load: bad entry count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    m_Entries.clear();
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        Entry entry;
-        StreamReadInt32(stream, nullptr, &entry.m_Encounter);
-        StreamReadInt32(stream, nullptr, &entry.m_Participant);
-        StreamReadInt32(stream, nullptr, &entry.m_Decision);
-        StreamReadInt32(stream, nullptr, &entry.m_Value);
-        if (!stream.HasFailed())
-            m_Entries.push_back(entry);
-    }
-}
+DEFINE_FIELD_SAVE_LOAD(CombatParticipantList)

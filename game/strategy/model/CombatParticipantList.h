@@ -53,6 +53,7 @@ public:
     // kMaxEntries is refused and fails the stream.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<Entry> m_Entries;
 };

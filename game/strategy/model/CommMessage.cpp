@@ -1,8 +1,7 @@
 #include "game/strategy/model/CommMessage.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 
 namespace {
 
@@ -11,50 +10,27 @@ constexpr int8_t kTargetTypes[CommMessage::kKindCount] = {
     3, 3, 4, 3, 3, -1, 3, 3, 3, 4, 4, -1, -1, 4, 3, -1, 4, 3, -1, -1, -1, 4, 4, 3, 3, 3,
 };
 
-// Reads an integer into a narrower field; the field keeps its value when the
-// label is absent.
-template <typename T> void ReadNarrow(IDataStream& stream, const char* label, T& field)
-{
-    int32_t value = static_cast<int32_t>(field);
-    if (stream.ReadInt(label, value))
-        field = static_cast<T>(value);
-}
-
 } // namespace
 
 CommMessage::CommMessage(int32_t kind) : m_Kind(static_cast<uint8_t>(kind))
 {
 }
 
-void CommMessage::Save(IDataStream& stream)
+template <class F> void CommMessage::Fields(F& f)
 {
-    stream.WriteInt("cid", m_CommId);
-    stream.WriteInt("snd", m_Sender);
-    stream.WriteInt("rcp", m_RecipientMask);
-    stream.WriteInt("exp", m_Expiry);
-    stream.WriteInt("sent", m_SentTurn);
-    stream.WriteInt("rcpt", m_RecipientClass);
+    f.Int("cid", m_CommId);
+    f.Int("snd", m_Sender);
+    f.Int("rcp", m_RecipientMask);
+    f.Int("exp", m_Expiry);
+    f.Optional().Int("sent", m_SentTurn);
+    f.Optional().Int("rcpt", m_RecipientClass);
     if (GetTargetType() == TARGET_SYSTEM)
-        stream.WriteInt("sys", static_cast<int32_t>(m_TargetSystem));
+        f.Int("sys", m_TargetSystem);
     else if (GetTargetType() == TARGET_PLAYER)
-        stream.WriteInt("plr", static_cast<int32_t>(m_TargetPlayer));
+        f.Int("plr", m_TargetPlayer);
 }
 
-void CommMessage::Load(IDataStream& stream)
-{
-    ReadNarrow(stream, "cid", m_CommId);
-    ReadNarrow(stream, "snd", m_Sender);
-    ReadNarrow(stream, "rcp", m_RecipientMask);
-    ReadNarrow(stream, "exp", m_Expiry);
-    stream.SuppressMissingLabelWarning();
-    ReadNarrow(stream, "sent", m_SentTurn);
-    stream.SuppressMissingLabelWarning();
-    ReadNarrow(stream, "rcpt", m_RecipientClass);
-    if (GetTargetType() == TARGET_SYSTEM)
-        ReadNarrow(stream, "sys", m_TargetSystem);
-    else if (GetTargetType() == TARGET_PLAYER)
-        ReadNarrow(stream, "plr", m_TargetPlayer);
-}
+DEFINE_FIELD_SAVE_LOAD(CommMessage)
 
 std::unique_ptr<CommMessage> CommMessage::Clone() const
 {

@@ -26,6 +26,7 @@ public:
     // then "sys" or "plr" by the kind's target type.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     // A message of the same kind with every field copied.
     virtual std::unique_ptr<CommMessage> Clone() const;
     virtual int32_t GetTargetType() const;

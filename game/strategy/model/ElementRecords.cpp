@@ -1,43 +1,29 @@
 #include "game/strategy/model/ElementRecords.h"
 
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 
-void IntPairRecord::Load(IDataStream& stream)
+template <class F> void IntPairRecord::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_A);
-    StreamReadInt32(stream, nullptr, &m_B);
+    f.Int(nullptr, m_A);
+    f.Int(nullptr, m_B);
 }
 
-void IntPairRecord::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(IntPairRecord)
+
+template <class F> void IntQuadRecord::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_A);
-    stream.WriteInt(nullptr, m_B);
+    f.Int(nullptr, m_A);
+    f.Int(nullptr, m_B);
+    f.Int(nullptr, m_C);
+    f.Int(nullptr, m_D);
 }
 
-void IntQuadRecord::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(IntQuadRecord)
+
+template <class F> void PrisonerRecord::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_A);
-    StreamReadInt32(stream, nullptr, &m_B);
-    StreamReadInt32(stream, nullptr, &m_C);
-    StreamReadInt32(stream, nullptr, &m_D);
+    f.Int(nullptr, m_Key);
+    f.Object(nullptr, m_Prisoners);
 }
 
-void IntQuadRecord::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_A);
-    stream.WriteInt(nullptr, m_B);
-    stream.WriteInt(nullptr, m_C);
-    stream.WriteInt(nullptr, m_D);
-}
-
-void PrisonerRecord::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Key);
-    stream.ReadObject(nullptr, &m_Prisoners);
-}
-
-void PrisonerRecord::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_Key);
-    stream.WriteObject(nullptr, &m_Prisoners);
-}
+DEFINE_FIELD_SAVE_LOAD(PrisonerRecord)

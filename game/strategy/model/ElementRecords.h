@@ -13,6 +13,7 @@ class IntPairRecord : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_A = 0;
     int32_t m_B = 0;
@@ -22,6 +23,7 @@ class IntQuadRecord : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_A = 0;
     int32_t m_B = 0;
@@ -34,6 +36,7 @@ class PrisonerRecord : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_Key = 0;
     PrisonerHold m_Prisoners;

@@ -1,48 +1,34 @@
 #include "game/strategy/model/FleetTemplate.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/Serializers.h"
+#include "engine/core/FieldWalk.h"
 
-namespace {
-
-struct PositionIo {
-    static void Save(IDataStream& stream, const FleetTemplatePosition& position) { position.Save(stream); }
-    static void Load(IDataStream& stream, FleetTemplatePosition& position) { position.Load(stream); }
-};
-
-using PositionListSerializer = StructVectorSerializer<FleetTemplatePosition, PositionIo>;
-
-} // namespace
+template <class F> void FleetTemplatePosition::Fields(F& f)
+{
+    f.Int("FTPShID", m_ShipId);
+    f.Int("FTPDesID", m_DesignId);
+    f.Int("FTPPosX", m_X);
+    f.Int("FTPPosY", m_Y);
+    f.Int("FTPSqd", m_Squad);
+}
 
 void FleetTemplatePosition::Save(IDataStream& stream) const
 {
-    stream.WriteInt("FTPShID", m_ShipId);
-    stream.WriteInt("FTPDesID", m_DesignId);
-    stream.WriteInt("FTPPosX", m_X);
-    stream.WriteInt("FTPPosY", m_Y);
-    stream.WriteInt("FTPSqd", m_Squad);
+    WriteFields(stream, *this);
 }
 
 void FleetTemplatePosition::Load(IDataStream& stream)
 {
-    stream.ReadInt("FTPShID", m_ShipId);
-    stream.ReadInt("FTPDesID", m_DesignId);
-    stream.ReadInt("FTPPosX", m_X);
-    stream.ReadInt("FTPPosY", m_Y);
-    stream.ReadInt("FTPSqd", m_Squad);
+    ReadFields(stream, *this, {"FleetTemplatePosition", false});
 }
 
-void FleetTemplate::Save(IDataStream& stream)
+template <class F> void FleetTemplate::Fields(F& f)
 {
-    PositionListSerializer positions(m_Positions);
-    stream.WriteObject("FTPnts", &positions);
+    // Read entries start zeroed (a value whose label is missing stays 0), and
+    // a template without its list keeps the one it holds.
+    std::vector<FleetTemplatePosition> positions;
+    f.SaveOnly([&] { positions = m_Positions; });
+    if (f.Vector("FTPnts", positions))
+        f.LoadOnly([&] { m_Positions = std::move(positions); });
 }
 
-void FleetTemplate::Load(IDataStream& stream)
-{
-    // Entries start zeroed: a value whose label is missing stays 0.
-    std::vector<FleetTemplatePosition> loaded;
-    PositionListSerializer positions(loaded);
-    if (stream.ReadObject("FTPnts", &positions))
-        m_Positions = std::move(loaded);
-}
+DEFINE_FIELD_SAVE_LOAD(FleetTemplate)

@@ -18,6 +18,7 @@ struct FleetTemplatePosition {
 
     void Load(IDataStream& stream);
     void Save(IDataStream& stream) const;
+    template <class F> void Fields(F& f);
     bool operator==(const FleetTemplatePosition&) const = default;
 };
 
@@ -27,6 +28,7 @@ public:
     // as an unlabelled child object.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<FleetTemplatePosition> m_Positions;
 };

@@ -1,46 +1,13 @@
 #include "game/strategy/model/GameInfo.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerRankings.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
-
-namespace {
-
-// Fields that older files lack: read without the missing-label warning, kept
-// only when read.
-void ReadOptionalFloat(IDataStream& stream, const char* label, float& value)
-{
-    stream.SuppressMissingLabelWarning();
-    StreamReadFloat(stream, label, &value);
-}
-
-void ReadOptionalBool(IDataStream& stream, const char* label, bool& value)
-{
-    stream.SuppressMissingLabelWarning();
-    StreamReadBool(stream, label, &value);
-}
-
-// Old files list the slots alone: each replaces the slot of the entry at its
-// index, whose rank stays.
-void ReadLegacySlots(IDataStream& stream, std::vector<RankedSlot>& players)
-{
-    std::vector<PlayerSlotSettings> slots;
-    RecordVectorSerializer<PlayerSlotSettings> reader(slots, GameInfo::kMaxPlayers);
-    stream.SuppressMissingLabelWarning();
-    if (!stream.ReadObject("Slots", &reader) || stream.HasFailed())
-        return;
-    players.resize(slots.size());
-    for (size_t i = 0; i < slots.size(); ++i)
-        players[i].m_Slot = slots[i];
-}
-
-} // namespace
 
 GameInfo::GameInfo()
 {
@@ -52,51 +19,51 @@ GameInfo::GameInfo()
     m_bEncounters = defaults.m_EncounterRate > 0.0f;
 }
 
+template <class F> void GameInfo::Fields(F& f)
+{
+    f.String("GameName", m_GameName);
+    f.Int("Turn", m_Turn);
+    f.Int("NumSys", m_NumSystems);
+    f.Int("Checksum", m_Checksum);
+    f.Vector("Players", m_Players, kMaxPlayers);
+    // The oldest files hold the limits flat in the summary, without "Session":
+    // the timer record's own load reads that form when it finds no "TMRS".
+    if (!f.Optional().Object("Session", m_Session)) {
+        f.LoadOnly([&](IDataStream& stream) {
+            if (stream.UsesLabels() && !stream.HasFailed())
+                m_Session.Load(stream);
+        });
+    }
+    f.Int("MapShape", m_MapShape);
+    // Old files list the slots alone: each replaces the slot of the entry at
+    // its index, whose rank stays.
+    std::vector<PlayerSlotSettings> slots;
+    RecordVectorSerializer<PlayerSlotSettings> legacySlots(slots, kMaxPlayers);
+    if (f.Legacy().Object("Slots", legacySlots)) {
+        f.LoadOnly([&] {
+            m_Players.resize(slots.size());
+            for (size_t i = 0; i < slots.size(); ++i)
+                m_Players[i].m_Slot = slots[i];
+        });
+    }
+    f.Optional().Float("IncMod", m_IncomeModifier);
+    f.Optional().Float("ResMod", m_ResearchModifier);
+    f.Optional().Bool("Alliances", m_bAlliances);
+    f.Optional().Bool("Teams", m_bTeams);
+    f.Optional().Bool("Encounters", m_bEncounters);
+    f.Optional().String("Scenario", m_Scenario);
+}
+
 void GameInfo::Save(IDataStream& stream)
 {
-    stream.WriteString("GameName", m_GameName.c_str());
-    stream.WriteInt("Turn", m_Turn);
-    stream.WriteInt("NumSys", m_NumSystems);
-    stream.WriteInt("Checksum", m_Checksum);
-    RecordVectorSerializer<RankedSlot> players(m_Players);
-    stream.WriteObject("Players", &players);
-    stream.WriteObject("Session", &m_Session);
-    stream.WriteInt("MapShape", m_MapShape);
-    stream.WriteFloat("IncMod", m_IncomeModifier);
-    stream.WriteFloat("ResMod", m_ResearchModifier);
-    stream.WriteBool("Alliances", m_bAlliances);
-    stream.WriteBool("Teams", m_bTeams);
-    stream.WriteBool("Encounters", m_bEncounters);
-    stream.WriteString("Scenario", m_Scenario.c_str());
+    WriteFields(stream, *this);
 }
 
 void GameInfo::Load(IDataStream& stream)
 {
+    // Read whole or not at all: a damaged summary leaves this one as it was.
     GameInfo loaded;
-    StreamReadStdString(stream, "GameName", loaded.m_GameName);
-    StreamReadInt32(stream, "Turn", &loaded.m_Turn);
-    StreamReadInt32(stream, "NumSys", &loaded.m_NumSystems);
-    StreamReadInt32(stream, "Checksum", &loaded.m_Checksum);
-    RecordVectorSerializer<RankedSlot> players(loaded.m_Players, kMaxPlayers);
-    stream.ReadObject("Players", &players);
-    // The oldest files hold the limits flat in the summary, without "Session":
-    // the timer record's own load reads that form when it finds no "TMRS".
-    stream.SuppressMissingLabelWarning();
-    if (!stream.ReadObject("Session", &loaded.m_Session) && stream.UsesLabels() && !stream.HasFailed())
-        loaded.m_Session.Load(stream);
-    StreamReadInt32(stream, "MapShape", &loaded.m_MapShape);
-    // A positional stream cannot tell an absent object from the next field;
-    // only saved games (labelled) are old enough to hold the slots alone.
-    if (stream.UsesLabels() && !stream.HasFailed())
-        ReadLegacySlots(stream, loaded.m_Players);
-    ReadOptionalFloat(stream, "IncMod", loaded.m_IncomeModifier);
-    ReadOptionalFloat(stream, "ResMod", loaded.m_ResearchModifier);
-    ReadOptionalBool(stream, "Alliances", loaded.m_bAlliances);
-    ReadOptionalBool(stream, "Teams", loaded.m_bTeams);
-    ReadOptionalBool(stream, "Encounters", loaded.m_bEncounters);
-    stream.SuppressMissingLabelWarning();
-    StreamReadStdString(stream, "Scenario", loaded.m_Scenario);
-    if (stream.HasFailed()) {
+    if (!ReadFields(stream, loaded, {"GameInfo", false})) {
         LogWarning("GameInfo::Load: the game summary is damaged or cut short\n");
         return;
     }

@@ -33,6 +33,7 @@ public:
     // and leaves this one as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_FileName;            // not saved: set by the summary-only reader
     std::string m_GameName;            // "GameName"

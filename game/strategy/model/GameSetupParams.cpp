@@ -1,32 +1,18 @@
 #include "game/strategy/model/GameSetupParams.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/defs/SpeciesAINames.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/PlayerSlotList.h"
-#include "game/strategy/model/RecordFields.h"
 #include "game/strategy/model/SaveGame.h"
 
 #include <algorithm>
 
 namespace {
-
-using S = GameSettings;
-constexpr RecordField<GameSettings> kHeadFields[] = {
-    {nullptr, &S::m_GameName},    {nullptr, &S::m_Setting2},     {nullptr, &S::m_Setting3},
-    {nullptr, &S::m_Setting4},    {nullptr, &S::m_ScenarioName}, {nullptr, &S::m_Setting6},
-    {nullptr, &S::m_SettingText}, {nullptr, &S::m_SystemCount},  {nullptr, &S::m_EncounterRate},
-};
-constexpr RecordField<GameSettings> kTailFields[] = {
-    {nullptr, &S::m_MaxPlayers},   {nullptr, &S::m_SpeciesMask},    {nullptr, &S::m_bAlliances},
-    {nullptr, &S::m_TeamCount},    {nullptr, &S::m_InitialSavings}, {nullptr, &S::m_InitialColonies},
-    {nullptr, &S::m_InitialTechs}, {nullptr, &S::m_IncomeModifier}, {nullptr, &S::m_ResearchModifier},
-};
 
 // A species 0-5 drawn uniformly among those the mask allows (all six when it
 // allows none of them).
@@ -78,39 +64,42 @@ GameSettings::GameSettings()
             m_SpeciesMask |= 1u << species;
 }
 
-void GameSettings::Save(IDataStream& stream)
+template <class F> void GameSettings::Fields(F& f)
 {
-    WriteFields(stream, *this, kHeadFields);
-    for (float value : m_SystemSettings)
-        stream.WriteFloat(nullptr, value);
-    WriteFields(stream, *this, kTailFields);
-}
-
-void GameSettings::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kHeadFields);
+    f.String(nullptr, m_GameName);
+    f.Int(nullptr, m_Setting2);
+    f.Int(nullptr, m_Setting3);
+    f.Int(nullptr, m_Setting4);
+    f.String(nullptr, m_ScenarioName);
+    f.Int(nullptr, m_Setting6);
+    f.String(nullptr, m_SettingText);
+    f.Int(nullptr, m_SystemCount);
+    f.Float(nullptr, m_EncounterRate);
     for (float& value : m_SystemSettings)
-        StreamReadFloat(stream, nullptr, &value);
-    ReadFields(stream, *this, kTailFields);
+        f.Float(nullptr, value);
+    f.Int(nullptr, m_MaxPlayers);
+    f.Int(nullptr, m_SpeciesMask);
+    f.Bool(nullptr, m_bAlliances);
+    f.Int(nullptr, m_TeamCount);
+    f.Int(nullptr, m_InitialSavings);
+    f.Int(nullptr, m_InitialColonies);
+    f.Int(nullptr, m_InitialTechs);
+    f.Float(nullptr, m_IncomeModifier);
+    f.Float(nullptr, m_ResearchModifier);
 }
 
-void GameSetupVariant::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(GameSettings)
+
+template <class F> void GameSetupVariant::Fields(F& f)
 {
-    stream.WriteInt(nullptr, m_Kind);
+    f.Int(nullptr, m_Kind);
     if (m_Kind == KIND_NEW_GAME)
-        stream.WriteObject(nullptr, &m_Settings);
+        f.Object(nullptr, m_Settings);
     else if (m_Kind == KIND_SAVED_GAME)
-        stream.WriteObject(nullptr, &m_SavedGame);
+        f.Object(nullptr, m_SavedGame);
 }
 
-void GameSetupVariant::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Kind);
-    if (m_Kind == KIND_NEW_GAME)
-        stream.ReadObject(nullptr, &m_Settings);
-    else if (m_Kind == KIND_SAVED_GAME)
-        stream.ReadObject(nullptr, &m_SavedGame);
-}
+DEFINE_FIELD_SAVE_LOAD(GameSetupVariant)
 
 std::string GameSetupVariant::GetDisplayName() const
 {
@@ -127,41 +116,27 @@ std::string GameSetupVariant::GetDisplayName() const
     return summary.m_GameName;
 }
 
-void PlayerSetupRecord::Save(IDataStream& stream)
+template <class F> void PlayerSetupRecord::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_ProfileId);
-    m_Password.Write(stream, nullptr);
-    StreamWriteBool(stream, nullptr, &m_bPlayable);
-    StreamWriteStdString(stream, nullptr, m_Name);
-    StreamWriteInt32(stream, nullptr, m_Team);
-    StreamWriteInt32(stream, nullptr, m_Species);
+    f.Int(nullptr, m_ProfileId);
+    // The password keeps its own form (the placeholder on positional streams).
+    f.SaveOnly([&](IDataStream& stream) { m_Password.Write(stream, nullptr); });
+    f.LoadOnly([&](IDataStream& stream) { m_Password.Read(stream, nullptr); });
+    f.Bool(nullptr, m_bPlayable);
+    f.String(nullptr, m_Name);
+    f.Int(nullptr, m_Team);
+    f.Int(nullptr, m_Species);
     PlayerColorObject color(m_Color);
-    stream.WriteObject(nullptr, &color);
-    StreamWriteStdString(stream, nullptr, m_Badge);
-    StreamWriteStdString(stream, nullptr, m_Avatar);
-    StreamWriteBool(stream, nullptr, &m_bLaunch);
-    StreamWriteBool(stream, nullptr, &m_bAI);
-    StreamWriteInt32(stream, nullptr, m_PlayerId);
-    StreamWriteInt32(stream, nullptr, m_SlotIndex);
+    f.Object(nullptr, color);
+    f.String(nullptr, m_Badge);
+    f.String(nullptr, m_Avatar);
+    f.Bool(nullptr, m_bLaunch);
+    f.Bool(nullptr, m_bAI);
+    f.Int(nullptr, m_PlayerId);
+    f.Int(nullptr, m_SlotIndex);
 }
 
-void PlayerSetupRecord::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_ProfileId);
-    m_Password.Read(stream, nullptr);
-    StreamReadBool(stream, nullptr, &m_bPlayable);
-    StreamReadStdString(stream, nullptr, m_Name);
-    StreamReadInt32(stream, nullptr, &m_Team);
-    StreamReadInt32(stream, nullptr, &m_Species);
-    PlayerColorObject color(m_Color);
-    stream.ReadObject(nullptr, &color);
-    StreamReadStdString(stream, nullptr, m_Badge);
-    StreamReadStdString(stream, nullptr, m_Avatar);
-    StreamReadBool(stream, nullptr, &m_bLaunch);
-    StreamReadBool(stream, nullptr, &m_bAI);
-    StreamReadInt32(stream, nullptr, &m_PlayerId);
-    StreamReadInt32(stream, nullptr, &m_SlotIndex);
-}
+DEFINE_FIELD_SAVE_LOAD(PlayerSetupRecord)
 
 void GameSetupParams::FillPlayerSetups(const PlayerSlotList& slots, const std::vector<bool>& launchFlags,
                                        RandomSource& random, const SpeciesAINames& aiNames)
@@ -196,34 +171,30 @@ void GameSetupParams::FillPlayerSetups(const PlayerSlotList& slots, const std::v
     }
 }
 
-void GameSetupParams::Save(IDataStream& stream)
+template <class F> void GameSetupParams::Fields(F& f)
 {
-    stream.WriteBool(nullptr, m_bFlag);
-    stream.WriteBool(nullptr, m_bPasswordsEnabled);
-    stream.WriteString(nullptr, m_Text.c_str());
-    stream.WriteObject(nullptr, &m_Game);
-    stream.WriteObject(nullptr, &m_Timers);
-    RecordVectorSerializer<PlayerSetupRecord> setups(m_PlayerSetups, kMaxPlayerSetups);
-    setups.Save(stream);
-    StreamWriteInt32(stream, nullptr, static_cast<int32_t>(m_Seed));
+    f.Bool(nullptr, m_bFlag);
+    f.Bool(nullptr, m_bPasswordsEnabled);
+    f.String(nullptr, m_Text);
+    f.Object(nullptr, m_Game);
+    f.Object(nullptr, m_Timers);
+    // The setup records travel inline (no child object of their own), and a
+    // damaged run leaves the records as they were.
+    f.SaveOnly([&](IDataStream& stream) {
+        RecordVectorSerializer<PlayerSetupRecord> setups(m_PlayerSetups, kMaxPlayerSetups);
+        setups.Save(stream);
+    });
+    f.LoadOnly([&](IDataStream& stream) {
+        std::vector<PlayerSetupRecord> setups;
+        RecordVectorSerializer<PlayerSetupRecord> reader(setups, kMaxPlayerSetups);
+        reader.Load(stream);
+        if (stream.HasFailed()) {
+            LogWarning("GameSetupParams::Load: the player setup records are damaged\n");
+            return;
+        }
+        m_PlayerSetups = std::move(setups);
+    });
+    f.Int(nullptr, m_Seed);
 }
 
-void GameSetupParams::Load(IDataStream& stream)
-{
-    StreamReadBool(stream, nullptr, &m_bFlag);
-    StreamReadBool(stream, nullptr, &m_bPasswordsEnabled);
-    StreamReadStdString(stream, nullptr, m_Text);
-    stream.ReadObject(nullptr, &m_Game);
-    stream.ReadObject(nullptr, &m_Timers);
-    std::vector<PlayerSetupRecord> setups;
-    RecordVectorSerializer<PlayerSetupRecord> reader(setups, kMaxPlayerSetups);
-    reader.Load(stream);
-    if (stream.HasFailed()) {
-        LogWarning("GameSetupParams::Load: the player setup records are damaged\n");
-        return;
-    }
-    m_PlayerSetups = std::move(setups);
-    int32_t seed = 0;
-    StreamReadInt32(stream, nullptr, &seed);
-    m_Seed = static_cast<uint32_t>(seed);
-}
+DEFINE_FIELD_SAVE_LOAD(GameSetupParams)

@@ -26,6 +26,7 @@ public:
     // The 22 values in member order.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_GameName;
     int32_t m_Setting2 = 0;
@@ -57,6 +58,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // What the setup screens show: for a new game the file its game would be
     // saved as; for a saved game the game name its summary holds ("" when the
@@ -75,6 +77,7 @@ class PlayerSetupRecord : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_ProfileId = -1;
     SlotPasswordText m_Password;
@@ -104,6 +107,7 @@ public:
     // stream (logged).
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The host's launch step: one record per used slot, in slot order, from
     // the slot's effective values. A forced species replaces every slot's

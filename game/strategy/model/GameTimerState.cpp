@@ -1,8 +1,7 @@
 #include "game/strategy/model/GameTimerState.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/LocalizedString.h"
-#include "engine/core/StreamHelpers.h"
 
 #include <climits>
 #include <cstdio>
@@ -76,23 +75,18 @@ void RegisterTimerChangeLabels()
     RegisterLabelsDeclaredIn(__FILE__);
 }
 
-void GameTimerState::Save(IDataStream& stream)
+template <class F> void GameTimerState::Fields(F& f)
 {
-    stream.WriteObject("TMRS", &m_Timers);
+    if (f.Optional().Object("TMRS", m_Timers))
+        return;
+    // Older games hold the limits in the record itself.
+    f.Legacy().Float("STL", m_Timers.m_StrategyTurnLimit);
+    f.Legacy().Float("CTL", m_Timers.m_CombatLimit);
+    f.Legacy().Float("QTL", m_Timers.m_QueryLimit);
+    f.Legacy().Float("QTLE", m_Timers.m_QueryExtraTime);
 }
 
-void GameTimerState::Load(IDataStream& stream)
-{
-    stream.SuppressMissingLabelWarning();
-    if (stream.ReadObject("TMRS", &m_Timers) || stream.HasFailed())
-        return;
-    StreamReadFloat(stream, "STL", &m_Timers.m_StrategyTurnLimit);
-    StreamReadFloat(stream, "CTL", &m_Timers.m_CombatLimit);
-    stream.SuppressMissingLabelWarning();
-    StreamReadFloat(stream, "QTL", &m_Timers.m_QueryLimit);
-    stream.SuppressMissingLabelWarning();
-    StreamReadFloat(stream, "QTLE", &m_Timers.m_QueryExtraTime);
-}
+DEFINE_FIELD_SAVE_LOAD(GameTimerState)
 
 std::vector<TimerChangeLine> DescribeTimerChange(const GameTimers& before, const GameTimers& after)
 {

@@ -13,6 +13,7 @@ class GameTimerState : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     GameTimers m_Timers;
 };

@@ -1,22 +1,13 @@
 #include "game/strategy/model/GameTimers.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 
-void GameTimers::Save(IDataStream& stream)
+template <class F> void GameTimers::Fields(F& f)
 {
-    stream.WriteFloat("TSTL", m_StrategyTurnLimit);
-    stream.WriteFloat("TCTL", m_CombatLimit);
-    stream.WriteFloat("TQTL", m_QueryLimit);
-    stream.WriteFloat("TQTLE", m_QueryExtraTime);
+    f.Float("TSTL", m_StrategyTurnLimit);
+    f.Float("TCTL", m_CombatLimit);
+    f.Optional().Float("TQTL", m_QueryLimit);
+    f.Optional().Float("TQTLE", m_QueryExtraTime);
 }
 
-void GameTimers::Load(IDataStream& stream)
-{
-    StreamReadFloat(stream, "TSTL", &m_StrategyTurnLimit);
-    StreamReadFloat(stream, "TCTL", &m_CombatLimit);
-    stream.SuppressMissingLabelWarning();
-    StreamReadFloat(stream, "TQTL", &m_QueryLimit);
-    stream.SuppressMissingLabelWarning();
-    StreamReadFloat(stream, "TQTLE", &m_QueryExtraTime);
-}
+DEFINE_FIELD_SAVE_LOAD(GameTimers)

@@ -14,6 +14,7 @@ public:
     // existed load silently with the defaults.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     float m_StrategyTurnLimit = kNoLimit;
     float m_CombatLimit = 240.0f;

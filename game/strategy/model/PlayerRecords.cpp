@@ -1,32 +1,6 @@
 #include "game/strategy/model/PlayerRecords.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordFields.h"
-
-namespace {
-
-constexpr RecordField<SystemChangeRecord> kSystemChangeFields[] = {
-    {"set", &SystemChangeRecord::m_Type},
-    {"ses", &SystemChangeRecord::m_System},
-    {"seop", &SystemChangeRecord::m_OldPlayer},
-    {"senp", &SystemChangeRecord::m_NewPlayer},
-};
-
-constexpr RecordField<PlayerNote> kNoteFields[] = {
-    {"NtSys", &PlayerNote::m_SystemId},
-    {"NtTxt", &PlayerNote::m_Text},
-    {"NtTrn", &PlayerNote::m_Turn},
-};
-
-constexpr RecordField<ObjectiveRecord> kObjectiveFields[] = {
-    {"ID", &ObjectiveRecord::m_ObjectiveId}, {"Cmp", &ObjectiveRecord::m_bCompleted},
-    {"Spr", &ObjectiveRecord::m_Sprite},     {"Dsc", &ObjectiveRecord::m_Description},
-    {"NID", &ObjectiveRecord::m_NID},
-};
-
-} // namespace
+#include "engine/core/FieldWalk.h"
 
 int32_t SystemChangeRecord::KindForReason(int32_t reason)
 {
@@ -44,71 +18,44 @@ int32_t SystemChangeRecord::KindForReason(int32_t reason)
     }
 }
 
-void SystemChangeRecord::Save(IDataStream& stream)
+template <class F> void SystemChangeRecord::Fields(F& f)
 {
-    WriteFields(stream, *this, kSystemChangeFields);
-    stream.WriteInt("seno", static_cast<int32_t>(m_Values.size()));
-    for (int32_t value : m_Values)
-        stream.WriteInt("seot", value);
+    f.Int("set", m_Type);
+    f.Int("ses", m_System);
+    f.Int("seop", m_OldPlayer);
+    f.Int("senp", m_NewPlayer);
+    f.List("seno", m_Values, kMaxValues, [](auto& walker, int32_t& value) { walker.Int("seot", value); });
 }
 
-void SystemChangeRecord::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(SystemChangeRecord)
+
+template <class F> void PlayerNote::Fields(F& f)
 {
-    ReadFields(stream, *this, kSystemChangeFields);
-    int32_t count = 0;
-    if (!StreamReadInt32(stream, "seno", &count))
-        return;
-    if (count < 0 || count > kMaxValues) {
-        LogWarning("SystemChangeRecord::Load: bad value count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    m_Values.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t value = 0;
-        if (!StreamReadInt32(stream, "seot", &value))
-            break;
-        m_Values.push_back(value);
-    }
+    f.Int("NtSys", m_SystemId);
+    f.String("NtTxt", m_Text);
+    f.Int("NtTrn", m_Turn);
 }
 
-void PlayerNote::Save(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(PlayerNote)
+
+template <class F> void ObservedItem::Fields(F& f)
 {
-    WriteFields(stream, *this, kNoteFields);
+    f.Int("otnF", m_FirstTurn);
+    f.Int("otnL", m_LastTurn);
+    f.Bool("odet", m_bDetailed);
+    f.String(m_pNameLabel, m_Name);
+    f.Int("owith", m_With);
 }
 
-void PlayerNote::Load(IDataStream& stream)
+DEFINE_FIELD_SAVE_LOAD(ObservedItem)
+
+template <class F> void ObjectiveRecord::Fields(F& f)
 {
-    ReadFields(stream, *this, kNoteFields);
+    f.Int("ID", m_ObjectiveId);
+    f.Bool("Cmp", m_bCompleted);
+    f.String("Spr", m_Sprite);
+    f.String("Dsc", m_Description);
+    f.Int("NID", m_NID);
 }
 
-void ObservedItem::Save(IDataStream& stream)
-{
-    stream.WriteInt("otnF", m_FirstTurn);
-    stream.WriteInt("otnL", m_LastTurn);
-    stream.WriteBool("odet", m_bDetailed);
-    stream.WriteString(m_pNameLabel, m_Name.c_str());
-    stream.WriteInt("owith", m_With);
-}
-
-void ObservedItem::Load(IDataStream& stream)
-{
-    int32_t turn = 0;
-    if (StreamReadInt32(stream, "otnF", &turn))
-        m_FirstTurn = static_cast<int16_t>(turn);
-    if (StreamReadInt32(stream, "otnL", &turn))
-        m_LastTurn = static_cast<int16_t>(turn);
-    StreamReadBool(stream, "odet", &m_bDetailed);
-    StreamReadStdString(stream, m_pNameLabel, m_Name);
-    StreamReadInt32(stream, "owith", &m_With);
-}
-
-void ObjectiveRecord::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kObjectiveFields);
-}
-
-void ObjectiveRecord::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kObjectiveFields);
-}
+DEFINE_FIELD_SAVE_LOAD(ObjectiveRecord)

@@ -29,6 +29,7 @@ public:
     // "set", "ses", "seop", "senp", then "seno" and one "seot" per value.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_System = 0;          // "ses"
     int32_t m_Type = -1;           // "set"
@@ -43,6 +44,7 @@ public:
     // "NtSys", "NtTxt", "NtTrn".
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_SystemId = 0; // "NtSys"
     std::string m_Text;     // "NtTxt"
@@ -56,6 +58,7 @@ public:
     // "otnF", "otnL", "odet", the name, "owith".
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int16_t m_FirstTurn = 0;  // "otnF"
     int16_t m_LastTurn = 0;   // "otnL"
@@ -86,6 +89,7 @@ public:
     // "ID", "Cmp", "Spr", "Dsc", "NID".
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_ObjectiveId = 0; // "ID"
     bool m_bCompleted = false; // "Cmp"

@@ -1,7 +1,6 @@
 #include "game/strategy/model/PlayerSlotInfo.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/StringTable.h"
 
 #include <cstring>
@@ -13,116 +12,78 @@ bool SameColor(const PlayerColor& a, const PlayerColor& b)
 
 // ---------------------------------------------------------------- settings
 
-void PlayerSlotSettings::Save(IDataStream& stream)
+template <class F> void PlayerSlotSettings::Fields(F& f)
 {
-    StreamWriteBool(stream, "IsPlay", &m_bPlay);
-    StreamWriteBool(stream, "IsDead", &m_bDead);
-    StreamWriteBool(stream, "IsReq", &m_bRequired);
-    StreamWriteBool(stream, "IsFxNm", &m_bFixedName);
-    StreamWriteStdString(stream, "FxNm", m_FixedName);
-    StreamWriteBool(stream, "IsFxSp", &m_bFixedSpecies);
-    StreamWriteInt32(stream, "FxSp", m_FixedSpecies);
-    StreamWriteBool(stream, "IsFxCr", &m_bFixedColor);
+    f.Bool("IsPlay", m_bPlay);
+    f.Bool("IsDead", m_bDead);
+    f.Bool("IsReq", m_bRequired);
+    f.Bool("IsFxNm", m_bFixedName);
+    f.String("FxNm", m_FixedName);
+    f.Bool("IsFxSp", m_bFixedSpecies);
+    f.Int("FxSp", m_FixedSpecies);
+    f.Bool("IsFxCr", m_bFixedColor);
     PlayerColorObject color(m_FixedColor);
-    stream.WriteObject("FxCrID", &color);
-    StreamWriteBool(stream, "IsFxBd", &m_bFixedBadge);
-    StreamWriteStdString(stream, "FxBd", m_FixedBadge);
-    StreamWriteBool(stream, "IsFxAv", &m_bFixedAvatar);
-    StreamWriteStdString(stream, "FxAv", m_FixedAvatar);
-    StreamWriteInt32(stream, "Tag", m_Tag);
-    // Saved games keep the hash (a new host needs it); a positional stream is
-    // what travels to other machines, and they learn only that there is one.
-    m_Password.Write(stream, "Pwd");
-    StreamWriteInt32(stream, "Team", m_Team);
-}
-
-void PlayerSlotSettings::Load(IDataStream& stream)
-{
-    StreamReadBool(stream, "IsPlay", &m_bPlay);
-    StreamReadBool(stream, "IsDead", &m_bDead);
-    StreamReadBool(stream, "IsReq", &m_bRequired);
-    StreamReadBool(stream, "IsFxNm", &m_bFixedName);
-    StreamReadStdString(stream, "FxNm", m_FixedName);
-    StreamReadBool(stream, "IsFxSp", &m_bFixedSpecies);
-    StreamReadInt32(stream, "FxSp", &m_FixedSpecies);
-    StreamReadBool(stream, "IsFxCr", &m_bFixedColor);
-    PlayerColorObject color(m_FixedColor);
-    if (stream.UsesLabels())
-        stream.SuppressMissingLabelWarning();
-    if (!stream.ReadObject("FxCrID", &color) && stream.UsesLabels() && !stream.HasFailed()) {
-        // Older files hold the fixed colour as one packed 0xAARRGGBB value;
-        // its bytes become a custom colour as they stand.
-        int32_t packed = 0;
-        stream.SuppressMissingLabelWarning();
-        if (stream.ReadInt("FxCr", packed, -1)) {
+    int32_t packed = 0;
+    // Older files hold the fixed colour as one packed 0xAARRGGBB value; its
+    // bytes become a custom colour as they stand.
+    if (!f.Optional().Object("FxCrID", color) && f.Legacy().Int("FxCr", packed)) {
+        f.LoadOnly([&] {
             const uint32_t bits = static_cast<uint32_t>(packed);
             m_FixedColor.m_Code[0] = PlayerColor::kCustomCode;
             m_FixedColor.m_Code[1] = static_cast<uint8_t>(bits >> 16);
             m_FixedColor.m_Code[2] = static_cast<uint8_t>(bits >> 8);
             m_FixedColor.m_Code[3] = static_cast<uint8_t>(bits);
             m_FixedColor.ResolveComponents();
-        }
+        });
     }
-    StreamReadBool(stream, "IsFxBd", &m_bFixedBadge);
-    StreamReadStdString(stream, "FxBd", m_FixedBadge);
-    StreamReadBool(stream, "IsFxAv", &m_bFixedAvatar);
-    StreamReadStdString(stream, "FxAv", m_FixedAvatar);
-    StreamReadInt32(stream, "Tag", &m_Tag);
-    m_Password.Read(stream, "Pwd");
-    StreamReadInt32(stream, "Team", &m_Team);
+    f.Bool("IsFxBd", m_bFixedBadge);
+    f.String("FxBd", m_FixedBadge);
+    f.Bool("IsFxAv", m_bFixedAvatar);
+    f.String("FxAv", m_FixedAvatar);
+    f.Int("Tag", m_Tag);
+    // The password keeps its own form: saved games keep the hash (a new host
+    // needs it); a positional stream is what travels to other machines, and
+    // they learn only that there is one.
+    f.SaveOnly([&](IDataStream& stream) { m_Password.Write(stream, "Pwd"); });
+    f.LoadOnly([&](IDataStream& stream) { m_Password.Read(stream, "Pwd"); });
+    f.Int("Team", m_Team);
 }
+
+DEFINE_FIELD_SAVE_LOAD(PlayerSlotSettings)
 
 // ---------------------------------------------------------------- runtime
 
-void PlayerSlotRuntime::Save(IDataStream& stream)
+template <class F> void PlayerSlotRuntime::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_Occupant);
-    StreamWriteInt32(stream, nullptr, m_State);
-    StreamWriteInt32(stream, nullptr, m_Owner);
-    StreamWriteInt32(stream, nullptr, m_ProfileId);
-    StreamWriteStdString(stream, nullptr, m_Name);
-    StreamWriteInt32(stream, nullptr, m_Team);
-    StreamWriteInt32(stream, nullptr, m_Species);
+    f.Int(nullptr, m_Occupant);
+    f.Int(nullptr, m_State);
+    f.Int(nullptr, m_Owner);
+    f.Int(nullptr, m_ProfileId);
+    f.String(nullptr, m_Name);
+    f.Int(nullptr, m_Team);
+    f.Int(nullptr, m_Species);
     PlayerColorObject color(m_Color);
-    stream.WriteObject(nullptr, &color);
-    StreamWriteStdString(stream, nullptr, m_Badge);
-    StreamWriteStdString(stream, nullptr, m_Avatar);
-    StreamWriteBool(stream, nullptr, &m_bPasswordKnown);
-    m_Password.Write(stream, nullptr);
+    f.Object(nullptr, color);
+    f.String(nullptr, m_Badge);
+    f.String(nullptr, m_Avatar);
+    f.Bool(nullptr, m_bPasswordKnown);
+    // The password keeps its own form (the placeholder on positional streams).
+    f.SaveOnly([&](IDataStream& stream) { m_Password.Write(stream, nullptr); });
+    f.LoadOnly([&](IDataStream& stream) { m_Password.Read(stream, nullptr); });
 }
 
-void PlayerSlotRuntime::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Occupant);
-    StreamReadInt32(stream, nullptr, &m_State);
-    StreamReadInt32(stream, nullptr, &m_Owner);
-    StreamReadInt32(stream, nullptr, &m_ProfileId);
-    StreamReadStdString(stream, nullptr, m_Name);
-    StreamReadInt32(stream, nullptr, &m_Team);
-    StreamReadInt32(stream, nullptr, &m_Species);
-    PlayerColorObject color(m_Color);
-    stream.ReadObject(nullptr, &color);
-    StreamReadStdString(stream, nullptr, m_Badge);
-    StreamReadStdString(stream, nullptr, m_Avatar);
-    StreamReadBool(stream, nullptr, &m_bPasswordKnown);
-    m_Password.Read(stream, nullptr);
-}
+DEFINE_FIELD_SAVE_LOAD(PlayerSlotRuntime)
 
 // ---------------------------------------------------------------- whole slot
 
-void PlayerSlotInfo::Save(IDataStream& stream)
+template <class F> void PlayerSlotInfo::Fields(F& f)
 {
-    stream.WriteObject(nullptr, &m_Settings);
-    stream.WriteObject(nullptr, &m_Runtime);
-    StreamWriteInt32(stream, nullptr, m_FurtherSetting);
+    f.Object(nullptr, m_Settings);
+    f.Object(nullptr, m_Runtime);
+    f.Int(nullptr, m_FurtherSetting);
 }
 
-void PlayerSlotInfo::Load(IDataStream& stream)
-{
-    stream.ReadObject(nullptr, &m_Settings);
-    stream.ReadObject(nullptr, &m_Runtime);
-    StreamReadInt32(stream, nullptr, &m_FurtherSetting);
-}
+DEFINE_FIELD_SAVE_LOAD(PlayerSlotInfo)
 
 int32_t PlayerSlotInfo::GetTeam() const
 {
@@ -180,14 +141,10 @@ bool PlayerSlotInfo::IsPasswordFree() const
 
 // ---------------------------------------------------------------- ranked slot
 
-void RankedSlot::Save(IDataStream& stream)
+template <class F> void RankedSlot::Fields(F& f)
 {
-    stream.WriteObject("Slot", &m_Slot);
-    StreamWriteInt32(stream, "Rank", m_Rank);
+    f.Object("Slot", m_Slot);
+    f.Int("Rank", m_Rank);
 }
 
-void RankedSlot::Load(IDataStream& stream)
-{
-    stream.ReadObject("Slot", &m_Slot);
-    StreamReadInt32(stream, "Rank", &m_Rank);
-}
+DEFINE_FIELD_SAVE_LOAD(RankedSlot)

@@ -31,6 +31,7 @@ class PlayerSlotSettings : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     bool HasPassword() const { return m_Password.IsSet(); }
     // Hashes the clear text and keeps the hash; an empty text clears the
@@ -74,6 +75,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_Occupant = 0;   // the list's state: 0 open, 1 a computer player, 2 held by a client
     int32_t m_State = 0;      // the lobby's setting of the slot
@@ -107,6 +109,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Effective values: the fixed one when the settings fix it.
     int32_t GetTeam() const;
@@ -153,6 +156,7 @@ class RankedSlot : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     PlayerSlotSettings m_Slot;
     int32_t m_Rank = 0;

@@ -1,9 +1,8 @@
 #include "game/strategy/model/PlayerStats.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordContainers.h"
 
 namespace {
 
@@ -19,38 +18,6 @@ constexpr CounterLabel kClassEntryCounters[] = {
 };
 // More class entries than any file of any version carries.
 constexpr int32_t kMaxClassEntries = 64;
-
-// An integer field of a snapshot: the value when the stream has it.
-template <typename T> void ReadNarrow(IDataStream& stream, const char* label, T& value, bool quiet = false)
-{
-    int32_t read = 0;
-    if (quiet)
-        stream.SuppressMissingLabelWarning();
-    if (stream.ReadInt(label, read))
-        value = static_cast<T>(read);
-}
-
-void WritePopulation(IDataStream& stream, int64_t population)
-{
-    uint8_t bytes[8];
-    const uint64_t value = static_cast<uint64_t>(population);
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    stream.WriteBytes("pop", bytes, sizeof(bytes));
-}
-
-bool ReadPopulation(IDataStream& stream, int64_t& population)
-{
-    uint8_t bytes[8] = {};
-    stream.SuppressMissingLabelWarning();
-    if (!stream.ReadBytes("pop", bytes, sizeof(bytes)))
-        return false;
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    population = static_cast<int64_t>(value);
-    return true;
-}
 
 // Reads "stats" snapshots into the map under their own turns.
 bool ReadSnapshot(IDataStream& stream, std::map<int32_t, PlayerStats>& turns)
@@ -115,68 +82,61 @@ void PlayerStats::AddToClassCount(int32_t index, int32_t amount)
     m_ClassCounters[index] = static_cast<uint16_t>(m_ClassCounters[index] + amount);
 }
 
-void PlayerStats::Save(IDataStream& stream)
+template <class F> void PlayerStats::Fields(F& f)
 {
-    WritePopulation(stream, m_Population);
-    StreamWriteContainer(stream, "sacq", m_SystemsAcquired);
-    StreamWriteContainer(stream, "slost", m_SystemsLost);
-    stream.WriteInt("trn", m_Turn);
-    stream.WriteInt("almem", static_cast<int32_t>(m_AllianceMembers));
-    stream.WriteInt("inc", m_Income);
-    stream.WriteInt("tdinc", m_TradeIncome);
-    stream.WriteInt("sav", m_Savings);
-    stream.WriteInt("col", m_Colonies);
-    stream.WriteInt("bat", m_Battles);
-    stream.WriteInt("tch", m_Techs);
-    stream.WriteInt("ncls", kClassCount);
-    for (int32_t shipClass = 0; shipClass < kClassCount; ++shipClass) {
-        stream.WriteInt("cls", shipClass);
-        for (const CounterLabel& counter : kClassEntryCounters)
-            stream.WriteInt(counter.m_Label, ClassCounter(counter.m_Counter, shipClass));
+    // The population travels as eight bytes, low byte first.
+    uint8_t population[8] = {};
+    f.SaveOnly([&] {
+        for (int i = 0; i < 8; ++i)
+            population[i] = static_cast<uint8_t>(static_cast<uint64_t>(m_Population) >> (8 * i));
+    });
+    if (f.Optional().Bytes("pop", population, sizeof(population))) {
+        f.LoadOnly([&] {
+            uint64_t value = 0;
+            for (int i = 0; i < 8; ++i)
+                value |= static_cast<uint64_t>(population[i]) << (8 * i);
+            m_Population = static_cast<int64_t>(value);
+        });
     }
-}
+    f.Optional().Vector("sacq", m_SystemsAcquired);
+    f.Optional().Vector("slost", m_SystemsLost);
+    f.Int("trn", m_Turn);
+    f.Int("almem", m_AllianceMembers);
+    f.Int("inc", m_Income);
+    f.Optional().Int("tdinc", m_TradeIncome);
+    f.Int("sav", m_Savings);
+    f.Int("col", m_Colonies);
+    f.Int("bat", m_Battles);
+    // Older files stored the population here as an int; it is read and dropped.
+    int32_t oldPopulation = 0;
+    f.Legacy().Int("pop", oldPopulation);
+    f.Int("tch", m_Techs);
 
-void PlayerStats::Load(IDataStream& stream)
-{
-    ReadPopulation(stream, m_Population);
-    stream.SuppressMissingLabelWarning();
-    StreamReadContainer(stream, "sacq", &m_SystemsAcquired);
-    stream.SuppressMissingLabelWarning();
-    StreamReadContainer(stream, "slost", &m_SystemsLost);
-    ReadNarrow(stream, "trn", m_Turn);
-    ReadNarrow(stream, "almem", m_AllianceMembers);
-    ReadNarrow(stream, "inc", m_Income);
-    ReadNarrow(stream, "tdinc", m_TradeIncome, true);
-    ReadNarrow(stream, "sav", m_Savings);
-    ReadNarrow(stream, "col", m_Colonies);
-    ReadNarrow(stream, "bat", m_Battles);
-    // Older files stored the population here as an int; it is read and
-    // dropped. A positional stream holds only what Save wrote.
-    if (stream.UsesLabels()) {
-        int32_t scratch = 0;
-        ReadNarrow(stream, "pop", scratch, true);
-    }
-    ReadNarrow(stream, "tch", m_Techs);
-
-    int32_t entries = 0;
-    ReadNarrow(stream, "ncls", entries);
-    if (entries < 0 || entries > kMaxClassEntries) {
-        LogWarning("PlayerStats::Load: bad class entry count %d\n", entries);
-        stream.MarkFailed();
-        return;
-    }
-    for (int32_t i = 0; i < entries && !stream.HasFailed(); ++i) {
-        int32_t shipClass = 3;
-        ReadNarrow(stream, "cls", shipClass);
+    int32_t entries = kClassCount;
+    f.Count("ncls", entries, kMaxClassEntries);
+    for (int32_t i = 0; i < entries && f.Ok(); ++i) {
+        int32_t shipClass = i;
+        // An entry without its class is dropped.
+        f.LoadOnly([&] { shipClass = 3; });
+        f.Int("cls", shipClass);
         uint16_t values[kCountersPerClass] = {};
+        f.SaveOnly([&] {
+            for (int32_t c = 0; c < kCountersPerClass; ++c)
+                values[c] = ClassCounter(kClassEntryCounters[c].m_Counter, shipClass);
+        });
         for (int32_t c = 0; c < kCountersPerClass; ++c)
-            ReadNarrow(stream, kClassEntryCounters[c].m_Label, values[c]);
-        if (shipClass < 0 || shipClass >= kClassCount)
-            continue;
-        for (int32_t c = 0; c < kCountersPerClass; ++c)
-            ClassCounter(kClassEntryCounters[c].m_Counter, shipClass) = values[c];
+            f.Int(kClassEntryCounters[c].m_Label, values[c]);
+        // Entries of unknown classes are read and passed over.
+        f.LoadOnly([&] {
+            if (shipClass < 0 || shipClass >= kClassCount)
+                return;
+            for (int32_t c = 0; c < kCountersPerClass; ++c)
+                ClassCounter(kClassEntryCounters[c].m_Counter, shipClass) = values[c];
+        });
     }
 }
+
+DEFINE_FIELD_SAVE_LOAD(PlayerStats)
 
 void PlayerStatsMap::Save(IDataStream& stream)
 {

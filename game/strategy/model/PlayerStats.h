@@ -46,6 +46,7 @@ public:
     // 0-2 is read and dropped.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     uint16_t m_Turn = 0;            // "trn"
     uint32_t m_AllianceMembers = 0; // "almem"

@@ -1,7 +1,6 @@
 #include "game/strategy/model/SectionKey.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/net/SyncLog.h"
 
 uint32_t SectionKey::SyncLogState() const
@@ -10,14 +9,10 @@ uint32_t SectionKey::SyncLogState() const
            static_cast<uint32_t>(SyncLog::LogInt(m_Number, "SubID"));
 }
 
-void SectionKey::Load(IDataStream& stream)
+template <class F> void SectionKey::Fields(F& f)
 {
-    StreamReadInt32(stream, nullptr, &m_Species);
-    StreamReadInt32(stream, nullptr, &m_Number);
+    f.Int(nullptr, m_Species);
+    f.Int(nullptr, m_Number);
 }
 
-void SectionKey::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_Species);
-    stream.WriteInt(nullptr, m_Number);
-}
+DEFINE_FIELD_SAVE_LOAD(SectionKey)

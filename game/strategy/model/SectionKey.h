@@ -22,6 +22,7 @@ public:
     // Two unlabelled ints.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_Species = 0;
     int32_t m_Number = 0;

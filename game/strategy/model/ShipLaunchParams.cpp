@@ -1,9 +1,8 @@
 #include "game/strategy/model/ShipLaunchParams.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
@@ -12,43 +11,26 @@
 namespace {
 
 // The technology mask as a child object of two ints (low, high).
-class TechMaskSerializer : public ISerializable {
-public:
-    explicit TechMaskSerializer(CombatTechMask& mask) : m_Mask(mask) {}
-    void Save(IDataStream& stream) override
+struct TechMaskFields {
+    template <class F> void Fields(F& f)
     {
-        SerializeWrite(stream, m_Mask.m_Low);
-        SerializeWrite(stream, m_Mask.m_High);
+        f.Int(nullptr, m_Mask.m_Low);
+        f.Int(nullptr, m_Mask.m_High);
     }
-    void Load(IDataStream& stream) override
-    {
-        SerializeRead(stream, m_Mask.m_Low);
-        SerializeRead(stream, m_Mask.m_High);
-    }
-
-private:
     CombatTechMask& m_Mask;
 };
 
 } // namespace
 
-void ShipSectionEntry::Save(IDataStream& stream)
+template <class F> void ShipSectionEntry::Fields(F& f)
 {
-    stream.WriteString(nullptr, m_SectionPath.c_str());
-    BoxedValueVectorSerializer<int32_t> weapons(m_BankWeaponIds);
-    stream.WriteObject(nullptr, &weapons);
-    TechMaskSerializer mask(m_CombatTechMask);
-    stream.WriteObject(nullptr, &mask);
+    f.String(nullptr, m_SectionPath);
+    f.BoxedVector(nullptr, m_BankWeaponIds);
+    TechMaskFields mask{m_CombatTechMask};
+    f.Object(nullptr, mask);
 }
 
-void ShipSectionEntry::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, nullptr, m_SectionPath);
-    BoxedValueVectorSerializer<int32_t> weapons(m_BankWeaponIds);
-    stream.ReadObject(nullptr, &weapons);
-    TechMaskSerializer mask(m_CombatTechMask);
-    stream.ReadObject(nullptr, &mask);
-}
+DEFINE_FIELD_SAVE_LOAD(ShipSectionEntry)
 
 void ShipLaunchParams::FillFromDesign(const ShipDesign* design, ShipLaunchParams& params)
 {
@@ -111,67 +93,50 @@ void ShipLaunchParams::FillFromShip(const StarShip* ship, int32_t combatPlayerIn
     }
 }
 
-void ShipLaunchParams::Save(IDataStream& stream)
+template <class F> void ShipLaunchParams::Fields(F& f)
 {
-    stream.WriteString(nullptr, m_DesignName.c_str());
-    stream.WriteInt(nullptr, m_DesignId);
-    RecordVectorSerializer<ShipSectionEntry> sections(m_Sections);
-    stream.WriteObject(nullptr, &sections);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_ValuePairs.size()));
-    for (const auto& [first, second] : m_ValuePairs)
-        StreamWriteFloatPair(stream, first, second);
-    stream.WriteInt(nullptr, m_CombatPlayerIndex);
-    stream.WriteInt(nullptr, m_ShipId);
-    stream.WriteInt(nullptr, m_EncounterId);
-    stream.WriteInt(nullptr, m_Species);
-    stream.WriteInt(nullptr, m_SystemValue);
-    stream.WriteObject(nullptr, &m_Health);
-    stream.WriteObject(nullptr, &m_Prisoners);
-    stream.WriteBool(nullptr, m_bDeployed);
-    stream.WriteBool(nullptr, m_bSystemFlag);
-    stream.WriteFloat(nullptr, m_Range);
-    stream.WriteInt(nullptr, m_Extra);
-    stream.WriteBool(nullptr, m_bHasWeaponGroups);
-    if (m_bHasWeaponGroups)
-        stream.WriteObject(nullptr, &m_WeaponGroups);
-}
-
-void ShipLaunchParams::Load(IDataStream& stream)
-{
-    StreamReadStdString(stream, nullptr, m_DesignName);
-    StreamReadInt32(stream, nullptr, &m_DesignId);
-    RecordVectorSerializer<ShipSectionEntry> sections(m_Sections);
-    stream.ReadObject(nullptr, &sections);
-    int32_t pairs = 0;
-    if (StreamReadInt32(stream, nullptr, &pairs)) {
-        m_ValuePairs.clear();
-        if (pairs < 0 || pairs > kMaxValuePairs) {
-            LogWarning("ShipLaunchParams::Load: %d value pairs is out of range; none kept.\n", pairs);
-            pairs = 0;
-        }
+    f.String(nullptr, m_DesignName);
+    f.Int(nullptr, m_DesignId);
+    f.Vector(nullptr, m_Sections);
+    // The value pairs: a count out of range keeps none and reading goes on; a
+    // run cut short keeps the pairs read whole.
+    int32_t pairs = static_cast<int32_t>(m_ValuePairs.size());
+    if (f.Int(nullptr, pairs)) {
+        f.LoadOnly([&] {
+            m_ValuePairs.clear();
+            if (pairs < 0 || pairs > kMaxValuePairs) {
+                LogWarning("ShipLaunchParams::Load: %d value pairs is out of range; none kept.\n", pairs);
+                pairs = 0;
+            }
+        });
         for (int32_t i = 0; i < pairs; ++i) {
-            float first = 0.0f;
-            float second = 0.0f;
-            if (!StreamReadFloatPair(stream, first, second)) {
-                LogWarning("ShipLaunchParams::Load: the value pairs end after %d of %d.\n", i, pairs);
+            std::pair<float, float> pair;
+            f.SaveOnly([&] { pair = m_ValuePairs[static_cast<size_t>(i)]; });
+            if (!f.Float(nullptr, pair.first) || !f.Float(nullptr, pair.second)) {
+                f.LoadOnly([&] {
+                    LogWarning("ShipLaunchParams::Load: the value pairs end after %d of %d.\n", i, pairs);
+                });
                 break;
             }
-            m_ValuePairs.emplace_back(first, second);
+            f.LoadOnly([&] { m_ValuePairs.push_back(pair); });
         }
     }
-    StreamReadInt32(stream, nullptr, &m_CombatPlayerIndex);
-    StreamReadInt32(stream, nullptr, &m_ShipId);
-    StreamReadInt32(stream, nullptr, &m_EncounterId);
-    StreamReadInt32(stream, nullptr, &m_Species);
-    StreamReadInt32(stream, nullptr, &m_SystemValue);
-    stream.ReadObject(nullptr, &m_Health);
-    stream.ReadObject(nullptr, &m_Prisoners);
-    StreamReadBool(stream, nullptr, &m_bDeployed);
-    StreamReadBool(stream, nullptr, &m_bSystemFlag);
-    StreamReadFloat(stream, nullptr, &m_Range);
-    StreamReadInt32(stream, nullptr, &m_Extra);
-    StreamReadBool(stream, nullptr, &m_bHasWeaponGroups);
-    m_WeaponGroups = WeaponGroupSet();
+    f.Int(nullptr, m_CombatPlayerIndex);
+    f.Int(nullptr, m_ShipId);
+    f.Int(nullptr, m_EncounterId);
+    f.Int(nullptr, m_Species);
+    f.Int(nullptr, m_SystemValue);
+    f.Object(nullptr, m_Health);
+    f.Object(nullptr, m_Prisoners);
+    f.Bool(nullptr, m_bDeployed);
+    f.Bool(nullptr, m_bSystemFlag);
+    f.Float(nullptr, m_Range);
+    f.Int(nullptr, m_Extra);
+    f.Bool(nullptr, m_bHasWeaponGroups);
+    // Loading adds to the groups held: a loaded record starts from none.
+    f.LoadOnly([&] { m_WeaponGroups = WeaponGroupSet(); });
     if (m_bHasWeaponGroups)
-        stream.ReadObject(nullptr, &m_WeaponGroups);
+        f.Object(nullptr, m_WeaponGroups);
 }
+
+DEFINE_FIELD_SAVE_LOAD(ShipLaunchParams)

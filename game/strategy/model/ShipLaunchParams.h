@@ -23,6 +23,7 @@ public:
     // SectionPath, then the weapon ids and the technology mask as child objects.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_SectionPath;
     std::string m_Label; // never saved
@@ -45,6 +46,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::string m_DesignName;
     int32_t m_DesignId = -2;

@@ -1,8 +1,6 @@
 #include "game/strategy/model/ShipRecords.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
@@ -16,41 +14,6 @@ namespace {
 
 // More class entries than any file of any version carries.
 constexpr int32_t kMaxClassEntries = 64;
-
-struct Counter {
-    const char* m_Label;
-    int32_t ShipRecords::ClassCounts::*m_Member;
-};
-constexpr Counter kClassCounters[] = {
-    {"srb", &ShipRecords::ClassCounts::m_Built},
-    {"srl", &ShipRecords::ClassCounts::m_Lost},
-    {"srk", &ShipRecords::ClassCounts::m_Killed},
-    {"sri", &ShipRecords::ClassCounts::m_InService},
-};
-
-struct DesignCounter {
-    const char* m_Label;
-    int32_t ShipRecords::DesignCounts::*m_Member;
-};
-constexpr DesignCounter kDesignCounters[] = {
-    {"srd", &ShipRecords::DesignCounts::m_DesignId},  {"src", &ShipRecords::DesignCounts::m_ShipClass},
-    {"srb", &ShipRecords::DesignCounts::m_Built},     {"srl", &ShipRecords::DesignCounts::m_Lost},
-    {"sri", &ShipRecords::DesignCounts::m_InService},
-};
-
-bool ReadCount(IDataStream& stream, const char* label, int32_t limit, int32_t& count)
-{
-    count = 0;
-    if (!StreamReadInt32(stream, label, &count))
-        return false;
-    if (count < 0 || count > limit) {
-        LogWarning("ShipRecords::Load: bad %s %d\n", label, count);
-        stream.MarkFailed();
-        count = 0;
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -133,38 +96,31 @@ ShipRecords::DesignCounts* ShipRecords::FindDesign(int32_t designId)
     return nullptr;
 }
 
-void ShipRecords::Save(IDataStream& stream)
+template <class F> void ShipRecords::Fields(F& f)
 {
-    stream.WriteInt("srnc", kClassCount);
-    for (const ClassCounts& counts : m_Classes)
-        for (const Counter& counter : kClassCounters)
-            stream.WriteInt(counter.m_Label, counts.*counter.m_Member);
-    stream.WriteInt("srbd", static_cast<int32_t>(m_Designs.size()));
-    for (const DesignCounts& design : m_Designs)
-        for (const DesignCounter& counter : kDesignCounters)
-            stream.WriteInt(counter.m_Label, design.*counter.m_Member);
+    int32_t classes = kClassCount;
+    f.Count("srnc", classes, kMaxClassEntries);
+    for (int32_t i = 0; i < classes && f.Ok(); ++i) {
+        // A read entry starts zeroed; entries past the known classes are read
+        // and dropped.
+        ClassCounts counts;
+        f.SaveOnly([&] { counts = m_Classes[i]; });
+        f.Int("srb", counts.m_Built);
+        f.Int("srl", counts.m_Lost);
+        f.Int("srk", counts.m_Killed);
+        f.Int("sri", counts.m_InService);
+        f.LoadOnly([&] {
+            if (i < kClassCount)
+                m_Classes[i] = counts;
+        });
+    }
+    f.List("srbd", m_Designs, kMaxDesigns, [](auto& walker, DesignCounts& design) {
+        walker.Int("srd", design.m_DesignId);
+        walker.Int("src", design.m_ShipClass);
+        walker.Int("srb", design.m_Built);
+        walker.Int("srl", design.m_Lost);
+        walker.Int("sri", design.m_InService);
+    });
 }
 
-void ShipRecords::Load(IDataStream& stream)
-{
-    int32_t classes = 0;
-    ReadCount(stream, "srnc", kMaxClassEntries, classes);
-    for (int32_t i = 0; i < classes && !stream.HasFailed(); ++i) {
-        ClassCounts counts;
-        for (const Counter& counter : kClassCounters)
-            StreamReadInt32(stream, counter.m_Label, &(counts.*counter.m_Member));
-        // Entries past the known classes are read and dropped.
-        if (i < kClassCount)
-            m_Classes[i] = counts;
-    }
-    int32_t designs = 0;
-    if (!ReadCount(stream, "srbd", kMaxDesigns, designs))
-        return;
-    m_Designs.clear();
-    for (int32_t i = 0; i < designs && !stream.HasFailed(); ++i) {
-        DesignCounts design;
-        for (const DesignCounter& counter : kDesignCounters)
-            StreamReadInt32(stream, counter.m_Label, &(design.*counter.m_Member));
-        m_Designs.push_back(design);
-    }
-}
+DEFINE_FIELD_SAVE_LOAD(ShipRecords)

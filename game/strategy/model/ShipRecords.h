@@ -54,6 +54,7 @@ public:
     // design "srd", "src", "srb", "srl", "sri".
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     ClassCounts m_Classes[kClassCount];
     std::vector<DesignCounts> m_Designs;

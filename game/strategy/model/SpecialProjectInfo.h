@@ -22,6 +22,7 @@ public:
     // "SPid", "Sts", "Cst", "MxC", "Nm", "Trns".
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_ID = 0;
     int32_t m_Status = 0;

@@ -1,9 +1,7 @@
 #include "game/strategy/model/TradeRoute.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/GlobalConsts.h"
-#include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordFields.h"
 
 int32_t g_TradeRouteMaxIncome = 25000;
 int32_t g_TradeRouteMinIncome = 2000;
@@ -32,32 +30,25 @@ GlobalConstEntry s_FreighterWarningTurnsEntry(&g_TradeRouteFreighterWarningTurns
                                               "TRADE_ROUTE_FREIGHTER_WARNING_TURNS", ParseConstInt,
                                               kStrategyVars);
 
-constexpr RecordField<TradeRoute> kRouteFields[] = {
-    {"tro", &TradeRoute::m_OwnerId},
-    {"trfr", &TradeRoute::m_FromIndex},
-    {"trto", &TradeRoute::m_ToIndex},
-    {"trtc", &TradeRoute::m_ActivationTurn},
-};
-
 } // namespace
 
-void TradeRoute::Save(IDataStream& stream)
+template <class F> void TradeRoute::Fields(F& f)
 {
-    WriteFields(stream, *this, kRouteFields);
+    f.Int("tro", m_OwnerId);
+    f.Int("trfr", m_FromIndex);
+    f.Int("trto", m_ToIndex);
+    f.Int("trtc", m_ActivationTurn);
+    // Older games saved a value here that nothing uses any more.
+    int32_t unused = 0;
+    f.Legacy().Int("frnd", unused);
+    // A loaded route is an accepted one in use.
+    f.LoadOnly([&] {
+        m_bProposed = false;
+        m_bInUse = true;
+    });
 }
 
-void TradeRoute::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kRouteFields);
-    // Older games saved a value here that nothing uses any more. A positional
-    // stream holds only what Save wrote.
-    if (stream.UsesLabels()) {
-        stream.SuppressMissingLabelWarning();
-        StreamReadInt32(stream, "frnd", nullptr);
-    }
-    m_bProposed = false;
-    m_bInUse = true;
-}
+DEFINE_FIELD_SAVE_LOAD(TradeRoute)
 
 bool TradeRouteIsStarting(const TradeRoute* route, int32_t currentTurn)
 {

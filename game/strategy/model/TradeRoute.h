@@ -37,6 +37,7 @@ public:
     // the route in use and not proposed.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // In use and no longer proposed.
     bool IsActive() const { return m_bInUse && !m_bProposed; }

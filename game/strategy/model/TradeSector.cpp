@@ -1,6 +1,6 @@
 #include "game/strategy/model/TradeSector.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
@@ -9,8 +9,6 @@
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/model/ModelIdFields.h"
-#include "game/strategy/model/RecordContainers.h"
-#include "game/strategy/model/RecordFields.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -22,49 +20,20 @@ namespace {
 const char* s_TradeSectorName = "";
 LocalizedString s_TradeSectorNameEntry(&s_TradeSectorName, "TRADE_SECTOR_NAME");
 
-// Older sectors lack the masks: they load as optional fields.
-constexpr RecordField<TradeSector> kMaskFields[] = {
-    {"tssec", &TradeSector::m_SecurityMask, true},    {"tsct", &TradeSector::m_TradingMask, true},
-    {"tscr", &TradeSector::m_RaidingMask, true},      {"ptssec", &TradeSector::m_PrevSecurityMask, true},
-    {"ptsct", &TradeSector::m_PrevTradingMask, true}, {"ptscr", &TradeSector::m_PrevRaidingMask, true},
-};
-
-constexpr RecordField<FleetWarning> kFleetWarningFields[] = {
-    {"pid", &FleetWarning::m_PlayerId},
-    {"ntrns", &FleetWarning::m_Turns},
-};
-
 bool TestMask(uint32_t mask, const StrategyPlayer* player)
 {
     return player && (mask & player->GetPlayerBit()) != 0;
 }
 
-// Reads a member count and checks it; false (stream failed) when out of range.
-bool ReadMemberCount(IDataStream& stream, const char* label, int32_t& count)
-{
-    count = 0;
-    if (!StreamReadInt32(stream, label, &count))
-        return false;
-    if (count < 0 || count > TradeSector::kMaxMembers) {
-        LogWarning("TradeSector::Load: bad %s count %d\n", label, count);
-        stream.MarkFailed();
-        count = 0;
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
-void FleetWarning::Save(IDataStream& stream)
+template <class F> void FleetWarning::Fields(F& f)
 {
-    WriteFields(stream, *this, kFleetWarningFields);
+    f.Int("pid", m_PlayerId);
+    f.Int("ntrns", m_Turns);
 }
 
-void FleetWarning::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kFleetWarningFields);
-}
+DEFINE_FIELD_SAVE_LOAD(FleetWarning)
 
 void RegisterTradeLabels()
 {
@@ -272,65 +241,60 @@ bool TradeSector::IsRaiderFor(const IStarFleet* fleet, const StrategyPlayer* pla
     return FleetAtForeignLocation(fleet) || CountSystemsOwnedBy(player) > 0;
 }
 
+template <class F> void TradeSector::Fields(F& f)
+{
+    int32_t gridId = m_GridId;
+    if (f.Int("tsgridID", gridId))
+        f.LoadOnly([&] { SetGridId(gridId); });
+    f.Object("tsctr", m_Centre);
+    // Older games kept a flag here that nothing reads any more.
+    bool unused = false;
+    f.Legacy().Bool("tnemy", unused);
+    // Older sectors lack the masks and the warnings.
+    f.Optional().Int("tssec", m_SecurityMask);
+    f.Optional().Int("tsct", m_TradingMask);
+    f.Optional().Int("tscr", m_RaidingMask);
+    f.Optional().Int("ptssec", m_PrevSecurityMask);
+    f.Optional().Int("ptsct", m_PrevTradingMask);
+    f.Optional().Int("ptscr", m_PrevRaidingMask);
+    f.Optional().Vector("fwarn", m_FleetWarnings);
+
+    // The member systems and fleets travel as network ids (0 for none); a
+    // loaded id the game does not know is dropped.
+    std::vector<uint32_t> systemIds;
+    std::vector<uint32_t> fleetIds;
+    f.SaveOnly([&] {
+        for (const IStarSystem* system : m_Systems)
+            systemIds.push_back(system ? system->GetSystemID() : 0);
+        for (const IStarFleet* fleet : m_Fleets)
+            fleetIds.push_back(fleet ? fleet->GetFleetID() : 0);
+    });
+    f.List("tsnumsys", systemIds, kMaxMembers, [](auto& walker, uint32_t& id) { walker.Int("tssys", id); });
+    f.List("tsnumflt", fleetIds, kMaxMembers, [](auto& walker, uint32_t& id) { walker.Int("tsflt", id); });
+    f.LoadOnly([&] {
+        const NetworkIDMap* ids = GetStrategyIDMap();
+        m_Systems.clear();
+        for (uint32_t id : systemIds)
+            if (StarMapNode* node = ids ? ResolveMapNode(*ids, id, KIND_STARSYSTEM) : nullptr)
+                m_Systems.push_back(node->AsStarSystem());
+        while (!m_Fleets.empty())
+            RemoveFleet(m_Fleets.back());
+        for (uint32_t id : fleetIds)
+            if (StarMapNode* node = ids ? ResolveMapNode(*ids, id, KIND_FLEET) : nullptr)
+                m_Fleets.push_back(node->AsFleet());
+    });
+}
+
 void TradeSector::Save(IDataStream& stream)
 {
     StarMapNode::Save(stream);
-    stream.WriteInt("tsgridID", m_GridId);
-    Vec3Serializer centre(m_Centre);
-    stream.WriteObject("tsctr", &centre);
-    WriteFields(stream, *this, kMaskFields);
-    StreamWriteContainer(stream, "fwarn", m_FleetWarnings);
-    stream.WriteInt("tsnumsys", static_cast<int32_t>(m_Systems.size()));
-    for (const IStarSystem* system : m_Systems) {
-        const uint32_t id = system ? system->GetSystemID() : 0;
-        WriteIntField(stream, "tssys", &id);
-    }
-    stream.WriteInt("tsnumflt", static_cast<int32_t>(m_Fleets.size()));
-    for (const IStarFleet* fleet : m_Fleets) {
-        const uint32_t id = fleet ? fleet->GetFleetID() : 0;
-        WriteIntField(stream, "tsflt", &id);
-    }
+    WriteFields(stream, *this);
 }
 
 void TradeSector::Load(IDataStream& stream)
 {
     StarMapNode::Load(stream);
-    int32_t gridId = m_GridId;
-    if (StreamReadInt32(stream, "tsgridID", &gridId))
-        SetGridId(gridId);
-    Vec3Serializer centre(m_Centre);
-    stream.ReadObject("tsctr", &centre);
-    // Older games kept a flag here that nothing reads any more. A positional
-    // stream holds only what Save wrote.
-    if (stream.UsesLabels()) {
-        stream.SuppressMissingLabelWarning();
-        StreamReadBool(stream, "tnemy", nullptr);
-    }
-    ReadFields(stream, *this, kMaskFields);
-    stream.SuppressMissingLabelWarning();
-    StreamReadContainer(stream, "fwarn", &m_FleetWarnings);
-
-    const NetworkIDMap* ids = GetStrategyIDMap();
-    int32_t count = 0;
-    m_Systems.clear();
-    ReadMemberCount(stream, "tsnumsys", count);
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        int32_t id = 0;
-        StreamReadInt32(stream, "tssys", &id);
-        StarMapNode* node = ids ? ResolveMapNode(*ids, static_cast<uint32_t>(id), KIND_STARSYSTEM) : nullptr;
-        if (node)
-            m_Systems.push_back(node->AsStarSystem());
-    }
-    while (!m_Fleets.empty())
-        RemoveFleet(m_Fleets.back());
-    ReadMemberCount(stream, "tsnumflt", count);
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        int32_t id = 0;
-        StreamReadInt32(stream, "tsflt", &id);
-        StarMapNode* node = ids ? ResolveMapNode(*ids, static_cast<uint32_t>(id), KIND_FLEET) : nullptr;
-        if (node)
-            m_Fleets.push_back(node->AsFleet());
-    }
+    ReadFields(stream, *this, {"TradeSector", false});
 }
 
 uint32_t FleetAbilityFlags(const IStarFleet* fleet)

@@ -28,6 +28,7 @@ class FleetWarning : public ISerializable {
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PlayerId = 0; // "pid": the player's network id
     int32_t m_Turns = 0;    // "ntrns"
@@ -150,6 +151,7 @@ public:
     // sector holds. Ids that resolve to no system or fleet are skipped.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     Vec3 m_Centre{FLT_MAX, FLT_MAX, FLT_MAX};  // "tsctr"
     uint32_t m_SecurityMask = 0;               // "tssec"

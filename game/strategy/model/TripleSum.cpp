@@ -1,8 +1,7 @@
 #include "game/strategy/model/TripleSum.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/LockstepMath.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
 
 TripleSum::TripleSum(float section0, float section1, float section2)
@@ -84,16 +83,12 @@ uint32_t TripleSum::SyncLog() const
     return sum;
 }
 
-void TripleSum::Load(IDataStream& stream)
+template <class F> void TripleSum::Fields(F& f)
 {
-    for (float& value : m_SectionHealth) {
-        StreamReadFloat(stream, nullptr, &value);
-        UpdateTotal();
-    }
+    for (float& value : m_SectionHealth)
+        f.Float(nullptr, value);
+    // The total is derived from the sections.
+    f.LoadOnly([&] { UpdateTotal(); });
 }
 
-void TripleSum::Save(IDataStream& stream)
-{
-    for (float value : m_SectionHealth)
-        stream.WriteFloat(nullptr, value);
-}
+DEFINE_FIELD_SAVE_LOAD(TripleSum)

@@ -32,6 +32,7 @@ public:
     // Three unlabelled floats, sections 0, 1, 2; the total is not stored.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     float m_TotalHealth = 0.0f;
     float m_SectionHealth[kSectionCount] = {0.0f, 0.0f, 0.0f};

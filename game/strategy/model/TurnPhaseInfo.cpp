@@ -1,40 +1,26 @@
 #include "game/strategy/model/TurnPhaseInfo.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 
 #include <algorithm>
 #include <cmath>
 
-void TurnPhaseInfo::Save(IDataStream& stream)
+template <class F> void TurnPhaseInfo::Fields(F& f)
 {
-    StreamWriteInt32(stream, nullptr, m_Phase);
+    f.Int(nullptr, m_Phase);
     if (m_Phase == PHASE_STRATEGY) {
-        StreamWriteFloat(stream, nullptr, &m_StrategyTime);
-        StreamWriteInt32(stream, nullptr, m_PlayersDone);
-        StreamWriteInt32(stream, nullptr, m_PlayersLoaded);
+        f.Float(nullptr, m_StrategyTime);
+        f.Int(nullptr, m_PlayersDone);
+        f.Int(nullptr, m_PlayersLoaded);
     } else if (m_Phase == PHASE_COMBAT) {
-        StreamWriteFloat(stream, nullptr, &m_CombatTime);
-        StreamWriteInt32(stream, nullptr, m_BattlesLeft);
-        StreamWriteInt32(stream, nullptr, m_BattlesTotal);
-        StreamWriteInt32(stream, nullptr, m_ClientsInBattle);
+        f.Float(nullptr, m_CombatTime);
+        f.Int(nullptr, m_BattlesLeft);
+        f.Int(nullptr, m_BattlesTotal);
+        f.Int(nullptr, m_ClientsInBattle);
     }
 }
 
-void TurnPhaseInfo::Load(IDataStream& stream)
-{
-    StreamReadInt32(stream, nullptr, &m_Phase);
-    if (m_Phase == PHASE_STRATEGY) {
-        StreamReadFloat(stream, nullptr, &m_StrategyTime);
-        StreamReadInt32(stream, nullptr, &m_PlayersDone);
-        StreamReadInt32(stream, nullptr, &m_PlayersLoaded);
-    } else if (m_Phase == PHASE_COMBAT) {
-        StreamReadFloat(stream, nullptr, &m_CombatTime);
-        StreamReadInt32(stream, nullptr, &m_BattlesLeft);
-        StreamReadInt32(stream, nullptr, &m_BattlesTotal);
-        StreamReadInt32(stream, nullptr, &m_ClientsInBattle);
-    }
-}
+DEFINE_FIELD_SAVE_LOAD(TurnPhaseInfo)
 
 void TurnPhaseInfo::SetStrategyPhase(float time, int32_t playersDone, int32_t playersLoaded)
 {

@@ -22,6 +22,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Phase 1: the time of the phase, players that have ended the turn (their
     // status is not 0) and players loaded.

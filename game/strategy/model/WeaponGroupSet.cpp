@@ -1,6 +1,6 @@
 #include "game/strategy/model/WeaponGroupSet.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Serializers.h"
 #include "engine/net/SyncLog.h"
 
@@ -41,17 +41,13 @@ uint32_t Selection::SyncLogState() const
     return sum;
 }
 
-void Selection::Load(IDataStream& stream)
+template <class F> void Selection::Fields(F& f)
 {
     for (uint32_t& mask : m_Masks)
-        SerializeRead(stream, mask);
+        f.Int(nullptr, mask);
 }
 
-void Selection::Save(IDataStream& stream)
-{
-    for (const uint32_t& mask : m_Masks)
-        SerializeWrite(stream, mask);
-}
+DEFINE_FIELD_SAVE_LOAD(Selection)
 
 bool WeaponGroupSet::Equals(const WeaponGroupSet& other) const
 {

@@ -21,6 +21,7 @@ public:
     // Three unlabelled ints.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     uint32_t m_Masks[kSlotCount] = {0, 0, 0};
 };

@@ -213,7 +213,7 @@ TEST(GameInfo, OldSummaryLoadsSlotsAndFlatLimits)
 TEST(GameInfo, TooManyPlayersFailTheLoad)
 {
     const std::string text =
-        "TXT\nGameName X\nTurn 1\nNumSys 1\nChecksum 0\nPlayers\n\tBEGIN\n\t\t 100000\n\tEND\n";
+        "TXT\nGameName \"X\"\nTurn 1\nNumSys 1\nChecksum 0\nPlayers\n\tBEGIN\n\t\t 100000\n\tEND\n";
     GameInfo info;
     info.m_GameName = "kept";
     modeltest::LogCapture log(2);
