@@ -32,6 +32,7 @@ public:
     // "nrp", "nrf", "nrt".
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_PathId = -1; // "nrp"
     uint32_t m_From = 0;   // "nrf"
@@ -58,6 +59,7 @@ public:
     // "Wpt", "Tp", the child "nrt"; older streams give the path id alone ("path").
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     uint32_t m_DestId = 0;   // "Wpt"
     int32_t m_Transport = 0; // "Tp"
@@ -77,6 +79,7 @@ public:
     // "NumWpt" and carry an "FPognid" that is read and dropped.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<Waypoint> m_Waypoints;
     // The fleet's speed for the first leg's transport.

@@ -1,6 +1,6 @@
 #include "game/strategy/galaxy/MapNodeLine.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 
 #include <limits>
@@ -14,22 +14,22 @@ bool FitsInt16(int32_t value)
 
 } // namespace
 
-void MapNodeLine::Load(IDataStream& stream)
+template <class F> void MapNodeLine::Fields(F& f)
 {
-    int32_t first = 0, second = 0;
-    if (!stream.ReadInt(nullptr, first) || !stream.ReadInt(nullptr, second))
+    // The indexes travel as 32-bit integers; one outside 16 bits is a broken stream.
+    int32_t first = m_First;
+    int32_t second = m_Second;
+    const bool firstRead = f.Int(nullptr, first);
+    if (!(f.Int(nullptr, second) && firstRead))
         return;
-    if (!FitsInt16(first) || !FitsInt16(second)) {
-        LogWarningLevel(2, "MapNodeLine::Load: index %d/%d outside 16 bits\n", first, second);
-        stream.MarkFailed();
-        return;
-    }
-    m_First = static_cast<int16_t>(first);
-    m_Second = static_cast<int16_t>(second);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!FitsInt16(first) || !FitsInt16(second)) {
+            LogWarningLevel(2, "MapNodeLine::Load: index %d/%d outside 16 bits\n", first, second);
+            stream.MarkFailed();
+            return;
+        }
+        m_First = static_cast<int16_t>(first);
+        m_Second = static_cast<int16_t>(second);
+    });
 }
-
-void MapNodeLine::Save(IDataStream& stream)
-{
-    stream.WriteInt(nullptr, m_First);
-    stream.WriteInt(nullptr, m_Second);
-}
+DEFINE_FIELD_SAVE_LOAD(MapNodeLine)

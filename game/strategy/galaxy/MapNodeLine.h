@@ -19,6 +19,7 @@ public:
     // A value outside 16 bits marks the stream failed and keeps the line.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t GetFirst() const { return m_First; }
     int32_t GetSecond() const { return m_Second; }

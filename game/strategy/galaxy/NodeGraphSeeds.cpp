@@ -1,31 +1,28 @@
 #include "game/strategy/galaxy/NodeGraphSeeds.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "game/strategy/model/RecordContainers.h"
+
+template <class F> void NodeGraphSeeds::Fields(F& f)
+{
+    f.Int("RSeed", m_RandomSeed);
+    f.Vector("SSeed", m_StartSystems);
+    f.Vector("PSeed", m_NodeLines);
+}
 
 void NodeGraphSeeds::Save(IDataStream& stream)
 {
-    stream.WriteInt("RSeed", m_RandomSeed);
-    StreamWriteContainer(stream, "SSeed", m_StartSystems);
-    StreamWriteContainer(stream, "PSeed", m_NodeLines);
+    WriteFields(stream, *this);
 }
 
 void NodeGraphSeeds::Load(IDataStream& stream)
 {
-    // Read over copies, so that a record that fails half way changes nothing.
-    int32_t seed = m_RandomSeed;
-    std::vector<int32_t> starts = m_StartSystems;
-    std::vector<MapNodeLine> lines = m_NodeLines;
-    stream.ReadInt("RSeed", seed);
-    StreamReadContainer(stream, "SSeed", &starts);
-    StreamReadContainer(stream, "PSeed", &lines);
-    if (stream.HasFailed()) {
+    // Read over a copy, so that a record that fails half way changes nothing.
+    NodeGraphSeeds read = *this;
+    if (!ReadFields(stream, read, {"NodeGraphSeeds::Load", false})) {
         LogWarning("NodeGraphSeeds::Load: the node path seeds could not be read whole; they are left as they "
                    "were.\n");
         return;
     }
-    m_RandomSeed = seed;
-    m_StartSystems = std::move(starts);
-    m_NodeLines = std::move(lines);
+    *this = std::move(read);
 }

@@ -20,6 +20,7 @@ public:
     // record that cannot be read whole is left as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t m_RandomSeed = 0;             // "RSeed": the growth's generator starts here
     std::vector<MapNodeLine> m_NodeLines; // "PSeed": each becomes a path

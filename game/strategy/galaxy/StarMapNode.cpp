@@ -1,23 +1,16 @@
 #include "game/strategy/galaxy/StarMapNode.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/Serializers.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/SyncLog.h"
 #include "engine/net/SyncLogState.h"
 #include "game/strategy/model/KnowledgeSharing.h"
 
-void StarMapNode::Load(IDataStream& stream)
+template <class F> void StarMapNode::Fields(F& f)
 {
-    Vec3Serializer position(m_Position);
-    stream.ReadObject("Pos", &position);
+    f.Object("Pos", m_Position);
 }
-
-void StarMapNode::Save(IDataStream& stream)
-{
-    Vec3Serializer position(m_Position);
-    stream.WriteObject("Pos", &position);
-}
+DEFINE_FIELD_SAVE_LOAD(StarMapNode)
 
 uint32_t StarMapNode::NodeSyncLogState() const
 {

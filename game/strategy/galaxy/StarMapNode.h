@@ -38,6 +38,7 @@ public:
     // the position.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t GetNodeKind() const { return m_Kind; }
     // The node's index in the game's system table; -1 for other kinds.

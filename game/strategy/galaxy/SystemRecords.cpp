@@ -1,63 +1,44 @@
 #include "game/strategy/galaxy/SystemRecords.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/StreamHelpers.h"
-#include "game/strategy/model/RecordFields.h"
+#include "engine/core/FieldWalk.h"
 
-namespace {
-
-constexpr RecordField<PlayerRates> kRateFields[] = {
-    {"SRs", &PlayerRates::m_SlaveLabor},        {"SRt", &PlayerRates::m_Trade},
-    {"SRsc", &PlayerRates::m_ShipConstruction}, {"SRtf", &PlayerRates::m_Terraforming},
-    {"SRi", &PlayerRates::m_Infrastructure},    {"SRoh", &PlayerRates::m_OverHarvest},
-};
-
-constexpr RecordField<SystemPlayerView> kViewFields[] = {
-    {"VTrn", &SystemPlayerView::m_ViewTurn},
-    {"Pop", &SystemPlayerView::m_Population},
-    {"Infra", &SystemPlayerView::m_Infrastructure},
-    {"Suit", &SystemPlayerView::m_Suitability},
-    {"Res", &SystemPlayerView::m_Resources},
-    {"ARes", &SystemPlayerView::m_AsteroidResources},
-    {"NoRebAI", &SystemPlayerView::m_ProhibitiveForRebelAI},
-    {"pbon", &SystemPlayerView::m_PopulationBonus},
-    {"ibon", &SystemPlayerView::m_InfrastructureBonus},
-    {"PvPop", &SystemPlayerView::m_PrevPopulation},
-    {"PvInfra", &SystemPlayerView::m_PrevInfrastructure},
-    {"PvSuit", &SystemPlayerView::m_PrevSuitability},
-    {"PvRes", &SystemPlayerView::m_PrevResources},
-    {"PvARes", &SystemPlayerView::m_PrevAsteroidResources},
-    {"PvNoRebAI", &SystemPlayerView::m_PrevProhibitiveForRebelAI},
-};
-
-} // namespace
-
-void PlayerRates::Save(IDataStream& stream)
+template <class F> void PlayerRates::Fields(F& f)
 {
-    WriteFields(stream, *this, kRateFields);
-}
-
-void PlayerRates::Load(IDataStream& stream)
-{
-    stream.SuppressMissingLabelWarning();
-    if (StreamReadFloat(stream, "SRs", &m_SlaveLabor)) {
-        for (size_t i = 1; i < std::size(kRateFields); ++i)
-            ReadField(stream, *this, kRateFields[i]);
+    if (!f.Optional().Float("SRs", m_SlaveLabor)) {
+        // Rates saved before slave labour existed: five floats without labels.
+        f.LoadOnly([&] {
+            f.Float(nullptr, m_Trade);
+            f.Float(nullptr, m_ShipConstruction);
+            f.Float(nullptr, m_Terraforming);
+            f.Float(nullptr, m_Infrastructure);
+            f.Float(nullptr, m_OverHarvest);
+        });
         return;
     }
-    // Rates saved before slave labour existed: five floats without labels.
-    float* const legacy[] = {&m_Trade, &m_ShipConstruction, &m_Terraforming, &m_Infrastructure,
-                             &m_OverHarvest};
-    for (float* value : legacy)
-        StreamReadFloat(stream, nullptr, value);
+    f.Float("SRt", m_Trade);
+    f.Float("SRsc", m_ShipConstruction);
+    f.Float("SRtf", m_Terraforming);
+    f.Float("SRi", m_Infrastructure);
+    f.Float("SRoh", m_OverHarvest);
 }
+DEFINE_FIELD_SAVE_LOAD(PlayerRates)
 
-void SystemPlayerView::Save(IDataStream& stream)
+template <class F> void SystemPlayerView::Fields(F& f)
 {
-    WriteFields(stream, *this, kViewFields);
+    f.Int("VTrn", m_ViewTurn);
+    f.Int("Pop", m_Population);
+    f.Float("Infra", m_Infrastructure);
+    f.Float("Suit", m_Suitability);
+    f.Int("Res", m_Resources);
+    f.Int("ARes", m_AsteroidResources);
+    f.Bool("NoRebAI", m_ProhibitiveForRebelAI);
+    f.Int("pbon", m_PopulationBonus);
+    f.Float("ibon", m_InfrastructureBonus);
+    f.Int("PvPop", m_PrevPopulation);
+    f.Float("PvInfra", m_PrevInfrastructure);
+    f.Float("PvSuit", m_PrevSuitability);
+    f.Int("PvRes", m_PrevResources);
+    f.Int("PvARes", m_PrevAsteroidResources);
+    f.Bool("PvNoRebAI", m_PrevProhibitiveForRebelAI);
 }
-
-void SystemPlayerView::Load(IDataStream& stream)
-{
-    ReadFields(stream, *this, kViewFields);
-}
+DEFINE_FIELD_SAVE_LOAD(SystemPlayerView)

@@ -32,6 +32,7 @@ public:
     // ship construction, terraforming, infrastructure, overharvest); slave
     // labour then keeps its value.
     void Load(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // Back to 0.25 each for the four shares, 0 for overharvest and slave labour.
     void Reset() { *this = PlayerRates(); }
@@ -62,6 +63,7 @@ public:
     // The labelled fields in order ("VTrn" to "PvNoRebAI"); the turn stamp is
     // not streamed. A field the stream lacks keeps its value.
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
 
     int32_t m_TurnStamp = 0;                  // set to the current turn when stored
