@@ -57,13 +57,22 @@ DEFINE_FIELD_SAVE_LOAD(CombatDesignStats)
 
 // --- CombatWeaponStats ---
 
+// A weapon's damage figures, as both the battle report and the result's
+// damage summary store them.
+namespace {
+template <class F, class T> void WeaponDamageFields(F& f, T& entry)
+{
+    f.String("wep", entry.m_Weapon);
+    f.Int("dams", entry.m_ShipDamage);
+    f.Int("damp", entry.m_PopulationDamage);
+    f.Float("dami", entry.m_InfrastructureDamage);
+    f.Float("damt", entry.m_ClimateDamage);
+}
+} // namespace
+
 template <class F> void CombatWeaponStats::Fields(F& f)
 {
-    f.String("wep", m_Weapon);
-    f.Int("dams", m_ShipDamage);
-    f.Int("damp", m_PopulationDamage);
-    f.Float("dami", m_InfrastructureDamage);
-    f.Float("damt", m_ClimateDamage);
+    WeaponDamageFields(f, *this);
 }
 DEFINE_FIELD_SAVE_LOAD(CombatWeaponStats)
 
@@ -246,13 +255,8 @@ template <class F> void CombatDamageStats::Fields(F& f)
         each.Float("dami", entry.m_InfrastructureDamage);
         each.Float("damt", entry.m_ClimateDamage);
     });
-    f.List("nweps", m_Weapons, kMaxSerializedCount, [](F& each, CombatWeaponDamage& entry) {
-        each.String("wep", entry.m_Weapon);
-        each.Int("dams", entry.m_ShipDamage);
-        each.Int("damp", entry.m_PopulationDamage);
-        each.Float("dami", entry.m_InfrastructureDamage);
-        each.Float("damt", entry.m_ClimateDamage);
-    });
+    f.List("nweps", m_Weapons, kMaxSerializedCount,
+           [](F& each, CombatWeaponDamage& entry) { WeaponDamageFields(each, entry); });
 }
 DEFINE_FIELD_SAVE_LOAD(CombatDamageStats)
 
