@@ -45,6 +45,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -177,6 +178,18 @@ public:
         const bool written = m_Stream.WriteInt(countLabel, static_cast<int32_t>(elements.size()));
         for (T& element : elements)
             each(*this, element);
+        return written;
+    }
+    // A keyed table inline in the record: the count under countLabel, then
+    // each entry as each(walker, key, value) lists it, in key order.
+    template <class K, class V, class Each>
+    bool Map(const char* countLabel, std::map<K, V>& entries, int32_t, Each&& each)
+    {
+        const bool written = m_Stream.WriteInt(countLabel, static_cast<int32_t>(entries.size()));
+        for (auto& [key, value] : entries) {
+            K keyCopy = key;
+            each(*this, keyCopy, value);
+        }
         return written;
     }
 
@@ -329,6 +342,29 @@ public:
         TrimAfterFailedElement(elements, read, m_Options.m_pWho);
         return !m_Stream.HasFailed();
     }
+    // Empties the table, reads the count (bounded as Count does) and each
+    // entry; keeps the entries that arrived whole before the stream failed. A
+    // key read twice keeps its last value.
+    template <class K, class V, class Each>
+    bool Map(const char* countLabel, std::map<K, V>& entries, int32_t maxCount, Each&& each)
+    {
+        int32_t count = 0;
+        const bool found = Count(countLabel, count, maxCount);
+        entries.clear();
+        if (!found)
+            return false;
+        for (int32_t i = 0; i < count && !m_Stream.HasFailed(); ++i) {
+            K key{};
+            V value{};
+            each(*this, key, value);
+            if (m_Stream.HasFailed()) {
+                LogWarning("%s: the table ends after %d of %d entries.\n", m_Options.m_pWho, i, count);
+                break;
+            }
+            entries[key] = std::move(value);
+        }
+        return !m_Stream.HasFailed();
+    }
 
     // Keys only older data holds, read only where the stream has labels.
     class LegacyKeys {
@@ -430,6 +466,17 @@ template <FieldRecord T> bool ReadFields(IDataStream& stream, T& record, const F
     void ClassName::Load(IDataStream& stream)                                                                \
     {                                                                                                        \
         ReadFields(stream, *this, {#ClassName, false});                                                      \
+    }                                                                                                        \
+    void ClassName::Save(IDataStream& stream)                                                                \
+    {                                                                                                        \
+        WriteFields(stream, *this);                                                                          \
+    }
+
+// The same for records whose Load returns whether the stream is still whole.
+#define DEFINE_FIELD_SAVE_LOAD_CHECKED(ClassName, bMissingFails)                                             \
+    bool ClassName::Load(IDataStream& stream)                                                                \
+    {                                                                                                        \
+        return ReadFields(stream, *this, {#ClassName, bMissingFails});                                       \
     }                                                                                                        \
     void ClassName::Save(IDataStream& stream)                                                                \
     {                                                                                                        \

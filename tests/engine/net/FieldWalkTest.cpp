@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,47 @@ TEST(FieldWalk, WhenMissingFieldsFailTheFirstMissingRequiredFieldFailsTheStream)
     Upgraded lenientRead;
     EXPECT_TRUE(ReadWith(TEXT, withoutRequired, [&](IDataStream& s) { ReadFields(s, lenientRead); }));
     EXPECT_EQ(lenientRead.m_Added, 2.0f);
+}
+
+// A keyed table travels as its count and its entries in key order, reads
+// back equal, and a cut one keeps only the entries that arrived whole.
+TEST(FieldWalk, KeyedTablesRoundTripAndACutOneKeepsItsWholeEntries)
+{
+    qvtest::ScopedTempDir dir;
+    const auto walk = [](auto& f, std::map<std::string, int32_t>& table) {
+        f.Map("NEnt", table, 10, [](auto& each, std::string& key, int32_t& value) {
+            each.String("Key", key);
+            each.Int("Val", value);
+        });
+    };
+    std::map<std::string, int32_t> table = {{"b", 2}, {"a", 1}, {"c", 3}};
+    for (StreamKind kind : {BIT, TEXT, GZ}) {
+        const Bytes bytes = WriteWith(kind, [&](IDataStream& s) {
+            FieldWriter writer(s);
+            walk(writer, table);
+        });
+        std::map<std::string, int32_t> read = {{"stale", 9}};
+        EXPECT_TRUE(ReadWith(kind, bytes, [&](IDataStream& s) {
+            FieldReader reader(s);
+            walk(reader, read);
+        }));
+        EXPECT_EQ(read, table);
+    }
+    const Bytes bytes = WriteWith(BIT, [](IDataStream& s) {
+        s.WriteInt(nullptr, 3);
+        s.WriteString(nullptr, "a");
+        s.WriteInt(nullptr, 1);
+        s.WriteString(nullptr, "b");
+    });
+    std::map<std::string, int32_t> read;
+    EXPECT_FALSE(ReadWith(BIT, bytes, [&](IDataStream& s) {
+        FieldReader reader(s);
+        reader.Map(nullptr, read, 10, [](auto& each, std::string& key, int32_t& value) {
+            each.String(nullptr, key);
+            each.Int(nullptr, value);
+        });
+    }));
+    EXPECT_EQ(read, (std::map<std::string, int32_t>{{"a", 1}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, FieldWalkOnStreams, ::testing::Values(BIT, TEXT, GZ),
