@@ -18,6 +18,11 @@
 // the orders, the host's side and a new game every kTurnsPerGame turns are
 // not. The machine does not host, so it writes no automatic save.
 //
+// BM_SavedGameWrite and BM_SavedGameLoad time the saved game of such a game
+// at turn 100 (the same machine, one game without restarts): writing it from
+// a server that loaded it, and loading it into a fresh server, as text (0)
+// and compressed (1). "bytes" is the file's size.
+//
 // Counters, per turn: "update_ms" and "results_ms" split the time between the
 // two messages; "moves" is move orders given, "fleets_moved" the fleets that
 // changed place, "fleets" the fleets in the game, "encounters" the turn's
@@ -42,7 +47,9 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
@@ -52,14 +59,18 @@
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/AutoResolveCombat.h"
+#include "game/strategy/server/StrategyServer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -84,7 +95,17 @@ bool InitialiseGameOnce()
     static const bool s_Ready = [] {
         SetConsoleVerbosity(0);
         RegisterDefinitionLabels();
-        FileSystem::Initialise(benchdata::DataMounts());
+        // Saved games are written below the current folder: a folder of
+        // their own, mounted before the data.
+        char folder[] = "/tmp/qv_bench_XXXXXX";
+        if (!mkdtemp(folder))
+            return false;
+        std::vector<std::string> mounts = {folder};
+        for (const std::string& mount : benchdata::DataMounts())
+            mounts.push_back(std::filesystem::absolute(mount).string());
+        std::filesystem::current_path(folder);
+        std::filesystem::create_directories("SavedGames");
+        FileSystem::Initialise(mounts);
         GlobalConsts::LoadAll();
         RegisterGameMessages();
         StringTable::Load("Locale/English/Strings.csv");
@@ -430,6 +451,103 @@ void BM_StrategyTurn(benchmark::State& state)
 }
 
 BENCHMARK(BM_StrategyTurn)->Args({8, 200})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kSavedGameTurn = 100;
+
+// The saved games of one game at turn kSavedGameTurn, text and compressed:
+// their names (for loading), or an empty name and the reason.
+const std::string& SavedGameName(bool compressed, std::string& outError)
+{
+    static std::string s_Error;
+    static const std::vector<std::string> s_Names = []() -> std::vector<std::string> {
+        TurnRig rig;
+        if (!rig.Start(8, 200, 0x5eed0100u, s_Error))
+            return {};
+        double update = 0.0, results = 0.0;
+        int32_t encounters = 0;
+        while (rig.Server()->GetCurrentTurn() < kSavedGameTurn) {
+            rig.SendOrders();
+            if (!rig.PlayTurn(update, results, encounters)) {
+                s_Error = "the machine did not complete a turn";
+                return {};
+            }
+        }
+        if (!SaveGame::Write(rig.Server(), "SavedGames/Turn100Text.sav", false, {}) ||
+            !SaveGame::Write(rig.Server(), "SavedGames/Turn100.sav", true, {})) {
+            s_Error = "the game at turn 100 was not saved";
+            return {};
+        }
+        return {"Turn100Text", "Turn100"};
+    }();
+    static const std::string s_None;
+    outError = s_Error;
+    return s_Names.empty() ? s_None : s_Names[compressed ? 1 : 0];
+}
+
+bool LoadSavedGame(StrategyServer& server, const std::string& name)
+{
+    GameSetupParams launch;
+    launch.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+    launch.m_Game.m_SavedGame.m_Text = name;
+    return SaveGame::LoadOnServer(&server, launch);
+}
+
+double FileBytes(const std::string& name)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size("SavedGames/" + name + ".sav", error);
+    return error ? 0.0 : static_cast<double>(size);
+}
+
+void BM_SavedGameWrite(benchmark::State& state)
+{
+    if (!InitialiseGameOnce()) {
+        state.SkipWithError("the game's data could not be loaded (set QV_DATA_DIR)");
+        return;
+    }
+    const bool compressed = state.range(0) != 0;
+    std::string error;
+    const std::string& name = SavedGameName(compressed, error);
+    StrategyServer server(1);
+    if (name.empty() || !LoadSavedGame(server, name)) {
+        state.SkipWithError(name.empty() ? error.c_str() : "the saved game did not load");
+        return;
+    }
+    for (auto _ : state)
+        if (!SaveGame::Write(&server, "SavedGames/Rewritten.sav", compressed, {})) {
+            state.SkipWithError("the game was not written");
+            return;
+        }
+    state.counters["bytes"] = FileBytes("Rewritten");
+    state.SetLabel(compressed ? "compressed" : "text");
+}
+
+void BM_SavedGameLoad(benchmark::State& state)
+{
+    if (!InitialiseGameOnce()) {
+        state.SkipWithError("the game's data could not be loaded (set QV_DATA_DIR)");
+        return;
+    }
+    const bool compressed = state.range(0) != 0;
+    std::string error;
+    const std::string& name = SavedGameName(compressed, error);
+    if (name.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        StrategyServer server(1);
+        if (!LoadSavedGame(server, name)) {
+            state.SkipWithError("the saved game did not load");
+            return;
+        }
+    }
+    state.counters["bytes"] = FileBytes(name);
+    state.SetLabel(compressed ? "compressed" : "text");
+}
+
+BENCHMARK(BM_SavedGameWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavedGameLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
