@@ -222,7 +222,7 @@ std::string IdListToText(const int32_t* list)
 {
     std::string out;
     char number[16];
-    for (int32_t i = 0; i < kProfileRecentCapacity && list[i] != 0; ++i) {
+    for (int32_t i = 0; i < kRecentIdCount && list[i] != 0; ++i) {
         snprintf(number, sizeof(number), "%u.", uint32_t(list[i]));
         out += number;
     }

@@ -313,6 +313,9 @@ TEST_F(PlayerProfilesTest, WritingAProfileWritesEverySection)
     EXPECT_EQ(ReadValue(path, "GameBrowser", "IF_GameName"), "coop");
     EXPECT_EQ(ReadValue(path, "GameBrowser", "IF_MaxPing"), "0");
     EXPECT_TRUE(ReadFilterEnabled(path));
+    // Cleared bindings are written completed from the defaults.
+    EXPECT_EQ(ReadValue(path, "KeyBindings", "UIC_END_TURN"), "T+CTRL");
+    EXPECT_EQ(ReadValue(path, "KeyBindings", "UIC_HOTKEYS"), "NULL");
     EXPECT_EQ(ReadValue(path, "Data", "DataVersion"), "2");
     ProfileStats stats;
     ASSERT_TRUE(LoadProfileStats(path, stats));
