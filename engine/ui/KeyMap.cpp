@@ -242,24 +242,19 @@ bool ParseKeyBinding(const char* text, KeyBinding* binding)
     *binding = KeyBinding();
     std::string whole = text ? text : "";
     bool result = true;
-    bool keySeen = false; // a name with a non-zero code came before
+    bool keySeen = false; // the first key name, "NULL" included, wins
     for (const std::string& token : SplitAtPlus(whole)) {
         bool notFound = false;
         int32_t key = KeyFromName(token.c_str(), &notFound);
-        if (!notFound && key != 0) {
+        if (!notFound) {
             if (keySeen) {
                 LogWarningLevel(1, "Ignoring secondary key '%s' in '%s'.\n", token.c_str(), whole.c_str());
             } else {
+                // "NULL" names key 0: no key, but a binding all the same.
                 binding->key = key;
                 binding->valid = 1;
                 keySeen = true;
             }
-            continue;
-        }
-        if (!notFound) {
-            // "NULL": no key, but a binding all the same.
-            binding->key = 0;
-            binding->valid = 1;
             continue;
         }
         uint32_t mask = ModifierFromName(token.c_str());
