@@ -4,6 +4,8 @@
 // its render hook. It owns the strategy half (StrategyApp) and the flags word
 // that half reads and writes.
 #include "engine/core/app/Application.h"
+#include "engine/ui/Dialog.h"
+#include "game/app/HotKeyCommands.h"
 #include "game/app/StrategyApp.h"
 
 #include <memory>
@@ -33,6 +35,22 @@ public:
     bool IsRunning() override;
     void OnRender() override;
     void OnConfigValue(const char* key, const char* value) override;
+    void QueryHotKey(int32_t commandId, uint32_t* state) override { GetCommandState(commandId, state); }
+    void ExecuteHotKey(int32_t commandId) override { ExecuteCommand(commandId); }
+
+    // Hot-key commands (HotKeyCommands.cpp): the five of every context are
+    // handled here, the rest go to the strategy main screen or the battle.
+    void GetCommandState(int32_t id, uint32_t* state);
+    void ExecuteCommand(int32_t id);
+    bool CanBeginChat() const;
+    void BeginChat();
+    // Opens (true) or closes (false) the options menu; nothing when it already is.
+    void ShowOptionsMenu(bool show);
+    void ShowHotKeyScreen(bool show);
+    Dialog* GetOptionsMenu() const { return m_pOptionsMenu.get(); }
+    Dialog* GetHotkeysScreen() const { return m_pHotkeysScreen.get(); }
+    // The screens the commands reach, each set by the part that builds it.
+    HotKeyScreens& GetHotKeyScreens() { return m_HotKeyScreens; }
 
     const std::string& GetLanguage() const { return m_Language; }
     uint64_t GetFrameCount() const { return m_FrameCount; }
@@ -84,6 +102,9 @@ private:
     uint8_t m_bPending = 0;
     uint8_t m_bRefresh = 0;
     std::unique_ptr<StrategyApp> m_pStrategyApp;
+    HotKeyScreens m_HotKeyScreens;
+    std::unique_ptr<Dialog> m_pOptionsMenu;
+    std::unique_ptr<Dialog> m_pHotkeysScreen;
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.
