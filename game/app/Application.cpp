@@ -12,6 +12,7 @@
 #include "engine/ui/PanelManager.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
+#include "game/app/PlayerProfiles.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -107,6 +109,9 @@ bool Application::OnStartup()
     // classes first; the rest of the list keeps its places.
     RegisterGameMessages();
 
+    // Profiles of the older format become profile files before anything reads one.
+    ConvertOldProfiles();
+
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
     // Its labels were registered at the start of Startup (RegisterLabels).
@@ -114,6 +119,10 @@ bool Application::OnStartup()
     LogPrint(4, "Loading string table (%s)...\n", strings.c_str());
     if (!StringTable::Load(strings.c_str()))
         LogWarning("Application::OnStartup: no string table %s\n", strings.c_str());
+    // The current profile's default name is a localised text.
+    std::error_code profilesError;
+    std::filesystem::create_directory("Profiles", profilesError);
+    SwitchProfile(GetCurrentProfile().c_str());
 
     LogPrint(4, "Initializing SpeciesEdict...\n");
     if (!SpeciesInfo::Init())

@@ -11,11 +11,13 @@
 // One per file of this library that declares texts.
 void RegisterStrategyAppLabels();
 void RegisterStrategyAppGameLabels();
+void RegisterPlayerProfilesLabels();
 
 void RegisterGameAppLabels()
 {
     RegisterStrategyAppLabels();
     RegisterStrategyAppGameLabels();
+    RegisterPlayerProfilesLabels();
 }
 
 void RegisterDefinitionLabels()
