@@ -11,11 +11,17 @@
 // One per file of this library that declares texts.
 void RegisterStrategyAppLabels();
 void RegisterStrategyAppGameLabels();
+void RegisterAppCommandLineLabels();
+void RegisterAppServicesLabels();
+void RegisterMessageBoxQueueLabels();
 
 void RegisterGameAppLabels()
 {
     RegisterStrategyAppLabels();
     RegisterStrategyAppGameLabels();
+    RegisterAppCommandLineLabels();
+    RegisterAppServicesLabels();
+    RegisterMessageBoxQueueLabels();
 }
 
 void RegisterDefinitionLabels()
