@@ -58,10 +58,14 @@ void NextScreenshotName(char* buffer, const char* extension, size_t size)
     if (!buffer || size == 0)
         return;
     std::error_code error;
-    do {
-        snprintf(buffer, size, "Screenshots/screen%04i.%s", s_ScreenshotCounter, extension ? extension : "");
+    for (;;) {
+        int length = snprintf(buffer, size, "Screenshots/screen%04i.%s", s_ScreenshotCounter,
+                              extension ? extension : "");
         ++s_ScreenshotCounter;
-    } while (std::filesystem::exists(buffer, error));
+        // A name cut short names no screenshot: trying on would not change it.
+        if (length < 0 || size_t(length) >= size || !std::filesystem::exists(buffer, error))
+            return;
+    }
 }
 
 void ResetScreenshotCounter()

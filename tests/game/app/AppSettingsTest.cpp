@@ -4,6 +4,7 @@
 #include "game/app/AppSettings.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetResult.h"
 #include "game/app/AppServices.h"
@@ -153,17 +154,22 @@ TEST(AppSettingsTest, JoinPasswordFromTheEnvironmentIsNeverLogged)
     qvtest::ScopedTempDir dir;
     setenv("QUORVANE_JOIN_PASSWORD", "s3cret-env", 1);
     std::string log;
+    unsigned verbosity = GetConsoleVerbosity();
+    SetConsoleVerbosity(4);
     {
         qvtest::CaptureFd out(1);
         qvtest::CaptureFd err(2);
-        Application fromEnvironment;
-        ASSERT_TRUE(fromEnvironment.ParseCommandLine({"quorvane", "/join", "127.0.0.1:3369"}));
-        EXPECT_EQ(fromEnvironment.GetJoinPassword(), "s3cret-env");
+        {
+            Application fromEnvironment;
+            EXPECT_TRUE(fromEnvironment.ParseCommandLine({"quorvane", "/join", "127.0.0.1:3369"}));
+            EXPECT_EQ(fromEnvironment.GetJoinPassword(), "s3cret-env");
+        }
         Application fromArgument;
-        ASSERT_TRUE(fromArgument.ParseCommandLine({"quorvane", "/join", "127.0.0.1", "s3cret-arg"}));
+        EXPECT_TRUE(fromArgument.ParseCommandLine({"quorvane", "/join", "127.0.0.1", "s3cret-arg"}));
         EXPECT_EQ(fromArgument.GetJoinPassword(), "s3cret-arg");
         log = out.Text() + err.Text();
     }
+    SetConsoleVerbosity(verbosity);
     unsetenv("QUORVANE_JOIN_PASSWORD");
     EXPECT_NE(log.find("Direct join requested"), std::string::npos) << log;
     EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;

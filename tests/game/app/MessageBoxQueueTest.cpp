@@ -6,6 +6,7 @@
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/MessageDialog.h"
+#include "engine/ui/TextBox.h"
 #include "game/app/Application.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,15 @@ TEST_F(MessageBoxQueueTest, OneAtATimeInOrder)
     EXPECT_EQ(dialogs->GetOpenCount(), 0u);
 }
 
+int32_t TenPerCharacter(const char*, size_t length, int32_t)
+{
+    return int32_t(length) * 10;
+}
+
 TEST_F(MessageBoxQueueTest, WideMessageTakesTheAreaWidthCentred)
 {
+    // Text measures 10 pixels a character until the game's fonts measure it.
+    SetTextWidthFunction(TenPerCharacter);
     m_Application.ShowMessage("Wide", std::string(600, 'W').c_str());
     MessageDialog* dialog = m_pQueue->GetCurrent();
     ASSERT_NE(dialog, nullptr);
@@ -103,6 +111,7 @@ TEST_F(MessageBoxQueueTest, WideMessageTakesTheAreaWidthCentred)
     EXPECT_LT(small.width, 640);
     EXPECT_EQ(small.x, (640 - small.width) / 2);
     EXPECT_EQ(small.y, (480 - small.height) / 2);
+    SetTextWidthFunction(nullptr);
 }
 
 TEST_F(MessageBoxQueueTest, JoinProblemsShowTheirBoxes)
