@@ -33,16 +33,13 @@ TEST(AppSettingsTest, LocaleSettingsAndConfigKeys)
         EXPECT_TRUE(defaults.m_bSpeech);
     }
     qvtest::WriteFile("qvne.ini", "[Locale]\nLanguage=DE\nMOTDURL=news.example/quorvane\n");
-    qvtest::WriteFile("qvne.cfg", "MUSIC false\ncombatlobbybg_reg \"10 20\"\n"
-                                  "combatloadingbg_reg \"1 2 3 4\"\nSpeech 0\nDemoCombat demo1\n"
-                                  "savedencounter enc.sav\ncombatlobbybg_tex lobby.dds\nunknownkey 5\n");
     Application application;
     AppSettings& settings = application.GetSettings();
     EXPECT_EQ(GetAppSettings(), &settings);
     EXPECT_EQ(settings.m_Language, "DE");
     EXPECT_EQ(settings.m_MotdHost, "news.example/quorvane");
 
-    // The start-up configuration reaches the settings through the engine's hook.
+    // qvne.cfg's keys as the engine hands them over (the file itself: MessageBoxQueueStartupTest).
     for (const auto& [key, value] :
          std::vector<std::pair<std::string, std::string>>{{"MUSIC", "false"},
                                                           {"combatlobbybg_reg", "10 20"},

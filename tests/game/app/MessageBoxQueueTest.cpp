@@ -138,11 +138,13 @@ TEST_F(MessageBoxQueueTest, JoinProblemsShowTheirBoxes)
     EXPECT_FALSE(m_Application.IsJoinRequested());
 }
 
-// The program's own arguments are walked during start-up, once the boxes can show.
+// The program's own arguments are walked during start-up, once the boxes can
+// show; qvne.cfg's keys reach the settings.
 TEST(MessageBoxQueueStartupTest, StartupWalksTheCommandLine)
 {
     qvtest::ScopedTempDir dir;
     qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    qvtest::WriteFile("qvne.cfg", "MUSIC false\ncombatlobbybg_reg \"10 20\"\nsavedencounter enc.sav\n");
     Application application;
     const char* arguments[] = {"quorvane", "/join", "not-an-address"};
     application.SetCommandLine(3, arguments);
@@ -152,6 +154,12 @@ TEST(MessageBoxQueueStartupTest, StartupWalksTheCommandLine)
     ASSERT_NE(application.GetMessageQueue()->GetCurrent(), nullptr);
     EXPECT_EQ(application.GetMessageQueue()->GetCurrent()->GetText().GetText(),
               Text("AUTOJOINERR_INVALIDADDRESS"));
+    const AppSettings& settings = application.GetSettings();
+    EXPECT_FALSE(settings.m_bMusic);
+    EXPECT_EQ(settings.m_CombatLobbyBackgroundRegion[0], 10);
+    EXPECT_EQ(settings.m_CombatLobbyBackgroundRegion[1], 20);
+    EXPECT_EQ(settings.m_CombatLobbyBackgroundRegion[2], 0);
+    EXPECT_EQ(settings.m_SavedEncounter, "enc.sav");
     application.Shutdown();
 }
 
