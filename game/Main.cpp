@@ -4,6 +4,8 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -23,9 +25,11 @@ int main(int argc, char** argv)
     SetExitApplication(application);
     atexit(ExitHandler);
 
-    // The whole command line names the start-up configuration.
+    // The command line up to a "/join" names the start-up configuration; the
+    // application walks all of it for the join during start-up.
+    application->SetCommandLine(argc, argv);
     std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && strcasecmp(argv[i], "/join") != 0; ++i) {
         if (i > 1)
             commandLine += ' ';
         commandLine += argv[i];

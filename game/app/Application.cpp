@@ -9,10 +9,15 @@
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
+#include "engine/ui/InputEvent.h"
 #include "engine/ui/PanelManager.h"
+#include "game/app/AppVersion.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
+#include "game/app/MessageBoxQueue.h"
+#include "game/app/Motd.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/app/Screenshot.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -37,11 +42,6 @@
 namespace {
 Application* s_pExitApplication = nullptr;
 
-bool ConfigFlag(const char* value)
-{
-    return atoi(value) != 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "on") == 0;
-}
-
 const char* QuitSignalName(int signalNumber)
 {
     switch (signalNumber) {
@@ -57,7 +57,10 @@ const char* QuitSignalName(int signalNumber)
 
 Application::Application()
 {
-    ReadIniString(GetSettingsFileName(), "Locale", "Language", m_Language, "English");
+    ParseVersion();
+    m_pSettings = std::make_unique<AppSettings>();
+    SetAppSettings(m_pSettings.get());
+    m_pScreenshotKey = std::make_unique<ScreenshotKey>(*this);
     // The network settings are read once, as the file stands at start.
     GetNetworkConfig();
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
@@ -65,7 +68,13 @@ Application::Application()
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    m_pMessageQueue.reset();
+    ResetMotd();
+    if (GetAppSettings() == m_pSettings.get())
+        SetAppSettings(nullptr);
+}
 
 void Application::PushScriptClient(IStrategyClient* client)
 {
@@ -115,7 +124,7 @@ bool Application::OnStartup()
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
     // Its labels were registered at the start of Startup (RegisterLabels).
-    std::string strings = "Locale/" + m_Language + "/Strings.csv";
+    std::string strings = "Locale/" + GetLanguage() + "/Strings.csv";
     LogPrint(4, "Loading string table (%s)...\n", strings.c_str());
     if (!StringTable::Load(strings.c_str()))
         LogWarning("Application::OnStartup: no string table %s\n", strings.c_str());
@@ -123,6 +132,13 @@ bool Application::OnStartup()
     std::error_code profilesError;
     std::filesystem::create_directory("Profiles", profilesError);
     SwitchProfile(GetCurrentProfile().c_str());
+    LogPrint(1, "Quorvane %s\n", GetLongVersionText().c_str());
+
+    // Message boxes have their texts from here on; the command line's join
+    // problems are the first.
+    m_pMessageQueue = std::make_unique<MessageBoxQueue>(GetRootPanelRect(), GetDialogManager());
+    if (!m_CommandLine.empty())
+        ParseCommandLine(m_CommandLine);
 
     LogPrint(4, "Initializing SpeciesEdict...\n");
     if (!SpeciesInfo::Init())
@@ -140,7 +156,7 @@ bool Application::OnStartup()
         return false;
     LogPrint(4, "Initializing SpeechEvents...\n");
     SpeechEvents::SetClock([this] { return GetClockSeconds(); });
-    if (!SpeechEvents::Init(m_Language))
+    if (!SpeechEvents::Init(GetLanguage()))
         return false;
 
     LogPrint(4, "Initializing BadgeDictionary...\n");
@@ -155,6 +171,8 @@ bool Application::OnStartup()
 void Application::OnShutdown()
 {
     LogPrint(4, "Executing Application::OnShutdown()...\n");
+    m_pMessageQueue.reset();
+    ResetMotd();
     SpeechEvents::Shutdown();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
@@ -169,6 +187,11 @@ void Application::OnShutdown()
 void Application::Update()
 {
     SpeechEvents::Update();
+    UpdateMotd();
+    if (m_bJoinRequested) {
+        m_bJoinRequested = false;
+        // The join by address starts here with the network screens (application network issue).
+    }
     ++m_FrameCount;
     if (m_pSingleInstance && m_pSingleInstance->PollRaiseRequest() && GetWindow())
         GetWindow()->Raise();
@@ -214,18 +237,29 @@ void Application::OnRender()
         return;
     static const float kBackground[4] = {0.01f, 0.02f, 0.05f, 1.0f};
     device->Clear(kBackground, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
-    if (PanelManager* panels = GetPanelManager())
+    PanelManager* panels = GetPanelManager();
+    if (panels && m_bUIVisible)
         panels->Render();
+}
+
+bool Application::PreHandleEvent(const InputEvent& event)
+{
+    if (event.type == InputEventType::Resized && m_pMessageQueue) {
+        m_pMessageQueue->SetArea(Rect{event.rect.x, event.rect.y, event.rect.width, event.rect.height});
+        m_pMessageQueue->Reposition();
+    }
+    return m_pScreenshotKey && m_pScreenshotKey->OnScreenshotKey(event);
+}
+
+void Application::ShowMessage(const char* title, const char* text)
+{
+    if (m_pMessageQueue)
+        m_pMessageQueue->Add(title, text);
 }
 
 void Application::OnConfigValue(const char* key, const char* value)
 {
-    if (strcasecmp(key, "language") == 0)
-        m_Language = value;
-    else if (strcasecmp(key, "music") == 0)
-        m_bMusic = ConfigFlag(value);
-    else if (strcasecmp(key, "speech") == 0)
-        m_bSpeech = ConfigFlag(value);
+    m_pSettings->ReadSettings(key, value);
 }
 
 bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency)

@@ -3,15 +3,20 @@
 // start-up configuration, its start-up and shutdown work, its frame update and
 // its render hook. It owns the strategy half (StrategyApp) and the flags word
 // that half reads and writes.
+#include "engine/core/GameAddress.h"
 #include "engine/core/app/Application.h"
 #include "engine/ui/Dialog.h"
+#include "game/app/AppSettings.h"
 #include "game/app/HotKeyCommands.h"
 #include "game/app/StrategyApp.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class GameDefinitions;
+class MessageBoxQueue;
+class ScreenshotKey;
 namespace platform {
 class SingleInstance;
 }
@@ -52,7 +57,27 @@ public:
     // The screens the commands reach, each set by the part that builds it.
     HotKeyScreens& GetHotKeyScreens() { return m_HotKeyScreens; }
 
-    const std::string& GetLanguage() const { return m_Language; }
+    // Settings, the command-line join, message boxes and screenshots.
+    AppSettings& GetSettings() const { return *m_pSettings; }
+    const std::string& GetLanguage() const { return m_pSettings->m_Language; }
+    // The program's arguments, walked by ParseCommandLine during start-up.
+    void SetCommandLine(int argc, const char* const* argv) { m_CommandLine.assign(argv, argv + argc); }
+    // Records a "/join <a.b.c.d[:port]> [password]" of the arguments (the first
+    // is the program); false at once when a join is recorded already. A join
+    // without a password takes QUORVANE_JOIN_PASSWORD. Problems show a message box.
+    bool ParseCommandLine(const std::vector<std::string>& arguments);
+    bool IsJoinRequested() const { return m_bJoinRequested; }
+    const GameAddress& GetJoinAddress() const { return m_JoinAddress; }
+    const std::string& GetJoinPassword() const { return m_JoinPassword; }
+    // Queues a message box (nothing before start-up made the queue).
+    void ShowMessage(const char* title, const char* text);
+    MessageBoxQueue* GetMessageQueue() const { return m_pMessageQueue.get(); }
+    // Whether the render hook draws the interface.
+    bool IsUIVisible() const { return m_bUIVisible; }
+    void SetUIVisible(bool visible) { m_bUIVisible = visible; }
+    // The screenshot key and the window's new size for the message boxes.
+    bool PreHandleEvent(const InputEvent& event) override;
+
     uint64_t GetFrameCount() const { return m_FrameCount; }
     // The definitions read at start-up (tech tree, weapons, sections, default weapons).
     GameDefinitions* GetGameDefinitions() const { return m_pDefinitions.get(); }
@@ -93,9 +118,14 @@ public:
 private:
     std::unique_ptr<GameDefinitions> m_pDefinitions;
     platform::SingleInstance* m_pSingleInstance = nullptr;
-    std::string m_Language;
-    bool m_bMusic = true;
-    bool m_bSpeech = true;
+    std::unique_ptr<AppSettings> m_pSettings;
+    std::unique_ptr<MessageBoxQueue> m_pMessageQueue;
+    std::unique_ptr<ScreenshotKey> m_pScreenshotKey;
+    std::vector<std::string> m_CommandLine;
+    bool m_bJoinRequested = false;
+    GameAddress m_JoinAddress;
+    std::string m_JoinPassword;
+    bool m_bUIVisible = true;
     uint64_t m_FrameCount = 0;
     uint64_t m_QuitAfterFrames = 0;
     uint32_t m_StrategyFlags = 0;

@@ -12,12 +12,18 @@
 void RegisterStrategyAppLabels();
 void RegisterStrategyAppGameLabels();
 void RegisterPlayerProfilesLabels();
+void RegisterAppCommandLineLabels();
+void RegisterAppServicesLabels();
+void RegisterMessageBoxQueueLabels();
 
 void RegisterGameAppLabels()
 {
     RegisterStrategyAppLabels();
     RegisterStrategyAppGameLabels();
     RegisterPlayerProfilesLabels();
+    RegisterAppCommandLineLabels();
+    RegisterAppServicesLabels();
+    RegisterMessageBoxQueueLabels();
 }
 
 void RegisterDefinitionLabels()
