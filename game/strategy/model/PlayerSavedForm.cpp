@@ -1,10 +1,10 @@
-// The server player's saved form: every field in its place, with the counts of
-// its lists bounded on the way back in, and the fields older files lack read
-// without the missing-label warning so that they keep their defaults.
+// The server player's saved form: one field list, walked by a writer and a
+// reader, with the counts of its lists bounded on the way back in and the
+// fields older files lack read without the missing-label warning so that they
+// keep their defaults. Any other missing field fails the player.
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/MasterTechTree.h"
@@ -12,12 +12,15 @@
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/PlayerHoldings.h"
-#include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SlotPassword.h"
 #include "game/strategy/model/SpecialProjects.h"
 #include "game/strategy/model/StrategySimLink.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,29 +34,14 @@ constexpr int32_t kMaxExperience = 100000;
 constexpr int32_t kMaxExcludedWeapons = 10000;
 
 // The alliance record: three positional ints.
-class TeamObject : public ISerializable {
-public:
-    explicit TeamObject(AllianceState& team) : m_Team(team) {}
-    void Save(IDataStream& stream) override
-    {
-        stream.WriteInt(nullptr, m_Team.m_AllianceId);
-        stream.WriteInt(nullptr, static_cast<int32_t>(m_Team.m_AllianceMask));
-        stream.WriteInt(nullptr, static_cast<int32_t>(m_Team.m_NonAggressionMask));
-    }
-    void Load(IDataStream& stream) override
-    {
-        int32_t values[3] = {-1, 0, 0};
-        for (int32_t& value : values) {
-            if (!stream.ReadInt(nullptr, value))
-                stream.MarkFailed();
-        }
-        m_Team.m_AllianceId = values[0];
-        m_Team.m_AllianceMask = static_cast<uint32_t>(values[1]);
-        m_Team.m_NonAggressionMask = static_cast<uint32_t>(values[2]);
-    }
-
-private:
+struct TeamFields {
     AllianceState& m_Team;
+    template <class F> void Fields(F& f)
+    {
+        f.Int(nullptr, m_Team.m_AllianceId);
+        f.Int(nullptr, m_Team.m_AllianceMask);
+        f.Int(nullptr, m_Team.m_NonAggressionMask);
+    }
 };
 
 // A design as a child object; remembers whether it read whole.
@@ -69,155 +57,327 @@ private:
     bool m_bRead = false;
 };
 
-bool ReadBoundedCount(IDataStream& stream, const char* label, int32_t limit, int32_t& count, const char* name)
+// Reads a child object into the object given, or passes over it without one;
+// as with any other field, a missing one fails the player.
+void ReadRequiredObject(IDataStream& stream, const char* label, ISerializable* object)
 {
-    count = 0;
-    if (!stream.ReadInt(label, count))
-        return false;
-    if (count < 0 || count > limit) {
-        LogWarning("ServerPlayer::Load: %s has a bad \"%s\" count %d\n", name, label, count);
+    if (!stream.HasFailed() && !stream.ReadObject(label, object) && !stream.HasFailed()) {
+        LogWarning("ServerPlayer::Load: field \"%s\" is missing.\n", label);
         stream.MarkFailed();
-        return false;
-    }
-    return true;
-}
-
-uint32_t UnsignedOf(int32_t value)
-{
-    return static_cast<uint32_t>(value);
-}
-
-void WriteDesigns(IDataStream& stream, const char* countLabel, std::vector<ShipDesign*>& designs)
-{
-    stream.WriteInt(countLabel, static_cast<int32_t>(designs.size()));
-    for (ShipDesign* design : designs) {
-        ShipDesign empty;
-        ShipDesign* written = design ? design : &empty;
-        stream.WriteInt("DesID", static_cast<int32_t>(written->GetID()));
-        DesignObject object(*written);
-        stream.WriteObject("Des", &object);
     }
 }
 
-// Reads fields one after another. A missing field stops the rest and fails the
-// player; an optional one (a field older files lack) keeps its value.
-class FieldReader {
-public:
-    explicit FieldReader(IDataStream& stream) : m_Stream(stream) {}
-
-    FieldReader& Int(const char* label, int32_t& value) { return Step(m_Stream.ReadInt(label, value)); }
-    FieldReader& Mask(const char* label, uint32_t& value)
-    {
-        int32_t raw = 0;
-        Step(m_Stream.ReadInt(label, raw));
-        if (m_bOk)
-            value = UnsignedOf(raw);
-        return *this;
-    }
-    FieldReader& Float(const char* label, float& value) { return Step(m_Stream.ReadFloat(label, value)); }
-    FieldReader& Bool(const char* label, bool& value) { return Step(m_Stream.ReadBool(label, value)); }
-    FieldReader& String(const char* label, std::string& value)
-    {
-        return Step(StreamReadStdString(m_Stream, label, value));
-    }
-    FieldReader& Object(const char* label, ISerializable* object)
-    {
-        return Step(m_Stream.ReadObject(label, object));
-    }
-
-    // Optional fields: true when the field was there.
-    bool OptionalInt(const char* label, int32_t& value)
-    {
-        return Optional([&] { return m_Stream.ReadInt(label, value); });
-    }
-    bool OptionalMask(const char* label, uint32_t& value)
-    {
-        int32_t raw = 0;
-        if (!Optional([&] { return m_Stream.ReadInt(label, raw); }))
-            return false;
-        value = UnsignedOf(raw);
-        return true;
-    }
-    bool OptionalFloat(const char* label, float& value)
-    {
-        return Optional([&] { return m_Stream.ReadFloat(label, value); });
-    }
-    bool OptionalBool(const char* label, bool& value)
-    {
-        return Optional([&] { return m_Stream.ReadBool(label, value); });
-    }
-    bool OptionalObject(const char* label, ISerializable* object)
-    {
-        return Optional([&] { return m_Stream.ReadObject(label, object); });
-    }
-    template <typename Read> bool Optional(Read&& read)
-    {
-        if (!Ok())
-            return false;
-        m_Stream.SuppressMissingLabelWarning();
-        const bool found = read();
-        m_bOk = !m_Stream.HasFailed();
-        return found && m_bOk;
-    }
-
-    bool Ok() const { return m_bOk && !m_Stream.HasFailed(); }
-    IDataStream& Stream() { return m_Stream; }
-
-private:
-    FieldReader& Step(bool read)
-    {
-        // Once a field is missing the rest are not asked for.
-        m_bOk = m_bOk && read && !m_Stream.HasFailed();
-        return *this;
-    }
-
-    IDataStream& m_Stream;
-    bool m_bOk = true;
-};
-
-// Reads a list of designs: each "DesID" names the design object the game's own
-// stream already made, which "Des" is read into. Without an id map (a player
-// read on its own) the player makes the designs itself.
-bool ReadDesigns(FieldReader& in, const char* countLabel, StrategyPlayer& player, NetworkIDMap* ids,
-                 std::vector<ShipDesign*>& designs, std::vector<std::unique_ptr<ShipDesign>>& owned)
+// The colour older files hold packed as 0xAARRGGBB.
+PlayerColor UnpackedColor(uint32_t argb)
 {
-    int32_t count = 0;
-    designs.clear();
-    if (!in.Ok() || !ReadBoundedCount(in.Stream(), countLabel, kMaxDesigns, count, player.m_Name.c_str()))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        if (!in.Int("DesID", id).Ok())
-            return false;
+    const uint8_t red = static_cast<uint8_t>(argb >> 16);
+    const uint8_t green = static_cast<uint8_t>(argb >> 8);
+    const uint8_t blue = static_cast<uint8_t>(argb);
+    PlayerColor color;
+    color.m_Code[0] = PlayerColor::kCustomCode;
+    color.m_Code[1] = red;
+    color.m_Code[2] = green;
+    color.m_Code[3] = blue;
+    color.m_Red = red / 255.0f;
+    color.m_Green = green / 255.0f;
+    color.m_Blue = blue / 255.0f;
+    color.m_Alpha = static_cast<uint8_t>(argb >> 24) / 255.0f;
+    return color;
+}
+
+// The design a saved "DesID" names: the design object the game's own stream
+// already made, or without an id map (a player read on its own) one the player
+// makes itself (into made). Null when the game does not hold it.
+ShipDesign* DesignToRead(NetworkIDMap* ids, uint32_t id, std::unique_ptr<ShipDesign>& made)
+{
+    if (ids)
+        return dynamic_cast<ShipDesign*>(ids->Find(id));
+    made = std::make_unique<ShipDesign>();
+    made->m_id = id;
+    return made.get();
+}
+
+// A list of designs, each its id and the design as a child object. A design
+// the game does not hold is passed over and left out; one read is owned by
+// the player and prepared.
+template <class F>
+void DesignFields(F& f, const char* countLabel, ServerPlayer& player, std::vector<ShipDesign*>& designs)
+{
+    NetworkIDMap* ids = nullptr;
+    f.LoadOnly([&] { ids = player.GetOwnerClient() ? player.GetOwnerClient()->GetNetworkIDMap() : nullptr; });
+    f.List(countLabel, designs, kMaxDesigns, [&](F& each, ShipDesign*& design) {
+        ShipDesign* walked = design;
         std::unique_ptr<ShipDesign> made;
-        ShipDesign* design = nullptr;
-        if (ids) {
-            design = dynamic_cast<ShipDesign*>(ids->Find(UnsignedOf(id)));
-        } else {
-            made = std::make_unique<ShipDesign>();
-            made->m_id = UnsignedOf(id);
-            design = made.get();
-        }
-        if (!design) {
-            LogWarningLevel(2, "ServerPlayer::Load: %s has design %d that the game does not hold\n",
-                            player.m_Name.c_str(), id);
-            if (!in.Object("Des", nullptr).Ok())
-                return false;
-            continue;
-        }
-        DesignObject object(*design);
-        if (!in.Object("Des", &object).Ok() || !object.WasRead())
-            return false;
-        design->m_pOwner = &player;
-        design->Prepare();
-        designs.push_back(design);
-        if (made)
-            owned.push_back(std::move(made));
-    }
-    return true;
+        // A missing design is written as an empty one.
+        each.SaveOnly([&] {
+            if (!walked) {
+                made = std::make_unique<ShipDesign>();
+                walked = made.get();
+            }
+        });
+        uint32_t id = walked ? walked->GetID() : 0;
+        each.Int("DesID", id);
+        each.LoadOnly([&](IDataStream& stream) {
+            walked = stream.HasFailed() ? nullptr : DesignToRead(ids, id, made);
+            if (!walked && !stream.HasFailed()) {
+                LogWarningLevel(2, "ServerPlayer::Load: %s has design %d that the game does not hold\n",
+                                player.m_Name.c_str(), static_cast<int32_t>(id));
+                ReadRequiredObject(stream, "Des", nullptr);
+            }
+        });
+        if (!walked)
+            return;
+        DesignObject object(*walked);
+        each.Object("Des", object);
+        each.LoadOnly([&](IDataStream& stream) {
+            if (stream.HasFailed())
+                return;
+            if (!object.WasRead()) {
+                stream.MarkFailed();
+                return;
+            }
+            walked->m_pOwner = &player;
+            walked->Prepare();
+            design = walked;
+            if (made)
+                player.m_LoadedDesigns.push_back(std::move(made));
+        });
+    });
+    f.LoadOnly([&] { std::erase(designs, nullptr); });
 }
 
 } // namespace
+
+template <class F> void ServerPlayer::Fields(F& f, bool withPassword)
+{
+    // The tree goes as the player holds it (none: an empty object) and is read
+    // into a fresh tree over the master tree, kept only when read whole.
+    // Without definitions there is no tree: a writer without them wrote none,
+    // and an unlabelled stream has no frame to skip one by.
+    f.SaveOnly([&](IDataStream& stream) { stream.WriteObject("TechTree", m_pTechTree.get()); });
+    f.LoadOnly([&](IDataStream& stream) {
+        const MasterTechTree* master = m_pTechTree ? m_pTechTree->GetMaster() : nullptr;
+        if (!master && GameDefinitions::GetCurrent())
+            master = GameDefinitions::GetCurrent()->GetMasterTechTree();
+        auto tree = std::make_unique<TechTree>(this, master);
+        if (master || stream.UsesLabels())
+            ReadRequiredObject(stream, "TechTree",
+                               master ? static_cast<ISerializable*>(tree.get()) : nullptr);
+        if (master && !stream.HasFailed())
+            m_pTechTree = std::move(tree);
+        UpdateCombatTechs();
+    });
+
+    // References travel as network ids (0 for none) and resolve once the
+    // whole player is read.
+    uint32_t homeId = 0;
+    f.SaveOnly([&] { homeId = m_pHomeSystem ? m_pHomeSystem->GetSystemID() : 0; });
+    f.Int("HomeSys", homeId);
+    f.LoadOnly([&] { m_LoadedHomeSystemId = homeId; });
+    f.Int("PlyrIdx", m_PlayerIndex);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!stream.HasFailed() && (m_PlayerIndex < 0 || m_PlayerIndex >= kMaxPlayers)) {
+            LogWarning("ServerPlayer::Load: player index %d is outside 0 to %d\n", m_PlayerIndex,
+                       kMaxPlayers - 1);
+            stream.MarkFailed();
+        }
+    });
+    f.String("PlryName", m_Name);
+    f.Int("Species", m_Species);
+    // Older files hold the colour packed in place of the colour object.
+    int32_t packed = 0;
+    if (f.Legacy().Int("Clr", packed)) {
+        m_Color = UnpackedColor(static_cast<uint32_t>(packed));
+    } else {
+        PlayerColorObject color(m_Color);
+        f.Object("ClrID", color);
+    }
+    f.String("Bdg", m_Badge);
+    f.String("Avt", m_Avatar);
+    f.Int("Sav", m_Savings);
+    f.Float("IdealSuit", m_IdealSuitability);
+    f.Float("SuitTol", m_SuitabilityTolerance);
+    f.Float("MaxOH", m_MaxOverharvest);
+    f.Float("ResRate", m_ResearchRate);
+    f.Float("ResMod", m_ResearchModifier);
+    f.Float("ResScl", m_ResearchScale);
+    f.Float("TRM", m_TempResearchModifier);
+    f.Int("TRP", m_TurnResearchBonus);
+    f.Int("TRA", m_TurnResearchAdjustment);
+    f.Float("OutMod", m_OutputModifier);
+    f.Optional().Float("RebOutMod", m_RebelOutputModifier);
+    f.Float("ScOutMod", m_ScOutputModifier);
+    f.Float("IncMod", m_IncomeModifier);
+    f.Float("SensMod", m_SensorModifier);
+    f.Float("PopMod", m_PopulationModifier);
+    f.Optional().Int("ExPopSys", m_ExtraPopulationPerSystem);
+    f.Float("TerraMod", m_TerraformModifier);
+    f.Bool("AMine", m_bAsteroidMining);
+    f.Float("MinPure", m_MiningPurity);
+    f.Float("MinRate", m_MiningRate);
+    f.Int("NGts", m_NumGates);
+    f.Int("PrGtTrf", m_TrafficPerGate);
+    f.Int("GTraf", m_GateTraffic);
+    f.Float("CstR", m_CostR);
+    f.Float("CstE", m_CostE);
+    f.Float("CstT", m_CostT);
+    // A ship count older files kept here; the ships themselves say it now.
+    int32_t oldShipCount = 0;
+    f.Legacy().Int("NShps", oldShipCount);
+    f.Int("Maint", m_Maintenance);
+    f.Int("Status", m_Status);
+    f.Bool("Elim", m_bEliminated);
+    f.Bool("NPC", m_bNPC);
+    f.Bool("RebAI", m_bRebelAI);
+    f.Bool("ReqCL", m_bReqCL);
+    TeamFields team{m_Team};
+    f.Object("Team", team);
+    f.Int("HasVac", m_VaccineMask);
+    f.Optional().Int("HasImm", m_ImmunityMask);
+    f.Optional().Int("NPTrk", m_SpeciesMask);
+    f.Int("HasDisc", m_DiscoveredMask);
+    f.Int("HasEnc", m_EncounteredMask);
+    f.Int("HasEng", m_EngagedMask);
+    f.Object("Events", m_Events);
+    NameCounterRecord names;
+    names.m_Counter = m_NameCounter;
+    f.Object("FNG", names);
+    m_NameCounter = names.m_Counter;
+    f.Int("PvSav", m_PreviousSavings);
+    f.Bool("PvMA", m_bPvMA);
+    f.Bool("AIBn", m_bAIBonus);
+    f.Optional().Bool("CnTrd", m_bCanTrade);
+    f.Optional().Bool("CnRad", m_bCanCommunicate);
+    f.Optional().Bool("CnVItl", m_bCnVItl);
+    f.Optional().Float("pddm", m_pddm);
+    f.Int("BnkWrn", m_BankruptcyWarning);
+    f.Int("BnkTrn", m_BankruptcyTurn);
+    f.Int("BnkPr", m_SecondSavingsLimit);
+    f.Int("BnkEl", m_FirstSavingsLimit);
+    f.Object("ShipRecs", m_ShipRecords);
+    f.Int("NextPrjID", m_NextProjectId);
+    f.Int("plcy", m_Policy);
+    // Only the salted hash is ever written, never a clear text, and only the
+    // host's copies carry it; a clear text a hand-made file holds is kept as
+    // its hash.
+    std::string password;
+    f.SaveOnly([&] {
+        if (withPassword && IsSlotPasswordHash(m_PasswordHash))
+            password = m_PasswordHash;
+    });
+    f.String("pswd", password);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!stream.HasFailed())
+            SetPasswordHashFromSave(stream, password);
+    });
+    f.Optional().Int("lret", m_LastReturn);
+    // Keeps a recent random encounter from being followed by another too soon
+    // after a load.
+    f.Optional().Int("LRndEnc", m_LastRandomEncounterTurn);
+    f.Bool("Srn", m_bSurrendered);
+    uint32_t surrenderToId = 0;
+    f.SaveOnly([&] { surrenderToId = m_pSurrenderTo ? m_pSurrenderTo->GetID() : 0; });
+    f.Int("SrnTo", surrenderToId);
+    f.LoadOnly([&] { m_LoadedSurrenderToId = surrenderToId; });
+    // Build order ids only move on: a smaller saved one would hand out ids twice.
+    int32_t lastBuildOrderId = m_LastBuildOrderId;
+    f.Optional().Int("lboid", lastBuildOrderId);
+    f.LoadOnly([&] { m_LastBuildOrderId = std::max(m_LastBuildOrderId, lastBuildOrderId); });
+    // Files without the object id counter start it afresh.
+    if (!f.Optional().Int("lcid", m_LastObjectId))
+        f.LoadOnly([&] { ResetObjectIds(); });
+    // The research target travels by name and must be a tech of the player's
+    // own tree.
+    std::string target;
+    f.SaveOnly([&] {
+        if (m_pResearchTarget)
+            target = m_pResearchTarget->GetName();
+    });
+    f.String("ResTNm", target);
+    f.Bool("ResErrRoll", m_bResearchErrorRoll);
+    f.LoadOnly([&] {
+        m_pResearchTarget = nullptr;
+        if (!target.empty() && m_pTechTree && m_pTechTree->GetMaster()) {
+            Tech* tech = m_pTechTree->GetMaster()->FindTech(target.c_str());
+            if (tech && m_pTechTree->IsInTree(tech))
+                m_pResearchTarget = tech;
+        }
+    });
+    for (int32_t i = 0; i < 3; ++i) {
+        f.Float("ConMod", m_ConstructionModifier[i]);
+        f.Float("SavMod", m_SavingsModifier[i]);
+    }
+
+    f.List("NumOwn", m_OwnedSystemIds, kMaxOwnedSystems,
+           [](F& each, uint32_t& id) { each.Int("OwnId", id); });
+    f.LoadOnly([&] { m_LoadedDesigns.clear(); });
+    DesignFields(f, "NumDes", *this, m_Designs);
+    DesignFields(f, "NumLeg", *this, m_LegacyDesigns);
+    // A later note on the same object replaces an earlier one.
+    f.Map("NumNotes", m_Notes, kMaxNotes, [](F& each, int32_t& systemId, PlayerNote& note) {
+        each.Object("Nts", note);
+        each.LoadOnly([&] { systemId = note.m_SystemId; });
+    });
+    f.List("NumPR", m_PerformanceRecords, kMaxPerformanceRecords, [](F& each, PerformanceRecord& record) {
+        each.Float("PRm", record.m_Value);
+        each.Int("PRBt", record.m_Turn);
+    });
+    bool hasAIRecord = m_pAIRecord != nullptr;
+    f.Bool("HasAIR", hasAIRecord);
+    f.LoadOnly([&](IDataStream& stream) {
+        m_pAIRecord.reset();
+        if (hasAIRecord && !stream.HasFailed())
+            m_pAIRecord = std::make_unique<AIRecord>();
+    });
+    if (m_pAIRecord) {
+        f.Object("AIR", *m_pAIRecord);
+        f.LoadOnly([&](IDataStream& stream) {
+            if (stream.HasFailed())
+                m_pAIRecord.reset();
+            else
+                m_pAIRecord->BindPlayer(this);
+        });
+    }
+    // Older files without the table hold none.
+    f.LoadOnly([&] { m_AIEnforce.Clear(); });
+    f.Optional().Object("AIEnf", m_AIEnforce);
+    // A project of a kind this build does not know is passed over and left out.
+    f.List("NSprj", m_SpecialProjects, kMaxProjects, [&](F& each, std::unique_ptr<SpecialProject>& project) {
+        int32_t kind = project ? project->GetKind() : -1;
+        each.Int("SprjT", kind);
+        each.LoadOnly([&](IDataStream& stream) {
+            if (stream.HasFailed())
+                return;
+            project = CreateSpecialProject(kind, this);
+            if (!project) {
+                LogWarningLevel(2,
+                                "ServerPlayer::Load: %s has a special project of unknown kind %d, skipped\n",
+                                m_Name.c_str(), kind);
+                ReadRequiredObject(stream, "Sprj", nullptr);
+            }
+        });
+        if (project)
+            each.Object("Sprj", *project);
+    });
+    f.LoadOnly([&] { std::erase(m_SpecialProjects, nullptr); });
+    f.List("Nexp", m_Experience, kMaxExperience, [](F& each, ExperienceEntry& entry) {
+        each.Int("xid", entry.m_Id);
+        each.Int("xmin", entry.m_Min);
+        each.Int("xmax", entry.m_Max);
+        each.Float("xper", entry.m_Fraction);
+    });
+    f.List("NWeapXcl", m_ExcludedWeapons, kMaxExcludedWeapons,
+           [](F& each, int32_t& weapon) { each.Int("WeapXcl", weapon); });
+    // The lists at the end came one by one in later versions; each may be absent.
+    f.Optional().Vector("Ojvs", m_Objectives);
+    f.Optional().Vector("dipstats", m_DiplomacyStats);
+    f.Optional().Object("comms", m_CommMessages);
+    f.Optional().Vector("preps", m_Reports);
+    f.Optional().Vector("odes", m_ObservedDesigns);
+    f.Optional().Vector("owep", m_ObservedWeapons);
+    f.Optional().Vector("otch", m_ObservedTechs);
+    f.Optional().Vector("aid", m_Aid);
+}
 
 void ServerPlayer::Save(IDataStream& stream)
 {
@@ -231,367 +391,15 @@ void ServerPlayer::SaveForClient(IDataStream& stream)
 
 void ServerPlayer::WriteSavedForm(IDataStream& stream, bool withPassword)
 {
-    stream.WriteObject("TechTree", m_pTechTree.get());
-    stream.WriteInt("HomeSys", m_pHomeSystem ? static_cast<int32_t>(m_pHomeSystem->GetSystemID()) : 0);
-    stream.WriteInt("PlyrIdx", m_PlayerIndex);
-    stream.WriteString("PlryName", m_Name.c_str());
-    stream.WriteInt("Species", m_Species);
-    PlayerColorObject color(m_Color);
-    stream.WriteObject("ClrID", &color);
-    stream.WriteString("Bdg", m_Badge.c_str());
-    stream.WriteString("Avt", m_Avatar.c_str());
-    stream.WriteInt("Sav", m_Savings);
-    stream.WriteFloat("IdealSuit", m_IdealSuitability);
-    stream.WriteFloat("SuitTol", m_SuitabilityTolerance);
-    stream.WriteFloat("MaxOH", m_MaxOverharvest);
-    stream.WriteFloat("ResRate", m_ResearchRate);
-    stream.WriteFloat("ResMod", m_ResearchModifier);
-    stream.WriteFloat("ResScl", m_ResearchScale);
-    stream.WriteFloat("TRM", m_TempResearchModifier);
-    stream.WriteInt("TRP", m_TurnResearchBonus);
-    stream.WriteInt("TRA", m_TurnResearchAdjustment);
-    stream.WriteFloat("OutMod", m_OutputModifier);
-    stream.WriteFloat("RebOutMod", m_RebelOutputModifier);
-    stream.WriteFloat("ScOutMod", m_ScOutputModifier);
-    stream.WriteFloat("IncMod", m_IncomeModifier);
-    stream.WriteFloat("SensMod", m_SensorModifier);
-    stream.WriteFloat("PopMod", m_PopulationModifier);
-    stream.WriteInt("ExPopSys", m_ExtraPopulationPerSystem);
-    stream.WriteFloat("TerraMod", m_TerraformModifier);
-    stream.WriteBool("AMine", m_bAsteroidMining);
-    stream.WriteFloat("MinPure", m_MiningPurity);
-    stream.WriteFloat("MinRate", m_MiningRate);
-    stream.WriteInt("NGts", m_NumGates);
-    stream.WriteInt("PrGtTrf", m_TrafficPerGate);
-    stream.WriteInt("GTraf", m_GateTraffic);
-    stream.WriteFloat("CstR", m_CostR);
-    stream.WriteFloat("CstE", m_CostE);
-    stream.WriteFloat("CstT", m_CostT);
-    stream.WriteInt("Maint", m_Maintenance);
-    stream.WriteInt("Status", m_Status);
-    stream.WriteBool("Elim", m_bEliminated);
-    stream.WriteBool("NPC", m_bNPC);
-    stream.WriteBool("RebAI", m_bRebelAI);
-    stream.WriteBool("ReqCL", m_bReqCL);
-    TeamObject team(m_Team);
-    stream.WriteObject("Team", &team);
-    stream.WriteInt("HasVac", static_cast<int32_t>(m_VaccineMask));
-    stream.WriteInt("HasImm", static_cast<int32_t>(m_ImmunityMask));
-    stream.WriteInt("NPTrk", static_cast<int32_t>(m_SpeciesMask));
-    stream.WriteInt("HasDisc", static_cast<int32_t>(m_DiscoveredMask));
-    stream.WriteInt("HasEnc", static_cast<int32_t>(m_EncounteredMask));
-    stream.WriteInt("HasEng", static_cast<int32_t>(m_EngagedMask));
-    stream.WriteObject("Events", &m_Events);
-    NameCounterRecord names;
-    names.m_Counter = m_NameCounter;
-    stream.WriteObject("FNG", &names);
-    stream.WriteInt("PvSav", m_PreviousSavings);
-    stream.WriteBool("PvMA", m_bPvMA);
-    stream.WriteBool("AIBn", m_bAIBonus);
-    stream.WriteBool("CnTrd", m_bCanTrade);
-    stream.WriteBool("CnRad", m_bCanCommunicate);
-    stream.WriteBool("CnVItl", m_bCnVItl);
-    stream.WriteFloat("pddm", m_pddm);
-    stream.WriteInt("BnkWrn", m_BankruptcyWarning);
-    stream.WriteInt("BnkTrn", m_BankruptcyTurn);
-    stream.WriteInt("BnkPr", m_SecondSavingsLimit);
-    stream.WriteInt("BnkEl", m_FirstSavingsLimit);
-    stream.WriteObject("ShipRecs", &m_ShipRecords);
-    stream.WriteInt("NextPrjID", m_NextProjectId);
-    stream.WriteInt("plcy", m_Policy);
-    // Only the salted hash is ever written, never a clear text, and only the
-    // host's copies carry it.
-    const bool writeHash = withPassword && IsSlotPasswordHash(m_PasswordHash);
-    stream.WriteString("pswd", writeHash ? m_PasswordHash.c_str() : "");
-    stream.WriteInt("lret", m_LastReturn);
-    // Keeps a recent random encounter from being followed by another too soon
-    // after a load.
-    stream.WriteInt("LRndEnc", m_LastRandomEncounterTurn);
-    stream.WriteBool("Srn", m_bSurrendered);
-    stream.WriteInt("SrnTo", m_pSurrenderTo ? static_cast<int32_t>(m_pSurrenderTo->GetID()) : 0);
-    stream.WriteInt("lboid", m_LastBuildOrderId);
-    stream.WriteInt("lcid", static_cast<int32_t>(m_LastObjectId));
-    std::string target;
-    if (m_pResearchTarget)
-        target = m_pResearchTarget->GetName();
-    stream.WriteString("ResTNm", target.c_str());
-    stream.WriteBool("ResErrRoll", m_bResearchErrorRoll);
-    for (int32_t i = 0; i < 3; ++i) {
-        stream.WriteFloat("ConMod", m_ConstructionModifier[i]);
-        stream.WriteFloat("SavMod", m_SavingsModifier[i]);
-    }
-    stream.WriteInt("NumOwn", static_cast<int32_t>(m_OwnedSystemIds.size()));
-    for (uint32_t id : m_OwnedSystemIds)
-        stream.WriteInt("OwnId", static_cast<int32_t>(id));
-    WriteDesigns(stream, "NumDes", m_Designs);
-    WriteDesigns(stream, "NumLeg", m_LegacyDesigns);
-    stream.WriteInt("NumNotes", static_cast<int32_t>(m_Notes.size()));
-    for (auto& [key, note] : m_Notes)
-        stream.WriteObject("Nts", &note);
-    stream.WriteInt("NumPR", static_cast<int32_t>(m_PerformanceRecords.size()));
-    for (const PerformanceRecord& record : m_PerformanceRecords) {
-        stream.WriteFloat("PRm", record.m_Value);
-        stream.WriteInt("PRBt", record.m_Turn);
-    }
-    stream.WriteBool("HasAIR", m_pAIRecord != nullptr);
-    if (m_pAIRecord)
-        stream.WriteObject("AIR", m_pAIRecord.get());
-    stream.WriteObject("AIEnf", &m_AIEnforce);
-    stream.WriteInt("NSprj", static_cast<int32_t>(m_SpecialProjects.size()));
-    for (const std::unique_ptr<SpecialProject>& project : m_SpecialProjects) {
-        stream.WriteInt("SprjT", project->GetKind());
-        stream.WriteObject("Sprj", project.get());
-    }
-    stream.WriteInt("Nexp", static_cast<int32_t>(m_Experience.size()));
-    for (const ExperienceEntry& entry : m_Experience) {
-        stream.WriteInt("xid", entry.m_Id);
-        stream.WriteInt("xmin", entry.m_Min);
-        stream.WriteInt("xmax", entry.m_Max);
-        stream.WriteFloat("xper", entry.m_Fraction);
-    }
-    stream.WriteInt("NWeapXcl", static_cast<int32_t>(m_ExcludedWeapons.size()));
-    for (int32_t weapon : m_ExcludedWeapons)
-        stream.WriteInt("WeapXcl", weapon);
-    StreamWriteContainer(stream, "Ojvs", m_Objectives);
-    StreamWriteContainer(stream, "dipstats", m_DiplomacyStats);
-    stream.WriteObject("comms", &m_CommMessages);
-    StreamWriteContainer(stream, "preps", m_Reports);
-    StreamWriteContainer(stream, "odes", m_ObservedDesigns);
-    StreamWriteContainer(stream, "owep", m_ObservedWeapons);
-    StreamWriteContainer(stream, "otch", m_ObservedTechs);
-    StreamWriteContainer(stream, "aid", m_Aid);
+    FieldWriter writer(stream);
+    Fields(writer, withPassword);
 }
 
 bool ServerPlayer::ReadSavedForm(IDataStream& stream)
 {
-    FieldReader in(stream);
-    NetworkIDMap* ids = GetOwnerClient() ? GetOwnerClient()->GetNetworkIDMap() : nullptr;
-
-    // A fresh tree over the master tree, read whole or not at all.
-    const MasterTechTree* master = m_pTechTree ? m_pTechTree->GetMaster() : nullptr;
-    if (!master && GameDefinitions::GetCurrent())
-        master = GameDefinitions::GetCurrent()->GetMasterTechTree();
-    auto tree = std::make_unique<TechTree>(this, master);
-    // Without definitions there is no tree: a writer without them wrote none,
-    // and an unlabelled stream has no frame to skip one by.
-    if (master || stream.UsesLabels())
-        in.Object("TechTree", master ? static_cast<ISerializable*>(tree.get()) : nullptr);
-    if (master && in.Ok())
-        m_pTechTree = std::move(tree);
-    UpdateCombatTechs();
-
-    int32_t homeId = 0;
-    in.Int("HomeSys", homeId).Int("PlyrIdx", m_PlayerIndex);
-    m_LoadedHomeSystemId = UnsignedOf(homeId);
-    if (in.Ok() && (m_PlayerIndex < 0 || m_PlayerIndex >= kMaxPlayers)) {
-        LogWarning("ServerPlayer::Load: player index %d is outside 0 to %d\n", m_PlayerIndex,
-                   kMaxPlayers - 1);
-        return LoadFailed(stream);
-    }
-    in.String("PlryName", m_Name).Int("Species", m_Species);
-    // Older files hold the colour packed as 0xAARRGGBB.
-    int32_t packed = 0;
-    if (stream.UsesLabels() && in.OptionalInt("Clr", packed)) {
-        const uint32_t argb = UnsignedOf(packed);
-        const uint8_t alpha = static_cast<uint8_t>(argb >> 24);
-        const uint8_t red = static_cast<uint8_t>(argb >> 16);
-        const uint8_t green = static_cast<uint8_t>(argb >> 8);
-        const uint8_t blue = static_cast<uint8_t>(argb);
-        m_Color = PlayerColor();
-        m_Color.m_Code[0] = PlayerColor::kCustomCode;
-        m_Color.m_Code[1] = red;
-        m_Color.m_Code[2] = green;
-        m_Color.m_Code[3] = blue;
-        m_Color.m_Red = red / 255.0f;
-        m_Color.m_Green = green / 255.0f;
-        m_Color.m_Blue = blue / 255.0f;
-        m_Color.m_Alpha = alpha / 255.0f;
-    } else {
-        PlayerColorObject color(m_Color);
-        in.Object("ClrID", &color);
-    }
-    in.String("Bdg", m_Badge).String("Avt", m_Avatar).Int("Sav", m_Savings);
-    in.Float("IdealSuit", m_IdealSuitability)
-        .Float("SuitTol", m_SuitabilityTolerance)
-        .Float("MaxOH", m_MaxOverharvest)
-        .Float("ResRate", m_ResearchRate)
-        .Float("ResMod", m_ResearchModifier)
-        .Float("ResScl", m_ResearchScale)
-        .Float("TRM", m_TempResearchModifier)
-        .Int("TRP", m_TurnResearchBonus)
-        .Int("TRA", m_TurnResearchAdjustment)
-        .Float("OutMod", m_OutputModifier);
-    in.OptionalFloat("RebOutMod", m_RebelOutputModifier);
-    in.Float("ScOutMod", m_ScOutputModifier)
-        .Float("IncMod", m_IncomeModifier)
-        .Float("SensMod", m_SensorModifier)
-        .Float("PopMod", m_PopulationModifier);
-    in.OptionalInt("ExPopSys", m_ExtraPopulationPerSystem);
-    in.Float("TerraMod", m_TerraformModifier)
-        .Bool("AMine", m_bAsteroidMining)
-        .Float("MinPure", m_MiningPurity)
-        .Float("MinRate", m_MiningRate)
-        .Int("NGts", m_NumGates)
-        .Int("PrGtTrf", m_TrafficPerGate)
-        .Int("GTraf", m_GateTraffic)
-        .Float("CstR", m_CostR)
-        .Float("CstE", m_CostE)
-        .Float("CstT", m_CostT);
-    // A ship count older files kept here; the ships themselves say it now.
-    int32_t oldShipCount = 0;
-    if (stream.UsesLabels())
-        in.OptionalInt("NShps", oldShipCount);
-    in.Int("Maint", m_Maintenance)
-        .Int("Status", m_Status)
-        .Bool("Elim", m_bEliminated)
-        .Bool("NPC", m_bNPC)
-        .Bool("RebAI", m_bRebelAI)
-        .Bool("ReqCL", m_bReqCL);
-    TeamObject team(m_Team);
-    in.Object("Team", &team).Mask("HasVac", m_VaccineMask);
-    in.OptionalMask("HasImm", m_ImmunityMask);
-    in.OptionalMask("NPTrk", m_SpeciesMask);
-    in.Mask("HasDisc", m_DiscoveredMask)
-        .Mask("HasEnc", m_EncounteredMask)
-        .Mask("HasEng", m_EngagedMask)
-        .Object("Events", &m_Events);
-    NameCounterRecord names;
-    in.Object("FNG", &names);
-    m_NameCounter = names.m_Counter;
-    in.Int("PvSav", m_PreviousSavings).Bool("PvMA", m_bPvMA).Bool("AIBn", m_bAIBonus);
-    in.OptionalBool("CnTrd", m_bCanTrade);
-    in.OptionalBool("CnRad", m_bCanCommunicate);
-    in.OptionalBool("CnVItl", m_bCnVItl);
-    in.OptionalFloat("pddm", m_pddm);
-    in.Int("BnkWrn", m_BankruptcyWarning)
-        .Int("BnkTrn", m_BankruptcyTurn)
-        .Int("BnkPr", m_SecondSavingsLimit)
-        .Int("BnkEl", m_FirstSavingsLimit)
-        .Object("ShipRecs", &m_ShipRecords)
-        .Int("NextPrjID", m_NextProjectId)
-        .Int("plcy", m_Policy);
-    std::string password;
-    in.String("pswd", password);
-    if (in.Ok() && !SetPasswordHashFromSave(stream, password))
-        return false;
-    in.OptionalInt("lret", m_LastReturn);
-    in.OptionalInt("LRndEnc", m_LastRandomEncounterTurn);
-    int32_t surrenderTo = 0;
-    in.Bool("Srn", m_bSurrendered).Int("SrnTo", surrenderTo);
-    m_LoadedSurrenderToId = UnsignedOf(surrenderTo);
-    // Build order ids only move on: a smaller saved one would hand out ids twice.
-    int32_t lastBuildOrderId = 0;
-    if (in.OptionalInt("lboid", lastBuildOrderId) && lastBuildOrderId > m_LastBuildOrderId)
-        m_LastBuildOrderId = lastBuildOrderId;
-    int32_t lastObjectId = 0;
-    if (in.OptionalInt("lcid", lastObjectId))
-        m_LastObjectId = UnsignedOf(lastObjectId);
-    else
-        ResetObjectIds();
-    std::string target;
-    in.String("ResTNm", target).Bool("ResErrRoll", m_bResearchErrorRoll);
-    // The tech must be one of the player's own tree.
-    m_pResearchTarget = nullptr;
-    if (!target.empty() && m_pTechTree && m_pTechTree->GetMaster()) {
-        Tech* tech = m_pTechTree->GetMaster()->FindTech(target.c_str());
-        if (tech && m_pTechTree->IsInTree(tech))
-            m_pResearchTarget = tech;
-    }
-    for (int32_t i = 0; i < 3; ++i)
-        in.Float("ConMod", m_ConstructionModifier[i]).Float("SavMod", m_SavingsModifier[i]);
-
-    int32_t count = 0;
-    m_OwnedSystemIds.clear();
-    if (!in.Ok() || !ReadBoundedCount(stream, "NumOwn", kMaxOwnedSystems, count, m_Name.c_str()))
-        return LoadFailed(stream);
-    for (int32_t i = 0; i < count && in.Ok(); ++i) {
-        int32_t id = 0;
-        if (in.Int("OwnId", id).Ok())
-            m_OwnedSystemIds.push_back(UnsignedOf(id));
-    }
-    m_LoadedDesigns.clear();
-    if (!ReadDesigns(in, "NumDes", *this, ids, m_Designs, m_LoadedDesigns) ||
-        !ReadDesigns(in, "NumLeg", *this, ids, m_LegacyDesigns, m_LoadedDesigns))
-        return LoadFailed(stream);
-
-    m_Notes.clear();
-    if (!in.Ok() || !ReadBoundedCount(stream, "NumNotes", kMaxNotes, count, m_Name.c_str()))
-        return LoadFailed(stream);
-    for (int32_t i = 0; i < count && in.Ok(); ++i) {
-        PlayerNote note;
-        // A later note on the same object replaces an earlier one.
-        if (in.Object("Nts", &note).Ok())
-            m_Notes[note.m_SystemId] = note;
-    }
-    m_PerformanceRecords.clear();
-    if (!in.Ok() || !ReadBoundedCount(stream, "NumPR", kMaxPerformanceRecords, count, m_Name.c_str()))
-        return LoadFailed(stream);
-    for (int32_t i = 0; i < count && in.Ok(); ++i) {
-        PerformanceRecord record;
-        if (in.Float("PRm", record.m_Value).Int("PRBt", record.m_Turn).Ok())
-            m_PerformanceRecords.push_back(record);
-    }
-    bool hasAIRecord = false;
-    in.Bool("HasAIR", hasAIRecord);
-    m_pAIRecord.reset();
-    if (hasAIRecord && in.Ok()) {
-        auto record = std::make_unique<AIRecord>();
-        if (in.Object("AIR", record.get()).Ok()) {
-            record->BindPlayer(this);
-            m_pAIRecord = std::move(record);
-        }
-    }
-    m_AIEnforce.Clear();
-    in.OptionalObject("AIEnf", &m_AIEnforce);
-
-    m_SpecialProjects.clear();
-    if (!in.Ok() || !ReadBoundedCount(stream, "NSprj", kMaxProjects, count, m_Name.c_str()))
-        return LoadFailed(stream);
-    for (int32_t i = 0; i < count && in.Ok(); ++i) {
-        int32_t kind = -1;
-        if (!in.Int("SprjT", kind).Ok())
-            break;
-        std::unique_ptr<SpecialProject> project = CreateSpecialProject(kind, this);
-        if (!project) {
-            // A kind this build does not know: the project is left out.
-            LogWarningLevel(2, "ServerPlayer::Load: %s has a special project of unknown kind %d, skipped\n",
-                            m_Name.c_str(), kind);
-            in.Object("Sprj", nullptr);
-            continue;
-        }
-        if (in.Object("Sprj", project.get()).Ok())
-            m_SpecialProjects.push_back(std::move(project));
-    }
-    m_Experience.clear();
-    if (!in.Ok() || !ReadBoundedCount(stream, "Nexp", kMaxExperience, count, m_Name.c_str()))
-        return LoadFailed(stream);
-    for (int32_t i = 0; i < count && in.Ok(); ++i) {
-        ExperienceEntry entry;
-        if (in.Int("xid", entry.m_Id)
-                .Int("xmin", entry.m_Min)
-                .Int("xmax", entry.m_Max)
-                .Float("xper", entry.m_Fraction)
-                .Ok())
-            m_Experience.push_back(entry);
-    }
-    m_ExcludedWeapons.clear();
-    if (!in.Ok() || !ReadBoundedCount(stream, "NWeapXcl", kMaxExcludedWeapons, count, m_Name.c_str()))
-        return LoadFailed(stream);
-    for (int32_t i = 0; i < count && in.Ok(); ++i) {
-        int32_t weapon = 0;
-        if (in.Int("WeapXcl", weapon).Ok())
-            m_ExcludedWeapons.push_back(weapon);
-    }
-    // The lists at the end came one by one in later versions; each may be absent.
-    in.Optional([&] { return StreamReadContainer(stream, "Ojvs", &m_Objectives); });
-    in.Optional([&] { return StreamReadContainer(stream, "dipstats", &m_DiplomacyStats); });
-    in.OptionalObject("comms", &m_CommMessages);
-    in.Optional([&] { return StreamReadContainer(stream, "preps", &m_Reports); });
-    in.Optional([&] { return StreamReadContainer(stream, "odes", &m_ObservedDesigns); });
-    in.Optional([&] { return StreamReadContainer(stream, "owep", &m_ObservedWeapons); });
-    in.Optional([&] { return StreamReadContainer(stream, "otch", &m_ObservedTechs); });
-    in.Optional([&] { return StreamReadContainer(stream, "aid", &m_Aid); });
-    if (!in.Ok())
+    FieldReader reader(stream, {"ServerPlayer::Load", true});
+    Fields(reader);
+    if (stream.HasFailed())
         return LoadFailed(stream);
     ResolveReferences();
     return true;
@@ -629,10 +437,12 @@ bool ServerPlayer::SetPasswordHashFromSave(IDataStream& stream, const std::strin
         m_PasswordHash = text;
         return true;
     }
-    // A hand-made file may hold a clear text: keep only its hash.
+    // A hand-made file may hold a clear text: keep only its hash. Failing the
+    // stream fails the player.
     if (!HashSlotPassword(text, m_PasswordHash)) {
         LogWarning("ServerPlayer::Load: the password of %s could not be kept\n", m_Name.c_str());
-        return LoadFailed(stream);
+        stream.MarkFailed();
+        return false;
     }
     return true;
 }

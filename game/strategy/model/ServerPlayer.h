@@ -46,6 +46,9 @@ public:
     PlayerStats m_Statistics;
 
 private:
+    // The saved form's fields, walked by a writer or a reader; the writer
+    // leaves the password out unless asked for it.
+    template <class F> void Fields(F& f, bool withPassword = true);
     void WriteSavedForm(IDataStream& stream, bool withPassword);
     bool LoadFailed(IDataStream& stream);
     bool SetPasswordHashFromSave(IDataStream& stream, const std::string& text);
