@@ -108,10 +108,16 @@ template <class F> void NPCPlayer::Fields(F& f)
         return;
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
-        f.SaveOnly([&] { id = m_EncounterObjects[static_cast<size_t>(i)].m_EncounterId; });
+        ScriptObject* object = nullptr;
+        f.SaveOnly([&] {
+            id = m_EncounterObjects[static_cast<size_t>(i)].m_EncounterId;
+            object = m_EncounterObjects[static_cast<size_t>(i)].m_pObject.get();
+        });
         if (!EndIfCut(f, f.Int("EncID", id), "encounter objects"))
             return;
-        ScriptChild(f, "EncObj", FindScriptObject(id), "an encounter");
+        // Read into the first object of the kind.
+        f.LoadOnly([&] { object = FindScriptObject(id); });
+        ScriptChild(f, "EncObj", object, "an encounter");
     }
 }
 DEFINE_FIELD_SAVE_LOAD(NPCPlayer)

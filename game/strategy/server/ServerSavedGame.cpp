@@ -12,7 +12,6 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/EncounterLinks.h"
-#include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/StarShip.h"
 
@@ -133,12 +132,6 @@ bool ObjectTable(F& f, const StrategySim& sim, const char* countLabel, const cha
 
 } // namespace
 
-void StrategyServer::SaveGameState(IDataStream& stream)
-{
-    FieldWriter writer(stream);
-    GameStateFields(writer);
-}
-
 void StrategyServer::ReadSpeciesSuitability(IDataStream& stream)
 {
     for (int32_t species = 0; species < kSpeciesSuitabilityCount; ++species)
@@ -160,6 +153,12 @@ void StrategyServer::ReadSpeciesSuitability(IDataStream& stream)
     for (float& value : m_SpeciesSuitability)
         if (value == kSuitabilityUnset)
             value = kSuitabilityDefault;
+}
+
+void StrategyServer::SaveGameState(IDataStream& stream)
+{
+    FieldWriter writer(stream);
+    GameStateFields(writer);
 }
 
 bool StrategyServer::LoadGameState(IDataStream& stream)
@@ -278,7 +277,10 @@ template <class F> void StrategyServer::GameStateFields(F& f)
     int32_t count = static_cast<int32_t>(m_CombatReports.size());
     if (!RequiredCount(f, "numcreps", count, kMaxSerializedCount))
         return;
-    f.LoadOnly([&] { m_CombatReports.resize(static_cast<size_t>(count)); });
+    f.LoadOnly([&] {
+        m_CombatReports.clear();
+        m_CombatReports.resize(static_cast<size_t>(count));
+    });
     for (CombatDescriptor& report : m_CombatReports)
         if (!Require(f, f.Object("crep", report), "crep"))
             return;
