@@ -1,5 +1,6 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
@@ -10,7 +11,6 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/SystemTunables.h"
 #include "game/strategy/model/ModelIdFields.h"
-#include "game/strategy/model/RecordFields.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -37,76 +37,6 @@ const char* const kAdvancedSensorsTech = "CCC_AdvSens";
 const char* const kAIVirusTech = "CCC_AIVrus";
 const char* const kAISlavingTech = "CCC_AISlv";
 
-// The planet's figures, between "Size" and "Rts" (after the older "ISuit").
-constexpr RecordField<ServerSystem> kPlanetFields[] = {
-    {"Suit", &ServerSystem::m_Suitability},
-    {"Res", &ServerSystem::m_Resources},
-    {"ARes", &ServerSystem::m_AsteroidResources},
-    {"NoRebAI", &ServerSystem::m_ProhibitiveForRebelAI, true},
-    {"TRes", &ServerSystem::m_TempResources},
-    {"Income", &ServerSystem::m_Income},
-    {"Pop", &ServerSystem::m_Population},
-    {"Infra", &ServerSystem::m_Infrastructure},
-    {"PvPop", &ServerSystem::m_PrevPopulation},
-    {"PvInfra", &ServerSystem::m_PrevInfrastructure},
-    {"PvSuit", &ServerSystem::m_PrevSuitability},
-    {"PvRes", &ServerSystem::m_PrevResources},
-    {"PvARes", &ServerSystem::m_PrevAsteroidResources},
-    {"PvNoRebAI", &ServerSystem::m_PrevProhibitiveForRebelAI, true},
-};
-
-// The colony's state, between "Rts" and "Builds".
-constexpr RecordField<ServerSystem> kColonyFields[] = {
-    {"Abdn", &ServerSystem::m_bAbandoned},
-    {"Dstyd", &ServerSystem::m_bDestroyed},
-    {"TnsOH", &ServerSystem::m_NumTurnsOverHarvesting},
-    {"HPop", &ServerSystem::m_bGrowthHalted},
-    {"OutMod", &ServerSystem::m_OutputModifier, true},
-    {"RepCur", &ServerSystem::m_RepairCapacity, true},
-    {"RepMax", &ServerSystem::m_RepairCapacityMax, true},
-    {"ntdev", &ServerSystem::m_BonusTurnCount, true},
-    {"pbon", &ServerSystem::m_PopulationBonus, true},
-    {"ibon", &ServerSystem::m_InfrastructureBonus, true},
-};
-
-// The name, the per-player masks and the turn stamps, between "Builds" and "Slvs".
-constexpr RecordField<ServerSystem> kKnowledgeFields[] = {
-    {"Name", &ServerSystem::m_Name},
-    {"VFlags", &ServerSystem::m_PlayerHasVisited},
-    {"EFlags", &ServerSystem::m_PlayerHasExplored},
-    {"AFlags", &ServerSystem::m_PlayerHasAnything},
-    {"FFlags", &ServerSystem::m_PlayerHasFleet},
-    {"GFlags", &ServerSystem::m_PlayerHasGate},
-    {"Bats", &ServerSystem::m_RecentBattles},
-    {"MnRFlags", &ServerSystem::m_PlayerHasMinedRecently, true},
-    {"RfRFlags", &ServerSystem::m_PlayerHasRefinedRecently, true},
-    {"ClkFlags", &ServerSystem::m_PlayerHasCloakedShips, true},
-    {"EggScio", &ServerSystem::m_EasterEggID},
-    {"TerrFl", &ServerSystem::m_TerrainFlags},
-    {"TAcq", &ServerSystem::m_TurnAcquired, true},
-    {"TFAcq", &ServerSystem::m_TurnFirstAcquired, true},
-    {"TDst", &ServerSystem::m_TurnDestroyed},
-};
-
-// Views that older games wrote inline, without their own child object.
-constexpr RecordField<SystemPlayerView> kInlineViewFields[] = {
-    {"VTrn", &SystemPlayerView::m_ViewTurn},
-    {"Pop", &SystemPlayerView::m_Population},
-    {"Infra", &SystemPlayerView::m_Infrastructure},
-    {"Suit", &SystemPlayerView::m_Suitability},
-    {"Res", &SystemPlayerView::m_Resources},
-    {"ARes", &SystemPlayerView::m_AsteroidResources},
-    {"NoRebAI", &SystemPlayerView::m_ProhibitiveForRebelAI, true},
-    {"pbon", &SystemPlayerView::m_PopulationBonus, true},
-    {"ibon", &SystemPlayerView::m_InfrastructureBonus, true},
-    {"PvPop", &SystemPlayerView::m_PrevPopulation},
-    {"PvInfra", &SystemPlayerView::m_PrevInfrastructure},
-    {"PvSuit", &SystemPlayerView::m_PrevSuitability},
-    {"PvRes", &SystemPlayerView::m_PrevResources},
-    {"PvARes", &SystemPlayerView::m_PrevAsteroidResources},
-    {"PvNoRebAI", &SystemPlayerView::m_PrevProhibitiveForRebelAI, true},
-};
-
 uint32_t IdOf(const NetworkObject* object)
 {
     return object ? object->GetID() : 0u;
@@ -132,28 +62,6 @@ StarFleet* ResolveFleet(const NetworkIDMap* ids, int32_t id)
 const char* PlayerName(const StrategyPlayer* player)
 {
     return player ? player->m_Name.c_str() : "";
-}
-
-// Reads a list's element count; a count outside 0 to maxCount is logged and
-// fails the stream. False when no elements are to be read.
-bool ReadBoundedCount(IDataStream& stream, const char* label, int32_t maxCount, const char* systemName,
-                      int32_t& outCount, bool optional = false)
-{
-    outCount = 0;
-    if (optional)
-        stream.SuppressMissingLabelWarning();
-    if (!stream.ReadInt(label, outCount)) {
-        outCount = 0;
-        return false;
-    }
-    if (outCount < 0 || outCount > maxCount) {
-        LogWarning("ServerSystem::Load: %s holds %d entries under \"%s\" (at most %d).\n", systemName,
-                   outCount, label, maxCount);
-        stream.MarkFailed();
-        outCount = 0;
-        return false;
-    }
-    return outCount > 0;
 }
 
 uint32_t LogFloat(float value, const char* label)
@@ -605,128 +513,155 @@ void ServerSystem::UpdatePlagueTypes()
 
 // Stream
 
+namespace {
+
+// An entry of a saved list comes whole: a field missing from it fails the
+// stream.
+template <class F> void EndIfCut(F& f, bool whole, const std::string& systemName, const char* list)
+{
+    f.LoadOnly([&](IDataStream& stream) {
+        if (whole)
+            return;
+        LogWarning("ServerSystem::Load: %s ends inside its %s.\n", systemName.c_str(), list);
+        stream.MarkFailed();
+    });
+}
+
+// A player view as older games wrote it: its fields inline, without a child
+// object of its own.
+template <class L> void InlineViewFields(L legacy, SystemPlayerView& view)
+{
+    legacy.Int("VTrn", view.m_ViewTurn);
+    legacy.Int("Pop", view.m_Population);
+    legacy.Float("Infra", view.m_Infrastructure);
+    legacy.Float("Suit", view.m_Suitability);
+    legacy.Int("Res", view.m_Resources);
+    legacy.Int("ARes", view.m_AsteroidResources);
+    legacy.Bool("NoRebAI", view.m_ProhibitiveForRebelAI);
+    legacy.Int("pbon", view.m_PopulationBonus);
+    legacy.Float("ibon", view.m_InfrastructureBonus);
+    legacy.Int("PvPop", view.m_PrevPopulation);
+    legacy.Float("PvInfra", view.m_PrevInfrastructure);
+    legacy.Float("PvSuit", view.m_PrevSuitability);
+    legacy.Int("PvRes", view.m_PrevResources);
+    legacy.Int("PvARes", view.m_PrevAsteroidResources);
+    legacy.Bool("PvNoRebAI", view.m_PrevProhibitiveForRebelAI);
+}
+
+} // namespace
+
 void ServerSystem::Save(IDataStream& stream)
 {
     StarMapNode::Save(stream);
-    stream.WriteFloat("R", m_Colour.m_Red);
-    stream.WriteFloat("G", m_Colour.m_Green);
-    stream.WriteFloat("B", m_Colour.m_Blue);
-    stream.WriteFloat("A", m_Colour.m_Alpha);
-    stream.WriteInt("Idx", m_Index);
-    stream.WriteInt("Size", m_Size);
-    WriteFields(stream, *this, kPlanetFields);
-    stream.WriteObject("Rts", &m_OutputRates);
-    WriteFields(stream, *this, kColonyFields);
-
-    stream.WriteInt("Builds", static_cast<int32_t>(m_BuildQueue.size()));
-    for (const BuildOrder& order : m_BuildQueue) {
-        stream.WriteInt("Con", order.m_InitialConCost);
-        stream.WriteInt("Sav", order.m_InitialSavCost);
-        stream.WriteInt("ConLeft", order.m_RemainingConCost);
-        stream.WriteInt("OrID", order.m_OrderID);
-        stream.WriteInt("DesID", static_cast<int32_t>(order.m_DesignID));
-    }
-
-    WriteFields(stream, *this, kKnowledgeFields);
-    stream.WriteObject("Slvs", &m_Slaves);
-    stream.WriteInt("PID", IntIdOf(m_pOwner));
-    stream.WriteInt("DefF", IntIdOf(m_pDefaultFleet));
-    stream.WriteInt("DefSF", IntIdOf(m_pDefenceFleet));
-
-    stream.WriteInt("NumPlgs2", GetPlagueCount());
-    for (const auto& plague : m_Plagues) {
-        stream.WriteInt("PlgT", plague->GetType());
-        stream.WriteObject("Plg", plague.get());
-    }
-
-    stream.WriteInt("NumFlts", GetFleetCount());
-    for (const StarFleet* fleet : m_Fleets)
-        stream.WriteInt("Flt", IntIdOf(fleet));
-    stream.WriteInt("NumGFs", static_cast<int32_t>(m_StationFleets.size()));
-    for (const StarFleet* fleet : m_StationFleets)
-        stream.WriteInt("GF", IntIdOf(fleet));
-
-    stream.WriteInt("NVO", static_cast<int32_t>(m_VisibleOwners.size()));
-    for (const auto& [index, entry] : m_VisibleOwners) {
-        stream.WriteInt("PID", static_cast<int32_t>(entry.m_PlayerID));
-        stream.WriteInt("TShn", entry.m_Value.m_TurnSeen, 16);
-        stream.WriteInt("OID", static_cast<int32_t>(entry.m_Value.m_OwnerID));
-    }
-    stream.WriteInt("NVE", static_cast<int32_t>(m_KnownEncounters.size()));
-    for (const auto& [index, entry] : m_KnownEncounters) {
-        stream.WriteInt("EPid", static_cast<int32_t>(entry.m_PlayerID));
-        stream.WriteInt("ETS", entry.m_Value.m_TurnSeen, 16);
-        stream.WriteInt("Eid", entry.m_Value.m_EncounterID);
-    }
-    stream.WriteInt("NVs", static_cast<int32_t>(m_PlayerViews.size()));
-    for (auto& [index, entry] : m_PlayerViews) {
-        stream.WriteInt("PID", static_cast<int32_t>(entry.m_PlayerID));
-        stream.WriteObject("pview", &entry.m_Value);
-    }
+    WriteFields(stream, *this);
 }
 
 void ServerSystem::Load(IDataStream& stream)
 {
     StarMapNode::Load(stream);
-    const NetworkIDMap* ids = GetIDMap();
-    // Fields that only older saved games hold are looked for only where the
-    // stream has labels: a positional stream would take the next value.
-    const bool labelled = stream.UsesLabels();
+    // The reader's log lines name the system.
+    const std::string who = "ServerSystem::Load: " + m_Name;
+    ReadFields(stream, *this, {who.c_str(), false});
+}
 
-    StreamReadFloat(stream, "R", &m_Colour.m_Red);
-    StreamReadFloat(stream, "G", &m_Colour.m_Green);
-    StreamReadFloat(stream, "B", &m_Colour.m_Blue);
-    StreamReadFloat(stream, "A", &m_Colour.m_Alpha);
+template <class F> void ServerSystem::Fields(F& f)
+{
+    f.Float("R", m_Colour.m_Red);
+    f.Float("G", m_Colour.m_Green);
+    f.Float("B", m_Colour.m_Blue);
+    f.Float("A", m_Colour.m_Alpha);
+    // The loaded index is taken only once it is checked, at the end.
     int32_t index = m_Index;
-    StreamReadInt32(stream, "Idx", &index);
-    StreamReadInt32(stream, "Size", &m_Size);
-    if (labelled) {
-        float discarded = 0.0f;
-        stream.SuppressMissingLabelWarning();
-        StreamReadFloat(stream, "ISuit", &discarded);
-    }
-    ReadFields(stream, *this, kPlanetFields);
-    stream.ReadObject("Rts", &m_OutputRates);
-    ReadFields(stream, *this, kColonyFields);
-    LoadBuildOrders(stream, ids);
-    ReadFields(stream, *this, kKnowledgeFields);
-    stream.SuppressMissingLabelWarning();
-    stream.ReadObject("Slvs", &m_Slaves);
+    f.Int("Idx", index);
+    f.Int("Size", m_Size);
+    float olderSuitability = 0.0f; // older games' figure, dropped
+    f.Legacy().Float("ISuit", olderSuitability);
 
-    m_RecentBattleBits = 0;
-    for (int32_t player = 0; player < kRecentBattlePlayers; ++player)
-        if (GetRecentBattle(player) > 0)
-            m_RecentBattleBits |= PlayerMaskBit(player);
+    f.Float("Suit", m_Suitability);
+    f.Int("Res", m_Resources);
+    f.Int("ARes", m_AsteroidResources);
+    f.Optional().Bool("NoRebAI", m_ProhibitiveForRebelAI);
+    f.Int("TRes", m_TempResources);
+    f.Int("Income", m_Income);
+    f.Int("Pop", m_Population);
+    f.Float("Infra", m_Infrastructure);
+    f.Int("PvPop", m_PrevPopulation);
+    f.Float("PvInfra", m_PrevInfrastructure);
+    f.Float("PvSuit", m_PrevSuitability);
+    f.Int("PvRes", m_PrevResources);
+    f.Int("PvARes", m_PrevAsteroidResources);
+    f.Optional().Bool("PvNoRebAI", m_PrevProhibitiveForRebelAI);
+    f.Object("Rts", m_OutputRates);
 
-    int32_t id = 0;
-    if (stream.ReadInt("PID", id))
-        m_pOwner = ResolvePlayer(ids, id);
-    if (stream.ReadInt("DefF", id)) {
-        m_pDefaultFleet = ResolveFleet(ids, id);
-        if (m_pDefaultFleet)
-            m_pDefaultFleet->SetFlags(StarFleet::FLAG_DEFAULT, true);
-    }
-    if (stream.ReadInt("DefSF", id))
-        m_pDefenceFleet = ResolveFleet(ids, id);
+    f.Bool("Abdn", m_bAbandoned);
+    f.Bool("Dstyd", m_bDestroyed);
+    f.Int("TnsOH", m_NumTurnsOverHarvesting);
+    f.Bool("HPop", m_bGrowthHalted);
+    f.Optional().Float("OutMod", m_OutputModifier);
+    f.Optional().Float("RepCur", m_RepairCapacity);
+    f.Optional().Float("RepMax", m_RepairCapacityMax);
+    f.Optional().Int("ntdev", m_BonusTurnCount);
+    f.Optional().Int("pbon", m_PopulationBonus);
+    f.Optional().Float("ibon", m_InfrastructureBonus);
+    BuildQueueFields(f);
 
-    LoadPlagues(stream);
-    LoadFleetList(stream, ids, "NumFlts", "Flt", kMaxFleetsPresent, m_Fleets);
-    LoadFleetList(stream, ids, "NumGFs", "GF", kMaxPlayerEntries, m_StationFleets);
-    LoadKnowledge(stream, ids);
-    LoadPlayerViews(stream, ids);
+    f.String("Name", m_Name);
+    f.Int("VFlags", m_PlayerHasVisited);
+    f.Int("EFlags", m_PlayerHasExplored);
+    f.Int("AFlags", m_PlayerHasAnything);
+    f.Int("FFlags", m_PlayerHasFleet);
+    f.Int("GFlags", m_PlayerHasGate);
+    f.Int("Bats", m_RecentBattles);
+    f.Optional().Int("MnRFlags", m_PlayerHasMinedRecently);
+    f.Optional().Int("RfRFlags", m_PlayerHasRefinedRecently);
+    f.Optional().Int("ClkFlags", m_PlayerHasCloakedShips);
+    f.Int("EggScio", m_EasterEggID);
+    f.Int("TerrFl", m_TerrainFlags);
+    f.Optional().Int("TAcq", m_TurnAcquired);
+    f.Optional().Int("TFAcq", m_TurnFirstAcquired);
+    f.Int("TDst", m_TurnDestroyed);
+    f.Optional().Object("Slvs", m_Slaves);
+    // The recent-battle bits follow from the counters in "Bats".
+    f.LoadOnly([this] {
+        m_RecentBattleBits = 0;
+        for (int32_t player = 0; player < kRecentBattlePlayers; ++player)
+            if (GetRecentBattle(player) > 0)
+                m_RecentBattleBits |= PlayerMaskBit(player);
+    });
 
-    if (labelled) {
-        bool olderSlaves = false;
-        stream.SuppressMissingLabelWarning();
-        if (stream.ReadBool("bSlv", olderSlaves) && olderSlaves)
-            stream.ReadObject("Slv", nullptr);
-    }
+    // References travel as network ids; an id that names nothing leaves the
+    // reference empty.
+    int32_t ownerID = IntIdOf(m_pOwner);
+    if (f.Int("PID", ownerID))
+        f.LoadOnly([&] { m_pOwner = ResolvePlayer(GetIDMap(), ownerID); });
+    int32_t defaultFleetID = IntIdOf(m_pDefaultFleet);
+    if (f.Int("DefF", defaultFleetID))
+        f.LoadOnly([&] {
+            m_pDefaultFleet = ResolveFleet(GetIDMap(), defaultFleetID);
+            if (m_pDefaultFleet)
+                m_pDefaultFleet->SetFlags(StarFleet::FLAG_DEFAULT, true);
+        });
+    int32_t defenceFleetID = IntIdOf(m_pDefenceFleet);
+    if (f.Int("DefSF", defenceFleetID))
+        f.LoadOnly([&] { m_pDefenceFleet = ResolveFleet(GetIDMap(), defenceFleetID); });
 
-    if (!CheckLoadedIndex(index)) {
-        stream.MarkFailed();
-        return;
-    }
-    m_Index = index;
+    PlagueFields(f);
+    FleetListFields(f, "NumFlts", "Flt", kMaxFleetsPresent, m_Fleets);
+    FleetListFields(f, "NumGFs", "GF", kMaxPlayerEntries, m_StationFleets);
+    KnowledgeFields(f);
+
+    // Older games kept their slaves under a flag of their own; they are passed over.
+    bool olderSlaves = false;
+    if (f.Legacy().Bool("bSlv", olderSlaves) && olderSlaves)
+        f.Legacy().Skip("Slv");
+
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!CheckLoadedIndex(index)) {
+            stream.MarkFailed();
+            return;
+        }
+        m_Index = index;
+    });
 }
 
 bool ServerSystem::CheckLoadedIndex(int32_t index) const
@@ -750,176 +685,164 @@ bool ServerSystem::CheckLoadedIndex(int32_t index) const
     return valid;
 }
 
-void ServerSystem::LoadBuildOrders(IDataStream& stream, const NetworkIDMap* ids)
+template <class F> void ServerSystem::BuildQueueFields(F& f)
 {
-    m_BuildQueue.clear();
-    int32_t count = 0;
-    if (!ReadBoundedCount(stream, "Builds", kMaxBuildOrders, m_Name.c_str(), count))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        BuildOrder order;
-        int32_t designID = 0;
-        const bool read = stream.ReadInt("Con", order.m_InitialConCost) &&
-                          stream.ReadInt("Sav", order.m_InitialSavCost) &&
-                          stream.ReadInt("ConLeft", order.m_RemainingConCost) &&
-                          stream.ReadInt("OrID", order.m_OrderID) && stream.ReadInt("DesID", designID);
-        if (!read) {
-            LogWarning("ServerSystem::Load: %s ends after %d of %d build orders.\n", m_Name.c_str(), i,
-                       count);
-            stream.MarkFailed();
-            return;
-        }
-        order.m_pDesign =
-            dynamic_cast<ShipDesign*>(LookupNetworkObjectByID(ids, static_cast<uint32_t>(designID)));
+    f.List("Builds", m_BuildQueue, kMaxBuildOrders, [this](auto& w, BuildOrder& order) {
+        bool whole = w.Int("Con", order.m_InitialConCost);
+        whole = w.Int("Sav", order.m_InitialSavCost) && whole;
+        whole = w.Int("ConLeft", order.m_RemainingConCost) && whole;
+        whole = w.Int("OrID", order.m_OrderID) && whole;
+        whole = w.Int("DesID", order.m_DesignID) && whole;
+        EndIfCut(w, whole, m_Name, "build orders");
         // An unknown design keeps its saved id, so saving again loses nothing.
-        order.m_DesignID = order.m_pDesign ? order.m_pDesign->GetID() : static_cast<uint32_t>(designID);
-        order.m_pSystem = this;
-        m_BuildQueue.push_back(order);
-    }
+        w.LoadOnly([&] {
+            order.m_pDesign =
+                dynamic_cast<ShipDesign*>(LookupNetworkObjectByID(GetIDMap(), order.m_DesignID));
+            order.m_pSystem = this;
+        });
+    });
 }
 
-void ServerSystem::LoadPlagues(IDataStream& stream)
+template <class F> void ServerSystem::PlagueFields(F& f)
 {
-    int32_t count = 0;
-    if (stream.UsesLabels() &&
-        ReadBoundedCount(stream, "NumPlgs", kMaxOlderPlagues, m_Name.c_str(), count, true))
-        for (int32_t i = 0; i < count; ++i)
-            stream.ReadObject("Plg", nullptr);
+    // Older games kept a plague list of their own; it is passed over.
+    int32_t olderCount = 0;
+    if (f.Legacy().Int("NumPlgs", olderCount)) {
+        f.LoadOnly([&](IDataStream& stream) {
+            if (olderCount >= 0 && olderCount <= kMaxOlderPlagues)
+                return;
+            LogWarning("ServerSystem::Load: %s holds %d older plagues (at most %d).\n", m_Name.c_str(),
+                       olderCount, kMaxOlderPlagues);
+            stream.MarkFailed();
+            olderCount = 0;
+        });
+        for (int32_t i = 0; i < olderCount; ++i)
+            f.Legacy().Skip("Plg");
+    }
 
-    m_Plagues.clear();
-    if (ReadBoundedCount(stream, "NumPlgs2", PLAGUE_TYPE_COUNT, m_Name.c_str(), count, true)) {
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t type = -1;
-            if (!stream.ReadInt("PlgT", type)) {
-                LogWarning("ServerSystem::Load: %s ends after %d of %d plagues.\n", m_Name.c_str(), i, count);
-                stream.MarkFailed();
-                break;
-            }
-            std::unique_ptr<SystemPlague> plague =
-                FindPlague(type) ? nullptr : CreateSystemPlague(this, type);
-            if (!plague) {
+    // One plague per type at most, each under its type; a type that is
+    // unknown or listed twice is passed over.
+    f.LoadOnly([this] { m_Plagues.clear(); });
+    int32_t count = GetPlagueCount();
+    f.Optional().Count("NumPlgs2", count, PLAGUE_TYPE_COUNT);
+    for (int32_t i = 0; i < count; ++i) {
+        SystemPlague* plague = nullptr;
+        int32_t type = -1;
+        f.SaveOnly([&] {
+            plague = m_Plagues[static_cast<size_t>(i)].get();
+            type = plague->GetType();
+        });
+        EndIfCut(f, f.Int("PlgT", type), m_Name, "plagues");
+        if (!f.Ok())
+            break;
+        std::unique_ptr<SystemPlague> made;
+        f.LoadOnly([&] {
+            made = FindPlague(type) ? nullptr : CreateSystemPlague(this, type);
+            plague = made.get();
+            if (!plague)
                 LogWarning("ServerSystem::Load: plague type %d at %s is unknown or listed twice; skipped.\n",
                            type, m_Name.c_str());
-                stream.ReadObject("Plg", nullptr);
-                continue;
-            }
-            stream.ReadObject("Plg", plague.get());
-            m_Plagues.push_back(std::move(plague));
-        }
+        });
+        if (plague)
+            f.Object("Plg", *plague);
+        else
+            f.LoadOnly([](IDataStream& stream) { stream.ReadObject("Plg", nullptr); });
+        f.LoadOnly([&] {
+            if (made)
+                m_Plagues.push_back(std::move(made));
+        });
     }
-    UpdatePlagueTypes();
+    f.LoadOnly([this] { UpdatePlagueTypes(); });
 }
 
-void ServerSystem::LoadFleetList(IDataStream& stream, const NetworkIDMap* ids, const char* countLabel,
-                                 const char* idLabel, int32_t maxCount, std::vector<StarFleet*>& out)
+template <class F> void ServerSystem::FleetListFields(F& f, const char* countLabel, const char* idLabel,
+                                                      int32_t maxCount, std::vector<StarFleet*>& fleets)
 {
-    out.clear();
-    int32_t count = 0;
-    if (!ReadBoundedCount(stream, countLabel, maxCount, m_Name.c_str(), count))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        if (!stream.ReadInt(idLabel, id)) {
-            LogWarning("ServerSystem::Load: %s ends after %d of %d \"%s\" entries.\n", m_Name.c_str(), i,
-                       count, idLabel);
-            stream.MarkFailed();
-            return;
+    std::vector<int32_t> ids;
+    f.SaveOnly([&] {
+        for (const StarFleet* fleet : fleets)
+            ids.push_back(IntIdOf(fleet));
+    });
+    f.List(countLabel, ids, maxCount,
+           [&](auto& w, int32_t& id) { EndIfCut(w, w.Int(idLabel, id), m_Name, idLabel); });
+    // Ids that name no fleet are dropped; a fleet listed twice is kept once.
+    f.LoadOnly([&] {
+        fleets.clear();
+        for (int32_t id : ids) {
+            StarFleet* fleet = ResolveFleet(GetIDMap(), id);
+            if (!fleet)
+                continue;
+            if (std::find(fleets.begin(), fleets.end(), fleet) != fleets.end()) {
+                LogWarning("ServerSystem::Load: fleet id %d is listed twice at %s; kept once.\n", id,
+                           m_Name.c_str());
+                continue;
+            }
+            fleets.push_back(fleet);
         }
-        StarFleet* fleet = ResolveFleet(ids, id);
-        if (!fleet)
-            continue;
-        if (std::find(out.begin(), out.end(), fleet) != out.end()) {
-            LogWarning("ServerSystem::Load: fleet id %d is listed twice at %s; kept once.\n", id,
-                       m_Name.c_str());
-            continue;
-        }
-        out.push_back(fleet);
-    }
+    });
 }
 
-void ServerSystem::LoadKnowledge(IDataStream& stream, const NetworkIDMap* ids)
+template <class F, class Entry, class Each, class Store>
+void ServerSystem::PlayerTableFields(F& f, const char* countLabel,
+                                     std::map<int32_t, PlayerEntry<Entry>>& table, Each&& each, Store&& store)
 {
-    m_VisibleOwners.clear();
-    int32_t count = 0;
-    if (ReadBoundedCount(stream, "NVO", kMaxPlayerEntries, m_Name.c_str(), count)) {
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t playerID = 0;
-            int32_t turnSeen = 0;
-            int32_t ownerID = 0;
-            if (!stream.ReadInt("PID", playerID) || !stream.ReadInt("TShn", turnSeen, 16) ||
-                !stream.ReadInt("OID", ownerID)) {
-                LogWarning("ServerSystem::Load: %s ends after %d of %d visible owners.\n", m_Name.c_str(), i,
-                           count);
-                stream.MarkFailed();
-                return;
-            }
-            VisibleOwnerEntry entry;
-            entry.m_TurnSeen = static_cast<int16_t>(turnSeen);
-            entry.m_OwnerID = static_cast<uint32_t>(ownerID);
-            if (StrategyPlayer* player = ResolvePlayer(ids, playerID))
-                SetVisibleOwner(player, entry);
-        }
-    }
+    std::vector<PlayerEntry<Entry>> entries;
+    f.SaveOnly([&] {
+        for (const auto& [index, entry] : table)
+            entries.push_back(entry);
+    });
+    f.List(countLabel, entries, kMaxPlayerEntries, each);
+    // Entries of players the game does not know are dropped.
+    f.LoadOnly([&] {
+        table.clear();
+        for (const PlayerEntry<Entry>& entry : entries)
+            if (StrategyPlayer* player = ResolvePlayer(GetIDMap(), static_cast<int32_t>(entry.m_PlayerID)))
+                store(player, entry.m_Value);
+    });
+}
 
-    m_KnownEncounters.clear();
-    if (ReadBoundedCount(stream, "NVE", kMaxPlayerEntries, m_Name.c_str(), count)) {
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t playerID = 0;
-            int32_t turnSeen = 0;
-            int32_t encounterID = 0;
-            if (!stream.ReadInt("EPid", playerID) || !stream.ReadInt("ETS", turnSeen, 16) ||
-                !stream.ReadInt("Eid", encounterID)) {
-                LogWarning("ServerSystem::Load: %s ends after %d of %d known encounters.\n", m_Name.c_str(),
-                           i, count);
-                stream.MarkFailed();
-                return;
-            }
-            StrategyPlayer* player = ResolvePlayer(ids, playerID);
-            if (!player)
-                continue;
+template <class F> void ServerSystem::KnowledgeFields(F& f)
+{
+    PlayerTableFields(
+        f, "NVO", m_VisibleOwners,
+        [this](auto& w, PlayerEntry<VisibleOwnerEntry>& entry) {
+            bool whole = w.Int("PID", entry.m_PlayerID);
+            whole = w.Int("TShn", entry.m_Value.m_TurnSeen, 16) && whole;
+            whole = w.Int("OID", entry.m_Value.m_OwnerID) && whole;
+            EndIfCut(w, whole, m_Name, "visible owners");
+        },
+        [this](StrategyPlayer* player, const VisibleOwnerEntry& value) { SetVisibleOwner(player, value); });
+
+    PlayerTableFields(
+        f, "NVE", m_KnownEncounters,
+        [this](auto& w, PlayerEntry<KnownEncounterEntry>& entry) {
+            bool whole = w.Int("EPid", entry.m_PlayerID);
+            whole = w.Int("ETS", entry.m_Value.m_TurnSeen, 16) && whole;
+            whole = w.Int("Eid", entry.m_Value.m_EncounterID) && whole;
+            EndIfCut(w, whole, m_Name, "known encounters");
+        },
+        [this](StrategyPlayer* player, const KnownEncounterEntry& value) {
             PlayerEntry<KnownEncounterEntry>& stored = m_KnownEncounters[player->GetPlayerIndex()];
             stored.m_PlayerID = player->GetID();
+            stored.m_Value = value;
             stored.m_Value.m_UpdateTurn = CurrentTurn16();
-            stored.m_Value.m_TurnSeen = static_cast<int16_t>(turnSeen);
-            stored.m_Value.m_EncounterID = encounterID;
-        }
-    }
-}
+        });
 
-void ServerSystem::LoadPlayerViews(IDataStream& stream, const NetworkIDMap* ids)
-{
-    m_PlayerViews.clear();
-    int32_t count = 0;
-    if (!ReadBoundedCount(stream, "NVs", kMaxPlayerEntries, m_Name.c_str(), count))
-        return;
-    const int32_t turn = m_pGame ? m_pGame->GetCurrentTurn() : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t playerID = 0;
-        if (!stream.ReadInt("PID", playerID)) {
-            LogWarning("ServerSystem::Load: %s ends after %d of %d player views.\n", m_Name.c_str(), i,
-                       count);
-            stream.MarkFailed();
-            return;
-        }
-        SystemPlayerView view;
-        bool hasObject = true;
-        if (stream.UsesLabels()) {
-            stream.SuppressMissingLabelWarning();
-            hasObject = stream.ReadObject("pview", &view);
-        } else {
-            stream.ReadObject("pview", &view);
-        }
-        // Older games wrote the view's fields inline.
-        if (!hasObject)
-            ReadFields(stream, view, kInlineViewFields);
-        view.m_TurnStamp = turn;
-        StrategyPlayer* player = ResolvePlayer(ids, playerID);
-        if (!player)
-            continue;
-        PlayerEntry<SystemPlayerView>& stored = m_PlayerViews[player->GetPlayerIndex()];
-        stored.m_PlayerID = player->GetID();
-        stored.m_Value = view;
-    }
+    PlayerTableFields(
+        f, "NVs", m_PlayerViews,
+        [this](auto& w, PlayerEntry<SystemPlayerView>& entry) {
+            EndIfCut(w, w.Int("PID", entry.m_PlayerID), m_Name, "player views");
+            // Older games wrote the view's fields inline, without a child
+            // object; only labelled streams can hold them.
+            if (!w.Optional().Object("pview", entry.m_Value))
+                InlineViewFields(w.Legacy(), entry.m_Value);
+        },
+        [this](StrategyPlayer* player, const SystemPlayerView& value) {
+            PlayerEntry<SystemPlayerView>& stored = m_PlayerViews[player->GetPlayerIndex()];
+            stored.m_PlayerID = player->GetID();
+            stored.m_Value = value;
+            stored.m_Value.m_TurnStamp = m_pGame ? m_pGame->GetCurrentTurn() : 0;
+        });
 }
 
 // Sync log

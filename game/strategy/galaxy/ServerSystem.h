@@ -53,6 +53,8 @@ public:
     // the game's table, is logged and marks the stream failed.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    // The fields after the map node's (which StarMapNode's own Save and Load carry).
+    template <class F> void Fields(F& f);
 
     void OnFleetRemoved(StarFleet* fleet) override;
     void OnOwnerChanged(StrategyPlayer* oldOwner, StrategyPlayer* newOwner) override;
@@ -203,12 +205,16 @@ private:
     // system that still owns systems makes its first one home.
     static void EnsureHomeSystem(StrategyPlayer* player);
     bool SeesItselfAsFalseOwner(const StrategyPlayer* player, uint32_t ownerID) const;
-    void LoadBuildOrders(IDataStream& stream, const NetworkIDMap* ids);
-    void LoadPlagues(IDataStream& stream);
-    void LoadFleetList(IDataStream& stream, const NetworkIDMap* ids, const char* countLabel,
-                       const char* idLabel, int32_t maxCount, std::vector<StarFleet*>& out);
-    void LoadKnowledge(IDataStream& stream, const NetworkIDMap* ids);
-    void LoadPlayerViews(IDataStream& stream, const NetworkIDMap* ids);
+    template <class F> void BuildQueueFields(F& f);
+    template <class F> void PlagueFields(F& f);
+    template <class F> void FleetListFields(F& f, const char* countLabel, const char* idLabel,
+                                            int32_t maxCount, std::vector<StarFleet*>& fleets);
+    // A per-player table as a list of entries, each naming its player by
+    // network id; loading keys them by player index through store.
+    template <class F, class Entry, class Each, class Store>
+    void PlayerTableFields(F& f, const char* countLabel, std::map<int32_t, PlayerEntry<Entry>>& table,
+                           Each&& each, Store&& store);
+    template <class F> void KnowledgeFields(F& f);
     bool CheckLoadedIndex(int32_t index) const;
 
     std::map<int32_t, PlayerEntry<VisibleOwnerEntry>> m_VisibleOwners;     // "NVO", by player index

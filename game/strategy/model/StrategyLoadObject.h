@@ -11,6 +11,8 @@ public:
     // The load name first (SyncLoadObject's), then the launch record.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    // The fields after the base record's.
+    template <class F> void Fields(F& f);
 
     GameSetupParams m_Setup;
 };

@@ -1,26 +1,40 @@
 #include "game/strategy/server/NPCPlayer.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
 namespace {
 
-// A count read from a save: within 0 and the limit, or the stream fails.
-bool ReadCount(IDataStream& stream, const char* label, int32_t& count)
+// A script object's state as a child object. Loading passes over the state of
+// an object the actor does not hold, with a log line.
+template <class F> void ScriptChild(F& f, const char* label, ScriptObject* object, const char* what)
 {
-    count = 0;
-    if (!stream.ReadInt(label, count))
-        return false;
-    if (count < 0 || count > NPCPlayer::kMaxObjects) {
-        LogWarning("NPCPlayer::Load: %s %d is out of range.\n", label, count);
-        stream.MarkFailed();
-        return false;
+    if (object) {
+        f.Object(label, *object);
+        return;
     }
-    return true;
+    f.SaveOnly([&](IDataStream& stream) { stream.WriteObject(label, nullptr); });
+    f.LoadOnly([&](IDataStream& stream) {
+        LogWarningLevel(2, "NPCPlayer::Load: no script object for %s; its saved state is passed over.\n",
+                        what);
+        stream.ReadObject(label, nullptr);
+    });
+}
+
+// A saved entry comes whole: its key missing fails the stream.
+template <class F> bool EndIfCut(F& f, bool whole, const char* list)
+{
+    f.LoadOnly([&](IDataStream& stream) {
+        if (whole)
+            return;
+        LogWarning("NPCPlayer::Load: the %s end early.\n", list);
+        stream.MarkFailed();
+    });
+    return whole;
 }
 
 } // namespace
@@ -44,76 +58,69 @@ ScriptObject* NPCPlayer::FindExtraScript(const std::string& name) const
     return found != m_ExtraScripts.end() ? found->second.get() : nullptr;
 }
 
-void NPCPlayer::Save(IDataStream& stream)
+template <class F> void NPCPlayer::Fields(F& f)
 {
-    const uint32_t playerId = m_pPlayer ? m_pPlayer->GetID() : 0u;
-    WriteIntField(stream, "NPCPlr", &playerId);
-    if (m_pScenarioObject) {
-        stream.WriteInt("ScnID", m_ScenarioId);
-        stream.WriteObject("ScnObj", m_pScenarioObject.get());
-    } else {
-        stream.WriteInt("ScnID", 0);
-    }
-    stream.WriteInt("numx", static_cast<int32_t>(m_ExtraScripts.size()));
-    for (const auto& [name, script] : m_ExtraScripts) {
-        stream.WriteString("xscn", name.c_str());
-        stream.WriteObject("xsc", script.get());
-    }
-    stream.WriteInt("NEncObjs", static_cast<int32_t>(m_EncounterObjects.size()));
-    for (const EncounterObject& entry : m_EncounterObjects) {
-        stream.WriteInt("EncID", entry.m_EncounterId);
-        stream.WriteObject("EncObj", entry.m_pObject.get());
-    }
-}
+    uint32_t playerID = 0;
+    f.SaveOnly([&] { playerID = m_pPlayer ? m_pPlayer->GetID() : 0u; });
+    f.Int("NPCPlr", playerID);
+    f.LoadOnly([&] {
+        m_pPlayer = dynamic_cast<StrategyPlayer*>(LookupNetworkObjectByID(GetStrategyIDMap(), playerID));
+    });
 
-void NPCPlayer::ReadChild(IDataStream& stream, const char* label, ScriptObject* object, const char* what)
-{
-    if (!object)
-        LogWarningLevel(2, "NPCPlayer::Load: no script object for %s; its saved state is passed over.\n",
-                        what);
-    stream.ReadObject(label, object);
-}
+    // Saving writes the scenario object whenever there is one, loading reads
+    // it after a nonzero id (an object held under id 0 was never read back).
+    int32_t scenarioID = 0;
+    bool hasScenario = false;
+    f.SaveOnly([&] {
+        hasScenario = m_pScenarioObject != nullptr;
+        scenarioID = hasScenario ? m_ScenarioId : 0;
+    });
+    f.Int("ScnID", scenarioID);
+    f.LoadOnly([&] {
+        hasScenario = scenarioID != 0;
+        if (hasScenario)
+            m_ScenarioId = scenarioID;
+    });
+    if (hasScenario)
+        ScriptChild(f, "ScnObj", m_pScenarioObject.get(), "the scenario");
 
-void NPCPlayer::Load(IDataStream& stream)
-{
-    m_pPlayer = dynamic_cast<StrategyPlayer*>(ReadIntFieldInto(stream, "NPCPlr"));
-    int32_t scenarioId = 0;
-    stream.ReadInt("ScnID", scenarioId);
-    if (scenarioId != 0) {
-        m_ScenarioId = scenarioId;
-        ReadChild(stream, "ScnObj", m_pScenarioObject.get(), "the scenario");
-    }
     // Older saves kept the traps alone.
-    if (stream.UsesLabels()) {
-        bool hasTraps = false;
-        stream.SuppressMissingLabelWarning();
-        if (stream.ReadBool("hastraps", hasTraps) && hasTraps)
-            ReadChild(stream, "traps", FindExtraScript("traps"), "traps");
-    }
-    int32_t count = 0;
-    if (!ReadCount(stream, "numx", count))
+    bool hasTraps = false;
+    if (f.Legacy().Bool("hastraps", hasTraps) && hasTraps)
+        ScriptChild(f, "traps", FindExtraScript("traps"), "traps");
+
+    // The extra scripts in name order, each read into the script of its name.
+    int32_t count = static_cast<int32_t>(m_ExtraScripts.size());
+    if (!f.Count("numx", count, kMaxObjects))
         return;
+    auto script = m_ExtraScripts.begin();
     for (int32_t i = 0; i < count; ++i) {
         std::string name;
-        if (!StreamReadStdString(stream, "xscn", name)) {
-            LogWarning("NPCPlayer::Load: the extra scripts end after %d of %d.\n", i, count);
-            stream.MarkFailed();
+        f.SaveOnly([&] { name = script->first; });
+        if (!EndIfCut(f, f.String("xscn", name), "extra scripts"))
             return;
-        }
-        ReadChild(stream, "xsc", FindExtraScript(name), name.c_str());
+        ScriptChild(f, "xsc", FindExtraScript(name), name.c_str());
+        f.SaveOnly([&] { ++script; });
     }
-    if (!ReadCount(stream, "NEncObjs", count))
+
+    count = static_cast<int32_t>(m_EncounterObjects.size());
+    if (!f.Count("NEncObjs", count, kMaxObjects))
         return;
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
-        if (!stream.ReadInt("EncID", id)) {
-            LogWarning("NPCPlayer::Load: the encounter objects end after %d of %d.\n", i, count);
-            stream.MarkFailed();
+        ScriptObject* object = nullptr;
+        f.SaveOnly([&] {
+            id = m_EncounterObjects[static_cast<size_t>(i)].m_EncounterId;
+            object = m_EncounterObjects[static_cast<size_t>(i)].m_pObject.get();
+        });
+        if (!EndIfCut(f, f.Int("EncID", id), "encounter objects"))
             return;
-        }
-        ReadChild(stream, "EncObj", FindScriptObject(id), "an encounter");
+        // Read into the first object of the kind.
+        f.LoadOnly([&] { object = FindScriptObject(id); });
+        ScriptChild(f, "EncObj", object, "an encounter");
     }
 }
+DEFINE_FIELD_SAVE_LOAD(NPCPlayer)
 
 NPCPlayer* StrategyServer::GetNPCActor() const
 {

@@ -44,14 +44,11 @@ public:
     // with a log line. A count out of range fails the stream.
     void Save(IDataStream& stream) override;
     void Load(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     StrategyPlayer* m_pPlayer = nullptr;
     int32_t m_ScenarioId = 0;
     std::unique_ptr<ScriptObject> m_pScenarioObject;
     std::map<std::string, std::unique_ptr<ScriptObject>> m_ExtraScripts;
     std::vector<EncounterObject> m_EncounterObjects;
-
-private:
-    // Reads the labelled child into the object, or passes over it.
-    static void ReadChild(IDataStream& stream, const char* label, ScriptObject* object, const char* what);
 };

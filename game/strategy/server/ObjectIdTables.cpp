@@ -2,6 +2,7 @@
 // made blank and registered under its id before any reference is resolved.
 #include "game/strategy/server/StrategyServer.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
@@ -42,35 +43,36 @@ constexpr std::array<IdGroupInfo, GROUP_COUNT> kGroups = {{
     {"TradeIDs", kMaxSerializedCount},
 }};
 
-// Reads one group's ids; false, with a log line, when the count is out of
-// range or the group ends early. A count that is absent gives an empty group.
-bool ReadIdGroup(IDataStream& stream, const IdGroupInfo& group, std::vector<uint32_t>& outIds)
+// One group's ids: a labelled count, then the ids bare. Reading fails, with a
+// log line, on a count above the group's bound or ids that end early; a count
+// that is absent (or below 0) gives an empty group.
+template <class F> bool IdGroupFields(F& f, const IdGroupInfo& group, std::vector<uint32_t>& ids)
 {
-    int32_t count = 0;
-    if (!stream.ReadInt(group.m_Label, count)) {
-        if (stream.HasFailed()) {
+    int32_t count = static_cast<int32_t>(ids.size());
+    const bool counted = f.Int(group.m_Label, count);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!counted && stream.HasFailed())
             LogWarning("StrategyServer::LoadObjectIdTables: no count for %s.\n", group.m_Label);
-            return false;
+        else if (counted && count > group.m_MaxCount) {
+            LogWarning("StrategyServer::LoadObjectIdTables: %s claims %d ids (at most %d).\n", group.m_Label,
+                       count, group.m_MaxCount);
+            stream.MarkFailed();
         }
-        count = 0;
-    }
-    if (count > group.m_MaxCount) {
-        LogWarning("StrategyServer::LoadObjectIdTables: %s claims %d ids (at most %d).\n", group.m_Label,
-                   count, group.m_MaxCount);
-        stream.MarkFailed();
-        return false;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        if (!stream.ReadInt(nullptr, id) || stream.HasFailed()) {
-            LogWarning("StrategyServer::LoadObjectIdTables: %s ends after %d of %d ids.\n", group.m_Label, i,
+        ids.assign(counted && count > 0 && !stream.HasFailed() ? static_cast<size_t>(count) : 0, 0);
+    });
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const bool read = f.Int(nullptr, ids[i]);
+        f.LoadOnly([&](IDataStream& stream) {
+            if (read)
+                return;
+            LogWarning("StrategyServer::LoadObjectIdTables: %s ends after %zu of %d ids.\n", group.m_Label, i,
                        count);
             stream.MarkFailed();
+        });
+        if (!f.Ok())
             return false;
-        }
-        outIds.push_back(static_cast<uint32_t>(id));
     }
-    return true;
+    return f.Ok();
 }
 
 // Whether the id map took the object under the id; it refuses id 0 and ids
@@ -88,8 +90,9 @@ bool StrategyServer::LoadObjectIdTables(IDataStream& stream)
     // Every table is read before anything is made: a damaged stream leaves
     // the game as it was.
     std::array<std::vector<uint32_t>, GROUP_COUNT> ids;
+    FieldReader reader(stream, {"StrategyServer::LoadObjectIdTables", false});
     for (size_t g = 0; g < kGroups.size(); ++g)
-        if (!ReadIdGroup(stream, kGroups[g], ids[g]))
+        if (!IdGroupFields(reader, kGroups[g], ids[g]))
             return false;
 
     for (uint32_t id : ids[GROUP_PLAYERS])
@@ -123,13 +126,6 @@ bool StrategyServer::LoadObjectIdTables(IDataStream& stream)
 
 namespace {
 
-void WriteIdTable(IDataStream& stream, const char* label, const std::vector<uint32_t>& ids)
-{
-    stream.WriteInt(label, static_cast<int32_t>(ids.size()));
-    for (uint32_t id : ids)
-        stream.WriteInt(nullptr, static_cast<int32_t>(id));
-}
-
 uint32_t IdOf(const NetworkObject* object)
 {
     return object ? object->GetID() : 0u;
@@ -157,6 +153,7 @@ void StrategyServer::WriteObjectIds(IDataStream& stream)
     if (m_pTradeSectors)
         for (int32_t i = 0; i < m_pTradeSectors->GetSectorCount(); ++i)
             ids[GROUP_TRADE].push_back(IdOf(m_pTradeSectors->GetSector(i)));
+    FieldWriter writer(stream);
     for (size_t g = 0; g < kGroups.size(); ++g)
-        WriteIdTable(stream, kGroups[g].m_Label, ids[g]);
+        IdGroupFields(writer, kGroups[g], ids[g]);
 }

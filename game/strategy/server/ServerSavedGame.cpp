@@ -2,6 +2,7 @@
 // log, which tells two machines, or a game and its reloaded copy, apart.
 #include "game/strategy/server/StrategyServer.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/StreamHelpers.h"
@@ -10,10 +11,9 @@
 #include "game/strategy/galaxy/NodeGraphSeeds.h"
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
-#include "game/strategy/model/RecordContainers.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/EncounterLinks.h"
 
 #include <bit>
 #include <cfloat>
@@ -58,126 +58,79 @@ std::string KeyFileBaseName(const std::string& path)
     return base;
 }
 
-// Reads a count and fails (with a log line) when it is missing, negative or
-// above the bound: a count that is not there means the state was cut.
-bool ReadCount(IDataStream& stream, const char* label, int32_t bound, int32_t& outCount)
+// A field the game state cannot do without: its absence fails the load.
+template <class F> bool Require(F& f, bool found, const char* label)
 {
-    outCount = 0;
-    if (!stream.ReadInt(label, outCount) || stream.HasFailed()) {
+    f.LoadOnly([&](IDataStream& stream) {
+        if (found || stream.HasFailed())
+            return;
         LogWarning("StrategyServer::LoadGameState: \"%s\" is missing\n", label);
         stream.MarkFailed();
+    });
+    return f.Ok();
+}
+
+// A count the game state cannot do without: missing, below 0 or above the
+// bound, it fails the load.
+template <class F> bool RequiredCount(F& f, const char* label, int32_t& count, int32_t bound)
+{
+    if (!Require(f, f.Int(label, count), label))
         return false;
-    }
-    if (outCount < 0 || outCount > bound) {
-        LogWarning("StrategyServer::LoadGameState: \"%s\" is %d (0 to %d allowed)\n", label, outCount, bound);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (count >= 0 && count <= bound)
+            return;
+        LogWarning("StrategyServer::LoadGameState: \"%s\" is %d (0 to %d allowed)\n", label, count, bound);
         stream.MarkFailed();
+    });
+    return f.Ok();
+}
+
+// Fails the load, with the reason, when the stream failed in what came before.
+template <class F> bool Checkpoint(F& f, const char* what)
+{
+    f.LoadOnly([&](IDataStream& stream) {
+        if (stream.HasFailed())
+            LogWarning("StrategyServer::LoadGameState: %s\n", what);
+    });
+    return f.Ok();
+}
+
+// An id that must name an object of the class; on loading, object receives it.
+template <class T, class F> bool ObjectIdField(F& f, const StrategySim& sim, const char* label, T*& object)
+{
+    int32_t id = object ? static_cast<int32_t>(object->GetID()) : 0;
+    if (!Require(f, f.Int(label, id), label))
         return false;
+    f.LoadOnly([&](IDataStream& stream) {
+        object = sim.LookupObject<T>(static_cast<uint32_t>(id));
+        if (object)
+            return;
+        LogWarning("StrategyServer::LoadGameState: \"%s\" %d names no object of its kind\n", label, id);
+        stream.MarkFailed();
+    });
+    return f.Ok();
+}
+
+// The game's objects of a kind, each under its id and read into the object
+// the id tables made for it; no more than the tables made.
+template <class T, class F, class Owned>
+bool ObjectTable(F& f, const StrategySim& sim, const char* countLabel, const char* idLabel, const char* label,
+                 std::vector<std::unique_ptr<Owned>>& objects)
+{
+    int32_t count = static_cast<int32_t>(objects.size());
+    if (!RequiredCount(f, countLabel, count, static_cast<int32_t>(objects.size())))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        T* object = nullptr;
+        f.SaveOnly([&] { object = dynamic_cast<T*>(objects[static_cast<size_t>(i)].get()); });
+        if (!ObjectIdField(f, sim, idLabel, object) || !object ||
+            !Require(f, f.Object(label, *object), label))
+            return false;
     }
     return true;
 }
 
-// Reads an id that must name an object of the class.
-template <typename T> T* ReadObjectId(const StrategySim& sim, IDataStream& stream, const char* label)
-{
-    int32_t id = 0;
-    if (!stream.ReadInt(label, id) || stream.HasFailed()) {
-        LogWarning("StrategyServer::LoadGameState: \"%s\" is missing\n", label);
-        stream.MarkFailed();
-        return nullptr;
-    }
-    T* object = sim.LookupObject<T>(static_cast<uint32_t>(id));
-    if (!object) {
-        LogWarning("StrategyServer::LoadGameState: \"%s\" %d names no object of its kind\n", label, id);
-        stream.MarkFailed();
-    }
-    return object;
-}
-
 } // namespace
-
-void StrategyServer::SaveGameState(IDataStream& stream)
-{
-    const std::string keyPath = m_ScenarioId > 0 ? m_ScenarioName : std::string();
-    StreamWriteStdString(stream, "KeyPath", keyPath);
-    const int32_t localNode = m_IDMap.GetLocalNode();
-    stream.WriteInt("NMSz", m_IDMap.GetNodeCount());
-    stream.WriteInt("NMLc", localNode);
-    stream.WriteInt("NMnx", static_cast<int32_t>(m_IDMap.GetCounter(localNode)));
-    WriteObjectIds(stream);
-    stream.WriteInt("ModCount", m_ModCount);
-    stream.WriteInt("Frame", m_Frame);
-    stream.WriteInt("GameID", m_GameID);
-    stream.WriteInt("AIDifficultyID", m_AIDifficultyID);
-    AttribMapStreamer attributes(m_Attributes);
-    stream.WriteObject("Attrib", &attributes);
-    RandomStateObject random(*m_pRNG);
-    stream.WriteObject("RNG", &random);
-    StreamWriteStdString(stream, "GameName", m_GameName);
-    stream.WriteInt("Map", m_Map);
-    stream.WriteFloat("IncMod", m_IncMod);
-    stream.WriteFloat("ResMod", m_ResMod);
-    stream.WriteBool("EnAl", m_bEnAl);
-    stream.WriteBool("EnTm", m_bEnTm);
-    stream.WriteInt("GOTurn", m_GOTurn);
-    StreamWriteContainer(stream, "GOWinPly", m_Winners);
-    stream.WriteInt("NPC", m_NPCPlayerIndex);
-    stream.WriteFloat("szadj", m_SizeAdjust);
-    stream.WriteFloat("rsadj", m_ResourceAdjust);
-    stream.WriteFloat("suadj", m_SuitabilityAdjust);
-    // The server keeps no special-project table of its own yet: an empty one.
-    std::vector<int32_t> noProjects;
-    StreamWriteContainer(stream, "sprjs", noProjects);
-    stream.WriteFloat("RandEncAdj", m_RandomEncOdds);
-    stream.WriteInt("cmbtid", m_NextEncounterId);
-    stream.WriteObject("turnstats", &m_StatsHistory);
-    stream.WriteInt("numcreps", static_cast<int32_t>(m_CombatReports.size()));
-    for (CombatDescriptor& report : m_CombatReports)
-        stream.WriteObject("crep", &report);
-    for (int32_t kind : {EXCLUSION_ALLIANCE, EXCLUSION_NONAGGRESSION}) {
-        const int32_t count = ExclusionCount(kind);
-        stream.WriteInt("AllExc", count);
-        for (int32_t i = 0; i < count; ++i) {
-            const ExclusionPair pair = GetExclusion(i, kind);
-            stream.WriteInt("AllExc", static_cast<int32_t>(pair.first));
-            stream.WriteInt("AllExc", static_cast<int32_t>(pair.second));
-        }
-    }
-    stream.WriteInt("NumPlrs", GetPlayerCount());
-    for (const auto& player : m_Players) {
-        stream.WriteInt("PlayerID", static_cast<int32_t>(player->GetID()));
-        stream.WriteObject("Player", dynamic_cast<ServerPlayer*>(player.get()));
-    }
-    for (int32_t species = 0; species < kSpeciesSuitabilityCount; ++species) {
-        StreamWriteStdString(stream, "ISsp", SpeciesName(species));
-        stream.WriteFloat("ISsu", GetSpeciesSuitability(species));
-    }
-    // A labelled reader stops where the pairs end; an unlabelled one needs an
-    // empty name to stop at.
-    if (!stream.UsesLabels())
-        stream.WriteString("ISsp", "");
-    stream.WriteInt("NumSys", GetSystemCount());
-    for (const auto& system : m_Systems) {
-        stream.WriteInt("SysID", static_cast<int32_t>(system->GetID()));
-        stream.WriteObject("Sys", system.get());
-    }
-    stream.WriteObject("NdGr2", m_pNodeGraph.get());
-    stream.WriteObject("trdmgr", m_pTradeSectors.get());
-    stream.WriteInt("NumFlts", GetFleetCount());
-    for (const auto& fleet : m_Fleets) {
-        stream.WriteInt("FltID", static_cast<int32_t>(fleet->GetID()));
-        stream.WriteObject("Flt", fleet.get());
-    }
-    stream.WriteInt("NumActs", static_cast<int32_t>(m_ActionList.size()));
-    for (const StarShip* ship : m_ActionList)
-        stream.WriteInt("Act", static_cast<int32_t>(ship->GetID()));
-    if (auto* scenario = dynamic_cast<ISerializable*>(m_pScenario))
-        stream.WriteObject("SvSctOb", scenario);
-    stream.WriteInt("zdsc", static_cast<int32_t>(m_MarkedSystems.size()));
-    for (const auto& [systemId, turn] : m_MarkedSystems) {
-        stream.WriteInt("zdsi", static_cast<int32_t>(systemId));
-        stream.WriteInt("zdst", turn);
-    }
-}
 
 void StrategyServer::ReadSpeciesSuitability(IDataStream& stream)
 {
@@ -202,184 +155,220 @@ void StrategyServer::ReadSpeciesSuitability(IDataStream& stream)
             value = kSuitabilityDefault;
 }
 
+void StrategyServer::SaveGameState(IDataStream& stream)
+{
+    FieldWriter writer(stream);
+    GameStateFields(writer);
+}
+
 bool StrategyServer::LoadGameState(IDataStream& stream)
 {
     if (!m_Players.empty() || !m_Systems.empty() || !m_Fleets.empty()) {
         LogWarning("StrategyServer::LoadGameState: a saved game loads only into a fresh game\n");
         return false;
     }
-    auto fail = [&stream](const char* what) {
-        LogWarning("StrategyServer::LoadGameState: %s\n", what);
-        stream.MarkFailed();
-        return false;
-    };
+    FieldReader reader(stream, {"StrategyServer::LoadGameState", false});
+    GameStateFields(reader);
+    return !stream.HasFailed();
+}
 
+template <class F> void StrategyServer::GameStateFields(F& f)
+{
+    // The scenario's key file, for a game that runs one. Only a base name
+    // inside the scenarios folder is taken; its script runs in the scenario's
+    // own sandboxed state.
     std::string keyPath;
-    StreamReadStdString(stream, "KeyPath", keyPath);
-    if (!keyPath.empty()) {
-        // Only a base name inside the scenarios folder is taken; its script
-        // runs in the scenario's own sandboxed state.
+    f.SaveOnly([&] { keyPath = m_ScenarioId > 0 ? m_ScenarioName : std::string(); });
+    f.String("KeyPath", keyPath);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (keyPath.empty())
+            return;
         const std::string base = KeyFileBaseName(keyPath);
-        if (base.empty())
-            return fail("the scenario key path names no key file");
+        if (base.empty()) {
+            LogWarning("StrategyServer::LoadGameState: the scenario key path names no key file\n");
+            stream.MarkFailed();
+            return;
+        }
         m_ScenarioName = base;
         if (m_ScenarioId <= 0)
             m_ScenarioId = 1;
         LoadScenarioScript();
-    }
+    });
+    if (!f.Ok())
+        return;
+
     int32_t nodeCount = 0, localNode = 0, nextId = 0;
-    StreamReadInt32(stream, "NMSz", &nodeCount);
-    StreamReadInt32(stream, "NMLc", &localNode);
-    StreamReadInt32(stream, "NMnx", &nextId);
-    if (stream.HasFailed())
-        return fail("the stream ends before the id map");
-    if (!m_IDMap.Init(nodeCount, localNode, static_cast<uint32_t>(nextId)))
-        return fail("the id map's nodes are out of range");
-    if (!LoadObjectIdTables(stream))
-        return false;
+    f.SaveOnly([&] {
+        nodeCount = m_IDMap.GetNodeCount();
+        localNode = m_IDMap.GetLocalNode();
+        nextId = static_cast<int32_t>(m_IDMap.GetCounter(localNode));
+    });
+    f.Int("NMSz", nodeCount);
+    f.Int("NMLc", localNode);
+    f.Int("NMnx", nextId);
+    if (!Checkpoint(f, "the stream ends before the id map"))
+        return;
+    f.LoadOnly([&](IDataStream& stream) {
+        if (m_IDMap.Init(nodeCount, localNode, static_cast<uint32_t>(nextId)))
+            return;
+        LogWarning("StrategyServer::LoadGameState: the id map's nodes are out of range\n");
+        stream.MarkFailed();
+    });
+    // The id tables go through a stream walk of their own (ObjectIdTables.cpp).
+    f.SaveOnly([&](IDataStream& stream) { WriteObjectIds(stream); });
+    f.LoadOnly([&](IDataStream& stream) {
+        if (f.Ok() && !LoadObjectIdTables(stream))
+            stream.MarkFailed();
+    });
+    if (!f.Ok())
+        return;
 
-    StreamReadInt32(stream, "ModCount", &m_ModCount);
-    StreamReadInt32(stream, "Frame", &m_Frame);
-    StreamReadInt32(stream, "GameID", &m_GameID);
-    int32_t difficulty = 3;
-    if (!stream.ReadInt("AIDifficultyID", difficulty))
-        difficulty = 3;
-    SetAIDifficulty(difficulty);
-    m_Attributes.Clear();
+    f.Int("ModCount", m_ModCount);
+    f.Int("Frame", m_Frame);
+    f.Int("GameID", m_GameID);
+    // A game without a difficulty plays at the default one.
+    int32_t difficulty = m_AIDifficultyID;
+    f.LoadOnly([&] { difficulty = 3; });
+    f.Int("AIDifficultyID", difficulty);
+    f.LoadOnly([&] {
+        SetAIDifficulty(difficulty);
+        m_Attributes.Clear();
+    });
     AttribMapStreamer attributes(m_Attributes);
-    stream.ReadObject("Attrib", &attributes);
-    // The read-only keys of older saves can only be tried on a labelled
-    // stream; an unlabelled one holds exactly what this writer writes.
-    const bool labelled = stream.UsesLabels();
+    f.Object("Attrib", attributes);
+    // Older games kept the random source's seed instead of its state.
     int32_t seed = 0;
-    if (labelled && stream.ReadInt("Rand", seed))
-        *m_pRNG = RandomSource(static_cast<uint32_t>(seed));
+    if (f.Legacy().Int("Rand", seed))
+        f.LoadOnly([&] { *m_pRNG = RandomSource(static_cast<uint32_t>(seed)); });
     RandomStateObject random(*m_pRNG);
-    stream.ReadObject("RNG", &random);
-    StreamReadStdString(stream, "GameName", m_GameName);
-    StreamReadInt32(stream, "Map", &m_Map);
-    StreamReadFloat(stream, "IncMod", &m_IncMod);
-    StreamReadFloat(stream, "ResMod", &m_ResMod);
-    bool ignored = false;
-    if (labelled)
-        stream.ReadBool("RandEnc", ignored);
-    stream.ReadBool("EnAl", m_bEnAl);
-    stream.ReadBool("EnTm", m_bEnTm);
-    StreamReadInt32(stream, "GOTurn", &m_GOTurn);
-    StreamReadContainer(stream, "GOWinPly", &m_Winners);
-    StreamReadInt32(stream, "NPC", &m_NPCPlayerIndex);
-    StreamReadFloat(stream, "szadj", &m_SizeAdjust);
-    StreamReadFloat(stream, "rsadj", &m_ResourceAdjust);
-    StreamReadFloat(stream, "suadj", &m_SuitabilityAdjust);
-    // Read into a table that is then dropped: an unlabelled stream cannot skip.
+    f.Object("RNG", random);
+    f.String("GameName", m_GameName);
+    f.Int("Map", m_Map);
+    f.Float("IncMod", m_IncMod);
+    f.Float("ResMod", m_ResMod);
+    bool olderRandomEncounters = false; // an older setting, dropped
+    f.Legacy().Bool("RandEnc", olderRandomEncounters);
+    f.Bool("EnAl", m_bEnAl);
+    f.Bool("EnTm", m_bEnTm);
+    f.Int("GOTurn", m_GOTurn);
+    f.Vector("GOWinPly", m_Winners);
+    f.Int("NPC", m_NPCPlayerIndex);
+    f.Float("szadj", m_SizeAdjust);
+    f.Float("rsadj", m_ResourceAdjust);
+    f.Float("suadj", m_SuitabilityAdjust);
+    // The server keeps no special-project table of its own yet: it writes an
+    // empty one and drops what it reads.
     std::vector<int32_t> projects;
-    StreamReadContainer(stream, "sprjs", &projects);
-    StreamReadFloat(stream, "RandEncAdj", &m_RandomEncOdds);
-    StreamReadInt32(stream, "cmbtid", &m_NextEncounterId);
-    stream.ReadObject("turnstats", &m_StatsHistory);
-    if (stream.HasFailed())
-        return fail("the game's settings are damaged or cut short");
-    if (m_NPCPlayerIndex < -1 || m_NPCPlayerIndex >= GetPlayerCount())
-        return fail("the NPC player is out of range");
+    f.Vector("sprjs", projects);
+    f.Float("RandEncAdj", m_RandomEncOdds);
+    f.Int("cmbtid", m_NextEncounterId);
+    f.Object("turnstats", m_StatsHistory);
+    if (!Checkpoint(f, "the game's settings are damaged or cut short"))
+        return;
+    f.LoadOnly([&](IDataStream& stream) {
+        if (m_NPCPlayerIndex >= -1 && m_NPCPlayerIndex < GetPlayerCount())
+            return;
+        LogWarning("StrategyServer::LoadGameState: the NPC player is out of range\n");
+        stream.MarkFailed();
+    });
+    if (!f.Ok())
+        return;
 
-    int32_t count = 0;
-    if (!ReadCount(stream, "numcreps", kMaxSerializedCount, count))
-        return false;
-    m_CombatReports.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        CombatDescriptor report;
-        if (!stream.ReadObject("crep", &report) || stream.HasFailed())
-            return fail("a combat report is cut short");
-        m_CombatReports.push_back(std::move(report));
-    }
+    int32_t count = static_cast<int32_t>(m_CombatReports.size());
+    if (!RequiredCount(f, "numcreps", count, kMaxSerializedCount))
+        return;
+    f.LoadOnly([&] {
+        m_CombatReports.clear();
+        m_CombatReports.resize(static_cast<size_t>(count));
+    });
+    for (CombatDescriptor& report : m_CombatReports)
+        if (!Require(f, f.Object("crep", report), "crep"))
+            return;
 
-    const int32_t maxPairs = kMaxPlayers * kMaxPlayers;
     for (int32_t kind : {EXCLUSION_ALLIANCE, EXCLUSION_NONAGGRESSION}) {
-        ClearExclusions(kind);
-        if (!ReadCount(stream, "AllExc", maxPairs, count))
-            return false;
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t first = 0, second = 0;
-            if (!stream.ReadInt("AllExc", first) || !stream.ReadInt("AllExc", second) || stream.HasFailed())
-                return fail("an exclusion pair is cut short");
-            AddExclusion(static_cast<uint32_t>(first), static_cast<uint32_t>(second), kind);
+        std::vector<ExclusionPair> pairs;
+        f.SaveOnly([&] {
+            for (int32_t i = 0; i < ExclusionCount(kind); ++i)
+                pairs.push_back(GetExclusion(i, kind));
+        });
+        const bool listed =
+            f.List("AllExc", pairs, kMaxPlayers * kMaxPlayers, [](auto& w, ExclusionPair& pair) {
+                Require(w, w.Int("AllExc", pair.first) && w.Int("AllExc", pair.second), "AllExc");
+            });
+        if (!Require(f, listed, "AllExc"))
+            return;
+        f.LoadOnly([&] {
+            ClearExclusions(kind);
+            for (const ExclusionPair& pair : pairs)
+                AddExclusion(pair.first, pair.second, kind);
+        });
+    }
+
+    if (!ObjectTable<ServerPlayer>(f, *this, "NumPlrs", "PlayerID", "Player", m_Players))
+        return;
+    // The species' suitabilities, as name and value pairs: the reader takes
+    // pairs until a name is missing (the end on a labelled stream, where older
+    // games may list fewer species) or empty (the end an unlabelled stream
+    // needs), so the two halves differ.
+    f.SaveOnly([&](IDataStream& stream) {
+        for (int32_t species = 0; species < kSpeciesSuitabilityCount; ++species) {
+            StreamWriteStdString(stream, "ISsp", SpeciesName(species));
+            stream.WriteFloat("ISsu", GetSpeciesSuitability(species));
         }
-    }
+        if (!stream.UsesLabels())
+            stream.WriteString("ISsp", "");
+    });
+    f.LoadOnly([&](IDataStream& stream) { ReadSpeciesSuitability(stream); });
 
-    if (!ReadCount(stream, "NumPlrs", GetPlayerCount(), count))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* player = ReadObjectId<ServerPlayer>(*this, stream, "PlayerID");
-        if (!player)
-            return false;
-        if (!stream.ReadObject("Player", player) || stream.HasFailed())
-            return fail("a player is missing or cut short");
-    }
-    ReadSpeciesSuitability(stream);
-
-    if (!ReadCount(stream, "NumSys", GetSystemCount(), count))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* system = ReadObjectId<StarSystem>(*this, stream, "SysID");
-        if (!system)
-            return false;
-        if (!stream.ReadObject("Sys", system) || stream.HasFailed())
-            return fail("a star system is missing or cut short");
-    }
-
+    if (!ObjectTable<StarSystem>(f, *this, "NumSys", "SysID", "Sys", m_Systems))
+        return;
+    // Older games kept the seeds the node paths grow from instead of the paths.
     NodeGraphSeeds seeds;
-    if (labelled && stream.ReadObject("NdGr", &seeds)) {
-        m_pNodeGraph->Generate(seeds);
-        UpdateAllKnownPaths();
-    } else {
-        stream.ReadObject("NdGr2", m_pNodeGraph.get());
-    }
-    stream.ReadObject("trdmgr", m_pTradeSectors.get());
-    if (stream.HasFailed())
-        return fail("the node paths or trade sectors are damaged");
-
-    if (!ReadCount(stream, "NumFlts", GetFleetCount(), count))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* fleet = ReadObjectId<StarFleet>(*this, stream, "FltID");
-        if (!fleet)
-            return false;
-        if (!stream.ReadObject("Flt", fleet) || stream.HasFailed())
-            return fail("a fleet is missing or cut short");
-    }
+    if (f.Legacy().Object("NdGr", seeds))
+        f.LoadOnly([&] {
+            m_pNodeGraph->Generate(seeds);
+            UpdateAllKnownPaths();
+        });
+    else
+        f.Object("NdGr2", *m_pNodeGraph);
+    f.Object("trdmgr", *m_pTradeSectors);
+    if (!Checkpoint(f, "the node paths or trade sectors are damaged"))
+        return;
+    if (!ObjectTable<StarFleet>(f, *this, "NumFlts", "FltID", "Flt", m_Fleets))
+        return;
 
     int32_t shipCount = 0;
     for (const auto& fleet : m_Fleets)
         shipCount += fleet->GetShipCount();
-    if (!ReadCount(stream, "NumActs", shipCount, count))
-        return false;
-    m_ActionList.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        auto* ship = ReadObjectId<StarShip>(*this, stream, "Act");
-        if (!ship)
-            return false;
-        m_ActionList.push_back(ship);
-    }
+    count = static_cast<int32_t>(m_ActionList.size());
+    if (!RequiredCount(f, "NumActs", count, shipCount))
+        return;
+    f.LoadOnly([&] { m_ActionList.assign(static_cast<size_t>(count), nullptr); });
+    for (StarShip*& ship : m_ActionList)
+        if (!ObjectIdField(f, *this, "Act", ship))
+            return;
 
-    auto* scenario = dynamic_cast<ISerializable*>(m_pScenario);
-    if (labelled || scenario)
-        stream.ReadObject("SvSctOb", scenario);
-    if (!ReadCount(stream, "zdsc", GetSystemCount(), count))
-        return false;
-    m_MarkedSystems.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t systemId = 0, turn = -1;
-        if (!stream.ReadInt("zdsi", systemId))
-            systemId = 0;
-        if (!stream.ReadInt("zdst", turn))
-            turn = -1;
-        if (systemId != 0 && !LookupObject<StarSystem>(static_cast<uint32_t>(systemId)))
-            return fail("a marked system names no star system");
-        m_MarkedSystems[static_cast<uint32_t>(systemId)] = turn;
-    }
-    if (stream.HasFailed())
-        return fail("the game state is cut short");
-    return true;
+    // A labelled stream may hold the state of a scenario this game has no object for.
+    if (auto* scenario = dynamic_cast<ISerializable*>(m_pScenario))
+        f.Object("SvSctOb", *scenario);
+    else
+        f.Legacy().Skip("SvSctOb");
+
+    // A marked system's id (0 for none) and its turn (-1 when missing).
+    const bool marked =
+        f.Map("zdsc", m_MarkedSystems, GetSystemCount(), [this](auto& w, uint32_t& systemId, int32_t& turn) {
+            w.Int("zdsi", systemId);
+            w.LoadOnly([&] { turn = -1; });
+            w.Int("zdst", turn);
+            w.LoadOnly([&](IDataStream& stream) {
+                if (systemId == 0 || LookupObject<StarSystem>(systemId))
+                    return;
+                LogWarning("StrategyServer::LoadGameState: a marked system names no star system\n");
+                stream.MarkFailed();
+            });
+        });
+    if (Require(f, marked, "zdsc"))
+        Checkpoint(f, "the game state is cut short");
 }
 
 void StrategyServer::OnSavedGameLoaded()

@@ -372,6 +372,8 @@ public:
     // The species suitability table of a game state: the named species' values,
     // then each unset one from a player of that species, else 10.
     void ReadSpeciesSuitability(IDataStream& stream);
+    // The game state's walk, for saving and for loading.
+    template <class F> void GameStateFields(F& f);
     float m_SuitabilityAdjust = 0.0f; // "suadj": 0 is neutral
     int32_t m_NextEncounterId = 1;    // "cmbtid"
     // --- Forwarded-event counts (EventCounter.h) ---------------------------
