@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
+#include "game/strategy/model/RecordContainers.h"
 
 namespace {
 
@@ -128,43 +129,18 @@ DEFINE_FIELD_SAVE_LOAD(PlayerStats)
 template <class F> void PlayerStatsMap::Fields(F& f)
 {
     f.Int("ply", m_PlayerId);
-    // A labelled stream holds snapshots until one is missing; a positional one
-    // cannot tell where they end, so it carries their count.
-    const bool counted = !f.UsesLabels();
-    int32_t count = static_cast<int32_t>(m_Turns.size());
-    if (counted) {
-        f.Int(nullptr, count);
-        f.LoadOnly([&](IDataStream& stream) {
-            if (count < 0 || count > kMaxTurns) {
-                LogWarning("PlayerStatsMap::Load: bad snapshot count %d\n", count);
-                stream.MarkFailed();
-            }
-        });
-    }
     auto next = m_Turns.begin();
-    for (int32_t i = 0; (!counted || i < count) && f.Ok(); ++i) {
-        PlayerStats read;
-        PlayerStats* stats = &read;
-        bool more = true;
-        f.SaveOnly([&] {
-            more = next != m_Turns.end();
-            if (more)
-                stats = &(next++)->second;
-        });
-        if (!more)
-            break;
-        const bool found = counted ? f.Object("stats", *stats) : f.Optional().Object("stats", *stats);
-        if (!found)
-            break;
-        // Filed under its own turn.
-        f.LoadOnly([&](IDataStream& stream) {
+    ObjectRun<PlayerStats>(
+        f, "stats", static_cast<int32_t>(m_Turns.size()), kMaxTurns, "PlayerStatsMap::Load", "snapshot",
+        [&] { return next == m_Turns.end() ? nullptr : &(next++)->second; },
+        [&](PlayerStats& read, IDataStream& stream) {
+            // Filed under its own turn.
             m_Turns[read.m_Turn] = std::move(read);
             if (m_Turns.size() > static_cast<size_t>(kMaxTurns)) {
                 LogWarning("PlayerStatsMap::Load: more than %d snapshots\n", kMaxTurns);
                 stream.MarkFailed();
             }
         });
-    }
 }
 
 void PlayerStatsMap::Save(IDataStream& stream)

@@ -7,6 +7,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ModelIdFields.h"
+#include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -780,44 +781,21 @@ template <class F> void TradeSectorList::Fields(F& f)
     }
     f.Float("SctSize", sectorSize);
 
-    // A labelled stream holds routes until one is missing; a positional one
-    // cannot tell where they end, so it carries their count.
-    const bool counted = !f.UsesLabels();
-    int32_t routeCount = static_cast<int32_t>(routes.size());
-    if (counted) {
-        f.Int(nullptr, routeCount);
-        f.LoadOnly([&](IDataStream& stream) {
-            if (routeCount < 0 || routeCount > kMaxRoutes) {
-                LogWarning("TradeSectorList::Load: bad route count %d\n", routeCount);
-                stream.MarkFailed();
-                routeCount = 0;
-            }
-        });
-    } else {
-        // Older games kept their routes in one container before any "rt".
-        RecordVectorSerializer<TradeRoute> older(routes);
-        f.Legacy().Object("routes", older);
-    }
-    for (int32_t i = 0; (!counted || i < routeCount) && f.Ok(); ++i) {
-        TradeRoute read;
-        TradeRoute* route = &read;
-        bool more = true;
-        f.SaveOnly([&] {
-            more = static_cast<size_t>(i) < routes.size();
-            if (more)
-                route = &routes[static_cast<size_t>(i)];
-        });
-        if (!more || !(counted ? f.Object("rt", *route) : f.Optional().Object("rt", *route)))
-            break;
-        f.LoadOnly([&](IDataStream& stream) {
-            if (!counted && routes.size() >= static_cast<size_t>(kMaxRoutes)) {
+    // Older games kept their routes in one container before any "rt".
+    RecordVectorSerializer<TradeRoute> older(routes);
+    f.Legacy().Object("routes", older);
+    size_t next = 0;
+    ObjectRun<TradeRoute>(
+        f, "rt", static_cast<int32_t>(routes.size()), kMaxRoutes, "TradeSectorList::Load", "route",
+        [&] { return next < routes.size() ? &routes[next++] : nullptr; },
+        [&](TradeRoute& read, IDataStream& stream) {
+            if (routes.size() >= static_cast<size_t>(kMaxRoutes)) {
                 LogWarning("TradeSectorList::Load: more than %d routes\n", kMaxRoutes);
                 stream.MarkFailed();
                 return;
             }
             routes.push_back(read);
         });
-    }
 
     f.LoadOnly([&](IDataStream& stream) {
         if (stream.HasFailed()) {
