@@ -191,13 +191,7 @@ const PlayerStatsMap* PlayerStatsHistory::Find(int32_t playerId) const
 template <class F> void PlayerStatsHistory::Fields(F& f)
 {
     int32_t count = static_cast<int32_t>(m_Players.size());
-    f.Int("nply", count);
-    f.LoadOnly([&](IDataStream& stream) {
-        if (count < 0 || count > kMaxPlayers) {
-            LogWarning("PlayerStatsHistory::Load: bad player count %d\n", count);
-            stream.MarkFailed();
-        }
-    });
+    CheckedCount(f, "nply", count, kMaxPlayers, "PlayerStatsHistory::Load", "player");
     auto entry = m_Players.begin();
     for (int32_t i = 0; i < count && f.Ok(); ++i) {
         int32_t playerId = 0;

@@ -53,6 +53,23 @@ bool StreamReadContainer(IDataStream& stream, const char* label, AllianceState* 
 bool StreamWriteContainer(IDataStream& stream, const char* label, std::vector<AllianceState>& container);
 bool StreamReadContainer(IDataStream& stream, const char* label, std::vector<AllianceState>* container);
 
+// A count in a record's field list, refused outside 0 to maxCount when read
+// ("<who>: bad <what> count", the stream failed). A missing one keeps the
+// value it had. False when the count cannot be used.
+template <class F> bool CheckedCount(F& f, const char* label, int32_t& count, int32_t maxCount,
+                                     const char* who, const char* what)
+{
+    bool usable = f.Int(label, count) || f.Ok();
+    f.LoadOnly([&](IDataStream& stream) {
+        if (usable && (count < 0 || count > maxCount)) {
+            LogWarning("%s: bad %s count %d\n", who, what, count);
+            stream.MarkFailed();
+            usable = false;
+        }
+    });
+    return usable;
+}
+
 // A run of child objects under one label, in a record's field list. A labelled
 // stream holds them one after another until one is missing; a positional one
 // cannot tell where they end, so it carries their count (unlabelled) first,
@@ -64,15 +81,8 @@ template <class T, class F, class Next, class Keep> void ObjectRun(F& f, const c
                                                                    const char* what, Next&& next, Keep&& keep)
 {
     const bool counted = !f.UsesLabels();
-    if (counted) {
-        f.Int(nullptr, count);
-        f.LoadOnly([&](IDataStream& stream) {
-            if (count < 0 || count > maxCount) {
-                LogWarning("%s: bad %s count %d\n", who, what, count);
-                stream.MarkFailed();
-            }
-        });
-    }
+    if (counted)
+        CheckedCount(f, nullptr, count, maxCount, who, what);
     for (int32_t i = 0; (!counted || i < count) && f.Ok(); ++i) {
         T read;
         T* element = &read;

@@ -746,13 +746,7 @@ template <class F> void TradeSectorList::Fields(F& f)
     });
 
     int32_t count = static_cast<int32_t>(sectors.size());
-    f.Int("NumTradeSectors", count);
-    f.LoadOnly([&](IDataStream& stream) {
-        if (count < 0 || count > kMaxSectors) {
-            LogWarning("TradeSectorList::Load: bad sector count %d\n", count);
-            stream.MarkFailed();
-        }
-    });
+    CheckedCount(f, "NumTradeSectors", count, kMaxSectors, "TradeSectorList::Load", "sector");
     for (int32_t i = 0; i < count && f.Ok(); ++i) {
         TradeSector* sector = nullptr;
         int32_t id = 0;
