@@ -207,6 +207,22 @@ public:
     template <class Fn> void SaveOnly(Fn&& fn) { fieldwalk::CallWithStream(fn, m_Stream); }
     template <class Fn> void LoadOnly(Fn&&) {}
 
+    // A run inline as List writes it, in any container that grows at its end
+    // (a vector or a std::list). Reading grows it entry by entry, so a count
+    // that the data does not back allocates nothing ahead.
+    template <class Seq, class Each>
+    bool GrowingList(const char* countLabel, Seq& elements, int32_t, Each&& each)
+    {
+        const bool written = m_Stream.WriteInt(countLabel, static_cast<int32_t>(elements.size()));
+        for (auto& element : elements)
+            each(*this, element);
+        return written;
+    }
+
+    // Whether the stream keeps labels (text and gzip) or is positional (bits),
+    // for records whose runs end differently on the two.
+    bool UsesLabels() const { return m_Stream.UsesLabels(); }
+
     bool Ok() const { return !m_Stream.HasFailed(); }
 
 private:
@@ -405,6 +421,31 @@ public:
 
     template <class Fn> void SaveOnly(Fn&&) {}
     template <class Fn> void LoadOnly(Fn&& fn) { fieldwalk::CallWithStream(fn, m_Stream); }
+
+    // Empties the container, reads the count (bounded as Count does) and
+    // appends each entry once it arrived whole; an entry the stream failed in
+    // is dropped.
+    template <class Seq, class Each>
+    bool GrowingList(const char* countLabel, Seq& elements, int32_t maxCount, Each&& each)
+    {
+        int32_t count = 0;
+        const bool found = Count(countLabel, count, maxCount);
+        elements.clear();
+        if (!found)
+            return false;
+        for (int32_t i = 0; i < count && !m_Stream.HasFailed(); ++i) {
+            typename Seq::value_type element{};
+            each(*this, element);
+            if (m_Stream.HasFailed()) {
+                LogWarning("%s: the list ends after %d of %d entries.\n", m_Options.m_pWho, i, count);
+                break;
+            }
+            elements.push_back(std::move(element));
+        }
+        return !m_Stream.HasFailed();
+    }
+
+    bool UsesLabels() const { return m_Stream.UsesLabels(); }
 
     bool Ok() const { return !m_Stream.HasFailed(); }
 

@@ -1,6 +1,6 @@
 #include "engine/fx/ValueCurve.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 
 ValueCurve::ValueCurve(int32_t type) : m_Type(type)
@@ -65,42 +65,41 @@ float ValueCurve::Evaluate(float time) const
     return a.m_Value + (time - a.m_Time) / (b.m_Time - a.m_Time) * (b.m_Value - a.m_Value);
 }
 
-void ValueCurve::Save(IDataStream& stream)
+template <class F> void ValueCurve::Fields(F& f)
 {
-    const std::vector<ValueKey>& keys = *m_pKeys;
-    stream.WriteInt("NUMKEYS", int32_t(keys.size()), -1);
-    stream.WriteInt("TYPE", m_Type, -1);
-    for (const ValueKey& key : keys) {
-        stream.WriteFloat("VALUE", key.m_Value);
-        stream.WriteFloat("TIME", key.m_Time);
+    // Read into copies: the curve changes only once the whole key list has
+    // arrived. A damaged list is logged and leaves the stream as it is.
+    std::vector<ValueKey> keys;
+    f.SaveOnly([&] { keys = *m_pKeys; });
+    int32_t count = static_cast<int32_t>(keys.size());
+    int32_t type = m_Type;
+    bool whole = f.Int("NUMKEYS", count);
+    f.LoadOnly([&] {
+        if (!whole)
+            LogWarning("ValueCurve::Load: no key count\n");
+        else if (count < 0 || count > kMaxKeys)
+            LogWarning("ValueCurve::Load: bad key count %d\n", count);
+        whole = whole && count >= 0 && count <= kMaxKeys;
+        keys.resize(whole ? static_cast<size_t>(count) : 0);
+    });
+    if (!whole)
+        return;
+    f.Int("TYPE", type);
+    for (size_t i = 0; i < keys.size() && whole; ++i) {
+        whole = f.Float("VALUE", keys[i].m_Value) && f.Float("TIME", keys[i].m_Time);
+        f.LoadOnly([&] {
+            if (!whole)
+                LogWarning("ValueCurve::Load: key %zu of %d is missing\n", i, count);
+        });
     }
+    f.LoadOnly([&] {
+        if (!whole)
+            return;
+        m_Type = type;
+        m_OwnKeys = std::move(keys);
+        m_pKeys = &m_OwnKeys;
+        m_bBorrowed = false;
+    });
 }
 
-void ValueCurve::Load(IDataStream& stream)
-{
-    int32_t count = 0;
-    if (!stream.ReadInt("NUMKEYS", count, -1)) {
-        LogWarning("ValueCurve::Load: no key count\n");
-        return;
-    }
-    if (count < 0 || count > kMaxKeys) {
-        LogWarning("ValueCurve::Load: bad key count %d\n", count);
-        return;
-    }
-    int32_t type = m_Type;
-    stream.ReadInt("TYPE", type, -1);
-    std::vector<ValueKey> keys;
-    keys.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        ValueKey key;
-        if (!stream.ReadFloat("VALUE", key.m_Value) || !stream.ReadFloat("TIME", key.m_Time)) {
-            LogWarning("ValueCurve::Load: key %d of %d is missing\n", i, count);
-            return;
-        }
-        keys.push_back(key);
-    }
-    m_Type = type;
-    m_OwnKeys = std::move(keys);
-    m_pKeys = &m_OwnKeys;
-    m_bBorrowed = false;
-}
+DEFINE_FIELD_SAVE_LOAD(ValueCurve)

@@ -40,6 +40,7 @@ public:
     // Replaces the keys only when the whole list was read; a borrowed curve
     // then owns the keys it read.
     void Load(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     int32_t GetType() const { return m_Type; }
     bool IsBorrowed() const { return m_bBorrowed; }

@@ -174,6 +174,7 @@ public:
     // Replaces the tree with the saved one only when all of it reads; a cut or
     // damaged one leaves the tree as it was and the stream failed.
     void Load(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     TechEx* GetTechEx(const Tech* tech) const;
     TechEx* GetTechExByIndex(int32_t index) const;

@@ -1,9 +1,7 @@
 // The copies of a player's tree: the shape and state records that keep every
 // machine's tree in step, the check value they compare, and the saved form.
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/TechTree.h"
@@ -31,24 +29,7 @@ constexpr StateField kTechStateFields[] = {
     {"TiAcq", &TechSyncRecord::m_AcquisitionOrder},
 };
 
-// Reads a count written by Save. A missing, negative or absurd one can only
-// come from a cut or damaged file.
-bool ReadCount(IDataStream& stream, const char* label, int32_t& count)
-{
-    count = 0;
-    if (!stream.ReadInt(label, count)) {
-        LogWarning("TechTree::Load: %s is missing.\n", label);
-        return false;
-    }
-    if (count < 0 || count > kMaxSerializedCount) {
-        LogWarning("TechTree::Load: %s %d is out of range.\n", label, count);
-        return false;
-    }
-    return true;
-}
-
-// Techs are saved by name: the index of a tech may differ in another version of
-// the tech file. A name the master lacks is reported and its record dropped.
+// A name the master lacks is reported; its record is dropped.
 Tech* FindSavedTech(const MasterTechTree* master, const std::string& name)
 {
     Tech* tech = master ? master->FindTech(name) : nullptr;
@@ -57,84 +38,85 @@ Tech* FindSavedTech(const MasterTechTree* master, const std::string& name)
     return tech;
 }
 
-bool ReadShapes(IDataStream& stream, const MasterTechTree* master, std::vector<TechInitRecord>& out)
+// A count written by Save. A missing, negative or absurd one can only come
+// from a cut or damaged file: false, logged, the stream failed.
+template <class F> bool TechCount(F& f, const char* label, int32_t& count)
 {
-    int32_t count = 0;
-    if (!ReadCount(stream, "NumTechs", count))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!StreamReadStdString(stream, "TNm", name)) {
-            LogWarning("TechTree::Load: the saved tree ends after %d of %d techs.\n", i, count);
-            return false;
+    const bool found = f.Int(label, count);
+    bool ok = found;
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!found) {
+            LogWarning("TechTree::Load: %s is missing.\n", label);
+        } else if (count < 0 || count > kMaxSerializedCount) {
+            LogWarning("TechTree::Load: %s %d is out of range.\n", label, count);
+            ok = false;
         }
-        // Save writes a tech it could not name as an empty name alone.
-        if (name.empty())
-            continue;
-        int32_t branches = 0;
-        if (!ReadCount(stream, "NumBrs", branches))
-            return false;
-        TechInitRecord shape;
-        for (int32_t b = 0; b < branches; ++b) {
-            std::string target;
-            if (!StreamReadStdString(stream, "TNm", target)) {
-                LogWarning("TechTree::Load: the branches of %s end after %d of %d.\n", name.c_str(), b,
-                           branches);
-                return false;
-            }
-            if (target.empty())
-                continue;
-            if (Tech* targetTech = FindSavedTech(master, target))
-                shape.m_BranchTargets.push_back(targetTech->m_Index);
-        }
-        if (Tech* tech = FindSavedTech(master, name)) {
-            shape.m_TechIndex = tech->m_Index;
-            out.push_back(std::move(shape));
-        }
-    }
-    return true;
+        if (!ok)
+            stream.MarkFailed();
+    });
+    return ok;
 }
 
-bool ReadStates(IDataStream& stream, const MasterTechTree* master, std::vector<TechSyncRecord>& out)
+// Techs travel by name: the index of a tech may differ in another version of
+// the tech file. One that names no master tech is written as an empty name
+// after the two warnings, and nothing more of it follows. Reading, a name the
+// master lacks is reported and leaves the index -1. False when the name did not
+// arrive (the stream is then failed).
+template <class F>
+bool TechName(F& f, const MasterTechTree* master, int32_t& index, const char* recordsFrom, std::string& name)
 {
-    int32_t count = 0;
-    if (!ReadCount(stream, "NumTechs", count))
+    f.SaveOnly([&] {
+        const Tech* tech = master ? master->GetTech(index) : nullptr;
+        name = tech ? tech->m_Name : "";
+        if (!tech) {
+            LogWarningLevel(2, "TechTree: Tech %d not found saving tech tree...\n", index);
+            LogWarningLevel(2, "TechTree: ...check TechTree::%s() for errors.\n", recordsFrom);
+        }
+    });
+    const bool arrived = f.String("TNm", name);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!arrived) {
+            stream.MarkFailed();
+            return;
+        }
+        const Tech* tech = name.empty() ? nullptr : FindSavedTech(master, name);
+        index = tech ? tech->m_Index : -1;
+    });
+    return arrived;
+}
+
+// A section of the saved tree: "NumTechs", then per tech its name and, for a
+// named one, the fields each(record, name) lists. Reading keeps the records of
+// the techs the master holds. False when the section did not read whole.
+template <class F, class Record, class Each> bool TechSection(F& f, const MasterTechTree* master,
+                                                              const char* what, const char* recordsFrom,
+                                                              std::vector<Record>& records, Each&& each)
+{
+    int32_t count = static_cast<int32_t>(records.size());
+    if (!TechCount(f, "NumTechs", count))
         return false;
+    std::vector<Record> kept;
     for (int32_t i = 0; i < count; ++i) {
+        Record read;
+        Record* record = &read;
+        f.SaveOnly([&] { record = &records[static_cast<size_t>(i)]; });
         std::string name;
-        if (!StreamReadStdString(stream, "TNm", name)) {
-            LogWarning("TechTree::Load: the saved tree ends after %d of %d tech states.\n", i, count);
+        if (!TechName(f, master, record->m_TechIndex, recordsFrom, name)) {
+            f.LoadOnly([&] {
+                LogWarning("TechTree::Load: the saved tree ends after %d of %d %s.\n", i, count, what);
+            });
             return false;
         }
         if (name.empty())
             continue;
-        TechSyncRecord state;
-        for (const StateField& field : kTechStateFields) {
-            if (!stream.ReadInt(field.m_Label, state.*field.m_pMember)) {
-                LogWarning("TechTree::Load: the state of %s is incomplete.\n", name.c_str());
-                return false;
-            }
-        }
-        if (Tech* tech = FindSavedTech(master, name)) {
-            state.m_TechIndex = tech->m_Index;
-            out.push_back(state);
-        }
+        if (!each(*record, name))
+            return false;
+        f.LoadOnly([&] {
+            if (record->m_TechIndex >= 0)
+                kept.push_back(std::move(*record));
+        });
     }
-    return true;
-}
-
-// Writes a tech by name; one that names no master tech is written as an empty
-// name after the two warnings.
-bool WriteTechName(IDataStream& stream, const MasterTechTree* master, int32_t index, const char* recordsFrom)
-{
-    const Tech* tech = master ? master->GetTech(index) : nullptr;
-    if (!tech) {
-        LogWarningLevel(2, "TechTree: Tech %d not found saving tech tree...\n", index);
-        LogWarningLevel(2, "TechTree: ...check TechTree::%s() for errors.\n", recordsFrom);
-        stream.WriteString("TNm", "");
-        return false;
-    }
-    stream.WriteString("TNm", tech->m_Name.c_str());
+    f.LoadOnly([&] { records = std::move(kept); });
     return true;
 }
 
@@ -262,45 +244,66 @@ uint32_t TechTree::ComputeChecksum() const
     return sum;
 }
 
-void TechTree::Save(IDataStream& stream)
-{
-    std::vector<TechInitRecord> shapes;
-    GetInit(shapes);
-    stream.WriteInt("NumTechs", static_cast<int32_t>(shapes.size()));
-    for (const TechInitRecord& shape : shapes) {
-        if (!WriteTechName(stream, m_pMaster, shape.m_TechIndex, "GetInit"))
-            continue;
-        stream.WriteInt("NumBrs", static_cast<int32_t>(shape.m_BranchTargets.size()));
-        for (int32_t target : shape.m_BranchTargets)
-            WriteTechName(stream, m_pMaster, target, "GetInit");
-    }
-
-    std::vector<TechSyncRecord> states;
-    GetSync(states);
-    stream.WriteInt("NumTechs", static_cast<int32_t>(states.size()));
-    for (const TechSyncRecord& state : states) {
-        if (!WriteTechName(stream, m_pMaster, state.m_TechIndex, "GetSync"))
-            continue;
-        for (const StateField& field : kTechStateFields)
-            stream.WriteInt(field.m_Label, state.*field.m_pMember);
-    }
-}
-
-void TechTree::Load(IDataStream& stream)
+template <class F> void TechTree::Fields(F& f)
 {
     // The whole saved tree is read into records first: the live tree changes
     // only once all of it has been read.
     std::vector<TechInitRecord> shapes;
     std::vector<TechSyncRecord> states;
-    if (!ReadShapes(stream, m_pMaster, shapes) || !ReadStates(stream, m_pMaster, states) ||
-        stream.HasFailed()) {
-        LogWarning("TechTree::Load: the saved tree is cut short or damaged; the tree is left as it was.\n");
-        // Load returns nothing: the stream tells the caller.
-        stream.MarkFailed();
-        return;
-    }
-    Clear();
-    SetInit(shapes);
-    OnEvent(states);
-    m_AcquisitionCounter = CountResearched();
+    f.SaveOnly([&] {
+        GetInit(shapes);
+        GetSync(states);
+    });
+    const bool whole =
+        TechSection(f, m_pMaster, "techs", "GetInit", shapes,
+                    [&](TechInitRecord& shape, const std::string& name) {
+                        int32_t branches = static_cast<int32_t>(shape.m_BranchTargets.size());
+                        if (!TechCount(f, "NumBrs", branches))
+                            return false;
+                        std::vector<int32_t> targets;
+                        for (int32_t b = 0; b < branches; ++b) {
+                            int32_t target = -1;
+                            f.SaveOnly([&] { target = shape.m_BranchTargets[static_cast<size_t>(b)]; });
+                            std::string targetName;
+                            if (!TechName(f, m_pMaster, target, "GetInit", targetName)) {
+                                f.LoadOnly([&] {
+                                    LogWarning("TechTree::Load: the branches of %s end after %d of %d.\n",
+                                               name.c_str(), b, branches);
+                                });
+                                return false;
+                            }
+                            if (target >= 0)
+                                targets.push_back(target);
+                        }
+                        f.LoadOnly([&] { shape.m_BranchTargets = std::move(targets); });
+                        return true;
+                    }) &&
+        TechSection(f, m_pMaster, "tech states", "GetSync", states,
+                    [&](TechSyncRecord& state, const std::string& name) {
+                        for (const StateField& field : kTechStateFields) {
+                            if (!f.Int(field.m_Label, state.*field.m_pMember)) {
+                                f.LoadOnly([&] {
+                                    LogWarning("TechTree::Load: the state of %s is incomplete.\n",
+                                               name.c_str());
+                                });
+                                return false;
+                            }
+                        }
+                        return true;
+                    });
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!whole || stream.HasFailed()) {
+            LogWarning(
+                "TechTree::Load: the saved tree is cut short or damaged; the tree is left as it was.\n");
+            // Load returns nothing: the stream tells the caller.
+            stream.MarkFailed();
+            return;
+        }
+        Clear();
+        SetInit(shapes);
+        OnEvent(states);
+        m_AcquisitionCounter = CountResearched();
+    });
 }
+
+DEFINE_FIELD_SAVE_LOAD(TechTree)

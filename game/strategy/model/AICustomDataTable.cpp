@@ -1,8 +1,7 @@
 #include "game/strategy/model/AICustomDataTable.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 
 #include <cstdio>
 
@@ -27,31 +26,31 @@ std::string TurnCommandsDataName(uint32_t playerId)
     return PlayerDataKey(playerId, "TurnCommands2");
 }
 
-void AICustomDataTable::Save(IDataStream& stream)
+template <class F> void AICustomDataTable::Fields(F& f)
 {
-    stream.WriteInt("NumIDs", static_cast<int32_t>(m_IDs.size()));
-    for (const std::string& id : m_IDs)
-        StreamWriteStdString(stream, "ID", id);
+    f.List("NumIDs", m_IDs, kMaxEntries, [](auto& each, std::string& id) {
+        each.String("ID", id);
+        each.LoadOnly([&id](IDataStream& stream) {
+            if (id.size() > kMaxIdLength) {
+                LogWarning("AICustomDataTable::Load: an id of %zu characters\n", id.size());
+                stream.MarkFailed();
+            }
+        });
+    });
+    // A damaged table is no table: none of its ids stay.
+    f.LoadOnly([&] {
+        if (!f.Ok())
+            m_IDs.clear();
+    });
 }
 
 void AICustomDataTable::Load(IDataStream& stream)
 {
-    m_IDs.clear();
-    int32_t count = 0;
-    if (!stream.ReadInt("NumIDs", count) || count < 0 || count > kMaxEntries) {
-        LogWarning("AICustomDataTable::Load: bad entry count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    std::vector<std::string> ids;
-    for (int32_t i = 0; i < count; ++i) {
-        std::string id;
-        if (!StreamReadStdString(stream, "ID", id) || stream.HasFailed() || id.size() > kMaxIdLength) {
-            LogWarning("AICustomDataTable::Load: the table ends after %d of %d ids\n", i, count);
-            stream.MarkFailed();
-            return;
-        }
-        ids.push_back(std::move(id));
-    }
-    m_IDs = std::move(ids);
+    // Every field must arrive: a missing id would hand the next entry's data to it.
+    ReadFields(stream, *this, {"AICustomDataTable::Load", true});
+}
+
+void AICustomDataTable::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this);
 }

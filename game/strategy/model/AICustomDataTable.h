@@ -26,6 +26,7 @@ public:
     // stream (logged) and leaves the table empty.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<std::string> m_IDs;
 };

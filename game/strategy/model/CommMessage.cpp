@@ -64,42 +64,31 @@ std::unique_ptr<CommMessage> CreateCommMessage(int32_t kind)
 
 // ---------------------------------------------------------------- list
 
-void CommMessageList::Save(IDataStream& stream)
+template <class F> void CommMessageList::Fields(F& f)
 {
-    stream.WriteInt("nmsg", GetCount());
-    for (const std::unique_ptr<CommMessage>& message : m_Messages) {
-        stream.WriteInt("msgt", message->GetKind());
-        stream.WriteObject("msg", message.get());
-    }
+    // Each message travels as its kind and its object. A list without "nmsg"
+    // is empty, and a message without "msgt" is of no kind.
+    f.Optional().GrowingList(
+        "nmsg", m_Messages, kMaxMessages, [](auto& each, std::unique_ptr<CommMessage>& message) {
+            int32_t kind = message ? message->GetKind() : CommMessage::kNoMessageKind;
+            each.Optional().Int("msgt", kind);
+            each.LoadOnly([&](IDataStream& stream) {
+                message = CreateCommMessage(kind);
+                if (!message && !stream.UsesLabels()) {
+                    // A positional stream cannot skip an object it cannot read.
+                    LogWarning("CommMessageList::Load: unknown message kind %d.\n", kind);
+                    stream.MarkFailed();
+                }
+            });
+            if (message)
+                each.Object("msg", *message);
+            else // a labelled stream passes over a message of a kind this game does not know
+                each.LoadOnly([](IDataStream& stream) { stream.ReadObject("msg", nullptr); });
+        });
+    f.LoadOnly([this] { std::erase(m_Messages, nullptr); });
 }
 
-void CommMessageList::Load(IDataStream& stream)
-{
-    Clear();
-    int32_t count = 0;
-    stream.SuppressMissingLabelWarning();
-    stream.ReadInt("nmsg", count);
-    if (count > kMaxMessages) {
-        LogWarning("CommMessageList::Load: %d messages, at most %d are possible.\n", count, kMaxMessages);
-        stream.MarkFailed();
-        return;
-    }
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        int32_t kind = CommMessage::kNoMessageKind;
-        stream.SuppressMissingLabelWarning();
-        stream.ReadInt("msgt", kind);
-        std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
-        if (!message && !stream.UsesLabels()) {
-            // A positional stream cannot skip an object it cannot read.
-            LogWarning("CommMessageList::Load: unknown message kind %d.\n", kind);
-            stream.MarkFailed();
-            return;
-        }
-        stream.ReadObject("msg", message.get());
-        if (message)
-            m_Messages.push_back(std::move(message));
-    }
-}
+DEFINE_FIELD_SAVE_LOAD(CommMessageList)
 
 void CommMessageList::Clear()
 {

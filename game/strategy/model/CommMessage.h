@@ -73,6 +73,7 @@ public:
     // replaces the list; kinds outside 0-25 are skipped.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     void Clear();
     void RemoveAt(int32_t index);

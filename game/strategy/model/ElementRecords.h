@@ -2,9 +2,9 @@
 // Small element records that travel inside containers of the strategy state.
 // Their fields are positional (unlabelled); what the integers mean belongs to
 // the container that holds them.
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/ISerializable.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/model/PrisonerHold.h"
 
 #include <cstdint>
@@ -46,17 +46,13 @@ public:
 // the entry type.
 template <class Entry> class KeyFlagRecord : public ISerializable {
 public:
-    void Load(IDataStream& stream) override
+    void Load(IDataStream& stream) override { ReadFields(stream, *this, {"KeyFlagRecord::Load"}); }
+    void Save(IDataStream& stream) override { WriteFields(stream, *this); }
+    template <class F> void Fields(F& f)
     {
-        StreamReadInt32(stream, nullptr, &m_Key);
-        StreamReadBool(stream, nullptr, &m_bFlag);
-        stream.ReadObject(nullptr, &m_Entry);
-    }
-    void Save(IDataStream& stream) override
-    {
-        stream.WriteInt(nullptr, m_Key);
-        stream.WriteBool(nullptr, m_bFlag);
-        stream.WriteObject(nullptr, &m_Entry);
+        f.Int(nullptr, m_Key);
+        f.Bool(nullptr, m_bFlag);
+        f.Object(nullptr, m_Entry);
     }
 
     int32_t m_Key = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // The positional lists the game state writes among its other fields: the
 // element count as an unlabelled int, then each element's fields unlabelled,
-// in list order. The readers mirror the writers; a count outside 0 to
-// kMaxSerializedCount is refused (logged, the stream failed, the list empty).
+// in list order. Writer and reader of a list walk one field list; a count
+// outside 0 to kMaxSerializedCount is refused (logged, the stream failed, the
+// list empty).
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/ISerializable.h"
 #include "engine/core/Serializers.h"
@@ -66,67 +68,64 @@ bool ReadIntIntBoolList(IDataStream& stream, std::vector<IntIntBoolEntry>& list)
 bool ReadIntTriple(IDataStream& stream, std::vector<IntTriple>& list);
 bool ReadIntBoolIntIntFloatList(IDataStream& stream, std::vector<IntBoolIntIntFloatEntry>& list);
 
-// Reads a list's count; false (list emptied, stream failed when absurd) when
-// there is no usable count.
-bool ReadGameStateListCount(IDataStream& stream, int32_t& count, const char* who);
+namespace gamestatelists {
+
+// One list's walk in either direction: the count, then each element's fields
+// as each(walker, element) lists them.
+template <class T, class Each> void Write(IDataStream& stream, const std::vector<T>& list, Each each)
+{
+    FieldWriter writer(stream);
+    // Writing changes nothing in the list.
+    writer.List(nullptr, const_cast<std::vector<T>&>(list), kMaxSerializedCount, each);
+}
+
+// A list without its count reads as empty; an element cut short fails the
+// stream, and the elements before it stay.
+template <class T, class Each>
+bool Read(IDataStream& stream, std::vector<T>& list, const char* who, Each each)
+{
+    FieldReader reader(stream, {who, true});
+    return reader.Optional().List(nullptr, list, kMaxSerializedCount, each);
+}
+
+} // namespace gamestatelists
 
 // Records, each as a child object.
 template <class Record>
 requires std::derived_from<Record, ISerializable>
+constexpr auto kObjectListElement = [](auto& f, Record& record) { f.Object(nullptr, record); };
+
+template <class Record>
+requires std::derived_from<Record, ISerializable>
 void WriteObjectList(IDataStream& stream, std::vector<Record>& list)
 {
-    stream.WriteInt(nullptr, static_cast<int32_t>(list.size()));
-    for (Record& record : list)
-        stream.WriteObject(nullptr, &record);
+    gamestatelists::Write(stream, list, kObjectListElement<Record>);
 }
 
 template <class Record>
 requires std::derived_from<Record, ISerializable>
 bool ReadObjectList(IDataStream& stream, std::vector<Record>& list)
 {
-    int32_t count = 0;
-    if (!ReadGameStateListCount(stream, count, "ReadObjectList")) {
-        list.clear();
-        return false;
-    }
-    list.clear();
-    list.resize(static_cast<size_t>(count));
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!stream.ReadObject(nullptr, &list[i])) {
-            list.resize(i);
-            return false;
-        }
-    }
-    return !stream.HasFailed();
+    return gamestatelists::Read(stream, list, "ReadObjectList", kObjectListElement<Record>);
 }
+
+template <class Record>
+requires std::derived_from<Record, ISerializable>
+constexpr auto kIntObjectListElement = [](auto& f, IntObjectEntry<Record>& entry) {
+    f.Int(nullptr, entry.m_Key);
+    f.Object(nullptr, entry.m_Object);
+};
 
 template <class Record>
 requires std::derived_from<Record, ISerializable>
 void WriteIntObjectList(IDataStream& stream, std::vector<IntObjectEntry<Record>>& list)
 {
-    stream.WriteInt(nullptr, static_cast<int32_t>(list.size()));
-    for (IntObjectEntry<Record>& entry : list) {
-        stream.WriteInt(nullptr, entry.m_Key);
-        stream.WriteObject(nullptr, &entry.m_Object);
-    }
+    gamestatelists::Write(stream, list, kIntObjectListElement<Record>);
 }
 
 template <class Record>
 requires std::derived_from<Record, ISerializable>
 bool ReadIntObjectList(IDataStream& stream, std::vector<IntObjectEntry<Record>>& list)
 {
-    int32_t count = 0;
-    if (!ReadGameStateListCount(stream, count, "ReadIntObjectList")) {
-        list.clear();
-        return false;
-    }
-    list.clear();
-    list.resize(static_cast<size_t>(count));
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!stream.ReadInt(nullptr, list[i].m_Key) || !stream.ReadObject(nullptr, &list[i].m_Object)) {
-            list.resize(i);
-            return false;
-        }
-    }
-    return !stream.HasFailed();
+    return gamestatelists::Read(stream, list, "ReadIntObjectList", kIntObjectListElement<Record>);
 }

@@ -1,114 +1,65 @@
 #include "game/strategy/model/GameStateWriters.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/Log.h"
-#include "engine/core/Serializers.h"
+#include "engine/core/FieldWalk.h"
 
 namespace {
 
-bool ReadCount(IDataStream& stream, const char* who, int32_t& count)
+template <class T, class Each> void WriteList(IDataStream& stream, std::vector<T>& list, Each each)
 {
-    count = 0;
-    if (!stream.ReadInt(nullptr, count) || count < 0 || count > kMaxGameStateListEntries) {
-        LogWarning("%s: bad entry count %d\n", who, count);
-        stream.MarkFailed();
+    FieldWriter(stream).GrowingList(nullptr, list, kMaxGameStateListEntries, each);
+}
+
+// Reads into a fresh list and replaces the given one only once the whole list
+// arrived; every field must be there.
+template <class T, class Each>
+bool ReadList(IDataStream& stream, std::vector<T>& list, const char* who, Each each)
+{
+    std::vector<T> loaded;
+    if (!FieldReader(stream, {who, true}).GrowingList(nullptr, loaded, kMaxGameStateListEntries, each))
         return false;
-    }
+    list = std::move(loaded);
     return true;
 }
 
-bool Finish(IDataStream& stream, const char* who, bool ok)
-{
-    if (!ok || stream.HasFailed()) {
-        LogWarning("%s: the list ends early\n", who);
-        stream.MarkFailed();
-        return false;
-    }
-    return true;
-}
+// Each list's entry fields, for writer and reader alike.
+constexpr auto kDesignEntry = [](auto& f, DesignListEntry& entry) { entry.Fields(f); };
+constexpr auto kKeyedRateEntry = [](auto& f, std::pair<int32_t, PlayerRates>& entry) {
+    f.Int(nullptr, entry.first);
+    f.Object(nullptr, entry.second);
+};
+constexpr auto kKeyedIntVectorEntry = [](auto& f, std::pair<int32_t, std::vector<int32_t>>& entry) {
+    f.Int(nullptr, entry.first);
+    f.BoxedVector(nullptr, entry.second);
+};
 
 } // namespace
 
 void WriteDesignList(IDataStream& stream, std::vector<DesignListEntry>& list)
 {
-    stream.WriteInt(nullptr, static_cast<int32_t>(list.size()));
-    for (DesignListEntry& entry : list) {
-        ObjectSerializer<ShipBlueprint> blueprint(entry.m_Blueprint);
-        stream.WriteObject(nullptr, &blueprint);
-        stream.WriteInt(nullptr, entry.m_DesignId);
-    }
+    WriteList(stream, list, kDesignEntry);
 }
 
 bool ReadDesignList(IDataStream& stream, std::vector<DesignListEntry>& list)
 {
-    int32_t count = 0;
-    if (!ReadCount(stream, "ReadDesignList", count))
-        return false;
-    // Grown entry by entry: a damaged count must not allocate ahead of the data.
-    std::vector<DesignListEntry> loaded;
-    bool ok = true;
-    for (int32_t i = 0; i < count && ok; ++i) {
-        DesignListEntry& entry = loaded.emplace_back();
-        ObjectSerializer<ShipBlueprint> blueprint(entry.m_Blueprint);
-        ok = stream.ReadObject(nullptr, &blueprint) && stream.ReadInt(nullptr, entry.m_DesignId) &&
-             !stream.HasFailed();
-    }
-    if (!Finish(stream, "ReadDesignList", ok))
-        return false;
-    list = std::move(loaded);
-    return true;
+    return ReadList(stream, list, "ReadDesignList", kDesignEntry);
 }
 
 void WriteKeyedRateList(IDataStream& stream, KeyedRateList& list)
 {
-    stream.WriteInt(nullptr, static_cast<int32_t>(list.size()));
-    for (auto& [key, rates] : list) {
-        stream.WriteInt(nullptr, key);
-        stream.WriteObject(nullptr, &rates);
-    }
+    WriteList(stream, list, kKeyedRateEntry);
 }
 
 bool ReadKeyedRateList(IDataStream& stream, KeyedRateList& list)
 {
-    int32_t count = 0;
-    if (!ReadCount(stream, "ReadKeyedRateList", count))
-        return false;
-    KeyedRateList loaded;
-    bool ok = true;
-    for (int32_t i = 0; i < count && ok; ++i) {
-        auto& [key, rates] = loaded.emplace_back();
-        ok = stream.ReadInt(nullptr, key) && stream.ReadObject(nullptr, &rates) && !stream.HasFailed();
-    }
-    if (!Finish(stream, "ReadKeyedRateList", ok))
-        return false;
-    list = std::move(loaded);
-    return true;
+    return ReadList(stream, list, "ReadKeyedRateList", kKeyedRateEntry);
 }
 
 void WriteKeyedIntVectorList(IDataStream& stream, KeyedIntVectorList& list)
 {
-    stream.WriteInt(nullptr, static_cast<int32_t>(list.size()));
-    for (auto& [key, values] : list) {
-        stream.WriteInt(nullptr, key);
-        BoxedValueVectorSerializer<int32_t> boxed(values);
-        stream.WriteObject(nullptr, &boxed);
-    }
+    WriteList(stream, list, kKeyedIntVectorEntry);
 }
 
 bool ReadKeyedIntVectorList(IDataStream& stream, KeyedIntVectorList& list)
 {
-    int32_t count = 0;
-    if (!ReadCount(stream, "ReadKeyedIntVectorList", count))
-        return false;
-    KeyedIntVectorList loaded;
-    bool ok = true;
-    for (int32_t i = 0; i < count && ok; ++i) {
-        auto& [key, values] = loaded.emplace_back();
-        BoxedValueVectorSerializer<int32_t> boxed(values);
-        ok = stream.ReadInt(nullptr, key) && stream.ReadObject(nullptr, &boxed) && !stream.HasFailed();
-    }
-    if (!Finish(stream, "ReadKeyedIntVectorList", ok))
-        return false;
-    list = std::move(loaded);
-    return true;
+    return ReadList(stream, list, "ReadKeyedIntVectorList", kKeyedIntVectorEntry);
 }

@@ -5,6 +5,7 @@
 // into a fresh list and replaces the given one only when the whole list was
 // read; a bad count or a short list fails with a log line.
 #include "engine/core/ISerializable.h"
+#include "engine/core/Serializers.h"
 #include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/ShipBlueprint.h"
 
@@ -18,6 +19,14 @@ class IDataStream;
 struct DesignListEntry {
     ShipBlueprint m_Blueprint;
     int32_t m_DesignId = 0;
+
+    // Inline in its list: the blueprint as a child object, then the id.
+    template <class F> void Fields(F& f)
+    {
+        ObjectSerializer<ShipBlueprint> blueprint(m_Blueprint);
+        f.Object(nullptr, blueprint);
+        f.Int(nullptr, m_DesignId);
+    }
 };
 
 // Systems' rates by key, in the rates' own stream form.

@@ -1,13 +1,11 @@
 #include "game/strategy/model/NamePool.h"
 
 #include "engine/core/CsvReader.h"
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/core/StringTable.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -91,39 +89,34 @@ void NamePool::AddProjectNames(const std::set<std::string>& tags)
     }
 }
 
-void NamePool::Save(IDataStream& stream)
+template <class F> void NamePool::Fields(F& f)
 {
-    stream.WriteInt("NNms", static_cast<int32_t>(m_Entries.size()));
-    for (const Entry& entry : m_Entries) {
-        stream.WriteInt("Nuse", static_cast<int32_t>(entry.m_UseMask));
-        stream.WriteString("Nm", entry.m_Name.c_str());
-        stream.WriteString("Ntg", entry.m_Tag.c_str());
-    }
+    // Loading reads the saved entries aside: the masks land on the pool's own
+    // entries only once every saved entry has been read.
+    std::vector<Entry> saved;
+    f.SaveOnly([&] { saved = m_Entries; });
+    f.GrowingList("NNms", saved, kMaxEntries, [](auto& each, Entry& entry) {
+        each.Int("Nuse", entry.m_UseMask);
+        each.String("Nm", entry.m_Name);
+        each.String("Ntg", entry.m_Tag);
+    });
+    f.LoadOnly([&] {
+        if (!f.Ok())
+            return;
+        for (const Entry& entry : saved) {
+            if (Entry* mine = FindEntry(entry.m_Tag, entry.m_Name))
+                mine->m_UseMask = entry.m_UseMask;
+        }
+    });
 }
 
 void NamePool::Load(IDataStream& stream)
 {
-    int32_t count = 0;
-    if (!StreamReadInt32(stream, "NNms", &count) || count < 0 || count > kMaxEntries) {
-        LogWarning("NamePool::Load: bad entry count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    // The masks land only once every saved entry has been read.
-    std::vector<std::pair<Entry*, uint32_t>> found;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t mask = 0;
-        std::string name;
-        std::string tag;
-        if (!StreamReadInt32(stream, "Nuse", &mask) || !StreamReadStdString(stream, "Nm", name) ||
-            !StreamReadStdString(stream, "Ntg", tag) || stream.HasFailed()) {
-            LogWarning("NamePool::Load: entry %d of %d cannot be read\n", i, count);
-            stream.MarkFailed();
-            return;
-        }
-        if (Entry* entry = FindEntry(tag, name))
-            found.emplace_back(entry, static_cast<uint32_t>(mask));
-    }
-    for (const auto& [entry, mask] : found)
-        entry->m_UseMask = mask;
+    // An entry that does not read whole fails the stream.
+    ReadFields(stream, *this, {"NamePool::Load", true});
+}
+
+void NamePool::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this);
 }

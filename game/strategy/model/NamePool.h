@@ -50,6 +50,7 @@ public:
     // fails the stream and changes no mask.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<Entry> m_Entries;
 };

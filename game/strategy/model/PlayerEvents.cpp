@@ -1,106 +1,83 @@
 #include "game/strategy/model/PlayerEvents.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "game/strategy/galaxy/StarMapNode.h"
 
 #include <utility>
 
 namespace {
 
-bool ReadCount(IDataStream& stream, const char* label, int32_t limit, int32_t& count)
+// A field every event has: without it the rest of the log cannot be trusted.
+template <class F> bool Required(F& f, const char* label, bool found)
 {
-    count = 0;
-    if (!StreamReadInt32(stream, label, &count)) {
+    f.LoadOnly([&](IDataStream& stream) {
+        if (found)
+            return;
         LogWarning("PlayerEvents::Load: \"%s\" is missing\n", label);
         stream.MarkFailed();
-        return false;
-    }
-    if (count < 0 || count > limit) {
-        LogWarning("PlayerEvents::Load: bad %s %d\n", label, count);
-        stream.MarkFailed();
-        count = 0;
-        return false;
-    }
-    return true;
+    });
+    return f.Ok();
 }
 
-// A field every event has: without it the rest of the log cannot be trusted.
-template <typename Read> bool Required(IDataStream& stream, const char* label, Read&& read)
+template <class F> bool Count(F& f, const char* label, int32_t limit, int32_t& count)
 {
-    if (stream.HasFailed())
+    if (!Required(f, label, f.Int(label, count)))
         return false;
-    if (read())
-        return true;
-    LogWarning("PlayerEvents::Load: \"%s\" is missing\n", label);
-    stream.MarkFailed();
-    return false;
+    f.LoadOnly([&](IDataStream& stream) {
+        if (count < 0 || count > limit) {
+            LogWarning("PlayerEvents::Load: bad %s %d\n", label, count);
+            stream.MarkFailed();
+        }
+    });
+    return f.Ok();
 }
 
-bool ReadEvent(IDataStream& stream, PlayerEvent& event)
+template <class F> bool EventFields(F& f, PlayerEvent& event)
 {
-    Vec3Serializer position(event.m_Position);
-    const bool ok =
-        Required(stream, "EvDsc",
-                 [&] { return StreamReadStdString(stream, "EvDsc", event.m_Description); }) &&
-        Required(stream, "EvMsg", [&] { return StreamReadStdString(stream, "EvMsg", event.m_Message); }) &&
-        Required(stream, "EvImg", [&] { return StreamReadStdString(stream, "EvImg", event.m_Image); }) &&
-        Required(stream, "EvLoc", [&] { return StreamReadInt32(stream, "EvLoc", &event.m_Location); }) &&
-        Required(stream, "EvPos", [&] { return stream.ReadObject("EvPos", &position); });
+    const bool ok = Required(f, "EvDsc", f.String("EvDsc", event.m_Description)) &&
+                    Required(f, "EvMsg", f.String("EvMsg", event.m_Message)) &&
+                    Required(f, "EvImg", f.String("EvImg", event.m_Image)) &&
+                    Required(f, "EvLoc", f.Int("EvLoc", event.m_Location)) &&
+                    Required(f, "EvPos", f.Object("EvPos", event.m_Position));
     if (!ok)
         return false;
     // Older logs have neither: each keeps its default and the next event still reads.
-    stream.SuppressMissingLabelWarning();
-    StreamReadInt32(stream, "EvAct", &event.m_Action);
-    stream.SuppressMissingLabelWarning();
-    StreamReadInt32(stream, "EvCID", &event.m_CombatId);
-    return !stream.HasFailed();
+    f.Optional().Int("EvAct", event.m_Action);
+    f.Optional().Int("EvCID", event.m_CombatId);
+    return f.Ok();
 }
 
 } // namespace
 
-void PlayerEvents::Save(IDataStream& stream)
+template <class F> void PlayerEvents::Fields(F& f)
 {
-    stream.WriteInt("NumTurns", static_cast<int32_t>(m_Turns.size()));
-    for (PlayerEventTurn& turn : m_Turns) {
-        stream.WriteInt("EvTurn", turn.m_Turn);
-        stream.WriteInt("NumEvs", static_cast<int32_t>(turn.m_Events.size()));
-        for (PlayerEvent& event : turn.m_Events) {
-            stream.WriteString("EvDsc", event.m_Description.c_str());
-            stream.WriteString("EvMsg", event.m_Message.c_str());
-            stream.WriteString("EvImg", event.m_Image.c_str());
-            stream.WriteInt("EvLoc", event.m_Location);
-            Vec3Serializer position(event.m_Position);
-            stream.WriteObject("EvPos", &position);
-            stream.WriteInt("EvAct", event.m_Action);
-            stream.WriteInt("EvCID", event.m_CombatId);
+    int32_t turns = static_cast<int32_t>(m_Turns.size());
+    f.LoadOnly([this] { m_Turns.clear(); });
+    if (!Count(f, "NumTurns", kMaxTurns, turns))
+        return;
+    for (int32_t t = 0; t < turns && f.Ok(); ++t) {
+        // Reading fills a fresh bucket, kept with the events that arrived.
+        PlayerEventTurn read;
+        PlayerEventTurn* turn = &read;
+        f.SaveOnly([&] { turn = &m_Turns[static_cast<size_t>(t)]; });
+        int32_t events = static_cast<int32_t>(turn->m_Events.size());
+        if (!Required(f, "EvTurn", f.Int("EvTurn", turn->m_Turn)) ||
+            !Count(f, "NumEvs", kMaxEventsPerTurn, events))
+            break;
+        for (int32_t e = 0; e < events; ++e) {
+            PlayerEvent readEvent;
+            PlayerEvent* event = &readEvent;
+            f.SaveOnly([&] { event = &turn->m_Events[static_cast<size_t>(e)]; });
+            if (!EventFields(f, *event))
+                break;
+            f.LoadOnly([&] { read.m_Events.push_back(std::move(readEvent)); });
         }
+        f.LoadOnly([&] { m_Turns.push_back(std::move(read)); });
     }
 }
 
-void PlayerEvents::Load(IDataStream& stream)
-{
-    m_Turns.clear();
-    int32_t turns = 0;
-    if (!ReadCount(stream, "NumTurns", kMaxTurns, turns))
-        return;
-    for (int32_t t = 0; t < turns && !stream.HasFailed(); ++t) {
-        PlayerEventTurn turn;
-        int32_t events = 0;
-        if (!Required(stream, "EvTurn", [&] { return StreamReadInt32(stream, "EvTurn", &turn.m_Turn); }) ||
-            !ReadCount(stream, "NumEvs", kMaxEventsPerTurn, events))
-            break;
-        for (int32_t e = 0; e < events; ++e) {
-            PlayerEvent event;
-            if (!ReadEvent(stream, event))
-                break;
-            turn.m_Events.push_back(std::move(event));
-        }
-        m_Turns.push_back(std::move(turn));
-    }
-}
+DEFINE_FIELD_SAVE_LOAD(PlayerEvents)
 
 PlayerEventTurn* PlayerEvents::FindTurn(int32_t turn)
 {

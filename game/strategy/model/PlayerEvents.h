@@ -43,6 +43,7 @@ public:
     // of range fails the stream.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The bucket of the turn (the last one should a file hold two); null when none.
     PlayerEventTurn* FindTurn(int32_t turn);

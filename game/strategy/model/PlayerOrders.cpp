@@ -1,119 +1,91 @@
 #include "game/strategy/model/PlayerOrders.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/Serializers.h"
 
 #include <algorithm>
 
 namespace {
 
 // The entry streams by list element type: ids bare, the design creation as
-// its blueprint (a child object) and its id, a note as a child object, every
-// other entry by its own fields.
-bool LoadEntry(IDataStream& stream, int32_t& id)
+// its blueprint (a child object) and its id, a note as a child object.
+template <class F> void EntryFields(F& f, int32_t& id)
 {
-    return stream.ReadInt(nullptr, id) && !stream.HasFailed();
+    f.Int(nullptr, id);
 }
 
-void SaveEntry(IDataStream& stream, int32_t& id)
+template <class F> void EntryFields(F& f, DesignListEntry& entry)
 {
-    stream.WriteInt(nullptr, id);
+    entry.Fields(f);
 }
 
-bool LoadEntry(IDataStream& stream, DesignListEntry& entry)
+template <class F> void EntryFields(F& f, PlayerNote& note)
 {
-    ObjectSerializer<ShipBlueprint> blueprint(entry.m_Blueprint);
-    return stream.ReadObject(nullptr, &blueprint) && !stream.HasFailed() &&
-           stream.ReadInt(nullptr, entry.m_DesignId) && !stream.HasFailed();
+    f.Object(nullptr, note);
 }
 
-void SaveEntry(IDataStream& stream, DesignListEntry& entry)
+// Every other entry lists its fields in its own file, behind its Save and Load.
+template <class F, class Entry> void EntryFields(F& f, Entry& entry)
 {
-    ObjectSerializer<ShipBlueprint> blueprint(entry.m_Blueprint);
-    stream.WriteObject(nullptr, &blueprint);
-    stream.WriteInt(nullptr, entry.m_DesignId);
+    f.SaveOnly([&](IDataStream& stream) { entry.Save(stream); });
+    f.LoadOnly([&](IDataStream& stream) { entry.Load(stream); });
 }
 
-bool LoadEntry(IDataStream& stream, PlayerNote& note)
+// A list inline: its count, checked before any entry is read, then the
+// entries, appended as they arrive so a damaged count allocates nothing ahead.
+template <class F, class Entry>
+void OrderList(F& f, int32_t playerId, const char* what, std::list<Entry>& list)
 {
-    return stream.ReadObject(nullptr, &note) && !stream.HasFailed();
-}
-
-void SaveEntry(IDataStream& stream, PlayerNote& note)
-{
-    stream.WriteObject(nullptr, &note);
-}
-
-template <class Entry> bool LoadEntry(IDataStream& stream, Entry& entry)
-{
-    return entry.Load(stream) && !stream.HasFailed();
-}
-
-template <class Entry> void SaveEntry(IDataStream& stream, Entry& entry)
-{
-    entry.Save(stream);
-}
-
-// The 21 lists in stream order, for Save and Load alike. The visitor returns
-// false to stop the walk.
-template <class Visitor> bool VisitLists(PlayerOrders& orders, Visitor&& visit)
-{
-    return visit("design creations", orders.m_CreateDesigns) &&
-           visit("design removals", orders.m_RemoveDesigns) && visit("builds", orders.m_Builds) &&
-           visit("build cancellations", orders.m_CancelBuilds) &&
-           visit("system rates", orders.m_SystemRates) && visit("notes", orders.m_Notes) &&
-           visit("ship actions", orders.m_ShipActions) && visit("fleet moves", orders.m_FleetMoves) &&
-           visit("support requests", orders.m_Supports) && visit("transfers", orders.m_Transfers) &&
-           visit("abandonments", orders.m_Abandons) && visit("fleet layouts", orders.m_FleetLayouts) &&
-           visit("fleet names", orders.m_FleetNames) && visit("auto supports", orders.m_AutoSupports) &&
-           visit("guard orders", orders.m_Guards) && visit("savings gifts", orders.m_GiveSavings) &&
-           visit("research gifts", orders.m_GiveResearch) &&
-           visit("project starts", orders.m_StartProjects) &&
-           visit("project cancellations", orders.m_CancelProjects) &&
-           visit("build queue orders", orders.m_BuildQueues) &&
-           visit("weapon group orders", orders.m_WeaponGroups);
-}
-
-template <class Entry>
-bool ReadList(IDataStream& stream, int32_t playerId, const char* what, std::list<Entry>& out)
-{
-    int32_t count = 0;
-    if (!stream.ReadInt(nullptr, count) || stream.HasFailed()) {
-        LogWarning("PlayerOrders::Load: player %d: the record ends before the %s\n", playerId, what);
-        return false;
-    }
-    if (count < 0 || count > PlayerOrders::kMaxEntriesPerList) {
-        LogWarning("PlayerOrders::Load: player %d: %d %s is out of range (at most %d)\n", playerId, count,
-                   what, PlayerOrders::kMaxEntriesPerList);
-        return false;
-    }
-    // Entries are appended as they arrive: a damaged count allocates nothing ahead.
-    for (int32_t i = 0; i < count; ++i) {
-        Entry entry;
-        if (!LoadEntry(stream, entry)) {
-            LogWarning("PlayerOrders::Load: player %d: the %s end after %d of %d\n", playerId, what, i,
-                       count);
-            return false;
+    if (!f.Ok())
+        return;
+    int32_t count = static_cast<int32_t>(list.size());
+    const bool found = f.Int(nullptr, count);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (!found) {
+            LogWarning("PlayerOrders::Load: player %d: the record ends before the %s\n", playerId, what);
+        } else if (count < 0 || count > PlayerOrders::kMaxEntriesPerList) {
+            LogWarning("PlayerOrders::Load: player %d: %d %s is out of range (at most %d)\n", playerId, count,
+                       what, PlayerOrders::kMaxEntriesPerList);
+            stream.MarkFailed();
         }
-        out.push_back(std::move(entry));
+    });
+    auto entry = list.begin();
+    for (int32_t i = 0; i < count && f.Ok(); ++i, ++entry) {
+        f.LoadOnly([&] { entry = list.emplace(list.end()); });
+        EntryFields(f, *entry);
+        f.LoadOnly([&] {
+            if (!f.Ok())
+                LogWarning("PlayerOrders::Load: player %d: the %s end after %d of %d\n", playerId, what, i,
+                           count);
+        });
     }
-    return true;
 }
 
-bool ReadBool(IDataStream& stream, bool& value)
+// The 21 lists in stream order.
+template <class F> void OrderLists(F& f, PlayerOrders& orders)
 {
-    return stream.ReadBool(nullptr, value) && !stream.HasFailed();
-}
-
-bool ReadInt(IDataStream& stream, int32_t& value)
-{
-    return stream.ReadInt(nullptr, value) && !stream.HasFailed();
-}
-
-bool ReadFloat(IDataStream& stream, float& value)
-{
-    return stream.ReadFloat(nullptr, value) && !stream.HasFailed();
+    const int32_t id = orders.m_PlayerId;
+    OrderList(f, id, "design creations", orders.m_CreateDesigns);
+    OrderList(f, id, "design removals", orders.m_RemoveDesigns);
+    OrderList(f, id, "builds", orders.m_Builds);
+    OrderList(f, id, "build cancellations", orders.m_CancelBuilds);
+    OrderList(f, id, "system rates", orders.m_SystemRates);
+    OrderList(f, id, "notes", orders.m_Notes);
+    OrderList(f, id, "ship actions", orders.m_ShipActions);
+    OrderList(f, id, "fleet moves", orders.m_FleetMoves);
+    OrderList(f, id, "support requests", orders.m_Supports);
+    OrderList(f, id, "transfers", orders.m_Transfers);
+    OrderList(f, id, "abandonments", orders.m_Abandons);
+    OrderList(f, id, "fleet layouts", orders.m_FleetLayouts);
+    OrderList(f, id, "fleet names", orders.m_FleetNames);
+    OrderList(f, id, "auto supports", orders.m_AutoSupports);
+    OrderList(f, id, "guard orders", orders.m_Guards);
+    OrderList(f, id, "savings gifts", orders.m_GiveSavings);
+    OrderList(f, id, "research gifts", orders.m_GiveResearch);
+    OrderList(f, id, "project starts", orders.m_StartProjects);
+    OrderList(f, id, "project cancellations", orders.m_CancelProjects);
+    OrderList(f, id, "build queue orders", orders.m_BuildQueues);
+    OrderList(f, id, "weapon group orders", orders.m_WeaponGroups);
 }
 
 template <class Entry, class Match> bool EraseFirst(std::list<Entry>& list, Match&& match)
@@ -344,73 +316,53 @@ void PlayerOrders::Reset()
     *this = PlayerOrders();
 }
 
+template <class F> void PlayerOrders::Fields(F& f)
+{
+    if (!f.Int(nullptr, m_PlayerId)) {
+        f.LoadOnly([] { LogWarning("PlayerOrders::Load: the record ends before the player id\n"); });
+        return;
+    }
+    // Each setting travels after its flag, and only when it is set.
+    f.Bool(nullptr, m_bResearchRateSet);
+    if (m_bResearchRateSet)
+        f.Float(nullptr, m_ResearchRate);
+    f.Bool(nullptr, m_bResearchProjectSet);
+    if (m_bResearchProjectSet)
+        f.Int(nullptr, m_ResearchProject);
+    f.Bool(nullptr, m_bBoostSet);
+    if (m_bBoostSet) {
+        f.Int(nullptr, m_BoostAmount);
+        f.Float(nullptr, m_BoostValue);
+    }
+    f.Bool(nullptr, m_bSurrenderSet);
+    if (m_bSurrenderSet) {
+        f.Bool(nullptr, m_bSurrender);
+        f.Int(nullptr, m_SurrenderTarget);
+    }
+    f.Bool(nullptr, m_bPerformanceModifiersSet);
+    if (m_bPerformanceModifiersSet) {
+        for (float& modifier : m_PerformanceModifiers)
+            f.Float(nullptr, modifier);
+    }
+    f.LoadOnly([&] {
+        if (!f.Ok())
+            LogWarning("PlayerOrders::Load: player %d: the record ends inside its settings\n", m_PlayerId);
+    });
+    OrderLists(f, *this);
+}
+
 void PlayerOrders::Save(IDataStream& stream)
 {
-    stream.WriteInt(nullptr, m_PlayerId);
-    stream.WriteBool(nullptr, m_bResearchRateSet);
-    if (m_bResearchRateSet)
-        stream.WriteFloat(nullptr, m_ResearchRate);
-    stream.WriteBool(nullptr, m_bResearchProjectSet);
-    if (m_bResearchProjectSet)
-        stream.WriteInt(nullptr, m_ResearchProject);
-    stream.WriteBool(nullptr, m_bBoostSet);
-    if (m_bBoostSet) {
-        stream.WriteInt(nullptr, m_BoostAmount);
-        stream.WriteFloat(nullptr, m_BoostValue);
-    }
-    stream.WriteBool(nullptr, m_bSurrenderSet);
-    if (m_bSurrenderSet) {
-        stream.WriteBool(nullptr, m_bSurrender);
-        stream.WriteInt(nullptr, m_SurrenderTarget);
-    }
-    stream.WriteBool(nullptr, m_bPerformanceModifiersSet);
-    if (m_bPerformanceModifiersSet) {
-        for (float modifier : m_PerformanceModifiers)
-            stream.WriteFloat(nullptr, modifier);
-    }
-    VisitLists(*this, [&stream](const char*, auto& list) {
-        stream.WriteInt(nullptr, static_cast<int32_t>(list.size()));
-        for (auto& entry : list)
-            SaveEntry(stream, entry);
-        return true;
-    });
+    WriteFields(stream, *this);
 }
 
 void PlayerOrders::Load(IDataStream& stream)
 {
-    // Read whole into a fresh record: a refused record leaves this one as it was.
+    // Read whole into a fresh record: a refused record leaves this one as it
+    // was. Every field must arrive.
     PlayerOrders loaded;
-    if (!loaded.ReadFrom(stream)) {
-        stream.MarkFailed();
-        return;
-    }
-    Absorb(loaded);
-}
-
-bool PlayerOrders::ReadFrom(IDataStream& stream)
-{
-    if (!ReadInt(stream, m_PlayerId)) {
-        LogWarning("PlayerOrders::Load: the record ends before the player id\n");
-        return false;
-    }
-    bool ok =
-        ReadBool(stream, m_bResearchRateSet) && (!m_bResearchRateSet || ReadFloat(stream, m_ResearchRate)) &&
-        ReadBool(stream, m_bResearchProjectSet) &&
-        (!m_bResearchProjectSet || ReadInt(stream, m_ResearchProject)) && ReadBool(stream, m_bBoostSet) &&
-        (!m_bBoostSet || (ReadInt(stream, m_BoostAmount) && ReadFloat(stream, m_BoostValue))) &&
-        ReadBool(stream, m_bSurrenderSet) &&
-        (!m_bSurrenderSet || (ReadBool(stream, m_bSurrender) && ReadInt(stream, m_SurrenderTarget))) &&
-        ReadBool(stream, m_bPerformanceModifiersSet);
-    for (int32_t i = 0; ok && m_bPerformanceModifiersSet && i < kModifierCount; ++i)
-        ok = ReadFloat(stream, m_PerformanceModifiers[i]);
-    if (!ok) {
-        LogWarning("PlayerOrders::Load: player %d: the record ends inside its settings\n", m_PlayerId);
-        return false;
-    }
-    const int32_t playerId = m_PlayerId;
-    return VisitLists(*this, [&stream, playerId](const char* what, auto& list) {
-        return ReadList(stream, playerId, what, list);
-    });
+    if (ReadFields(stream, loaded, {"PlayerOrders::Load", true}))
+        Absorb(loaded);
 }
 
 void PlayerOrders::Absorb(PlayerOrders& other)

@@ -105,6 +105,7 @@ public:
     // does not arrive logs, marks the stream failed and leaves the record as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The merge rules: every order the client gives goes into the record by
     // its kind's rule. A later order about the same subject replaces the
@@ -207,8 +208,6 @@ public:
     std::list<WeaponGroupsOrder> m_WeaponGroups; // list 21
 
 private:
-    // Reads the whole record into this fresh one; false at the first failure.
-    bool ReadFrom(IDataStream& stream);
     // Moves the other record's settings here and appends its lists.
     void Absorb(PlayerOrders& other);
 };

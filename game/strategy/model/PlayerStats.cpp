@@ -2,7 +2,7 @@
 
 #include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
-#include "engine/core/StreamHelpers.h"
+#include "game/strategy/model/RecordContainers.h"
 
 namespace {
 
@@ -18,18 +18,6 @@ constexpr CounterLabel kClassEntryCounters[] = {
 };
 // More class entries than any file of any version carries.
 constexpr int32_t kMaxClassEntries = 64;
-
-// Reads "stats" snapshots into the map under their own turns.
-bool ReadSnapshot(IDataStream& stream, std::map<int32_t, PlayerStats>& turns)
-{
-    PlayerStats stats;
-    if (stream.UsesLabels())
-        stream.SuppressMissingLabelWarning();
-    if (!stream.ReadObject("stats", &stats) || stream.HasFailed())
-        return false;
-    turns[stats.m_Turn] = std::move(stats);
-    return true;
-}
 
 } // namespace
 
@@ -138,47 +126,39 @@ template <class F> void PlayerStats::Fields(F& f)
 
 DEFINE_FIELD_SAVE_LOAD(PlayerStats)
 
+template <class F> void PlayerStatsMap::Fields(F& f)
+{
+    f.Int("ply", m_PlayerId);
+    auto next = m_Turns.begin();
+    ObjectRun<PlayerStats>(
+        f, "stats", static_cast<int32_t>(m_Turns.size()), kMaxTurns, "PlayerStatsMap::Load", "snapshot",
+        [&] { return next == m_Turns.end() ? nullptr : &(next++)->second; },
+        [&](PlayerStats& read, IDataStream& stream) {
+            // Filed under its own turn.
+            m_Turns[read.m_Turn] = std::move(read);
+            if (m_Turns.size() > static_cast<size_t>(kMaxTurns)) {
+                LogWarning("PlayerStatsMap::Load: more than %d snapshots\n", kMaxTurns);
+                stream.MarkFailed();
+            }
+        });
+}
+
 void PlayerStatsMap::Save(IDataStream& stream)
 {
-    stream.WriteInt("ply", m_PlayerId);
-    // A labelled stream reads snapshots until one is missing; a positional one
-    // cannot tell where they end, so it carries their count.
-    if (!stream.UsesLabels())
-        stream.WriteInt(nullptr, static_cast<int32_t>(m_Turns.size()));
-    for (auto& [turn, stats] : m_Turns)
-        stream.WriteObject("stats", &stats);
+    WriteFields(stream, *this);
 }
 
 void PlayerStatsMap::Load(IDataStream& stream)
 {
-    int32_t playerId = m_PlayerId;
-    StreamReadInt32(stream, "ply", &playerId);
-    std::map<int32_t, PlayerStats> turns;
-    if (stream.UsesLabels()) {
-        while (!stream.HasFailed() && ReadSnapshot(stream, turns)) {
-            if (turns.size() > static_cast<size_t>(kMaxTurns)) {
-                LogWarning("PlayerStatsMap::Load: more than %d snapshots\n", kMaxTurns);
-                stream.MarkFailed();
-                return;
-            }
-        }
-    } else {
-        int32_t count = 0;
-        StreamReadInt32(stream, nullptr, &count);
-        if (count < 0 || count > kMaxTurns) {
-            LogWarning("PlayerStatsMap::Load: bad snapshot count %d\n", count);
-            stream.MarkFailed();
-            return;
-        }
-        for (int32_t i = 0; i < count && ReadSnapshot(stream, turns); ++i) {
-        }
-    }
-    if (stream.HasFailed()) {
-        LogWarning("PlayerStatsMap::Load: the statistics of player %d end early\n", playerId);
+    // Read into a fresh map: a cut one leaves this one as it was.
+    PlayerStatsMap loaded;
+    loaded.m_PlayerId = m_PlayerId;
+    if (!ReadFields(stream, loaded, {"PlayerStatsMap::Load"})) {
+        LogWarning("PlayerStatsMap::Load: the statistics of player %d end early\n", loaded.m_PlayerId);
         return;
     }
-    m_PlayerId = playerId;
-    m_Turns = std::move(turns);
+    m_PlayerId = loaded.m_PlayerId;
+    m_Turns = std::move(loaded.m_Turns);
 }
 
 PlayerStats& PlayerStatsMap::GetTurn(int32_t turn)
@@ -208,38 +188,39 @@ const PlayerStatsMap* PlayerStatsHistory::Find(int32_t playerId) const
     return found == m_Players.end() ? nullptr : &found->second;
 }
 
+template <class F> void PlayerStatsHistory::Fields(F& f)
+{
+    int32_t count = static_cast<int32_t>(m_Players.size());
+    CheckedCount(f, "nply", count, kMaxPlayers, "PlayerStatsHistory::Load", "player");
+    auto entry = m_Players.begin();
+    for (int32_t i = 0; i < count && f.Ok(); ++i) {
+        int32_t playerId = 0;
+        f.SaveOnly([&] { playerId = entry->first; });
+        const bool found = f.Int("ply", playerId);
+        f.LoadOnly([&] { entry = m_Players.try_emplace(playerId).first; });
+        if (!found || !f.Object("hist", entry->second)) {
+            // Every entry the count promises must be there.
+            f.LoadOnly([](IDataStream& stream) { stream.MarkFailed(); });
+            break;
+        }
+        // Filed under the outer id, whatever the inner record says.
+        f.LoadOnly([&] { entry->second.m_PlayerId = playerId; });
+        f.SaveOnly([&] { ++entry; });
+    }
+}
+
 void PlayerStatsHistory::Save(IDataStream& stream)
 {
-    stream.WriteInt("nply", static_cast<int32_t>(m_Players.size()));
-    for (auto& [playerId, map] : m_Players) {
-        stream.WriteInt("ply", playerId);
-        stream.WriteObject("hist", &map);
-    }
+    WriteFields(stream, *this);
 }
 
 void PlayerStatsHistory::Load(IDataStream& stream)
 {
-    int32_t count = 0;
-    StreamReadInt32(stream, "nply", &count);
-    if (count < 0 || count > kMaxPlayers) {
-        LogWarning("PlayerStatsHistory::Load: bad player count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    std::map<int32_t, PlayerStatsMap> players;
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        int32_t playerId = 0;
-        if (!StreamReadInt32(stream, "ply", &playerId) || !stream.ReadObject("hist", &players[playerId])) {
-            // Every entry the count promises must be there.
-            stream.MarkFailed();
-            break;
-        }
-        // Filed under the outer id, whatever the inner record says.
-        players[playerId].m_PlayerId = playerId;
-    }
-    if (stream.HasFailed()) {
+    // Read into a fresh history: a cut one leaves this one as it was.
+    PlayerStatsHistory loaded;
+    if (!ReadFields(stream, loaded, {"PlayerStatsHistory::Load"})) {
         LogWarning("PlayerStatsHistory::Load: the statistics history ends early\n");
         return;
     }
-    m_Players = std::move(players);
+    m_Players = std::move(loaded.m_Players);
 }

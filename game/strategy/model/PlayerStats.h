@@ -76,6 +76,7 @@ public:
     // leaves the map as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     // The snapshot of the turn, made empty first when there is none. A new
     // snapshot carries the turn, under which a load files it again.
@@ -102,6 +103,7 @@ public:
     // and leaves the history as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::map<int32_t, PlayerStatsMap> m_Players;
 };

@@ -1,22 +1,32 @@
 #include "game/strategy/model/RecordContainers.h"
 
-#include "engine/core/StreamHelpers.h"
+#include "engine/core/FieldWalk.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 namespace {
 
+// The entry's three ints, unlabelled.
+struct AllianceEntryFields {
+    AllianceState& m_Entry;
+    template <class F> void Fields(F& f)
+    {
+        f.Int(nullptr, m_Entry.m_AllianceId);
+        f.Int(nullptr, m_Entry.m_AllianceMask);
+        f.Int(nullptr, m_Entry.m_NonAggressionMask);
+    }
+};
+
 struct AllianceEntryIo {
     static void Save(IDataStream& stream, const AllianceState& entry)
     {
-        stream.WriteInt(nullptr, entry.m_AllianceId);
-        stream.WriteInt(nullptr, static_cast<int32_t>(entry.m_AllianceMask));
-        stream.WriteInt(nullptr, static_cast<int32_t>(entry.m_NonAggressionMask));
+        // Writing changes nothing in the entry.
+        AllianceEntryFields fields{const_cast<AllianceState&>(entry)};
+        WriteFields(stream, fields);
     }
     static void Load(IDataStream& stream, AllianceState& entry)
     {
-        StreamReadInt32(stream, nullptr, &entry.m_AllianceId);
-        SerializeRead(stream, entry.m_AllianceMask);
-        SerializeRead(stream, entry.m_NonAggressionMask);
+        AllianceEntryFields fields{entry};
+        ReadFields(stream, fields, {"AllianceState"});
     }
 };
 

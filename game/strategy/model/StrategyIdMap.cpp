@@ -1,7 +1,6 @@
 #include "game/strategy/model/StrategyIdMap.h"
 
-#include "engine/core/IDataStream.h"
-#include "engine/core/Log.h"
+#include "engine/core/FieldWalk.h"
 #include "game/strategy/model/GalaxyLinks.h"
 
 namespace {
@@ -37,31 +36,23 @@ int32_t StrategyIdMap::GetById(int32_t fleetId) const
     return it == m_Map.end() ? 0 : it->second;
 }
 
-void StrategyIdMap::Save(IDataStream& stream)
+template <class F> void StrategyIdMap::Fields(F& f)
 {
-    stream.WriteInt("Nas", static_cast<int32_t>(m_Map.size()));
-    for (const auto& [key, value] : m_Map) {
-        stream.WriteInt("Fid", key);
-        stream.WriteInt("Ast", value);
-    }
+    // A stream without "Nas" holds an empty map.
+    f.Optional().Map("Nas", m_Map, kMaxEntries, [](auto& each, int32_t& key, int32_t& value) {
+        each.Int("Fid", key);
+        each.Int("Ast", value);
+    });
+    // A later pair with the same key wins; a value of 0 stays absent.
+    f.LoadOnly([this] { std::erase_if(m_Map, [](const auto& entry) { return entry.second == 0; }); });
 }
 
 void StrategyIdMap::Load(IDataStream& stream)
 {
-    m_Map.clear();
-    int32_t count = 0;
-    stream.SuppressMissingLabelWarning();
-    stream.ReadInt("Nas", count);
-    if (count < 0 || count > kMaxEntries) {
-        LogWarning("StrategyIdMap::Load: %d entries is out of range; map left empty.\n", count);
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t key = 0;
-        int32_t value = 0;
-        stream.ReadInt("Fid", key);
-        stream.ReadInt("Ast", value);
-        // A later pair with the same key wins; a value of 0 stays absent.
-        SetById(key, value);
-    }
+    ReadFields(stream, *this, {"StrategyIdMap::Load"});
+}
+
+void StrategyIdMap::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this);
 }

@@ -26,9 +26,11 @@ public:
     const std::map<int32_t, int32_t>& GetEntries() const { return m_Map; }
 
     // "Nas" and then "Fid"/"Ast" per entry in ascending key order. A count
-    // outside 0 to kMaxEntries is refused with a log line and loads nothing.
+    // outside 0 to kMaxEntries is refused with a log line (the stream fails)
+    // and loads nothing.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
 private:
     std::map<int32_t, int32_t> m_Map;

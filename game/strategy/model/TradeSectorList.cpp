@@ -1,9 +1,8 @@
 #include "game/strategy/model/TradeSectorList.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/GalaxyLinks.h"
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -731,100 +731,77 @@ void TradeSectorList::ApplySectorUpdate(const TradeSectorUpdateRecord& record)
     RebuildIndex();
 }
 
-void TradeSectorList::Save(IDataStream& stream)
+template <class F> void TradeSectorList::Fields(F& f)
 {
-    const auto sectors = std::count_if(m_Sectors.begin(), m_Sectors.end(), [](TradeSector* s) { return s; });
-    stream.WriteInt("NumTradeSectors", static_cast<int32_t>(sectors));
-    for (TradeSector* sector : m_Sectors) {
-        if (!sector)
-            continue;
-        const uint32_t id = sector->GetID();
-        WriteIntField(stream, "TradeID", &id);
-        stream.WriteObject("Trade", sector);
-    }
-    stream.WriteFloat("SctSize", m_SectorSize);
-    // A labelled stream reads routes until one is missing; a positional one
-    // cannot tell where they end, so it carries their count.
-    if (!stream.UsesLabels()) {
-        int32_t inUse = 0;
-        for (const TradeRoute& route : m_Routes)
-            inUse += route.m_bInUse ? 1 : 0;
-        stream.WriteInt(nullptr, inUse);
-    }
-    for (TradeRoute& route : m_Routes)
-        if (route.m_bInUse)
-            stream.WriteObject("rt", &route);
-}
-
-void TradeSectorList::Load(IDataStream& stream)
-{
-    int32_t count = 0;
-    StreamReadInt32(stream, "NumTradeSectors", &count);
-    if (count < 0 || count > kMaxSectors) {
-        LogWarning("TradeSectorList::Load: bad sector count %d\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    // The list changes only when the whole stream was read.
+    // Loading reads into copies: the list changes only when the whole stream
+    // was read. Saving walks the sectors there are and the routes in use.
     std::vector<TradeSector*> sectors;
-    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-        if (m_pGame)
-            m_pGame->RedrawLoadingScreen();
+    float sectorSize = m_SectorSize;
+    std::vector<TradeRoute> routes;
+    f.SaveOnly([&] {
+        std::copy_if(m_Sectors.begin(), m_Sectors.end(), std::back_inserter(sectors),
+                     [](TradeSector* sector) { return sector; });
+        std::copy_if(m_Routes.begin(), m_Routes.end(), std::back_inserter(routes),
+                     [](const TradeRoute& route) { return route.m_bInUse; });
+    });
+
+    int32_t count = static_cast<int32_t>(sectors.size());
+    CheckedCount(f, "NumTradeSectors", count, kMaxSectors, "TradeSectorList::Load", "sector");
+    for (int32_t i = 0; i < count && f.Ok(); ++i) {
+        TradeSector* sector = nullptr;
         int32_t id = 0;
-        StreamReadInt32(stream, "TradeID", &id);
+        f.SaveOnly([&] {
+            sector = sectors[static_cast<size_t>(i)];
+            id = static_cast<int32_t>(sector->GetID());
+        });
+        f.LoadOnly([&] {
+            if (m_pGame)
+                m_pGame->RedrawLoadingScreen();
+        });
+        f.Int("TradeID", id);
         // Unknown sectors are left out: the rules walk the list and expect
         // every entry to be a sector.
-        TradeSector* sector = FindOrCreateSector(static_cast<uint32_t>(id));
-        if (!sector) {
-            LogWarning("TradeSectorList::Load: no trade sector for id %08x\n", static_cast<uint32_t>(id));
-            stream.ReadObject("Trade", nullptr);
-            continue;
-        }
-        stream.ReadObject("Trade", sector);
-        sectors.push_back(sector);
+        f.LoadOnly([&] {
+            sector = FindOrCreateSector(static_cast<uint32_t>(id));
+            if (sector)
+                sectors.push_back(sector);
+            else
+                LogWarning("TradeSectorList::Load: no trade sector for id %08x\n", static_cast<uint32_t>(id));
+        });
+        if (sector)
+            f.Object("Trade", *sector);
+        else
+            f.LoadOnly([](IDataStream& stream) { stream.ReadObject("Trade", nullptr); });
     }
-    float sectorSize = m_SectorSize;
-    StreamReadFloat(stream, "SctSize", &sectorSize);
+    f.Float("SctSize", sectorSize);
 
-    std::vector<TradeRoute> routes;
-    if (stream.UsesLabels()) {
-        // Older games kept their routes in one container before any "rt".
-        stream.SuppressMissingLabelWarning();
-        StreamReadContainer(stream, "routes", &routes);
-        for (;;) {
-            TradeRoute route;
-            stream.SuppressMissingLabelWarning();
-            if (stream.HasFailed() || !stream.ReadObject("rt", &route) || stream.HasFailed())
-                break;
+    // Older games kept their routes in one container before any "rt".
+    RecordVectorSerializer<TradeRoute> older(routes);
+    f.Legacy().Object("routes", older);
+    size_t next = 0;
+    ObjectRun<TradeRoute>(
+        f, "rt", static_cast<int32_t>(routes.size()), kMaxRoutes, "TradeSectorList::Load", "route",
+        [&] { return next < routes.size() ? &routes[next++] : nullptr; },
+        [&](TradeRoute& read, IDataStream& stream) {
             if (routes.size() >= static_cast<size_t>(kMaxRoutes)) {
                 LogWarning("TradeSectorList::Load: more than %d routes\n", kMaxRoutes);
                 stream.MarkFailed();
-                break;
+                return;
             }
-            routes.push_back(route);
+            routes.push_back(read);
+        });
+
+    f.LoadOnly([&](IDataStream& stream) {
+        if (stream.HasFailed()) {
+            LogWarning("TradeSectorList::Load: the trade sectors end early\n");
+            return;
         }
-    } else {
-        int32_t routeCount = 0;
-        StreamReadInt32(stream, nullptr, &routeCount);
-        if (routeCount < 0 || routeCount > kMaxRoutes) {
-            LogWarning("TradeSectorList::Load: bad route count %d\n", routeCount);
-            stream.MarkFailed();
-            routeCount = 0;
-        }
-        for (int32_t i = 0; i < routeCount && !stream.HasFailed(); ++i) {
-            TradeRoute route;
-            if (!stream.ReadObject(nullptr, &route))
-                break;
-            routes.push_back(route);
-        }
-    }
-    if (stream.HasFailed()) {
-        LogWarning("TradeSectorList::Load: the trade sectors end early\n");
-        return;
-    }
-    DropRoutesOutsideSystemTable(routes, "TradeSectorList::Load");
-    m_Sectors = std::move(sectors);
-    m_SectorSize = sectorSize;
-    m_Routes = std::move(routes);
-    RebuildIndex();
+        DropRoutesOutsideSystemTable(routes, "TradeSectorList::Load");
+        m_Sectors = std::move(sectors);
+        m_SectorSize = sectorSize;
+        m_Routes = std::move(routes);
+        RebuildIndex();
+    });
 }
+
+DEFINE_FIELD_SAVE_LOAD(TradeSectorList)

@@ -268,6 +268,7 @@ public:
     // outside the game's table are left out with a log line.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     std::vector<TradeSector*> m_Sectors;
     float m_SectorSize = 0.0f;        // "SctSize"
