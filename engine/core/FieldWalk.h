@@ -207,6 +207,9 @@ public:
     template <class Fn> void SaveOnly(Fn&& fn) { fieldwalk::CallWithStream(fn, m_Stream); }
     template <class Fn> void LoadOnly(Fn&&) {}
 
+    // Older labelled data may lack the next field; writing is the same either way.
+    FieldWriter& OptionalIfLabelled() { return *this; }
+
     bool Ok() const { return !m_Stream.HasFailed(); }
 
 private:
@@ -405,6 +408,15 @@ public:
 
     template <class Fn> void SaveOnly(Fn&&) {}
     template <class Fn> void LoadOnly(Fn&& fn) { fieldwalk::CallWithStream(fn, m_Stream); }
+
+    // Optional() where the stream has labels, so older files may lack the next
+    // field; a positional stream cannot pass over a field, so there it stays
+    // required (with m_bMissingFails its absence fails the stream).
+    FieldReader& OptionalIfLabelled()
+    {
+        m_bNextOptional = m_Stream.UsesLabels();
+        return *this;
+    }
 
     bool Ok() const { return !m_Stream.HasFailed(); }
 
