@@ -223,6 +223,9 @@ public:
     // for records whose runs end differently on the two.
     bool UsesLabels() const { return m_Stream.UsesLabels(); }
 
+    // Older labelled data may lack the next field; writing is the same either way.
+    FieldWriter& OptionalIfLabelled() { return *this; }
+
     bool Ok() const { return !m_Stream.HasFailed(); }
 
 private:
@@ -446,6 +449,15 @@ public:
     }
 
     bool UsesLabels() const { return m_Stream.UsesLabels(); }
+
+    // Optional() where the stream has labels, so older files may lack the next
+    // field; a positional stream cannot pass over a field, so there it stays
+    // required (with m_bMissingFails its absence fails the stream).
+    FieldReader& OptionalIfLabelled()
+    {
+        m_bNextOptional = m_Stream.UsesLabels();
+        return *this;
+    }
 
     bool Ok() const { return !m_Stream.HasFailed(); }
 

@@ -1,11 +1,10 @@
 #include "game/strategy/galaxy/NodeGraph.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/StarSystem.h"
-#include "game/strategy/model/RecordContainers.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 
@@ -76,42 +75,45 @@ void NodeGraph::UpdateKnownPaths(const IStarSystem* system, const StrategyPlayer
     }
 }
 
+template <class F> void NodeGraph::Fields(F& f)
+{
+    f.Vector("paths", m_Paths);
+    // Older games lack "nextid": the next id then follows the largest path id.
+    int32_t nextId = m_NextId;
+    const bool found = f.Optional().Int("nextid", nextId);
+    f.LoadOnly([&] {
+        int32_t largestId = 0;
+        for (const NodePath& path : m_Paths)
+            largestId = std::max(largestId, path.m_ID);
+        const int32_t following = largestId < INT_MAX ? largestId + 1 : INT_MAX;
+        // Ids are never handed out twice: a saved value at or below an id in
+        // use can only come from a damaged file.
+        if (found && nextId < following)
+            LogWarning("NodeGraph::Load: next id %d is not above the largest path id %d; %d is used.\n",
+                       nextId, largestId, following);
+        m_NextId = found && nextId >= following ? nextId : following;
+    });
+}
+
 void NodeGraph::Save(IDataStream& stream)
 {
-    StreamWriteContainer(stream, "paths", m_Paths);
-    stream.WriteInt("nextid", m_NextId);
+    WriteFields(stream, *this);
 }
 
 void NodeGraph::Load(IDataStream& stream)
 {
-    // Read over a copy: a missing label keeps what a path held, and a graph
-    // that fails half way leaves the live one untouched.
-    std::vector<NodePath> paths = m_Paths;
-    StreamReadContainer(stream, "paths", &paths);
-    int32_t largestId = 0;
-    for (const NodePath& path : paths)
-        largestId = std::max(largestId, path.m_ID);
-    const int32_t following = largestId < INT_MAX ? largestId + 1 : INT_MAX;
-
-    int32_t nextId = following;
-    stream.SuppressMissingLabelWarning();
-    int32_t saved = 0;
-    if (stream.ReadInt("nextid", saved)) {
-        nextId = saved;
-        // Ids are never handed out twice: a saved value at or below an id in
-        // use can only come from a damaged file.
-        if (nextId < following) {
-            LogWarning("NodeGraph::Load: next id %d is not above the largest path id %d; %d is used.\n",
-                       saved, largestId, following);
-            nextId = following;
-        }
-    }
-    if (stream.HasFailed()) {
+    // Read over a copy of the paths and the next id: a missing label keeps
+    // what a path held, and a graph that fails half way leaves the live one
+    // untouched.
+    NodeGraph read;
+    read.m_Paths = m_Paths;
+    read.m_NextId = m_NextId;
+    if (!ReadFields(stream, read, {"NodeGraph::Load", false})) {
         LogWarning("NodeGraph::Load: the node paths could not be read whole; the graph is left as it was.\n");
         return;
     }
-    m_Paths = std::move(paths);
-    m_NextId = nextId;
+    m_Paths = std::move(read.m_Paths);
+    m_NextId = read.m_NextId;
     m_bDirty = true;
     Rebuild();
 }

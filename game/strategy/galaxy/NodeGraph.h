@@ -50,6 +50,7 @@ public:
     // read whole is left as it was.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     // The lockstep checksum: each path as "m_Paths[i]".
     uint32_t SyncLogState() const;
 

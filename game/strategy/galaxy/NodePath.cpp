@@ -1,30 +1,14 @@
 #include "game/strategy/galaxy/NodePath.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/net/SyncLog.h"
 #include "game/strategy/galaxy/NodePathStore.h"
-#include "game/strategy/model/RecordFields.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 
 #include <algorithm>
 
 namespace {
-
-// Stream order; it differs from the member order (the traffic comes last).
-constexpr RecordField<NodePath> kPathFields[] = {
-    {"npt", &NodePath::m_Type},
-    {"npid", &NodePath::m_ID},
-    {"npfr", &NodePath::m_From},
-    {"npto", &NodePath::m_To},
-    {"npctm", &NodePath::m_CreatedTurn},
-    {"npcby", &NodePath::m_CreatedBy},
-    {"npdtn", &NodePath::m_DecayTurns},
-    {"npdtf", &NodePath::m_DecayTraffic},
-    {"npenp", &NodePath::m_PlayerEnemyPath},
-    {"npuse", &NodePath::m_PlayerCanUse},
-    {"nptf", &NodePath::m_Traffic},
-};
 
 uint32_t PlayerBit(const StrategyPlayer* player)
 {
@@ -95,15 +79,22 @@ void NodePath::SetCanUse(const StrategyPlayer* player, bool on)
         store->UpdatePairBit(m_From, m_To, PlayerBit(player), on);
 }
 
-void NodePath::Load(IDataStream& stream)
+// Stream order; it differs from the member order (the traffic comes last).
+template <class F> void NodePath::Fields(F& f)
 {
-    ReadFields(stream, *this, kPathFields);
+    f.Int("npt", m_Type);
+    f.Int("npid", m_ID);
+    f.Int("npfr", m_From);
+    f.Int("npto", m_To);
+    f.Int("npctm", m_CreatedTurn);
+    f.Int("npcby", m_CreatedBy);
+    f.Int("npdtn", m_DecayTurns);
+    f.Int("npdtf", m_DecayTraffic);
+    f.Int("npenp", m_PlayerEnemyPath);
+    f.Int("npuse", m_PlayerCanUse);
+    f.Int("nptf", m_Traffic);
 }
-
-void NodePath::Save(IDataStream& stream)
-{
-    WriteFields(stream, *this, kPathFields);
-}
+DEFINE_FIELD_SAVE_LOAD(NodePath)
 
 uint32_t NodePath::SyncLogState() const
 {

@@ -53,6 +53,7 @@ public:
     // "npenp", "npuse", "nptf"; a missing label keeps the member.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     // The lockstep checksum (every member but the id).
     uint32_t SyncLogState() const;
 

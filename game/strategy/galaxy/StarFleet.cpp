@@ -1,10 +1,9 @@
 #include "game/strategy/galaxy/StarFleet.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
-#include "engine/core/StreamHelpers.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/SyncLog.h"
 #include "engine/net/SyncLogState.h"
@@ -84,39 +83,23 @@ void FleetLayout::Clear()
     m_ExtraShipIds.clear();
 }
 
+template <class F> void FleetLayout::Fields(F& f)
+{
+    f.Optional().Object(nullptr, m_FormationPoints);
+    // Older data may end before the ids; once their count is there, every id must follow.
+    f.Optional().List(nullptr, m_ExtraShipIds, kMaxSerializedCount,
+                      [](auto& each, int32_t& id) { each.Int(nullptr, id); });
+}
+
 void FleetLayout::Save(IDataStream& stream)
 {
-    stream.WriteObject(nullptr, &m_FormationPoints);
-    stream.WriteInt(nullptr, static_cast<int32_t>(m_ExtraShipIds.size()));
-    for (int32_t id : m_ExtraShipIds)
-        stream.WriteInt(nullptr, id);
+    WriteFields(stream, *this);
 }
 
 void FleetLayout::Load(IDataStream& stream)
 {
-    stream.ReadObject(nullptr, &m_FormationPoints);
-    int32_t count = 0;
-    if (!stream.ReadInt(nullptr, count))
-        return;
-    if (count < 0 || count > kMaxSerializedCount) {
-        LogWarning("FleetLayout::Load: %d ship ids is out of range.\n", count);
-        stream.MarkFailed();
-        return;
-    }
-    std::vector<int32_t> ids;
-    ids.reserve(static_cast<size_t>(std::min(count, kReserveLimit)));
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        if (!stream.ReadInt(nullptr, id)) {
-            LogWarning("FleetLayout::Load: the ship ids end after %d of %d.\n", i, count);
-            stream.MarkFailed();
-            break;
-        }
-        ids.push_back(id);
-    }
-    m_ExtraShipIds = std::move(ids);
+    ReadFields(stream, *this, {"FleetLayout::Load", true});
 }
-
 StarFleet::StarFleet() = default;
 
 StarFleet::~StarFleet()
@@ -570,145 +553,120 @@ const NetworkIDMap* StarFleet::GetIDMap() const
     return GetStrategyIDMap();
 }
 
+template <class F> void StarFleet::Fields(F& f)
+{
+    const NetworkIDMap* ids = GetIDMap();
+    int32_t ownerId = static_cast<int32_t>(m_pOwner ? m_pOwner->GetID() : 0);
+    if (f.Int("PID", ownerId))
+        f.LoadOnly([&] {
+            m_pOwner =
+                ids ? dynamic_cast<StrategyPlayer*>(ids->Find(static_cast<uint32_t>(ownerId))) : nullptr;
+        });
+    int32_t locationId = static_cast<int32_t>(m_pLocation ? m_pLocation->GetID() : 0);
+    if (f.Int("LocID", locationId))
+        f.LoadOnly([&] { m_pLocation = ResolveLocation(ids, locationId); });
+    // Older games named the system or the trade sector instead; a system wins.
+    int32_t systemId = 0;
+    int32_t sectorId = 0;
+    const bool hasSystem = f.Legacy().Int("SysID", systemId);
+    const bool hasSector = f.Legacy().Int("TrdID", sectorId);
+    if (hasSystem || hasSector)
+        f.LoadOnly([&] { m_pLocation = ResolveLocation(ids, hasSystem ? systemId : sectorId); });
+
+    bool hasPlan = !m_FlightPlan.IsEmpty();
+    if (f.Bool("HFPlan", hasPlan) && hasPlan)
+        f.Object("FPlan", m_FlightPlan);
+    f.String("FtName", m_Name);
+    f.Int("Caps", m_ShipCapsByDesign);
+    f.Int("GtTrf", m_GateTraffic);
+    f.Int("FtTrans", m_LastTransport);
+    f.Object("FtOrig", m_LastOrigin);
+    f.Float("FtSens", m_SensorRange);
+    f.Int("FtFlg", m_Flags);
+    // Older games kept the alert mask under "FtInc" and lack "Ftae".
+    f.Legacy().Int("FtInc", m_AlertMask);
+    f.Optional().Int("Ftae", m_AlertMask);
+    f.Int("Ftpae", m_PreviousAlertMask);
+    f.Int("FtEnc", m_EncounterId);
+    f.Bool("Perm", m_bPermanent);
+    if (!f.Optional().Object("PrvPos", m_PreviousPosition)) {
+        // Older games kept no heading: put the point one unit back along the last leg.
+        f.LoadOnly([&] {
+            Vec3 heading;
+            Vec3Normalize(heading, Sub(m_Position, m_LastOrigin));
+            const double lengthSquared = Vec3LengthSquared(heading);
+            if (lengthSquared < 0.999 || lengthSquared > 1.001)
+                heading = Vec3(0.0f, 1.0f, 0.0f);
+            m_PreviousPosition = Sub(m_Position, heading);
+        });
+    }
+    bool hasLayout = m_Layout.IsPresent();
+    if (f.Bool("HLay", hasLayout) && hasLayout)
+        f.Object("Lay", m_Layout);
+
+    // Each ship travels as its id and its record. Loading takes the ship the
+    // id map holds for the id, and passes over a ship it cannot take.
+    int32_t count = GetShipCount();
+    if (!f.Count("NShips", count, kMaxSerializedCount))
+        return;
+    f.LoadOnly(
+        [&] { m_Ships.reserve(m_Ships.size() + static_cast<size_t>(std::min(count, kReserveLimit))); });
+    for (int32_t i = 0; i < count; ++i) {
+        StarShip* ship = i < GetShipCount() ? GetShip(i) : nullptr;
+        int32_t shipId = static_cast<int32_t>(ship ? ship->GetID() : 0);
+        if (!f.Int("ShipID", shipId)) {
+            f.LoadOnly([&](IDataStream& stream) {
+                LogWarning("StarFleet::Load: fleet '%s' ends after %d of %d ships.\n", m_Name.c_str(), i,
+                           count);
+                stream.MarkFailed();
+            });
+            return;
+        }
+        f.LoadOnly([&](IDataStream& stream) {
+            ship = AdoptLoadedShip(ids, shipId);
+            if (!ship)
+                stream.ReadObject("Ship", nullptr);
+        });
+        if (!ship)
+            continue;
+        f.Object("Ship", *ship);
+        f.LoadOnly([&] { ship->m_pFleet = this; });
+    }
+}
+
+StarShip* StarFleet::AdoptLoadedShip(const NetworkIDMap* ids, int32_t shipId)
+{
+    StarShip* ship = ids ? dynamic_cast<StarShip*>(ids->Find(static_cast<uint32_t>(shipId))) : nullptr;
+    // The fleet frees its ships: a ship listed twice, or by two fleets, would
+    // be freed twice.
+    const char* refusal = nullptr;
+    if (!ship)
+        refusal = "names no ship";
+    else if (std::any_of(m_Ships.begin(), m_Ships.end(),
+                         [ship](const auto& held) { return held.get() == ship; }))
+        refusal = "is listed twice";
+    else if (ship->m_pFleet && ship->m_pFleet != this)
+        refusal = "belongs to another fleet";
+    if (refusal) {
+        LogWarning("StarFleet::Load: ship id %d of fleet '%s' %s; it is left out.\n", shipId, m_Name.c_str(),
+                   refusal);
+        return nullptr;
+    }
+    m_Ships.emplace_back(ship);
+    return ship;
+}
+
 void StarFleet::Save(IDataStream& stream)
 {
+    // The map node's part comes first.
     StarMapNode::Save(stream);
-    stream.WriteInt("PID", static_cast<int32_t>(m_pOwner ? m_pOwner->GetID() : 0));
-    stream.WriteInt("LocID", static_cast<int32_t>(m_pLocation ? m_pLocation->GetID() : 0));
-    const bool hasPlan = !m_FlightPlan.IsEmpty();
-    stream.WriteBool("HFPlan", hasPlan);
-    if (hasPlan)
-        stream.WriteObject("FPlan", &m_FlightPlan);
-    stream.WriteString("FtName", m_Name.c_str());
-    stream.WriteInt("Caps", static_cast<int32_t>(m_ShipCapsByDesign));
-    StreamWriteInt16(stream, "GtTrf", m_GateTraffic);
-    stream.WriteInt("FtTrans", m_LastTransport);
-    Vec3Serializer origin(m_LastOrigin);
-    stream.WriteObject("FtOrig", &origin);
-    stream.WriteFloat("FtSens", m_SensorRange);
-    stream.WriteInt("FtFlg", static_cast<int32_t>(m_Flags));
-    stream.WriteInt("Ftae", static_cast<int32_t>(m_AlertMask));
-    stream.WriteInt("Ftpae", static_cast<int32_t>(m_PreviousAlertMask));
-    stream.WriteInt("FtEnc", m_EncounterId);
-    stream.WriteBool("Perm", m_bPermanent);
-    Vec3Serializer previous(m_PreviousPosition);
-    stream.WriteObject("PrvPos", &previous);
-    const bool hasLayout = m_Layout.IsPresent();
-    stream.WriteBool("HLay", hasLayout);
-    if (hasLayout)
-        stream.WriteObject("Lay", &m_Layout);
-    stream.WriteInt("NShips", GetShipCount());
-    for (const auto& ship : m_Ships) {
-        stream.WriteInt("ShipID", static_cast<int32_t>(ship->GetID()));
-        stream.WriteObject("Ship", ship.get());
-    }
+    WriteFields(stream, *this);
 }
 
 void StarFleet::Load(IDataStream& stream)
 {
     StarMapNode::Load(stream);
-    const NetworkIDMap* ids = GetIDMap();
-    int32_t id = 0;
-    if (stream.ReadInt("PID", id))
-        m_pOwner = ids ? dynamic_cast<StrategyPlayer*>(ids->Find(static_cast<uint32_t>(id))) : nullptr;
-    if (stream.ReadInt("LocID", id))
-        m_pLocation = ResolveLocation(ids, id);
-    // Older games named the system or the trade sector instead; a system wins.
-    // A positional stream never holds them.
-    if (stream.UsesLabels()) {
-        stream.SuppressMissingLabelWarning();
-        const bool hasSystem = stream.ReadInt("SysID", id);
-        if (hasSystem)
-            m_pLocation = ResolveLocation(ids, id);
-        stream.SuppressMissingLabelWarning();
-        if (stream.ReadInt("TrdID", id) && !hasSystem)
-            m_pLocation = ResolveLocation(ids, id);
-    }
-
-    bool hasPlan = false;
-    if (stream.ReadBool("HFPlan", hasPlan) && hasPlan)
-        stream.ReadObject("FPlan", &m_FlightPlan);
-    StreamReadStdString(stream, "FtName", m_Name);
-
-    if (stream.ReadInt("Caps", id))
-        m_ShipCapsByDesign = static_cast<uint32_t>(id);
-    StreamReadInt16(stream, "GtTrf", &m_GateTraffic);
-    StreamReadInt32(stream, "FtTrans", &m_LastTransport);
-    Vec3Serializer origin(m_LastOrigin);
-    stream.ReadObject("FtOrig", &origin);
-    StreamReadFloat(stream, "FtSens", &m_SensorRange);
-    if (stream.ReadInt("FtFlg", id))
-        m_Flags = static_cast<uint32_t>(id);
-    if (stream.UsesLabels()) {
-        stream.SuppressMissingLabelWarning();
-        if (stream.ReadInt("FtInc", id))
-            m_AlertMask = static_cast<uint32_t>(id);
-        stream.SuppressMissingLabelWarning();
-    }
-    if (stream.ReadInt("Ftae", id))
-        m_AlertMask = static_cast<uint32_t>(id);
-    if (stream.ReadInt("Ftpae", id))
-        m_PreviousAlertMask = static_cast<uint32_t>(id);
-    StreamReadInt32(stream, "FtEnc", &m_EncounterId);
-    StreamReadBool(stream, "Perm", &m_bPermanent);
-
-    Vec3Serializer previous(m_PreviousPosition);
-    stream.SuppressMissingLabelWarning();
-    if (!stream.ReadObject("PrvPos", &previous)) {
-        // Older games kept no heading: put the point one unit back along the last leg.
-        Vec3 heading;
-        Vec3Normalize(heading, Sub(m_Position, m_LastOrigin));
-        const double lengthSquared = Vec3LengthSquared(heading);
-        if (lengthSquared < 0.999 || lengthSquared > 1.001)
-            heading = Vec3(0.0f, 1.0f, 0.0f);
-        m_PreviousPosition = Sub(m_Position, heading);
-    }
-
-    bool hasLayout = false;
-    if (stream.ReadBool("HLay", hasLayout) && hasLayout)
-        stream.ReadObject("Lay", &m_Layout);
-    LoadShips(stream, ids);
-}
-
-void StarFleet::LoadShips(IDataStream& stream, const NetworkIDMap* ids)
-{
-    int32_t count = 0;
-    if (!stream.ReadInt("NShips", count))
-        return;
-    if (count < 0 || count > kMaxSerializedCount) {
-        LogWarning("StarFleet::Load: fleet '%s' claims %d ships.\n", m_Name.c_str(), count);
-        stream.MarkFailed();
-        return;
-    }
-    m_Ships.reserve(m_Ships.size() + static_cast<size_t>(std::min(count, kReserveLimit)));
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t shipId = 0;
-        if (!stream.ReadInt("ShipID", shipId)) {
-            LogWarning("StarFleet::Load: fleet '%s' ends after %d of %d ships.\n", m_Name.c_str(), i, count);
-            stream.MarkFailed();
-            return;
-        }
-        StarShip* ship = ids ? dynamic_cast<StarShip*>(ids->Find(static_cast<uint32_t>(shipId))) : nullptr;
-        // The fleet frees its ships: a ship listed twice, or by two fleets,
-        // would be freed twice.
-        const char* refusal = nullptr;
-        if (!ship)
-            refusal = "names no ship";
-        else if (std::any_of(m_Ships.begin(), m_Ships.end(),
-                             [ship](const auto& held) { return held.get() == ship; }))
-            refusal = "is listed twice";
-        else if (ship->m_pFleet && ship->m_pFleet != this)
-            refusal = "belongs to another fleet";
-        if (refusal) {
-            LogWarning("StarFleet::Load: ship id %d of fleet '%s' %s; it is left out.\n", shipId,
-                       m_Name.c_str(), refusal);
-            stream.ReadObject("Ship", nullptr);
-            continue;
-        }
-        m_Ships.emplace_back(ship);
-        stream.ReadObject("Ship", ship);
-        ship->m_pFleet = this;
-    }
+    ReadFields(stream, *this, {"StarFleet::Load", false});
 }
 
 uint32_t StarFleet::SyncLogState() const

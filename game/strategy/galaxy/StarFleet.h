@@ -36,6 +36,7 @@ public:
 
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     FleetTemplate m_FormationPoints;
     std::vector<int32_t> m_ExtraShipIds;
@@ -251,6 +252,7 @@ public:
     // game's id map (the one set for the load when the fleet has no game).
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
     // The lockstep checksum of the fleet, written to the current sync log.
     uint32_t SyncLogState() const;
 
@@ -280,7 +282,9 @@ private:
     void CollectSystems(std::vector<const IStarSystem*>& out) const;
     void RecomputeFromShips();
     void RemoveFromLayout(const StarShip& ship);
-    void LoadShips(IDataStream& stream, const NetworkIDMap* ids);
+    // The ship the id map holds for a loaded ship id, appended to the fleet;
+    // null (logged) when there is none or it cannot join this fleet.
+    StarShip* AdoptLoadedShip(const NetworkIDMap* ids, int32_t shipId);
 };
 
 // Switches a fleet's auto refuel (type 0, which also records that the owner has

@@ -17,30 +17,15 @@
 
 namespace {
 
-// One gun bank of "DGbnk2": a child object holding the "DW" reference.
-struct GunBankIo {
-    class ReferenceObject : public ISerializable {
-    public:
-        explicit ReferenceObject(GunBank& bank) : m_Bank(bank) {}
-        void Save(IDataStream& stream) override { WeaponReference::Save(stream, m_Bank); }
-        void Load(IDataStream& stream) override { WeaponReference::Load(stream, m_Bank); }
+// A bank's "DW" weapon reference as a child object.
+class WeaponReferenceObject : public ISerializable {
+public:
+    explicit WeaponReferenceObject(GunBank& bank) : m_Bank(bank) {}
+    void Save(IDataStream& stream) override { WeaponReference::Save(stream, m_Bank); }
+    void Load(IDataStream& stream) override { WeaponReference::Load(stream, m_Bank); }
 
-    private:
-        GunBank& m_Bank;
-    };
-
-    static void Save(IDataStream& stream, const GunBank& bank)
-    {
-        GunBank copy = bank;
-        ReferenceObject reference(copy);
-        stream.WriteObject("DW", &reference);
-    }
-    static void Load(IDataStream& stream, GunBank& bank)
-    {
-        ReferenceObject reference(bank);
-        if (!stream.ReadObject("DW", &reference))
-            stream.MarkFailed();
-    }
+private:
+    GunBank& m_Bank;
 };
 
 // The bank list of older files, "DGbnk": unlabelled (bank, weapon id) pairs up
@@ -48,13 +33,8 @@ struct GunBankIo {
 // is not needed.
 class LegacyGunBankList : public ISerializable {
 public:
-    void Save(IDataStream& stream) override
-    {
-        for (size_t bank = 0; bank < m_Banks.size(); ++bank) {
-            stream.WriteInt(nullptr, static_cast<int32_t>(bank));
-            stream.WriteInt(nullptr, m_Banks[bank].m_WeaponId);
-        }
-    }
+    // Nothing writes the old list any more.
+    void Save(IDataStream&) override {}
     void Load(IDataStream& stream) override
     {
         for (;;) {
@@ -140,37 +120,37 @@ uint32_t SyncLogWeaponName(const GunBank& bank)
                                                                                                       : 0u;
 }
 
+// One bank of "DGbnk2": a child object holding its weapon reference, which
+// every bank must have.
+template <class F> void GunBank::Fields(F& f)
+{
+    WeaponReferenceObject reference(*this);
+    if (!f.Object("DW", reference))
+        f.LoadOnly([](IDataStream& stream) { stream.MarkFailed(); });
+}
+
+template <class F> void SectionBlueprint::Fields(F& f)
+{
+    f.Object("DSec", m_Key);
+    // Files that still wrote "DGbnk" may lack "DGbnk2"; a positional stream
+    // cannot skip a field.
+    f.OptionalIfLabelled().Vector("DGbnk2", m_GunBanks);
+    LegacyGunBankList legacy;
+    if (f.Legacy().Object("DGbnk", legacy))
+        f.LoadOnly([&] { m_GunBanks = std::move(legacy.m_Banks); });
+    f.Vector("DOpts", m_Options);
+}
+
 void SectionBlueprint::Save(IDataStream& stream)
 {
-    stream.WriteObject("DSec", &m_Key);
-    StructVectorSerializer<GunBank, GunBankIo> banks(m_GunBanks);
-    stream.WriteObject("DGbnk2", &banks);
-    ValueVectorSerializer<std::string> options(m_Options);
-    stream.WriteObject("DOpts", &options);
+    WriteFields(stream, *this);
 }
 
 bool SectionBlueprint::Load(IDataStream& stream)
 {
     SectionBlueprint loaded;
-    StructVectorSerializer<GunBank, GunBankIo> banks(loaded.m_GunBanks);
-    ValueVectorSerializer<std::string> options(loaded.m_Options);
-    bool complete = stream.ReadObject("DSec", &loaded.m_Key);
-    // Files that still wrote "DGbnk" may lack "DGbnk2"; a positional stream
-    // cannot skip a field.
-    const bool labelled = stream.UsesLabels();
-    if (complete && labelled)
-        stream.SuppressMissingLabelWarning();
-    complete = complete && (stream.ReadObject("DGbnk2", &banks) || labelled);
-    if (complete && labelled) {
-        LegacyGunBankList legacy;
-        stream.SuppressMissingLabelWarning();
-        if (stream.ReadObject("DGbnk", &legacy))
-            loaded.m_GunBanks = std::move(legacy.m_Banks);
-    }
-    complete = complete && stream.ReadObject("DOpts", &options);
-    if (!complete || stream.HasFailed()) {
+    if (!ReadFields(stream, loaded, {"SectionBlueprint::Load", true})) {
         LogWarning("SectionBlueprint::Load: the section entry is incomplete\n");
-        stream.MarkFailed();
         return false;
     }
     if (static_cast<int32_t>(loaded.m_GunBanks.size()) > WeaponReference::kMaxBanks ||
@@ -220,15 +200,24 @@ uint32_t SectionBlueprint::SyncLogState() const
     return sum;
 }
 
-void ShipBlueprint::Save(IDataStream& stream)
+template <class F> void ShipBlueprint::Fields(F& f)
 {
-    stream.WriteBool("FAIDes", m_bComputerDesign);
-    stream.WriteBool("DHide", m_bHidden);
-    stream.WriteString("DName", m_Name.c_str());
+    // Older files lack "FAIDes"; a labelled stream keeps the line it did not
+    // match for the next read, so "DHide" still finds its own. A positional
+    // stream cannot skip a field.
+    f.OptionalIfLabelled().Bool("FAIDes", m_bComputerDesign);
+    f.Bool("DHide", m_bHidden);
+    f.String("DName", m_Name);
+    // Each section through its own Save and Load, which checks what it read.
     for (int32_t slot : kSavedSlotOrder) {
         ObjectSerializer<SectionBlueprint> section(m_Sections[slot]);
-        stream.WriteObject("DSec", &section);
+        f.Object("DSec", section);
     }
+}
+
+void ShipBlueprint::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this);
 }
 
 bool ShipBlueprint::Load(IDataStream& stream)
@@ -239,25 +228,9 @@ bool ShipBlueprint::Load(IDataStream& stream)
 bool ShipBlueprint::Load(IDataStream& stream, const WeaponDictionary* weapons)
 {
     ShipBlueprint loaded;
-    // Older files lack "FAIDes"; a labelled stream keeps the line it did not
-    // match for the next read, so "DHide" still finds its own.
-    const bool labelled = stream.UsesLabels();
-    if (labelled)
-        stream.SuppressMissingLabelWarning();
-    const bool computer = stream.ReadBool("FAIDes", loaded.m_bComputerDesign);
-    if ((!computer && !labelled) || !stream.ReadBool("DHide", loaded.m_bHidden) ||
-        !StreamReadStdString(stream, "DName", loaded.m_Name)) {
-        LogWarning("ShipBlueprint::Load: the design record is incomplete\n");
-        stream.MarkFailed();
+    if (!ReadFields(stream, loaded, {"ShipBlueprint::Load", true})) {
+        LogWarning("ShipBlueprint::Load: design \"%s\" is incomplete\n", loaded.m_Name.c_str());
         return false;
-    }
-    for (int32_t slot : kSavedSlotOrder) {
-        ObjectSerializer<SectionBlueprint> section(loaded.m_Sections[slot]);
-        if (!stream.ReadObject("DSec", &section) || stream.HasFailed()) {
-            LogWarning("ShipBlueprint::Load: design \"%s\" lacks a section\n", loaded.m_Name.c_str());
-            stream.MarkFailed();
-            return false;
-        }
     }
     for (SectionBlueprint& section : loaded.m_Sections)
         section.ResolveWeaponReferences(weapons);
@@ -265,13 +238,34 @@ bool ShipBlueprint::Load(IDataStream& stream, const WeaponDictionary* weapons)
     return true;
 }
 
+namespace {
+
+// What a design saves after its blueprint. Loading reads it into a fresh one
+// (whose weapon groups start empty, as their loading adds to them), so that a
+// damaged design changes nothing.
+struct DesignTail {
+    int32_t m_CreationTurn = 0;
+    bool m_bWeaponGroupsValid = false;
+    WeaponGroupSet m_WeaponGroups;
+
+    template <class F> void Fields(F& f)
+    {
+        // Older files kept a reference count here; it means nothing now.
+        int32_t references = 0;
+        f.Legacy().Int("DRefCnt", references);
+        f.Int("Dtc", m_CreationTurn);
+        f.Bool("Dwgv", m_bWeaponGroupsValid);
+        if (m_bWeaponGroupsValid)
+            f.Object("Dwg", m_WeaponGroups);
+    }
+};
+
+} // namespace
+
 void ShipDesign::Save(IDataStream& stream)
 {
     m_Blueprint.Save(stream);
-    stream.WriteInt("Dtc", m_CreationTurn);
-    stream.WriteBool("Dwgv", m_bWeaponGroupsValid);
-    if (m_bWeaponGroupsValid)
-        stream.WriteObject("Dwg", &m_WeaponGroups);
+    WriteFields(stream, DesignTail{m_CreationTurn, m_bWeaponGroupsValid, m_WeaponGroups});
 }
 
 bool ShipDesign::Load(IDataStream& stream)
@@ -282,25 +276,15 @@ bool ShipDesign::Load(IDataStream& stream)
 bool ShipDesign::Load(IDataStream& stream, const WeaponDictionary* weapons)
 {
     ShipBlueprint blueprint;
-    int32_t turn = 0;
-    bool hasGroups = false;
-    WeaponGroupSet groups;
-    bool complete = blueprint.Load(stream, weapons);
-    if (complete && stream.UsesLabels()) {
-        // Older files kept a reference count here; it means nothing now.
-        int32_t references = 0;
-        stream.SuppressMissingLabelWarning();
-        stream.ReadInt("DRefCnt", references);
-    }
-    if (!complete || !stream.ReadInt("Dtc", turn) || !stream.ReadBool("Dwgv", hasGroups) ||
-        (hasGroups && !stream.ReadObject("Dwg", &groups)) || stream.HasFailed()) {
+    DesignTail tail;
+    if (!blueprint.Load(stream, weapons) || !ReadFields(stream, tail, {"ShipDesign::Load", true})) {
         LogWarning("ShipDesign::Load: the design is incomplete\n");
         stream.MarkFailed();
         return false;
     }
     m_Blueprint = std::move(blueprint);
-    m_CreationTurn = turn;
-    m_bWeaponGroupsValid = hasGroups;
-    m_WeaponGroups = hasGroups ? groups : WeaponGroupSet();
+    m_CreationTurn = tail.m_CreationTurn;
+    m_bWeaponGroupsValid = tail.m_bWeaponGroupsValid;
+    m_WeaponGroups = tail.m_WeaponGroups;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "game/strategy/model/PrisonerHold.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
 
@@ -154,59 +154,56 @@ uint32_t PrisonerHold::SyncLogState() const
     return sum;
 }
 
-void PrisonerHold::Save(IDataStream& stream)
+template <class F> void PrisonerHold::Fields(F& f)
 {
-    const int32_t capacity = GetCapacity();
-    stream.WriteInt("PrMax", capacity);
+    // Loading starts from no hold; a damaged one is dropped with a log line.
+    f.LoadOnly([&] { m_pImpl.reset(); });
+    int32_t capacity = GetCapacity();
+    f.Int("PrMax", capacity);
     if (capacity <= 0)
         return;
-    int32_t present = 0;
+    // Only the species held travel, each as its index and its count.
+    std::vector<std::pair<int32_t, int32_t>> held;
     for (int32_t species = 0; species < kSpeciesCount; ++species)
-        if (m_pImpl->m_NumPrisonersPerSpecies[species] > 0)
-            ++present;
-    stream.WriteInt("PrNSp", present);
-    for (int32_t species = 0; species < kSpeciesCount; ++species) {
-        const int32_t count = m_pImpl->m_NumPrisonersPerSpecies[species];
-        if (count <= 0)
-            continue;
-        stream.WriteInt("PrSp", species);
-        stream.WriteInt("PrNum", count);
-    }
-}
-
-void PrisonerHold::Load(IDataStream& stream)
-{
-    m_pImpl.reset();
-    int32_t capacity = 0;
-    stream.ReadInt("PrMax", capacity);
-    if (capacity <= 0)
-        return;
-    int32_t entries = 0;
-    if (!stream.ReadInt("PrNSp", entries)) {
-        LogWarning("PrisonerHold::Load: the hold ends before its species count; hold dropped.\n");
+        if (GetSpeciesCount(species) > 0)
+            held.emplace_back(species, GetSpeciesCount(species));
+    int32_t entries = static_cast<int32_t>(held.size());
+    if (!f.Int("PrNSp", entries)) {
+        f.LoadOnly([] {
+            LogWarning("PrisonerHold::Load: the hold ends before its species count; hold dropped.\n");
+        });
         return;
     }
     if (entries < 0 || entries > kSpeciesCount) {
         LogWarning("PrisonerHold::Load: %d species entries is out of range; hold dropped.\n", entries);
         return;
     }
-    PrisonerHold loaded;
-    loaded.SetCapacity(capacity);
+    held.resize(static_cast<size_t>(entries));
     for (int32_t i = 0; i < entries; ++i) {
-        int32_t species = 0;
-        int32_t count = 0;
-        if (!stream.ReadInt("PrSp", species) || !stream.ReadInt("PrNum", count)) {
-            LogWarning("PrisonerHold::Load: the hold ends after %d of %d entries; hold dropped.\n", i,
-                       entries);
+        auto& [species, count] = held[static_cast<size_t>(i)];
+        if (!f.Int("PrSp", species) || !f.Int("PrNum", count)) {
+            f.LoadOnly([&] {
+                LogWarning("PrisonerHold::Load: the hold ends after %d of %d entries; hold dropped.\n", i,
+                           entries);
+            });
             return;
         }
         if (!IsSpeciesIndex(species)) {
             LogWarning("PrisonerHold::Load: species %d is out of range; hold dropped.\n", species);
             return;
         }
-        const int64_t wanted = static_cast<int64_t>(loaded.GetSpeciesCount(species)) + count;
-        loaded.SetSpeciesCount(species,
-                               static_cast<int32_t>(std::clamp<int64_t>(wanted, INT32_MIN, INT32_MAX)));
     }
-    m_pImpl = std::move(loaded.m_pImpl);
+    // A species listed twice adds up.
+    f.LoadOnly([&] {
+        PrisonerHold loaded;
+        loaded.SetCapacity(capacity);
+        for (const auto& [species, count] : held) {
+            const int64_t wanted = static_cast<int64_t>(loaded.GetSpeciesCount(species)) + count;
+            loaded.SetSpeciesCount(species,
+                                   static_cast<int32_t>(std::clamp<int64_t>(wanted, INT32_MIN, INT32_MAX)));
+        }
+        m_pImpl = std::move(loaded.m_pImpl);
+    });
 }
+
+DEFINE_FIELD_SAVE_LOAD(PrisonerHold)

@@ -55,6 +55,7 @@ public:
     // refused with a log line and leaves the ship without a hold.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
 private:
     struct Impl {

@@ -25,6 +25,8 @@ struct GunBank {
     int32_t m_WeaponId = 0;
 
     bool HasWeaponId() const { return m_WeaponId >= 0; }
+    // A bank of a saved section: its weapon reference (DesignSavedForms.cpp).
+    template <class F> void Fields(F& f);
 };
 
 struct SectionBlueprint {
@@ -41,6 +43,7 @@ struct SectionBlueprint {
     // Load is false for a damaged entry.
     void Save(IDataStream& stream);
     bool Load(IDataStream& stream);
+    template <class F> void Fields(F& f);
     uint32_t SyncLogState() const;
 
     // Completes the banks as read: a bank with an id takes the weapon's name
@@ -74,4 +77,5 @@ public:
     void Save(IDataStream& stream);
     bool Load(IDataStream& stream);
     bool Load(IDataStream& stream, const WeaponDictionary* weapons);
+    template <class F> void Fields(F& f);
 };

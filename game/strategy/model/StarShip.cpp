@@ -1,11 +1,10 @@
 #include "game/strategy/model/StarShip.h"
 
-#include "engine/core/IDataStream.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
-#include "engine/net/NetworkIDMap.h"
 #include "engine/net/SyncLog.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/Weapon.h"
@@ -41,16 +40,17 @@ bool HasOptionNamed(const std::vector<std::string>& options, const char* name)
     return false;
 }
 
-// A reference field: a missing label keeps the reference, an id that does
-// not resolve to an object of the type clears it.
-template <class T> void ReadReference(IDataStream& stream, const char* label, T*& reference)
+// A reference travels as the object's network id (0 for none). On loading a
+// missing label keeps the reference, and an id that does not resolve to an
+// object of the type clears it.
+template <class F, class T> void ReferenceField(F& f, const char* label, T*& reference, uint32_t id)
 {
-    int32_t id = 0;
-    if (!StreamReadInt32(stream, label, &id))
-        return;
-    NetworkIDMap* map = GetStrategyIDMap();
-    NetworkObject* object = id != 0 && map ? map->Lookup(static_cast<uint32_t>(id)) : nullptr;
-    reference = dynamic_cast<T*>(object);
+    int32_t value = static_cast<int32_t>(id);
+    if (f.Int(label, value))
+        f.LoadOnly([&] {
+            reference =
+                dynamic_cast<T*>(LookupNetworkObjectByID(GetStrategyIDMap(), static_cast<uint32_t>(value)));
+        });
 }
 
 constexpr int32_t kUpkeepFree = 0;
@@ -474,51 +474,29 @@ uint32_t StarShip::ComputeChecksum() const
     return sum;
 }
 
-void StarShip::Save(IDataStream& stream)
+template <class F> void StarShip::Fields(F& f)
 {
-    const uint32_t designId = m_pDesign ? m_pDesign->GetID() : 0;
-    const uint32_t fleetId = m_pFleet ? m_pFleet->GetFleetID() : 0;
-    const uint32_t ownerId = m_pOwner ? m_pOwner->GetID() : 0;
-    WriteIntField(stream, "DesID", m_pDesign ? &designId : nullptr);
-    WriteIntField(stream, "FltID", m_pFleet ? &fleetId : nullptr);
-    WriteIntField(stream, "PlrID", m_pOwner ? &ownerId : nullptr);
-    stream.WriteFloat("Range", m_Range);
-    stream.WriteObject("Health", &m_Health);
-    stream.WriteFloat("RefCap", m_RefuelCapacity);
-    stream.WriteFloat("RepCap", m_RepairCapacity);
-    stream.WriteInt("MineCap", m_MiningCapacity);
-    stream.WriteInt("Plg", m_Plague);
-    stream.WriteInt("Act", m_Action);
-    stream.WriteBool("Dep", m_bDeployed);
-    stream.WriteInt("EncID", m_EncounterId);
-    stream.WriteObject("PrisH", &m_PrisonerHold);
-    StreamWriteMountList(stream, m_MountHealth);
-}
-
-void StarShip::Load(IDataStream& stream)
-{
-    ReadReference(stream, "DesID", m_pDesign);
-    ReadReference(stream, "FltID", m_pFleet);
-    ReadReference(stream, "PlrID", m_pOwner);
-    StreamReadFloat(stream, "Range", &m_Range);
-    stream.ReadObject("Health", &m_Health);
-    StreamReadFloat(stream, "RefCap", &m_RefuelCapacity);
-    StreamReadFloat(stream, "RepCap", &m_RepairCapacity);
-    StreamReadInt32(stream, "MineCap", &m_MiningCapacity);
-    StreamReadInt32(stream, "Plg", &m_Plague);
-    StreamReadInt32(stream, "Act", &m_Action);
-    StreamReadBool(stream, "Dep", &m_bDeployed);
-    StreamReadInt32(stream, "EncID", &m_EncounterId);
+    ReferenceField(f, "DesID", m_pDesign, m_pDesign ? m_pDesign->GetID() : 0);
+    ReferenceField(f, "FltID", m_pFleet, m_pFleet ? m_pFleet->GetFleetID() : 0);
+    ReferenceField(f, "PlrID", m_pOwner, m_pOwner ? m_pOwner->GetID() : 0);
+    f.Float("Range", m_Range);
+    f.Object("Health", m_Health);
+    f.Float("RefCap", m_RefuelCapacity);
+    f.Float("RepCap", m_RepairCapacity);
+    f.Int("MineCap", m_MiningCapacity);
+    f.Int("Plg", m_Plague);
+    f.Int("Act", m_Action);
+    f.Bool("Dep", m_bDeployed);
+    f.Int("EncID", m_EncounterId);
     // Older games wrote a plain prisoner count here; it is read and dropped.
-    // A positional stream never holds it (and would hand out the hold's first
-    // field instead).
-    if (stream.UsesLabels()) {
-        stream.SuppressMissingLabelWarning();
-        StreamReadInt32(stream, "Pris", nullptr);
-    }
-    stream.SuppressMissingLabelWarning();
-    stream.ReadObject("PrisH", &m_PrisonerHold);
-
-    StreamReadMountList(stream, "StarShip::Load", m_MountHealth);
-    RefreshDerived();
+    int32_t prisoners = 0;
+    f.Legacy().Int("Pris", prisoners);
+    f.Optional().Object("PrisH", m_PrisonerHold);
+    // The mount list goes through the helpers battle damage states share.
+    f.SaveOnly([&](IDataStream& stream) { StreamWriteMountList(stream, m_MountHealth); });
+    f.LoadOnly([&](IDataStream& stream) { StreamReadMountList(stream, "StarShip::Load", m_MountHealth); });
+    // The derived values are never saved.
+    f.LoadOnly([&] { RefreshDerived(); });
 }
+
+DEFINE_FIELD_SAVE_LOAD(StarShip)

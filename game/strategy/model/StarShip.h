@@ -110,6 +110,7 @@ public:
     // References resolve through the strategy game's id map (ModelIdFields).
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     ShipDesign* m_pDesign = nullptr;        // "DesID"
     IStarFleet* m_pFleet = nullptr;         // "FltID"

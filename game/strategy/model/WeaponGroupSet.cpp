@@ -79,29 +79,25 @@ void WeaponGroupSet::SetBankGroup(int32_t slot, int32_t bank, int32_t group)
     }
 }
 
-void WeaponGroupSet::Save(IDataStream& stream)
+template <class F> void WeaponGroupSet::Fields(F& f)
 {
-    stream.WriteInt("wgng", kGroupCount);
-    for (int32_t group = 0; group < kGroupCount; ++group) {
-        stream.WriteInt("wgid", group);
-        stream.WriteObject("wgb", &m_Groups[group]);
-    }
-}
-
-void WeaponGroupSet::Load(IDataStream& stream)
-{
-    int32_t count = 0;
-    if (!stream.ReadInt("wgng", count))
+    int32_t count = kGroupCount;
+    if (!f.Int("wgng", count))
         return;
     // A damaged count only costs failed reads: the walk stops at the first one.
     for (int32_t i = 0; i < count; ++i) {
-        int32_t group = 0;
-        Selection selection;
-        if (!stream.ReadInt("wgid", group) || !stream.ReadObject("wgb", &selection))
+        int32_t group = i;
+        Selection selection = i < kGroupCount ? m_Groups[i] : Selection();
+        if (!f.Int("wgid", group) || !f.Object("wgb", selection))
             break;
-        if (group < 0 || group >= kGroupCount)
-            group = 0;
-        for (int32_t slot = 0; slot < Selection::kSlotCount; ++slot)
-            m_Groups[group].m_Masks[slot] |= selection.m_Masks[slot];
+        // Loading adds each entry to its group (group 0 for an id out of range).
+        f.LoadOnly([&] {
+            if (group < 0 || group >= kGroupCount)
+                group = 0;
+            for (int32_t slot = 0; slot < Selection::kSlotCount; ++slot)
+                m_Groups[group].m_Masks[slot] |= selection.m_Masks[slot];
+        });
     }
 }
+
+DEFINE_FIELD_SAVE_LOAD(WeaponGroupSet)

@@ -40,6 +40,7 @@ public:
     // Loading adds to the groups already held: callers start from an empty set.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
 
     Selection m_Groups[kGroupCount];
 };

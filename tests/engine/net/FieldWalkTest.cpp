@@ -513,6 +513,64 @@ TEST(FieldWalk, GrowingListsWriteAsListsAndGrowOnlyAsEntriesArrive)
     EXPECT_LT(read.capacity(), 1000u);
 }
 
+// A design record: older files lack its "AI" flag, which every message holds.
+struct FlaggedDesign {
+    bool m_bAI = true;
+    int32_t m_Index = 0;
+
+    template <class F> void Fields(F& f)
+    {
+        f.OptionalIfLabelled().Bool("AI", m_bAI);
+        f.Int("Idx", m_Index);
+    }
+};
+
+// Positional, and every read finds its field missing without the stream failing.
+class GappedStream : public IDataStream {
+public:
+    bool ReadString(const char*, char*, size_t) override { return false; }
+    bool ReadBool(const char*, bool&) override { return false; }
+    bool ReadFloat(const char*, float&) override { return false; }
+    bool ReadInt(const char*, int32_t&, int) override { return false; }
+    bool ReadObject(const char*, ISerializable*) override { return false; }
+    bool ReadBytes(const char*, void*, size_t) override { return false; }
+    bool WriteString(const char*, const char*) override { return false; }
+    bool WriteBool(const char*, bool) override { return false; }
+    bool WriteFloat(const char*, float) override { return false; }
+    bool WriteInt(const char*, int32_t, int) override { return false; }
+    bool WriteObject(const char*, ISerializable*) override { return false; }
+    bool WriteBytes(const char*, const void*, size_t) override { return false; }
+    bool UsesLabels() const override { return false; }
+};
+
+// Optional where the stream has labels; on a positional stream, which cannot
+// pass over a field, a strict record still requires it.
+TEST(FieldWalk, AFieldOptionalIfLabelledIsRequiredOnPositionalStreams)
+{
+    qvtest::ScopedTempDir dir;
+    const FieldReadOptions strict{"Strict", true};
+    for (StreamKind kind : {BIT, TEXT, GZ}) {
+        FlaggedDesign saved;
+        saved.m_bAI = false;
+        saved.m_Index = 7;
+        const Bytes bytes = WriteWith(kind, [&](IDataStream& s) { WriteFields(s, saved); });
+        FlaggedDesign read;
+        EXPECT_TRUE(ReadWith(kind, bytes, [&](IDataStream& s) { ReadFields(s, read, strict); })) << kind;
+        EXPECT_FALSE(read.m_bAI);
+        EXPECT_EQ(read.m_Index, 7);
+    }
+    for (StreamKind kind : {TEXT, GZ}) {
+        const Bytes older = WriteWith(kind, [](IDataStream& s) { s.WriteInt("Idx", 3); });
+        FlaggedDesign read;
+        EXPECT_TRUE(ReadWith(kind, older, [&](IDataStream& s) { ReadFields(s, read, strict); })) << kind;
+        EXPECT_TRUE(read.m_bAI) << "a field the file lacks keeps its value";
+        EXPECT_EQ(read.m_Index, 3);
+    }
+    GappedStream gapped;
+    FlaggedDesign read;
+    EXPECT_FALSE(ReadFields(gapped, read, strict));
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, FieldWalkOnStreams, ::testing::Values(BIT, TEXT, GZ),
                          [](const ::testing::TestParamInfo<StreamKind>& info) {
                              return std::string(info.param == BIT    ? "Bit"

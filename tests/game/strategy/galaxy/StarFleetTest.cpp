@@ -288,6 +288,25 @@ TEST(StarFleet, OlderStreamsNameTheLocationAndLackTheHeading)
     EXPECT_FLOAT_EQ(still.m_PreviousPosition.y, -1.0f);
 }
 
+// A layout cut inside its ship ids is a damaged fleet, on a labelled stream too.
+TEST(StarFleet, ALayoutCutInsideItsShipIdsFailsTheLoad)
+{
+    qvtest::ScopedTempDir dir;
+    World source;
+    std::string text = SaveFleetText(MakeFullFleet(source));
+    // The extra id is the layout's one unlabelled line holding it.
+    const std::string id = "\t " + std::to_string(kFirstShipId + 0x10) + "\n";
+    const size_t at = text.find(id, text.find("Lay\n"));
+    ASSERT_NE(at, std::string::npos);
+    const size_t lineStart = text.rfind('\n', at) + 1;
+    text.erase(lineStart, at + id.size() - lineStart);
+
+    World target;
+    target.MakeLooseShip(kFirstShipId);
+    target.MakeLooseShip(kFirstShipId + 0x10);
+    EXPECT_FALSE(LoadFleetText(target, target.MakeFleet(), text));
+}
+
 TEST(StarFleet, LongNamesAreCutOnLoading)
 {
     qvtest::ScopedTempDir dir;
