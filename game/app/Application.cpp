@@ -12,6 +12,9 @@
 #include "engine/ui/PanelManager.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
+#include "game/app/MousePointers.h"
+#include "game/app/MusicCues.h"
+#include "game/app/PlayerColors.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -107,6 +110,9 @@ bool Application::OnStartup()
     // classes first; the rest of the list keeps its places.
     RegisterGameMessages();
 
+    LoadMousePointers();
+    SetMousePointer(MOUSE_POINTER_DEFAULT);
+
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
     // Its labels were registered at the start of Startup (RegisterLabels).
@@ -134,6 +140,9 @@ bool Application::OnStartup()
     if (!SpeechEvents::Init(m_Language))
         return false;
 
+    LogPrint(4, "Initializing PlayerColorDictionary...\n");
+    if (!PlayerColors::Load())
+        return false;
     LogPrint(4, "Initializing BadgeDictionary...\n");
     if (!BadgeTable::Load())
         return false;
@@ -147,6 +156,7 @@ void Application::OnShutdown()
 {
     LogPrint(4, "Executing Application::OnShutdown()...\n");
     SpeechEvents::Shutdown();
+    StopMusicCue();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
     // A game still running at exit ends here, before what it uses goes.
@@ -154,7 +164,11 @@ void Application::OnShutdown()
     m_pStrategyApp->Shutdown();
     LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();
+    BadgeDictionary::Get().Clear();
+    AvatarDictionary::Get().Clear();
+    PlayerColors::Clear();
     StringTable::ClearLoadedFlags();
+    ReleaseMousePointers();
 }
 
 void Application::Update()

@@ -35,6 +35,8 @@ public:
     void OnConfigValue(const char* key, const char* value) override;
 
     const std::string& GetLanguage() const { return m_Language; }
+    // The "music" setting: off, no music cue starts a track.
+    bool IsMusicOn() const { return m_bMusic; }
     uint64_t GetFrameCount() const { return m_FrameCount; }
     // The definitions read at start-up (tech tree, weapons, sections, default weapons).
     GameDefinitions* GetGameDefinitions() const { return m_pDefinitions.get(); }
