@@ -1,13 +1,17 @@
 // The player colour file read into the colour table, the colours' stream form
-// over the loaded table, and the shipped colour file.
+// over the loaded table, the shipped colour file, and the application's
+// start-up and shutdown of the colour, badge and avatar lists.
 #include "game/app/PlayerColors.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/TextFileStream.h"
+#include "game/app/Application.h"
+#include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/PlayerColor.h"
 
 #include <gtest/gtest.h>
 
+#include "LoggedCall.h"
 #include "TestSupport.h"
 
 #include <filesystem>
@@ -157,6 +161,25 @@ TEST_F(PlayerColorsTest, TheShippedFileHoldsDistinctUsableColours)
         c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(FindRaceEntryByName(upper.c_str()), first);
     BadgeDictionary::Get().Clear();
+}
+
+TEST(PlayerColorsStartUp, TheApplicationReadsTheColoursAndClearsTheListsAtShutdown)
+{
+    qvtest::ScopedTempDir dir;
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    Application application;
+    StartupInfo info;
+    info.m_ShowCommand = 0;
+    bool started = false;
+    const std::string log = apptest::Logged([&] { started = application.Startup(info); });
+    ASSERT_TRUE(started) << log;
+    EXPECT_GE(PlayerColorCount(), 14);
+    EXPECT_GT(BadgeCount(0), 0);
+    EXPECT_GT(AvatarCount(0), 0);
+    application.Shutdown();
+    EXPECT_EQ(PlayerColorCount(), 0);
+    EXPECT_EQ(BadgeCount(0), 0);
+    EXPECT_EQ(AvatarCount(0), 0);
 }
 
 } // namespace
