@@ -29,6 +29,21 @@ void SetSystemCursor(void* cursor)
         SDL_SetCursor(static_cast<SDL_Cursor*>(cursor));
 }
 
+void* CreateStandardCursor(StandardCursor which)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return nullptr;
+    SDL_SystemCursor id =
+        which == StandardCursor::NotAllowed ? SDL_SYSTEM_CURSOR_NO : SDL_SYSTEM_CURSOR_ARROW;
+    return SDL_CreateSystemCursor(id);
+}
+
+void FreeStandardCursor(void* cursor)
+{
+    if (cursor && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
+}
+
 const char* GetLastErrorText()
 {
     const char* text = SDL_GetError();

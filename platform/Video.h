@@ -22,6 +22,18 @@ void SetWindowClassName(const char* name);
 // Shows a cursor the platform layer made; null leaves the current one.
 void SetSystemCursor(void* cursor);
 
+// The system's standard pointers.
+enum class StandardCursor {
+    Arrow,
+    NotAllowed,
+};
+// Makes one of the system's standard pointers for SetSystemCursor; null while
+// the video system is not started or has no pointers (the offscreen driver).
+void* CreateStandardCursor(StandardCursor which);
+// Frees a pointer CreateStandardCursor made; null is ignored. Once the video
+// system has stopped, it has freed its pointers itself and this does nothing.
+void FreeStandardCursor(void* cursor);
+
 // The text of the video system's last failure; "" when there is none.
 const char* GetLastErrorText();
 

@@ -1,5 +1,6 @@
 #include "engine/sound/Music.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SignalEvent.h"
 
 #include <atomic>
@@ -17,6 +18,16 @@ void UpdateMusicStream()
 unsigned GetMusicStreamUpdateCount()
 {
     return s_StreamUpdates.load();
+}
+
+void PlayMusic(const char* fileName, bool looping)
+{
+    LogDebug("PlayMusic: %s%s\n", fileName ? fileName : "", looping ? " (looping)" : "");
+}
+
+void FadeOutMusic(float seconds)
+{
+    LogDebug("FadeOutMusic: %.1f s\n", seconds < 0.0f ? 1.0 : static_cast<double>(seconds));
 }
 
 int StreamingThreadProc(SignalEvent* updateEvent, SignalEvent* quitEvent)

@@ -12,3 +12,12 @@ int StreamingThreadProc(SignalEvent* updateEvent, SignalEvent* quitEvent);
 void UpdateMusicStream();
 // How many times the thread has refilled the stream (for diagnostics).
 unsigned GetMusicStreamUpdateCount();
+
+// Starts a streamed music file, or queues it while the current track fades out.
+// Until the streaming music player arrives (sound system) this only logs the
+// request at debug level: "PlayMusic: <file> (looping)".
+void PlayMusic(const char* fileName, bool looping);
+// Fades the current music out over the given seconds (a negative value means
+// 1 second). Until the streaming music player arrives (sound system) this only
+// logs "FadeOutMusic: <seconds> s" at debug level.
+void FadeOutMusic(float seconds);

@@ -16,6 +16,9 @@
 #include "game/app/GameMessages.h"
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/Motd.h"
+#include "game/app/MousePointers.h"
+#include "game/app/MusicCues.h"
+#include "game/app/PlayerColors.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/Screenshot.h"
 #include "game/defs/AvatarTable.h"
@@ -121,6 +124,9 @@ bool Application::OnStartup()
     // Profiles of the older format become profile files before anything reads one.
     ConvertOldProfiles();
 
+    LoadMousePointers();
+    SetMousePointer(MOUSE_POINTER_DEFAULT);
+
     // The string table comes before the definitions, which check that their
     // display names are localized. The first step that fails stops start-up.
     // Its labels were registered at the start of Startup (RegisterLabels).
@@ -159,6 +165,9 @@ bool Application::OnStartup()
     if (!SpeechEvents::Init(GetLanguage()))
         return false;
 
+    LogPrint(4, "Initializing PlayerColorDictionary...\n");
+    if (!PlayerColors::Load())
+        return false;
     LogPrint(4, "Initializing BadgeDictionary...\n");
     if (!BadgeTable::Load())
         return false;
@@ -174,6 +183,7 @@ void Application::OnShutdown()
     m_pMessageQueue.reset();
     ResetMotd();
     SpeechEvents::Shutdown();
+    StopMusicCue();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
     // A game still running at exit ends here, before what it uses goes.
@@ -181,7 +191,11 @@ void Application::OnShutdown()
     m_pStrategyApp->Shutdown();
     LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();
+    BadgeDictionary::Get().Clear();
+    AvatarDictionary::Get().Clear();
+    PlayerColors::Clear();
     StringTable::ClearLoadedFlags();
+    ReleaseMousePointers();
 }
 
 void Application::Update()

@@ -78,6 +78,8 @@ public:
     // The screenshot key and the window's new size for the message boxes.
     bool PreHandleEvent(const InputEvent& event) override;
 
+    // The "music" setting: off, no music cue starts a track.
+    bool IsMusicOn() const { return m_pSettings->m_bMusic; }
     uint64_t GetFrameCount() const { return m_FrameCount; }
     // The definitions read at start-up (tech tree, weapons, sections, default weapons).
     GameDefinitions* GetGameDefinitions() const { return m_pDefinitions.get(); }

@@ -3,6 +3,8 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 
+#include <cstring>
+
 namespace {
 
 // Truncates toward zero; components outside 0-1 saturate rather than wrap.
@@ -138,4 +140,20 @@ std::vector<PlayerColorEntry>& GetPlayerColorTable()
 int PlayerColorCount()
 {
     return static_cast<int>(GetPlayerColorTable().size());
+}
+
+const PlayerColorEntry* GetPlayerColor(int index)
+{
+    const std::vector<PlayerColorEntry>& table = GetPlayerColorTable();
+    if (index < 0 || static_cast<size_t>(index) >= table.size())
+        return nullptr;
+    return &table[static_cast<size_t>(index)];
+}
+
+const PlayerColorEntry* FindPlayerColor(const PlayerColor& color)
+{
+    for (const PlayerColorEntry& entry : GetPlayerColorTable())
+        if (std::memcmp(entry.m_Color.m_Code, color.m_Code, sizeof(color.m_Code)) == 0)
+            return &entry;
+    return nullptr;
 }

@@ -59,7 +59,9 @@ struct PlayerColorEntry {
 
     PlayerColor m_Color;
     float m_Values[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // red, green, blue, alpha
-    bool m_bFlag = false;                         // reserved: never offered to players
+    // Excluded: left out of the colours offered for assignment. Every colour
+    // read from the colour file has it clear.
+    bool m_bExcluded = false;
 };
 
 // Code = {255, red, green, blue} with each component times 255 truncated to a
@@ -72,6 +74,11 @@ PlayerColor& GetDefaultPlayerColor();
 // The player colour table, empty until the application fills it.
 std::vector<PlayerColorEntry>& GetPlayerColorTable();
 int PlayerColorCount();
+// The index-th entry of the table; null for a negative or too large index.
+const PlayerColorEntry* GetPlayerColor(int index);
+// The first entry whose code (id, red, green, blue) equals the colour's; null
+// when none has it.
+const PlayerColorEntry* FindPlayerColor(const PlayerColor& color);
 
 // True for 0 or more: saved forms write an optional id as -1 when it is absent.
 inline bool IsSet(int32_t value)

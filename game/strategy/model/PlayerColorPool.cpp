@@ -30,7 +30,7 @@ void PlayerColorPool::BuildFromTable()
     m_Colors.clear();
     m_Available.clear();
     for (const PlayerColorEntry& entry : GetPlayerColorTable()) {
-        if (entry.m_bFlag)
+        if (entry.m_bExcluded)
             continue;
         m_Colors.push_back(entry.m_Color);
         m_Available.push_back(true);

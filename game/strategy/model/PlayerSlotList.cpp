@@ -25,7 +25,7 @@ void SetProfileBadgeTest(ProfileBadgeTest test)
 PlayerSlotList::PlayerSlotList()
 {
     for (const PlayerColorEntry& entry : GetPlayerColorTable()) {
-        if (!entry.m_bFlag)
+        if (!entry.m_bExcluded)
             m_Palette.push_back(entry.m_Color);
     }
 }

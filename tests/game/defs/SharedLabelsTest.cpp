@@ -175,7 +175,7 @@ TEST(PlayerColor, TableEntriesCopyTheDefaultColour)
     const PlayerColorEntry& entry = GetPlayerColorTable()[0];
     EXPECT_EQ(entry.m_Color.m_Code[2], 255);
     EXPECT_FLOAT_EQ(entry.m_Values[3], 1.0f);
-    EXPECT_FALSE(entry.m_bFlag);
+    EXPECT_FALSE(entry.m_bExcluded);
     GetPlayerColorTable().clear();
     GetDefaultPlayerColor() = PlayerColor();
 

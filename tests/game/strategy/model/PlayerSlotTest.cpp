@@ -602,7 +602,7 @@ TEST(PlayerSlotList, ThePaletteLeavesOutReservedColours)
     table.resize(3);
     table[0].m_Color = Palette(1);
     table[1].m_Color = Palette(2);
-    table[1].m_bFlag = true;
+    table[1].m_bExcluded = true;
     table[2].m_Color = Palette(3);
     PlayerSlotList list;
     table.clear();
