@@ -170,13 +170,13 @@ public:
     // The count before a run the record walks itself (entries kept by index,
     // not in a vector); maxCount bounds it when reading.
     bool Count(const char* label, int32_t& count, int32_t) { return m_Stream.WriteInt(label, count); }
-    // A run inline in the record: the count under countLabel, then each
-    // element's fields as each(walker, element) lists them.
-    template <class T, class Each>
-    bool List(const char* countLabel, std::vector<T>& elements, int32_t, Each&& each)
+    // A run inline in the record, in a container that grows at its end (a
+    // vector or a std::list): the count under countLabel, then each element's
+    // fields as each(walker, element) lists them.
+    template <class Seq, class Each> bool List(const char* countLabel, Seq& elements, int32_t, Each&& each)
     {
         const bool written = m_Stream.WriteInt(countLabel, static_cast<int32_t>(elements.size()));
-        for (T& element : elements)
+        for (auto& element : elements)
             each(*this, element);
         return written;
     }
@@ -206,18 +206,6 @@ public:
 
     template <class Fn> void SaveOnly(Fn&& fn) { fieldwalk::CallWithStream(fn, m_Stream); }
     template <class Fn> void LoadOnly(Fn&&) {}
-
-    // A run inline as List writes it, in any container that grows at its end
-    // (a vector or a std::list). Reading grows it entry by entry, so a count
-    // that the data does not back allocates nothing ahead.
-    template <class Seq, class Each>
-    bool GrowingList(const char* countLabel, Seq& elements, int32_t, Each&& each)
-    {
-        const bool written = m_Stream.WriteInt(countLabel, static_cast<int32_t>(elements.size()));
-        for (auto& element : elements)
-            each(*this, element);
-        return written;
-    }
 
     // Whether the stream keeps labels (text and gzip) or is positional (bits),
     // for records whose runs end differently on the two.
@@ -341,24 +329,26 @@ public:
         count = read;
         return true;
     }
-    // Sizes the vector from the count (a missing count reads as none; one
-    // outside 0 to maxCount empties it, logs and fails the stream), reads each
-    // element and keeps those that arrived before the stream failed.
-    template <class T, class Each>
-    bool List(const char* countLabel, std::vector<T>& elements, int32_t maxCount, Each&& each)
+    // Empties the container, reads the count (bounded as Count does) and
+    // appends each entry once it arrived whole; an entry the stream failed in
+    // is dropped.
+    template <class Seq, class Each>
+    bool List(const char* countLabel, Seq& elements, int32_t maxCount, Each&& each)
     {
         int32_t count = 0;
         const bool found = Count(countLabel, count, maxCount);
         elements.clear();
         if (!found)
             return false;
-        elements.resize(static_cast<size_t>(count));
-        size_t read = 0;
-        for (; read < elements.size() && !m_Stream.HasFailed(); ++read)
-            each(*this, elements[read]);
-        if (m_Stream.HasFailed() && read > 0)
-            --read; // the element the stream failed in is not whole
-        TrimAfterFailedElement(elements, read, m_Options.m_pWho);
+        for (int32_t i = 0; i < count && !m_Stream.HasFailed(); ++i) {
+            typename Seq::value_type element{};
+            each(*this, element);
+            if (m_Stream.HasFailed()) {
+                LogWarning("%s: the list ends after %d of %d entries.\n", m_Options.m_pWho, i, count);
+                break;
+            }
+            elements.push_back(std::move(element));
+        }
         return !m_Stream.HasFailed();
     }
     // Empties the table, reads the count (bounded as Count does) and each
@@ -424,29 +414,6 @@ public:
 
     template <class Fn> void SaveOnly(Fn&&) {}
     template <class Fn> void LoadOnly(Fn&& fn) { fieldwalk::CallWithStream(fn, m_Stream); }
-
-    // Empties the container, reads the count (bounded as Count does) and
-    // appends each entry once it arrived whole; an entry the stream failed in
-    // is dropped.
-    template <class Seq, class Each>
-    bool GrowingList(const char* countLabel, Seq& elements, int32_t maxCount, Each&& each)
-    {
-        int32_t count = 0;
-        const bool found = Count(countLabel, count, maxCount);
-        elements.clear();
-        if (!found)
-            return false;
-        for (int32_t i = 0; i < count && !m_Stream.HasFailed(); ++i) {
-            typename Seq::value_type element{};
-            each(*this, element);
-            if (m_Stream.HasFailed()) {
-                LogWarning("%s: the list ends after %d of %d entries.\n", m_Options.m_pWho, i, count);
-                break;
-            }
-            elements.push_back(std::move(element));
-        }
-        return !m_Stream.HasFailed();
-    }
 
     bool UsesLabels() const { return m_Stream.UsesLabels(); }
 

@@ -68,23 +68,23 @@ template <class F> void CommMessageList::Fields(F& f)
 {
     // Each message travels as its kind and its object. A list without "nmsg"
     // is empty, and a message without "msgt" is of no kind.
-    f.Optional().GrowingList(
-        "nmsg", m_Messages, kMaxMessages, [](auto& each, std::unique_ptr<CommMessage>& message) {
-            int32_t kind = message ? message->GetKind() : CommMessage::kNoMessageKind;
-            each.Optional().Int("msgt", kind);
-            each.LoadOnly([&](IDataStream& stream) {
-                message = CreateCommMessage(kind);
-                if (!message && !stream.UsesLabels()) {
-                    // A positional stream cannot skip an object it cannot read.
-                    LogWarning("CommMessageList::Load: unknown message kind %d.\n", kind);
-                    stream.MarkFailed();
-                }
-            });
-            if (message)
-                each.Object("msg", *message);
-            else // a labelled stream passes over a message of a kind this game does not know
-                each.LoadOnly([](IDataStream& stream) { stream.ReadObject("msg", nullptr); });
-        });
+    f.Optional().List("nmsg", m_Messages, kMaxMessages,
+                      [](auto& each, std::unique_ptr<CommMessage>& message) {
+                          int32_t kind = message ? message->GetKind() : CommMessage::kNoMessageKind;
+                          each.Optional().Int("msgt", kind);
+                          each.LoadOnly([&](IDataStream& stream) {
+                              message = CreateCommMessage(kind);
+                              if (!message && !stream.UsesLabels()) {
+                                  // A positional stream cannot skip an object it cannot read.
+                                  LogWarning("CommMessageList::Load: unknown message kind %d.\n", kind);
+                                  stream.MarkFailed();
+                              }
+                          });
+                          if (message)
+                              each.Object("msg", *message);
+                          else // a labelled stream passes over a message of a kind this game does not know
+                              each.LoadOnly([](IDataStream& stream) { stream.ReadObject("msg", nullptr); });
+                      });
     f.LoadOnly([this] { std::erase(m_Messages, nullptr); });
 }
 

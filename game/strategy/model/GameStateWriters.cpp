@@ -6,7 +6,7 @@ namespace {
 
 template <class T, class Each> void WriteList(IDataStream& stream, std::vector<T>& list, Each each)
 {
-    FieldWriter(stream).GrowingList(nullptr, list, kMaxGameStateListEntries, each);
+    FieldWriter(stream).List(nullptr, list, kMaxGameStateListEntries, each);
 }
 
 // Reads into a fresh list and replaces the given one only once the whole list
@@ -15,7 +15,7 @@ template <class T, class Each>
 bool ReadList(IDataStream& stream, std::vector<T>& list, const char* who, Each each)
 {
     std::vector<T> loaded;
-    if (!FieldReader(stream, {who, true}).GrowingList(nullptr, loaded, kMaxGameStateListEntries, each))
+    if (!FieldReader(stream, {who, true}).List(nullptr, loaded, kMaxGameStateListEntries, each))
         return false;
     list = std::move(loaded);
     return true;

@@ -95,7 +95,7 @@ template <class F> void NamePool::Fields(F& f)
     // entries only once every saved entry has been read.
     std::vector<Entry> saved;
     f.SaveOnly([&] { saved = m_Entries; });
-    f.GrowingList("NNms", saved, kMaxEntries, [](auto& each, Entry& entry) {
+    f.List("NNms", saved, kMaxEntries, [](auto& each, Entry& entry) {
         each.Int("Nuse", entry.m_UseMask);
         each.String("Nm", entry.m_Name);
         each.String("Ntg", entry.m_Tag);

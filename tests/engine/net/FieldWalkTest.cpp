@@ -479,11 +479,11 @@ TEST(FieldWalk, KeyedTablesRoundTripAndACutOneKeepsItsWholeEntries)
     EXPECT_EQ(read, (std::map<std::string, int32_t>{{"a", 1}}));
 }
 
-// A growing list writes what List writes, reads into a std::list as well,
+// A list writes the same from a vector and a std::list, reads into either,
 // and a count the data does not back allocates nothing ahead: the read stops
 // at the first entry that does not arrive and keeps the entries before it.
 // Both walkers tell a labelled stream from a positional one.
-TEST(FieldWalk, GrowingListsWriteAsListsAndGrowOnlyAsEntriesArrive)
+TEST(FieldWalk, ListsWriteAsListsAndGrowOnlyAsEntriesArrive)
 {
     qvtest::ScopedTempDir dir;
     const auto each = [](auto& f, int32_t& value) { f.Int(nullptr, value); };
@@ -492,14 +492,14 @@ TEST(FieldWalk, GrowingListsWriteAsListsAndGrowOnlyAsEntriesArrive)
     for (StreamKind kind : {BIT, TEXT, GZ}) {
         const Bytes asList =
             WriteWith(kind, [&](IDataStream& s) { FieldWriter(s).List("N", values, 10, each); });
-        const Bytes asGrowing =
-            WriteWith(kind, [&](IDataStream& s) { FieldWriter(s).GrowingList("N", listed, 10, each); });
-        EXPECT_EQ(asGrowing, asList);
+        const Bytes asStdList =
+            WriteWith(kind, [&](IDataStream& s) { FieldWriter(s).List("N", listed, 10, each); });
+        EXPECT_EQ(asStdList, asList);
         WriteWith(kind, [&](IDataStream& s) { EXPECT_EQ(FieldWriter(s).UsesLabels(), kind != BIT); });
         ReadWith(kind, asList, [&](IDataStream& s) { EXPECT_EQ(FieldReader(s).UsesLabels(), kind != BIT); });
         std::list<int32_t> read = {9};
         EXPECT_TRUE(
-            ReadWith(kind, asList, [&](IDataStream& s) { FieldReader(s).GrowingList("N", read, 10, each); }));
+            ReadWith(kind, asList, [&](IDataStream& s) { FieldReader(s).List("N", read, 10, each); }));
         EXPECT_EQ(read, listed);
     }
     const Bytes cut = WriteWith(BIT, [](IDataStream& s) {
@@ -507,8 +507,8 @@ TEST(FieldWalk, GrowingListsWriteAsListsAndGrowOnlyAsEntriesArrive)
         s.WriteInt(nullptr, 7);
     });
     std::vector<int32_t> read;
-    EXPECT_FALSE(ReadWith(BIT, cut,
-                          [&](IDataStream& s) { FieldReader(s).GrowingList(nullptr, read, 1000000, each); }));
+    EXPECT_FALSE(
+        ReadWith(BIT, cut, [&](IDataStream& s) { FieldReader(s).List(nullptr, read, 1000000, each); }));
     EXPECT_EQ(read, std::vector<int32_t>{7});
     EXPECT_LT(read.capacity(), 1000u);
 }
