@@ -159,7 +159,8 @@ public:
     // when reading.
     template <class T> bool Vector(const char* label, std::vector<T>& values, int32_t = kMaxSerializedCount)
     {
-        return m_Stream.WriteObject(label, VectorAdapter(values, kMaxSerializedCount).get());
+        VectorAdapter<T> adapter(values, kMaxSerializedCount);
+        return m_Stream.WriteObject(label, &adapter);
     }
     // A vector of plain values, each value in a child object of its own.
     template <class T> bool BoxedVector(const char* label, std::vector<T>& values)
@@ -217,16 +218,12 @@ public:
     bool Ok() const { return !m_Stream.HasFailed(); }
 
 private:
-    template <class T> static auto VectorAdapter(std::vector<T>& values, int32_t maxCount)
-    {
-        if constexpr (std::derived_from<T, ISerializable>)
-            return std::make_unique<RecordVectorSerializer<T>>(values, maxCount);
-        else if constexpr (FieldRecord<T>)
-            return std::make_unique<StructVectorSerializer<T, fieldwalk::FieldsElementIo<T>>>(values,
-                                                                                              maxCount);
-        else
-            return std::make_unique<ValueVectorSerializer<T>>(values, maxCount);
-    }
+    // The serializer of a vector's elements, by kind (records, field-list
+    // records, plain values).
+    template <class T> using VectorAdapter = std::conditional_t<
+        std::derived_from<T, ISerializable>, RecordVectorSerializer<T>,
+        std::conditional_t<FieldRecord<T>, StructVectorSerializer<T, fieldwalk::FieldsElementIo<T>>,
+                           ValueVectorSerializer<T>>>;
     friend class FieldReader;
 
     IDataStream& m_Stream;
@@ -268,7 +265,8 @@ public:
     // a longer text arrives cut.
     bool String(const char* label, std::string& value, size_t capacity = kStreamStringCapacity)
     {
-        char buffer[kStreamStringCapacity] = {};
+        char buffer[kStreamStringCapacity]; // the stream terminates what it reads
+        buffer[0] = '\0';
         const size_t size = capacity > 0 && capacity < sizeof(buffer) ? capacity : sizeof(buffer);
         if (!Read(label, [&] { return m_Stream.ReadString(label, buffer, size); }))
             return false;
@@ -302,8 +300,8 @@ public:
     template <class T>
     bool Vector(const char* label, std::vector<T>& values, int32_t maxCount = kMaxSerializedCount)
     {
-        auto adapter = FieldWriter::VectorAdapter(values, maxCount);
-        return Read(label, [&] { return m_Stream.ReadObject(label, adapter.get()); });
+        FieldWriter::VectorAdapter<T> adapter(values, maxCount);
+        return Read(label, [&] { return m_Stream.ReadObject(label, &adapter); });
     }
     template <class T> bool BoxedVector(const char* label, std::vector<T>& values)
     {
