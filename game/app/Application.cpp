@@ -100,6 +100,9 @@ const char* QuitSignalName(int signalNumber)
 
 Application::Application()
 {
+    // The version texts are known as soon as the application exists; start-up
+    // parses them again as its first step.
+    ParseVersion();
     m_pScreenshotKey = std::make_unique<ScreenshotKey>(*this);
     // The settings read qvne.ini; the message of the day reaches them through
     // the global pointer.
