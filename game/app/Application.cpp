@@ -124,8 +124,8 @@ Application::~Application()
     if (GetAppSettings() == m_pSettings.get())
         SetAppSettings(nullptr);
     m_pSettings.reset();
-    m_pCombatClient.reset();
-    m_pCombatServer.reset();
+    // The battle's client and server, and whatever network game is left.
+    ReleaseNetworkGames();
     m_pScreenshotKey.reset();
     m_JoinPassword.clear();
     m_JoinAddress = GameAddress();
@@ -205,15 +205,12 @@ bool Application::Init()
          }},
         // The stance label tables come with the tactical AI's labels.
         {"StanceLabels", nullptr, [] { return true; }},
-        // The hosting code registers its network error handler here.
+        // The network error handler is registered with the network layer's
+        // start (step 8).
         {"NetworkErrorHandler", nullptr, [] { return true; }},
         // The load-progress tracker (engine loading issue) takes UpdateApplication here.
         {"LoadProgressCallback", nullptr, [] { return true; }},
-        {"Network::Startup", nullptr,
-         [&network] {
-             return Network::Startup(float(network.m_HeartbeatPeriod) * 0.001f,
-                                     float(network.m_ConnectionTimeout) * 0.001f, network.m_MaxTxMessageSize);
-         }},
+        {"Network::Startup", nullptr, [this] { return StartNetworkLayer(); }},
         {"SpeciesInfo::Init", "Initializing SpeciesEdict...\n", [] { return SpeciesInfo::Init(); }},
         {"ShipClass::Validate", "Initializing ShipClassEdict...\n", [] { return ShipClassEdict::Init(); }},
         // The script API issue registers its functions with the script state here.
@@ -394,23 +391,14 @@ bool Application::Tick()
     if (m_bJoinRequested) {
         m_bJoinRequested = false;
         m_bOpenMainMenu = true;
-        JoinByAddress(m_JoinAddress, m_JoinPassword, true);
+        JoinByAddress(m_JoinAddress, m_JoinPassword, nullptr, true);
     }
 
-    // 7. Queued messages and a pending network error.
-    Network::Pump();
-    // 8-11. Battle server and client, matchmaking host, strategy server and client.
-    if (m_pCombatServer)
-        m_pCombatServer->Update();
-    if (m_pCombatClient)
-        m_pCombatClient->Update();
+    // 7-11. Queued messages and a pending network error, the battle server and
+    // client, the matchmaking host, the NAT join, the strategy server and client.
     if (m_pMatchmakingHost && !m_pMatchmakingHost->Update())
         m_pMatchmakingHost.reset();
-    // The NAT join (matchmaking issues) updates here.
-    if (m_pStrategyServer)
-        m_pStrategyServer->Update();
-    if (m_pStrategyClient)
-        m_pStrategyClient->Update();
+    UpdateNetworkGames();
     // 12. The battle's combat screen (combat screen issue) takes the frame's
     // duration here; the battle itself advances through its client.
     // 13-14. The strategy application, then the active screen (its update comes
@@ -468,8 +456,7 @@ void Application::EndCombat()
         // then the strategy network client collects and sends the results.
     }
     const bool strategyGame = m_pStrategyApp->IsRunning();
-    m_pCombatClient.reset();
-    m_pCombatServer.reset();
+    DeleteCombatNetworkObjects();
     m_pCombat.reset();
     if (!strategyGame)
         ShowMainMenu();
@@ -478,10 +465,9 @@ void Application::EndCombat()
 void Application::LeaveStrategyGame()
 {
     ShowMainMenu();
-    m_pStrategyClient.reset();
-    m_pStrategyServer.reset();
+    DeleteStrategyNetworkObjects();
     m_pMatchmakingHost.reset();
-    // The NAT join (matchmaking issues) goes here.
+    // The NAT join (m_pNatJoin, the hosting code's) is deleted here.
     m_pStrategyApp->EndGame();
     m_StrategyNetworkMode = 0;
 }
@@ -504,12 +490,11 @@ void Application::OnShutdown()
         RemoveActiveScreen();
     m_pStrategyApp->EndGame();
     m_pStrategyApp->Shutdown();
-    // 5. Network objects.
-    m_pStrategyClient.reset();
-    m_pStrategyServer.reset();
+    // 5. Network objects: the strategy game's, the matchmaking host, then the
+    // NAT join and the battle's.
+    DeleteStrategyNetworkObjects();
     m_pMatchmakingHost.reset();
-    m_pCombatClient.reset();
-    m_pCombatServer.reset();
+    ReleaseNetworkGames();
     // 6. Removed screens.
     DeletePendingScreens(m_PendingDeletes);
     // 7. Definitions (default weapons, sections, weapons, tech tree).
@@ -531,7 +516,7 @@ void Application::OnShutdown()
     SoundManager::Shutdown();
     ClearUIEventSounds();
     StringTable::ClearLoadedFlags();
-    Network::Shutdown();
+    ShutdownNetworkLayer();
     ReleaseMousePointers();
 }
 

@@ -130,9 +130,16 @@ public:
     void SetScenarioGame(bool scenario) { m_bScenarioGame = scenario; }
     void SetRefreshEffects() { m_bRefreshEffects = true; }
 
-    // Hosting and joining. Until the hosting code lands a join by address
-    // only logs that it cannot start (ApplicationJoinStandIn.cpp).
-    bool JoinByAddress(const GameAddress& address, const std::string& password, bool fromCommandLine);
+    // Hosting and joining (the hosting code's ApplicationHosting.cpp; until it
+    // lands, ApplicationNetworkStandIn.cpp). Start-up starts the network layer
+    // with its error handler; the tick runs the network games' objects; the
+    // shutdown deletes them, then stops the network layer.
+    bool JoinByAddress(const GameAddress& address, const std::string& password, const void* browserEntry,
+                       bool showProgress);
+    bool StartNetworkLayer();
+    void UpdateNetworkGames();
+    void ReleaseNetworkGames();
+    void ShutdownNetworkLayer();
     // The screenshot key and the window's new size for the message boxes.
     bool PreHandleEvent(const InputEvent& event) override;
 
@@ -205,7 +212,7 @@ private:
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
     std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
     std::unique_ptr<StrategyHost> m_pMatchmakingHost;
-    // The NAT join (m_pNatJoin) comes with the matchmaking issues.
+    // The NAT join (m_pNatJoin) comes with the hosting code.
     std::unique_ptr<AppSettings> m_pSettings;
     // Stands in for m_pMainMenu (not an owner) until the main menu issue.
     bool m_bMainMenuShown = false;
@@ -227,6 +234,9 @@ private:
     uint8_t m_bRefresh = 0;
     std::unique_ptr<StrategyApp> m_pStrategyApp;
     HotKeyScreens m_HotKeyScreens;
+
+    void DeleteStrategyNetworkObjects();
+    void DeleteCombatNetworkObjects();
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.
