@@ -127,6 +127,36 @@ TEST(ApplicationStartupTest, ADemoBattleThatCannotBeHostedFailsStartUp)
     application.Shutdown();
 }
 
+// The tick's requests run in their fixed order: a quit request ends the loop
+// before an end-of-battle request in the same frame is carried out; alone, the
+// end of a battle outside a strategy game opens the main menu, and leaving the
+// strategy game does too.
+TEST(ApplicationStartupTest, AQuitRequestComesBeforeTheEndOfABattleInTheSameFrame)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    Application application;
+    ASSERT_TRUE(application.Startup(Hidden()));
+    ASSERT_FALSE(application.IsMainMenuShown());
+
+    application.RequestEndCombat();
+    EXPECT_TRUE(application.Tick());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    application.RemoveActiveScreen();
+
+    application.RequestLeaveStrategyGame();
+    EXPECT_TRUE(application.Tick());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    EXPECT_EQ(application.GetStrategyNetworkMode(), 0);
+    application.RemoveActiveScreen();
+
+    application.RequestEndCombat();
+    application.RequestQuit();
+    EXPECT_FALSE(application.Tick());
+    EXPECT_FALSE(application.IsMainMenuShown());
+    application.Shutdown();
+}
+
 // A screen removed with its delete-when-removed mark is deleted at the start
 // of the next tick, not while it is being removed.
 TEST(ApplicationStartupTest, ARemovedScreenIsDeletedOnTheNextTick)
