@@ -113,6 +113,9 @@ Application::Application()
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);
+    // The game starts full-screen; display.cfg, read later by the engine, may
+    // switch back to a window.
+    m_DisplayOptions.m_Windowed = false;
 }
 
 Application::~Application()
