@@ -570,6 +570,18 @@ bool Application::PreHandleEvent(const InputEvent& event)
     return m_pScreenshotKey && m_pScreenshotKey->OnScreenshotKey(event);
 }
 
+bool Application::PostHandleEvent(const InputEvent& event)
+{
+    // The title sequence (title sequence issue) sees the event and never takes it.
+    if (m_bTitleSequence)
+        return false;
+    if (event.type != InputEventType::Key && event.type != InputEventType::Character)
+        return false;
+    // The battle's key handler (combat screen issue), else the strategy main
+    // screen's (strategy screen issue), decides here.
+    return false;
+}
+
 void Application::ShowMessage(const char* title, const char* text)
 {
     if (m_pMessageQueue)

@@ -142,6 +142,9 @@ public:
     void ShutdownNetworkLayer();
     // The screenshot key and the window's new size for the message boxes.
     bool PreHandleEvent(const InputEvent& event) override;
+    // The events no panel took: the title sequence's, then the battle's or the
+    // strategy main screen's keys.
+    bool PostHandleEvent(const InputEvent& event) override;
 
     // The "music" setting: off, no music cue starts a track.
     bool IsMusicOn() const { return m_pSettings->m_bMusic; }
