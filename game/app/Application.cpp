@@ -4,13 +4,20 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "engine/core/app/FrameClock.h"
+#include "engine/core/sim/CombatSim.h"
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetworkConfig.h"
+#include "engine/net/NetworkService.h"
+#include "engine/net/SyncClient.h"
+#include "engine/net/SyncServer.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/UIEventSounds.h"
 #include "game/app/AppVersion.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
@@ -27,8 +34,11 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/SpeechEvents.h"
+#include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyMessages.h"
+#include "game/strategy/server/StrategyHost.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
 #include "platform/Window.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
@@ -39,11 +49,41 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
 Application* s_pExitApplication = nullptr;
+
+// The build's date and time as the C library writes them ("Tue Oct  9 11:12:31 2007").
+std::string BuildTimeStamp()
+{
+    static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const char* date = __DATE__; // "Oct  9 2007"
+    std::tm stamp{};
+    const char* month = strstr(kMonths, std::string(date, 3).c_str());
+    stamp.tm_mon = month ? int(month - kMonths) / 3 : 0;
+    stamp.tm_mday = atoi(date + 4);
+    stamp.tm_year = atoi(date + 7) - 1900;
+    sscanf(__TIME__, "%d:%d:%d", &stamp.tm_hour, &stamp.tm_min, &stamp.tm_sec);
+    time_t seconds = timegm(&stamp);
+    std::tm normalized{};
+    gmtime_r(&seconds, &normalized);
+    char text[64] = {};
+    strftime(text, sizeof(text), "%a %b %e %H:%M:%S %Y", &normalized);
+    return text;
+}
+
+void DeletePendingScreens(std::vector<Panel*>& screens)
+{
+    std::vector<Panel*> pending;
+    pending.swap(screens);
+    for (Panel* screen : pending)
+        delete screen;
+}
 
 const char* QuitSignalName(int signalNumber)
 {
@@ -60,23 +100,38 @@ const char* QuitSignalName(int signalNumber)
 
 Application::Application()
 {
+    // The version texts are known as soon as the application exists; start-up
+    // parses them again as its first step.
     ParseVersion();
+    m_pScreenshotKey = std::make_unique<ScreenshotKey>(*this);
+    // The settings read qvne.ini; the message of the day reaches them through
+    // the global pointer.
     m_pSettings = std::make_unique<AppSettings>();
     SetAppSettings(m_pSettings.get());
-    m_pScreenshotKey = std::make_unique<ScreenshotKey>(*this);
     // The network settings are read once, as the file stands at start.
     GetNetworkConfig();
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);
+    // The game starts full-screen; display.cfg, read later by the engine, may
+    // switch back to a window.
+    m_DisplayOptions.m_Windowed = false;
 }
 
 Application::~Application()
 {
+    m_bTitleSequence = false;
+    DeletePendingScreens(m_PendingDeletes);
     m_pMessageQueue.reset();
     ResetMotd();
     if (GetAppSettings() == m_pSettings.get())
         SetAppSettings(nullptr);
+    m_pSettings.reset();
+    // The battle's client and server, and whatever network game is left.
+    ReleaseNetworkGames();
+    m_pScreenshotKey.reset();
+    m_JoinPassword.clear();
+    m_JoinAddress = GameAddress();
 }
 
 void Application::PushScriptClient(IStrategyClient* client)
@@ -91,8 +146,7 @@ void Application::PopScriptClient()
 
 bool Application::MaySleepWhenInactive()
 {
-    // No battle can run yet.
-    return true;
+    return !m_pCombat;
 }
 
 void Application::RegisterLabels()
@@ -114,115 +168,359 @@ void Application::RegisterLabels()
         LogWarning("Application::RegisterLabels: cannot write %s\n", path);
 }
 
-bool Application::OnStartup()
+bool Application::Init()
 {
     // Message ids are registration order: every machine registers the same list
     // before anything can reach the network. The game's families offer their
     // classes first; the rest of the list keeps its places.
     RegisterGameMessages();
 
-    // Profiles of the older format become profile files before anything reads one.
-    ConvertOldProfiles();
+    // Each step runs only when every one before it succeeded; a step's line is
+    // logged just before it runs.
+    struct Step {
+        const char* m_pName;
+        const char* m_pLine;
+        std::function<bool()> m_Run;
+    };
+    const NetworkConfig& network = GetNetworkConfig();
+    const std::vector<Step> steps = {
+        {"ParseVersion", nullptr,
+         [] {
+             ParseVersion();
+             return true;
+         }},
+        {"Version line", nullptr,
+         [] {
+             LogPrint(1, "Quorvane: Vexholm %s (%s)\n", GetLongVersionText().c_str(),
+                      BuildTimeStamp().c_str());
+             return true;
+         }},
+        {"ConvertOldProfiles", nullptr,
+         [] {
+             ConvertOldProfiles();
+             return true;
+         }},
+        {"MousePointers", nullptr,
+         [] {
+             LoadMousePointers();
+             SetMousePointer(MOUSE_POINTER_DEFAULT);
+             return true;
+         }},
+        // The stance label tables come with the tactical AI's labels.
+        {"StanceLabels", nullptr, [] { return true; }},
+        // The network error handler is registered with the network layer's
+        // start (step 8).
+        {"NetworkErrorHandler", nullptr, [] { return true; }},
+        // The load-progress tracker (engine loading issue) takes UpdateApplication here.
+        {"LoadProgressCallback", nullptr, [] { return true; }},
+        {"Network::Startup", nullptr, [this] { return StartNetworkLayer(); }},
+        {"SpeciesInfo::Init", "Initializing SpeciesEdict...\n", [] { return SpeciesInfo::Init(); }},
+        {"ShipClass::Validate", "Initializing ShipClassEdict...\n", [] { return ShipClassEdict::Init(); }},
+        // The script API issue registers its functions with the script state here.
+        {"RegisterScriptApi", nullptr, [] { return true; }},
+        // The particle system manager comes with the visual effects issue.
+        {"ParticleSystemManager", "Initializing ParticleSystemManager...\n", [] { return true; }},
+        // The mesh dictionary comes with the rendering issues.
+        {"Mesh Dictionary", "Initializing Mesh...\n", [] { return true; }},
+        // The model dictionary comes with the rendering issues.
+        {"Model Dictionary", "Initializing Model...\n", [] { return true; }},
+        {"StringTable::Load", "Initializing StringTable...\n",
+         [this] {
+             std::string strings = "Locale/" + GetLanguage() + "/Strings.csv";
+             if (!StringTable::Load(strings.c_str()))
+                 return false;
+             if (GetWindow())
+                 GetWindow()->SetTitle(GetName());
+             return true;
+         }},
+        {"Profiles", nullptr,
+         [] {
+             // The current profile's default name is a localised text.
+             std::error_code profilesError;
+             std::filesystem::create_directory("Profiles", profilesError);
+             SwitchProfile(GetCurrentProfile().c_str());
+             return true;
+         }},
+        // The chat translation table comes with the chat issue.
+        {"Species Translation", "Initializing Species Translation...\n", [] { return true; }},
+        // The GUI resources come with the UI framework issue.
+        {"CreateGUIResources", "Initializing GUIResources...\n", [] { return true; }},
+        {"SoundManager::Init", "Initializing SoundSystem...\n",
+         [this] {
+             // A silent machine still starts; the output format comes with
+             // the sound system's primary buffer.
+             return SoundManager::Init(m_AudioOptions);
+         }},
+        {"LoadUIEventSounds", "Initializing UIEvent sounds...\n",
+         [] { return LoadUIEventSounds("sounds/sound_ui.csv"); }},
+        {"SpeechEvents", "Initializing SpeechEvents...\n",
+         [this] {
+             SpeechEvents::SetClock([this] { return GetClockSeconds(); });
+             return SpeechEvents::Init(GetLanguage());
+         }},
+        // The stock UI styles come with the UI framework issue.
+        {"StockUIStyles::Init", "Initializing GUIAppearances...\n", [] { return true; }},
+        {"MessageBoxQueue", nullptr,
+         [this] {
+             m_pMessageQueue = std::make_unique<MessageBoxQueue>(GetRootPanelRect(), GetDialogManager());
+             return true;
+         }},
+        {"PlayerColors", "Initializing PlayerColorDictionary...\n", [] { return PlayerColors::Load(); }},
+        {"BadgeTable::Load", "Initializing BadgeDictionary...\n", [] { return BadgeTable::Load(); }},
+        {"AvatarTable::Load", "Initializing AvatarDictionary...\n", [] { return AvatarTable::Load(); }},
+        // The damage effect tables come with the battle's damage effects.
+        {"Damage effects", nullptr, [] { return true; }},
+        // The planet resources come with the visual effects issue; this step
+        // always succeeds.
+        {"PlanetResources", "Initializing PlanetPainter::ResourceAuthority...\n", [] { return true; }},
+        // The combat technology variables come with the battle's issues; their
+        // result is ignored.
+        {"CTInitStatic", nullptr, [] { return true; }},
+        // The chat window comes with the chat issue.
+        {"ChatWindow", nullptr, [] { return true; }},
+        {"ParseCommandLine", nullptr,
+         [this] {
+             if (!m_CommandLine.empty())
+                 ParseCommandLine(m_CommandLine);
+             return true;
+         }},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].m_pLine)
+            LogPrint(4, "%s", steps[i].m_pLine);
+        if (!steps[i].m_Run()) {
+            LogWarning("Application::Init: step %d (%s) failed.\n", int(i + 1), steps[i].m_pName);
+            return false;
+        }
+    }
+    // A join from the command line starts on the first tick.
+    if (m_bJoinRequested)
+        return true;
 
-    LoadMousePointers();
-    SetMousePointer(MOUSE_POINTER_DEFAULT);
-
-    // The string table comes before the definitions, which check that their
-    // display names are localized. The first step that fails stops start-up.
-    // Its labels were registered at the start of Startup (RegisterLabels).
-    std::string strings = "Locale/" + GetLanguage() + "/Strings.csv";
-    LogPrint(4, "Loading string table (%s)...\n", strings.c_str());
-    if (!StringTable::Load(strings.c_str()))
-        LogWarning("Application::OnStartup: no string table %s\n", strings.c_str());
-    // The current profile's default name is a localised text.
-    std::error_code profilesError;
-    std::filesystem::create_directory("Profiles", profilesError);
-    SwitchProfile(GetCurrentProfile().c_str());
-    LogPrint(1, "Quorvane %s\n", GetLongVersionText().c_str());
-
-    // Message boxes have their texts from here on; the command line's join
-    // problems are the first.
-    m_pMessageQueue = std::make_unique<MessageBoxQueue>(GetRootPanelRect(), GetDialogManager());
-    if (!m_CommandLine.empty())
-        ParseCommandLine(m_CommandLine);
-
-    LogPrint(4, "Initializing SpeciesEdict...\n");
-    if (!SpeciesInfo::Init())
+    // The front end: a demo battle, a saved encounter or the title sequence.
+    CombatLaunchRequest request;
+    const uint8_t syncBits =
+        uint8_t((network.GetSyncCheckCombat() ? 0x08 : 0) | (network.GetSyncLogCombat() ? 0x10 : 0));
+    if (!m_pSettings->m_DemoCombat.empty()) {
+        request.m_Flags = uint8_t(0x01 | syncBits);
+        request.m_Text = m_pSettings->m_DemoCombat;
+    } else if (!m_pSettings->m_SavedEncounter.empty()) {
+        // Bit 2: the text names the file the battle's launch parameters come from.
+        request.m_Flags = uint8_t(0x01 | 0x04 | syncBits);
+        request.m_Text = m_pSettings->m_SavedEncounter;
+    } else {
+        // The title sequence (title sequence issue) sized to the root panel.
+        m_bTitleSequence = true;
+        return true;
+    }
+    CreateStrategyAI();
+    if (!HostCombatGame(0, request, float(network.m_CombatLatency) * 0.001f)) {
+        LogWarning("Application::Init: step 32 (HostCombatGame) failed.\n");
         return false;
-    LogPrint(4, "Initializing ShipClassEdict...\n");
-    if (!ShipClassEdict::Init())
-        return false;
-    LogPrint(4, "Loading game definitions...\n");
-    m_pDefinitions = std::make_unique<GameDefinitions>();
-    if (!m_pDefinitions->LoadGameDefinitions())
-        return false;
-
-    LogPrint(4, "Initializing SoundSystem...\n");
-    if (!SoundManager::Init(m_AudioOptions))
-        return false;
-    LogPrint(4, "Initializing SpeechEvents...\n");
-    SpeechEvents::SetClock([this] { return GetClockSeconds(); });
-    if (!SpeechEvents::Init(GetLanguage()))
-        return false;
-
-    LogPrint(4, "Initializing PlayerColorDictionary...\n");
-    if (!PlayerColors::Load())
-        return false;
-    LogPrint(4, "Initializing BadgeDictionary...\n");
-    if (!BadgeTable::Load())
-        return false;
-    LogPrint(4, "Initializing AvatarDictionary...\n");
-    if (!AvatarTable::Load())
-        return false;
+    }
     return true;
+}
+
+void Application::LoadDefinitions()
+{
+    // Tech tree, weapons (all cached), sections, default weapons, then the
+    // cross-check of every bank's weapon (level 2 lines, loading goes on).
+    m_pDefinitions = std::make_unique<GameDefinitions>();
+    m_pDefinitions->LoadGameDefinitions();
+}
+
+void Application::CreateStrategyAI()
+{
+    if (m_bStrategyAICreated)
+        return;
+    LoadDefinitions();
+    // The strategy AI runner comes with the AI runner issue; its failure is fatal
+    // ("Failed to create StrategyAIContext.").
+    m_bStrategyAICreated = true;
+}
+
+void Application::Update()
+{
+    // The network thread updates the service every 10 ms; this catches up
+    // with what is pending now, also during long loads.
+    Network::Update();
+    // The NAT join (matchmaking issues) is serviced here; the matchmaking host
+    // lets its service run in its own update (the tick).
+}
+
+bool Application::Tick()
+{
+    // 1. Services, screens removed last frame, the panels' queued notifications.
+    ++m_FrameCount;
+    SpeechEvents::Update();
+    UpdateMotd();
+    const double now = GetClockSeconds();
+    if (now - m_LastChatCheck >= 1.0) {
+        m_LastChatCheck = now;
+        // The chat window (chat issue) checks for chat lines not yet seen here.
+    }
+    DeletePendingScreens(m_PendingDeletes);
+    // Dialog results reach their owners here, where no panel code is running.
+    if (PanelManager* panels = GetPanelManager())
+        panels->GetDialogManager()->DispatchResults();
+    if (m_pSingleInstance && m_pSingleInstance->PollRaiseRequest() && GetWindow())
+        GetWindow()->Raise();
+    // Ctrl+C or SIGTERM quit as closing the window would, without asking; so
+    // does the end of an automated run.
+    if (int signalNumber = platform::GetQuitSignal()) {
+        if (!m_bQuitRequested)
+            LogPrint(1, "Quit requested by %s.\n", QuitSignalName(signalNumber));
+        m_bQuitRequested = true;
+    }
+    if (m_QuitAfterFrames != 0 && m_FrameCount >= m_QuitAfterFrames)
+        m_bQuitRequested = true;
+
+    // 2-6. The requests, in their fixed order.
+    if (m_bOpenMainMenu) {
+        CreateStrategyAI();
+        ShowMainMenu();
+        m_bOpenMainMenu = false;
+    }
+    if (m_bQuitRequested)
+        return false;
+    if (m_bEndCombatRequested) {
+        EndCombat();
+        m_bEndCombatRequested = false;
+    }
+    if (m_bLeaveGameRequested) {
+        LeaveStrategyGame();
+        m_bLeaveGameRequested = false;
+    }
+    if (m_bJoinRequested) {
+        m_bJoinRequested = false;
+        m_bOpenMainMenu = true;
+        JoinByAddress(m_JoinAddress, m_JoinPassword, nullptr, true);
+    }
+
+    // 7-11. Queued messages and a pending network error, the battle server and
+    // client, the matchmaking host, the NAT join, the strategy server and client.
+    if (m_pMatchmakingHost && !m_pMatchmakingHost->Update())
+        m_pMatchmakingHost.reset();
+    UpdateNetworkGames();
+    // 12. The battle's combat screen (combat screen issue) takes the frame's
+    // duration here; the battle itself advances through its client.
+    // 13-14. The strategy application, then the active screen (its update comes
+    // with the screen framework).
+    m_pStrategyApp->Update();
+    return true;
+}
+
+void Application::SetUIVisible(bool visible)
+{
+    if (visible == m_bUIVisible)
+        return;
+    m_bUIVisible = visible;
+    // The active screen's set-interface-visible comes with the screen framework.
+}
+
+void Application::SetActiveScreen(Panel* screen, bool deleteWhenRemoved)
+{
+    RemoveActiveScreen();
+    m_pActiveScreen = screen;
+    m_bActiveScreenDeleteWhenRemoved = deleteWhenRemoved;
+    // Attaching under the root panel and activating come with the screen framework.
+}
+
+void Application::RemoveActiveScreen()
+{
+    m_bMainMenuShown = false;
+    if (!m_pActiveScreen)
+        return;
+    m_pActiveScreen->SetParent(nullptr);
+    if (m_bActiveScreenDeleteWhenRemoved)
+        m_PendingDeletes.push_back(m_pActiveScreen);
+    m_pActiveScreen = nullptr;
+    m_bActiveScreenDeleteWhenRemoved = false;
+}
+
+void Application::ShowMainMenu()
+{
+    // The shader effect pool's refresh comes with the rendering issues.
+    m_bRefreshEffects = false;
+    // The main menu (main menu issue) becomes the active screen here.
+    RemoveActiveScreen();
+    m_bMainMenuShown = true;
+}
+
+void Application::ResetMainMenuBackground()
+{
+    // The main menu's background scene comes with the main menu issue.
+}
+
+void Application::EndCombat()
+{
+    if (m_pStrategyApp->IsRunning()) {
+        // The battle's encounters report their outcomes (combat session issues),
+        // then the strategy network client collects and sends the results.
+    }
+    const bool strategyGame = m_pStrategyApp->IsRunning();
+    DeleteCombatNetworkObjects();
+    m_pCombat.reset();
+    if (!strategyGame)
+        ShowMainMenu();
+}
+
+void Application::LeaveStrategyGame()
+{
+    ShowMainMenu();
+    DeleteStrategyNetworkObjects();
+    m_pMatchmakingHost.reset();
+    // The NAT join (m_pNatJoin, the hosting code's) is deleted here.
+    m_pStrategyApp->EndGame();
+    m_StrategyNetworkMode = 0;
 }
 
 void Application::OnShutdown()
 {
     LogPrint(4, "Executing Application::OnShutdown()...\n");
+    // 1. The script interface's builder state comes with the script API issue.
+    // 2-3. Options menu, hot-key screen (the chat window comes with the chat
+    // issue), title sequence.
+    m_pOptionsMenu.reset();
+    m_pHotkeysScreen.reset();
+    m_bTitleSequence = false;
+    // 4. A battle or a strategy game still running ends here, before what it uses goes.
+    if (m_pCombat)
+        EndCombat();
+    if (m_pStrategyApp->IsRunning())
+        LeaveStrategyGame();
+    if (m_pActiveScreen || m_bMainMenuShown)
+        RemoveActiveScreen();
+    m_pStrategyApp->EndGame();
+    m_pStrategyApp->Shutdown();
+    // 5. Network objects: the strategy game's, the matchmaking host, then the
+    // NAT join and the battle's.
+    DeleteStrategyNetworkObjects();
+    m_pMatchmakingHost.reset();
+    ReleaseNetworkGames();
+    // 6. Removed screens.
+    DeletePendingScreens(m_PendingDeletes);
+    // 7. Definitions (default weapons, sections, weapons, tech tree).
+    LogPrint(4, "Releasing game definitions...\n");
+    m_pDefinitions.reset();
+    // 8. The strategy AI runner comes with the AI runner issue.
+    m_bStrategyAICreated = false;
+    // 9. What start-up made, in its release order. Damage effect tables, stock
+    // UI styles, GUI resources, chat translation, model loaders, mesh
+    // dictionary, particle manager and planet resources come with their issues.
+    BadgeDictionary::Get().Clear();
+    AvatarDictionary::Get().Clear();
+    PlayerColors::Clear();
     m_pMessageQueue.reset();
     ResetMotd();
     SpeechEvents::Shutdown();
     StopMusicCue();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
-    // A game still running at exit ends here, before what it uses goes.
-    m_pStrategyApp->EndGame();
-    m_pStrategyApp->Shutdown();
-    LogPrint(4, "Releasing game definitions...\n");
-    m_pDefinitions.reset();
-    BadgeDictionary::Get().Clear();
-    AvatarDictionary::Get().Clear();
-    PlayerColors::Clear();
+    ClearUIEventSounds();
     StringTable::ClearLoadedFlags();
+    ShutdownNetworkLayer();
     ReleaseMousePointers();
-}
-
-void Application::Update()
-{
-    SpeechEvents::Update();
-    UpdateMotd();
-    if (m_bJoinRequested) {
-        m_bJoinRequested = false;
-        // The join by address starts here with the network screens (application network issue).
-    }
-    ++m_FrameCount;
-    if (m_pSingleInstance && m_pSingleInstance->PollRaiseRequest() && GetWindow())
-        GetWindow()->Raise();
-    m_pStrategyApp->Update();
-}
-
-bool Application::IsRunning()
-{
-    // Dialog results reach their owners here, where no panel code is running.
-    if (PanelManager* panels = GetPanelManager())
-        panels->GetDialogManager()->DispatchResults();
-    // Ctrl+C or SIGTERM: quit as closing the window would, without asking.
-    if (int signalNumber = platform::GetQuitSignal()) {
-        LogPrint(1, "Quit requested by %s.\n", QuitSignalName(signalNumber));
-        return false;
-    }
-    return m_QuitAfterFrames == 0 || m_FrameCount < m_QuitAfterFrames;
 }
 
 Rect Application::GetRootPanelRect() const
@@ -251,6 +549,13 @@ void Application::OnRender()
         return;
     static const float kBackground[4] = {0.01f, 0.02f, 0.05f, 1.0f};
     device->Clear(kBackground, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
+    if (m_bTitleSequence) {
+        // The title sequence (title sequence issue) runs one step here; until
+        // it lands it has shown the title at once and reached its final state.
+        m_bOpenMainMenu = true;
+        m_bTitleSequence = false;
+        return;
+    }
     PanelManager* panels = GetPanelManager();
     if (panels && m_bUIVisible)
         panels->Render();
@@ -263,6 +568,18 @@ bool Application::PreHandleEvent(const InputEvent& event)
         m_pMessageQueue->Reposition();
     }
     return m_pScreenshotKey && m_pScreenshotKey->OnScreenshotKey(event);
+}
+
+bool Application::PostHandleEvent(const InputEvent& event)
+{
+    // The title sequence (title sequence issue) sees the event and never takes it.
+    if (m_bTitleSequence)
+        return false;
+    if (event.type != InputEventType::Key && event.type != InputEventType::Character)
+        return false;
+    // The battle's key handler (combat screen issue), else the strategy main
+    // screen's (strategy screen issue), decides here.
+    return false;
 }
 
 void Application::ShowMessage(const char* title, const char* text)

@@ -2,7 +2,12 @@
 // The game's application object: the engine's application with the game's
 // start-up configuration, its start-up and shutdown work, its frame update and
 // its render hook. It owns the strategy half (StrategyApp) and the flags word
-// that half reads and writes.
+// that half reads and writes, the game definitions, the network objects of a
+// hosted or joined game or battle, and the top-level screen.
+//
+// Other code never tears objects down under its own feet: it raises a request
+// (quit, leave the game, end the battle, open the main menu) and the tick
+// carries the requests out at one fixed point of the frame, in a fixed order.
 #include "engine/core/GameAddress.h"
 #include "engine/core/app/Application.h"
 #include "engine/ui/Dialog.h"
@@ -14,9 +19,14 @@
 #include <string>
 #include <vector>
 
+class CombatSim;
 class GameDefinitions;
 class MessageBoxQueue;
+class Panel;
 class ScreenshotKey;
+class StrategyHost;
+class StrategyNetworkClient;
+class StrategyNetworkServer;
 namespace platform {
 class SingleInstance;
 }
@@ -34,10 +44,19 @@ public:
     // QUORVANE_WRITE_REGISTERED set to a path, also writes there what is
     // registered, one "label X" or "constant K" line each, for the tests.
     void RegisterLabels() override;
-    bool OnStartup() override;
+    // The start-up sequence (Init); false stops the program.
+    bool OnStartup() override { return Init(); }
+    bool Init();
+    // Shutdown in its fixed order; what it leaves the destructor deletes.
     void OnShutdown() override;
+    // The early update, first in every frame: services the network layer and
+    // the matchmaking host.
     void Update() override;
-    bool IsRunning() override;
+    // The engine's keep-running test runs the tick.
+    bool IsRunning() override { return Tick(); }
+    // The per-frame work with the requests in their fixed order; false ends
+    // the frame loop.
+    bool Tick();
     void OnRender() override;
     void OnConfigValue(const char* key, const char* value) override;
     void QueryHotKey(int32_t commandId, uint32_t* state) override { GetCommandState(commandId, state); }
@@ -74,9 +93,58 @@ public:
     MessageBoxQueue* GetMessageQueue() const { return m_pMessageQueue.get(); }
     // Whether the render hook draws the interface.
     bool IsUIVisible() const { return m_bUIVisible; }
-    void SetUIVisible(bool visible) { m_bUIVisible = visible; }
+    void SetUIVisible(bool visible);
+
+    // Requests the tick carries out at its fixed point of the next frame.
+    void RequestQuit() { m_bQuitRequested = true; }
+    void RequestLeaveStrategyGame() { m_bLeaveGameRequested = true; }
+    void RequestEndCombat() { m_bEndCombatRequested = true; }
+    void RequestOpenMainMenu() { m_bOpenMainMenu = true; }
+    bool IsOpenMainMenuRequested() const { return m_bOpenMainMenu; }
+    // 0 for an in-process strategy game (or none), 1 for a networked one.
+    int32_t GetStrategyNetworkMode() const { return m_StrategyNetworkMode; }
+    bool IsStrategyHost() const { return m_pStrategyServer != nullptr; }
+    StrategyNetworkServer* GetStrategyServer() const { return m_pStrategyServer.get(); }
+    StrategyNetworkClient* GetStrategyClient() const { return m_pStrategyClient.get(); }
+    CombatSim* GetCombat() const { return m_pCombat.get(); }
+
+    // The top-level screen. A screen set with deleteWhenRemoved is deleted at
+    // the start of the tick after it was removed.
+    void SetActiveScreen(Panel* screen, bool deleteWhenRemoved);
+    void RemoveActiveScreen();
+    Panel* GetActiveScreen() const { return m_pActiveScreen; }
+    void ShowMainMenu();
+    bool IsMainMenuShown() const { return m_bMainMenuShown; }
+    void ResetMainMenuBackground();
+    // The definitions and the strategy AI runner, at most once.
+    void CreateStrategyAI();
+    bool IsStrategyAICreated() const { return m_bStrategyAICreated; }
+    void LoadDefinitions();
+    // Reports the battle's outcome to the strategy game, then deletes the
+    // battle's objects; without a strategy game it opens the main menu.
+    void EndCombat();
+    void LeaveStrategyGame();
+    // The title sequence runs from start-up until it has shown the title.
+    bool HasTitleSequence() const { return m_bTitleSequence; }
+    bool IsScenarioGame() const { return m_bScenarioGame; }
+    void SetScenarioGame(bool scenario) { m_bScenarioGame = scenario; }
+    void SetRefreshEffects() { m_bRefreshEffects = true; }
+
+    // Hosting and joining (the hosting code's ApplicationHosting.cpp; until it
+    // lands, ApplicationNetworkStandIn.cpp). Start-up starts the network layer
+    // with its error handler; the tick runs the network games' objects; the
+    // shutdown deletes them, then stops the network layer.
+    bool JoinByAddress(const GameAddress& address, const std::string& password, const void* browserEntry,
+                       bool showProgress);
+    bool StartNetworkLayer();
+    void UpdateNetworkGames();
+    void ReleaseNetworkGames();
+    void ShutdownNetworkLayer();
     // The screenshot key and the window's new size for the message boxes.
     bool PreHandleEvent(const InputEvent& event) override;
+    // The events no panel took: the title sequence's, then the battle's or the
+    // strategy main screen's keys.
+    bool PostHandleEvent(const InputEvent& event) override;
 
     // The "music" setting: off, no music cue starts a track.
     bool IsMusicOn() const { return m_pSettings->m_bMusic; }
@@ -96,8 +164,8 @@ public:
     uint32_t GetStrategyFlags() const override { return m_StrategyFlags; }
     void SetStrategyFlags(uint32_t flags) override { m_StrategyFlags = flags; }
     IStrategyNetworkClient* GetStrategyNetworkClient() override { return nullptr; }
-    SyncServer* GetCombatServer() override { return nullptr; }
-    SyncClient* GetCombatClient() override { return nullptr; }
+    SyncServer* GetCombatServer() override { return m_pCombatServer.get(); }
+    SyncClient* GetCombatClient() override { return m_pCombatClient.get(); }
     bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) override;
     bool JoinCombatGame(const StringTriple& address, const char* password) override;
     void SetPendingFlag() override { m_bPending = 1; }
@@ -118,25 +186,60 @@ public:
     void PopScriptClient() override;
 
 private:
+    // One owner each. Deleted by OnShutdown or the destructor, in their orders.
+    // The title sequence (title sequence issue brings TitleSequence): this flag
+    // stands in for it while it runs.
+    bool m_bTitleSequence = false;
+    bool m_bOpenMainMenu = false;
+    bool m_bStrategyAICreated = false;
+    // The master tech tree, section and weapon dictionaries and default weapons.
     std::unique_ptr<GameDefinitions> m_pDefinitions;
-    platform::SingleInstance* m_pSingleInstance = nullptr;
-    std::unique_ptr<AppSettings> m_pSettings;
+    Panel* m_pActiveScreen = nullptr; // not owned
+    bool m_bActiveScreenDeleteWhenRemoved = false;
+    // Removed screens to delete at the start of the next tick, in removal order.
+    std::vector<Panel*> m_PendingDeletes;
+    // The chat window comes with the chat issue (m_pChatWindow).
     std::unique_ptr<MessageBoxQueue> m_pMessageQueue;
+    bool m_bUIVisible = true;
+    bool m_bQuitRequested = false;
     std::unique_ptr<ScreenshotKey> m_pScreenshotKey;
-    std::vector<std::string> m_CommandLine;
+    // The combat command throttle (m_pCommandThrottle) comes with the hosting code.
+    std::unique_ptr<SyncServer> m_pCombatServer;
+    std::unique_ptr<SyncClient> m_pCombatClient;
+    bool m_bEndCombatRequested = false;
+    std::unique_ptr<CombatSim> m_pCombat;
+    std::unique_ptr<Dialog> m_pOptionsMenu;
+    std::unique_ptr<Dialog> m_pHotkeysScreen;
+    bool m_bLeaveGameRequested = false;
+    int32_t m_StrategyNetworkMode = 0;
+    std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
+    std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
+    std::unique_ptr<StrategyHost> m_pMatchmakingHost;
+    // The NAT join (m_pNatJoin) comes with the hosting code.
+    std::unique_ptr<AppSettings> m_pSettings;
+    // Stands in for m_pMainMenu (not an owner) until the main menu issue.
+    bool m_bMainMenuShown = false;
+    // The strategy AI runner (m_pStrategyAI) comes with the AI runner issue.
     bool m_bJoinRequested = false;
     GameAddress m_JoinAddress;
     std::string m_JoinPassword;
-    bool m_bUIVisible = true;
+    bool m_bScenarioGame = false;
+    bool m_bRefreshEffects = false;
+
+    // This program's own, beyond the list above.
+    platform::SingleInstance* m_pSingleInstance = nullptr;
+    std::vector<std::string> m_CommandLine;
     uint64_t m_FrameCount = 0;
     uint64_t m_QuitAfterFrames = 0;
+    double m_LastChatCheck = 0.0;
     uint32_t m_StrategyFlags = 0;
     uint8_t m_bPending = 0;
     uint8_t m_bRefresh = 0;
     std::unique_ptr<StrategyApp> m_pStrategyApp;
     HotKeyScreens m_HotKeyScreens;
-    std::unique_ptr<Dialog> m_pOptionsMenu;
-    std::unique_ptr<Dialog> m_pHotkeysScreen;
+
+    void DeleteStrategyNetworkObjects();
+    void DeleteCombatNetworkObjects();
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.

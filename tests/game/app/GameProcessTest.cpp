@@ -128,7 +128,23 @@ const std::vector<std::string> kStartupSteps = {
     "Creating SimplePainter...\n",
     "Creating PanelManager...\n",
     "Executing IApplication::OnStartup()...\n",
+    "Quorvane: Vexholm ",
+    "Initializing SpeciesEdict...\n",
+    "Initializing ShipClassEdict...\n",
+    "Initializing ParticleSystemManager...\n",
+    "Initializing Mesh...\n",
+    "Initializing Model...\n",
+    "Initializing StringTable...\n",
+    "Initializing Species Translation...\n",
+    "Initializing GUIResources...\n",
     "Initializing SoundSystem...\n",
+    "Initializing UIEvent sounds...\n",
+    "Initializing SpeechEvents...\n",
+    "Initializing GUIAppearances...\n",
+    "Initializing PlayerColorDictionary...\n",
+    "Initializing BadgeDictionary...\n",
+    "Initializing AvatarDictionary...\n",
+    "Initializing PlanetPainter::ResourceAuthority...\n",
 };
 
 TEST(GameProcessTest, StartsRunsFramesAndQuitsWithEveryStartupLineInOrder)
@@ -179,6 +195,19 @@ TEST(GameProcessTest, LabelsMissingFromTheStringTableAreReportedAtStartup)
             << label << "\n"
             << log;
     EXPECT_EQ(log.find("COMMON_PENDING not found"), std::string::npos) << log;
+}
+
+// The first start-up step that fails ends the program with -1 and a line
+// naming the step; no later step runs.
+TEST(GameProcessTest, AFailingStartupStepEndsWithMinusOneNamingTheStep)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("conlevel 4\nlanguage Nowhere\n");
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "1"}}), -1);
+    std::string log = qvtest::ReadFile("session.log");
+    ExpectLinesInOrder(
+        log, {"Initializing StringTable...\n", "Application::Init: step 15 (StringTable::Load) failed.\n"});
+    EXPECT_EQ(log.find("Initializing Species Translation"), std::string::npos) << log;
 }
 
 TEST(GameProcessTest, ConsoleLevelThreeHidesTheStepLines)
@@ -245,9 +274,9 @@ TEST(GameProcessTest, TerminateSignalQuitsThroughTheShutdown)
         std::string name = signalNumber == SIGTERM ? "SIGTERM" : "SIGINT";
         ExpectLinesInOrder(log,
                            {"Quit requested by " + name + ".\n", "Executing Application::OnShutdown()...\n",
-                            "Shutting down SoundSystem...\n"});
+                            "Releasing game definitions...\n", "Shutting down SoundSystem...\n"});
         // The shutdown's last line ends the log.
-        const std::string last = "Releasing game definitions...\n";
+        const std::string last = "Shutting down SoundSystem...\n";
         ASSERT_GE(log.size(), last.size());
         EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
     }

@@ -134,7 +134,7 @@ TEST_F(MessageBoxQueueTest, JoinProblemsShowTheirBoxes)
     EXPECT_TRUE(m_Application.ParseCommandLine({"quorvane", "/join", "127.0.0.1:3369"}));
     EXPECT_EQ(m_pQueue->GetCurrent(), nullptr);
     // The tick takes the recorded join.
-    m_Application.Update();
+    m_Application.Tick();
     EXPECT_FALSE(m_Application.IsJoinRequested());
 }
 
@@ -150,7 +150,10 @@ TEST(MessageBoxQueueStartupTest, StartupWalksTheCommandLine)
     application.SetCommandLine(3, arguments);
     StartupInfo info;
     info.m_ShowCommand = 0;
-    ASSERT_TRUE(application.Startup(info));
+    // With no join recorded the saved encounter is chosen, after the command
+    // line was walked; there is no such encounter to host.
+    EXPECT_FALSE(application.Startup(info));
+    ASSERT_NE(application.GetMessageQueue(), nullptr);
     ASSERT_NE(application.GetMessageQueue()->GetCurrent(), nullptr);
     EXPECT_EQ(application.GetMessageQueue()->GetCurrent()->GetText().GetText(),
               Text("AUTOJOINERR_INVALIDADDRESS"));

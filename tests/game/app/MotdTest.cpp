@@ -148,7 +148,7 @@ protected:
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (listener.m_Count == 0 && std::chrono::steady_clock::now() < end) {
-            application.Update();
+            application.Tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -180,10 +180,10 @@ TEST_F(MotdTest, ArrivalReachesEveryListenerOnce)
     CountingListener late;
     RequestMotd(&late);
     EXPECT_EQ(late.m_Count, 0);
-    application.Update();
+    application.Tick();
     EXPECT_EQ(late.m_Count, 1);
     EXPECT_EQ(late.m_Text, "Welcome to\nQuorvane!\n");
-    application.Update();
+    application.Tick();
     EXPECT_EQ(late.m_Count, 1);
     EXPECT_EQ(first.m_Count, 1);
     EXPECT_EQ(m_Responder.Paths().size(), 1u);
@@ -231,7 +231,7 @@ TEST_F(MotdTest, EmptyHostMakesNoRequest)
     RequestMotd(&listener);
     EXPECT_EQ(HttpClient::GetPendingCount(), 0u);
     for (int i = 0; i < 5; ++i)
-        application.Update();
+        application.Tick();
     EXPECT_EQ(listener.m_Count, 0);
     EXPECT_TRUE(m_Responder.Paths().empty());
 }

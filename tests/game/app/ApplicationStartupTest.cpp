@@ -1,0 +1,189 @@
+// The game's Application started in this process: its start-up steps, the
+// requests its tick carries out in their fixed order, and its shutdown.
+#include "engine/core/app/Application.h"
+#include "engine/net/NetworkService.h"
+#include "game/app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include "LoggedCall.h"
+#include "TestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void WriteSettings(const std::string& config)
+{
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    qvtest::WriteFile("qvne.cfg", config);
+}
+
+// A UDP port on 127.0.0.1 that nothing listens on while the test runs.
+int FreeLoopbackPort()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+StartupInfo Hidden()
+{
+    StartupInfo info;
+    info.m_ShowCommand = 0;
+    return info;
+}
+
+// "/join 127.0.0.1:PORT": no title sequence; the first tick starts the join
+// and asks for the main menu, the second opens it and creates the strategy
+// AI, and later ticks never create it again.
+TEST(ApplicationStartupTest, CommandLineJoinStartsOnTheFirstTickAndOpensTheMainMenuOnTheSecond)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    const std::string address = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const char* arguments[] = {"quorvane", "/join", address.c_str()};
+    Application application;
+    application.SetCommandLine(3, arguments);
+    ASSERT_TRUE(application.Startup(Hidden()));
+    EXPECT_TRUE(Network::GetService().IsStarted());
+    EXPECT_FALSE(application.HasTitleSequence());
+    EXPECT_TRUE(application.IsJoinRequested());
+    EXPECT_FALSE(application.IsOpenMainMenuRequested());
+    EXPECT_FALSE(application.IsStrategyAICreated());
+    EXPECT_EQ(application.GetGameDefinitions(), nullptr);
+
+    EXPECT_TRUE(application.Tick());
+    EXPECT_FALSE(application.IsJoinRequested());
+    EXPECT_TRUE(application.IsOpenMainMenuRequested());
+    EXPECT_FALSE(application.IsMainMenuShown());
+    EXPECT_FALSE(application.IsStrategyAICreated());
+
+    EXPECT_TRUE(application.Tick());
+    EXPECT_FALSE(application.IsOpenMainMenuRequested());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    EXPECT_TRUE(application.IsStrategyAICreated());
+    const GameDefinitions* definitions = application.GetGameDefinitions();
+    EXPECT_NE(definitions, nullptr);
+
+    // Asked again, the AI and the definitions stay the ones made first.
+    application.RequestOpenMainMenu();
+    EXPECT_TRUE(application.Tick());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    EXPECT_EQ(application.GetGameDefinitions(), definitions);
+
+    // The quit request ends the loop before any later request runs.
+    application.RequestQuit();
+    application.RequestLeaveStrategyGame();
+    EXPECT_FALSE(application.Tick());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    application.Shutdown();
+    EXPECT_FALSE(Network::GetService().IsStarted());
+    EXPECT_EQ(application.GetGameDefinitions(), nullptr);
+}
+
+// Without a join, a demo battle or a saved encounter the title sequence runs;
+// once it has shown the title the next tick opens the main menu.
+TEST(ApplicationStartupTest, WithoutAJoinTheTitleSequenceLeadsToTheMainMenu)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    Application application;
+    ASSERT_TRUE(application.Startup(Hidden()));
+    EXPECT_TRUE(application.HasTitleSequence());
+    EXPECT_FALSE(application.IsJoinRequested());
+    application.OnRender();
+    EXPECT_FALSE(application.HasTitleSequence());
+    EXPECT_TRUE(application.IsOpenMainMenuRequested());
+    EXPECT_TRUE(application.Tick());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    EXPECT_TRUE(application.IsStrategyAICreated());
+    application.Shutdown();
+}
+
+// A demo battle creates the strategy AI and hosts the battle in-process;
+// this build cannot host one yet, so start-up fails naming the step.
+TEST(ApplicationStartupTest, ADemoBattleThatCannotBeHostedFailsStartUp)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("democombat demo.mission\n");
+    Application application;
+    std::string log = apptest::Logged([&] { EXPECT_FALSE(application.Startup(Hidden())); });
+    EXPECT_NE(log.find("Application::Init: step 32 (HostCombatGame) failed.\n"), std::string::npos) << log;
+    EXPECT_FALSE(application.HasTitleSequence());
+    EXPECT_TRUE(application.IsStrategyAICreated());
+    application.Shutdown();
+}
+
+// The tick's requests run in their fixed order: a quit request ends the loop
+// before an end-of-battle request in the same frame is carried out; alone, the
+// end of a battle outside a strategy game opens the main menu, and leaving the
+// strategy game does too.
+TEST(ApplicationStartupTest, AQuitRequestComesBeforeTheEndOfABattleInTheSameFrame)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    Application application;
+    ASSERT_TRUE(application.Startup(Hidden()));
+    ASSERT_FALSE(application.IsMainMenuShown());
+
+    application.RequestEndCombat();
+    EXPECT_TRUE(application.Tick());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    application.RemoveActiveScreen();
+
+    application.RequestLeaveStrategyGame();
+    EXPECT_TRUE(application.Tick());
+    EXPECT_TRUE(application.IsMainMenuShown());
+    EXPECT_EQ(application.GetStrategyNetworkMode(), 0);
+    application.RemoveActiveScreen();
+
+    application.RequestEndCombat();
+    application.RequestQuit();
+    EXPECT_FALSE(application.Tick());
+    EXPECT_FALSE(application.IsMainMenuShown());
+    application.Shutdown();
+}
+
+// A screen removed with its delete-when-removed mark is deleted at the start
+// of the next tick, not while it is being removed.
+TEST(ApplicationStartupTest, ARemovedScreenIsDeletedOnTheNextTick)
+{
+    struct CountedScreen : Panel {
+        explicit CountedScreen(int* deleted) : m_pDeleted(deleted) {}
+        ~CountedScreen() override { ++*m_pDeleted; }
+        int* m_pDeleted;
+    };
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    Application application;
+    ASSERT_TRUE(application.Startup(Hidden()));
+    int deleted = 0;
+    auto* owned = new CountedScreen(&deleted);
+    CountedScreen kept(&deleted);
+    application.SetActiveScreen(owned, true);
+    EXPECT_EQ(application.GetActiveScreen(), owned);
+    application.SetActiveScreen(&kept, false);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_TRUE(application.Tick());
+    EXPECT_EQ(deleted, 1);
+    application.ShowMainMenu();
+    EXPECT_EQ(application.GetActiveScreen(), nullptr);
+    EXPECT_TRUE(application.Tick());
+    EXPECT_EQ(deleted, 1);
+    application.Shutdown();
+}
+
+} // namespace
