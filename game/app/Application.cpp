@@ -73,6 +73,7 @@ Application::Application()
 
 Application::~Application()
 {
+    ReleaseNetworkGames();
     m_pMessageQueue.reset();
     ResetMotd();
     if (GetAppSettings() == m_pSettings.get())
@@ -146,6 +147,8 @@ bool Application::OnStartup()
     if (!m_CommandLine.empty())
         ParseCommandLine(m_CommandLine);
 
+    if (!StartNetworkLayer())
+        return false;
     LogPrint(4, "Initializing SpeciesEdict...\n");
     if (!SpeciesInfo::Init())
         return false;
@@ -186,6 +189,7 @@ void Application::OnShutdown()
     StopMusicCue();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    ShutdownNetworkLayer();
     // A game still running at exit ends here, before what it uses goes.
     m_pStrategyApp->EndGame();
     m_pStrategyApp->Shutdown();
@@ -209,6 +213,7 @@ void Application::Update()
     ++m_FrameCount;
     if (m_pSingleInstance && m_pSingleInstance->PollRaiseRequest() && GetWindow())
         GetWindow()->Raise();
+    UpdateNetworkGames();
     m_pStrategyApp->Update();
 }
 
@@ -274,18 +279,6 @@ void Application::ShowMessage(const char* title, const char* text)
 void Application::OnConfigValue(const char* key, const char* value)
 {
     m_pSettings->ReadSettings(key, value);
-}
-
-bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency)
-{
-    LogWarningLevel(2, "Application::HostCombatGame: this build cannot host a battle yet.\n");
-    return false;
-}
-
-bool Application::JoinCombatGame(const StringTriple& address, const char* password)
-{
-    LogWarningLevel(2, "Application::JoinCombatGame: this build cannot join a battle yet.\n");
-    return false;
 }
 
 double Application::GetClockSeconds()

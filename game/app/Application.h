@@ -7,8 +7,14 @@
 #include "engine/core/app/Application.h"
 #include "engine/ui/Dialog.h"
 #include "game/app/AppSettings.h"
+#include "game/app/CombatCommandThrottle.h"
+#include "game/app/CombatGameFactory.h"
+#include "game/app/DirectJoin.h"
 #include "game/app/HotKeyCommands.h"
 #include "game/app/StrategyApp.h"
+#include "game/app/StrategyAppNetworkHost.h"
+#include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
 
 #include <memory>
 #include <string>
@@ -90,16 +96,13 @@ public:
     void SetSingleInstance(platform::SingleInstance* instance) { m_pSingleInstance = instance; }
     StrategyApp* GetStrategyApp() const { return m_pStrategyApp.get(); }
 
-    // IStrategyAppHost. Battles, the strategy network client, scripts and the
-    // strategy screens come with later parts of the game: until then there is
-    // nothing to host, join, send through or show.
+    // IStrategyAppHost. Scripts and the strategy screens come with later parts
+    // of the game: until then there is nothing to run or show.
     uint32_t GetStrategyFlags() const override { return m_StrategyFlags; }
     void SetStrategyFlags(uint32_t flags) override { m_StrategyFlags = flags; }
-    IStrategyNetworkClient* GetStrategyNetworkClient() override { return nullptr; }
-    SyncServer* GetCombatServer() override { return nullptr; }
-    SyncClient* GetCombatClient() override { return nullptr; }
-    bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) override;
-    bool JoinCombatGame(const StringTriple& address, const char* password) override;
+    IStrategyNetworkClient* GetStrategyNetworkClient() override { return m_pStrategyClient.get(); }
+    SyncServer* GetCombatServer() override { return m_pCombatServer.get(); }
+    SyncClient* GetCombatClient() override { return m_pCombatClient.get(); }
     void SetPendingFlag() override { m_bPending = 1; }
     void RunScriptHook(int32_t argument) override {}
     void PlayLeaveSound() override {}
@@ -117,7 +120,60 @@ public:
     void PushScriptClient(IStrategyClient* client) override;
     void PopScriptClient() override;
 
+    // Hosting and joining strategy games and battles (ApplicationHosting.cpp).
+    // A game on one machine runs in process (mode 0), between machines over the
+    // network (mode 1). Without a lobby screen the game goes on with no screen.
+    bool HostStrategyGame(int32_t mode, bool flag, const GameSetupParams& setup);
+    bool JoinStrategyGame(const StringTriple& address, const std::string& password);
+    bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) override;
+    bool JoinCombatGame(const StringTriple& address, const char* password) override;
+    // Called by the battle client when the launch parameters arrived.
+    bool LoadCombatGame(SyncLoadObject& parameters, int32_t parameter);
+    // Throttles and sends a combat command of the local player; false when
+    // there is no battle client or the command was dropped.
+    bool SubmitCombatCommand(NetMessage& command, bool bypass);
+    bool CreateMatchmakingHost(int32_t mode, bool flag, const GameSetupParams& setup);
+    // Starts a direct join of the address (port -1: the HostPort setting);
+    // false while one is under way. The tick finishes it.
+    bool JoinByAddress(const GameAddress& address, const std::string& password, const void* browserEntry,
+                       bool showProgress);
+    // 1 when sent, 0 without a strategy network client.
+    int32_t SendToStrategyServer(NetMessage& message);
+    bool IsStrategyServerReadyToLaunch() const;
+    void LaunchStrategyGame();
+    void SubmitEncounterChoices(const CombatParticipantList& choices);
+    bool StartStrategyGame(const GameSetupParams& launch, int32_t localPlayerIndex);
+    static void FillConnectRequest(ConnectRequestPacket& packet, const std::string& password);
+    // Shows the network error's text in a message box; 0 and 15 show nothing.
+    void OnNetworkError(int32_t code);
+    int32_t GetStrategyNetworkMode() const { return m_StrategyNetworkMode; }
+    bool IsStrategyHost() const { return m_pStrategyServer != nullptr; }
+    int32_t GetStrategyHostingMode() const override { return m_pStrategyServer ? m_StrategyNetworkMode : -1; }
+    StrategyNetworkServer* GetStrategyServer() const { return m_pStrategyServer.get(); }
+    StrategyNetworkClient* GetStrategyClient() const { return m_pStrategyClient.get(); }
+    DirectJoin* GetNatJoin() const { return m_pNatJoin.get(); }
+    ICombatGame* GetCombat() const { return m_pCombat.get(); }
+    CombatCommandThrottle& GetCommandThrottle() const { return *m_pCommandThrottle; }
+    // The combat session's factory of battle objects; none, no battle can be hosted.
+    void SetCombatGameFactory(std::unique_ptr<ICombatGameFactory> factory)
+    {
+        m_pCombatFactory = std::move(factory);
+    }
+    // Start-up: the network error handler and the network layer (false when it
+    // does not start). The tick: the network layer's messages, the battle's and
+    // the strategy game's network objects and the join. Shutdown: every network
+    // object, then the network layer.
+    bool StartNetworkLayer();
+    void UpdateNetworkGames();
+    void ReleaseNetworkGames();
+    void ShutdownNetworkLayer();
+
 private:
+    // The frame clock's time; 0 before the engine made the clock.
+    double GetFrameSeconds() const;
+    void DeleteStrategyNetworkObjects();
+    void DeleteCombatNetworkObjects();
+
     std::unique_ptr<GameDefinitions> m_pDefinitions;
     platform::SingleInstance* m_pSingleInstance = nullptr;
     std::unique_ptr<AppSettings> m_pSettings;
@@ -137,6 +193,20 @@ private:
     HotKeyScreens m_HotKeyScreens;
     std::unique_ptr<Dialog> m_pOptionsMenu;
     std::unique_ptr<Dialog> m_pHotkeysScreen;
+
+    // Hosting and joining: made and deleted in ApplicationHosting.cpp; they go
+    // before the strategy application, whose game the network client drives.
+    std::unique_ptr<CombatCommandThrottle> m_pCommandThrottle = std::make_unique<CombatCommandThrottle>();
+    std::unique_ptr<ICombatGameFactory> m_pCombatFactory;
+    std::unique_ptr<SyncServer> m_pCombatServer;
+    std::unique_ptr<SyncClient> m_pCombatClient;
+    std::unique_ptr<ICombatGame> m_pCombat;
+    int32_t m_StrategyNetworkMode = 0;
+    std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
+    std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
+    std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
+    std::unique_ptr<DirectJoin> m_pNatJoin;
+    bool m_bNetworkStarted = false;
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.
