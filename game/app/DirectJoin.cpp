@@ -43,6 +43,7 @@ bool DirectJoin::Update()
         return false;
     const int32_t status = m_Network.GetStatus();
     if (state != 1 || status != 0) {
+        // A refused connection is the joining side's to report.
         Fail(status != 0 ? status : NETERR_NOCONNECTION);
         return true;
     }

@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kTurns = 5;
 constexpr double kStepSeconds = 20.0;
+constexpr const char* kPassword = "secret";
 
 std::string Text(const char* label)
 {
@@ -371,7 +372,8 @@ bool Readable(int fd)
     return poll(&waiting, 1, 0) > 0;
 }
 
-// The joining process: reads the host's port, joins by address, plays its
+// The joining process: reads the host's port, is refused with a wrong
+// password, joins by address with the game's password, plays its
 // turns, writes "turns checksum" to resultPath once nobody acts, keeps its
 // connection until the host says it is done, and quits through the
 // shutdown. 0, or the code of the step that failed.
@@ -392,7 +394,23 @@ int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& result
         GameAddress address;
         address.m_Host = "127.0.0.1";
         address.m_Port = port;
-        if (!application.JoinByAddress(address, "", nullptr, true))
+        // A wrong password: the host refuses, the error shows and nothing is made.
+        if (!application.JoinByAddress(address, "wrong", nullptr, true))
+            result = 15;
+        MessageBoxQueue* queue = application.GetMessageQueue();
+        auto refused = [&] { return !application.GetNatJoin() && queue->GetCurrent(); };
+        if (result == 0 && !TickUntil(application, refused, kStepSeconds))
+            result = 16;
+        if (result == 0 && (application.GetStrategyClient() || !queue->GetCurrent() ||
+                            queue->GetCurrent()->GetText().GetText() != Text("NETERROR_INVALIDPASSWORD")))
+            result = 17;
+        if (result == 0) {
+            queue->GetCurrent()->Accept();
+            application.IsRunning();
+            if (queue->GetCurrent())
+                result = 18;
+        }
+        if (result == 0 && !application.JoinByAddress(address, kPassword, nullptr, true))
             result = 12;
         if (result == 0 && !TickUntil(
                                application, [&] { return !application.GetNatJoin(); }, kStepSeconds))
@@ -428,8 +446,10 @@ int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& result
 // settled games and lets the joining process go.
 void HostAndPlay(Application& application, int controlFd, pid_t pid, const fs::path& resultPath, int& status)
 {
-    ASSERT_TRUE(
-        application.HostStrategyGame(SyncServer::MODE_NETWORK, true, netgame::HeadlessGameSetup(2, 60)));
+    GameSetupParams setup = netgame::HeadlessGameSetup(2, 60);
+    setup.m_bFlag = true;
+    setup.m_Text = kPassword;
+    ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
     StrategyNetworkServer* server = application.GetStrategyServer();
     EXPECT_EQ(application.GetStrategyNetworkMode(), 1);
     EXPECT_EQ(application.GetStrategyHostingMode(), 1);
@@ -535,6 +555,9 @@ TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurns
     }
     close(fds[1]);
     signal(SIGPIPE, previousSigpipe);
+    // The pipe's end lets a joining process that failed early quit too.
+    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (waitpid(pid, &status, WNOHANG) == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
