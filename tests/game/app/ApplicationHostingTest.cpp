@@ -219,6 +219,9 @@ TEST_F(ApplicationHostingTest, NetworkErrorsShowTheirTextAndAFailedJoinLeavesThe
         << logged;
     EXPECT_EQ(m_Application.GetStrategyClient(), nullptr);
     EXPECT_EQ(m_Application.GetStrategyNetworkMode(), 0);
+    SNMJoin join;
+    EXPECT_EQ(m_Application.SendToStrategyServer(join), 0) << "nothing to send through";
+    EXPECT_FALSE(m_Application.IsStrategyServerReadyToLaunch());
 
     // An address the transport cannot reach: the error shows, nothing else changes.
     GameAddress bad;
