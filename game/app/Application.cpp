@@ -470,7 +470,7 @@ void Application::LeaveStrategyGame()
     ShowMainMenu();
     DeleteStrategyNetworkObjects();
     m_pMatchmakingHost.reset();
-    // The NAT join (m_pNatJoin, the hosting code's) is deleted here.
+    m_pNatJoin.reset();
     m_pStrategyApp->EndGame();
     m_StrategyNetworkMode = 0;
 }
@@ -514,6 +514,8 @@ void Application::OnShutdown()
     m_pMessageQueue.reset();
     ResetMotd();
     SpeechEvents::Shutdown();
+    // The speech clock reads this application, which may go before the next one starts.
+    SpeechEvents::SetClock(nullptr);
     StopMusicCue();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
@@ -591,18 +593,6 @@ void Application::ShowMessage(const char* title, const char* text)
 void Application::OnConfigValue(const char* key, const char* value)
 {
     m_pSettings->ReadSettings(key, value);
-}
-
-bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency)
-{
-    LogWarningLevel(2, "Application::HostCombatGame: this build cannot host a battle yet.\n");
-    return false;
-}
-
-bool Application::JoinCombatGame(const StringTriple& address, const char* password)
-{
-    LogWarningLevel(2, "Application::JoinCombatGame: this build cannot join a battle yet.\n");
-    return false;
 }
 
 double Application::GetClockSeconds()

@@ -12,14 +12,19 @@
 #include "engine/core/app/Application.h"
 #include "engine/ui/Dialog.h"
 #include "game/app/AppSettings.h"
+#include "game/app/CombatCommandThrottle.h"
+#include "game/app/CombatGameFactory.h"
+#include "game/app/DirectJoin.h"
 #include "game/app/HotKeyCommands.h"
 #include "game/app/StrategyApp.h"
+#include "game/app/StrategyAppNetworkHost.h"
+#include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CombatSim;
 class GameDefinitions;
 class MessageBoxQueue;
 class Panel;
@@ -101,12 +106,6 @@ public:
     void RequestEndCombat() { m_bEndCombatRequested = true; }
     void RequestOpenMainMenu() { m_bOpenMainMenu = true; }
     bool IsOpenMainMenuRequested() const { return m_bOpenMainMenu; }
-    // 0 for an in-process strategy game (or none), 1 for a networked one.
-    int32_t GetStrategyNetworkMode() const { return m_StrategyNetworkMode; }
-    bool IsStrategyHost() const { return m_pStrategyServer != nullptr; }
-    StrategyNetworkServer* GetStrategyServer() const { return m_pStrategyServer.get(); }
-    StrategyNetworkClient* GetStrategyClient() const { return m_pStrategyClient.get(); }
-    CombatSim* GetCombat() const { return m_pCombat.get(); }
 
     // The top-level screen. A screen set with deleteWhenRemoved is deleted at
     // the start of the tick after it was removed.
@@ -130,16 +129,6 @@ public:
     void SetScenarioGame(bool scenario) { m_bScenarioGame = scenario; }
     void SetRefreshEffects() { m_bRefreshEffects = true; }
 
-    // Hosting and joining (the hosting code's ApplicationHosting.cpp; until it
-    // lands, ApplicationNetworkStandIn.cpp). Start-up starts the network layer
-    // with its error handler; the tick runs the network games' objects; the
-    // shutdown deletes them, then stops the network layer.
-    bool JoinByAddress(const GameAddress& address, const std::string& password, const void* browserEntry,
-                       bool showProgress);
-    bool StartNetworkLayer();
-    void UpdateNetworkGames();
-    void ReleaseNetworkGames();
-    void ShutdownNetworkLayer();
     // The screenshot key and the window's new size for the message boxes.
     bool PreHandleEvent(const InputEvent& event) override;
     // The events no panel took: the title sequence's, then the battle's or the
@@ -158,16 +147,13 @@ public:
     void SetSingleInstance(platform::SingleInstance* instance) { m_pSingleInstance = instance; }
     StrategyApp* GetStrategyApp() const { return m_pStrategyApp.get(); }
 
-    // IStrategyAppHost. Battles, the strategy network client, scripts and the
-    // strategy screens come with later parts of the game: until then there is
-    // nothing to host, join, send through or show.
+    // IStrategyAppHost. Scripts and the strategy screens come with later parts
+    // of the game: until then there is nothing to run or show.
     uint32_t GetStrategyFlags() const override { return m_StrategyFlags; }
     void SetStrategyFlags(uint32_t flags) override { m_StrategyFlags = flags; }
-    IStrategyNetworkClient* GetStrategyNetworkClient() override { return nullptr; }
+    IStrategyNetworkClient* GetStrategyNetworkClient() override { return m_pStrategyClient.get(); }
     SyncServer* GetCombatServer() override { return m_pCombatServer.get(); }
     SyncClient* GetCombatClient() override { return m_pCombatClient.get(); }
-    bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) override;
-    bool JoinCombatGame(const StringTriple& address, const char* password) override;
     void SetPendingFlag() override { m_bPending = 1; }
     void RunScriptHook(int32_t argument) override {}
     void PlayLeaveSound() override {}
@@ -185,7 +171,61 @@ public:
     void PushScriptClient(IStrategyClient* client) override;
     void PopScriptClient() override;
 
+    // Hosting and joining strategy games and battles (ApplicationHosting.cpp).
+    // A game on one machine runs in process (mode 0), between machines over the
+    // network (mode 1). Without a lobby screen the game goes on with no screen.
+    bool HostStrategyGame(int32_t mode, bool flag, const GameSetupParams& setup);
+    bool JoinStrategyGame(const StringTriple& address, const std::string& password);
+    bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) override;
+    bool JoinCombatGame(const StringTriple& address, const char* password) override;
+    // Called by the battle client when the launch parameters arrived.
+    bool LoadCombatGame(SyncLoadObject& parameters, int32_t parameter);
+    // Throttles and sends a combat command of the local player; false when
+    // there is no battle client or the command was dropped.
+    bool SubmitCombatCommand(NetMessage& command, bool bypass);
+    bool CreateMatchmakingHost(int32_t mode, bool flag, const GameSetupParams& setup);
+    // Starts a direct join of the address (port -1: the HostPort setting);
+    // false while one is under way. The tick finishes it.
+    bool JoinByAddress(const GameAddress& address, const std::string& password, const void* browserEntry,
+                       bool showProgress);
+    // 1 when sent, 0 without a strategy network client.
+    int32_t SendToStrategyServer(NetMessage& message);
+    bool IsStrategyServerReadyToLaunch() const;
+    void LaunchStrategyGame();
+    void SubmitEncounterChoices(const CombatParticipantList& choices);
+    bool StartStrategyGame(const GameSetupParams& launch, int32_t localPlayerIndex);
+    static void FillConnectRequest(ConnectRequestPacket& packet, const std::string& password);
+    // Shows the network error's text in a message box; 0 and 15 show nothing.
+    void OnNetworkError(int32_t code);
+    // 0 for an in-process strategy game (or none), 1 for a networked one.
+    int32_t GetStrategyNetworkMode() const { return m_StrategyNetworkMode; }
+    bool IsStrategyHost() const { return m_pStrategyServer != nullptr; }
+    int32_t GetStrategyHostingMode() const override { return m_pStrategyServer ? m_StrategyNetworkMode : -1; }
+    StrategyNetworkServer* GetStrategyServer() const { return m_pStrategyServer.get(); }
+    StrategyNetworkClient* GetStrategyClient() const { return m_pStrategyClient.get(); }
+    DirectJoin* GetNatJoin() const { return m_pNatJoin.get(); }
+    ICombatGame* GetCombat() const { return m_pCombat.get(); }
+    CombatCommandThrottle& GetCommandThrottle() const { return *m_pCommandThrottle; }
+    // The combat session's factory of battle objects; none, no battle can be hosted.
+    void SetCombatGameFactory(std::unique_ptr<ICombatGameFactory> factory)
+    {
+        m_pCombatFactory = std::move(factory);
+    }
+    // Start-up: the network error handler and the network layer (false when it
+    // does not start). The tick: the network layer's messages, the battle's and
+    // the strategy game's network objects and the join. Shutdown: every network
+    // object, then the network layer.
+    bool StartNetworkLayer();
+    void UpdateNetworkGames();
+    void ReleaseNetworkGames();
+    void ShutdownNetworkLayer();
+
 private:
+    // The frame clock's time; 0 before the engine made the clock.
+    double GetFrameSeconds() const;
+    void DeleteStrategyNetworkObjects();
+    void DeleteCombatNetworkObjects();
+
     // One owner each. Deleted by OnShutdown or the destructor, in their orders.
     // The title sequence (title sequence issue brings TitleSequence): this flag
     // stands in for it while it runs.
@@ -203,19 +243,23 @@ private:
     bool m_bUIVisible = true;
     bool m_bQuitRequested = false;
     std::unique_ptr<ScreenshotKey> m_pScreenshotKey;
-    // The combat command throttle (m_pCommandThrottle) comes with the hosting code.
+    std::unique_ptr<CombatCommandThrottle> m_pCommandThrottle = std::make_unique<CombatCommandThrottle>();
+    // The combat session's factory of the battle objects below.
+    std::unique_ptr<ICombatGameFactory> m_pCombatFactory;
     std::unique_ptr<SyncServer> m_pCombatServer;
     std::unique_ptr<SyncClient> m_pCombatClient;
     bool m_bEndCombatRequested = false;
-    std::unique_ptr<CombatSim> m_pCombat;
+    std::unique_ptr<ICombatGame> m_pCombat;
     std::unique_ptr<Dialog> m_pOptionsMenu;
     std::unique_ptr<Dialog> m_pHotkeysScreen;
     bool m_bLeaveGameRequested = false;
     int32_t m_StrategyNetworkMode = 0;
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
+    std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
     std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
     std::unique_ptr<StrategyHost> m_pMatchmakingHost;
-    // The NAT join (m_pNatJoin) comes with the hosting code.
+    std::unique_ptr<DirectJoin> m_pNatJoin;
+    bool m_bNetworkStarted = false;
     std::unique_ptr<AppSettings> m_pSettings;
     // Stands in for m_pMainMenu (not an owner) until the main menu issue.
     bool m_bMainMenuShown = false;
@@ -237,9 +281,6 @@ private:
     uint8_t m_bRefresh = 0;
     std::unique_ptr<StrategyApp> m_pStrategyApp;
     HotKeyScreens m_HotKeyScreens;
-
-    void DeleteStrategyNetworkObjects();
-    void DeleteCombatNetworkObjects();
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.

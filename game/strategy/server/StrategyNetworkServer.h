@@ -140,7 +140,11 @@ public:
     // transport (0 in process, 1 network) for as many clients as there are
     // slots; state 1. False, without a slot list, when the transport does not
     // start or a loaded game's copy for the clients cannot be made.
-    bool Start(int32_t mode, int32_t port, const GameSetupParams& setup);
+    // The transport admits the connect requests that equal request (password
+    // and version); acceptWithoutPublicAddress goes on to the transport.
+    bool Start(int32_t mode, int32_t port, const GameSetupParams& setup,
+               const ConnectRequestPacket& request = ConnectRequestPacket(),
+               bool acceptWithoutPublicAddress = true);
     // Back to state 0: the slot list, the negotiator and the local game are
     // forgotten, the set-up and the turn's bookkeeping return to their
     // defaults, and the temporary copy of a loaded game is deleted.

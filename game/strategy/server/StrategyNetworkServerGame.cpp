@@ -58,7 +58,8 @@ void StrategyNetworkServer::ReplaceAllianceNegotiator(std::unique_ptr<AllianceNe
 
 // ---------------------------------------------------------------- lifecycle
 
-bool StrategyNetworkServer::Start(int32_t mode, int32_t port, const GameSetupParams& setup)
+bool StrategyNetworkServer::Start(int32_t mode, int32_t port, const GameSetupParams& setup,
+                                  const ConnectRequestPacket& request, bool acceptWithoutPublicAddress)
 {
     m_SetupParams = setup;
     auto slots = std::make_unique<PlayerSlotList>();
@@ -71,9 +72,8 @@ bool StrategyNetworkServer::Start(int32_t mode, int32_t port, const GameSetupPar
         SetSlotList(nullptr);
         return false;
     }
-    ConnectRequestPacket request;
     const int32_t usable = std::max(m_pSlots->CountActiveNonState1(), 1);
-    if (!SyncServer::Start(mode, true, port, usable, request)) {
+    if (!SyncServer::Start(mode, acceptWithoutPublicAddress, port, usable, request)) {
         LogWarningLevel(2, "StrategyNetworkServer::Start: the transport did not start\n");
         SetSlotList(nullptr);
         return false;

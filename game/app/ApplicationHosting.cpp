@@ -1,0 +1,377 @@
+// The application's hosting and joining of strategy games and battles: the
+// network objects of whatever game this machine takes part in are made here,
+// in the order they connect, and deleted on every failure path.
+#include "game/app/Application.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/app/FrameClock.h"
+#include "engine/net/NetResult.h"
+#include "engine/net/NetworkConfig.h"
+#include "engine/net/NetworkService.h"
+#include "engine/net/SyncClient.h"
+#include "engine/net/SyncServer.h"
+#include "game/app/AppServices.h"
+#include "game/app/AppVersion.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/PlayerProfiles.h"
+#include "game/strategy/model/JoinMessages.h"
+
+#include <cstring>
+
+namespace {
+// The application whose handler the network layer's errors reach.
+Application* s_pNetworkErrorApplication = nullptr;
+
+void NetworkFailureCallback(int32_t code)
+{
+    if (s_pNetworkErrorApplication)
+        s_pNetworkErrorApplication->OnNetworkError(code);
+}
+
+// The sync options of a hosted strategy game: checks and logs as the
+// settings say, every frame checked, a short history.
+SyncSettings StrategySyncSettings()
+{
+    SyncSettings settings;
+    settings.m_bSyncChecks = GetNetworkConfig().GetSyncCheckStrategy();
+    settings.m_bSyncLogging = GetNetworkConfig().GetSyncLogStrategy();
+    settings.m_SwapInterval = 20;
+    settings.m_CheckInterval = 1;
+    settings.m_HistorySize = 20;
+    return settings;
+}
+
+// The join of the current profile: its id and name.
+SNMJoin MakeProfileJoin(bool host)
+{
+    SNMJoin join;
+    const std::string profile = GetCurrentProfile();
+    join.m_ProfileId = static_cast<int32_t>(ReadProfileID(profile.c_str()));
+    ReadProfileName(profile.c_str(), join.m_ProfileName);
+    join.m_bHost = host;
+    return join;
+}
+
+StringTriple ToHostAddress(const GameAddress& address)
+{
+    StringTriple triple;
+    triple.m_HostName = address.m_Host;
+    triple.m_Port = address.m_Port >= 0 ? address.m_Port : GetNetworkConfig().m_HostPort;
+    return triple;
+}
+} // namespace
+
+void Application::FillConnectRequest(ConnectRequestPacket& packet, const std::string& password)
+{
+    packet.SetPassword(password.c_str());
+    packet.gameData = 0;
+    packet.version = GetVersionWord();
+}
+
+double Application::GetFrameSeconds() const
+{
+    const FrameClock* clock = GetFrameClock();
+    return clock ? clock->GetTotalSeconds() : 0.0;
+}
+
+// ---------------------------------------------------------------- network layer
+
+bool Application::StartNetworkLayer()
+{
+    if (m_bNetworkStarted)
+        return true;
+    s_pNetworkErrorApplication = this;
+    Network::SetFailureCallback(NetworkFailureCallback);
+    const NetworkConfig& config = GetNetworkConfig();
+    if (!Network::Startup(static_cast<float>(config.m_HeartbeatPeriod) * 0.001f,
+                          static_cast<float>(config.m_ConnectionTimeout) * 0.001f,
+                          config.m_MaxTxMessageSize)) {
+        LogWarningLevel(2, "Application::StartNetworkLayer: the network layer did not start.\n");
+        return false;
+    }
+    m_bNetworkStarted = true;
+    return true;
+}
+
+void Application::ShutdownNetworkLayer()
+{
+    ReleaseNetworkGames();
+    if (m_bNetworkStarted)
+        Network::Shutdown();
+    m_bNetworkStarted = false;
+    if (s_pNetworkErrorApplication == this) {
+        Network::SetFailureCallback(nullptr);
+        s_pNetworkErrorApplication = nullptr;
+    }
+}
+
+void Application::UpdateNetworkGames()
+{
+    if (m_bNetworkStarted)
+        Network::Pump();
+    if (m_pCombatServer)
+        m_pCombatServer->Update();
+    if (m_pCombatClient)
+        m_pCombatClient->Update();
+    // The join's end may make the strategy network client.
+    if (m_pNatJoin && m_pNatJoin->Update())
+        m_pNatJoin.reset();
+    if (m_pStrategyServer)
+        m_pStrategyServer->Update();
+    if (m_pStrategyClient && m_pStrategyClient->IsStarted())
+        m_pStrategyClient->Update();
+}
+
+void Application::ReleaseNetworkGames()
+{
+    DeleteStrategyNetworkObjects();
+    m_pNatJoin.reset();
+    m_pCombat.reset();
+    DeleteCombatNetworkObjects();
+    m_StrategyNetworkMode = 0;
+}
+
+void Application::DeleteStrategyNetworkObjects()
+{
+    if (m_pStrategyClient)
+        m_pStrategyClient->Shutdown();
+    m_pStrategyClient.reset();
+    m_pStrategyNetworkHost.reset();
+    if (m_pStrategyServer)
+        m_pStrategyServer->Shutdown();
+    m_pStrategyServer.reset();
+}
+
+void Application::DeleteCombatNetworkObjects()
+{
+    if (m_pCombatClient)
+        m_pCombatClient->Shutdown();
+    m_pCombatClient.reset();
+    if (m_pCombatServer)
+        m_pCombatServer->Shutdown();
+    m_pCombatServer.reset();
+}
+
+void Application::OnNetworkError(int32_t code)
+{
+    if (code == 0 || code == kNetStatusLocalClosed)
+        return;
+    ShowMessage(GetName(), GetNetworkErrorText(code));
+}
+
+// ---------------------------------------------------------------- strategy games
+
+bool Application::HostStrategyGame(int32_t mode, bool flag, const GameSetupParams& setup)
+{
+    // The set-up's flag marks a password-protected game; its text is the password.
+    const GameSetupParams copy = setup;
+    const std::string password = copy.m_bFlag ? copy.m_Text : std::string();
+    ConnectRequestPacket request;
+    FillConnectRequest(request, password);
+
+    // A running game is left alone: hosting another needs it ended first.
+    if (m_pStrategyServer) {
+        LogWarningLevel(2, "Application::HostStrategyGame: a strategy game is hosted already.\n");
+        return false;
+    }
+    auto fail = [this](const char* what) {
+        LogWarningLevel(2, "Application::HostStrategyGame: %s.\n", what);
+        DeleteStrategyNetworkObjects();
+        ShowMainMenu();
+        return false;
+    };
+    if (m_pStrategyClient)
+        return fail("a strategy network client exists already");
+    if (mode == SyncServer::MODE_NETWORK && !StartNetworkLayer())
+        return fail("no network layer");
+
+    m_pStrategyServer = std::make_unique<StrategyNetworkServer>();
+    m_pStrategyServer->SetSyncSettings(StrategySyncSettings());
+    m_pStrategyServer->SetLocalGameSource(
+        [this]() -> StrategyServer* { return m_pStrategyApp->GetStrategyServer(); });
+    m_pStrategyServer->SetDialogScreen(GetRootPanelRect(), GetDialogManager());
+    const int32_t port = GetNetworkConfig().m_HostPort;
+    if (!m_pStrategyServer->Start(mode, port, copy, request, flag))
+        return fail("the strategy network server did not start");
+
+    m_pStrategyNetworkHost = std::make_unique<StrategyAppNetworkHost>(*m_pStrategyApp, *this);
+    m_pStrategyNetworkHost->SetNetworkMode(mode);
+    m_pStrategyNetworkHost->SetLeaveRequest([this] { RequestLeaveStrategyGame(); });
+    m_pStrategyClient = std::make_unique<StrategyNetworkClient>(m_pStrategyNetworkHost.get());
+    const StringTriple own = m_pStrategyServer->GetImplStatus();
+    if (const int32_t code = m_pStrategyClient->Start(mode, own, request); code != 0) {
+        LogWarningLevel(2, "Network: Could not connect to own strategy game: %s.\n", NetErrorName(code));
+        return fail("the host's own client did not connect");
+    }
+    // The lobby screen opens here on the client once the front end has one.
+    SNMJoin join = MakeProfileJoin(true);
+    m_pStrategyClient->SendToServer(join);
+    m_StrategyNetworkMode = mode;
+    return true;
+}
+
+bool Application::JoinStrategyGame(const StringTriple& address, const std::string& password)
+{
+    if (m_pStrategyClient) {
+        LogWarningLevel(2, "Application::JoinStrategyGame: a strategy network client exists already.\n");
+        return false;
+    }
+    auto host = std::make_unique<StrategyAppNetworkHost>(*m_pStrategyApp, *this);
+    host->SetNetworkMode(SyncServer::MODE_NETWORK);
+    host->SetLeaveRequest([this] { RequestLeaveStrategyGame(); });
+    auto client = std::make_unique<StrategyNetworkClient>(host.get());
+    ConnectRequestPacket request;
+    FillConnectRequest(request, password);
+    // The machine's connection to the host's address exists (the join by
+    // address made it): the client's proxy reaches the host's server over it.
+    if (const int32_t code = client->Start(SyncServer::MODE_NETWORK, StringTriple(), request); code != 0) {
+        LogWarningLevel(2, "Network: Could not join strategy game: %s.\n", NetErrorName(code));
+        return false;
+    }
+    m_pStrategyNetworkHost = std::move(host);
+    m_pStrategyClient = std::move(client);
+    // The lobby screen opens here on the client once the front end has one.
+    SNMJoin join = MakeProfileJoin(false);
+    m_pStrategyClient->SendToServer(join);
+    m_StrategyNetworkMode = SyncServer::MODE_NETWORK;
+    return true;
+}
+
+bool Application::JoinByAddress(const GameAddress& address, const std::string& password,
+                                const void* browserEntry, bool showProgress)
+{
+    if (m_pNatJoin) {
+        LogWarningLevel(2, "Application::JoinByAddress: a join is under way already.\n");
+        return false;
+    }
+    // The progress panel and the browser's entry come with the front end's screens.
+    if (!StartNetworkLayer())
+        return false;
+    ConnectRequestPacket request;
+    FillConnectRequest(request, password);
+    m_pNatJoin = std::make_unique<DirectJoin>(
+        Network::GetService(), ToHostAddress(address), password, request,
+        [this](const StringTriple& host, const std::string& text) { return JoinStrategyGame(host, text); },
+        [this](int32_t code) { OnNetworkError(code); });
+    if (!m_pNatJoin->Start()) {
+        // Failed at once: the error was shown; the current screen stays.
+        m_pNatJoin.reset();
+        return false;
+    }
+    return true;
+}
+
+int32_t Application::SendToStrategyServer(NetMessage& message)
+{
+    if (!m_pStrategyClient)
+        return 0;
+    m_pStrategyClient->SendToServer(message);
+    return 1;
+}
+
+bool Application::IsStrategyServerReadyToLaunch() const
+{
+    return m_pStrategyServer && m_pStrategyServer->GetMode() == SyncServer::MODE_NETWORK &&
+           m_pStrategyServer->ReadyToLaunch();
+}
+
+void Application::LaunchStrategyGame()
+{
+    if (m_pStrategyServer)
+        m_pStrategyServer->LaunchGame();
+}
+
+void Application::SubmitEncounterChoices(const CombatParticipantList& choices)
+{
+    if (m_pStrategyClient)
+        m_pStrategyClient->SendEncounterQueryResults(choices);
+}
+
+bool Application::StartStrategyGame(const GameSetupParams& launch, int32_t localPlayerIndex)
+{
+    return m_pStrategyApp->StartGame(launch, localPlayerIndex, true);
+}
+
+bool Application::CreateMatchmakingHost(int32_t mode, bool flag, const GameSetupParams& setup)
+{
+    // The matchmaking host needs the platform's matchmaking service (matchmaking issues).
+    LogWarningLevel(2, "Application::CreateMatchmakingHost: this build has no matchmaking service.\n");
+    return false;
+}
+
+// ---------------------------------------------------------------- battles
+
+bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency)
+{
+    if (!m_pCombatFactory) {
+        LogWarningLevel(2, "Application::HostCombatGame: this build cannot host a battle yet.\n");
+        return false;
+    }
+    const bool standalone = (request.m_Flags & 0x02) == 0;
+    m_pCombatServer = m_pCombatFactory->CreateCombatServer();
+    m_pCombatClient = m_pCombatFactory->CreateCombatClient(standalone);
+    bool hosted = m_pCombatServer && m_pCombatClient;
+    if (hosted) {
+        // In process nothing is checked or logged, whatever the flags say.
+        SyncSettings settings;
+        settings.m_bSyncChecks = mode == SyncServer::MODE_NETWORK && (request.m_Flags & 0x08) != 0;
+        settings.m_bSyncLogging = mode == SyncServer::MODE_NETWORK && (request.m_Flags & 0x10) != 0;
+        m_pCombatServer->SetSyncSettings(settings);
+        ConnectRequestPacket connect;
+        FillConnectRequest(connect, std::string());
+        // The lockstep latency goes to the battle server's host operation
+        // once the combat session has one.
+        hosted = m_pCombatServer->Start(mode, true, GetNetworkConfig().m_CombatHostPort, 8, connect) &&
+                 m_pCombatClient->Start(mode, m_pCombatServer->GetImplStatus(), connect) == 0;
+    }
+    if (!hosted) {
+        LogWarningLevel(2, "Application::HostCombatGame: the battle could not be hosted.\n");
+        DeleteCombatNetworkObjects();
+    }
+    return hosted;
+}
+
+bool Application::JoinCombatGame(const StringTriple& address, const char* password)
+{
+    if (!m_pCombatFactory) {
+        LogWarningLevel(2, "Application::JoinCombatGame: this build cannot join a battle yet.\n");
+        return false;
+    }
+    m_pCombatClient = m_pCombatFactory->CreateCombatClient(!m_pStrategyApp->IsRunning());
+    if (!m_pCombatClient)
+        return false;
+    ConnectRequestPacket request;
+    FillConnectRequest(request, password ? password : "");
+    if (const int32_t code = m_pCombatClient->Start(SyncServer::MODE_NETWORK, address, request); code != 0) {
+        LogWarningLevel(2, "Network: Could not join combat game: %s.\n", NetErrorName(code));
+        m_pCombatClient.reset();
+        return false;
+    }
+    return true;
+}
+
+bool Application::LoadCombatGame(SyncLoadObject& parameters, int32_t parameter)
+{
+    if (!m_pCombatFactory)
+        return true;
+    const ICombatGameFactory::LaunchSummary summary = m_pCombatFactory->Summarize(parameters);
+    LogDebug("Loading combat game:\n");
+    LogDebug("    Name: %s\n", summary.m_Name.c_str());
+    for (size_t i = 0; i < summary.m_Players.size(); ++i)
+        LogDebug("    Player %d: %s\n", static_cast<int32_t>(i), summary.m_Players[i].c_str());
+    m_pCombat.reset();
+    m_pCombat = m_pCombatFactory->CreateCombat(parameters, parameter);
+    LogDebug("Combat game loaded.\n");
+    return true;
+}
+
+bool Application::SubmitCombatCommand(NetMessage& command, bool bypass)
+{
+    if (!m_pCombatClient)
+        return false;
+    if (!m_pCommandThrottle->Admit(command.GetType().m_pName, GetFrameSeconds(), bypass))
+        return false;
+    // The command's issue hook runs here once combat commands have one (combat session).
+    m_pCombatClient->SendCommand(command);
+    return true;
+}

@@ -1,0 +1,574 @@
+// The application hosts and joins strategy games and battles: a single-player
+// game in process, a game of two processes over ENet on 127.0.0.1 (each the
+// real Application, started as the program starts it), the combat command
+// throttle, the network error texts and the refusals.
+#include "LoggedCall.h"
+#include "NetworkGameRig.h"
+#include "TestSupport.h"
+#include "engine/core/StringTable.h"
+#include "engine/core/app/Application.h"
+#include "engine/net/NetResult.h"
+#include "engine/net/NetworkService.h"
+#include "engine/ui/MessageDialog.h"
+#include "engine/ui/TextBox.h"
+#include "game/app/Application.h"
+#include "game/app/CombatCommandThrottle.h"
+#include "game/app/MessageBoxQueue.h"
+#include "game/strategy/model/PlayerSlotList.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kTurns = 5;
+constexpr double kStepSeconds = 20.0;
+constexpr const char* kPassword = "secret";
+
+std::string Text(const char* label)
+{
+    std::string text;
+    StringTable::Find(text, label);
+    return text;
+}
+
+// Settings mounting the data tree; hostPort goes to the network section.
+void WriteSettings(const std::string& network = std::string())
+{
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n" +
+                                      (network.empty() ? std::string() : "[Network]\n" + network));
+}
+
+bool StartApplication(Application& application)
+{
+    StartupInfo info;
+    info.m_ShowCommand = 0;
+    return application.Startup(info);
+}
+
+// Frames of the application (its early update, then its tick), each followed
+// by a short sleep, until done or the time is up.
+bool TickUntil(Application& application, const std::function<bool()>& done, double seconds,
+               const std::function<void()>& each = nullptr)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        application.Update();
+        application.Tick();
+        if (each)
+            each();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The scripted player of the application's game: orders once a turn and
+// ends it, up to the last turn it plays; the turns seen, each once.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(Application& application) : m_App(application) {}
+
+    void Play()
+    {
+        StrategyNetworkClient* network = m_App.GetStrategyClient();
+        auto* client = dynamic_cast<StrategyClient*>(m_App.GetStrategyApp()->GetClient());
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        if (!network || !client || !game || network->GetState() != StrategyNetworkClient::STATE_PLAYING)
+            return;
+        const int32_t turn = game->GetCurrentTurn();
+        if (m_Turns.empty() || m_Turns.back() != turn) {
+            if (m_Turns.empty())
+                m_LastTurn = turn + kTurns - 1;
+            m_Turns.push_back(turn);
+        }
+        if (turn > m_LastTurn || m_OrderedTurn == turn || client->IsEndTurnPending())
+            return;
+        m_OrderedTurn = turn;
+        m_Orders += netgame::ScriptOrders(*client, turn);
+        client->EndTurn(true);
+    }
+    // Every turn played has ended and the one after begun.
+    bool Finished() const { return m_Turns.size() == static_cast<size_t>(kTurns + 1); }
+    // The game's state checksum; the same on every machine while nobody acts.
+    uint32_t Checksum() const
+    {
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        return game ? game->SyncLogState() : 0;
+    }
+
+    Application& m_App;
+    std::vector<int32_t> m_Turns;
+    int32_t m_LastTurn = 0;
+    int32_t m_OrderedTurn = -1;
+    uint32_t m_Orders = 0;
+};
+
+// The host's server has that many clients, each in a slot.
+bool Joined(StrategyNetworkServer& server, size_t count)
+{
+    if (server.GetClients().size() != count)
+        return false;
+    for (NetClientRecord* record : server.GetClients())
+        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- throttle
+
+TEST(CombatCommandThrottleTest, BurstsOfThreePassAndTheFourthIsDropped)
+{
+    struct Step {
+        double m_Time;
+        bool m_bBypass;
+        bool m_bSent;
+        int32_t m_Count;
+    };
+    struct Case {
+        const char* m_What;
+        std::vector<Step> m_Steps;
+    };
+    const Case cases[] = {
+        {"four 0.05 s apart after a quiet spell, a fifth 0.25 s after the third",
+         {{10.0, false, true, 1},
+          {10.05, false, true, 2},
+          {10.10, false, true, 3},
+          {10.15, false, false, 3},
+          {10.35, false, true, 1}}},
+        {"commands of one frame never throttle each other",
+         {{5.0, false, true, 1}, {5.0, false, true, 2}, {5.0, false, true, 3}, {5.0, false, true, 4}}},
+        {"a bypassed command goes inside a full burst and counts",
+         {{1.0, false, true, 1},
+          {1.01, false, true, 2},
+          {1.02, false, true, 3},
+          {1.03, true, true, 4},
+          {1.04, false, false, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        CombatCommandThrottle throttle;
+        for (size_t i = 0; i < c.m_Steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.m_Steps[i];
+            const double last = throttle.m_LastTime;
+            EXPECT_EQ(throttle.Admit("CMDMove", step.m_Time, step.m_bBypass), step.m_bSent);
+            EXPECT_EQ(throttle.m_BurstCount, step.m_Count);
+            EXPECT_EQ(throttle.m_LastTime, step.m_bSent ? step.m_Time : last) << "a drop keeps the last time";
+        }
+    }
+    CombatCommandThrottle throttle;
+    for (double time : {2.0, 2.05, 2.1})
+        throttle.Admit("CMDFire", time, false);
+    const std::string logged = apptest::Logged([&] { EXPECT_FALSE(throttle.Admit("CMDMove", 2.15, false)); });
+    EXPECT_NE(logged.find("Throttling combat commands.  Dropping CMDMove, 0.05"), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("seconds since last command (CMDFire).\n"), std::string::npos) << logged;
+}
+
+// ---------------------------------------------------------------- one process
+
+class ApplicationHostingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteSettings();
+        ASSERT_TRUE(StartApplication(m_Application));
+    }
+    void TearDown() override { m_Application.Shutdown(); }
+
+    std::string CurrentMessage() const
+    {
+        const MessageBoxQueue* queue = m_Application.GetMessageQueue();
+        return queue && queue->GetCurrent() ? queue->GetCurrent()->GetText().GetText() : std::string();
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    Application m_Application;
+};
+
+TEST_F(ApplicationHostingTest, NetworkErrorsShowTheirTextAndAFailedJoinLeavesTheScreen)
+{
+    m_Application.OnNetworkError(0);
+    m_Application.OnNetworkError(kNetStatusLocalClosed);
+    EXPECT_EQ(CurrentMessage(), "") << "codes 0 and 15 show nothing";
+    m_Application.OnNetworkError(1);
+    EXPECT_EQ(CurrentMessage(), Text("NETERROR_GENERIC"));
+    m_Application.GetMessageQueue()->GetCurrent()->Accept();
+    m_Application.IsRunning();
+    EXPECT_EQ(CurrentMessage(), "");
+
+    // No connection to any host: the join fails, names the error and makes nothing.
+    const std::string logged =
+        apptest::Logged([&] { EXPECT_FALSE(m_Application.JoinStrategyGame(StringTriple(), "")); });
+    EXPECT_NE(logged.find("Network: Could not join strategy game: NETERR_GENERIC.\n"), std::string::npos)
+        << logged;
+    EXPECT_EQ(m_Application.GetStrategyClient(), nullptr);
+    EXPECT_EQ(m_Application.GetStrategyNetworkMode(), 0);
+    SNMJoin join;
+    EXPECT_EQ(m_Application.SendToStrategyServer(join), 0) << "nothing to send through";
+    EXPECT_FALSE(m_Application.IsStrategyServerReadyToLaunch());
+
+    // An address the transport cannot reach: the error shows, nothing else changes.
+    GameAddress bad;
+    bad.m_Host = "127.0.0.1";
+    bad.m_Port = 70000;
+    EXPECT_FALSE(m_Application.JoinByAddress(bad, "", nullptr, true));
+    EXPECT_EQ(m_Application.GetNatJoin(), nullptr);
+    EXPECT_EQ(m_Application.GetStrategyClient(), nullptr);
+    EXPECT_EQ(CurrentMessage(), Text("NETERROR_GENERIC"));
+}
+
+TEST_F(ApplicationHostingTest, ASinglePlayerGameHostedInProcessPlaysFiveTurns)
+{
+    ASSERT_TRUE(
+        m_Application.HostStrategyGame(SyncServer::MODE_LOCAL, false, netgame::HeadlessGameSetup(1, 40)));
+    StrategyNetworkServer* server = m_Application.GetStrategyServer();
+    StrategyNetworkClient* client = m_Application.GetStrategyClient();
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(m_Application.GetStrategyNetworkMode(), 0);
+    EXPECT_EQ(m_Application.GetStrategyHostingMode(), 0);
+    EXPECT_EQ(m_Application.GetStrategyNetworkClient(), client);
+    const SyncSettings& sync = server->GetSyncSettings();
+    EXPECT_EQ(sync.m_SwapInterval, 20);
+    EXPECT_EQ(sync.m_CheckInterval, 1);
+    EXPECT_EQ(sync.m_HistorySize, 20);
+    EXPECT_FALSE(m_Application.IsStrategyServerReadyToLaunch()) << "only a network game asks its clients";
+
+    // Hosting again refuses and leaves the running game alone.
+    const std::string logged = apptest::Logged([&] {
+        EXPECT_FALSE(
+            m_Application.HostStrategyGame(SyncServer::MODE_LOCAL, false, netgame::HeadlessGameSetup(1, 40)));
+    });
+    EXPECT_NE(logged.find("Application::HostStrategyGame: a strategy game is hosted already.\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(m_Application.GetStrategyServer(), server);
+    EXPECT_EQ(m_Application.GetStrategyClient(), client);
+    // So does a join: the client is this game's.
+    EXPECT_FALSE(m_Application.JoinStrategyGame(StringTriple(), ""));
+    EXPECT_EQ(m_Application.GetStrategyClient(), client);
+
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return Joined(*server, 1); }, kStepSeconds));
+    m_Application.LaunchStrategyGame();
+    ScriptedPlayer player(m_Application);
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return player.Finished(); }, 60.0, [&] { player.Play(); }))
+        << "turns seen " << player.m_Turns.size() << ", client state " << client->GetState();
+    EXPECT_GT(player.m_Orders, 0u);
+    EXPECT_EQ(client->GetSyncErrorFrame(), -1);
+    for (size_t i = 1; i < player.m_Turns.size(); ++i)
+        EXPECT_EQ(player.m_Turns[i], player.m_Turns[0] + static_cast<int32_t>(i));
+}
+
+// A battle's objects as the combat session will make them.
+class StandInBattleServer : public SyncServer {};
+class StandInBattleClient : public SyncClient {
+public:
+    bool OnLoad(SyncLoadObject*, int32_t) override { return true; }
+    uint32_t ComputeChecksum() override { return 0; }
+};
+class StandInBattle : public ICombatGame {};
+class StandInFactory : public ICombatGameFactory {
+public:
+    std::unique_ptr<SyncServer> CreateCombatServer() override
+    {
+        return std::make_unique<StandInBattleServer>();
+    }
+    std::unique_ptr<SyncClient> CreateCombatClient(bool standalone) override
+    {
+        m_Standalone.push_back(standalone);
+        return std::make_unique<StandInBattleClient>();
+    }
+    LaunchSummary Summarize(SyncLoadObject&) override { return {"Skirmish", {"Ann", "Bo"}}; }
+    std::unique_ptr<ICombatGame> CreateCombat(SyncLoadObject&, int32_t) override
+    {
+        return std::make_unique<StandInBattle>();
+    }
+    std::vector<bool> m_Standalone;
+};
+
+class TestCombatCommand : public NetMessage {
+    NET_MESSAGE_TYPE(TestCombatCommand)
+public:
+    void Load(IDataStream&) override {}
+    void Save(IDataStream&) override {}
+};
+DEFINE_NET_MESSAGE_TYPE(TestCombatCommand, SENDER_ANY_CLIENT)
+
+TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcessBattleIsNeverChecked)
+{
+    CombatLaunchRequest request;
+    request.m_Flags = 0x1 | 0x8 | 0x10;
+    std::string logged =
+        apptest::Logged([&] { EXPECT_FALSE(m_Application.HostCombatGame(0, request, 1.0f)); });
+    EXPECT_NE(logged.find("Application::HostCombatGame: this build cannot host a battle yet.\n"),
+              std::string::npos);
+    EXPECT_EQ(m_Application.GetCombatServer(), nullptr);
+    TestCombatCommand command;
+    EXPECT_FALSE(m_Application.SubmitCombatCommand(command, true)) << "no battle client";
+
+    auto factory = std::make_unique<StandInFactory>();
+    StandInFactory* made = factory.get();
+    m_Application.SetCombatGameFactory(std::move(factory));
+    ASSERT_TRUE(m_Application.HostCombatGame(0, request, 1.0f));
+    ASSERT_NE(m_Application.GetCombatServer(), nullptr);
+    ASSERT_NE(m_Application.GetCombatClient(), nullptr);
+    EXPECT_EQ(made->m_Standalone, std::vector<bool>{true}) << "bit 1 clear: the battle stands alone";
+    EXPECT_FALSE(m_Application.GetCombatServer()->GetSyncSettings().m_bSyncChecks);
+    EXPECT_FALSE(m_Application.GetCombatServer()->GetSyncSettings().m_bSyncLogging);
+    EXPECT_TRUE(m_Application.SubmitCombatCommand(command, false));
+    EXPECT_EQ(m_Application.GetCommandThrottle().m_LastName, "TestCombatCommand");
+
+    SyncLoadObject parameters;
+    logged = apptest::Logged([&] { EXPECT_TRUE(m_Application.LoadCombatGame(parameters, 0)); });
+    EXPECT_NE(logged.find("Loading combat game:\n    Name: Skirmish\n    Player 0: Ann\n    Player 1: Bo\n"
+                          "Combat game loaded.\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(m_Application.GetCombat(), nullptr);
+}
+
+// ---------------------------------------------------------------- two processes
+
+// Reads exactly size bytes within the time.
+bool ReadWithin(int fd, void* data, size_t size, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto* bytes = static_cast<char*>(data);
+    size_t got = 0;
+    while (got < size) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        const ssize_t n = read(fd, bytes + got, size - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool Readable(int fd)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+}
+
+// The joining process: reads the host's port, is refused with a wrong
+// password, joins by address with the game's password, plays its
+// turns, writes "turns checksum" to resultPath once nobody acts, keeps its
+// connection until the host says it is done, and quits through the
+// shutdown. 0, or the code of the step that failed.
+int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& resultPath)
+{
+    alarm(200);
+    uint16_t port = 0;
+    if (!ReadWithin(controlFd, &port, sizeof(port), 60.0) || port == 0)
+        return 10;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteSettings();
+    int result = 0;
+    {
+        Application application;
+        if (!StartApplication(application))
+            return 11;
+        GameAddress address;
+        address.m_Host = "127.0.0.1";
+        address.m_Port = port;
+        // A wrong password: the host refuses, the error shows and nothing is made.
+        if (!application.JoinByAddress(address, "wrong", nullptr, true))
+            result = 15;
+        MessageBoxQueue* queue = application.GetMessageQueue();
+        auto refused = [&] { return !application.GetNatJoin() && queue->GetCurrent(); };
+        if (result == 0 && !TickUntil(application, refused, kStepSeconds))
+            result = 16;
+        if (result == 0 && (application.GetStrategyClient() || !queue->GetCurrent() ||
+                            queue->GetCurrent()->GetText().GetText() != Text("NETERROR_INVALIDPASSWORD")))
+            result = 17;
+        if (result == 0) {
+            queue->GetCurrent()->Accept();
+            application.IsRunning();
+            if (queue->GetCurrent())
+                result = 18;
+        }
+        if (result == 0 && !application.JoinByAddress(address, kPassword, nullptr, true))
+            result = 12;
+        if (result == 0 && !TickUntil(
+                               application, [&] { return !application.GetNatJoin(); }, kStepSeconds))
+            result = 13;
+        if (result == 0 && !application.GetStrategyClient())
+            result = 14;
+        ScriptedPlayer player(application);
+        if (result == 0 && !TickUntil(
+                               application, [&] { return player.Finished(); }, 90.0, [&] { player.Play(); }))
+            result = 20;
+        // Nobody acts now: the state settles.
+        TickUntil(
+            application, [] { return false; }, 1.0);
+        if (result == 0 && application.GetStrategyClient()->GetSyncErrorFrame() != -1)
+            result = 21;
+        if (result == 0 && application.GetStrategyNetworkMode() != 1)
+            result = 22;
+        if (FILE* file = fopen(resultPath.c_str(), "w")) {
+            fprintf(file, "%d %u\n", player.Finished() ? player.m_Turns.back() : -1, player.Checksum());
+            fclose(file);
+        } else if (result == 0) {
+            result = 30;
+        }
+        TickUntil(
+            application, [&] { return Readable(controlFd); }, 60.0);
+        application.Shutdown();
+    }
+    return result;
+}
+
+// The host's side of the game: hosts in network mode, hands the joining
+// process its port, launches once both are in the lobby, plays, compares the
+// settled games and lets the joining process go.
+void HostAndPlay(Application& application, int controlFd, pid_t pid, const fs::path& resultPath, int& status)
+{
+    GameSetupParams setup = netgame::HeadlessGameSetup(2, 60);
+    setup.m_bFlag = true;
+    setup.m_Text = kPassword;
+    ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
+    StrategyNetworkServer* server = application.GetStrategyServer();
+    EXPECT_EQ(application.GetStrategyNetworkMode(), 1);
+    EXPECT_EQ(application.GetStrategyHostingMode(), 1);
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return Joined(*server, 1); }, kStepSeconds))
+        << "the host's own client did not reach its lobby";
+    const uint16_t port = Network::GetService().GetHostPort();
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(write(controlFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return Joined(*server, 2); }, kStepSeconds))
+        << "the joining process did not reach the lobby";
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds));
+    application.LaunchStrategyGame();
+
+    ScriptedPlayer player(application);
+    EXPECT_TRUE(TickUntil(
+        application, [&] { return player.Finished(); }, 90.0, [&] { player.Play(); }))
+        << "turns seen " << player.m_Turns.size();
+    EXPECT_GT(player.m_Orders, 0u);
+    // The joining process reports once the state settled.
+    EXPECT_TRUE(TickUntil(
+        application, [&] { return fs::exists(resultPath); }, 30.0));
+    TickUntil(
+        application, [] { return false; }, 0.2);
+    int joinedTurn = -2;
+    uint32_t joinedChecksum = 0;
+    if (FILE* file = fopen(resultPath.c_str(), "r")) {
+        EXPECT_EQ(fscanf(file, "%d %u", &joinedTurn, &joinedChecksum), 2);
+        fclose(file);
+    }
+    ASSERT_TRUE(player.Finished());
+    EXPECT_EQ(joinedTurn, player.m_Turns.back());
+    EXPECT_EQ(joinedChecksum, player.Checksum()) << "the two games differ";
+    EXPECT_EQ(application.GetStrategyClient()->GetSyncErrorFrame(), -1);
+
+    const char done = 'd';
+    EXPECT_EQ(write(controlFd, &done, 1), 1);
+    EXPECT_TRUE(TickUntil(
+        application, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30.0))
+        << "the joining process did not quit";
+}
+
+// The joining process is this test program again, running only the test
+// below, so that it starts as fresh as a second copy of the game would.
+constexpr const char* kJoinEnvironment = "QV_APP_HOSTING_JOIN";
+
+TEST(ApplicationNetworkGameTest, JoiningProcessOfTheTwoProcessGame)
+{
+    const char* role = getenv(kJoinEnvironment);
+    if (!role)
+        GTEST_SKIP() << "runs only as the joining process of the two-process game";
+    int controlFd = -1;
+    char dir[4096] = {};
+    char result[4096] = {};
+    if (sscanf(role, "%d %4095s %4095s", &controlFd, dir, result) != 3)
+        _exit(9);
+    const int code = RunJoiningProcess(controlFd, dir, result);
+    fflush(nullptr);
+    _exit(code);
+}
+
+TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurnsInStep)
+{
+    qvtest::ScopedTempDir dir;
+    const fs::path joinDir = dir.Path() / "joining";
+    const fs::path resultPath = dir.Path() / "joining.txt";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string role = std::to_string(fds[0]) + " " + joinDir.string() + " " + resultPath.string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(fds[1]);
+        setenv(kJoinEnvironment, role.c_str(), 1);
+        freopen("/dev/null", "w", stdout);
+        execl(self.c_str(), self.c_str(),
+              "--gtest_filter=ApplicationNetworkGameTest.JoiningProcessOfTheTwoProcessGame",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[0]);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+
+    const fs::path hostDir = dir.Path() / "hosting";
+    fs::create_directories(hostDir);
+    fs::current_path(hostDir);
+    // Any free port. (The settings are read once per process: run with
+    // others, this process hosts on the default port.)
+    WriteSettings("HostPort=-1\n");
+    int status = -1;
+    {
+        Application application;
+        if (StartApplication(application))
+            HostAndPlay(application, fds[1], pid, resultPath, status);
+        else
+            ADD_FAILURE() << "the host's application did not start";
+        application.Shutdown();
+    }
+    close(fds[1]);
+    signal(SIGPIPE, previousSigpipe);
+    // The pipe's end lets a joining process that failed early quit too.
+    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
