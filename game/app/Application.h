@@ -117,6 +117,11 @@ public:
     void PushScriptClient(IStrategyClient* client) override;
     void PopScriptClient() override;
 
+    // The end of a battle of the strategy game (ApplicationCombatEnd.cpp):
+    // the running battle's result goes to the strategy host for the strategy
+    // network client's current encounter; false when nothing was sent.
+    bool HandleEndCombat();
+
 private:
     std::unique_ptr<GameDefinitions> m_pDefinitions;
     platform::SingleInstance* m_pSingleInstance = nullptr;
