@@ -489,9 +489,9 @@ int32_t Sum(const uint16_t (&counts)[CombatPlayerStatus::kClassCount])
 
 // A fought battle's end on the machines that took part: each collects the
 // result from its battle for the client's current encounter and sends it
-// (the client is then in state 4); the host's result is applied on every
-// machine alike: its ships present and the battle's figures reach every
-// machine's combat report.
+// (the client is then in state 4), the joined machine without a battle; the
+// battle host's result is applied on every machine alike: its ships present
+// and the battle's figures reach every machine's combat report.
 TEST_P(NetworkGame, ABattlesResultIsCollectedFromTheBattleAndAppliedInStep)
 {
     ASSERT_TRUE(StartGame(2, 16, 5, 0.0f)) << "no random encounters";
@@ -509,18 +509,24 @@ TEST_P(NetworkGame, ABattlesResultIsCollectedFromTheBattleAndAppliedInStep)
     ASSERT_NE(hostHome, nullptr);
     std::vector<int32_t> statesAfterSending;
     int32_t lastParticipantId = 0;
+    int32_t sentWithoutBattle = 0;
     for (auto& machine : m_Machines) {
         machine->m_AppHost.m_bBattles = true;
         machine->m_NetworkHost.m_bChooseBattles = true;
         if (machine.get() != &Host())
             machine->m_MoveTargetId = hostHome->GetID();
-        machine->m_EndBattle = [&](StrategyNetworkClient& network) {
+        Machine* self = machine.get();
+        machine->m_EndBattle = [&, self](StrategyNetworkClient& network) {
             const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter());
             if (!encounter || encounter->m_Participants.empty())
                 return false;
             lastParticipantId = static_cast<int32_t>(encounter->m_Participants.back().m_pPlayer->GetID());
+            // The machine that joined the battle ends it with none: its
+            // result goes all the same, with only the participant entries.
             StandInBattle battle(*encounter);
-            const bool sent = BattleResultCollector::SendResult(network, &battle);
+            const bool hosting = self->m_AppHost.m_pBattleServer != nullptr;
+            const bool sent = BattleResultCollector::SendResult(network, hosting ? &battle : nullptr);
+            sentWithoutBattle += hosting ? 0 : 1;
             statesAfterSending.push_back(network.GetState());
             EXPECT_EQ(network.GetCurrentEncounter(), -1);
             return sent;
@@ -533,6 +539,7 @@ TEST_P(NetworkGame, ABattlesResultIsCollectedFromTheBattleAndAppliedInStep)
     m_LastTurnToPlay = next - 1;
     ASSERT_TRUE(AllPlay(next));
     EXPECT_EQ(Server().Count("SNMEncounterResults"), 2) << "one result from each machine";
+    EXPECT_EQ(sentWithoutBattle, 1);
     EXPECT_EQ(statesAfterSending, (std::vector<int32_t>{StrategyNetworkClient::STATE_PROCESSED,
                                                         StrategyNetworkClient::STATE_PROCESSED}));
 
