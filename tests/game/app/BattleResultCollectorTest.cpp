@@ -371,7 +371,8 @@ TEST_F(BattleResult, PlanetEncounterResultsAndThePuppetMastersShips)
     PuppetReport* againReport = again.get();
     m_Battle.m_Entities.emplace_back(IBattleResultSource::kPuppetMasterKind, std::move(again));
     m_Battle.m_bNonPlayerSide = false;
-    BattleResultCollector::Collect(&m_Encounter, &m_Battle);
+    const CombatResultRecord withoutSide = BattleResultCollector::Collect(&m_Encounter, &m_Battle);
+    ASSERT_EQ(withoutSide.m_Reports.size(), 1u);
     EXPECT_TRUE(againReport->m_Ships.empty());
 }
 
