@@ -454,10 +454,10 @@ void Application::ResetMainMenuBackground()
 
 void Application::EndCombat()
 {
-    if (m_pStrategyApp->IsRunning()) {
-        // The battle's encounters report their outcomes (combat session issues),
-        // then the strategy network client collects and sends the results.
-    }
+    // The battle's encounters report their outcomes (combat session issues),
+    // then the result goes to the strategy host before the battle's objects go.
+    if (m_pStrategyApp->IsRunning() && m_pStrategyClient)
+        HandleEndCombat();
     const bool strategyGame = m_pStrategyApp->IsRunning();
     DeleteCombatNetworkObjects();
     m_pCombat.reset();

@@ -220,6 +220,11 @@ public:
     void ReleaseNetworkGames();
     void ShutdownNetworkLayer();
 
+    // The end of a battle of the strategy game (ApplicationCombatEnd.cpp):
+    // the running battle's result goes to the strategy host for the strategy
+    // network client's current encounter; false when nothing was sent.
+    bool HandleEndCombat();
+
 private:
     // The frame clock's time; 0 before the engine made the clock.
     double GetFrameSeconds() const;

@@ -55,6 +55,12 @@ enum TurretClass : int32_t {
     TURRET_NODECANNON = 17,
     TURRET_CLASS_COUNT = 18,
 };
+// The craft-launching classes whose craft board: assault shuttles, prisoner shuttles, boarding pods.
+inline bool WeaponClassIsBoardingCraft(int32_t turretClass)
+{
+    return turretClass == TURRET_ASSAULTSHUTTLERIDER || turretClass == TURRET_PRISONERSHUTTLERIDER ||
+           turretClass == TURRET_BOARDINGPOD;
+}
 
 enum TurretSize : int32_t {
     TURRET_TINY = 0,

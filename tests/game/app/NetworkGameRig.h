@@ -235,6 +235,9 @@ public:
     uint32_t m_MoveTargetId = 0;
     // Battles this machine took part in whose results it sent.
     int32_t m_ResultsSent = 0;
+    // The end of this machine's battle when a test gives one (it sends the
+    // result; true when it did); else the automatic resolution stands in.
+    std::function<bool(StrategyNetworkClient&)> m_EndBattle;
     // Turns whose end the test player leaves to the turn timer.
     std::vector<int32_t> m_TurnsLeftToTimer;
 };
@@ -352,7 +355,10 @@ inline void PlayTestBattles(Machine& machine)
     const bool launched = !hosting || machine.m_NetworkHost.m_Launches > machine.m_ResultsSent;
     if (machine.m_AppHost.m_pBattleClient && network.GetState() == StrategyNetworkClient::STATE_IN_BATTLE &&
         launched) {
-        if (const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter())) {
+        if (machine.m_EndBattle) {
+            if (machine.m_EndBattle(network))
+                ++machine.m_ResultsSent;
+        } else if (const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter())) {
             CombatResultRecord result;
             AutoResolveCombat(nullptr, *encounter, CombatParticipantList(), result)
                 .Run(game->GetCurrentTurn());

@@ -14,12 +14,14 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/LockstepTestSupport.h"
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncMessages.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/MessageDialog.h"
+#include "game/app/BattleResultCollector.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/strategy/model/GameInfo.h"
@@ -410,6 +412,156 @@ TEST_P(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
         EXPECT_EQ(received->m_Players.size(), report.m_Players.size());
     }
     EXPECT_GE(told, 2) << "the host's and the joined machine's players fought";
+}
+
+namespace {
+
+// A battle as the combat session will give it at its end, made from the
+// encounter: the last participant's ships took part, untouched; the other
+// participants' ships never entered it. Nothing else happened.
+class StandInBattle : public IBattleResultSource {
+public:
+    explicit StandInBattle(const TurnEncounter& encounter) : m_Players(encounter.m_Participants.size())
+    {
+        if (encounter.m_Participants.empty())
+            return;
+        for (const StarFleet* fleet : encounter.m_Participants.back().m_Fleets)
+            for (const auto& ship : fleet->m_Ships)
+                m_Present.push_back(static_cast<int32_t>(ship->GetID()));
+        std::sort(m_Present.begin(), m_Present.end());
+    }
+    int32_t GetPlayerCount() const override { return static_cast<int32_t>(m_Players.size()); }
+    bool GetPlayer(int32_t index, BattlePlayerState& out) const override
+    {
+        if (index < 0 || index >= GetPlayerCount())
+            return false;
+        out = m_Players[static_cast<size_t>(index)];
+        return true;
+    }
+    std::vector<int32_t> GetShipsPresent() const override { return m_Present; }
+    bool FindShip(const StarShip& ship, bool removed, BattleShipState& out) const override
+    {
+        if (removed ||
+            !std::binary_search(m_Present.begin(), m_Present.end(), static_cast<int32_t>(ship.GetID())))
+            return false;
+        out = BattleShipState();
+        for (int32_t section = 0; section < 3; ++section)
+            out.m_SectionHealth[section] = ship.m_Health.Get(section);
+        out.m_Prisoners = ship.m_PrisonerHold;
+        out.m_OwnerPlayerId = ship.m_pOwner ? static_cast<int32_t>(ship.m_pOwner->GetID()) : 0;
+        return true;
+    }
+    void GetTechnologyStatistics(CombatDescriptor& out) const override { out.m_Duration = kDuration; }
+    float GetPlanetDamageTime() const override { return 0.0f; }
+    int32_t GetPlanetDamageTotal() const override { return 0; }
+    float GetElapsedTime() const override { return kDuration; }
+    std::vector<BoardingGroup> GetUndockedShuttles() const override { return {}; }
+    std::vector<BoardingGroup> GetPlanetAwayGroups() const override { return {}; }
+    float GetUndockedRecoveryChance() const override { return 50.0f; }
+    RandomSource& GetRandom() override { return m_Random; }
+    const ICombatPlanet* GetPlanet() const override { return nullptr; }
+    int32_t GetEncounterEntityCount() const override { return 0; }
+    std::unique_ptr<ISerializable> TakeEncounterResult(int32_t, int32_t& outKind) override
+    {
+        outKind = -1;
+        return nullptr;
+    }
+    bool HasNonPlayerSide() const override { return false; }
+    bool GetPuppetMasterShips(std::vector<int32_t>&) const override { return false; }
+
+    static constexpr float kDuration = 123.5f;
+
+private:
+    std::vector<BattlePlayerState> m_Players;
+    std::vector<int32_t> m_Present;
+    RandomSource m_Random{5};
+};
+
+int32_t Sum(const uint16_t (&counts)[CombatPlayerStatus::kClassCount])
+{
+    int32_t sum = 0;
+    for (uint16_t count : counts)
+        sum += count;
+    return sum;
+}
+
+} // namespace
+
+// A fought battle's end on the machines that took part: each collects the
+// result from its battle for the client's current encounter and sends it
+// (the client is then in state 4), the joined machine without a battle; the
+// battle host's result is applied on every machine alike: its ships present
+// and the battle's figures reach every machine's combat report.
+TEST_P(NetworkGame, ABattlesResultIsCollectedFromTheBattleAndAppliedInStep)
+{
+    ASSERT_TRUE(StartGame(2, 16, 5, 0.0f)) << "no random encounters";
+    for (auto& machine : m_Machines) {
+        StrategyServer& game = *machine->Game();
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs)
+                design->m_Summary.m_Range = 500.0f;
+        for (int32_t f = 0; f < game.GetFleetCount(); ++f)
+            if (auto* fleet = dynamic_cast<StarFleet*>(game.GetFleetAt(f)))
+                for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+                    fleet->GetShip(s)->m_Range = 500.0f;
+    }
+    const auto* hostHome = Host().Game()->GetPlayerAt(0)->m_pHomeSystem;
+    ASSERT_NE(hostHome, nullptr);
+    std::vector<int32_t> statesAfterSending;
+    int32_t lastParticipantId = 0;
+    int32_t sentWithoutBattle = 0;
+    for (auto& machine : m_Machines) {
+        machine->m_AppHost.m_bBattles = true;
+        machine->m_NetworkHost.m_bChooseBattles = true;
+        if (machine.get() != &Host())
+            machine->m_MoveTargetId = hostHome->GetID();
+        Machine* self = machine.get();
+        machine->m_EndBattle = [&, self](StrategyNetworkClient& network) {
+            const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter());
+            if (!encounter || encounter->m_Participants.empty())
+                return false;
+            lastParticipantId = static_cast<int32_t>(encounter->m_Participants.back().m_pPlayer->GetID());
+            // The machine that joined the battle ends it with none: its
+            // result goes all the same, with only the participant entries.
+            StandInBattle battle(*encounter);
+            const bool hosting = self->m_AppHost.m_pBattleServer != nullptr;
+            const bool sent = BattleResultCollector::SendResult(network, hosting ? &battle : nullptr);
+            sentWithoutBattle += hosting ? 0 : 1;
+            statesAfterSending.push_back(network.GetState());
+            EXPECT_EQ(network.GetCurrentEncounter(), -1);
+            return sent;
+        };
+    }
+    m_LastTurnToPlay = 1000;
+    ASSERT_TRUE(PumpUntil([&] { return Server().Count("SNMEncounterResults") >= 2; }, 6000))
+        << "no battle was fought; turn " << Host().Game()->GetCurrentTurn();
+    const int32_t next = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = next - 1;
+    ASSERT_TRUE(AllPlay(next));
+    EXPECT_EQ(Server().Count("SNMEncounterResults"), 2) << "one result from each machine";
+    EXPECT_EQ(sentWithoutBattle, 1);
+    EXPECT_EQ(statesAfterSending, (std::vector<int32_t>{StrategyNetworkClient::STATE_PROCESSED,
+                                                        StrategyNetworkClient::STATE_PROCESSED}));
+
+    const CombatList& reports = Host().Game()->m_CombatReports;
+    ASSERT_EQ(reports.size(), 1u);
+    for (auto& machine : m_Machines) {
+        EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), Host().Game()->ComputeSyncChecksum());
+        ASSERT_EQ(machine->Game()->m_CombatReports.size(), 1u);
+        CombatDescriptor report = machine->Game()->m_CombatReports.front();
+        EXPECT_EQ(report.m_Duration, StandInBattle::kDuration);
+        ASSERT_EQ(report.m_Players.size(), 2u);
+        // Only the last participant's ships were in the battle: its ships
+        // (not its defence platforms) were fielded, the others' not.
+        int32_t fielded = 0;
+        for (const CombatPlayerStatus& status : report.m_Players) {
+            const int32_t expected = status.m_PlayerId == lastParticipantId ? Sum(status.m_Ships) : 0;
+            EXPECT_EQ(Sum(status.m_ShipsFielded), expected) << status.m_PlayerId;
+            fielded += Sum(status.m_ShipsFielded);
+        }
+        EXPECT_GT(fielded, 0);
+    }
 }
 
 // A machine that leaves mid-turn, its player's turn still open, or leaves
