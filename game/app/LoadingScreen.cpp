@@ -1,7 +1,6 @@
 #include "game/app/LoadingScreen.h"
 
 #include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/DrawDevice.h"
 
@@ -46,10 +45,9 @@ LoadingScreen::LoadingScreen(DrawDevice* device, Clock clock, uint32_t seed)
         const int32_t index = RandomIntInRange(seed, 0, static_cast<int32_t>(splashes.size()) - 1);
         m_Background = kSplashFolder + splashes[static_cast<size_t>(index)];
     }
-    for (int32_t i = 0; i < kFrameCount; ++i) {
-        if (!m_Frames[i].Load(kFrameFiles[i], nullptr))
-            LogWarningLevel(2, "LoadingScreen: Animation frame %s not loaded.\n", kFrameFiles[i]);
-    }
+    // The frames take their size from their textures once those exist.
+    for (int32_t i = 0; i < kFrameCount; ++i)
+        m_Frames[i].Load(kFrameFiles[i], nullptr);
     m_LastFrameTime = Now();
 }
 
