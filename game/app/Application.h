@@ -163,6 +163,8 @@ public:
     void SleepMilliseconds(int32_t milliseconds) override;
     // The strategy scenes draw on the application's device (none headless).
     DrawDevice* GetStrategyDrawDevice() override { return GetDrawDevice(); }
+    // A loading screen on the application's device (ApplicationLoadingScreen.cpp).
+    std::unique_ptr<ILoadingScreen> CreateLoadingScreen() override;
     // The panel manager's client area and its dialog manager; the defaults
     // before the panel manager exists.
     Rect GetRootPanelRect() const override;
