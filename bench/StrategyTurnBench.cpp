@@ -499,18 +499,30 @@ double FileBytes(const std::string& name)
     return error ? 0.0 : static_cast<double>(size);
 }
 
-void BM_SavedGameWrite(benchmark::State& state)
+// The saved game's name, or an empty name with the benchmark skipped and why.
+const std::string& SavedGameOrSkip(benchmark::State& state, bool compressed)
 {
+    static const std::string s_None;
     if (!InitialiseGameOnce()) {
         state.SkipWithError("the game's data could not be loaded (set QV_DATA_DIR)");
-        return;
+        return s_None;
     }
+    static std::string s_Error; // the benchmark may keep the text's address
+    const std::string& name = SavedGameName(compressed, s_Error);
+    if (name.empty())
+        state.SkipWithError(s_Error.c_str());
+    return name;
+}
+
+void BM_SavedGameWrite(benchmark::State& state)
+{
     const bool compressed = state.range(0) != 0;
-    std::string error;
-    const std::string& name = SavedGameName(compressed, error);
+    const std::string& name = SavedGameOrSkip(state, compressed);
     StrategyServer server(1);
-    if (name.empty() || !LoadSavedGame(server, name)) {
-        state.SkipWithError(name.empty() ? error.c_str() : "the saved game did not load");
+    if (name.empty())
+        return;
+    if (!LoadSavedGame(server, name)) {
+        state.SkipWithError("the saved game did not load");
         return;
     }
     for (auto _ : state)
@@ -524,17 +536,10 @@ void BM_SavedGameWrite(benchmark::State& state)
 
 void BM_SavedGameLoad(benchmark::State& state)
 {
-    if (!InitialiseGameOnce()) {
-        state.SkipWithError("the game's data could not be loaded (set QV_DATA_DIR)");
-        return;
-    }
     const bool compressed = state.range(0) != 0;
-    std::string error;
-    const std::string& name = SavedGameName(compressed, error);
-    if (name.empty()) {
-        state.SkipWithError(error.c_str());
+    const std::string& name = SavedGameOrSkip(state, compressed);
+    if (name.empty())
         return;
-    }
     for (auto _ : state) {
         StrategyServer server(1);
         if (!LoadSavedGame(server, name)) {

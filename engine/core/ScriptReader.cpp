@@ -291,3 +291,26 @@ void ParseDirection(const char* text, Vec3& out)
                   static_cast<float>(v[1] * kDegreesToRadians), 0.0f);
     out = Vec3(rotation(1, 0), rotation(1, 1), rotation(1, 2));
 }
+
+void ForEachScriptLine(const std::string& name, const uint8_t* data, size_t size,
+                       const std::function<void(ScriptReader& line, int lineNumber)>& each)
+{
+    if (!data)
+        size = 0;
+    size_t start = 0;
+    int lineNumber = 0;
+    while (start < size) {
+        const void* found = std::memchr(data + start, '\n', size - start);
+        const size_t end = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
+        ++lineNumber;
+        const size_t length = end - start;
+        MemoryFile* line = new MemoryFile(static_cast<uint32_t>(length));
+        if (length)
+            std::memcpy(line->GetData(), data + start, length);
+        ScriptReader reader;
+        reader.OpenMemory(name, line);
+        line->Release();
+        start = end + 1;
+        each(reader, lineNumber);
+    }
+}

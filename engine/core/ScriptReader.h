@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -69,6 +70,12 @@ private:
     MemoryFile* m_pFileData = nullptr;
     uint32_t m_Position = 0;
 };
+
+// Reads the text line by line, each line through a reader of its own, so that
+// a short line never takes tokens from the next one. each gets the line's
+// reader and its number, counted from 1.
+void ForEachScriptLine(const std::string& name, const uint8_t* data, size_t size,
+                       const std::function<void(ScriptReader& line, int lineNumber)>& each);
 
 class ScriptHandler {
 public:

@@ -58,26 +58,11 @@ void PlayerColors::Read(const std::string& fileName, const MemoryFile& file)
 {
     Clear();
     const uint8_t* data = file.GetData();
-    const size_t size = data ? file.GetSize() : 0;
-    size_t start = 0;
-    while (start < size) {
-        const void* found = std::memchr(data + start, '\n', size - start);
-        const size_t end = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
-        const size_t length = end - start;
-        // Each line is read on its own, so a short line never borrows numbers
-        // from the next one.
-        MemoryFile* line = new MemoryFile(static_cast<uint32_t>(length));
-        if (length)
-            std::memcpy(line->GetData(), data + start, length);
-        ScriptReader reader;
-        reader.OpenMemory(fileName, line);
-        line->Release();
-        start = end + 1;
-
+    ForEachScriptLine(fileName, data, data ? file.GetSize() : 0, [](ScriptReader& reader, int) {
         uint8_t values[4] = {0, 0, 0, 0};
         if (ReadLine(reader, values))
             AddColor(values);
-    }
+    });
 }
 
 bool PlayerColors::Load()

@@ -22,40 +22,23 @@ bool NextToken(ScriptReader& reader, char (&token)[kScriptTextSize])
 void ReadSpeciesTableLines(const char* owner, const std::string& fileName, const uint8_t* data, size_t size,
                            size_t tokenCount, std::vector<SpeciesTableLine>& out)
 {
-    if (!data)
-        size = 0;
-    char token[kScriptTextSize];
-    size_t start = 0;
-    int lineNumber = 0;
-    while (start < size) {
-        const void* found = std::memchr(data + start, '\n', size - start);
-        const size_t end = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
-        ++lineNumber;
-        const size_t length = end - start;
-
-        MemoryFile* line = new MemoryFile(static_cast<uint32_t>(length));
-        if (length)
-            std::memcpy(line->GetData(), data + start, length);
-        ScriptReader reader;
-        reader.OpenMemory(fileName, line);
-        line->Release();
-        start = end + 1;
-
+    ForEachScriptLine(fileName, data, size, [&](ScriptReader& reader, int lineNumber) {
+        char token[kScriptTextSize];
         if (!NextToken(reader, token))
-            continue; // blank or comment line
+            return; // blank or comment line
         SpeciesTableLine entry;
         entry.m_LineNumber = lineNumber;
         if (!SpeciesFromName(token, &entry.m_Species)) {
             LogWarning("  [%s] unrecognized species\n", token);
-            continue;
+            return;
         }
         while (entry.m_Tokens.size() < tokenCount && NextToken(reader, token))
             entry.m_Tokens.emplace_back(token);
         if (entry.m_Tokens.size() < tokenCount) {
             LogWarning("%s: %s line %d has %zu of %zu values after the species; entry dropped\n", owner,
                        fileName.c_str(), lineNumber, entry.m_Tokens.size(), tokenCount);
-            continue;
+            return;
         }
         out.push_back(std::move(entry));
-    }
+    });
 }

@@ -2,6 +2,7 @@
 // game in process, a game of two processes over ENet on 127.0.0.1 (each the
 // real Application, started as the program starts it), the combat command
 // throttle, the network error texts and the refusals.
+#include "ChildProcess.h"
 #include "LoggedCall.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
@@ -349,34 +350,6 @@ TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcess
 
 // ---------------------------------------------------------------- two processes
 
-// Reads exactly size bytes within the time.
-bool ReadWithin(int fd, void* data, size_t size, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto* bytes = static_cast<char*>(data);
-    size_t got = 0;
-    while (got < size) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
-            continue;
-        const ssize_t n = read(fd, bytes + got, size - got);
-        if (n <= 0)
-            return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool Readable(int fd)
-{
-    pollfd waiting{fd, POLLIN, 0};
-    return poll(&waiting, 1, 0) > 0;
-}
-
 // The joining process: reads the host's port, is refused with a wrong
 // password, joins by address with the game's password, plays its
 // turns, writes "turns checksum" to resultPath once nobody acts, keeps its
@@ -386,7 +359,7 @@ int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& result
 {
     alarm(200);
     uint16_t port = 0;
-    if (!ReadWithin(controlFd, &port, sizeof(port), 60.0) || port == 0)
+    if (!qvtest::ReadWithin(controlFd, &port, sizeof(port), 60.0) || port == 0)
         return 10;
     fs::create_directories(dir);
     fs::current_path(dir);
@@ -440,7 +413,7 @@ int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& result
             result = 30;
         }
         TickUntil(
-            application, [&] { return Readable(controlFd); }, 60.0);
+            application, [&] { return qvtest::Readable(controlFd); }, 60.0);
         application.Shutdown();
     }
     return result;

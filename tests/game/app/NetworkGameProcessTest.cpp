@@ -16,6 +16,7 @@
 // during a turn it has not ended (the host's player then possibly leaving that
 // turn to its turn timer): the host's machine takes its player over and the
 // machines left play ten more turns in step.
+#include "ChildProcess.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
@@ -142,36 +143,6 @@ std::vector<TurnRecord> ReadRecords(const std::filesystem::path& path, int32_t t
         records.push_back(r);
     fclose(file);
     return records;
-}
-
-// Reads exactly size bytes from fd within the time; false at its end, at the
-// pipe's end or on an error.
-bool ReadWithin(int fd, void* data, size_t size, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto* bytes = static_cast<char*>(data);
-    size_t got = 0;
-    while (got < size) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
-            continue;
-        const ssize_t n = read(fd, bytes + got, size - got);
-        if (n <= 0)
-            return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// True when fd has a byte (or its end) to read now.
-bool Readable(int fd)
-{
-    pollfd waiting{fd, POLLIN, 0};
-    return poll(&waiting, 1, 0) > 0;
 }
 
 // One machine in this process: its own network service, the machine, and
@@ -316,7 +287,7 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
 {
     alarm(kChildLifetimeSeconds);
     uint16_t port = 0;
-    if (!ReadWithin(controlFd, &port, sizeof(port), kGameSeconds) || port == 0)
+    if (!qvtest::ReadWithin(controlFd, &port, sizeof(port), kGameSeconds) || port == 0)
         return 10;
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -336,7 +307,7 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
     if (result == 0 && !machine.PumpUntil([&] { return machine.Finished(); }, kGameSeconds))
         result = 20;
     // The host may still be waiting for this machine's last reports.
-    if (result == 0 && !machine.PumpUntil([&] { return Readable(controlFd); }, kGameSeconds))
+    if (result == 0 && !machine.PumpUntil([&] { return qvtest::Readable(controlFd); }, kGameSeconds))
         result = 21;
     if (result == 0 && !CheckRecords(machine.m_Records, role.m_Turns).empty())
         result = 30;
