@@ -7,20 +7,6 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 
-void StrategyServer::Farcast(StarFleet* fleet, StarMapNode* destination)
-{
-    if (!fleet || !destination)
-        return;
-    fleet->m_Position = destination->GetPosition();
-}
-
-void StrategyServer::OnFleetEntersSystem(StarFleet* fleet, StarSystem* system)
-{
-    if (!fleet || !system)
-        return;
-    m_EnteredSystems.insert({fleet->GetID(), system->GetID()});
-}
-
 void StrategyServer::AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player)
 {
     // Filled by automatic repair and refuel.

@@ -629,8 +629,23 @@ public:
     void PostFleetArrivals();
     // Movement's hooks into the farcast, system entry and automatic support
     // rules (ServerMovementHooks.cpp).
+    // The farcast jump (ServerFarcast.cpp): lands on the destination or,
+    // when the drawn miss distance is beyond the owner's tolerance, that far
+    // off it in a random direction; the owner hears which.
     void Farcast(StarFleet* fleet, StarMapNode* destination);
+    // Plague carried in by the owner's ships, the arrival record, a vanished
+    // easter egg and the non-player side's notice (ServerFleetEntry.cpp).
     void OnFleetEntersSystem(StarFleet* fleet, StarSystem* system);
+    // Which player's ships brought a plague into a system, one entry per
+    // system; a second player's ships clear the player (0: no single source).
+    struct PlagueSource {
+        uint32_t m_SystemID = 0;
+        uint32_t m_PlayerID = 0;
+        int32_t m_Type = -1;
+    };
+    // The system's entry, appended when it has none.
+    PlagueSource RecordPlagueSource(int32_t type, StarSystem* system, StrategyPlayer* player);
+    std::vector<PlagueSource> m_PlagueSources;
     void AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player);
     // (fleet id, system id) pairs of the turn's movement: systems entered, and
     // entries already reported otherwise or only passed through.
