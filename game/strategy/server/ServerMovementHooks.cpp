@@ -20,8 +20,3 @@ void StrategyServer::OnFleetEntersSystem(StarFleet* fleet, StarSystem* system)
         return;
     m_EnteredSystems.insert({fleet->GetID(), system->GetID()});
 }
-
-void StrategyServer::AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player)
-{
-    // Filled by automatic repair and refuel.
-}

@@ -631,7 +631,10 @@ public:
     // rules (ServerMovementHooks.cpp).
     void Farcast(StarFleet* fleet, StarMapNode* destination);
     void OnFleetEntersSystem(StarFleet* fleet, StarSystem* system);
-    void AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player);
+    // Shares the supply ships' fuel (mode 0) or repair (mode 1) among the
+    // player's fleets at the place (a system, or where a fleet is); the ids of
+    // the fleets taken part go into the handled set when one is given.
+    void AutoSupport(int32_t mode, StarMapNode* place, StrategyPlayer* player, std::set<uint32_t>* handled = nullptr);
     // (fleet id, system id) pairs of the turn's movement: systems entered, and
     // entries already reported otherwise or only passed through.
     std::set<std::pair<uint32_t, uint32_t>> m_EnteredSystems;
@@ -829,15 +832,30 @@ protected:
     // Filled by fleet supply (consumables refill).
     virtual void RefuelAutoRefuelFleets() {}
     // Filled by gifts and recurring aid.
-    virtual void QueueRecurringAid() {}
+    virtual void QueueRecurringAid();
     // Filled by gifts and recurring aid.
-    virtual void DeliverGifts() {}
+    virtual void DeliverGifts();
     // Filled by colony loss and game end (surrender).
     virtual void ApplySurrenders() {}
     // Filled by the computer players' agendas.
     virtual void AdvanceAIAgendas(int32_t phase) {}
     // Filled by automatic repair and refuel.
-    virtual void RunAutomaticRepairAndRefuel() {}
+    virtual void RunAutomaticRepairAndRefuel();
+public:
+    // Automatic repair and refuel (ServerResupply.cpp): the system's repair of
+    // its owner's and allies' ships, and each automatic mode's sharing.
+    void ResupplyAll();
+    void RepairAtSystem(StarSystem* system, int32_t mode);
+    void AutoSupportAll(int32_t mode);
+    // Gifts queued this turn (ServerGifts.cpp), delivered in queuing order.
+    struct PendingGift {
+        int32_t m_GiverId = 0;
+        int32_t m_ReceiverId = 0;
+        int32_t m_Savings = 0;
+        int32_t m_Research = 0;
+    };
+    std::vector<PendingGift> m_PendingGifts;
+protected:
     // Filled by the star systems' occupant views.
     virtual void RefreshSystemOccupantView(IStarSystem* system) {}
     // Filled by node path upkeep.
