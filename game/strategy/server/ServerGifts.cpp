@@ -50,6 +50,9 @@ void StrategyServer::QueueRecurringAid()
     for (size_t e = 0; e < count; ++e) {
         StrategyPlayer* player = m_Players[e].get();
         available[e] = std::max<int64_t>(player->GetSavings(), 0);
+        // Only a giver's research is handed on.
+        if (player->m_Aid.empty())
+            continue;
         PlayerBudget budget;
         player->ComputeBudget(budget, false);
         research[e] = budget.m_ResearchPoints;

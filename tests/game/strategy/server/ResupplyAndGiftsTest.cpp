@@ -162,7 +162,7 @@ TEST(Gifts, SavingsBeyondTheGiversMeansAreSharedInProportion)
     EXPECT_EQ(left.m_SavingsTurns, 2);
 }
 
-TEST(Gifts, ResearchSharesAboveTheWholeAreScaledDown)
+TEST(Gifts, EndlessResearchSettingsStayWithoutResearchToHandOn)
 {
     ShipActionWorld world(3, 0);
     for (int32_t receiver : {1, 2}) {
