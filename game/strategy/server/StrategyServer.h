@@ -14,9 +14,9 @@
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/EventCounter.h"
@@ -299,11 +299,11 @@ public:
     // The names of the players in the mask in index order, leaving out
     // exceptIndex: "A", "A and B", "A, B and C"; "" for none.
     std::string JoinPlayerNames(uint32_t mask, int32_t exceptIndex) const;
-    AttribMap m_Attributes; // "Attrib"
-    float m_SizeAdjust = 0.0f;                       // "szadj": 0 is neutral
-    float m_ResourceAdjust = 0.0f;                   // "rsadj": 0 is neutral
-    int32_t m_ScenarioId = 0;                        // 0 or less: no scenario
-    std::string m_ScenarioName;                      // the key file's base name in Scenarios/
+    AttribMap m_Attributes;        // "Attrib"
+    float m_SizeAdjust = 0.0f;     // "szadj": 0 is neutral
+    float m_ResourceAdjust = 0.0f; // "rsadj": 0 is neutral
+    int32_t m_ScenarioId = 0;      // 0 or less: no scenario
+    std::string m_ScenarioName;    // the key file's base name in Scenarios/
     // --- The trade sector rules (TradeTurnRules.cpp) ---
     // The trade rules of a turn, after the battles and the fleet supply
     // warnings: security with reports, idle freighters, the freighter and
@@ -452,7 +452,8 @@ public:
     // every player's alliance entry and the two lists of broken pacts. The
     // alliance rules fill it in; until then it changes nothing.
     void UpdateAlliances(const std::vector<AllianceEntryRecord>& alliances,
-                         const std::vector<int32_t>& brokenPacts, const std::vector<int32_t>& brokenAlliances);
+                         const std::vector<int32_t>& brokenPacts,
+                         const std::vector<int32_t>& brokenAlliances);
     // Every player's expired communication messages go, in player order.
     void RemoveExpiredCommMessages();
     // The last step of a turn, after the clients' synchronisation; the rules
@@ -573,11 +574,11 @@ public:
     // The players who still choose their stance in some encounter (observe,
     // fight or fight-if, recorded or by default) as a mask of player indexes;
     // the flag says the mask was written.
-    static void PlayersWithTacticalChoice(std::span<TurnEncounter* const> encounters, const std::vector<StanceEntry>& stances,
-                                          int32_t& outFlag, uint32_t& outMask);
+    static void PlayersWithTacticalChoice(std::span<TurnEncounter* const> encounters,
+                                          const std::vector<StanceEntry>& stances, int32_t& outFlag,
+                                          uint32_t& outMask);
     // The ids of the non-player side's ships in an encounter at a system.
     void NpcShipIdsInEncounter(std::vector<uint32_t>& out, const TurnEncounter* encounter) const;
-
 
     // --- The turn driver (ServerTurnDriver.cpp) -----------------------------
     // A turn on every machine: BeginTurn, the orders (ApplyAllTurnOrders),
@@ -646,7 +647,11 @@ public:
     // The system's entry, appended when it has none.
     PlagueSource RecordPlagueSource(int32_t type, StarSystem* system, StrategyPlayer* player);
     std::vector<PlagueSource> m_PlagueSources;
-    void AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player);
+    // Shares the supply ships' fuel (mode 0) or repair (mode 1) among the
+    // player's fleets at the place (a system, or where a fleet is); the ids of
+    // the fleets taken part go into the handled set when one is given.
+    void AutoSupport(int32_t mode, StarMapNode* place, StrategyPlayer* player,
+                     std::set<uint32_t>* handled = nullptr);
     // (fleet id, system id) pairs of the turn's movement: systems entered, and
     // entries already reported otherwise or only passed through.
     std::set<std::pair<uint32_t, uint32_t>> m_EnteredSystems;
@@ -844,15 +849,32 @@ protected:
     // Filled by fleet supply (consumables refill).
     virtual void RefuelAutoRefuelFleets() {}
     // Filled by gifts and recurring aid.
-    virtual void QueueRecurringAid() {}
+    virtual void QueueRecurringAid();
     // Filled by gifts and recurring aid.
-    virtual void DeliverGifts() {}
+    virtual void DeliverGifts();
     // Filled by colony loss and game end (surrender).
     virtual void ApplySurrenders() {}
     // Filled by the computer players' agendas.
     virtual void AdvanceAIAgendas(int32_t phase) {}
     // Filled by automatic repair and refuel.
-    virtual void RunAutomaticRepairAndRefuel() {}
+    virtual void RunAutomaticRepairAndRefuel();
+
+public:
+    // Automatic repair and refuel (ServerResupply.cpp): the system's repair of
+    // its owner's and allies' ships, and each automatic mode's sharing.
+    void ResupplyAll();
+    void RepairAtSystem(StarSystem* system, int32_t mode);
+    void AutoSupportAll(int32_t mode);
+    // Gifts queued this turn (ServerGifts.cpp), delivered in queuing order.
+    struct PendingGift {
+        int32_t m_GiverId = 0;
+        int32_t m_ReceiverId = 0;
+        int32_t m_Savings = 0;
+        int32_t m_Research = 0;
+    };
+    std::vector<PendingGift> m_PendingGifts;
+
+protected:
     // Filled by the star systems' occupant views.
     virtual void RefreshSystemOccupantView(IStarSystem* system) {}
     // Filled by node path upkeep.
@@ -928,7 +950,6 @@ protected:
     void SendTurnEvent(uint32_t playerId, int32_t eventId, int32_t value);
 
 public:
-
 protected:
     PlayerStatsHistory m_StatsHistory;
     // The comm-message upkeep of one player.
@@ -967,4 +988,3 @@ private:
     // Queues the notification for the player's client, when there are clients.
     void NotifyClient(const StrategyPlayer* player, int32_t number);
 };
-
