@@ -9,6 +9,7 @@ void RegisterHostWaitingDialogLabels();
 void RegisterResourceActionsLabels();
 void RegisterServerFleetEventsLabels();
 void RegisterServerMovementLabels();
+void RegisterServerNodePathsLabels();
 void RegisterServerResearchLabels();
 void RegisterServerTurnResolveLabels();
 void RegisterShipActionsLabels();
@@ -22,6 +23,7 @@ void RegisterGameStrategyServerLabels()
     RegisterResourceActionsLabels();
     RegisterServerFleetEventsLabels();
     RegisterServerMovementLabels();
+    RegisterServerNodePathsLabels();
     RegisterServerResearchLabels();
     RegisterServerTurnResolveLabels();
     RegisterShipActionsLabels();
