@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "game/defs/GameEnums.h"
+#include "game/strategy/galaxy/NodeDriveParams.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -16,8 +17,11 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+constexpr size_t kUnstableText = 512;
 
 DECLARE_LOCALIZED_STRING(s_EnginesSum1Ship, "EVENTSUM_LOSTINNODESPACE_ENGINES_1SHIP");
 DECLARE_LOCALIZED_STRING(s_EnginesSumNShips, "EVENTSUM_LOSTINNODESPACE_ENGINES_NSHIPS");
@@ -26,6 +30,8 @@ DECLARE_LOCALIZED_STRING(s_EnginesMsg1Ship, "EVENTMSG_LOSTINNODESPACE_ENGINES_1S
 DECLARE_LOCALIZED_STRING(s_EnginesMsgNShips, "EVENTMSG_LOSTINNODESPACE_ENGINES_NSHIPS");
 DECLARE_LOCALIZED_STRING(s_NoBoreSum1Fleet, "EVENTSUM_LOSTINNODESPACE_NOBORE_1FLEET");
 DECLARE_LOCALIZED_STRING(s_NoBoreMsg1Ship, "EVENTMSG_LOSTINNODESPACE_NOBORE_1SHIP");
+DECLARE_LOCALIZED_STRING(s_UnstableSum, "EVENTSUM_NEW_NODEPATH_UNSTABLE_TOOMANY");
+DECLARE_LOCALIZED_STRING(s_UnstableMsg, "EVENTMSG_NEW_NODEPATH_UNSTABLE_TOOMANY");
 DECLARE_LOCALIZED_STRING(s_NoBoreMsgNShips, "EVENTMSG_LOSTINNODESPACE_NOBORE_NSHIPS");
 
 int32_t StrategyServer::UseOfNodePath(const StarFleet* fleet, int32_t pathId)
@@ -204,6 +210,69 @@ void StrategyServer::TrackNodeTravel()
                 path->SetEnemyPath(player, true);
         }
     }
+}
+
+void StrategyServer::CheckNewNodePaths(StarFleet* fleet, StarSystem* entered)
+{
+    NodeGraph* graph = m_pNodeGraph.get();
+    NodeRoute route;
+    if (!graph || !fleet || !entered || !fleet->m_pOwner ||
+        !fleet->HasShipWithAbility(StarFleet::kPathOpeningAbility) || !fleet->GetNextWaypoint(route))
+        return;
+    StarSystem* start = LookupObject<StarSystem>(route.m_From);
+    if (!start || start == entered)
+        return;
+    StrategyPlayer* owner = fleet->m_pOwner;
+    NodeDriveParams params;
+    owner->GetNodeDriveParams(params);
+    const int32_t turn = GetCurrentTurn();
+    const int32_t from = start->GetNodeIndex();
+    const int32_t to = entered->GetNodeIndex();
+
+    // The same bored line again refreshes its path.
+    NodePathIterator paths;
+    paths.Begin(graph, from);
+    int32_t startPaths = 0;
+    for (NodePath* path = paths.Find(); path; path = paths.Next()) {
+        ++startPaths;
+        if (path->m_Type != NodePath::TYPE_OPENED || !path->ConnectsPair(from, to))
+            continue;
+        path->m_CreatedBy = owner->GetPlayerIndex();
+        path->m_CreatedTurn = turn;
+        path->m_DecayTurns = std::max(path->m_DecayTurns, params.m_DecayTurns);
+        path->m_DecayTraffic = std::max(path->m_DecayTraffic, params.m_DecayTraffic);
+        path->m_Traffic = 0;
+        path->SetCanUse(owner, true);
+        return;
+    }
+    int32_t endPaths = 0;
+    paths.Begin(graph, to);
+    for (NodePath* path = paths.Find(); path; path = paths.Next())
+        ++endPaths;
+    const bool startCrowded = startPaths >= params.m_PathsPerSystem;
+    const bool endCrowded = endPaths >= params.m_PathsPerSystem;
+
+    NodePath bored;
+    bored.m_Type = NodePath::TYPE_OPENED;
+    bored.m_From = from;
+    bored.m_To = to;
+    bored.m_CreatedBy = owner->GetPlayerIndex();
+    bored.m_CreatedTurn = turn;
+    bored.m_DecayTurns =
+        (startCrowded || endCrowded) ? std::min(params.m_DecayTurns, 2) : params.m_DecayTurns;
+    bored.m_DecayTraffic = params.m_DecayTraffic;
+    const int32_t id = graph->AddPath(bored);
+    if (NodePath* added = graph->FindPathById(id))
+        added->SetCanUse(owner, true);
+    m_NewNodePaths.push_back({id, owner->GetPlayerIndex(), fleet->GetID()});
+    AddSpeechCue(owner->GetPlayerIndex(), kSpeechTunnelComplete);
+    if (!startCrowded && !endCrowded)
+        return;
+    StarSystem* crowded = endCrowded ? entered : start;
+    PostEventToPlayer(owner, "EVENT_NEW_NODEPATH_UNSTABLE", FormatEventText(kUnstableText, s_UnstableSum),
+                      FormatEventText(kUnstableText, s_UnstableMsg, crowded->m_Name.c_str(),
+                                      start->m_Name.c_str(), entered->m_Name.c_str()),
+                      crowded);
 }
 
 int32_t StrategyServer::CountOrphanedSystems()

@@ -364,6 +364,16 @@ public:
     void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodePathFleetEffect>* affected);
     // The systems at no end of a laid-out node path, logged; run at game start.
     int32_t CountOrphanedSystems();
+    // A fleet with a boring ship entered the system at the end of its node
+    // leg: the bored line becomes a path (or refreshes the one it has).
+    void CheckNewNodePaths(StarFleet* fleet, StarSystem* entered);
+    // The paths bored this turn: path id, owner index, fleet id.
+    struct NewNodePath {
+        int32_t m_PathId = -1;
+        int32_t m_OwnerIndex = -1;
+        uint32_t m_FleetId = 0;
+    };
+    std::vector<NewNodePath> m_NewNodePaths;
     // A name of the category the player has not used yet, drawn from the
     // server's name table and marked used; "" when none is left.
     std::string PickName(const char* category, const StrategyPlayer* player);

@@ -343,4 +343,44 @@ TEST_F(NodeSpace, ATurnLosesTheDeadEngineShipBeforeTheFleetMoves)
         1);
 }
 
+TEST_F(NodeSpace, ABoringFleetOpensAnUnstablePathOnceAndRefreshesItAfterwards)
+{
+    Server().ResetTurnRecords();
+    Server().SetCurrentTurn(4);
+    ShipDesign* borer = Design(StarFleet::kPathOpeningAbility, SHIPCLASS_DREADNOUGHT);
+    StarFleet* fleet = Fleet(0, 1, {borer}, "Borer");
+    Leg(fleet, DRIVE_NODE, 0, 1, -1);
+    StarFleet* plain = Fleet(1, 1, {Design(0, SHIPCLASS_DREADNOUGHT)}, "Plain");
+    Leg(plain, DRIVE_NODE, 2, 1, -1);
+
+    Server().CheckNewNodePaths(fleet, &m_World.System(1));
+    Server().CheckNewNodePaths(plain, &m_World.System(1));
+
+    ASSERT_EQ(Graph().GetPathCount(), 1);
+    NodePath path = Graph().GetPaths()[0];
+    EXPECT_EQ(path.m_Type, NodePath::TYPE_OPENED);
+    EXPECT_TRUE(path.ConnectsPair(0, 1));
+    EXPECT_EQ(path.m_DecayTurns, 2) << "with no drive record every system is full";
+    EXPECT_TRUE(path.IsKnownTo(&m_World.Player(0)));
+    ASSERT_EQ(Server().m_NewNodePaths.size(), 1u);
+    EXPECT_EQ(Server().m_NewNodePaths[0].m_FleetId, fleet->GetID());
+    EXPECT_EQ(Server().GetTurnRecord(0)->m_SpeechCues[1],
+              std::set<int32_t>{StrategyServer::kSpeechTunnelComplete});
+    const std::vector<PlayerEvent> events = m_World.Events(0);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].m_Image, "EVENT_NEW_NODEPATH_UNSTABLE");
+    EXPECT_EQ(events[0].m_Message, FormatEventText(Text("EVENTMSG_NEW_NODEPATH_UNSTABLE_TOOMANY").c_str(),
+                                                   "System 1", "System 0", "System 1"));
+
+    // The same line later refreshes the path: traffic cleared, the turn renewed.
+    Graph().FindPathById(path.GetID())->m_Traffic = 9;
+    Server().SetCurrentTurn(5);
+    Server().CheckNewNodePaths(fleet, &m_World.System(1));
+    ASSERT_EQ(Graph().GetPathCount(), 1);
+    EXPECT_EQ(Graph().GetPaths()[0].m_Traffic, 0);
+    EXPECT_EQ(Graph().GetPaths()[0].m_CreatedTurn, 5);
+    EXPECT_EQ(Server().m_NewNodePaths.size(), 1u);
+    EXPECT_EQ(m_World.Events(0).size(), 0u) << "turn 5 has no new event";
+}
+
 } // namespace
