@@ -10,6 +10,7 @@ void RegisterResourceActionsLabels();
 void RegisterServerFleetEventsLabels();
 void RegisterServerGiftsLabels();
 void RegisterServerMovementLabels();
+void RegisterServerNodePathsLabels();
 void RegisterServerResearchLabels();
 void RegisterServerResupplyLabels();
 void RegisterServerTurnResolveLabels();
@@ -25,6 +26,7 @@ void RegisterGameStrategyServerLabels()
     RegisterServerFleetEventsLabels();
     RegisterServerGiftsLabels();
     RegisterServerMovementLabels();
+    RegisterServerNodePathsLabels();
     RegisterServerResearchLabels();
     RegisterServerResupplyLabels();
     RegisterServerTurnResolveLabels();

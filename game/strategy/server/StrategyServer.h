@@ -339,6 +339,41 @@ public:
     // The fleet's ships add their weight to the traffic of the node path its
     // first leg runs on.
     void AddNodePathTraffic(const StarFleet* fleet);
+    // Node space hazards and node path upkeep (ServerNodePaths.cpp).
+    // A fleet touched by a collapsing node path: its id, its use of the path,
+    // its owner's index and its ship count.
+    struct NodePathFleetEffect {
+        uint32_t m_FleetId = 0;
+        int32_t m_Use = 0;
+        int32_t m_OwnerIndex = -1;
+        int32_t m_Ships = 0;
+    };
+    static constexpr int32_t kSpeechTunnelFailing = 30;
+    static constexpr int32_t kSpeechTunnelFailed = 31;
+    static constexpr int32_t kSpeechTunnelComplete = 56;
+    // 0 not on its plan; 3 its first leg follows the path; 2 a later leg does
+    // and the first leg is a node leg; 1 a later leg does and the first is not.
+    static int32_t UseOfNodePath(const StarFleet* fleet, int32_t pathId);
+    // Into the second speech cue set of the player's record of the turn.
+    void AddSpeechCue(int32_t playerIndex, int32_t cue);
+    // Ships whose engines are destroyed on a node leg, or every ship of a fleet
+    // on a path it bores whose boring ship is gone, are lost.
+    void LoseFleetsInNodeSpace();
+    // Halts the fleets that planned to use the path, deletes those on it
+    // (listing them in affected when given) and removes the path.
+    void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodePathFleetEffect>* affected);
+    // The systems at no end of a laid-out node path, logged; run at game start.
+    int32_t CountOrphanedSystems();
+    // A fleet with a boring ship entered the system at the end of its node
+    // leg: the bored line becomes a path (or refreshes the one it has).
+    void CheckNewNodePaths(StarFleet* fleet, StarSystem* entered);
+    // The paths bored this turn: path id, owner index, fleet id.
+    struct NewNodePath {
+        int32_t m_PathId = -1;
+        int32_t m_OwnerIndex = -1;
+        uint32_t m_FleetId = 0;
+    };
+    std::vector<NewNodePath> m_NewNodePaths;
     // A name of the category the player has not used yet, drawn from the
     // server's name table and marked used; "" when none is left.
     std::string PickName(const char* category, const StrategyPlayer* player);
@@ -844,8 +879,8 @@ protected:
     virtual void RunTradeSectorTurnUpdates() {}
     // Filled by colony loss and game end (team masks).
     virtual void UpdateTeamMasks() {}
-    // Filled by the node space hazards.
-    virtual void RunNodeSpaceHazards() {}
+    // Ships lost in node space (ServerNodePaths.cpp).
+    virtual void RunNodeSpaceHazards();
     // Filled by fleet supply (consumables refill).
     virtual void RefuelAutoRefuelFleets() {}
     // Filled by gifts and recurring aid.
@@ -877,8 +912,8 @@ public:
 protected:
     // Filled by the star systems' occupant views.
     virtual void RefreshSystemOccupantView(IStarSystem* system) {}
-    // Filled by node path upkeep.
-    virtual void DecayNodePaths() {}
+    // Worn-out node paths collapse; known paths turning unstable cue the players.
+    virtual void DecayNodePaths();
     // Filled by colony loss (plague and assimilation).
     virtual void ApplyColonyPlagueAndAssimilation() {}
     // Filled by colony loss (bankruptcy).
@@ -887,8 +922,8 @@ protected:
     virtual void SettleRebelColonies() {}
     // Filled by colony loss (owner changes).
     virtual void HandOutColonyOwnerChanges() {}
-    // Filled by node path upkeep.
-    virtual void TrackNodeTravel() {}
+    // Players following other species' node travel mark the paths they saw used.
+    virtual void TrackNodeTravel();
     // Filled by the players' per-turn update.
     virtual void RunPlayerTurnUpdates() {}
     // Filled by observed ships and technologies.
