@@ -4,6 +4,7 @@
 
 // The files whose functions no header declares.
 void RegisterBankruptcyLabels();
+void RegisterColonizationLabels();
 void RegisterEncounterResultEventsLabels();
 void RegisterHostWaitingDialogLabels();
 void RegisterResourceActionsLabels();
@@ -20,6 +21,7 @@ void RegisterStrategyHostLabels();
 void RegisterGameStrategyServerLabels()
 {
     RegisterBankruptcyLabels();
+    RegisterColonizationLabels();
     RegisterEncounterResultEventsLabels();
     RegisterHostWaitingDialogLabels();
     RegisterResourceActionsLabels();

@@ -226,9 +226,12 @@ public:
     bool RefineAction(StarShip* ship);
     bool MineAction(StarShip* ship);
     bool DumpOreAction(StarShip* ship);
-    // Hook for the colonisation rules, which come with their own step; until
-    // then a colonizer's action stands untouched.
+    // The colonise action (Colonization.cpp): settles the ship's load at its
+    // fleet's system and destroys the ship; false when the action no longer holds.
     virtual bool ColonizeAction(StarShip* ship);
+    // Founds or reinforces a colony of the player at the system.
+    void SettleColony(StarSystem* system, StrategyPlayer* player, int32_t population, float infrastructure,
+                      float suitabilityStep);
     // Mining or refining halted by the checking pass; other actions post nothing.
     void PostActionHaltedEvent(StarShip* ship, int32_t action);
     // Drops, per fleet, the first intercept target that is gone or no longer
@@ -918,8 +921,8 @@ protected:
     virtual void ApplyColonyPlagueAndAssimilation() {}
     // Filled by colony loss (bankruptcy).
     virtual void CheckBankruptcies() {}
-    // Filled by colonisation (rebel AI settlements).
-    virtual void SettleRebelColonies() {}
+    // Rebel computer players take the empty systems their fleets stand in.
+    virtual void SettleRebelColonies();
     // Filled by colony loss (owner changes).
     virtual void HandOutColonyOwnerChanges() {}
     // Players following other species' node travel mark the paths they saw used.
