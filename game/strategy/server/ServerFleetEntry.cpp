@@ -41,7 +41,8 @@ void StrategyServer::OnFleetEntersSystem(StarFleet* fleet, StarSystem* system)
 {
     if (!fleet || !system)
         return;
-    // Node-boring fleets boring or refreshing a path here: filled by the node path upkeep.
+    // Node-boring fleets bore or refresh a path into the system they enter.
+    CheckNewNodePaths(fleet, system);
 
     StrategyPlayer* owner = fleet->m_pOwner;
     auto* serverSystem = dynamic_cast<ServerSystem*>(system);

@@ -667,7 +667,7 @@ public:
     // entered it this turn, were not reported otherwise and are still there.
     void PostFleetArrivals();
     // Movement's hooks into the farcast, system entry and automatic support
-    // rules (ServerMovementHooks.cpp).
+    // rules.
     // The farcast jump (ServerFarcast.cpp): lands on the destination or,
     // when the drawn miss distance is beyond the owner's tolerance, that far
     // off it in a random direction; the owner hears which.
