@@ -4,12 +4,16 @@
 
 // The files whose functions no header declares.
 void RegisterBankruptcyLabels();
+void RegisterColonizationLabels();
 void RegisterEncounterResultEventsLabels();
 void RegisterHostWaitingDialogLabels();
 void RegisterResourceActionsLabels();
 void RegisterServerFleetEventsLabels();
+void RegisterServerGiftsLabels();
 void RegisterServerMovementLabels();
+void RegisterServerNodePathsLabels();
 void RegisterServerResearchLabels();
+void RegisterServerResupplyLabels();
 void RegisterServerTurnResolveLabels();
 void RegisterShipActionsLabels();
 void RegisterStrategyHostLabels();
@@ -17,12 +21,16 @@ void RegisterStrategyHostLabels();
 void RegisterGameStrategyServerLabels()
 {
     RegisterBankruptcyLabels();
+    RegisterColonizationLabels();
     RegisterEncounterResultEventsLabels();
     RegisterHostWaitingDialogLabels();
     RegisterResourceActionsLabels();
     RegisterServerFleetEventsLabels();
+    RegisterServerGiftsLabels();
     RegisterServerMovementLabels();
+    RegisterServerNodePathsLabels();
     RegisterServerResearchLabels();
+    RegisterServerResupplyLabels();
     RegisterServerTurnResolveLabels();
     RegisterShipActionsLabels();
     RegisterStrategyHostLabels();

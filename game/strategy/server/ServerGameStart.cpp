@@ -159,6 +159,7 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     m_bGameInitialised = true;
     DumpSuitabilityDistribution();
     DumpSuitabilityRanges();
+    CountOrphanedSystems();
     return true;
 }
 

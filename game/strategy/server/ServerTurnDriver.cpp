@@ -102,6 +102,7 @@ void StrategyServer::BeginTurn()
     ResetTurnStatistics();
     m_EncounterParticipations.clear();
     m_BuildCompletions.clear();
+    m_NewNodePaths.clear();
     PruneMarkedSystems();
     PruneCombatReports();
     SaveSystemViews();

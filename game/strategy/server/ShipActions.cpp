@@ -126,11 +126,6 @@ void StrategyServer::RunShipActions(uint32_t actionSet, bool checkOnly)
     }
 }
 
-bool StrategyServer::ColonizeAction(StarShip* ship)
-{
-    return ship != nullptr;
-}
-
 bool StrategyServer::DeployGate(StarShip* ship, bool silent)
 {
     if (!FleetActionDeployGate().ValidateShipInFleet(ship))

@@ -14,9 +14,9 @@
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/NamePool.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/EventCounter.h"
@@ -226,9 +226,12 @@ public:
     bool RefineAction(StarShip* ship);
     bool MineAction(StarShip* ship);
     bool DumpOreAction(StarShip* ship);
-    // Hook for the colonisation rules, which come with their own step; until
-    // then a colonizer's action stands untouched.
+    // The colonise action (Colonization.cpp): settles the ship's load at its
+    // fleet's system and destroys the ship; false when the action no longer holds.
     virtual bool ColonizeAction(StarShip* ship);
+    // Founds or reinforces a colony of the player at the system.
+    void SettleColony(StarSystem* system, StrategyPlayer* player, int32_t population, float infrastructure,
+                      float suitabilityStep);
     // Mining or refining halted by the checking pass; other actions post nothing.
     void PostActionHaltedEvent(StarShip* ship, int32_t action);
     // Drops, per fleet, the first intercept target that is gone or no longer
@@ -299,11 +302,11 @@ public:
     // The names of the players in the mask in index order, leaving out
     // exceptIndex: "A", "A and B", "A, B and C"; "" for none.
     std::string JoinPlayerNames(uint32_t mask, int32_t exceptIndex) const;
-    AttribMap m_Attributes; // "Attrib"
-    float m_SizeAdjust = 0.0f;                       // "szadj": 0 is neutral
-    float m_ResourceAdjust = 0.0f;                   // "rsadj": 0 is neutral
-    int32_t m_ScenarioId = 0;                        // 0 or less: no scenario
-    std::string m_ScenarioName;                      // the key file's base name in Scenarios/
+    AttribMap m_Attributes;        // "Attrib"
+    float m_SizeAdjust = 0.0f;     // "szadj": 0 is neutral
+    float m_ResourceAdjust = 0.0f; // "rsadj": 0 is neutral
+    int32_t m_ScenarioId = 0;      // 0 or less: no scenario
+    std::string m_ScenarioName;    // the key file's base name in Scenarios/
     // --- The trade sector rules (TradeTurnRules.cpp) ---
     // The trade rules of a turn, after the battles and the fleet supply
     // warnings: security with reports, idle freighters, the freighter and
@@ -339,6 +342,41 @@ public:
     // The fleet's ships add their weight to the traffic of the node path its
     // first leg runs on.
     void AddNodePathTraffic(const StarFleet* fleet);
+    // Node space hazards and node path upkeep (ServerNodePaths.cpp).
+    // A fleet touched by a collapsing node path: its id, its use of the path,
+    // its owner's index and its ship count.
+    struct NodePathFleetEffect {
+        uint32_t m_FleetId = 0;
+        int32_t m_Use = 0;
+        int32_t m_OwnerIndex = -1;
+        int32_t m_Ships = 0;
+    };
+    static constexpr int32_t kSpeechTunnelFailing = 30;
+    static constexpr int32_t kSpeechTunnelFailed = 31;
+    static constexpr int32_t kSpeechTunnelComplete = 56;
+    // 0 not on its plan; 3 its first leg follows the path; 2 a later leg does
+    // and the first leg is a node leg; 1 a later leg does and the first is not.
+    static int32_t UseOfNodePath(const StarFleet* fleet, int32_t pathId);
+    // Into the second speech cue set of the player's record of the turn.
+    void AddSpeechCue(int32_t playerIndex, int32_t cue);
+    // Ships whose engines are destroyed on a node leg, or every ship of a fleet
+    // on a path it bores whose boring ship is gone, are lost.
+    void LoseFleetsInNodeSpace();
+    // Halts the fleets that planned to use the path, deletes those on it
+    // (listing them in affected when given) and removes the path.
+    void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodePathFleetEffect>* affected);
+    // The systems at no end of a laid-out node path, logged; run at game start.
+    int32_t CountOrphanedSystems();
+    // A fleet with a boring ship entered the system at the end of its node
+    // leg: the bored line becomes a path (or refreshes the one it has).
+    void CheckNewNodePaths(StarFleet* fleet, StarSystem* entered);
+    // The paths bored this turn: path id, owner index, fleet id.
+    struct NewNodePath {
+        int32_t m_PathId = -1;
+        int32_t m_OwnerIndex = -1;
+        uint32_t m_FleetId = 0;
+    };
+    std::vector<NewNodePath> m_NewNodePaths;
     // A name of the category the player has not used yet, drawn from the
     // server's name table and marked used; "" when none is left.
     std::string PickName(const char* category, const StrategyPlayer* player);
@@ -452,7 +490,8 @@ public:
     // every player's alliance entry and the two lists of broken pacts. The
     // alliance rules fill it in; until then it changes nothing.
     void UpdateAlliances(const std::vector<AllianceEntryRecord>& alliances,
-                         const std::vector<int32_t>& brokenPacts, const std::vector<int32_t>& brokenAlliances);
+                         const std::vector<int32_t>& brokenPacts,
+                         const std::vector<int32_t>& brokenAlliances);
     // Every player's expired communication messages go, in player order.
     void RemoveExpiredCommMessages();
     // The last step of a turn, after the clients' synchronisation; the rules
@@ -573,11 +612,11 @@ public:
     // The players who still choose their stance in some encounter (observe,
     // fight or fight-if, recorded or by default) as a mask of player indexes;
     // the flag says the mask was written.
-    static void PlayersWithTacticalChoice(std::span<TurnEncounter* const> encounters, const std::vector<StanceEntry>& stances,
-                                          int32_t& outFlag, uint32_t& outMask);
+    static void PlayersWithTacticalChoice(std::span<TurnEncounter* const> encounters,
+                                          const std::vector<StanceEntry>& stances, int32_t& outFlag,
+                                          uint32_t& outMask);
     // The ids of the non-player side's ships in an encounter at a system.
     void NpcShipIdsInEncounter(std::vector<uint32_t>& out, const TurnEncounter* encounter) const;
-
 
     // --- The turn driver (ServerTurnDriver.cpp) -----------------------------
     // A turn on every machine: BeginTurn, the orders (ApplyAllTurnOrders),
@@ -628,10 +667,29 @@ public:
     // entered it this turn, were not reported otherwise and are still there.
     void PostFleetArrivals();
     // Movement's hooks into the farcast, system entry and automatic support
-    // rules (ServerMovementHooks.cpp).
+    // rules.
+    // The farcast jump (ServerFarcast.cpp): lands on the destination or,
+    // when the drawn miss distance is beyond the owner's tolerance, that far
+    // off it in a random direction; the owner hears which.
     void Farcast(StarFleet* fleet, StarMapNode* destination);
+    // Plague carried in by the owner's ships, the arrival record, a vanished
+    // easter egg and the non-player side's notice (ServerFleetEntry.cpp).
     void OnFleetEntersSystem(StarFleet* fleet, StarSystem* system);
-    void AutoSupport(int32_t kind, StarSystem* system, StrategyPlayer* player);
+    // Which player's ships brought a plague into a system, one entry per
+    // system; a second player's ships clear the player (0: no single source).
+    struct PlagueSource {
+        uint32_t m_SystemID = 0;
+        uint32_t m_PlayerID = 0;
+        int32_t m_Type = -1;
+    };
+    // The system's entry, appended when it has none.
+    PlagueSource RecordPlagueSource(int32_t type, StarSystem* system, StrategyPlayer* player);
+    std::vector<PlagueSource> m_PlagueSources;
+    // Shares the supply ships' fuel (mode 0) or repair (mode 1) among the
+    // player's fleets at the place (a system, or where a fleet is); the ids of
+    // the fleets taken part go into the handled set when one is given.
+    void AutoSupport(int32_t mode, StarMapNode* place, StrategyPlayer* player,
+                     std::set<uint32_t>* handled = nullptr);
     // (fleet id, system id) pairs of the turn's movement: systems entered, and
     // entries already reported otherwise or only passed through.
     std::set<std::pair<uint32_t, uint32_t>> m_EnteredSystems;
@@ -824,34 +882,51 @@ protected:
     virtual void RunTradeSectorTurnUpdates() {}
     // Filled by colony loss and game end (team masks).
     virtual void UpdateTeamMasks() {}
-    // Filled by the node space hazards.
-    virtual void RunNodeSpaceHazards() {}
+    // Ships lost in node space (ServerNodePaths.cpp).
+    virtual void RunNodeSpaceHazards();
     // Filled by fleet supply (consumables refill).
     virtual void RefuelAutoRefuelFleets() {}
     // Filled by gifts and recurring aid.
-    virtual void QueueRecurringAid() {}
+    virtual void QueueRecurringAid();
     // Filled by gifts and recurring aid.
-    virtual void DeliverGifts() {}
+    virtual void DeliverGifts();
     // Filled by colony loss and game end (surrender).
     virtual void ApplySurrenders() {}
     // Filled by the computer players' agendas.
     virtual void AdvanceAIAgendas(int32_t phase) {}
     // Filled by automatic repair and refuel.
-    virtual void RunAutomaticRepairAndRefuel() {}
+    virtual void RunAutomaticRepairAndRefuel();
+
+public:
+    // Automatic repair and refuel (ServerResupply.cpp): the system's repair of
+    // its owner's and allies' ships, and each automatic mode's sharing.
+    void ResupplyAll();
+    void RepairAtSystem(StarSystem* system, int32_t mode);
+    void AutoSupportAll(int32_t mode);
+    // Gifts queued this turn (ServerGifts.cpp), delivered in queuing order.
+    struct PendingGift {
+        int32_t m_GiverId = 0;
+        int32_t m_ReceiverId = 0;
+        int32_t m_Savings = 0;
+        int32_t m_Research = 0;
+    };
+    std::vector<PendingGift> m_PendingGifts;
+
+protected:
     // Filled by the star systems' occupant views.
     virtual void RefreshSystemOccupantView(IStarSystem* system) {}
-    // Filled by node path upkeep.
-    virtual void DecayNodePaths() {}
+    // Worn-out node paths collapse; known paths turning unstable cue the players.
+    virtual void DecayNodePaths();
     // Filled by colony loss (plague and assimilation).
     virtual void ApplyColonyPlagueAndAssimilation() {}
     // Filled by colony loss (bankruptcy).
     virtual void CheckBankruptcies() {}
-    // Filled by colonisation (rebel AI settlements).
-    virtual void SettleRebelColonies() {}
+    // Rebel computer players take the empty systems their fleets stand in.
+    virtual void SettleRebelColonies();
     // Filled by colony loss (owner changes).
     virtual void HandOutColonyOwnerChanges() {}
-    // Filled by node path upkeep.
-    virtual void TrackNodeTravel() {}
+    // Players following other species' node travel mark the paths they saw used.
+    virtual void TrackNodeTravel();
     // Filled by the players' per-turn update.
     virtual void RunPlayerTurnUpdates() {}
     // Filled by observed ships and technologies.
@@ -913,7 +988,6 @@ protected:
     void SendTurnEvent(uint32_t playerId, int32_t eventId, int32_t value);
 
 public:
-
 protected:
     PlayerStatsHistory m_StatsHistory;
     // The comm-message upkeep of one player.
@@ -952,4 +1026,3 @@ private:
     // Queues the notification for the player's client, when there are clients.
     void NotifyClient(const StrategyPlayer* player, int32_t number);
 };
-
