@@ -124,6 +124,22 @@ protected:
     Machine& Host() { return *m_Machines.front(); }
     netgame::CountingNetworkServer& Server() { return *Host().m_pServer; }
 
+    // Long-range designs and ships, the same on every machine before the first
+    // turn, so that fleets reach another player's home within a few turns.
+    void GiveLongRange()
+    {
+        for (auto& machine : m_Machines) {
+            StrategyServer& game = *machine->Game();
+            for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+                for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs)
+                    design->m_Summary.m_Range = 500.0f;
+            for (int32_t f = 0; f < game.GetFleetCount(); ++f)
+                if (auto* fleet = dynamic_cast<StarFleet*>(game.GetFleetAt(f)))
+                    for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+                        fleet->GetShip(s)->m_Range = 500.0f;
+        }
+    }
+
     // The host's network server with lockstep checks after every turn, and
     // every machine connected and joined; the machine of index leaver (none
     // for -1) leaves the lobby before the launch.
@@ -339,18 +355,7 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
 TEST_P(NetworkGame, AnEncounterGoesHostJoinLaunchAndResults)
 {
     ASSERT_TRUE(StartGame(3, 16, 5, 0.0f)) << "no random encounters";
-    // Long-range ships, the same on every machine before the first turn, so
-    // that the fleets reach the host's home within a few turns.
-    for (auto& machine : m_Machines) {
-        StrategyServer& game = *machine->Game();
-        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
-            for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs)
-                design->m_Summary.m_Range = 500.0f;
-        for (int32_t f = 0; f < game.GetFleetCount(); ++f)
-            if (auto* fleet = dynamic_cast<StarFleet*>(game.GetFleetAt(f)))
-                for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
-                    fleet->GetShip(s)->m_Range = 500.0f;
-    }
+    GiveLongRange();
     // The two guests send every fleet to the host's home system; everyone fights.
     const auto* hostHome = Host().Game()->GetPlayerAt(0)->m_pHomeSystem;
     ASSERT_NE(hostHome, nullptr);
@@ -495,16 +500,7 @@ int32_t Sum(const uint16_t (&counts)[CombatPlayerStatus::kClassCount])
 TEST_P(NetworkGame, ABattlesResultIsCollectedFromTheBattleAndAppliedInStep)
 {
     ASSERT_TRUE(StartGame(2, 16, 5, 0.0f)) << "no random encounters";
-    for (auto& machine : m_Machines) {
-        StrategyServer& game = *machine->Game();
-        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
-            for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs)
-                design->m_Summary.m_Range = 500.0f;
-        for (int32_t f = 0; f < game.GetFleetCount(); ++f)
-            if (auto* fleet = dynamic_cast<StarFleet*>(game.GetFleetAt(f)))
-                for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
-                    fleet->GetShip(s)->m_Range = 500.0f;
-    }
+    GiveLongRange();
     const auto* hostHome = Host().Game()->GetPlayerAt(0)->m_pHomeSystem;
     ASSERT_NE(hostHome, nullptr);
     std::vector<int32_t> statesAfterSending;
