@@ -843,6 +843,8 @@ bool StrategyClient::OnNewTurn(const ValueEventRecord& record)
 {
     m_Frame = record.m_Value;
     ResetTurnTimer();
+    for (int32_t i = 0; StarSystem* system = GetSystem(i); ++i)
+        system->ClearTurnMarks();
     PostEvent(SENewTurn, &record);
     return true;
 }

@@ -198,6 +198,14 @@ public:
     // Mask setters; the mined, refined and cloaked setters ignore a missing
     // player, as do the others.
     void SetVisited(const StrategyPlayer* player, bool on) { SetBit(m_PlayerHasVisited, player, on); }
+    // The marks of one turn (mined, refined, cloaked ships here) start over
+    // with every turn.
+    void ClearTurnMarks()
+    {
+        m_PlayerHasMinedRecently = 0;
+        m_PlayerHasRefinedRecently = 0;
+        m_PlayerHasCloakedShips = 0;
+    }
     void SetExplored(const StrategyPlayer* player, bool on) { SetBit(m_PlayerHasExplored, player, on); }
     void SetMinedRecently(const StrategyPlayer* player, bool on)
     {

@@ -11,6 +11,7 @@
 #include "game/defs/PlayerColor.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/model/AIAgenda.h"
 #include "game/strategy/model/AIRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/CommMessage.h"
@@ -384,6 +385,9 @@ public:
     // A person plays the AI-controlled player alongside its AI (it still
     // chooses its encounters).
     bool m_bAIAssisted = false;
+    // The computer player's plan of several turns, made by its AI; the turn
+    // driver advances it and drops it once it is finished. Not saved.
+    std::unique_ptr<AIAgenda> m_pAgenda;
     // This turn's research boost and the player's appetite for risk.
     int32_t m_BoostPoints = 0;
     int32_t m_BoostFunds = 0;

@@ -19,5 +19,6 @@ void StrategyServer::RemoveExpiredCommMessages()
 
 void StrategyServer::EndTurnBookkeeping()
 {
-    // Filled by the rules that keep per-turn lists; none keeps one yet.
+    // The turn's server events have been read by the rules that follow them.
+    ClearServerEvents();
 }

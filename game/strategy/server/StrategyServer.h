@@ -874,26 +874,26 @@ protected:
     // Rule steps whose rules come with later work: each stands in its fixed
     // place in the turn, does nothing and logs nothing until the subsystem
     // named above it fills it.
-    // Filled by the star systems' per-turn marks.
-    virtual void ClearSystemTurnMarks() {}
+    // Every star system forgets the marks of the last turn (ServerTurnSteps.cpp).
+    virtual void ClearSystemTurnMarks();
     // Filled by colony loss (the abandon order).
     virtual void AbandonOrderedSystems() {}
-    // Filled by the trade sector rules.
-    virtual void RunTradeSectorTurnUpdates() {}
+    // The trade routes follow the turn's orders before the ships move.
+    virtual void RunTradeSectorTurnUpdates();
     // Filled by colony loss and game end (team masks).
     virtual void UpdateTeamMasks() {}
     // Ships lost in node space (ServerNodePaths.cpp).
     virtual void RunNodeSpaceHazards();
-    // Filled by fleet supply (consumables refill).
-    virtual void RefuelAutoRefuelFleets() {}
+    // Repair ships of fleets on automatic refuel fill their repair stock.
+    virtual void RefuelAutoRefuelFleets();
     // Filled by gifts and recurring aid.
     virtual void QueueRecurringAid();
     // Filled by gifts and recurring aid.
     virtual void DeliverGifts();
     // Filled by colony loss and game end (surrender).
     virtual void ApplySurrenders() {}
-    // Filled by the computer players' agendas.
-    virtual void AdvanceAIAgendas(int32_t phase) {}
+    // Every computer player's agenda moves on; a finished one is dropped.
+    virtual void AdvanceAIAgendas(int32_t phase);
     // Filled by automatic repair and refuel.
     virtual void RunAutomaticRepairAndRefuel();
 
@@ -927,8 +927,8 @@ protected:
     virtual void HandOutColonyOwnerChanges() {}
     // Players following other species' node travel mark the paths they saw used.
     virtual void TrackNodeTravel();
-    // Filled by the players' per-turn update.
-    virtual void RunPlayerTurnUpdates() {}
+    // Every player's own update of the turn (debt limits).
+    virtual void RunPlayerTurnUpdates();
     // Filled by observed ships and technologies.
     virtual void NoteObservedShips() {}
     // Filled by intelligence sharing between treaty partners.
@@ -971,10 +971,10 @@ protected:
     // Game start and end-of-turn steps of later work.
     // Filled by player colours, badges and avatars.
     virtual void AssignPlayerColours() {}
-    // Filled by the star systems' visit marks.
-    virtual void MarkVisitedSystems() {}
-    // Filled by the players' end-of-turn resets.
-    virtual void RunPlayerEndOfTurnResets() {}
+    // Fleets marked by the encounters mark their systems visited.
+    virtual void MarkVisitedSystems();
+    // Every player drops the special projects it cancelled this turn.
+    virtual void RunPlayerEndOfTurnResets();
     // Filled by game launch.
     virtual void RunPlayerStartOfGameUpdates() {}
     // Signals the scenario's hook; nothing without a scenario object.
