@@ -1,4 +1,7 @@
 #include "ShipActionWorld.h"
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/ShipClass.h"
+#include "game/defs/TechTestSupport.h"
 #include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/DiplomacyMessages.h"
@@ -320,6 +323,54 @@ TEST_F(Intelligence, TreatyPartnersStoreMergedReportsEachTurn)
     foreign.m_ObserverId = foreign.m_PlayerId = static_cast<int32_t>(m_Observer.GetID());
     m_Observer.StoreIntelligence(foreign);
     EXPECT_EQ(m_Observer.m_Reports.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* kLevelTechText = R"(
+tech { name DRV_Root
+       allows "DRV_Fissn RP:1000"
+       allows "DRV_Fusn RP:1000"
+       allows "DRV_AntiMat RP:1000" }
+tech { name DRV_Fissn }
+tech { name DRV_Fusn }
+tech { name DRV_AntiMat }
+tech { name IND_Root
+       allows "IND_CruisCon RP:1000"
+       allows "IND_DreadCon RP:1000" }
+tech { name IND_CruisCon }
+tech { name IND_DreadCon }
+tech { name WEP_Root
+       allows "WEP_Nukes RP:1000"
+       allows "WEP_NukeWhd RP:1000"
+       allows "WEP_GmaWhd RP:1000"
+       allows "WEP_FusWhd RP:1000"
+       allows "WEP_AmWhd RP:1000" }
+tech { name WEP_Nukes }
+tech { name WEP_NukeWhd }
+tech { name WEP_GmaWhd }
+tech { name WEP_FusWhd }
+tech { name WEP_AmWhd }
+)";
+
+TEST_F(Intelligence, AnAllysLevelsComeFromItsResearch)
+{
+    ShipClassEdict::Init();
+    std::unique_ptr<MasterTechTree> master;
+    techtest::LoadWarnings(kLevelTechText, &master);
+    ASSERT_NE(master, nullptr);
+    m_Subject.SetTechTree(std::make_unique<TechTree>(&m_Subject, master.get()));
+    m_Subject.GetTechTree()->Init(0, m_World.m_Server.GetRandom(), TechTree::BUILD_EVERYTHING);
+    for (const char* tech : {"DRV_Fusn", "IND_CruisCon", "WEP_Nukes", "WEP_GmaWhd"})
+        ASSERT_TRUE(m_Subject.GetTechTree()->AcquireByName(tech, true, true)) << tech;
+    m_Observer.m_Team = AllianceState{1, 0x3, 0};
+    const PlayerReport report = Build();
+    EXPECT_EQ(report.m_EngineLevel, 1);
+    EXPECT_EQ(report.m_ShipClassLevel, 1);
+    EXPECT_EQ(report.m_MissileLevel, 2);
+    m_Subject.SetTechTree(nullptr);
 }
 
 } // namespace
