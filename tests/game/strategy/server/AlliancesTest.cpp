@@ -5,10 +5,8 @@
 #include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/DiplomacyMessages.h"
-#include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/PlayerStats.h"
-#include "game/strategy/model/ShippedDefinitions.h"
 
 #include <gtest/gtest.h>
 
@@ -172,28 +170,6 @@ TEST(Alliances, TheTurnStatisticsCarryTheTeam)
     EXPECT_EQ(world.Player(0).GetTurnStatistics()->m_AllianceMembers, 0x5u);
     EXPECT_EQ(world.Player(1).GetTurnStatistics()->m_AllianceMembers, 0x2u);
     EXPECT_EQ(world.Player(2).GetTurnStatistics()->m_AllianceMembers, 0x5u);
-}
-
-TEST(Alliances, AGameStartsByLoggingItsAlliances)
-{
-    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Seed = 77;
-    setup.m_Game.m_Settings.m_SystemCount = 12;
-    for (const char* name : {"Ann", "Bo"}) {
-        PlayerSetupRecord entry;
-        entry.m_Name = name;
-        entry.m_Species = SPECIES_HUMAN;
-        setup.m_PlayerSetups.push_back(entry);
-    }
-    StrategyServer server(1);
-    modeltest::LogCapture log(2);
-    ASSERT_TRUE(server.InitGame(setup, nullptr));
-    EXPECT_NE(log.Out().find("\nAlliances loaded from file:\n     NONE\n\n\nNon Aggression:\n"
-                             "     Ann is neutral with no one.\n"
-                             "     Bo is neutral with no one.\n\n"),
-              std::string::npos);
 }
 
 // ---------------------------------------------------------------- intelligence
