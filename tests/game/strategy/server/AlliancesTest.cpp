@@ -192,6 +192,8 @@ protected:
     }
     PlayerReport Build() { return m_World.m_Server.BuildIntelligenceRecord(&m_Observer, &m_Subject); }
 
+    // A tech catalogue for the players' trees; it outlives the world.
+    std::unique_ptr<MasterTechTree> m_pMaster;
     ShipActionWorld m_World;
     StrategyPlayer& m_Observer = m_World.Player(0);
     StrategyPlayer& m_Subject = m_World.Player(1);
@@ -334,10 +336,9 @@ tech { name WEP_AmWhd }
 TEST_F(Intelligence, AnAllysLevelsComeFromItsResearch)
 {
     ShipClassEdict::Init();
-    std::unique_ptr<MasterTechTree> master;
-    techtest::LoadWarnings(kLevelTechText, &master);
-    ASSERT_NE(master, nullptr);
-    m_Subject.SetTechTree(std::make_unique<TechTree>(&m_Subject, master.get()));
+    techtest::LoadWarnings(kLevelTechText, &m_pMaster);
+    ASSERT_NE(m_pMaster, nullptr);
+    m_Subject.SetTechTree(std::make_unique<TechTree>(&m_Subject, m_pMaster.get()));
     m_Subject.GetTechTree()->Init(0, m_World.m_Server.GetRandom(), TechTree::BUILD_EVERYTHING);
     for (const char* tech : {"DRV_Fusn", "IND_CruisCon", "WEP_Nukes", "WEP_GmaWhd"})
         ASSERT_TRUE(m_Subject.GetTechTree()->AcquireByName(tech, true, true)) << tech;
@@ -346,7 +347,6 @@ TEST_F(Intelligence, AnAllysLevelsComeFromItsResearch)
     EXPECT_EQ(report.m_EngineLevel, 1);
     EXPECT_EQ(report.m_ShipClassLevel, 1);
     EXPECT_EQ(report.m_MissileLevel, 2);
-    m_Subject.SetTechTree(nullptr);
 }
 
 } // namespace
