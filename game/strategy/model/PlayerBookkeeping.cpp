@@ -120,6 +120,20 @@ void StrategyPlayer::SetPlayerReport(const PlayerReport& report)
     m_Reports.push_back(report);
 }
 
+void StrategyPlayer::StoreIntelligence(const PlayerReport& report)
+{
+    const int32_t ownId = static_cast<int32_t>(GetID());
+    if (report.m_ObserverId != ownId || report.m_PlayerId == ownId)
+        return;
+    for (PlayerReport& existing : m_Reports) {
+        if (existing.m_PlayerId == report.m_PlayerId) {
+            existing.Merge(report);
+            return;
+        }
+    }
+    m_Reports.push_back(report);
+}
+
 bool StrategyPlayer::AddObjective(const ObjectiveRecord& objective)
 {
     if (FindObjective(objective.m_ObjectiveId))

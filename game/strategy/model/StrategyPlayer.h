@@ -507,6 +507,9 @@ public:
     // Keeps a report this player made about another player, in place of an
     // earlier one about the same player; any other report is ignored.
     void SetPlayerReport(const PlayerReport& report);
+    // As SetPlayerReport, but an earlier report about the same player takes
+    // in what the new one knows (PlayerReport::Merge) instead of being replaced.
+    void StoreIntelligence(const PlayerReport& report);
     // False when an objective with that id is already there; else adds a copy.
     bool AddObjective(const ObjectiveRecord& objective);
     // Removes the first objective with that id; false when there was none.

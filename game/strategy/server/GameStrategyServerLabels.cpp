@@ -11,6 +11,7 @@ void RegisterResourceActionsLabels();
 void RegisterServerFleetEventsLabels();
 void RegisterServerGiftsLabels();
 void RegisterServerMovementLabels();
+void RegisterServerNetworkTurnStepsLabels();
 void RegisterServerNodePathsLabels();
 void RegisterServerResearchLabels();
 void RegisterServerResupplyLabels();
@@ -28,6 +29,7 @@ void RegisterGameStrategyServerLabels()
     RegisterServerFleetEventsLabels();
     RegisterServerGiftsLabels();
     RegisterServerMovementLabels();
+    RegisterServerNetworkTurnStepsLabels();
     RegisterServerNodePathsLabels();
     RegisterServerResearchLabels();
     RegisterServerResupplyLabels();

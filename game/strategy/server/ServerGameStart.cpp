@@ -157,6 +157,7 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     }
 
     m_bGameInitialised = true;
+    DumpAlliances("loaded from file");
     DumpSuitabilityDistribution();
     DumpSuitabilityRanges();
     CountOrphanedSystems();

@@ -12,12 +12,14 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <bit>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -118,8 +120,8 @@ bool StrategyServer::SetUpTeam(const AllianceState& state)
     return true;
 }
 
-void StrategyServer::RecordTreatyHistory(std::span<const uint32_t> brokenTreaties,
-                                         std::span<const uint32_t> brokenAlliances)
+void StrategyServer::UpdateDiplomaticRecords(std::span<const uint32_t> brokenTreaties,
+                                             std::span<const uint32_t> brokenAlliances)
 {
     const int32_t count = GetPlayerCount();
     const auto players = static_cast<size_t>(count);
@@ -158,6 +160,56 @@ void StrategyServer::RecordTreatyHistory(std::span<const uint32_t> brokenTreatie
                 ++stats.m_BrokenAlly;
             first->SetDiplomaticStats(second, stats);
         }
+    }
+}
+
+void StrategyServer::DumpAlliances(const char* caption) const
+{
+    const int32_t count = GetPlayerCount();
+    std::set<int32_t> ids;
+    for (int32_t i = 0; i < count; ++i)
+        if (const StrategyPlayer* player = GetPlayerAt(i); player && player->m_Team.m_AllianceId != -1)
+            ids.insert(player->m_Team.m_AllianceId);
+    if (ids.empty()) {
+        LogDebug("\nAlliances %s:\n     NONE\n\n", caption);
+    } else {
+        LogDebug("\nAlliances %s:\n", caption);
+        for (int32_t id : ids) {
+            LogDebug("Alliance %d:\n", id);
+            for (int32_t i = 0; i < count; ++i)
+                if (const StrategyPlayer* player = GetPlayerAt(i);
+                    player && player->m_Team.m_AllianceId == id)
+                    LogDebug("     %s\n", player->m_Name.c_str());
+        }
+        LogDebug("\n");
+    }
+
+    LogDebug("\nNon Aggression:\n");
+    for (int32_t i = 0; i < count; ++i) {
+        const StrategyPlayer* player = GetPlayerAt(i);
+        if (!player)
+            continue;
+        const uint32_t pacts = player->m_Team.m_NonAggressionMask;
+        LogDebug(pacts != 0 ? "     %s is neutral with:\n" : "     %s is neutral with no one.\n",
+                 player->m_Name.c_str());
+        for (int32_t k = 0; k < count; ++k)
+            if (const StrategyPlayer* other = GetPlayerAt(k);
+                k != i && other && (pacts & other->GetPlayerBit()))
+                LogDebug("          %s\n", other->m_Name.c_str());
+    }
+    LogDebug("\n");
+}
+
+void StrategyServer::UpdateTeamMasks()
+{
+    for (int32_t i = 0; i < GetPlayerCount(); ++i) {
+        StrategyPlayer* player = GetPlayerAt(i);
+        PlayerStats* stats = player ? player->GetTurnStatistics() : nullptr;
+        if (!stats)
+            continue;
+        stats->m_AllianceMembers = player->GetPlayerBit();
+        if (player->m_Team.m_AllianceId != -1)
+            stats->m_AllianceMembers |= player->m_Team.m_AllianceMask;
     }
 }
 

@@ -459,11 +459,18 @@ public:
     // state, discovers the others and learns their species' translation.
     // False, changing nothing, for a state that is no team of this game.
     bool SetUpTeam(const AllianceState& state);
-    // After the turn's alliance changes: per player a mask of the players
-    // whose pact (alliance) with it that player broke. A list whose length is
-    // not the player count counts as all zero.
-    void RecordTreatyHistory(std::span<const uint32_t> brokenTreaties,
-                             std::span<const uint32_t> brokenAlliances);
+    // After the turn's alliance changes: every pair's pact or alliance is
+    // stamped with the turn, and per player a mask of the players whose pact
+    // (alliance) with it that player broke counts one break of a pact held
+    // the turn before. A list whose length is not the player count counts as
+    // all zero.
+    void UpdateDiplomaticRecords(std::span<const uint32_t> brokenTreaties,
+                                 std::span<const uint32_t> brokenAlliances);
+    // The alliances and non-aggression pacts, into the log at level 2.
+    void DumpAlliances(const char* caption) const;
+    // What the observer knows of the subject: exact for an ally, else what
+    // its own eyes, design notes and this turn's battles at its systems tell.
+    PlayerReport BuildIntelligenceRecord(const StrategyPlayer* observer, const StrategyPlayer* subject) const;
     // After the turn's battles: home systems lost in battle, and attacks
     // made within 2 turns after a pact or an alliance ended. One result per
     // encounter, in the encounters' order.
@@ -487,8 +494,9 @@ public:
     bool IsStillPlaying(const StrategyPlayer* player) const;
     // --- The network client's turn steps (ServerNetworkTurnSteps.cpp) -----
     // The turn's alliance changes carried by SNMUpdate, right after BeginTurn:
-    // every player's alliance entry and the two lists of broken pacts. The
-    // alliance rules fill it in; until then it changes nothing.
+    // every player's alliance entry and the two lists of broken pacts. Each
+    // player hears what changed for it; nothing happens without alliances or
+    // when the entries do not match the players one to one.
     void UpdateAlliances(const std::vector<AllianceEntryRecord>& alliances,
                          const std::vector<int32_t>& brokenPacts,
                          const std::vector<int32_t>& brokenAlliances);
@@ -880,8 +888,8 @@ protected:
     virtual void AbandonOrderedSystems() {}
     // The trade routes follow the turn's orders before the ships move.
     virtual void RunTradeSectorTurnUpdates();
-    // Filled by colony loss and game end (team masks).
-    virtual void UpdateTeamMasks() {}
+    // Each player's turn statistics take its own bit and its alliance's members.
+    virtual void UpdateTeamMasks();
     // Ships lost in node space (ServerNodePaths.cpp).
     virtual void RunNodeSpaceHazards();
     // Repair ships of fleets on automatic refuel fill their repair stock.
@@ -931,8 +939,8 @@ protected:
     virtual void RunPlayerTurnUpdates();
     // Filled by observed ships and technologies.
     virtual void NoteObservedShips() {}
-    // Filled by intelligence sharing between treaty partners.
-    virtual void ShareIntelligence() {}
+    // Every player updates its reports on its treaty partners.
+    virtual void ShareIntelligence();
     // The participant's entry in its player's record of the running turn.
     void AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,
                                    const CombatResultRecord* result, int32_t participant);

@@ -24,6 +24,7 @@
 #include "game/app/BattleResultCollector.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/HostMigrationDialog.h"
 #include "game/strategy/model/ModelTestSupport.h"
@@ -1024,6 +1025,116 @@ TEST_P(NetworkGame, HostMigrationEndsWhenAGuestLeavesDuringTheTransfer)
                                        SNMGenericEvent::EVENT_MIGRATION_DONE};
     ASSERT_TRUE(PumpUntil([&] { return m_Machines[1]->m_Client.m_EventKinds == arrived; }));
     EXPECT_EQ(Server().GetClients().size(), 2u);
+}
+
+// The host's negotiator as the diplomacy screens will drive it: each turn's
+// update carries the whole alliance table and the pacts broken that turn.
+class ScriptedNegotiator : public StrategyNetworkServer::AllianceNegotiator {
+public:
+    struct Step {
+        std::vector<AllianceEntryRecord> m_States;
+        std::vector<int32_t> m_BrokenPacts;
+        std::vector<int32_t> m_BrokenAlliances;
+    };
+    void FillTurnUpdate(SNMUpdate& update) override
+    {
+        const Step& step = m_Steps[std::min(m_Sent, m_Steps.size() - 1)];
+        update.m_Alliances = step.m_States;
+        // Breaks are news of one turn only.
+        if (m_Sent < m_Steps.size()) {
+            update.m_ListA = step.m_BrokenPacts;
+            update.m_ListB = step.m_BrokenAlliances;
+        }
+        ++m_Sent;
+    }
+    bool OnMessage(ServerClientContext&, NetMessage&) override { return false; }
+
+    std::vector<Step> m_Steps;
+    size_t m_Sent = 0;
+};
+
+AllianceEntryRecord AllianceEntry(int32_t id, int32_t members, int32_t pacts)
+{
+    AllianceEntryRecord entry;
+    entry.m_AllianceId = id;
+    entry.m_AllianceWord = members;
+    entry.m_NonAggressionMask = pacts;
+    return entry;
+}
+
+// Three people ally, take a third member in and see it leave again through
+// the turn updates: every machine applies the same changes on the same turn,
+// tells each player what changed for it and stays in step.
+TEST_P(NetworkGame, AlliancesChangeThroughTheTurnUpdateInStep)
+{
+    ASSERT_TRUE(JoinLobby(3, 60, 91));
+    ScriptedNegotiator* negotiator = nullptr;
+    Server().SetAllianceNegotiatorFactory([&](StrategyServer&) {
+        auto made = std::make_unique<ScriptedNegotiator>();
+        // 0 and 1 ally and 2 has a pact with 0; then 2 joins; then 2 leaves.
+        made->m_Steps.push_back(
+            {{AllianceEntry(1, 0x3, 0x4), AllianceEntry(1, 0x3, 0), AllianceEntry(-1, 0, 0x1)}, {}, {}});
+        made->m_Steps.push_back(
+            {{AllianceEntry(1, 0x7, 0), AllianceEntry(1, 0x7, 0), AllianceEntry(1, 0x7, 0)}, {}, {}});
+        made->m_Steps.push_back(
+            {{AllianceEntry(1, 0x3, 0), AllianceEntry(1, 0x3, 0), AllianceEntry(-1, 0, 0)},
+             {0, 0, 0},
+             {0, 0, 0x3}});
+        negotiator = made.get();
+        return made;
+    });
+    Server().LaunchGame();
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }, 2000));
+    ASSERT_NE(negotiator, nullptr);
+
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = firstTurn;
+    for (int32_t played = 1; played <= 4; ++played) {
+        SCOPED_TRACE(played);
+        ASSERT_TRUE(AllPlay(firstTurn + played));
+        const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+        for (auto& machine : m_Machines) {
+            EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+            EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), checksum);
+            const StrategyServer& game = *machine->Game();
+            EXPECT_EQ(game.GetPlayerAt(0)->RelationTo(game.GetPlayerAt(1)), 2);
+            EXPECT_EQ(game.GetPlayerAt(0)->RelationTo(game.GetPlayerAt(2)), played == 1   ? 1
+                                                                            : played == 2 ? 2
+                                                                                          : 0);
+        }
+        m_LastTurnToPlay = firstTurn + played;
+    }
+
+    // Each machine's players read the same news of the same turns.
+    const auto labels = [&](const StrategyServer& game, int32_t player, int32_t turn) {
+        std::vector<std::string> out;
+        StrategyPlayer* owner = game.GetPlayerAt(player);
+        if (const PlayerEventTurn* bucket = owner->m_Events.FindTurn(turn))
+            for (const PlayerEvent& event : bucket->m_Events)
+                if (event.m_Image.find("ALLIANCE") != std::string::npos)
+                    out.push_back(event.m_Image);
+        return out;
+    };
+    using Labels = std::vector<std::string>;
+    for (auto& machine : m_Machines) {
+        const StrategyServer& game = *machine->Game();
+        EXPECT_EQ(labels(game, 0, firstTurn + 1), Labels{"EVENT_ALLIANCE_CREATED"});
+        EXPECT_EQ(labels(game, 2, firstTurn + 1), Labels{});
+        EXPECT_EQ(labels(game, 0, firstTurn + 2), Labels{"EVENT_PLAYER_JOINS_ALLIANCE"});
+        EXPECT_EQ(labels(game, 2, firstTurn + 2), Labels{"EVENT_ALLIANCE_CREATED"});
+        EXPECT_EQ(labels(game, 1, firstTurn + 3), Labels{"EVENT_PLAYER_LEFT_ALLIANCE"});
+        EXPECT_EQ(labels(game, 2, firstTurn + 3), Labels{"EVENT_YOU_LEFT_ALLIANCE"});
+        EXPECT_EQ(labels(game, 0, firstTurn + 4), Labels{});
+        DiplomacyStats stats;
+        game.GetPlayerAt(0)->GetDipStats(stats, game.GetPlayerAt(2));
+        EXPECT_EQ(stats.m_LastAlly, firstTurn + 2);
+        EXPECT_EQ(stats.m_BrokenAlly, 1);
+        // The pact of the first turn had both sides size each other up.
+        PlayerReport report;
+        ASSERT_TRUE(game.GetPlayerAt(0)->GetPlayerReport(&report, game.GetPlayerAt(2)));
+        EXPECT_TRUE(report.m_KnownMask & PlayerReport::KNOWN_COLONIES);
+        EXPECT_FALSE(game.GetPlayerAt(0)->GetPlayerReport(&report, game.GetPlayerAt(1)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkGame,

@@ -147,7 +147,7 @@ TEST(PlayerRelations, BrokenPactsAndAlliancesAreCountedTheTurnAfter)
     a.m_Team.m_NonAggressionMask = b.GetPlayerBit();
     a.m_Team.m_AllianceMask = c.GetPlayerBit();
     server.SetCurrentTurn(9);
-    server.RecordTreatyHistory({}, {});
+    server.UpdateDiplomaticRecords({}, {});
     EXPECT_EQ(StatsOf(a, b).m_LastNap, 9);
     EXPECT_EQ(StatsOf(a, c).m_LastAlly, 9);
     EXPECT_EQ(StatsOf(b, a).m_LastNap, -1); // b never held the pact
@@ -157,17 +157,17 @@ TEST(PlayerRelations, BrokenPactsAndAlliancesAreCountedTheTurnAfter)
     a.m_Team = AllianceState();
     server.SetCurrentTurn(10);
     const uint32_t tooShort[] = {0};
-    server.RecordTreatyHistory(tooShort, tooShort);
+    server.UpdateDiplomaticRecords(tooShort, tooShort);
     EXPECT_EQ(StatsOf(a, b).m_BrokenNap, 0);
     const uint32_t treaties[] = {0, a.GetPlayerBit(), 0};
     const uint32_t alliances[] = {0, 0, a.GetPlayerBit()};
-    server.RecordTreatyHistory(treaties, alliances);
+    server.UpdateDiplomaticRecords(treaties, alliances);
     EXPECT_EQ(StatsOf(a, b).m_BrokenNap, 1);
     EXPECT_EQ(StatsOf(a, c).m_BrokenAlly, 1);
     EXPECT_EQ(StatsOf(a, c).m_BrokenNap, 0);
     // A turn later the break is old news.
     server.SetCurrentTurn(11);
-    server.RecordTreatyHistory(treaties, alliances);
+    server.UpdateDiplomaticRecords(treaties, alliances);
     EXPECT_EQ(StatsOf(a, b).m_BrokenNap, 1);
 }
 
