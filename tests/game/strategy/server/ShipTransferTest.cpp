@@ -157,6 +157,43 @@ TEST_F(ShipTransferTest, PlatformsAndGatesFollowTheirRules)
     EXPECT_EQ(receiver.m_NumGates, 1);
 }
 
+TEST_F(ShipTransferTest, RecordsTakeWhatTheShipCarries)
+{
+    ShipDesign* design = MakeDesign(0, "Lancer", ShipTransferRecord::kDefencePlatformAbility);
+    StarFleet* flying = m_World.AddFleet(0, -1);
+    flying->m_Position = Vec3(1.0f, 2.0f, 3.0f);
+    StarShip* ship = AddShip(flying, design, 7.0f);
+    ship->m_Plague = 2;
+
+    ShipTransferRecord record;
+    record.Fill(ship);
+    EXPECT_EQ(record.m_pOwner, &m_World.Player(0));
+    EXPECT_EQ(record.m_DesignKey, design->GetID());
+    EXPECT_EQ(record.m_ShipId, ship->GetID());
+    EXPECT_EQ(record.m_DesignData.m_Name, "Lancer");
+    EXPECT_FLOAT_EQ(record.m_State.m_Range, 7.0f);
+    EXPECT_EQ(record.m_State.m_Plague, 2);
+    EXPECT_TRUE(record.IsDefencePlatform());
+    EXPECT_FALSE(record.m_bGate);
+    EXPECT_EQ(record.m_pLocation, nullptr);
+    EXPECT_FLOAT_EQ(record.m_Position.z, 3.0f);
+
+    // A ship without a design or a fleet leaves those parts empty, and
+    // cannot be made again.
+    StarShip* bare = Server().CreateShip(Server().NextObjectID(), &m_World.Player(0), nullptr);
+    const uint32_t bareId = bare->GetID();
+    record.Fill(bare);
+    EXPECT_EQ(record.m_DesignKey, 0u);
+    EXPECT_EQ(record.m_pLocation, nullptr);
+    StarShip* made = ship;
+    Server().ReceiveShips(&m_World.Player(1), {&record, 1}, 0, &made);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_FALSE(Exists(bareId));
+    record.Fill(nullptr);
+    EXPECT_EQ(record.m_pOwner, nullptr);
+    EXPECT_EQ(record.m_ShipId, 0u);
+}
+
 TEST_F(ShipTransferTest, NothingWithoutPlayerOrShips)
 {
     ShipDesign* design = MakeDesign(0, "Lancer");
