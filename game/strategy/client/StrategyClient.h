@@ -29,6 +29,7 @@
 #include <vector>
 
 class ClientUI;
+class CommMessage;
 // The event records and messages of the event handling below.
 class AllianceUpdateEventRecord;
 class InitDesignEventRecord;
@@ -320,6 +321,35 @@ public:
     // poorest suppliers giving first. Always true.
     bool DistributeSupport(int32_t supportType, StarShip* const* suppliers, int32_t supplierCount,
                            StarShip* const* receivers, int32_t receiverCount);
+
+    // --- Chat, diplomacy and communication messages (StrategyClientDiplomacy.cpp).
+    // Each builds its message for the local player and hands it at once to
+    // the send callback (dropped without one); no order record is involved.
+    // The refusals below are silent. ---
+    // Chat to everybody, to the local player's alliance, to one player.
+    bool SendChat(const std::string& text);
+    bool SendChatAlliance(const std::string& text);
+    bool SendChatTo(const StrategyPlayer* player, const std::string& text);
+    // False for an empty text.
+    bool SendAllianceInviteChat(int32_t invitationId, const char* text);
+    // Kind 1 a non-aggression pact, 2 an alliance; false unless CanDeclare.
+    bool SendAllianceInvite(const StrategyPlayer* player, int32_t kind);
+    bool SendAllianceReply(int32_t invitationId, int32_t answer, bool confirmed);
+    // False when the local player may not take part in diplomacy (control kind 0).
+    bool LeaveAlliance();
+    bool BreakNonAggression(const StrategyPlayer* player);
+    bool CancelAllianceInvite(const StrategyPlayer* player);
+    // The local player's AI policy changes at once, then the host hears of it.
+    bool SetAIPolicy(int32_t policy);
+    // The local player's message goes from the view at once, then the host
+    // hears of it.
+    bool RemoveCommMessage(int32_t commId);
+    using StrategySim::RemoveCommMessage;
+    // Stamps the message with the local player's next comm id and the turn,
+    // lets it prepare itself and refuses it (false) when it is not valid;
+    // otherwise files it with the local player, sends its text as chat lines
+    // by its recipient class and then the message itself.
+    bool SendCommMessage(CommMessage& message);
 
 protected:
     // Registers the handler of an event id, replacing one registered before.

@@ -718,19 +718,7 @@ bool StrategyClient::UpdateShip(const UpdateShipEventRecord& record)
         }
     }
 
-    const ShipStateRecord& state = record.m_State;
-    ship->m_Range = state.m_Range;
-    ship->m_Health = state.m_Health;
-    ship->m_RefuelCapacity = state.m_RefuelCapacity;
-    ship->m_RepairCapacity = state.m_RepairCapacity;
-    ship->m_MiningCapacity = state.m_MiningCapacity;
-    ship->m_Plague = state.m_Plague;
-    ship->m_Action = state.m_Action;
-    ship->m_bDeployed = state.m_bDeployed;
-    ship->m_EncounterId = state.m_EncounterId;
-    ship->m_PrisonerHold = state.m_PrisonerHold;
-    ship->m_MountHealth = state.m_MountHealth;
-    ship->RefreshDerived();
+    ship->ImportState(record.m_State);
     return true;
 }
 

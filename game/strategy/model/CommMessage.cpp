@@ -1,7 +1,16 @@
 #include "game/strategy/model/CommMessage.h"
 
 #include "engine/core/FieldWalk.h"
+#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
+#include "engine/core/StringUtil.h"
+#include "engine/net/NetworkIDMap.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
+
+#include <string>
 
 namespace {
 
@@ -9,6 +18,48 @@ namespace {
 constexpr int8_t kTargetTypes[CommMessage::kKindCount] = {
     3, 3, 4, 3, 3, -1, 3, 3, 3, 4, 4, -1, -1, 4, 3, -1, 4, 3, -1, -1, -1, 4, 4, 3, 3, 3,
 };
+
+const char* const kKindNames[CommMessage::kKindCount] = {
+    "COMMDEC_I_WANT",
+    "COMMDEC_I_DONT_WANT",
+    "COMMDEC_I_SAW",
+    "COMMREQ_SYSTEM_STATS",
+    "COMMDEC_SYSTEM_STATS",
+    "COMMDEC_MY_STATS",
+    "COMMREQ_RALLY_AT",
+    "COMMREQ_ATTACK_AT",
+    "COMMREQ_DEFEND_AT",
+    "COMMDEC_SEVERED_ALLIANCE",
+    "COMMREQ_SEVER_ALLIANCE",
+    "COMMREQ_MONEY",
+    "COMMREQ_RESEARCH",
+    "COMMREQ_HARASS_PLAYER",
+    "COMMREQ_HARASS_SYSTEM",
+    "COMMREQ_STOP_HARASSING_ME",
+    "COMMREQ_STOP_HARASSING_PLAYER",
+    "COMMREQ_STOP_HARASSING_SYSTEM",
+    "COMMDEC_CURSE",
+    "COMMDEC_THANKS",
+    "COMMDEC_SORRY",
+    "COMMDEC_I_HATE",
+    "COMMDEC_I_LIKE",
+    "COMMDEC_SYSTEM_NOTES",
+    "COMMREQ_STOP_MINING",
+    "COMMREQ_STOP_COLONIZING",
+};
+
+DECLARE_LOCALIZED_STRING(s_ExpiryUrgent, "COMMEXP_MSGTEXT_URGENT");
+DECLARE_LOCALIZED_STRING(s_ExpiryByTurn, "COMMEXP_MSGTEXT_BYTURN");
+
+// Texts are cut where the game's formatter cuts them.
+constexpr size_t kMaxText = 256;
+
+std::string FormatText(const char* format, const char* argument)
+{
+    char buffer[kMaxText];
+    FormatStringArgs(buffer, sizeof(buffer), format, argument);
+    return buffer;
+}
 
 } // namespace
 
@@ -53,6 +104,61 @@ bool CommMessage::IsExpired(int32_t currentTurn) const
     if (m_Expiry != kNeverExpires && HasExpiry())
         return m_Expiry != 0 && currentTurn > m_Expiry;
     return currentTurn > static_cast<int32_t>(m_SentTurn) + 10;
+}
+
+bool CommMessage::IsValid(const IStrategySim& game) const
+{
+    if (m_CommId != -1 && (m_CommId & 15) != m_Sender)
+        return false;
+    if (m_Sender >= game.GetPlayerCount() || m_RecipientMask == 0)
+        return false;
+    const NetworkIDMap* ids = game.GetNetworkIDMap();
+    switch (GetTargetType()) {
+    case TARGET_SYSTEM:
+        return ids && dynamic_cast<StarSystem*>(ids->Lookup(m_TargetSystem)) != nullptr;
+    case TARGET_PLAYER:
+        return ids && dynamic_cast<StrategyPlayer*>(ids->Lookup(m_TargetPlayer)) != nullptr;
+    default:
+        return true;
+    }
+}
+
+bool CommMessage::Describe(std::string& out, const IStrategySim& game) const
+{
+    out.clear();
+    std::string format;
+    if (!StringTable::Find(format, (std::string(CommMessageKindName(m_Kind)) + "_FORMAT").c_str()))
+        return false;
+    std::string target;
+    const NetworkIDMap* ids = game.GetNetworkIDMap();
+    if (ids && GetTargetType() == TARGET_SYSTEM) {
+        if (const auto* system = dynamic_cast<StarSystem*>(ids->Lookup(m_TargetSystem)))
+            target = system->m_Name;
+    } else if (ids && GetTargetType() == TARGET_PLAYER) {
+        if (const auto* player = dynamic_cast<StrategyPlayer*>(ids->Lookup(m_TargetPlayer)))
+            target = player->m_Name;
+    }
+    out = FormatText(format.c_str(), target.c_str());
+    if (m_Expiry == 0)
+        out += std::string("  ") + s_ExpiryUrgent;
+    else if (m_Expiry != kNeverExpires)
+        out += "  " + FormatText(s_ExpiryByTurn, std::to_string(m_Expiry).c_str());
+    return true;
+}
+
+bool CommMessage::IsRecipientIndex(int32_t index) const
+{
+    return index >= 0 && index < 16 && (m_RecipientMask & (1u << index)) != 0 && index != m_Sender;
+}
+
+const char* CommMessageKindName(int32_t kind)
+{
+    return kind >= 0 && kind < CommMessage::kKindCount ? kKindNames[kind] : "";
+}
+
+void RegisterCommMessageLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 std::unique_ptr<CommMessage> CreateCommMessage(int32_t kind)

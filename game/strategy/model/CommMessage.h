@@ -10,7 +10,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+class IStrategySim;
 
 class CommMessage : public ISerializable {
 public:
@@ -37,6 +40,20 @@ public:
     // otherwise it lapses once the current turn is past the sent turn + 10.
     bool IsExpired(int32_t currentTurn) const;
 
+    // Sending (the sending client runs these in this order). PrepareToSend
+    // takes what the kind carries from the sender's state (nothing for the
+    // kinds that carry nothing more). IsValid: an id of the sender's series
+    // (or none), a sender among the game's players, some recipient and a
+    // target that the game knows, by the kind's target type.
+    virtual bool PrepareToSend(IStrategySim& client) { return true; }
+    virtual bool IsValid(const IStrategySim& game) const;
+    // The display text: the kind's "_FORMAT" text with the target's name,
+    // then the expiry; false, leaving out empty, when the table lacks the
+    // kind's text.
+    virtual bool Describe(std::string& out, const IStrategySim& game) const;
+    // The player of the index is a recipient other than the sender.
+    bool IsRecipientIndex(int32_t index) const;
+
     int32_t GetKind() const { return m_Kind; }
     int32_t GetSender() const { return m_Sender; }
     int32_t GetId() const { return m_CommId; }
@@ -59,6 +76,11 @@ protected:
 
 // A new message of the kind, or null for a kind outside 0-25.
 std::unique_ptr<CommMessage> CreateCommMessage(int32_t kind);
+// The kind's key (COMMDEC_I_WANT ...), the stem of its labels; "" for a kind
+// outside 0-25.
+const char* CommMessageKindName(int32_t kind);
+// Registers the message texts with the string table at start-up.
+void RegisterCommMessageLabels();
 
 class CommMessageList : public ISerializable {
 public:

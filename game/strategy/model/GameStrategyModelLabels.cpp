@@ -2,6 +2,7 @@
 
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/TradeSector.h"
@@ -34,6 +35,7 @@ void RegisterSystemTunablesLabels();
 void RegisterGameStrategyModelLabels()
 {
     RegisterBattlePrizeTunablesLabels();
+    RegisterCommMessageLabels();
     RegisterFleetActionLabels();
     RegisterFleetNamesLabels();
     RegisterGalaxyLabels();

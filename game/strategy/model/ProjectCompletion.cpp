@@ -34,8 +34,9 @@ DECLARE_LOCALIZED_STRING(s_BackEngineeringMessage, "EVENTMSG_SPRJBACKENG_COMPLET
 // The monitor's research bonus: its share and the turns it counts, this one included.
 constexpr float kMonitorResearchBonus = 0.15f;
 constexpr int32_t kMonitorBonusTurns = 5;
-// Mode of the ship transfer that makes a new fleet of the receiving player.
-constexpr int32_t kTransferToNewFleet = 4;
+// The monitor's hand-over: its old ship goes (removal reason 0) and its
+// design joins the new owner's legacy designs, which the owner cannot build.
+constexpr int32_t kMonitorTransferOptions = 0x4;
 
 const MasterTechTree* MasterTreeOf(const StrategyPlayer* player)
 {
@@ -95,7 +96,9 @@ void SystemProject::OnComplete()
     }
 
     StarShip* ship = monitor->GetShip(0);
-    StarFleet* fleet = game->TransferShips(owner, &ship, 1, kTransferToNewFleet);
+    StarShip* received = nullptr;
+    game->TransferShipsToPlayer(owner, &ship, 1, kMonitorTransferOptions, &received);
+    auto* fleet = received ? dynamic_cast<StarFleet*>(received->m_pFleet) : nullptr;
     if (!fleet)
         return;
     if (auto* serverSystem = dynamic_cast<ServerSystem*>(system)) {

@@ -14,6 +14,7 @@
 #include "game/strategy/model/ShipBlueprintSummary.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/ShipQueries.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
@@ -452,6 +453,37 @@ int32_t StarShip::GetWarheadLevel(const StarShip* ship)
 IStarSystem* StarShip::GetSystem() const
 {
     return m_pFleet ? m_pFleet->GetCurrentSystem() : nullptr;
+}
+
+void StarShip::ExportState(ShipStateRecord& out) const
+{
+    out.m_Range = m_Range;
+    out.m_Health = m_Health;
+    out.m_RefuelCapacity = m_RefuelCapacity;
+    out.m_RepairCapacity = m_RepairCapacity;
+    out.m_MiningCapacity = m_MiningCapacity;
+    out.m_Plague = m_Plague;
+    out.m_Action = m_Action;
+    out.m_bDeployed = m_bDeployed;
+    out.m_EncounterId = m_EncounterId;
+    out.m_PrisonerHold = m_PrisonerHold;
+    out.m_MountHealth = m_MountHealth;
+}
+
+void StarShip::ImportState(const ShipStateRecord& state)
+{
+    m_Range = state.m_Range;
+    m_Health = state.m_Health;
+    m_RefuelCapacity = state.m_RefuelCapacity;
+    m_RepairCapacity = state.m_RepairCapacity;
+    m_MiningCapacity = state.m_MiningCapacity;
+    m_Plague = state.m_Plague;
+    m_Action = state.m_Action;
+    m_bDeployed = state.m_bDeployed;
+    m_EncounterId = state.m_EncounterId;
+    m_PrisonerHold = state.m_PrisonerHold;
+    m_MountHealth = state.m_MountHealth;
+    RefreshDerived();
 }
 
 uint32_t StarShip::ComputeChecksum() const

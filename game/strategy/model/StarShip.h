@@ -19,6 +19,7 @@ class IStarFleet;
 class IStarSystem;
 class ShipDesign;
 class StrategyPlayer;
+struct ShipStateRecord;
 
 // The health of one weapon mount, in bank order.
 struct MountHealth {
@@ -103,6 +104,12 @@ public:
     // (with an event to the owner) refining, mining or dumping ore once the
     // section that did it is lost. Null does nothing (ShipActionDamage.cpp).
     static void CheckActionDamage(StarShip* ship);
+
+    // The state that changes between turns and battles, as the clients are
+    // sent it and a hand-over to another player carries it. Importing
+    // recomputes the derived values.
+    void ExportState(ShipStateRecord& out) const;
+    void ImportState(const ShipStateRecord& state);
 
     // The sync-log checksum of the ship's state.
     uint32_t ComputeChecksum() const;

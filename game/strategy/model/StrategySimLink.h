@@ -153,13 +153,13 @@ public:
     virtual double GetIncomeFactor(const StrategyPlayer* player) const { return 1.0; }
     // The server marked the system for the Varu (their colonies grow faster there).
     virtual bool IsMarkedSystem(const IStarSystem* system) const { return false; }
-    // Hands the ships to the player: mode 4 makes them one new fleet of the
-    // player's where the first ship stands. The receiving fleet, or null when
-    // nothing moved; games that keep no fleets move nothing.
-    virtual StarFleet* TransferShips(StrategyPlayer* player, StarShip* const* ships, int32_t count,
-                                     int32_t mode)
+    // Hands the ships to the player: they are made again for it where they
+    // stood (the server's ReceiveShips tells how; options are its option
+    // bits). outShips, when given, receives one new ship (or null) per ship.
+    // Games that keep no fleets hand over nothing.
+    virtual void TransferShipsToPlayer(StrategyPlayer* player, StarShip* const* ships, int32_t count,
+                                       int32_t options, StarShip** outShips)
     {
-        return nullptr;
     }
     // A ship left a system's yards: the simulation registers it with its
     // owner and files the build-completion record.

@@ -40,18 +40,7 @@ void FillShipState(const StarShip& ship, UpdateShipEventRecord& record)
 {
     record.m_ShipID = ship.GetID();
     record.m_FleetID = ship.m_pFleet ? ship.m_pFleet->GetFleetID() : 0u;
-    ShipStateRecord& state = record.m_State;
-    state.m_Range = ship.m_Range;
-    state.m_Health = ship.m_Health;
-    state.m_RefuelCapacity = ship.m_RefuelCapacity;
-    state.m_RepairCapacity = ship.m_RepairCapacity;
-    state.m_MiningCapacity = ship.m_MiningCapacity;
-    state.m_Plague = ship.m_Plague;
-    state.m_Action = ship.m_Action;
-    state.m_bDeployed = ship.m_bDeployed;
-    state.m_EncounterId = ship.m_EncounterId;
-    state.m_PrisonerHold = ship.m_PrisonerHold;
-    state.m_MountHealth = ship.m_MountHealth;
+    ship.ExportState(record.m_State);
 }
 
 } // namespace

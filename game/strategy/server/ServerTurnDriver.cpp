@@ -260,12 +260,3 @@ void StrategyServer::NoteObservedTech(StrategyPlayer* observer, const StrategyPl
     it->m_LastTurn = static_cast<int16_t>(m_Frame);
     it->m_With |= static_cast<int32_t>(holder->GetPlayerBit());
 }
-
-void StrategyServer::TransferShipsToPlayer(StrategyPlayer* player, StarShip* const* ships, int32_t count,
-                                           int32_t a, int32_t b)
-{
-    if (!player || !ships || count <= 0)
-        return;
-    TransferShips(player, ships, count, a);
-    (void)b;
-}

@@ -49,6 +49,7 @@ class ScriptObject;
 class ScriptState;
 class ServerPlayer;
 class ServerSystem;
+struct ShipTransferRecord;
 class StrategyIdMap;
 class TurnEncounter;
 struct StanceEntry;
@@ -202,10 +203,22 @@ public:
     // money target and the income target are met, and tells the player. A
     // target below 1 does nothing.
     void BankruptcyProtection(StrategyPlayer* player, int32_t moneyTarget, int32_t incomeTarget);
-    StarFleet* TransferShips(StrategyPlayer* player, StarShip* const* ships, int32_t count,
-                             int32_t mode) override;
-    // The transfer order's form stays reachable on the server.
-    using StrategySim::TransferShips;
+    // The option bits of ReceiveShips and TransferShipsToPlayer.
+    enum TransferOption : int32_t {
+        TRANSFER_REMOVAL_REASON = 0x1,   // the reason the old ships are removed with
+        TRANSFER_VALIDATE_DESIGNS = 0x2, // a new design must pass validation (logged when not)
+        TRANSFER_LEGACY_DESIGNS = 0x4,   // new designs join the owner's legacy designs
+        TRANSFER_KEEP_OLD_SHIPS = 0x8,   // the player gets copies; the old ships stay
+    };
+    // Makes the ships of the records again for the player: the old ships are
+    // removed (unless kept), one new design per old design, and each new ship
+    // with its record's state joins, at the record's place, a fleet made here
+    // for the ships that stood together, the system's defences (a platform,
+    // only at the player's own colony) or the player's gates there (a gate,
+    // only where the player has none). outShips, when given, has one entry
+    // per record: the new ship, or null when none was made.
+    void ReceiveShips(StrategyPlayer* player, std::span<const ShipTransferRecord> records, int32_t options,
+                      StarShip** outShips);
     // The game's session timers; the battles take the turn time limit from them.
     void SetTimers(const GameTimers& timers) { m_Timers = timers; }
     const GameTimers& GetTimers() const { return m_Timers; }
@@ -821,10 +834,10 @@ public:
     // for a missing argument, the root tech or a holder that is a non-player
     // player other than a rebel AI.
     void NoteObservedTech(StrategyPlayer* observer, const StrategyPlayer* holder, const Tech* tech);
-    // Hands the ships to the player through the ship transfer step (mode a);
-    // nothing without a player, ships or a count.
-    void TransferShipsToPlayer(StrategyPlayer* player, StarShip* const* ships, int32_t count, int32_t a,
-                               int32_t b);
+    // Hands the ships to the player through ReceiveShips, one record per
+    // ship; nothing without a player, ships or a count.
+    void TransferShipsToPlayer(StrategyPlayer* player, StarShip* const* ships, int32_t count, int32_t options,
+                               StarShip** outShips) override;
     // A pursuer and its target as the encounter's result step keeps them.
     struct PursuitRecord {
         uint32_t m_PursuerId = 0;

@@ -243,7 +243,6 @@ public:
     // Moves the player's ships into the fleet, making it at the location
     // when the id names none; all or nothing. The destination fleet, or null.
     StarFleet* TransferShips(uint32_t playerId, const TransferOrder& entry, bool markKnown);
-    using IStrategySim::TransferShips;
     bool ApplyFleetLayout(uint32_t playerId, const FleetLayoutOrder& entry);
     bool ApplyFleetName(uint32_t playerId, const FleetNameOrder& entry);
     bool ApplyAutoSupport(uint32_t playerId, const AutoSupportOrder& entry);

@@ -58,9 +58,13 @@ bool ApplyGift(StrategySim& sim, uint32_t playerId, const GiftOrder& gift, bool 
     return true;
 }
 
-// A message as the duplicate report shows it.
-std::string DescribeMessage(const CommMessage& message)
+// A message as the duplicate report shows it: its display text, or its kind
+// and sender where the string table has no text for it.
+std::string DescribeMessage(const CommMessage& message, const IStrategySim& game)
 {
+    std::string text;
+    if (message.Describe(text, game))
+        return text;
     return "kind " + std::to_string(message.GetKind()) + " from player " +
            std::to_string(message.GetSender()) + ", sent on turn " + std::to_string(message.m_SentTurn);
 }
@@ -300,8 +304,8 @@ bool StrategySim::AddCommMessage(StrategyPlayer* player, const CommMessage* mess
     const int32_t found = list.IndexOfId(message->GetId());
     if (found < list.GetCount()) {
         LogWarningLevel(2, "Duplicate Comm ID %u:\n", static_cast<uint32_t>(message->GetId()));
-        LogWarningLevel(2, "   Old msg: %s\n", DescribeMessage(*list.GetAt(found)).c_str());
-        LogWarningLevel(2, "   New msg: %s\n", DescribeMessage(*message).c_str());
+        LogWarningLevel(2, "   Old msg: %s\n", DescribeMessage(*list.GetAt(found), *this).c_str());
+        LogWarningLevel(2, "   New msg: %s\n", DescribeMessage(*message, *this).c_str());
         LogWarningLevel(2, "   Ignoring new message.\n");
         return false;
     }

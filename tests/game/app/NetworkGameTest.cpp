@@ -24,6 +24,7 @@
 #include "game/app/BattleResultCollector.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/HostMigrationDialog.h"
@@ -1134,6 +1135,46 @@ TEST_P(NetworkGame, AlliancesChangeThroughTheTurnUpdateInStep)
         ASSERT_TRUE(game.GetPlayerAt(0)->GetPlayerReport(&report, game.GetPlayerAt(2)));
         EXPECT_TRUE(report.m_KnownMask & PlayerReport::KNOWN_COLONIES);
         EXPECT_FALSE(game.GetPlayerAt(0)->GetPlayerReport(&report, game.GetPlayerAt(1)));
+    }
+}
+
+// A person sends a communication message to one other person: its chat line
+// reaches that person's machine at once, and at the next turn every machine's
+// game files the message with the recipient and with nobody else.
+TEST_P(NetworkGame, ACommunicationMessageReachesEveryMachinesGame)
+{
+    ASSERT_TRUE(StartGame(3, 30, 91));
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    ASSERT_TRUE(AllPlay(firstTurn));
+    StrategyClient* sender = m_Machines[1]->Client();
+    StrategyClient* receiver = m_Machines[2]->Client();
+    ASSERT_TRUE(sender && receiver);
+    const int32_t senderIndex = sender->GetLocalPlayerIndex();
+    const int32_t receiverIndex = receiver->GetLocalPlayerIndex();
+
+    const int32_t thanks = 19;
+    std::unique_ptr<CommMessage> message = CreateCommMessage(thanks);
+    message->m_Sender = static_cast<uint8_t>(senderIndex);
+    message->m_RecipientClass = 2;
+    message->m_RecipientMask = static_cast<uint16_t>(1u << receiverIndex);
+    ASSERT_TRUE(sender->SendCommMessage(*message));
+    const int32_t commId = message->GetId();
+    ASSERT_TRUE(PumpUntil([&] { return m_Machines[2]->m_Client.Count("SNMCommMessage") == 1; }));
+    EXPECT_EQ(m_Machines[2]->m_Client.Count("SNMChat"), 1);
+    EXPECT_EQ(m_Machines[0]->m_Client.Count("SNMChat"), 0) << "a line to one person reaches no other";
+    EXPECT_LT(receiver->GetLocalPlayer()->m_CommMessages.IndexOfId(commId),
+              receiver->GetLocalPlayer()->m_CommMessages.GetCount());
+
+    m_LastTurnToPlay = firstTurn;
+    ASSERT_TRUE(AllPlay(firstTurn + 1));
+    const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+    for (auto& machine : m_Machines) {
+        StrategyServer& game = *machine->Game();
+        EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(game.ComputeSyncChecksum(), checksum);
+        const CommMessageList& filed = game.GetPlayerAt(receiverIndex)->m_CommMessages;
+        EXPECT_LT(filed.IndexOfId(commId), filed.GetCount());
+        EXPECT_EQ(game.GetPlayerAt(3 - senderIndex - receiverIndex)->m_CommMessages.GetCount(), 0);
     }
 }
 

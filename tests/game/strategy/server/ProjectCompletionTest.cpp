@@ -7,6 +7,8 @@
 #include "game/defs/TechTestSupport.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/ShipBlueprint.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
 #include "game/strategy/model/StarShip.h"
 
@@ -72,9 +74,12 @@ protected:
         StrategyServer& server = m_World.m_Server;
         m_pMonitor = server.CreateFleet(server.NextObjectID(), &m_World.Player(2), Vec3(), nullptr);
         m_pMonitor->SetEncounterId(StarFleet::kMonitorEncounter);
+        ShipBlueprint blueprint;
+        blueprint.m_Name = "Monitor";
+        m_pMonitorDesign = server.CreateDesignFromData(&m_World.Player(2), blueprint, 0, false, false, false);
         for (int32_t i = 0; i < 2; ++i)
             m_pMonitor->AddShip(std::unique_ptr<StarShip>(
-                server.CreateShip(server.NextObjectID(), &m_World.Player(2), nullptr)));
+                server.CreateShip(server.NextObjectID(), &m_World.Player(2), m_pMonitorDesign)));
         m_World.System(0).AddFleet(m_pMonitor);
         ServerSystem& system = m_World.System(0);
         system.m_PlayerHasAnything |= m_World.Player(0).GetPlayerBit() | m_World.Player(1).GetPlayerBit();
@@ -84,6 +89,7 @@ protected:
 
     ServerWorld m_World;
     StarFleet* m_pMonitor = nullptr;
+    ShipDesign* m_pMonitorDesign = nullptr;
 };
 
 TEST_F(ProjectCompletionTest, TheOwnerTakesTheMonitorOver)
@@ -93,7 +99,8 @@ TEST_F(ProjectCompletionTest, TheOwnerTakesTheMonitorOver)
     ServerPlayer& rival = m_World.Player(1);
     SystemProject* winning = AddMonitorProject(owner, system, SpecialProjectInfo::STATUS_DEVELOPING);
     SystemProject* losing = AddMonitorProject(rival, system, SpecialProjectInfo::STATUS_INVESTIGATING);
-    StarShip* first = m_pMonitor->GetShip(0);
+    const uint32_t firstId = m_pMonitor->GetShip(0)->GetID();
+    m_pMonitor->GetShip(0)->m_Range = 42.0f;
 
     winning->OnComplete();
 
@@ -104,13 +111,20 @@ TEST_F(ProjectCompletionTest, TheOwnerTakesTheMonitorOver)
     EXPECT_EQ(Events(rival)[0].m_Description, Format("EVENTSUM_SPRJMONITOR_TAKEN", system.m_Name.c_str()));
     EXPECT_EQ(Events(rival)[0].m_Location, static_cast<int32_t>(system.GetID()));
 
-    // The Monitor's first ship is the owner's own guarding fleet now.
+    // The Monitor's first ship is made again as the owner's own guarding
+    // fleet, of a design the owner keeps but cannot build.
     ASSERT_EQ(m_World.m_Server.GetFleetCount(), 2);
     StarFleet* taken = m_World.m_Server.GetStarFleet(1);
     EXPECT_EQ(taken->m_pOwner, &owner);
     ASSERT_EQ(taken->GetShipCount(), 1);
-    EXPECT_EQ(taken->GetShip(0), first);
-    EXPECT_EQ(first->m_pOwner, &owner);
+    StarShip* ship = taken->GetShip(0);
+    EXPECT_EQ(ship->m_pOwner, &owner);
+    EXPECT_FLOAT_EQ(ship->m_Range, 42.0f);
+    EXPECT_EQ(m_World.m_Server.LookupObject<StarShip>(firstId), nullptr);
+    EXPECT_TRUE(owner.m_Designs.empty());
+    ASSERT_EQ(owner.m_LegacyDesigns.size(), 1u);
+    EXPECT_EQ(ship->m_pDesign, owner.m_LegacyDesigns[0]);
+    EXPECT_EQ(ship->m_pDesign->m_Blueprint.m_Name, "Monitor");
     EXPECT_EQ(m_pMonitor->GetShipCount(), 1);
     EXPECT_EQ(taken->GetLocation(), &system);
     EXPECT_EQ(taken->m_Name, Text("SPRJ_MONITOR_FLEETNAME"));
@@ -127,6 +141,32 @@ TEST_F(ProjectCompletionTest, TheOwnerTakesTheMonitorOver)
     EXPECT_EQ(Events(owner)[0].m_Image, "EVENT_SPRJMONITOR_COMPLETE");
     EXPECT_EQ(Events(owner)[0].m_Message,
               Format("EVENTMSG_SPRJMONITOR_COMPLETE", system.m_Name.c_str(), "15%", "5"));
+}
+
+TEST_F(ProjectCompletionTest, TheResearchTurnFinishesTheTakeover)
+{
+    // A computer player's project ends on schedule in its research step.
+    ServerPlayer& owner = m_World.Player(0);
+    owner.m_bComputerControlled = true;
+    SystemProject* project =
+        AddMonitorProject(owner, m_World.System(0), SpecialProjectInfo::STATUS_DEVELOPING);
+    project->m_Info.m_Turns = 100;
+    const uint32_t firstId = m_pMonitor->GetShip(0)->GetID();
+
+    m_World.m_Server.ResearchTurn(&owner);
+
+    EXPECT_TRUE(owner.m_SpecialProjects.empty());
+    EXPECT_EQ(m_World.m_Server.LookupObject<StarShip>(firstId), nullptr);
+    EXPECT_EQ(m_pMonitor->GetShipCount(), 1);
+    ASSERT_EQ(m_World.m_Server.GetFleetCount(), 2);
+    StarFleet* taken = m_World.m_Server.GetStarFleet(1);
+    EXPECT_EQ(taken->m_pOwner, &owner);
+    EXPECT_EQ(taken->GetLocation(), &m_World.System(0));
+    ASSERT_EQ(taken->GetShipCount(), 1);
+    EXPECT_EQ(taken->GetShip(0)->m_pOwner, &owner);
+    EXPECT_EQ(taken->m_Name, Text("SPRJ_MONITOR_FLEETNAME"));
+    ASSERT_EQ(Events(owner).size(), 1u);
+    EXPECT_EQ(Events(owner)[0].m_Image, "EVENT_SPRJMONITOR_COMPLETE");
 }
 
 TEST_F(ProjectCompletionTest, NoMonitorFleetNoTakeover)

@@ -549,11 +549,21 @@ TEST(StrategySimOrdersTest, CommMessagesAreFiledOnceWithSenderAndRecipients)
     EXPECT_FALSE(world.m_Server.AddCommMessage(&world.Player(2), message.get()));
     EXPECT_EQ(world.Player(2).m_CommMessages.GetCount(), 0);
 
-    modeltest::LogCapture log;
-    EXPECT_FALSE(world.m_Server.AddCommMessage(&world.Player(1), message.get()));
+    std::string err;
+    {
+        modeltest::LogCapture log;
+        EXPECT_FALSE(world.m_Server.AddCommMessage(&world.Player(1), message.get()));
+        err = log.Err();
+    }
     EXPECT_EQ(world.Player(1).m_CommMessages.GetCount(), 1);
-    EXPECT_THAT(log.Err(), HasSubstr("Duplicate Comm ID 16:\n"));
-    EXPECT_THAT(log.Err(), HasSubstr("   Ignoring new message.\n"));
+    EXPECT_THAT(err, HasSubstr("Duplicate Comm ID 16:\n"));
+    // Both lines show the message's display text.
+    std::string text;
+    ASSERT_TRUE(message->Describe(text, world.m_Server));
+    EXPECT_EQ(text, "I claim .");
+    EXPECT_THAT(err, HasSubstr("   Old msg: I claim .\n"));
+    EXPECT_THAT(err, HasSubstr("   New msg: I claim .\n"));
+    EXPECT_THAT(err, HasSubstr("   Ignoring new message.\n"));
 }
 
 TEST(StrategySimOrdersTest, SupportComesOnlyFromTheOrderingPlayersSystemsAndShips)
