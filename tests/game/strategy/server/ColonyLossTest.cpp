@@ -1,4 +1,5 @@
 #include "ShipActionWorld.h"
+#include "engine/core/ScriptState.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/PlagueTypes.h"
 #include "game/defs/ShipClass.h"
@@ -11,6 +12,11 @@
 #include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyServerTunables.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 #include <gtest/gtest.h>
 
@@ -439,6 +445,24 @@ TEST_F(ColonyLoss, TheGameEndsWhenEveryoneLeftIsAllied)
     EXPECT_EQ(Server().m_GOTurn, turn);
 }
 
+// A scenario script ends the game with no winners named: a draw for everyone
+// but the non-player actor.
+TEST_F(ColonyLoss, AScriptEndsTheGameInADraw)
+{
+    Player(3).m_bNPC = true;
+    ScriptState script;
+    ASSERT_TRUE(script.CreateSandboxed());
+    Server().InstallGameEndScriptFunctions(&script);
+    ASSERT_EQ(luaL_dostring(script.Get(), "sv_EndGame()"), 0);
+    ASSERT_TRUE(Server().IsGameOver());
+    for (int32_t p = 0; p < 3; ++p) {
+        const std::vector<PlayerEvent> draw = EventsWith(p, "EVENT_GAMEOVER_DRAW");
+        ASSERT_EQ(draw.size(), 1u);
+        EXPECT_EQ(draw[0].m_Description, Text("EVENTSUM_GAMEOVER_DRAW"));
+    }
+    EXPECT_TRUE(EventsWith(3, "EVENT_GAMEOVER").empty());
+}
+
 // A real turn: the surrender order is carried out in the turn's processing and
 // the defeat check after the battles ends the game for the one player left.
 TEST(ColonyLossTurn, ASurrenderInATurnEndsTheGameForTheAlly)
@@ -470,6 +494,59 @@ TEST(ColonyLossTurn, ASurrenderInATurnEndsTheGameForTheAlly)
     EXPECT_EQ(server.m_GOTurn, server.m_Frame);
     server.EndTurnCleanup();
     EXPECT_FALSE(world.Player(0).IsEliminated());
+}
+
+// A scripted game on one machine: player 1 surrenders to its ally at turn 3
+// and player 2 stays bankrupt; the turn the game ended, the winners and each
+// turn's sync state, as text.
+std::string PlayScriptedGame()
+{
+    ShipActionWorld world(3, 4);
+    StrategyServer& server = world.m_Server;
+    server.ResetTurnRecords();
+    for (int32_t p = 0; p < 3; ++p) {
+        world.System(p).m_Size = 5;
+        world.System(p).SetOwner(&world.Player(p));
+        world.System(p).m_Population = 1000;
+        world.Player(p).SetSavings(1000);
+    }
+    world.Player(0).m_Team.m_AllianceMask = world.Player(1).GetPlayerBit();
+    world.Player(1).m_Team.m_AllianceMask = world.Player(0).GetPlayerBit();
+    ServerPlayer& debtor = world.Player(2);
+    debtor.m_SecondSavingsLimit = -1000;
+    debtor.m_FirstSavingsLimit = -5000;
+
+    std::string out;
+    for (int32_t turn = 0; turn < 12 && !server.IsGameOver(); ++turn) {
+        if (turn == 3)
+            world.Player(1).SetSurrender(&world.Player(0));
+        if (!debtor.IsEliminated())
+            debtor.SetSavings(-6000);
+        server.BeginTurn();
+        server.ProcessTurn(1.0f);
+        server.ApplyEncounterResults(std::vector<CombatResultRecord>(server.GetEncounters().size()));
+        server.CheckDefeats();
+        server.EndTurnCleanup();
+        server.ResumeGame();
+        out += std::to_string(server.m_Frame) + " " + std::to_string(server.SyncLogState()) + "\n";
+    }
+    out += "over " + std::to_string(server.m_GOTurn) + " winners";
+    for (int32_t id : server.m_Winners)
+        out += " " + std::to_string(id == static_cast<int32_t>(world.Player(0).GetID()) ? 0 : id);
+    return out;
+}
+
+TEST(ColonyLossTurn, TwoMachinesEndTheScriptedGameOnTheSameTurnWithTheSameWinners)
+{
+    const int32_t saved = g_BankruptcyEliminationTurns;
+    g_BankruptcyEliminationTurns = 5;
+    const std::string first = PlayScriptedGame();
+    const std::string second = PlayScriptedGame();
+    g_BankruptcyEliminationTurns = saved;
+    EXPECT_EQ(first, second);
+    // Bankrupt from the check of turn 2 on, the debtor goes five turns later;
+    // the surrender of turn 5 left the ally alone by then.
+    EXPECT_NE(first.find("over 7 winners 0"), std::string::npos) << first;
 }
 
 } // namespace
