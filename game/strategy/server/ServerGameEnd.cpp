@@ -71,6 +71,16 @@ void StrategyServer::CheckDefeats()
         EliminatePlayer(player, false, nullptr);
     }
 
+    // A game set up for one side alone has no one to win against: it goes on
+    // until the player or a script ends it.
+    int32_t sides = 0;
+    for (int32_t p = 0; p < GetPlayerCount(); ++p)
+        if (const StrategyPlayer* player = GetPlayerAt(p);
+            player && (!player->IsNPC() || player->IsRebelAI()))
+            ++sides;
+    if (sides < 2)
+        return;
+
     std::vector<const StrategyPlayer*> active;
     for (int32_t p = 0; p < GetPlayerCount(); ++p)
         if (const StrategyPlayer* player = GetPlayerAt(p); IsStillPlaying(player))

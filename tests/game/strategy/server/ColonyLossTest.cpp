@@ -445,6 +445,24 @@ TEST_F(ColonyLoss, TheGameEndsWhenEveryoneLeftIsAllied)
     EXPECT_EQ(Server().m_GOTurn, turn);
 }
 
+TEST_F(ColonyLoss, AGameForOneSideAloneGoesOn)
+{
+    ShipActionWorld solo(2, 2);
+    solo.m_Server.ResetTurnRecords();
+    solo.Player(1).m_bNPC = true;
+    solo.System(0).SetOwner(&solo.Player(0));
+    solo.m_Server.CheckDefeats();
+    EXPECT_FALSE(solo.m_Server.IsGameOver());
+
+    // A rebel computer player is a side: once it is beaten (it is never
+    // eliminated) the player wins.
+    solo.Player(1).m_bRebelAI = true;
+    solo.m_Server.CheckDefeats();
+    EXPECT_FALSE(solo.Player(1).IsEliminated());
+    ASSERT_TRUE(solo.m_Server.IsGameOver());
+    EXPECT_EQ(solo.m_Server.m_Winners, std::vector<int32_t>{static_cast<int32_t>(solo.Player(0).GetID())});
+}
+
 // A scenario script ends the game with no winners named: a draw for everyone
 // but the non-player actor.
 TEST_F(ColonyLoss, AScriptEndsTheGameInADraw)
