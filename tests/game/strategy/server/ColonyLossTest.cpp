@@ -268,7 +268,7 @@ TEST_F(ColonyLoss, SurrenderHandsOverWhatTheRecipientMayTake)
         if (received) {
             EXPECT_EQ(events(0)[0].m_Description,
                       FormatEventText(Text("EVENTSUM_SURRENDER_RESULTS").c_str(), "Player 1"));
-            const std::string& message = events(0)[0].m_Message;
+            const std::string message = events(0)[0].m_Message;
             EXPECT_NE(
                 message.find(FormatEventText(Text("EVENTMSG_SURRENDER_RESULTS_SAVINGS").c_str(), "700")),
                 std::string::npos);
