@@ -10,6 +10,7 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -29,6 +30,23 @@ DECLARE_LOCALIZED_STRING(s_ScuttleOne, "EVENTMSG_BANKRUPTCY_PROTECTION_SCUTTLE_O
 DECLARE_LOCALIZED_STRING(s_Scuttle, "EVENTMSG_BANKRUPTCY_PROTECTION_SCUTTLE");
 DECLARE_LOCALIZED_STRING(s_ColonySummary, "EVENTSUM_COLONY_BANKRUPT");
 DECLARE_LOCALIZED_STRING(s_ColonyMessage, "EVENTMSG_COLONY_BANKRUPT");
+DECLARE_LOCALIZED_STRING(s_BankruptSummary, "EVENTSUM_PLAYER_BANKRUPT");
+DECLARE_LOCALIZED_STRING(s_BankruptMessage, "EVENTMSG_PLAYER_BANKRUPT");
+DECLARE_LOCALIZED_STRING(s_ImminentSummary, "EVENTSUM_PLAYER_BANKRUPTCY_IMMINENT");
+DECLARE_LOCALIZED_STRING(s_ImminentMessage, "EVENTMSG_PLAYER_BANKRUPTCY_IMMINENT");
+DECLARE_LOCALIZED_STRING(s_AvoidedSummary, "EVENTSUM_PLAYER_BANKRUPTCY_AVOIDED");
+DECLARE_LOCALIZED_STRING(s_AvoidedMessage, "EVENTMSG_PLAYER_BANKRUPTCY_AVOIDED");
+DECLARE_LOCALIZED_STRING(s_WarningSummary, "EVENTSUM_PLAYER_ECONOMY_WARNING");
+DECLARE_LOCALIZED_STRING(s_WarningMessage, "EVENTMSG_PLAYER_ECONOMY_WARNING");
+DECLARE_LOCALIZED_STRING(s_RecoveredSummary, "EVENTSUM_PLAYER_ECONOMY_OK");
+DECLARE_LOCALIZED_STRING(s_RecoveredMessage, "EVENTMSG_PLAYER_ECONOMY_OK");
+
+// The bankruptcy states of a player ("BnkWrn").
+constexpr int32_t kSolvent = 0;
+constexpr int32_t kWarned = 1;
+constexpr int32_t kBankrupt = 2;
+// The imminent-bankruptcy message holds up to 1023 characters.
+constexpr size_t kImminentTextCapacity = 1024;
 
 // Server event code of a colony given up.
 constexpr int32_t kColonyAbandonedEvent = 1;
@@ -125,6 +143,58 @@ void StrategyServer::BankruptcyProtection(StrategyPlayer* player, int32_t moneyT
         const char* name = system->m_Name.c_str();
         PostEventToPlayer(player, "EVENT_COLONY_BANKRUPT", FormatEventText(s_ColonySummary, name),
                           FormatEventText(s_ColonyMessage, name), system);
+    }
+}
+
+void StrategyServer::CheckBankruptcies()
+{
+    CheckBankruptcy();
+}
+
+void StrategyServer::CheckBankruptcy()
+{
+    for (int32_t p = 0; p < GetPlayerCount(); ++p) {
+        StrategyPlayer* player = GetPlayerAt(p);
+        if (!player || player->IsEliminated() || player->IsNPC())
+            continue;
+        const int32_t previous = player->m_BankruptcyWarning;
+        const int32_t previousTurn = player->m_BankruptcyTurn;
+        const int32_t state = player->GetBudgetState();
+        player->SetBankruptcyWarning(state);
+
+        const int64_t savings = player->GetSavings();
+        const int64_t shortfall = std::max<int64_t>(0, player->m_SecondSavingsLimit - savings);
+        const int64_t drop = std::max<int64_t>(0, player->m_PreviousSavings - savings);
+        if (state != kSolvent) {
+            if (previous != kSolvent)
+                BankruptcyProtection(player, static_cast<int32_t>(std::min<int64_t>(shortfall, INT32_MAX)),
+                                     static_cast<int32_t>(std::min<int64_t>(drop, INT32_MAX)));
+            if (previous == kBankrupt && m_Frame - previousTurn >= g_BankruptcyEliminationTurns) {
+                PostEventToPlayer(player, "EVENT_PLAYER_BANKRUPT", FormatEventText(s_BankruptSummary),
+                                  FormatEventText(s_BankruptMessage), nullptr);
+                EliminatePlayer(player, false, nullptr);
+            }
+        }
+
+        if (state == kWarned) {
+            if (previous == kBankrupt)
+                PostEventToPlayer(player, "EVENT_PLAYER_BANKRUPTCY_AVOIDED",
+                                  FormatEventText(s_AvoidedSummary), FormatEventText(s_AvoidedMessage),
+                                  nullptr);
+            PostEventToPlayer(player, "EVENT_PLAYER_ECONOMY_WARNING", FormatEventText(s_WarningSummary),
+                              FormatEventText(s_WarningMessage), nullptr);
+        } else if (state == kBankrupt && !player->IsEliminated()) {
+            const std::string turnsLeft =
+                std::to_string(player->m_BankruptcyTurn + g_BankruptcyEliminationTurns - m_Frame);
+            const std::string limit = std::to_string(player->m_FirstSavingsLimit);
+            PostEventToPlayer(
+                player, "EVENT_PLAYER_BANKRUPTCY_IMMINENT", FormatEventText(s_ImminentSummary),
+                FormatEventText(kImminentTextCapacity, s_ImminentMessage, turnsLeft.c_str(), limit.c_str()),
+                nullptr);
+        } else if (state == kSolvent && previous != kSolvent) {
+            PostEventToPlayer(player, "EVENT_PLAYER_ECONOMY_OK", FormatEventText(s_RecoveredSummary),
+                              FormatEventText(s_RecoveredMessage), nullptr);
+        }
     }
 }
 

@@ -5,10 +5,12 @@
 // The files whose functions no header declares.
 void RegisterBankruptcyLabels();
 void RegisterColonizationLabels();
+void RegisterColonyLossLabels();
 void RegisterEncounterResultEventsLabels();
 void RegisterHostWaitingDialogLabels();
 void RegisterResourceActionsLabels();
 void RegisterServerFleetEventsLabels();
+void RegisterServerGameEndLabels();
 void RegisterServerGiftsLabels();
 void RegisterServerMovementLabels();
 void RegisterServerNetworkTurnStepsLabels();
@@ -23,10 +25,12 @@ void RegisterGameStrategyServerLabels()
 {
     RegisterBankruptcyLabels();
     RegisterColonizationLabels();
+    RegisterColonyLossLabels();
     RegisterEncounterResultEventsLabels();
     RegisterHostWaitingDialogLabels();
     RegisterResourceActionsLabels();
     RegisterServerFleetEventsLabels();
+    RegisterServerGameEndLabels();
     RegisterServerGiftsLabels();
     RegisterServerMovementLabels();
     RegisterServerNetworkTurnStepsLabels();

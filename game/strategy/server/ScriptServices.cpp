@@ -283,6 +283,7 @@ bool StrategyServer::LoadScenarioScript()
         }
         state = m_pScenarioScript.get();
     }
+    InstallGameEndScriptFunctions(state);
     if (!state || !state->Get() || !RunScriptFile(state->Get(), script)) {
         LogWarningLevel(2, "[%s] Scenario script not loaded.\n", script.c_str());
         return false;

@@ -297,3 +297,60 @@ void RegisterServerNodePathsLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
 }
+
+DECLARE_LOCALIZED_STRING(s_KillHaltedSum, "EVENTSUM_SYSKILL_FLEET_HALTED");
+DECLARE_LOCALIZED_STRING(s_KillHaltedMsg, "EVENTMSG_SYSKILL_FLEET_HALTED");
+DECLARE_LOCALIZED_STRING(s_KillHaltedNodeSum, "EVENTSUM_SYSKILL_FLEET_HALTED_VIANODE");
+DECLARE_LOCALIZED_STRING(s_KillHaltedNodeMsg, "EVENTMSG_SYSKILL_FLEET_HALTED_VIANODE");
+DECLARE_LOCALIZED_STRING(s_KillLostSum, "EVENTSUM_SYSKILL_FLEET_DESTROYED_VIANODE");
+DECLARE_LOCALIZED_STRING(s_KillLostMsg, "EVENTMSG_SYSKILL_FLEET_DESTROYED_VIANODE");
+DECLARE_LOCALIZED_STRING(s_KillLostLeavingMsg, "EVENTMSG_SYSKILL_FLEET_DESTROYED_VIANODE_LEAVING");
+
+void StrategyServer::HaltFleetsForKilledSystem(StarSystem* system)
+{
+    if (!system)
+        return;
+    const uint32_t systemId = system->GetID();
+    const char* systemName = system->m_Name.c_str();
+    std::vector<uint32_t> doomed;
+    for (int32_t i = 0; i < GetFleetCount(); ++i) {
+        StarFleet* fleet = GetStarFleet(i);
+        if (!fleet || fleet->m_FlightPlan.IsEmpty())
+            continue;
+        const char* label = nullptr;
+        const char* summary = nullptr;
+        const char* message = nullptr;
+        const bool nodeLeg = fleet->IsFirstLegNode();
+        NodeRoute route;
+        if (fleet->m_FlightPlan.HasWaypoint(systemId)) {
+            if (!nodeLeg) {
+                fleet->RemovePathTarget(system);
+                label = "EVENT_SYSKILL_FLEET_HALTED";
+                summary = s_KillHaltedSum;
+                message = s_KillHaltedMsg;
+            } else if (fleet->m_FlightPlan.m_Waypoints.front().GetDestID() == systemId) {
+                doomed.push_back(fleet->GetID());
+                label = "EVENT_SYSKILL_FLEET_DESTROYED_VIANODE";
+                summary = s_KillLostSum;
+                message = s_KillLostMsg;
+            } else {
+                fleet->RemovePathTarget(system);
+                label = "EVENT_SYSKILL_FLEET_HALTED_VIANODE";
+                summary = s_KillHaltedNodeSum;
+                message = s_KillHaltedNodeMsg;
+            }
+        } else if (nodeLeg && fleet->GetNextWaypoint(route) && route.m_From == systemId) {
+            // Leaving the system through node space: the line dies with it.
+            doomed.push_back(fleet->GetID());
+            label = "EVENT_SYSKILL_FLEET_DESTROYED_VIANODE";
+            summary = s_KillLostSum;
+            message = s_KillLostLeavingMsg;
+        }
+        if (label)
+            PostEventToPlayer(fleet->m_pOwner, label, FormatEventText(summary),
+                              FormatEventText(message, systemName, fleet->m_Name.c_str()), fleet);
+    }
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        if (StarFleet* fleet = LookupObject<StarFleet>(*it))
+            DeleteFleet(fleet, true, 0);
+}

@@ -371,11 +371,6 @@ void StrategyServer::CollectPursuits(EncounterResultContext& context)
         }
 }
 
-void StrategyServer::CheckDefeats()
-{
-    // Filled by colony loss, elimination and game end.
-}
-
 void StrategyServer::AppendEncounterTurnRecord(StrategyPlayer* player, const TurnEncounter* encounter,
                                                const CombatResultRecord* result, int32_t participant)
 {

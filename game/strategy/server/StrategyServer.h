@@ -378,6 +378,9 @@ public:
     // Halts the fleets that planned to use the path, deletes those on it
     // (listing them in affected when given) and removes the path.
     void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodePathFleetEffect>* affected);
+    // Fleets bound for, or leaving through node space, a system just killed
+    // stop or are lost.
+    void HaltFleetsForKilledSystem(StarSystem* system);
     // The systems at no end of a laid-out node path, logged; run at game start.
     int32_t CountOrphanedSystems();
     // A fleet with a boring ship entered the system at the end of its node
@@ -505,6 +508,30 @@ public:
     void UpdateTreatyUnderstanding();
     bool IsDefeated(const StrategyPlayer* player) const;
     bool IsStillPlaying(const StrategyPlayer* player) const;
+    // --- Colony loss, elimination, surrender and game end (ColonyLoss.cpp,
+    // Bankruptcy.cpp, ServerGameEnd.cpp) ---------------------------------------
+    // Reasons: 0 abandoned by order, 1 owner collapsed, 2 colony destroyed,
+    // 3 taken over by the one player given. Nothing for an unowned system.
+    void ChangeColonyOwner(StarSystem* system, int32_t reason, const std::vector<StrategyPlayer*>& players);
+    void ChangeColonyOwner(StarSystem* system, int32_t reason, StrategyPlayer* player);
+    // The planet is gone: its colony, fleets and node paths with it.
+    void DestroySystem(StarSystem* system);
+    void EliminatePlayer(StrategyPlayer* player, bool surrendered, StrategyPlayer* recipient);
+    void ProcessSurrenders();
+    void ResolvePlagueLosses();
+    void CheckBankruptcy();
+    // Ends the game with the winners list as it stands; a second call is refused.
+    void EndGame();
+    // sv_EndGame() in the script state.
+    void InstallGameEndScriptFunctions(ScriptState* script);
+    // The plague step's colonies taken over by a plague's source.
+    void AssimilateSystem(IStarSystem* system, StrategyPlayer* player, int32_t plagueType) override;
+    struct PlagueLoss {
+        uint32_t m_SystemId = 0;
+        uint32_t m_AssimilatorId = 0; // 0: none
+        int32_t m_PlagueKind = 0;
+    };
+    std::vector<PlagueLoss> m_PlagueLosses;
     // --- The network client's turn steps (ServerNetworkTurnSteps.cpp) -----
     // The turn's alliance changes carried by SNMUpdate, right after BeginTurn:
     // every player's alliance entry and the two lists of broken pacts. Each
@@ -897,8 +924,8 @@ protected:
     // named above it fills it.
     // Every star system forgets the marks of the last turn (ServerTurnSteps.cpp).
     virtual void ClearSystemTurnMarks();
-    // Filled by colony loss (the abandon order).
-    virtual void AbandonOrderedSystems() {}
+    // Systems their owners ordered abandoned lose their colony (ColonyLoss.cpp).
+    virtual void AbandonOrderedSystems();
     // The trade routes follow the turn's orders before the ships move.
     virtual void RunTradeSectorTurnUpdates();
     // Each player's turn statistics take its own bit and its alliance's members.
@@ -911,8 +938,8 @@ protected:
     virtual void QueueRecurringAid();
     // Filled by gifts and recurring aid.
     virtual void DeliverGifts();
-    // Filled by colony loss and game end (surrender).
-    virtual void ApplySurrenders() {}
+    // Surrendering players hand over and leave (ColonyLoss.cpp).
+    virtual void ApplySurrenders();
     // Every computer player's agenda moves on; a finished one is dropped.
     virtual void AdvanceAIAgendas(int32_t phase);
     // Filled by automatic repair and refuel.
@@ -938,14 +965,14 @@ protected:
     virtual void RefreshSystemOccupantView(IStarSystem* system) {}
     // Worn-out node paths collapse; known paths turning unstable cue the players.
     virtual void DecayNodePaths();
-    // Filled by colony loss (plague and assimilation).
-    virtual void ApplyColonyPlagueAndAssimilation() {}
-    // Filled by colony loss (bankruptcy).
-    virtual void CheckBankruptcies() {}
+    // Colonies assimilated by a plague change hands (ColonyLoss.cpp).
+    virtual void ApplyColonyPlagueAndAssimilation();
+    // Bankruptcy states, measures and elimination (Bankruptcy.cpp).
+    virtual void CheckBankruptcies();
     // Rebel computer players take the empty systems their fleets stand in.
     virtual void SettleRebelColonies();
-    // Filled by colony loss (owner changes).
-    virtual void HandOutColonyOwnerChanges() {}
+    // Colonies the turn's rules gave up or lost lose their owner (ColonyLoss.cpp).
+    virtual void HandOutColonyOwnerChanges();
     // Players following other species' node travel mark the paths they saw used.
     virtual void TrackNodeTravel();
     // Every player's own update of the turn (debt limits).

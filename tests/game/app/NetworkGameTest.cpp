@@ -1063,24 +1063,29 @@ AllianceEntryRecord AllianceEntry(int32_t id, int32_t members, int32_t pacts)
     return entry;
 }
 
-// Three people ally, take a third member in and see it leave again through
+// Two people ally, take a third member in and see it leave again through
 // the turn updates: every machine applies the same changes on the same turn,
 // tells each player what changed for it and stays in step.
 TEST_P(NetworkGame, AlliancesChangeThroughTheTurnUpdateInStep)
 {
-    ASSERT_TRUE(JoinLobby(3, 60, 91));
+    // A fourth person stays outside: three allies alone would win the game.
+    ASSERT_TRUE(JoinLobby(4, 60, 91));
     ScriptedNegotiator* negotiator = nullptr;
     Server().SetAllianceNegotiatorFactory([&](StrategyServer&) {
         auto made = std::make_unique<ScriptedNegotiator>();
         // 0 and 1 ally and 2 has a pact with 0; then 2 joins; then 2 leaves.
-        made->m_Steps.push_back(
-            {{AllianceEntry(1, 0x3, 0x4), AllianceEntry(1, 0x3, 0), AllianceEntry(-1, 0, 0x1)}, {}, {}});
-        made->m_Steps.push_back(
-            {{AllianceEntry(1, 0x7, 0), AllianceEntry(1, 0x7, 0), AllianceEntry(1, 0x7, 0)}, {}, {}});
-        made->m_Steps.push_back(
-            {{AllianceEntry(1, 0x3, 0), AllianceEntry(1, 0x3, 0), AllianceEntry(-1, 0, 0)},
-             {0, 0, 0},
-             {0, 0, 0x3}});
+        made->m_Steps.push_back({{AllianceEntry(1, 0x3, 0x4), AllianceEntry(1, 0x3, 0),
+                                  AllianceEntry(-1, 0, 0x1), AllianceEntry(-1, 0, 0)},
+                                 {},
+                                 {}});
+        made->m_Steps.push_back({{AllianceEntry(1, 0x7, 0), AllianceEntry(1, 0x7, 0),
+                                  AllianceEntry(1, 0x7, 0), AllianceEntry(-1, 0, 0)},
+                                 {},
+                                 {}});
+        made->m_Steps.push_back({{AllianceEntry(1, 0x3, 0), AllianceEntry(1, 0x3, 0), AllianceEntry(-1, 0, 0),
+                                  AllianceEntry(-1, 0, 0)},
+                                 {0, 0, 0, 0},
+                                 {0, 0, 0x3, 0}});
         negotiator = made.get();
         return made;
     });

@@ -34,6 +34,11 @@ std::set<std::string> PostedEventLabels()
     // The incoming-fleet alert is built from the approaching owner's species.
     for (int i = 0; i < kPlayableSpeciesCount; ++i)
         labels.insert(std::string("EVENT_ENEMY_INCOMING_") + SpeciesName(kPlayableSpecies[i]));
+    // Elimination, surrender and victory carry the player's species, NPC included.
+    for (int32_t species = 0; species < SPECIES_COUNT; ++species)
+        for (const char* prefix :
+             {"EVENT_PLAYER_ELIMINATED_", "EVENT_PLAYER_SURRENDERED_", "EVENT_GAMEOVER_VICTORIOUS_"})
+            labels.insert(std::string(prefix) + SpeciesName(species));
     // A battle with encounter entities is posted under its kind's name.
     for (int32_t kind = 1; kind < kEncounterKindCount; ++kind)
         labels.insert(std::string("EVENT_") + EncounterKindName(kind));
