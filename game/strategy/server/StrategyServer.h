@@ -343,14 +343,6 @@ public:
     // first leg runs on.
     void AddNodePathTraffic(const StarFleet* fleet);
     // Node space hazards and node path upkeep (ServerNodePaths.cpp).
-    // A fleet touched by a collapsing node path: its id, its use of the path,
-    // its owner's index and its ship count.
-    struct NodePathFleetEffect {
-        uint32_t m_FleetId = 0;
-        int32_t m_Use = 0;
-        int32_t m_OwnerIndex = -1;
-        int32_t m_Ships = 0;
-    };
     static constexpr int32_t kSpeechTunnelFailing = 30;
     static constexpr int32_t kSpeechTunnelFailed = 31;
     static constexpr int32_t kSpeechTunnelComplete = 56;
@@ -362,9 +354,10 @@ public:
     // Ships whose engines are destroyed on a node leg, or every ship of a fleet
     // on a path it bores whose boring ship is gone, are lost.
     void LoseFleetsInNodeSpace();
-    // Halts the fleets that planned to use the path, deletes those on it
-    // (listing them in affected when given) and removes the path.
-    void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodePathFleetEffect>* affected);
+    // Halts the fleets that planned to use the path, deletes those on it and
+    // removes the path; every fleet touched goes into affected when given,
+    // its kind being its use of the path (1 to 3).
+    void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodeDecayResult>* affected);
     // The systems at no end of a laid-out node path, logged; run at game start.
     int32_t CountOrphanedSystems();
     // A fleet with a boring ship entered the system at the end of its node
