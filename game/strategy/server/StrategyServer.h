@@ -668,15 +668,9 @@ public:
     // Plague carried in by the owner's ships, the arrival record, a vanished
     // easter egg and the non-player side's notice (ServerFleetEntry.cpp).
     void OnFleetEntersSystem(StarFleet* fleet, StarSystem* system);
-    // Which player's ships brought a plague into a system, one entry per
-    // system; a second player's ships clear the player (0: no single source).
-    struct PlagueSource {
-        uint32_t m_SystemID = 0;
-        uint32_t m_PlayerID = 0;
-        int32_t m_Type = -1;
-    };
-    // The system's entry, appended when it has none.
-    PlagueSource RecordPlagueSource(int32_t type, StarSystem* system, StrategyPlayer* player);
+    // The system's entry of the plague sources, appended when it has none
+    // (ServerFleetEntry.cpp); the list is saved with the game.
+    PlagueSource RecordPlagueSource(int32_t type, IStarSystem* system, StrategyPlayer* player) override;
     std::vector<PlagueSource> m_PlagueSources;
     // Shares the supply ships' fuel (mode 0) or repair (mode 1) among the
     // player's fleets at the place (a system, or where a fleet is); the ids of
