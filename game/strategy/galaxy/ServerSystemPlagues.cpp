@@ -47,17 +47,19 @@ bool ServerSystem::InfectPlague(int32_t type, StrategyPlayer* attacker, float hi
                  PlagueTypeName(type));
         return false;
     }
-    if (SystemPlague* present = FindPlague(type)) {
-        present->Infect(hits, attacker);
-        return true;
+    SystemPlague* plague = FindPlague(type);
+    if (!plague) {
+        std::unique_ptr<SystemPlague> made = CreateSystemPlague(this, type);
+        if (!made)
+            return false;
+        plague = made.get();
+        m_Plagues.push_back(std::move(made));
+        UpdatePlagueTypes();
     }
-    std::unique_ptr<SystemPlague> plague = CreateSystemPlague(this, type);
-    if (!plague)
-        return false;
-    SystemPlague* added = plague.get();
-    m_Plagues.push_back(std::move(plague));
-    UpdatePlagueTypes();
-    added->Infect(hits, attacker);
+    plague->Infect(hits, attacker);
+    // The game keeps which player's ships brought plague here.
+    if (attacker && m_pGame)
+        m_pGame->RecordPlagueSource(type, this, attacker);
     return true;
 }
 

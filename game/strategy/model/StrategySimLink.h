@@ -35,6 +35,21 @@ struct SpecialDriveRecord {
     int32_t m_PathsPerSystem = 0;
 };
 
+// Which player's ships brought a plague into a system (network ids), one
+// entry per system; brought by two players' ships, it names none (0).
+struct PlagueSource {
+    uint32_t m_SystemID = 0;
+    uint32_t m_PlayerID = 0;
+    int32_t m_Type = -1;
+
+    template <class F> void Fields(F& f)
+    {
+        f.Int("PSrcSys", m_SystemID);
+        f.Int("PSrcPly", m_PlayerID);
+        f.Int("PSrcTyp", m_Type);
+    }
+};
+
 // What the game summary copies from a running game: its name, map shape,
 // options, scenario (empty for none) and time limits.
 struct GameSummarySettings {
@@ -137,6 +152,13 @@ public:
     virtual void PostEventToPlayer(StrategyPlayer* player, const char* label, const std::string& summary,
                                    const std::string& message, StarMapNode* location)
     {
+    }
+    // Notes the player as the source of the plague that took hold in the
+    // system and answers the system's entry; games that keep no plague
+    // sources answer an empty one.
+    virtual PlagueSource RecordPlagueSource(int32_t type, IStarSystem* system, StrategyPlayer* player)
+    {
+        return {};
     }
     // Hands the system to the player whose plague of that type took it over.
     virtual void AssimilateSystem(IStarSystem* system, StrategyPlayer* player, int32_t plagueType) {}

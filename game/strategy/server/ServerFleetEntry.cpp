@@ -96,8 +96,7 @@ void StrategyServer::OnFleetEntersSystem(StarFleet* fleet, StarSystem* system)
     }
 }
 
-StrategyServer::PlagueSource StrategyServer::RecordPlagueSource(int32_t type, StarSystem* system,
-                                                                StrategyPlayer* player)
+PlagueSource StrategyServer::RecordPlagueSource(int32_t type, IStarSystem* system, StrategyPlayer* player)
 {
     const uint32_t systemId = system ? system->GetID() : 0u;
     const uint32_t playerId = player ? player->GetID() : 0u;

@@ -102,7 +102,7 @@ void StrategyServer::LoseFleetsInNodeSpace()
 }
 
 void StrategyServer::CollapseNodePath(NodeGraph* graph, int32_t pathId,
-                                      std::vector<NodePathFleetEffect>* affected)
+                                      std::vector<NodeDecayResult>* affected)
 {
     if (!graph)
         return;
@@ -119,9 +119,7 @@ void StrategyServer::CollapseNodePath(NodeGraph* graph, int32_t pathId,
         else
             fleet->RemovePathTarget(nullptr);
         if (affected)
-            affected->push_back({fleet->GetID(), use,
-                                 fleet->m_pOwner ? fleet->m_pOwner->GetPlayerIndex() : -1,
-                                 fleet->GetShipCount()});
+            affected->push_back({fleet->GetID(), use, fleet->m_pOwner, fleet->GetShipCount()});
     }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
         if (StarFleet* fleet = LookupObject<StarFleet>(*it))
@@ -163,10 +161,12 @@ void StrategyServer::DecayNodePaths()
                 AddSpeechCue(p, kSpeechTunnelFailed);
         const int32_t from = path->m_From;
         const int32_t to = path->m_To;
-        std::vector<NodePathFleetEffect> affected;
+        std::vector<NodeDecayResult> affected;
         CollapseNodePath(graph, id, &affected);
         LogDebug("Node path %d between systems %d and %d collapsed; %d fleets affected.\n", id, from, to,
                  static_cast<int32_t>(affected.size()));
+        // The owners of the fleets it halted or took with it hear of it.
+        PostNodeDecayEvents(GetStarSystem(to), GetStarSystem(from), affected);
     }
 
     for (const NodePath& path : graph->GetPaths()) {

@@ -18,6 +18,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -367,8 +368,26 @@ template <class F> void StrategyServer::GameStateFields(F& f)
                 stream.MarkFailed();
             });
         });
-    if (Require(f, marked, "zdsc"))
-        Checkpoint(f, "the game state is cut short");
+    if (!Require(f, marked, "zdsc"))
+        return;
+
+    // Which player's ships brought each system's plague; older games kept no
+    // such list. Every entry names a star system of its own and a player or none.
+    f.OptionalIfLabelled().Vector("PlgSrcs", m_PlagueSources, GetSystemCount());
+    f.LoadOnly([this](IDataStream& stream) {
+        std::set<uint32_t> systems;
+        for (const PlagueSource& source : m_PlagueSources) {
+            if (LookupObject<StarSystem>(source.m_SystemID) && systems.insert(source.m_SystemID).second &&
+                (source.m_PlayerID == 0 || LookupObject<StrategyPlayer>(source.m_PlayerID)))
+                continue;
+            LogWarning("StrategyServer::LoadGameState: a plague source names system %u twice or no "
+                       "system or player (%u)\n",
+                       source.m_SystemID, source.m_PlayerID);
+            stream.MarkFailed();
+            return;
+        }
+    });
+    Checkpoint(f, "the game state is cut short");
 }
 
 void StrategyServer::OnSavedGameLoaded()

@@ -356,14 +356,6 @@ public:
     // first leg runs on.
     void AddNodePathTraffic(const StarFleet* fleet);
     // Node space hazards and node path upkeep (ServerNodePaths.cpp).
-    // A fleet touched by a collapsing node path: its id, its use of the path,
-    // its owner's index and its ship count.
-    struct NodePathFleetEffect {
-        uint32_t m_FleetId = 0;
-        int32_t m_Use = 0;
-        int32_t m_OwnerIndex = -1;
-        int32_t m_Ships = 0;
-    };
     static constexpr int32_t kSpeechTunnelFailing = 30;
     static constexpr int32_t kSpeechTunnelFailed = 31;
     static constexpr int32_t kSpeechTunnelComplete = 56;
@@ -375,9 +367,10 @@ public:
     // Ships whose engines are destroyed on a node leg, or every ship of a fleet
     // on a path it bores whose boring ship is gone, are lost.
     void LoseFleetsInNodeSpace();
-    // Halts the fleets that planned to use the path, deletes those on it
-    // (listing them in affected when given) and removes the path.
-    void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodePathFleetEffect>* affected);
+    // Halts the fleets that planned to use the path, deletes those on it and
+    // removes the path; every fleet touched goes into affected when given,
+    // its kind being its use of the path (1 to 3).
+    void CollapseNodePath(NodeGraph* graph, int32_t pathId, std::vector<NodeDecayResult>* affected);
     // Fleets bound for, or leaving through node space, a system just killed
     // stop or are lost.
     void HaltFleetsForKilledSystem(StarSystem* system);
@@ -723,15 +716,9 @@ public:
     // Plague carried in by the owner's ships, the arrival record, a vanished
     // easter egg and the non-player side's notice (ServerFleetEntry.cpp).
     void OnFleetEntersSystem(StarFleet* fleet, StarSystem* system);
-    // Which player's ships brought a plague into a system, one entry per
-    // system; a second player's ships clear the player (0: no single source).
-    struct PlagueSource {
-        uint32_t m_SystemID = 0;
-        uint32_t m_PlayerID = 0;
-        int32_t m_Type = -1;
-    };
-    // The system's entry, appended when it has none.
-    PlagueSource RecordPlagueSource(int32_t type, StarSystem* system, StrategyPlayer* player);
+    // The system's entry of the plague sources, appended when it has none
+    // (ServerFleetEntry.cpp); the list is saved with the game.
+    PlagueSource RecordPlagueSource(int32_t type, IStarSystem* system, StrategyPlayer* player) override;
     std::vector<PlagueSource> m_PlagueSources;
     // Shares the supply ships' fuel (mode 0) or repair (mode 1) among the
     // player's fleets at the place (a system, or where a fleet is); the ids of

@@ -199,7 +199,7 @@ TEST_F(NodeSpace, ACollapsingPathDeletesTheFleetsOnItAndHaltsThoseThatPlannedIt)
     Leg(elsewhere, DRIVE_NODE, 2, 3, other);
     const uint32_t onId = on->GetID();
 
-    std::vector<StrategyServer::NodePathFleetEffect> affected;
+    std::vector<NodeDecayResult> affected;
     Server().CollapseNodePath(&Graph(), doomedPath, &affected);
 
     EXPECT_EQ(Server().LookupObject<StarFleet>(onId), nullptr);
@@ -210,12 +210,62 @@ TEST_F(NodeSpace, ACollapsingPathDeletesTheFleetsOnItAndHaltsThoseThatPlannedIt)
     EXPECT_EQ(Graph().FindPathById(doomedPath), nullptr);
     EXPECT_NE(Graph().FindPathById(other), nullptr);
     ASSERT_EQ(affected.size(), 3u);
-    EXPECT_EQ(affected[0].m_FleetId, onId);
-    EXPECT_EQ(affected[0].m_Use, 3);
-    EXPECT_EQ(affected[0].m_Ships, 2);
-    EXPECT_EQ(affected[1].m_Use, 1);
-    EXPECT_EQ(affected[1].m_OwnerIndex, 1);
-    EXPECT_EQ(affected[2].m_Use, 2);
+    EXPECT_EQ(affected[0].m_FleetID, onId);
+    EXPECT_EQ(affected[0].m_Kind, NodeDecayResult::KIND_FLEET_DESTROYED);
+    EXPECT_EQ(affected[0].m_ShipCount, 2);
+    EXPECT_EQ(affected[1].m_Kind, NodeDecayResult::KIND_FLEET_HALTED);
+    EXPECT_EQ(affected[1].m_pOwner, &m_World.Player(1));
+    EXPECT_EQ(affected[2].m_Kind, NodeDecayResult::KIND_HALTED_ON_NODE);
+}
+
+TEST_F(NodeSpace, ACollapseIsToldToTheOwnersOfTheFleetsItHitAndCuedToThoseWhoKnewThePath)
+{
+    Server().ResetTurnRecords();
+    Server().SetCurrentTurn(10);
+    const int32_t first = AddPath(0, 1, NodePath::TYPE_LAID_OUT, INT_MAX, ~0u);
+    const int32_t worn = AddPath(1, 2, NodePath::TYPE_OPENED, 0, 0x9); // known to players 0 and 3
+    ShipDesign* design = Design(0, SHIPCLASS_DESTROYER);
+    StarFleet* on = Fleet(1, -1, {design, design, design}, "On");
+    Leg(on, DRIVE_NODE, 1, 2, worn);
+    StarFleet* warpFirst = Fleet(2, 0, {design}, "WarpFirst");
+    Plan(warpFirst, DRIVE_WARP, -1, {worn});
+    StarFleet* nodeFirst = Fleet(2, 0, {design}, "NodeFirst");
+    Plan(nodeFirst, DRIVE_NODE, first, {worn});
+
+    // Each decay step collapses the worn path with even odds.
+    for (int32_t step = 0; step < 40 && Graph().FindPathById(worn); ++step)
+        Steps::Decay(Server());
+    ASSERT_EQ(Graph().FindPathById(worn), nullptr);
+
+    const std::string from = m_World.System(1).m_Name;
+    const std::string to = m_World.System(2).m_Name;
+    const std::vector<PlayerEvent> lost = m_World.Events(1);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].m_Image, "EVENT_NODEDECAY_FLEET_DESTROYED_VIANODE");
+    EXPECT_EQ(lost[0].m_Description, Text("EVENTSUM_NODEDECAY_FLEET_DESTROYED_VIANODE_1FLEET"));
+    EXPECT_EQ(lost[0].m_Message,
+              FormatEventText(Text("EVENTMSG_NODEDECAY_FLEET_DESTROYED_VIANODE_NSHIPS").c_str(), from.c_str(),
+                              to.c_str(), "3"));
+    EXPECT_EQ(lost[0].m_Location, static_cast<int32_t>(m_World.System(1).GetID()));
+    const std::vector<PlayerEvent> halted = m_World.Events(2);
+    ASSERT_EQ(halted.size(), 2u);
+    EXPECT_EQ(halted[0].m_Image, "EVENT_NODEDECAY_FLEET_HALTED");
+    EXPECT_EQ(halted[0].m_Location, static_cast<int32_t>(warpFirst->GetID()));
+    EXPECT_EQ(halted[0].m_Message,
+              FormatEventText(Text("EVENTMSG_NODEDECAY_FLEET_HALTED").c_str(), from.c_str(), to.c_str()));
+    EXPECT_EQ(halted[1].m_Image, "EVENT_NODEDECAY_FLEET_HALTED_VIANODE");
+    EXPECT_EQ(halted[1].m_Message, FormatEventText(Text("EVENTMSG_NODEDECAY_FLEET_HALTED_VIANODE").c_str(),
+                                                   from.c_str(), to.c_str(), "NodeFirst"));
+    // Those who only knew the path hear the speech cue, and no event.
+    for (int32_t player : {0, 3}) {
+        EXPECT_TRUE(m_World.Events(player).empty()) << player;
+        EXPECT_EQ(Server().GetTurnRecord(player)->m_SpeechCues[1].count(StrategyServer::kSpeechTunnelFailed),
+                  1u);
+    }
+    EXPECT_TRUE(Server().GetTurnRecord(1)->m_SpeechCues[1].empty());
+    EXPECT_NE(std::find(m_World.m_Notifications.m_Posted.begin(), m_World.m_Notifications.m_Posted.end(),
+                        std::make_pair(1, int32_t{CLIENT_NOTIFY_NODE_DECAY_FLEET_LOSS})),
+              m_World.m_Notifications.m_Posted.end());
 }
 
 TEST_F(NodeSpace, WornOutPathsCollapseAboutEveryOtherTurnButNeverUnderABore)

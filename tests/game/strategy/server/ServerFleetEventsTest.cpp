@@ -54,7 +54,7 @@ TEST_F(FleetEvents, NodeDecayReportsHaltsAtOnceAndLossesPerPlayer)
                                 "halted and needs new orders.");
     EXPECT_EQ(own[0].m_Location, static_cast<int32_t>(halted->GetID()));
     EXPECT_EQ(own[1].m_Image, "EVENT_NODEDECAY_FLEET_HALTED_VIANODE");
-    EXPECT_NE(own[1].m_Message.find("while Vanguard was"), std::string::npos);
+    EXPECT_NE(own[1].m_Message.find(" Vanguard will finish its current node jump"), std::string::npos);
 
     // Two fleets with three ships between them: one event.
     const std::vector<PlayerEvent> lost = m_World.Events(1);
@@ -67,7 +67,7 @@ TEST_F(FleetEvents, NodeDecayReportsHaltsAtOnceAndLossesPerPlayer)
     // A fleet that no longer exists has neither name nor location.
     const std::vector<PlayerEvent> third = m_World.Events(2);
     ASSERT_EQ(third.size(), 2u);
-    EXPECT_NE(third[0].m_Message.find("while  was"), std::string::npos);
+    EXPECT_NE(third[0].m_Message.find("collapsed.  will finish"), std::string::npos);
     EXPECT_EQ(third[0].m_Location, 0);
     EXPECT_EQ(third[1].m_Description, Text("EVENTSUM_NODEDECAY_FLEET_DESTROYED_VIANODE_1FLEET"));
     EXPECT_EQ(third[1].m_Message,
