@@ -14,6 +14,12 @@
 // own colonies first, where the ships fill up), SNMUpdate, and
 // SNMAllCombatDone with one automatic result per encounter.
 //
+// The turn rules are at work: every player gives the next one recurring aid
+// of savings and research, its fleets refuel and repair each other
+// automatically, a colony ship settles where it stands, the Rezid players
+// (granted the farcast techs and a reach) farcast from their home gates, and
+// the Varu players' node bores open paths that later decay.
+//
 // Only the machine's handling of SNMUpdate and of SNMAllCombatDone is timed;
 // the orders, the host's side and a new game every kTurnsPerGame turns are
 // not. The machine does not host, so it writes no automatic save.
@@ -40,15 +46,20 @@
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategyAppNetworkHost.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/SectionDictionary.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/TechTree.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -85,6 +96,8 @@ constexpr int32_t kInitialColonies = 3;
 // before the first turn.
 constexpr int32_t kFleetsPerPlayer = 6;
 constexpr int32_t kShipsPerFleet = 3;
+// How far the Rezid players' gates farcast.
+constexpr float kFarcastReach = 40.0f;
 
 // The application's start-up, as far as a strategy game needs it and in its
 // order: every library's labels and constants, the data tree, the constants'
@@ -208,6 +221,7 @@ public:
             return false;
         }
         GiveFleets();
+        GrantFarcast();
         SNMResumePlaying resume;
         m_Host.SendToAll(resume);
         Exchange();
@@ -229,6 +243,12 @@ public:
             StrategyPlayer* player = m_pServer->GetPlayerAt(p);
             SNMEndTurn endTurn;
             endTurn.m_pOrders->m_PlayerId = static_cast<int32_t>(player->GetID());
+            if (player->m_Aid.empty()) {
+                const auto next = static_cast<int32_t>(
+                    m_pServer->GetPlayerAt((p + 1) % m_pServer->GetPlayerCount())->GetID());
+                endTurn.m_pOrders->SetGiveSavings(next, 100, AidRecord::kEndless);
+                endTurn.m_pOrders->SetGiveResearch(next, 10, AidRecord::kEndless);
+            }
             for (int32_t f = 0; f < m_pServer->GetFleetCount(); ++f) {
                 StarFleet* fleet = m_pServer->GetStarFleet(f);
                 if (!fleet || fleet->m_pOwner != player || fleet->m_bPermanent || !fleet->IsPathEmpty() ||
@@ -237,6 +257,12 @@ public:
                 if (!fleet->HasAutoSupport(StarShip::SUPPLY_FUEL))
                     endTurn.m_pOrders->SetAutoSupport(static_cast<int32_t>(fleet->GetID()),
                                                       StarShip::SUPPLY_FUEL, true);
+                if (!fleet->HasAutoSupport(StarShip::SUPPLY_REPAIR) &&
+                    fleet->HasShipWithAbility(StarFleet::kRepairAbility))
+                    endTurn.m_pOrders->SetAutoSupport(static_cast<int32_t>(fleet->GetID()),
+                                                      StarShip::SUPPLY_REPAIR, true);
+                if (Colonizes(*fleet, endTurn))
+                    continue;
                 FleetMoveOrder order;
                 if (PickDestination(*fleet, *player, turn + f, order)) {
                     endTurn.m_pOrders->SetFleetMove(order.m_FleetId, order.m_Path);
@@ -343,9 +369,50 @@ private:
                 MakeFleet(*player, home, *longest);
             if (next != home)
                 MakeFleet(*player, next, *longest);
+            // A colony ship and a supply ship of their own.
+            for (ShipDesign* design : player->m_Designs)
+                if (design->m_AbilityFlags & (SECTIONFLAG_COLONIZER | StarFleet::kRepairAbility))
+                    MakeFleet(*player, home, *design, 1);
         }
     }
-    void MakeFleet(StrategyPlayer& player, StarSystem* system, ShipDesign& design)
+    // The farcast techs for every player, and a reach that takes a Rezid
+    // home gate's fleets to the systems around it; habitable systems.
+    void GrantFarcast()
+    {
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
+            StrategyPlayer* player = m_pServer->GetPlayerAt(p);
+            if (!player->m_pTechTree || !player->m_pTechTree->GetMaster())
+                continue;
+            for (const char* name : {"DRV_FarCast", "DRV_TpGate"})
+                player->m_pTechTree->AcquireByName(name, true, true);
+            player->m_GateFarCastRange = kFarcastReach;
+        }
+        // A generated galaxy leaves the systems' suitability at 0, dead to
+        // every species: the unowned ones get the players' mean ideal, so that
+        // colony ships settle them.
+        float ideal = 0.0f;
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p)
+            ideal += m_pServer->GetPlayerAt(p)->m_IdealSuitability /
+                     static_cast<float>(m_pServer->GetPlayerCount());
+        for (int32_t s = 0; s < m_pServer->GetSystemCount(); ++s)
+            if (StarSystem* system = m_pServer->GetStarSystem(s); system && !system->GetOwner())
+                system->m_Suitability = ideal;
+    }
+    // A colony ship in the fleet settles the system the fleet is at, when it may.
+    static bool Colonizes(StarFleet& fleet, SNMEndTurn& endTurn)
+    {
+        for (int32_t s = 0; s < fleet.GetShipCount(); ++s) {
+            StarShip* ship = fleet.GetShip(s);
+            if (ship->HasFlags(SECTIONFLAG_COLONIZER) && ship->m_Action == SHIP_ACTION_IDLE &&
+                StrategySim::CanShipDoAction(ship, SHIP_ACTION_COLONIZE)) {
+                endTurn.m_pOrders->SetShipAction(static_cast<int32_t>(ship->GetID()), SHIP_ACTION_COLONIZE);
+                return true;
+            }
+        }
+        return false;
+    }
+    void MakeFleet(StrategyPlayer& player, StarSystem* system, ShipDesign& design,
+                   int32_t ships = kShipsPerFleet)
     {
         if (!system)
             return;
@@ -354,7 +421,7 @@ private:
         if (!fleet)
             return;
         system->AddFleet(fleet);
-        for (int32_t s = 0; s < kShipsPerFleet; ++s)
+        for (int32_t s = 0; s < ships; ++s)
             if (StarShip* ship = m_pServer->CreateShip(m_pServer->NextObjectID(), &player, &design))
                 fleet->AddShip(std::unique_ptr<StarShip>(ship));
     }
