@@ -331,7 +331,7 @@ inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn, uint32_t targ
 }
 
 // ---------------------------------------------------------------- turn rules
-// A game that plays the turn rules deals these species in join order: the
+// A game that plays the turn rules has a player of each of these species: the
 // Rezid player's home gates farcast its fleets, the Varu player's node bore
 // opens node paths; every player gives aid, colonises and supplies its fleets.
 inline constexpr int32_t kTurnRuleSpecies[] = {SPECIES_REZID, SPECIES_VARU, SPECIES_HUMAN};
