@@ -32,7 +32,8 @@
 // Counters, per turn: "update_ms" and "results_ms" split the time between the
 // two messages; "moves" is move orders given, "fleets_moved" the fleets that
 // changed place, "fleets" the fleets in the game, "encounters" the turn's
-// encounters. The data tree is found as bench/BenchData.h says.
+// encounters, "rule_events" the turn rules' events (farcasts, gifts,
+// colonies, failed automatic repair). The data tree is found as bench/BenchData.h says.
 #include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -58,6 +59,7 @@
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/SaveGame.h"
@@ -336,6 +338,21 @@ public:
         return moved;
     }
 
+    // The events of the turn rules in the players' logs: farcasts, gifts,
+    // colonies and failed automatic repair.
+    int64_t CountRuleEvents() const
+    {
+        int64_t count = 0;
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p)
+            for (const PlayerEventTurn& bucket : m_pServer->GetPlayerAt(p)->m_Events.m_Turns)
+                for (const PlayerEvent& event : bucket.m_Events)
+                    for (const char* prefix :
+                         {"EVENT_FARCAST", "EVENT_GIVE", "EVENT_COLONY", "EVENT_FLEET_AUTOREPAIR"})
+                        if (event.m_Image.rfind(prefix, 0) == 0)
+                            ++count;
+        return count;
+    }
+
     int32_t GetTurns() const { return m_Turns; }
     LocalStrategyServer* Server() const { return m_pServer; }
     int32_t GetFleetCount() const { return m_pServer->GetFleetCount(); }
@@ -480,7 +497,7 @@ void BM_StrategyTurn(benchmark::State& state)
     std::unique_ptr<TurnRig> rig;
     uint32_t seed = 0x5eed0001u;
     double updateSeconds = 0.0, resultsSeconds = 0.0;
-    int64_t moves = 0, moved = 0, fleets = 0, encounters = 0;
+    int64_t moves = 0, moved = 0, fleets = 0, encounters = 0, ruleEvents = 0;
     for (auto _ : state) {
         if (!rig || rig->GetTurns() >= kTurnsPerGame) {
             rig.reset();
@@ -493,6 +510,7 @@ void BM_StrategyTurn(benchmark::State& state)
         }
         moves += rig->SendOrders();
         const auto before = rig->FleetPlaces();
+        const int64_t ruleEventsBefore = rig->CountRuleEvents();
         double update = 0.0, results = 0.0;
         int32_t turnEncounters = 0;
         if (!rig->PlayTurn(update, results, turnEncounters)) {
@@ -505,6 +523,7 @@ void BM_StrategyTurn(benchmark::State& state)
         moved += rig->CountMoved(before);
         fleets += rig->GetFleetCount();
         encounters += turnEncounters;
+        ruleEvents += rig->CountRuleEvents() - ruleEventsBefore;
     }
     const auto perTurn = benchmark::Counter::kAvgIterations;
     state.counters["update_ms"] = benchmark::Counter(updateSeconds * 1000.0, perTurn);
@@ -513,6 +532,7 @@ void BM_StrategyTurn(benchmark::State& state)
     state.counters["fleets_moved"] = benchmark::Counter(static_cast<double>(moved), perTurn);
     state.counters["fleets"] = benchmark::Counter(static_cast<double>(fleets), perTurn);
     state.counters["encounters"] = benchmark::Counter(static_cast<double>(encounters), perTurn);
+    state.counters["rule_events"] = benchmark::Counter(static_cast<double>(ruleEvents), perTurn);
     state.SetLabel(std::to_string(players) + " players, " + std::to_string(systems) + " systems");
     rig.reset();
 }
