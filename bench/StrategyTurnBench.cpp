@@ -14,6 +14,12 @@
 // own colonies first, where the ships fill up), SNMUpdate, and
 // SNMAllCombatDone with one automatic result per encounter.
 //
+// The turn rules are at work: every player gives the next one recurring aid
+// of savings and research, its fleets refuel and repair each other
+// automatically, a colony ship settles where it stands, the Rezid players
+// (granted the farcast techs and a reach) farcast from their home gates, and
+// the Varu players' node bores open paths that later decay.
+//
 // Only the machine's handling of SNMUpdate and of SNMAllCombatDone is timed;
 // the orders, the host's side and a new game every kTurnsPerGame turns are
 // not. The machine does not host, so it writes no automatic save.
@@ -26,7 +32,8 @@
 // Counters, per turn: "update_ms" and "results_ms" split the time between the
 // two messages; "moves" is move orders given, "fleets_moved" the fleets that
 // changed place, "fleets" the fleets in the game, "encounters" the turn's
-// encounters. The data tree is found as bench/BenchData.h says.
+// encounters, "rule_events" the turn rules' events (farcasts, gifts,
+// colonies, failed automatic repair). The data tree is found as bench/BenchData.h says.
 #include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -40,15 +47,21 @@
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategyAppNetworkHost.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/SectionDictionary.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/TechTree.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -85,6 +98,8 @@ constexpr int32_t kInitialColonies = 3;
 // before the first turn.
 constexpr int32_t kFleetsPerPlayer = 6;
 constexpr int32_t kShipsPerFleet = 3;
+// How far the Rezid players' gates farcast.
+constexpr float kFarcastReach = 40.0f;
 
 // The application's start-up, as far as a strategy game needs it and in its
 // order: every library's labels and constants, the data tree, the constants'
@@ -208,6 +223,7 @@ public:
             return false;
         }
         GiveFleets();
+        GrantFarcast();
         SNMResumePlaying resume;
         m_Host.SendToAll(resume);
         Exchange();
@@ -229,6 +245,12 @@ public:
             StrategyPlayer* player = m_pServer->GetPlayerAt(p);
             SNMEndTurn endTurn;
             endTurn.m_pOrders->m_PlayerId = static_cast<int32_t>(player->GetID());
+            if (player->m_Aid.empty()) {
+                const auto next = static_cast<int32_t>(
+                    m_pServer->GetPlayerAt((p + 1) % m_pServer->GetPlayerCount())->GetID());
+                endTurn.m_pOrders->SetGiveSavings(next, 100, AidRecord::kEndless);
+                endTurn.m_pOrders->SetGiveResearch(next, 10, AidRecord::kEndless);
+            }
             for (int32_t f = 0; f < m_pServer->GetFleetCount(); ++f) {
                 StarFleet* fleet = m_pServer->GetStarFleet(f);
                 if (!fleet || fleet->m_pOwner != player || fleet->m_bPermanent || !fleet->IsPathEmpty() ||
@@ -237,6 +259,12 @@ public:
                 if (!fleet->HasAutoSupport(StarShip::SUPPLY_FUEL))
                     endTurn.m_pOrders->SetAutoSupport(static_cast<int32_t>(fleet->GetID()),
                                                       StarShip::SUPPLY_FUEL, true);
+                if (!fleet->HasAutoSupport(StarShip::SUPPLY_REPAIR) &&
+                    fleet->HasShipWithAbility(StarFleet::kRepairAbility))
+                    endTurn.m_pOrders->SetAutoSupport(static_cast<int32_t>(fleet->GetID()),
+                                                      StarShip::SUPPLY_REPAIR, true);
+                if (Colonizes(*fleet, endTurn))
+                    continue;
                 FleetMoveOrder order;
                 if (PickDestination(*fleet, *player, turn + f, order)) {
                     endTurn.m_pOrders->SetFleetMove(order.m_FleetId, order.m_Path);
@@ -310,6 +338,21 @@ public:
         return moved;
     }
 
+    // The events of the turn rules in the players' logs: farcasts, gifts,
+    // colonies and failed automatic repair.
+    int64_t CountRuleEvents() const
+    {
+        int64_t count = 0;
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p)
+            for (const PlayerEventTurn& bucket : m_pServer->GetPlayerAt(p)->m_Events.m_Turns)
+                for (const PlayerEvent& event : bucket.m_Events)
+                    for (const char* prefix :
+                         {"EVENT_FARCAST", "EVENT_GIVE", "EVENT_COLONY", "EVENT_FLEET_AUTOREPAIR"})
+                        if (event.m_Image.rfind(prefix, 0) == 0)
+                            ++count;
+        return count;
+    }
+
     int32_t GetTurns() const { return m_Turns; }
     LocalStrategyServer* Server() const { return m_pServer; }
     int32_t GetFleetCount() const { return m_pServer->GetFleetCount(); }
@@ -343,9 +386,50 @@ private:
                 MakeFleet(*player, home, *longest);
             if (next != home)
                 MakeFleet(*player, next, *longest);
+            // A colony ship and a supply ship of their own.
+            for (ShipDesign* design : player->m_Designs)
+                if (design->m_AbilityFlags & (SECTIONFLAG_COLONIZER | StarFleet::kRepairAbility))
+                    MakeFleet(*player, home, *design, 1);
         }
     }
-    void MakeFleet(StrategyPlayer& player, StarSystem* system, ShipDesign& design)
+    // The farcast techs for every player, and a reach that takes a Rezid
+    // home gate's fleets to the systems around it; habitable systems.
+    void GrantFarcast()
+    {
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
+            StrategyPlayer* player = m_pServer->GetPlayerAt(p);
+            if (!player->m_pTechTree || !player->m_pTechTree->GetMaster())
+                continue;
+            for (const char* name : {"DRV_FarCast", "DRV_TpGate"})
+                player->m_pTechTree->AcquireByName(name, true, true);
+            player->m_GateFarCastRange = kFarcastReach;
+        }
+        // A generated galaxy leaves the systems' suitability at 0, dead to
+        // every species: the unowned ones get the players' mean ideal, so that
+        // colony ships settle them.
+        float ideal = 0.0f;
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p)
+            ideal += m_pServer->GetPlayerAt(p)->m_IdealSuitability /
+                     static_cast<float>(m_pServer->GetPlayerCount());
+        for (int32_t s = 0; s < m_pServer->GetSystemCount(); ++s)
+            if (StarSystem* system = m_pServer->GetStarSystem(s); system && !system->GetOwner())
+                system->m_Suitability = ideal;
+    }
+    // A colony ship in the fleet settles the system the fleet is at, when it may.
+    static bool Colonizes(StarFleet& fleet, SNMEndTurn& endTurn)
+    {
+        for (int32_t s = 0; s < fleet.GetShipCount(); ++s) {
+            StarShip* ship = fleet.GetShip(s);
+            if (ship->HasFlags(SECTIONFLAG_COLONIZER) && ship->m_Action == SHIP_ACTION_IDLE &&
+                StrategySim::CanShipDoAction(ship, SHIP_ACTION_COLONIZE)) {
+                endTurn.m_pOrders->SetShipAction(static_cast<int32_t>(ship->GetID()), SHIP_ACTION_COLONIZE);
+                return true;
+            }
+        }
+        return false;
+    }
+    void MakeFleet(StrategyPlayer& player, StarSystem* system, ShipDesign& design,
+                   int32_t ships = kShipsPerFleet)
     {
         if (!system)
             return;
@@ -354,7 +438,7 @@ private:
         if (!fleet)
             return;
         system->AddFleet(fleet);
-        for (int32_t s = 0; s < kShipsPerFleet; ++s)
+        for (int32_t s = 0; s < ships; ++s)
             if (StarShip* ship = m_pServer->CreateShip(m_pServer->NextObjectID(), &player, &design))
                 fleet->AddShip(std::unique_ptr<StarShip>(ship));
     }
@@ -413,7 +497,7 @@ void BM_StrategyTurn(benchmark::State& state)
     std::unique_ptr<TurnRig> rig;
     uint32_t seed = 0x5eed0001u;
     double updateSeconds = 0.0, resultsSeconds = 0.0;
-    int64_t moves = 0, moved = 0, fleets = 0, encounters = 0;
+    int64_t moves = 0, moved = 0, fleets = 0, encounters = 0, ruleEvents = 0;
     for (auto _ : state) {
         if (!rig || rig->GetTurns() >= kTurnsPerGame) {
             rig.reset();
@@ -426,6 +510,7 @@ void BM_StrategyTurn(benchmark::State& state)
         }
         moves += rig->SendOrders();
         const auto before = rig->FleetPlaces();
+        const int64_t ruleEventsBefore = rig->CountRuleEvents();
         double update = 0.0, results = 0.0;
         int32_t turnEncounters = 0;
         if (!rig->PlayTurn(update, results, turnEncounters)) {
@@ -438,6 +523,7 @@ void BM_StrategyTurn(benchmark::State& state)
         moved += rig->CountMoved(before);
         fleets += rig->GetFleetCount();
         encounters += turnEncounters;
+        ruleEvents += rig->CountRuleEvents() - ruleEventsBefore;
     }
     const auto perTurn = benchmark::Counter::kAvgIterations;
     state.counters["update_ms"] = benchmark::Counter(updateSeconds * 1000.0, perTurn);
@@ -446,6 +532,7 @@ void BM_StrategyTurn(benchmark::State& state)
     state.counters["fleets_moved"] = benchmark::Counter(static_cast<double>(moved), perTurn);
     state.counters["fleets"] = benchmark::Counter(static_cast<double>(fleets), perTurn);
     state.counters["encounters"] = benchmark::Counter(static_cast<double>(encounters), perTurn);
+    state.counters["rule_events"] = benchmark::Counter(static_cast<double>(ruleEvents), perTurn);
     state.SetLabel(std::to_string(players) + " players, " + std::to_string(systems) + " systems");
     rig.reset();
 }

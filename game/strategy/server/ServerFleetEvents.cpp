@@ -162,7 +162,10 @@ void StrategyServer::UpdateExploration()
         else
             system->m_OutputModifier = 1.0f;
         // The output figures are computed from these fields when asked for, so
-        // nothing derived needs refreshing here.
+        // nothing derived needs refreshing here; the repair support the
+        // system offers next turn is refilled from them.
+        if (server)
+            server->ResetSupport(StarSystem::kSupportRepair);
     }
 }
 

@@ -38,6 +38,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -63,6 +64,19 @@ constexpr double kGameSeconds = 60.0;
 // A child still running after this is ended by the system, should the
 // test's process hang; it also dies with that process.
 constexpr unsigned kChildLifetimeSeconds = 200;
+// The game of the turn rules: longer, on fewer systems.
+constexpr int32_t kTurnRuleTurns = 100;
+constexpr int32_t kTurnRuleSystems = 60;
+
+// A longer game has its deadlines in proportion.
+int32_t GameLengths(int32_t turns)
+{
+    return std::max(1, (turns + kTurns - 1) / kTurns);
+}
+double GameSeconds(int32_t turns)
+{
+    return kGameSeconds * GameLengths(turns);
+}
 
 // What one machine saw as a turn began.
 struct TurnRecord {
@@ -228,6 +242,8 @@ public:
     // The turn, counted from the first, whose end the test player leaves to
     // the turn timer; -1 for none.
     int32_t m_TimedTurn = -1;
+    // Notes what the turn rules showed as each turn begins; null for none.
+    netgame::TurnRuleSightings* m_pSightings = nullptr;
 
 private:
     void RecordTurn()
@@ -261,6 +277,8 @@ private:
             record.m_ServerChecks = m_Machine.m_pServer->Count("NMSyncCheck");
         }
         m_Records.push_back(record);
+        if (m_pSightings)
+            m_pSightings->Note(*game);
     }
     std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
     int32_t m_Turns;
@@ -275,6 +293,8 @@ private:
 struct JoiningRole {
     int32_t m_Turns = kTurns;
     bool m_bKilled = false;
+    // The test player plays the turn rules.
+    bool m_bTurnRules = false;
 };
 
 // A joining machine's process: reads the host's port from the control pipe,
@@ -285,7 +305,7 @@ struct JoiningRole {
 int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path& dir,
                       const std::filesystem::path& resultPath, JoiningRole role = JoiningRole())
 {
-    alarm(kChildLifetimeSeconds);
+    alarm(kChildLifetimeSeconds * static_cast<unsigned>(GameLengths(role.m_Turns)));
     uint16_t port = 0;
     if (!qvtest::ReadWithin(controlFd, &port, sizeof(port), kGameSeconds) || port == 0)
         return 10;
@@ -297,6 +317,7 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
     SetConsoleVerbosity(getenv("QV_NETGAME_LOG") ? 4 : 0);
 
     ProcessMachine machine(false, role.m_Turns);
+    machine.m_Machine.m_bTurnRules = role.m_bTurnRules;
     int32_t result = machine.Join(port, index);
     if (role.m_bKilled) {
         if (result == 0 && role.m_Turns >= 0)
@@ -304,7 +325,7 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
         machine.PumpUntil([] { return false; }, kGameSeconds);
         return result == 0 ? 22 : result;
     }
-    if (result == 0 && !machine.PumpUntil([&] { return machine.Finished(); }, kGameSeconds))
+    if (result == 0 && !machine.PumpUntil([&] { return machine.Finished(); }, GameSeconds(role.m_Turns)))
         result = 20;
     // The host may still be waiting for this machine's last reports.
     if (result == 0 && !machine.PumpUntil([&] { return qvtest::Readable(controlFd); }, kGameSeconds))
@@ -528,6 +549,98 @@ protected:
         return true;
     }
 
+    // Three machines, the host's here and each joining one in its own
+    // process, play that many turns on that many systems (with the turn
+    // rules, noting what they showed in the host's game): every machine stays
+    // in step and its server hears every completion and lockstep report.
+    void PlayInThreeProcesses(int32_t turns, int32_t systems, bool turnRules,
+                              netgame::TurnRuleSightings* seen = nullptr)
+    {
+        JoiningRole role;
+        role.m_Turns = turns;
+        role.m_bTurnRules = turnRules;
+        ForkJoiningMachines(kMachines, [this, role](int32_t index, int controlFd) {
+            return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), role);
+        });
+
+        std::filesystem::create_directories(MachineDir(0));
+        FileSystem::Shutdown();
+        FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+        std::vector<TurnRecord> hostRecords;
+        {
+            ProcessMachine host(true, turns);
+            host.m_Machine.m_bTurnRules = turnRules;
+            host.m_pSightings = seen;
+            netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
+            MersenneTwister launchRandom;
+            launchRandom.Seed(kLaunchSeed);
+            ASSERT_TRUE(
+                StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, systems), launchRandom, 10.0f));
+            if (turnRules)
+                netgame::DealTurnRuleSpecies(server);
+            server.LaunchGame();
+
+            // Every machine plays; the host's server hears the last turn's
+            // completions and lockstep reports from all.
+            const int32_t last = kMachines * turns;
+            const bool played = host.PumpUntil(
+                [&] {
+                    return (host.Finished() && server.Count("SNMUpdateComplete") == last &&
+                            server.Count("NMSyncCheck") == last) ||
+                           m_Children.Poll() || host.m_Machine.m_Client.Count("NMSyncError") != 0;
+                },
+                GameSeconds(turns));
+            EXPECT_TRUE(played) << "the game did not reach its last turn; server state " << server.GetState();
+            EXPECT_FALSE(m_Children.Poll()) << "a machine's process ended during the game";
+            // Time for a late lockstep error to arrive.
+            host.PumpUntil([] { return false; }, 0.2);
+
+            StrategyServer* game = host.m_Machine.Game();
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->GetPlayerCount(), kMachines);
+            EXPECT_EQ(game->GetSystemCount(), systems);
+            for (int32_t p = 0; p < game->GetPlayerCount(); ++p)
+                EXPECT_FALSE(game->GetPlayerAt(p)->m_bComputerControlled) << "no computer players";
+            if (turnRules)
+                EXPECT_TRUE(netgame::HasTurnRuleSpecies(*game));
+            EXPECT_EQ(CheckRecords(host.m_Records, turns), "");
+            EXPECT_EQ(host.m_Machine.m_Client.Count("NMSyncError"), 0);
+            EXPECT_EQ(host.m_Machine.m_Client.GetSyncErrorFrame(), -1);
+            EXPECT_GT(host.m_Machine.m_OrderCount, static_cast<uint32_t>(turns))
+                << "the test player gave orders";
+            // As the host's turn begins, its own client has completed the turn
+            // before; another machine may not have reported it yet, but has
+            // reported every earlier one (it ended that turn after them).
+            for (size_t updates = 1; updates < host.m_Records.size(); ++updates) {
+                SCOPED_TRACE(updates);
+                const TurnRecord& r = host.m_Records[updates];
+                const int32_t least = kMachines * static_cast<int32_t>(updates - 1) + 1;
+                const int32_t most = kMachines * static_cast<int32_t>(updates);
+                EXPECT_GE(r.m_ServerCompletes, least);
+                EXPECT_LE(r.m_ServerCompletes, most);
+                EXPECT_GE(r.m_ServerChecks, least);
+                EXPECT_LE(r.m_ServerChecks, most);
+            }
+            EXPECT_EQ(server.Count("SNMUpdateComplete"), last);
+            EXPECT_EQ(server.Count("NMSyncCheck"), last);
+            hostRecords = host.m_Records;
+
+            // The children may go; the host stays until they have left.
+            SendDone();
+            EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds))
+                << "a machine's process did not end; it is killed";
+            m_Children.KillRemaining();
+        }
+
+        for (int32_t index = 1; index < kMachines; ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(m_Children.ExitCode(static_cast<size_t>(index - 1)), 0);
+            const std::vector<TurnRecord> records = ReadRecords(ResultPath(index), turns);
+            EXPECT_EQ(CheckRecords(records, turns), "");
+            ExpectSameGame(records, hostRecords);
+        }
+    }
+
     qvtest::ScopedTempDir m_Dir;
     // Each game's files lie apart.
     std::string m_Prefix;
@@ -539,79 +652,18 @@ protected:
 
 TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
 {
-    ForkJoiningMachines(kMachines, [this](int32_t index, int controlFd) {
-        return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index));
-    });
+    PlayInThreeProcesses(kTurns, kSystems, false);
+}
 
-    std::filesystem::create_directories(MachineDir(0));
-    FileSystem::Shutdown();
-    FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
-    std::vector<TurnRecord> hostRecords;
-    {
-        ProcessMachine host(true);
-        netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
-        MersenneTwister launchRandom;
-        launchRandom.Seed(kLaunchSeed);
-        ASSERT_TRUE(StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, kSystems), launchRandom, 10.0f));
-        server.LaunchGame();
-
-        // Every machine plays; the host's server hears the last turn's
-        // completions and lockstep reports from all.
-        const int32_t last = kMachines * kTurns;
-        const bool played = host.PumpUntil(
-            [&] {
-                return (host.Finished() && server.Count("SNMUpdateComplete") == last &&
-                        server.Count("NMSyncCheck") == last) ||
-                       m_Children.Poll() || host.m_Machine.m_Client.Count("NMSyncError") != 0;
-            },
-            kGameSeconds);
-        EXPECT_TRUE(played) << "the game did not reach its last turn; server state " << server.GetState();
-        EXPECT_FALSE(m_Children.Poll()) << "a machine's process ended during the game";
-        // Time for a late lockstep error to arrive.
-        host.PumpUntil([] { return false; }, 0.2);
-
-        StrategyServer* game = host.m_Machine.Game();
-        ASSERT_NE(game, nullptr);
-        EXPECT_EQ(game->GetPlayerCount(), kMachines);
-        EXPECT_EQ(game->GetSystemCount(), kSystems);
-        for (int32_t p = 0; p < game->GetPlayerCount(); ++p)
-            EXPECT_FALSE(game->GetPlayerAt(p)->m_bComputerControlled) << "no computer players";
-        EXPECT_EQ(CheckRecords(host.m_Records), "");
-        EXPECT_EQ(host.m_Machine.m_Client.Count("NMSyncError"), 0);
-        EXPECT_EQ(host.m_Machine.m_Client.GetSyncErrorFrame(), -1);
-        EXPECT_GT(host.m_Machine.m_OrderCount, static_cast<uint32_t>(kTurns))
-            << "the test player gave orders";
-        // As the host's turn begins, its own client has completed the turn
-        // before; another machine may not have reported it yet, but has
-        // reported every earlier one (it ended that turn after them).
-        for (size_t updates = 1; updates < host.m_Records.size(); ++updates) {
-            SCOPED_TRACE(updates);
-            const TurnRecord& r = host.m_Records[updates];
-            const int32_t least = kMachines * static_cast<int32_t>(updates - 1) + 1;
-            const int32_t most = kMachines * static_cast<int32_t>(updates);
-            EXPECT_GE(r.m_ServerCompletes, least);
-            EXPECT_LE(r.m_ServerCompletes, most);
-            EXPECT_GE(r.m_ServerChecks, least);
-            EXPECT_LE(r.m_ServerChecks, most);
-        }
-        EXPECT_EQ(server.Count("SNMUpdateComplete"), last);
-        EXPECT_EQ(server.Count("NMSyncCheck"), last);
-        hostRecords = host.m_Records;
-
-        // The children may go; the host stays until they have left.
-        SendDone();
-        EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds))
-            << "a machine's process did not end; it is killed";
-        m_Children.KillRemaining();
-    }
-
-    for (int32_t index = 1; index < kMachines; ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(m_Children.ExitCode(static_cast<size_t>(index - 1)), 0);
-        const std::vector<TurnRecord> records = ReadRecords(ResultPath(index));
-        EXPECT_EQ(CheckRecords(records), "");
-        ExpectSameGame(records, hostRecords);
-    }
+// The turn rules in play for a hundred turns (the test players give aid and
+// gifts, colonise, farcast, bore node paths and supply their fleets, as in the
+// game of one process): the three processes stay in step turn by turn, and
+// each rule shows in the host's game at least once.
+TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTheTurnRulesAHundredTurnsInStep)
+{
+    netgame::TurnRuleSightings seen;
+    PlayInThreeProcesses(kTurnRuleTurns, kTurnRuleSystems, true, &seen);
+    EXPECT_EQ(netgame::MissingTurnRules(seen), "");
 }
 
 // A joining machine's process is killed: in the lobby, or during a turn it

@@ -16,6 +16,8 @@
 #include "game/app/StrategyAppNetworkHost.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/MasterTechTree.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
@@ -24,20 +26,31 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/PlayerEvents.h"
+#include "game/strategy/model/PlayerRelationRecords.h"
+#include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TripleSum.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/AutoResolveCombat.h"
+#include "game/strategy/server/ScriptServices.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +253,16 @@ public:
     std::function<bool(StrategyNetworkClient&)> m_EndBattle;
     // Turns whose end the test player leaves to the turn timer.
     std::vector<int32_t> m_TurnsLeftToTimer;
+    // The test player plays the turn rules (ScriptTurnRuleOrders); the
+    // game's grant before the first turn is done once.
+    bool m_bTurnRules = false;
+    bool m_bTurnRulesGranted = false;
+    // The first turn the test player played the turn rules in.
+    int32_t m_FirstRuleTurn = 0;
+    // The systems this machine's node-boring fleets have been sent to, and
+    // those its colony ships found they could not settle.
+    std::set<uint32_t> m_BoredTo;
+    std::set<uint32_t> m_Unsettled;
 };
 
 // The first tech the player may research now; null for none.
@@ -307,6 +330,294 @@ inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn, uint32_t targ
     return given;
 }
 
+// ---------------------------------------------------------------- turn rules
+// A game that plays the turn rules has a player of each of these species: the
+// Rezid player's home gates farcast its fleets, the Varu player's node bore
+// opens node paths; every player gives aid, colonises and supplies its fleets.
+inline constexpr int32_t kTurnRuleSpecies[] = {SPECIES_REZID, SPECIES_VARU, SPECIES_HUMAN};
+
+// The host's lobby gives its first slots those species.
+inline void DealTurnRuleSpecies(StrategyNetworkServer& server)
+{
+    PlayerSlotList* slots = server.GetSlotList();
+    for (int32_t i = 0; slots && i < static_cast<int32_t>(std::size(kTurnRuleSpecies)); ++i)
+        slots->SetSpecies(i, kTurnRuleSpecies[i]);
+}
+
+// Whether the game's players are of those species, one each.
+inline bool HasTurnRuleSpecies(const StrategyServer& game)
+{
+    std::multiset<int32_t> species(std::begin(kTurnRuleSpecies), std::end(kTurnRuleSpecies));
+    for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
+        const auto found = species.find(game.GetPlayerAt(p)->m_Species);
+        if (found == species.end())
+            return false;
+        species.erase(found);
+    }
+    return species.empty();
+}
+
+// How far the ships of a game of the turn rules fly on full tanks.
+inline constexpr float kTurnRuleShipRange = 500.0f;
+// How far a ship goes in a turn at the least, by node drive or otherwise.
+inline constexpr float kTurnRuleShipSpeed = 8.0f;
+
+// A game of the turn rules before its first turn, the same on every machine:
+// every player gets the techs that farcasting needs (its reach and error, the
+// gates' traffic) and the first node drive tech (boring, and the wear of node
+// paths), and its gates the reach the farcast tech names (a value of the
+// player that the tech leaves unset); designs and ships fly farther and
+// faster (the node bore, which has no drive of its own, too); the unowned
+// systems become habitable; and the ships have taken damage, which the
+// players' systems repair.
+inline void PrepareTurnRuleGame(StrategyServer& game)
+{
+    for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
+        StrategyPlayer* player = game.GetPlayerAt(p);
+        if (!player || !player->m_pTechTree || !player->m_pTechTree->GetMaster())
+            continue;
+        std::vector<Tech*> techs;
+        for (const char* name : {"DRV_FarCast", "DRV_TpGate", "DRV_Rip"})
+            if (Tech* tech = player->m_pTechTree->GetMaster()->FindTech(name))
+                techs.push_back(tech);
+        GrantTechList(player, techs);
+        player->m_GateFarCastRange = player->m_CostR;
+        for (ShipDesign* design : player->m_Designs) {
+            design->m_Summary.m_Range = kTurnRuleShipRange;
+            design->m_Summary.m_NodeSpeed = std::max(design->m_Summary.m_NodeSpeed, kTurnRuleShipSpeed);
+            design->m_Summary.m_FtlSpeed = std::max(design->m_Summary.m_FtlSpeed, kTurnRuleShipSpeed);
+        }
+    }
+    // A generated galaxy leaves the systems' suitability at 0, dead to every
+    // species: the unowned ones get the players' mean ideal, so that colony
+    // ships find systems to settle.
+    float ideal = 0.0f;
+    for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+        ideal += game.GetPlayerAt(p)->m_IdealSuitability / static_cast<float>(game.GetPlayerCount());
+    for (int32_t s = 0; s < game.GetSystemCount(); ++s)
+        if (StarSystem* system = game.GetStarSystem(s); system && !system->GetOwner())
+            system->m_Suitability = ideal;
+    for (int32_t f = 0; f < game.GetFleetCount(); ++f) {
+        StarFleet* fleet = game.GetStarFleet(f);
+        for (int32_t s = 0; fleet && s < fleet->GetShipCount(); ++s) {
+            StarShip* ship = fleet->GetShip(s);
+            ship->m_Range = kTurnRuleShipRange;
+            for (int32_t section = 0; section < TripleSum::kSectionCount; ++section)
+                ship->m_Health.Set(section, ship->m_Health.Get(section) * 0.5f);
+        }
+    }
+}
+
+// The nearest system the client knows, other than the fleet's own, that
+// passes the test; null for none.
+inline StarMapNode* NearestSystem(StrategyClient& client, const StarFleet& fleet,
+                                  const std::function<bool(StarSystem&)>& wanted)
+{
+    const StarMapNode* at = fleet.GetLocation();
+    if (!at)
+        return nullptr;
+    StarMapNode* nearest = nullptr;
+    double best = 0.0;
+    for (int32_t s = 0; s < client.GetSystemCount(); ++s) {
+        auto* system = dynamic_cast<StarSystem*>(client.GetSystemAt(s));
+        if (!system || system == at || !wanted(*system))
+            continue;
+        const double x = system->m_Position.x - at->m_Position.x;
+        const double y = system->m_Position.y - at->m_Position.y;
+        const double z = system->m_Position.z - at->m_Position.z;
+        const double distance = x * x + y * y + z * z;
+        if (!nearest || distance < best) {
+            nearest = system;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+// The test player's orders in a game of the turn rules, made from what its
+// client sees: research when idle; from its first turn on, recurring aid of
+// savings and research to the next player, and a one-turn gift of research
+// every tenth turn; a ship at home every other turn; every own fleet switched
+// to automatic refuel and, with a supply ship, automatic repair (again after
+// the rule switched it off); a colony ship at a system it may settle
+// colonises it; and each idle fleet flies: a colony fleet to the nearest
+// system it may settle, a node-boring fleet to the nearest system it has not
+// been sent to (boring new paths and leaving old ones to decay), any other
+// to the nearest system (the Rezid player's from its home gate by farcast).
+inline uint32_t ScriptTurnRuleOrders(Machine& machine, StrategyClient& client, int32_t turn)
+{
+    uint32_t given = 0;
+    StrategyPlayer* player = client.GetPlayer();
+    if (!player)
+        return 0;
+    if (!player->m_pResearchTarget)
+        if (Tech* tech = FirstResearchableTech(*player); tech && client.OrderResearch(tech))
+            ++given;
+    const int32_t players = client.GetPlayerCount();
+    StrategyPlayer* next =
+        players > 1 ? client.GetPlayerAt((client.GetLocalPlayerIndex() + 1) % players) : nullptr;
+    if (next && player->m_Aid.empty() && client.OrderGiveSavings(next, 150, AidRecord::kEndless) &&
+        client.OrderGiveResearch(next, 20, AidRecord::kEndless))
+        given += 2;
+    if (next && turn % 10 == 5 && client.OrderGiveResearch(next, 40, 1))
+        ++given;
+    // The fleets wait until the game's grant has reached the client's view,
+    // with the first turn's update.
+    if (machine.m_FirstRuleTurn == 0)
+        machine.m_FirstRuleTurn = turn;
+    if (turn == machine.m_FirstRuleTurn)
+        return given;
+    auto* home = dynamic_cast<StarSystem*>(player->m_pHomeSystem);
+    if (home && turn % 2 == 1 && !player->m_Designs.empty()) {
+        ShipDesign* design = player->m_Designs[static_cast<size_t>(turn / 2) % player->m_Designs.size()];
+        uint32_t shipId = 0;
+        int32_t flags = 0;
+        if (client.OrderBuild(home, design, &shipId, &flags))
+            ++given;
+    }
+    for (int32_t f = 0; f < client.GetFleetCount(); ++f) {
+        auto* fleet = dynamic_cast<StarFleet*>(client.GetFleetAt(f));
+        if (!fleet || fleet->m_pOwner != player || fleet->m_bPermanent)
+            continue;
+        if (!fleet->HasAutoSupport(StarShip::SUPPLY_FUEL) &&
+            client.OrderAutoSupport(fleet, StarShip::SUPPLY_FUEL, true))
+            ++given;
+        if (fleet->HasShipWithAbility(StarFleet::kRepairAbility) &&
+            !fleet->HasAutoSupport(StarShip::SUPPLY_REPAIR) &&
+            client.OrderAutoSupport(fleet, StarShip::SUPPLY_REPAIR, true))
+            ++given;
+        if (fleet->GetFirstDestination() || !fleet->GetLocation())
+            continue;
+        bool busy = false;
+        bool colonizes = false;
+        for (int32_t s = 0; s < fleet->GetShipCount(); ++s) {
+            StarShip* ship = fleet->GetShip(s);
+            busy = busy || ship->m_Action != SHIP_ACTION_IDLE;
+            if (!busy && fleet->GetLocationSystem() && !fleet->GetLocationSystem()->GetOwner() &&
+                ship->HasFlags(SECTIONFLAG_COLONIZER) &&
+                StrategySim::CanShipDoAction(ship, SHIP_ACTION_COLONIZE) &&
+                client.OrderShipAction(ship, SHIP_ACTION_COLONIZE)) {
+                ++given;
+                colonizes = true;
+                break;
+            }
+        }
+        if (busy || colonizes)
+            continue;
+        // What a colony ship sees of a system before it gets there may not hold.
+        if (fleet->HasShipWithAbility(SECTIONFLAG_COLONIZER) && fleet->GetLocationSystem())
+            machine.m_Unsettled.insert(fleet->GetLocationSystem()->GetID());
+        StarMapNode* target = nullptr;
+        if (fleet->HasShipWithAbility(StarFleet::kPathOpeningAbility)) {
+            target = NearestSystem(client, *fleet, [&](StarSystem& system) {
+                return machine.m_BoredTo.count(system.GetID()) == 0;
+            });
+            if (target)
+                machine.m_BoredTo.insert(target->GetID());
+        } else if (fleet->HasShipWithAbility(SECTIONFLAG_COLONIZER)) {
+            // Faster than at sublight speed where it can.
+            for (bool fast : {true, false}) {
+                target = NearestSystem(client, *fleet, [&](StarSystem& system) {
+                    return !system.GetOwner() && player->CanUseSystem(&system) &&
+                           machine.m_Unsettled.count(system.GetID()) == 0 &&
+                           (!fast || fleet->GetRouteKind(fleet->GetLocation(), &system, std::nullopt, nullptr,
+                                                         nullptr) != DRIVE_STL);
+                });
+                if (target)
+                    break;
+            }
+        }
+        if (!target)
+            target = NearestSystem(client, *fleet, [](StarSystem&) { return true; });
+        const bool moved = target && client.OrderFleetMove(fleet, &target, 1);
+        if (moved)
+            ++given;
+    }
+    return given;
+}
+
+// What the turn rules showed in a game, as a machine's game holds it, noted
+// once a turn: the event labels in the players' logs, the news cues of their
+// finished turns, whether a supply ship's stock of fuel or repair went to
+// other ships (it drops nowhere else), and whether a ship was repaired.
+class TurnRuleSightings {
+public:
+    void Note(const StrategyServer& game)
+    {
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            for (const PlayerEventTurn& bucket : game.GetPlayerAt(p)->m_Events.m_Turns)
+                for (const PlayerEvent& event : bucket.m_Events)
+                    m_Labels.insert(event.m_Image);
+        for (const TurnReportEventRecord& record : game.m_PreviousTurnRecords)
+            m_Cues.insert(record.m_SpeechCues[1].begin(), record.m_SpeechCues[1].end());
+        std::map<uint32_t, ShipState> ships;
+        for (int32_t f = 0; f < game.GetFleetCount(); ++f) {
+            const StarFleet* fleet = game.GetStarFleet(f);
+            for (int32_t s = 0; fleet && s < fleet->GetShipCount(); ++s) {
+                const StarShip* ship = fleet->GetShip(s);
+                const ShipState now{ship->m_RefuelCapacity, ship->m_RepairCapacity,
+                                    ship->m_Health.GetTotal()};
+                if (const auto before = m_Ships.find(ship->GetID()); before != m_Ships.end()) {
+                    m_bFuelShared = m_bFuelShared || now.m_Fuel < before->second.m_Fuel;
+                    m_bRepairShared = m_bRepairShared || now.m_Repair < before->second.m_Repair;
+                    m_bRepaired = m_bRepaired || now.m_Health > before->second.m_Health;
+                }
+                ships[ship->GetID()] = now;
+            }
+        }
+        m_Ships = std::move(ships);
+    }
+    bool Saw(const std::string& label) const { return m_Labels.count(label) != 0; }
+    bool Heard(int32_t cue) const { return m_Cues.count(cue) != 0; }
+
+    std::set<std::string> m_Labels;
+    std::set<int32_t> m_Cues;
+    bool m_bFuelShared = false;
+    bool m_bRepairShared = false;
+    // A ship's health rose: it was repaired (nothing else mends a ship).
+    bool m_bRepaired = false;
+
+private:
+    // A ship's stock of fuel and repair points for others, and its health.
+    struct ShipState {
+        float m_Fuel = 0.0f;
+        float m_Repair = 0.0f;
+        float m_Health = 0.0f;
+    };
+    std::map<uint32_t, ShipState> m_Ships;
+};
+
+// What a game of the turn rules must have shown: empty when it showed each
+// rule at least once, else the missing ones and what it did show.
+inline std::string MissingTurnRules(const TurnRuleSightings& seen)
+{
+    std::string missing;
+    auto need = [&](bool shown, const char* what) {
+        if (!shown)
+            missing += std::string(missing.empty() ? "" : ", ") + what;
+    };
+    need(seen.Saw("EVENT_FARCAST_SUCCESS") || seen.Saw("EVENT_FARCAST_FAILED"), "a farcast");
+    need(seen.Heard(56), "a node path bored (cue 56)");
+    need(seen.Heard(30) || seen.Heard(31) || seen.Saw("EVENT_LOSTINNODESPACE_NOBORE") ||
+             seen.Saw("EVENT_LOSTINNODESPACE_ENGINES"),
+         "a node path failing or collapsing (cues 30, 31) or a loss in node space");
+    need(seen.m_bFuelShared, "fuel shared by automatic refuel");
+    need(seen.m_bRepaired || seen.m_bRepairShared || seen.Saw("EVENT_FLEET_AUTOREPAIR_FAILED"),
+         "automatic repair");
+    need(seen.Heard(38), "savings received (cue 38)");
+    need(seen.Heard(39), "research received (cue 39)");
+    need(seen.Saw("EVENT_COLONY_ESTABLISHED"), "a colony established");
+    if (missing.empty())
+        return missing;
+    missing = "missing " + missing + "; seen events:";
+    for (const std::string& label : seen.m_Labels)
+        missing += " " + label;
+    missing += "; cues:";
+    for (int32_t cue : seen.m_Cues)
+        missing += " " + std::to_string(cue);
+    return missing;
+}
+
 // While its machine plays a turn up to the last one allowed, the test player
 // orders once and ends the turn (unless it leaves that to the turn timer).
 inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
@@ -319,7 +630,12 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
     if (turn > lastTurnToPlay || machine.m_OrderedTurn == turn || client->IsEndTurnPending())
         return;
     machine.m_OrderedTurn = turn;
-    machine.m_OrderCount += ScriptOrders(*client, turn, machine.m_MoveTargetId);
+    if (machine.m_bTurnRules && !machine.m_bTurnRulesGranted) {
+        PrepareTurnRuleGame(*game);
+        machine.m_bTurnRulesGranted = true;
+    }
+    machine.m_OrderCount += machine.m_bTurnRules ? ScriptTurnRuleOrders(machine, *client, turn)
+                                                 : ScriptOrders(*client, turn, machine.m_MoveTargetId);
     const std::vector<int32_t>& timed = machine.m_TurnsLeftToTimer;
     if (std::find(timed.begin(), timed.end(), turn) == timed.end())
         client->EndTurn(true);

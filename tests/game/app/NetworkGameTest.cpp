@@ -350,6 +350,44 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
         EXPECT_GT(machine->m_OrderCount, 20u) << "the test players gave orders";
 }
 
+// The turn rules in play for a hundred turns: a Rezid, a Varu and a human
+// player give recurring aid and gifts, colonise, farcast from the Rezid home
+// gates, bore node paths with the Varu node bore (and leave them to decay),
+// and switch their fleets to automatic refuel and repair. Every machine stays
+// in step turn by turn, and each rule shows in the game at least once.
+TEST_P(NetworkGame, ThreePeoplePlayTheTurnRulesAHundredTurnsInStep)
+{
+    constexpr int32_t kTurns = 100;
+    ASSERT_TRUE(JoinLobby(3, 60, 77));
+    netgame::DealTurnRuleSpecies(Server());
+    Server().LaunchGame();
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }));
+    EXPECT_TRUE(netgame::HasTurnRuleSpecies(*Host().Game()));
+    for (auto& machine : m_Machines)
+        machine->m_bTurnRules = true;
+    netgame::TurnRuleSightings seen;
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = firstTurn;
+    for (int32_t played = 1; played <= kTurns; ++played) {
+        SCOPED_TRACE(played);
+        const int32_t turn = firstTurn + played;
+        ASSERT_TRUE(AllPlay(turn)) << "turn " << turn << " did not begin; server state "
+                                   << Server().GetState();
+        const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+        for (auto& machine : m_Machines) {
+            ASSERT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+            ASSERT_EQ(machine->m_Client.GetSyncErrorFrame(), -1);
+            ASSERT_EQ(machine->Game()->ComputeSyncChecksum(), checksum);
+        }
+        seen.Note(*Host().Game());
+        m_LastTurnToPlay = turn;
+    }
+    EXPECT_EQ(Server().Count("NMSyncCheck"), 3 * kTurns);
+    for (auto& machine : m_Machines)
+        EXPECT_GT(machine->m_OrderCount, static_cast<uint32_t>(kTurns)) << "the test players gave orders";
+    EXPECT_EQ(netgame::MissingTurnRules(seen), "");
+}
+
 // A turn whose encounter is fought: the people whose fleets meet choose to
 // fight, one machine hosts the battle, the other joins it, the host launches
 // it and sends the result (the automatic resolution stands in for the
