@@ -402,7 +402,7 @@ private:
                 continue;
             for (const char* name : {"DRV_FarCast", "DRV_TpGate"})
                 player->m_pTechTree->AcquireByName(name, true, true);
-            player->m_GateFarCastRange = kFarcastReach;
+            player->m_CostR = kFarcastReach;
         }
         // A generated galaxy leaves the systems' suitability at 0, dead to
         // every species: the unowned ones get the players' mean ideal, so that

@@ -384,9 +384,8 @@ bool StrategyClient::OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record)
     player->m_TerraformModifier = record.m_TerraformModifier;
     player->m_ResearchModifier = record.m_ResearchModifier;
     player->m_ResearchScale = record.m_ResearchScale;
-    player->m_GateFarCastRange = record.m_GateFarCastRange;
-    player->m_GateFarCastError = record.m_GateFarCastError;
-    player->m_GateFarCastTolerance = record.m_GateFarCastTolerance;
+    player->m_CostE = record.m_GateFarCastError;
+    player->m_CostT = record.m_GateFarCastTolerance;
     player->m_TempResearchModifier = record.m_TempResearchModifier;
     player->m_TurnResearchAdjustment = record.m_TurnResearchAdjustment;
     player->m_TurnResearchBonus = record.m_TurnResearchBonus;

@@ -527,7 +527,7 @@ bool StarFleet::IsWithinFarcastRange(const IStarSystem* from, const IStarSystem*
 {
     if (!from || !to || !m_pOwner)
         return false;
-    const float range = m_pOwner->m_GateFarCastRange;
+    const float range = m_pOwner->m_CostR;
     if (!(range > 0.0f) || !from->HasGate(m_pOwner) || to->HasGate(m_pOwner))
         return false;
     return DistanceSquared(from->GetPosition(), to->GetPosition()) <= static_cast<double>(range) * range;

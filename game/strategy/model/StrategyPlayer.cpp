@@ -642,9 +642,10 @@ uint32_t StrategyPlayer::SyncLogState() const
     sum += logInt(m_NumGates, "m_NumGates");
     sum += logInt(m_TrafficPerGate, "m_PerGateTraffic");
     sum += logInt(m_GateTraffic, "m_GateTraffic");
-    sum += logRaw(m_GateFarCastRange, "m_GateFarCastRange");
-    sum += logRaw(m_GateFarCastError, "m_GateFarCastError");
-    sum += logRaw(m_GateFarCastTolerance, "m_GateFarCastTolerance");
+    // The gates' farcast reach, miss and tolerance are the farcast figures.
+    sum += logRaw(m_CostR, "m_GateFarCastRange");
+    sum += logRaw(m_CostE, "m_GateFarCastError");
+    sum += logRaw(m_CostT, "m_GateFarCastTolerance");
     sum += logInt(m_Maintenance, "m_ShipMaintenanceCost");
     sum += logInt(m_Status, "m_Status");
     sum += logInt(m_Team.m_AllianceId, "m_Alliances.m_AllianceID");

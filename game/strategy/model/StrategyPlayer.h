@@ -374,11 +374,6 @@ public:
     // Whether a person may take the player's slot; a loaded game takes it
     // from the launch's player set-up record.
     bool m_bPlayable = true;
-    // How far the player's gates reach another system, and how far off and
-    // how tolerant the arrival is; 0 without the technology.
-    float m_GateFarCastRange = 0.0f;
-    float m_GateFarCastError = 0.0f;
-    float m_GateFarCastTolerance = 0.0f;
     bool m_bActive = true;
     bool m_bComputerControlled = false;
     bool m_bLocalAI = false;

@@ -436,9 +436,9 @@ void StrategyServer::FillLocalPlayerRecord(const StrategyPlayer& player,
     out.m_TerraformModifier = player.m_TerraformModifier;
     out.m_ResearchModifier = player.m_ResearchModifier;
     out.m_ResearchScale = player.m_ResearchScale;
-    out.m_GateFarCastRange = player.m_GateFarCastRange;
-    out.m_GateFarCastError = player.m_GateFarCastError;
-    out.m_GateFarCastTolerance = player.m_GateFarCastTolerance;
+    out.m_GateFarCastRange = player.m_CostR;
+    out.m_GateFarCastError = player.m_CostE;
+    out.m_GateFarCastTolerance = player.m_CostT;
     out.m_TempResearchModifier = player.m_TempResearchModifier;
     out.m_TurnResearchAdjustment = player.m_TurnResearchAdjustment;
     out.m_TurnResearchBonus = player.m_TurnResearchBonus;

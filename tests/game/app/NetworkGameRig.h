@@ -381,7 +381,6 @@ inline void PrepareTurnRuleGame(StrategyServer& game)
             if (Tech* tech = player->m_pTechTree->GetMaster()->FindTech(name))
                 techs.push_back(tech);
         GrantTechList(player, techs);
-        player->m_GateFarCastRange = player->m_CostR;
         for (ShipDesign* design : player->m_Designs) {
             design->m_Summary.m_Range = kTurnRuleShipRange;
             design->m_Summary.m_NodeSpeed = std::max(design->m_Summary.m_NodeSpeed, kTurnRuleShipSpeed);

@@ -128,7 +128,7 @@ TEST(StarFleetRoutes, GatesTeleportWithinTheirCapacity)
     uint32_t bits = 0;
     EXPECT_EQ(fleet.GetRouteKind(&fleet, &gated, std::nullopt, &bits), DRIVE_TELEPORT);
     EXPECT_EQ(fleet.GetRouteKind(&fleet, &near, std::nullopt, &bits), DRIVE_STL); // no farcast range
-    rezid.m_GateFarCastRange = 15.0f;
+    rezid.m_CostR = 15.0f;
     EXPECT_EQ(fleet.GetRouteKind(&fleet, &near, std::nullopt, &bits), DRIVE_FARCAST);
     rezid.m_GateTraffic = 3; // 3 + 4 > 6
     EXPECT_EQ(fleet.GetRouteKind(&fleet, &gated, std::nullopt, &bits), DRIVE_STL);

@@ -696,13 +696,13 @@ TEST(StarFleet, FarcastNeedsAGateOnlyAtTheStart)
     GateSystem& to = world.m_OtherSystem; // 10 away
     from.m_GateMask = world.m_Owner.GetPlayerBit();
     EXPECT_FALSE(fleet.IsWithinFarcastRange(&from, &to)); // no farcast range
-    world.m_Owner.m_GateFarCastRange = 10.0f;
+    world.m_Owner.m_CostR = 10.0f;
     EXPECT_TRUE(fleet.IsWithinFarcastRange(&from, &to));
     EXPECT_FALSE(fleet.IsWithinFarcastRange(&from, nullptr));
     to.m_GateMask = from.m_GateMask;
     EXPECT_FALSE(fleet.IsWithinFarcastRange(&from, &to));
     to.m_GateMask = 0;
-    world.m_Owner.m_GateFarCastRange = 9.9f;
+    world.m_Owner.m_CostR = 9.9f;
     EXPECT_FALSE(fleet.IsWithinFarcastRange(&from, &to));
 }
 

@@ -108,7 +108,7 @@ TEST_F(FarcastAndFleetEntry, AMissLandsTheDrawnDistanceOffTargetAndGoesOnByAnoth
     // The largest miss chosen so that the first draw makes a miss of 12.34.
     owner.m_CostE = static_cast<float>(12.34 * 4294967296.0 / PeekDraw());
     owner.m_CostT = 0.0f;
-    owner.m_GateFarCastRange = 100.0f;
+    owner.m_CostR = 100.0f;
     owner.m_NumGates = 1;
     owner.m_TrafficPerGate = 100;
     m_World.System(0).m_PlayerHasGate = owner.GetPlayerBit();
@@ -159,7 +159,7 @@ TEST_F(FarcastAndFleetEntry, EveryFarcastHitsWithoutMissesOrWithinTheTolerance)
         after.NextUInt32(); // a hit draws the distance only
 
         world.System(0).m_PlayerHasGate = world.Player(0).GetPlayerBit();
-        world.Player(0).m_GateFarCastRange = 100.0f;
+        world.Player(0).m_CostR = 100.0f;
         world.Player(0).m_NumGates = 1;
         world.Player(0).m_TrafficPerGate = 100;
         world.m_Server.MoveFleets();

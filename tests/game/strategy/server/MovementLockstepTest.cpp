@@ -73,7 +73,7 @@ MovementRun RunMovement()
     world.Player(2).m_Team.m_AllianceMask = world.Player(1).m_Team.m_AllianceMask;
     world.Player(4).m_NumGates = 100;
     world.Player(4).m_TrafficPerGate = 100;
-    world.Player(4).m_GateFarCastRange = 40.0f;
+    world.Player(4).m_CostR = 40.0f;
 
     for (int32_t i = 0; i < kSystems; ++i)
         world.System(i).m_Position =
