@@ -20,10 +20,13 @@
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,10 @@ DECLARE_LOCALIZED_STRING(s_EnemyLostNShips, "EVENTMSG_COMBAT_ENEMY_LOST_NSHIPS")
 DECLARE_LOCALIZED_STRING(s_AttackedAlly, "EVENTMSG_PLAYER_ATTACKED_ALLY");
 DECLARE_LOCALIZED_STRING(s_SavingsBonus, "EVENTMSG_SAVINGS_BONUS");
 DECLARE_LOCALIZED_STRING(s_ResearchBonus, "EVENTMSG_RESEARCH_PERFBONUS");
+DECLARE_LOCALIZED_STRING(s_BetrayalSummary, "EVENTSUM_BETRAYAL");
+DECLARE_LOCALIZED_STRING(s_PactDissolved, "EVENTMSG_NONAGGRESSION_DISSOLVED");
+DECLARE_LOCALIZED_STRING(s_EjectedFromAlliance, "EVENTMSG_PLAYER_EJECTED_FROM_ALLIANCE");
+DECLARE_LOCALIZED_STRING(s_AllianceDissolved, "EVENTMSG_ALLIANCE_DISSOLVED");
 
 DECLARE_LOCALIZED_STRING(s_InterceptSummary, "EVENTSUM_FLEET_INTERCEPT_COMPLETE");
 DECLARE_LOCALIZED_STRING(s_InterceptMessage, "EVENTMSG_FLEET_INTERCEPT_COMPLETE");
@@ -388,6 +395,65 @@ void EncounterResultContext::PostInterceptCompleteEvents()
         }
         entry.m_pInterceptor->m_Events.AddEvent(m_pServer->GetCurrentTurn(), event);
     }
+}
+
+// A player who fought an ally or a pact partner betrays it: both hear of it,
+// so do the betrayer's other allies, and the betrayer leaves the pact and its
+// alliance through the host's alliance manager, which every machine learns
+// of with the next turn update.
+void StrategyServer::ApplyBetrayals(EncounterResultContext& context)
+{
+    if (!m_bEnAl || !context.m_pResult)
+        return;
+    constexpr const char* kLabel = "EVENT_BETRAYAL";
+    const auto line = [](const char* format, const char* a = nullptr, const char* b = nullptr) {
+        return FormatEventText(kEventTextCapacity, format, a, b) + "\n";
+    };
+    std::vector<StrategyPlayer*> ejected;
+    std::vector<std::pair<StrategyPlayer*, StrategyPlayer*>> brokenPacts;
+    const std::vector<CombatParticipantStats>& stats = context.m_pResult->m_ParticipantStats;
+    for (size_t i = 0; i < context.m_Participants.size() && i < stats.size(); ++i) {
+        StrategyPlayer* betrayer = context.m_Participants[i];
+        if (!betrayer)
+            continue;
+        for (const TacticalReport& report : stats[i].m_TacticalReports) {
+            if (!report.m_bAttacked)
+                continue;
+            StrategyPlayer* victim = FindPlayer(static_cast<uint32_t>(report.m_PlayerId));
+            if (!victim)
+                continue;
+            const char* betrayerName = betrayer->m_Name.c_str();
+            const std::string summary =
+                FormatEventText(kEventTextCapacity, s_BetrayalSummary, context.m_Description.c_str());
+            const std::string attacked = line(s_AttackedAlly, betrayerName, victim->m_Name.c_str());
+            const std::string pact = line(s_PactDissolved, betrayerName, victim->m_Name.c_str());
+            brokenPacts.emplace_back(betrayer, victim);
+            std::string ejection;
+            const uint32_t members = betrayer->m_Team.m_AllianceMask;
+            const int32_t memberCount = std::popcount(members);
+            if (betrayer->m_Team.m_AllianceId >= 0) {
+                ejection = line(s_EjectedFromAlliance, betrayerName);
+                ejected.push_back(betrayer);
+            }
+            std::string message = attacked + pact + ejection;
+            if (!ejection.empty() && memberCount <= 2)
+                message += line(s_AllianceDissolved);
+            context.PostEventToPlayer(betrayer->GetPlayerIndex(), summary, message, kLabel, false);
+            context.PostEventToPlayer(victim->GetPlayerIndex(), summary, message, kLabel, false);
+            if (ejection.empty() || memberCount <= 2)
+                continue;
+            for (int32_t index = 0; index < EncounterResultContext::kMaxPlayers; ++index)
+                if ((members & (1u << index)) && index != betrayer->GetPlayerIndex() &&
+                    index != victim->GetPlayerIndex())
+                    context.PostEventToPlayer(index, summary, attacked + ejection, kLabel, false);
+        }
+    }
+    if (!m_pAllianceManager)
+        return;
+    for (StrategyPlayer* player : ejected)
+        m_pAllianceManager->OnLeaveAlliance(player);
+    for (const auto& [betrayer, victim] : brokenPacts)
+        m_pAllianceManager->OnLeaveNonAggression(betrayer, victim);
 }
 
 void RegisterEncounterResultEventsLabels()

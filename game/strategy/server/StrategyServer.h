@@ -284,6 +284,17 @@ public:
     void SetAttrib(const std::string& key, const std::string& value);
     std::string GetAttrib(const std::string& key) const;
     void SetAlliancesEnabled(bool enabled) { m_bEnAl = enabled; }
+    // The host's side of the alliance negotiations, where the players' pacts
+    // are decided: a betrayer leaves its alliance and its pact through it, and
+    // the change reaches every machine with the next turn update. Only the
+    // host's game has one; the diplomacy screens' negotiator sets it.
+    class AllianceManager {
+    public:
+        virtual ~AllianceManager() = default;
+        virtual void OnLeaveAlliance(StrategyPlayer* player) = 0;
+        virtual void OnLeaveNonAggression(StrategyPlayer* player, StrategyPlayer* other) = 0;
+    };
+    void SetAllianceManager(AllianceManager* manager) { m_pAllianceManager = manager; }
     // The player's objectives, found by the player's network id; an id that
     // names no player changes nothing. Adding keeps an objective already there
     // under the number; the others do nothing for a number the player lacks.
@@ -997,8 +1008,8 @@ protected:
     virtual void LoseExpendedShips(EncounterResultContext& context) {}
     // Filled by the node cannon.
     virtual void ApplyNodeCannonEffects(EncounterResultContext& context) {}
-    // Filled by betrayal.
-    virtual void ApplyBetrayals(EncounterResultContext& context) {}
+    // Players who fought a partner lose the pact and their alliance.
+    virtual void ApplyBetrayals(EncounterResultContext& context);
     // Filled by encounter results for ships.
     virtual void ApplySecondShipRecords(EncounterResultContext& context) {}
     // Filled by salvage and back-engineering.
@@ -1035,6 +1046,7 @@ protected:
     std::vector<uint32_t> m_DesignIds;
     std::vector<PlayerOrders> m_TurnOrders;
     IScenarioObject* m_pScenario = nullptr;
+    AllianceManager* m_pAllianceManager = nullptr;
     PlayerClientEntry m_PlayerEntries[kMaxPlayers];
     std::vector<ClientQueueEntry> m_ClientQueues[2];
     std::vector<ClientQueueEntry> m_TurnOutput;
