@@ -2,6 +2,7 @@
 // message carries, the checks that refuse one, and the order in which a
 // communication message goes out with its chat lines.
 #include "ClientWorld.h"
+#include "StringTableSuite.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
@@ -51,19 +52,8 @@ std::string Describe(NetMessage& message)
     return "other";
 }
 
-class StrategyClientDiplomacyTest : public ::testing::Test {
+class StrategyClientDiplomacyTest : public qvtest::StringTableSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        FileSystem::Initialise({qvtest::DataDir().string()});
-        ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
-    }
-    static void TearDownTestSuite()
-    {
-        FileSystem::Shutdown();
-        StringTable::ClearLoadedFlags();
-    }
-
     // Four players; the local player 0 may offer pacts to the others.
     StrategyClientDiplomacyTest() : m_World(4, 2, false)
     {

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "ServerWorld.h"
+#include "StringTableSuite.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
@@ -29,19 +30,8 @@ std::string Text(const char* label)
     return text;
 }
 
-class BankruptcyTest : public ::testing::Test {
+class BankruptcyTest : public qvtest::StringTableSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        FileSystem::Initialise({qvtest::DataDir().string()});
-        ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
-    }
-    static void TearDownTestSuite()
-    {
-        FileSystem::Shutdown();
-        StringTable::ClearLoadedFlags();
-    }
-
     // A colony of the player with the income and queued builds of the given
     // money cost, none of them started.
     static StarSystem& Colony(ServerWorld& world, int32_t index, StrategyPlayer& owner, int32_t income,

@@ -1,4 +1,5 @@
 #include "ServerWorld.h"
+#include "StringTableSuite.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
@@ -36,19 +37,8 @@ std::string Format(const char* label, const char* a, const char* b = nullptr, co
     return buffer.data();
 }
 
-class ProjectCompletionTest : public ::testing::Test {
+class ProjectCompletionTest : public qvtest::StringTableSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        FileSystem::Initialise({qvtest::DataDir().string()});
-        ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
-    }
-    static void TearDownTestSuite()
-    {
-        FileSystem::Shutdown();
-        StringTable::ClearLoadedFlags();
-    }
-
     static const std::vector<PlayerEvent>& Events(ServerPlayer& player)
     {
         static const std::vector<PlayerEvent> s_None;

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "StringTableSuite.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
@@ -145,19 +146,7 @@ std::vector<PlayerEvent> EventsLabelled(StrategyPlayer& player, int32_t turn, co
     return found;
 }
 
-class TradeRulesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        FileSystem::Initialise({qvtest::DataDir().string()});
-        ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
-    }
-    static void TearDownTestSuite()
-    {
-        FileSystem::Shutdown();
-        StringTable::ClearLoadedFlags();
-    }
-};
+class TradeRulesTest : public qvtest::StringTableSuite {};
 
 TEST_F(TradeRulesTest, SecurityStateFollowsExplorationAndColonies)
 {
