@@ -576,8 +576,10 @@ protected:
             launchRandom.Seed(kLaunchSeed);
             ASSERT_TRUE(
                 StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, systems), launchRandom, 10.0f));
-            if (turnRules)
+            if (turnRules) {
                 netgame::DealTurnRuleSpecies(server);
+                netgame::ScriptTurnRuleAlliances(server, turns);
+            }
             server.LaunchGame();
 
             // Every machine plays; the host's server hears the last turn's
@@ -624,6 +626,8 @@ protected:
             EXPECT_EQ(server.Count("SNMUpdateComplete"), last);
             EXPECT_EQ(server.Count("NMSyncCheck"), last);
             hostRecords = host.m_Records;
+            if (seen)
+                seen->m_ShipsHandedOver = host.m_Machine.m_ShipsHandedOver;
 
             // The children may go; the host stays until they have left.
             SendDone();
@@ -656,8 +660,9 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
 }
 
 // The turn rules in play for a hundred turns (the test players give aid and
-// gifts, colonise, farcast, bore node paths and supply their fleets, as in the
-// game of one process): the three processes stay in step turn by turn, and
+// gifts, colonise, farcast, bore node paths, supply their fleets, ally and
+// break pacts, give up colonies and hand ships over, as in the game of one
+// process): the three processes stay in step turn by turn, and
 // each rule shows in the host's game at least once.
 TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTheTurnRulesAHundredTurnsInStep)
 {

@@ -51,7 +51,9 @@
 #include <thread>
 #include <vector>
 
+using netgame::AllianceEntry;
 using netgame::Machine;
+using netgame::ScriptedNegotiator;
 
 namespace {
 
@@ -353,13 +355,16 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
 // The turn rules in play for a hundred turns: a Rezid, a Varu and a human
 // player give recurring aid and gifts, colonise, farcast from the Rezid home
 // gates, bore node paths with the Varu node bore (and leave them to decay),
-// and switch their fleets to automatic refuel and repair. Every machine stays
-// in step turn by turn, and each rule shows in the game at least once.
+// and switch their fleets to automatic refuel and repair; they ally and break
+// alliances and pacts through the host's negotiator, give up colonies, and
+// their games hand ships from one player to another. Every machine stays in
+// step turn by turn, and each rule shows in the game at least once.
 TEST_P(NetworkGame, ThreePeoplePlayTheTurnRulesAHundredTurnsInStep)
 {
     constexpr int32_t kTurns = 100;
     ASSERT_TRUE(JoinLobby(3, 60, 77));
     netgame::DealTurnRuleSpecies(Server());
+    netgame::ScriptTurnRuleAlliances(Server(), kTurns);
     Server().LaunchGame();
     ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }));
     EXPECT_TRUE(netgame::HasTurnRuleSpecies(*Host().Game()));
@@ -383,8 +388,11 @@ TEST_P(NetworkGame, ThreePeoplePlayTheTurnRulesAHundredTurnsInStep)
         m_LastTurnToPlay = turn;
     }
     EXPECT_EQ(Server().Count("NMSyncCheck"), 3 * kTurns);
-    for (auto& machine : m_Machines)
+    for (auto& machine : m_Machines) {
         EXPECT_GT(machine->m_OrderCount, static_cast<uint32_t>(kTurns)) << "the test players gave orders";
+        EXPECT_EQ(machine->m_ShipsHandedOver, Host().m_ShipsHandedOver);
+    }
+    seen.m_ShipsHandedOver = Host().m_ShipsHandedOver;
     EXPECT_EQ(netgame::MissingTurnRules(seen), "");
 }
 
@@ -1064,41 +1072,6 @@ TEST_P(NetworkGame, HostMigrationEndsWhenAGuestLeavesDuringTheTransfer)
                                        SNMGenericEvent::EVENT_MIGRATION_DONE};
     ASSERT_TRUE(PumpUntil([&] { return m_Machines[1]->m_Client.m_EventKinds == arrived; }));
     EXPECT_EQ(Server().GetClients().size(), 2u);
-}
-
-// The host's negotiator as the diplomacy screens will drive it: each turn's
-// update carries the whole alliance table and the pacts broken that turn.
-class ScriptedNegotiator : public StrategyNetworkServer::AllianceNegotiator {
-public:
-    struct Step {
-        std::vector<AllianceEntryRecord> m_States;
-        std::vector<int32_t> m_BrokenPacts;
-        std::vector<int32_t> m_BrokenAlliances;
-    };
-    void FillTurnUpdate(SNMUpdate& update) override
-    {
-        const Step& step = m_Steps[std::min(m_Sent, m_Steps.size() - 1)];
-        update.m_Alliances = step.m_States;
-        // Breaks are news of one turn only.
-        if (m_Sent < m_Steps.size()) {
-            update.m_ListA = step.m_BrokenPacts;
-            update.m_ListB = step.m_BrokenAlliances;
-        }
-        ++m_Sent;
-    }
-    bool OnMessage(ServerClientContext&, NetMessage&) override { return false; }
-
-    std::vector<Step> m_Steps;
-    size_t m_Sent = 0;
-};
-
-AllianceEntryRecord AllianceEntry(int32_t id, int32_t members, int32_t pacts)
-{
-    AllianceEntryRecord entry;
-    entry.m_AllianceId = id;
-    entry.m_AllianceWord = members;
-    entry.m_NonAggressionMask = pacts;
-    return entry;
 }
 
 // Two people ally, take a third member in and see it leave again through
