@@ -798,6 +798,44 @@ inline std::string MissingTurnRules(const TurnRuleSightings& seen)
     return missing;
 }
 
+// ------------------------------------------------------------------ game end
+// A scripted game of three players that ends by itself: players 0 and 1 ally
+// from the first turn on and 2 stays outside; player 1 surrenders to its
+// ally, and player 2, deep in debt from the start, goes bankrupt. Player 0
+// alone is left and wins.
+inline constexpr int32_t kEndGameWinner = 0;
+inline constexpr int32_t kEndGameSurrendering = 1;
+inline constexpr int32_t kEndGameBankrupt = 2;
+
+// The host's negotiator of that game: the alliance of 0 and 1 throughout.
+inline void ScriptEndGameAlliance(StrategyNetworkServer& server)
+{
+    ScriptedNegotiator::Step allied;
+    allied.m_States = {AllianceEntry(1, 0x3, 0), AllianceEntry(1, 0x3, 0), AllianceEntry(-1, 0, 0)};
+    ScriptAlliances(server, {allied});
+}
+
+// The game before its first turn, the same on every machine: the bankrupt
+// player's savings lie far below any limit its income could bring back.
+inline void PrepareEndGame(StrategyServer& game)
+{
+    if (StrategyPlayer* player = game.GetPlayerAt(kEndGameBankrupt))
+        player->AddSavings(-static_cast<int64_t>(StrategyPlayer::kMaxSavings));
+}
+
+// The test player's orders in that game: the plain orders, and the player
+// that surrenders does so to its ally once its client sees the alliance.
+inline uint32_t ScriptEndGameOrders(StrategyClient& client, int32_t turn)
+{
+    uint32_t given = ScriptOrders(client, turn);
+    StrategyPlayer* player = client.GetPlayer();
+    StrategyPlayer* ally = client.GetPlayerAt(kEndGameWinner);
+    if (client.GetLocalPlayerIndex() == kEndGameSurrendering && player && !player->m_bSurrendered &&
+        client.OrderSurrender(ally))
+        ++given;
+    return given;
+}
+
 // While its machine plays a turn up to the last one allowed, the test player
 // orders once and ends the turn (unless it leaves that to the turn timer).
 inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
@@ -816,8 +854,16 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
     }
     if (machine.m_bTurnRules)
         machine.m_ShipsHandedOver += HandOverShips(*game, turn);
-    machine.m_OrderCount += machine.m_bTurnRules ? ScriptTurnRuleOrders(machine, *client, turn)
-                                                 : ScriptOrders(*client, turn, machine.m_MoveTargetId);
+    if (machine.m_bEndGame && !machine.m_bEndGamePrepared) {
+        PrepareEndGame(*game);
+        machine.m_bEndGamePrepared = true;
+    }
+    if (machine.m_bTurnRules)
+        machine.m_OrderCount += ScriptTurnRuleOrders(machine, *client, turn);
+    else if (machine.m_bEndGame)
+        machine.m_OrderCount += ScriptEndGameOrders(*client, turn);
+    else
+        machine.m_OrderCount += ScriptOrders(*client, turn, machine.m_MoveTargetId);
     const std::vector<int32_t>& timed = machine.m_TurnsLeftToTimer;
     if (std::find(timed.begin(), timed.end(), turn) == timed.end())
         client->EndTurn(true);
