@@ -543,10 +543,11 @@ inline StarMapNode* NearestSystem(StrategyClient& client, const StarFleet& fleet
 inline constexpr int32_t kAbandonInterval = 20;
 inline constexpr int32_t kHandOverInterval = 25;
 
-// Every machine's game, at the start of every kHandOverInterval-th turn
-// (before its own player orders, so that each game has the same state):
-// a player, in turn, hands the ships of its first fleet but its permanent
-// ones, in stored order, to the next player. Returns the ships handed over.
+// Every machine's game, once every kHandOverInterval turns as the turn
+// begins (before its own player orders, so that each game holds the same
+// state): a player, in turn, hands the ships of its first fleet but its
+// permanent ones, in stored order, to the next player, as a project or a
+// treaty would. Returns the ships the next player received.
 inline int32_t HandOverShips(StrategyServer& game, int32_t turn)
 {
     const int32_t players = game.GetPlayerCount();
