@@ -29,6 +29,7 @@
 #include "game/strategy/model/ServerClientContext.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,67 @@ std::vector<TurnRecord> ReadRecords(const std::filesystem::path& path, int32_t t
     return records;
 }
 
+// How a game that ended by itself ended on a machine: the turn it ended, its
+// winners' ids, and the game's state checksum as each update was processed,
+// with the turn that update reached.
+struct GameEndRecord {
+    int32_t m_Turn = -1;
+    std::vector<int32_t> m_Winners;
+    std::vector<std::pair<int32_t, uint32_t>> m_Checksums;
+};
+
+GameEndRecord GameEndOf(const Machine& machine)
+{
+    GameEndRecord record;
+    if (const StrategyServer* game = machine.Game()) {
+        record.m_Turn = game->m_GOTurn;
+        record.m_Winners = game->m_Winners;
+    }
+    record.m_Checksums = machine.m_Client.m_UpdateChecksums;
+    return record;
+}
+
+bool WriteGameEnd(const std::filesystem::path& path, const GameEndRecord& record)
+{
+    FILE* file = fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    fprintf(file, "%d %zu %zu\n", record.m_Turn, record.m_Winners.size(), record.m_Checksums.size());
+    for (int32_t winner : record.m_Winners)
+        fprintf(file, "%d\n", winner);
+    for (const auto& [turn, checksum] : record.m_Checksums)
+        fprintf(file, "%d %u\n", turn, checksum);
+    return fclose(file) == 0;
+}
+
+// The record of the file; a turn of -2 when the file is missing or short.
+GameEndRecord ReadGameEnd(const std::filesystem::path& path)
+{
+    GameEndRecord record;
+    record.m_Turn = -2;
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file)
+        return record;
+    int32_t turn = 0;
+    size_t winners = 0;
+    size_t checksums = 0;
+    bool read =
+        fscanf(file, "%d %zu %zu", &turn, &winners, &checksums) == 3 && winners < 16 && checksums < 1000;
+    for (size_t i = 0; read && i < winners; ++i) {
+        int32_t winner = 0;
+        read = fscanf(file, "%d", &winner) == 1;
+        record.m_Winners.push_back(winner);
+    }
+    for (size_t i = 0; read && i < checksums; ++i) {
+        std::pair<int32_t, uint32_t> checksum;
+        read = fscanf(file, "%d %u", &checksum.first, &checksum.second) == 2;
+        record.m_Checksums.push_back(checksum);
+    }
+    fclose(file);
+    record.m_Turn = read ? turn : -2;
+    return record;
+}
+
 // One machine in this process: its own network service, the machine, and
 // what it recorded as each turn began. Its clock is the process's real one.
 // Its test player plays that many turns.
@@ -208,6 +270,8 @@ public:
 
     // Every turn of the game has begun on this machine.
     bool Finished() const { return m_Records.size() == static_cast<size_t>(m_Turns + 1); }
+    // The game has ended by itself.
+    bool GameOver() const { return m_Machine.Game() && m_Machine.Game()->IsGameOver(); }
 
     // A joining machine: connects to the host's port on 127.0.0.1 and joins
     // as the index-th player. 0, or the code of the step that failed.
@@ -295,6 +359,9 @@ struct JoiningRole {
     bool m_bKilled = false;
     // The test player plays the turn rules.
     bool m_bTurnRules = false;
+    // The test player plays the game to its end (ScriptEndGameOrders) within
+    // its turns, and the machine writes how it ended.
+    bool m_bEndGame = false;
 };
 
 // A joining machine's process: reads the host's port from the control pipe,
@@ -318,7 +385,20 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
 
     ProcessMachine machine(false, role.m_Turns);
     machine.m_Machine.m_bTurnRules = role.m_bTurnRules;
+    machine.m_Machine.m_bEndGame = role.m_bEndGame;
     int32_t result = machine.Join(port, index);
+    const netgame::CountingNetworkClient& client = machine.m_Machine.m_Client;
+    if (role.m_bEndGame) {
+        if (result == 0 && !machine.PumpUntil([&] { return machine.GameOver(); }, GameSeconds(role.m_Turns)))
+            result = 20;
+        if (result == 0 && !machine.PumpUntil([&] { return qvtest::Readable(controlFd); }, kGameSeconds))
+            result = 21;
+        if (result == 0 && (client.Count("NMSyncError") != 0 || client.GetSyncErrorFrame() != -1))
+            result = 31;
+        if (!WriteGameEnd(resultPath, GameEndOf(machine.m_Machine)) && result == 0)
+            result = 40;
+        return result;
+    }
     if (role.m_bKilled) {
         if (result == 0 && role.m_Turns >= 0)
             machine.PumpUntil([&] { return machine.Finished(); }, kGameSeconds);
@@ -332,7 +412,6 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
         result = 21;
     if (result == 0 && !CheckRecords(machine.m_Records, role.m_Turns).empty())
         result = 30;
-    const netgame::CountingNetworkClient& client = machine.m_Machine.m_Client;
     if (result == 0 && (client.Count("NMSyncError") != 0 || client.GetSyncErrorFrame() != -1))
         result = 31;
     if (result == 0 && machine.m_Machine.m_OrderCount <= static_cast<uint32_t>(role.m_Turns))
@@ -576,8 +655,10 @@ protected:
             launchRandom.Seed(kLaunchSeed);
             ASSERT_TRUE(
                 StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, systems), launchRandom, 10.0f));
-            if (turnRules)
+            if (turnRules) {
                 netgame::DealTurnRuleSpecies(server);
+                netgame::ScriptTurnRuleAlliances(server, turns);
+            }
             server.LaunchGame();
 
             // Every machine plays; the host's server hears the last turn's
@@ -624,6 +705,8 @@ protected:
             EXPECT_EQ(server.Count("SNMUpdateComplete"), last);
             EXPECT_EQ(server.Count("NMSyncCheck"), last);
             hostRecords = host.m_Records;
+            if (seen)
+                seen->m_ShipsHandedOver = host.m_Machine.m_ShipsHandedOver;
 
             // The children may go; the host stays until they have left.
             SendDone();
@@ -656,14 +739,89 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTwentyTurnsInStep)
 }
 
 // The turn rules in play for a hundred turns (the test players give aid and
-// gifts, colonise, farcast, bore node paths and supply their fleets, as in the
-// game of one process): the three processes stay in step turn by turn, and
+// gifts, colonise, farcast, bore node paths, supply their fleets, ally and
+// break pacts, give up colonies and hand ships over, as in the game of one
+// process): the three processes stay in step turn by turn, and
 // each rule shows in the host's game at least once.
 TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTheTurnRulesAHundredTurnsInStep)
 {
     netgame::TurnRuleSightings seen;
     PlayInThreeProcesses(kTurnRuleTurns, kTurnRuleSystems, true, &seen);
     EXPECT_EQ(netgame::MissingTurnRules(seen), "");
+}
+
+// A game that ends by itself, as in the game of one process (the first two
+// players ally through the host's negotiator, the second surrenders to the
+// first and the third goes bankrupt), played as three processes: every
+// machine ends it on the same turn with the same winner, the first player,
+// its game in step with the others' update by update.
+TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesEndTheGameOnTheSameTurnWithTheSameWinner)
+{
+    // The game ends well before this many turns.
+    constexpr int32_t kTurnLimit = 30;
+    JoiningRole role;
+    role.m_Turns = kTurnLimit;
+    role.m_bEndGame = true;
+    ForkJoiningMachines(kMachines, [this, role](int32_t index, int controlFd) {
+        return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), role);
+    });
+    std::filesystem::create_directories(MachineDir(0));
+    FileSystem::Shutdown();
+    FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+
+    GameEndRecord hostEnd;
+    {
+        ProcessMachine host(true, kTurnLimit);
+        host.m_Machine.m_bEndGame = true;
+        netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
+        MersenneTwister launchRandom;
+        launchRandom.Seed(kLaunchSeed);
+        ASSERT_TRUE(StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, 30), launchRandom, 10.0f));
+        netgame::ScriptEndGameAlliance(server);
+        server.LaunchGame();
+
+        const netgame::CountingNetworkClient& client = host.m_Machine.m_Client;
+        const bool ended = host.PumpUntil(
+            [&] { return host.GameOver() || m_Children.Poll() || client.Count("NMSyncError") != 0; },
+            GameSeconds(kTurnLimit));
+        ASSERT_TRUE(ended && host.GameOver())
+            << "the game did not end; turn " << host.m_Machine.Game()->GetCurrentTurn();
+        // Every machine reports its lockstep checksum of every update.
+        const int32_t updates = static_cast<int32_t>(client.m_UpdateChecksums.size());
+        EXPECT_TRUE(host.PumpUntil(
+            [&] { return server.Count("NMSyncCheck") == kMachines * updates || m_Children.Poll(); },
+            kStepSeconds))
+            << server.Count("NMSyncCheck") << " lockstep reports of " << updates << " updates";
+        // Time for a late lockstep error to arrive.
+        host.PumpUntil([] { return false; }, 0.2);
+        EXPECT_FALSE(m_Children.Poll()) << "a machine's process ended during the game";
+        EXPECT_EQ(client.Count("NMSyncError"), 0);
+        EXPECT_EQ(client.GetSyncErrorFrame(), -1);
+
+        const StrategyServer& game = *host.m_Machine.Game();
+        hostEnd = GameEndOf(host.m_Machine);
+        ASSERT_FALSE(host.m_Records.empty());
+        EXPECT_GT(hostEnd.m_Turn, host.m_Records.front().m_Turn + g_BankruptcyEliminationTurns)
+            << "the bankrupt player lasted its turns";
+        EXPECT_EQ(hostEnd.m_Winners, std::vector<int32_t>{static_cast<int32_t>(
+                                         game.GetPlayerAt(netgame::kEndGameWinner)->GetID())});
+        EXPECT_TRUE(game.GetPlayerAt(netgame::kEndGameSurrendering)->IsEliminated());
+        EXPECT_TRUE(game.GetPlayerAt(netgame::kEndGameBankrupt)->IsEliminated());
+
+        SendDone();
+        EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds))
+            << "a machine's process did not end; it is killed";
+        m_Children.KillRemaining();
+    }
+
+    for (int32_t index = 1; index < kMachines; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(m_Children.ExitCode(static_cast<size_t>(index - 1)), 0);
+        const GameEndRecord end = ReadGameEnd(ResultPath(index));
+        EXPECT_EQ(end.m_Turn, hostEnd.m_Turn);
+        EXPECT_EQ(end.m_Winners, hostEnd.m_Winners);
+        EXPECT_EQ(end.m_Checksums, hostEnd.m_Checksums);
+    }
 }
 
 // A joining machine's process is killed: in the lobby, or during a turn it

@@ -26,6 +26,7 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/JoinMessages.h"
@@ -38,6 +39,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TripleSum.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/ScriptServices.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
@@ -263,6 +265,12 @@ public:
     // those its colony ships found they could not settle.
     std::set<uint32_t> m_BoredTo;
     std::set<uint32_t> m_Unsettled;
+    // The ships this machine's game handed from one player to another.
+    int32_t m_ShipsHandedOver = 0;
+    // The test player plays the game to its end (ScriptEndGameOrders); the
+    // game's bankrupting before the first turn is done once.
+    bool m_bEndGame = false;
+    bool m_bEndGamePrepared = false;
 };
 
 // The first tech the player may research now; null for none.
@@ -330,6 +338,96 @@ inline uint32_t ScriptOrders(StrategyClient& client, int32_t turn, uint32_t targ
     return given;
 }
 
+// ---------------------------------------------------------------- alliances
+// The host's negotiator as the diplomacy screens will drive it: each turn's
+// update carries the whole alliance table and the pacts broken that turn.
+class ScriptedNegotiator : public StrategyNetworkServer::AllianceNegotiator {
+public:
+    struct Step {
+        std::vector<AllianceEntryRecord> m_States;
+        std::vector<int32_t> m_BrokenPacts;
+        std::vector<int32_t> m_BrokenAlliances;
+    };
+    void FillTurnUpdate(SNMUpdate& update) override
+    {
+        const Step& step = m_Steps[std::min(m_Sent, m_Steps.size() - 1)];
+        update.m_Alliances = step.m_States;
+        // Breaks are news of one turn only.
+        if (m_Sent < m_Steps.size()) {
+            update.m_ListA = step.m_BrokenPacts;
+            update.m_ListB = step.m_BrokenAlliances;
+        }
+        ++m_Sent;
+    }
+    bool OnMessage(ServerClientContext&, NetMessage&) override { return false; }
+
+    std::vector<Step> m_Steps;
+    size_t m_Sent = 0;
+};
+
+inline AllianceEntryRecord AllianceEntry(int32_t id, int32_t members, int32_t pacts)
+{
+    AllianceEntryRecord entry;
+    entry.m_AllianceId = id;
+    entry.m_AllianceWord = members;
+    entry.m_NonAggressionMask = pacts;
+    return entry;
+}
+
+// The diplomacy of a game of three players, update by update, in a cycle of
+// four ten-turn phases; one player always stays outside, as three allies
+// would win the game. Players 0 and 1 ally, 0 has a pact with 2; that pact is
+// broken; the alliance is broken (disbanded), 1 and 2 ally and 0 has a pact
+// with 1; that pact is broken; then the alliance of 1 and 2 is broken and the
+// cycle begins again with a new alliance of 0 and 1.
+inline std::vector<ScriptedNegotiator::Step> CyclingAllianceSteps(int32_t updates)
+{
+    std::vector<ScriptedNegotiator::Step> steps;
+    for (int32_t k = 0; k < updates; ++k) {
+        const int32_t phase = (k / 10) % 4;
+        const bool changes = k % 10 == 0 && k > 0;
+        const int32_t id = 1 + (k / 40) * 2 + phase / 2;
+        ScriptedNegotiator::Step step;
+        switch (phase) {
+        case 0:
+            step.m_States = {AllianceEntry(id, 0x3, 0x4), AllianceEntry(id, 0x3, 0),
+                             AllianceEntry(-1, 0, 0x1)};
+            if (changes)
+                step.m_BrokenAlliances = {0, 0x4, 0x2};
+            break;
+        case 1:
+            step.m_States = {AllianceEntry(id, 0x3, 0), AllianceEntry(id, 0x3, 0), AllianceEntry(-1, 0, 0)};
+            step.m_BrokenPacts = {0x4, 0, 0x1};
+            break;
+        case 2:
+            step.m_States = {AllianceEntry(-1, 0, 0x2), AllianceEntry(id, 0x6, 0x1),
+                             AllianceEntry(id, 0x6, 0)};
+            step.m_BrokenAlliances = {0x2, 0x1, 0};
+            break;
+        default:
+            step.m_States = {AllianceEntry(-1, 0, 0), AllianceEntry(id, 0x6, 0), AllianceEntry(id, 0x6, 0)};
+            step.m_BrokenPacts = {0x2, 0x1, 0};
+            break;
+        }
+        if (!changes) {
+            step.m_BrokenPacts.clear();
+            step.m_BrokenAlliances.clear();
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+// The host's server makes a negotiator with those steps for its game.
+inline void ScriptAlliances(StrategyNetworkServer& server, std::vector<ScriptedNegotiator::Step> steps)
+{
+    server.SetAllianceNegotiatorFactory([steps = std::move(steps)](StrategyServer&) {
+        auto made = std::make_unique<ScriptedNegotiator>();
+        made->m_Steps = steps;
+        return made;
+    });
+}
+
 // ---------------------------------------------------------------- turn rules
 // A game that plays the turn rules has a player of each of these species: the
 // Rezid player's home gates farcast its fleets, the Varu player's node bore
@@ -342,6 +440,13 @@ inline void DealTurnRuleSpecies(StrategyNetworkServer& server)
     PlayerSlotList* slots = server.GetSlotList();
     for (int32_t i = 0; slots && i < static_cast<int32_t>(std::size(kTurnRuleSpecies)); ++i)
         slots->SetSpecies(i, kTurnRuleSpecies[i]);
+}
+
+// The host's negotiator of a game of the turn rules plays the cycling
+// alliances for that many turns.
+inline void ScriptTurnRuleAlliances(StrategyNetworkServer& server, int32_t turns)
+{
+    ScriptAlliances(server, CyclingAllianceSteps(turns + 1));
 }
 
 // Whether the game's players are of those species, one each.
@@ -433,6 +538,42 @@ inline StarMapNode* NearestSystem(StrategyClient& client, const StarFleet& fleet
     return nearest;
 }
 
+// How often a test player of the turn rules gives up a colony, and how
+// often a player's ships are handed over to the next player.
+inline constexpr int32_t kAbandonInterval = 20;
+inline constexpr int32_t kHandOverInterval = 25;
+
+// Every machine's game, once every kHandOverInterval turns as the turn
+// begins (before its own player orders, so that each game holds the same
+// state): a player, in turn, hands the ships of its first fleet but its
+// permanent ones, in stored order, to the next player, as a project or a
+// treaty would. Returns the ships the next player received.
+inline int32_t HandOverShips(StrategyServer& game, int32_t turn)
+{
+    const int32_t players = game.GetPlayerCount();
+    if (players < 2 || turn % kHandOverInterval != kHandOverInterval / 2)
+        return 0;
+    StrategyPlayer* giver = game.GetPlayerAt((turn / kHandOverInterval) % players);
+    StrategyPlayer* receiver = game.GetPlayerAt((turn / kHandOverInterval + 1) % players);
+    for (int32_t f = 0; f < game.GetFleetCount(); ++f) {
+        StarFleet* fleet = game.GetStarFleet(f);
+        if (!fleet || fleet->m_pOwner != giver || fleet->m_bPermanent || fleet->GetShipCount() == 0)
+            continue;
+        std::vector<StarShip*> ships;
+        for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+            ships.push_back(fleet->GetShip(s));
+        std::vector<StarShip*> received(ships.size(), nullptr);
+        game.TransferShipsToPlayer(receiver, ships.data(), static_cast<int32_t>(ships.size()), 0,
+                                   received.data());
+        return static_cast<int32_t>(
+            std::count_if(received.begin(), received.end(), [receiver](const StarShip* ship) {
+                const auto* fleet = ship ? dynamic_cast<const StarFleet*>(ship->m_pFleet) : nullptr;
+                return fleet && fleet->m_pOwner == receiver;
+            }));
+    }
+    return 0;
+}
+
 // The test player's orders in a game of the turn rules, made from what its
 // client sees: research when idle; from its first turn on, recurring aid of
 // savings and research to the next player, and a one-turn gift of research
@@ -467,6 +608,16 @@ inline uint32_t ScriptTurnRuleOrders(Machine& machine, StrategyClient& client, i
     if (turn == machine.m_FirstRuleTurn)
         return given;
     auto* home = dynamic_cast<StarSystem*>(player->m_pHomeSystem);
+    // Every twentieth turn the player gives up its latest colony but its home.
+    if (turn % kAbandonInterval == kAbandonInterval - 5) {
+        StarSystem* latest = nullptr;
+        for (int32_t s = 0; s < client.GetSystemCount(); ++s)
+            if (auto* system = dynamic_cast<StarSystem*>(client.GetSystemAt(s));
+                system && system != home && system->GetOwner() == player)
+                latest = system;
+        if (latest && client.OrderAbandon(latest, true))
+            ++given;
+    }
     if (home && turn % 2 == 1 && !player->m_Designs.empty()) {
         ShipDesign* design = player->m_Designs[static_cast<size_t>(turn / 2) % player->m_Designs.size()];
         uint32_t shipId = 0;
@@ -565,6 +716,22 @@ public:
             }
         }
         m_Ships = std::move(ships);
+        std::map<uint32_t, uint32_t> owners;
+        for (int32_t s = 0; s < game.GetSystemCount(); ++s) {
+            const StarSystem* system = game.GetStarSystem(s);
+            const uint32_t owner = system && system->GetOwner() ? system->GetOwner()->GetID() : 0;
+            if (const auto before = m_Owners.find(system ? system->GetID() : 0); before != m_Owners.end())
+                m_bColonyChangedHands =
+                    m_bColonyChangedHands || (before->second != 0 && before->second != owner);
+            if (system)
+                owners[system->GetID()] = owner;
+        }
+        m_Owners = std::move(owners);
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            for (const DiplomacyStats& stats : game.GetPlayerAt(p)->m_DiplomacyStats) {
+                m_bPactBroken = m_bPactBroken || stats.m_BrokenNap > 0;
+                m_bAllianceBroken = m_bAllianceBroken || stats.m_BrokenAlly > 0;
+            }
     }
     bool Saw(const std::string& label) const { return m_Labels.count(label) != 0; }
     bool Heard(int32_t cue) const { return m_Cues.count(cue) != 0; }
@@ -575,6 +742,13 @@ public:
     bool m_bRepairShared = false;
     // A ship's health rose: it was repaired (nothing else mends a ship).
     bool m_bRepaired = false;
+    // A colony's owner gave it up or lost it to another player.
+    bool m_bColonyChangedHands = false;
+    // A player's record of another shows a broken pact, or a broken alliance.
+    bool m_bPactBroken = false;
+    bool m_bAllianceBroken = false;
+    // Filled by the test from the host's machine: the ships its game handed over.
+    int32_t m_ShipsHandedOver = 0;
 
 private:
     // A ship's stock of fuel and repair points for others, and its health.
@@ -584,6 +758,8 @@ private:
         float m_Health = 0.0f;
     };
     std::map<uint32_t, ShipState> m_Ships;
+    // Each system's owner's id (0 for none) as last noted.
+    std::map<uint32_t, uint32_t> m_Owners;
 };
 
 // What a game of the turn rules must have shown: empty when it showed each
@@ -606,6 +782,12 @@ inline std::string MissingTurnRules(const TurnRuleSightings& seen)
     need(seen.Heard(38), "savings received (cue 38)");
     need(seen.Heard(39), "research received (cue 39)");
     need(seen.Saw("EVENT_COLONY_ESTABLISHED"), "a colony established");
+    need(seen.Saw("EVENT_ALLIANCE_CREATED"), "an alliance created");
+    need(seen.Saw("EVENT_ALLIANCE_DISBANDED"), "an alliance disbanded");
+    need(seen.m_bAllianceBroken, "a broken alliance on record");
+    need(seen.m_bPactBroken, "a broken pact on record");
+    need(seen.m_bColonyChangedHands, "a colony changing hands");
+    need(seen.m_ShipsHandedOver > 0, "ships handed over");
     if (missing.empty())
         return missing;
     missing = "missing " + missing + "; seen events:";
@@ -615,6 +797,44 @@ inline std::string MissingTurnRules(const TurnRuleSightings& seen)
     for (int32_t cue : seen.m_Cues)
         missing += " " + std::to_string(cue);
     return missing;
+}
+
+// ------------------------------------------------------------------ game end
+// A scripted game of three players that ends by itself: players 0 and 1 ally
+// from the first turn on and 2 stays outside; player 1 surrenders to its
+// ally, and player 2, deep in debt from the start, goes bankrupt. Player 0
+// alone is left and wins.
+inline constexpr int32_t kEndGameWinner = 0;
+inline constexpr int32_t kEndGameSurrendering = 1;
+inline constexpr int32_t kEndGameBankrupt = 2;
+
+// The host's negotiator of that game: the alliance of 0 and 1 throughout.
+inline void ScriptEndGameAlliance(StrategyNetworkServer& server)
+{
+    ScriptedNegotiator::Step allied;
+    allied.m_States = {AllianceEntry(1, 0x3, 0), AllianceEntry(1, 0x3, 0), AllianceEntry(-1, 0, 0)};
+    ScriptAlliances(server, {allied});
+}
+
+// The game before its first turn, the same on every machine: the bankrupt
+// player's savings lie far below any limit its income could bring back.
+inline void PrepareEndGame(StrategyServer& game)
+{
+    if (StrategyPlayer* player = game.GetPlayerAt(kEndGameBankrupt))
+        player->AddSavings(-static_cast<int64_t>(StrategyPlayer::kMaxSavings));
+}
+
+// The test player's orders in that game: the plain orders, and the player
+// that surrenders does so to its ally once its client sees the alliance.
+inline uint32_t ScriptEndGameOrders(StrategyClient& client, int32_t turn)
+{
+    uint32_t given = ScriptOrders(client, turn);
+    StrategyPlayer* player = client.GetPlayer();
+    StrategyPlayer* ally = client.GetPlayerAt(kEndGameWinner);
+    if (client.GetLocalPlayerIndex() == kEndGameSurrendering && player && !player->m_bSurrendered &&
+        client.OrderSurrender(ally))
+        ++given;
+    return given;
 }
 
 // While its machine plays a turn up to the last one allowed, the test player
@@ -633,8 +853,18 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
         PrepareTurnRuleGame(*game);
         machine.m_bTurnRulesGranted = true;
     }
-    machine.m_OrderCount += machine.m_bTurnRules ? ScriptTurnRuleOrders(machine, *client, turn)
-                                                 : ScriptOrders(*client, turn, machine.m_MoveTargetId);
+    if (machine.m_bTurnRules)
+        machine.m_ShipsHandedOver += HandOverShips(*game, turn);
+    if (machine.m_bEndGame && !machine.m_bEndGamePrepared) {
+        PrepareEndGame(*game);
+        machine.m_bEndGamePrepared = true;
+    }
+    if (machine.m_bTurnRules)
+        machine.m_OrderCount += ScriptTurnRuleOrders(machine, *client, turn);
+    else if (machine.m_bEndGame)
+        machine.m_OrderCount += ScriptEndGameOrders(*client, turn);
+    else
+        machine.m_OrderCount += ScriptOrders(*client, turn, machine.m_MoveTargetId);
     const std::vector<int32_t>& timed = machine.m_TurnsLeftToTimer;
     if (std::find(timed.begin(), timed.end(), turn) == timed.end())
         client->EndTurn(true);

@@ -36,6 +36,7 @@
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/model/TurnMessages.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,9 @@
 #include <thread>
 #include <vector>
 
+using netgame::AllianceEntry;
 using netgame::Machine;
+using netgame::ScriptedNegotiator;
 
 namespace {
 
@@ -353,13 +356,16 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
 // The turn rules in play for a hundred turns: a Rezid, a Varu and a human
 // player give recurring aid and gifts, colonise, farcast from the Rezid home
 // gates, bore node paths with the Varu node bore (and leave them to decay),
-// and switch their fleets to automatic refuel and repair. Every machine stays
-// in step turn by turn, and each rule shows in the game at least once.
+// and switch their fleets to automatic refuel and repair; they ally and break
+// alliances and pacts through the host's negotiator, give up colonies, and
+// their games hand ships from one player to another. Every machine stays in
+// step turn by turn, and each rule shows in the game at least once.
 TEST_P(NetworkGame, ThreePeoplePlayTheTurnRulesAHundredTurnsInStep)
 {
     constexpr int32_t kTurns = 100;
     ASSERT_TRUE(JoinLobby(3, 60, 77));
     netgame::DealTurnRuleSpecies(Server());
+    netgame::ScriptTurnRuleAlliances(Server(), kTurns);
     Server().LaunchGame();
     ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }));
     EXPECT_TRUE(netgame::HasTurnRuleSpecies(*Host().Game()));
@@ -383,8 +389,11 @@ TEST_P(NetworkGame, ThreePeoplePlayTheTurnRulesAHundredTurnsInStep)
         m_LastTurnToPlay = turn;
     }
     EXPECT_EQ(Server().Count("NMSyncCheck"), 3 * kTurns);
-    for (auto& machine : m_Machines)
+    for (auto& machine : m_Machines) {
         EXPECT_GT(machine->m_OrderCount, static_cast<uint32_t>(kTurns)) << "the test players gave orders";
+        EXPECT_EQ(machine->m_ShipsHandedOver, Host().m_ShipsHandedOver);
+    }
+    seen.m_ShipsHandedOver = Host().m_ShipsHandedOver;
     EXPECT_EQ(netgame::MissingTurnRules(seen), "");
 }
 
@@ -1066,41 +1075,6 @@ TEST_P(NetworkGame, HostMigrationEndsWhenAGuestLeavesDuringTheTransfer)
     EXPECT_EQ(Server().GetClients().size(), 2u);
 }
 
-// The host's negotiator as the diplomacy screens will drive it: each turn's
-// update carries the whole alliance table and the pacts broken that turn.
-class ScriptedNegotiator : public StrategyNetworkServer::AllianceNegotiator {
-public:
-    struct Step {
-        std::vector<AllianceEntryRecord> m_States;
-        std::vector<int32_t> m_BrokenPacts;
-        std::vector<int32_t> m_BrokenAlliances;
-    };
-    void FillTurnUpdate(SNMUpdate& update) override
-    {
-        const Step& step = m_Steps[std::min(m_Sent, m_Steps.size() - 1)];
-        update.m_Alliances = step.m_States;
-        // Breaks are news of one turn only.
-        if (m_Sent < m_Steps.size()) {
-            update.m_ListA = step.m_BrokenPacts;
-            update.m_ListB = step.m_BrokenAlliances;
-        }
-        ++m_Sent;
-    }
-    bool OnMessage(ServerClientContext&, NetMessage&) override { return false; }
-
-    std::vector<Step> m_Steps;
-    size_t m_Sent = 0;
-};
-
-AllianceEntryRecord AllianceEntry(int32_t id, int32_t members, int32_t pacts)
-{
-    AllianceEntryRecord entry;
-    entry.m_AllianceId = id;
-    entry.m_AllianceWord = members;
-    entry.m_NonAggressionMask = pacts;
-    return entry;
-}
-
 // Two people ally, take a third member in and see it leave again through
 // the turn updates: every machine applies the same changes on the same turn,
 // tells each player what changed for it and stays in step.
@@ -1178,6 +1152,95 @@ TEST_P(NetworkGame, AlliancesChangeThroughTheTurnUpdateInStep)
         ASSERT_TRUE(game.GetPlayerAt(0)->GetPlayerReport(&report, game.GetPlayerAt(2)));
         EXPECT_TRUE(report.m_KnownMask & PlayerReport::KNOWN_COLONIES);
         EXPECT_FALSE(game.GetPlayerAt(0)->GetPlayerReport(&report, game.GetPlayerAt(1)));
+    }
+}
+
+// A game that ends by itself: of three people, the first two ally through the
+// host's negotiator and the third, deep in debt, stays outside; the second
+// surrenders to its ally and the third goes bankrupt. Every machine stays in
+// step, ends the game on the same turn and names the same winner, the first.
+TEST_P(NetworkGame, ASurrenderToAnAllyAndABankruptcyEndTheGameOnTheSameTurnEverywhere)
+{
+    ASSERT_TRUE(JoinLobby(3, 30, 53));
+    netgame::ScriptEndGameAlliance(Server());
+    Server().LaunchGame();
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }));
+    for (auto& machine : m_Machines)
+        machine->m_bEndGame = true;
+    const auto allOver = [&] {
+        return std::all_of(m_Machines.begin(), m_Machines.end(),
+                           [](const auto& machine) { return machine->Game()->IsGameOver(); });
+    };
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = firstTurn;
+    int32_t turn = firstTurn;
+    while (!allOver() && turn < firstTurn + 40) {
+        ++turn;
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(PumpUntil([&] {
+            if (allOver())
+                return true;
+            // A player out of the game has its turns over at once.
+            for (auto& machine : m_Machines)
+                if (machine->Game()->GetCurrentTurn() != turn ||
+                    (machine->m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING &&
+                     !machine->Client()->GetPlayer()->IsEliminated()))
+                    return false;
+            return Server().GetState() == StrategyNetworkServer::STATE_TURN;
+        })) <<
+            [&] {
+                std::string states = "server state " + std::to_string(Server().GetState());
+                for (auto& machine : m_Machines)
+                    states += "; turn " + std::to_string(machine->Game()->GetCurrentTurn()) + " state " +
+                              std::to_string(machine->m_Client.GetState());
+                return states;
+            }();
+        const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+        for (auto& machine : m_Machines) {
+            ASSERT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+            ASSERT_EQ(machine->Game()->ComputeSyncChecksum(), checksum);
+        }
+        m_LastTurnToPlay = turn;
+    }
+    ASSERT_TRUE(allOver()) << "the game did not end by turn " << turn;
+    // Time for a late lockstep error to arrive.
+    PumpUntil([] { return false; }, 50);
+
+    const StrategyServer& host = *Host().Game();
+    const StrategyPlayer* winner = host.GetPlayerAt(netgame::kEndGameWinner);
+    const int32_t bankruptcy = g_BankruptcyEliminationTurns;
+    EXPECT_GT(host.m_GOTurn, firstTurn + bankruptcy) << "the bankrupt player lasted its turns";
+    EXPECT_LE(host.m_GOTurn, firstTurn + bankruptcy + 3);
+    for (auto& machine : m_Machines) {
+        const StrategyServer& game = *machine->Game();
+        EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(machine->m_Client.GetSyncErrorFrame(), -1);
+        EXPECT_EQ(game.ComputeSyncChecksum(), host.ComputeSyncChecksum());
+        EXPECT_EQ(game.m_GOTurn, host.m_GOTurn);
+        EXPECT_EQ(game.m_Winners, std::vector<int32_t>{static_cast<int32_t>(winner->GetID())});
+        const StrategyPlayer* surrendered = game.GetPlayerAt(netgame::kEndGameSurrendering);
+        const StrategyPlayer* bankrupt = game.GetPlayerAt(netgame::kEndGameBankrupt);
+        EXPECT_FALSE(game.GetPlayerAt(netgame::kEndGameWinner)->IsEliminated());
+        EXPECT_TRUE(surrendered->IsEliminated());
+        EXPECT_TRUE(bankrupt->IsEliminated());
+        // The summaries of a player's events of that label; a label ending
+        // in '_' stands for its species' variants.
+        const auto told = [](const StrategyPlayer* player, const std::string& label) {
+            std::vector<std::string> summaries;
+            for (const PlayerEventTurn& bucket : player->m_Events.m_Turns)
+                for (const PlayerEvent& event : bucket.m_Events)
+                    if (event.m_Image == label || (label.back() == '_' && event.m_Image.rfind(label, 0) == 0))
+                        summaries.push_back(event.m_Description);
+            return summaries;
+        };
+        const std::vector<std::string> surrender = told(surrendered, "EVENT_PLAYER_SURRENDERED_");
+        ASSERT_EQ(surrender.size(), 1u);
+        EXPECT_NE(surrender.front().find(winner->m_Name), std::string::npos)
+            << "it surrendered to its ally: " << surrender.front();
+        EXPECT_EQ(told(bankrupt, "EVENT_PLAYER_BANKRUPT").size(), 1u) << "the third player went bankrupt";
+        EXPECT_EQ(told(bankrupt, "EVENT_PLAYER_BANKRUPTCY_IMMINENT").size(), static_cast<size_t>(bankruptcy))
+            << "warned every turn it had left";
+        EXPECT_EQ(told(game.GetPlayerAt(netgame::kEndGameWinner), "EVENT_GAMEOVER_VICTORIOUS_").size(), 1u);
     }
 }
 
