@@ -16,6 +16,7 @@
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/TurnEncounter.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +113,48 @@ TEST_F(ObservedShips, TwentyOneDesignsOfOneOwnerKeepTheTwentyNewest)
     EXPECT_EQ(seenAgain.m_LastTurn, 9);
     EXPECT_EQ(Introduced(0).size(), 22u);
     EXPECT_EQ(Player(0).m_ObservedDesigns.size(), 22u);
+}
+
+// The oldest of 21 designs of player 1 that player 0 observed leaves player
+// 0's client at its next synchronisation, unless a ship of it is in view.
+TEST_F(ObservedShips, ADroppedDesignLeavesTheClientUnlessAShipOfItIsInView)
+{
+    for (const bool inView : {false, true}) {
+        SCOPED_TRACE(inView ? "in view" : "out of view");
+        ShipActionWorld world(2, 1);
+        StrategyServer& server = world.m_Server;
+        std::vector<std::pair<int32_t, uint32_t>> designEvents; // (event, design id)
+        server.SetEventCallback([&](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+            if (playerId != world.Player(0).GetID())
+                return;
+            if (const auto* init = dynamic_cast<const InitDesignEventRecord*>(record))
+                designEvents.emplace_back(eventId, init->m_DesignID);
+            else if (eventId == SETermDesign)
+                designEvents.emplace_back(
+                    eventId, static_cast<uint32_t>(static_cast<const ValueEventRecord*>(record)->m_Value));
+        });
+        std::vector<StarShip*> ships;
+        for (int32_t i = 0; i < 21; ++i) {
+            ShipDesign* design = server.CreateDesign(server.NextObjectID());
+            design->m_pOwner = &world.Player(1);
+            ships.push_back(world.AddShip(world.AddFleet(1, 0), design));
+        }
+        const uint32_t oldest = ships[0]->m_pDesign->GetID();
+        if (inView)
+            ships[0]->m_SensorLevels = StarMapNode::WriteLevel(0, 0, 1);
+        for (size_t i = 0; i < 20; ++i)
+            server.ObserveShip(&world.Player(0), ships[i]);
+        server.SyncPlayer(world.Player(0).GetID(), false, false, false);
+        ASSERT_EQ(std::count(designEvents.begin(), designEvents.end(), std::pair{SEInitDesign, oldest}), 1);
+
+        designEvents.clear();
+        server.ObserveShip(&world.Player(0), ships[20]);
+        server.SyncPlayer(world.Player(0).GetID(), false, false, false);
+        const std::pair<int32_t, uint32_t> newest{SEInitDesign, ships[20]->m_pDesign->GetID()};
+        EXPECT_EQ(std::count(designEvents.begin(), designEvents.end(), newest), 1);
+        EXPECT_EQ(std::count(designEvents.begin(), designEvents.end(), std::pair{SETermDesign, oldest}),
+                  inView ? 0 : 1);
+    }
 }
 
 TEST_F(ObservedShips, TheOwnDesignsTrimmedAreNotReleased)
