@@ -15,6 +15,7 @@
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -317,6 +318,61 @@ TEST_F(ObservedShips, ABattlesFieldedShipsAreObservedByTheOtherParticipants)
         // The ship kept out of the battle was not seen in it.
         EXPECT_FALSE(observed(2, heldBack));
     }
+}
+
+// At the start of a new game every player has studied every ship it sees in
+// full, its own included, and was introduced only to the foreign designs.
+TEST(ObservedShipsAtGameStart, EveryShipSeenInFullIsOnTheObserversList)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    const unsigned verbosity = GetConsoleVerbosity();
+    SetConsoleVerbosity(0);
+    GameSetupParams setup;
+    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+    setup.m_Seed = 4242;
+    setup.m_Game.m_Settings.m_SystemCount = 20;
+    setup.m_Game.m_Settings.m_InitialColonies = 2;
+    for (int32_t species : {SPECIES_HUMAN, SPECIES_VARU}) {
+        PlayerSetupRecord entry;
+        entry.m_Name = std::string("Player ") + SpeciesName(species);
+        entry.m_Species = species;
+        setup.m_PlayerSetups.push_back(entry);
+    }
+    StrategyServer server(3);
+    const bool started = server.InitGame(setup, nullptr);
+    SetConsoleVerbosity(verbosity);
+    ASSERT_TRUE(started);
+
+    int32_t studied = 0;
+    for (int32_t p = 0; p < server.GetPlayerCount(); ++p) {
+        StrategyPlayer* player = server.GetPlayerAt(p);
+        auto listed = [player](const ShipDesign* design) {
+            return std::any_of(player->m_ObservedDesigns.begin(), player->m_ObservedDesigns.end(),
+                               [design](const ObservedDesign& entry) {
+                                   return entry.m_DesignId == static_cast<int32_t>(design->GetID());
+                               });
+        };
+        for (int32_t f = 0; f < server.GetFleetCount(); ++f) {
+            const StarFleet* fleet = server.GetStarFleet(f);
+            for (int32_t i = 0; fleet && i < fleet->GetShipCount(); ++i) {
+                const StarShip* ship = fleet->GetShip(i);
+                if (StarMapNode::ReadLevel(ship->m_SensorLevels, player->GetPlayerIndex()) != 3 ||
+                    (ship->m_Flags & SECTIONFLAG_DEFENCEPLATFORM) != 0 || ship->m_pOwner->IsNPC() ||
+                    !ship->m_pDesign->AllSectionsMatchSpecies())
+                    continue;
+                EXPECT_TRUE(listed(ship->m_pDesign)) << player->m_Name << " ship " << ship->GetID();
+                ++studied;
+            }
+        }
+        for (const ObservedDesign& entry : player->m_ObservedDesigns)
+            EXPECT_EQ(entry.m_FirstTurn, server.GetCurrentTurn());
+        for (uint32_t id : server.m_DesignsToIntroduce[p]) {
+            const ShipDesign* design = server.LookupObject<ShipDesign>(id);
+            ASSERT_NE(design, nullptr);
+            EXPECT_NE(design->m_pOwner, player);
+        }
+    }
+    EXPECT_GT(studied, 0);
 }
 
 } // namespace
