@@ -55,6 +55,7 @@ class NetworkObject;
 class NodeGraph;
 class PlayerStats;
 class SNMAIRelationValues;
+class IntTripleFloatPairRecord;
 class StarFleet;
 class StarShip;
 class StarSystem;
@@ -228,6 +229,10 @@ public:
     // --- Updates of the view that are no events ---
     void RefreshAllianceViews();
     void ReceiveAIRelationValues(const SNMAIRelationValues& message);
+    // The computer player's relation records of its turn (computer player,
+    // judged player, turn, relation at the start and at the end of the turn)
+    // to every machine; without a send callback nothing leaves.
+    void SendAIRelationValues(const std::vector<IntTripleFloatPairRecord>& records);
     const std::map<uint32_t, AIRelationValue>& GetAIRelationValues() const { return m_AIRelationValues; }
 
     // The systems by their relation to the client's player; RefreshSystemCategories

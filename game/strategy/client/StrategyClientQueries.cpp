@@ -3,6 +3,7 @@
 #include "game/strategy/client/StrategyClient.h"
 
 #include "engine/core/LocalizedString.h"
+#include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -238,6 +239,22 @@ void StrategyClient::RefreshAllianceViews()
             }
         }
     }
+}
+
+void StrategyClient::SendAIRelationValues(const std::vector<IntTripleFloatPairRecord>& records)
+{
+    if (!m_SendCallback)
+        return;
+    // More than the message carries would be refused by every receiver.
+    if (records.size() > static_cast<size_t>(SNMAIRelationValues::kMaxValues)) {
+        LogWarning("StrategyClient::SendAIRelationValues: %zu records are more than a message carries; none "
+                   "sent.\n",
+                   records.size());
+        return;
+    }
+    SNMAIRelationValues message;
+    message.m_Values = records;
+    m_SendCallback(message);
 }
 
 void StrategyClient::ReceiveAIRelationValues(const SNMAIRelationValues& message)

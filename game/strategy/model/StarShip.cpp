@@ -100,6 +100,15 @@ bool StarShip::IsSectionLost(int32_t slot) const
     return m_pDesign->GetShipClass() < SHIPCLASS_DREADNOUGHT && m_Health.Get(slot) < kNearlyZero;
 }
 
+uint32_t StarShip::DestroyedSectionMask() const
+{
+    uint32_t mask = 0;
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
+        if (IsSectionLost(slot))
+            mask |= 1u << slot;
+    return mask;
+}
+
 bool StarShip::HasRefinerySection() const
 {
     return m_pDesign && m_pDesign->HasRefinerySection();

@@ -49,6 +49,9 @@ public:
     // Sections and range.
     bool IsSectionLost(int32_t slot) const;
     bool IsEngineLost() const { return IsSectionLost(2); }
+    // Bit k set for each section k (0 mission, 1 command, 2 engine) the design
+    // names and the ship has lost; 0 for a dreadnought, which loses none.
+    uint32_t DestroyedSectionMask() const;
     bool HasRefinerySection() const;
     int32_t GetEngineValue() const;
     float GetRange() const { return m_CurrentMaxRange; }

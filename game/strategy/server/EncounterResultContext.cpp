@@ -73,6 +73,16 @@ void EncounterResultContext::CaptureDescription()
     m_pEncounter->GetTitle(nullptr, title, m_Description, locationText);
 }
 
+int32_t EncounterResultContext::LookupValue(int32_t key) const
+{
+    if (!m_pResult)
+        return 0;
+    for (const IntPairRecord& entry : m_pResult->m_Pairs)
+        if (entry.m_A == key)
+            return entry.m_B;
+    return 0;
+}
+
 CombatDescriptor* EncounterResultContext::GetDescriptor() const
 {
     if (m_pDescriptor)

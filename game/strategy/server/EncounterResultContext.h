@@ -87,6 +87,14 @@ public:
     void SetEncounter(TurnEncounter* encounter);
     // The place name the battle's events are written with.
     void CaptureDescription();
+    // Every participant observes the other players' ships the battle
+    // fielded that still exist; an observer only when it fought
+    // (ServerObservations.cpp).
+    void NoteBattleSightings();
+    // The value of the result's first (key, value) entry with the key, for
+    // the capture list a ship's capturer; 0 when no entry has it or there is
+    // no result.
+    int32_t LookupValue(int32_t key) const;
 
     // Carries the result's bio weapon hits to the battle's system: ignored
     // (logged) once the colony is gone, otherwise growth halts this turn and

@@ -37,6 +37,7 @@ class AllianceEntryRecord;
 class CombatResultRecord;
 class EncounterResultContext;
 class Tech;
+class Weapon;
 class CommMessage;
 class IScenarioObject;
 class IStrategyClient;
@@ -859,6 +860,22 @@ public:
     // for a missing argument, the root tech or a holder that is a non-player
     // player other than a rebel AI.
     void NoteObservedTech(StrategyPlayer* observer, const StrategyPlayer* holder, const Tech* tech);
+    // Observed ships and weapons (ServerObservations.cpp). The observer
+    // notes the ship's design, and with a design new to its list the
+    // design's technologies and weapons; a foreign design new to the list
+    // is introduced to the observer's client, and one dropped from it (the
+    // list keeps the 20 most recently seen designs of each owner) released.
+    // Nothing for a missing argument, a ship of a non-player player other
+    // than a rebel AI, a design mixing other species' sections or a defence
+    // platform.
+    static constexpr int32_t kMaxObservedDesignsPerOwner = 20;
+    void ObserveShip(StrategyPlayer* observer, const StarShip* ship);
+    // The observer notes having seen the owner's weapon this turn, with the
+    // technology the weapon needs.
+    void NoteObservedWeapon(StrategyPlayer* observer, const StrategyPlayer* owner, const Weapon* weapon);
+    // Every player, in player order, observes every ship it sees in full, in
+    // fleet and ship order.
+    void ObserveShips();
     // Hands the ships to the player through ReceiveShips, one record per
     // ship; nothing without a player, ships or a count.
     void TransferShipsToPlayer(StrategyPlayer* player, StarShip* const* ships, int32_t count, int32_t options,
@@ -975,8 +992,8 @@ protected:
     virtual void TrackNodeTravel();
     // Every player's own update of the turn (debt limits).
     virtual void RunPlayerTurnUpdates();
-    // Filled by observed ships and technologies.
-    virtual void NoteObservedShips() {}
+    // Every player observes the ships it sees in full (ObserveShips).
+    virtual void NoteObservedShips() { ObserveShips(); }
     // Every player updates its reports on its treaty partners.
     virtual void ShareIntelligence();
     // The participant's entry in its player's record of the running turn.
@@ -987,8 +1004,9 @@ protected:
     // Drops the reports that no player's events refer to any more.
     void PruneCombatReports();
     // The encounter result steps of later work, in ResolveEncounter's order.
-    // Filled by observed ships and technologies.
-    virtual void NoteBattleDesigns(EncounterResultContext& context) {}
+    // The participants observe the ships they saw in the battle
+    // (EncounterResultContext::NoteBattleSightings).
+    virtual void NoteBattleDesigns(EncounterResultContext& context);
     virtual void CollectParticipantFleets(EncounterResultContext& context);
     // Filled by encounter results for ships.
     virtual void ApplyFirstShipRecords(EncounterResultContext& context) {}

@@ -133,8 +133,10 @@ TEST(ClientViewLockstep, TheOwnPlayersNotesAndPlagueDefencesReachItsClient)
     game.m_Server.SyncPlayer(player.GetID(), false, false, false);
     EXPECT_TRUE(seen->m_ObservedTechs.empty());
     EXPECT_EQ(seen->m_VaccineMask, 0u);
-    // The other player's client heard nothing of it.
-    EXPECT_TRUE(game.m_Clients[1]->GetPlayer()->m_ObservedWeapons.empty());
+    // The other player's client heard nothing of it (it keeps what it saw
+    // of its own ships).
+    for (const ObservedWeapon& other : game.m_Clients[1]->GetPlayer()->m_ObservedWeapons)
+        EXPECT_NE(other.m_Name, "Laser");
 }
 
 } // namespace
