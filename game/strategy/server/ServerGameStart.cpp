@@ -243,8 +243,13 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
             return false;
         system->m_Position = map.GetPosition(i);
         system->m_Name = "System " + std::to_string(i + 1);
+        // The star's colour is drawn first once the server holds the system
+        // colour table (game launch fills it).
         system->m_Size = RollSystemSize();
+        system->m_Suitability = static_cast<float>(static_cast<double>(m_pRNG->GetGenerator().NextUInt32()) *
+                                                   20.0 / 4294967296.0);
         system->m_Resources = RollSystemResources();
+        system->m_AsteroidResources = 200 + m_pRNG->IntInRange(0, 600);
     }
     if (custom) {
         LaunchSystems systems(*this);

@@ -494,6 +494,21 @@ TEST(TurnDriver, TwoMachinesStayInStepForThirtyTurns)
     EXPECT_TRUE(first.m_Server.m_bGameInitialised);
     for (int32_t p = 0; p < 3; ++p)
         ASSERT_NE(first.m_Server.GetPlayerAt(p)->m_pHomeSystem, nullptr);
+    // The generated systems have climates and asteroid fields of their own,
+    // so some of them can be settled.
+    int32_t settleable = 0;
+    for (int32_t i = 0; i < first.m_Server.GetSystemCount(); ++i) {
+        const StarSystem* system = first.m_Server.GetStarSystem(i);
+        if (system->GetOwner())
+            continue;
+        EXPECT_GE(system->m_Suitability, 0.0f);
+        EXPECT_LT(system->m_Suitability, 20.0f);
+        EXPECT_GE(system->m_AsteroidResources, 200);
+        EXPECT_LE(system->m_AsteroidResources, 800);
+        if (system->GetSuitabilityFor(first.m_Server.GetPlayerAt(0)) < 3)
+            ++settleable;
+    }
+    EXPECT_GT(settleable, 0);
     EXPECT_EQ(first.m_Server.SyncLogState(), second.m_Server.SyncLogState());
     const int32_t fleetsAtStart = first.m_Server.GetFleetCount();
     const int32_t researchedAtStart = ResearchedTechs(first.m_Server);
