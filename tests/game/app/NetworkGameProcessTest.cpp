@@ -555,6 +555,17 @@ protected:
             m_Children.Add(pid);
         }
     }
+    // Forks the joining machines, each playing the role given for its index,
+    // and mounts the host machine's own directory in this process.
+    void ForkRolesAndMountHost(const std::function<JoiningRole(int32_t)>& roleOf)
+    {
+        ForkJoiningMachines(kMachines, [this, &roleOf](int32_t index, int controlFd) {
+            return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), roleOf(index));
+        });
+        std::filesystem::create_directories(MachineDir(0));
+        FileSystem::Shutdown();
+        FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+    }
     bool SendPort(size_t child, uint16_t port)
     {
         return write(m_Control[child], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
@@ -638,13 +649,7 @@ protected:
         JoiningRole role;
         role.m_Turns = turns;
         role.m_bTurnRules = turnRules;
-        ForkJoiningMachines(kMachines, [this, role](int32_t index, int controlFd) {
-            return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), role);
-        });
-
-        std::filesystem::create_directories(MachineDir(0));
-        FileSystem::Shutdown();
-        FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+        ForkRolesAndMountHost([&role](int32_t) { return role; });
         std::vector<TurnRecord> hostRecords;
         {
             ProcessMachine host(true, turns);
@@ -762,12 +767,7 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesEndTheGameOnTheSameTur
     JoiningRole role;
     role.m_Turns = kTurnLimit;
     role.m_bEndGame = true;
-    ForkJoiningMachines(kMachines, [this, role](int32_t index, int controlFd) {
-        return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), role);
-    });
-    std::filesystem::create_directories(MachineDir(0));
-    FileSystem::Shutdown();
-    FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+    ForkRolesAndMountHost([&role](int32_t) { return role; });
 
     GameEndRecord hostEnd;
     {
@@ -859,15 +859,12 @@ TEST_F(NetworkGameProcesses, AMachineKilledMidTurnOrInTheLobbyIsTakenOverAndTheR
         const bool inLobby = c.m_KilledAfter < 0;
         const int32_t turns = (inLobby ? 0 : c.m_KilledAfter) + kMore;
         m_Children = ChildProcesses();
-        ForkJoiningMachines(kMachines, [&](int32_t index, int controlFd) {
+        ForkRolesAndMountHost([&](int32_t index) {
             JoiningRole role;
             role.m_Turns = index == kKilled ? c.m_KilledAfter : turns;
             role.m_bKilled = index == kKilled;
-            return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), role);
+            return role;
         });
-        std::filesystem::create_directories(MachineDir(0));
-        FileSystem::Shutdown();
-        FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
 
         std::vector<TurnRecord> hostRecords;
         {

@@ -14,17 +14,7 @@ namespace {
 
 using clienttest::ClientWorld;
 using clienttest::PlayerId;
-
-IntTripleFloatPairRecord Relation(uint32_t ai, uint32_t judged, int32_t turn, float start, float end)
-{
-    IntTripleFloatPairRecord record;
-    record.m_A = static_cast<int32_t>(ai);
-    record.m_B = static_cast<int32_t>(judged);
-    record.m_C = turn;
-    record.m_D = start;
-    record.m_E = end;
-    return record;
-}
+using clienttest::Relation;
 
 TEST(AIRelationValuesSend, TheRecordsGoOutAsOneMessageOnlyWithACallback)
 {

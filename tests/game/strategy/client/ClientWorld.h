@@ -6,6 +6,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/PayloadRecords.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -24,6 +25,18 @@ inline uint32_t PlayerId(int32_t i)
 inline uint32_t SystemId(int32_t i)
 {
     return 0x20000000u + static_cast<uint32_t>(i) * 0x10u;
+}
+// A computer player's relation values about a player for one turn: its
+// value at the turn's start and at its end.
+inline IntTripleFloatPairRecord Relation(uint32_t ai, uint32_t judged, int32_t turn, float start, float end)
+{
+    IntTripleFloatPairRecord record;
+    record.m_A = static_cast<int32_t>(ai);
+    record.m_B = static_cast<int32_t>(judged);
+    record.m_C = turn;
+    record.m_D = start;
+    record.m_E = end;
+    return record;
 }
 
 class ClientWorld {

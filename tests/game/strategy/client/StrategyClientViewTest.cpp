@@ -23,6 +23,7 @@
 
 using clienttest::ClientWorld;
 using clienttest::PlayerId;
+using clienttest::Relation;
 using ::testing::ElementsAre;
 
 namespace {
@@ -37,17 +38,6 @@ void LoadEnglishTexts()
     FileSystem::Initialise({qvtest::DataDir().string()});
     StringTable::LoadStrings("Locale/English/Strings.csv");
     FileSystem::Shutdown();
-}
-
-IntTripleFloatPairRecord Relation(uint32_t ai, uint32_t judged, int32_t turn, float start, float end)
-{
-    IntTripleFloatPairRecord record;
-    record.m_A = static_cast<int32_t>(ai);
-    record.m_B = static_cast<int32_t>(judged);
-    record.m_C = turn;
-    record.m_D = start;
-    record.m_E = end;
-    return record;
 }
 
 AllianceState& Pending(StrategyPlayer& player)
