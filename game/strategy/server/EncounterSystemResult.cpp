@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,18 @@ constexpr size_t kNodeCannonText = 512;
 constexpr size_t kMaxPlayers = EncounterResultContext::kMaxPlayers;
 
 // The planet's figures the battle handed back: three floats and the
-// resources, in their 32 bits.
-CombatPlanetFigures FiguresOf(const CombatResultRecord& result)
+// resources, in their 32 bits. A figure that is no number (a broken record
+// from a peer) keeps the colony's own.
+CombatPlanetFigures FiguresOf(const CombatResultRecord& result, const CombatPlanetFigures& before)
 {
+    auto figure = [](int32_t bits, float own) {
+        const float value = std::bit_cast<float>(bits);
+        return std::isfinite(value) ? value : own;
+    };
     CombatPlanetFigures figures;
-    figures.m_Population = std::bit_cast<float>(result.m_PlanetState[0]);
-    figures.m_Infrastructure = std::bit_cast<float>(result.m_PlanetState[1]);
-    figures.m_Suitability = std::bit_cast<float>(result.m_PlanetState[2]);
+    figures.m_Population = figure(result.m_PlanetState[0], before.m_Population);
+    figures.m_Infrastructure = figure(result.m_PlanetState[1], before.m_Infrastructure);
+    figures.m_Suitability = figure(result.m_PlanetState[2], before.m_Suitability);
     figures.m_Resources = result.m_PlanetState[3];
     return figures;
 }
@@ -93,7 +99,8 @@ void StrategyServer::ApplyInSystemResult(EncounterResultContext& context)
         context.m_InfrastructureBefore = before.m_Infrastructure;
         context.m_SuitabilityBefore = before.m_Suitability;
         context.m_ResourcesBefore = before.m_Resources;
-        const CombatPlanetFigures after = result && result->m_bHasPlanet ? FiguresOf(*result) : before;
+        const CombatPlanetFigures after =
+            result && result->m_bHasPlanet ? FiguresOf(*result, before) : before;
         context.m_PopulationAfter = after.m_Population;
         context.m_InfrastructureAfter = after.m_Infrastructure;
         context.m_SuitabilityAfter = after.m_Suitability;
@@ -110,7 +117,12 @@ void StrategyServer::ApplyInSystemResult(EncounterResultContext& context)
                          context.m_InfrastructureAfter != context.m_InfrastructureBefore ||
                          context.m_SuitabilityAfter != context.m_SuitabilityBefore ||
                          context.m_ResourcesAfter != context.m_ResourcesBefore;
-    system->ApplyCombatPlanetFigures(FiguresOf(*result));
+    CombatPlanetFigures after;
+    after.m_Population = context.m_PopulationAfter;
+    after.m_Infrastructure = context.m_InfrastructureAfter;
+    after.m_Suitability = context.m_SuitabilityAfter;
+    after.m_Resources = context.m_ResourcesAfter;
+    system->ApplyCombatPlanetFigures(after);
 
     CombatDescriptor& summary =
         context.m_pDescriptor ? *context.m_pDescriptor : context.m_pResult->m_Descriptor;

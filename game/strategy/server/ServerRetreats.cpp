@@ -79,9 +79,11 @@ void StrategyServer::ApplyRetreats(EncounterResultContext& context)
 
     // Grouping: each request is {ship, mode, destination node or 0, group key}.
     RetreatList groups;
+    std::vector<const StarShip*> grouped;
     for (const IntQuadRecord& request : result->m_Quads) {
         StarShip* ship = LookupObject<StarShip>(static_cast<uint32_t>(request.m_A));
-        if (!ship)
+        // A ship named twice retreats once, by its first request.
+        if (!ship || std::find(grouped.begin(), grouped.end(), ship) != grouped.end())
             continue;
         const StrategyPlayer* owner = ship->m_pOwner;
         StarMapNode* destination = nullptr;
@@ -102,6 +104,7 @@ void StrategyServer::ApplyRetreats(EncounterResultContext& context)
         if (ship->IsEngineLost() && !TeleportsAway(owner, request.m_B))
             continue;
         groups.FindOrAdd(owner, destination, request.m_B, request.m_D).m_Ships.push_back(ship);
+        grouped.push_back(ship);
     }
 
     // Splitting: a fleet all of whose ships retreat in the group goes whole.
@@ -184,7 +187,8 @@ void StrategyServer::ApplyRetreats(EncounterResultContext& context)
                 continue;
             }
             StarMapNode* const waypoints[] = {destination};
-            if (!destination || !MoveFleet(fleet, waypoints, 1)) {
+            // A place the fleet stands at already gives no leg: it stays too.
+            if (!destination || !MoveFleet(fleet, waypoints, 1) || fleet->m_FlightPlan.IsEmpty()) {
                 LogWarningLevel(2, "Retreat: Unable to set destination for retreat for %s.\n",
                                 OwnerName(owner));
                 continue;

@@ -343,16 +343,17 @@ TEST_F(EncounterResult, RetreatDestinationsAndDeadEngines)
         int32_t m_Species;
         int32_t m_Mode;
         bool m_bEngineLost;
-        bool m_bNamed;     // names system 3; otherwise the default
+        int32_t m_Named;   // the system the request names; -1: the default
         int32_t m_Arrives; // -1: stays; otherwise the destination of its plan or teleport
         bool m_bTeleports;
     };
     const Case cases[] = {
-        {"nearest of all", SPECIES_HUMAN, 0, false, false, 0, false},
-        {"named place", SPECIES_HUMAN, 0, false, true, 3, false},
-        {"dead engines stay", SPECIES_REDEDO, 1, true, false, -1, false},
-        {"rezid moving", SPECIES_REZID, 0, true, false, -1, false},
-        {"rezid teleport", SPECIES_REZID, 1, true, true, 3, true},
+        {"nearest of all", SPECIES_HUMAN, 0, false, -1, 0, false},
+        {"named place", SPECIES_HUMAN, 0, false, 3, 3, false},
+        {"named battle place", SPECIES_HUMAN, 0, false, 1, -1, false},
+        {"dead engines stay", SPECIES_REDEDO, 1, true, -1, -1, false},
+        {"rezid moving", SPECIES_REZID, 0, true, -1, -1, false},
+        {"rezid teleport", SPECIES_REZID, 1, true, 3, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -369,7 +370,7 @@ TEST_F(EncounterResult, RetreatDestinationsAndDeadEngines)
         if (c.m_bEngineLost)
             ship->m_Health = TripleSum(1.0f, 1.0f, 0.0f);
         CombatResultRecord result;
-        result.m_Quads = {Retreat(ship, c.m_Mode, c.m_bNamed ? System(3).GetID() : 0)};
+        result.m_Quads = {Retreat(ship, c.m_Mode, c.m_Named >= 0 ? System(c.m_Named).GetID() : 0)};
         Battle(1, {0, 1}, result);
 
         const std::vector<PlayerEvent> teleported = Events(0, "EVENT_FLEET_RETREATED_VIA_TELEPORT");
