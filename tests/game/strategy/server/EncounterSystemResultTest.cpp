@@ -288,6 +288,25 @@ TEST_F(EncounterResult, ShipsWithoutANewFleetAreLostToTheNodeCannon)
     EXPECT_TRUE(System(0).HasFleetPresence(&Player(1)));
 }
 
+// After the battles a fleet left without ships (a system's defence fleet
+// stays standing) no longer makes its owner present; one with ships does.
+TEST_F(EncounterResult, OnlyFleetsWithShipsKeepTheirOwnersAtTheSystem)
+{
+    Make(3, 2);
+    StarFleet* emptied = Fleet(0, 0, 0);
+    emptied->m_bPermanent = true;
+    Fleet(1, 0, 1);
+    System(0).SetOwner(&Player(2));
+    ASSERT_TRUE(System(0).HasFleetPresence(&Player(0)));
+    CombatResultRecord skipped;
+    skipped.m_bFlagA = true;
+    Battle(0, {0, 1}, skipped);
+    EXPECT_FALSE(System(0).HasFleetPresence(&Player(0)));
+    EXPECT_FALSE(System(0).IsAware(&Player(0)));
+    EXPECT_TRUE(System(0).HasFleetPresence(&Player(1)));
+    EXPECT_TRUE(System(0).IsAware(&Player(2))); // the owner, without a fleet
+}
+
 // A retreat request: {ship, mode, destination node or 0, group key}.
 IntQuadRecord Retreat(const StarShip* ship, int32_t mode = 0, uint32_t destination = 0, int32_t key = -1)
 {
