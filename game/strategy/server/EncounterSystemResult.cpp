@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -159,9 +160,11 @@ void StrategyServer::ApplyInSystemResult(EncounterResultContext& context)
     }
     if (changed) {
         summary.m_cpt = result->m_Figure2;
-        summary.m_PopulationChange = lockstep::TruncateToInt(static_cast<double>(context.m_PopulationAfter) -
-                                                             context.m_PopulationBefore) -
-                                     result->m_Figure2;
+        // The losses value comes from a peer: the difference may not overflow.
+        const int64_t change = lockstep::TruncateToInt(static_cast<double>(context.m_PopulationAfter) -
+                                                       context.m_PopulationBefore);
+        summary.m_PopulationChange =
+            static_cast<int32_t>(std::clamp<int64_t>(change - result->m_Figure2, INT32_MIN, INT32_MAX));
         summary.m_ClimateChange = context.m_SuitabilityAfter - context.m_SuitabilityBefore;
         summary.m_InfrastructureRise =
             std::max(context.m_InfrastructureAfter - context.m_InfrastructureBefore, 0.0f);
