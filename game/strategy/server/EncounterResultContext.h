@@ -147,6 +147,8 @@ public:
     float m_InfrastructureAfter = 0.0f;
     int32_t m_ResourcesBefore = 0;
     int32_t m_ResourcesAfter = 0;
+    float m_SuitabilityBefore = 0.0f;
+    float m_SuitabilityAfter = 0.0f;
     // The index of the player whose colony the battle destroyed; -1 for none.
     int32_t m_ColonyDestroyedIndex = -1;
     // Losses by player index.

@@ -23,6 +23,6 @@ RetreatList::Entry& RetreatList::FindOrAdd(const StrategyPlayer* player, const S
     int32_t index = 0;
     if (Entry* entry = Find(player, target, key, key2, index))
         return *entry;
-    m_Entries.push_back(Entry{player, target, key, key2});
+    m_Entries.push_back(Entry{player, target, key, key2, {}, {}, false});
     return m_Entries.back();
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+class StarFleet;
 class StarMapNode;
+class StarShip;
 class StrategyPlayer;
 
 class RetreatList {
@@ -15,6 +17,11 @@ public:
         const StarMapNode* m_pTarget = nullptr;
         int32_t m_Key = 0;   // the retreat mode
         int32_t m_Key2 = -1; // the group key
+        // The group's ships in request order, the fleets that leave whole, and
+        // whether the others need a new fleet.
+        std::vector<StarShip*> m_Ships;
+        std::vector<StarFleet*> m_Fleets;
+        bool m_bNeedsNewFleet = false;
     };
 
     // The first entry of the player with that target and both keys, and its

@@ -976,8 +976,9 @@ public:
     std::vector<PendingGift> m_PendingGifts;
 
 protected:
-    // Filled by the star systems' occupant views.
-    virtual void RefreshSystemOccupantView(IStarSystem* system) {}
+    // After a battle's result: the players' presence at the system follows
+    // the fleets that still hold ships there (EncounterSystemResult.cpp).
+    virtual void RefreshSystemOccupantView(IStarSystem* system);
     // Worn-out node paths collapse; known paths turning unstable cue the players.
     virtual void DecayNodePaths();
     // Colonies assimilated by a plague change hands (ColonyLoss.cpp).
@@ -1010,8 +1011,13 @@ protected:
     virtual void CollectParticipantFleets(EncounterResultContext& context);
     // Filled by encounter results for ships.
     virtual void ApplyFirstShipRecords(EncounterResultContext& context) {}
-    // Filled by encounter results for the colony.
-    virtual void ApplyInSystemResult(EncounterResultContext& context) {}
+    // The battle's planet figures go to the colony, which may be destroyed;
+    // every participant marks the battle (EncounterSystemResult.cpp).
+    virtual void ApplyInSystemResult(EncounterResultContext& context);
+    // A ship the battle took from its owner: counted among the owner's losses
+    // and removed; a fleet left empty leaves the encounter and is deleted.
+    // Encounter results for ships add the salvage and kill accounting.
+    virtual void ShipLost(EncounterResultContext& context, StarShip* ship, StrategyPlayer* capturer);
     // Filled by encounter results for ships.
     virtual void LoseDestroyedShips(EncounterResultContext& context) {}
     // Filled by encounter results for ships.
@@ -1020,12 +1026,14 @@ protected:
     virtual void ApplyBattleDamage(EncounterResultContext& context) {}
     // Filled by encounter results for ships.
     virtual void LoseCapturedShips(EncounterResultContext& context) {}
-    // Filled by retreats after an encounter.
-    virtual void ApplyRetreats(EncounterResultContext& context) {}
+    // Retreating ships leave in groups by move order or, for the Rezid, by
+    // teleport (ServerRetreats.cpp).
+    virtual void ApplyRetreats(EncounterResultContext& context);
     // Filled by encounter results for ships.
     virtual void LoseExpendedShips(EncounterResultContext& context) {}
-    // Filled by the node cannon.
-    virtual void ApplyNodeCannonEffects(EncounterResultContext& context) {}
+    // Ships hit by a node cannon are flung to one of the three nearest other
+    // systems, or lost (EncounterSystemResult.cpp).
+    virtual void ApplyNodeCannonEffects(EncounterResultContext& context);
     // Players who fought a partner lose the pact and their alliance.
     virtual void ApplyBetrayals(EncounterResultContext& context);
     // Filled by encounter results for ships.

@@ -253,6 +253,11 @@ public:
     // The end of this machine's battle when a test gives one (it sends the
     // result; true when it did); else the automatic resolution stands in.
     std::function<bool(StrategyNetworkClient&)> m_EndBattle;
+    // The test's script of what the stand-in battle did, written into the
+    // automatic resolution's result before it goes (destroyed ships, damage,
+    // captures, prisoners, retreats, node cannon hits, ...). Every machine
+    // scripts from the same encounter, so every machine writes the same.
+    std::function<void(const TurnEncounter&, CombatResultRecord&)> m_ScriptResult;
     // Turns whose end the test player leaves to the turn timer.
     std::vector<int32_t> m_TurnsLeftToTimer;
     // The test player plays the turn rules (ScriptTurnRuleOrders); the
@@ -874,7 +879,8 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
 // to fight every encounter it takes part in (2: a human plays it; when every
 // participant chose 0 the encounter is settled without a battle), and on the machine that hosts a
 // battle each participant's machine stands in for the battle by the automatic
-// resolution, whose result goes back as the battle's. Once the next turn runs, the
+// resolution, whose result (with the machine's scripted outcomes, when it has
+// a script) goes back as the battle's. Once the next turn runs, the
 // battle's connections close.
 inline void PlayTestBattles(Machine& machine)
 {
@@ -907,6 +913,8 @@ inline void PlayTestBattles(Machine& machine)
             CombatResultRecord result;
             AutoResolveCombat(nullptr, *encounter, CombatParticipantList(), result)
                 .Run(game->GetCurrentTurn());
+            if (machine.m_ScriptResult)
+                machine.m_ScriptResult(*encounter, result);
             network.SendEncounterResults(result);
             ++machine.m_ResultsSent;
         }

@@ -609,6 +609,97 @@ TEST_P(NetworkGame, ABattlesResultIsCollectedFromTheBattleAndAppliedInStep)
     }
 }
 
+// Stand-in battles scripted to end with a node cannon hit and a retreat: the
+// host's result flings one ship away and sends another home on every
+// machine alike, and the games stay in step.
+TEST_P(NetworkGame, ScriptedNodeCannonHitsAndRetreatsApplyInStep)
+{
+    ASSERT_TRUE(StartGame(3, 16, 5, 0.0f)) << "no random encounters";
+    GiveLongRange();
+    const auto* hostHome = Host().Game()->GetPlayerAt(0)->m_pHomeSystem;
+    ASSERT_NE(hostHome, nullptr);
+    const uint32_t battleSystemId = hostHome->GetID();
+    // The battle left ships, participants and fleets in order: the first one
+    // of a fleet that may move retreats, the first other one is flung.
+    uint32_t retreating = 0;
+    uint32_t flung = 0;
+    auto script = [&](const TurnEncounter& encounter, CombatResultRecord& result) {
+        retreating = 0;
+        flung = 0;
+        for (const TurnEncounter::Participant& participant : encounter.m_Participants)
+            for (const StarFleet* fleet : participant.m_Fleets) {
+                if (!fleet)
+                    continue;
+                for (const auto& ship : fleet->m_Ships) {
+                    const auto id = static_cast<int32_t>(ship->GetID());
+                    if (std::find(result.m_IdList1.begin(), result.m_IdList1.end(), id) !=
+                        result.m_IdList1.end())
+                        continue;
+                    if (!retreating && !fleet->m_bPermanent)
+                        retreating = ship->GetID();
+                    else if (!flung)
+                        flung = ship->GetID();
+                }
+            }
+        if (!retreating || !flung)
+            return;
+        result.m_IdList3.push_back(static_cast<int32_t>(flung));
+        IntQuadRecord retreat;
+        retreat.m_A = static_cast<int32_t>(retreating);
+        retreat.m_D = -1;
+        result.m_Quads.push_back(retreat);
+    };
+    for (auto& machine : m_Machines) {
+        machine->m_AppHost.m_bBattles = true;
+        machine->m_NetworkHost.m_bChooseBattles = true;
+        machine->m_ScriptResult = script;
+        if (machine.get() != &Host())
+            machine->m_MoveTargetId = battleSystemId;
+    }
+    m_LastTurnToPlay = 1000;
+    ASSERT_TRUE(PumpUntil([&] { return Server().Count("SNMEncounterResults") >= 1; }, 6000))
+        << "no battle was fought; turn " << Host().Game()->GetCurrentTurn();
+    const int32_t next = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = next - 1;
+    ASSERT_TRUE(AllPlay(next));
+    ASSERT_NE(flung, 0u) << "the battle left fewer than two ships";
+    ASSERT_NE(retreating, 0u) << "no ship could retreat";
+
+    int32_t cannonEvents = 0;
+    for (auto& machine : m_Machines) {
+        StrategyServer& game = *machine->Game();
+        EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(game.ComputeSyncChecksum(), Host().Game()->ComputeSyncChecksum());
+        // Neither ship is at the battle any more: one flung (or lost in node
+        // space), the other in space on its way home.
+        const auto* hit = dynamic_cast<StarShip*>(game.GetNetworkIDMap()->Find(flung));
+        const auto* hitFleet = hit ? dynamic_cast<const StarFleet*>(hit->m_pFleet) : nullptr;
+        if (hit) {
+            ASSERT_NE(hitFleet, nullptr);
+            ASSERT_NE(hitFleet->GetLocationSystem(), nullptr);
+            EXPECT_NE(hitFleet->GetLocationSystem()->GetSystemID(), battleSystemId);
+        }
+        const auto* gone = dynamic_cast<StarShip*>(game.GetNetworkIDMap()->Find(retreating));
+        ASSERT_NE(gone, nullptr);
+        const auto* goneFleet = dynamic_cast<const StarFleet*>(gone->m_pFleet);
+        ASSERT_NE(goneFleet, nullptr);
+        EXPECT_EQ(goneFleet->GetLocationSystem(), nullptr);
+        EXPECT_TRUE(goneFleet->HasFlags(StarFleet::FLAG_COMMITTED));
+        EXPECT_FALSE(goneFleet->m_FlightPlan.IsEmpty());
+        // Every machine's game put them in the same fleets.
+        const auto* hostHit = dynamic_cast<StarShip*>(Host().Game()->GetNetworkIDMap()->Find(flung));
+        EXPECT_EQ(hit != nullptr, hostHit != nullptr);
+        const auto* hostFleet = hostHit ? dynamic_cast<const StarFleet*>(hostHit->m_pFleet) : nullptr;
+        if (hitFleet && hostFleet)
+            EXPECT_EQ(hitFleet->GetID(), hostFleet->GetID());
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            for (const PlayerEventTurn& turn : game.GetPlayerAt(p)->m_Events.m_Turns)
+                for (const PlayerEvent& event : turn.m_Events)
+                    cannonEvents += event.m_Image.rfind("EVENT_NODECANNON_", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(cannonEvents, static_cast<int32_t>(m_Machines.size())) << "one notice in every machine's game";
+}
+
 // A machine that leaves mid-turn, its player's turn still open, or leaves
 // the lobby: its player is played by a computer player on the host's machine
 // (until computer players have their AI, each of its turns ends at once with
