@@ -140,11 +140,10 @@ void StrategyServer::ApplyRetreats(EncounterResultContext& context)
                 moving.push_back(ship);
         }
         if (!fleet) {
-            // Without a fleet to leave in, the ships are caught in the battle's wake.
-            LogWarningLevel(2, "Retreat: no fleet could be made for %s; its retreating ships are lost.\n",
+            // The ships that needed a new fleet stay where they are; whole
+            // fleets of the group still leave.
+            LogWarningLevel(2, "Retreat: no fleet could be made for %s; its split ships stay.\n",
                             OwnerName(group.m_pPlayer));
-            for (StarShip* ship : moving)
-                ShipLost(context, ship, nullptr);
             continue;
         }
         group.m_Fleets.push_back(fleet);

@@ -413,7 +413,7 @@ TEST_F(EncounterResult, RetreatDestinationsAndDeadEngines)
     }
 }
 
-TEST_F(EncounterResult, RetreatingShipsWithoutANewFleetAreLost)
+TEST_F(EncounterResult, RetreatingShipsWithoutANewFleetStay)
 {
     Make(2, 3);
     StarFleet* fleet = Fleet(0, 1, 3);
@@ -426,11 +426,11 @@ TEST_F(EncounterResult, RetreatingShipsWithoutANewFleetAreLost)
     m_pServer->m_bRefuseFleets = true;
     Battle(1, {0, 1}, result);
 
-    // The two leaving part of their fleet found no fleet to leave in; the
-    // whole fleet needed none and left.
+    // The two leaving part of their fleet found no fleet to leave in and
+    // stay; the whole fleet needed none and left.
     for (uint32_t id : leaving)
-        EXPECT_FALSE(Exists(id));
-    EXPECT_EQ(fleet->GetShipCount(), 1);
+        EXPECT_TRUE(Exists(id));
+    EXPECT_EQ(fleet->GetShipCount(), 3);
     EXPECT_EQ(fleet->GetLocationSystem(), &System(1));
     EXPECT_TRUE(whole->HasFlags(StarFleet::FLAG_COMMITTED));
     EXPECT_EQ(whole->GetLocationSystem(), nullptr);
