@@ -17,6 +17,8 @@ void RegisterServerNetworkTurnStepsLabels();
 void RegisterServerNodePathsLabels();
 void RegisterServerResearchLabels();
 void RegisterServerResupplyLabels();
+void RegisterServerSalvageLabels();
+void RegisterServerSubversionLabels();
 void RegisterServerTurnResolveLabels();
 void RegisterShipActionsLabels();
 void RegisterStrategyHostLabels();
@@ -37,6 +39,8 @@ void RegisterGameStrategyServerLabels()
     RegisterServerNodePathsLabels();
     RegisterServerResearchLabels();
     RegisterServerResupplyLabels();
+    RegisterServerSalvageLabels();
+    RegisterServerSubversionLabels();
     RegisterServerTurnResolveLabels();
     RegisterShipActionsLabels();
     RegisterStrategyHostLabels();
