@@ -210,8 +210,8 @@ void EncounterResultContext::GetSalvageChances(const StrategyPlayer* player, Sal
     // The Varu learn more from the wrecks once they took prisoners here.
     const size_t slot = static_cast<size_t>(index);
     const bool tookPrisoners = m_PrisonersAfter[slot] - m_PrisonersBefore[slot] > 0.0;
-    out.m_VaruChance =
-        std::max(out.m_BaseChance, varu && tookPrisoners ? SpeciesInfo::GetSalvageChance(SPECIES_VARU) : 0.0f);
+    out.m_VaruChance = std::max(out.m_BaseChance,
+                                varu && tookPrisoners ? SpeciesInfo::GetSalvageChance(SPECIES_VARU) : 0.0f);
 }
 
 bool EncounterResultContext::IsCapturer(const StrategyPlayer* player) const
