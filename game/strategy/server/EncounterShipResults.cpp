@@ -235,6 +235,8 @@ void StrategyServer::ApplyBattleDamage(EncounterResultContext& context)
         for (int32_t k = 0; k < TripleSum::kSectionCount; ++k)
             ship->m_Health.Set(k, SaneHealth(entry.m_Health.Get(k), maximum ? maximum->Get(k) : 0.0f));
         ship->m_MountHealth = entry.m_Mounts;
+        for (MountHealth& mount : ship->m_MountHealth)
+            mount.m_Current = SaneHealth(mount.m_Current, mount.m_Maximum);
         StarShip::CheckActionDamage(ship);
         const uint32_t lost = ship->DestroyedSectionMask() & ~before;
         CombatPlayerStatus* status =

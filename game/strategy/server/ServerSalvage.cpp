@@ -92,7 +92,8 @@ void StrategyServer::ApplySalvage(EncounterResultContext& context)
     for (const TurnEncounter::Participant& participant : encounter->m_Participants) {
         StrategyPlayer* player = participant.m_pPlayer;
         const TechTree* tree = player ? player->GetTechTree() : nullptr;
-        if (!tree)
+        const int32_t playerIndex = player ? player->GetPlayerIndex() : -1;
+        if (!tree || playerIndex < 0 || playerIndex >= EncounterResultContext::kMaxPlayers)
             continue;
         SalvageChances odds;
         context.GetSalvageChances(player, odds, context.MaySalvage(player));
@@ -100,7 +101,7 @@ void StrategyServer::ApplySalvage(EncounterResultContext& context)
             continue;
 
         std::map<int32_t, SalvageOffer> offers;
-        const uint32_t playerBit = 1u << player->GetPlayerIndex();
+        const uint32_t playerBit = 1u << playerIndex;
         for (const TurnEncounter::Participant& other : encounter->m_Participants) {
             const StrategyPlayer* loser = other.m_pPlayer;
             const int32_t index = loser ? loser->GetPlayerIndex() : -1;
