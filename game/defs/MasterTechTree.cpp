@@ -251,6 +251,8 @@ void MasterTechTree::ApplyField(Tech& tech, const char* key, const char* value, 
                             threat);
     } else if (strcasecmp(key, "unlock_explicitly") == 0) {
         ParseBool(value, tech.m_bUnlockExplicitly);
+    } else if (strcasecmp(key, "salvageable") == 0) {
+        ParseBool(value, tech.m_bSalvageable);
     } else if (strcasecmp(key, "type") == 0) {
         if (strcasecmp(value, "P") == 0)
             tech.m_Type = Tech::TYPE_P;

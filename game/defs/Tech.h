@@ -49,6 +49,9 @@ public:
     float m_OptionCost = 1.0f;
     int32_t m_Threat = 0;
     bool m_bUnlockExplicitly = false;
+    // The tech can be salvaged from the colony owner's side of a battle it
+    // lost ("salvageable" in the catalogue).
+    bool m_bSalvageable = false;
     bool m_bHasStrategyTexts = false;
     std::vector<std::string> m_IncreaseTexts;
     std::vector<std::string> m_DecreaseTexts;

@@ -8,6 +8,7 @@
 // When a battle is launched for an encounter, its launch parameters receive
 // the node links that lead out of the battle's system (BuildBattleLinks).
 #include "engine/core/Math.h"
+#include "game/strategy/model/LaunchMessage.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 
 #include <cstdint>
@@ -180,6 +181,9 @@ public:
     int32_t m_SecondId = -1;
     IEncounterServer* m_pServer = nullptr; // the owner
     std::vector<IEncounterObject*> m_EncounterObjects;
+    // Lines for single players that the battle shows at its start (the
+    // crippled-ships notices of the AI subversion pass), in the order added.
+    std::vector<LaunchMessage> m_LaunchMessages;
 
     // --- What the turn's encounter list records of the encounter ---
     int32_t m_Turn = 0;             // the turn it was made in

@@ -177,7 +177,7 @@ bool EncounterResultContext::MaySalvage(const StrategyPlayer* player) const
 }
 
 void EncounterResultContext::GetSalvageChances(const StrategyPlayer* player, SalvageChances& out,
-                                               bool allowBest) const
+                                               bool qualifies) const
 {
     out = SalvageChances();
     out.m_pPlayer = player;
@@ -199,29 +199,33 @@ void EncounterResultContext::GetSalvageChances(const StrategyPlayer* player, Sal
     if (ships == 0)
         return;
 
+    const bool varu = player->GetSpeciesIndex() == SPECIES_VARU;
     const float speciesBase = SpeciesInfo::GetSalvageChance(player->GetSpeciesIndex());
     const float fromShips =
         salvageShips > 0 ? speciesBase + kSalvagePerExtraShip * static_cast<float>(salvageShips - 1) : 0.0f;
-    // The Varu learn from the wrecks whatever they fly, and more once they
-    // took prisoners in the battle.
-    float varuFloor = 0.0f;
-    float varu = 0.0f;
-    if (player->GetSpeciesIndex() == SPECIES_VARU) {
-        varuFloor = kVaruSalvageFloor;
-        varu = varuFloor;
-        const size_t slot = static_cast<size_t>(index);
-        if (m_PrisonersAfter[slot] > m_PrisonersBefore[slot])
-            varu = std::max(varu, SpeciesInfo::GetSalvageChance(SPECIES_VARU));
-    }
-
-    out.m_BaseChance = fromShips;
-    if (allowBest)
-        out.m_BaseChance = std::max({out.m_BaseChance, fromShips, varuFloor});
-    if (m_pServer->HasSpecialSalvage(player))
+    if (qualifies)
+        out.m_BaseChance = std::max(fromShips, varu ? kVaruSalvageFloor : 0.0f);
+    if (IsCapturer(player))
         out.m_SpecialChance = speciesBase + out.m_BaseChance;
-    out.m_VaruChance = std::max(out.m_VaruChance, varu);
-    if (allowBest)
-        out.m_VaruChance = std::max(out.m_VaruChance, out.m_BaseChance);
+    // The Varu learn more from the wrecks once they took prisoners here.
+    const size_t slot = static_cast<size_t>(index);
+    const bool tookPrisoners = m_PrisonersAfter[slot] - m_PrisonersBefore[slot] > 0.0;
+    out.m_VaruChance = std::max(out.m_BaseChance,
+                                varu && tookPrisoners ? SpeciesInfo::GetSalvageChance(SPECIES_VARU) : 0.0f);
+}
+
+bool EncounterResultContext::IsCapturer(const StrategyPlayer* player) const
+{
+    if (!player || !m_pResult)
+        return false;
+    const auto id = static_cast<int32_t>(player->GetID());
+    return std::any_of(m_pResult->m_Pairs.begin(), m_pResult->m_Pairs.end(),
+                       [id](const IntPairRecord& entry) { return entry.m_B == id; });
+}
+
+bool EncounterResultContext::SalvageRollSucceeds(uint32_t draw, float odds)
+{
+    return static_cast<double>(draw) / 4294967296.0 <= static_cast<double>(odds);
 }
 
 void EncounterResultContext::RestorePrisoners()

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class CombatResultRecord;
 class ServerSystem;
 class StrategyPlayer;
 class StrategyServer;
+class Tech;
 
 // One bio weapon entry of a battle result: whose weapon (an index into the
 // battle's participant list, negative for none), which plague and how often.
@@ -57,6 +59,15 @@ struct SalvageChances {
     float m_BaseChance = 0.0f;
     float m_SpecialChance = 0.0f;
     float m_VaruChance = 0.0f;
+};
+
+// A technology carried by a ship its owner lost in the battle, which the
+// other side may salvage: who captured such a ship (a bit per player index)
+// and whether one was lost without being captured.
+struct SalvageCandidate {
+    const Tech* m_pTech = nullptr;
+    uint32_t m_CapturerMask = 0;
+    bool m_bLostUncaptured = false;
 };
 
 // A fleet's intercept that the battle settled: who chased whom, and the target.
@@ -109,7 +120,17 @@ public:
     bool HoldsField(int32_t participantIndex) const;
     bool WasWipedOut(int32_t participantIndex) const;
     bool MaySalvage(const StrategyPlayer* player) const;
-    void GetSalvageChances(const StrategyPlayer* player, SalvageChances& out, bool allowBest) const;
+    // The player's salvage odds: the base chance from its salvage ships
+    // (the Varu at least 0.1) when it qualifies, else 0; the special chance
+    // (its species' base plus that) when it captured a ship here; the Varu
+    // chance, the larger of the base chance and, for a Varu player whose
+    // prisoners grew, the Varu species' base. All 0 without ships here.
+    void GetSalvageChances(const StrategyPlayer* player, SalvageChances& out, bool qualifies) const;
+    // Whether the player captured a ship in the battle (the capture list).
+    bool IsCapturer(const StrategyPlayer* player) const;
+    // A salvage roll: the 32-bit draw as a fraction of 2^32 succeeds when it
+    // is not above the odds.
+    static bool SalvageRollSucceeds(uint32_t draw, float odds);
 
     // Prisoners: the result's counts back into the ships, and the totals of
     // each participant's ships in the battle.
@@ -157,10 +178,15 @@ public:
     PlayerTable m_UnitsLost{};
     PlayerTable m_FreightersCaptured{};
     PlayerTable m_FreightersLost{};
+    // Ships removed because their expendable load was used up.
+    PlayerTable m_ShipsExpended{};
     PrisonerTable m_PrisonersBefore{};
     PrisonerTable m_PrisonersAfter{};
     // The network ids of each player's fleets in the battle, by player index.
     std::array<std::vector<uint32_t>, kMaxPlayers> m_PlayerFleetIds;
+    // By player index: the technologies of the ships that player lost, keyed
+    // by the technology's index in the master tree.
+    std::array<std::map<int32_t, SalvageCandidate>, kMaxPlayers> m_SalvageCandidates;
     // The result's bio weapon list; null when the result carries none.
     const std::vector<BioWeaponHit>* m_pBioWeaponHits = nullptr;
     BioWeaponTotals m_BioWeapons;

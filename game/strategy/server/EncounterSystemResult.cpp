@@ -171,21 +171,6 @@ void StrategyServer::ApplyInSystemResult(EncounterResultContext& context)
     }
 }
 
-void StrategyServer::ShipLost(EncounterResultContext& context, StarShip* ship, StrategyPlayer* capturer)
-{
-    // Who took the ship matters to the salvage accounting only.
-    (void)capturer;
-    if (!ship)
-        return;
-    if (const StrategyPlayer* owner = ship->m_pOwner; owner && ValidIndex(owner->GetPlayerIndex()))
-        ++context.m_UnitsLost[static_cast<size_t>(owner->GetPlayerIndex())];
-    StarFleet* fleet = DetachShip(ship, false, 0);
-    if (fleet && fleet->GetShipCount() == 0) {
-        ForgetEncounterFleet(context.m_pEncounter, fleet);
-        DeleteFleet(fleet, false, 0);
-    }
-}
-
 void StrategyServer::ApplyNodeCannonEffects(EncounterResultContext& context)
 {
     const CombatResultRecord* result = context.m_pResult;
@@ -257,7 +242,7 @@ void StrategyServer::ApplyNodeCannonEffects(EncounterResultContext& context)
                 mark(flung, ship->m_pOwner);
             } else {
                 mark(killed, ship->m_pOwner);
-                ShipLost(context, ship, nullptr);
+                LoseShipInEncounter(context, ship, nullptr);
             }
         }
     }

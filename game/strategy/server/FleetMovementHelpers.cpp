@@ -246,11 +246,3 @@ void StrategyServer::UpdateAllKnownPaths()
         for (const auto& player : m_Players)
             m_pNodeGraph->UpdateKnownPaths(system.get(), player.get(), false);
 }
-
-bool StrategyServer::HasSpecialSalvage(const StrategyPlayer* player) const
-{
-    if (!player)
-        return false;
-    return std::find(m_SpecialSalvagePlayers.begin(), m_SpecialSalvagePlayers.end(), player->GetID()) !=
-           m_SpecialSalvagePlayers.end();
-}

@@ -19,6 +19,8 @@ void RegisterServerNodePathsLabels();
 void RegisterServerResearchLabels();
 void RegisterServerResupplyLabels();
 void RegisterServerRetreatsLabels();
+void RegisterServerSalvageLabels();
+void RegisterServerSubversionLabels();
 void RegisterServerTurnResolveLabels();
 void RegisterShipActionsLabels();
 void RegisterStrategyHostLabels();
@@ -41,6 +43,8 @@ void RegisterGameStrategyServerLabels()
     RegisterServerResearchLabels();
     RegisterServerResupplyLabels();
     RegisterServerRetreatsLabels();
+    RegisterServerSalvageLabels();
+    RegisterServerSubversionLabels();
     RegisterServerTurnResolveLabels();
     RegisterShipActionsLabels();
     RegisterStrategyHostLabels();

@@ -403,12 +403,9 @@ public:
     std::string PickName(const char* category, const StrategyPlayer* player);
     // Every player's known node paths of every system.
     void UpdateAllKnownPaths();
-    // The special salvage some players have earned (their network ids).
-    bool HasSpecialSalvage(const StrategyPlayer* player) const;
     // The server's name table: names with their category and the players
     // that used them.
     NamePool m_NameTable;
-    std::vector<uint32_t> m_SpecialSalvagePlayers;
     // --- Saved games (ServerSavedGame.cpp) ---------------------------------
     // The simulation's "Sim" object: the whole game state as one labelled
     // key stream (the id map, the object id tables, the settings, the random
@@ -775,9 +772,10 @@ public:
     // battle: the non-player actor's object of that kind; null without an
     // actor or without an object of the kind.
     virtual ScriptObject* GetEncounterKindScript(int32_t kind) const;
-    // The ships of the human participants that a rebel AI's subversion
-    // cripples. Filled by the rebel AI players' ship assignment.
-    virtual void RunAISubversionPass() {}
+    // In every encounter with a rebel AI, the players with an AI subversion
+    // technology may each be given rebel ships, which are crippled before the
+    // battle (ServerSubversion.cpp).
+    virtual void RunAISubversionPass();
     // --- Events to the clients and their synchronisation (ServerEvents.cpp) --
     // First synchronisation of a player's client; an unknown id does nothing.
     void InitPlayer(uint32_t playerId, bool flag);
@@ -888,6 +886,8 @@ public:
         uint32_t m_TargetId = 0;
         std::string m_TargetName;
         int32_t m_TargetValue = 0;
+        bool m_bPursuerGone = false; // the pursuer's last ship was lost
+        bool m_bDone = false;        // the target's last ship was lost
     };
     // The pursuits of the encounter being resolved.
     std::vector<PursuitRecord> m_Pursuits;
@@ -1009,37 +1009,44 @@ protected:
     // (EncounterResultContext::NoteBattleSightings).
     virtual void NoteBattleDesigns(EncounterResultContext& context);
     virtual void CollectParticipantFleets(EncounterResultContext& context);
-    // Filled by encounter results for ships.
-    virtual void ApplyFirstShipRecords(EncounterResultContext& context) {}
+    // Encounter results for ships (EncounterShipResults.cpp). The prisoner
+    // totals before the ship records, then the result's prisoner holds.
+    virtual void ApplyFirstShipRecords(EncounterResultContext& context);
     // The battle's planet figures go to the colony, which may be destroyed;
     // every participant marks the battle (EncounterSystemResult.cpp).
     virtual void ApplyInSystemResult(EncounterResultContext& context);
-    // A ship the battle took from its owner: counted among the owner's losses
-    // and removed; a fleet left empty leaves the encounter and is deleted.
-    // Encounter results for ships add the salvage and kill accounting.
-    virtual void ShipLost(EncounterResultContext& context, StarShip* ship, StrategyPlayer* capturer);
-    // Filled by encounter results for ships.
-    virtual void LoseDestroyedShips(EncounterResultContext& context) {}
-    // Filled by encounter results for ships.
+    // The ships of the destroyed list are lost.
+    virtual void LoseDestroyedShips(EncounterResultContext& context);
+    // Filled once battle results carry per-ship statistics entries (the
+    // battle result collector); the record has none today.
     virtual void ApplyPerShipResults(EncounterResultContext& context) {}
-    // Filled by encounter results for ships.
-    virtual void ApplyBattleDamage(EncounterResultContext& context) {}
-    // Filled by encounter results for ships.
-    virtual void LoseCapturedShips(EncounterResultContext& context) {}
+    // Section health and bank states of the damage list, counted into the
+    // owners' combat status (damaged ships, sections newly lost).
+    virtual void ApplyBattleDamage(EncounterResultContext& context);
+    // Captured ships are lost to their owners, the capturer noted for salvage.
+    virtual void LoseCapturedShips(EncounterResultContext& context);
     // Retreating ships leave in groups by move order or, for the Rezid, by
     // teleport (ServerRetreats.cpp).
     virtual void ApplyRetreats(EncounterResultContext& context);
-    // Filled by encounter results for ships.
-    virtual void LoseExpendedShips(EncounterResultContext& context) {}
+    // In a trade encounter, freighters whose expendable load is used up are lost.
+    virtual void LoseExpendedShips(EncounterResultContext& context);
     // Ships hit by a node cannon are flung to one of the three nearest other
     // systems, or lost (EncounterSystemResult.cpp).
     virtual void ApplyNodeCannonEffects(EncounterResultContext& context);
     // Players who fought a partner lose the pact and their alliance.
     virtual void ApplyBetrayals(EncounterResultContext& context);
-    // Filled by encounter results for ships.
-    virtual void ApplySecondShipRecords(EncounterResultContext& context) {}
-    // Filled by salvage and back-engineering.
-    virtual void ApplySalvage(EncounterResultContext& context) {}
+    // The prisoner totals after the result steps (the battle result carries
+    // one prisoner list, applied with the first records).
+    virtual void ApplySecondShipRecords(EncounterResultContext& context);
+    // Salvage and back-engineering (ServerSalvage.cpp): in participant order,
+    // each player that may salvage rolls for the technologies its enemies
+    // lost here; a success opens a back-engineering project.
+    virtual void ApplySalvage(EncounterResultContext& context);
+    // One ship lost in the encounter being resolved (capturer null: not
+    // captured): its technologies become salvage candidates, the losses and
+    // kills are counted, pursuits of its fleet settled when it was the last
+    // ship, and it leaves the game.
+    void LoseShipInEncounter(EncounterResultContext& context, StarShip* ship, StrategyPlayer* capturer);
     // Game start and end-of-turn steps of later work.
     // Filled by player colours, badges and avatars.
     virtual void AssignPlayerColours() {}

@@ -700,6 +700,122 @@ TEST_P(NetworkGame, ScriptedNodeCannonHitsAndRetreatsApplyInStep)
     EXPECT_EQ(cannonEvents, static_cast<int32_t>(m_Machines.size())) << "one notice in every machine's game";
 }
 
+// The battle host's stand-in battle reports scripted results: the automatic
+// resolution's result, then the system owner's first ship destroyed and its
+// second captured by the first other participant, that participant's first
+// ship damaged (its mission section lost) and prisoners aboard its second.
+// The guests forgot every technology but the roots, so the captured ship's
+// technologies are salvage candidates for the capturer. Every machine applies
+// the same result in step.
+TEST_P(NetworkGame, ScriptedBattleResultsLoseDamageCaptureAndSalvageInStep)
+{
+    ASSERT_TRUE(StartGame(3, 16, 5, 0.0f)) << "no random encounters";
+    GiveLongRange();
+    for (auto& machine : m_Machines) {
+        StrategyServer& game = *machine->Game();
+        for (int32_t p = 1; p < game.GetPlayerCount(); ++p) {
+            TechTree* tree = game.GetPlayerAt(p)->GetTechTree();
+            ASSERT_NE(tree, nullptr);
+            const std::vector<Tech*>& roots = tree->GetMaster()->GetRootTechs();
+            for (const auto& entry : tree->GetTechList())
+                if (entry && entry->m_State == TECHSTATE_RESEARCHED &&
+                    std::find(roots.begin(), roots.end(), entry->m_pTech) == roots.end())
+                    entry->m_State = TECHSTATE_RESEARCHABLE;
+        }
+    }
+    const auto* hostHome = Host().Game()->GetPlayerAt(0)->m_pHomeSystem;
+    ASSERT_NE(hostHome, nullptr);
+    int32_t scripted = 0;
+    for (auto& machine : m_Machines) {
+        machine->m_AppHost.m_bBattles = true;
+        machine->m_NetworkHost.m_bChooseBattles = true;
+        if (machine.get() != &Host())
+            machine->m_MoveTargetId = hostHome->GetID();
+        Machine* self = machine.get();
+        machine->m_EndBattle = [&, self](StrategyNetworkClient& network) {
+            const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter());
+            if (!encounter)
+                return false;
+            CombatResultRecord result;
+            AutoResolveCombat(nullptr, *encounter, CombatParticipantList(), result)
+                .Run(self->Game()->GetCurrentTurn());
+            const StrategyPlayer* owner = encounter->m_pSystem ? encounter->m_pSystem->GetOwner() : nullptr;
+            std::vector<const StarShip*> owned;
+            std::vector<const StarShip*> others;
+            const StrategyPlayer* capturer = nullptr;
+            for (const TurnEncounter::Participant& participant : encounter->m_Participants)
+                for (const StarFleet* fleet : participant.m_Fleets)
+                    for (const auto& ship : fleet->m_Ships) {
+                        if (participant.m_pPlayer == owner && !ship->m_pDesign->m_bDefencePlatform) {
+                            owned.push_back(ship.get());
+                        } else if (participant.m_pPlayer != owner &&
+                                   (!capturer || participant.m_pPlayer == capturer)) {
+                            capturer = participant.m_pPlayer;
+                            others.push_back(ship.get());
+                        }
+                    }
+            if (self->m_AppHost.m_pBattleServer && owned.size() >= 2 && others.size() >= 2) {
+                auto id = [](const StarShip* ship) { return static_cast<int32_t>(ship->GetID()); };
+                std::erase_if(result.m_DamageStates, [&](const ShipDamageState& entry) {
+                    return entry.m_ShipId == id(owned[0]) || entry.m_ShipId == id(owned[1]);
+                });
+                result.m_IdList1.push_back(id(owned[0]));
+                IntPairRecord capture;
+                capture.m_A = id(owned[1]);
+                capture.m_B = static_cast<int32_t>(capturer->GetID());
+                result.m_Pairs.push_back(capture);
+                for (ShipDamageState& entry : result.m_DamageStates)
+                    if (entry.m_ShipId == id(others[0]))
+                        entry.m_Health.Set(0, 0.0f);
+                PrisonerRecord prisoners;
+                prisoners.m_Key = id(others[1]);
+                prisoners.m_Prisoners = others[1]->m_PrisonerHold;
+                prisoners.m_Prisoners.SetCapacity(prisoners.m_Prisoners.GetCapacity() + 4);
+                prisoners.m_Prisoners.SetSpeciesCount(owner ? owner->GetSpeciesIndex() : 0, 4);
+                result.m_ShipPrisoners.push_back(prisoners);
+                ++scripted;
+            }
+            network.SendEncounterResults(result);
+            return true;
+        };
+    }
+    m_LastTurnToPlay = 1000;
+    std::string log;
+    {
+        modeltest::LogCapture capture(4);
+        ASSERT_TRUE(
+            PumpUntil([&] { return Server().Count("SNMEncounterResults") >= 2 && scripted > 0; }, 6000))
+            << "no battle was scripted; turn " << Host().Game()->GetCurrentTurn();
+        const int32_t next = Host().Game()->GetCurrentTurn();
+        m_LastTurnToPlay = next - 1;
+        ASSERT_TRUE(AllPlay(next));
+        log = capture.Out() + capture.Err();
+    }
+    EXPECT_EQ(scripted, 1);
+    for (auto& machine : m_Machines) {
+        EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), Host().Game()->ComputeSyncChecksum());
+        // The other battles came out as they went in: only the scripted one lost ships.
+        ASSERT_EQ(machine->Game()->m_CombatReports.size(), Host().Game()->m_CombatReports.size());
+        int32_t lost = 0;
+        for (const CombatDescriptor& report : machine->Game()->m_CombatReports)
+            for (const CombatPlayerStatus& status : report.m_Players) {
+                lost += Sum(status.m_ShipsLost);
+                EXPECT_LE(Sum(status.m_ShipsLost), 2);
+            }
+        EXPECT_EQ(lost, 2) << "one destroyed, one captured";
+    }
+    // Every machine rolled the same salvage: three games in one process.
+    const auto lines = [&log] {
+        int32_t count = 0;
+        for (size_t pos = 0; (pos = log.find("Salvage: ", pos)) != std::string::npos; ++pos)
+            ++count;
+        return count;
+    }();
+    EXPECT_GT(lines, 0) << "no salvage roll";
+    EXPECT_EQ(lines % 3, 0) << log;
+}
+
 // A machine that leaves mid-turn, its player's turn still open, or leaves
 // the lobby: its player is played by a computer player on the host's machine
 // (until computer players have their AI, each of its turns ends at once with

@@ -167,48 +167,75 @@ TEST_F(BattleResults, AColonyOwnerIsNeverWipedOutAndStrangersDoNotHoldItsField)
     EXPECT_TRUE(m_Context.HoldsField(0));
 }
 
-TEST_F(BattleResults, SalvageChancesFromShipsPrisonersAndTheSpecialList)
+// The three salvage odds: B from the salvage ships (the Varu at least 0.1)
+// when the player qualifies, A = the species' base plus B for a capturer, C =
+// B or, for Varu that took prisoners, their base of 0.2.
+TEST_F(BattleResults, SalvageOddsFromShipsCapturesAndPrisoners)
 {
+    struct Case {
+        const char* m_Name;
+        int32_t m_Species;
+        int32_t m_SalvageShips;
+        bool m_bQualifies;
+        bool m_bCaptured;
+        double m_PrisonerGain;
+        float m_A, m_B, m_C;
+    };
+    const Case cases[] = {
+        {"human, one salvage ship", SPECIES_HUMAN, 1, true, false, 0.0, 0.0f, 0.07f, 0.07f},
+        {"human, three salvage ships", SPECIES_HUMAN, 3, true, false, 0.0, 0.0f, 0.09f, 0.09f},
+        {"human, none", SPECIES_HUMAN, 0, true, false, 0.0, 0.0f, 0.0f, 0.0f},
+        {"human, not qualified", SPECIES_HUMAN, 3, false, false, 0.0, 0.0f, 0.0f, 0.0f},
+        {"human capturer", SPECIES_HUMAN, 1, true, true, 0.0, 0.14f, 0.07f, 0.07f},
+        {"unqualified capturer", SPECIES_HUMAN, 1, false, true, 0.0, 0.07f, 0.0f, 0.0f},
+        {"varu without salvage ships", SPECIES_VARU, 0, true, false, 0.0, 0.0f, 0.1f, 0.1f},
+        {"varu with prisoners", SPECIES_VARU, 0, true, false, 2.0, 0.0f, 0.1f, 0.2f},
+        {"varu, prisoners, not qualified", SPECIES_VARU, 0, false, false, 2.0, 0.0f, 0.0f, 0.2f},
+        {"varu who lost prisoners", SPECIES_VARU, 0, true, false, -2.0, 0.0f, 0.1f, 0.1f},
+    };
     ShipDesign* salvager = m_World.MakeDesign(4);
     ShipDesign* warship = m_World.MakeDesign(0);
-    StarFleet* fleet = m_World.AddFleet(0, 0);
-    m_World.AddShip(fleet, salvager);
-    m_World.AddShip(fleet, salvager);
-    m_World.AddShip(fleet, warship);
-    m_Context.m_PlayerFleetIds[0] = {fleet->GetID(), 0x7777u};
-    Join(0, 3, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        m_World.Player(2).m_Species = c.m_Species;
+        StarFleet* fleet = m_World.AddFleet(2, 0);
+        for (int32_t i = 0; i < c.m_SalvageShips; ++i)
+            m_World.AddShip(fleet, salvager);
+        m_World.AddShip(fleet, warship);
+        m_Context.m_PlayerFleetIds[2] = {fleet->GetID(), 0x7777u};
+        m_Encounter.m_Participants.clear();
+        Join(2, c.m_SalvageShips + 1, 0);
+        m_Result.m_Pairs.clear();
+        if (c.m_bCaptured) {
+            IntPairRecord capture;
+            capture.m_A = 1234;
+            capture.m_B = static_cast<int32_t>(m_World.Player(2).GetID());
+            m_Result.m_Pairs.push_back(capture);
+        }
+        m_Context.m_PrisonersBefore[2] = 5.0;
+        m_Context.m_PrisonersAfter[2] = 5.0 + c.m_PrisonerGain;
 
-    SalvageChances chances;
-    m_Context.GetSalvageChances(&m_World.Player(0), chances, false);
-    EXPECT_EQ(chances.m_pPlayer, &m_World.Player(0));
-    EXPECT_FLOAT_EQ(chances.m_BaseChance, 0.07f + 0.01f);
-    EXPECT_EQ(chances.m_SpecialChance, 0.0f);
-    EXPECT_EQ(chances.m_VaruChance, 0.0f);
+        SalvageChances odds;
+        m_Context.GetSalvageChances(&m_World.Player(2), odds, c.m_bQualifies);
+        EXPECT_EQ(odds.m_pPlayer, &m_World.Player(2));
+        EXPECT_FLOAT_EQ(odds.m_SpecialChance, c.m_A);
+        EXPECT_FLOAT_EQ(odds.m_BaseChance, c.m_B);
+        EXPECT_FLOAT_EQ(odds.m_VaruChance, c.m_C);
 
-    m_World.m_Server.m_SpecialSalvagePlayers.push_back(m_World.Player(0).GetID());
-    m_Context.GetSalvageChances(&m_World.Player(0), chances, true);
-    EXPECT_FLOAT_EQ(chances.m_SpecialChance, 0.07f + 0.08f);
-    EXPECT_FLOAT_EQ(chances.m_VaruChance, 0.08f);
+        // Without ships in the battle: nothing at all.
+        m_Context.m_PlayerFleetIds[2].clear();
+        m_Context.GetSalvageChances(&m_World.Player(2), odds, c.m_bQualifies);
+        EXPECT_EQ(odds.m_BaseChance + odds.m_VaruChance + odds.m_SpecialChance, 0.0f);
+    }
+}
 
-    // Varu without salvage ships: the floor, and their own value once they
-    // took prisoners.
-    m_World.Player(1).m_Species = SPECIES_VARU;
-    StarFleet* varu = m_World.AddFleet(1, 0);
-    m_World.AddShip(varu, warship);
-    m_Context.m_PlayerFleetIds[1] = {varu->GetID()};
-    Join(1, 1, 0);
-    m_Context.GetSalvageChances(&m_World.Player(1), chances, false);
-    EXPECT_EQ(chances.m_BaseChance, 0.0f);
-    EXPECT_FLOAT_EQ(chances.m_VaruChance, 0.1f);
-    m_Context.m_PrisonersAfter[1] = 3.0;
-    m_Context.GetSalvageChances(&m_World.Player(1), chances, true);
-    EXPECT_FLOAT_EQ(chances.m_BaseChance, 0.1f);
-    EXPECT_FLOAT_EQ(chances.m_VaruChance, 0.2f);
-
-    // No ships in the battle: nothing at all.
-    m_Context.m_PlayerFleetIds[1].clear();
-    m_Context.GetSalvageChances(&m_World.Player(1), chances, true);
-    EXPECT_EQ(chances.m_BaseChance + chances.m_VaruChance + chances.m_SpecialChance, 0.0f);
+// A roll succeeds when the draw, as a fraction of 2^32, is not above the odds.
+TEST(SalvageRoll, ADrawEqualToTheOddsSucceeds)
+{
+    EXPECT_TRUE(EncounterResultContext::SalvageRollSucceeds(0x80000000u, 0.5f));
+    EXPECT_FALSE(EncounterResultContext::SalvageRollSucceeds(0x80000001u, 0.5f));
+    EXPECT_TRUE(EncounterResultContext::SalvageRollSucceeds(0u, 0.0f));
+    EXPECT_TRUE(EncounterResultContext::SalvageRollSucceeds(0xFFFFFFFFu, 1.0f));
 }
 
 TEST_F(BattleResults, PrisonersComeBackFromTheResultAndAreCounted)
