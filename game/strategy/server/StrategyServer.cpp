@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/ServerSystem.h"
+#include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/TradeSector.h"
