@@ -878,6 +878,9 @@ public:
     // Checks the players' preset colours, badges and avatars, then draws the
     // unset ones, player by player; non-player players get nothing.
     virtual void AssignPlayerColours();
+    // Every player present in a system at the launch has explored it and
+    // knows its node paths.
+    void ExploreStartingSystems();
     // One encounter's result; a skipped one changes nothing.
     void ApplyEncounterResult(TurnEncounter* encounter, CombatResultRecord* result);
     // The fixed list of steps that apply a fought encounter's result.
