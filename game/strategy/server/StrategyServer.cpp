@@ -15,6 +15,7 @@ StrategyServer::StrategyServer(uint32_t seed)
     // The project names come from the game's data; a saved game marks only
     // which players used them.
     m_NameTable.LoadProjectTags();
+    m_RebelColor = RebelAIColourSetting();
 }
 
 StrategyServer::~StrategyServer()

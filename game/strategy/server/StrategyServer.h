@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -873,8 +874,14 @@ public:
     void GiveFreeTechs(StrategyPlayer* player, int32_t count);
     // The scenarios' fixed bundle of techs, those the master tree holds.
     void GiveScenarioTechBundle(StrategyPlayer* player);
+    static std::span<const char* const> ScenarioTechBundle();
+    // The star colour table CreateSystems draws from.
+    const SystemColourTable& GetSystemColours();
     // One allied rebel computer player per playable species among the players.
     void AIRebellion();
+    // The rebel colour of the game's data (REBELAI_COLOR); none when the data
+    // gives none. Every server starts with it as its rebel colour.
+    static std::optional<PlayerColor> RebelAIColourSetting();
     // Checks the players' preset colours, badges and avatars, then draws the
     // unset ones, player by player; non-player players get nothing.
     virtual void AssignPlayerColours();
@@ -1121,6 +1128,9 @@ protected:
     bool m_bLoadingSavedGame = false;
 
 private:
+    // A rebel computer player of the species with the rebel settings and techs;
+    // null when the game takes no more players.
+    StrategyPlayer* AddRebelPlayer(int32_t species, const std::string& name);
     // Queues the notification for the player's client, when there are clients.
     void NotifyClient(const StrategyPlayer* player, int32_t number);
 };
