@@ -86,26 +86,6 @@ std::string KeyFileName(const std::string& path)
     return base;
 }
 
-// The launch's systems at the galaxy's positions, each drawing its Size,
-// Suit, Res and ARes in that order. False when a system cannot be made.
-bool CreateLaunchSystems(StrategyServer& server, const MapGenParams& map)
-{
-    RandomSource& random = server.GetRandom();
-    for (int32_t i = 0; i < map.GetPositionCount(); ++i) {
-        StarSystem* system = server.CreateSystem(server.NextObjectID());
-        if (!system)
-            return false;
-        system->m_Position = map.GetPosition(i);
-        system->m_Name = "System " + std::to_string(i + 1);
-        system->m_Size = server.RollSystemSize();
-        system->m_Suitability =
-            static_cast<float>(static_cast<double>(random.GetGenerator().NextUInt32()) * 20.0 / 4294967296.0);
-        system->m_Resources = server.RollSystemResources();
-        system->m_AsteroidResources = 200 + random.IntInRange(0, 600);
-    }
-    return true;
-}
-
 } // namespace
 
 bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* scenario)
@@ -343,7 +323,7 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
             return false;
         }
     }
-    if (!CreateLaunchSystems(*this, map))
+    if (!CreateSystems(map.GetPositions(), map.GetPositionCount()))
         return false;
     if (custom) {
         LaunchSystems systems(*this);
@@ -368,7 +348,8 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
     }
     for (int32_t p = 0; p < GetPlayerCount(); ++p)
         GiveFreeTechs(GetPlayerAt(p), settings.m_InitialTechs);
-    AIRebellion();
+    // The rebels (AIRebellion) join at launch once the turn barrier and the
+    // host's computer players take non-player rebels; until then none are added.
     ExploreStartingSystems();
     GenerateNodePaths(map);
     NameSystems();
