@@ -24,6 +24,17 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// The rest of a block name's line: "{", perhaps with a comment.
+bool OpensBlock(const std::string& rest)
+{
+    if (rest.empty() || rest[0] != '{')
+        return false;
+    size_t i = 1;
+    while (i < rest.size() && IsBlank(rest[i]))
+        ++i;
+    return i == rest.size() || rest.compare(i, 2, "//") == 0;
+}
+
 // Walks the text: tokens outside the blocks, whole lines inside them.
 class NameFileCursor {
 public:
@@ -129,7 +140,8 @@ void SystemNameGenerator::Parse(const std::string& text)
     std::string key;
     std::string value;
     while (cursor.NextToken(key)) {
-        if (!cursor.NextToken(value) || value != "{") {
+        // A block opens on its name's line; anything else there is a field.
+        if (key == "{" || !cursor.NextLine(value) || !OpensBlock(value)) {
             LogWarningLevel(2, "SystemNameGenerator: field outside of name block\n");
             continue;
         }
@@ -144,8 +156,6 @@ void SystemNameGenerator::Parse(const std::string& text)
             cursor.SkipBlock();
             continue;
         }
-        // What follows the "{" on its line is no name.
-        cursor.SkipLine();
         std::string line;
         while (cursor.NextLine(line)) {
             if (line == "}")

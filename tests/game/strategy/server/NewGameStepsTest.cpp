@@ -302,4 +302,174 @@ TEST_F(AIRebellionTest, RebelSettingsNameShippedEntries)
     AvatarDictionary::Get().Clear();
 }
 
+// The shipped badge and avatar tables and a player colour table of sixteen
+// colours, for the life of the fixture.
+class NewGameLockstepTest : public AIRebellionTest {
+protected:
+    void SetUp() override
+    {
+        AIRebellionTest::SetUp();
+        ASSERT_TRUE(BadgeTable::Load());
+        ASSERT_TRUE(AvatarTable::Load());
+        GetPlayerColorTable().clear();
+        for (uint8_t code = 1; code <= 16; ++code) {
+            PlayerColorEntry entry;
+            entry.m_Color.m_Code[0] = code;
+            GetPlayerColorTable().push_back(entry);
+        }
+    }
+    void TearDown() override
+    {
+        GetPlayerColorTable().clear();
+        BadgeDictionary::Get().Clear();
+        AvatarDictionary::Get().Clear();
+        AIRebellionTest::TearDown();
+    }
+};
+
+// What a new game's set-up steps decided, system by system and player by player.
+struct LaunchOutcome {
+    std::vector<std::string> m_Systems;
+    std::vector<std::string> m_Players;
+    std::vector<std::string> m_Paths;
+    std::vector<int32_t> m_ColourCodes;
+    std::vector<std::string> m_Badges;
+    uint32_t m_Random = 0;
+};
+
+// A galaxy of sixty systems for three players, made by the set-up steps in
+// the launch's order on a fresh server.
+LaunchOutcome LaunchSteps(uint32_t seed)
+{
+    ScopedEggOdds odds(40);
+    ServerWorld world(3, 0, seed);
+    StrategyServer& server = world.m_Server;
+    const int32_t species[] = {SPECIES_HUMAN, SPECIES_VARU, SPECIES_HUMAN};
+    for (int32_t i = 0; i < 3; ++i)
+        GiveTree(server, world.Player(i), species[i]);
+    world.Player(2).m_Color.m_Code[0] = 5;
+
+    MapGenSettings settings;
+    settings.m_NumSystems = 60;
+    settings.m_NumPlayers = 3;
+    for (int32_t i = 0; i < 3; ++i)
+        settings.m_StartCount[i] = 2;
+    settings.m_Seed = server.GetRandom().GetGenerator().NextUInt32();
+    MapGenParams map;
+    EXPECT_TRUE(StarMapGen(map, settings));
+    EXPECT_TRUE(server.CreateSystems(map.GetPositionList().data(), map.GetPositionCount()));
+    for (int32_t p = 0; p < 3; ++p)
+        for (int32_t index : map.GetStartList(p))
+            server.SetUpColony(&world.Player(p), server.GetStarSystem(index),
+                               world.Player(p).m_pHomeSystem == nullptr);
+    for (int32_t p = 0; p < 3; ++p)
+        server.GiveFreeTechs(&world.Player(p), 2);
+    server.AIRebellion();
+    server.GenerateNodePaths(map);
+    server.NameSystems();
+    server.PlaceEasterEggs();
+    server.AssignPlayerColours();
+
+    LaunchOutcome out;
+    for (int32_t i = 0; i < server.GetSystemCount(); ++i) {
+        const StarSystem& system = *server.GetStarSystem(i);
+        out.m_Systems.push_back(system.m_Name + " " + std::to_string(system.m_EasterEggID) + " " +
+                                std::to_string(system.m_Colour.m_Red) + " " + std::to_string(system.m_Size) +
+                                " " + std::to_string(system.m_Suitability) + " " +
+                                std::to_string(system.m_Resources));
+    }
+    for (int32_t i = 0; i < server.GetPlayerCount(); ++i) {
+        const StrategyPlayer& player = *server.GetPlayerAt(i);
+        out.m_Players.push_back(player.m_Name + " " + std::to_string(player.m_Color.m_Code[0]) + " " +
+                                player.m_Badge + " " + player.m_Avatar + " " +
+                                std::to_string(player.GetTechTree()->CountResearched()));
+        out.m_ColourCodes.push_back(player.m_Color.m_Code[0]);
+        out.m_Badges.push_back(player.m_Badge);
+    }
+    for (const NodePath& path : server.GetNodePathStore()->GetPaths())
+        out.m_Paths.push_back(std::to_string(path.m_From) + "-" + std::to_string(path.m_To));
+    out.m_Random = server.GetRandom().StateChecksum();
+    return out;
+}
+
+// Two servers given the same set-up make the same galaxy, names, node paths,
+// eggs, rebels, colours, badges and avatars; another seed makes another.
+TEST_F(NewGameLockstepTest, TheSameSetUpGivesTheSameGame)
+{
+    LaunchOutcome first;
+    LaunchOutcome second;
+    LaunchOutcome other;
+    {
+        LogCapture quiet(0);
+        first = LaunchSteps(31);
+        second = LaunchSteps(31);
+        other = LaunchSteps(32);
+    }
+    EXPECT_EQ(first.m_Systems, second.m_Systems);
+    EXPECT_EQ(first.m_Players, second.m_Players);
+    EXPECT_EQ(first.m_Paths, second.m_Paths);
+    EXPECT_EQ(first.m_Random, second.m_Random);
+    EXPECT_NE(first.m_Systems, other.m_Systems);
+
+    // Paths were laid and eggs placed; the players' colours and badges
+    // differ, the preset kept, and the rebels fly the rebel colour.
+    ASSERT_EQ(first.m_Players.size(), 5u);
+    EXPECT_FALSE(first.m_Paths.empty());
+    int32_t eggs = 0;
+    for (const std::string& system : first.m_Systems)
+        eggs += system.find(" -1 ") == std::string::npos ? 1 : 0;
+    EXPECT_GT(eggs, 0);
+    EXPECT_EQ(first.m_ColourCodes[2], 5);
+    EXPECT_EQ(std::set<int32_t>(first.m_ColourCodes.begin(), first.m_ColourCodes.begin() + 3).size(), 3u);
+    EXPECT_NE(first.m_Badges[0], first.m_Badges[2]);
+    EXPECT_EQ(first.m_ColourCodes[3], PlayerColor::kCustomCode);
+    EXPECT_EQ(first.m_ColourCodes[4], PlayerColor::kCustomCode);
+    for (const std::string& badge : first.m_Badges)
+        EXPECT_FALSE(badge.empty());
+}
+
+// A new game set up by the server itself: every machine's server hands the
+// players the same colours, badges and avatars, the lobby's presets kept.
+TEST_F(NewGameLockstepTest, InitGameHandsOutTheSameLooksEverywhere)
+{
+    GameSetupParams setup;
+    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+    setup.m_Seed = 777;
+    setup.m_Game.m_Settings.m_SystemCount = 20;
+    for (int32_t species : {SPECIES_REZID, SPECIES_REZID, SPECIES_RORU, SPECIES_REZID}) {
+        PlayerSetupRecord entry;
+        entry.m_Name = std::string("Player ") + std::to_string(setup.m_PlayerSetups.size());
+        entry.m_Species = species;
+        setup.m_PlayerSetups.push_back(entry);
+    }
+    setup.m_PlayerSetups[3].m_Color.m_Code[0] = 7;
+    setup.m_PlayerSetups[3].m_Badge = "rez_coil";
+    std::vector<std::string> looks[2];
+    for (auto& out : looks) {
+        StrategyServer server(5);
+        bool started = false;
+        {
+            LogCapture quiet(0);
+            started = server.InitGame(setup, nullptr);
+        }
+        ASSERT_TRUE(started);
+        std::set<int32_t> colours;
+        std::set<std::string> badges;
+        for (int32_t i = 0; i < server.GetPlayerCount(); ++i) {
+            const StrategyPlayer& player = *server.GetPlayerAt(i);
+            out.push_back(std::to_string(player.m_Color.m_Code[0]) + " " + player.m_Badge + " " +
+                          player.m_Avatar);
+            colours.insert(player.m_Color.m_Code[0]);
+            if (player.m_Species == SPECIES_REZID)
+                badges.insert(player.m_Badge);
+            EXPECT_FALSE(player.m_Avatar.empty()) << i;
+        }
+        EXPECT_EQ(colours.size(), 4u);
+        EXPECT_EQ(badges.size(), 3u);
+        EXPECT_EQ(server.GetPlayerAt(3)->m_Color.m_Code[0], 7);
+        EXPECT_EQ(server.GetPlayerAt(3)->m_Badge, "rez_coil");
+    }
+    EXPECT_EQ(looks[0], looks[1]);
+}
+
 } // namespace

@@ -93,7 +93,8 @@ TEST(SystemNameGenerator, ReadsBlocksOfWholeLines)
                                                                   "Moons {\n"
                                                                   "Lost\n"
                                                                   "}\n"
-                                                                  "varu {\n"
+                                                                  "lonely\n"
+                                                                  "varu { // the hive\n"
                                                                   "Tor\n"
                                                                   "Kesh\n"
                                                                   "}\n");
