@@ -73,11 +73,8 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     if (loadedGame && !SaveGame::MakeLoadPath(savedGame, launch.m_Game.m_SavedGame.m_Text.c_str()))
         return AbortStart("The saved game has no usable name.");
 
-    // A colour file that cannot be read leaves the table empty: systems are white.
-    m_pColourTable = std::make_unique<SystemColourTable>();
-    if (!m_pColourTable->LoadFromFile(SystemColourTable::kDefaultFile))
-        LogWarningLevel(2, "StrategyApp::StartGame: No star colours in %s\n",
-                        SystemColourTable::kDefaultFile);
+    // A colour file that cannot be read leaves only white ("Default").
+    m_pColourTable = std::make_unique<SystemColourTable>(SystemColourTable::kDefaultFile);
     m_Host.AddChatLine(s_StartingGame);
 
     m_pLoadingScreen = m_Host.CreateLoadingScreen();
@@ -89,6 +86,7 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     LocalStrategyServer* server = owned.get();
     m_pServer = std::move(owned);
     m_pStrategyServer = server;
+    server->SetSystemColourTable(m_pColourTable.get());
     if (!server->StartGame(launch, networkGame))
         return AbortStart(loadedGame ? "The saved game could not be loaded."
                                      : "The server could not start the game.");

@@ -37,6 +37,15 @@ bool IsColourValue(const char* text)
 
 } // namespace
 
+SystemColourTable::SystemColourTable(const char* path)
+{
+    LoadFromFile(path);
+    if (m_Entries.empty()) {
+        LogWarning("Empty system color table, adding white as a default.\n");
+        AddEntry("Default", StarColour());
+    }
+}
+
 bool SystemColourTable::LoadFromFile(const char* path)
 {
     m_Entries.clear();

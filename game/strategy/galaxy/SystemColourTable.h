@@ -29,6 +29,12 @@ public:
 
     static constexpr const char* kDefaultFile = "Data/Strategy/starcolors.txt";
 
+    SystemColourTable() = default;
+    // The file's entries (LoadFromFile); a table left empty logs "Empty
+    // system color table, adding white as a default." and holds one entry,
+    // "Default", white, so that it is never empty.
+    explicit SystemColourTable(const char* path);
+
     // Replaces the entries with the file's, in file order. A line with an
     // empty key, a number outside 0 to 255, something that is no number or
     // more than four numbers is logged and skipped. A file that cannot be read

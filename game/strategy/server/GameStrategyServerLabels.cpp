@@ -3,6 +3,7 @@
 #include "game/strategy/server/StrategyServerLabels.h"
 
 // The files whose functions no header declares.
+void RegisterAIRebellionLabels();
 void RegisterBankruptcyLabels();
 void RegisterColonizationLabels();
 void RegisterColonyLossLabels();
@@ -27,6 +28,7 @@ void RegisterStrategyHostLabels();
 
 void RegisterGameStrategyServerLabels()
 {
+    RegisterAIRebellionLabels();
     RegisterBankruptcyLabels();
     RegisterColonizationLabels();
     RegisterColonyLossLabels();

@@ -10,12 +10,14 @@
 #include "game/strategy/galaxy/CustomMap.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/MapGenSettings.h"
+#include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/StarMapGen.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/LaunchSetup.h"
 #include "game/strategy/server/ScriptGameSetup.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -59,27 +61,29 @@ private:
     const StrategySim& m_Game;
 };
 
-// The custom map the settings name, loaded and converted for the players
-// present; false when none is named, and false with a log line when the named
-// one cannot be used, so that the galaxy is generated instead.
-bool ConvertCustomMap(const GameSettings& settings, int32_t players, RandomSource& random, CustomMap& outMap,
-                      MapGenParams& outParams)
+// The set-up's system values: distance between systems, then the size,
+// resource and suitability adjustments.
+constexpr int32_t kSystemDistance = 0;
+constexpr int32_t kSystemSize = 1;
+constexpr int32_t kSystemResources = 2;
+constexpr int32_t kSystemSuitability = 3;
+
+// The scenario hooks of a launch: its start, each player made, all players
+// made, its end.
+constexpr int32_t kHookLaunchBegin = 3;
+constexpr int32_t kHookPlayerAdded = 4;
+constexpr int32_t kHookPlayersAdded = 5;
+constexpr int32_t kHookLaunchEnd = 6;
+
+// The scenario key file a set-up names: its base name, so that it stays in
+// the scenarios folder; empty for none or a name that climbs out.
+std::string KeyFileName(const std::string& path)
 {
-    const std::string& name = settings.m_SettingText;
-    if (name.empty())
-        return false;
-    std::string path;
-    if (MakeCustomMapPath(name, path) && outMap.Load(path)) {
-        const int32_t colonies =
-            std::min(settings.m_InitialColonies, outMap.GetSystemCount() / std::max(players, 1));
-        const std::vector<int32_t> startCounts(static_cast<size_t>(std::max(players, 0)), colonies);
-        if (outParams.FromCustomMap(&random, startCounts, &outMap))
-            return true;
-    }
-    LogWarning("StrategyServer::LaunchNewGame: the custom map %s cannot be used; the galaxy is generated "
-               "instead\n",
-               name.c_str());
-    return false;
+    const size_t slash = path.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base == "." || base == "..")
+        base.clear();
+    return base;
 }
 
 } // namespace
@@ -164,9 +168,43 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     return true;
 }
 
+MapGenSettings MakeLaunchMapSettings(const GameSettings& settings, int32_t playerCount, uint32_t seed)
+{
+    MapGenSettings map;
+    map.m_Shape = settings.m_Setting6;
+    map.m_NumSystems = settings.m_SystemCount;
+    map.m_NumPlayers = std::clamp(settings.m_MaxPlayers, 0, MapGenSettings::kMaxPlayers);
+    map.m_Seed = seed;
+    map.m_SeparationOffset = settings.m_SystemSettings[kSystemDistance];
+    const int32_t positions = std::min(map.m_NumPlayers, std::max(playerCount, 0));
+    if (positions > 0) {
+        const int32_t colonies = std::min(settings.m_InitialColonies, settings.m_SystemCount / positions);
+        for (int32_t i = 0; i < positions; ++i)
+            map.m_StartCount[i] = colonies;
+    }
+    return map;
+}
+
+std::vector<AllianceState> MakeLaunchTeams(int32_t teamCount, const std::vector<int32_t>& playerTeams)
+{
+    std::vector<AllianceState> teams;
+    for (int32_t team = 0; team < teamCount; ++team) {
+        AllianceState state;
+        state.m_AllianceId = team;
+        for (size_t player = 0; player < playerTeams.size() && player < 32; ++player)
+            if (playerTeams[player] == team)
+                state.m_AllianceMask |= 1u << player;
+        if (state.m_AllianceMask != 0)
+            teams.push_back(state);
+    }
+    return teams;
+}
+
 bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
 {
     const GameSettings& settings = setup.m_Game.m_Settings;
+    // Without players the colony share is undefined; without systems there
+    // is no galaxy.
     if (setup.m_PlayerSetups.empty()) {
         LogWarningLevel(2, "StrategyServer::LaunchNewGame: the set-up names no players\n");
         return false;
@@ -176,6 +214,8 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
                         settings.m_SystemCount);
         return false;
     }
+
+    // The generator, then the species suitabilities.
     m_pRNG->GetGenerator().Seed(setup.m_Seed);
     for (int32_t species = 0; species < kSpeciesSuitabilityCount; ++species) {
         const uint32_t u = m_pRNG->GetGenerator().NextUInt32();
@@ -184,17 +224,50 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
             kSuitabilityLow + kSuitabilitySpan * static_cast<float>(static_cast<double>(u) / 4294967295.0));
     }
 
+    // The scenario's key file (only its base name, inside the scenarios
+    // folder) and its script; a script that does not load is logged there.
+    const std::string keyFile = KeyFileName(settings.m_ScenarioName);
+    if (!keyFile.empty()) {
+        m_ScenarioName = keyFile;
+        if (m_ScenarioId <= 0)
+            m_ScenarioId = 1;
+        LoadScenarioScript();
+    }
+    RunScenarioHook(kHookLaunchBegin);
+    // The loading screen is the application's: it redraws between its own steps.
+
+    // A custom star map named by the host's set-up: only a base name inside
+    // Maps/; one that cannot be used leaves the galaxy to the generator.
+    CustomMap customMap;
+    bool custom = false;
+    if (!settings.m_SettingText.empty()) {
+        std::string path;
+        custom = MakeCustomMapPath(settings.m_SettingText, path) && customMap.Load(path);
+        if (!custom)
+            LogWarning("StrategyServer::LaunchNewGame: the custom map %s cannot be used; the galaxy is "
+                       "generated instead\n",
+                       settings.m_SettingText.c_str());
+    }
+
     m_ModCount = 0;
     m_Frame = 1;
     m_GameName = settings.m_GameName;
+    m_GameID = settings.m_Setting2;
     m_RandomEncOdds = settings.m_EncounterRate;
     m_IncMod = settings.m_IncomeModifier;
     m_ResMod = settings.m_ResearchModifier;
     m_bEnAl = settings.m_bAlliances;
     m_bEnTm = settings.m_TeamCount > 0;
+    m_SizeAdjust = settings.m_SystemSettings[kSystemSize];
+    m_ResourceAdjust = settings.m_SystemSettings[kSystemResources];
+    m_SuitabilityAdjust = settings.m_SystemSettings[kSystemSuitability];
+    SetAIDifficulty(settings.m_Setting4);
 
+    // The players, one per entry in entry order; each player's tree draws
+    // as it is made.
     const GameDefinitions* definitions = GameDefinitions::GetCurrent();
     const MasterTechTree* master = definitions ? definitions->GetMasterTechTree() : nullptr;
+    std::vector<int32_t> playerTeams;
     for (const PlayerSetupRecord& entry : setup.m_PlayerSetups) {
         StrategyPlayer* player = AddPlayer(NextObjectID());
         if (!player)
@@ -214,62 +287,93 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
             player->SetTechTree(std::move(tree));
             player->UpdateCurrentResearch();
         }
+        playerTeams.push_back(entry.m_Team);
+        RunScenarioHook(kHookPlayerAdded);
     }
     MakePlayerNamesUnique();
+    // Teams are alliances whether or not the game allows alliances.
+    for (const AllianceState& team : MakeLaunchTeams(settings.m_TeamCount, playerTeams))
+        SetUpTeam(team);
+    RunScenarioHook(kHookPlayersAdded);
 
-    // The galaxy: the generator's seed is the first draw of this step (a
-    // custom map's conversion draws it the same way).
-    MapGenSettings mapSettings;
-    mapSettings.m_Shape = 0;
-    mapSettings.m_NumSystems = settings.m_SystemCount;
-    mapSettings.m_NumPlayers = std::clamp(settings.m_MaxPlayers, 0, MapGenSettings::kMaxPlayers);
-    const int32_t positions = std::min(mapSettings.m_NumPlayers, GetPlayerCount());
+    // The galaxy: a scenario's own record, else generated (or converted from
+    // the custom map); the generator's seed is the first draw of this step.
     MapGenParams map;
-    CustomMap customMap;
-    const bool custom = ConvertCustomMap(settings, positions, *m_pRNG, customMap, map);
-    if (!custom) {
-        mapSettings.m_Seed = m_pRNG->GetGenerator().NextUInt32();
-        for (int32_t i = 0; i < positions; ++i)
-            mapSettings.m_StartCount[i] =
-                std::min(settings.m_InitialColonies, settings.m_SystemCount / std::max(positions, 1));
-        if (!StarMapGen(map, mapSettings)) {
+    if (const MapGenParams* scripted = GetScriptGameSetup()) {
+        map = *scripted;
+    } else {
+        const MapGenSettings mapSettings =
+            MakeLaunchMapSettings(settings, GetPlayerCount(), m_pRNG->GetGenerator().NextUInt32());
+        const int32_t positions = std::min(mapSettings.m_NumPlayers, GetPlayerCount());
+        bool made = false;
+        if (custom) {
+            const std::vector<int32_t> startCounts(mapSettings.m_StartCount,
+                                                   mapSettings.m_StartCount + positions);
+            made = map.FromCustomMap(m_pRNG.get(), startCounts, &customMap);
+            if (!made) {
+                LogWarning(
+                    "StrategyServer::LaunchNewGame: the custom map %s gives no galaxy; it is generated "
+                    "instead\n",
+                    settings.m_SettingText.c_str());
+                custom = false;
+            }
+        }
+        if (!made && !StarMapGen(map, mapSettings)) {
             LogWarningLevel(2, "StrategyServer::LaunchNewGame: no galaxy could be generated\n");
             return false;
         }
     }
-    for (int32_t i = 0; i < map.GetPositionCount(); ++i) {
-        StarSystem* system = CreateSystem(NextObjectID());
-        if (!system)
-            return false;
-        system->m_Position = map.GetPosition(i);
-        system->m_Name = "System " + std::to_string(i + 1);
-        // The star's colour is drawn first once the server holds the system
-        // colour table (game launch fills it).
-        system->m_Size = RollSystemSize();
-        system->m_Suitability = static_cast<float>(static_cast<double>(m_pRNG->GetGenerator().NextUInt32()) *
-                                                   20.0 / 4294967296.0);
-        system->m_Resources = RollSystemResources();
-        system->m_AsteroidResources = 200 + m_pRNG->IntInRange(0, 600);
-    }
+    if (!CreateSystems(map.GetPositions(), map.GetPositionCount()))
+        return false;
     if (custom) {
         LaunchSystems systems(*this);
         ApplyCustomMapSystems(systems, customMap);
     }
+    m_Map = map.GetShape();
 
-    for (int32_t p = 0; p < GetPlayerCount(); ++p) {
+    // Each player's row: its first system is its home, the others colonies.
+    for (int32_t p = 0; p < GetPlayerCount() && p < map.GetStartListCount(); ++p) {
         StrategyPlayer* player = GetPlayerAt(p);
-        if (p >= map.GetStartListCount())
-            continue;
         for (int32_t index : map.GetStartList(p)) {
             StarSystem* system = GetStarSystem(index);
-            if (system)
-                SetUpColony(player, system, player->m_pHomeSystem == nullptr);
+            if (!system) {
+                LogWarningLevel(2,
+                                "StrategyServer::LaunchNewGame: start system %d of player %d is no system "
+                                "of the game; skipped\n",
+                                index, p);
+                continue;
+            }
+            SetUpColony(player, system, player->m_pHomeSystem == nullptr);
         }
     }
+    for (int32_t p = 0; p < GetPlayerCount(); ++p)
+        GiveFreeTechs(GetPlayerAt(p), settings.m_InitialTechs);
+    // The rebels (AIRebellion) join at launch once the turn barrier and the
+    // host's computer players take non-player rebels; until then none are added.
+    ExploreStartingSystems();
+    GenerateNodePaths(map);
+    NameSystems();
     PlaceMoonsAndAsteroidBelts();
+    PlaceEasterEggs();
     GiveStartingDesigns();
+    RunScenarioHook(kHookLaunchEnd);
     SnapshotTurnStart();
     if (!RunScriptEntryPoint("on_game_launch"))
         LogDebug("No on_game_launch().\n");
     return true;
+}
+
+void StrategyServer::ExploreStartingSystems()
+{
+    // Fleets come later in the launch: only the players' colonies are there.
+    for (const auto& starSystem : m_Systems) {
+        StarSystem* system = starSystem.get();
+        for (const auto& player : m_Players) {
+            const bool present = system->IsAware(player.get()) || system->GetOwner() == player.get();
+            if (!present || system->HasExplored(player.get()))
+                continue;
+            system->SetExplored(player.get(), true);
+            m_pNodeGraph->UpdateKnownPaths(system, player.get(), true);
+        }
+    }
 }

@@ -261,6 +261,17 @@ public:
     // game from the save, with one entry per listed player.
     void FillRejoinSetup(GameSetupParams& setup, const std::string& savePath,
                          const std::vector<StrategyPlayer*>& players) const;
+    // One lobby slot as the rejoin sees it: the index of the local game's
+    // player the slot became (-1 none) and the client seated there (null none).
+    struct SeatedPlayer {
+        int32_t m_PlayerIndex = -1;
+        int32_t m_SlotIndex = -1;
+        ServerClientContext* m_pClient = nullptr;
+    };
+    // Every slot of the lobby, in slot order.
+    std::vector<SeatedPlayer> SeatedPlayers() const;
+    // A queued computer player leaves the queue (a person took it back).
+    void RemovePendingAI(uint32_t playerId);
     // The host's player leaves the running game: the game is handed to the
     // clients in the game. False (logged) when it cannot start.
     bool StartHostMigration();

@@ -560,6 +560,31 @@ void StrategyNetworkServer::FillRejoinSetup(GameSetupParams& setup, const std::s
     }
 }
 
+std::vector<StrategyNetworkServer::SeatedPlayer> StrategyNetworkServer::SeatedPlayers() const
+{
+    std::vector<SeatedPlayer> seated;
+    if (!m_pSlots)
+        return seated;
+    for (int32_t slot = 0; slot < m_pSlots->GetSlotCount(); ++slot) {
+        SeatedPlayer entry;
+        entry.m_SlotIndex = slot;
+        entry.m_pClient = FindClientForSlot(slot);
+        const int32_t playerId = m_pSlots->GetSlot(slot)->m_PlayerId;
+        const StrategyPlayer* player = m_pLocalGame && playerId != -1
+                                           ? m_pLocalGame->FindPlayer(static_cast<uint32_t>(playerId))
+                                           : nullptr;
+        if (player)
+            entry.m_PlayerIndex = player->GetPlayerIndex();
+        seated.push_back(entry);
+    }
+    return seated;
+}
+
+void StrategyNetworkServer::RemovePendingAI(uint32_t playerId)
+{
+    std::erase_if(m_PendingAIs, [playerId](const PendingAI& entry) { return entry.m_PlayerId == playerId; });
+}
+
 // ---------------------------------------------------------------- host migration
 
 bool StrategyNetworkServer::StartHostMigration()

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/ServerSystem.h"
+#include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/TradeSector.h"
@@ -14,6 +15,7 @@ StrategyServer::StrategyServer(uint32_t seed)
     // The project names come from the game's data; a saved game marks only
     // which players used them.
     m_NameTable.LoadProjectTags();
+    m_RebelColor = RebelAIColourSetting();
 }
 
 StrategyServer::~StrategyServer()

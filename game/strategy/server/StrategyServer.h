@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -52,6 +53,8 @@ class ServerPlayer;
 class ServerSystem;
 struct ShipTransferRecord;
 class StrategyIdMap;
+class SystemColourTable;
+class MapGenParams;
 class TurnEncounter;
 struct StanceEntry;
 
@@ -846,6 +849,43 @@ public:
     // designs and fleets. False, with a log line, when the set-up names no
     // player or no galaxy could be made.
     bool LaunchNewGame(const GameSetupParams& setup);
+    // --- The new game's set-up steps (ServerNewGameSteps.cpp, SystemNames.cpp,
+    // PlayerColours.cpp, AIRebellion.cpp) ---
+    // The star colours new systems draw from (not owned); without one the
+    // server reads SystemColourTable::kDefaultFile itself when it first needs it.
+    void SetSystemColourTable(const SystemColourTable* table) { m_pSystemColours = table; }
+    // One new system per position, in order, with its index, position and
+    // drawn colour, Size, Suit, Res and ARes. False, with a log line, when the
+    // id map refuses a system (the systems made so far stay).
+    bool CreateSystems(const Vec3* positions, int32_t count);
+    // The laid-out node paths grown from a fresh seed, the owned systems and
+    // the map's node lines.
+    void GenerateNodePaths(const MapGenParams& map);
+    // Names every system without one: colonies and the systems around each
+    // home after their owner's species, the rest from the general names.
+    void NameSystems();
+    // Easter eggs in unowned, empty systems, by the game's encounter rate;
+    // reported at verbosity 2.
+    void PlaceEasterEggs();
+    // The player researches its count cheapest researchable techs at once,
+    // never a translation tech. Nothing for no player or a count below 1.
+    void GiveFreeTechs(StrategyPlayer* player, int32_t count);
+    // The scenarios' fixed bundle of techs, those the master tree holds.
+    void GiveScenarioTechBundle(StrategyPlayer* player);
+    static std::span<const char* const> ScenarioTechBundle();
+    // The star colour table CreateSystems draws from.
+    const SystemColourTable& GetSystemColours();
+    // One allied rebel computer player per playable species among the players.
+    void AIRebellion();
+    // The rebel colour of the game's data (REBELAI_COLOR); none when the data
+    // gives none. Every server starts with it as its rebel colour.
+    static std::optional<PlayerColor> RebelAIColourSetting();
+    // Checks the players' preset colours, badges and avatars, then draws the
+    // unset ones, player by player; non-player players get nothing.
+    virtual void AssignPlayerColours();
+    // Every player present in a system at the launch has explored it and
+    // knows its node paths.
+    void ExploreStartingSystems();
     // One encounter's result; a skipped one changes nothing.
     void ApplyEncounterResult(TurnEncounter* encounter, CombatResultRecord* result);
     // The fixed list of steps that apply a fought encounter's result.
@@ -1048,8 +1088,6 @@ protected:
     // ship, and it leaves the game.
     void LoseShipInEncounter(EncounterResultContext& context, StarShip* ship, StrategyPlayer* capturer);
     // Game start and end-of-turn steps of later work.
-    // Filled by player colours, badges and avatars.
-    virtual void AssignPlayerColours() {}
     // Fleets marked by the encounters mark their systems visited.
     virtual void MarkVisitedSystems();
     // Every player drops the special projects it cancelled this turn.
@@ -1089,6 +1127,8 @@ protected:
     std::unique_ptr<TradeSector> NewTradeSector() override;
 
     std::unique_ptr<RandomSource> m_pRNG;
+    const SystemColourTable* m_pSystemColours = nullptr;
+    std::unique_ptr<SystemColourTable> m_pOwnSystemColours;
     std::unique_ptr<NodeGraph> m_pNodeGraph;
     std::unique_ptr<TradeSectorList> m_pTradeSectors;
     IClientNotifications* m_pNotifications = nullptr;
@@ -1103,6 +1143,9 @@ protected:
     bool m_bLoadingSavedGame = false;
 
 private:
+    // A rebel computer player of the species with the rebel settings and techs;
+    // null when the game takes no more players.
+    StrategyPlayer* AddRebelPlayer(int32_t species, const std::string& name);
     // Queues the notification for the player's client, when there are clients.
     void NotifyClient(const StrategyPlayer* player, int32_t number);
 };

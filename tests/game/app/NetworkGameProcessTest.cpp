@@ -252,7 +252,9 @@ public:
             m_Machine.m_Client.Update();
         m_Machine.m_App.Update();
         RecordTurn();
-        netgame::PlayTestPlayer(m_Machine, m_LastTurnToPlay);
+        const StrategyServer* game = m_Machine.Game();
+        if (!m_HoldTurn || !game || !m_HoldTurn(game->GetCurrentTurn()))
+            netgame::PlayTestPlayer(m_Machine, m_LastTurnToPlay);
     }
 
     // Pumps until done holds; false when the time ran out first.
@@ -308,6 +310,8 @@ public:
     int32_t m_TimedTurn = -1;
     // Notes what the turn rules showed as each turn begins; null for none.
     netgame::TurnRuleSightings* m_pSightings = nullptr;
+    // While this holds for the current turn the test player waits.
+    std::function<bool(int32_t turn)> m_HoldTurn;
 
 private:
     void RecordTurn()
@@ -362,7 +366,53 @@ struct JoiningRole {
     // The test player plays the game to its end (ScriptEndGameOrders) within
     // its turns, and the machine writes how it ended.
     bool m_bEndGame = false;
+    // The machine leaves the game after playing this many turns (in the
+    // next one, not ended) and joins again as a new machine of the same
+    // person, which plays m_Turns turns; -1: it stays.
+    int32_t m_LeaveAfter = -1;
 };
+
+// A joining machine that leaves the running game once it has played its
+// first turns and comes back as a new machine of the same person: it is sent
+// the host's autosave, loads its copy in Temp/ and plays on with its own
+// player. 0 when its own checks hold, otherwise the code of what failed.
+int RunRejoiningMachine(int32_t index, uint16_t port, int controlFd, const std::filesystem::path& resultPath,
+                        const JoiningRole& role)
+{
+    {
+        ProcessMachine leaving(false, role.m_LeaveAfter);
+        if (leaving.Join(port, index) != 0)
+            return 50;
+        // It stays until the turn after its last has begun, then leaves.
+        if (!leaving.PumpUntil([&] { return leaving.Finished(); }, kGameSeconds))
+            return 51;
+    }
+    // The host's machine drops the connection that closed before the person
+    // joins again.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ProcessMachine machine(false, role.m_Turns);
+    int32_t result = machine.Join(port, index);
+    const netgame::CountingNetworkClient& client = machine.m_Machine.m_Client;
+    if (result == 0 && !machine.PumpUntil([&] { return machine.Finished(); }, GameSeconds(role.m_Turns)))
+        result = 52;
+    if (result == 0 && !machine.PumpUntil([&] { return qvtest::Readable(controlFd); }, kGameSeconds))
+        result = 53;
+    if (result == 0 && (client.Count("FNMSendNotify") != 1 || client.Count("NMLoad") != 1))
+        result = 54;
+    if (result == 0 && machine.m_Machine.m_App.GetSavedGamePath().rfind("Temp/", 0) != 0)
+        result = 55;
+    if (result == 0 && !CheckRecords(machine.m_Records, role.m_Turns).empty())
+        result = 56;
+    if (result == 0 && (client.Count("NMSyncError") != 0 || client.GetSyncErrorFrame() != -1))
+        result = 57;
+    const StrategyClient* own = machine.m_Machine.Client();
+    const StrategyPlayer* player = own ? own->GetPlayer() : nullptr;
+    if (result == 0 && (!player || player->m_bComputerControlled))
+        result = 58;
+    if (!WriteRecords(resultPath, machine.m_Records) && result == 0)
+        result = 40;
+    return result;
+}
 
 // A joining machine's process: reads the host's port from the control pipe,
 // joins, plays, keeps its connection until the control pipe says the host
@@ -382,6 +432,8 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
     FileSystem::Shutdown();
     FileSystem::Initialise({dir.string(), qvtest::DataDir().string()});
     SetConsoleVerbosity(getenv("QV_NETGAME_LOG") ? 4 : 0);
+    if (role.m_LeaveAfter >= 0)
+        return RunRejoiningMachine(index, port, controlFd, resultPath, role);
 
     ProcessMachine machine(false, role.m_Turns);
     machine.m_Machine.m_bTurnRules = role.m_bTurnRules;
@@ -940,6 +992,118 @@ TEST_F(NetworkGameProcesses, AMachineKilledMidTurnOrInTheLobbyIsTakenOverAndTheR
         const std::vector<TurnRecord> records = ReadRecords(ResultPath(1), turns);
         EXPECT_EQ(CheckRecords(records, turns), "");
         ExpectSameGame(records, hostRecords);
+    }
+}
+
+// A joining machine leaves the running game in the middle of a turn and its
+// person comes back on a new machine: the host's machine runs the player
+// meanwhile and holds that turn until the person has joined again. As the
+// turn ends the returning machine is sent the host's autosave and NMLoad,
+// loads the copy it received, takes its player back from the computer player
+// the host's machine ran, and the three machines play ten more turns with the
+// same state checksums.
+TEST_F(NetworkGameProcesses, AMachineThatLeftMidGameRejoinsAndPlaysTenMoreTurnsInStep)
+{
+    constexpr int32_t kLeaveAfter = 3;
+    constexpr int32_t kMore = 10;
+    // The turns of the machines that stay: up to the turn of the leave, and
+    // the ten more after it.
+    constexpr int32_t kTurnsStaying = kLeaveAfter + 1 + kMore;
+    constexpr int32_t kLeaving = 2;
+    ForkRolesAndMountHost([&](int32_t index) {
+        JoiningRole role;
+        role.m_Turns = index == kLeaving ? kMore : kTurnsStaying;
+        role.m_LeaveAfter = index == kLeaving ? kLeaveAfter : -1;
+        return role;
+    });
+
+    std::vector<TurnRecord> hostRecords;
+    uint32_t leavingPlayer = 0;
+    {
+        ProcessMachine host(true, kTurnsStaying);
+        netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
+        MersenneTwister launchRandom;
+        launchRandom.Seed(kLaunchSeed);
+        ASSERT_TRUE(StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, 60), launchRandom, 4.0f));
+        ASSERT_EQ(server.GetClients().size(), static_cast<size_t>(kMachines));
+        const int32_t leavingId = server.GetClients()[kLeaving]->m_ID;
+        // The turn the person leaves in is held until it has joined again.
+        auto joinedAgain = [&] {
+            for (NetClientRecord* record : server.GetClients()) {
+                const ServerClientContext* client = ServerClientContext::From(record);
+                if (record->m_ID != leavingId && client &&
+                    client->m_State == ServerClientContext::STATE_CONNECTED &&
+                    server.GetSlotList()->FindSlotByOwner(record->m_ID) != -1)
+                    return true;
+            }
+            return false;
+        };
+        bool rejoinSeen = false;
+        host.m_HoldTurn = [&](int32_t turn) {
+            if (host.m_Records.empty() || turn != host.m_Records.front().m_Turn + kLeaveAfter || rejoinSeen)
+                return false;
+            rejoinSeen = joinedAgain();
+            return !rejoinSeen;
+        };
+        server.LaunchGame();
+        ASSERT_TRUE(host.PumpUntil([&] { return !host.m_Records.empty(); }, kGameSeconds));
+        {
+            const ServerClientContext* leaving = server.FindClient(leavingId);
+            ASSERT_TRUE(leaving && leaving->m_pPlayer);
+            leavingPlayer = leaving->m_pPlayer->GetID();
+        }
+
+        const netgame::CountingNetworkClient& hostClient = host.m_Machine.m_Client;
+        const bool played = host.PumpUntil(
+            [&] { return host.Finished() || m_Children.Poll() || hostClient.Count("NMSyncError") != 0; },
+            GameSeconds(kTurnsStaying));
+        EXPECT_TRUE(played && host.Finished())
+            << "the game stopped at turn " << host.m_Machine.Game()->GetCurrentTurn() << "; server state "
+            << server.GetState();
+        EXPECT_TRUE(rejoinSeen) << "the person did not join again";
+        EXPECT_FALSE(m_Children.Poll()) << "a machine's process ended during the game";
+        // Time for a late lockstep error to arrive.
+        host.PumpUntil([] { return false; }, 0.5);
+        EXPECT_EQ(CheckRecords(host.m_Records, kTurnsStaying), "");
+        EXPECT_EQ(hostClient.Count("NMSyncError"), 0);
+        EXPECT_EQ(server.GetRejoinProcessor(), nullptr);
+
+        // The returning machine runs the player; the host's machine no longer does.
+        StrategyServer* game = host.m_Machine.Game();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->GetPlayerCount(), kMachines);
+        EXPECT_FALSE(game->FindPlayer(leavingPlayer)->m_bComputerControlled);
+        EXPECT_EQ(host.m_Machine.m_App.FindAIClient(leavingPlayer), nullptr);
+        const ServerClientContext* runner = server.FindConnectionOfObject(leavingPlayer);
+        ASSERT_NE(runner, nullptr);
+        EXPECT_FALSE(runner->m_bIsHost);
+        EXPECT_EQ(runner->m_State, ServerClientContext::STATE_IN_GAME);
+        hostRecords = host.m_Records;
+
+        SendDone();
+        EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds))
+            << "a machine's process did not end; it is killed";
+        m_Children.KillRemaining();
+    }
+
+    EXPECT_EQ(m_Children.ExitCode(0), 0);
+    EXPECT_EQ(m_Children.ExitCode(kLeaving - 1), 0);
+    const std::vector<TurnRecord> staying = ReadRecords(ResultPath(1), kTurnsStaying);
+    EXPECT_EQ(CheckRecords(staying, kTurnsStaying), "");
+    ExpectSameGame(staying, hostRecords);
+    // The returning machine's turns are the last ten of the host's.
+    const std::vector<TurnRecord> returned = ReadRecords(ResultPath(kLeaving), kMore);
+    ASSERT_EQ(returned.size(), static_cast<size_t>(kMore + 1));
+    ASSERT_EQ(hostRecords.size(), static_cast<size_t>(kTurnsStaying + 1));
+    const std::vector<TurnRecord> lastTen(hostRecords.end() - (kMore + 1), hostRecords.end());
+    for (size_t turn = 0; turn < returned.size(); ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(returned[turn].m_Turn, lastTen[turn].m_Turn);
+        if (turn > 0) {
+            EXPECT_EQ(returned[turn].m_ChecksumTurn, lastTen[turn].m_ChecksumTurn);
+            EXPECT_EQ(returned[turn].m_Checksum, lastTen[turn].m_Checksum)
+                << "the games differ at turn " << lastTen[turn].m_Turn;
+        }
     }
 }
 

@@ -128,6 +128,29 @@ TEST_F(SystemColourFileTest, MissingFileGivesAnEmptyTable)
     EXPECT_EQ(random.StateChecksum(), untouched.StateChecksum());
 }
 
+// A table made from a missing file or from one without entries still has a
+// colour to draw: white, named "Default", with the warning.
+TEST_F(SystemColourFileTest, AnEmptyTableHoldsWhiteAsTheDefault)
+{
+    std::filesystem::create_directories("Data/Strategy");
+    qvtest::WriteFile("Data/Strategy/comments.txt", "// nothing but a comment\n");
+    FileSystem::Initialise({"."});
+    for (const char* path : {"Data/Strategy/missing.txt", "Data/Strategy/comments.txt"}) {
+        LogCapture log;
+        const SystemColourTable table(path);
+        EXPECT_NE(log.Err().find("Empty system color table, adding white as a default.\n"), std::string::npos)
+            << path << ": " << log.Err();
+        ASSERT_EQ(table.GetEntryCount(), 1) << path;
+        ExpectColour(table.m_Entries[0], "Default", 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    LogCapture log;
+    qvtest::WriteFile(SystemColourTable::kDefaultFile, "Red \"255 0 0\"\n");
+    const SystemColourTable table(SystemColourTable::kDefaultFile);
+    EXPECT_EQ(log.Err(), "");
+    ASSERT_EQ(table.GetEntryCount(), 1);
+    ExpectColour(table.m_Entries[0], "Red", 1.0f, 0.0f, 0.0f, 1.0f);
+}
+
 // The shipped file loads without a warning, and its names are single words
 // that the battles' sky names can carry (they split at "-") and that name one
 // colour each.

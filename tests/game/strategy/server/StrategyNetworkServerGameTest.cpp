@@ -23,13 +23,21 @@
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 
+#include "TestSupport.h"
+#include "engine/net/FileTransfer.h"
+#include "engine/net/FileTransferMessages.h"
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/SaveGame.h"
+#include "game/strategy/server/RejoinProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace nettest;
@@ -59,6 +67,13 @@ public:
     {
         if (SyncClient::OnMessage(message))
             return true;
+        // A file the server sends is received as the real client does.
+        if (const auto* notify = NetMessageAs<FNMSendNotify>(message)) {
+            m_pReceiver = std::make_unique<FileReceiver>();
+            m_pReceiver->Start(this, *notify);
+        } else if (m_pReceiver && m_pReceiver->OnMessage(*message)) {
+            return true;
+        }
         m_Received.push_back(CopyNetMessage(*message));
         const NetMessageType& type = message->GetType();
         if (&type == &SNMResumePlaying::s_Type) {
@@ -105,6 +120,7 @@ public:
     }
 
     std::vector<NetMessagePtr> m_Received;
+    std::unique_ptr<FileReceiver> m_pReceiver;
     GameSetupParams m_Launch;
     int32_t m_PlayerIndex = -2;
     bool m_bLoaded = false;
@@ -387,41 +403,97 @@ TEST(StrategyNetworkServerGame, PlayerMessagesCountOnlyForTheSendersPlayers)
         EXPECT_EQ(client->All<SNMSetSlotPassword>()[0]->m_Password, kSlotPasswordPlaceholder);
 }
 
-// A client that connects during the game waits outside it; until rejoining
-// is possible it is turned away at the end of the turn and the game goes on.
-TEST(StrategyNetworkServerGame, AClientJoiningARunningGameIsTurnedAwayCleanly)
+// Two people join a running game. The host reopened a closed slot, and the
+// first of them is seated there, where no player is: it is kicked, and the
+// second, seated in the computer player's slot, still joins as the turn ends.
+// It is sent the host's autosave as a copy in Temp/ and NMLoad with the
+// computer player's index; once it has loaded, the player is no longer a
+// computer player and the host's machine stops running it.
+TEST(StrategyNetworkServerGame, RejoiningClientsAreSeatedOrKickedOneByOne)
 {
-    InProcessRig rig(3);
+    qvtest::ScopedTempDir dir;
+    // Slots: 0 the host's, 1 a computer player, 2 the guest's, 3 left open
+    // (closed at the launch).
+    InProcessRig rig(4);
     ServerWorld world(3, 0);
     FakeClient* host = nullptr;
     FakeClient* guest = nullptr;
     ASSERT_NE(rig.StartWithHostAndGuest(world, host, guest), -1);
     ASSERT_TRUE(rig.LaunchUntilTheComputerPlayerRuns(*host));
+    PlayerSlotList& slots = *rig.server.GetSlotList();
+    ASSERT_EQ(slots.GetSlot(3)->GetState(), PlayerSlotInfo::STATE_CLOSED);
+    ASSERT_EQ(slots.GetSlot(1)->m_PlayerId, static_cast<int32_t>(PlayerId(1)));
+    ASSERT_TRUE(world.Player(1).m_bComputerControlled);
+    std::filesystem::create_directories("SavedGames");
+    ASSERT_TRUE(SaveGame::Write(&world.m_Server, "SavedGames/AutoSave.sav", true, {}));
 
-    FakeClient* late = rig.Connect();
-    ASSERT_NE(late, nullptr);
-    ASSERT_NE(rig.Join(*late, "Lea", 3), -1);
-    ASSERT_TRUE(late->All<SNMJoinReply>()[0]->IsAccepted());
-    ASSERT_TRUE(rig.PumpUntil([&] { return guest->Count<SNMGenericEvent>() == 1; }));
-    EXPECT_EQ(guest->All<SNMGenericEvent>()[0]->m_EventKind, SNMGenericEvent::EVENT_PLAYER_CONNECTS);
-    EXPECT_EQ(guest->All<SNMGenericEvent>()[0]->m_Text, "Lea");
-    // It is told how the turn goes, at least every five seconds.
-    rig.m_Now += StrategyNetworkServer::kTurnInfoInterval + 1.0;
-    ASSERT_TRUE(rig.PumpUntil([&] { return late->Count<SNMTurnInfo>() >= 1; }));
-    EXPECT_EQ(late->All<SNMTurnInfo>().back()->m_Info.m_Phase, TurnPhaseInfo::PHASE_STRATEGY);
-    EXPECT_EQ(late->Count<SNMResumePlaying>(), 0u);
+    SNMSlotSetState reopen;
+    reopen.m_Slot = 3;
+    reopen.m_State = PlayerSlotInfo::STATE_OPEN;
+    host->SendToServer(reopen);
+    ASSERT_TRUE(rig.PumpUntil([&] { return slots.GetSlot(3)->GetState() == PlayerSlotInfo::STATE_OPEN; }));
+    FakeClient* seatless = rig.Connect();
+    FakeClient* returning = rig.Connect();
+    ASSERT_NE(seatless, nullptr);
+    ASSERT_NE(returning, nullptr);
+    const int32_t seatlessId = rig.Join(*seatless, "Sol", 7);
+    const int32_t returningId = rig.Join(*returning, "Lea", 3);
+    ASSERT_NE(seatlessId, -1);
+    ASSERT_NE(returningId, -1);
+    EXPECT_EQ(slots.FindSlotByOwner(seatlessId), 3);
+    EXPECT_EQ(slots.FindSlotByOwner(returningId), 1);
 
-    LogCapture log(4);
+    auto log = std::make_unique<LogCapture>(4);
     host->EndTurn(PlayerId(0));
     host->EndTurn(PlayerId(1));
     guest->EndTurn(PlayerId(2));
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetClients().size() == 2u; }));
-    ASSERT_TRUE(rig.PumpUntil([&] {
-        return rig.server.GetState() == StrategyNetworkServer::STATE_TURN &&
-               world.m_Server.GetCurrentTurn() == 2;
-    }));
-    EXPECT_EQ(rig.server.GetRejoinProcessor(), nullptr);
-    EXPECT_NE(log.Text().find("Rejoin: Cannot sync clients, game not initialized.\n"), std::string::npos);
+    const bool rejoining =
+        rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_REJOINING; });
+    const RejoinProcessor* rejoin = rig.server.GetRejoinProcessor();
+    const std::string savePath = rejoin ? rejoin->GetSavePath() : std::string();
+    const int32_t slotState = slots.GetSlot(1)->GetState();
+    // The file's chunks are paced in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rig.server.GetState() == StrategyNetworkServer::STATE_REJOINING &&
+           std::chrono::steady_clock::now() < deadline) {
+        rig.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const bool kicked = rig.PumpUntil([&] { return rig.server.GetClients().size() == 3u; });
+    const std::string text = log->Text();
+    log.reset();
+    ASSERT_TRUE(rejoining) << text;
+    EXPECT_EQ(savePath, "Temp/AutoSave.sav");
+    EXPECT_EQ(slotState, PlayerSlotInfo::STATE_PLAYING);
+    EXPECT_TRUE(kicked) << "the seatless client was kicked";
+    EXPECT_NE(text.find("Rejoin: Player not found for client Sol.\n"), std::string::npos) << text;
+    EXPECT_FALSE(seatless->m_bLoaded);
+
+    ASSERT_TRUE(returning->m_bLoaded);
+    EXPECT_EQ(returning->m_PlayerIndex, 1);
+    EXPECT_EQ(returning->m_Launch.m_Game.m_Kind, GameSetupVariant::KIND_SAVED_GAME);
+    EXPECT_EQ(returning->m_Launch.m_Game.m_SavedGame.m_Text, "Temp/AutoSave.sav");
+    ASSERT_EQ(returning->m_Launch.m_PlayerSetups.size(), 3u);
+    EXPECT_EQ(returning->m_Launch.m_PlayerSetups[1].m_PlayerId, static_cast<int32_t>(PlayerId(1)));
+    EXPECT_TRUE(std::filesystem::exists("Temp/AutoSave.sav"));
+
+    // The player is handed back: a person's again everywhere, and the host's
+    // machine stops its computer player.
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server.GetState() == StrategyNetworkServer::STATE_TURN; }));
+    EXPECT_FALSE(world.Player(1).m_bComputerControlled);
+    ASSERT_EQ(host->Count<SNMKillAI>(), 1u);
+    EXPECT_EQ(host->All<SNMKillAI>()[0]->m_PlayerId, static_cast<int32_t>(PlayerId(1)));
+    EXPECT_EQ(slots.GetSlot(1)->m_AIRunner, -1);
+    const ServerClientContext* context = rig.server.FindClient(returningId);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->m_State, ServerClientContext::STATE_IN_GAME);
+    EXPECT_EQ(rig.server.FindConnectionOfObject(PlayerId(1)), context);
+    std::vector<std::string> synchronising;
+    for (const SNMGenericEvent* event : guest->All<SNMGenericEvent>())
+        if (event->m_EventKind == SNMGenericEvent::EVENT_PLAYER_SYNCHRONIZING)
+            synchronising.push_back(event->m_Text);
+    EXPECT_EQ(synchronising, (std::vector<std::string>{"Sol", "Lea"}));
+    EXPECT_EQ(returning->Count<SNMResumePlaying>(), 1u);
     EXPECT_EQ(guest->Count<SNMResumePlaying>(), 2u);
 }
 
