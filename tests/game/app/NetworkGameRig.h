@@ -905,7 +905,7 @@ inline void PlayTestBattles(Machine& machine)
                 ++machine.m_ResultsSent;
         } else if (const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter())) {
             CombatResultRecord result;
-            AutoResolveCombat(nullptr, *encounter, CombatParticipantList(), result)
+            AutoResolverHandle(AutoResolveRandom(), *encounter, CombatParticipantList(), result)
                 .Run(game->GetCurrentTurn());
             network.SendEncounterResults(result);
             ++machine.m_ResultsSent;
