@@ -52,11 +52,5 @@ bool AutoResolverHandle::Run(int32_t turn)
                                         std::bit_cast<float>(m_Result.m_PlanetState[0]) <= 0.0f;
         }
     }
-    for (const TurnEncounter::Participant& side : m_Encounter.m_Participants) {
-        CombatPlayerStatus status;
-        status.m_PlayerId = side.m_pPlayer ? static_cast<int32_t>(side.m_pPlayer->GetID()) : 0;
-        status.m_Status = CombatPlayerStatus::STATUS_ENGAGED;
-        battle.m_Players.push_back(status);
-    }
     return true;
 }

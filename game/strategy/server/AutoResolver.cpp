@@ -15,6 +15,7 @@
 #include "game/strategy/model/TurnEncounter.h"
 
 #include <bit>
+#include <map>
 
 namespace {
 
@@ -148,8 +149,8 @@ void AutoResolver::Run()
     // 16.
     WritePlanetOutcome();
 
-    // 17. The statistics stay with the resolver until the result record
-    // carries them.
+    // 17.
+    CopyStatistics();
 
     // 18.
     for (const ResolveParticipant& side : m_Participants)
@@ -235,4 +236,43 @@ void AutoResolver::ShipOutcomes()
                 m_pResult->m_IdList1.push_back(id);
             }
         }
+}
+
+void AutoResolver::CopyStatistics()
+{
+    // One entry per side of the encounter, with the damage of its designs.
+    CombatDescriptor& battle = m_pResult->m_Descriptor;
+    const std::map<int32_t, CombatDesignDamage>& designs = m_Statistics.GetDesigns();
+    for (const TurnEncounter::Participant& entry : m_pEncounter->m_Participants) {
+        CombatPlayerStatus status;
+        status.m_PlayerId = entry.m_pPlayer ? static_cast<int32_t>(entry.m_pPlayer->GetID()) : 0;
+        status.m_Status = CombatPlayerStatus::STATUS_ENGAGED;
+        for (const ResolveParticipant& side : m_Participants) {
+            if (!entry.m_pPlayer || side.m_pPlayer != entry.m_pPlayer)
+                continue;
+            for (const ResolveShip& ship : side.m_Ships) {
+                const ShipDesign* design = ship.m_pShip ? ship.m_pShip->m_pDesign : nullptr;
+                const auto found =
+                    design ? designs.find(static_cast<int32_t>(design->GetID())) : designs.end();
+                if (found == designs.end() || status.FindDesign(design))
+                    continue;
+                CombatDesignStats* stats = status.AddDesign(design);
+                stats->m_DamageTaken = found->second.m_DamageTaken;
+                stats->m_ShipDamage = found->second.m_ShipDamage;
+                stats->m_PopulationDamage = found->second.m_PopulationDamage;
+                stats->m_InfrastructureDamage = found->second.m_InfrastructureDamage;
+                stats->m_ClimateDamage = found->second.m_ClimateDamage;
+            }
+        }
+        battle.m_Players.push_back(std::move(status));
+    }
+    for (const auto& [id, weapon] : m_Statistics.GetWeapons()) {
+        CombatWeaponStats stats;
+        stats.m_Weapon = weapon.m_Weapon;
+        stats.m_ShipDamage = weapon.m_ShipDamage;
+        stats.m_PopulationDamage = weapon.m_PopulationDamage;
+        stats.m_InfrastructureDamage = weapon.m_InfrastructureDamage;
+        stats.m_ClimateDamage = weapon.m_ClimateDamage;
+        battle.m_Weapons.push_back(std::move(stats));
+    }
 }

@@ -134,6 +134,8 @@ private:
     void RecordEngagement(int32_t participant);
     void KnockOutCounts();
     void ShipOutcomes();
+    // The damage by design and weapon into the result's descriptor, one entry per side.
+    void CopyStatistics();
 
     RandomSource& m_Random;
     const TurnEncounter* m_pEncounter = nullptr;

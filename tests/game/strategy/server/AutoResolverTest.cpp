@@ -89,6 +89,7 @@ protected:
     {
         ShipDesign* design = m_World.MakeDesign(0, shipClass);
         design->m_MaxHealth = health;
+        design->m_id = m_World.m_Server.NextObjectID();
         if (pointDefence) {
             m_Sections.push_back(std::make_unique<SectionDictionary::Section>());
             m_Sections.back()->m_Name = "DEPointDefence";
@@ -207,6 +208,12 @@ TEST_F(AutoResolverTest, ADreadnoughtSurvivesWithItsDamageSplitByItsAimSection)
         EXPECT_FLOAT_EQ(state.m_Health.Get(spill), 50.0f) << "aim " << aim;
         EXPECT_FLOAT_EQ(state.m_Health.Get(3 - aim - spill), 200.0f) << "aim " << aim;
         aims.push_back(aim);
+        // The battle's report carries the damage by design.
+        ASSERT_EQ(m_Result.m_Descriptor.m_Players.size(), 2u);
+        ASSERT_EQ(m_Result.m_Descriptor.m_Players[1].m_Designs.size(), 1u);
+        EXPECT_EQ(m_Result.m_Descriptor.m_Players[1].m_Designs[0].m_DamageTaken, 350);
+        ASSERT_EQ(m_Result.m_Descriptor.m_Players[0].m_Designs.size(), 1u);
+        EXPECT_EQ(m_Result.m_Descriptor.m_Players[0].m_Designs[0].m_ShipDamage, 350);
     }
     std::sort(aims.begin(), aims.end());
     EXPECT_GT(std::unique(aims.begin(), aims.end()) - aims.begin(), 1) << "the aim is drawn";
