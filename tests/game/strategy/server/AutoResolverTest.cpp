@@ -219,6 +219,41 @@ TEST_F(AutoResolverTest, ADreadnoughtSurvivesWithItsDamageSplitByItsAimSection)
     EXPECT_GT(std::unique(aims.begin(), aims.end()) - aims.begin(), 1) << "the aim is drawn";
 }
 
+// A side keeping the peace (level 4) against one that fights holds back one
+// shot per group in the first phase and fires normally after: two of the
+// fourteen bolts are held, and the dreadnought takes 300, not 350.
+TEST_F(AutoResolverTest, ASideKeepingThePeaceHoldsBackItsFirstShots)
+{
+    StarFleet* attackers = m_World.AddFleet(0, -1);
+    StarFleet* defenders = m_World.AddFleet(1, -1);
+    Ships(attackers, Design(0, TripleSum(50, 50, 0), {Bolt(25.0f)}), 2);
+    Ships(defenders, Design(2, TripleSum(200, 200, 200)), 1);
+    TurnEncounter& encounter = Encounter({{0, attackers}, {1, defenders}});
+    m_Decisions.SetDecision(encounter, &m_World.Player(0), 4);
+    ASSERT_TRUE(Resolve());
+    EXPECT_FALSE(m_Result.m_bFlagB);
+    ASSERT_EQ(m_Result.m_DamageStates.size(), 1u);
+    EXPECT_FLOAT_EQ(m_Result.m_DamageStates[0].m_Health.GetTotal(), 300.0f);
+}
+
+// A node cannon (two shots) flings the ships of a species with traits out of
+// the battle: they are listed as removed, not destroyed.
+TEST_F(AutoResolverTest, ShipsFlungByANodeCannonAreRemovedNotDestroyed)
+{
+    StarFleet* attackers = m_World.AddFleet(0, -1);
+    StarFleet* defenders = m_World.AddFleet(1, -1);
+    Weapon* cannon = AddWeapon(std::make_unique<NodeCannonPayload>(), 26, 2500.0f);
+    Ships(attackers, Design(1, TripleSum(500, 500, 500), {cannon}), 1);
+    const std::vector<StarShip*> d = Ships(defenders, Design(0, TripleSum(50, 50, 0)), 3);
+    Encounter({{0, attackers}, {1, defenders}});
+    ASSERT_TRUE(Resolve());
+    EXPECT_EQ(m_Result.m_IdList3.size(), 2u) << "the cannon's two shots";
+    EXPECT_TRUE(m_Result.m_IdList1.empty());
+    for (int32_t id : m_Result.m_IdList3)
+        EXPECT_NE(std::find(m_Result.m_IdList4.begin(), m_Result.m_IdList4.end(), id),
+                  m_Result.m_IdList4.end());
+}
+
 // Point defence of 2 x 30 takes 60 off a missile of hit points 100: the
 // missile's 40 become 40 x 40 / 100 = 16; the second missile of the volley
 // finds the defence spent and deals its full 40.
