@@ -361,6 +361,43 @@ TEST_F(AutoResolverTest, ThePlanetOutcomeFollowsTheSuitabilityRule)
     }
 }
 
+// An assault shuttle lands on a planet whose owner has no ships: its side won,
+// so the landing stands, and the shuttle's ship comes back with the captured
+// people in its hold (added to the prisoners of another species it held).
+TEST_F(AutoResolverTest, ShuttlesOfTheWinningSideBringTheirPrisonersBack)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    auto payload = std::make_unique<RiderPayload>();
+    payload->m_StrafeDuration = 10.0f;
+    payload->m_CapturePopulationRate = 70.0f;
+    Weapon* shuttle = AddWeapon(std::move(payload), 11 /*rider*/, 3000.0f);
+    shuttle->m_TurretClass = TURRET_ASSAULTSHUTTLERIDER;
+    StarFleet* attackers = m_World.AddFleet(0, 1);
+    const std::vector<StarShip*> a = Ships(attackers, Design(0, TripleSum(90000, 90000, 0), {shuttle}), 1);
+    a[0]->m_PrisonerHold.SetCapacity(1000);
+    a[0]->m_PrisonerHold.SetSpeciesCount(SPECIES_RORU, 100);
+    ServerSystem& system = m_World.System(1);
+    system.SetOwner(&m_World.Player(1));
+    system.m_Population = 100000000;
+    Encounter({{0, attackers}, {1, nullptr}}, 1);
+
+    ASSERT_TRUE(Resolve());
+    ASSERT_EQ(m_Result.m_ShipPrisoners.size(), 1u);
+    const PrisonerRecord& prisoners = m_Result.m_ShipPrisoners[0];
+    EXPECT_EQ(prisoners.m_Key, static_cast<int32_t>(a[0]->GetID()));
+    EXPECT_EQ(prisoners.m_Prisoners.GetSpeciesCount(SPECIES_HUMAN), 700);
+    EXPECT_EQ(prisoners.m_Prisoners.GetSpeciesCount(SPECIES_RORU), 100);
+    EXPECT_EQ(a[0]->m_PrisonerHold.GetSpeciesCount(SPECIES_HUMAN), 0)
+        << "the ship itself waits for the result";
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(m_Result.m_PlanetState[0]), 100000000.0f - 700.0f);
+
+    // A rebel owner loses nobody to capture; the landing brings no prisoners.
+    m_World.Player(1).m_bRebelAI = true;
+    ASSERT_TRUE(Resolve());
+    EXPECT_TRUE(m_Result.m_ShipPrisoners.empty());
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(m_Result.m_PlanetState[0]), 100000000.0f);
+}
+
 TEST_F(AutoResolverTest, PlayersHoldingTheirFireMakeAPeacefulEncounter)
 {
     StarFleet* attackers = m_World.AddFleet(0, 1);
