@@ -35,6 +35,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/server/StrategyHost.h"
@@ -273,9 +274,13 @@ bool Application::Init()
         // The planet resources come with the visual effects issue; this step
         // always succeeds.
         {"PlanetResources", "Initializing PlanetPainter::ResourceAuthority...\n", [] { return true; }},
-        // The combat technology variables come with the battle's issues; their
-        // result is ignored.
-        {"CTInitStatic", nullptr, [] { return true; }},
+        // The combat technology variables ("combattechvars"): without their
+        // file the built-in values stay, so the result is ignored.
+        {"CTInitStatic", nullptr,
+         [] {
+             CTInitStatic();
+             return true;
+         }},
         // The chat window comes with the chat issue.
         {"ChatWindow", nullptr, [] { return true; }},
         {"ParseCommandLine", nullptr,

@@ -8,6 +8,7 @@
 #include "game/strategy/model/CombatPlanetLinks.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/RecordContainers.h"
+#include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
 
@@ -48,22 +49,225 @@ std::unique_ptr<ISerializable> CopyRecord(ISerializable& from, std::unique_ptr<I
 
 } // namespace
 
+template <class F> void TacticalReportEntry::Fields(F& f)
+{
+    f.Int("TREhd", m_Hits);
+    f.Int("TREhi", m_FlaggedHits);
+    f.Float("TREd", m_Damage);
+    f.Float("TREdp", m_PopulationDamage);
+    f.Float("TREdi", m_InfrastructureDamage);
+    f.Float("TREdt", m_TerraformDamage);
+    f.Bool("TREb", m_bBetrayal);
+}
+DEFINE_FIELD_SAVE_LOAD(TacticalReportEntry)
+
+bool TacticalReportEntry::HasHarm() const
+{
+    return m_Hits > 0 || m_FlaggedHits > 0 || m_Damage > 0.0f || m_PopulationDamage > 0.0f ||
+           m_InfrastructureDamage > 0.0f || m_TerraformDamage > 0.0f;
+}
+
 template <class F> void TacticalReport::Fields(F& f)
 {
-    f.Int(nullptr, m_PlayerId);
-    f.Bool(nullptr, m_bAttacked);
+    f.Object("TRby", m_ByThem);
+    f.Object("TRto", m_ToThem);
+    f.Int("TRid", m_SubjectId);
+    f.Int("TRal", m_AllianceLevel);
+    f.Int("TRbal", m_Ballistic);
+    f.Int("TRlas", m_Laser);
+    f.Int("TRmis", m_Missile);
+    f.Int("TRmin", m_Mine);
+    f.Int("TRnrg", m_Energy);
+    f.Int("TRbio", m_Bio);
+    f.Int("TRbrd", m_Boarding);
+    f.Bool("TRsld", m_bShields);
+    f.Bool("TRsldd", m_bDeflector);
+    f.Bool("TRsldc", m_bCloak);
+    f.Bool("TRsldi", m_bIntangibility);
+    f.Bool("TRsldr", m_bReflective);
+    // The writer always writes every class; a reader takes fewer, and refuses
+    // more than the record holds.
+    int32_t classes = kClassCount;
+    f.Int("TRnc", classes);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (classes < 0 || classes > kClassCount) {
+            LogWarning("TacticalReport::Load: \"TRnc\" %d is out of range (0 to %d).\n", classes,
+                       kClassCount);
+            stream.MarkFailed();
+            classes = 0;
+        }
+    });
+    for (int32_t i = 0; i < classes; ++i) {
+        f.Int("TRships", m_Ships[i]);
+        f.Int("TRsats", m_Satellites[i]);
+        f.Int("TRshipsL", m_ShipsLost[i]);
+    }
 }
 DEFINE_FIELD_SAVE_LOAD(TacticalReport)
+
+bool TacticalReport::operator==(const TacticalReport& other) const
+{
+    BitStream a;
+    BitStream b;
+    const_cast<TacticalReport*>(this)->Save(a);
+    const_cast<TacticalReport&>(other).Save(b);
+    return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + a.GetSize(), b.GetData());
+}
+
+CombatParticipantStats::CombatParticipantStats()
+{
+    FindOrAddReport(0);
+}
 
 template <class F> void CombatParticipantStats::Fields(F& f)
 {
     f.Float("RPBon", m_ResearchBonus);
-    f.Int("RPBonT", m_ResearchBonusTurns);
-    f.Int("SavBonus", m_SavingsBonus);
-    f.Bool("MaintHF", m_bMaintenanceHalved);
-    f.Vector("TacReports", m_TacticalReports);
+    // Older results may lack the bonus duration and the savings bonus: the
+    // values after them still load.
+    f.Optional().Int("RPBonT", m_ResearchBonusTurns);
+    f.Optional().Int("SavBonus", m_SavingsBonus);
+    f.Bool("MaintHF", m_bMaintainedHoldFire);
+    f.Vector("TacReports", m_TacticalReports, kMaxReports);
 }
 DEFINE_FIELD_SAVE_LOAD(CombatParticipantStats)
+
+TacticalReport* CombatParticipantStats::FindReport(int32_t subjectId)
+{
+    for (TacticalReport& report : m_TacticalReports)
+        if (report.m_SubjectId == subjectId)
+            return &report;
+    return nullptr;
+}
+
+const TacticalReport* CombatParticipantStats::FindReport(int32_t subjectId) const
+{
+    return const_cast<CombatParticipantStats*>(this)->FindReport(subjectId);
+}
+
+const TacticalReport* CombatParticipantStats::FindReport(const StrategyPlayer* subject) const
+{
+    return subject ? FindReport(static_cast<int32_t>(subject->GetID())) : nullptr;
+}
+
+TacticalReport& CombatParticipantStats::FindOrAddReport(int32_t subjectId,
+                                                        const TacticalReport& templateReport)
+{
+    TacticalReport* report = FindReport(subjectId);
+    if (!report)
+        report = &m_TacticalReports.emplace_back();
+    *report = templateReport;
+    report->m_SubjectId = subjectId;
+    return *report;
+}
+
+void CombatParticipantStats::SetResearchBonus(float amount, int32_t turns)
+{
+    m_ResearchBonus = amount;
+    m_ResearchBonusTurns = turns;
+}
+
+const TacticalReport* CombatParticipantStats::GetReport(int32_t index) const
+{
+    if (index < 0 || index >= GetReportCount())
+        return nullptr;
+    return &m_TacticalReports[static_cast<size_t>(index)];
+}
+
+template <class Value> int32_t CombatParticipantStats::SumHostile(Value value) const
+{
+    int32_t sum = 0;
+    for (const TacticalReport& report : m_TacticalReports)
+        if (report.m_AllianceLevel < 1)
+            sum += static_cast<int32_t>(value(report));
+    return sum;
+}
+
+namespace {
+
+int32_t ClassIndex(int32_t shipClass)
+{
+    return shipClass >= 0 && shipClass < TacticalReport::kClassCount ? shipClass : -1;
+}
+
+} // namespace
+
+int32_t CombatParticipantStats::SumHostileShips(int32_t shipClass) const
+{
+    const int32_t c = ClassIndex(shipClass);
+    return c < 0 ? 0 : SumHostile([c](const TacticalReport& r) { return r.m_Ships[c]; });
+}
+
+int32_t CombatParticipantStats::SumHostileSatellites(int32_t shipClass) const
+{
+    const int32_t c = ClassIndex(shipClass);
+    return c < 0 ? 0 : SumHostile([c](const TacticalReport& r) { return r.m_Satellites[c]; });
+}
+
+int32_t CombatParticipantStats::SumHostileShipsLost(int32_t shipClass) const
+{
+    const int32_t c = ClassIndex(shipClass);
+    return c < 0 ? 0 : SumHostile([c](const TacticalReport& r) { return r.m_ShipsLost[c]; });
+}
+
+int32_t CombatParticipantStats::SumHostileShields() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_bShields; });
+}
+
+int32_t CombatParticipantStats::SumHostileDeflectors() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_bDeflector; });
+}
+
+int32_t CombatParticipantStats::SumHostileCloaks() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_bCloak; });
+}
+
+int32_t CombatParticipantStats::SumHostileIntangibility() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_bIntangibility; });
+}
+
+int32_t CombatParticipantStats::SumHostileReflective() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_bReflective; });
+}
+
+int32_t CombatParticipantStats::SumHostileBallistic() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_Ballistic; });
+}
+
+int32_t CombatParticipantStats::SumHostileLaser() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_Laser; });
+}
+
+int32_t CombatParticipantStats::SumHostileMissile() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_Missile; });
+}
+
+int32_t CombatParticipantStats::SumHostileMine() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_Mine; });
+}
+
+int32_t CombatParticipantStats::SumHostileEnergy() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_Energy; });
+}
+
+int32_t CombatParticipantStats::SumHostileBio() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_Bio; });
+}
+
+int32_t CombatParticipantStats::SumHostileBoarding() const
+{
+    return SumHostile([](const TacticalReport& r) { return r.m_Boarding; });
+}
 
 template <class F> void ShipDamageState::Fields(F& f)
 {

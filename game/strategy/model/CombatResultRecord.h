@@ -24,31 +24,121 @@
 #include <memory>
 #include <vector>
 
-// One participant's report of another player: whether it attacked that player.
-class TacticalReport : public ISerializable {
+// One direction of what a report's owner and its subject did to each other.
+class TacticalReportEntry : public ISerializable {
 public:
+    // "TREhd", "TREhi", "TREd", "TREdp", "TREdi", "TREdt", "TREb".
     template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
+    // Hits, ship damage or planet damage.
+    bool HasHarm() const;
 
-    int32_t m_PlayerId = 0; // the other player's network id
-    bool m_bAttacked = false;
+    int32_t m_Hits = 0;                  // "TREhd": bolt hits
+    int32_t m_FlaggedHits = 0;           // "TREhi": hits whose damage was counted
+    float m_Damage = 0.0f;               // "TREd": ship damage
+    float m_PopulationDamage = 0.0f;     // "TREdp"
+    float m_InfrastructureDamage = 0.0f; // "TREdi"
+    float m_TerraformDamage = 0.0f;      // "TREdt"
+    bool m_bBetrayal = false;            // "TREb": the battle broke an alliance between the two
 };
 
-// What one participant gains from a battle.
+// A participant's report about one participant of the battle (itself
+// included): what the subject brought, what it lost, and what the two did to
+// each other.
+class TacticalReport : public ISerializable {
+public:
+    static constexpr int32_t kClassCount = 3; // destroyer, cruiser, dreadnought
+
+    template <class F> void Fields(F& f);
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+    // The subject attacked the report's owner: it hit or damaged the owner's
+    // ships or planet.
+    bool HasAttackFlag() const { return m_ByThem.HasHarm(); }
+    // Field by field (as the record saves).
+    bool operator==(const TacticalReport& other) const;
+
+    int32_t m_SubjectId = 0;      // "TRid": the subject's strategy player id
+    int32_t m_AllianceLevel = 0;  // "TRal": 2 itself, else the battle's relation; below 1 not allied
+    TacticalReportEntry m_ByThem; // "TRby": what the subject did to the owner
+    TacticalReportEntry m_ToThem; // "TRto": what the owner did to the subject
+    int32_t m_Ships[kClassCount] = {0, 0, 0};      // "TRships": at the start, by class
+    int32_t m_Satellites[kClassCount] = {0, 0, 0}; // "TRsats": defence platforms by class
+    int32_t m_ShipsLost[kClassCount] = {0, 0, 0};  // "TRshipsL"
+    // Weapons of the subject's ships by weapon class ("TRbal", "TRlas",
+    // "TRmis", "TRmin", "TRnrg") and turret class ("TRbio", "TRbrd").
+    int32_t m_Ballistic = 0;
+    int32_t m_Laser = 0;
+    int32_t m_Missile = 0;
+    int32_t m_Mine = 0;
+    int32_t m_Energy = 0;
+    int32_t m_Bio = 0;
+    int32_t m_Boarding = 0;
+    // Technologies some ship of the subject carries ("TRsld", "TRsldd",
+    // "TRsldc", "TRsldi", "TRsldr").
+    bool m_bShields = false;
+    bool m_bDeflector = false;
+    bool m_bCloak = false;
+    bool m_bIntangibility = false;
+    bool m_bReflective = false;
+};
+
+class StrategyPlayer;
+
+// What one participant gains from a battle, and its reports about every
+// participant (PlayerCombatResult). A new one holds one report, about
+// subject 0, which the first report about a player of id 0 takes over.
 class CombatParticipantStats : public ISerializable {
 public:
+    static constexpr int32_t kMaxReports = 32;
+
+    CombatParticipantStats();
+
     // "RPBon", "RPBonT", "SavBonus", "MaintHF", "TacReports".
     template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
 
+    // The first report about that subject, or null.
+    TacticalReport* FindReport(int32_t subjectId);
+    const TacticalReport* FindReport(int32_t subjectId) const;
+    const TacticalReport* FindReport(const StrategyPlayer* subject) const;
+    // The subject's report (appended when there is none) set to a copy of
+    // the template with that subject.
+    TacticalReport& FindOrAddReport(int32_t subjectId, const TacticalReport& templateReport = {});
+    void SetResearchBonus(float amount, int32_t turns);
+    int32_t GetReportCount() const { return static_cast<int32_t>(m_TacticalReports.size()); }
+    // Null outside 0 to count - 1.
+    const TacticalReport* GetReport(int32_t index) const;
+
+    // Sums over the reports whose subject is not allied (alliance level below 1).
+    int32_t SumHostileShips(int32_t shipClass) const;
+    int32_t SumHostileSatellites(int32_t shipClass) const;
+    int32_t SumHostileShipsLost(int32_t shipClass) const;
+    int32_t SumHostileShields() const;
+    int32_t SumHostileDeflectors() const;
+    int32_t SumHostileCloaks() const;
+    int32_t SumHostileIntangibility() const;
+    int32_t SumHostileReflective() const;
+    int32_t SumHostileBallistic() const;
+    int32_t SumHostileLaser() const;
+    int32_t SumHostileMissile() const;
+    int32_t SumHostileMine() const;
+    int32_t SumHostileEnergy() const;
+    int32_t SumHostileBio() const;
+    int32_t SumHostileBoarding() const;
+
     float m_ResearchBonus = 0.0f;                  // "RPBon"
     int32_t m_ResearchBonusTurns = 0;              // "RPBonT"
     int32_t m_SavingsBonus = 0;                    // "SavBonus"
-    bool m_bMaintenanceHalved = false;             // "MaintHF"
+    bool m_bMaintainedHoldFire = false;            // "MaintHF": hold fire from the start, never released
     std::vector<TacticalReport> m_TacticalReports; // "TacReports"
+
+private:
+    template <class Value> int32_t SumHostile(Value value) const;
 };
+using PlayerCombatResult = CombatParticipantStats;
 
 // A ship's state after a battle: its id, section health and mount health.
 class ShipDamageState : public ISerializable {

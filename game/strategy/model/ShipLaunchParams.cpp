@@ -2,7 +2,9 @@
 
 #include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
+#include "engine/core/PathUtil.h"
 #include "engine/core/Serializers.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
@@ -25,7 +27,22 @@ struct TechMaskFields {
 template <class F> void ShipSectionEntry::Fields(F& f)
 {
     f.String(nullptr, m_SectionPath);
+    f.LoadOnly([&](IDataStream& stream) {
+        std::string joined;
+        if (!m_SectionPath.empty() && !SplitDataPath(m_SectionPath, joined)) {
+            LogWarning("ShipSectionEntry::Load: section \"%s\" lies outside the data tree.\n",
+                       m_SectionPath.c_str());
+            stream.MarkFailed();
+        }
+    });
     f.BoxedVector(nullptr, m_BankWeaponIds);
+    f.LoadOnly([&](IDataStream& stream) {
+        if (static_cast<int32_t>(m_BankWeaponIds.size()) > ShipLaunchParams::kMaxSections) {
+            LogWarning("ShipSectionEntry::Load: %d weapon ids (at most %d).\n",
+                       static_cast<int32_t>(m_BankWeaponIds.size()), ShipLaunchParams::kMaxSections);
+            stream.MarkFailed();
+        }
+    });
     TechMaskFields mask{m_CombatTechMask};
     f.Object(nullptr, mask);
 }
@@ -65,8 +82,6 @@ void ShipLaunchParams::FillFromShip(const StarShip* ship, int32_t combatPlayerIn
     FillFromDesign(ship ? ship->m_pDesign : nullptr, params);
     params.m_CombatPlayerIndex = combatPlayerIndex;
     params.m_ShipId = ship ? static_cast<int32_t>(ship->GetID()) : 0;
-    params.m_bSystemFlag = false;
-    params.m_SystemValue = 0;
     if (!ship)
         return;
     params.m_Species = ship->m_pOwner ? ship->m_pOwner->m_Species : -1;
@@ -76,7 +91,7 @@ void ShipLaunchParams::FillFromShip(const StarShip* ship, int32_t combatPlayerIn
     for (const MountHealth& mount : ship->m_MountHealth)
         params.m_ValuePairs.emplace_back(mount.m_Current, mount.m_Maximum);
     params.m_bDeployed = ship->m_bDeployed;
-    params.m_Range = ship->m_Range;
+    params.m_JumpRating = ship->m_Range;
 
     if (params.m_bDeployed) {
         // A deployed ship can neither cloak nor turn intangible.
@@ -87,9 +102,9 @@ void ShipLaunchParams::FillFromShip(const StarShip* ship, int32_t combatPlayerIn
             entry.m_CombatTechMask.m_High &= ~barred.m_High;
         }
     }
-    if (const IStarSystem* system = ship->GetSystem()) {
-        params.m_SystemValue = system->GetValueWord();
-        params.m_bSystemFlag = (system->GetFlagWord() & 1u) != 0;
+    if (const auto* fleet = dynamic_cast<const StarFleet*>(ship->m_pFleet)) {
+        params.m_Transport = fleet->m_LastTransport;
+        params.m_bArriving = fleet->HasFlags(StarFleet::FLAG_MOVED);
     }
 }
 
@@ -97,7 +112,7 @@ template <class F> void ShipLaunchParams::Fields(F& f)
 {
     f.String(nullptr, m_DesignName);
     f.Int(nullptr, m_DesignId);
-    f.Vector(nullptr, m_Sections);
+    f.Vector(nullptr, m_Sections, kMaxSections);
     // The value pairs: a count out of range keeps none and reading goes on; a
     // run cut short keeps the pairs read whole.
     int32_t pairs = static_cast<int32_t>(m_ValuePairs.size());
@@ -125,13 +140,13 @@ template <class F> void ShipLaunchParams::Fields(F& f)
     f.Int(nullptr, m_ShipId);
     f.Int(nullptr, m_EncounterId);
     f.Int(nullptr, m_Species);
-    f.Int(nullptr, m_SystemValue);
+    f.Int(nullptr, m_Transport);
     f.Object(nullptr, m_Health);
     f.Object(nullptr, m_Prisoners);
     f.Bool(nullptr, m_bDeployed);
-    f.Bool(nullptr, m_bSystemFlag);
-    f.Float(nullptr, m_Range);
-    f.Int(nullptr, m_Extra);
+    f.Bool(nullptr, m_bArriving);
+    f.Float(nullptr, m_JumpRating);
+    f.Int(nullptr, m_SpawnRole);
     f.Bool(nullptr, m_bHasWeaponGroups);
     // Loading adds to the groups held: a loaded record starts from none.
     f.LoadOnly([&] { m_WeaponGroups = WeaponGroupSet(); });
@@ -139,4 +154,18 @@ template <class F> void ShipLaunchParams::Fields(F& f)
         f.Object(nullptr, m_WeaponGroups);
 }
 
-DEFINE_FIELD_SAVE_LOAD(ShipLaunchParams)
+void ShipLaunchParams::Save(IDataStream& stream)
+{
+    WriteFields(stream, *this);
+}
+
+void ShipLaunchParams::Load(IDataStream& stream)
+{
+    // Records come from peers: read into a fresh record and keep it only whole.
+    ShipLaunchParams fresh;
+    if (!ReadFields(stream, fresh, {"ShipLaunchParams::Load", true})) {
+        LogWarning("ShipLaunchParams::Load: the ship record did not arrive whole; it is dropped.\n");
+        return;
+    }
+    *this = std::move(fresh);
+}

@@ -593,13 +593,7 @@ const PlayerNote* StrategyPlayer::FindNote(int32_t objectId) const
 
 void StrategyPlayer::UpdateCombatTechs()
 {
-    m_CombatTechs = CombatTechMask();
-    if (!m_pTechTree)
-        return;
-    for (const auto& entry : m_pTechTree->GetTechList()) {
-        if (entry && entry->m_pTech && entry->m_State == TECHSTATE_RESEARCHED)
-            m_CombatTechs |= CombatTechVars::FindByName(entry->m_pTech->GetName().c_str());
-    }
+    m_CombatTechs = m_pTechTree ? ComputeCombatTechMask(*m_pTechTree, true) : CombatTechMask();
 }
 
 uint32_t StrategyPlayer::SyncLogState() const

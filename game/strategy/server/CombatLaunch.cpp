@@ -22,9 +22,9 @@
 namespace {
 
 // A participant that looks on.
-constexpr int32_t kObserverStatus = 2;
+constexpr int32_t kObserverStatus = LaunchPlayerOptions::kObserverRole;
 // The role of the non-player actor added for encounter entities.
-constexpr int32_t kNonPlayerRole = 4;
+constexpr int32_t kNonPlayerRole = LaunchPlayerOptions::kNonPlayerRole;
 // Ships that a freighter's ability bit marks.
 constexpr uint32_t kFreighterShipFlag = 0x80000;
 // Node-space battles from this turn on carry the node-space kind bit.
@@ -214,6 +214,7 @@ void AddParticipant(const EncounterLaunchSource& encounter, int32_t index,
         options.m_PlanetDamageModifier = player->m_pddm;
         options.m_GateTraffic = player->m_GateTraffic;
         options.m_GateCapacity = player->GetGateCapacity();
+        options.m_CombatTechs = player->m_CombatTechs;
     }
     options.m_Role = participant.m_Status;
     options.m_bAttacker = participant.m_bAttacker;
@@ -255,6 +256,8 @@ void AddParticipant(const EncounterLaunchSource& encounter, int32_t index,
                                               ? ShipSpawnParams::kArrivalFreighter
                                               : ShipSpawnParams::kArrivalEscort;
             }
+            // The battle reads the arrival mode as the ship's spawn role.
+            spawn.m_Ship.m_SpawnRole = spawn.m_ArrivalMode;
             out.m_Ships.push_back(std::move(spawn));
             ++added;
         }
@@ -487,6 +490,7 @@ void BuildEncounterLaunchParams(CombatLauncher& launcher, const EncounterLaunchS
             for (const EncounterLaunchSource::EncounterObject& object : encounter.m_Objects) {
                 if (object.m_Kind == kind) {
                     out.m_Encounter.m_ObjectIds.push_back(object.m_ObjectId);
+                    out.m_Encounter.m_ObjectKinds.push_back(kind);
                     break;
                 }
             }

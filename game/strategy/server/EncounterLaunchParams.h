@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "game/defs/PlanetClientContext.h"
 #include "game/defs/PlayerColor.h"
+#include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/FleetTemplate.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
@@ -37,6 +38,10 @@ struct LaunchNodeLink {
 // One player of the battle, in participant order; the non-player actor of
 // encounter entities may follow the participants.
 struct LaunchPlayerOptions {
+    // Participation statuses the battle tells apart.
+    static constexpr int32_t kObserverRole = 2;  // looks on
+    static constexpr int32_t kNonPlayerRole = 4; // the actor of encounter entities
+
     std::string m_Name;
     uint32_t m_PlayerId = 0;
     bool m_bComputerControlled = false;
@@ -45,6 +50,7 @@ struct LaunchPlayerOptions {
     float m_ApproachAngle = 0.0f;
     FleetTemplate m_Formation;
     int32_t m_TechLevelCounts[2] = {0, 0};
+    CombatTechMask m_CombatTechs; // the player's researched combat technologies
     bool m_bRebelAI = false;
     bool m_bAttacker = false;
     float m_PlanetDamageModifier = 1.0f; // "pddm"
@@ -84,6 +90,7 @@ struct LaunchEncounterEntities {
     int32_t m_NonPlayerIndex = -1;
     uint32_t m_KindMask = 0;
     std::vector<uint32_t> m_ObjectIds;
+    std::vector<int32_t> m_ObjectKinds; // the kind of each object, in the same order
 };
 
 struct EncounterLaunchParams {

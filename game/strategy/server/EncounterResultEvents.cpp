@@ -329,10 +329,10 @@ void EncounterResultContext::EncounterResults()
             const CombatParticipantStats& stats = m_pResult->m_ParticipantStats[static_cast<size_t>(i)];
             bool firstReport = true;
             for (const TacticalReport& report : stats.m_TacticalReports) {
-                if (!report.m_bAttacked)
+                if (!report.m_ToThem.m_bBetrayal)
                     continue;
                 const StrategyPlayer* attacked =
-                    m_pServer->FindPlayer(static_cast<uint32_t>(report.m_PlayerId));
+                    m_pServer->FindPlayer(static_cast<uint32_t>(report.m_SubjectId));
                 if (!attacked)
                     continue;
                 if (firstReport)
@@ -417,9 +417,9 @@ void StrategyServer::ApplyBetrayals(EncounterResultContext& context)
         if (!betrayer)
             continue;
         for (const TacticalReport& report : stats[i].m_TacticalReports) {
-            if (!report.m_bAttacked)
+            if (!report.m_ToThem.m_bBetrayal)
                 continue;
-            StrategyPlayer* victim = FindPlayer(static_cast<uint32_t>(report.m_PlayerId));
+            StrategyPlayer* victim = FindPlayer(static_cast<uint32_t>(report.m_SubjectId));
             if (!victim)
                 continue;
             const char* betrayerName = betrayer->m_Name.c_str();

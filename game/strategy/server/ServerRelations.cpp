@@ -228,7 +228,7 @@ bool StrategyServer::DidAttack(const CombatResultRecord* result, const StrategyP
         const auto attackerId = static_cast<int32_t>(attacker->GetID());
         for (const TacticalReport& report :
              result->m_ParticipantStats[static_cast<size_t>(victimRow)].m_TacticalReports)
-            if (report.m_PlayerId == attackerId && report.m_bAttacked)
+            if (report.m_SubjectId == attackerId && report.HasAttackFlag())
                 return true;
     }
     if (victim->RelationTo(attacker) > 0)

@@ -302,9 +302,9 @@ TEST_F(BattleResult, ParticipantsObserversAndFiguresComeFromTheBattle)
     m_Battle.m_Players[0].m_Result.m_ResearchBonus = 1.5f;
     m_Battle.m_Players[0].m_Result.m_ResearchBonusTurns = 3;
     m_Battle.m_Players[0].m_Result.m_SavingsBonus = 40;
-    m_Battle.m_Players[0].m_Result.m_bMaintenanceHalved = true;
+    m_Battle.m_Players[0].m_Result.m_bMaintainedHoldFire = true;
     m_Battle.m_Players[0].m_Result.m_TacticalReports.resize(1);
-    m_Battle.m_Players[0].m_Result.m_TacticalReports[0].m_PlayerId = 0x200;
+    m_Battle.m_Players[0].m_Result.m_TacticalReports[0].m_SubjectId = 0x200;
     m_Battle.m_ShipsPresent = {Id(0, 0), Id(1, 0)};
     m_Battle.m_Statistics.m_Duration = 123.5f;
     // C looks on as participant 1; B, now participant 2, has no combat player.
@@ -317,10 +317,12 @@ TEST_F(BattleResult, ParticipantsObserversAndFiguresComeFromTheBattle)
     EXPECT_EQ(result.m_ParticipantStats[0].m_ResearchBonus, 1.5f);
     EXPECT_EQ(result.m_ParticipantStats[0].m_ResearchBonusTurns, 3);
     EXPECT_EQ(result.m_ParticipantStats[0].m_SavingsBonus, 40);
-    EXPECT_TRUE(result.m_ParticipantStats[0].m_bMaintenanceHalved);
+    EXPECT_TRUE(result.m_ParticipantStats[0].m_bMaintainedHoldFire);
     ASSERT_EQ(result.m_ParticipantStats[0].m_TacticalReports.size(), 1u);
-    EXPECT_EQ(result.m_ParticipantStats[0].m_TacticalReports[0].m_PlayerId, 0x200);
-    EXPECT_TRUE(result.m_ParticipantStats[2].m_TacticalReports.empty());
+    EXPECT_EQ(result.m_ParticipantStats[0].m_TacticalReports[0].m_SubjectId, 0x200);
+    // Without a combat player the result holds only its first report, about subject 0.
+    ASSERT_EQ(result.m_ParticipantStats[2].m_TacticalReports.size(), 1u);
+    EXPECT_EQ(result.m_ParticipantStats[2].m_TacticalReports[0].m_SubjectId, 0);
     EXPECT_NE(log.find("HandleEndCombat: Encounter player 2 exceeds combat player limit (2)."),
               std::string::npos)
         << log;

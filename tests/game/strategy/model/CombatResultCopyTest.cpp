@@ -48,8 +48,8 @@ CombatResultRecord MakeResult()
     result.m_ParticipantStats.resize(2);
     result.m_ParticipantStats[1].m_SavingsBonus = 40;
     TacticalReport& tactical = result.m_ParticipantStats[1].m_TacticalReports.emplace_back();
-    tactical.m_PlayerId = 0x105;
-    tactical.m_bAttacked = true;
+    tactical.m_SubjectId = 0x105;
+    tactical.m_ByThem.m_Hits = 2;
     result.m_IdList3 = {1, 2, 3};
     result.m_Figure2 = 17;
     result.m_Observers = {0x205};

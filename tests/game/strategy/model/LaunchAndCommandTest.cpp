@@ -36,11 +36,11 @@ protected:
 TEST_F(LaunchParamsTest, FillFromDesign)
 {
     ShipLaunchParams params;
-    params.m_Extra = 5;
+    params.m_SpawnRole = 5;
     ShipLaunchParams::FillFromDesign(&m_Design, params);
     EXPECT_EQ(params.m_DesignName, "Lancer");
     EXPECT_EQ(params.m_DesignId, 0x71);
-    EXPECT_EQ(params.m_Extra, 0);
+    EXPECT_EQ(params.m_SpawnRole, 0);
     EXPECT_EQ(params.GetWeaponGroups(), nullptr);
     ASSERT_EQ(params.m_Sections.size(), 3u);
     EXPECT_EQ(params.m_Sections[0].m_SectionPath, m_Design.m_pSections[0]->m_FilePath);
@@ -92,10 +92,12 @@ TEST_F(LaunchParamsTest, FillFromShipAndStreams)
     EXPECT_EQ(params.m_CombatPlayerIndex, 2);
     EXPECT_EQ(params.m_ShipId, 0x81);
     EXPECT_EQ(params.m_Species, SPECIES_HUMAN);
-    EXPECT_EQ(params.m_SystemValue, 77);
-    EXPECT_TRUE(params.m_bSystemFlag);
+    // The system's words are not the ship's arrival: a fleet that is not a
+    // galaxy fleet gives transport 0 and not arriving.
+    EXPECT_EQ(params.m_Transport, 0);
+    EXPECT_FALSE(params.m_bArriving);
     EXPECT_TRUE(params.m_bDeployed);
-    EXPECT_FLOAT_EQ(params.m_Range, 2.0f);
+    EXPECT_FLOAT_EQ(params.m_JumpRating, 2.0f);
     EXPECT_EQ(params.m_ValuePairs, (std::vector<std::pair<float, float>>{{1.0f, 2.0f}}));
     EXPECT_EQ(params.m_Prisoners.GetSpeciesCount(3), 2);
     EXPECT_FLOAT_EQ(params.m_Health.GetTotal(), ship.m_Health.GetTotal());
@@ -107,13 +109,12 @@ TEST_F(LaunchParamsTest, FillFromShipAndStreams)
     ShipLaunchParams::FillFromShip(nullptr, 1, none);
     EXPECT_EQ(none.m_ShipId, 0);
     fleet.m_pSystem = nullptr;
-    ShipLaunchParams::FillFromShip(&ship, 1, params);
-    EXPECT_EQ(params.m_SystemValue, 0);
-    EXPECT_FALSE(params.m_bSystemFlag);
 
     params.m_bHasWeaponGroups = true;
     params.m_WeaponGroups.SetBankGroup(2, 3, 1);
-    params.m_Extra = 11;
+    params.m_SpawnRole = 3;
+    params.m_Transport = 1;
+    params.m_bArriving = true;
     for (auto kind : modeltest::kAllStreams) {
         ShipLaunchParams loaded;
         modeltest::RoundTrip(kind, params, loaded);
@@ -124,7 +125,9 @@ TEST_F(LaunchParamsTest, FillFromShipAndStreams)
         EXPECT_EQ(loaded.m_Sections[2].m_SectionPath, params.m_Sections[2].m_SectionPath);
         EXPECT_EQ(loaded.m_ValuePairs, params.m_ValuePairs);
         EXPECT_EQ(loaded.m_ShipId, 0x81);
-        EXPECT_EQ(loaded.m_Extra, 11);
+        EXPECT_EQ(loaded.m_SpawnRole, 3);
+        EXPECT_EQ(loaded.m_Transport, 1);
+        EXPECT_TRUE(loaded.m_bArriving);
         EXPECT_TRUE(loaded.m_bDeployed);
         EXPECT_TRUE(PrisonerHold::SameCounts(loaded.m_Prisoners, params.m_Prisoners));
         ASSERT_NE(loaded.GetWeaponGroups(), nullptr);

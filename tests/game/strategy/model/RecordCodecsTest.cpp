@@ -387,7 +387,7 @@ CombatResultRecord MakeResult(bool withPlanet)
     result.m_ParticipantStats.resize(1);
     result.m_ParticipantStats[0].m_ResearchBonus = 0.5f;
     result.m_ParticipantStats[0].m_TacticalReports.push_back({});
-    result.m_ParticipantStats[0].m_TacticalReports[0].m_bAttacked = true;
+    result.m_ParticipantStats[0].m_TacticalReports[0].m_ByThem.m_Damage = 3.5f;
     result.m_DamageStates.resize(1);
     result.m_DamageStates[0].m_ShipId = 33;
     result.m_DamageStates[0].m_Mounts = {{1.0f, 2.0f}};
@@ -426,7 +426,7 @@ TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
         EXPECT_EQ(loaded.m_Figure2, 77);
         EXPECT_EQ(loaded.m_NoEventPlayers, result.m_NoEventPlayers);
         ASSERT_EQ(loaded.m_ParticipantStats.size(), 1u);
-        EXPECT_TRUE(loaded.m_ParticipantStats[0].m_TacticalReports[0].m_bAttacked);
+        EXPECT_TRUE(loaded.m_ParticipantStats[0].m_TacticalReports[0].HasAttackFlag());
         EXPECT_EQ(loaded.m_DamageStates[0].m_Mounts[0].m_Maximum, 2.0f);
     }
     RegisterEncounterReport(5, nullptr);

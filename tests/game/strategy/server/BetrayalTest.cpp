@@ -89,8 +89,8 @@ TEST(Betrayal, TheBetrayerLosesItsPactAndItsAllianceAndItsAlliesHear)
         std::vector<CombatResultRecord> results(1);
         results[0].m_ParticipantStats.resize(2);
         TacticalReport fired;
-        fired.m_PlayerId = static_cast<int32_t>(world.Player(1).GetID());
-        fired.m_bAttacked = true;
+        fired.m_SubjectId = static_cast<int32_t>(world.Player(1).GetID());
+        fired.m_ToThem.m_bBetrayal = true;
         results[0].m_ParticipantStats[0].m_TacticalReports = {TacticalReport(), fired};
         server.ApplyEncounterResults(results);
 

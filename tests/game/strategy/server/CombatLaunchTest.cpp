@@ -236,6 +236,7 @@ TEST_F(CombatLaunchTest, ShipsComeInParticipantOrderWithRaidArrivals)
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(params.m_Ships[i].m_Number, static_cast<int32_t>(i));
         EXPECT_EQ(params.m_Ships[i].m_ArrivalMode, modes[i]) << i;
+        EXPECT_EQ(params.m_Ships[i].m_Ship.m_SpawnRole, modes[i]) << i;
         EXPECT_EQ(params.m_Ships[i].m_Ship.m_CombatPlayerIndex, owners[i]);
         EXPECT_EQ(params.m_Ships[i].m_Ship.m_EncounterId, 11);
     }
@@ -245,6 +246,33 @@ TEST_F(CombatLaunchTest, ShipsComeInParticipantOrderWithRaidArrivals)
     EXPECT_FLOAT_EQ(params.m_Players[0].m_Color.m_Red, PlayerColor().m_Red);
     EXPECT_TRUE(params.m_Players[1].m_bComputerControlled) << "no reply: the computer steers";
     EXPECT_EQ(params.m_Players[1].m_PlayerId, m_World.Player(1).GetID());
+}
+
+// A ship carries its fleet's drive of the last leg, and arrives when the
+// fleet moved this turn.
+TEST_F(CombatLaunchTest, MovedWarpFleetsArriveAndStayingFleetsDoNot)
+{
+    ServerSystem& system = m_World.System(0);
+    StarFleet* moved = Fleet(0, Vec3(0.0f, -4.0f, 0.0f), 1);
+    StarFleet* stayed = Fleet(1, Vec3(), 1);
+    moved->m_LastTransport = 1; // warp
+    moved->m_Flags |= StarFleet::FLAG_MOVED;
+    stayed->m_Flags &= ~StarFleet::FLAG_MOVED;
+
+    EncounterLaunchSource encounter;
+    encounter.m_ID = 12;
+    encounter.m_pSystem = &system;
+    encounter.m_Position = system.m_Position;
+    Join(encounter, 0).m_Fleets = {moved};
+    Join(encounter, 1).m_Fleets = {stayed};
+    EncounterLaunchParams params;
+    BuildEncounterLaunchParams(m_Launcher, encounter, CombatParticipantList(), params);
+    ASSERT_EQ(params.m_Ships.size(), 2u);
+    EXPECT_EQ(params.m_Ships[0].m_Ship.m_Transport, 1);
+    EXPECT_TRUE(params.m_Ships[0].m_Ship.m_bArriving);
+    EXPECT_EQ(params.m_Ships[1].m_Ship.m_Transport, 0);
+    EXPECT_FALSE(params.m_Ships[1].m_Ship.m_bArriving);
+    EXPECT_EQ(params.m_Ships[0].m_Ship.m_SpawnRole, 0);
 }
 
 TEST_F(CombatLaunchTest, TheDefenderFacesTheEnemyItSeesMost)

@@ -397,10 +397,10 @@ TEST_F(BattleResults, MissingStatsAreLoggedAndAttacksOnPartnersReported)
     Join(2, 3, 1);
     AddStats(1);
     TacticalReport report;
-    report.m_PlayerId = static_cast<int32_t>(m_World.Player(1).GetID());
-    report.m_bAttacked = true;
+    report.m_SubjectId = static_cast<int32_t>(m_World.Player(1).GetID());
+    report.m_ToThem.m_bBetrayal = true;
     m_Result.m_ParticipantStats[0].m_TacticalReports = {report, TacticalReport()};
-    report.m_PlayerId = 0x7777;
+    report.m_SubjectId = 0x7777;
     m_Result.m_ParticipantStats[0].m_TacticalReports.push_back(report);
 
     modeltest::LogCapture log(2);

@@ -31,8 +31,8 @@ struct Battle {
     void Report(int32_t row, const StrategyPlayer& attacker, bool attacked)
     {
         TacticalReport report;
-        report.m_PlayerId = static_cast<int32_t>(attacker.GetID());
-        report.m_bAttacked = attacked;
+        report.m_SubjectId = static_cast<int32_t>(attacker.GetID());
+        report.m_ByThem.m_Hits = attacked ? 1 : 0;
         result.m_ParticipantStats[static_cast<size_t>(row)].m_TacticalReports.push_back(report);
     }
 
