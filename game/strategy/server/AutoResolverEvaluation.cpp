@@ -18,7 +18,6 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/AutoResolver.h"
-#include "game/strategy/server/AutoResolverTechTmp.h"
 
 #include <cctype>
 #include <string>

@@ -11,7 +11,6 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/AutoResolver.h"
-#include "game/strategy/server/AutoResolverTechTmp.h"
 
 #include <algorithm>
 

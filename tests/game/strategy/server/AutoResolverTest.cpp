@@ -462,6 +462,74 @@ TEST_F(AutoResolverTest, TheHandleRunsOnceAndEveryMissingPartLeavesTheResultAlon
               b.GetGenerator().NextUInt32());
 }
 
+// Each side's combat result reports on every side: what it brought, the hits
+// and damage exchanged, and the ships it lost.
+TEST_F(AutoResolverTest, TheSidesReportTheirHitsAndLosses)
+{
+    StarFleet* attackers = m_World.AddFleet(0, -1);
+    StarFleet* defenders = m_World.AddFleet(1, -1);
+    Ships(attackers, Design(0, TripleSum(50, 50, 0), {Bolt(25.0f)}), 2);
+    Ships(defenders, Design(0, TripleSum(50, 50, 0)), 3);
+    Encounter({{0, attackers}, {1, defenders}});
+    ASSERT_TRUE(Resolve());
+
+    const int32_t first = static_cast<int32_t>(m_World.Player(0).GetID());
+    const int32_t second = static_cast<int32_t>(m_World.Player(1).GetID());
+    ASSERT_EQ(m_Result.m_ParticipantStats.size(), 2u);
+    const TacticalReport* aboutDefenders = m_Result.m_ParticipantStats[0].FindReport(second);
+    const TacticalReport* aboutAttackers = m_Result.m_ParticipantStats[1].FindReport(first);
+    const TacticalReport* aboutItself = m_Result.m_ParticipantStats[0].FindReport(first);
+    ASSERT_NE(aboutDefenders, nullptr);
+    ASSERT_NE(aboutAttackers, nullptr);
+    ASSERT_NE(aboutItself, nullptr);
+    EXPECT_EQ(aboutItself->m_AllianceLevel, 2);
+    EXPECT_EQ(aboutDefenders->m_AllianceLevel, 0);
+    EXPECT_EQ(aboutDefenders->m_Ships[0], 3);
+    EXPECT_EQ(aboutDefenders->m_ShipsLost[0], 3);
+    EXPECT_EQ(aboutDefenders->m_ToThem.m_FlaggedHits, 12);
+    EXPECT_FLOAT_EQ(aboutDefenders->m_ToThem.m_Damage, 300.0f);
+    EXPECT_EQ(aboutAttackers->m_Laser, 2) << "one per group";
+    EXPECT_EQ(aboutAttackers->m_ShipsLost[0], 0);
+    EXPECT_EQ(aboutAttackers->m_ByThem.m_FlaggedHits, 12);
+    EXPECT_FLOAT_EQ(aboutAttackers->m_ByThem.m_Damage, 300.0f);
+    EXPECT_TRUE(aboutAttackers->HasAttackFlag());
+}
+
+// A shield soaks hits while its absorbed damage is below its capacity; the
+// largest float soaks nothing but still stops beams by technology.
+TEST_F(AutoResolverTest, ShieldsAbsorbUpToTheirCapacityAndBlockByTechnology)
+{
+    StarFleet* attackers = m_World.AddFleet(0, -1);
+    StarFleet* defenders = m_World.AddFleet(1, -1);
+    Ships(attackers, Design(0, TripleSum(50, 50, 0), {Bolt(25.0f)}), 1);
+    Ships(defenders, Design(2, TripleSum(500, 500, 500)), 1);
+    Encounter({{0, attackers}, {1, defenders}});
+    RandomSource random(4);
+    ResolvePhase phase;
+    std::unique_ptr<AutoResolver> resolver = Prepared(random, phase);
+    const ResolveShip& shooter = resolver->Participants()[0].m_Ships[0];
+    ResolveShip& target = resolver->Participants()[1].m_Ships[0];
+    const ResolveWeapon& bolt = shooter.m_Weapons[0];
+
+    target.m_ShieldCapacity = 30.0f;
+    for (int32_t hit = 0; hit < 3; ++hit)
+        resolver->ApplyHit(target, &shooter, 0, bolt, bolt.m_HitPoints);
+    EXPECT_FLOAT_EQ(target.m_ShieldAbsorbed, 50.0f);
+    EXPECT_FLOAT_EQ(target.m_Damage.GetTotal(), 25.0f);
+
+    target.m_ShieldCapacity = FLT_MAX;
+    target.m_TechHigh = 0x200;
+    ResolveWeapon beam;
+    ASSERT_TRUE(resolver->EvaluateWeapon(beam, 0, AddWeapon(std::make_unique<BeamPayload>(), 4, 3000.0f),
+                                         nullptr, 1));
+    beam.m_Damage = 40.0f;
+    resolver->ApplyHit(target, &shooter, 0, beam, beam.m_HitPoints);
+    EXPECT_FLOAT_EQ(target.m_Damage.GetTotal(), 25.0f) << "the beam is stopped";
+    resolver->ApplyHit(target, &shooter, 0, bolt, bolt.m_HitPoints);
+    EXPECT_FLOAT_EQ(target.m_Damage.GetTotal(), 50.0f) << "the bolt gets through";
+    EXPECT_FLOAT_EQ(target.m_ShieldAbsorbed, 50.0f);
+}
+
 // --- Records -----------------------------------------------------------
 
 TEST(ResolveShip, KnockOutsByClassAndPresentSections)
