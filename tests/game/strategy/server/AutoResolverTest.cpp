@@ -623,6 +623,45 @@ TEST_F(AutoResolverTest, DeploymentFillsTheLineUpToItsBestRangeValue)
     EXPECT_EQ(resolver->Participants()[1].m_Line.Size(), 1);
 }
 
+// Defence platforms enter a few at a time, their classes in rotation; a
+// class with no platform left is passed over.
+TEST_F(AutoResolverTest, PlatformsEnterTheLineByClassInRotation)
+{
+    struct Case {
+        std::vector<int32_t> m_Classes; // of the platforms, in fleet order
+        std::vector<int32_t> m_InLine;  // classes entering the line, in order
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}, {0, 1, 2, 0}}, // twelve: four at once
+        {{0, 0, 0, 2, 2, 2}, {0, 2}},                         // six: two, no cruiser
+        {{1, 2}, {1}},                                        // two: one
+    };
+    for (const Case& c : cases) {
+        m_Encounter = TurnEncounter();
+        StarFleet* fleet = m_World.AddFleet(0, -1);
+        StarFleet* enemy = m_World.AddFleet(1, -1);
+        for (int32_t shipClass : c.m_Classes) {
+            ShipDesign* design = m_World.MakeDesign(0x400, shipClass);
+            design->m_MaxHealth = TripleSum(50, 50, 50);
+            design->m_bDefencePlatform = true;
+            Ships(fleet, design, 1);
+        }
+        Ships(enemy, Design(0, TripleSum(50, 50, 0)), 1);
+        Encounter({{0, fleet}, {1, enemy}});
+        RandomSource random(2);
+        ResolvePhase phase;
+        std::unique_ptr<AutoResolver> resolver = Prepared(random, phase);
+        std::vector<int32_t> classes;
+        // Entries alternate -1, +1, -2, ...: read them back in the order they came.
+        const ResolveLine& built = resolver->Participants()[0].m_Line;
+        for (int32_t n = 1; n <= std::max(built.NegativeSize(), built.PositiveSize()); ++n)
+            for (int32_t position : {-n, n})
+                if (const ResolveShip* entry = built.At(position, false))
+                    classes.push_back(entry->m_Class);
+        EXPECT_EQ(classes, c.m_InLine) << c.m_Classes.size() << " platforms";
+    }
+}
+
 TEST_F(AutoResolverTest, WeaponEvaluationByPayload)
 {
     RandomSource random(2);
