@@ -334,6 +334,29 @@ TEST_F(AutoResolverTest, APlanetFiresOneVolleyPerHundredMillionAndBoltsSoftenIt)
     EXPECT_NEAR(resolver->Planet()->m_DamageFactor, 1.15f, 1e-5f);
 }
 
+// The planet leaves an enemy's deployed ships alone while they stand with
+// others in the line.
+TEST_F(AutoResolverTest, ThePlanetTargetsADeployedShipOnlyWhenItStandsAlone)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    StarFleet* attackers = m_World.AddFleet(0, 1);
+    std::vector<StarShip*> deployed = Ships(attackers, Design(0, TripleSum(50, 50, 0)), 2);
+    for (StarShip* ship : deployed)
+        ship->m_bDeployed = true;
+    m_World.System(1).SetOwner(&m_World.Player(1));
+    m_World.System(1).m_Population = 100000000;
+    Encounter({{0, attackers}, {1, nullptr}}, 1);
+    RandomSource random(8);
+    ResolvePhase phase;
+    std::unique_ptr<AutoResolver> resolver = Prepared(random, phase);
+    ResolveParticipant& side = resolver->Participants()[0];
+    ASSERT_EQ(side.m_Line.Size(), 2);
+    EXPECT_FALSE(resolver->PlanetCanTarget(&side.m_Ships[0]));
+    side.m_Ships[1].Destroy();
+    side.m_Line.Compact();
+    EXPECT_TRUE(resolver->PlanetCanTarget(&side.m_Ships[0]));
+}
+
 // An attacker alone against an owner without ships bombards the planet in
 // the 200 phase and, its enemies all out, six times at 100: seven hits of
 // 1.0 environment damage, against the owner's ideal or with it.
