@@ -297,7 +297,7 @@ public:
         for (const auto& encounter : m_pServer->GetEncounters()) {
             CombatParticipantList decisions;
             CombatResultRecord result;
-            AutoResolveCombat(nullptr, *encounter, decisions, result).Run(turn);
+            AutoResolverHandle(AutoResolveRandom(), *encounter, decisions, result).Run(turn);
             done.m_Results.push_back(std::move(result));
         }
         outEncounters = static_cast<int32_t>(done.m_Results.size());

@@ -1,6 +1,7 @@
 #include "game/strategy/server/AutoResolveCombat.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
@@ -8,21 +9,34 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/AutoResolver.h"
 
-AutoResolveCombat::AutoResolveCombat(const void* combatData, const TurnEncounter& encounter,
-                                     const CombatParticipantList& decisions, CombatResultRecord& result)
-    : m_pCombatData(combatData), m_Encounter(encounter), m_Decisions(decisions), m_Result(result)
+#include <bit>
+
+RandomSource& AutoResolveRandom()
+{
+    static RandomSource s_Random;
+    return s_Random;
+}
+
+AutoResolverHandle::AutoResolverHandle(RandomSource& random, const TurnEncounter& encounter,
+                                       const CombatParticipantList& decisions, CombatResultRecord& result)
+    : m_Encounter(encounter), m_Result(result),
+      m_pResolver(std::make_unique<AutoResolver>(random, &encounter, &decisions, &result))
 {
 }
 
-bool AutoResolveCombat::Run(int32_t turn)
+AutoResolverHandle::~AutoResolverHandle() = default;
+
+bool AutoResolverHandle::Run(int32_t turn)
 {
-    if (m_bDone) {
-        LogWarningLevel(2, "AutoResolveCombat::Run: encounter %d is resolved already.\n",
+    if (m_bDone || !m_pResolver) {
+        LogWarningLevel(2, "AutoResolverHandle::Run: encounter %d is resolved already.\n",
                         static_cast<int>(m_Encounter.m_ID));
         return false;
     }
     m_bDone = true;
+    m_pResolver->Run();
 
     CombatDescriptor& battle = m_Result.m_Descriptor;
     battle.m_CombatId = m_Encounter.m_ID;
@@ -32,30 +46,10 @@ bool AutoResolveCombat::Run(int32_t turn)
     if (const IStarSystem* system = m_Encounter.m_pSystem) {
         battle.m_SystemId = static_cast<int32_t>(system->GetID());
         if (const StrategyPlayer* owner = system->GetOwner()) {
-            // Nothing was fought, so the colony stands.
             battle.m_ColonyOwner = static_cast<int32_t>(owner->GetID());
-            battle.m_bColonyDestroyed = false;
-        }
-    }
-
-    // One entry per participant, in the encounter's order; every ship comes
-    // out as it went in.
-    m_Result.m_ParticipantStats.assign(m_Encounter.m_Participants.size(), CombatParticipantStats());
-    for (const TurnEncounter::Participant& side : m_Encounter.m_Participants) {
-        CombatPlayerStatus status;
-        status.m_PlayerId = side.m_pPlayer ? static_cast<int32_t>(side.m_pPlayer->GetID()) : 0;
-        status.m_Status = CombatPlayerStatus::STATUS_ENGAGED;
-        battle.m_Players.push_back(status);
-        for (const StarFleet* fleet : side.m_Fleets) {
-            if (!fleet)
-                continue;
-            for (const auto& ship : fleet->m_Ships) {
-                ShipDamageState state;
-                state.m_ShipId = static_cast<int32_t>(ship->GetID());
-                state.m_Health = ship->m_Health;
-                state.m_Mounts = ship->m_MountHealth;
-                m_Result.m_DamageStates.push_back(state);
-            }
+            // The colony falls with the last of its people.
+            battle.m_bColonyDestroyed = m_Result.m_bHasPlanet && system->GetPopulation() > 0 &&
+                                        std::bit_cast<float>(m_Result.m_PlanetState[0]) <= 0.0f;
         }
     }
     return true;

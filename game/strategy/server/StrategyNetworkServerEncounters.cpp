@@ -26,12 +26,12 @@ double s_LastEncounterProgress = -1.0e30;
 constexpr double kEncounterProgressInterval = 5.0;
 
 // An encounter nobody fights in the tactical layer: the automatic resolution,
-// which has no battle set-up data on the host.
+// drawing from the host's own source.
 void ResolveAutomatically(const TurnEncounter& encounter, const CombatParticipantList& choices, int32_t turn,
                           CombatResultRecord& outResult)
 {
     outResult = CombatResultRecord();
-    AutoResolveCombat(nullptr /*combat data*/, encounter, choices, outResult).Run(turn);
+    AutoResolverHandle(AutoResolveRandom(), encounter, choices, outResult).Run(turn);
 }
 
 // Players the AI plays on its own take no part in the encounter query.

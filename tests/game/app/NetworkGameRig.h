@@ -911,7 +911,7 @@ inline void PlayTestBattles(Machine& machine)
                 ++machine.m_ResultsSent;
         } else if (const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter())) {
             CombatResultRecord result;
-            AutoResolveCombat(nullptr, *encounter, CombatParticipantList(), result)
+            AutoResolverHandle(AutoResolveRandom(), *encounter, CombatParticipantList(), result)
                 .Run(game->GetCurrentTurn());
             if (machine.m_ScriptResult)
                 machine.m_ScriptResult(*encounter, result);

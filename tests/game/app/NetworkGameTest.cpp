@@ -353,6 +353,76 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
         EXPECT_GT(machine->m_OrderCount, 20u) << "the test players gave orders";
 }
 
+// The same three people play twenty turns with the guests' fleets sent to
+// the host's home and no battle chosen: the host resolves every encounter
+// automatically, and ships are destroyed and damaged in them. Every machine
+// applies the same results: the same battle reports with the damage of each
+// design, the same ships killed in every player's statistics, the same game.
+TEST_P(NetworkGame, AutomaticallyResolvedEncountersInflictTheSameLossesEverywhere)
+{
+    ASSERT_TRUE(StartGame(3, 16, 5, 0.0f)) << "no random encounters";
+    GiveLongRange();
+    const auto* hostHome = Host().Game()->GetPlayerAt(0)->m_pHomeSystem;
+    ASSERT_NE(hostHome, nullptr);
+    for (auto& machine : m_Machines)
+        if (machine.get() != &Host())
+            machine->m_MoveTargetId = hostHome->GetID();
+    // What a machine's game holds of the battles: each report's damage by
+    // design, and every player's ships killed over the turns.
+    auto losses = [](StrategyServer& game, int32_t& damage, int32_t& killed) {
+        std::vector<int32_t> values;
+        damage = 0;
+        killed = 0;
+        for (const CombatDescriptor& report : game.m_CombatReports) {
+            values.push_back(report.m_CombatId);
+            values.push_back(report.m_bAutomatic ? 1 : 0);
+            for (const CombatPlayerStatus& status : report.m_Players)
+                for (const CombatDesignStats& design : status.m_Designs) {
+                    values.insert(values.end(),
+                                  {design.m_DesignId, design.m_DamageTaken, design.m_ShipDamage});
+                    damage += design.m_DamageTaken;
+                }
+        }
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            if (const PlayerStatsMap* turns =
+                    game.GetStatsHistory().Find(game.GetPlayerAt(p)->GetPlayerIndex()))
+                for (auto& [turn, stats] : turns->m_Turns)
+                    for (int32_t c = 0; c < PlayerStats::kClassCount; ++c) {
+                        PlayerStats copy = stats;
+                        values.push_back(copy.ClassCounter(PlayerStats::COUNTER_SHIPS_KILLED, c));
+                        killed += values.back();
+                    }
+        return values;
+    };
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = firstTurn;
+    int32_t damage = 0;
+    int32_t killed = 0;
+    for (int32_t played = 1; played <= 20; ++played) {
+        SCOPED_TRACE(played);
+        const int32_t turn = firstTurn + played;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (auto& machine : m_Machines)
+                if (machine->Game()->GetCurrentTurn() != turn ||
+                    machine->m_Client.GetState() != StrategyNetworkClient::STATE_PLAYING)
+                    return false;
+            return Server().GetState() == StrategyNetworkServer::STATE_TURN;
+        })) << "turn "
+            << turn << " did not begin";
+        const std::vector<int32_t> hostLosses = losses(*Host().Game(), damage, killed);
+        for (auto& machine : m_Machines) {
+            EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+            EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), Host().Game()->ComputeSyncChecksum());
+            int32_t ignored = 0;
+            EXPECT_EQ(losses(*machine->Game(), ignored, ignored), hostLosses);
+        }
+        m_LastTurnToPlay = turn;
+    }
+    EXPECT_EQ(Server().Count("SNMHostCombatReply"), 0) << "no battle was fought in the tactical layer";
+    EXPECT_GT(damage, 0) << "the automatic resolution damaged ships";
+    EXPECT_GT(killed, 0) << "the automatic resolution destroyed ships";
+}
+
 // The turn rules in play for a hundred turns: a Rezid, a Varu and a human
 // player give recurring aid and gifts, colonise, farcast from the Rezid home
 // gates, bore node paths with the Varu node bore (and leave them to decay),
