@@ -53,8 +53,12 @@ void CountInstructions(lua_State* state, lua_Debug*)
     lua_getallocf(state, &userData);
     auto* limits = static_cast<ScriptState::Limits*>(userData);
     limits->m_Executed += kCountInterval;
-    if (limits->m_Budget > 0 && limits->m_Executed > limits->m_Budget)
+    if (limits->m_Budget > 0 && limits->m_Executed > limits->m_Budget) {
+        // A script's own pcall could catch the stop and loop on: from now on
+        // every instruction raises again, until the error leaves the script.
+        lua_sethook(state, CountInstructions, LUA_MASKCOUNT, 1);
         luaL_error(state, "stopped after %d instructions", static_cast<int>(limits->m_Budget));
+    }
 }
 
 struct LuaLibrary {
@@ -89,6 +93,31 @@ int SandboxLoadString(lua_State* state)
     lua_pushnil(state);
     lua_insert(state, -2);
     return 2;
+}
+
+// string.rep for untrusted scripts: it runs in C, where the instruction
+// budget does not count, so a repeat of an empty text a billion times would
+// spin unchecked; a result larger than the state's memory cap fails at once.
+int SandboxStringRep(lua_State* state)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(state, 1, &length);
+    const int count = luaL_checkint(state, 2);
+    void* userData = nullptr;
+    lua_getallocf(state, &userData);
+    const size_t cap = static_cast<ScriptState::Limits*>(userData)->m_Cap;
+    if (count <= 0 || length == 0) {
+        lua_pushliteral(state, "");
+        return 1;
+    }
+    if (static_cast<size_t>(count) > cap / length)
+        return luaL_error(state, "string.rep: the result would be too large");
+    luaL_Buffer buffer;
+    luaL_buffinit(state, &buffer);
+    for (int i = 0; i < count; ++i)
+        luaL_addlstring(&buffer, text, length);
+    luaL_pushresult(&buffer);
+    return 1;
 }
 
 } // namespace
@@ -155,6 +184,10 @@ bool ScriptState::CreateSandboxed(size_t memoryCap)
     }
     lua_pushcfunction(m_pState, SandboxLoadString);
     lua_setglobal(m_pState, "loadstring");
+    lua_getglobal(m_pState, LUA_STRLIBNAME);
+    lua_pushcfunction(m_pState, SandboxStringRep);
+    lua_setfield(m_pState, -2, "rep");
+    lua_pop(m_pState, 1);
     if (s_GameStateSetup && !s_GameStateSetup(m_pState)) {
         LogWarning("ScriptState::CreateSandboxed: the game-state setup failed\n");
         Close();
@@ -185,7 +218,7 @@ bool ScriptState::RunProtected(const char* entry)
     if (result == 0)
         return true;
     const char* message = lua_tostring(m_pState, -1);
-    LogWarning("ScriptState: %s: %s\n", entry, message ? message : "(no message)");
+    LogWarningLevel(1, "ScriptState: %s: %s\n", entry, message ? message : "(no message)");
     lua_pop(m_pState, 1);
     return false;
 }
@@ -195,12 +228,12 @@ bool ScriptState::RunText(const char* text, size_t length, const char* chunkName
     if (!m_pState || !text)
         return false;
     if (length > 0 && text[0] == LUA_SIGNATURE[0]) {
-        LogWarning("ScriptState: %s: precompiled chunks are refused\n", chunkName);
+        LogWarningLevel(1, "ScriptState: %s: precompiled chunks are refused\n", chunkName);
         return false;
     }
     if (luaL_loadbuffer(m_pState, text, length, chunkName) != 0) {
         const char* message = lua_tostring(m_pState, -1);
-        LogWarning("ScriptState: %s: %s\n", chunkName, message ? message : "(no message)");
+        LogWarningLevel(1, "ScriptState: %s: %s\n", chunkName, message ? message : "(no message)");
         lua_pop(m_pState, 1);
         return false;
     }

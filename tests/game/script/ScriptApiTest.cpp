@@ -321,26 +321,45 @@ TEST_F(ScriptGame, AHandleKeptPastItsFleetGivesDefaults)
 TEST_F(ScriptGame, GameStatesAreSandboxedAndSurviveRunawayHooks)
 {
     EXPECT_EQ(Eval("tostring(io) .. tostring(os) .. tostring(require) .. tostring(dofile)"), "nilnilnilnil");
-    ASSERT_TRUE(m_State.RunText(std::string("ran = 0\n"
-                                            "function spin() while true do end end\n"
-                                            "function hog() return string.rep('x', 2^30) end\n"
-                                            "function count() ran = ran + 1 end\n"),
-                                "hooks"));
-    for (const char* hook : {"spin", "hog"}) {
-        modeltest::LogCapture log(0);
+    ASSERT_TRUE(m_State.RunText(
+        std::string("ran = 0\n"
+                    "function spin() while true do end end\n"
+                    "function hog() return string.rep('x', 2^30) end\n"
+                    "function trap() while true do pcall(function() while true do end end) end end\n"
+                    "function grow() local t, s = {}, string.rep('x', 2^20)\n"
+                    "  for i = 1, 1e6 do t[i] = s .. i end end\n"
+                    "function count() ran = ran + 1 end\n"),
+        "hooks"));
+    for (const char* hook : {"spin", "trap", "hog", "grow"}) {
+        modeltest::LogCapture log(1);
         EXPECT_FALSE(m_State.CallFunction(hook)) << hook;
         const std::string warnings = log.Warnings();
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
         EXPECT_NE(warnings.find(std::string("ScriptState: ") + hook), std::string::npos) << warnings;
         EXPECT_TRUE(m_State.CallFunction("count")) << "the next hook runs after " << hook;
     }
-    EXPECT_EQ(Eval("ran"), "2");
+    EXPECT_EQ(Eval("ran"), "4");
     EXPECT_LE(m_State.GetMemoryUsed(), ScriptState::kSandboxMemoryCap);
     // A state made without the game-state setup carries no API.
     ScriptState::SetGameStateSetup(nullptr);
     ScriptState plain;
     ASSERT_TRUE(plain.CreateSandboxed());
     EXPECT_EQ(::Eval(plain.Get(), "cl_GetTurn"), "nil");
+}
+
+// The AI's state draws math.random from the client on top of the stack, as
+// cl_Random does; without a client it is an error, and seeding does nothing.
+TEST_F(ScriptGame, ClientRandomDrawsFromThePushedClientOnly)
+{
+    InstallClientRandom(m_State.Get());
+    EXPECT_NE(Eval("math.random(6)").find("no client"), std::string::npos);
+    PushScriptClient(&Client(0));
+    const uint32_t before = Client(0).GetClientRandom().StateChecksum();
+    EXPECT_EQ(Eval("math.randomseed(1) == nil and math.random(3, 3)"), "3");
+    EXPECT_EQ(Eval("(function() local x = math.random(6) return x >= 1 and x <= 6 end)()"), "true");
+    EXPECT_NE(Client(0).GetClientRandom().StateChecksum(), before);
+    EXPECT_NE(Eval("math.random(6, 1)").find("interval is empty"), std::string::npos);
+    PopScriptClient();
 }
 
 TEST_F(ScriptGame, GalaxyBoundsCoverTheServersSystems)
