@@ -10,9 +10,9 @@
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/StarShip.h"
-#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 // server's events, and scripts reading the game through the client on top of
 // the script client stack.
 #include "game/script/ScriptApi.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptState.h"
 #include "game/script/APIContext.h"
@@ -11,8 +13,10 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/ScriptClientStack.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/ScriptGameSetup.h"
@@ -28,6 +32,7 @@ extern "C" {
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +234,73 @@ TEST_F(ScriptGame, ScriptsCannotReachTheBindingRuntimesInternals)
     PopScriptClient();
 }
 
+// What the system functions read from the client's view, with the local
+// player's own figures (its index for the sensor bits, its climate, its
+// overharvest limit).
+TEST_F(ScriptGame, SystemReadingsFollowTheViewAndTheLocalPlayer)
+{
+    StrategyClient& client = Client(0);
+    StrategyPlayer* local = client.GetLocalPlayer();
+    StarSystem& system = *client.GetStarSystem(0);
+    system.m_Suitability = local->m_IdealSuitability - 1.5f;
+    system.m_OutputRates.m_OverHarvest = local->m_MaxOverharvest / 2.0f;
+    for (int32_t i = 0; i < StarMapNode::kSensorSlots; ++i)
+        system.SetSensorLevelA(i, SENSORS_VISIBLE);
+    system.SetSensorLevelA(local->GetPlayerIndex(), SENSORS_DETAILED);
+    PushScriptClient(&client);
+    struct Case {
+        int32_t m_Size;
+        const char* m_Expression;
+        std::string m_Expected;
+    };
+    const Case cases[] = {
+        {3, "cl_GetMaxDefencePlatforms(cl_GetSystem(1), 'cruiser')", "0"},
+        {4, "cl_GetMaxDefencePlatforms(cl_GetSystem(1), 'cruiser')", "10"},
+        {7, "cl_GetMaxDefencePlatforms(cl_GetSystem(1), 'DREADNOUGHT')", "0"},
+        {1, "cl_GetMaxDefencePlatforms(cl_GetSystem(1), 'Destroyer')", "10"},
+        {1, "cl_GetSystemSensorStatus(cl_GetSystem(1))", "3"},
+        {1, "cl_GetClimateHazard(cl_GetSystem(1))", "150"},
+        {1, "cl_GetOverharvest(cl_GetSystem(1))", "0.5"},
+        {1, "cl_GetSystemName(cl_GetSystem(1))", system.m_Name},
+    };
+    for (const Case& c : cases) {
+        system.m_Size = c.m_Size;
+        EXPECT_EQ(Eval(c.m_Expression), c.m_Expected) << c.m_Expression << " at size " << c.m_Size;
+    }
+    PopScriptClient();
+}
+
+// A build order handle is the system and the entry's order id; its design is
+// found through the queue entry and the client's id map on every call.
+TEST_F(ScriptGame, BuildOrdersAreComparedBySystemAndOrderId)
+{
+    StrategyClient& client = Client(0);
+    StarSystem& system = *client.GetStarSystem(0);
+    ShipDesign* design = client.GetLocalPlayer()->m_Designs.front();
+    ASSERT_EQ(client.LookupObject<ShipDesign>(design->GetID()), design);
+    for (int32_t id : {7, 9}) {
+        BuildOrder order;
+        order.m_OrderID = id;
+        order.m_DesignID = design->GetID();
+        order.m_pSystem = &system;
+        system.m_BuildQueue.push_back(order);
+    }
+    PushScriptClient(&client);
+    ASSERT_TRUE(m_State.RunText("s = cl_GetSystem(1) a = cl_GetBuildOrder(s, 1) b = cl_GetBuildOrder(s, 2)",
+                                "orders"));
+    EXPECT_EQ(Eval("cl_GetNumBuildOrders(s)"), "2");
+    EXPECT_EQ(Eval("a == b"), "false");
+    EXPECT_EQ(Eval("a == cl_GetBuildOrder(s, 1)"), "true");
+    EXPECT_EQ(Eval("cl_GetBuildOrderSystem(b) == s"), "true");
+    EXPECT_EQ(Eval("cl_GetDesignName(cl_GetBuildOrderDesign(b))"), design->m_Blueprint.m_Name);
+    EXPECT_EQ(Eval("cl_GetBuildOrder(s, 3) == cl_GetBuildOrder(s, 0)"), "true");
+    // The entry gone: the handle stays, its design is no object.
+    system.m_BuildQueue.pop_back();
+    EXPECT_EQ(Eval("cl_GetBuildOrderDesign(b) == cl_ShipDesign()"), "true");
+    system.m_BuildQueue.clear();
+    PopScriptClient();
+}
+
 TEST_F(ScriptGame, ColonyRunsFollowTheClientListAndCoverEverySystem)
 {
     PushScriptClient(&Client(0));
@@ -360,6 +432,47 @@ TEST_F(ScriptGame, ClientRandomDrawsFromThePushedClientOnly)
     EXPECT_NE(Client(0).GetClientRandom().StateChecksum(), before);
     EXPECT_NE(Eval("math.random(6, 1)").find("interval is empty"), std::string::npos);
     PopScriptClient();
+}
+
+// A server whose scenario names a script: its scenario state is a game
+// script state with the API, and its hooks act as the local player of the
+// client that the running game keeps pushed.
+class ScenarioServer : public StrategyServer {
+public:
+    explicit ScenarioServer(const char* scenario) : StrategyServer(5)
+    {
+        m_ScenarioId = 1;
+        m_ScenarioName = scenario;
+    }
+    lua_State* ScriptLua() const { return m_pScenarioScript ? m_pScenarioScript->Get() : nullptr; }
+};
+
+TEST_F(ScriptGame, TheServersScenarioStateCarriesTheApi)
+{
+    qvtest::ScopedTempDir dir;
+    std::filesystem::create_directories("Scenarios");
+    qvtest::WriteFile("Scenarios/Quest.txt", "script \"quest.lua\"\n");
+    qvtest::WriteFile("Scenarios/quest.lua", "function on_new_turn()\n"
+                                             "  turn = cl_GetTurn()\n"
+                                             "  name = cl_GetPlayerName(cl_GetCurrentPlayer())\n"
+                                             "  sandboxed = io == nil and os == nil\n"
+                                             "end\n");
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    ScenarioServer scenario("Quest");
+    const bool loaded = scenario.LoadScenarioScript();
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(loaded);
+    lua_State* state = scenario.ScriptLua();
+    ASSERT_NE(state, nullptr);
+
+    PushScriptClient(&Client(1));
+    scenario.ResumeGame();
+    PopScriptClient();
+    EXPECT_EQ(::Eval(state, "turn"), std::to_string(Client(1).GetCurrentTurn()));
+    EXPECT_EQ(::Eval(state, "name"), Client(1).GetLocalPlayer()->m_Name);
+    EXPECT_EQ(::Eval(state, "sandboxed"), "true");
 }
 
 TEST_F(ScriptGame, GalaxyBoundsCoverTheServersSystems)
