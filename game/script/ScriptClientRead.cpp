@@ -40,8 +40,8 @@ StrategyPlayer* LocalPlayer()
 // 1-based index into a count; -1 when out of range.
 int32_t ToPosition(int index, int32_t count)
 {
-    const int32_t position = index - 1;
-    return position >= 0 && position < count ? position : -1;
+    const int64_t position = static_cast<int64_t>(index) - 1;
+    return position >= 0 && position < count ? static_cast<int32_t>(position) : -1;
 }
 
 Tech* FindTechForLocal(const char* name, TechTree*& outTree)

@@ -34,6 +34,7 @@ TEST(ScriptFuzzCorpus, HostileScriptsLeaveTheGameIntact)
         "cl_GetPlayerName(cl_GetSystem(1))",
         "cl_GetDistanceBetween(cl_GetSystem(1), cl_GetFleet(1))",
         "cl_Random(1e300, -1e300) cl_Random(0/0, 1/0) cl_GetPlayer(0/0) cl_GetPlayer(-1e300)",
+        "cl_CoinToss(1e300) cl_CoinToss(-1e300) cl_CoinToss(0/0) cl_GetShip(cl_GetFleet(1), 2^31)",
         "cl_GetBuildOrderDesign(cl_GetBuildOrder(cl_GetSystem(1), 1)) cl_GetBuildOrder(nil, 1)",
         "cl_GetNumBanks(cl_GetDesign(1), nil, nil) cl_GetNumBanksSupporting(nil, nil, nil)",
         "cl_System.new(cl_System, cl_GetCurrentPlayer())",
