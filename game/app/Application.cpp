@@ -21,6 +21,7 @@
 #include "game/app/AppVersion.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
+#include "game/app/LocalStrategyServer.h"
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/Motd.h"
 #include "game/app/MousePointers.h"
@@ -34,6 +35,8 @@
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/SpeechEvents.h"
+#include "game/script/APIContext.h"
+#include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ScriptClientStack.h"
@@ -57,6 +60,32 @@
 #include <thread>
 
 namespace {
+
+// The script API's view of the application: the running game's server and
+// the quit flag.
+StrategyServer* RunningScriptServer()
+{
+    StrategyApp* app = StrategyApp::GetInstance();
+    return app ? app->GetStrategyServer() : nullptr;
+}
+
+void QuitFromScript()
+{
+    if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
+        application->RequestQuit();
+}
+
+bool RegisterGameScriptApi()
+{
+    InstallGameScriptApi();
+    APIContext::SetServerSource(RunningScriptServer);
+    ScriptAppHooks hooks;
+    hooks.m_Quit = QuitFromScript;
+    // The chat window comes with the chat issue; until then api_CloseChat has nothing to close.
+    SetScriptAppHooks(hooks);
+    return true;
+}
+
 Application* s_pExitApplication = nullptr;
 
 // The build's date and time as the C library writes them ("Tue Oct  9 11:12:31 2007").
@@ -145,6 +174,21 @@ void Application::PopScriptClient()
     ScriptClientStack::Pop();
 }
 
+void Application::SetScriptClient(IStrategyClient* client)
+{
+    if (m_bScriptClientPushed)
+        ScriptClientStack::Pop();
+    ScriptClientStack::Push(client);
+    m_bScriptClientPushed = true;
+}
+
+void Application::ForgetScriptClients()
+{
+    if (m_bScriptClientPushed)
+        ScriptClientStack::Pop();
+    m_bScriptClientPushed = false;
+}
+
 bool Application::MaySleepWhenInactive()
 {
     return !m_pCombat;
@@ -217,8 +261,9 @@ bool Application::Init()
         {"Network::Startup", nullptr, [this] { return StartNetworkLayer(); }},
         {"SpeciesInfo::Init", "Initializing SpeciesEdict...\n", [] { return SpeciesInfo::Init(); }},
         {"ShipClass::Validate", "Initializing ShipClassEdict...\n", [] { return ShipClassEdict::Init(); }},
-        // The script API issue registers its functions with the script state here.
-        {"RegisterScriptApi", nullptr, [] { return true; }},
+        // The application's own state carries no API: every game script state
+        // (a server's scenario state, the AI's) gets it as it is made.
+        {"RegisterScriptApi", nullptr, [] { return RegisterGameScriptApi(); }},
         // The particle system manager comes with the visual effects issue.
         {"ParticleSystemManager", "Initializing ParticleSystemManager...\n", [] { return true; }},
         // The mesh dictionary comes with the rendering issues.
@@ -483,7 +528,8 @@ void Application::LeaveStrategyGame()
 void Application::OnShutdown()
 {
     LogPrint(4, "Executing Application::OnShutdown()...\n");
-    // 1. The script interface's builder state comes with the script API issue.
+    // 1. Builder states a script left open go without being carried out.
+    APIContext::ClearStates();
     // 2-3. Options menu, hot-key screen (the chat window comes with the chat
     // issue), title sequence.
     m_pOptionsMenu.reset();

@@ -172,6 +172,10 @@ public:
     // The script API's current client while a computer player's scripts run.
     void PushScriptClient(IStrategyClient* client) override;
     void PopScriptClient() override;
+    // The running game's local client stays on the script client stack from
+    // the game's start to its end.
+    void SetScriptClient(IStrategyClient* client) override;
+    void ForgetScriptClients() override;
 
     // Hosting and joining strategy games and battles (ApplicationHosting.cpp).
     // A game on one machine runs in process (mode 0), between machines over the
@@ -249,6 +253,8 @@ private:
     std::unique_ptr<MessageBoxQueue> m_pMessageQueue;
     bool m_bUIVisible = true;
     bool m_bQuitRequested = false;
+    // Whether the running game's local client is on the script client stack.
+    bool m_bScriptClientPushed = false;
     std::unique_ptr<ScreenshotKey> m_pScreenshotKey;
     std::unique_ptr<CombatCommandThrottle> m_pCommandThrottle = std::make_unique<CombatCommandThrottle>();
     // The combat session's factory of the battle objects below.

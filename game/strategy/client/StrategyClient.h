@@ -57,6 +57,7 @@ class PlayerStats;
 class SNMAIRelationValues;
 class IntTripleFloatPairRecord;
 class StarFleet;
+class StarMapNode;
 class StarShip;
 class StarSystem;
 class StrategyAIContext;
@@ -211,6 +212,11 @@ public:
     // non-aggression, 2 alliance).
     bool CanDeclare(const StrategyPlayer* player, int32_t kind) const;
     bool IsSystemNoticed(uint32_t systemId) const;
+    // The node the fleet is heading for: the last waypoint's for the local
+    // player's own fleets, the first one's (all the client knows) for other
+    // fleets; null without waypoints or when the view lacks the node.
+    StarMapNode* GetFleetTarget(const StarFleet* fleet) const;
+    // GetFleetTarget when that node is a star system.
     StarSystem* GetFleetDestination(const StarFleet* fleet) const;
     std::string GetFlightPlanText(const StarFleet* fleet, bool abbreviated) const;
     // 0 worse, 1 unchanged or unknown, 2 better.

@@ -68,7 +68,7 @@ bool StrategyClient::IsSystemNoticed(uint32_t systemId) const
     return local && system && local->SystemPredicate(system);
 }
 
-StarSystem* StrategyClient::GetFleetDestination(const StarFleet* fleet) const
+StarMapNode* StrategyClient::GetFleetTarget(const StarFleet* fleet) const
 {
     if (!fleet || fleet->m_FlightPlan.IsEmpty())
         return nullptr;
@@ -76,7 +76,14 @@ StarSystem* StrategyClient::GetFleetDestination(const StarFleet* fleet) const
     const std::vector<Waypoint>& waypoints = fleet->m_FlightPlan.m_Waypoints;
     const bool own = fleet->m_pOwner && fleet->m_pOwner->GetID() == m_PlayerId;
     const Waypoint& target = own ? waypoints.back() : waypoints.front();
-    return LookupObject<StarSystem>(target.GetDestID());
+    return LookupObject<StarMapNode>(target.GetDestID());
+}
+
+StarSystem* StrategyClient::GetFleetDestination(const StarFleet* fleet) const
+{
+    StarMapNode* target = GetFleetTarget(fleet);
+    return target && target->GetNodeKind() == StarMapNode::KIND_STARSYSTEM ? dynamic_cast<StarSystem*>(target)
+                                                                           : nullptr;
 }
 
 std::string StrategyClient::GetFlightPlanText(const StarFleet* fleet, bool abbreviated) const

@@ -5,8 +5,9 @@
 namespace {
 
 struct Stack {
+    // Entry 0 is the null base entry.
     IStrategyClient* m_Clients[ScriptClientStack::kDepth] = {};
-    int32_t m_Depth = 0;
+    int32_t m_Depth = 1;
     // Pushes refused for a full stack; their pops take nothing off.
     int32_t m_Refused = 0;
 };
@@ -19,16 +20,16 @@ Stack& GetStack()
 
 } // namespace
 
-bool ScriptClientStack::Push(IStrategyClient* client)
+int32_t ScriptClientStack::Push(IStrategyClient* client)
 {
     Stack& stack = GetStack();
     if (stack.m_Depth >= kDepth) {
         ++stack.m_Refused;
-        LogWarningLevel(2, "ScriptClientStack::Push: more than %d script clients.\n", kDepth);
-        return false;
+        LogWarningLevel(2, "ScriptClientStack::Push: more than %d script clients.\n", kDepth - 1);
+        return 0;
     }
-    stack.m_Clients[stack.m_Depth++] = client;
-    return true;
+    stack.m_Clients[stack.m_Depth] = client;
+    return stack.m_Depth++;
 }
 
 void ScriptClientStack::Pop()
@@ -38,7 +39,7 @@ void ScriptClientStack::Pop()
         --stack.m_Refused;
         return;
     }
-    if (stack.m_Depth <= 0) {
+    if (stack.m_Depth <= 1) {
         LogWarningLevel(2, "ScriptClientStack::Pop: no script client to restore.\n");
         return;
     }
@@ -48,7 +49,7 @@ void ScriptClientStack::Pop()
 IStrategyClient* ScriptClientStack::Current()
 {
     const Stack& stack = GetStack();
-    return stack.m_Depth > 0 ? stack.m_Clients[stack.m_Depth - 1] : nullptr;
+    return stack.m_Clients[stack.m_Depth - 1];
 }
 
 int32_t ScriptClientStack::GetDepth()

@@ -2,6 +2,10 @@
 // The script API's current client: the cl_ and ai_ script functions act on
 // the client on top of this stack. A computer player's client is pushed while
 // its scripts run and popped afterwards, so the one below comes back.
+//
+// The stack has eight entries; the first is a base entry that stays null, so
+// with nothing pushed the depth reads 1 and the top is no client. Seven
+// clients fit at once.
 #include <cstdint>
 
 class IStrategyClient;
@@ -10,20 +14,23 @@ class ScriptClientStack {
 public:
     static constexpr int32_t kDepth = 8;
 
-    // False, with a log line, when the stack is full; the current client
-    // then stays as it was, and the matching Pop takes nothing off.
-    static bool Push(IStrategyClient* client);
-    // Restores the previous client; a pop of an empty stack is logged.
+    // Stores the client (null is allowed: the script functions then see no
+    // client) and returns the depth before the push. A push on a full stack
+    // is refused with a log line and returns 0; the top stays as it was,
+    // and the matching Pop takes nothing off.
+    static int32_t Push(IStrategyClient* client);
+    // Restores the previous client; a pop at depth 1 is logged.
     static void Pop();
-    // The client on top; null when the stack is empty.
+    // The client on top; null when nothing is pushed.
     static IStrategyClient* Current();
+    // The entries in use, the base entry included: 1 with nothing pushed.
     static int32_t GetDepth();
     // Empties the stack (a game's end).
     static void Clear();
 };
 
 // The script API's names for the two operations.
-inline bool PushScriptClient(IStrategyClient* client)
+inline int32_t PushScriptClient(IStrategyClient* client)
 {
     return ScriptClientStack::Push(client);
 }

@@ -32,13 +32,6 @@ extern "C" {
 
 namespace {
 
-// How many Lua instructions a scenario script may run while it loads before
-// it counts as runaway.
-constexpr int32_t kScriptHookInterval = 1000;
-constexpr int32_t kScriptInstructionBudget = 50000000;
-// Registry keys of the scenario state: the addresses are the keys.
-char s_InstructionCountKey;
-
 bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -100,52 +93,6 @@ void InstallLockstepRandom(lua_State* state, RandomSource* random)
     lua_pushcfunction(state, IgnoreSeed);
     lua_setfield(state, -2, "randomseed");
     lua_pop(state, 1);
-}
-
-void CountInstructions(lua_State* state, lua_Debug*)
-{
-    lua_pushlightuserdata(state, &s_InstructionCountKey);
-    lua_rawget(state, LUA_REGISTRYINDEX);
-    const lua_Number count = lua_tonumber(state, -1) + kScriptHookInterval;
-    lua_pop(state, 1);
-    lua_pushlightuserdata(state, &s_InstructionCountKey);
-    lua_pushnumber(state, count);
-    lua_rawset(state, LUA_REGISTRYINDEX);
-    if (count > kScriptInstructionBudget)
-        luaL_error(state, "script stopped: it ran too long");
-}
-
-// Loads and runs the script file from the game's data through the state; a
-// precompiled chunk is refused. False with a log line on any failure.
-bool RunScriptFile(lua_State* state, const std::string& path)
-{
-    MemoryFile* file = nullptr;
-    if (!LoadDataFile(path, file)) {
-        LogWarningLevel(2, "LoadScenarioScript: %s not found\n", path.c_str());
-        return false;
-    }
-    const char* text = reinterpret_cast<const char*>(file->GetData());
-    const size_t length = file->GetSize();
-    bool ok = false;
-    if (length > 0 && text[0] == LUA_SIGNATURE[0]) {
-        LogWarningLevel(2, "LoadScenarioScript: %s is precompiled and refused\n", path.c_str());
-    } else {
-        const std::string chunkName = "@" + path;
-        lua_pushlightuserdata(state, &s_InstructionCountKey);
-        lua_pushnumber(state, 0);
-        lua_rawset(state, LUA_REGISTRYINDEX);
-        lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kScriptHookInterval);
-        if (luaL_loadbuffer(state, text, length, chunkName.c_str()) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
-            const char* error = lua_tostring(state, -1);
-            LogWarningLevel(2, "LoadScenarioScript: %s\n", error ? error : "unknown error");
-            lua_pop(state, 1);
-        } else {
-            ok = true;
-        }
-        lua_sethook(state, nullptr, 0, 0);
-    }
-    SafeRelease(file);
-    return ok;
 }
 
 } // namespace
@@ -284,7 +231,7 @@ bool StrategyServer::LoadScenarioScript()
         state = m_pScenarioScript.get();
     }
     InstallGameEndScriptFunctions(state);
-    if (!state || !state->Get() || !RunScriptFile(state->Get(), script)) {
+    if (!state || !state->Get() || !state->RunFile(script)) {
         LogWarningLevel(2, "[%s] Scenario script not loaded.\n", script.c_str());
         return false;
     }

@@ -67,20 +67,8 @@ bool StrategyServer::RunScriptEntryPoint(const char* function)
     ScriptState* script = GetScenarioScriptInterface();
     if (!script && m_pScenarioScript)
         script = m_pScenarioScript.get();
-    lua_State* state = script ? script->Get() : nullptr;
-    if (!state)
-        return false;
-    lua_getglobal(state, function);
-    if (!lua_isfunction(state, -1)) {
-        lua_pop(state, 1);
-        return false;
-    }
-    if (lua_pcall(state, 0, 0, 0) != 0) {
-        LogWarningLevel(2, "StrategyServer: %s() failed: %s\n", function, lua_tostring(state, -1));
-        lua_pop(state, 1);
-        return false;
-    }
-    return true;
+    // A failing hook logs one line there; the turn goes on either way.
+    return script && script->CallFunction(function);
 }
 
 void StrategyServer::RunScenarioHook(int32_t hook, TurnEncounter* encounter, const CombatResultRecord* result)

@@ -6,6 +6,7 @@
 #include "LoggedCall.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
+#include "engine/core/ScriptState.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetResult.h"
@@ -15,9 +16,16 @@
 #include "game/app/Application.h"
 #include "game/app/CombatCommandThrottle.h"
 #include "game/app/MessageBoxQueue.h"
+#include "game/script/APIContext.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/StrategyPlayer.h"
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <lua.h>
+}
 
 #include <poll.h>
 #include <signal.h>
@@ -278,6 +286,44 @@ TEST_F(ApplicationHostingTest, ASinglePlayerGameHostedInProcessPlaysFiveTurns)
     EXPECT_EQ(client->GetSyncErrorFrame(), -1);
     for (size_t i = 1; i < player.m_Turns.size(); ++i)
         EXPECT_EQ(player.m_Turns[i], player.m_Turns[0] + static_cast<int32_t>(i));
+}
+
+// The running game keeps its local client pushed, so a game script state
+// made now reads the game as the local player sees it; the end of the game
+// takes the client off again.
+TEST_F(ApplicationHostingTest, ScriptsOfTheRunningGameReadItThroughTheLocalClient)
+{
+    EXPECT_EQ(APIContext::GetDepth(), 1);
+    ASSERT_TRUE(
+        m_Application.HostStrategyGame(SyncServer::MODE_LOCAL, false, netgame::HeadlessGameSetup(1, 40)));
+    StrategyNetworkServer* server = m_Application.GetStrategyServer();
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return Joined(*server, 1); }, kStepSeconds));
+    m_Application.LaunchStrategyGame();
+    StrategyApp* app = m_Application.GetStrategyApp();
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return app->IsRunning(); }, kStepSeconds));
+    auto* client = dynamic_cast<StrategyClient*>(app->GetClient());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(APIContext::GetDepth(), 2);
+    EXPECT_EQ(APIContext::GetTopClient(), client);
+    EXPECT_EQ(GetScriptServer(), app->GetStrategyServer());
+
+    ScriptState script;
+    ASSERT_TRUE(script.CreateSandboxed());
+    ASSERT_TRUE(script.RunText("name = cl_GetPlayerName(cl_GetCurrentPlayer()) systems = cl_GetNumSystems()",
+                               "probe"));
+    lua_State* state = script.Get();
+    lua_getglobal(state, "name");
+    lua_getglobal(state, "systems");
+    ASSERT_NE(lua_tostring(state, -2), nullptr);
+    EXPECT_EQ(std::string(lua_tostring(state, -2)), client->GetLocalPlayer()->m_Name);
+    EXPECT_EQ(lua_tonumber(state, -1), client->GetSystemCount());
+    lua_pop(state, 2);
+
+    app->EndGame();
+    EXPECT_EQ(APIContext::GetDepth(), 1);
+    EXPECT_EQ(GetScriptServer(), nullptr);
 }
 
 // A battle's objects as the combat session will make them.

@@ -18,30 +18,33 @@ IStrategyClient* FakeClient(int i)
     return reinterpret_cast<IStrategyClient*>(static_cast<uintptr_t>(0x1000 + i * 16));
 }
 
-TEST(ScriptClientStack, PushesNestEightDeepAndPopsRestoreTheOneBefore)
+TEST(ScriptClientStack, SevenPushesNestAboveTheNullBaseAndPopsRestoreTheOneBefore)
 {
     ScriptClientStack::Clear();
+    EXPECT_EQ(ScriptClientStack::GetDepth(), 1);
     EXPECT_EQ(ScriptClientStack::Current(), nullptr);
-    for (int i = 0; i < ScriptClientStack::kDepth; ++i)
-        EXPECT_TRUE(PushScriptClient(FakeClient(i)));
-    EXPECT_EQ(ScriptClientStack::Current(), FakeClient(7));
+    for (int i = 0; i < ScriptClientStack::kDepth - 1; ++i)
+        EXPECT_EQ(PushScriptClient(FakeClient(i)), i + 1) << "the depth before the push";
+    EXPECT_EQ(ScriptClientStack::GetDepth(), 8);
+    EXPECT_EQ(ScriptClientStack::Current(), FakeClient(6));
     {
         modeltest::LogCapture log(2);
-        EXPECT_FALSE(PushScriptClient(FakeClient(8)));
-        EXPECT_NE((log.Err() + log.Out()).find("more than 8 script clients"), std::string::npos);
+        EXPECT_EQ(PushScriptClient(FakeClient(7)), 0);
+        EXPECT_NE((log.Err() + log.Out()).find("more than 7 script clients"), std::string::npos);
     }
     // The refused push's pop leaves the top in place.
     PopScriptClient();
-    EXPECT_EQ(ScriptClientStack::Current(), FakeClient(7));
-    PopScriptClient();
     EXPECT_EQ(ScriptClientStack::Current(), FakeClient(6));
-    while (ScriptClientStack::GetDepth() > 0)
+    PopScriptClient();
+    EXPECT_EQ(ScriptClientStack::Current(), FakeClient(5));
+    while (ScriptClientStack::GetDepth() > 1)
         PopScriptClient();
     {
         modeltest::LogCapture log(2);
         PopScriptClient();
         EXPECT_NE((log.Err() + log.Out()).find("no script client to restore"), std::string::npos);
     }
+    EXPECT_EQ(ScriptClientStack::GetDepth(), 1);
     EXPECT_EQ(ScriptClientStack::Current(), nullptr);
 }
 
