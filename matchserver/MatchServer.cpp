@@ -320,7 +320,10 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
     const std::vector<std::string> fields = MP::SplitLine(line);
     const std::string& command = fields[0];
     if (command == "HELLO" && fields.size() == 2) {
-        connection.m_Out += fields[1] == m_Options.m_Limits.m_Game ? "OK\n" : "ERR\tunknown game\n";
+        // The browser learns its public address as the server sees it.
+        connection.m_Out += fields[1] == m_Options.m_Limits.m_Game
+                                ? MP::JoinLine({"OK", MP::IpText(connection.m_Ip)}) + "\n"
+                                : "ERR\tunknown game\n";
     } else if (command == "LIST" && fields.size() == 3) {
         MatchFilter filter;
         if (!MatchFilter::Parse(fields[2], filter)) {

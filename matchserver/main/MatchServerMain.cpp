@@ -1,5 +1,5 @@
 // quorvane-matchserver: lists hosted Quorvane games for game browsers.
-//   quorvane-matchserver [--bind 0.0.0.0] [--udp-port 27900] [--tcp-port 28910]
+//   quorvane-matchserver [--bind 0.0.0.0] [--udp-port 27900] [--tcp-port 27900]
 //                        [--heartbeat-period 20] [--missed-heartbeats 3] ...
 // (every option of ParseMatchServerOptions). Ends on SIGINT or SIGTERM.
 #include "matchserver/MatchServer.h"

@@ -182,13 +182,18 @@ bool ParseAddress(const std::string& text, uint32_t& ip, uint16_t& port)
     return true;
 }
 
-std::string AddressText(uint32_t ip, uint16_t port)
+std::string IpText(uint32_t ip)
 {
     in_addr address{};
     address.s_addr = ip;
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address, text, sizeof(text));
-    return std::string(text) + ":" + std::to_string(port);
+    return text;
+}
+
+std::string AddressText(uint32_t ip, uint16_t port)
+{
+    return IpText(ip) + ":" + std::to_string(port);
 }
 
 } // namespace MatchProtocol

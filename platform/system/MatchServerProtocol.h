@@ -67,6 +67,7 @@ std::vector<std::string> SplitLine(const std::string& line);
 // "a.b.c.d:port" with ip in network byte order; false for anything else.
 bool ParseAddress(const std::string& text, uint32_t& ip, uint16_t& port);
 std::string AddressText(uint32_t ip, uint16_t port);
+std::string IpText(uint32_t ip);
 
 } // namespace MatchProtocol
 

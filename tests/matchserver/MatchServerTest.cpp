@@ -118,7 +118,7 @@ TEST_F(ServerTest, BrowserSeesTheListingItsFilterPassesAndEveryChange)
     std::string seen;
     SendLine(browser, "HELLO\tqvnegame\nLIST\thostname,numplayers\tnumplayers >= 1\n");
     ASSERT_TRUE(ReadUntil(browser, seen, "COMPLETE\n"));
-    EXPECT_EQ(seen, "OK\nCOMPLETE\n");
+    EXPECT_EQ(seen, "OK\t127.0.0.1\nCOMPLETE\n") << "the browser's address as seen";
 
     SendTo(host, MP::BuildRegister("qvnegame", "Kq7vM2", "tok", "10.1.2.3:3369",
                                    {{"hostname", "Ada : Tab\there"}, {"numplayers", "1"}, {"gamever", "1"}}));
@@ -167,8 +167,8 @@ TEST_F(ServerTest, BoundsAreCountedAndTheServerRunsOn)
     const int browser = Tcp();
     std::string seen;
     SendLine(browser, std::string(3000, 'x') + "\nLIST\t\tnumplayers > 1\nHELLO\tqvnegame\n");
-    ASSERT_TRUE(ReadUntil(browser, seen, "OK\n"));
-    EXPECT_EQ(seen, "ERR\tbad filter\nOK\n");
+    ASSERT_TRUE(ReadUntil(browser, seen, "OK\t"));
+    EXPECT_EQ(seen.substr(0, 17), "ERR\tbad filter\nOK");
     EXPECT_EQ(m_pServer->GetCounters().Get(REFUSED_LONG_LINE), 1u);
 
     // Three connections an address here: the fourth is closed at once.
