@@ -138,7 +138,18 @@ MatchServer::~MatchServer()
 bool MatchServer::Start()
 {
     m_UdpSocket = OpenSocket(SOCK_DGRAM, m_Options.m_Bind, m_Options.m_UdpPort, m_UdpBound);
-    m_TcpSocket = OpenSocket(SOCK_STREAM, m_Options.m_Bind, m_Options.m_TcpPort, m_TcpBound);
+    if (m_Options.m_UdpPort == 0 && m_Options.m_TcpPort == 0) {
+        // Any free port, the same number for both: the game names the server by one port.
+        for (int32_t attempt = 0; attempt < 32 && m_UdpSocket >= 0; ++attempt) {
+            m_TcpSocket = OpenSocket(SOCK_STREAM, m_Options.m_Bind, m_UdpBound, m_TcpBound);
+            if (m_TcpSocket >= 0)
+                break;
+            close(m_UdpSocket);
+            m_UdpSocket = OpenSocket(SOCK_DGRAM, m_Options.m_Bind, 0, m_UdpBound);
+        }
+    } else {
+        m_TcpSocket = OpenSocket(SOCK_STREAM, m_Options.m_Bind, m_Options.m_TcpPort, m_TcpBound);
+    }
     if (m_UdpSocket < 0 || m_TcpSocket < 0) {
         platform::LogWarning("MatchServer: cannot open %s ports %u/%u: %s.\n", m_Options.m_Bind.c_str(),
                              m_Options.m_UdpPort, m_Options.m_TcpPort, std::strerror(errno));
@@ -354,7 +365,8 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
         connection.m_Out += "COMPLETE\n";
     } else if (command == "STATS" && fields.size() == 1) {
         connection.m_Out += "STATS\t" + m_Counters.Text() +
-                            "\tlistings=" + std::to_string(m_Registry.GetListings().size()) + "\n";
+                            "\tlistings=" + std::to_string(m_Registry.GetListings().size()) +
+                            "\tpending=" + std::to_string(m_Registry.GetPendingCount()) + "\n";
     } else {
         m_Counters.Refuse(REFUSED_BAD_LINE, now);
         connection.m_Out += "ERR\tbad request\n";

@@ -18,7 +18,7 @@ namespace matchserver {
 
 struct MatchServerOptions {
     std::string m_Bind = "0.0.0.0";
-    uint16_t m_UdpPort = 27900; // 0: any free port
+    uint16_t m_UdpPort = 27900; // 0 for both: any free port, the same for both
     uint16_t m_TcpPort = 27900; // the same number as the UDP port: one setting names both
     MatchLimits m_Limits;
     size_t m_MaxConnections = 1024;

@@ -85,6 +85,9 @@ void LanGameScanner::Think(const AnswerFn& onAnswer)
             continue;
         const uint16_t port = ntohs(from.sin_port);
         const uint64_t key = static_cast<uint64_t>(from.sin_addr.s_addr) << 16 | port;
+        // A flood of answers from made-up sources does not grow the table without end.
+        if (m_Handles.size() >= kMaxGames && m_Handles.count(key) == 0)
+            continue;
         auto [handle, added] = m_Handles.emplace(key, m_NextHandle);
         if (added)
             ++m_NextHandle;

@@ -6,6 +6,7 @@
 // handle for the scanner's life.
 #include "platform/system/MatchmakingQuery.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,8 @@ public:
     // handle, the game's address (ip network byte order, port) and its answer.
     using AnswerFn =
         std::function<void(uint32_t handle, uint32_t ip, uint16_t port, const QueryAnswer& answer)>;
+
+    static constexpr size_t kMaxGames = 4096;
 
     LanGameScanner() = default;
     ~LanGameScanner();

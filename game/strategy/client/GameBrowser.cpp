@@ -260,6 +260,7 @@ void GameBrowser::RefreshInternetList()
     m_pList->Stop();
     m_InternetRows.clear();
     m_InternetSelected = -1;
+    m_bInternetComplete = false;
     const std::string filter = BuildGameFilterText(m_Filter, kGameVersionText);
     m_pList->Start(kListKeys, filter, [this](bool success, int32_t change, const platform::ListedGame& game) {
         OnInternetChange(success, change, game);
@@ -323,6 +324,7 @@ void GameBrowser::OnInternetChange(bool success, int32_t change, const platform:
         break;
     case platform::InternetGameList::CHANGE_COMPLETE:
         LogPrint(3, "GameBrowser: Game list init complete.\n");
+        m_bInternetComplete = true;
         break;
     default:
         break;

@@ -136,6 +136,8 @@ public:
     bool JoinSelectedLanGame();
 
     bool IsServiceAvailable() const { return m_bServiceAvailable; }
+    // The server sent the whole list since the last refresh.
+    bool IsInternetListComplete() const { return m_bInternetComplete; }
     const std::string& GetInternetStatusText() const { return m_InternetStatus; }
 
 private:
@@ -150,6 +152,7 @@ private:
     std::unique_ptr<platform::InternetGameList> m_pList;
     std::unique_ptr<platform::LanGameScanner> m_pScanner;
     bool m_bServiceAvailable = false;
+    bool m_bInternetComplete = false;
     std::string m_InternetStatus;
     std::string m_OwnPublicIp;
     std::vector<Row> m_InternetRows;
