@@ -363,6 +363,14 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
             connection.m_Out += ListingLine("ADD", listing, connection);
         }
         connection.m_Out += "COMPLETE\n";
+    } else if (command == "GET" && fields.size() == 2) {
+        // Every key of one listing the browser was shown.
+        const uint32_t id = static_cast<uint32_t>(std::strtoul(fields[1].c_str(), nullptr, 10));
+        auto listing = m_Registry.GetListings().find(id);
+        if (listing != m_Registry.GetListings().end() && connection.m_Visible.count(id)) {
+            Connection everything;
+            connection.m_Out += ListingLine("UPDATE", listing->second, everything);
+        }
     } else if (command == "STATS" && fields.size() == 1) {
         connection.m_Out += "STATS\t" + m_Counters.Text() +
                             "\tlistings=" + std::to_string(m_Registry.GetListings().size()) +

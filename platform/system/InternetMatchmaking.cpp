@@ -343,6 +343,12 @@ void InternetGameList::Stop()
     m_Out.clear();
 }
 
+void InternetGameList::UpdateGame(uint32_t id)
+{
+    if (m_Socket >= 0)
+        m_Out += MP::JoinLine({"GET", std::to_string(id)}) + "\n";
+}
+
 void InternetGameList::Fail()
 {
     Stop();

@@ -138,6 +138,8 @@ public:
     void Think();
     void Stop();
     bool IsListing() const { return m_Socket >= 0; }
+    // Asks for every key of one listed game; it comes as an update.
+    void UpdateGame(uint32_t id);
 
 private:
     void HandleLine(const std::string& line);

@@ -13,7 +13,8 @@
 //
 // TCP, browser and server, one line of tab-separated fields each ('\t', '\n'
 // and '\\' inside a field escaped with '\\'):
-//   browser: "HELLO" game; "LIST" key names (comma-separated) filter; "STATS".
+//   browser: "HELLO" game; "LIST" key names (comma-separated) filter; "GET" id
+//            (every key of one listed game, as an "UPDATE"); "STATS".
 //   server:  "OK"; "ERR" text; "ADD"/"UPDATE" id public private name=value...;
 //            "REMOVE" id; "COMPLETE"; "STATS" name=count...
 #include <cstddef>

@@ -416,6 +416,21 @@ bool GameBrowser::JoinSelectedInternetGame()
     return true;
 }
 
+void GameBrowser::UpdateSelectedGame(bool lan)
+{
+    if (lan) {
+        uint32_t ip = 0;
+        uint16_t port = 0;
+        if (m_pScanner && m_LanSelected >= 0 && m_LanSelected < static_cast<int32_t>(m_LanRows.size()) &&
+            MP::ParseAddress(m_LanRows[m_LanSelected].m_PublicAddress, ip, port))
+            m_pScanner->Query(ip, port);
+        return;
+    }
+    if (m_pList && m_InternetSelected >= 0 &&
+        m_InternetSelected < static_cast<int32_t>(m_InternetRows.size()))
+        m_pList->UpdateGame(m_InternetRows[m_InternetSelected].m_Handle);
+}
+
 bool GameBrowser::JoinSelectedLanGame()
 {
     if (m_LanSelected < 0 || m_LanSelected >= static_cast<int32_t>(m_LanRows.size()))

@@ -133,6 +133,8 @@ public:
     // This machine's public address as the server saw it ("" before it answered).
     void SetOwnPublicAddress(const std::string& ip) { m_OwnPublicIp = ip; }
     bool JoinSelectedInternetGame();
+    // Asks for every key of the selected game (internet, or LAN with lan set).
+    void UpdateSelectedGame(bool lan);
     bool JoinSelectedLanGame();
 
     bool IsServiceAvailable() const { return m_bServiceAvailable; }

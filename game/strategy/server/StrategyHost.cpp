@@ -89,7 +89,7 @@ void StrategyHost::Start()
     ShowWaitingDialog();
     auto lock = LockNetwork(m_Context.m_pNetwork);
     if (m_Context.m_pService)
-        m_pAvailability = m_Context.m_pService->StartAvailabilityCheck(m_Settings.m_GameName);
+        m_pAvailability = m_Context.m_pService->StartAvailabilityCheck(m_Context.m_MatchmakingGame);
     m_bChecking = true;
 }
 

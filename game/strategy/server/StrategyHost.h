@@ -63,6 +63,8 @@ public:
         Rect m_Screen{0, 0, 1024, 768};
         // The current profile's name, which heads the reported host name.
         std::string m_ProfileName;
+        // The name the game is known by to the matchmaking service.
+        std::string m_MatchmakingGame = "qvnegame";
     };
 
     // Registers the game's keys with the service and fills the game's summary
@@ -131,6 +133,7 @@ public:
     bool IsChecking() const { return m_bChecking; }
     bool IsServiceAvailable() const { return m_bServiceAvailable; }
     bool IsReporting() const { return m_pReport != nullptr; }
+    platform::IQueryReporting* GetReporting() const { return m_pReport.get(); }
     HostWaitingDialog* GetWaitingDialog() const { return m_pWaitingDialog.get(); }
     MessageDialog* GetMessageDialog() const { return m_pMessageDialog.get(); }
     MessageDialog* GetErrorDialog() const { return m_pErrorDialog.get(); }
