@@ -1,5 +1,7 @@
 #include "matchserver/MatchFilter.h"
 
+#include "matchserver/MatchRegistry.h"
+
 #include <cstdlib>
 
 namespace matchserver {
@@ -49,22 +51,6 @@ bool TakeQuoted(const std::string& text, size_t& at, std::string& out)
     return false;
 }
 
-const std::string* FindKey(const platform::MatchProtocol::KeyValues& keys, const char* name)
-{
-    for (const auto& [key, value] : keys)
-        if (key == name)
-            return &value;
-    return nullptr;
-}
-
-int64_t KeyNumber(const platform::MatchProtocol::KeyValues& keys, const char* name)
-{
-    const std::string* value = FindKey(keys, name);
-    if (!value || value->empty() || (*value)[0] < '0' || (*value)[0] > '9')
-        return 0;
-    return std::strtoll(value->c_str(), nullptr, 10);
-}
-
 } // namespace
 
 bool MatchFilter::Parse(const std::string& text, MatchFilter& out)
@@ -103,23 +89,33 @@ bool MatchFilter::Parse(const std::string& text, MatchFilter& out)
 
 bool MatchFilter::Matches(const platform::MatchProtocol::KeyValues& keys) const
 {
-    const int64_t players = KeyNumber(keys, "numplayers");
+    MatchListing listing;
+    listing.SetKeys(keys);
+    return Matches(listing);
+}
+
+bool MatchFilter::Matches(const MatchListing& listing) const
+{
+    const auto key = [&listing](int32_t index) {
+        return index >= 0 ? &listing.m_Keys[static_cast<size_t>(index)].second : nullptr;
+    };
+    return Matches(listing.m_Players, listing.m_Password, key(listing.m_HostNameKey),
+                   key(listing.m_VersionKey));
+}
+
+bool MatchFilter::Matches(int64_t players, int64_t password, const std::string* name,
+                          const std::string* version) const
+{
     if (m_MinPlayers >= 0 && players < m_MinPlayers)
         return false;
     if (m_MaxPlayers >= 0 && players > m_MaxPlayers)
         return false;
-    if (m_bName) {
-        const std::string* name = FindKey(keys, "hostname");
-        if (!name || name->find(m_Name) == std::string::npos)
-            return false;
-    }
-    if (m_bNoPassword && KeyNumber(keys, "password") != 0)
+    if (m_bName && (!name || name->find(m_Name) == std::string::npos))
         return false;
-    if (m_bVersion) {
-        const std::string* version = FindKey(keys, "gamever");
-        if (!version || *version != m_Version)
-            return false;
-    }
+    if (m_bNoPassword && password != 0)
+        return false;
+    if (m_bVersion && (!version || *version != m_Version))
+        return false;
     return true;
 }
 

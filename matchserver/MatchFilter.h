@@ -13,11 +13,17 @@
 
 namespace matchserver {
 
+struct MatchListing;
+
 class MatchFilter {
 public:
     // False (and the filter unchanged) for any other text.
     static bool Parse(const std::string& text, MatchFilter& out);
     bool Matches(const platform::MatchProtocol::KeyValues& keys) const;
+    bool Matches(const MatchListing& listing) const;
+    // name and version null when the game has none.
+    bool Matches(int64_t players, int64_t password, const std::string* name,
+                 const std::string* version) const;
 
     int64_t m_MinPlayers = -1;
     int64_t m_MaxPlayers = -1;

@@ -1,10 +1,39 @@
 #include "matchserver/MatchRegistry.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace matchserver {
 
 namespace MP = platform::MatchProtocol;
+
+int64_t KeyNumber(const std::string& value)
+{
+    if (value.empty() || value[0] < '0' || value[0] > '9')
+        return 0;
+    return std::strtoll(value.c_str(), nullptr, 10);
+}
+
+void MatchListing::SetKeys(const MP::KeyValues& keys)
+{
+    m_Keys = keys;
+    m_bLineCached = false;
+    m_Players = 0;
+    m_Password = 0;
+    m_HostNameKey = -1;
+    m_VersionKey = -1;
+    for (size_t i = 0; i < m_Keys.size(); ++i) {
+        const auto& [name, value] = m_Keys[i];
+        if (name == "numplayers")
+            m_Players = KeyNumber(value);
+        else if (name == "password")
+            m_Password = KeyNumber(value);
+        else if (name == "hostname" && m_HostNameKey < 0)
+            m_HostNameKey = static_cast<int32_t>(i);
+        else if (name == "gamever" && m_VersionKey < 0)
+            m_VersionKey = static_cast<int32_t>(i);
+    }
+}
 
 MatchRegistry::MatchRegistry(const MatchLimits& limits, MatchCounters& counters, RandomFn random)
     : m_Limits(limits), m_Counters(counters), m_Random(std::move(random))
@@ -64,12 +93,12 @@ void MatchRegistry::Register(const MP::HostMessage& message, uint32_t ip, uint16
         entry.m_PrivateAddress = message.m_PrivateAddress;
         if (entry.m_bVerified) {
             if (entry.m_Keys != message.m_Keys) {
-                entry.m_Keys = message.m_Keys;
+                entry.SetKeys(message.m_Keys);
                 Notify(LISTING_UPDATED, entry);
             }
             return;
         }
-        entry.m_Keys = message.m_Keys;
+        entry.SetKeys(message.m_Keys);
         reply = MP::BuildChallenge(entry.m_Challenge);
         return;
     }
@@ -96,7 +125,7 @@ void MatchRegistry::Register(const MP::HostMessage& message, uint32_t ip, uint16
     entry.m_Port = port;
     entry.m_Token = message.m_Token;
     entry.m_PrivateAddress = message.m_PrivateAddress;
-    entry.m_Keys = message.m_Keys;
+    entry.SetKeys(message.m_Keys);
     entry.m_LastSeen = now;
     m_Tokens[entry.m_Token] = entry.m_Id;
     ++m_PerAddress[ip];

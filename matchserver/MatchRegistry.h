@@ -35,7 +35,22 @@ struct MatchListing {
     double m_LastSeen = 0.0;
     bool m_bVerified = false;
     uint8_t m_Challenge[platform::MatchProtocol::kChallengeBytes] = {};
+    // What filters read, taken from the keys whenever they change.
+    int64_t m_Players = 0;
+    int64_t m_Password = 0;
+    int32_t m_HostNameKey = -1; // index into m_Keys; -1 without one
+    int32_t m_VersionKey = -1;
+    // The list line's tail for the key list last asked for (the server's cache).
+    mutable bool m_bLineCached = false;
+    mutable std::string m_LineKeys;
+    mutable std::string m_LineTail;
+
+    // Sets the keys and what is taken from them.
+    void SetKeys(const platform::MatchProtocol::KeyValues& keys);
 };
+
+// A key's value as a number: 0 when it does not start with a digit.
+int64_t KeyNumber(const std::string& value);
 
 enum ListingChange : int32_t { LISTING_ADDED = 0, LISTING_UPDATED = 1, LISTING_REMOVED = 2 };
 

@@ -301,25 +301,32 @@ bool MatchServer::ReadConnection(int fd, Connection& connection, double now)
     return connection.m_Out.size() <= m_Options.m_MaxPendingOutput;
 }
 
-std::string MatchServer::ListingLine(const char* kind, const MatchListing& listing,
-                                     const Connection& connection) const
+void AppendListingLine(std::string& out, const char* kind, const MatchListing& listing,
+                       const std::vector<std::string>& keys, const std::string& keyText)
 {
-    std::vector<std::string> fields = {kind, std::to_string(listing.m_Id),
-                                       MP::AddressText(listing.m_Ip, listing.m_Port),
-                                       listing.m_PrivateAddress};
-    for (const auto& [name, value] : listing.m_Keys) {
-        bool wanted = connection.m_Keys.empty();
-        for (const std::string& key : connection.m_Keys)
-            wanted = wanted || key == name;
-        // Player keys ("player_0") go with their base name.
-        const size_t underscore = name.rfind('_');
-        for (const std::string& key : connection.m_Keys)
-            wanted = wanted || (underscore != std::string::npos &&
-                                name.compare(0, underscore + 1, key) == 0 && key.size() == underscore + 1);
-        if (wanted)
-            fields.push_back(name + "=" + value);
+    out += kind;
+    out += '\t';
+    out += std::to_string(listing.m_Id);
+    // The rest of the line is the same for every browser asking the same keys.
+    if (!listing.m_bLineCached || listing.m_LineKeys != keyText) {
+        std::vector<std::string> fields = {std::string(), MP::AddressText(listing.m_Ip, listing.m_Port),
+                                           listing.m_PrivateAddress};
+        for (const auto& [name, value] : listing.m_Keys) {
+            bool wanted = keys.empty();
+            // Player keys ("player_0") go with their base name ("player_").
+            const size_t underscore = name.rfind('_');
+            for (const std::string& key : keys)
+                wanted = wanted || key == name ||
+                         (underscore != std::string::npos && key.size() == underscore + 1 &&
+                          name.compare(0, underscore + 1, key) == 0);
+            if (wanted)
+                fields.push_back(name + "=" + value);
+        }
+        listing.m_LineTail = MP::JoinLine(fields) + "\n";
+        listing.m_LineKeys = keyText;
+        listing.m_bLineCached = true;
     }
-    return MP::JoinLine(fields) + "\n";
+    out += listing.m_LineTail;
 }
 
 void MatchServer::HandleLine(Connection& connection, const std::string& line, double now)
@@ -345,6 +352,7 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
         connection.m_bListing = true;
         connection.m_Filter = filter;
         connection.m_Keys.clear();
+        connection.m_KeyText = fields[1];
         connection.m_Visible.clear();
         size_t start = 0;
         while (start <= fields[1].size() && !fields[1].empty() && connection.m_Keys.size() < MP::kMaxKeys) {
@@ -357,10 +365,10 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
             start = comma + 1;
         }
         for (const auto& [id, listing] : m_Registry.GetListings()) {
-            if (!filter.Matches(listing.m_Keys))
+            if (!filter.Matches(listing))
                 continue;
             connection.m_Visible.insert(id);
-            connection.m_Out += ListingLine("ADD", listing, connection);
+            AppendListingLine(connection.m_Out, "ADD", listing, connection.m_Keys, connection.m_KeyText);
         }
         connection.m_Out += "COMPLETE\n";
     } else if (command == "GET" && fields.size() == 2) {
@@ -368,8 +376,10 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
         const uint32_t id = static_cast<uint32_t>(std::strtoul(fields[1].c_str(), nullptr, 10));
         auto listing = m_Registry.GetListings().find(id);
         if (listing != m_Registry.GetListings().end() && connection.m_Visible.count(id)) {
-            Connection everything;
-            connection.m_Out += ListingLine("UPDATE", listing->second, everything);
+            // Not cached: it would push out the list's usual form.
+            MatchListing copy = listing->second;
+            copy.m_bLineCached = false;
+            AppendListingLine(connection.m_Out, "UPDATE", copy, {}, std::string());
         }
     } else if (command == "STATS" && fields.size() == 1) {
         connection.m_Out += "STATS\t" + m_Counters.Text() +
@@ -387,10 +397,11 @@ void MatchServer::OnListingChange(ListingChange change, const MatchListing& list
         if (!connection.m_bListing)
             continue;
         const bool was = connection.m_Visible.count(listing.m_Id) > 0;
-        const bool is = change != LISTING_REMOVED && connection.m_Filter.Matches(listing.m_Keys);
+        const bool is = change != LISTING_REMOVED && connection.m_Filter.Matches(listing);
         if (is) {
             connection.m_Visible.insert(listing.m_Id);
-            connection.m_Out += ListingLine(was ? "UPDATE" : "ADD", listing, connection);
+            AppendListingLine(connection.m_Out, was ? "UPDATE" : "ADD", listing, connection.m_Keys,
+                              connection.m_KeyText);
         } else if (was) {
             connection.m_Visible.erase(listing.m_Id);
             connection.m_Out += MP::JoinLine({"REMOVE", std::to_string(listing.m_Id)}) + "\n";

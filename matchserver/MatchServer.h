@@ -32,6 +32,12 @@ struct MatchServerOptions {
     size_t m_MaxPendingOutput = 8u << 20;
 };
 
+// Appends the line of a listing ("ADD"/"UPDATE", id, addresses, the keys
+// asked for; every key for an empty list). keyText names the key list for the
+// listing's cache of the line.
+void AppendListingLine(std::string& out, const char* kind, const MatchListing& listing,
+                       const std::vector<std::string>& keys, const std::string& keyText);
+
 // Reads "--name value" options into the options; false (logged) for an
 // unknown option or a bad value.
 bool ParseMatchServerOptions(int argc, char** argv, MatchServerOptions& out);
@@ -63,6 +69,7 @@ private:
         bool m_bDiscarding = false; // inside a line that is too long
         bool m_bListing = false;
         std::vector<std::string> m_Keys;
+        std::string m_KeyText; // as asked: the cache key of the listings' lines
         MatchFilter m_Filter;
         std::set<uint32_t> m_Visible;
     };

@@ -49,7 +49,6 @@ private:
     int32_t m_Result = AVAILABILITY_PENDING;
     std::string m_Request;
     std::string m_Answer;
-    bool m_bSent = false;
     std::chrono::steady_clock::time_point m_Deadline;
 };
 
