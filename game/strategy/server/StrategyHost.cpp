@@ -87,6 +87,11 @@ void StrategyHost::Start()
         return;
     }
     ShowWaitingDialog();
+    // A game for the local network only needs no service: hosted at once.
+    if (m_bFlag) {
+        HostGame();
+        return;
+    }
     auto lock = LockNetwork(m_Context.m_pNetwork);
     if (m_Context.m_pService)
         m_pAvailability = m_Context.m_pService->StartAvailabilityCheck(m_Context.m_MatchmakingGame);
