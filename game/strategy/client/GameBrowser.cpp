@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetResult.h"
+#include "engine/net/NetworkConfig.h"
 #include "platform/system/MatchServerProtocol.h"
 
 #include <strings.h>
@@ -183,6 +184,18 @@ void ReadGameKeys(const IListedGameKeys& keys, GameSummary& out)
         if (slot >= 0 && slot < GameSummary::kSlots)
             std::copy(out.m_Slots[slot].m_Color, out.m_Slots[slot].m_Color + 4, player.m_Color);
     }
+}
+
+GameBrowser::Config GameBrowser::ConfigFrom(const NetworkConfig& network)
+{
+    Config config;
+    config.m_Internet.m_Server = network.m_MatchServer;
+    config.m_Internet.m_Game = network.m_MatchmakingGame;
+    config.m_Internet.m_GameKey = network.m_MatchmakingKey;
+    config.m_LanScanAddress = network.m_LanScanAddress;
+    config.m_LanFirstPort = network.GetLanScanFirstPort();
+    config.m_LanLastPort = network.GetLanScanLastPort();
+    return config;
 }
 
 GameBrowser::GameBrowser(platform::IMatchmakingService& service, const Config& config)

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class NetworkConfig;
+
 // One listed game.
 class GameSummary {
 public:
@@ -98,6 +100,9 @@ public:
         std::string m_PublicAddress; // "a.b.c.d:port"
         std::string m_PrivateAddress;
     };
+    // The lists' settings of the [Network] section.
+    static Config ConfigFrom(const NetworkConfig& network);
+
     // The application's join (no password) or the password dialog's opening.
     using JoinFn = std::function<void(const GameJoinChoice& choice)>;
     using MessageFn = std::function<void(const std::string& title, const std::string& text)>;

@@ -573,8 +573,12 @@ TEST(ApplicationMatchmakingTest, AHostedLanGameIsFoundByAScanOfTheConfiguredRang
     ASSERT_EQ(config.m_LanScanAddress, "127.0.0.1");
     const uint16_t port = Network::GetService().GetHostPort();
     platform::LanMatchmaking service;
-    GameBrowser::Config browserConfig;
-    browserConfig.m_LanScanAddress = config.m_LanScanAddress;
+    GameBrowser::Config browserConfig = GameBrowser::ConfigFrom(config);
+    EXPECT_EQ(browserConfig.m_LanScanAddress, "127.0.0.1");
+    EXPECT_EQ(browserConfig.m_LanFirstPort, 3369);
+    EXPECT_EQ(browserConfig.m_LanLastPort, 3370);
+    EXPECT_EQ(browserConfig.m_Internet.m_Server, "") << "no server set";
+    // The game took any free port here: the scan covers it.
     browserConfig.m_LanFirstPort = port;
     browserConfig.m_LanLastPort = port;
     GameBrowser browser(service, browserConfig);
