@@ -100,6 +100,10 @@ void MatchRegistry::Register(const MP::HostMessage& message, uint32_t ip, uint16
         }
         entry.SetKeys(message.m_Keys);
         reply = MP::BuildChallenge(entry.m_Challenge);
+        if (reply.size() > requestBytes) {
+            reply.clear();
+            m_Counters.Refuse(REFUSED_UNANSWERED, now);
+        }
         return;
     }
     if (m_PerAddress[ip] >= m_Limits.m_MaxPerAddress) {

@@ -21,6 +21,8 @@ namespace MP = platform::MatchProtocol;
 
 namespace {
 
+constexpr size_t kMaxSources = 1u << 16;
+
 bool SetNonBlocking(int fd)
 {
     const int flags = fcntl(fd, F_GETFL, 0);
@@ -224,7 +226,11 @@ void MatchServer::ReadDatagrams(double now)
         const uint32_t ip = from.sin_addr.s_addr;
         const uint16_t port = ntohs(from.sin_port);
         const uint64_t source = static_cast<uint64_t>(ip) << 16 | port;
-        if (!m_UdpBuckets[source].Take(now, m_Options.m_UdpRate, m_Options.m_UdpBurst)) {
+        // Sources are remembered until they fall quiet; made-up ones beyond
+        // this many are refused until then.
+        const bool known = m_UdpBuckets.count(source) > 0;
+        if ((!known && m_UdpBuckets.size() >= kMaxSources) ||
+            !m_UdpBuckets[source].Take(now, m_Options.m_UdpRate, m_Options.m_UdpBurst)) {
             m_Counters.Refuse(REFUSED_UDP_RATE, now);
             continue;
         }
