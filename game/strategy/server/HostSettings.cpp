@@ -2,53 +2,12 @@
 
 #include "game/strategy/model/PlayerSlotList.h"
 
-#include <cstdio>
-#include <initializer_list>
-
 namespace {
 
 // Species 0-5 are the playable ones; 6 stands for a random pick.
 constexpr int32_t kSpeciesCount = 6;
 
 } // namespace
-
-std::string EscapeTextField(const std::string& value)
-{
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        if (c == '\\' || c == '|' || c == ';')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-namespace {
-
-std::string JoinFields(std::initializer_list<std::string> fields)
-{
-    std::string text;
-    bool first = true;
-    for (const std::string& field : fields) {
-        if (!first)
-            text += '|';
-        first = false;
-        text += EscapeTextField(field);
-    }
-    return text;
-}
-
-} // namespace
-
-std::string HostSettings::ToText() const
-{
-    const bool saved = m_Setup.m_Kind == GameSetupVariant::KIND_SAVED_GAME;
-    return JoinFields({m_GameName, RequiresPassword() ? "1" : "0", std::to_string(m_MapShape),
-                       std::to_string(m_SystemCount), std::to_string(m_Turn), m_ScenarioName,
-                       std::to_string(m_Setup.m_Kind), saved ? m_Setup.m_SavedGame.m_Text : std::string(),
-                       m_SettingsText});
-}
 
 void PublishedHostSettings::Assign(const HostSettings& settings)
 {

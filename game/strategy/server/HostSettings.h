@@ -1,9 +1,9 @@
 #pragma once
 // What a host tells about the game it hosts: its settings record, the form of
 // it that is published to the matchmaking side, and the browser's record of
-// one player slot (MatchmakingSummary.h). The host keeps its game password as a salted
-// hash; nothing that leaves the host (the published form, the text forms that
-// answer queries) holds more than whether there is one.
+// one player slot (MatchmakingSummary.h). The host keeps its game password as
+// a salted hash; nothing that leaves the host (the published form, the text
+// forms that answer queries) holds more than whether there is one.
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/MatchmakingSummary.h"
@@ -26,11 +26,6 @@ public:
     // Keeps the hash of the clear text; an empty text clears it.
     bool SetPassword(const std::string& clearText) { return m_Password.SetClearText(clearText); }
     bool CheckPassword(const std::string& attempt) const { return m_Password.Check(attempt); }
-
-    // The text form a query answers: name, password (0 or 1), map shape,
-    // number of systems, turn, scenario, set-up kind, saved game and settings
-    // text, joined by '|' (see EscapeTextField).
-    std::string ToText() const;
 
     int32_t m_Id = 0;
     std::string m_GameName;
@@ -69,6 +64,3 @@ public:
 // The browser's record of the slot at the index, from the slot's effective
 // values; the defaults for an index outside the list.
 SlotSummary BuildSlotSummary(const PlayerSlotList& slots, int32_t index);
-
-// A field of a text form: '\', '|' and ';' inside the value escaped with '\'.
-std::string EscapeTextField(const std::string& value);

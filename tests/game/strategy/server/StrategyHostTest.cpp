@@ -646,7 +646,6 @@ TEST(HostSettings, CopiesAndThePublishedFormHoldNoPassword)
     EXPECT_TRUE(copy.CheckPassword("swordfish"));
     EXPECT_FALSE(copy.CheckPassword("sword"));
     EXPECT_EQ(copy.m_Setup.m_SavedGame.m_Text, "Campaign01");
-    EXPECT_EQ(copy.ToText(), "Nebula Night|1|3|120|7|Frontier|1|Campaign01|fast");
 
     PublishedHostSettings published;
     published.Assign(settings);
@@ -662,14 +661,6 @@ TEST(HostSettings, CopiesAndThePublishedFormHoldNoPassword)
     settings.m_Password.Clear();
     published.Assign(settings);
     EXPECT_EQ(published.m_Flags, 0);
-}
-
-TEST(HostSettings, TextFormsEscapeTheirSeparators)
-{
-    EXPECT_EQ(EscapeTextField("a|b;c\\d"), "a\\|b\\;c\\\\d");
-    HostSettings settings;
-    settings.m_GameName = "x|y";
-    EXPECT_EQ(settings.ToText().substr(0, 5), "x\\|y|");
 }
 
 TEST_F(StrategyHostTest, BrokenDatagramsAreTakenOrLeftWithoutHarm)
