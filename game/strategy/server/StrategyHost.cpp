@@ -235,11 +235,29 @@ void StrategyHost::OnReportingError(int32_t error, const std::string& text)
     ShowErrorDialog(s_UnavailableTitle, WithContinue(text));
 }
 
+bool StrategyHost::InitMatching()
+{
+    auto lock = LockNetwork(m_Context.m_pNetwork);
+    if (!m_bServiceAvailable) {
+        LogWarningLevel(2, "StrategyHost: Matching services not available (or not checked).\n");
+        return false;
+    }
+    if (m_bMatching) {
+        LogWarningLevel(2, "StrategyHost: Matching services already initialized.\n");
+        return false;
+    }
+    m_bMatching = true;
+    return true;
+}
+
 bool StrategyHost::StartReporting()
 {
     if (!m_Context.m_pService)
         return false;
     auto lock = LockNetwork(m_Context.m_pNetwork);
+    // An internet game goes through the service, which must have answered.
+    if (!m_pReport && m_Mode == MODE_INTERNET && !m_bFlag && !m_bMatching && !InitMatching())
+        return false;
     if (!m_pReport) {
         m_pReport = m_Context.m_pService->StartReporting(
             *this, [this](uint32_t ip, uint16_t port, const void* bytes, size_t length) {
@@ -333,6 +351,7 @@ void StrategyHost::Shutdown()
         m_Context.m_pNotices->RemoveListener(this);
     m_bNoticeListener = false;
     m_bChecking = false;
+    m_bMatching = false;
     // The password hash goes with the rest.
     m_Settings = HostSettings();
 }

@@ -90,9 +90,14 @@ public:
     static void ReportingErrorCallback(void* kit, int32_t error, const char* text, void* host);
     void OnReportingError(int32_t error, const std::string& text) override;
 
+    // Internet games only: refused (logged) until the availability check has
+    // found the service, and once matching is set up; else sets it up.
+    bool InitMatching();
+    bool IsMatchingInitialized() const { return m_bMatching; }
     // Starts reporting and takes the service's datagrams of the network
     // service's host socket (done by HostGame once the game is hosted). False
-    // when reporting cannot start.
+    // when reporting cannot start. An internet game reports only once
+    // matching is set up (InitMatching).
     bool StartReporting();
     void OnSocketClosed();
 
@@ -163,6 +168,7 @@ private:
     bool m_bFailed = false;
     bool m_bChecking = false;
     bool m_bServiceAvailable = false;
+    bool m_bMatching = false;
     bool m_bNoticeListener = false;
     bool m_bShutDown = false;
     int32_t m_NatState = NAT_FINISHED;

@@ -253,6 +253,13 @@ TEST_F(StrategyHostTest, TemporarilyUnavailableServiceAsksAndContinueStillHosts)
     EXPECT_EQ(m_App.m_HostedName, "Nebula Night");
     EXPECT_EQ(host.GetWaitingDialog(), nullptr);
     EXPECT_TRUE(host.Update());
+    // Without the service the game is not reported to it.
+    EXPECT_FALSE(host.IsReporting());
+    modeltest::LogCapture log(4);
+    EXPECT_FALSE(host.InitMatching());
+    EXPECT_NE(
+        (log.Out() + log.Err()).find("StrategyHost: Matching services not available (or not checked).\n"),
+        std::string::npos);
 }
 
 TEST_F(StrategyHostTest, EachUnavailableResultHasItsTextAndCancelFailsHosting)
@@ -290,6 +297,14 @@ TEST_F(StrategyHostTest, AvailableServiceHostsAndShowsNotices)
     EXPECT_TRUE(host.IsServiceAvailable());
     EXPECT_EQ(m_App.m_HostCalls, 1);
     EXPECT_EQ(host.GetMessageDialog(), nullptr);
+    EXPECT_TRUE(host.IsMatchingInitialized());
+    EXPECT_TRUE(host.IsReporting());
+    {
+        modeltest::LogCapture log(4);
+        EXPECT_FALSE(host.InitMatching());
+        EXPECT_NE((log.Out() + log.Err()).find("StrategyHost: Matching services already initialized.\n"),
+                  std::string::npos);
+    }
     EXPECT_EQ(m_Notices.GetListenerCount(), 1);
     m_Notices.PostNotice("Maintenance at midnight");
     m_Notices.DeliverNotice();
