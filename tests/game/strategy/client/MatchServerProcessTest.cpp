@@ -42,7 +42,7 @@ namespace MP = platform::MatchProtocol;
 namespace {
 
 constexpr const char* kChildVariable = "QV_MATCH_HOST_CHILD";
-constexpr double kPeriod = 0.5; // the server's and the host's heartbeat period here
+constexpr double kPeriod = 1.0; // the server's and the host's heartbeat period here
 constexpr double kDeadline = 30.0;
 
 bool WaitFor(const std::function<bool()>& condition, double seconds = kDeadline)
