@@ -23,7 +23,7 @@ import sys
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 LINKS_RE = re.compile(r"^// links: (.*)$")
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp")
-SCANNED_TOP = ("engine", "game", "platform", "tests", "bench", "fuzz")
+SCANNED_TOP = ("engine", "game", "platform", "matchserver", "tests", "bench", "fuzz")
 SDL_FOLDER = "platform"
 
 

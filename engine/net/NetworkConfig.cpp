@@ -43,6 +43,10 @@ void NetworkConfig::ReadNetworkSection(const char* file)
     m_ConnectionTimeout = readInt("ConnectionTimeout", "45000");
     m_MaxTxMessageSize = readInt("MaxTxMessageSize", "512");
     m_CombatLatency = readInt("CombatLatency", "1000");
+    ReadIniString(file, "Network", "MatchServer", m_MatchServer, "");
+    ReadIniString(file, "Network", "LanScanAddress", m_LanScanAddress, "255.255.255.255");
+    ReadIniString(file, "Network", "MatchmakingGame", m_MatchmakingGame, "qvnegame");
+    ReadIniString(file, "Network", "MatchmakingKey", m_MatchmakingKey, "Kq7vM2");
     if (m_MaxTxMessageSize < kMinTxMessageSize || m_MaxTxMessageSize > kMaxTxMessageSize) {
         LogWarning("MaxTxMessageSize %d out of range (%d-%d).  Using %d.\n", m_MaxTxMessageSize,
                    kMinTxMessageSize, kMaxTxMessageSize, kDefaultTxMessageSize);

@@ -39,6 +39,14 @@ public:
     int32_t m_MaxTxMessageSize = 0;  // bytes
     int32_t m_CombatLatency = 0;     // milliseconds
     std::vector<std::string> m_AddressBook;
+    // Our matchmaking server, "host:port"; empty for none (internet lists
+    // are then unsupported).
+    std::string m_MatchServer;
+    // Where LAN scans go; development and test machines set 127.0.0.1.
+    std::string m_LanScanAddress;
+    // What names the game to the matchmaking server (no secret).
+    std::string m_MatchmakingGame;
+    std::string m_MatchmakingKey;
     bool m_bSyncCheckStrategy = false;
     bool m_bSyncLogStrategy = false;
     bool m_bSyncCheckCombat = false;

@@ -42,8 +42,10 @@
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/server/StrategyHost.h"
+#include "game/strategy/server/StrategyHostLinks.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "platform/Window.h"
+#include "platform/system/Matchmaking.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SingleInstance.h"
 

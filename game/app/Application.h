@@ -30,6 +30,10 @@ class MessageBoxQueue;
 class Panel;
 class ScreenshotKey;
 class StrategyHost;
+class IStrategyHostApplication;
+namespace platform {
+class IMatchmakingService;
+}
 class StrategyNetworkClient;
 class StrategyNetworkServer;
 namespace platform {
@@ -189,7 +193,11 @@ public:
     // Throttles and sends a combat command of the local player; false when
     // there is no battle client or the command was dropped.
     bool SubmitCombatCommand(NetMessage& command, bool bypass);
+    // Makes the game known while it is hosted: on the LAN (in process, or with
+    // flag set), else through our matchmaking server ([Network] MatchServer).
+    // The host hosts the game itself, at once or once the service answered.
     bool CreateMatchmakingHost(int32_t mode, bool flag, const GameSetupParams& setup);
+    StrategyHost* GetMatchmakingHost() const { return m_pMatchmakingHost.get(); }
     // Starts a direct join of the address (port -1: the HostPort setting);
     // false while one is under way. The tick finishes it.
     bool JoinByAddress(const GameAddress& address, const std::string& password, const void* browserEntry,
@@ -270,6 +278,10 @@ private:
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
     std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
     std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
+    // The service and the application's side for the matchmaking host; they
+    // outlive it.
+    std::unique_ptr<platform::IMatchmakingService> m_pMatchmakingService;
+    std::unique_ptr<IStrategyHostApplication> m_pMatchmakingLink;
     std::unique_ptr<StrategyHost> m_pMatchmakingHost;
     std::unique_ptr<DirectJoin> m_pNatJoin;
     bool m_bNetworkStarted = false;

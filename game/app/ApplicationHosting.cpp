@@ -15,6 +15,11 @@
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/server/StrategyHost.h"
+#include "game/strategy/server/StrategyHostLinks.h"
+#include "platform/system/InternetMatchmaking.h"
+#include "platform/system/LanMatchmaking.h"
+#include "platform/system/NetworkInterfaces.h"
 
 #include <cstring>
 
@@ -133,6 +138,9 @@ void Application::ReleaseNetworkGames()
 
 void Application::DeleteStrategyNetworkObjects()
 {
+    // The matchmaking host's answers read the server that goes here.
+    if (m_pMatchmakingHost)
+        m_pMatchmakingHost->SetNetworkServer(nullptr);
     if (m_pStrategyClient)
         m_pStrategyClient->Shutdown();
     m_pStrategyClient.reset();
@@ -292,11 +300,85 @@ bool Application::StartStrategyGame(const GameSetupParams& launch, int32_t local
     return m_pStrategyApp->StartGame(launch, localPlayerIndex, true);
 }
 
+namespace {
+
+// The application's side of the matchmaking host: hosting the game it was
+// made for, then pointing its answers at the game's network server.
+class MatchmakingLink : public IStrategyHostApplication {
+public:
+    MatchmakingLink(Application& application, const GameSetupParams& setup)
+        : m_Application(application), m_Setup(setup)
+    {
+    }
+    bool HostStrategyGame(int32_t mode, bool flag, const HostSettings& settings) override
+    {
+        if (!m_Application.HostStrategyGame(mode, flag, m_Setup))
+            return false;
+        if (StrategyHost* host = m_Application.GetMatchmakingHost())
+            host->SetNetworkServer(m_Application.GetStrategyServer());
+        return true;
+    }
+    void SetAbortHosting(bool abort) override
+    {
+        if (abort)
+            LogWarningLevel(2, "Application: hosting given up at the matchmaking service's error.\n");
+    }
+
+private:
+    Application& m_Application;
+    GameSetupParams m_Setup;
+};
+
+} // namespace
+
 bool Application::CreateMatchmakingHost(int32_t mode, bool flag, const GameSetupParams& setup)
 {
-    // The matchmaking host needs the platform's matchmaking service (matchmaking issues).
-    LogWarningLevel(2, "Application::CreateMatchmakingHost: this build has no matchmaking service.\n");
-    return false;
+    if (m_pMatchmakingHost) {
+        LogWarningLevel(2, "Application::CreateMatchmakingHost: a matchmaking host exists already.\n");
+        return false;
+    }
+    const NetworkConfig& config = GetNetworkConfig();
+    if (mode == SyncServer::MODE_NETWORK && !flag) {
+        platform::InternetMatchmakingConfig internet;
+        internet.m_Server = config.m_MatchServer;
+        internet.m_Game = config.m_MatchmakingGame;
+        internet.m_GameKey = config.m_MatchmakingKey;
+        internet.m_PrivateIp = platform::GetFirstLanAddress();
+        internet.m_PrivatePort = static_cast<uint16_t>(config.m_HostPort > 0 ? config.m_HostPort : 0);
+        m_pMatchmakingService = std::make_unique<platform::InternetMatchmaking>(internet);
+    } else {
+        m_pMatchmakingService = std::make_unique<platform::LanMatchmaking>();
+    }
+    m_pMatchmakingLink = std::make_unique<MatchmakingLink>(*this, setup);
+
+    HostSettings settings;
+    const GameSettings& game = setup.m_Game.m_Settings;
+    settings.m_GameName = setup.m_Game.m_Kind == GameSetupVariant::KIND_SAVED_GAME
+                              ? setup.m_Game.GetDisplayName()
+                              : game.m_GameName;
+    settings.m_Setup = setup.m_Game;
+    settings.m_Timers = setup.m_Timers;
+    settings.m_SystemCount = game.m_SystemCount;
+    settings.m_ScenarioName = game.m_ScenarioName;
+    settings.m_MaxPlayers = game.m_MaxPlayers;
+    // The lobby keeps each slot's password; the game itself has none to report.
+    StrategyHost::Context context;
+    context.m_pService = m_pMatchmakingService.get();
+    context.m_pApplication = m_pMatchmakingLink.get();
+    context.m_pNetwork =
+        mode == SyncServer::MODE_NETWORK && StartNetworkLayer() ? &Network::GetService() : nullptr;
+    context.m_pDialogManager = GetDialogManager();
+    context.m_Screen = GetRootPanelRect();
+    ReadProfileName(GetCurrentProfile().c_str(), context.m_ProfileName);
+    context.m_MatchmakingGame = config.m_MatchmakingGame;
+    m_pMatchmakingHost = std::make_unique<StrategyHost>(mode, flag, settings, context);
+    m_pMatchmakingHost->Start();
+    if (m_pMatchmakingHost->HasFailed()) {
+        LogWarningLevel(2, "Application::CreateMatchmakingHost: hosting failed.\n");
+        m_pMatchmakingHost.reset();
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- battles

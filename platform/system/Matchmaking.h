@@ -131,6 +131,8 @@ class IAvailabilityCheck {
 public:
     virtual ~IAvailabilityCheck() = default;
     virtual int32_t Poll() = 0;
+    // This machine's public IPv4 address as the service saw it; "" when unknown.
+    virtual std::string GetSeenAddress() const { return std::string(); }
 };
 
 class IMatchmakingService {

@@ -2,10 +2,12 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterClientUILabels();
+void RegisterGameBrowserLabels();
 void RegisterStrategyClientQueriesLabels();
 
 void RegisterGameStrategyClientLabels()
 {
     RegisterClientUILabels();
+    RegisterGameBrowserLabels();
     RegisterStrategyClientQueriesLabels();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What a host tells about the game it hosts: its settings record, the form of
-// it that is published to the matchmaking side, and the record of one player
-// slot that a game browser shows. The host keeps its game password as a salted
-// hash; nothing that leaves the host (the published form, the text forms that
-// answer queries) holds more than whether there is one.
+// it that is published to the matchmaking side, and the browser's record of
+// one player slot (MatchmakingSummary.h). The host keeps its game password as
+// a salted hash; nothing that leaves the host (the published form, the text
+// forms that answer queries) holds more than whether there is one.
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/GameTimers.h"
+#include "game/strategy/model/MatchmakingSummary.h"
 #include "game/strategy/model/SlotPassword.h"
 
 #include <cstdint>
@@ -25,11 +27,6 @@ public:
     bool SetPassword(const std::string& clearText) { return m_Password.SetClearText(clearText); }
     bool CheckPassword(const std::string& attempt) const { return m_Password.Check(attempt); }
 
-    // The text form a query answers: name, password (0 or 1), map shape,
-    // number of systems, turn, scenario, set-up kind, saved game and settings
-    // text, joined by '|' (see EscapeTextField).
-    std::string ToText() const;
-
     int32_t m_Id = 0;
     std::string m_GameName;
     bool m_bPassword = false;
@@ -42,6 +39,8 @@ public:
     // A new game's set-up record or the saved game it loads.
     GameSetupVariant m_Setup;
     int32_t m_MaxPlayers = 0;
+    // The time limits the lobby stores until the game runs.
+    GameTimers m_Timers;
 };
 
 // The settings as the host hands them to the reporting side.
@@ -62,28 +61,6 @@ public:
     int32_t m_MaxPlayers = 0;
 };
 
-// One player slot as a game browser shows it, from the slot's effective values.
-class HostSlotInfo {
-public:
-    // The record of the slot at the index; left as constructed for an index
-    // outside the list.
-    void Build(const PlayerSlotList& slots, int32_t index);
-
-    // species|avatar|badge|red,green,blue,alpha|name|rank|open|dead|computer
-    std::string ToText() const;
-    // The text forms of every slot of the list, joined by ';'.
-    static std::string ListToText(const PlayerSlotList& slots);
-
-    int32_t m_Species = -1; // -1 when not a species index
-    std::string m_Avatar;
-    std::string m_Badge;
-    float m_Color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    std::string m_Name;
-    int32_t m_Rank = -1;
-    bool m_bOpen = false;
-    bool m_bDead = false;
-    bool m_bComputer = false;
-};
-
-// A field of a text form: '\', '|' and ';' inside the value escaped with '\'.
-std::string EscapeTextField(const std::string& value);
+// The browser's record of the slot at the index, from the slot's effective
+// values; the defaults for an index outside the list.
+SlotSummary BuildSlotSummary(const PlayerSlotList& slots, int32_t index);

@@ -7,6 +7,7 @@
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/MessageDialog.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategySimLink.h"
 #include "game/strategy/server/HostWaitingDialog.h"
 #include "game/strategy/server/StrategyHostLinks.h"
@@ -26,10 +27,6 @@ DECLARE_LOCALIZED_STRING(s_CancelButton, "MATCHINGSERVICEDLG_BTN_CANCEL");
 namespace {
 
 constexpr int32_t kReportedSlots = 8;
-
-const char* const kGameKeyNames[] = {"slot0",    "slot1",    "slot2",    "slot3",    "slot4",  "slot5",
-                                     "slot6",    "slot7",    "numslots", "mapshape", "numsys", "turn",
-                                     "scenario", "settings", "slot_",    "ranks"};
 
 // The network lock when there is a network service; nothing otherwise.
 std::unique_lock<std::recursive_mutex> LockNetwork(NetworkService* network)
@@ -54,11 +51,28 @@ std::string WithContinue(const std::string& text)
 StrategyHost::StrategyHost(int32_t mode, bool flag, const HostSettings& settings, const Context& context)
     : m_Mode(mode), m_bFlag(flag), m_Settings(settings), m_Context(context)
 {
-    if (m_Context.m_pService) {
-        platform::MatchmakingKeyNames& names = m_Context.m_pService->GetKeyNames();
-        for (int32_t i = 0; i < static_cast<int32_t>(std::size(kGameKeyNames)); ++i)
-            names.RegisterKey(KEY_SLOT0 + i, kGameKeyNames[i]);
+    if (m_Context.m_pService)
+        RegisterMatchmakingKeys(m_Context.m_pService->GetKeyNames());
+    const GameSetupVariant& setup = m_Settings.m_Setup;
+    if (setup.m_Kind == GameSetupVariant::KIND_SAVED_GAME) {
+        if (!SaveGame::ReadSummary(&m_Summary, setup.m_SavedGame.m_Text.c_str()))
+            LogWarningLevel(2, "StrategyHost: No summary in saved game %s.\n",
+                            setup.m_SavedGame.m_Text.c_str());
+    } else {
+        const GameSettings& game = setup.m_Settings;
+        m_Summary.m_GameName = game.m_GameName.empty() ? m_Settings.m_GameName : game.m_GameName;
+        m_Summary.m_Turn = 0;
+        m_Summary.m_NumSystems = game.m_SystemCount;
+        m_Summary.m_IncomeModifier = game.m_IncomeModifier;
+        m_Summary.m_ResearchModifier = game.m_ResearchModifier;
+        m_Summary.m_bAlliances = game.m_bAlliances;
+        m_Summary.m_bTeams = game.m_TeamCount > 0;
+        m_Summary.m_bEncounters = game.m_EncounterRate > 0.0f;
+        m_Summary.m_Scenario = m_Settings.m_ScenarioName;
     }
+    const std::string& gameName =
+        m_Settings.m_GameName.empty() ? m_Summary.m_GameName : m_Settings.m_GameName;
+    m_HostName = m_Context.m_ProfileName.empty() ? gameName : m_Context.m_ProfileName + " : " + gameName;
 }
 
 StrategyHost::~StrategyHost()
@@ -73,9 +87,14 @@ void StrategyHost::Start()
         return;
     }
     ShowWaitingDialog();
+    // A game for the local network only needs no service: hosted at once.
+    if (m_bFlag) {
+        HostGame();
+        return;
+    }
     auto lock = LockNetwork(m_Context.m_pNetwork);
     if (m_Context.m_pService)
-        m_pAvailability = m_Context.m_pService->StartAvailabilityCheck(m_Settings.m_GameName);
+        m_pAvailability = m_Context.m_pService->StartAvailabilityCheck(m_Context.m_MatchmakingGame);
     m_bChecking = true;
 }
 
@@ -216,11 +235,29 @@ void StrategyHost::OnReportingError(int32_t error, const std::string& text)
     ShowErrorDialog(s_UnavailableTitle, WithContinue(text));
 }
 
+bool StrategyHost::InitMatching()
+{
+    auto lock = LockNetwork(m_Context.m_pNetwork);
+    if (!m_bServiceAvailable) {
+        LogWarningLevel(2, "StrategyHost: Matching services not available (or not checked).\n");
+        return false;
+    }
+    if (m_bMatching) {
+        LogWarningLevel(2, "StrategyHost: Matching services already initialized.\n");
+        return false;
+    }
+    m_bMatching = true;
+    return true;
+}
+
 bool StrategyHost::StartReporting()
 {
     if (!m_Context.m_pService)
         return false;
     auto lock = LockNetwork(m_Context.m_pNetwork);
+    // An internet game goes through the service, which must have answered.
+    if (!m_pReport && m_Mode == MODE_INTERNET && !m_bFlag && !m_bMatching && !InitMatching())
+        return false;
     if (!m_pReport) {
         m_pReport = m_Context.m_pService->StartReporting(
             *this, [this](uint32_t ip, uint16_t port, const void* bytes, size_t length) {
@@ -314,6 +351,7 @@ void StrategyHost::Shutdown()
         m_Context.m_pNotices->RemoveListener(this);
     m_bNoticeListener = false;
     m_bChecking = false;
+    m_bMatching = false;
     // The password hash goes with the rest.
     m_Settings = HostSettings();
 }
@@ -347,10 +385,14 @@ void StrategyHost::ListKeys(int32_t keyType, std::vector<int32_t>& keys)
 
 std::string StrategyHost::AnswerServerKey(int32_t key)
 {
+    const std::string keyName =
+        m_Context.m_pService ? m_Context.m_pService->GetKeyNames().GetKeyName(key) : std::string();
+    LogDebug("StrategyHost: Query received for key %d(%s).\n", key, keyName.c_str());
     const PlayerSlotList* slots = GetSlotList();
+    std::string text;
     switch (key) {
     case platform::KEY_HOSTNAME:
-        return m_Settings.m_GameName;
+        return m_HostName;
     case platform::KEY_GAMEVER:
         return kGameVersionText;
     case platform::KEY_NUMPLAYERS:
@@ -374,15 +416,38 @@ std::string StrategyHost::AnswerServerKey(int32_t key)
     case KEY_SCENARIO:
         return m_Settings.m_ScenarioName;
     case KEY_SETTINGS:
-        return m_Settings.ToText();
-    case KEY_RANKS:
-        return slots ? HostSlotInfo::ListToText(*slots) : std::string();
+        EncodeGameSettings(text, BuildSettingsSummary());
+        return text;
+    case KEY_RANKS: {
+        std::vector<SlotSummary> all;
+        for (int32_t i = 0; slots && i < slots->GetSlotCount(); ++i)
+            all.push_back(BuildSlotSummary(*slots, i));
+        EncodeRanks(text, all.data(), static_cast<int32_t>(all.size()));
+        return text;
+    }
     default:
         break;
     }
-    if (key >= KEY_SLOT0 && key < KEY_SLOT0 + kReportedSlots)
-        return BuildSlotInfo(key - KEY_SLOT0).ToText();
+    if (key >= KEY_SLOT0 && key < KEY_SLOT0 + kReportedSlots) {
+        EncodeSlotSummary(text, BuildSlotInfo(key - KEY_SLOT0));
+        return text;
+    }
+    LogDebug("StrategyHost: Key %d(%s) not handled.\n", key, keyName.c_str());
     return std::string();
+}
+
+GameSettingsSummary StrategyHost::BuildSettingsSummary() const
+{
+    // The lobby's stored values; the running game plays by the same.
+    GameSettingsSummary settings;
+    settings.m_IncomeModifier = m_Summary.m_IncomeModifier;
+    settings.m_ResearchModifier = m_Summary.m_ResearchModifier;
+    settings.m_TurnTimeLimit = m_Settings.m_Timers.m_StrategyTurnLimit;
+    settings.m_BattleTimeLimit = m_Settings.m_Timers.m_CombatLimit;
+    settings.m_bAlliances = m_Summary.m_bAlliances;
+    settings.m_bTeams = m_Summary.m_bTeams;
+    settings.m_bRandomEncounters = m_Summary.m_bEncounters;
+    return settings;
 }
 
 std::string StrategyHost::AnswerPlayerKey(int32_t key, int32_t index)
@@ -424,12 +489,10 @@ std::string StrategyHost::GetGameMode() const
     return std::string(open ? "open" : "closed") + (m_pServer->IsGameInProgress() ? "playing" : "waiting");
 }
 
-HostSlotInfo StrategyHost::BuildSlotInfo(int32_t index) const
+SlotSummary StrategyHost::BuildSlotInfo(int32_t index) const
 {
-    HostSlotInfo info;
-    if (const PlayerSlotList* slots = GetSlotList())
-        info.Build(*slots, index);
-    return info;
+    const PlayerSlotList* slots = GetSlotList();
+    return slots ? BuildSlotSummary(*slots, index) : SlotSummary();
 }
 
 void StrategyHost::OnNatNegotiationRequest(int32_t cookie)

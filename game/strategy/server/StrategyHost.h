@@ -12,6 +12,7 @@
 // dialogs are made and answered on the main thread.
 #include "engine/core/Math.h"
 #include "engine/net/MatchmakingNotices.h"
+#include "game/strategy/model/GameInfo.h"
 #include "game/strategy/server/HostSettings.h"
 #include "platform/system/Matchmaking.h"
 
@@ -35,17 +36,17 @@ public:
     enum Mode : int32_t { MODE_LAN = 0, MODE_INTERNET = 1 };
     // NAT negotiation states.
     enum NatState : int32_t { NAT_RUNNING = 0, NAT_ACKNOWLEDGED = 1, NAT_FINISHED = 3 };
-    // The game's own reporting keys.
+    // The game's own reporting keys (MatchmakingSummary.h).
     enum Key : int32_t {
-        KEY_SLOT0 = 50, // slot0-slot7: 50-57
-        KEY_NUMSLOTS = 58,
-        KEY_MAPSHAPE = 59,
-        KEY_NUMSYS = 60,
-        KEY_TURN = 61,
-        KEY_SCENARIO = 62,
-        KEY_SETTINGS = 63,
-        KEY_SLOT = 64,
-        KEY_RANKS = 65,
+        KEY_SLOT0 = MMKEY_SLOT0, // slot0-slot7: 50-57
+        KEY_NUMSLOTS = MMKEY_NUMSLOTS,
+        KEY_MAPSHAPE = MMKEY_MAPSHAPE,
+        KEY_NUMSYS = MMKEY_NUMSYS,
+        KEY_TURN = MMKEY_TURN,
+        KEY_SCENARIO = MMKEY_SCENARIO,
+        KEY_SETTINGS = MMKEY_SETTINGS,
+        KEY_SLOT = MMKEY_SLOT,
+        KEY_RANKS = MMKEY_RANKS,
     };
     // The largest query taken whole; longer ones are cut to this.
     static constexpr size_t kMaxQueryBytes = 8191;
@@ -60,9 +61,14 @@ public:
         MatchmakingNotices* m_pNotices = nullptr;
         // The root panel's rectangle the dialogs are centred in.
         Rect m_Screen{0, 0, 1024, 768};
+        // The current profile's name, which heads the reported host name.
+        std::string m_ProfileName;
+        // The name the game is known by to the matchmaking service.
+        std::string m_MatchmakingGame = "qvnegame";
     };
 
-    // Registers the game's keys with the service.
+    // Registers the game's keys with the service and fills the game's summary
+    // (from the saved game's file when the setup loads one) and host name.
     StrategyHost(int32_t mode, bool flag, const HostSettings& settings, const Context& context);
     ~StrategyHost() override;
     StrategyHost(const StrategyHost&) = delete;
@@ -84,9 +90,14 @@ public:
     static void ReportingErrorCallback(void* kit, int32_t error, const char* text, void* host);
     void OnReportingError(int32_t error, const std::string& text) override;
 
+    // Internet games only: refused (logged) until the availability check has
+    // found the service, and once matching is set up; else sets it up.
+    bool InitMatching();
+    bool IsMatchingInitialized() const { return m_bMatching; }
     // Starts reporting and takes the service's datagrams of the network
     // service's host socket (done by HostGame once the game is hosted). False
-    // when reporting cannot start.
+    // when reporting cannot start. An internet game reports only once
+    // matching is set up (InitMatching).
     bool StartReporting();
     void OnSocketClosed();
 
@@ -97,7 +108,11 @@ public:
     int32_t CountKeys(int32_t keyType) override { return CountCallback(keyType); }
     int32_t CountCallback(int32_t keyType) const;
     std::string GetGameMode() const;
-    HostSlotInfo BuildSlotInfo(int32_t index) const;
+    SlotSummary BuildSlotInfo(int32_t index) const;
+    GameSettingsSummary BuildSettingsSummary() const;
+    // "<profile name> : <game name>", or the game name alone without a profile name.
+    const std::string& GetHostName() const { return m_HostName; }
+    const GameInfo& GetSummary() const { return m_Summary; }
 
     // NAT negotiation for a joining client.
     void OnNatNegotiationRequest(int32_t cookie);
@@ -123,6 +138,7 @@ public:
     bool IsChecking() const { return m_bChecking; }
     bool IsServiceAvailable() const { return m_bServiceAvailable; }
     bool IsReporting() const { return m_pReport != nullptr; }
+    platform::IQueryReporting* GetReporting() const { return m_pReport.get(); }
     HostWaitingDialog* GetWaitingDialog() const { return m_pWaitingDialog.get(); }
     MessageDialog* GetMessageDialog() const { return m_pMessageDialog.get(); }
     MessageDialog* GetErrorDialog() const { return m_pErrorDialog.get(); }
@@ -145,11 +161,14 @@ private:
     int32_t m_Mode = MODE_LAN;
     bool m_bFlag = false;
     HostSettings m_Settings;
+    std::string m_HostName;
+    GameInfo m_Summary;
     Context m_Context;
     IStrategyHostServer* m_pServer = nullptr;
     bool m_bFailed = false;
     bool m_bChecking = false;
     bool m_bServiceAvailable = false;
+    bool m_bMatching = false;
     bool m_bNoticeListener = false;
     bool m_bShutDown = false;
     int32_t m_NatState = NAT_FINISHED;

@@ -38,6 +38,10 @@ TEST(NetworkConfigTest, DefaultsWithoutASettingsFile)
     EXPECT_FALSE(config.GetSyncLogStrategy());
     EXPECT_FALSE(config.GetSyncLogCombat());
     EXPECT_TRUE(config.m_AddressBook.empty());
+    EXPECT_EQ(config.m_MatchServer, "");
+    EXPECT_EQ(config.m_LanScanAddress, "255.255.255.255");
+    EXPECT_EQ(config.m_MatchmakingGame, "qvnegame");
+    EXPECT_EQ(config.m_MatchmakingKey, "Kq7vM2");
 }
 
 TEST(NetworkConfigTest, MessageSizeOutsideItsRangeFallsBack)
@@ -80,6 +84,8 @@ TEST(NetworkConfigTest, SwitchesPortsAndAddressBook)
     EXPECT_EQ(config.GetLanScanLastPort(), 3369);
     EXPECT_EQ(config.m_AddressBook, (std::vector<std::string>{"b", "a", "host.lan:4000"}));
 
-    config = ReadConfig("[Network]\nLanScanPortRange=1000\n");
+    config = ReadConfig("[Network]\nLanScanPortRange=1000\nMatchServer=127.0.0.1:27900\nLanScanAddress=127.0.0.1\n");
+    EXPECT_EQ(config.m_MatchServer, "127.0.0.1:27900");
+    EXPECT_EQ(config.m_LanScanAddress, "127.0.0.1");
     EXPECT_EQ(config.GetLanScanLastPort() - config.GetLanScanFirstPort() + 1, 1001);
 }

@@ -10,16 +10,21 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetResult.h"
+#include "engine/net/NetworkConfig.h"
 #include "engine/net/NetworkService.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/TextBox.h"
 #include "game/app/Application.h"
 #include "game/app/CombatCommandThrottle.h"
 #include "game/app/MessageBoxQueue.h"
+#include "game/app/PlayerProfiles.h"
 #include "game/script/APIContext.h"
+#include "game/strategy/client/GameBrowser.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyHost.h"
+#include "platform/system/LanMatchmaking.h"
 
 #include <gtest/gtest.h>
 
@@ -591,3 +596,47 @@ TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurns
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- matchmaking
+
+TEST(ApplicationMatchmakingTest, AHostedLanGameIsFoundByAScanOfTheConfiguredRange)
+{
+    qvtest::ScopedTempDir dir;
+    // Any free port; scans stay on this machine. (Run with others, this
+    // process hosts on the default port, which the scan's range holds too.)
+    WriteSettings("HostPort=-1\nLanScanAddress=127.0.0.1\n");
+    Application application;
+    ASSERT_TRUE(StartApplication(application));
+    GameSetupParams setup = netgame::HeadlessGameSetup(1, 40);
+    setup.m_Game.m_Settings.m_GameName = "Nebula Night";
+    ASSERT_TRUE(application.CreateMatchmakingHost(SyncServer::MODE_NETWORK, true, setup));
+    ASSERT_NE(application.GetMatchmakingHost(), nullptr);
+    EXPECT_FALSE(application.CreateMatchmakingHost(SyncServer::MODE_NETWORK, true, setup)) << "one at a time";
+    ASSERT_NE(application.GetStrategyServer(), nullptr) << "a LAN game is hosted at once";
+    EXPECT_TRUE(application.GetMatchmakingHost()->IsReporting());
+
+    const NetworkConfig& config = GetNetworkConfig();
+    ASSERT_EQ(config.m_LanScanAddress, "127.0.0.1");
+    const uint16_t port = Network::GetService().GetHostPort();
+    platform::LanMatchmaking service;
+    GameBrowser::Config browserConfig = GameBrowser::ConfigFrom(config);
+    EXPECT_EQ(browserConfig.m_LanScanAddress, "127.0.0.1");
+    EXPECT_EQ(browserConfig.m_LanFirstPort, 3369);
+    EXPECT_EQ(browserConfig.m_LanLastPort, 3370);
+    EXPECT_EQ(browserConfig.m_Internet.m_Server, "") << "no server set";
+    // The game took any free port here: the scan covers it.
+    browserConfig.m_LanFirstPort = port;
+    browserConfig.m_LanLastPort = port;
+    GameBrowser browser(service, browserConfig);
+    browser.RefreshLanList();
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return !browser.GetLanRows().empty(); }, kStepSeconds, [&] { browser.Think(); }));
+    const GameSummary& game = browser.GetLanRows()[0].m_Summary;
+    std::string profileName;
+    ReadProfileName(GetCurrentProfile().c_str(), profileName);
+    EXPECT_EQ(game.m_Name, profileName.empty() ? "Nebula Night" : profileName + " : Nebula Night");
+    EXPECT_EQ(game.m_Status, Text("GAMESTATUS_STAGING"));
+    EXPECT_TRUE(game.m_bSettingsKnown);
+    application.Shutdown();
+    EXPECT_EQ(application.GetMatchmakingHost(), nullptr);
+}

@@ -253,6 +253,13 @@ TEST_F(StrategyHostTest, TemporarilyUnavailableServiceAsksAndContinueStillHosts)
     EXPECT_EQ(m_App.m_HostedName, "Nebula Night");
     EXPECT_EQ(host.GetWaitingDialog(), nullptr);
     EXPECT_TRUE(host.Update());
+    // Without the service the game is not reported to it.
+    EXPECT_FALSE(host.IsReporting());
+    modeltest::LogCapture log(4);
+    EXPECT_FALSE(host.InitMatching());
+    EXPECT_NE(
+        (log.Out() + log.Err()).find("StrategyHost: Matching services not available (or not checked).\n"),
+        std::string::npos);
 }
 
 TEST_F(StrategyHostTest, EachUnavailableResultHasItsTextAndCancelFailsHosting)
@@ -290,6 +297,14 @@ TEST_F(StrategyHostTest, AvailableServiceHostsAndShowsNotices)
     EXPECT_TRUE(host.IsServiceAvailable());
     EXPECT_EQ(m_App.m_HostCalls, 1);
     EXPECT_EQ(host.GetMessageDialog(), nullptr);
+    EXPECT_TRUE(host.IsMatchingInitialized());
+    EXPECT_TRUE(host.IsReporting());
+    {
+        modeltest::LogCapture log(4);
+        EXPECT_FALSE(host.InitMatching());
+        EXPECT_NE((log.Out() + log.Err()).find("StrategyHost: Matching services already initialized.\n"),
+                  std::string::npos);
+    }
     EXPECT_EQ(m_Notices.GetListenerCount(), 1);
     m_Notices.PostNotice("Maintenance at midnight");
     m_Notices.DeliverNotice();
@@ -366,7 +381,7 @@ TEST_F(StrategyHostTest, ServerKeysAnswerFromSettingsAndSlots)
     FakeServer server(2, 4, false);
     host.SetNetworkServer(&server);
 
-    EXPECT_EQ(host.AnswerServerKey(platform::KEY_HOSTNAME), "Nebula Night");
+    EXPECT_EQ(host.AnswerServerKey(platform::KEY_HOSTNAME), "Nebula Night") << "no profile name";
     EXPECT_EQ(host.AnswerServerKey(platform::KEY_PASSWORD), "1");
     EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_NUMSLOTS), "5");
     EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_MAPSHAPE), "3");
@@ -378,12 +393,12 @@ TEST_F(StrategyHostTest, ServerKeysAnswerFromSettingsAndSlots)
     EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_TURN), "31") << "the running game's turn";
     server.m_pGame = nullptr;
     EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SCENARIO), "Frontier");
-    // Slot 1 held by a client, slot 4 closed and open, slot 7 past the list.
-    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SLOT0 + 1), "-1|||1,1,1,1|Pilot 1|-1|0|0|0");
-    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SLOT0 + 7), HostSlotInfo().ToText());
-    EXPECT_EQ(host.BuildSlotInfo(4).m_bOpen, true);
-    const std::string ranks = host.AnswerServerKey(StrategyHost::KEY_RANKS);
-    EXPECT_EQ(std::count(ranks.begin(), ranks.end(), ';'), 4);
+    // Slot 1 held by a client, slot 3 open, slot 4 closed, slot 7 past the list.
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SLOT0 + 1), ".-1...0.0.0.0.Pilot 1");
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SLOT0 + 7), ".-1...0.1.0.0.");
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SLOT0 + 4), ".-1...0.0.0.1.") << "closed, so not open";
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SLOT0 + 3), ".-1...0.1.0.0.") << "open";
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_RANKS), "-1.-1.-1.-1.-1.");
     // Neither the settings text nor any other key holds the password or its hash.
     const std::string stored = host.GetSettings().m_Password.GetStored();
     ASSERT_FALSE(stored.empty());
@@ -392,7 +407,8 @@ TEST_F(StrategyHostTest, ServerKeysAnswerFromSettingsAndSlots)
         EXPECT_EQ(value.find("swordfish"), std::string::npos) << key;
         EXPECT_EQ(value.find(stored), std::string::npos) << key;
     }
-    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SETTINGS), "Nebula Night|1|3|120|7|Frontier|0||");
+    // Lobby defaults: no turn limit, 240 s battles, alliances and encounters on.
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SETTINGS), "1.100.100.0.240.1.0.1.");
 
     // A password flag without password, and a password without flag, ask for none.
     host.GetSettings().m_Password.Clear();
@@ -401,6 +417,26 @@ TEST_F(StrategyHostTest, ServerKeysAnswerFromSettingsAndSlots)
     ASSERT_TRUE(host.GetSettings().SetPassword("x"));
     EXPECT_EQ(host.AnswerServerKey(platform::KEY_PASSWORD), "0");
     host.SetNetworkServer(nullptr);
+}
+
+TEST_F(StrategyHostTest, HostNameLeadsWithTheProfileAndTheSummaryFollowsTheSetup)
+{
+    FakeService service;
+    StrategyHost::Context context = MakeContext(service);
+    context.m_ProfileName = "Ada";
+    HostSettings settings = Settings();
+    settings.m_Setup.m_Settings.m_GameName = "Nebula Night";
+    settings.m_Setup.m_Settings.m_TeamCount = 2;
+    settings.m_Setup.m_Settings.m_EncounterRate = 0.0f;
+    settings.m_Setup.m_Settings.m_IncomeModifier = 1.5f;
+    settings.m_Timers.m_StrategyTurnLimit = 90.0f;
+    StrategyHost host(StrategyHost::MODE_LAN, true, settings, context);
+    EXPECT_EQ(host.AnswerServerKey(platform::KEY_HOSTNAME), "Ada : Nebula Night");
+    EXPECT_EQ(host.GetSummary().m_GameName, "Nebula Night");
+    EXPECT_EQ(service.GetKeyNames().GetKeyName(StrategyHost::KEY_RANKS), "ranks");
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_SETTINGS), "1.150.100.90.240.1.1.0.");
+    EXPECT_EQ(host.AnswerServerKey(StrategyHost::KEY_RANKS), "") << "no slots";
+    EXPECT_EQ(host.AnswerServerKey(99), "") << "not a key of the game";
 }
 
 TEST_F(StrategyHostTest, KeyListsLeaveTheRoomsKeysToTheRoom)
@@ -625,7 +661,6 @@ TEST(HostSettings, CopiesAndThePublishedFormHoldNoPassword)
     EXPECT_TRUE(copy.CheckPassword("swordfish"));
     EXPECT_FALSE(copy.CheckPassword("sword"));
     EXPECT_EQ(copy.m_Setup.m_SavedGame.m_Text, "Campaign01");
-    EXPECT_EQ(copy.ToText(), "Nebula Night|1|3|120|7|Frontier|1|Campaign01|fast");
 
     PublishedHostSettings published;
     published.Assign(settings);
@@ -641,14 +676,6 @@ TEST(HostSettings, CopiesAndThePublishedFormHoldNoPassword)
     settings.m_Password.Clear();
     published.Assign(settings);
     EXPECT_EQ(published.m_Flags, 0);
-}
-
-TEST(HostSettings, TextFormsEscapeTheirSeparators)
-{
-    EXPECT_EQ(EscapeTextField("a|b;c\\d"), "a\\|b\\;c\\\\d");
-    HostSettings settings;
-    settings.m_GameName = "x|y";
-    EXPECT_EQ(settings.ToText().substr(0, 5), "x\\|y|");
 }
 
 TEST_F(StrategyHostTest, BrokenDatagramsAreTakenOrLeftWithoutHarm)
