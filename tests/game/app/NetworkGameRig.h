@@ -875,6 +875,39 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
         client->EndTurn(true);
 }
 
+// A battle in which nothing was fought: it names the battle and its sides,
+// and every ship comes out as it went in.
+inline void FillUnfoughtResult(const TurnEncounter& encounter, int32_t turn, CombatResultRecord& result)
+{
+    CombatDescriptor& battle = result.m_Descriptor;
+    battle.m_CombatId = encounter.m_ID;
+    battle.m_Turn = turn;
+    battle.m_Position = encounter.m_Position;
+    battle.m_bAutomatic = true;
+    if (const IStarSystem* system = encounter.m_pSystem) {
+        battle.m_SystemId = static_cast<int32_t>(system->GetID());
+        if (const StrategyPlayer* owner = system->GetOwner()) {
+            battle.m_ColonyOwner = static_cast<int32_t>(owner->GetID());
+            battle.m_bColonyDestroyed = false;
+        }
+    }
+    result.m_ParticipantStats.assign(encounter.m_Participants.size(), CombatParticipantStats());
+    for (const TurnEncounter::Participant& side : encounter.m_Participants) {
+        CombatPlayerStatus status;
+        status.m_PlayerId = side.m_pPlayer ? static_cast<int32_t>(side.m_pPlayer->GetID()) : 0;
+        status.m_Status = CombatPlayerStatus::STATUS_ENGAGED;
+        battle.m_Players.push_back(status);
+        for (const StarFleet* fleet : side.m_Fleets)
+            for (const auto& ship : fleet->m_Ships) {
+                ShipDamageState state;
+                state.m_ShipId = static_cast<int32_t>(ship->GetID());
+                state.m_Health = ship->m_Health;
+                state.m_Mounts = ship->m_MountHealth;
+                result.m_DamageStates.push_back(state);
+            }
+    }
+}
+
 // The test player's part in the encounter phase, with battles on: it chooses
 // to fight every encounter it takes part in (2: a human plays it; when every
 // participant chose 0 the encounter is settled without a battle), and on the machine that hosts a

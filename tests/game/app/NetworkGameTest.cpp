@@ -694,6 +694,10 @@ TEST_P(NetworkGame, ScriptedNodeCannonHitsAndRetreatsApplyInStep)
     uint32_t retreating = 0;
     uint32_t flung = 0;
     auto script = [&](const TurnEncounter& encounter, CombatResultRecord& result) {
+        // Nothing is fought but the node cannon and the retreat.
+        const int32_t turn = result.m_Descriptor.m_Turn;
+        result = CombatResultRecord();
+        netgame::FillUnfoughtResult(encounter, turn, result);
         retreating = 0;
         flung = 0;
         for (const TurnEncounter::Participant& participant : encounter.m_Participants)
@@ -807,8 +811,7 @@ TEST_P(NetworkGame, ScriptedBattleResultsLoseDamageCaptureAndSalvageInStep)
             if (!encounter)
                 return false;
             CombatResultRecord result;
-            AutoResolveCombat(nullptr, *encounter, CombatParticipantList(), result)
-                .Run(self->Game()->GetCurrentTurn());
+            netgame::FillUnfoughtResult(*encounter, self->Game()->GetCurrentTurn(), result);
             const StrategyPlayer* owner = encounter->m_pSystem ? encounter->m_pSystem->GetOwner() : nullptr;
             std::vector<const StarShip*> owned;
             std::vector<const StarShip*> others;
