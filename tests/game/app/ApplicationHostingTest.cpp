@@ -190,7 +190,7 @@ TEST(CombatCommandThrottleTest, BurstsOfThreePassAndTheFourthIsDropped)
     CombatCommandThrottle throttle;
     for (double time : {2.0, 2.05, 2.1})
         throttle.Admit("CMDFire", time, false);
-    const std::string logged = apptest::Logged([&] { EXPECT_FALSE(throttle.Admit("CMDMove", 2.15, false)); });
+    const std::string logged = qvtest::Logged([&] { EXPECT_FALSE(throttle.Admit("CMDMove", 2.15, false)); });
     EXPECT_NE(logged.find("Throttling combat commands.  Dropping CMDMove, 0.05"), std::string::npos)
         << logged;
     EXPECT_NE(logged.find("seconds since last command (CMDFire).\n"), std::string::npos) << logged;
@@ -230,7 +230,7 @@ TEST_F(ApplicationHostingTest, NetworkErrorsShowTheirTextAndAFailedJoinLeavesThe
 
     // No connection to any host: the join fails, names the error and makes nothing.
     const std::string logged =
-        apptest::Logged([&] { EXPECT_FALSE(m_Application.JoinStrategyGame(StringTriple(), "")); });
+        qvtest::Logged([&] { EXPECT_FALSE(m_Application.JoinStrategyGame(StringTriple(), "")); });
     EXPECT_NE(logged.find("Network: Could not join strategy game: NETERR_GENERIC.\n"), std::string::npos)
         << logged;
     EXPECT_EQ(m_Application.GetStrategyClient(), nullptr);
@@ -267,7 +267,7 @@ TEST_F(ApplicationHostingTest, ASinglePlayerGameHostedInProcessPlaysFiveTurns)
     EXPECT_FALSE(m_Application.IsStrategyServerReadyToLaunch()) << "only a network game asks its clients";
 
     // Hosting again refuses and leaves the running game alone.
-    const std::string logged = apptest::Logged([&] {
+    const std::string logged = qvtest::Logged([&] {
         EXPECT_FALSE(
             m_Application.HostStrategyGame(SyncServer::MODE_LOCAL, false, netgame::HeadlessGameSetup(1, 40)));
     });
@@ -371,7 +371,7 @@ TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcess
     CombatLaunchRequest request;
     request.m_Flags = 0x1 | 0x8 | 0x10;
     std::string logged =
-        apptest::Logged([&] { EXPECT_FALSE(m_Application.HostCombatGame(0, request, 1.0f)); });
+        qvtest::Logged([&] { EXPECT_FALSE(m_Application.HostCombatGame(0, request, 1.0f)); });
     EXPECT_NE(logged.find("Application::HostCombatGame: this build cannot host a battle yet.\n"),
               std::string::npos);
     EXPECT_EQ(m_Application.GetCombatServer(), nullptr);
@@ -391,7 +391,7 @@ TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcess
     EXPECT_EQ(m_Application.GetCommandThrottle().m_LastName, "TestCombatCommand");
 
     SyncLoadObject parameters;
-    logged = apptest::Logged([&] { EXPECT_TRUE(m_Application.LoadCombatGame(parameters, 0)); });
+    logged = qvtest::Logged([&] { EXPECT_TRUE(m_Application.LoadCombatGame(parameters, 0)); });
     EXPECT_NE(logged.find("Loading combat game:\n    Name: Skirmish\n    Player 0: Ann\n    Player 1: Bo\n"
                           "Combat game loaded.\n"),
               std::string::npos)

@@ -120,7 +120,7 @@ TEST(ApplicationStartupTest, ADemoBattleThatCannotBeHostedFailsStartUp)
     qvtest::ScopedTempDir dir;
     WriteSettings("democombat demo.mission\n");
     Application application;
-    std::string log = apptest::Logged([&] { EXPECT_FALSE(application.Startup(Hidden())); });
+    std::string log = qvtest::Logged([&] { EXPECT_FALSE(application.Startup(Hidden())); });
     EXPECT_NE(log.find("Application::Init: step 32 (HostCombatGame) failed.\n"), std::string::npos) << log;
     EXPECT_FALSE(application.HasTitleSequence());
     EXPECT_TRUE(application.IsStrategyAICreated());

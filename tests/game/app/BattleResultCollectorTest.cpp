@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-using apptest::Logged;
+using qvtest::Logged;
 
 namespace {
 

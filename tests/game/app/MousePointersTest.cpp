@@ -37,7 +37,7 @@ TEST(MousePointersTest, WithoutAnApplicationNothingIsSelected)
 {
     ASSERT_EQ(IApplication::Get(), nullptr);
     ASSERT_EQ(GetMousePointerId(), kNoMousePointer);
-    EXPECT_EQ(apptest::Logged([] { SetMousePointer(MOUSE_POINTER_DEFAULT); }), "");
+    EXPECT_EQ(qvtest::Logged([] { SetMousePointer(MOUSE_POINTER_DEFAULT); }), "");
     EXPECT_EQ(GetMousePointerId(), kNoMousePointer);
 }
 
@@ -51,7 +51,7 @@ TEST(MousePointersTest, StartUpLoadsTheTableAndTheDeviceGetsEachChangeOnce)
         info.m_ShowCommand = 0;
         std::string log;
         bool started = false;
-        log = apptest::Logged([&] { started = application.Startup(info); });
+        log = qvtest::Logged([&] { started = application.Startup(info); });
         ASSERT_TRUE(started) << log;
         EXPECT_EQ(log.find("mouse pointer"), std::string::npos) << log;
         DrawDevice* device = application.GetDrawDevice();
@@ -73,7 +73,7 @@ TEST(MousePointersTest, StartUpLoadsTheTableAndTheDeviceGetsEachChangeOnce)
         EXPECT_EQ(ImageRefs(MOUSE_POINTER_FORCE_FIRE), 1);
 
         // Out of range: warned, the current pointer stays.
-        EXPECT_EQ(apptest::Logged([] { SetMousePointer(7); }),
+        EXPECT_EQ(qvtest::Logged([] { SetMousePointer(7); }),
                   "Warning: SetMousePointer: Mouse pointer ID out of range: id=7\n");
         EXPECT_EQ(GetMousePointerId(), MOUSE_POINTER_DEFAULT);
 
@@ -111,7 +111,7 @@ TEST(MousePointersTest, AnUnreadableImageLeavesItsSlotEmpty)
     StartupInfo info;
     info.m_ShowCommand = 0;
     bool started = false;
-    const std::string log = apptest::Logged([&] { started = application.Startup(info); });
+    const std::string log = qvtest::Logged([&] { started = application.Startup(info); });
     ASSERT_TRUE(started) << log;
     EXPECT_NE(log.find("Warning: Failed to load mouse pointer: file=GUI/Mouse/mouse_invalid.tga, id=2\n"),
               std::string::npos)
@@ -126,7 +126,7 @@ TEST(MousePointersTest, AnUnreadableImageLeavesItsSlotEmpty)
     EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 1);
 
     // Loading again over the loaded slots says what it replaces.
-    const std::string again = apptest::Logged([] { LoadMousePointers(); });
+    const std::string again = qvtest::Logged([] { LoadMousePointers(); });
     EXPECT_NE(again.find("Warning: Mouse pointer is being overwritten: id=1\n"), std::string::npos) << again;
     EXPECT_EQ(again.find("overwritten: id=2\n"), std::string::npos) << again;
     application.Shutdown();

@@ -1143,7 +1143,7 @@ TEST_P(NetworkGame, ASlotStateChangeNamingAnotherClientsSlotIsRefused)
     ready.m_Slot = hostSlot;
     ready.m_Occupant = slots.GetSlot(guestSlot)->GetOwner();
     ready.m_State = PlayerSlotInfo::STATE_READY;
-    const std::string log = apptest::Logged([&] {
+    const std::string log = qvtest::Logged([&] {
         guest.m_Client.SendToServer(ready);
         for (int32_t i = 0; i < 20; ++i)
             Pump();
@@ -1186,7 +1186,7 @@ TEST_P(NetworkGame, SlotDataAndPasswordsNamingAnotherClientsSlotAreRefused)
         return data;
     };
     auto sendAndPump = [&](Machine& from, NetMessage& message) {
-        return apptest::Logged([&] {
+        return qvtest::Logged([&] {
             from.m_Client.SendToServer(message);
             for (int32_t i = 0; i < 20; ++i)
                 Pump();

@@ -171,7 +171,7 @@ TEST(PlayerColorsStartUp, TheApplicationReadsTheColoursAndClearsTheListsAtShutdo
     StartupInfo info;
     info.m_ShowCommand = 0;
     bool started = false;
-    const std::string log = apptest::Logged([&] { started = application.Startup(info); });
+    const std::string log = qvtest::Logged([&] { started = application.Startup(info); });
     ASSERT_TRUE(started) << log;
     EXPECT_GE(PlayerColorCount(), 14);
     EXPECT_GT(BadgeCount(0), 0);

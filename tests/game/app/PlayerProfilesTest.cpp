@@ -105,7 +105,7 @@ TEST_F(PlayerProfilesTest, NamesThatCannotNameAFileAreRefused)
         EXPECT_FALSE(CreateProfileFile(path.c_str(), name)) << name;
         EXPECT_FALSE(std::filesystem::exists(path)) << name;
     }
-    std::string logged = apptest::Logged([] { CreateProfileFile("Profiles/Profile_...ini", ".."); });
+    std::string logged = qvtest::Logged([] { CreateProfileFile("Profiles/Profile_...ini", ".."); });
     EXPECT_NE(logged.find("CreateProfileFile"), std::string::npos) << logged;
     // Dots inside a name are fine.
     EXPECT_TRUE(CreateProfileFile("Profiles/Profile_A.B.ini", "A.B"));
@@ -155,7 +155,7 @@ TEST_F(PlayerProfilesTest, ASwitchToAMissingFileEmptiesTheCurrentProfile)
     ASSERT_TRUE(SwitchProfile(kAlice));
     std::string logged;
     bool switched = true;
-    logged = apptest::Logged([&] { switched = SwitchProfile("Profiles/Profile_Nobody.ini"); });
+    logged = qvtest::Logged([&] { switched = SwitchProfile("Profiles/Profile_Nobody.ini"); });
     EXPECT_FALSE(switched);
     EXPECT_NE(logged.find("Switching player profile to Profiles/Profile_Nobody.ini...\nERROR.\n"),
               std::string::npos)
@@ -163,7 +163,7 @@ TEST_F(PlayerProfilesTest, ASwitchToAMissingFileEmptiesTheCurrentProfile)
     EXPECT_EQ(CurrentProfileSetting(), "");
     EXPECT_EQ(GetCurrentProfile(), "");
 
-    logged = apptest::Logged([&] { switched = SwitchProfile(""); });
+    logged = qvtest::Logged([&] { switched = SwitchProfile(""); });
     EXPECT_FALSE(switched);
     EXPECT_EQ(logged, "");
     EXPECT_FALSE(SwitchProfile(nullptr));
@@ -252,7 +252,7 @@ TEST_F(PlayerProfilesTest, OldProfilesAreConvertedAndTheOldCurrentProfileFollows
                                                   "LastProfile \"Profiles/Alice.profile\"\n");
     qvtest::WriteFile(GetSettingsFileName(), "[KeyBindings]\nUIC_END_TURN=F2\n");
 
-    std::string logged = apptest::Logged([] { ConvertOldProfiles(); });
+    std::string logged = qvtest::Logged([] { ConvertOldProfiles(); });
     EXPECT_NE(logged.find("Converting old player profiles...\n"), std::string::npos) << logged;
 
     EXPECT_FALSE(std::filesystem::exists("Profiles/Alice.profile"));

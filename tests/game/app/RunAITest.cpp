@@ -31,7 +31,7 @@
 
 namespace {
 
-using apptest::Logged;
+using qvtest::Logged;
 
 // Everything the stand-ins saw, in order.
 std::vector<std::string> s_Log;

@@ -45,7 +45,7 @@
 
 namespace {
 
-using apptest::Logged;
+using qvtest::Logged;
 
 // The one client of the host's side runs every player.
 class RunsEveryPlayer : public IMessageSenderResolver {

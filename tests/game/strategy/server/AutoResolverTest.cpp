@@ -4,6 +4,7 @@
 // fire and outcome, and the handle the host calls.
 #include "ShipActionWorld.h"
 
+#include "LoggedCall.h"
 #include "engine/core/RandomSource.h"
 #include "game/defs/Weapon.h"
 #include "game/strategy/model/CombatParticipantList.h"
@@ -32,21 +33,6 @@ std::vector<int32_t> Ids(std::initializer_list<const StarShip*> ships)
     for (const StarShip* ship : ships)
         ids.push_back(static_cast<int32_t>(ship->GetID()));
     return ids;
-}
-
-std::string LoggedAt2(const std::function<void()>& call)
-{
-    const unsigned verbosity = GetConsoleVerbosity();
-    SetConsoleVerbosity(2);
-    std::string text;
-    {
-        qvtest::CaptureFd err(2);
-        qvtest::CaptureFd out(1);
-        call();
-        text = err.Text() + out.Text();
-    }
-    SetConsoleVerbosity(verbosity);
-    return text;
 }
 
 // Two or three players, their designs, weapons of the test's own making,
@@ -452,13 +438,13 @@ TEST_F(AutoResolverTest, ASideWithoutEnemiesFightsNobody)
     StarFleet* fleet = m_World.AddFleet(0, -1);
     Ships(fleet, Design(0, TripleSum(50, 50, 0), {Bolt(25.0f)}), 2);
     Encounter({{0, fleet}});
-    std::string log = LoggedAt2([&] { ASSERT_TRUE(Resolve()); });
+    std::string log = qvtest::Logged([&] { ASSERT_TRUE(Resolve()); });
     EXPECT_NE(log.find("Simulating combat for only one player.\n"), std::string::npos) << log;
     EXPECT_TRUE(m_Result.m_IdList1.empty());
     EXPECT_TRUE(m_Result.m_IdList4.empty()) << "no line was formed";
 
     m_Encounter.m_KindMask = 1u << ENCOUNTER_METEOR;
-    log = LoggedAt2([&] { ASSERT_TRUE(Resolve()); });
+    log = qvtest::Logged([&] { ASSERT_TRUE(Resolve()); });
     EXPECT_EQ(log.find("Simulating combat"), std::string::npos) << log;
 }
 

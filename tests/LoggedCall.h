@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace apptest {
+namespace qvtest {
 
 inline std::string Logged(const std::function<void()>& call)
 {
@@ -23,4 +23,4 @@ inline std::string Logged(const std::function<void()>& call)
     return text;
 }
 
-} // namespace apptest
+} // namespace qvtest
