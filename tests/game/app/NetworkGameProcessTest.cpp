@@ -739,11 +739,11 @@ protected:
                                                                CombatResultRecord& result) {
                     battles->Script(encounter, machine->Game()->GetCurrentTurn(), result);
                 });
-                // The salvage rolls are debug lines.
-                if (hostLog)
-                    capture.emplace(2);
             }
             ASSERT_TRUE(StartAndJoin(host, setup, launchRandom, 10.0f));
+            // The salvage rolls are debug lines.
+            if (battles && hostLog)
+                capture.emplace(2);
             if (turnRules) {
                 netgame::DealTurnRuleSpecies(server);
                 netgame::ScriptTurnRuleAlliances(server, turns);
@@ -760,6 +760,11 @@ protected:
                            m_Children.Poll() || host.m_Machine.m_Client.Count("NMSyncError") != 0;
                 },
                 GameSeconds(turns));
+            // What went wrong is told once the output is the test's again.
+            if (capture && hostLog) {
+                *hostLog = capture->Out() + capture->Err();
+                capture.reset();
+            }
             EXPECT_TRUE(played) << "the game did not reach its last turn; server state " << server.GetState();
             EXPECT_FALSE(m_Children.Poll()) << "a machine's process ended during the game";
             // Time for a late lockstep error to arrive.
@@ -796,10 +801,6 @@ protected:
             hostRecords = host.m_Records;
             if (seen)
                 seen->m_ShipsHandedOver = host.m_Machine.m_ShipsHandedOver;
-            if (capture && hostLog) {
-                *hostLog = capture->Out() + capture->Err();
-                capture.reset();
-            }
 
             // The children may go; the host stays until they have left.
             SendDone();
