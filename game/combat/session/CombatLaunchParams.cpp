@@ -162,6 +162,8 @@ void CombatLaunchParams::FromEncounterLaunch(const EncounterLaunchParams& encoun
     out.m_SecondSeed = encounter.m_SystemIndex;
     for (const ShipSpawnParams& spawn : encounter.m_Ships)
         out.m_Ships.push_back(spawn.m_Ship);
+    // The battle screen shows each player the messages meant for it.
+    out.m_LaunchMessages = encounter.m_LaunchMessages;
 
     for (const LaunchPlayerOptions& options : encounter.m_Players) {
         PlayerLaunchParams player;

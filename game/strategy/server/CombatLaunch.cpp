@@ -323,6 +323,7 @@ EncounterLaunchSource EncounterLaunchSource::FromStrategyEncounter(const TurnEnc
         participant.m_pMainFleet = entry.m_Fleets.empty() ? nullptr : entry.m_Fleets.front();
         source.m_Participants.push_back(std::move(participant));
     }
+    source.m_LaunchMessages = encounter.m_LaunchMessages;
     return source;
 }
 
@@ -419,6 +420,7 @@ void BuildEncounterLaunchParams(CombatLauncher& launcher, const EncounterLaunchS
     out.m_StrategyTurn = turn;
     out.m_TimerValue = server ? server->GetTimers().m_StrategyTurnLimit : 0.0f;
     out.m_ExtraList = encounter.m_SecondList;
+    out.m_LaunchMessages = encounter.m_LaunchMessages;
 
     uint32_t kindMask = encounter.m_KindMask & ~1u;
     if (encounter.m_bNodeSpace && turn >= kNodeSpaceKindTurn)

@@ -12,6 +12,7 @@
 #include "game/defs/PlayerColor.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/FleetTemplate.h"
+#include "game/strategy/model/LaunchMessage.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include <cstdint>
@@ -119,6 +120,9 @@ struct EncounterLaunchParams {
     int32_t m_TerrainFlags = 0;
     bool m_bHasEncounter = false;
     LaunchEncounterEntities m_Encounter;
+    // Texts for single players at the battle's start (such as the notice of
+    // crippled rebel ships), in the order the turn gave them.
+    std::vector<LaunchMessage> m_LaunchMessages;
 };
 
 // The turn encounter as the launch reads it. Whoever owns the turn's
@@ -153,8 +157,9 @@ struct EncounterLaunchSource {
     std::vector<LaunchNodeLink> m_NodeLinks;
     std::vector<EncounterObject> m_Objects;
     std::vector<Participant> m_Participants;
+    std::vector<LaunchMessage> m_LaunchMessages;
 
-    // The participants, their fleets (the first leads), the system and the
-    // node-space flag of a plain encounter record.
+    // The participants, their fleets (the first leads), the system, the
+    // node-space flag and the launch messages of a plain encounter record.
     static EncounterLaunchSource FromStrategyEncounter(const TurnEncounter& encounter);
 };

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,9 @@ constexpr unsigned kChildLifetimeSeconds = 200;
 // The game of the turn rules: longer, on fewer systems.
 constexpr int32_t kTurnRuleTurns = 100;
 constexpr int32_t kTurnRuleSystems = 60;
+// The game of scripted battles: as long, on a small galaxy.
+constexpr int32_t kScriptedBattleTurns = 100;
+constexpr int32_t kScriptedBattleSystems = 16;
 
 // A longer game has its deadlines in proportion.
 int32_t GameLengths(int32_t turns)
@@ -310,6 +314,8 @@ public:
     int32_t m_TimedTurn = -1;
     // Notes what the turn rules showed as each turn begins; null for none.
     netgame::TurnRuleSightings* m_pSightings = nullptr;
+    // Notes what the scripted battles showed as each turn begins; null for none.
+    netgame::ScriptedBattles* m_pBattles = nullptr;
     // While this holds for the current turn the test player waits.
     std::function<bool(int32_t turn)> m_HoldTurn;
 
@@ -347,6 +353,8 @@ private:
         m_Records.push_back(record);
         if (m_pSightings)
             m_pSightings->Note(*game);
+        if (m_pBattles)
+            m_pBattles->Note(*game);
     }
     std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
     int32_t m_Turns;
@@ -363,6 +371,9 @@ struct JoiningRole {
     bool m_bKilled = false;
     // The test player plays the turn rules.
     bool m_bTurnRules = false;
+    // The test player plays a game of scripted battles (the host's server
+    // scripts the results; the others prepare and steer alike).
+    bool m_bScriptedBattles = false;
     // The test player plays the game to its end (ScriptEndGameOrders) within
     // its turns, and the machine writes how it ended.
     bool m_bEndGame = false;
@@ -438,6 +449,7 @@ int RunJoiningMachine(int32_t index, int controlFd, const std::filesystem::path&
     ProcessMachine machine(false, role.m_Turns);
     machine.m_Machine.m_bTurnRules = role.m_bTurnRules;
     machine.m_Machine.m_bEndGame = role.m_bEndGame;
+    machine.m_Machine.m_bScriptedBattles = role.m_bScriptedBattles;
     int32_t result = machine.Join(port, index);
     const netgame::CountingNetworkClient& client = machine.m_Machine.m_Client;
     if (role.m_bEndGame) {
@@ -693,14 +705,18 @@ protected:
 
     // Three machines, the host's here and each joining one in its own
     // process, play that many turns on that many systems (with the turn
-    // rules, noting what they showed in the host's game): every machine stays
-    // in step and its server hears every completion and lockstep report.
+    // rules, noting what they showed in the host's game; or with battles
+    // whose results the host's server scripts, noting what they showed and
+    // the host's log): every machine stays in step and its server hears every
+    // completion and lockstep report.
     void PlayInThreeProcesses(int32_t turns, int32_t systems, bool turnRules,
-                              netgame::TurnRuleSightings* seen = nullptr)
+                              netgame::TurnRuleSightings* seen = nullptr,
+                              netgame::ScriptedBattles* battles = nullptr, std::string* hostLog = nullptr)
     {
         JoiningRole role;
         role.m_Turns = turns;
         role.m_bTurnRules = turnRules;
+        role.m_bScriptedBattles = battles != nullptr;
         ForkRolesAndMountHost([&role](int32_t) { return role; });
         std::vector<TurnRecord> hostRecords;
         {
@@ -710,8 +726,24 @@ protected:
             netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
             MersenneTwister launchRandom;
             launchRandom.Seed(kLaunchSeed);
-            ASSERT_TRUE(
-                StartAndJoin(host, netgame::HeadlessGameSetup(kMachines, systems), launchRandom, 10.0f));
+            GameSetupParams setup = netgame::HeadlessGameSetup(kMachines, systems);
+            std::optional<modeltest::LogCapture> capture;
+            if (battles) {
+                // Only the battles between players that the script makes.
+                setup.m_Game.m_Settings.m_EncounterRate = 0.0f;
+                host.m_Machine.m_bScriptedBattles = true;
+                host.m_pBattles = battles;
+                Machine* machine = &host.m_Machine;
+                server.SetEncounterResolver([battles, machine](const TurnEncounter& encounter,
+                                                               const CombatParticipantList&,
+                                                               CombatResultRecord& result) {
+                    battles->Script(encounter, machine->Game()->GetCurrentTurn(), result);
+                });
+            }
+            ASSERT_TRUE(StartAndJoin(host, setup, launchRandom, 10.0f));
+            // The salvage rolls are debug lines.
+            if (battles && hostLog)
+                capture.emplace(2);
             if (turnRules) {
                 netgame::DealTurnRuleSpecies(server);
                 netgame::ScriptTurnRuleAlliances(server, turns);
@@ -728,6 +760,11 @@ protected:
                            m_Children.Poll() || host.m_Machine.m_Client.Count("NMSyncError") != 0;
                 },
                 GameSeconds(turns));
+            // What went wrong is told once the output is the test's again.
+            if (capture && hostLog) {
+                *hostLog = capture->Out() + capture->Err();
+                capture.reset();
+            }
             EXPECT_TRUE(played) << "the game did not reach its last turn; server state " << server.GetState();
             EXPECT_FALSE(m_Children.Poll()) << "a machine's process ended during the game";
             // Time for a late lockstep error to arrive.
@@ -805,6 +842,22 @@ TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayTheTurnRulesAHundr
     netgame::TurnRuleSightings seen;
     PlayInThreeProcesses(kTurnRuleTurns, kTurnRuleSystems, true, &seen);
     EXPECT_EQ(netgame::MissingTurnRules(seen), "");
+}
+
+// A hundred turns of battles at the first player's home, as in the game of
+// one process, whose results the host's server scripts (ships destroyed,
+// damaged, captured and retreating, a node cannon hit, prisoners taken, a
+// betrayal): the three processes stay in step turn by turn, and the host's
+// game shows a salvage roll, a node cannon event, a retreat and a betrayal.
+TEST_F(NetworkGameProcesses, ThreeMachinesInThreeProcessesPlayScriptedBattlesAHundredTurnsInStep)
+{
+    netgame::ScriptedBattles battles;
+    std::string log;
+    PlayInThreeProcesses(kScriptedBattleTurns, kScriptedBattleSystems, false, nullptr, &battles, &log);
+    int32_t rolls = 0;
+    for (size_t pos = 0; (pos = log.find("Salvage: ", pos)) != std::string::npos; ++pos)
+        ++rolls;
+    EXPECT_EQ(battles.Missing(rolls), "");
 }
 
 // A game that ends by itself, as in the game of one process (the first two

@@ -250,6 +250,9 @@ public:
     uint32_t m_MoveTargetId = 0;
     // Battles this machine took part in whose results it sent.
     int32_t m_ResultsSent = 0;
+    // Of those, the battles it hosted (a machine may join one battle of a
+    // turn and host the next).
+    int32_t m_HostedResultsSent = 0;
     // The end of this machine's battle when a test gives one (it sends the
     // result; true when it did); else the automatic resolution stands in.
     std::function<bool(StrategyNetworkClient&)> m_EndBattle;
@@ -276,7 +279,15 @@ public:
     // game's bankrupting before the first turn is done once.
     bool m_bEndGame = false;
     bool m_bEndGamePrepared = false;
+    // The test player plays a game of scripted battles (ScriptedBattles): the
+    // game is prepared once before the first turn, and its fleets fly to the
+    // first player's home.
+    bool m_bScriptedBattles = false;
+    bool m_bScriptedBattlesPrepared = false;
 };
+
+// Prepares the machine's game for scripted battles (defined with ScriptedBattles).
+inline void PrepareScriptedBattles(Machine& machine, StrategyServer& game);
 
 // The first tech the player may research now; null for none.
 inline Tech* FirstResearchableTech(StrategyPlayer& player)
@@ -864,6 +875,8 @@ inline void PlayTestPlayer(Machine& machine, int32_t lastTurnToPlay)
         PrepareEndGame(*game);
         machine.m_bEndGamePrepared = true;
     }
+    if (machine.m_bScriptedBattles && !machine.m_bScriptedBattlesPrepared)
+        PrepareScriptedBattles(machine, *game);
     if (machine.m_bTurnRules)
         machine.m_OrderCount += ScriptTurnRuleOrders(machine, *client, turn);
     else if (machine.m_bEndGame)
@@ -908,6 +921,247 @@ inline void FillUnfoughtResult(const TurnEncounter& encounter, int32_t turn, Com
     }
 }
 
+// ---------------------------------------------------------- scripted battles
+// Battles whose outcome a test scripts, over a game of many turns: the second
+// player's fleets keep flying to the first player's home, the others' stay at
+// their own, and every battle between players ends as scripted. The
+// script reads only the encounter, so whichever machine's stand-in battle (or
+// the host's server, when nobody fights in the tactical layer) reports the
+// result, the same encounter gives the same result.
+class ScriptedBattles {
+public:
+    // What the script put into results, as bits.
+    enum Kind : uint32_t {
+        DESTROYED = 0x1,
+        CAPTURED = 0x2,
+        DAMAGED = 0x4,
+        RETREATING = 0x8,
+        CANNON_HIT = 0x10,
+        BETRAYAL = 0x20,
+        PRISONERS = 0x40,
+    };
+
+    // The game before its first turn, the same on every machine: ships fly
+    // far, and the guests forget every technology but the roots, so that the
+    // first player's ships they capture carry technologies to salvage.
+    static void PrepareGame(StrategyServer& game)
+    {
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
+            StrategyPlayer* player = game.GetPlayerAt(p);
+            for (ShipDesign* design : player->m_Designs)
+                design->m_Summary.m_Range = kRange;
+            TechTree* tree = player->GetTechTree();
+            if (p == 0 || !tree || !tree->GetMaster())
+                continue;
+            const std::vector<Tech*>& roots = tree->GetMaster()->GetRootTechs();
+            for (const auto& entry : tree->GetTechList())
+                if (entry && entry->m_State == TECHSTATE_RESEARCHED &&
+                    std::find(roots.begin(), roots.end(), entry->m_pTech) == roots.end())
+                    entry->m_State = TECHSTATE_RESEARCHABLE;
+        }
+        for (int32_t f = 0; f < game.GetFleetCount(); ++f)
+            if (StarFleet* fleet = game.GetStarFleet(f))
+                for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+                    fleet->GetShip(s)->m_Range = kRange;
+    }
+    // Where the player of that index sends its fleets: the second player to
+    // the first player's home, every other player to its own. Battles are
+    // then between those two alone (the stand-in battles of the rig end only
+    // battles of two: a joining machine reports at once, before the host of
+    // a battle of three has seen the third join).
+    static uint32_t MoveTarget(const StrategyServer& game, int32_t playerIndex)
+    {
+        if (playerIndex < 0 || playerIndex >= game.GetPlayerCount())
+            return 0;
+        const StrategyPlayer* target = game.GetPlayerAt(playerIndex == 1 ? 0 : playerIndex);
+        return target && target->m_pHomeSystem ? target->m_pHomeSystem->GetID() : 0;
+    }
+
+    // The result of a battle between players (none for encounters with
+    // encounter entities, which end unfought): of the defender's ships (the
+    // system owner's, else the first participant's; its defence platforms
+    // last) the first is destroyed, the second captured by the attacker (the
+    // first other participant with ships) and the third damaged; of the
+    // attacker's first three ships one retreats, one is hit by the node
+    // cannon and one takes prisoners of the defender's species; and the
+    // attacker is marked as having betrayed the defender.
+    void Script(const TurnEncounter& encounter, int32_t turn, CombatResultRecord& result)
+    {
+        result = CombatResultRecord();
+        FillUnfoughtResult(encounter, turn, result);
+        if (encounter.m_KindMask != 0)
+            return;
+        const StrategyPlayer* owner = encounter.m_pSystem ? encounter.m_pSystem->GetOwner() : nullptr;
+        int32_t defender = -1;
+        for (int32_t p = 0; p < encounter.GetParticipantCount() && defender < 0; ++p)
+            if (owner && encounter.m_Participants[static_cast<size_t>(p)].m_pPlayer == owner)
+                defender = p;
+        if (defender < 0)
+            defender = 0;
+        const std::vector<const StarShip*> defending = ShipsOf(encounter, defender);
+        int32_t attacker = -1;
+        std::vector<const StarShip*> attacking;
+        for (int32_t p = 0; p < encounter.GetParticipantCount() && attacker < 0; ++p) {
+            const StrategyPlayer* player = encounter.m_Participants[static_cast<size_t>(p)].m_pPlayer;
+            if (p == defender || !player ||
+                player == encounter.m_Participants[static_cast<size_t>(defender)].m_pPlayer)
+                continue;
+            attacking = ShipsOf(encounter, p);
+            if (!attacking.empty())
+                attacker = p;
+        }
+        const StrategyPlayer* defenderPlayer =
+            encounter.m_Participants[static_cast<size_t>(defender)].m_pPlayer;
+        if (attacker < 0 || defending.empty() || !defenderPlayer)
+            return;
+        const StrategyPlayer* attackerPlayer =
+            encounter.m_Participants[static_cast<size_t>(attacker)].m_pPlayer;
+        auto id = [](const StarShip* ship) { return static_cast<int32_t>(ship->GetID()); };
+        auto unfought = [&result](int32_t ship) {
+            std::erase_if(result.m_DamageStates,
+                          [ship](const ShipDamageState& entry) { return entry.m_ShipId == ship; });
+        };
+        uint32_t kinds = 0;
+
+        unfought(id(defending[0]));
+        result.m_IdList1.push_back(id(defending[0]));
+        kinds |= DESTROYED;
+        if (defending.size() > 1) {
+            unfought(id(defending[1]));
+            IntPairRecord capture;
+            capture.m_A = id(defending[1]);
+            capture.m_B = static_cast<int32_t>(attackerPlayer->GetID());
+            result.m_Pairs.push_back(capture);
+            kinds |= CAPTURED;
+        }
+        if (defending.size() > 2) {
+            for (ShipDamageState& entry : result.m_DamageStates)
+                if (entry.m_ShipId == id(defending[2]))
+                    entry.m_Health.Set(0, 0.0f);
+            kinds |= DAMAGED;
+        }
+
+        // The attacker's outcomes go round from turn to turn, so that an
+        // attacker with fewer than three ships has each in some battle.
+        for (size_t i = 0; i < attacking.size() && i < 3; ++i) {
+            const StarShip* ship = attacking[i];
+            // (Battles often come every third turn: the turn's third turns too.)
+            switch ((static_cast<size_t>(turn + turn / 3) + i) % 3) {
+            case 0:
+                if (const auto* fleet = dynamic_cast<const StarFleet*>(ship->m_pFleet);
+                    fleet && !fleet->m_bPermanent) {
+                    IntQuadRecord retreat;
+                    retreat.m_A = id(ship);
+                    retreat.m_D = -1;
+                    result.m_Quads.push_back(retreat);
+                    if (encounter.m_pSystem)
+                        m_PendingRetreats[ship->GetID()] = encounter.m_pSystem->GetID();
+                    kinds |= RETREATING;
+                }
+                break;
+            case 1:
+                result.m_IdList3.push_back(id(ship));
+                kinds |= CANNON_HIT;
+                break;
+            default: {
+                PrisonerRecord prisoners;
+                prisoners.m_Key = id(ship);
+                prisoners.m_Prisoners = ship->m_PrisonerHold;
+                prisoners.m_Prisoners.SetCapacity(prisoners.m_Prisoners.GetCapacity() + 4);
+                prisoners.m_Prisoners.SetSpeciesCount(defenderPlayer->GetSpeciesIndex(), 4);
+                result.m_ShipPrisoners.push_back(prisoners);
+                kinds |= PRISONERS;
+                break;
+            }
+            }
+        }
+        TacticalReport betrayed;
+        betrayed.m_SubjectId = static_cast<int32_t>(defenderPlayer->GetID());
+        betrayed.m_ToThem.m_bBetrayal = true;
+        result.m_ParticipantStats[static_cast<size_t>(attacker)].m_TacticalReports.push_back(betrayed);
+        kinds |= BETRAYAL;
+        m_Scripted |= kinds;
+        ++m_Results;
+    }
+
+    // As each turn begins, in a game that applied the results: the node
+    // cannon and betrayal events its players were told of, and the retreats
+    // scripted before: a retreating ship that is still there has left the
+    // battle's system.
+    void Note(const StrategyServer& game)
+    {
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            for (const PlayerEventTurn& bucket : game.GetPlayerAt(p)->m_Events.m_Turns)
+                for (const PlayerEvent& event : bucket.m_Events) {
+                    m_bCannonEvent = m_bCannonEvent || event.m_Image.rfind("EVENT_NODECANNON_", 0) == 0;
+                    m_bBetrayalEvent = m_bBetrayalEvent || event.m_Image == "EVENT_BETRAYAL";
+                }
+        for (const auto& [shipId, systemId] : m_PendingRetreats) {
+            const auto* ship = dynamic_cast<StarShip*>(game.GetNetworkIDMap()->Find(shipId));
+            const auto* fleet = ship ? dynamic_cast<const StarFleet*>(ship->m_pFleet) : nullptr;
+            const IStarSystem* at = fleet ? fleet->GetLocationSystem() : nullptr;
+            if (fleet && (!at || at->GetSystemID() != systemId))
+                ++m_Retreats;
+        }
+        m_PendingRetreats.clear();
+    }
+
+    // Empty when the game showed every scripted outcome, else what it missed.
+    std::string Missing(int32_t salvageRolls) const
+    {
+        std::string missing;
+        auto need = [&](bool shown, const char* what) {
+            if (!shown)
+                missing += std::string(missing.empty() ? "missing " : ", ") + what;
+        };
+        const uint32_t all = DESTROYED | CAPTURED | DAMAGED | RETREATING | CANNON_HIT | BETRAYAL | PRISONERS;
+        need((m_Scripted & all) == all, "every kind of outcome in the results");
+        need(m_bCannonEvent, "a node cannon event");
+        need(m_bBetrayalEvent, "a betrayal event");
+        need(m_Retreats > 0, "a retreat");
+        need(salvageRolls > 0, "a salvage roll");
+        if (!missing.empty())
+            missing +=
+                "; " + std::to_string(m_Results) + " scripted results, kinds " + std::to_string(m_Scripted);
+        return missing;
+    }
+
+    static constexpr float kRange = 500.0f;
+    int32_t m_Results = 0;
+    uint32_t m_Scripted = 0;
+    int32_t m_Retreats = 0;
+    bool m_bCannonEvent = false;
+    bool m_bBetrayalEvent = false;
+
+private:
+    // The participant's ships in fleet order, its defence platforms last.
+    static std::vector<const StarShip*> ShipsOf(const TurnEncounter& encounter, int32_t participant)
+    {
+        std::vector<const StarShip*> ships;
+        std::vector<const StarShip*> platforms;
+        for (const StarFleet* fleet : encounter.m_Participants[static_cast<size_t>(participant)].m_Fleets)
+            for (int32_t s = 0; fleet && s < fleet->GetShipCount(); ++s) {
+                const StarShip* ship = fleet->GetShip(s);
+                if (!ship)
+                    continue;
+                const bool platform = ship->m_pDesign && ship->m_pDesign->m_bDefencePlatform;
+                (platform ? platforms : ships).push_back(ship);
+            }
+        ships.insert(ships.end(), platforms.begin(), platforms.end());
+        return ships;
+    }
+    // Retreating ships, by id, and the system they retreat from.
+    std::map<uint32_t, uint32_t> m_PendingRetreats;
+};
+
+inline void PrepareScriptedBattles(Machine& machine, StrategyServer& game)
+{
+    ScriptedBattles::PrepareGame(game);
+    const StrategyClient* client = machine.Client();
+    machine.m_MoveTargetId = ScriptedBattles::MoveTarget(game, client ? client->GetLocalPlayerIndex() : -1);
+    machine.m_bScriptedBattlesPrepared = true;
+}
+
 // The test player's part in the encounter phase, with battles on: it chooses
 // to fight every encounter it takes part in (2: a human plays it; when every
 // participant chose 0 the encounter is settled without a battle), and on the machine that hosts a
@@ -936,12 +1190,14 @@ inline void PlayTestBattles(Machine& machine)
     // Every participant's machine reports the battle's end, the host's once
     // it launched the battle; the server keeps the host's result.
     const bool hosting = machine.m_AppHost.m_pBattleServer != nullptr;
-    const bool launched = !hosting || machine.m_NetworkHost.m_Launches > machine.m_ResultsSent;
+    const bool launched = !hosting || machine.m_NetworkHost.m_Launches > machine.m_HostedResultsSent;
     if (machine.m_AppHost.m_pBattleClient && network.GetState() == StrategyNetworkClient::STATE_IN_BATTLE &&
         launched) {
         if (machine.m_EndBattle) {
-            if (machine.m_EndBattle(network))
+            if (machine.m_EndBattle(network)) {
                 ++machine.m_ResultsSent;
+                machine.m_HostedResultsSent += hosting ? 1 : 0;
+            }
         } else if (const TurnEncounter* encounter = network.GetEncounter(network.GetCurrentEncounter())) {
             CombatResultRecord result;
             AutoResolverHandle(AutoResolveRandom(), *encounter, CombatParticipantList(), result)
@@ -950,6 +1206,7 @@ inline void PlayTestBattles(Machine& machine)
                 machine.m_ScriptResult(*encounter, result);
             network.SendEncounterResults(result);
             ++machine.m_ResultsSent;
+            machine.m_HostedResultsSent += hosting ? 1 : 0;
         }
     }
     if (network.GetState() == StrategyNetworkClient::STATE_PLAYING)

@@ -467,6 +467,64 @@ TEST_P(NetworkGame, ThreePeoplePlayTheTurnRulesAHundredTurnsInStep)
     EXPECT_EQ(netgame::MissingTurnRules(seen), "");
 }
 
+// A hundred turns of battles at the first player's home whose stand-in
+// battles end as scripted (ships destroyed, damaged, captured and retreating,
+// a node cannon hit, prisoners taken, a betrayal): every machine applies the
+// battle host's results in step turn by turn, and the game shows a salvage
+// roll, a node cannon event, a retreat and a betrayal.
+TEST_P(NetworkGame, ScriptedBattlesPlayAHundredTurnsInStep)
+{
+    constexpr int32_t kTurns = 100;
+    ASSERT_TRUE(StartGame(3, 16, 5, 0.0f)) << "no random encounters";
+    netgame::ScriptedBattles battles;
+    for (auto& machine : m_Machines) {
+        machine->m_AppHost.m_bBattles = true;
+        machine->m_NetworkHost.m_bChooseBattles = true;
+        machine->m_bScriptedBattles = true;
+        Machine* self = machine.get();
+        machine->m_ScriptResult = [&battles, self](const TurnEncounter& encounter,
+                                                   CombatResultRecord& result) {
+            battles.Script(encounter, self->Game()->GetCurrentTurn(), result);
+        };
+    }
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = firstTurn;
+    std::string log;
+    std::string failure;
+    {
+        // The salvage rolls are debug lines; what went wrong is told once
+        // the output is the test's again.
+        modeltest::LogCapture capture(2);
+        for (int32_t played = 1; played <= kTurns && failure.empty(); ++played) {
+            const int32_t turn = firstTurn + played;
+            if (!AllPlay(turn)) {
+                failure = "turn " + std::to_string(turn) + " did not begin; server state " +
+                          std::to_string(Server().GetState());
+                break;
+            }
+            const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+            for (size_t m = 0; m < m_Machines.size() && failure.empty(); ++m) {
+                const Machine& machine = *m_Machines[m];
+                if (machine.m_Client.Count("NMSyncError") != 0 ||
+                    machine.m_Client.GetSyncErrorFrame() != -1 ||
+                    machine.Game()->ComputeSyncChecksum() != checksum)
+                    failure =
+                        "machine " + std::to_string(m) + " is out of step at turn " + std::to_string(turn);
+            }
+            battles.Note(*Host().Game());
+            m_LastTurnToPlay = turn;
+        }
+        log = capture.Out() + capture.Err();
+    }
+    ASSERT_EQ(failure, "") << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+    EXPECT_EQ(Server().Count("NMSyncCheck"), 3 * kTurns);
+    int32_t rolls = 0;
+    for (size_t pos = 0; (pos = log.find("Salvage: ", pos)) != std::string::npos; ++pos)
+        ++rolls;
+    EXPECT_EQ(rolls % 3, 0) << "every machine rolls the same";
+    EXPECT_EQ(battles.Missing(rolls), "");
+}
+
 // A turn whose encounter is fought: the people whose fleets meet choose to
 // fight, one machine hosts the battle, the other joins it, the host launches
 // it and sends the result (the automatic resolution stands in for the

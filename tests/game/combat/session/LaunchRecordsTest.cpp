@@ -12,7 +12,9 @@
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/CombatLaunch.h"
+#include "game/strategy/server/EncounterSubversion.h"
 #include "game/strategy/server/ServerWorld.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +373,44 @@ TEST(CombatLaunchParams, BuiltFromARealEncounterLaunch)
     CombatLaunchParams received;
     ASSERT_TRUE(LoadBits(received, SaveBits(params)));
     ExpectSameRecord(received, params);
+}
+
+// The notices the turn attached to an encounter (the crippled rebel ships of
+// the subversion pass) reach the battle's launch record in their order and
+// read back whole on another machine.
+TEST(CombatLaunchParams, CarriesTheEncounterLaunchMessages)
+{
+    servertest::ServerWorld world(3, 2);
+    TurnEncounter encounter;
+    encounter.m_ID = 4;
+    for (int32_t p = 0; p < 2; ++p) {
+        TurnEncounter::Participant participant;
+        participant.m_pPlayer = &world.Player(p);
+        encounter.m_Participants.push_back(participant);
+    }
+    AISubversionPass::PostCrippledNotice(encounter, &world.Player(1), 3);
+    AISubversionPass::PostCrippledNotice(encounter, &world.Player(0), 1);
+    ASSERT_EQ(encounter.m_LaunchMessages.size(), 2u);
+
+    CombatLauncher launcher(&world.m_Server, nullptr);
+    EncounterLaunchParams launch;
+    BuildEncounterLaunchParams(launcher, EncounterLaunchSource::FromStrategyEncounter(encounter),
+                               CombatParticipantList(), launch);
+    CombatLaunchParams params;
+    CombatLaunchParams::FromEncounterLaunch(launch, params);
+    CombatLaunchParams received;
+    ASSERT_TRUE(LoadBits(received, SaveBits(params)));
+
+    ASSERT_EQ(received.m_LaunchMessages.size(), 2u);
+    const LaunchMessage& many = received.m_LaunchMessages[0];
+    EXPECT_EQ(many.m_Kind, 0);
+    EXPECT_EQ(many.m_Player, static_cast<int32_t>(world.Player(1).GetID()));
+    EXPECT_EQ(many.m_Label, "COMBATLAUNCH_AIVIRUS_CRIPPLED_NSHIPS");
+    EXPECT_EQ(many.m_Arguments, std::vector<std::string>{"3"});
+    const LaunchMessage& one = received.m_LaunchMessages[1];
+    EXPECT_EQ(one.m_Player, static_cast<int32_t>(world.Player(0).GetID()));
+    EXPECT_EQ(one.m_Label, "COMBATLAUNCH_AIVIRUS_CRIPPLED_1SHIP");
+    EXPECT_TRUE(one.m_Arguments.empty());
 }
 
 // The battle's players as the option forwarders see them.
