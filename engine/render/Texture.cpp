@@ -17,6 +17,9 @@ namespace {
 DrawDevice* s_pTextureDevice = nullptr;
 TextureDictionary* s_pTextureDictionary = nullptr;
 TextureData* s_pPlaceholder = nullptr;
+// Counts starts of the texture system: a handle that outlived a shutdown must
+// not give its old reference back to a later system's dictionary.
+uint32_t s_TextureSystemGeneration = 0;
 
 constexpr uint32_t kCheckerMagenta = 0xFFFF00FFu;
 constexpr uint32_t kCheckerBlack = 0xFF000000u;
@@ -177,20 +180,32 @@ bool TextureDictionary::Contains(const TextureKey& key)
     return s_pTextureDictionary && s_pTextureDictionary->ResourceDictionary::Contains(key);
 }
 
+TextureDictionary::~TextureDictionary()
+{
+    for (TextureData* record : m_Records)
+        delete record;
+    m_Records.clear();
+}
+
 TextureData* TextureDictionary::CreateResource(const TextureKey& key, intptr_t)
 {
+    TextureData made;
     if (key.m_Usage == TEXTURE_USAGE_RENDER_TARGET) {
         if (key.m_Width == 0 || key.m_Height == 0)
             return nullptr;
-        const unsigned texture = CreateGLTexture(key.m_Width, key.m_Height, nullptr, 1);
-        return texture ? new TextureData{texture, key.m_Width, key.m_Height} : nullptr;
+        made = TextureData{CreateGLTexture(key.m_Width, key.m_Height, nullptr, 1), key.m_Width, key.m_Height};
+    } else {
+        TextureImage image;
+        if (!LoadTextureFile(key, image))
+            return nullptr;
+        made =
+            TextureData{CreateGLTexture(image.m_Width, image.m_Height, image.m_Rgba.data(), key.m_MipLevels),
+                        image.m_Width, image.m_Height};
     }
-    TextureImage image;
-    if (!LoadTextureFile(key, image))
+    if (!made.m_GLTexture)
         return nullptr;
-    const unsigned texture =
-        CreateGLTexture(image.m_Width, image.m_Height, image.m_Rgba.data(), key.m_MipLevels);
-    return texture ? new TextureData{texture, image.m_Width, image.m_Height} : nullptr;
+    m_Records.push_back(new TextureData(made));
+    return m_Records.back();
 }
 
 void TextureDictionary::DestroyResource(TextureData* resource)
@@ -200,6 +215,7 @@ void TextureDictionary::DestroyResource(TextureData* resource)
     GLuint texture = resource->m_GLTexture;
     if (texture)
         glDeleteTextures(1, &texture);
+    m_Records.erase(std::remove(m_Records.begin(), m_Records.end(), resource), m_Records.end());
     delete resource;
 }
 
@@ -217,7 +233,15 @@ Texture* Texture::TextureFromFile(const TextureKey& key, bool registerClient)
 
 bool Texture::IsPlaceholder() const
 {
-    return m_pTexture && m_pTexture == s_pPlaceholder;
+    return m_pTexture && m_pTexture == s_pPlaceholder && m_Generation == s_TextureSystemGeneration;
+}
+
+unsigned Texture::GetGLTexture() const
+{
+    // A handle that outlived its texture system holds nothing drawable.
+    if (!m_pTexture || m_Generation != s_TextureSystemGeneration)
+        return 0;
+    return m_pTexture->m_GLTexture;
 }
 
 bool Texture::Load(const TextureKey& key, bool registerClient)
@@ -228,9 +252,11 @@ bool Texture::Load(const TextureKey& key, bool registerClient)
     if (!texture) {
         LogWarning("[%s] Texture load failed.\n", key.m_Name.c_str());
         m_pTexture = s_pPlaceholder;
+        m_Generation = s_TextureSystemGeneration;
         return false;
     }
     m_pTexture = texture;
+    m_Generation = s_TextureSystemGeneration;
     m_Key = key;
     m_Width = texture->m_Width;
     m_Height = texture->m_Height;
@@ -244,7 +270,8 @@ void Texture::Unload()
     if (m_bRegistered && s_pTextureDevice)
         s_pTextureDevice->UnregisterClient(this);
     m_bRegistered = false;
-    if (m_pTexture && m_pTexture != s_pPlaceholder && s_pTextureDictionary)
+    if (m_pTexture && m_pTexture != s_pPlaceholder && s_pTextureDictionary &&
+        m_Generation == s_TextureSystemGeneration)
         s_pTextureDictionary->Release(m_Key);
     m_pTexture = nullptr;
     m_Key = TextureKey();
@@ -267,7 +294,8 @@ bool Texture::OnResetDevice()
 void RenderTargetTexture::OnLostDevice()
 {
     m_SavedKey = m_Key;
-    if (m_pTexture && m_pTexture != s_pPlaceholder && s_pTextureDictionary)
+    if (m_pTexture && m_pTexture != s_pPlaceholder && s_pTextureDictionary &&
+        m_Generation == s_TextureSystemGeneration)
         s_pTextureDictionary->Release(m_Key);
     m_pTexture = nullptr;
 }
@@ -285,6 +313,7 @@ bool InitTextureSystem(DrawDevice* drawDevice)
         return false;
     }
     ShutdownTextureSystem();
+    ++s_TextureSystemGeneration;
     s_pTextureDevice = drawDevice;
     s_pTextureDevice->AddRef();
     s_pTextureDictionary = new TextureDictionary();
@@ -308,6 +337,7 @@ void ShutdownTextureSystem()
     delete s_pTextureDictionary;
     s_pTextureDictionary = nullptr;
     SafeRelease(s_pTextureDevice);
+    ++s_TextureSystemGeneration;
 }
 
 DrawDevice* GetTextureDevice()

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DrawDevice;
 
@@ -50,6 +51,10 @@ struct TextureData {
 class TextureDictionary : public ResourceDictionary<TextureKey, TextureData> {
 public:
     TextureDictionary() : ResourceDictionary("Texture Dictionary") {}
+    // Leftover entries are reported and their GL textures kept, as every
+    // dictionary does; only their small records are freed here, since no
+    // handle reads them once the texture system that made them is gone.
+    ~TextureDictionary() override;
     // The texture system's dictionary, or null while it is not started.
     static TextureDictionary* Get();
     // Whether the started dictionary holds an equal key; render-target owners
@@ -59,6 +64,9 @@ public:
 protected:
     TextureData* CreateResource(const TextureKey& key, intptr_t param) override;
     void DestroyResource(TextureData* resource) override;
+
+private:
+    std::vector<TextureData*> m_Records; // every record this dictionary made and still holds
 };
 
 class Texture : public RefCounted, public IDeviceClient {
@@ -78,7 +86,7 @@ public:
 
     // The GL texture to draw with (the placeholder after a failed load), 0 when
     // nothing is loaded.
-    unsigned GetGLTexture() const { return m_pTexture ? m_pTexture->m_GLTexture : 0; }
+    unsigned GetGLTexture() const;
     bool IsLoaded() const { return m_pTexture != nullptr; }
     bool IsPlaceholder() const;
     const TextureKey& GetKey() const { return m_Key; }
@@ -95,6 +103,7 @@ protected:
     bool m_bRegistered = false;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
+    uint32_t m_Generation = 0; // the texture system start the reference belongs to
 };
 
 // A texture drawn into. A device loss gives its dictionary entry back (the

@@ -260,6 +260,26 @@ TEST_F(TextureTest, ARenderTargetGivesItsEntryBackOnADeviceLoss)
     EXPECT_FALSE(TextureDictionary::Contains(key));
 }
 
+TEST_F(TextureTest, AHandleThatOutlivesTheSystemLeavesTheNextOneAlone)
+{
+    qvtest::WriteBinary("kept.tga", qvtest::SolidTga(4, 4, 0xFFFFFFFFu));
+    Texture late, missing;
+    ASSERT_TRUE(late.Load(FileKey("kept.tga"), false));
+    qvtest::CaptureFd err(2);
+    EXPECT_FALSE(missing.Load(FileKey("gone.tga"), false));
+    ShutdownTextureSystem(); // reports kept.tga as a leak
+    err.Restore();
+    EXPECT_EQ(late.GetGLTexture(), 0u);
+    EXPECT_EQ(missing.GetGLTexture(), 0u);
+
+    ASSERT_TRUE(InitTextureSystem(m_Device));
+    Texture fresh;
+    ASSERT_TRUE(fresh.Load(FileKey("kept.tga"), false));
+    late.Unload(); // its reference was the old dictionary's
+    missing.Unload();
+    EXPECT_EQ(TextureDictionary::Get()->GetRefCount(FileKey("kept.tga")), 1);
+}
+
 TEST(TextureSystemTest, EveryShippedImageDecodes)
 {
     int count = 0;
