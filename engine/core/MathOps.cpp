@@ -452,6 +452,13 @@ void Mat4InvTransformNormalCopy(Vec3& out, const Mat4& m, const Vec3& v)
     ThroughCopy<Mat4InvTransformNormal>(out, m, v);
 }
 
+void Mat4Copy4x3(float out[12], const Mat4& m)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            out[row * 3 + col] = m.m[row * 4 + col];
+}
+
 void Mat4InverseOrthonormal(Mat4& out, const Mat4& m)
 {
     const DMat4 a(m);
@@ -749,42 +756,259 @@ void BlendColorPulse(float out[4], const float a[4], const float b[4], float pha
         out[i] = a[i] + c * (b[i] - a[i]);
 }
 
-float SegmentSegmentDistance(const Vec3& p, const Vec3& dp, const Vec3& q, const Vec3& dq)
+namespace {
+
+float DotF(const Vec3& a, const Vec3& b)
 {
-    // Closest points by minimising |p + s dp - q - t dq| over the unit
-    // square, in double precision; each parameter is clamped and the other
-    // recomputed from it.
-    const double rx = double(p.x) - q.x, ry = double(p.y) - q.y, rz = double(p.z) - q.z;
-    const double a = double(dp.x) * dp.x + double(dp.y) * dp.y + double(dp.z) * dp.z;
-    const double e = double(dq.x) * dq.x + double(dq.y) * dq.y + double(dq.z) * dq.z;
-    const double f = double(dq.x) * rx + double(dq.y) * ry + double(dq.z) * rz;
-    auto clamp01 = [](double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); };
-    const double tiny = double(kFloatEpsilon);
-    double s = 0.0, t = 0.0;
-    if (a <= tiny && e <= tiny) {
-        s = t = 0.0;
-    } else if (a <= tiny) {
-        t = clamp01(f / e);
-    } else {
-        const double c = double(dp.x) * rx + double(dp.y) * ry + double(dp.z) * rz;
-        if (e <= tiny) {
-            s = clamp01(-c / a);
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The minimum of Q(s, t) over the unit square when det >= epsilon, by the
+// region of the unconstrained minimum (s', t').
+struct SegmentQuadratic {
+    float a00, a01, a11, b0, b1, c;
+
+    float RuleS0(float& s, float& t) const
+    {
+        s = 0.0f;
+        if (b1 >= 0.0f) {
+            t = 0.0f;
+            return c;
+        }
+        if (-b1 >= a11) {
+            t = 1.0f;
+            return a11 + 2.0f * b1 + c;
+        }
+        t = -b1 / a11;
+        return b1 * t + c;
+    }
+    float RuleS1(float& s, float& t) const
+    {
+        s = 1.0f;
+        const float k = a01 + b1;
+        if (k >= 0.0f) {
+            t = 0.0f;
+            return a00 + 2.0f * b0 + c;
+        }
+        if (-k >= a11) {
+            t = 1.0f;
+            return a00 + a11 + c + 2.0f * (b0 + k);
+        }
+        t = -k / a11;
+        return k * t + a00 + 2.0f * b0 + c;
+    }
+    float RuleT0(float& s, float& t) const
+    {
+        t = 0.0f;
+        if (b0 >= 0.0f) {
+            s = 0.0f;
+            return c;
+        }
+        if (-b0 >= a00) {
+            s = 1.0f;
+            return a00 + 2.0f * b0 + c;
+        }
+        s = -b0 / a00;
+        return b0 * s + c;
+    }
+    float RuleT1(float& s, float& t) const
+    {
+        t = 1.0f;
+        const float k = a01 + b0;
+        if (k >= 0.0f) {
+            s = 0.0f;
+            return a11 + 2.0f * b1 + c;
+        }
+        if (-k >= a00) {
+            s = 1.0f;
+            return a00 + a11 + c + 2.0f * (b1 + k);
+        }
+        s = -k / a00;
+        return k * s + a11 + 2.0f * b1 + c;
+    }
+};
+
+} // namespace
+
+float DistanceSegmentSegment(const Segment& segment0, const Segment& segment1, float* sOut, float* tOut)
+{
+    const Vec3& d0 = segment0.direction;
+    const Vec3& d1 = segment1.direction;
+    const Vec3 delta(segment0.origin.x - segment1.origin.x, segment0.origin.y - segment1.origin.y,
+                     segment0.origin.z - segment1.origin.z);
+    SegmentQuadratic q;
+    q.a00 = DotF(d0, d0);
+    q.a01 = -DotF(d0, d1);
+    q.a11 = DotF(d1, d1);
+    q.b0 = DotF(delta, d0);
+    q.b1 = -DotF(delta, d1);
+    q.c = DotF(delta, delta);
+    const float det = std::fabs(q.a00 * q.a11 - q.a01 * q.a01);
+    float s = 0.0f, t = 0.0f, sq = 0.0f;
+
+    if (q.a00 < kFloatEpsilon) {
+        // A point for a first segment: the parallel rules would measure to the
+        // second segment's origin only, so the point is measured to the whole
+        // second segment.
+        s = 0.0f;
+        sq = q.RuleS0(s, t);
+        if (q.a11 < kFloatEpsilon) {
+            t = 0.0f;
+            sq = q.c;
+        }
+    } else if (det >= kFloatEpsilon) {
+        const float sp = q.a01 * q.b1 - q.a11 * q.b0;
+        const float tp = q.a01 * q.b0 - q.a00 * q.b1;
+        const bool sBelow = sp<0.0f, sAbove = sp> det;
+        const bool tBelow = tp<0.0f, tAbove = tp> det;
+        if (!sBelow && !sAbove) {
+            if (!tBelow && !tAbove) {
+                s = sp / det;
+                t = tp / det;
+                sq = s * (q.a00 * s + q.a01 * t + 2.0f * q.b0) + t * (q.a01 * s + q.a11 * t + 2.0f * q.b1) +
+                     q.c;
+            } else if (tAbove) {
+                sq = q.RuleT1(s, t);
+            } else {
+                sq = q.RuleT0(s, t);
+            }
+        } else if (sAbove) {
+            if (!tBelow && !tAbove) {
+                sq = q.RuleS1(s, t);
+            } else if (tAbove) {
+                const float k = q.a01 + q.b0;
+                if (-k <= q.a00) {
+                    t = 1.0f;
+                    if (k >= 0.0f) {
+                        s = 0.0f;
+                        sq = q.a11 + 2.0f * q.b1 + q.c;
+                    } else {
+                        s = -k / q.a00;
+                        sq = k * s + q.a11 + 2.0f * q.b1 + q.c;
+                    }
+                } else {
+                    sq = q.RuleS1(s, t);
+                }
+            } else {
+                if (-q.b0 < q.a00) {
+                    t = 0.0f;
+                    if (q.b0 >= 0.0f) {
+                        s = 0.0f;
+                        sq = q.c;
+                    } else {
+                        s = -q.b0 / q.a00;
+                        sq = q.b0 * s + q.c;
+                    }
+                } else {
+                    sq = q.RuleS1(s, t);
+                }
+            }
         } else {
-            const double b = double(dp.x) * dq.x + double(dp.y) * dq.y + double(dp.z) * dq.z;
-            const double denom = a * e - b * b;
-            s = denom > tiny * a * e ? clamp01((b * f - c * e) / denom) : 0.0;
-            t = (b * s + f) / e;
-            if (t < 0.0) {
-                t = 0.0;
-                s = clamp01(-c / a);
-            } else if (t > 1.0) {
-                t = 1.0;
-                s = clamp01((b - c) / a);
+            if (!tBelow && !tAbove)
+                sq = q.RuleS0(s, t);
+            else if (tAbove)
+                sq = (q.a01 + q.b0 < 0.0f) ? q.RuleT1(s, t) : q.RuleS0(s, t);
+            else
+                sq = (q.b0 < 0.0f) ? q.RuleT0(s, t) : q.RuleS0(s, t);
+        }
+    } else if (q.a01 > 0.0f) {
+        // Parallel, the directions opposed.
+        if (q.b0 >= 0.0f) {
+            s = 0.0f;
+            t = 0.0f;
+            sq = q.c;
+        } else if (-q.b0 <= q.a00) {
+            s = -q.b0 / q.a00;
+            t = 0.0f;
+            sq = q.b0 * s + q.c;
+        } else {
+            s = 1.0f;
+            const float k = q.a00 + q.b0;
+            if (-k >= q.a01) {
+                t = 1.0f;
+                sq = q.a00 + q.a11 + q.c + 2.0f * (q.a01 + q.b0 + q.b1);
+            } else {
+                t = -k / q.a01;
+                sq = q.a00 + 2.0f * q.b0 + q.c + t * (q.a11 * t + 2.0f * (q.a01 + q.b1));
+            }
+        }
+    } else {
+        // Parallel, the directions alike.
+        if (-q.b0 >= q.a00) {
+            s = 1.0f;
+            t = 0.0f;
+            sq = q.a00 + 2.0f * q.b0 + q.c;
+        } else if (q.b0 <= 0.0f) {
+            s = -q.b0 / q.a00;
+            t = 0.0f;
+            sq = q.b0 * s + q.c;
+        } else {
+            s = 0.0f;
+            if (q.b0 >= -q.a01) {
+                t = 1.0f;
+                sq = q.a11 + 2.0f * q.b1 + q.c;
+            } else {
+                t = -q.b0 / q.a01;
+                sq = q.c + t * (2.0f * q.b1 + q.a11 * t);
             }
         }
     }
-    const double dx = rx + dp.x * s - dq.x * t;
-    const double dy = ry + dp.y * s - dq.y * t;
-    const double dz = rz + dp.z * s - dq.z * t;
-    return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    if (sOut)
+        *sOut = s;
+    if (tOut)
+        *tOut = t;
+    return std::sqrt(std::fabs(sq));
+}
+
+float DistancePointLine(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    const Vec3 ap(a.x - p.x, a.y - p.y, a.z - p.z);
+    const Vec3 ab(b.x - a.x, b.y - a.y, b.z - a.z);
+    Vec3 cross;
+    Vec3Cross(cross, ap, ab);
+    return std::sqrt(DotF(cross, cross) / DotF(ab, ab));
+}
+
+float RoundToInt(float x)
+{
+    // lrint rounds in the processor's mode: to nearest, ties to even.
+    return float(int32_t(std::lrint(x)));
+}
+
+double RoundToIntDouble(double x)
+{
+    return double(int32_t(std::lrint(x)));
+}
+
+float WrapToRange(float x, float low, float high)
+{
+    const float range = high - low;
+    const float e = std::fmod(x - low, range);
+    return e >= 0.0f ? low + e : low + e + range;
+}
+
+double ClampDouble(double value, double low, double high)
+{
+    const double raised = value > low ? value : low;
+    return high < raised ? high : raised;
+}
+
+void CubicBezier(float t, float start, float startOffset, float end, float endOffset, float* valueOut,
+                 float* firstOut, float* secondOut)
+{
+    const float p0 = start;
+    const float p1 = start + startOffset;
+    const float p2 = end - endOffset;
+    const float p3 = end;
+    const float threeP1 = 3.0f * p1;
+    const float threeP0 = 3.0f * p0;
+    const float b = threeP1 - threeP0;
+    const float c = threeP0 - 6.0f * p1 + 3.0f * p2;
+    const float d = p3 - 3.0f * p2 + threeP1 - p0;
+    if (valueOut)
+        *valueOut = p0 + t * (b + t * (c + t * d));
+    if (firstOut)
+        *firstOut = b + t * (2.0f * c + 3.0f * t * d);
+    if (secondOut)
+        *secondOut = 2.0f * c + 6.0f * t * d;
 }

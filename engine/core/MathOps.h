@@ -46,9 +46,34 @@ float SignedCubeRoot(float x);
 // Distance from p to the segment a-b; a segment shorter than the float
 // epsilon counts as the point a.
 float DistancePointSegment(const Vec3& p, const Vec3& a, const Vec3& b);
-// Shortest distance between the segments p + s * dp and q + t * dq, s and t
-// each from 0 to 1. Parallel or degenerate segments are handled.
-float SegmentSegmentDistance(const Vec3& p, const Vec3& dp, const Vec3& q, const Vec3& dq);
+// A segment for DistanceSegmentSegment: the points origin + s * direction for
+// s in [0, 1] (the direction is the whole length, not a unit vector).
+struct Segment {
+    Vec3 origin;
+    Vec3 direction;
+};
+// Shortest distance between two segments, in floats, minimising the squared
+// distance over the unit square region by region (nine regions, and parallel
+// rules when the directions are parallel). sOut and tOut (each optional) get
+// the parameters of the closest points. A first segment of zero length is
+// measured as a point against the second (s = 0).
+float DistanceSegmentSegment(const Segment& segment0, const Segment& segment1, float* sOut, float* tOut);
+// Distance from p to the infinite line through a and b (a != b).
+float DistancePointLine(const Vec3& p, const Vec3& a, const Vec3& b);
+// x rounded to the nearest integer, ties to even, through a signed 32-bit
+// integer (values outside its range are not supported).
+float RoundToInt(float x);
+double RoundToIntDouble(double x);
+// x wrapped into [low, high): low + fmod(x - low, high - low), moved up by one
+// range when negative. low and high must differ.
+float WrapToRange(float x, float low, float high);
+// min(high, max(value, low)): high wins when low > high.
+double ClampDouble(double value, double low, double high);
+// The cubic Bezier curve through start and end with the control points
+// start + startOffset and end - endOffset, at t: the value and the first and
+// second derivatives, each output optional.
+void CubicBezier(float t, float start, float startOffset, float end, float endOffset, float* valueOut,
+                 float* firstOut, float* secondOut);
 // Colour a + c * (b - a), component by component (RGBA), with
 // c = clamp01((sin(2 pi (phase + offset)) + 1) / 2): a steady pulse between
 // two colours.
@@ -93,6 +118,8 @@ void Mat4InvTransformPointCopy(Vec3& out, const Mat4& m, const Vec3& p);
 // out = v x transpose(3x3 part).
 void Mat4InvTransformNormal(Vec3& out, const Mat4& m, const Vec3& v);
 void Mat4InvTransformNormalCopy(Vec3& out, const Mat4& m, const Vec3& v);
+// The first three elements of each row, rows in order (12 floats).
+void Mat4Copy4x3(float out[12], const Mat4& m);
 // The inverse of a rigid matrix.
 void Mat4InverseOrthonormal(Mat4& out, const Mat4& m);
 void Mat4InverseOrthonormalCopy(Mat4& out, const Mat4& m);

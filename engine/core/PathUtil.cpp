@@ -76,3 +76,9 @@ bool SplitDataPath(const std::string& path, std::string& joined)
     }
     return !joined.empty();
 }
+
+bool MakeRelativePath(std::string& out, const std::string& path)
+{
+    out.clear();
+    return MakePathRelativeToCurrentDirectory(out, path);
+}

@@ -14,3 +14,8 @@ bool MakePathRelativeToCurrentDirectory(std::string& out, const std::string& pat
 // that could leave the folder it is looked up in: an absolute path, a drive
 // prefix or any component holding ":", or any ".." component.
 bool SplitDataPath(const std::string& path, std::string& joined);
+
+// The path relative to the current directory, "/" separators, "." for the
+// directory itself; out is emptied first and stays empty (false) for a path
+// outside the current directory.
+bool MakeRelativePath(std::string& out, const std::string& path);

@@ -127,4 +127,12 @@ public:
     {
         return SetDisplayMode(width, height, refreshRate, windowed);
     }
+
+    // Draw calls made on the device since it was created; the batching code
+    // counts its own, so tests and benchmarks can see how many one frame took.
+    void CountDrawCalls(uint32_t count) { m_DrawCallCount += count; }
+    uint64_t GetDrawCallCount() const { return m_DrawCallCount; }
+
+private:
+    uint64_t m_DrawCallCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ShaderEffect.h"
+#include "engine/render/Texture.h"
 
 #include <cstring>
 
@@ -126,6 +127,12 @@ bool EffectParams::SetValue(int index, const void* bytes)
     if (!entry->m_Value.empty())
         memcpy(entry->m_Value.data(), bytes, entry->m_Value.size());
     return true;
+}
+
+bool EffectParams::SetTexture(int index, const Texture* texture)
+{
+    const uint32_t name = texture ? texture->GetGLTexture() : 0;
+    return SetInt(index, int32_t(name));
 }
 
 bool EffectParams::SetInt(int index, int32_t value)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Camera;
+class Texture;
 class ShaderEffect;
 
 // Parameter kinds.
@@ -85,6 +86,9 @@ public:
     const uint8_t* GetValueBytes(int index) const;
     bool SetValue(int index, const void* bytes);
     bool SetInt(int index, int32_t value);
+    // A texture entry's four bytes hold the GL texture name (0 for none); the
+    // handle gains no reference.
+    bool SetTexture(int index, const Texture* texture);
     // A four-float entry takes x, y, z and 1.
     bool SetVector(int index, const float* xyz);
     bool SetMatrix(int index, const Mat4& m) { return SetValue(index, m.m); }

@@ -58,7 +58,26 @@ VertexBatch2D::VertexBatch2D(DrawDevice* drawDevice) : m_pDrawDevice(drawDevice)
 
 VertexBatch2D::~VertexBatch2D()
 {
+    if (m_ClampSampler)
+        glDeleteSamplers(1, &m_ClampSampler);
     DeleteGLProgram(m_Program);
+}
+
+void VertexBatch2D::SetClampToEdge(bool clamp)
+{
+    if (!clamp) {
+        if (m_ClampSampler)
+            glDeleteSamplers(1, &m_ClampSampler);
+        m_ClampSampler = 0;
+        return;
+    }
+    if (m_ClampSampler)
+        return;
+    glGenSamplers(1, &m_ClampSampler);
+    glSamplerParameteri(m_ClampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_ClampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_ClampSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(m_ClampSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void VertexBatch2D::Reset()
@@ -118,6 +137,8 @@ void VertexBatch2D::Flush()
         glBindTexture(GL_TEXTURE_2D, run.texture);
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
     }
+    if (m_pDrawDevice)
+        m_pDrawDevice->CountDrawCalls(uint32_t(m_Runs.size()));
 }
 
 void VertexBatch2D::End()
@@ -129,11 +150,15 @@ void VertexBatch2D::End()
     glGetIntegerv(GL_ACTIVE_TEXTURE, &m_SavedActiveTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_SavedTexture);
+    glGetIntegerv(GL_SAMPLER_BINDING, &m_SavedSampler);
     m_SavedState.Save(m_Program, m_VertexArray.GetVertexArray());
+    if (m_ClampSampler)
+        glBindSampler(0, m_ClampSampler);
 
     Flush();
     Reset();
 
+    glBindSampler(0, GLuint(m_SavedSampler));
     glBindTexture(GL_TEXTURE_2D, GLuint(m_SavedTexture));
     glActiveTexture(GLenum(m_SavedActiveTexture));
     m_SavedState.Restore();

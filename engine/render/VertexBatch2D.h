@@ -37,6 +37,11 @@ public:
     // Draws the queued quads, empties the batch and puts the GL state back.
     void End();
 
+    // Samples every texture clamped to its edges (as screen pictures want: a
+    // repeating texture would bleed its far edge into a quad's border) while
+    // the batch draws; the textures' own settings are left alone.
+    void SetClampToEdge(bool clamp);
+
     int GetQueuedQuadCount() const { return static_cast<int>(m_Vertices.size() / 6); }
 
 private:
@@ -63,6 +68,8 @@ private:
     std::vector<Vertex> m_Vertices;
     std::vector<Run> m_Runs;
     // The state End found before drawing, put back after.
+    unsigned m_ClampSampler = 0; // 0: the textures' own sampling
+    int m_SavedSampler = 0;
     int m_SavedTexture = 0;
     int m_SavedActiveTexture = 0;
     OverlayGLState m_SavedState;

@@ -18,7 +18,8 @@
 #include "engine/render/DrawDevice.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Font.h"
-#include "engine/render/RenderRegistry.h"
+#include "engine/render/LoadingProgress.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SimplePainter.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -59,6 +60,19 @@ namespace {
 IApplication* s_pApplication = nullptr;
 
 constexpr const char* kDefaultClassName = "Tellwyn_Brim_WndCls";
+
+// The renderer cannot read the display options (they sit above it): it gets
+// its copy at start-up and on every display change.
+void PublishRenderSettings(const DisplayOptions& options)
+{
+    RenderSettings settings;
+    settings.m_ShaderLevel = options.m_ShaderLevel;
+    settings.m_TextureQuality = options.m_TextureQuality;
+    settings.m_ObjectDetail = options.m_ObjectDetail;
+    settings.m_ParticleLODScale = options.m_ParticleLODScale;
+    settings.m_NumBackgroundStarsModifier = options.m_NumBackgroundStarsModifier;
+    SetRenderSettings(settings);
+}
 
 void QueryHotKeyCallback(int32_t commandId, uint32_t* state)
 {
@@ -325,6 +339,7 @@ bool IApplication::Startup(const StartupInfo& info)
         if (!FileSystem::Get() || !FileSystem::Get()->Exists("display.cfg"))
             m_DisplayOptions.DetectDefaults();
         m_DisplayOptions.Validate();
+        PublishRenderSettings(m_DisplayOptions);
         SetGamma(m_DisplayOptions.m_Brightness);
         if (!m_pDrawDevice)
             ok = false;
@@ -406,7 +421,7 @@ bool IApplication::Startup(const StartupInfo& info)
         if (!CreatePanelManager(m_hWnd.get(), m_pDrawDevice, &m_pPanelManager))
             ok = false;
     }
-    if (ok && !RenderRegistry::Create())
+    if (ok && !LoadingProgress::Create())
         ok = false;
     if (ok)
         EntityClassRegistry::RelinkHierarchy();
@@ -655,6 +670,7 @@ void IApplication::SetDisplayOptions(const DisplayOptions& options)
         SetWindowMode(options.m_Windowed, options.m_MinWidth, options.m_MinHeight);
     }
     m_DisplayOptions = options;
+    PublishRenderSettings(m_DisplayOptions);
     int width = options.m_Windowed ? options.m_Width : options.m_FullscreenWidth;
     int height = options.m_Windowed ? options.m_Height : options.m_FullscreenHeight;
     ResizeDisplay(width, height, options.m_Windowed, m_hWnd.get(), m_pDrawDevice, m_pPanelManager,
@@ -719,7 +735,7 @@ void IApplication::Shutdown()
     ShutdownEffectLibrary();
     ShutdownTextureSystem();
     GlobalConsts::Reset();
-    RenderRegistry::Destroy();
+    LoadingProgress::Destroy();
     ShutdownTimers();
     SafeRelease(m_pDrawDevice);
     m_bGraphicsAvailable = false;

@@ -98,6 +98,14 @@ TEST_F(FileSystemTest, MakePathRelativeRefusesOutside)
         EXPECT_FALSE(MakePathRelativeToCurrentDirectory(out, bad)) << bad;
     EXPECT_EQ(out, "unchanged");
     EXPECT_FALSE(MakePathRelativeToCurrentDirectory(out, std::string(300, 'a')));
+
+    // The sprite code's form empties its output first, failing or not.
+    EXPECT_TRUE(MakeRelativePath(out, (fs::current_path() / "tex.tga").string()));
+    EXPECT_EQ(out, "tex.tga");
+    EXPECT_TRUE(MakeRelativePath(out, fs::current_path().string()));
+    EXPECT_EQ(out, ".");
+    EXPECT_FALSE(MakeRelativePath(out, "/elsewhere/tex.tga"));
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(FileSystemTest, DirectoryMountIgnoresCaseAndSeparators)

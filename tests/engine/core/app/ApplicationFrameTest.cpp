@@ -2,6 +2,11 @@
 // application, headless (CTest sets the offscreen video driver).
 #include "engine/core/Log.h"
 #include "engine/core/app/Application.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/LoadingProgress.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteTable.h"
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/InputEvent.h"
 #include "platform/Window.h"
@@ -12,6 +17,7 @@
 #include "TestSupport.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +133,39 @@ TEST_F(ApplicationFrameTest, AltEnterTogglesOnceAndIgnoresRepeats)
     EXPECT_NE(qvtest::ReadFile("display.cfg").find(windowed ? "0" : "1"), std::string::npos);
     SendKey(WM_SYSKEYDOWN, VK_RETURN, 1);
     EXPECT_EQ(m_App.GetDisplayOptions().m_Windowed, windowed);
+}
+
+TEST_F(ApplicationFrameTest, StartUpGivesTheRendererItsSettingsTexturesAndSprites)
+{
+    // The renderer's copy of the display settings follows every change.
+    EXPECT_EQ(GetRenderSettings().m_TextureQuality, m_App.GetDisplayOptions().m_TextureQuality);
+    EXPECT_EQ(GetRenderSettings().m_ShaderLevel, m_App.GetDisplayOptions().m_ShaderLevel);
+    DisplayOptions options = m_App.GetDisplayOptions();
+    options.m_TextureQuality = options.m_TextureQuality == 1 ? 0 : 1;
+    options.m_ParticleLODScale = 0.5f;
+    m_App.SetDisplayOptions(options);
+    EXPECT_EQ(GetRenderSettings().m_TextureQuality, options.m_TextureQuality);
+    EXPECT_FLOAT_EQ(GetRenderSettings().m_ParticleLODScale, 0.5f);
+
+    // The shipped sprite table and its textures, drawn through the shared batch.
+    ASSERT_TRUE(AreSpritesReady());
+    std::unique_ptr<Sprite> sprite;
+    ASSERT_TRUE(CreateSpriteFromTable("LOADBAR_TRACK_L", sprite));
+    EXPECT_NE(sprite->GetTexture().GetGLTexture(), 0u);
+    EXPECT_FALSE(sprite->GetTexture().IsPlaceholder());
+    DrawDevice* device = m_App.GetDrawDevice();
+    ASSERT_TRUE(device->BeginScene());
+    const uint64_t before = device->GetDrawCallCount();
+    Sprite::BeginBatch();
+    for (int i = 0; i < 20; ++i)
+        DrawSpritePart(*sprite, Rect{i * 8, 0, 8, 16}, nullptr, 0);
+    Sprite::EndBatch();
+    EXPECT_EQ(device->GetDrawCallCount() - before, 1u);
+    device->EndScene();
+    sprite.reset(); // before the texture system shuts down
+
+    ASSERT_NE(LoadingProgress::Get(), nullptr);
+    EXPECT_FLOAT_EQ(LoadingProgress::Get()->GetProgress(), 0.0f);
 }
 
 TEST_F(ApplicationFrameTest, CtrlAltF2CyclesTheVerbosity)

@@ -1,0 +1,15 @@
+#pragma once
+// The display settings the renderer reads. The renderer sits below the
+// application and cannot read its display options, so the application copies
+// them here at start-up and on every display change; until then the values are
+// those of a run without an application.
+struct RenderSettings {
+    int m_ShaderLevel = 2;
+    int m_TextureQuality = 2; // 0 quarters, 1 halves, 2 keeps large images
+    int m_ObjectDetail = 2;
+    float m_ParticleLODScale = 1.0f;
+    float m_NumBackgroundStarsModifier = 1.0f;
+};
+
+const RenderSettings& GetRenderSettings();
+void SetRenderSettings(const RenderSettings& settings);
