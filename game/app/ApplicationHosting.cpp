@@ -119,7 +119,7 @@ void Application::UpdateNetworkGames()
     if (m_pCombatClient)
         m_pCombatClient->Update();
     // The join's end may make the strategy network client.
-    if (m_pNatJoin && m_pNatJoin->Update())
+    if (m_pNatJoin && !m_pNatJoin->Update())
         m_pNatJoin.reset();
     if (m_pStrategyServer)
         m_pStrategyServer->Update();
@@ -245,27 +245,45 @@ bool Application::JoinStrategyGame(const StringTriple& address, const std::strin
     return true;
 }
 
+namespace {
+
+// The application's side of a join by address.
+class NatJoinLink : public INatJoinApplication {
+public:
+    explicit NatJoinLink(Application& application) : m_Application(application) {}
+    void FillConnectRequest(ConnectRequestPacket& packet, const std::string& password) override
+    {
+        Application::FillConnectRequest(packet, password);
+    }
+    bool JoinStrategyGame(const StringTriple& address, const std::string& password) override
+    {
+        return m_Application.JoinStrategyGame(address, password);
+    }
+    void OnNetworkError(int32_t code) override { m_Application.OnNetworkError(code); }
+    DialogManager* GetDialogManager() override { return m_Application.GetDialogManager(); }
+    Rect GetRootPanelRect() const override { return m_Application.GetRootPanelRect(); }
+
+private:
+    Application& m_Application;
+};
+
+} // namespace
+
 bool Application::JoinByAddress(const GameAddress& address, const std::string& password,
-                                const void* browserEntry, bool showProgress)
+                                const NatJoinPeer* peer, bool showProgress)
 {
     if (m_pNatJoin) {
         LogWarningLevel(2, "Application::JoinByAddress: a join is under way already.\n");
         return false;
     }
-    // The progress panel and the browser's entry come with the front end's screens.
     if (!StartNetworkLayer())
         return false;
-    ConnectRequestPacket request;
-    FillConnectRequest(request, password);
-    m_pNatJoin = std::make_unique<DirectJoin>(
-        Network::GetService(), ToHostAddress(address), password, request,
-        [this](const StringTriple& host, const std::string& text) { return JoinStrategyGame(host, text); },
-        [this](int32_t code) { OnNetworkError(code); });
-    if (!m_pNatJoin->Start()) {
-        // Failed at once: the error was shown; the current screen stays.
-        m_pNatJoin.reset();
-        return false;
-    }
+    if (!m_pNatJoinLink)
+        m_pNatJoinLink = std::make_unique<NatJoinLink>(*this);
+    m_pJoinTransport = std::make_unique<NetworkJoinTransport>(Network::GetService());
+    // A join that fails at once reports its error at the next tick.
+    m_pNatJoin = std::make_unique<NatJoin>(*m_pNatJoinLink, *m_pJoinTransport, ToHostAddress(address),
+                                           password, peer, showProgress);
     return true;
 }
 

@@ -539,7 +539,10 @@ bool StrategyHost::HandleRawPacket(const uint8_t* data, size_t length, uint32_t 
     if (!data || !m_Context.m_pService)
         return false;
     platform::IMatchmakingPeer* peer = m_Context.m_pService->GetPeer();
-    if (peer && platform::INatNegotiation::IsNatPacket(data, length)) {
+    // Our server's introductions and the joiners' punches come while an
+    // internet game is reported, without a peer as well.
+    const bool internet = m_pReport && m_Mode == MODE_INTERNET && !m_bFlag;
+    if ((peer || internet) && platform::INatNegotiation::IsNatPacket(data, length)) {
         if (!checkOnly)
             m_Context.m_pService->GetNatNegotiation().HandlePacket(data, length, ip, port);
         return true;
