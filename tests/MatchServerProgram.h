@@ -3,8 +3,11 @@
 // a test, on 127.0.0.1 at a free port, and ended with the guard.
 #include "ChildProcess.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +20,8 @@ namespace matchtest {
 
 // Starts a program with the environment plus extraEnv; its standard output
 // goes to *stdoutPipe when given. -1 on failure.
-inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int* stdoutPipe)
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   int* stdoutPipe)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -71,7 +75,8 @@ struct ServerProgram {
         const std::string program = std::string(QV_BINARY_DIR) + "/run/quorvane-matchserver";
         if (!std::filesystem::exists(program))
             return;
-        std::vector<std::string> args = {program, "--bind", "127.0.0.1", "--udp-port", "0", "--tcp-port", "0"};
+        std::vector<std::string> args = {program, "--bind",     "127.0.0.1", "--udp-port",
+                                         "0",     "--tcp-port", "0"};
         args.insert(args.end(), options.begin(), options.end());
         m_Guard.m_Pid = Spawn(args, {}, &m_Out);
         if (m_Guard.m_Pid <= 0)
@@ -90,6 +95,24 @@ struct ServerProgram {
             close(m_Out);
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_Port); }
+    // One request line and the server's one-line answer.
+    std::string Ask(const std::string& line, double seconds = 30.0) const
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_Port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string answer;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0 &&
+            send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
+            char c = 0;
+            while (qvtest::ReadWithin(fd, &c, 1, seconds) && c != '\n')
+                answer += c;
+        }
+        close(fd);
+        return answer;
+    }
 
     ProcessGuard m_Guard;
     int m_Out = -1;

@@ -281,9 +281,14 @@ bool Application::JoinByAddress(const GameAddress& address, const std::string& p
     if (!m_pNatJoinLink)
         m_pNatJoinLink = std::make_unique<NatJoinLink>(*this);
     m_pJoinTransport = std::make_unique<NetworkJoinTransport>(Network::GetService());
-    // A join that fails at once reports its error at the next tick.
     m_pNatJoin = std::make_unique<NatJoin>(*m_pNatJoinLink, *m_pJoinTransport, ToHostAddress(address),
                                            password, peer, showProgress);
+    if (m_pNatJoin->GetState() == NatJoin::STATE_FAILED) {
+        // Failed at once: the error shows; the current screen stays.
+        m_pNatJoin->Update();
+        m_pNatJoin.reset();
+        return false;
+    }
     return true;
 }
 

@@ -200,7 +200,9 @@ protected:
         EXPECT_TRUE(MP::ParseChallenge(reply, static_cast<size_t>(got), challenge));
         SendTo(host, MP::BuildEcho("tok", challenge));
         EXPECT_TRUE(RunUntil([&] { return !m_pServer->GetRegistry().GetListings().empty(); }));
-        return m_pServer->GetRegistry().GetListings().empty() ? 0 : m_pServer->GetRegistry().GetListings().begin()->first;
+        return m_pServer->GetRegistry().GetListings().empty()
+                   ? 0
+                   : m_pServer->GetRegistry().GetListings().begin()->first;
     }
     // The next negotiation datagram on fd, within the poll deadline.
     bool Receive(int fd, MP::NatDatagram& out)
@@ -353,10 +355,12 @@ TEST_F(ChatTest, AFloodIsCutAndAnOverLongLineClosesOnlyItsConnection)
         return got == 0;
     })) << "closed by the server";
     EXPECT_EQ(m_pServer->GetCounters().Get(REFUSED_CHAT_LONG), 1u);
-    ASSERT_TRUE(Lines(ada, adaText, static_cast<size_t>(std::count(adaText.begin(), adaText.end(), '\n')) + 1, lines));
+    ASSERT_TRUE(Lines(ada, adaText, static_cast<size_t>(std::count(adaText.begin(), adaText.end(), '\n')) + 1,
+                      lines));
     EXPECT_EQ(lines.back(), "LEFT\tBo");
     // Ada chats on.
     SendLine(ada, "SAY\t0\tstill here\n");
-    ASSERT_TRUE(Lines(ada, adaText, static_cast<size_t>(std::count(adaText.begin(), adaText.end(), '\n')) + 1, lines));
+    ASSERT_TRUE(Lines(ada, adaText, static_cast<size_t>(std::count(adaText.begin(), adaText.end(), '\n')) + 1,
+                      lines));
     EXPECT_EQ(lines.back(), "MSG\t0\tAda\tstill here");
 }

@@ -190,7 +190,12 @@ NatJoin::NatJoin(INatJoinApplication& application, INatJoinTransport& transport,
         }
         return;
     }
-    m_Transport.SendConnectRequest(m_Address, m_ConnectRequest);
+    // A request that cannot even go out fails at once, with its code.
+    if (const int32_t code = m_Transport.SendConnectRequest(m_Address, m_ConnectRequest); code != 0) {
+        m_Error = code;
+        m_State = STATE_FAILED;
+        return;
+    }
     m_State = STATE_CONNECTING;
 }
 
@@ -366,7 +371,10 @@ bool NatJoin::Update()
     case STATE_CANCELLED:
         return false;
     case STATE_FAILED:
-        m_Application.OnNetworkError(m_Error);
+        // Once, should the owner ask again before deleting the attempt.
+        if (!m_bErrorReported)
+            m_Application.OnNetworkError(m_Error);
+        m_bErrorReported = true;
         return false;
     default:
         return true;

@@ -184,6 +184,7 @@ private:
     ConnectRequestPacket m_ConnectRequest;
     int32_t m_PacketHook = 0;
     int32_t m_Error = 0;
+    bool m_bErrorReported = false;
     int32_t m_NegotiationProgress = kProgressIdle;
     NatJoinPeer m_Peer;
     std::unique_ptr<platform::InternetNatNegotiation> m_pNegotiation;

@@ -12,6 +12,8 @@
 #include "game/strategy/server/HostWaitingDialog.h"
 #include "game/strategy/server/StrategyHostLinks.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -155,6 +157,12 @@ void StrategyHost::OnAvailabilityResult(int32_t result)
 {
     if (result == platform::AVAILABILITY_AVAILABLE) {
         HostGame();
+        // The public-address callback: the address the service saw goes to the
+        // network layer, which admits joiners only once it knows it.
+        in_addr seen{};
+        const std::string address = m_pAvailability ? m_pAvailability->GetSeenAddress() : std::string();
+        if (m_Context.m_pNetwork && inet_pton(AF_INET, address.c_str(), &seen) == 1)
+            m_Context.m_pNetwork->SetPublicAddress(seen.s_addr);
         if (m_Context.m_pNotices && !m_bNoticeListener) {
             m_Context.m_pNotices->AddListener(this);
             m_bNoticeListener = true;

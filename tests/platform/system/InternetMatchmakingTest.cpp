@@ -231,9 +231,12 @@ struct NatWorld {
         for (const Packet& packet : queue) {
             if (packet.m_To == kServerPort) {
                 uint32_t listing = 0, cookie = 0;
-                if (MP::ParseIntroductionRequest(packet.m_Bytes.data(), packet.m_Bytes.size(), listing, cookie)) {
-                    const std::vector<uint8_t> toHost = MP::BuildNatIntroduction(cookie, kServerIp, packet.m_From);
-                    const std::vector<uint8_t> toJoiner = MP::BuildNatIntroduction(cookie, kServerIp, kHostPort);
+                if (MP::ParseIntroductionRequest(packet.m_Bytes.data(), packet.m_Bytes.size(), listing,
+                                                 cookie)) {
+                    const std::vector<uint8_t> toHost =
+                        MP::BuildNatIntroduction(cookie, kServerIp, packet.m_From);
+                    const std::vector<uint8_t> toJoiner =
+                        MP::BuildNatIntroduction(cookie, kServerIp, kHostPort);
                     m_Queue.push_back({kServerPort, kHostPort, toHost});
                     m_Queue.push_back({kServerPort, packet.m_From, toJoiner});
                 }
@@ -264,7 +267,8 @@ TEST(InternetNatNegotiation, TheServersIntroductionBringsHostAndJoinerTogether)
                   0);
     });
     ASSERT_EQ(world.m_Joiner.Begin(
-                  0x5EED, world.From(NatWorld::kJoinerPort), [&](int32_t state) { joinerProgress.push_back(state); },
+                  0x5EED, world.From(NatWorld::kJoinerPort),
+                  [&](int32_t state) { joinerProgress.push_back(state); },
                   [&](int32_t result) { joinerResults.push_back(result); }),
               0);
     ASSERT_TRUE(world.m_Joiner.RequestIntroduction(7, 0x5EED, world.From(NatWorld::kJoinerPort)));
@@ -292,7 +296,8 @@ TEST(InternetNatNegotiation, TheServersIntroductionBringsHostAndJoinerTogether)
     const std::vector<uint8_t> intro = MP::BuildNatIntroduction(9, NatWorld::kServerIp, 1);
     lone.HandlePacket(intro.data(), intro.size(), NatWorld::kServerIp, 1234);
     EXPECT_TRUE(loneRequests.empty());
-    ASSERT_EQ(lone.Begin(0x77, world.From(1), nullptr, [&](int32_t result) { loneResults.push_back(result); }), 0);
+    ASSERT_EQ(
+        lone.Begin(0x77, world.From(1), nullptr, [&](int32_t result) { loneResults.push_back(result); }), 0);
     const std::vector<uint8_t> wrong = MP::BuildNatPunch(0x78, MP::NAT_ROLE_HOST);
     lone.HandlePacket(wrong.data(), wrong.size(), NatWorld::kServerIp, 3369);
     EXPECT_TRUE(loneResults.empty());

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,7 +72,8 @@ public:
     bool JoinByAddress(const GameAddress& address, const std::string& password, const NatJoinPeer* peer,
                        bool showProgress) override
     {
-        m_Joins.push_back({address.m_Host, address.m_Port, password, peer != nullptr, peer ? peer->m_ListingId : 0});
+        m_Joins.push_back(
+            {address.m_Host, address.m_Port, password, peer != nullptr, peer ? peer->m_ListingId : 0});
         return true;
     }
     void ShowMainMenu() override { ++m_MainMenus; }
@@ -88,7 +89,10 @@ public:
     }
     std::string GetProfileName() const override { return m_Profile; }
     int32_t GetHostPort() const override { return 41234; }
-    std::vector<std::string> GetAddressBook() const override { return {"127.0.0.1:5000 Ada's machine", "10.0.0.300"}; }
+    std::vector<std::string> GetAddressBook() const override
+    {
+        return {"127.0.0.1:5000 Ada's machine", "10.0.0.300"};
+    }
 
     std::vector<Join> m_Joins;
     GameListFilter m_Saved;
@@ -103,9 +107,16 @@ platform::ListedGame Game(uint32_t id, const MP::KeyValues& extra)
     game.m_Id = id;
     game.m_PublicAddress = "127.0.0.1:3369";
     game.m_PrivateAddress = "127.0.0.1:3369";
-    game.m_Keys = {{"hostname", "Ada : Nebula"}, {"numplayers", "2"}, {"maxplayers", "8"}, {"gamever", "1.4.1"},
-                   {"password", "0"},           {"gamemode", "openwaiting"}};
-    game.m_Keys.insert(game.m_Keys.end(), extra.begin(), extra.end());
+    game.m_Keys = {{"hostname", "Ada : Nebula"}, {"numplayers", "2"}, {"maxplayers", "8"},
+                   {"gamever", "1.4.1"},         {"password", "0"},   {"gamemode", "openwaiting"}};
+    for (const auto& [name, value] : extra) {
+        auto found = std::find_if(game.m_Keys.begin(), game.m_Keys.end(),
+                                  [&](const auto& key) { return key.first == name; });
+        if (found != game.m_Keys.end())
+            found->second = value;
+        else
+            game.m_Keys.emplace_back(name, value);
+    }
     return game;
 }
 
@@ -211,8 +222,14 @@ TEST_F(GameBrowserPanelTest, RowsDetailsAndThePasswordFlow)
     GameBrowser& browser = panel.GetBrowser();
     const std::string slot = "Human.-65536...0.0.0.0.Ada";
     browser.OnInternetChange(true, platform::InternetGameList::CHANGE_ADD,
-                             Game(5, {{"numslots", "3"}, {"slot0", slot}, {"slot1", slot}, {"slot2", slot},
-                                      {"numsys", "1200"}, {"turn", "3"}, {"player_0", "Ada"}, {"player_1", "Bo"}}));
+                             Game(5, {{"numslots", "3"},
+                                      {"slot0", slot},
+                                      {"slot1", slot},
+                                      {"slot2", slot},
+                                      {"numsys", "1200"},
+                                      {"turn", "3"},
+                                      {"player_0", "Ada"},
+                                      {"player_1", "Bo"}}));
     browser.OnInternetChange(true, platform::InternetGameList::CHANGE_ADD,
                              Game(6, {{"password", "1"}, {"settings", "1.5.1.25.0.120.0.1.1.0."}}));
     ServerListPage& page = panel.GetInternetPage();
@@ -325,7 +342,8 @@ TEST_F(GameBrowserPanelTest, ANicknameInUseWithTwoSuggestionsProposesTheFirstAnd
     EXPECT_EQ(dialog->m_Nick, "Ada_1");
     char inUse[256];
     std::snprintf(inUse, sizeof(inUse), Label("CHAT_NICKERR_IN_USE").c_str(), "Ada");
-    EXPECT_EQ(dialog->m_Text, std::string(inUse) + "\n" + Label("CHAT_NICKERR_SUGGESTIONS") + "\nAda_1\nAda_2\n");
+    EXPECT_EQ(dialog->m_Text,
+              std::string(inUse) + "\n" + Label("CHAT_NICKERR_SUGGESTIONS") + "\nAda_1\nAda_2\n");
     dialog->m_Nick = "Ada_2";
     panel.CloseNicknameDialog(1);
     request.clear();
@@ -396,8 +414,9 @@ TEST_F(GameBrowserPanelTest, ChatPageWithTheServerProgram)
         bo.Think();
         const auto& lines = page.GetLines();
         return std::find(boHeard.begin(), boHeard.end(), "Ada: line 4") != boHeard.end() &&
-               std::find_if(lines.begin(), lines.end(),
-                            [](const ChatLine& line) { return line.m_Text == "Bo: /me waves"; }) != lines.end();
+               std::find_if(lines.begin(), lines.end(), [](const ChatLine& line) {
+                   return line.m_Text == "Bo: /me waves";
+               }) != lines.end();
     })) << "the first five lines pass the server's burst";
     EXPECT_EQ(boHeard.front(), "+Ada");
     std::vector<std::string> adaLines;
