@@ -17,6 +17,7 @@
 #include "game/app/HotKeyCommands.h"
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategyAppNetworkHost.h"
+#include "game/strategy/client/GameBrowserPanel.h"
 #include "game/strategy/client/NatJoin.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
@@ -219,6 +220,11 @@ public:
     StrategyNetworkServer* GetStrategyServer() const { return m_pStrategyServer.get(); }
     StrategyNetworkClient* GetStrategyClient() const { return m_pStrategyClient.get(); }
     NatJoin* GetNatJoin() const { return m_pNatJoin.get(); }
+    // Opens the game browser screen (the main menu's multiplayer entry, once
+    // there is a main menu): its lists through our matchmaking server
+    // ([Network] MatchServer) and the LAN scan; false while one is open.
+    bool OpenGameBrowser(bool lanOnly);
+    GameBrowserPanel* GetGameBrowser() const { return m_pGameBrowser.get(); }
     ICombatGame* GetCombat() const { return m_pCombat.get(); }
     CombatCommandThrottle& GetCommandThrottle() const { return *m_pCommandThrottle; }
     // The combat session's factory of battle objects; none, no battle can be hosted.
@@ -287,6 +293,10 @@ private:
     std::unique_ptr<INatJoinApplication> m_pNatJoinLink;
     std::unique_ptr<INatJoinTransport> m_pJoinTransport;
     std::unique_ptr<NatJoin> m_pNatJoin;
+    std::unique_ptr<platform::IMatchmakingService> m_pBrowserService;
+    std::unique_ptr<IGameBrowserHost> m_pBrowserLink;
+    std::unique_ptr<GameBrowserPanel> m_pGameBrowser;
+    bool m_bCloseGameBrowser = false;
     bool m_bNetworkStarted = false;
     std::unique_ptr<AppSettings> m_pSettings;
     // Stands in for m_pMainMenu (not an owner) until the main menu issue.

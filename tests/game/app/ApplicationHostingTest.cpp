@@ -844,3 +844,34 @@ TEST(ApplicationMatchmakingTest, AJoinerListsTheHostJoinsThroughTheServersIntrod
     const std::string stats = server.Ask("STATS\n");
     EXPECT_NE(stats.find("\tintroduced=2\t"), std::string::npos) << stats;
 }
+
+TEST(ApplicationMatchmakingTest, TheGameBrowserOpensKeepsItsFilterInTheProfileAndClosesOnExit)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings(
+        "HostPort=-1\nLanScanAddress=127.0.0.1\n[Locale]\nCurrentProfile=Profiles/Profile_Ada.ini\n");
+    fs::create_directories("Profiles");
+    ASSERT_TRUE(CreateProfileFile("Profiles/Profile_Ada.ini", "Ada"));
+    Application application;
+    ASSERT_TRUE(StartApplication(application));
+    ASSERT_TRUE(application.OpenGameBrowser(true));
+    EXPECT_FALSE(application.OpenGameBrowser(false)) << "one at a time";
+    GameBrowserPanel* panel = application.GetGameBrowser();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GetGameBrowserPanel(), panel);
+    EXPECT_EQ(panel->GetSelectedTab(), GameBrowserPanel::TAB_LAN);
+    ASSERT_TRUE(TickUntil(
+        application, [] { return true; }, 1.0));
+
+    const std::string profile = GetCurrentProfile();
+    ASSERT_FALSE(profile.empty()) << "start-up makes a profile";
+    panel->GetInternetPage().OnApplyFilter(true);
+    EXPECT_TRUE(ReadFilterEnabled(profile.c_str())) << "saved in the profile";
+    panel->GetInternetPage().OnApplyFilter(false);
+    EXPECT_FALSE(ReadFilterEnabled(profile.c_str()));
+    panel->Exit();
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return application.GetGameBrowser() == nullptr; }, kStepSeconds));
+    EXPECT_EQ(GetGameBrowserPanel(), nullptr);
+    application.Shutdown();
+}
