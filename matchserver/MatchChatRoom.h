@@ -35,6 +35,8 @@ public:
     // Nicknames that are free, for a refused one (at most 3).
     std::vector<std::string> Suggest(const std::string& nick) const;
 
+    // Has a nickname: its lines count against its own allowance.
+    bool IsMember(int32_t connection) const { return m_Members.count(connection) > 0; }
     const std::string& GetRoomName() const { return m_RoomName; }
     size_t GetMemberCount() const { return m_Members.size(); }
     size_t GetRoomCount() const { return m_Room.size(); }

@@ -374,7 +374,7 @@ bool MatchServer::HandleLine(int fd, Connection& connection, const std::string& 
     const std::string& command = fields[0];
     // Chat lines count against their connection's own allowance: many
     // players may chat from one address.
-    if (command == "SAY") {
+    if (command == "SAY" && m_Chat.IsMember(fd)) {
         connection.m_bChat = true;
         return m_Chat.HandleLine(fd, fields, now);
     }

@@ -332,7 +332,6 @@ GameBrowserPanel::GameBrowserPanel(bool lanOnly, IGameBrowserHost& host,
     m_pChatPage = std::make_unique<GameBrowserChatPage>(*this);
     m_Tab = m_bLanOnly ? TAB_LAN : TAB_INTERNET;
     m_Browser.StartMatchingServices();
-    m_pLanPage->Refresh();
 }
 
 GameBrowserPanel::~GameBrowserPanel()

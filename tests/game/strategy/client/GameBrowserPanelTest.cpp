@@ -120,6 +120,14 @@ platform::ListedGame Game(uint32_t id, const MP::KeyValues& extra)
     return game;
 }
 
+// Scans stay on this machine.
+GameBrowser::Config LocalConfig()
+{
+    GameBrowser::Config config;
+    config.m_LanScanAddress = "127.0.0.1";
+    return config;
+}
+
 class GameBrowserPanelTest : public ::testing::Test {
 protected:
     void SetUp() override { LoadTexts(); }
@@ -132,7 +140,7 @@ protected:
 TEST_F(GameBrowserPanelTest, TabsExitAndTheFilterDialogFromTheLanPageChangeTheInternetFilter)
 {
     m_Host.m_Saved.m_MinPlayers = 2;
-    GameBrowserPanel panel(true, m_Host, m_Service, GameBrowser::Config());
+    GameBrowserPanel panel(true, m_Host, m_Service, LocalConfig());
     EXPECT_EQ(GetGameBrowserPanel(), &panel);
     EXPECT_EQ(panel.GetSelectedTab(), GameBrowserPanel::TAB_LAN) << "LAN-only opens on the LAN page";
     EXPECT_EQ(panel.GetInternetFilter().m_MinPlayers, 2) << "loaded from the profile";
@@ -152,7 +160,7 @@ TEST_F(GameBrowserPanelTest, TabsExitAndTheFilterDialogFromTheLanPageChangeTheIn
 
 TEST_F(GameBrowserPanelTest, FilterDialogOkAndTheApplyFilterSwitch)
 {
-    GameBrowserPanel panel(false, m_Host, m_Service, GameBrowser::Config());
+    GameBrowserPanel panel(false, m_Host, m_Service, LocalConfig());
     EXPECT_EQ(panel.GetSelectedTab(), GameBrowserPanel::TAB_INTERNET);
     EXPECT_EQ(panel.GetInternetPage().GetListTitle(), Label("SERVERPAGE_SERVERLIST_TITLE") + ":");
     panel.GetLanPage().EditFilter();
@@ -182,7 +190,7 @@ TEST_F(GameBrowserPanelTest, FilterDialogOkAndTheApplyFilterSwitch)
 
 TEST_F(GameBrowserPanelTest, ManualJoinTakesDottedAddressesOnlyAndTheHostPortWithoutOne)
 {
-    GameBrowserPanel panel(false, m_Host, m_Service, GameBrowser::Config());
+    GameBrowserPanel panel(false, m_Host, m_Service, LocalConfig());
     panel.GetInternetPage().ManualJoin();
     ManualJoinDialog* dialog = panel.GetManualJoinDialog();
     ASSERT_NE(dialog, nullptr);
@@ -216,7 +224,7 @@ TEST_F(GameBrowserPanelTest, ManualJoinTakesDottedAddressesOnlyAndTheHostPortWit
 
 TEST_F(GameBrowserPanelTest, RowsDetailsAndThePasswordFlow)
 {
-    GameBrowser::Config config;
+    GameBrowser::Config config = LocalConfig();
     config.m_Internet.m_Server = "127.0.0.1:27900";
     GameBrowserPanel panel(false, m_Host, m_Service, config);
     GameBrowser& browser = panel.GetBrowser();
@@ -284,7 +292,7 @@ TEST_F(GameBrowserPanelTest, ANicknameInUseWithTwoSuggestionsProposesTheFirstAnd
     ASSERT_EQ(listen(listener, 4), 0);
     socklen_t size = sizeof(address);
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    GameBrowser::Config config;
+    GameBrowser::Config config = LocalConfig();
     config.m_Internet.m_Server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     platform::InternetMatchmaking service(config.m_Internet);
     GameBrowserPanel panel(false, m_Host, service, config);
@@ -365,7 +373,7 @@ TEST_F(GameBrowserPanelTest, ChatPageWithTheServerProgram)
 {
     matchtest::ServerProgram server({});
     ASSERT_NE(server.m_Port, 0);
-    GameBrowser::Config config;
+    GameBrowser::Config config = LocalConfig();
     config.m_Internet.m_Server = server.Address();
     platform::InternetMatchmaking service(config.m_Internet);
     GameBrowserPanel panel(false, m_Host, service, config);
