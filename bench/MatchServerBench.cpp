@@ -1,8 +1,13 @@
 // links: matchserver
 // Our matchmaking server's listings on one core: the memory of 20,000 of them
 // (at most 64 MiB), heartbeats at 10,000 listings (at least 20,000 a second)
-// and filtered list queries at 10,000 listings (at least 500 a second).
+// and filtered list queries at 10,000 listings (at least 500 a second); NAT
+// introductions (at least 1,000 a second) and the title room's chat (200
+// chatters saying 5 lines a second each, every line delivered to everyone in
+// order, a second of chat in less than a second).
+#include "matchserver/MatchChatRoom.h"
 #include "matchserver/MatchFilter.h"
+#include "matchserver/MatchIntroducer.h"
 #include "matchserver/MatchRegistry.h"
 #include "matchserver/MatchServer.h"
 #include "platform/system/PlatformLog.h"
@@ -11,6 +16,7 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -139,6 +145,75 @@ void BM_FilteredListQueriesAt10000Listings(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FilteredListQueriesAt10000Listings)->Unit(benchmark::kMillisecond);
+
+void BM_IntroductionsAt1000Listings(benchmark::State& state)
+{
+    Listings listings(1000);
+    matchserver::MatchIntroducer introducer;
+    std::vector<matchserver::MatchIntroducer::Datagram> out;
+    uint32_t next = 0;
+    double now = 1.0;
+    size_t introduced = 0;
+    for (auto _ : state) {
+        // 30,000 joiners, a thousand introductions a simulated second: each
+        // joiner asks twice a minute, within its limit.
+        const std::vector<uint8_t> request = MP::BuildIntroductionRequest(1 + next % 1000, next + 1);
+        introduced += introducer.Introduce(*listings.registry, listings.counters, request.data(),
+                                           request.size(), 0x0B000000u + next % 30000, 5000, now, out);
+        ++next;
+        now += 0.001;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["introduced"] = static_cast<double>(introduced);
+    if (introduced != state.iterations())
+        state.SkipWithError("a listed game was not introduced");
+    state.counters["per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IntroductionsAt1000Listings);
+
+void BM_TwoHundredChattersFiveLinesASecond(benchmark::State& state)
+{
+    platform::SetLogSink([](const char*) {});
+    constexpr int32_t kChatters = 200;
+    constexpr int32_t kLinesPerSecond = 5;
+    matchserver::MatchCounters counters;
+    // What each member heard: the next line number it expects from each sender.
+    std::vector<std::vector<int32_t>> expected(kChatters, std::vector<int32_t>(kChatters, 0));
+    bool inOrder = true;
+    size_t delivered = 0;
+    matchserver::MatchChatRoom room(
+        "qvnegame", 10.0, 20.0, counters, [&](int32_t to, const std::string& line) {
+            if (line.compare(0, 4, "MSG\t") != 0)
+                return;
+            const std::vector<std::string> fields = MP::SplitLine(line.substr(0, line.size() - 1));
+            const int32_t from = std::atoi(fields[2].c_str() + 1);
+            const int32_t number = std::atoi(fields[3].c_str());
+            inOrder = inOrder && number == expected[to][from];
+            expected[to][from] = number + 1;
+            ++delivered;
+        });
+    for (int32_t i = 0; i < kChatters; ++i) {
+        room.HandleLine(i, {"NICK", "c" + std::to_string(i)}, 0.0);
+        room.HandleLine(i, {"JOIN"}, 0.0);
+    }
+    double now = 1.0;
+    int32_t line = 0;
+    for (auto _ : state) {
+        // One second of chat: five rounds in which everyone says a line.
+        for (int32_t round = 0; round < kLinesPerSecond; ++round, ++line) {
+            for (int32_t i = 0; i < kChatters; ++i)
+                room.HandleLine(i, {"SAY", "0", std::to_string(line)}, now);
+            now += 1.0 / kLinesPerSecond;
+        }
+    }
+    const size_t wanted = static_cast<size_t>(line) * kChatters * kChatters;
+    state.counters["delivered"] = static_cast<double>(delivered);
+    state.counters["dropped"] = static_cast<double>(counters.Get(matchserver::REFUSED_CHAT_RATE));
+    if (!inOrder || delivered != wanted)
+        state.SkipWithError("a line was lost or came out of order");
+}
+BENCHMARK(BM_TwoHundredChattersFiveLinesASecond)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

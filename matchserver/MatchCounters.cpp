@@ -9,9 +9,9 @@ namespace matchserver {
 namespace {
 
 const char* const kNames[REFUSED_COUNT] = {
-    "oversized_datagram", "bad_datagram",       "wrong_game", "forged",   "bad_echo",  "unanswered",
-    "address_full",       "listings_full",      "udp_rate",   "tcp_rate", "long_line", "bad_line",
-    "connections_full",   "address_connections"};
+    "oversized_datagram", "bad_datagram",        "wrong_game",     "forged",     "bad_echo",  "unanswered",
+    "address_full",       "listings_full",       "udp_rate",       "tcp_rate",   "long_line", "bad_line",
+    "connections_full",   "address_connections", "intro_unlisted", "intro_rate", "chat_rate", "chat_long"};
 
 } // namespace
 

@@ -107,6 +107,10 @@ bool ParseMatchServerOptions(int argc, char** argv, MatchServerOptions& out)
             options.m_TcpRate = value;
         else if (name == "--tcp-burst")
             options.m_TcpBurst = value;
+        else if (name == "--chat-rate")
+            options.m_ChatRate = value;
+        else if (name == "--chat-burst")
+            options.m_ChatBurst = value;
         else
             ok = false;
         if (!ok) {
@@ -119,9 +123,15 @@ bool ParseMatchServerOptions(int argc, char** argv, MatchServerOptions& out)
 }
 
 MatchServer::MatchServer(const MatchServerOptions& options)
-    : m_Options(options), m_Registry(options.m_Limits, m_Counters, [](uint8_t* bytes, size_t size) {
-          return platform::ReadSystemRandom(bytes, size);
-      })
+    : m_Options(options),
+      m_Registry(options.m_Limits, m_Counters,
+                 [](uint8_t* bytes, size_t size) { return platform::ReadSystemRandom(bytes, size); }),
+      m_Chat(options.m_Limits.m_Game, options.m_ChatRate, options.m_ChatBurst, m_Counters,
+             [this](int32_t fd, const std::string& line) {
+                 auto found = m_Connections.find(fd);
+                 if (found != m_Connections.end())
+                     found->second.m_Out += line;
+             })
 {
     m_Registry.SetChangeListener(
         [this](ListingChange change, const MatchListing& listing) { OnListingChange(change, listing); });
@@ -202,6 +212,7 @@ void MatchServer::RunOnce(int32_t timeoutMs)
         m_LastExpire = now;
         m_Registry.Expire(now);
         ForgetQuietSources(now);
+        m_Introducer.Forget(now);
         // Changes made by the expiry go out now rather than with the next wait.
         for (auto it = m_Connections.begin(); it != m_Connections.end();) {
             const int fd = it->first;
@@ -238,10 +249,29 @@ void MatchServer::ReadDatagrams(double now)
             m_Counters.Refuse(REFUSED_OVERSIZED_DATAGRAM, now);
             continue;
         }
+        if (got >= 4 && std::memcmp(buffer, "QVM", 3) == 0 && buffer[3] == MP::HOST_INTRODUCE) {
+            Introduce(buffer, static_cast<size_t>(got), ip, port, now);
+            continue;
+        }
         std::vector<uint8_t> reply;
         m_Registry.HandleDatagram(buffer, static_cast<size_t>(got), ip, port, now, reply);
         if (!reply.empty())
             sendto(m_UdpSocket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), size);
+    }
+}
+
+void MatchServer::Introduce(const uint8_t* bytes, size_t length, uint32_t ip, uint16_t port, double now)
+{
+    std::vector<MatchIntroducer::Datagram> out;
+    if (!m_Introducer.Introduce(m_Registry, m_Counters, bytes, length, ip, port, now, out))
+        return;
+    for (const MatchIntroducer::Datagram& datagram : out) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = datagram.m_Ip;
+        to.sin_port = htons(datagram.m_Port);
+        sendto(m_UdpSocket, datagram.m_Bytes.data(), datagram.m_Bytes.size(), 0,
+               reinterpret_cast<sockaddr*>(&to), sizeof(to));
     }
 }
 
@@ -288,7 +318,8 @@ bool MatchServer::ReadConnection(int fd, Connection& connection, double now)
                 line.swap(connection.m_In);
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
-                HandleLine(connection, line, now);
+                if (!HandleLine(fd, connection, line, now))
+                    return false;
             }
             connection.m_bDiscarding = false;
             connection.m_In.clear();
@@ -297,7 +328,9 @@ bool MatchServer::ReadConnection(int fd, Connection& connection, double now)
         if (connection.m_bDiscarding)
             continue;
         if (connection.m_In.size() >= MP::kMaxLineBytes) {
-            m_Counters.Refuse(REFUSED_LONG_LINE, now);
+            m_Counters.Refuse(connection.m_bChat ? REFUSED_CHAT_LONG : REFUSED_LONG_LINE, now);
+            if (connection.m_bChat)
+                return false;
             connection.m_bDiscarding = true;
             connection.m_In.clear();
             continue;
@@ -335,14 +368,24 @@ void AppendListingLine(std::string& out, const char* kind, const MatchListing& l
     out += listing.m_LineTail;
 }
 
-void MatchServer::HandleLine(Connection& connection, const std::string& line, double now)
+bool MatchServer::HandleLine(int fd, Connection& connection, const std::string& line, double now)
 {
-    if (!m_TcpBuckets[connection.m_Ip].Take(now, m_Options.m_TcpRate, m_Options.m_TcpBurst)) {
-        m_Counters.Refuse(REFUSED_TCP_RATE, now);
-        return;
-    }
     const std::vector<std::string> fields = MP::SplitLine(line);
     const std::string& command = fields[0];
+    // Chat lines count against their connection's own allowance: many
+    // players may chat from one address.
+    if (command == "SAY" && m_Chat.IsMember(fd)) {
+        connection.m_bChat = true;
+        return m_Chat.HandleLine(fd, fields, now);
+    }
+    if (!m_TcpBuckets[connection.m_Ip].Take(now, m_Options.m_TcpRate, m_Options.m_TcpBurst)) {
+        m_Counters.Refuse(REFUSED_TCP_RATE, now);
+        return true;
+    }
+    if (MatchChatRoom::IsChatCommand(command)) {
+        connection.m_bChat = true;
+        return m_Chat.HandleLine(fd, fields, now);
+    }
     if (command == "HELLO" && fields.size() == 2) {
         // The browser learns its public address as the server sees it.
         connection.m_Out += fields[1] == m_Options.m_Limits.m_Game
@@ -353,7 +396,7 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
         if (!MatchFilter::Parse(fields[2], filter)) {
             m_Counters.Refuse(REFUSED_BAD_LINE, now);
             connection.m_Out += "ERR\tbad filter\n";
-            return;
+            return true;
         }
         connection.m_bListing = true;
         connection.m_Filter = filter;
@@ -390,11 +433,14 @@ void MatchServer::HandleLine(Connection& connection, const std::string& line, do
     } else if (command == "STATS" && fields.size() == 1) {
         connection.m_Out += "STATS\t" + m_Counters.Text() +
                             "\tlistings=" + std::to_string(m_Registry.GetListings().size()) +
-                            "\tpending=" + std::to_string(m_Registry.GetPendingCount()) + "\n";
+                            "\tpending=" + std::to_string(m_Registry.GetPendingCount()) +
+                            "\tintroduced=" + std::to_string(m_Introducer.GetIntroduced()) +
+                            "\tchatters=" + std::to_string(m_Chat.GetMemberCount()) + "\n";
     } else {
         m_Counters.Refuse(REFUSED_BAD_LINE, now);
         connection.m_Out += "ERR\tbad request\n";
     }
+    return true;
 }
 
 void MatchServer::OnListingChange(ListingChange change, const MatchListing& listing)
@@ -431,6 +477,7 @@ void MatchServer::Close(int fd)
     auto found = m_Connections.find(fd);
     if (found == m_Connections.end())
         return;
+    m_Chat.Remove(fd);
     if (--m_ConnectionsPerAddress[found->second.m_Ip] <= 0)
         m_ConnectionsPerAddress.erase(found->second.m_Ip);
     m_Connections.erase(found);

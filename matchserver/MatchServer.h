@@ -1,10 +1,14 @@
 #pragma once
 // Our matchmaking server: the listings of hosted games (MatchRegistry) kept
 // over UDP, and game browsers served over TCP with the listings their filter
-// passes, then every change while they stay connected. One thread, one poll
-// loop; every limit is an option.
+// passes, then every change while they stay connected; the NAT introduction
+// of joining games to listed ones (UDP, MatchIntroducer) and the chat of the
+// game's title room (TCP, MatchChatRoom). One thread, one poll loop; every
+// limit is an option.
+#include "matchserver/MatchChatRoom.h"
 #include "matchserver/MatchCounters.h"
 #include "matchserver/MatchFilter.h"
+#include "matchserver/MatchIntroducer.h"
 #include "matchserver/MatchRegistry.h"
 
 #include <atomic>
@@ -28,6 +32,9 @@ struct MatchServerOptions {
     double m_UdpBurst = 20.0;
     double m_TcpRate = 20.0;
     double m_TcpBurst = 40.0;
+    // Chat lines a second per connection, and how many may come at once.
+    double m_ChatRate = 2.0;
+    double m_ChatBurst = 5.0;
     // A browser that does not read what it is sent is dropped at this.
     size_t m_MaxPendingOutput = 8u << 20;
 };
@@ -60,6 +67,8 @@ public:
     const MatchRegistry& GetRegistry() const { return m_Registry; }
     const MatchCounters& GetCounters() const { return m_Counters; }
     size_t GetConnectionCount() const { return m_Connections.size(); }
+    const MatchChatRoom& GetChatRoom() const { return m_Chat; }
+    const MatchIntroducer& GetIntroducer() const { return m_Introducer; }
 
 private:
     struct Connection {
@@ -68,6 +77,7 @@ private:
         std::string m_Out;
         bool m_bDiscarding = false; // inside a line that is too long
         bool m_bListing = false;
+        bool m_bChat = false; // has sent a chat command: a too long line closes it
         std::vector<std::string> m_Keys;
         std::string m_KeyText; // as asked: the cache key of the listings' lines
         MatchFilter m_Filter;
@@ -78,7 +88,9 @@ private:
     void ReadDatagrams(double now);
     void Accept(double now);
     bool ReadConnection(int fd, Connection& connection, double now);
-    void HandleLine(Connection& connection, const std::string& line, double now);
+    // False when the connection is to be closed.
+    bool HandleLine(int fd, Connection& connection, const std::string& line, double now);
+    void Introduce(const uint8_t* bytes, size_t length, uint32_t ip, uint16_t port, double now);
     bool Flush(int fd, Connection& connection);
     void OnListingChange(ListingChange change, const MatchListing& listing);
     std::string ListingLine(const char* kind, const MatchListing& listing,
@@ -89,6 +101,8 @@ private:
     MatchServerOptions m_Options;
     MatchCounters m_Counters;
     MatchRegistry m_Registry;
+    MatchIntroducer m_Introducer;
+    MatchChatRoom m_Chat;
     int m_UdpSocket = -1;
     int m_TcpSocket = -1;
     uint16_t m_UdpBound = 0;

@@ -14,10 +14,11 @@
 #include "game/app/AppSettings.h"
 #include "game/app/CombatCommandThrottle.h"
 #include "game/app/CombatGameFactory.h"
-#include "game/app/DirectJoin.h"
 #include "game/app/HotKeyCommands.h"
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategyAppNetworkHost.h"
+#include "game/strategy/client/GameBrowserPanel.h"
+#include "game/strategy/client/NatJoin.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 
@@ -198,9 +199,10 @@ public:
     // The host hosts the game itself, at once or once the service answered.
     bool CreateMatchmakingHost(int32_t mode, bool flag, const GameSetupParams& setup);
     StrategyHost* GetMatchmakingHost() const { return m_pMatchmakingHost.get(); }
-    // Starts a direct join of the address (port -1: the HostPort setting);
-    // false while one is under way. The tick finishes it.
-    bool JoinByAddress(const GameAddress& address, const std::string& password, const void* browserEntry,
+    // Starts a join of the address (port -1: the HostPort setting), through
+    // the peer's NAT introduction when one is given; false while one is under
+    // way. The tick finishes it.
+    bool JoinByAddress(const GameAddress& address, const std::string& password, const NatJoinPeer* peer,
                        bool showProgress);
     // 1 when sent, 0 without a strategy network client.
     int32_t SendToStrategyServer(NetMessage& message);
@@ -217,7 +219,12 @@ public:
     int32_t GetStrategyHostingMode() const override { return m_pStrategyServer ? m_StrategyNetworkMode : -1; }
     StrategyNetworkServer* GetStrategyServer() const { return m_pStrategyServer.get(); }
     StrategyNetworkClient* GetStrategyClient() const { return m_pStrategyClient.get(); }
-    DirectJoin* GetNatJoin() const { return m_pNatJoin.get(); }
+    NatJoin* GetNatJoin() const { return m_pNatJoin.get(); }
+    // Opens the game browser screen (the main menu's multiplayer entry, once
+    // there is a main menu): its lists through our matchmaking server
+    // ([Network] MatchServer) and the LAN scan; false while one is open.
+    bool OpenGameBrowser(bool lanOnly);
+    GameBrowserPanel* GetGameBrowser() const { return m_pGameBrowser.get(); }
     ICombatGame* GetCombat() const { return m_pCombat.get(); }
     CombatCommandThrottle& GetCommandThrottle() const { return *m_pCommandThrottle; }
     // The combat session's factory of battle objects; none, no battle can be hosted.
@@ -283,7 +290,13 @@ private:
     std::unique_ptr<platform::IMatchmakingService> m_pMatchmakingService;
     std::unique_ptr<IStrategyHostApplication> m_pMatchmakingLink;
     std::unique_ptr<StrategyHost> m_pMatchmakingHost;
-    std::unique_ptr<DirectJoin> m_pNatJoin;
+    std::unique_ptr<INatJoinApplication> m_pNatJoinLink;
+    std::unique_ptr<INatJoinTransport> m_pJoinTransport;
+    std::unique_ptr<NatJoin> m_pNatJoin;
+    std::unique_ptr<platform::IMatchmakingService> m_pBrowserService;
+    std::unique_ptr<IGameBrowserHost> m_pBrowserLink;
+    std::unique_ptr<GameBrowserPanel> m_pGameBrowser;
+    bool m_bCloseGameBrowser = false;
     bool m_bNetworkStarted = false;
     std::unique_ptr<AppSettings> m_pSettings;
     // Stands in for m_pMainMenu (not an owner) until the main menu issue.

@@ -21,6 +21,7 @@
 #include "platform/system/LanMatchmaking.h"
 #include "platform/system/NetworkInterfaces.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -118,8 +119,14 @@ void Application::UpdateNetworkGames()
         m_pCombatServer->Update();
     if (m_pCombatClient)
         m_pCombatClient->Update();
+    // The browser's Exit closes it here, outside its own handlers.
+    if (m_pGameBrowser && m_bCloseGameBrowser)
+        m_pGameBrowser.reset();
+    m_bCloseGameBrowser = false;
+    if (m_pGameBrowser)
+        m_pGameBrowser->Think();
     // The join's end may make the strategy network client.
-    if (m_pNatJoin && m_pNatJoin->Update())
+    if (m_pNatJoin && !m_pNatJoin->Update())
         m_pNatJoin.reset();
     if (m_pStrategyServer)
         m_pStrategyServer->Update();
@@ -130,6 +137,7 @@ void Application::UpdateNetworkGames()
 void Application::ReleaseNetworkGames()
 {
     DeleteStrategyNetworkObjects();
+    m_pGameBrowser.reset();
     m_pNatJoin.reset();
     m_pCombat.reset();
     DeleteCombatNetworkObjects();
@@ -245,27 +253,128 @@ bool Application::JoinStrategyGame(const StringTriple& address, const std::strin
     return true;
 }
 
+namespace {
+
+// The application's side of a join by address.
+class NatJoinLink : public INatJoinApplication {
+public:
+    explicit NatJoinLink(Application& application) : m_Application(application) {}
+    void FillConnectRequest(ConnectRequestPacket& packet, const std::string& password) override
+    {
+        Application::FillConnectRequest(packet, password);
+    }
+    bool JoinStrategyGame(const StringTriple& address, const std::string& password) override
+    {
+        return m_Application.JoinStrategyGame(address, password);
+    }
+    void OnNetworkError(int32_t code) override { m_Application.OnNetworkError(code); }
+    DialogManager* GetDialogManager() override { return m_Application.GetDialogManager(); }
+    Rect GetRootPanelRect() const override { return m_Application.GetRootPanelRect(); }
+
+private:
+    Application& m_Application;
+};
+
+} // namespace
+
+namespace {
+
+// The application's side of the game browser screen.
+class GameBrowserLink : public IGameBrowserHost {
+public:
+    GameBrowserLink(Application& application, bool& close) : m_Application(application), m_bClose(close) {}
+    bool JoinByAddress(const GameAddress& address, const std::string& password, const NatJoinPeer* peer,
+                       bool showProgress) override
+    {
+        return m_Application.JoinByAddress(address, password, peer, showProgress);
+    }
+    void ShowMainMenu() override
+    {
+        m_bClose = true;
+        m_Application.ShowMainMenu();
+    }
+    bool LoadFilter(GameListFilter& out) override
+    {
+        const std::string profile = GetCurrentProfile();
+        if (profile.empty())
+            return false;
+        GameListFilters filters;
+        ReadGameFilters(profile.c_str(), filters);
+        out.m_MinPlayers = static_cast<int32_t>(filters.m_MinPlayers);
+        out.m_MaxPlayers = static_cast<int32_t>(filters.m_MaxPlayers);
+        out.m_MaxPing = static_cast<int32_t>(filters.m_MaxPing);
+        out.m_Name = filters.m_GameName;
+        out.m_bHidePassword = filters.m_bHidePassworded;
+        out.m_bHideOtherVersions = filters.m_bHideOtherVersions;
+        out.m_bApplied = ReadFilterEnabled(profile.c_str());
+        return true;
+    }
+    void SaveFilter(const GameListFilter& filter) override
+    {
+        const std::string profile = GetCurrentProfile();
+        if (profile.empty())
+            return;
+        GameListFilters filters;
+        filters.m_MinPlayers = static_cast<uint32_t>(std::max(filter.m_MinPlayers, 0));
+        filters.m_MaxPlayers = static_cast<uint32_t>(std::max(filter.m_MaxPlayers, 0));
+        filters.m_MaxPing = static_cast<uint32_t>(std::max(filter.m_MaxPing, 0));
+        filters.m_GameName = filter.m_Name;
+        filters.m_bHidePassworded = filter.m_bHidePassword;
+        filters.m_bHideOtherVersions = filter.m_bHideOtherVersions;
+        if (!WriteGameFilters(profile.c_str(), filters) ||
+            !WriteFilterEnabled(profile.c_str(), filter.m_bApplied))
+            LogWarningLevel(2, "GameBrowserLink: Could not save the game list filter.\n");
+    }
+    std::string GetProfileName() const override
+    {
+        std::string name;
+        ReadProfileName(GetCurrentProfile().c_str(), name);
+        return name;
+    }
+    int32_t GetHostPort() const override { return GetNetworkConfig().m_HostPort; }
+    std::vector<std::string> GetAddressBook() const override { return GetNetworkConfig().m_AddressBook; }
+
+private:
+    Application& m_Application;
+    bool& m_bClose;
+};
+
+} // namespace
+
 bool Application::JoinByAddress(const GameAddress& address, const std::string& password,
-                                const void* browserEntry, bool showProgress)
+                                const NatJoinPeer* peer, bool showProgress)
 {
     if (m_pNatJoin) {
         LogWarningLevel(2, "Application::JoinByAddress: a join is under way already.\n");
         return false;
     }
-    // The progress panel and the browser's entry come with the front end's screens.
     if (!StartNetworkLayer())
         return false;
-    ConnectRequestPacket request;
-    FillConnectRequest(request, password);
-    m_pNatJoin = std::make_unique<DirectJoin>(
-        Network::GetService(), ToHostAddress(address), password, request,
-        [this](const StringTriple& host, const std::string& text) { return JoinStrategyGame(host, text); },
-        [this](int32_t code) { OnNetworkError(code); });
-    if (!m_pNatJoin->Start()) {
-        // Failed at once: the error was shown; the current screen stays.
+    if (!m_pNatJoinLink)
+        m_pNatJoinLink = std::make_unique<NatJoinLink>(*this);
+    m_pJoinTransport = std::make_unique<NetworkJoinTransport>(Network::GetService());
+    m_pNatJoin = std::make_unique<NatJoin>(*m_pNatJoinLink, *m_pJoinTransport, ToHostAddress(address),
+                                           password, peer, showProgress);
+    if (m_pNatJoin->GetState() == NatJoin::STATE_FAILED) {
+        // Failed at once: the error shows; the current screen stays.
+        m_pNatJoin->Update();
         m_pNatJoin.reset();
         return false;
     }
+    return true;
+}
+
+bool Application::OpenGameBrowser(bool lanOnly)
+{
+    if (m_pGameBrowser) {
+        LogWarningLevel(2, "Application::OpenGameBrowser: the game browser is open already.\n");
+        return false;
+    }
+    const GameBrowser::Config config = GameBrowser::ConfigFrom(GetNetworkConfig());
+    m_pBrowserService = std::make_unique<platform::InternetMatchmaking>(config.m_Internet);
+    m_pBrowserLink = std::make_unique<GameBrowserLink>(*this, m_bCloseGameBrowser);
+    m_bCloseGameBrowser = false;
+    m_pGameBrowser = std::make_unique<GameBrowserPanel>(lanOnly, *m_pBrowserLink, *m_pBrowserService, config);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/system/InternetMatchmaking.h"
 
+#include "platform/system/MatchSocket.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemRandom.h"
 
@@ -20,59 +21,11 @@
 namespace platform {
 
 namespace MP = MatchProtocol;
+using MatchSocket::ConnectTo;
+using MatchSocket::ReceiveSome;
+using MatchSocket::SendSome;
 
 namespace {
-
-// A non-blocking TCP socket connecting to ip:port; -1 on failure.
-int ConnectTo(uint32_t ip, uint16_t port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    const int flags = fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-        close(fd);
-        return -1;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = ip;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 && errno != EINPROGRESS) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Sends what it can of out; false when the connection is broken.
-bool SendSome(int fd, std::string& out)
-{
-    while (!out.empty()) {
-        const ssize_t sent = send(fd, out.data(), out.size(), MSG_NOSIGNAL);
-        if (sent < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS || errno == ENOTCONN ||
-                   errno == EINTR;
-        out.erase(0, static_cast<size_t>(sent));
-    }
-    return true;
-}
-
-// Appends what arrived; false at the connection's end or on an error.
-bool ReceiveSome(int fd, std::string& in)
-{
-    char buffer[8192];
-    for (int32_t i = 0; i < 64; ++i) {
-        const ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
-        if (got == 0)
-            return false;
-        if (got < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS || errno == ENOTCONN ||
-                   errno == EINTR;
-        in.append(buffer, static_cast<size_t>(got));
-    }
-    return true;
-}
 
 std::string MakeToken()
 {
@@ -179,6 +132,23 @@ InternetQueryReporting::InternetQueryReporting(const InternetMatchmakingConfig& 
 {
 }
 
+InternetQueryReporting::~InternetQueryReporting()
+{
+    SetNatNegotiation(nullptr);
+}
+
+void InternetQueryReporting::SetNatNegotiation(InternetNatNegotiation* nat)
+{
+    if (m_pNat)
+        m_pNat->SetRequestHandler(nullptr);
+    m_pNat = nat;
+    if (m_pNat)
+        m_pNat->SetRequestHandler([this](int32_t cookie) {
+            if (!m_bStopped)
+                m_Responder.OnNatNegotiationRequest(cookie);
+        });
+}
+
 MP::KeyValues InternetQueryReporting::CollectKeys()
 {
     MP::KeyValues values;
@@ -266,6 +236,7 @@ void InternetQueryReporting::Stop()
     if (m_bStopped)
         return;
     m_bStopped = true;
+    SetNatNegotiation(nullptr);
     m_Lan.Stop();
     if (m_bStarted) {
         const std::vector<uint8_t> remove = MP::BuildRemove(m_Token);
@@ -275,8 +246,14 @@ void InternetQueryReporting::Stop()
 
 // ----------------------------------------------------------------- service
 
-InternetMatchmaking::InternetMatchmaking(const InternetMatchmakingConfig& config) : m_Config(config)
+InternetMatchmaking::InternetMatchmaking(const InternetMatchmakingConfig& config)
+    : m_Config(config), m_Nat(0, 0)
 {
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    // Without a server the negotiation fails at its start, as on a LAN.
+    if (!m_Config.m_Server.empty() && ResolveServerAddress(m_Config.m_Server, ip, port))
+        m_Nat.SetServer(ip, port);
 }
 
 std::unique_ptr<IAvailabilityCheck> InternetMatchmaking::StartAvailabilityCheck(const std::string& gameName)
@@ -291,8 +268,10 @@ std::unique_ptr<IQueryReporting> InternetMatchmaking::StartReporting(IQueryRespo
     uint16_t port = 0;
     if (!send || m_Config.m_Server.empty() || !ResolveServerAddress(m_Config.m_Server, ip, port))
         return nullptr;
-    return std::make_unique<InternetQueryReporting>(m_Config, ip, port, GetKeyNames(), responder,
-                                                    std::move(send));
+    auto reporting = std::make_unique<InternetQueryReporting>(m_Config, ip, port, GetKeyNames(), responder,
+                                                              std::move(send));
+    reporting->SetNatNegotiation(&m_Nat);
+    return reporting;
 }
 
 // -------------------------------------------------------------------- list

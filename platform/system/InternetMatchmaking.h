@@ -4,8 +4,10 @@
 // reporting sends the hosting game's keys from the game's own socket as its
 // registration and heartbeat, echoes the server's challenge, and still
 // answers LAN queries; InternetGameList is the browser's list of the games
-// the server holds. NAT negotiation is not offered yet: Begin fails as on a
-// LAN (the joining issue adds the server's introduction).
+// the server holds. NAT negotiation goes through the server's introduction
+// (InternetNatNegotiation.h): while the game is reported, an introduced
+// joiner reaches the host's OnNatNegotiationRequest.
+#include "platform/system/InternetNatNegotiation.h"
 #include "platform/system/LanMatchmaking.h"
 #include "platform/system/MatchServerProtocol.h"
 
@@ -56,6 +58,9 @@ class InternetQueryReporting : public IQueryReporting {
 public:
     InternetQueryReporting(const InternetMatchmakingConfig& config, uint32_t serverIp, uint16_t serverPort,
                            const MatchmakingKeyNames& names, IQueryResponder& responder, DatagramSendFn send);
+    ~InternetQueryReporting() override;
+    // The negotiation whose introductions reach the responder while this reports.
+    void SetNatNegotiation(InternetNatNegotiation* nat);
     // Registers at once; then again every heartbeat period, and soon after
     // the keys change.
     void Think() override;
@@ -76,6 +81,7 @@ private:
     const MatchmakingKeyNames& m_Names;
     IQueryResponder& m_Responder;
     DatagramSendFn m_Send;
+    InternetNatNegotiation* m_pNat = nullptr;
     LanQueryReporting m_Lan;
     std::string m_Token;
     MatchProtocol::KeyValues m_LastKeys;
@@ -98,7 +104,7 @@ public:
 
 private:
     InternetMatchmakingConfig m_Config;
-    LanNatNegotiation m_Nat;
+    InternetNatNegotiation m_Nat;
 };
 
 // One game the server lists.

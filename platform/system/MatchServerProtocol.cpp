@@ -36,7 +36,92 @@ bool TakeText(const uint8_t* bytes, size_t length, size_t& at, size_t limit, std
     return true;
 }
 
+void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int32_t shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t GetU32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// The magic of INatNegotiation, repeated here: the platform library's lowest
+// file knows no interface.
+constexpr uint8_t kNatMagicBytes[6] = {0xFD, 0xFC, 'Q', 'V', 'N', 'T'};
+
 } // namespace
+
+std::vector<uint8_t> BuildIntroductionRequest(uint32_t listingId, uint32_t cookie)
+{
+    std::vector<uint8_t> out = Header(HOST_INTRODUCE);
+    PutU32(out, listingId);
+    PutU32(out, cookie);
+    out.resize(kIntroductionRequestBytes, 0);
+    return out;
+}
+
+bool ParseIntroductionRequest(const uint8_t* bytes, size_t length, uint32_t& listingId, uint32_t& cookie)
+{
+    if (!bytes || length != kIntroductionRequestBytes || std::memcmp(bytes, "QVM", 3) != 0 ||
+        bytes[3] != HOST_INTRODUCE)
+        return false;
+    listingId = GetU32(bytes + 4);
+    cookie = GetU32(bytes + 8);
+    return true;
+}
+
+std::vector<uint8_t> BuildNatIntroduction(uint32_t cookie, uint32_t ip, uint16_t port)
+{
+    std::vector<uint8_t> out(kNatMagicBytes, kNatMagicBytes + 6);
+    out.push_back(NAT_INTRODUCTION);
+    PutU32(out, cookie);
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&ip);
+    out.insert(out.end(), raw, raw + 4);
+    out.push_back(static_cast<uint8_t>(port >> 8));
+    out.push_back(static_cast<uint8_t>(port));
+    return out;
+}
+
+std::vector<uint8_t> BuildNatPunch(uint32_t cookie, uint8_t role)
+{
+    std::vector<uint8_t> out(kNatMagicBytes, kNatMagicBytes + 6);
+    out.push_back(NAT_PUNCH);
+    PutU32(out, cookie);
+    out.push_back(role);
+    return out;
+}
+
+bool ParseNatDatagram(const uint8_t* bytes, size_t length, NatDatagram& out)
+{
+    out = NatDatagram();
+    if (!bytes || length < 11 || std::memcmp(bytes, kNatMagicBytes, 6) != 0)
+        return false;
+    out.m_Kind = bytes[6];
+    out.m_Cookie = GetU32(bytes + 7);
+    if (out.m_Kind == NAT_INTRODUCTION && length == kNatIntroductionBytes) {
+        std::memcpy(&out.m_Ip, bytes + 11, 4);
+        out.m_Port = static_cast<uint16_t>(bytes[15] << 8 | bytes[16]);
+        return true;
+    }
+    if (out.m_Kind == NAT_PUNCH && length == kNatPunchBytes && bytes[11] <= NAT_ROLE_JOINER) {
+        out.m_Role = bytes[11];
+        return true;
+    }
+    return false;
+}
+
+bool IsValidNick(const std::string& nick)
+{
+    if (nick.empty() || nick.size() > kMaxNickBytes)
+        return false;
+    for (unsigned char c : nick)
+        if (c < 0x21 || c == 0x7F)
+            return false;
+    return true;
+}
 
 std::vector<uint8_t> BuildRegister(const std::string& game, const std::string& gameKey,
                                    const std::string& token, const std::string& privateAddress,

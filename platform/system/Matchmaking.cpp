@@ -1,5 +1,7 @@
 #include "platform/system/Matchmaking.h"
 
+#include "platform/system/MatchServerProtocol.h"
+
 #include <cstring>
 
 namespace platform {
@@ -25,6 +27,9 @@ const std::string& MatchmakingKeyNames::GetKeyName(int32_t key) const
     auto found = m_Names.find(key);
     return found == m_Names.end() ? s_None : found->second;
 }
+
+// The wire forms build the same prefix.
+static_assert(MatchProtocol::kNatPunchBytes == sizeof(INatNegotiation::kNatMagic) + 6);
 
 bool INatNegotiation::IsNatPacket(const uint8_t* bytes, size_t length)
 {

@@ -80,6 +80,9 @@ public:
     virtual int32_t CountKeys(int32_t keyType) = 0;
     // The reporting side failed; text says how.
     virtual void OnReportingError(int32_t error, const std::string& text) {}
+    // The service introduced a joining player with this cookie: the host
+    // begins its side of the NAT negotiation.
+    virtual void OnNatNegotiationRequest(int32_t cookie) {}
 };
 
 // Reports one hosting game and answers the queries about it.

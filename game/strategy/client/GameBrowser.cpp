@@ -400,7 +400,10 @@ void GameBrowser::ChooseJoin(const Row& row, bool internet)
     choice.m_Host = MP::IpText(ip);
     choice.m_Port = port;
     if (internet) {
-        if (hasPrivate && !m_OwnPublicIp.empty() && MP::IpText(ip) == m_OwnPublicIp) {
+        if (m_Config.m_bForceNegotiation) {
+            LogPrint(2, "Network: OnJoinGame(), Server requires NAT negotiation.\n");
+            choice.m_bNegotiate = true;
+        } else if (hasPrivate && !m_OwnPublicIp.empty() && MP::IpText(ip) == m_OwnPublicIp) {
             choice.m_Host = MP::IpText(privateIp);
             choice.m_Port = privatePort;
             LogPrint(2, "Network: OnJoinGame(), Server %s:%d is behind same NAT.\n", choice.m_Host.c_str(),
@@ -417,6 +420,7 @@ void GameBrowser::ChooseJoin(const Row& row, bool internet)
         }
     }
     choice.m_bPassword = row.m_Summary.m_bPassword;
+    choice.m_ListingId = internet ? row.m_Handle : 0;
     if (m_Join)
         m_Join(choice);
 }

@@ -84,6 +84,7 @@ struct GameJoinChoice {
     int32_t m_Port = 0;
     bool m_bNegotiate = false;
     bool m_bPassword = false; // the password dialog opens first
+    uint32_t m_ListingId = 0; // the server's listing, for its NAT introduction
 };
 
 class GameBrowser {
@@ -93,6 +94,9 @@ public:
         std::string m_LanScanAddress = "255.255.255.255";
         int32_t m_LanFirstPort = 3369;
         int32_t m_LanLastPort = 3370;
+        // Every internet game is joined through the server's introduction
+        // (tests, where host and joiner share an address).
+        bool m_bForceNegotiation = false;
     };
     struct Row {
         uint32_t m_Handle = 0;

@@ -3,11 +3,13 @@
 // One per file of this library that declares texts or constants.
 void RegisterClientUILabels();
 void RegisterGameBrowserLabels();
+void RegisterNatJoinLabels();
 void RegisterStrategyClientQueriesLabels();
 
 void RegisterGameStrategyClientLabels()
 {
     RegisterClientUILabels();
     RegisterGameBrowserLabels();
+    RegisterNatJoinLabels();
     RegisterStrategyClientQueriesLabels();
 }

@@ -12,6 +12,8 @@
 #include "game/strategy/server/HostWaitingDialog.h"
 #include "game/strategy/server/StrategyHostLinks.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -155,6 +157,12 @@ void StrategyHost::OnAvailabilityResult(int32_t result)
 {
     if (result == platform::AVAILABILITY_AVAILABLE) {
         HostGame();
+        // The public-address callback: the address the service saw goes to the
+        // network layer, which admits joiners only once it knows it.
+        in_addr seen{};
+        const std::string address = m_pAvailability ? m_pAvailability->GetSeenAddress() : std::string();
+        if (m_Context.m_pNetwork && inet_pton(AF_INET, address.c_str(), &seen) == 1)
+            m_Context.m_pNetwork->SetPublicAddress(seen.s_addr);
         if (m_Context.m_pNotices && !m_bNoticeListener) {
             m_Context.m_pNotices->AddListener(this);
             m_bNoticeListener = true;
@@ -539,7 +547,10 @@ bool StrategyHost::HandleRawPacket(const uint8_t* data, size_t length, uint32_t 
     if (!data || !m_Context.m_pService)
         return false;
     platform::IMatchmakingPeer* peer = m_Context.m_pService->GetPeer();
-    if (peer && platform::INatNegotiation::IsNatPacket(data, length)) {
+    // Our server's introductions and the joiners' punches come while an
+    // internet game is reported, without a peer as well.
+    const bool internet = m_pReport && m_Mode == MODE_INTERNET && !m_bFlag;
+    if ((peer || internet) && platform::INatNegotiation::IsNatPacket(data, length)) {
         if (!checkOnly)
             m_Context.m_pService->GetNatNegotiation().HandlePacket(data, length, ip, port);
         return true;

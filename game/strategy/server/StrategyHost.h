@@ -115,7 +115,7 @@ public:
     const GameInfo& GetSummary() const { return m_Summary; }
 
     // NAT negotiation for a joining client.
-    void OnNatNegotiationRequest(int32_t cookie);
+    void OnNatNegotiationRequest(int32_t cookie) override;
     void OnNatProgress(int32_t state);
     void OnNatCompleted(int32_t result);
     int32_t GetNatState() const { return m_NatState; }

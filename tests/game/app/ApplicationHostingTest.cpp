@@ -4,6 +4,7 @@
 // throttle, the network error texts and the refusals.
 #include "ChildProcess.h"
 #include "LoggedCall.h"
+#include "MatchServerProgram.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
 #include "engine/core/ScriptState.h"
@@ -24,6 +25,7 @@
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyHost.h"
+#include "platform/system/InternetMatchmaking.h"
 #include "platform/system/LanMatchmaking.h"
 
 #include <gtest/gtest.h>
@@ -639,4 +641,237 @@ TEST(ApplicationMatchmakingTest, AHostedLanGameIsFoundByAScanOfTheConfiguredRang
     EXPECT_TRUE(game.m_bSettingsKnown);
     application.Shutdown();
     EXPECT_EQ(application.GetMatchmakingHost(), nullptr);
+}
+
+// ------------------------------------------------- joining through the server
+
+namespace {
+
+// Both games of the matchmaking test are child processes, so that each reads
+// its settings (the server's address) fresh: "host" or "join", the folder, the
+// server's address and the folder the results go to.
+constexpr const char* kMatchRoleEnvironment = "QV_APP_MATCH_ROLE";
+
+// Writes "turn checksum" of a settled game to path.
+bool WriteResult(const fs::path& path, const ScriptedPlayer& player)
+{
+    const fs::path partial = path.string() + ".part";
+    FILE* file = fopen(partial.c_str(), "w");
+    if (!file)
+        return false;
+    fprintf(file, "%d %u\n", player.Finished() ? player.m_Turns.back() : -1, player.Checksum());
+    fclose(file);
+    fs::rename(partial, path);
+    return true;
+}
+
+// The settled game plays no more: results written, the test's "finish" awaited.
+int Settle(Application& application, ScriptedPlayer& player, const fs::path& results, const char* name)
+{
+    TickUntil(
+        application, [] { return false; }, 1.0);
+    if (application.GetStrategyClient()->GetSyncErrorFrame() != -1)
+        return 40;
+    if (!WriteResult(results / name, player))
+        return 41;
+    TickUntil(
+        application, [&] { return fs::exists(results / "finish"); }, 60.0);
+    return 0;
+}
+
+int RunMatchHost(Application& application, const fs::path& results)
+{
+    GameSetupParams setup = netgame::HeadlessGameSetup(2, 60);
+    setup.m_bFlag = true;
+    setup.m_Text = kPassword;
+    if (!application.CreateMatchmakingHost(SyncServer::MODE_NETWORK, false, setup))
+        return 50;
+    // The service answers, then the game is hosted and listed.
+    if (!TickUntil(
+            application, [&] { return application.GetStrategyServer() != nullptr; }, kStepSeconds))
+        return 51;
+    StrategyNetworkServer* server = application.GetStrategyServer();
+    if (!TickUntil(
+            application, [&] { return Joined(*server, 2); }, 60.0))
+        return 52;
+    if (!TickUntil(
+            application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds))
+        return 53;
+    application.LaunchStrategyGame();
+    ScriptedPlayer player(application);
+    if (!TickUntil(
+            application, [&] { return player.Finished(); }, 90.0, [&] { player.Play(); }))
+        return 54;
+    if (application.GetMatchmakingHost() &&
+        application.GetMatchmakingHost()->GetNatState() != StrategyHost::NAT_FINISHED)
+        return 55;
+    return Settle(application, player, results, "host.txt");
+}
+
+int RunMatchJoin(Application& application, const fs::path& results)
+{
+    GameBrowser::Config config = GameBrowser::ConfigFrom(GetNetworkConfig());
+    // Host and joiner share 127.0.0.1: the introduction is forced on.
+    config.m_bForceNegotiation = true;
+    platform::InternetMatchmaking service(config.m_Internet);
+    GameBrowser browser(service, config);
+    GameJoinChoice choice;
+    bool chosen = false;
+    browser.SetJoinHandler([&](const GameJoinChoice& made) {
+        choice = made;
+        chosen = true;
+    });
+    browser.StartMatchingServices();
+    if (!TickUntil(
+            application, [&] { return !browser.GetInternetRows().empty(); }, 60.0, [&] { browser.Think(); }))
+        return 60;
+    browser.SelectInternetRow(0);
+    if (!browser.JoinSelectedInternetGame() || !chosen || !choice.m_bNegotiate || choice.m_ListingId == 0)
+        return 61;
+    GameAddress address;
+    address.m_Host = choice.m_Host;
+    address.m_Port = choice.m_Port;
+    const NatJoinPeer peer{config.m_Internet.m_Server, choice.m_ListingId};
+
+    // A wrong password: refused, shown, never retried (a retry waits 5 s).
+    const auto start = std::chrono::steady_clock::now();
+    if (!application.JoinByAddress(address, "wrong", &peer, true))
+        return 62;
+    MessageBoxQueue* queue = application.GetMessageQueue();
+    if (!TickUntil(
+            application, [&] { return !application.GetNatJoin() && queue->GetCurrent(); }, kStepSeconds))
+        return 63;
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(4))
+        return 64;
+    if (application.GetStrategyClient() ||
+        queue->GetCurrent()->GetText().GetText() != Text("NETERROR_INVALIDPASSWORD"))
+        return 65;
+    queue->GetCurrent()->Accept();
+    application.IsRunning();
+
+    if (!application.JoinByAddress(address, kPassword, &peer, true))
+        return 66;
+    if (!TickUntil(
+            application, [&] { return !application.GetNatJoin(); }, kStepSeconds))
+        return 67;
+    if (!application.GetStrategyClient())
+        return 68;
+    ScriptedPlayer player(application);
+    if (!TickUntil(
+            application, [&] { return player.Finished(); }, 90.0, [&] { player.Play(); }))
+        return 69;
+    return Settle(application, player, results, "join.txt");
+}
+
+} // namespace
+
+TEST(ApplicationMatchmakingTest, MatchProcess)
+{
+    const char* role = getenv(kMatchRoleEnvironment);
+    if (!role)
+        GTEST_SKIP() << "runs only as a game of the matchmaking test";
+    char kind[16] = {}, dir[4096] = {}, server[256] = {}, results[4096] = {};
+    if (sscanf(role, "%15s %4095s %255s %4095s", kind, dir, server, results) != 4)
+        _exit(9);
+    alarm(240);
+    int code = 0;
+    {
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        WriteSettings(std::string("HostPort=-1\nMatchServer=") + server + "\n");
+        Application application;
+        if (!StartApplication(application))
+            code = 2;
+        else
+            code = std::string(kind) == "host" ? RunMatchHost(application, results)
+                                               : RunMatchJoin(application, results);
+        application.Shutdown();
+    }
+    fflush(nullptr);
+    _exit(code);
+}
+
+TEST(ApplicationMatchmakingTest, AJoinerListsTheHostJoinsThroughTheServersIntroductionAndPlaysInStep)
+{
+    matchtest::ServerProgram server({"--heartbeat-period", "1"});
+    ASSERT_NE(server.m_Port, 0);
+    qvtest::ScopedTempDir dir;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    auto start = [&](const char* kind) {
+        const std::string role = std::string(kind) + " " + (dir.Path() / kind).string() + " " +
+                                 server.Address() + " " + dir.Path().string();
+        return matchtest::Spawn({self, "--gtest_filter=ApplicationMatchmakingTest.MatchProcess"},
+                                {std::string(kMatchRoleEnvironment) + "=" + role}, nullptr);
+    };
+    matchtest::ProcessGuard host(start("host"));
+    matchtest::ProcessGuard join(start("join"));
+    ASSERT_GT(host.m_Pid, 0);
+    ASSERT_GT(join.m_Pid, 0);
+    int hostStatus = -1, joinStatus = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+    auto ended = [&](matchtest::ProcessGuard& guard, int& status) {
+        if (guard.m_Pid > 0 && waitpid(guard.m_Pid, &status, WNOHANG) == guard.m_Pid)
+            guard.m_Pid = -1;
+        return guard.m_Pid <= 0;
+    };
+    while (!(fs::exists(dir.Path() / "host.txt") && fs::exists(dir.Path() / "join.txt")) &&
+           std::chrono::steady_clock::now() < deadline && !ended(host, hostStatus) &&
+           !ended(join, joinStatus))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto read = [&](const char* name) {
+        int turn = -2;
+        unsigned checksum = 0;
+        if (FILE* file = fopen((dir.Path() / name).c_str(), "r")) {
+            if (fscanf(file, "%d %u", &turn, &checksum) != 2)
+                turn = -3;
+            fclose(file);
+        }
+        return std::make_pair(turn, checksum);
+    };
+    const auto hostResult = read("host.txt");
+    const auto joinResult = read("join.txt");
+    qvtest::WriteFile((dir.Path() / "finish").string(), "done\n");
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(ended(host, hostStatus) && ended(join, joinStatus)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WIFEXITED(hostStatus)) << "the host did not end";
+    ASSERT_TRUE(WIFEXITED(joinStatus)) << "the joiner did not end";
+    EXPECT_EQ(WEXITSTATUS(hostStatus), 0) << "the step codes are in RunMatchHost";
+    EXPECT_EQ(WEXITSTATUS(joinStatus), 0) << "the step codes are in RunMatchJoin";
+    EXPECT_GE(hostResult.first, kTurns);
+    EXPECT_EQ(hostResult, joinResult) << "the two games differ";
+    // Both joins, the refused and the accepted one, went through an introduction.
+    const std::string stats = server.Ask("STATS\n");
+    EXPECT_NE(stats.find("\tintroduced=2\t"), std::string::npos) << stats;
+}
+
+TEST(ApplicationMatchmakingTest, TheGameBrowserOpensKeepsItsFilterInTheProfileAndClosesOnExit)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings(
+        "HostPort=-1\nLanScanAddress=127.0.0.1\n[Locale]\nCurrentProfile=Profiles/Profile_Ada.ini\n");
+    fs::create_directories("Profiles");
+    ASSERT_TRUE(CreateProfileFile("Profiles/Profile_Ada.ini", "Ada"));
+    Application application;
+    ASSERT_TRUE(StartApplication(application));
+    ASSERT_TRUE(application.OpenGameBrowser(true));
+    EXPECT_FALSE(application.OpenGameBrowser(false)) << "one at a time";
+    GameBrowserPanel* panel = application.GetGameBrowser();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GetGameBrowserPanel(), panel);
+    EXPECT_EQ(panel->GetSelectedTab(), GameBrowserPanel::TAB_LAN);
+    ASSERT_TRUE(TickUntil(
+        application, [] { return true; }, 1.0));
+
+    const std::string profile = GetCurrentProfile();
+    ASSERT_FALSE(profile.empty()) << "start-up makes a profile";
+    panel->GetInternetPage().OnApplyFilter(true);
+    EXPECT_TRUE(ReadFilterEnabled(profile.c_str())) << "saved in the profile";
+    panel->GetInternetPage().OnApplyFilter(false);
+    EXPECT_FALSE(ReadFilterEnabled(profile.c_str()));
+    panel->Exit();
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return application.GetGameBrowser() == nullptr; }, kStepSeconds));
+    EXPECT_EQ(GetGameBrowserPanel(), nullptr);
+    application.Shutdown();
 }

@@ -194,3 +194,118 @@ TEST(InternetMatchmaking, AvailabilityWithoutServerRefusedOrSilent)
     EXPECT_EQ(result, AVAILABILITY_TEMPORARILY_UNAVAILABLE);
     close(listener);
 }
+
+namespace {
+
+// A host's and a joiner's negotiation and a server between them, in memory:
+// every datagram is queued with its sender and handed over by Deliver.
+struct NatWorld {
+    static constexpr uint32_t kServerIp = 0x0100007F; // 127.0.0.1 in network order
+    static constexpr uint16_t kServerPort = 27900;
+    static constexpr uint16_t kHostPort = 3369;
+    static constexpr uint16_t kJoinerPort = 5000;
+
+    struct Packet {
+        uint16_t m_From;
+        uint16_t m_To;
+        std::vector<uint8_t> m_Bytes;
+    };
+
+    NatWorld()
+        : m_Host(kServerIp, kServerPort, [this] { return m_Now; }),
+          m_Joiner(kServerIp, kServerPort, [this] { return m_Now; })
+    {
+    }
+    DatagramSendFn From(uint16_t port)
+    {
+        return [this, port](uint32_t ip, uint16_t to, const void* bytes, size_t length) {
+            const uint8_t* b = static_cast<const uint8_t*>(bytes);
+            m_Queue.push_back({port, to, std::vector<uint8_t>(b, b + length)});
+            return true;
+        };
+    }
+    void Deliver()
+    {
+        std::vector<Packet> queue;
+        queue.swap(m_Queue);
+        for (const Packet& packet : queue) {
+            if (packet.m_To == kServerPort) {
+                uint32_t listing = 0, cookie = 0;
+                if (MP::ParseIntroductionRequest(packet.m_Bytes.data(), packet.m_Bytes.size(), listing,
+                                                 cookie)) {
+                    const std::vector<uint8_t> toHost =
+                        MP::BuildNatIntroduction(cookie, kServerIp, packet.m_From);
+                    const std::vector<uint8_t> toJoiner =
+                        MP::BuildNatIntroduction(cookie, kServerIp, kHostPort);
+                    m_Queue.push_back({kServerPort, kHostPort, toHost});
+                    m_Queue.push_back({kServerPort, packet.m_From, toJoiner});
+                }
+            } else if (packet.m_To == kHostPort) {
+                m_Host.HandlePacket(packet.m_Bytes.data(), packet.m_Bytes.size(), kServerIp, packet.m_From);
+            } else if (packet.m_To == kJoinerPort) {
+                m_Joiner.HandlePacket(packet.m_Bytes.data(), packet.m_Bytes.size(), kServerIp, packet.m_From);
+            }
+        }
+    }
+
+    double m_Now = 10.0;
+    std::vector<Packet> m_Queue;
+    InternetNatNegotiation m_Host;
+    InternetNatNegotiation m_Joiner;
+};
+
+} // namespace
+
+TEST(InternetNatNegotiation, TheServersIntroductionBringsHostAndJoinerTogether)
+{
+    NatWorld world;
+    std::vector<int32_t> requests, hostResults, joinerResults, joinerProgress;
+    world.m_Host.SetRequestHandler([&](int32_t cookie) {
+        requests.push_back(cookie);
+        EXPECT_EQ(world.m_Host.Begin(cookie, world.From(NatWorld::kHostPort), nullptr,
+                                     [&](int32_t result) { hostResults.push_back(result); }),
+                  0);
+    });
+    ASSERT_EQ(world.m_Joiner.Begin(
+                  0x5EED, world.From(NatWorld::kJoinerPort),
+                  [&](int32_t state) { joinerProgress.push_back(state); },
+                  [&](int32_t result) { joinerResults.push_back(result); }),
+              0);
+    ASSERT_TRUE(world.m_Joiner.RequestIntroduction(7, 0x5EED, world.From(NatWorld::kJoinerPort)));
+    for (int32_t step = 0; step < 10 && (hostResults.empty() || joinerResults.empty()); ++step) {
+        world.Deliver();
+        world.m_Now += 0.2;
+        world.m_Host.Think();
+        world.m_Joiner.Think();
+    }
+    EXPECT_EQ(requests, std::vector<int32_t>{0x5EED});
+    EXPECT_EQ(hostResults, std::vector<int32_t>{0});
+    EXPECT_EQ(joinerResults, std::vector<int32_t>{0});
+    EXPECT_EQ(joinerProgress, (std::vector<int32_t>{NAT_PROGRESS_ACKNOWLEDGED, NAT_PROGRESS_DIRECT}));
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    ASSERT_TRUE(world.m_Joiner.GetRemoteAddress(ip, port));
+    EXPECT_EQ(port, NatWorld::kHostPort);
+    ASSERT_TRUE(world.m_Host.GetRemoteAddress(ip, port));
+    EXPECT_EQ(port, NatWorld::kJoinerPort);
+
+    // Punches with another cookie, and introductions from anyone but the server, are not taken.
+    InternetNatNegotiation lone(NatWorld::kServerIp, NatWorld::kServerPort, [&] { return world.m_Now; });
+    std::vector<int32_t> loneRequests, loneResults;
+    lone.SetRequestHandler([&](int32_t cookie) { loneRequests.push_back(cookie); });
+    const std::vector<uint8_t> intro = MP::BuildNatIntroduction(9, NatWorld::kServerIp, 1);
+    lone.HandlePacket(intro.data(), intro.size(), NatWorld::kServerIp, 1234);
+    EXPECT_TRUE(loneRequests.empty());
+    ASSERT_EQ(
+        lone.Begin(0x77, world.From(1), nullptr, [&](int32_t result) { loneResults.push_back(result); }), 0);
+    const std::vector<uint8_t> wrong = MP::BuildNatPunch(0x78, MP::NAT_ROLE_HOST);
+    lone.HandlePacket(wrong.data(), wrong.size(), NatWorld::kServerIp, 3369);
+    EXPECT_TRUE(loneResults.empty());
+    world.m_Now += InternetNatNegotiation::kTimeoutSeconds + 1.0;
+    lone.Think();
+    EXPECT_EQ(loneResults, std::vector<int32_t>{InternetNatNegotiation::NAT_ERROR_TIMEOUT});
+
+    // Without a server there is nothing to negotiate through.
+    InternetNatNegotiation none(0, 0);
+    EXPECT_EQ(none.Begin(1, world.From(1), nullptr, nullptr), kNatErrorNoService);
+}

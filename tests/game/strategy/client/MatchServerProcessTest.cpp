@@ -4,6 +4,7 @@
 // and the browser in the test's own process. Every wait is for a condition,
 // with a generous deadline, so a loaded machine only makes it slower.
 #include "ChildProcess.h"
+#include "MatchServerProgram.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
@@ -38,6 +39,8 @@
 #include <vector>
 
 namespace MP = platform::MatchProtocol;
+using matchtest::ProcessGuard;
+using matchtest::Spawn;
 
 namespace {
 
@@ -75,40 +78,6 @@ void LoadTexts()
     FileSystem::Shutdown();
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int* stdoutPipe)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp, argv;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> copy = args;
-    for (std::string& s : copy)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int fds[2] = {-1, -1};
-    if (stdoutPipe) {
-        if (pipe(fds) != 0)
-            return -1;
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-    }
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (stdoutPipe) {
-        close(fds[1]);
-        *stdoutPipe = fds[0];
-    }
-    return pid;
-}
-
 // One request line to the server and its one-line answer.
 std::string AskServer(uint16_t port, const std::string& line)
 {
@@ -136,19 +105,6 @@ long Counter(const std::string& stats, const std::string& name)
             return std::strtol(field.c_str() + name.size() + 1, nullptr, 10);
     return -1;
 }
-
-// Ends the process, should the test stop early.
-struct ProcessGuard {
-    explicit ProcessGuard(pid_t pid) : m_Pid(pid) {}
-    ~ProcessGuard()
-    {
-        if (m_Pid > 0) {
-            kill(m_Pid, SIGKILL);
-            waitpid(m_Pid, nullptr, 0);
-        }
-    }
-    pid_t m_Pid;
-};
 
 class ChildSlots : public IStrategyHostServer {
 public:
