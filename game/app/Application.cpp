@@ -390,8 +390,13 @@ void Application::CreateStrategyAI()
     LoadDefinitions();
     // The AI's data tables read weapons: the definitions come first.
     m_pAIRunner = StrategyAIRunner::Create();
-    if (!m_pAIRunner)
+    if (!m_pAIRunner) {
+        // Registered again, the exit handler's shutdown runs before the
+        // statics made since start-up are destroyed (exit() runs the later
+        // registrations first); the first registration then finds nothing.
+        atexit(ExitHandler);
         LogFatal("%s", StrategyAIRunner::kCreateFailed);
+    }
     StrategyClient::SetAIRunner(m_pAIRunner);
     m_bStrategyAICreated = true;
 }
