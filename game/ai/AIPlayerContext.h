@@ -139,6 +139,7 @@ public:
     // Every AI event kind the handler saw, in order, while a trace is set
     // (tests follow the turn with it); null stops tracing.
     void SetEventTrace(std::vector<int32_t>* trace) { m_pEventTrace = trace; }
+    size_t GetContextListenerCount() const { return m_Listeners.size(); }
     // Prepare Turns and Process Turns that did their analysis and decisions.
     int32_t GetActiveTurnCount() const { return m_ActiveTurns; }
 

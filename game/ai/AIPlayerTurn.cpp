@@ -16,81 +16,108 @@
 namespace {
 
 // --- Hooks of Prepare Turn ---
+// Design upkeep fills it.
 void AISurveySections(AIPlayerContext&)
 {
-} // design upkeep fills it
+}
+// The node subgraph fills it.
 void AIUpdateNodeSubgraph(AIPlayerContext&)
 {
-} // the node subgraph fills it
+}
+// Design upkeep fills it.
 void AIFindIdleDesigns(AIPlayerContext&)
 {
-} // design upkeep fills it
+}
+// The AI's building decisions fill it.
 void RebuildDevelopedColoniesInReach(AIPlayerContext&)
 {
-} // the AI's building decisions fill it
+}
+// The AI situation analysis fills it (colonise, exploration, visible and invasion candidates).
 void AIBuildCandidateLists(AIPlayerContext&)
 {
-} // the AI situation analysis fills it
+}
+// The AI situation analysis fills it.
 void AIBuildFleetRegisters(AIPlayerContext&)
 {
-} // the AI situation analysis fills it
+}
+// AI diplomacy fills it.
 void AIDiplomacyStep(AIPlayerContext&)
 {
-} // AI diplomacy fills it
+}
+// AI diplomacy fills it.
 float AIAttitudeBase(AIPlayerContext&, const StrategyPlayer&)
 {
     return 0.0f;
-} // AI diplomacy fills it
+}
+// AI diplomacy fills it.
+void AINotifyRelationEnded(AIPlayerContext&, AIObjectRecord*, int32_t)
+{
+}
 
 // --- Hooks of Process Turn ---
+// AI diplomacy fills it.
 void AIHolyWarStep(AIPlayerContext&)
 {
-} // AI diplomacy fills it
+}
+// The survival outlook fills it.
 bool AISurvivalSaysSurrender(AIPlayerContext&)
 {
     return false;
-} // the survival outlook fills it
+}
+// AI diplomacy fills it.
 void AISurrenderStep(AIPlayerContext&)
 {
-} // AI diplomacy fills it
+}
+// Fleet maintenance fills it.
 void AIManageRefineries(AIPlayerContext&)
 {
-} // fleet maintenance fills it
+}
+// Fleet maintenance fills it.
 void AIOrderFleetShips(AIPlayerContext&)
 {
-} // fleet maintenance fills it
+}
+// The AI's build plans fill it.
 void AIRunDeferredBuildPlans(AIPlayerContext&)
 {
-} // the AI's build plans fill it
+}
+// The AI's building decisions fill it.
 void RetireIdleDesigns(AIPlayerContext&)
 {
-} // the AI's building decisions fill it
+}
 
 // --- Hooks of the task pass ---
+// The AI task framework fills it.
 void AIDropIdleTaskFleets(AIPlayerContext&)
 {
-} // the AI task framework fills it
+}
+// Fleet maintenance fills it.
 void AIUpdateShipIdleMap(AIPlayerContext&)
 {
-} // fleet maintenance fills it
+}
+// The AI task framework fills it.
 void AIExecuteTasks(AIPlayerContext&)
 {
-} // the AI task framework fills it
+}
+// AI task generation fills it (the species' and the common generators).
 void AIGenerateTasks(AIPlayerContext&)
 {
-} // AI task generation fills it
+}
+// AI task generation fills it (needs the ship idle map).
 void AIVaruAndRetirementStep(AIPlayerContext&)
 {
-} // AI task generation fills it
+}
+// The AI task framework fills it.
 void AISortAndEvaluateTasks(AIPlayerContext&)
 {
-} // the AI task framework fills it
+}
+// The AI force search fills it.
 void AIColonyDefenceReviews(AIPlayerContext&)
 {
-} // the AI force search fills it
+}
+// Colony and project maintenance fills it.
 void AIStartSpecialProjects(AIPlayerContext&)
 {
-} // colony and project maintenance fills it
+}
 
 } // namespace
 
@@ -109,7 +136,9 @@ int32_t AIPlayerContext::HandleTurnEvent(const AIEvent& event)
         OnRecordRemoved(event);
         break;
     case AIEVENT_PLAYER_VALUE:
-        // The relation-ended notice comes with AI diplomacy.
+        // 4: an alliance ended, 5: a non-aggression pact ended.
+        if (event.m_Words[0] == 4 || event.m_Words[0] == 5)
+            AINotifyRelationEnded(*this, event.m_pRecord, event.m_Words[0] == 4 ? 2 : 1);
         break;
     case AIEVENT_SYSTEM_LOST:
         OnSystemLost(event);

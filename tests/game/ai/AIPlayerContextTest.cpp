@@ -328,3 +328,60 @@ TEST_F(AIGame, FleetRecordsComeAndGoWithTheirFleetsAfterTheOutermostDispatch)
 }
 
 } // namespace
+
+namespace {
+
+// The systems of the orders' output rates orders.
+std::vector<uint32_t> RatedSystems(const PlayerOrders& orders)
+{
+    std::vector<uint32_t> ids;
+    for (const auto& order : orders.m_SystemRates)
+        ids.push_back(static_cast<uint32_t>(order.m_SystemId));
+    return ids;
+}
+
+TEST_F(AIGame, ThePolicyDecidesWhetherTheColoniesBuildShipsOnly)
+{
+    ASSERT_TRUE(Varu().CreateAI(false));
+    std::vector<uint32_t> own;
+    for (int32_t s = 0; s < Varu().GetSystemCount(); ++s)
+        if (Varu().GetStarSystem(s)->GetOwner() == Varu().GetLocalPlayer())
+            own.push_back(Varu().GetStarSystem(s)->GetID());
+    ASSERT_FALSE(own.empty());
+    for (const int32_t policy : {0, 1}) {
+        SCOPED_TRACE(policy);
+        Varu().GetLocalPlayer()->m_Policy = policy;
+        std::vector<uint32_t> rated;
+        Varu().SetSendCallback([&rated](NetMessage& message) {
+            if (const SNMEndTurn* end = NetMessageAs<SNMEndTurn>(&message))
+                rated = RatedSystems(*end->m_pOrders);
+        });
+        PlayTurn(policy + 2);
+        EXPECT_EQ(rated, policy == 0 ? std::vector<uint32_t>() : own);
+    }
+    const StarSystem* home = Varu().LookupObject<StarSystem>(own[0]);
+    EXPECT_FLOAT_EQ(home->m_OutputRates.m_ShipConstruction, 1.0f);
+    EXPECT_FLOAT_EQ(home->m_OutputRates.m_Trade, 0.0f);
+}
+
+// The scenarios' listeners join the AI of the client on top of the script
+// client stack, each once.
+TEST_F(AIGame, AScenarioListenerJoinsTheAIOfThePushedClientOnce)
+{
+    ASSERT_TRUE(Varu().CreateAI(false));
+    AIContextListener listener;
+    AddAIContextListener(&listener);
+    EXPECT_EQ(AI()->GetContextListenerCount(), 0u) << "no client pushed";
+    PushScriptClient(&Varu());
+    AddAIContextListener(&listener);
+    AddAIContextListener(&listener);
+    AddAIContextListener(nullptr);
+    PopScriptClient();
+    EXPECT_EQ(AI()->GetContextListenerCount(), 1u);
+    PushScriptClient(m_Clients[0].get());
+    AddAIContextListener(&listener);
+    PopScriptClient();
+    EXPECT_EQ(AI()->GetContextListenerCount(), 1u);
+}
+
+} // namespace
