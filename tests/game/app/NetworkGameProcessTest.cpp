@@ -15,7 +15,11 @@
 // In the other games one joining machine's process is killed, in the lobby or
 // during a turn it has not ended (the host's player then possibly leaving that
 // turn to its turn timer): the host's machine takes its player over and the
-// machines left play ten more turns in step.
+// machines left play ten more turns in step. These games install no AI
+// runner: a computer player's turn then ends with no orders.
+//
+// In one more game seven computer players, whose AIs the host's machine
+// runs, play with the host's person and one joining machine.
 #include "ChildProcess.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
