@@ -232,7 +232,9 @@ NetworkObject* AIPlayerContext::FindObject(uint32_t id) const
 
 bool AIPlayerContext::IsWaitingAfterTakeover() const
 {
-    return m_bTakeover && CurrentTurn() - m_FirstTurn < kTakeoverIdleTurns;
+    // A player taken over mid-turn gets its turn start before any Prepare
+    // Turn: without a first turn it waits too.
+    return m_bTakeover && (m_FirstTurn == 0 || CurrentTurn() - m_FirstTurn < kTakeoverIdleTurns);
 }
 
 void AIPlayerContext::SetNonAggressionLatch(uint32_t playerId)

@@ -99,6 +99,7 @@ public:
     // The object of the id in the client's id map, or null.
     NetworkObject* FindObject(uint32_t id) const;
     void ClearSystemGoalFactor(uint32_t systemId) { m_SystemGoalFactors.erase(systemId); }
+    // A takeover AI before its first Prepare Turn and in the two turns after it.
     bool IsWaitingAfterTakeover() const;
     // The non-aggression latch: never the own player, each player once.
     void SetNonAggressionLatch(uint32_t playerId);

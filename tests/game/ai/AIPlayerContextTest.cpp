@@ -252,6 +252,13 @@ TEST_F(AIGame, EncounterStreaksRunOverConsecutiveTurnsAndLapseAfterAGap)
 TEST_F(AIGame, ATakeoverAIIsIdleForThreeTurnsButEndsEachOfThem)
 {
     ASSERT_TRUE(Varu().CreateAI(true));
+    // Taken over mid-turn: the turn start comes before any Prepare Turn.
+    Varu().SetCurrentTurn(19);
+    const ValueEventRecord none;
+    Varu().HandleEvent(SETurnStart, &none);
+    EXPECT_EQ(AI()->GetActiveTurnCount(), 0);
+    EXPECT_EQ(m_EndTurns, 1);
+    m_EndTurns = 0;
     for (int32_t turn = 20; turn <= 22; ++turn) {
         PlayTurn(turn);
         EXPECT_TRUE(AI()->IsWaitingAfterTakeover()) << turn;
@@ -382,6 +389,38 @@ TEST_F(AIGame, AScenarioListenerJoinsTheAIOfThePushedClientOnce)
     AddAIContextListener(&listener);
     PopScriptClient();
     EXPECT_EQ(AI()->GetContextListenerCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIGame, TheLatchTakesEachOtherPlayerOnceAndASpeciesWithoutStockNamesHasNoDesignNames)
+{
+    Varu().GetLocalPlayer()->m_Species = SPECIES_NPC;
+    ASSERT_TRUE(Varu().CreateAI(false));
+    EXPECT_TRUE(AI()->GetDesignNameGen().GetAvailableNames().empty());
+
+    const uint32_t own = Varu().GetPlayerId();
+    const uint32_t other = m_Clients[0]->GetPlayerId();
+    AI()->SetNonAggressionLatch(own);
+    EXPECT_TRUE(AI()->GetNonAggressionLatch().empty()) << "never the AI's own player";
+    AI()->SetNonAggressionLatch(other);
+    AI()->SetNonAggressionLatch(other);
+    EXPECT_EQ(AI()->GetNonAggressionLatch(), std::vector<uint32_t>{other});
+    AI()->ClearNonAggressionLatch(own);
+    EXPECT_EQ(AI()->GetNonAggressionLatch(), std::vector<uint32_t>{other});
+    AI()->ClearNonAggressionLatch(other);
+    EXPECT_TRUE(AI()->GetNonAggressionLatch().empty());
+
+    // The script's attributes and object lookups.
+    EXPECT_EQ(AI()->GetAttrib("mood"), "");
+    AI()->SetAttrib("mood", "wary");
+    EXPECT_EQ(AI()->GetAttrib("mood"), "wary");
+    EXPECT_EQ(AI()->FindObject(Varu().GetStarSystem(0)->GetID()), Varu().GetStarSystem(0));
+    EXPECT_EQ(AI()->FindObject(0xFFFFFFF0u), nullptr);
+    EXPECT_FALSE(AI()->HaveWeapon("no_such_weapon"));
+    EXPECT_FALSE(AI()->HaveWeapon(nullptr));
 }
 
 } // namespace

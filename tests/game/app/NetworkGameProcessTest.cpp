@@ -1070,6 +1070,7 @@ TEST_F(NetworkGameProcesses, SevenComputerPlayersRunByTheHostPlayTwentyTurnsInSt
             const auto* ai = dynamic_cast<const AIPlayerContext*>(client->GetAIContext());
             ASSERT_NE(ai, nullptr) << "the host's machine runs its AI";
             EXPECT_GE(ai->GetActiveTurnCount(), kTurns);
+            EXPECT_GE(ai->GetDesignNameGen().GetAvailableNames().size(), 40u) << "its species' design names";
         }
         EXPECT_EQ(names.size(), static_cast<size_t>(kComputers));
         // Every player's end of every turn reached the server.
