@@ -18,6 +18,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIEventSounds.h"
+#include "game/ai/StrategyAIRunner.h"
 #include "game/app/AppVersion.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
@@ -37,6 +38,7 @@
 #include "game/defs/SpeechEvents.h"
 #include "game/script/APIContext.h"
 #include "game/script/ScriptApi.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ScriptClientStack.h"
@@ -386,8 +388,16 @@ void Application::CreateStrategyAI()
     if (m_bStrategyAICreated)
         return;
     LoadDefinitions();
-    // The strategy AI runner comes with the AI runner issue; its failure is fatal
-    // ("Failed to create StrategyAIContext.").
+    // The AI's data tables read weapons: the definitions come first.
+    m_pAIRunner = StrategyAIRunner::Create();
+    if (!m_pAIRunner) {
+        // Registered again, the exit handler's shutdown runs before the
+        // statics made since start-up are destroyed (exit() runs the later
+        // registrations first); the first registration then finds nothing.
+        atexit(ExitHandler);
+        LogFatal("%s", StrategyAIRunner::kCreateFailed);
+    }
+    StrategyClient::SetAIRunner(m_pAIRunner);
     m_bStrategyAICreated = true;
 }
 
@@ -556,7 +566,11 @@ void Application::OnShutdown()
     // 7. Definitions (default weapons, sections, weapons, tech tree).
     LogPrint(4, "Releasing game definitions...\n");
     m_pDefinitions.reset();
-    // 8. The strategy AI runner comes with the AI runner issue.
+    // 8. The strategy AI runner.
+    if (m_pAIRunner) {
+        StrategyClient::SetAIRunner(nullptr);
+        SafeRelease(m_pAIRunner);
+    }
     m_bStrategyAICreated = false;
     // 9. What start-up made, in its release order. Damage effect tables, stock
     // UI styles, GUI resources, chat translation, model loaders, mesh

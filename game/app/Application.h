@@ -30,6 +30,7 @@ class GameDefinitions;
 class MessageBoxQueue;
 class Panel;
 class ScreenshotKey;
+class StrategyAIRunner;
 class StrategyHost;
 class IStrategyHostApplication;
 namespace platform {
@@ -258,6 +259,8 @@ private:
     bool m_bTitleSequence = false;
     bool m_bOpenMainMenu = false;
     bool m_bStrategyAICreated = false;
+    // The AI runner the clients ask for their computer players' AIs (counted).
+    StrategyAIRunner* m_pAIRunner = nullptr;
     // The master tech tree, section and weapon dictionaries and default weapons.
     std::unique_ptr<GameDefinitions> m_pDefinitions;
     Panel* m_pActiveScreen = nullptr; // not owned

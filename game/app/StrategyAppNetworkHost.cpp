@@ -64,6 +64,10 @@ IStrategyClient* StrategyAppNetworkHost::GetCurrentClient() const
 
 namespace {
 
+// The test option of SetFixedAISeeds.
+bool s_bFixedAISeeds = false;
+uint32_t s_FixedAISeedBase = 0;
+
 // The messages only a StrategyClient has handlers for.
 bool NeedsStrategyClient(const NetMessage& message)
 {
@@ -165,9 +169,18 @@ void StrategyAppNetworkHost::KillAI(uint32_t playerId)
     m_App.KillAI(playerId);
 }
 
+void StrategyAppNetworkHost::SetFixedAISeeds(bool fixed, uint32_t gameSeed)
+{
+    s_bFixedAISeeds = fixed;
+    s_FixedAISeedBase = gameSeed;
+}
+
 void StrategyAppNetworkHost::RunAI(const SNMRunAI& message)
 {
-    m_App.RunAI(message, MakeRandomSeed());
+    const uint32_t seed = s_bFixedAISeeds
+                              ? s_FixedAISeedBase ^ (static_cast<uint32_t>(message.m_PlayerId) * 0x9E3779B9u)
+                              : MakeRandomSeed();
+    m_App.RunAI(message, seed);
 }
 
 void StrategyAppNetworkHost::AddChatLine(const std::string& text)

@@ -56,7 +56,12 @@ public:
     float GetTurnTimeLeft(const IStrategyClient& client) const override;
     void SyncCheck() override;
     void KillAI(uint32_t playerId) override;
+    // Runs the computer player with a seed the operating system draws, or
+    // the fixed one of SetFixedAISeeds.
     void RunAI(const SNMRunAI& message) override;
+    // A test option: every computer player's client is seeded from the game
+    // seed and its player id, so runs of one game make the same decisions.
+    static void SetFixedAISeeds(bool fixed, uint32_t gameSeed);
 
     void AddChatLine(const std::string& text) override;
     // No message box exists yet: the texts go to the log.

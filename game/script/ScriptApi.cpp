@@ -5,6 +5,7 @@
 #include "game/script/APIContext.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/script/ScriptHandles.h"
+#include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -354,7 +355,10 @@ void api_CloseChat()
 
 void AddAIContextListener(AIContextListener* listener)
 {
-    // The strategy AI's context keeps the listener list; until it exists there is nothing to add to.
+    StrategyClient* client = APIContext::GetTopClient();
+    StrategyAIContext* ai = client ? client->GetAIContext() : nullptr;
+    if (ai && listener)
+        ai->AddContextListener(listener);
 }
 
 GalaxyBounds GetGalaxyBounds()

@@ -19,7 +19,15 @@ class StrategyClient;
 class SNMChat;
 class StrategyEvent;
 class StrategyIdMap;
+class TurnEncounter;
 struct AICustomDataRequest;
+
+// A scenario's object that joins a computer player's AI (its extra attitude
+// factors); the scenario keeps it alive while the AI holds it.
+class AIContextListener {
+public:
+    virtual ~AIContextListener() = default;
+};
 
 class StrategyAIContext : public ClientListener {
 public:
@@ -38,4 +46,10 @@ public:
 
     // Saving: the AI's private data, lent for the one save; null for none.
     virtual ISerializable* GetCustomData() = 0;
+
+    // The AI's answer to an encounter query for its player (the encounter
+    // decision code the server stores); 5 declines.
+    virtual int32_t ChooseEncounter(const TurnEncounter& encounter) { return 5; }
+    // Adds the scenario's listener once; null is ignored.
+    virtual void AddContextListener(AIContextListener* listener) {}
 };

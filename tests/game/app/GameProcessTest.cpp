@@ -210,6 +210,42 @@ TEST(GameProcessTest, AFailingStartupStepEndsWithMinusOneNamingTheStep)
     EXPECT_EQ(log.find("Initializing Species Translation"), std::string::npos) << log;
 }
 
+// A copy of the data tree made of links, without the one file at hidden
+// (a path inside the tree): every folder on the way is a real folder whose
+// other entries link to the tree's own.
+void MirrorDataWithout(const fs::path& mirror, const fs::path& hidden)
+{
+    fs::path from = qvtest::DataDir();
+    fs::path to = mirror;
+    fs::create_directories(to);
+    for (const fs::path& part : hidden) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != part)
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+        from /= part;
+        to /= part;
+        if (!fs::is_directory(from))
+            return;
+        fs::create_directory(to);
+    }
+}
+
+// The AI runner cannot start without the AI agent script: the game ends with
+// the fatal line and exit code 1, and without the runner's own line twice.
+TEST(GameProcessTest, WithoutTheAIAgentScriptTheGameEndsWithTheFatalLine)
+{
+    qvtest::ScopedTempDir dir;
+    MirrorDataWithout(dir.Path() / "data", fs::path("Data") / "Strategy" / "AI" / "lua" / "ai_agent.lua");
+    ASSERT_FALSE(fs::exists(dir.Path() / "data" / "Data" / "Strategy" / "AI" / "lua" / "ai_agent.lua"));
+    ASSERT_TRUE(fs::exists(dir.Path() / "data" / "Data" / "Strategy" / "AI" / "weapon_replacements.csv"));
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + (dir.Path() / "data").string() + "\n");
+    EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "5"}}, GameBinary(), "fatal.err"), 1);
+    const std::string errors = qvtest::ReadFile("fatal.err");
+    EXPECT_NE(errors.find("Error: Failed to create StrategyAIContext.\n"), std::string::npos) << errors;
+    EXPECT_NE(qvtest::ReadFile("session.log").find("Error: Failed to create StrategyAIContext.\n"),
+              std::string::npos);
+}
+
 TEST(GameProcessTest, ConsoleLevelThreeHidesTheStepLines)
 {
     qvtest::ScopedTempDir dir;

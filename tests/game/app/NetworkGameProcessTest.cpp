@@ -15,7 +15,11 @@
 // In the other games one joining machine's process is killed, in the lobby or
 // during a turn it has not ended (the host's player then possibly leaving that
 // turn to its turn timer): the host's machine takes its player over and the
-// machines left play ten more turns in step.
+// machines left play ten more turns in step. These games install no AI
+// runner: a computer player's turn then ends with no orders.
+//
+// In one more game seven computer players, whose AIs the host's machine
+// runs, play with the host's person and one joining machine.
 #include "ChildProcess.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
@@ -24,6 +28,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Timer.h"
 #include "engine/net/NetworkService.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIRunner.h"
+#include "game/script/ScriptApi.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/ServerClientContext.h"
@@ -1046,6 +1053,107 @@ TEST_F(NetworkGameProcesses, AMachineKilledMidTurnOrInTheLobbyIsTakenOverAndTheR
         EXPECT_EQ(CheckRecords(records, turns), "");
         ExpectSameGame(records, hostRecords);
     }
+}
+
+// Seven computer players and two people (the host's machine and one joining
+// machine, two processes over ENet on 127.0.0.1) play twenty turns: the host's
+// machine runs every computer player's AI, each AI prepares and processes
+// every turn (both banner lines in the log) and ends it, and no machine sees
+// a lockstep error.
+TEST_F(NetworkGameProcesses, SevenComputerPlayersRunByTheHostPlayTwentyTurnsInStep)
+{
+    constexpr int32_t kComputers = 7;
+    ForkJoiningMachines(2, [this](int32_t index, int controlFd) {
+        return RunJoiningMachine(index, controlFd, MachineDir(index), ResultPath(index), JoiningRole());
+    });
+    std::filesystem::create_directories(MachineDir(0));
+    FileSystem::Shutdown();
+    FileSystem::Initialise({MachineDir(0).string(), qvtest::DataDir().string()});
+    InstallGameScriptApi();
+    StrategyAIRunner* runner = StrategyAIRunner::Create();
+    ASSERT_NE(runner, nullptr);
+    StrategyClient::SetAIRunner(runner);
+    StrategyAppNetworkHost::SetFixedAISeeds(true, kLaunchSeed);
+    std::vector<TurnRecord> hostRecords;
+    std::string text;
+    std::vector<std::string> names;
+    {
+        ProcessMachine host(true, kTurns);
+        netgame::CountingNetworkServer& server = *host.m_Machine.m_pServer;
+        MersenneTwister launchRandom;
+        launchRandom.Seed(kLaunchSeed);
+        GameSetupParams setup = netgame::HeadlessGameSetup(2 + kComputers, kSystems);
+        ASSERT_TRUE(StartAndJoin(host, setup, launchRandom, 10.0f));
+        PlayerSlotList& slots = *server.GetSlotList();
+        ASSERT_EQ(slots.GetSlotCount(), 2 + kComputers);
+        for (int32_t slot = 0; slot < slots.GetSlotCount(); ++slot)
+            if (!slots.GetSlot(slot)->IsInUse())
+                ASSERT_TRUE(slots.MakeComputer(slot)) << slot;
+        // The AIs' banner lines, on the console while the game runs.
+        SetConsoleVerbosity(2);
+        qvtest::CaptureFd log(1);
+        server.LaunchGame();
+        const bool played = host.PumpUntil(
+            [&] {
+                return host.Finished() || m_Children.Poll() ||
+                       host.m_Machine.m_Client.Count("NMSyncError") != 0;
+            },
+            GameSeconds(kTurns) * 2);
+        text = log.Text();
+        log.Restore();
+        SetConsoleVerbosity(0);
+        EXPECT_TRUE(played && host.Finished()) << "server state " << server.GetState();
+        host.PumpUntil([] { return false; }, 0.2);
+        EXPECT_EQ(CheckRecords(host.m_Records), "");
+        EXPECT_EQ(host.m_Machine.m_Client.Count("NMSyncError"), 0);
+        hostRecords = host.m_Records;
+
+        StrategyServer* game = host.m_Machine.Game();
+        ASSERT_NE(game, nullptr);
+        ASSERT_EQ(game->GetPlayerCount(), 2 + kComputers);
+        const StrategyApp& app = host.m_Machine.m_App;
+        for (int32_t p = 0; p < game->GetPlayerCount(); ++p) {
+            const StrategyPlayer* player = game->GetPlayerAt(p);
+            if (!player->m_bComputerControlled)
+                continue;
+            SCOPED_TRACE(player->m_Name);
+            names.push_back(player->m_Name);
+            const StrategyClient* client = app.FindAIClient(player->GetID());
+            ASSERT_NE(client, nullptr);
+            const auto* ai = dynamic_cast<const AIPlayerContext*>(client->GetAIContext());
+            ASSERT_NE(ai, nullptr) << "the host's machine runs its AI";
+            EXPECT_GE(ai->GetActiveTurnCount(), kTurns);
+            EXPECT_GE(ai->GetDesignNameGen().GetAvailableNames().size(), 40u) << "its species' design names";
+        }
+        EXPECT_EQ(names.size(), static_cast<size_t>(kComputers));
+        // Every player's end of every turn reached the server.
+        EXPECT_GE(server.Count("SNMEndTurn"), (2 + kComputers) * kTurns);
+
+        SendDone();
+        EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds));
+        m_Children.KillRemaining();
+    }
+    StrategyAppNetworkHost::SetFixedAISeeds(false, 0);
+    StrategyClient::SetAIRunner(nullptr);
+    SafeRelease(runner);
+    ScriptState::SetGameStateSetup(nullptr);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        size_t prepared = 0;
+        size_t processed = 0;
+        for (size_t at = text.find("====== AI Prepare Turn (" + name + ") ======\n"); at != std::string::npos;
+             at = text.find("====== AI Prepare Turn (" + name + ") ======\n", at + 1))
+            ++prepared;
+        for (size_t at = text.find("====== AI Process Turn (" + name + ") ======\n"); at != std::string::npos;
+             at = text.find("====== AI Process Turn (" + name + ") ======\n", at + 1))
+            ++processed;
+        EXPECT_GE(prepared, static_cast<size_t>(kTurns));
+        EXPECT_GE(processed, static_cast<size_t>(kTurns));
+    }
+    EXPECT_EQ(m_Children.ExitCode(0), 0);
+    const std::vector<TurnRecord> records = ReadRecords(ResultPath(1));
+    EXPECT_EQ(CheckRecords(records), "");
+    ExpectSameGame(records, hostRecords);
 }
 
 // A joining machine leaves the running game in the middle of a turn and its

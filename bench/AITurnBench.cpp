@@ -1,0 +1,264 @@
+// links: game_app
+// The computer players' turn: a 200-system game of eight players, one passive
+// (its turns end with no orders) and seven run by the AI, played headless to
+// turn 200; then each iteration plays one more turn and times a part of it:
+//
+// - BM_OneAITurn: one AI's Prepare Turn and Process Turn (task pass
+//   included), from its client's end-of-turn synchronisation to its end of
+//   turn. Goal: under 50 ms.
+// - BM_SevenAITurns: the same for all seven AIs. Goal: under 350 ms.
+// - BM_ServerTurn: the strategy server's turn (the orders, the turn's rules,
+//   the encounters resolved as unfought, the clean-up and the clients'
+//   synchronisation without the AIs' analysis). Goal: under 20 ms.
+//
+// The game runs on one strategy server with one strategy client per player
+// fed by its events, as a host's machine runs its computer players; the AIs
+// come from the real AI runner and agent script. Later AI steps report their
+// figures against these goals. The data tree is found as bench/BenchData.h says.
+#include "BenchData.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
+#include "engine/net/NetMessage.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIRunner.h"
+#include "game/app/DefinitionLabels.h"
+#include "game/app/GameMessages.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/ShipClass.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/script/ScriptApi.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/StrategyServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kPlayers = 8;
+constexpr int32_t kSystems = 200;
+constexpr int32_t kWarmUpTurns = 200;
+
+bool InitialiseGameOnce()
+{
+    static const bool s_Ready = [] {
+        SetConsoleVerbosity(0);
+        RegisterDefinitionLabels();
+        std::vector<std::string> mounts;
+        for (const std::string& mount : benchdata::DataMounts())
+            mounts.push_back(std::filesystem::absolute(mount).string());
+        FileSystem::Initialise(mounts);
+        GlobalConsts::LoadAll();
+        RegisterGameMessages();
+        StringTable::Load("Locale/English/Strings.csv");
+        if (!SpeciesInfo::Init() || !ShipClassEdict::Init())
+            return false;
+        static GameDefinitions s_Definitions;
+        if (!s_Definitions.LoadGameDefinitions())
+            return false;
+        InstallGameScriptApi();
+        return true;
+    }();
+    return s_Ready;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// The game: the server, a client per player, the AI runner, and each
+// player's orders of the turn (what its client sent last).
+class AIGame {
+public:
+    bool Start()
+    {
+        m_pRunner = StrategyAIRunner::Create();
+        if (!m_pRunner)
+            return false;
+        StrategyClient::SetAIRunner(m_pRunner);
+        GameSetupParams setup;
+        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+        setup.m_Seed = 2026;
+        setup.m_Game.m_Settings.m_SystemCount = kSystems;
+        setup.m_Game.m_Settings.m_InitialColonies = 3;
+        const int32_t species[] = {SPECIES_HUMAN, SPECIES_REZID, SPECIES_REDEDO, SPECIES_RORU, SPECIES_VARU};
+        for (int32_t p = 0; p < kPlayers; ++p) {
+            PlayerSetupRecord entry;
+            entry.m_Name = "Player " + std::to_string(p);
+            entry.m_Species = species[p % 5];
+            entry.m_bAI = p != 0;
+            setup.m_PlayerSetups.push_back(entry);
+        }
+        m_pServer = std::make_unique<StrategyServer>(7);
+        if (!m_pServer->InitGame(setup, nullptr))
+            return false;
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
+            auto client = std::make_unique<StrategyClient>(500u + static_cast<uint32_t>(p));
+            client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
+            client->SetSendCallback([this](NetMessage& message) {
+                if (const SNMEndTurn* end = NetMessageAs<SNMEndTurn>(&message))
+                    if (end->m_pOrders)
+                        m_pServer->SetPlayerTurnOrders(*end->m_pOrders);
+            });
+            m_Clients.push_back(std::move(client));
+        }
+        m_pServer->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+            // The turn starts are handed over below, after the AI's Prepare
+            // Turn, as the host's application holds them back.
+            if (eventId == SETurnStart)
+                return;
+            for (auto& client : m_Clients)
+                if (client->GetPlayerId() == playerId)
+                    client->HandleEvent(eventId, record);
+        });
+        // No local-client lookup: the server's synchronisation does not reach
+        // the AIs, the turn below hands each its events in turn to time them.
+        for (auto& client : m_Clients)
+            m_pServer->InitPlayer(client->GetPlayerId(), false);
+        for (size_t p = 1; p < m_Clients.size(); ++p) {
+            m_pServer->SetPlayerAIControl(m_Clients[p]->GetPlayerId(), true, false);
+            if (!m_Clients[p]->CreateAI(false))
+                return false;
+        }
+        m_pServer->ResumeGame();
+        for (int32_t turn = 0; turn < kWarmUpTurns; ++turn)
+            PlayTurn(nullptr, nullptr, nullptr);
+        return true;
+    }
+    ~AIGame()
+    {
+        m_Clients.clear();
+        m_pServer.reset();
+        StrategyClient::SetAIRunner(nullptr);
+        SafeRelease(m_pRunner);
+    }
+
+    // One turn; each time given is the seconds of its part.
+    void PlayTurn(double* oneAI, double* sevenAIs, double* serverTurn)
+    {
+        const ValueEventRecord none;
+        // The server's turn, with the passive player's empty orders.
+        Clock::time_point start = Clock::now();
+        m_pServer->BeginTurn();
+        m_pServer->ApplyAllTurnOrders();
+        m_pServer->ProcessTurn(1.0f);
+        std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
+        m_pServer->ApplyEncounterResults(results);
+        m_pServer->CheckDefeats();
+        m_pServer->EndTurnCleanup();
+        for (auto& client : m_Clients)
+            m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
+        m_pServer->ResumeGame();
+        if (serverTurn)
+            *serverTurn = Seconds(start);
+
+        // The AIs: Prepare Turn on the synchronisation, Process Turn on the turn start.
+        double all = 0.0;
+        for (size_t p = 1; p < m_Clients.size(); ++p) {
+            StrategyClient& client = *m_Clients[p];
+            start = Clock::now();
+            if (StrategyAIContext* ai = client.GetAIContext())
+                ai->OnClientEvent(SEAITurn, &none);
+            client.HandleEvent(SETurnStart, &none);
+            const double took = Seconds(start);
+            if (p == 1 && oneAI)
+                *oneAI = took;
+            all += took;
+        }
+        if (sevenAIs)
+            *sevenAIs = all;
+        m_Clients[0]->HandleEvent(SETurnStart, &none);
+        m_Clients[0]->EndTurn(true);
+    }
+
+    StrategyAIRunner* m_pRunner = nullptr;
+    std::unique_ptr<StrategyServer> m_pServer;
+    std::vector<std::unique_ptr<StrategyClient>> m_Clients;
+};
+
+AIGame* SharedGame()
+{
+    static AIGame* s_pGame = [] {
+        auto* game = new AIGame();
+        if (!InitialiseGameOnce() || !game->Start()) {
+            delete game;
+            return static_cast<AIGame*>(nullptr);
+        }
+        return game;
+    }();
+    return s_pGame;
+}
+
+void BM_OneAITurn(benchmark::State& state)
+{
+    AIGame* game = SharedGame();
+    if (!game) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) {
+        double one = 0.0;
+        game->PlayTurn(&one, nullptr, nullptr);
+        state.SetIterationTime(one);
+    }
+    state.counters["turn"] = game->m_pServer->GetCurrentTurn();
+    state.counters["systems"] = game->m_pServer->GetSystemCount();
+    state.counters["players"] = game->m_pServer->GetPlayerCount();
+    // The turns the first AI prepared and processed with its analysis and decisions.
+    if (const auto* ai = dynamic_cast<const AIPlayerContext*>(game->m_Clients[1]->GetAIContext()))
+        state.counters["ai_turns"] = ai->GetActiveTurnCount();
+}
+
+void BM_SevenAITurns(benchmark::State& state)
+{
+    AIGame* game = SharedGame();
+    if (!game) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) {
+        double seven = 0.0;
+        game->PlayTurn(nullptr, &seven, nullptr);
+        state.SetIterationTime(seven);
+    }
+}
+
+void BM_ServerTurn(benchmark::State& state)
+{
+    AIGame* game = SharedGame();
+    if (!game) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) {
+        double server = 0.0;
+        game->PlayTurn(nullptr, nullptr, &server);
+        state.SetIterationTime(server);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OneAITurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SevenAITurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ServerTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,286 @@
+#include "game/ai/AIEventMedium.h"
+
+#include "engine/core/Log.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+AIEventMedium::~AIEventMedium() = default;
+
+int32_t AIEventMedium::Dispatch(int32_t clientKind, const StrategyEvent* event, Handler handler,
+                                void* context)
+{
+    HandlerFrame frame;
+    frame.m_Handler = handler;
+    frame.m_pContext = context;
+    frame.m_Depth = static_cast<int32_t>(m_Handlers.size()) + 1;
+    m_Handlers.push_back(frame);
+    DispatchKind(clientKind, event);
+    // Only the outermost dispatch deletes: an inner one may run inside a
+    // handler that still holds a record.
+    if (frame.m_Depth == 1)
+        FlushDoomed();
+    m_Handlers.pop_back();
+    return static_cast<int32_t>(m_Handlers.size());
+}
+
+void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
+{
+    switch (clientKind) {
+    case SESyncSystem: {
+        const auto* sync = static_cast<const SyncSystemEventRecord*>(event);
+        AIObjectRecord* record = sync ? FindRecord(sync->m_SystemID) : nullptr;
+        const bool live = m_pClient && m_pClient->LookupObject<StarSystem>(sync ? sync->m_SystemID : 0);
+        if (live && record && record->GetKind() == AIObjectRecord::KIND_SYSTEM) {
+            AIEvent posted;
+            posted.m_Kind = AIEVENT_SYSTEM;
+            posted.m_pRecord = record;
+            posted.m_Words[0] = static_cast<int32_t>(sync->m_SystemID);
+            record->OnEvent(posted);
+        }
+        break;
+    }
+    case SEOwnerChanged: {
+        // Held back until the next turn's analysis.
+        const auto* changed = static_cast<const OwnerChangedEventRecord*>(event);
+        if (!changed)
+            break;
+        AIEvent held;
+        held.m_Kind = AIEVENT_SYSTEM_LOST;
+        held.m_Words[0] = static_cast<int32_t>(changed->m_SystemID);
+        held.m_Words[1] = static_cast<int32_t>(changed->m_OldOwnerID);
+        held.m_Words[2] = static_cast<int32_t>(changed->m_NewOwnerID);
+        m_Deferred.push_back(held);
+        break;
+    }
+    case SEAITurn: {
+        const StrategyPlayer* own = m_pClient ? m_pClient->GetLocalPlayer() : nullptr;
+        if (own && own->IsEliminated())
+            break;
+        // Taken out first: a handler may defer new events for the next turn.
+        std::vector<AIEvent> deferred;
+        deferred.swap(m_Deferred);
+        for (const AIEvent& held : deferred)
+            Post(held);
+        CreateRecords();
+        AIEvent start;
+        start.m_Kind = AIEVENT_ANALYSIS_START;
+        Post(start);
+        AIEvent prepare;
+        prepare.m_Kind = AIEVENT_PREPARE_TURN;
+        Post(prepare);
+        break;
+    }
+    case SECommMessage:
+        // The replies to communication messages come with the AI's message replies.
+        break;
+    case SEFleetCreated: {
+        const auto* created = static_cast<const ObjectEventRecord*>(event);
+        const uint32_t id = created && created->m_pObject ? created->m_pObject->GetID() : 0;
+        if (id != 0 && !FindRecord(id))
+            AddRecord(AIObjectRecord::KIND_FLEET, id);
+        break;
+    }
+    case SEFleetDeleted: {
+        const auto* deleted = static_cast<const ObjectEventRecord*>(event);
+        AIObjectRecord* record =
+            deleted && deleted->m_pObject ? FindRecord(deleted->m_pObject->GetID()) : nullptr;
+        if (!record || record->GetKind() != AIObjectRecord::KIND_FLEET)
+            break;
+        AIEvent removed;
+        removed.m_Kind = AIEVENT_RECORD_REMOVED;
+        removed.m_pRecord = record;
+        Post(removed);
+        ScheduleDelete(record);
+        break;
+    }
+    case SEFleetNotice: {
+        const auto* notice = static_cast<const FleetNoticeRecord*>(event);
+        AIObjectRecord* record = notice ? FindRecord(notice->m_FleetID) : nullptr;
+        if (record && record->GetKind() == AIObjectRecord::KIND_FLEET) {
+            AIEvent posted;
+            posted.m_Kind = AIEVENT_FLEET;
+            posted.m_pRecord = record;
+            posted.m_Words[0] = static_cast<int32_t>(notice->m_NodeID);
+            Post(posted);
+        }
+        break;
+    }
+    case SEShipRemoved:
+    case SETermShip:
+        // The (task, fleet) pairs come with the AI task framework; the
+        // context drops a fleet's pairs itself (AIPlayerContext::OnClientEvent).
+        break;
+    case SESystemNotice: {
+        const auto* notice = static_cast<const SystemNoticeRecord*>(event);
+        AIObjectRecord* order =
+            notice ? FindBuildOrderRecord(notice->m_SystemID, notice->m_Words[4]) : nullptr;
+        if (!order)
+            break;
+        AIEvent split;
+        split.m_Kind = AIEVENT_RECORD_SPLIT;
+        split.m_pRecord = order;
+        Post(split);
+        AIEvent removed;
+        removed.m_Kind = AIEVENT_RECORD_REMOVED;
+        removed.m_pRecord = order;
+        Post(removed);
+        ScheduleDelete(order);
+        break;
+    }
+    case SEEncounterNotice:
+    case SEAllianceNotify:
+    case SEAllianceInviteProgress:
+        // The build orders resolved against ships, the relation notices and
+        // the treaty proposals come with the AI's small records and diplomacy.
+        break;
+    case SETurnReportItem: {
+        const auto* item = static_cast<const ColonyItemEventRecord*>(event);
+        AIObjectRecord* record = item ? FindRecord(item->m_SystemID) : nullptr;
+        if (!record)
+            break;
+        AIEvent posted;
+        posted.m_Kind = AIEVENT_RECORD;
+        posted.m_pRecord = record;
+        posted.m_Words[0] = item->m_Reason;
+        Post(posted);
+        break;
+    }
+    case SETurnReport: {
+        // The combat report intake comes with the AI situation analysis.
+        const auto* report = static_cast<const TurnReportEventRecord*>(event);
+        if (!report)
+            break;
+        for (const TurnReportGift& gift : report->m_Gifts) {
+            AIEvent aid;
+            aid.m_Kind = AIEVENT_AID_RECEIVED;
+            aid.m_Words[0] = static_cast<int32_t>(gift.m_FromPlayerID);
+            aid.m_Words[1] = gift.m_Kind;
+            aid.m_Words[2] = gift.m_Amount;
+            Post(aid);
+        }
+        break;
+    }
+    case SETurnStart: {
+        AIEvent process;
+        process.m_Kind = AIEVENT_PROCESS_TURN;
+        Post(process);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int32_t AIEventMedium::Post(const AIEvent& event)
+{
+    // By record id; a record added while posting hears the next event.
+    std::vector<AIObjectRecord*> records;
+    records.reserve(m_Records.size());
+    for (const auto& [id, record] : m_Records)
+        if (!m_Doomed.contains(id))
+            records.push_back(record.get());
+    for (AIObjectRecord* record : records)
+        record->OnEvent(event);
+    if (m_Handlers.empty())
+        return 0;
+    const HandlerFrame& top = m_Handlers.back();
+    return top.m_Handler ? top.m_Handler(event, top.m_pContext) : 0;
+}
+
+void AIEventMedium::AddBuildOrderRecords()
+{
+    // The build-order records come with the AI's small records.
+}
+
+void AIEventMedium::AddFleetRecords()
+{
+    if (!m_pClient)
+        return;
+    for (int32_t i = 0; i < m_pClient->GetFleetCount(); ++i)
+        if (const StarFleet* fleet = m_pClient->GetStarFleet(i))
+            if (!FindRecord(fleet->GetID()))
+                AddRecord(AIObjectRecord::KIND_FLEET, fleet->GetID());
+}
+
+void AIEventMedium::AddSystemRecords()
+{
+    if (!m_pClient)
+        return;
+    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i)
+        if (const StarSystem* system = m_pClient->GetStarSystem(i))
+            if (!FindRecord(system->GetID()))
+                AddRecord(AIObjectRecord::KIND_SYSTEM, system->GetID());
+}
+
+void AIEventMedium::AddPlayerRecords()
+{
+    if (!m_pClient)
+        return;
+    for (int32_t i = 0; i < m_pClient->GetPlayerCount(); ++i)
+        if (const StrategyPlayer* player = m_pClient->GetPlayerAt(i))
+            if (!FindRecord(player->GetID()))
+                AddRecord(AIObjectRecord::KIND_PLAYER, player->GetID());
+}
+
+void AIEventMedium::CreateRecords()
+{
+    AddBuildOrderRecords();
+    AddFleetRecords();
+    AddSystemRecords();
+    AddPlayerRecords();
+}
+
+AIObjectRecord* AIEventMedium::FindRecord(uint32_t id) const
+{
+    auto it = m_RecordsById.find(id);
+    return it == m_RecordsById.end() ? nullptr : it->second;
+}
+
+AIObjectRecord* AIEventMedium::FindPlayerRecord(uint32_t id) const
+{
+    AIObjectRecord* record = FindRecord(id);
+    return record && record->GetKind() == AIObjectRecord::KIND_PLAYER ? record : nullptr;
+}
+
+AIObjectRecord* AIEventMedium::FindBuildOrderRecord(uint32_t systemId, int32_t orderId) const
+{
+    for (const auto& [id, record] : m_Records)
+        if (record->GetKind() == AIObjectRecord::KIND_BUILD_ORDER && record->GetObjectId() == systemId &&
+            record->GetOrderId() == orderId && !m_Doomed.contains(id))
+            return record.get();
+    return nullptr;
+}
+
+AIObjectRecord* AIEventMedium::AddRecord(int32_t kind, uint32_t objectId, int32_t orderId)
+{
+    const uint32_t recordId = m_NextRecordId++;
+    auto record = std::make_unique<AIObjectRecord>(kind, recordId, objectId, orderId);
+    AIObjectRecord* added = record.get();
+    m_Records.emplace(recordId, std::move(record));
+    if (kind != AIObjectRecord::KIND_BUILD_ORDER)
+        m_RecordsById[objectId] = added;
+    return added;
+}
+
+void AIEventMedium::ScheduleDelete(AIObjectRecord* record)
+{
+    if (!record)
+        return;
+    auto it = m_RecordsById.find(record->GetObjectId());
+    if (it != m_RecordsById.end() && it->second == record)
+        m_RecordsById.erase(it);
+    m_Doomed.insert(record->GetRecordId());
+    // Outside any dispatch nothing can still hold it.
+    if (m_Handlers.empty())
+        FlushDoomed();
+}
+
+void AIEventMedium::FlushDoomed()
+{
+    for (uint32_t id : m_Doomed)
+        m_Records.erase(id);
+    m_Doomed.clear();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// How a computer player's client events become AI events. The medium keeps
+// the AI's records of systems, fleets, players and build orders in a set
+// ordered by record id (creation order, the same on every machine), posts
+// each AI event to every record and then to the handler of the dispatch in
+// progress, holds back the events that wait for the next turn's analysis,
+// and deletes removed records only when the outermost dispatch ends, so no
+// handler ever sees a deleted record.
+//
+// Dispatch may be re-entered from a handler (an order that makes the client
+// post an event). Main thread only.
+#include "game/ai/AIObjectRecord.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class StrategyClient;
+class StrategyEvent;
+
+class AIEventMedium {
+public:
+    // The handler of a dispatch: gets each posted event and its context.
+    using Handler = int32_t (*)(const AIEvent& event, void* context);
+
+    explicit AIEventMedium(StrategyClient* client = nullptr) : m_pClient(client) {}
+    ~AIEventMedium();
+    AIEventMedium(const AIEventMedium&) = delete;
+    AIEventMedium& operator=(const AIEventMedium&) = delete;
+
+    void SetClient(StrategyClient* client) { m_pClient = client; }
+
+    // Turns one client event into AI events with the handler on the stack;
+    // returns the handler depth left after it.
+    int32_t Dispatch(int32_t clientKind, const StrategyEvent* event, Handler handler, void* context);
+    // Delivers the event to every record in set order, then to the top
+    // handler (when one is on the stack); the handler's result, else 0.
+    int32_t Post(const AIEvent& event);
+
+    // The record refresh steps of the turn's analysis (client kind 8), in
+    // this order; CreateRecords runs all four (the context's start-up).
+    void AddBuildOrderRecords();
+    void AddFleetRecords();
+    void AddSystemRecords();
+    void AddPlayerRecords();
+    void CreateRecords();
+
+    // Lookups: by network id (any kind); by player id (player records only).
+    AIObjectRecord* FindRecord(uint32_t id) const;
+    AIObjectRecord* FindPlayerRecord(uint32_t id) const;
+    AIObjectRecord* FindBuildOrderRecord(uint32_t systemId, int32_t orderId) const;
+    // A new record under the next record id; kept by id unless it is a
+    // build order.
+    AIObjectRecord* AddRecord(int32_t kind, uint32_t objectId, int32_t orderId = 0);
+    // Out of the id lookup at once; deleted when the outermost dispatch ends.
+    void ScheduleDelete(AIObjectRecord* record);
+
+    size_t GetRecordCount() const { return m_Records.size(); }
+    size_t GetDoomedCount() const { return m_Doomed.size(); }
+    int32_t GetCombatRecordCount() const { return m_CombatRecordCount; }
+    const std::vector<AIEvent>& GetDeferredEvents() const { return m_Deferred; }
+    int32_t GetDepth() const { return static_cast<int32_t>(m_Handlers.size()); }
+
+private:
+    struct HandlerFrame {
+        Handler m_Handler = nullptr;
+        void* m_pContext = nullptr;
+        int32_t m_Depth = 0;
+    };
+
+    void DispatchKind(int32_t clientKind, const StrategyEvent* event);
+    void FlushDoomed();
+
+    StrategyClient* m_pClient = nullptr;
+    uint32_t m_NextRecordId = 1;
+    // The record set, by record id.
+    std::map<uint32_t, std::unique_ptr<AIObjectRecord>> m_Records;
+    std::map<uint32_t, AIObjectRecord*> m_RecordsById;
+    // The combat records come with the AI situation analysis.
+    int32_t m_CombatRecordCount = 0;
+    std::set<uint32_t> m_Doomed; // record ids
+    std::vector<AIEvent> m_Deferred;
+    std::vector<HandlerFrame> m_Handlers;
+};

@@ -1,0 +1,218 @@
+#pragma once
+// A computer player's AI: one per AI client, made by the AI runner. It holds
+// what the AI knows and plans about its game, hears its client's events
+// (OnClientEvent pushes the client on the script client stack and hands the
+// event to the event medium), and drives the AI's turn: Prepare Turn on the
+// client's end-of-turn synchronisation, Process Turn with the task pass on
+// the turn start, and the housekeeping that always closes a turn.
+//
+// Lockstep: the same client state, seed and events give the same decisions.
+// Everything here walks vectors in order or maps keyed by network ids, draws
+// only from the client's random source, and never reads a clock.
+#include "game/ai/AIDesignNameGen.h"
+#include "game/ai/AIEventMedium.h"
+#include "game/strategy/client/StrategyAIContext.h"
+#include "game/strategy/model/StrategyIdMap.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class NetworkObject;
+class StrategyAIAgent;
+class StrategyAIRunner;
+class StrategyClient;
+class StrategyPlayer;
+class Weapon;
+
+class AIPlayerContext : public StrategyAIContext {
+public:
+    // Entries kept of conquered systems, and a takeover AI's idle turns.
+    static constexpr size_t kMaxConqueredSystems = 30;
+    static constexpr int32_t kTakeoverIdleTurns = 3;
+    // The answers to an encounter query.
+    static constexpr int32_t kEncounterAccept = 4;
+    static constexpr int32_t kEncounterDecline = 5;
+    // The research weight of a normal turn and of one short of money.
+    static constexpr float kResearchWeight = 0.8f;
+    static constexpr float kResearchWeightOutOfMoney = 0.5f;
+
+    struct ConqueredSystem {
+        int32_t m_Turn = 0;
+        uint32_t m_SystemId = 0;
+        uint32_t m_ConquerorId = 0;
+    };
+    struct EncounterStreak {
+        uint32_t m_SystemId = 0;
+        int32_t m_FirstTurn = 0;
+        int32_t m_LastTurn = 0;
+    };
+    struct EventNote {
+        int32_t m_Turn = 0;
+        uint32_t m_ObjectId = 0; // 0: no object
+        int32_t m_Value = 0;
+    };
+
+    AIPlayerContext();
+    ~AIPlayerContext() override;
+
+    // Push the client, keep the runner and the client's player, give the
+    // design names, make the event medium's records, choose the research
+    // themes, pop. False for no client (nothing done) or no runner.
+    bool Init(StrategyClient* client, bool takeover, StrategyAIRunner* runner);
+
+    // --- StrategyAIContext ---
+    void AttachClient(StrategyClient* client) override;
+    void CreateCustomData(AICustomDataRequest& request) override;
+    void UseCustomData(std::unique_ptr<ISerializable> data) override;
+    ISerializable* GetCustomData() override;
+    // OnEvent: the client on the script stack around the dispatch.
+    void OnClientEvent(int32_t eventId, const StrategyEvent* record) override;
+    // GetIdMap: the fleet assignments that go out with the orders.
+    const StrategyIdMap* GetFleetAssignments() const override { return &m_IdMap; }
+    int32_t ChooseEncounter(const TurnEncounter& encounter) override;
+    void AddContextListener(AIContextListener* listener) override;
+
+    // The event's dispatch; returns the handler depth left.
+    int32_t OnEvent(int32_t kind, const StrategyEvent* event);
+    // Companions: a new agent bound to this context; false for a null out.
+    bool CreateCompanion(StrategyAIAgent** out);
+    bool DestroyCompanion(StrategyAIAgent* agent);
+    // The AI state's sync-log entries and their checksum (the AI saved
+    // state fills it; nothing of it enters the checksum machines compare).
+    uint32_t SyncLogState() const { return 0; }
+    StrategyIdMap& GetIdMap() { return m_IdMap; }
+
+    // The context's handler of every AI event; always 0.
+    int32_t HandleTurnEvent(const AIEvent& event);
+
+    // --- Accessors of the AI script functions ---
+    void SetColonizationAllowed(bool allowed) { m_bColonizationAllowed = allowed; }
+    bool GetColonizationAllowed() const { return m_bColonizationAllowed; }
+    bool HaveWeapon(const char* name) const;
+    void SetAttrib(const std::string& key, const std::string& value) { m_Attribs[key] = value; }
+    std::string GetAttrib(const std::string& key) const;
+    int32_t GetCombatRecordCount() const { return m_pEventMedium->GetCombatRecordCount(); }
+    // The object of the id in the client's id map, or null.
+    NetworkObject* FindObject(uint32_t id) const;
+    void ClearSystemGoalFactor(uint32_t systemId) { m_SystemGoalFactors.erase(systemId); }
+    // A takeover AI before its first Prepare Turn and in the two turns after it.
+    bool IsWaitingAfterTakeover() const;
+    // The non-aggression latch: never the own player, each player once.
+    void SetNonAggressionLatch(uint32_t playerId);
+    void ClearNonAggressionLatch(uint32_t playerId);
+    const std::vector<uint32_t>& GetNonAggressionLatch() const { return m_NonAggressionLatch; }
+
+    // The first-column weapons of the rows whose second column is the
+    // weapon, in file order, at most maxReplacements (more: one warning).
+    void GetWeaponReplacement(const Weapon* weapon, int32_t maxReplacements,
+                              std::vector<const Weapon*>& out) const;
+
+    // The encounter streak update for the system on the turn.
+    void UpdateEncounterStreak(uint32_t systemId, int32_t turn);
+
+    // The AI agent script's three functions, each a step of Process Turn.
+    void DoFleetMaintenance();
+    void DoResearch();
+    void DoColonyMaintenance(int32_t pass);
+    // ai_EndTurn: ends the client's turn now, unless it is ended already.
+    void EndTurn();
+
+    // --- Read access for the script functions and tests ---
+    StrategyClient* GetClient() const { return m_pClient; }
+    StrategyPlayer* GetOwnPlayer() const { return m_pOwnPlayer; }
+    StrategyAIRunner* GetRunner() const { return m_pRunner; }
+    AIEventMedium& GetEventMedium() { return *m_pEventMedium; }
+    const AIDesignNameGen& GetDesignNameGen() const { return *m_pDesignNameGen; }
+    int32_t GetFirstTurn() const { return m_FirstTurn; }
+    int32_t GetFavouriteWeaponFamily() const { return m_FavouriteWeaponFamily; }
+    const std::vector<ConqueredSystem>& GetConqueredSystems() const { return m_ConqueredSystems; }
+    const std::vector<EncounterStreak>& GetEncounterStreaks() const { return m_EncounterStreaks; }
+    std::vector<EncounterStreak>& EditEncounterStreaks() { return m_EncounterStreaks; }
+    std::vector<EventNote>& EditEventNotes() { return m_EventNotes; }
+    const std::vector<std::pair<uint32_t, float>>& GetAttitudes() const { return m_Attitudes; }
+    void SetOutOfMoney(bool flag) { m_bOutOfMoney = flag; }
+    bool IsOutOfMoney() const { return m_bOutOfMoney; }
+    void SetNoSurrender(bool flag) { m_bNoSurrender = flag; }
+    // Every AI event kind the handler saw, in order, while a trace is set
+    // (tests follow the turn with it); null stops tracing.
+    void SetEventTrace(std::vector<int32_t>* trace) { m_pEventTrace = trace; }
+    size_t GetContextListenerCount() const { return m_Listeners.size(); }
+    // Prepare Turns and Process Turns that did their analysis and decisions.
+    int32_t GetActiveTurnCount() const { return m_ActiveTurns; }
+
+private:
+    static int32_t HandleEventThunk(const AIEvent& event, void* context);
+
+    // The turn (AIPlayerTurn.cpp).
+    void PrepareTurn();
+    void ProcessTurn();
+    void RunTaskPass();
+    void CloseTurn();
+    void OnSystemLost(const AIEvent& event);
+    void OnRecordRemoved(const AIEvent& event);
+    void ApplyColonyOutputPolicy();
+    // Calls a function of the AI agent script with the client on the stack.
+    void CallAgent(const char* function);
+    void MakeDesignNames();
+    int32_t CurrentTurn() const;
+
+    StrategyAIRunner* m_pRunner = nullptr; // counted
+    StrategyClient* m_pClient = nullptr;
+    StrategyPlayer* m_pOwnPlayer = nullptr;
+    std::vector<uint32_t> m_NonAggressionLatch;
+    std::map<std::string, std::string> m_Attribs;
+    std::vector<std::pair<uint32_t, float>> m_PlayerValues;
+    std::vector<std::pair<uint32_t, int32_t>> m_Backstabs;
+    int32_t m_LastNeedForNonAggroTurn = 0;
+    int32_t m_LastNeedForAllyTurn = 0;
+    std::vector<std::pair<int32_t, float>> m_TurnPriorities;
+    std::unique_ptr<AIEventMedium> m_pEventMedium;
+    uint32_t m_NumShipBuildsStartedThisTurn = 0;
+    uint32_t m_NumShipBuildsRejectedThisTurn = 0;
+    uint32_t m_NumShipBuildsRejectedForCostThisTurn = 0;
+    uint32_t m_NumShipBuildsSubmittedThisTurn = 0;
+    float m_MaxEngineRanges[3] = {0.0f, 0.0f, 0.0f};
+    float m_ExtendedRange = 0.0f;
+    float m_GeneralMaxEngineRange = 0.0f;
+    uint32_t m_RezidJihadVsPlayerID = 0;
+    int32_t m_DesignVariety = 10;
+    bool m_bColonizationAllowed = true;
+    bool m_bTakeover = false;
+    int32_t m_FirstTurn = 0;
+    bool m_bOutOfMoney = false;
+    std::vector<int32_t> m_ResearchThemes;
+    std::map<uint32_t, float> m_SystemGoalFactors;
+    std::vector<uint32_t> m_PanicSystems;
+    std::vector<ConqueredSystem> m_ConqueredSystems;
+    std::vector<EventNote> m_EventNotes;
+    std::vector<std::pair<uint32_t, int32_t>> m_AllyRequestTurns;
+    int32_t m_FirstColoniseTurn = 0; // "fct"
+    std::vector<EncounterStreak> m_EncounterStreaks;
+    // Candidate lists, rebuilt at every Prepare Turn (system ids).
+    std::vector<uint32_t> m_ColoniseCandidates;
+    std::vector<uint32_t> m_ExplorationCandidates;
+    std::vector<uint32_t> m_KnownVisibleSystems;
+    std::vector<uint32_t> m_InvasionCandidates;
+    std::map<uint32_t, int32_t> m_FleetMap;
+    // (task id, fleet id): fleets bound to tasks.
+    std::vector<std::pair<int32_t, uint32_t>> m_TaskFleets;
+    std::map<uint32_t, int32_t> m_ShipIdleTurns;
+    StrategyIdMap m_IdMap;
+    int32_t m_FavouriteWeaponFamily = 10;
+    std::vector<std::pair<uint32_t, float>> m_Attitudes;
+    bool m_bNoSurrender = false;
+    std::unique_ptr<AIDesignNameGen> m_pDesignNameGen;
+    int32_t m_LastIdleDesignRetirement = 0; // "SDFlT"
+    // The per-turn note list and the second per-turn list.
+    std::vector<uint32_t> m_TurnNotes;
+    std::vector<uint32_t> m_TurnList;
+    std::vector<AIContextListener*> m_Listeners;
+    // The agent lent for one save (GetCustomData).
+    std::unique_ptr<StrategyAIAgent> m_pLentAgent;
+    std::vector<int32_t>* m_pEventTrace = nullptr;
+    int32_t m_ActiveTurns = 0;
+};

@@ -1,0 +1,329 @@
+// The AI's turn: how each AI event is handled, the order of Prepare Turn,
+// Process Turn and the task pass, and the housekeeping that closes every
+// turn. Steps that belong to later parts of the AI stand here as named
+// empty hooks, in their place in the order.
+#include "engine/core/Log.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIRunner.h"
+#include "game/script/ScriptClientRead.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ScriptClientStack.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include <algorithm>
+
+namespace {
+
+// --- Hooks of Prepare Turn ---
+// Design upkeep fills it.
+void AISurveySections(AIPlayerContext&)
+{
+}
+// The node subgraph fills it.
+void AIUpdateNodeSubgraph(AIPlayerContext&)
+{
+}
+// Design upkeep fills it.
+void AIFindIdleDesigns(AIPlayerContext&)
+{
+}
+// The AI's building decisions fill it.
+void RebuildDevelopedColoniesInReach(AIPlayerContext&)
+{
+}
+// The AI situation analysis fills it (colonise, exploration, visible and invasion candidates).
+void AIBuildCandidateLists(AIPlayerContext&)
+{
+}
+// The AI situation analysis fills it.
+void AIBuildFleetRegisters(AIPlayerContext&)
+{
+}
+// AI diplomacy fills it.
+void AIDiplomacyStep(AIPlayerContext&)
+{
+}
+// AI diplomacy fills it.
+float AIAttitudeBase(AIPlayerContext&, const StrategyPlayer&)
+{
+    return 0.0f;
+}
+// AI diplomacy fills it.
+void AINotifyRelationEnded(AIPlayerContext&, AIObjectRecord*, int32_t)
+{
+}
+
+// --- Hooks of Process Turn ---
+// AI diplomacy fills it.
+void AIHolyWarStep(AIPlayerContext&)
+{
+}
+// The survival outlook fills it.
+bool AISurvivalSaysSurrender(AIPlayerContext&)
+{
+    return false;
+}
+// AI diplomacy fills it.
+void AISurrenderStep(AIPlayerContext&)
+{
+}
+// Fleet maintenance fills it.
+void AIManageRefineries(AIPlayerContext&)
+{
+}
+// Fleet maintenance fills it.
+void AIOrderFleetShips(AIPlayerContext&)
+{
+}
+// The AI's build plans fill it.
+void AIRunDeferredBuildPlans(AIPlayerContext&)
+{
+}
+// The AI's building decisions fill it.
+void RetireIdleDesigns(AIPlayerContext&)
+{
+}
+
+// --- Hooks of the task pass ---
+// The AI task framework fills it.
+void AIDropIdleTaskFleets(AIPlayerContext&)
+{
+}
+// Fleet maintenance fills it.
+void AIUpdateShipIdleMap(AIPlayerContext&)
+{
+}
+// The AI task framework fills it.
+void AIExecuteTasks(AIPlayerContext&)
+{
+}
+// AI task generation fills it (the species' and the common generators).
+void AIGenerateTasks(AIPlayerContext&)
+{
+}
+// AI task generation fills it (needs the ship idle map).
+void AIVaruAndRetirementStep(AIPlayerContext&)
+{
+}
+// The AI task framework fills it.
+void AISortAndEvaluateTasks(AIPlayerContext&)
+{
+}
+// The AI force search fills it.
+void AIColonyDefenceReviews(AIPlayerContext&)
+{
+}
+// Colony and project maintenance fills it.
+void AIStartSpecialProjects(AIPlayerContext&)
+{
+}
+
+} // namespace
+
+int32_t AIPlayerContext::HandleTurnEvent(const AIEvent& event)
+{
+    if (m_pEventTrace)
+        m_pEventTrace->push_back(event.m_Kind);
+    switch (event.m_Kind) {
+    case AIEVENT_PREPARE_TURN:
+        PrepareTurn();
+        break;
+    case AIEVENT_PROCESS_TURN:
+        ProcessTurn();
+        break;
+    case AIEVENT_RECORD_REMOVED:
+        OnRecordRemoved(event);
+        break;
+    case AIEVENT_PLAYER_VALUE:
+        // 4: an alliance ended, 5: a non-aggression pact ended.
+        if (event.m_Words[0] == 4 || event.m_Words[0] == 5)
+            AINotifyRelationEnded(*this, event.m_pRecord, event.m_Words[0] == 4 ? 2 : 1);
+        break;
+    case AIEVENT_SYSTEM_LOST:
+        OnSystemLost(event);
+        break;
+    case AIEVENT_AID_RECEIVED:
+    case AIEVENT_PROPOSAL_TREATY:
+    case AIEVENT_PROPOSAL_ALLIANCE:
+    case AIEVENT_PROPOSAL_NONAGGRESSION:
+        // The aid acknowledgement and the answers to proposals come with AI diplomacy.
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void AIPlayerContext::PrepareTurn()
+{
+    if (!m_pClient || !m_pOwnPlayer)
+        return;
+    LogDebug("====== AI Prepare Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
+    const int32_t turn = CurrentTurn();
+    if (m_FirstTurn == 0)
+        m_FirstTurn = turn;
+    if (turn == 1) {
+        m_Attitudes.clear();
+        for (int32_t i = 0; i < m_pClient->GetPlayerCount(); ++i) {
+            const StrategyPlayer* other = m_pClient->GetPlayerAt(i);
+            if (other && other != m_pOwnPlayer && other->GetControlKind() != 0)
+                m_Attitudes.emplace_back(other->GetID(), AIAttitudeBase(*this, *other));
+        }
+    }
+    m_TurnNotes.clear();
+    m_IdMap.Clear();
+    if (IsWaitingAfterTakeover())
+        return;
+
+    m_FavouriteWeaponFamily = static_cast<int32_t>(cl_Random(0, 9));
+    AISurveySections(*this);
+    AIUpdateNodeSubgraph(*this);
+    AIFindIdleDesigns(*this);
+    RebuildDevelopedColoniesInReach(*this);
+    m_ColoniseCandidates.clear();
+    m_ExplorationCandidates.clear();
+    m_KnownVisibleSystems.clear();
+    m_InvasionCandidates.clear();
+    AIBuildCandidateLists(*this);
+    AIBuildFleetRegisters(*this);
+    AIDiplomacyStep(*this);
+}
+
+void AIPlayerContext::ProcessTurn()
+{
+    if (!m_pClient || !m_pOwnPlayer)
+        return;
+    LogDebug("====== AI Process Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
+    if (!IsWaitingAfterTakeover()) {
+        ++m_ActiveTurns;
+        AIHolyWarStep(*this);
+        ApplyColonyOutputPolicy();
+        if (AISurvivalSaysSurrender(*this) && !m_bNoSurrender)
+            AISurrenderStep(*this);
+        m_pClient->OrderResearchRate(kResearchWeight);
+        AIManageRefineries(*this);
+        DoFleetMaintenance();
+        DoResearch();
+        DoColonyMaintenance(1);
+        RunTaskPass();
+        DoColonyMaintenance(0);
+        AIOrderFleetShips(*this);
+        AIRunDeferredBuildPlans(*this);
+        RetireIdleDesigns(*this);
+    }
+    CloseTurn();
+}
+
+void AIPlayerContext::RunTaskPass()
+{
+    AIDropIdleTaskFleets(*this);
+    AIUpdateShipIdleMap(*this);
+    AIExecuteTasks(*this);
+    AIGenerateTasks(*this);
+    AIVaruAndRetirementStep(*this);
+    AIExecuteTasks(*this);
+    AISortAndEvaluateTasks(*this);
+    AIExecuteTasks(*this);
+    if (m_pOwnPlayer->m_Policy != 0)
+        AIColonyDefenceReviews(*this);
+    AIStartSpecialProjects(*this);
+    if (m_bOutOfMoney) {
+        m_pClient->OrderResearchRate(kResearchWeightOutOfMoney);
+        m_bOutOfMoney = false;
+    }
+}
+
+void AIPlayerContext::CloseTurn()
+{
+    // Always, whatever the steps before did: the turn must end.
+    EndTurn();
+    if (m_pRunner)
+        m_pRunner->RunScriptText("collectgarbage()");
+    const int32_t turn = CurrentTurn();
+    std::erase_if(m_EventNotes,
+                  [turn](const EventNote& note) { return note.m_ObjectId == 0 || note.m_Turn < turn - 2; });
+    if (m_ConqueredSystems.size() > kMaxConqueredSystems)
+        m_ConqueredSystems.erase(m_ConqueredSystems.begin(),
+                                 m_ConqueredSystems.end() -
+                                     static_cast<std::ptrdiff_t>(kMaxConqueredSystems));
+    std::erase_if(m_EncounterStreaks,
+                  [turn](const EncounterStreak& streak) { return streak.m_LastTurn < turn - 1; });
+    m_TurnList.clear();
+}
+
+void AIPlayerContext::EndTurn()
+{
+    if (!m_pClient || m_pClient->AreOrdersClosed())
+        return;
+    m_pClient->EndTurn(true);
+}
+
+void AIPlayerContext::ApplyColonyOutputPolicy()
+{
+    if (m_pOwnPlayer->m_Policy == 0)
+        return;
+    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
+        StarSystem* system = m_pClient->GetStarSystem(i);
+        if (!system || system->GetOwner() != m_pOwnPlayer)
+            continue;
+        // cl_SetOutput with 0, 1, 0, 0: everything into ship construction.
+        PlayerRates rates = system->m_OutputRates;
+        rates.m_Trade = 0.0f;
+        rates.m_ShipConstruction = 1.0f;
+        rates.m_Infrastructure = 0.0f;
+        rates.m_Terraforming = 0.0f;
+        m_pClient->OrderSystemRates(system, rates);
+    }
+}
+
+void AIPlayerContext::OnSystemLost(const AIEvent& event)
+{
+    const uint32_t systemId = static_cast<uint32_t>(event.m_Words[0]);
+    const uint32_t loserId = static_cast<uint32_t>(event.m_Words[1]);
+    const uint32_t conquerorId = static_cast<uint32_t>(event.m_Words[2]);
+    if (!m_pClient || !m_pOwnPlayer || !m_pClient->LookupObject<StarSystem>(systemId) ||
+        loserId != m_pOwnPlayer->GetID())
+        return;
+    // A missing conqueror would come from the newest hostile combat record at
+    // the system; the combat records come with the AI situation analysis.
+    if (conquerorId == 0)
+        return;
+    m_ConqueredSystems.push_back({CurrentTurn(), systemId, conquerorId});
+}
+
+void AIPlayerContext::OnRecordRemoved(const AIEvent& event)
+{
+    if (!event.m_pRecord || event.m_pRecord->GetKind() != AIObjectRecord::KIND_FLEET)
+        return;
+    // The tasks forget the record's node once the AI task framework exists.
+    m_FleetMap.erase(event.m_pRecord->GetObjectId());
+}
+
+void AIPlayerContext::CallAgent(const char* function)
+{
+    if (!m_pRunner || !m_pClient)
+        return;
+    PushScriptClient(m_pClient);
+    m_pRunner->CallAgentFunction(function);
+    PopScriptClient();
+}
+
+void AIPlayerContext::DoFleetMaintenance()
+{
+    // The AI's own fleet maintenance comes with the fleet maintenance issue.
+    CallAgent("ai_doFleetMaintenance");
+}
+
+void AIPlayerContext::DoResearch()
+{
+    // The AI's own research choice comes with the research choice issue.
+    CallAgent("ai_doResearch");
+}
+
+void AIPlayerContext::DoColonyMaintenance(int32_t pass)
+{
+    // The AI's own colony maintenance (pass 1 before the task pass, 0 after)
+    // comes with the colony maintenance issue.
+    CallAgent("ai_doColonyMaintenance");
+}
