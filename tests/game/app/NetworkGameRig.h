@@ -961,6 +961,16 @@ inline void PlayTestBattles(Machine& machine)
 // process or each has its own: a new game of people only, the host's server
 // checking the lockstep after every turn, and each machine's join.
 
+// The rebels a launch adds after the first `people` players: one for each
+// species among them.
+inline int32_t LaunchRebelCount(const StrategyServer& game, int32_t people)
+{
+    std::set<int32_t> species;
+    for (int32_t p = 0; p < people && p < game.GetPlayerCount(); ++p)
+        species.insert(game.GetPlayerAt(p)->m_Species);
+    return static_cast<int32_t>(species.size());
+}
+
 // A new game for `humans` people on `systems` systems.
 inline GameSetupParams HeadlessGameSetup(int32_t humans, int32_t systems)
 {

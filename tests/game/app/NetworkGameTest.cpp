@@ -316,10 +316,14 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
     for (auto& machine : m_Machines) {
         ASSERT_NE(machine->Game(), nullptr);
         ASSERT_NE(machine->Client(), nullptr);
-        EXPECT_EQ(machine->Game()->GetPlayerCount(), 3);
+        // The three people, then a rebel for each of their species.
+        const int32_t rebels = netgame::LaunchRebelCount(*machine->Game(), 3);
+        EXPECT_EQ(machine->Game()->GetPlayerCount(), 3 + rebels);
         EXPECT_EQ(machine->Game()->GetSystemCount(), 200);
         for (int32_t p = 0; p < 3; ++p)
-            EXPECT_FALSE(machine->Game()->GetPlayerAt(p)->m_bComputerControlled) << "no computer players";
+            EXPECT_FALSE(machine->Game()->GetPlayerAt(p)->m_bComputerControlled) << "no computer people";
+        for (int32_t p = 3; p < 3 + rebels; ++p)
+            EXPECT_TRUE(machine->Game()->GetPlayerAt(p)->m_bRebelAI);
     }
     const int32_t firstTurn = Host().Game()->GetCurrentTurn();
     m_LastTurnToPlay = firstTurn;
@@ -351,6 +355,69 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
     }
     for (auto& machine : m_Machines)
         EXPECT_GT(machine->m_OrderCount, 20u) << "the test players gave orders";
+}
+
+// A game of Human and Varu people starts with two rebels, one of each
+// species, allied with each other, in every machine's game. They have no lobby
+// slot: the host's machine runs them like its other computer players, and
+// their ends of turn pass the host's sender check, so that no turn waits on
+// them. Every machine plays the same turns.
+TEST_P(NetworkGame, RebelsJoinAtLaunchAndEndEveryTurnOnTheHostsMachine)
+{
+    ASSERT_TRUE(JoinLobby(3, 60, 31));
+    PlayerSlotList* slots = Server().GetSlotList();
+    ASSERT_NE(slots, nullptr);
+    const int32_t species[] = {SPECIES_HUMAN, SPECIES_VARU, SPECIES_HUMAN};
+    for (int32_t i = 0; i < 3; ++i)
+        slots->SetSpecies(i, species[i]);
+    Server().LaunchGame();
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }, 2000));
+
+    std::vector<uint32_t> rebelIds;
+    for (auto& machine : m_Machines) {
+        StrategyServer& game = *machine->Game();
+        ASSERT_EQ(game.GetPlayerCount(), 5) << "three people and two rebels";
+        for (int32_t p = 0; p < 3; ++p) {
+            EXPECT_EQ(game.GetPlayerAt(p)->m_Species, species[p]);
+            EXPECT_FALSE(game.GetPlayerAt(p)->m_bRebelAI);
+        }
+        const StrategyPlayer& human = *game.GetPlayerAt(3);
+        const StrategyPlayer& varu = *game.GetPlayerAt(4);
+        EXPECT_EQ(human.m_Species, SPECIES_HUMAN);
+        EXPECT_EQ(varu.m_Species, SPECIES_VARU);
+        for (const StrategyPlayer* rebel : {&human, &varu}) {
+            EXPECT_TRUE(rebel->m_bRebelAI);
+            EXPECT_TRUE(rebel->m_bComputerControlled);
+            EXPECT_EQ(rebel->m_Team.m_AllianceMask, human.GetPlayerBit() | varu.GetPlayerBit());
+        }
+        if (rebelIds.empty())
+            rebelIds = {human.GetID(), varu.GetID()};
+        EXPECT_EQ(human.GetID(), rebelIds[0]);
+        EXPECT_EQ(varu.GetID(), rebelIds[1]);
+    }
+
+    int32_t turn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = turn;
+    for (int32_t played = 1; played <= 6; ++played) {
+        SCOPED_TRACE(played);
+        ASSERT_TRUE(AllPlay(++turn)) << "turn " << turn << " did not begin; server state "
+                                     << Server().GetState();
+        const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+        for (auto& machine : m_Machines) {
+            EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+            EXPECT_EQ(machine->m_Client.GetSyncErrorFrame(), -1);
+            EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), checksum);
+        }
+        m_LastTurnToPlay = turn;
+    }
+    // The host's machine runs both rebels, no other machine either; the host
+    // received each rebel's end of every turn (five players a turn).
+    for (uint32_t id : rebelIds) {
+        EXPECT_NE(Host().m_App.FindAIClient(id), nullptr);
+        for (size_t i = 1; i < m_Machines.size(); ++i)
+            EXPECT_EQ(m_Machines[i]->m_App.FindAIClient(id), nullptr);
+    }
+    EXPECT_GE(Server().Count("SNMEndTurn"), 5 * 6);
 }
 
 // The same three people play twenty turns with the guests' fleets sent to
