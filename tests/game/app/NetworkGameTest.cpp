@@ -972,7 +972,9 @@ TEST_P(NetworkGame, ThePlayerOfAMachineThatLeavesIsTakenOverAndTheGameGoesOn)
         m_Networks.clear();
         ASSERT_TRUE(StartGame(3, 40, 11, 1.0f, c.inLobby ? 2 : -1));
         const int32_t players = c.inLobby ? 2 : 3;
-        ASSERT_EQ(Host().Game()->GetPlayerCount(), players);
+        ASSERT_EQ(netgame::PeopleCount(*Host().Game()), players);
+        EXPECT_EQ(Host().Game()->GetPlayerCount(),
+                  players + netgame::LaunchRebelCount(*Host().Game(), players));
         int32_t turn = Host().Game()->GetCurrentTurn();
         m_LastTurnToPlay = turn;
         uint32_t takenOver = 0;
