@@ -381,6 +381,10 @@ public:
         if (m_Sent < m_Steps.size()) {
             update.m_ListA = step.m_BrokenPacts;
             update.m_ListB = step.m_BrokenAlliances;
+            // The table names every player: the rebels broke nothing.
+            for (std::vector<int32_t>* list : {&update.m_ListA, &update.m_ListB})
+                if (!list->empty() && m_pGame)
+                    list->resize(std::max(list->size(), static_cast<size_t>(m_pGame->GetPlayerCount())), 0);
         }
         ++m_Sent;
     }

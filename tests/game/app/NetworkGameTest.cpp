@@ -1432,8 +1432,9 @@ TEST_P(NetworkGame, AlliancesChangeThroughTheTurnUpdateInStep)
     // A fourth person stays outside: three allies alone would win the game.
     ASSERT_TRUE(JoinLobby(4, 60, 91));
     ScriptedNegotiator* negotiator = nullptr;
-    Server().SetAllianceNegotiatorFactory([&](StrategyServer&) {
+    Server().SetAllianceNegotiatorFactory([&](StrategyServer& game) {
         auto made = std::make_unique<ScriptedNegotiator>();
+        made->m_pGame = &game;
         // 0 and 1 ally and 2 has a pact with 0; then 2 joins; then 2 leaves.
         made->m_Steps.push_back({{AllianceEntry(1, 0x3, 0x4), AllianceEntry(1, 0x3, 0),
                                   AllianceEntry(-1, 0, 0x1), AllianceEntry(-1, 0, 0)},
