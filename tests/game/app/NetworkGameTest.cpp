@@ -37,6 +37,7 @@
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/StrategyServerTunables.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/model/TurnMessages.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +391,10 @@ TEST_P(NetworkGame, RebelsJoinAtLaunchAndEndEveryTurnOnTheHostsMachine)
             EXPECT_TRUE(rebel->m_bComputerControlled);
             EXPECT_EQ(rebel->m_Team.m_AllianceMask, human.GetPlayerBit() | varu.GetPlayerBit());
         }
+        // The launch laid out the trade sectors; the player's client made them too.
+        const int32_t sectors = game.GetTradeSectorList()->GetSectorCount();
+        EXPECT_GT(sectors, 0);
+        EXPECT_EQ(machine->Client()->GetTradeSectors()->GetSectorCount(), sectors);
         if (rebelIds.empty())
             rebelIds = {human.GetID(), varu.GetID()};
         EXPECT_EQ(human.GetID(), rebelIds[0]);
