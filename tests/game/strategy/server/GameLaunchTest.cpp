@@ -12,6 +12,7 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/LaunchSetup.h"
@@ -247,7 +248,9 @@ TEST_F(GameLaunch, OneSetUpGivesTheSameGameInTwoProcesses)
     ASSERT_EQ(server.GetPlayerCount(), 8);
     for (int32_t p = 0; p < 8; ++p)
         EXPECT_EQ(server.GetPlayerAt(p)->m_bRebelAI, p >= 4) << p;
+    // The trade sectors: the set-up's system distance (0) plus TRADE_SECTOR_SIZE.
     EXPECT_GT(server.GetTradeSectorList()->GetSectorCount(), 0);
+    EXPECT_EQ(server.GetTradeSectorList()->m_SectorSize, TradeSectorList::GridStep(g_TradeSectorSize));
 
     // Another seed gives another galaxy.
     StrategyServer other(99);
