@@ -31,7 +31,7 @@ IClientAIRunner* s_pAIRunner = nullptr;
 
 StrategyClient::StrategyClient(uint32_t seed)
     : m_Random(seed), m_pNodeGraph(std::make_unique<NodeGraph>(this)),
-      m_pTradeSectors(std::make_unique<TradeSectorList>())
+      m_pTradeSectors(std::make_unique<TradeSectorList>(this))
 {
 }
 

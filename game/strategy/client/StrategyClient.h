@@ -15,6 +15,7 @@
 #include "game/strategy/galaxy/SystemCategoryTable.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StrategyAppLinks.h"
+#include "game/strategy/model/TradeGameLink.h"
 #include "game/strategy/server/StrategySim.h"
 
 #include <cfloat>
@@ -88,7 +89,7 @@ struct AIRelationValue {
     float m_EndValue = 0.0f;
 };
 
-class StrategyClient : public StrategySim, public IStrategyClient {
+class StrategyClient : public StrategySim, public IStrategyClient, public ITradeGame {
 public:
     using SendCallback = std::function<void(NetMessage&)>;
     using EventHandler = std::function<bool(const StrategyEvent*)>;
@@ -267,6 +268,24 @@ public:
     const INodeGraph* GetNodeGraph() const override;
     NodePathStore* GetNodePathStore() const override;
     TradeSectorList* GetTradeSectorList() const override { return m_pTradeSectors.get(); }
+    // The game of the client's trade sectors: the sectors the server's records
+    // name are made in the client's own view, under the server's ids.
+    int32_t GetCurrentTurn() const override { return StrategySim::GetCurrentTurn(); }
+    int32_t GetSystemCount() const override { return StrategySim::GetSystemCount(); }
+    NetworkIDMap* GetNetworkIDMap() const override { return StrategySim::GetNetworkIDMap(); }
+    double GetIncomeFactor(const StrategyPlayer* owner) const override
+    {
+        return StrategySim::GetIncomeFactor(owner);
+    }
+    RandomSource& GetRandom() override { return m_Random; }
+    StrategyPlayer* FindPlayerById(int32_t playerId) const override
+    {
+        return FindPlayer(static_cast<uint32_t>(playerId));
+    }
+    IStarSystem* GetSystemByIndex(int32_t index) const override { return GetSystemAt(index); }
+    TradeSector* CreateTradeSector(uint32_t id) override { return StrategySim::CreateTradeSector(id); }
+    void DestroyObject(TradeSector* sector) override { RemoveObject(sector); }
+    uint32_t NextObjectID() override { return StrategySim::NextObjectID(); }
     void OnFleetCreated(StarFleet* fleet) override;
     void OnFleetDeleted(StarFleet* fleet) override;
     void OnShipCreated(StarShip* ship) override {}

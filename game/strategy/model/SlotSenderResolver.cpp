@@ -2,10 +2,16 @@
 
 #include "engine/net/NetClientRecord.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/ServerClientContext.h"
 
 bool SlotSenderResolver::RunsPlayer(const NetClientRecord& client, int32_t player) const
 {
-    return m_pSlots && m_pSlots->ClientHoldsPlayer(client.m_ID, player);
+    if (m_pSlots && m_pSlots->ClientHoldsPlayer(client.m_ID, player))
+        return true;
+    // Players without a lobby slot (the rebels) are run by the client the
+    // server's own record names: the host's machine runs computer players.
+    const ServerClientContext* context = ServerClientContext::From(&client);
+    return context && player != -1 && player != 0 && context->RunsPlayer(static_cast<uint32_t>(player));
 }
 
 bool SlotSenderResolver::RunsSlot(const NetClientRecord& client, int32_t slot) const

@@ -11,7 +11,9 @@ public:
     explicit SlotSenderResolver(const PlayerSlotList* slots = nullptr) : m_pSlots(slots) {}
     void SetSlotList(const PlayerSlotList* slots) { m_pSlots = slots; }
 
-    // Player ids are the strategy players' ids (PlayerSlotList::ClientHoldsPlayer).
+    // Player ids are the strategy players' ids (PlayerSlotList::ClientHoldsPlayer);
+    // a player without a slot belongs to the client whose record runs it
+    // (ServerClientContext::RunsPlayer).
     bool RunsPlayer(const NetClientRecord& client, int32_t player) const override;
     // The slot's holder, and the host's own client for any slot.
     bool RunsSlot(const NetClientRecord& client, int32_t slot) const override;

@@ -72,11 +72,12 @@ void StrategyServer::CheckDefeats()
     }
 
     // A game set up for one side alone has no one to win against: it goes on
-    // until the player or a script ends it.
+    // until the player or a script ends it. Rebels count as a side once they
+    // hold something: every game starts with rebels that hold nothing.
     int32_t sides = 0;
     for (int32_t p = 0; p < GetPlayerCount(); ++p)
         if (const StrategyPlayer* player = GetPlayerAt(p);
-            player && (!player->IsNPC() || player->IsRebelAI()))
+            player && (!player->IsNPC() || (player->IsRebelAI() && IsStillPlaying(player))))
             ++sides;
     if (sides < 2)
         return;

@@ -348,14 +348,16 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
     }
     for (int32_t p = 0; p < GetPlayerCount(); ++p)
         GiveFreeTechs(GetPlayerAt(p), settings.m_InitialTechs);
-    // The rebels (AIRebellion) join at launch once the turn barrier and the
-    // host's computer players take non-player rebels; until then none are added.
+    // The rebels: one per playable species among the players, run like the
+    // host's other computer players.
+    AIRebellion();
     ExploreStartingSystems();
     GenerateNodePaths(map);
     NameSystems();
     PlaceMoonsAndAsteroidBelts();
     PlaceEasterEggs();
     GiveStartingDesigns();
+    SetUpTradeSectors(settings.m_SystemSettings[kSystemDistance]);
     RunScenarioHook(kHookLaunchEnd);
     SnapshotTurnStart();
     if (!RunScriptEntryPoint("on_game_launch"))

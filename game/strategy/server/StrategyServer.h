@@ -343,6 +343,10 @@ public:
     // At launch and after a load: security without reports; at launch also
     // the freighter needs, once.
     void StartTradeRules(bool atLaunch);
+    // A new game's trade sectors: the sector size is the set-up's system
+    // distance plus TRADE_SECTOR_SIZE; the sectors are laid over the grid,
+    // their centres placed off the systems and the first routes proposed.
+    void SetUpTradeSectors(float systemDistance);
     // The raid rolls of the turn's random-encounter step: new trade-raid
     // encounters are appended to the list.
     void RollRaidEncounters(std::vector<std::unique_ptr<TurnEncounter>>* encounters);
@@ -1092,7 +1096,8 @@ protected:
     virtual void MarkVisitedSystems();
     // Every player drops the special projects it cancelled this turn.
     virtual void RunPlayerEndOfTurnResets();
-    // Filled by game launch.
+    // Each player's start-of-game update: filled by the strategy game model's
+    // player upkeep, which keeps no start-of-game state yet.
     virtual void RunPlayerStartOfGameUpdates() {}
     // Signals the scenario's hook; nothing without a scenario object.
     void RunScenarioHook(int32_t hook, TurnEncounter* encounter = nullptr,

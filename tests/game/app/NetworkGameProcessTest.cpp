@@ -779,10 +779,11 @@ protected:
 
             StrategyServer* game = host.m_Machine.Game();
             ASSERT_NE(game, nullptr);
-            EXPECT_EQ(game->GetPlayerCount(), kMachines);
+            // The people, then a rebel for each of their species.
+            EXPECT_EQ(game->GetPlayerCount(), kMachines + netgame::LaunchRebelCount(*game, kMachines));
             EXPECT_EQ(game->GetSystemCount(), systems);
-            for (int32_t p = 0; p < game->GetPlayerCount(); ++p)
-                EXPECT_FALSE(game->GetPlayerAt(p)->m_bComputerControlled) << "no computer players";
+            for (int32_t p = 0; p < kMachines; ++p)
+                EXPECT_FALSE(game->GetPlayerAt(p)->m_bComputerControlled) << "no computer people";
             if (turnRules)
                 EXPECT_TRUE(netgame::HasTurnRuleSpecies(*game));
             EXPECT_EQ(CheckRecords(host.m_Records, turns), "");
@@ -1031,7 +1032,9 @@ TEST_F(NetworkGameProcesses, AMachineKilledMidTurnOrInTheLobbyIsTakenOverAndTheR
             StrategyServer* game = host.m_Machine.Game();
             ASSERT_NE(game, nullptr);
             if (inLobby) {
-                EXPECT_EQ(game->GetPlayerCount(), kMachines - 1) << "the slot left open has no player";
+                EXPECT_EQ(game->GetPlayerCount(),
+                          kMachines - 1 + netgame::LaunchRebelCount(*game, kMachines - 1))
+                    << "the slot left open has no player";
             } else {
                 // The host's machine runs the player's client; no AI drives it yet.
                 EXPECT_TRUE(game->FindPlayer(takenOver)->m_bComputerControlled);
@@ -1232,7 +1235,7 @@ TEST_F(NetworkGameProcesses, AMachineThatLeftMidGameRejoinsAndPlaysTenMoreTurnsI
         // The returning machine runs the player; the host's machine no longer does.
         StrategyServer* game = host.m_Machine.Game();
         ASSERT_NE(game, nullptr);
-        EXPECT_EQ(game->GetPlayerCount(), kMachines);
+        EXPECT_EQ(game->GetPlayerCount(), kMachines + netgame::LaunchRebelCount(*game, kMachines));
         EXPECT_FALSE(game->FindPlayer(leavingPlayer)->m_bComputerControlled);
         EXPECT_EQ(host.m_Machine.m_App.FindAIClient(leavingPlayer), nullptr);
         const ServerClientContext* runner = server.FindConnectionOfObject(leavingPlayer);

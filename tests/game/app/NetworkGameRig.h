@@ -289,6 +289,16 @@ public:
 // Prepares the machine's game for scripted battles (defined with ScriptedBattles).
 inline void PrepareScriptedBattles(Machine& machine, StrategyServer& game);
 
+// How many people play: the players before the first non-player one (the
+// rebels a launch adds come after the people).
+template <class Game> int32_t PeopleCount(const Game& game)
+{
+    int32_t people = 0;
+    while (people < game.GetPlayerCount() && !game.GetPlayerAt(people)->m_bNPC)
+        ++people;
+    return people;
+}
+
 // The first tech the player may research now; null for none.
 inline Tech* FirstResearchableTech(StrategyPlayer& player)
 {
@@ -368,10 +378,24 @@ public:
     {
         const Step& step = m_Steps[std::min(m_Sent, m_Steps.size() - 1)];
         update.m_Alliances = step.m_States;
+        // Players beyond the scripted ones (the rebels) keep their alliance.
+        for (int32_t p = static_cast<int32_t>(update.m_Alliances.size());
+             m_pGame && p < m_pGame->GetPlayerCount(); ++p) {
+            const AllianceState& team = m_pGame->GetPlayerAt(p)->m_Team;
+            AllianceEntryRecord entry;
+            entry.m_AllianceId = team.m_AllianceId;
+            entry.m_AllianceWord = static_cast<int32_t>(team.m_AllianceMask);
+            entry.m_NonAggressionMask = static_cast<int32_t>(team.m_NonAggressionMask);
+            update.m_Alliances.push_back(entry);
+        }
         // Breaks are news of one turn only.
         if (m_Sent < m_Steps.size()) {
             update.m_ListA = step.m_BrokenPacts;
             update.m_ListB = step.m_BrokenAlliances;
+            // The table names every player: the rebels broke nothing.
+            for (std::vector<int32_t>* list : {&update.m_ListA, &update.m_ListB})
+                if (!list->empty() && m_pGame)
+                    list->resize(std::max(list->size(), static_cast<size_t>(m_pGame->GetPlayerCount())), 0);
         }
         ++m_Sent;
     }
@@ -379,6 +403,7 @@ public:
 
     std::vector<Step> m_Steps;
     size_t m_Sent = 0;
+    const StrategyServer* m_pGame = nullptr;
 };
 
 inline AllianceEntryRecord AllianceEntry(int32_t id, int32_t members, int32_t pacts)
@@ -437,9 +462,10 @@ inline std::vector<ScriptedNegotiator::Step> CyclingAllianceSteps(int32_t update
 // The host's server makes a negotiator with those steps for its game.
 inline void ScriptAlliances(StrategyNetworkServer& server, std::vector<ScriptedNegotiator::Step> steps)
 {
-    server.SetAllianceNegotiatorFactory([steps = std::move(steps)](StrategyServer&) {
+    server.SetAllianceNegotiatorFactory([steps = std::move(steps)](StrategyServer& game) {
         auto made = std::make_unique<ScriptedNegotiator>();
         made->m_Steps = steps;
+        made->m_pGame = &game;
         return made;
     });
 }
@@ -465,11 +491,13 @@ inline void ScriptTurnRuleAlliances(StrategyNetworkServer& server, int32_t turns
     ScriptAlliances(server, CyclingAllianceSteps(turns + 1));
 }
 
-// Whether the game's players are of those species, one each.
+// Whether the game's players (the rebels aside) are of those species, one each.
 inline bool HasTurnRuleSpecies(const StrategyServer& game)
 {
     std::multiset<int32_t> species(std::begin(kTurnRuleSpecies), std::end(kTurnRuleSpecies));
     for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
+        if (game.GetPlayerAt(p)->m_bRebelAI)
+            continue;
         const auto found = species.find(game.GetPlayerAt(p)->m_Species);
         if (found == species.end())
             return false;
@@ -512,8 +540,9 @@ inline void PrepareTurnRuleGame(StrategyServer& game)
     // species: the unowned ones get the players' mean ideal, so that colony
     // ships find systems to settle.
     float ideal = 0.0f;
-    for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
-        ideal += game.GetPlayerAt(p)->m_IdealSuitability / static_cast<float>(game.GetPlayerCount());
+    const int32_t people = PeopleCount(game);
+    for (int32_t p = 0; p < people; ++p)
+        ideal += game.GetPlayerAt(p)->m_IdealSuitability / static_cast<float>(people);
     for (int32_t s = 0; s < game.GetSystemCount(); ++s)
         if (StarSystem* system = game.GetStarSystem(s); system && !system->GetOwner())
             system->m_Suitability = ideal;
@@ -566,7 +595,7 @@ inline constexpr int32_t kHandOverInterval = 25;
 // treaty would. Returns the ships the next player received.
 inline int32_t HandOverShips(StrategyServer& game, int32_t turn)
 {
-    const int32_t players = game.GetPlayerCount();
+    const int32_t players = PeopleCount(game);
     if (players < 2 || turn % kHandOverInterval != kHandOverInterval / 2)
         return 0;
     StrategyPlayer* giver = game.GetPlayerAt((turn / kHandOverInterval) % players);
@@ -609,7 +638,7 @@ inline uint32_t ScriptTurnRuleOrders(Machine& machine, StrategyClient& client, i
     if (!player->m_pResearchTarget)
         if (Tech* tech = FirstResearchableTech(*player); tech && client.OrderResearch(tech))
             ++given;
-    const int32_t players = client.GetPlayerCount();
+    const int32_t players = PeopleCount(client);
     StrategyPlayer* next =
         players > 1 ? client.GetPlayerAt((client.GetLocalPlayerIndex() + 1) % players) : nullptr;
     if (next && player->m_Aid.empty() && client.OrderGiveSavings(next, 150, AidRecord::kEndless) &&
@@ -1217,6 +1246,16 @@ inline void PlayTestBattles(Machine& machine)
 // How every networked test game starts, whether its machines share one
 // process or each has its own: a new game of people only, the host's server
 // checking the lockstep after every turn, and each machine's join.
+
+// The rebels a launch adds after the first `people` players: one for each
+// species among them.
+inline int32_t LaunchRebelCount(const StrategyServer& game, int32_t people)
+{
+    std::set<int32_t> species;
+    for (int32_t p = 0; p < people && p < game.GetPlayerCount(); ++p)
+        species.insert(game.GetPlayerAt(p)->m_Species);
+    return static_cast<int32_t>(species.size());
+}
 
 // A new game for `humans` people on `systems` systems.
 inline GameSetupParams HeadlessGameSetup(int32_t humans, int32_t systems)

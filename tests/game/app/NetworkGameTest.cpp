@@ -37,6 +37,7 @@
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/StrategyServerTunables.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/model/TurnMessages.h"
 
 #include <gtest/gtest.h>
@@ -316,10 +317,14 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
     for (auto& machine : m_Machines) {
         ASSERT_NE(machine->Game(), nullptr);
         ASSERT_NE(machine->Client(), nullptr);
-        EXPECT_EQ(machine->Game()->GetPlayerCount(), 3);
+        // The three people, then a rebel for each of their species.
+        const int32_t rebels = netgame::LaunchRebelCount(*machine->Game(), 3);
+        EXPECT_EQ(machine->Game()->GetPlayerCount(), 3 + rebels);
         EXPECT_EQ(machine->Game()->GetSystemCount(), 200);
         for (int32_t p = 0; p < 3; ++p)
-            EXPECT_FALSE(machine->Game()->GetPlayerAt(p)->m_bComputerControlled) << "no computer players";
+            EXPECT_FALSE(machine->Game()->GetPlayerAt(p)->m_bComputerControlled) << "no computer people";
+        for (int32_t p = 3; p < 3 + rebels; ++p)
+            EXPECT_TRUE(machine->Game()->GetPlayerAt(p)->m_bRebelAI);
     }
     const int32_t firstTurn = Host().Game()->GetCurrentTurn();
     m_LastTurnToPlay = firstTurn;
@@ -351,6 +356,73 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
     }
     for (auto& machine : m_Machines)
         EXPECT_GT(machine->m_OrderCount, 20u) << "the test players gave orders";
+}
+
+// A game of Human and Varu people starts with two rebels, one of each
+// species, allied with each other, in every machine's game. They have no lobby
+// slot: the host's machine runs them like its other computer players, and
+// their ends of turn pass the host's sender check, so that no turn waits on
+// them. Every machine plays the same turns.
+TEST_P(NetworkGame, RebelsJoinAtLaunchAndEndEveryTurnOnTheHostsMachine)
+{
+    ASSERT_TRUE(JoinLobby(3, 60, 31));
+    PlayerSlotList* slots = Server().GetSlotList();
+    ASSERT_NE(slots, nullptr);
+    const int32_t species[] = {SPECIES_HUMAN, SPECIES_VARU, SPECIES_HUMAN};
+    for (int32_t i = 0; i < 3; ++i)
+        slots->SetSpecies(i, species[i]);
+    Server().LaunchGame();
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }, 2000));
+
+    std::vector<uint32_t> rebelIds;
+    for (auto& machine : m_Machines) {
+        StrategyServer& game = *machine->Game();
+        ASSERT_EQ(game.GetPlayerCount(), 5) << "three people and two rebels";
+        for (int32_t p = 0; p < 3; ++p) {
+            EXPECT_EQ(game.GetPlayerAt(p)->m_Species, species[p]);
+            EXPECT_FALSE(game.GetPlayerAt(p)->m_bRebelAI);
+        }
+        const StrategyPlayer& human = *game.GetPlayerAt(3);
+        const StrategyPlayer& varu = *game.GetPlayerAt(4);
+        EXPECT_EQ(human.m_Species, SPECIES_HUMAN);
+        EXPECT_EQ(varu.m_Species, SPECIES_VARU);
+        for (const StrategyPlayer* rebel : {&human, &varu}) {
+            EXPECT_TRUE(rebel->m_bRebelAI);
+            EXPECT_TRUE(rebel->m_bComputerControlled);
+            EXPECT_EQ(rebel->m_Team.m_AllianceMask, human.GetPlayerBit() | varu.GetPlayerBit());
+        }
+        // The launch laid out the trade sectors; the player's client made them too.
+        const int32_t sectors = game.GetTradeSectorList()->GetSectorCount();
+        EXPECT_GT(sectors, 0);
+        EXPECT_EQ(machine->Client()->GetTradeSectors()->GetSectorCount(), sectors);
+        if (rebelIds.empty())
+            rebelIds = {human.GetID(), varu.GetID()};
+        EXPECT_EQ(human.GetID(), rebelIds[0]);
+        EXPECT_EQ(varu.GetID(), rebelIds[1]);
+    }
+
+    int32_t turn = Host().Game()->GetCurrentTurn();
+    m_LastTurnToPlay = turn;
+    for (int32_t played = 1; played <= 6; ++played) {
+        SCOPED_TRACE(played);
+        ASSERT_TRUE(AllPlay(++turn)) << "turn " << turn << " did not begin; server state "
+                                     << Server().GetState();
+        const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+        for (auto& machine : m_Machines) {
+            EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+            EXPECT_EQ(machine->m_Client.GetSyncErrorFrame(), -1);
+            EXPECT_EQ(machine->Game()->ComputeSyncChecksum(), checksum);
+        }
+        m_LastTurnToPlay = turn;
+    }
+    // The host's machine runs both rebels, no other machine either; the host
+    // received each rebel's end of every turn (five players a turn).
+    for (uint32_t id : rebelIds) {
+        EXPECT_NE(Host().m_App.FindAIClient(id), nullptr);
+        for (size_t i = 1; i < m_Machines.size(); ++i)
+            EXPECT_EQ(m_Machines[i]->m_App.FindAIClient(id), nullptr);
+    }
+    EXPECT_GE(Server().Count("SNMEndTurn"), 5 * 6);
 }
 
 // The same three people play twenty turns with the guests' fleets sent to
@@ -963,7 +1035,9 @@ TEST_P(NetworkGame, ThePlayerOfAMachineThatLeavesIsTakenOverAndTheGameGoesOn)
         m_Networks.clear();
         ASSERT_TRUE(StartGame(3, 40, 11, 1.0f, c.inLobby ? 2 : -1));
         const int32_t players = c.inLobby ? 2 : 3;
-        ASSERT_EQ(Host().Game()->GetPlayerCount(), players);
+        ASSERT_EQ(netgame::PeopleCount(*Host().Game()), players);
+        EXPECT_EQ(Host().Game()->GetPlayerCount(),
+                  players + netgame::LaunchRebelCount(*Host().Game(), players));
         int32_t turn = Host().Game()->GetCurrentTurn();
         m_LastTurnToPlay = turn;
         uint32_t takenOver = 0;
@@ -1421,8 +1495,9 @@ TEST_P(NetworkGame, AlliancesChangeThroughTheTurnUpdateInStep)
     // A fourth person stays outside: three allies alone would win the game.
     ASSERT_TRUE(JoinLobby(4, 60, 91));
     ScriptedNegotiator* negotiator = nullptr;
-    Server().SetAllianceNegotiatorFactory([&](StrategyServer&) {
+    Server().SetAllianceNegotiatorFactory([&](StrategyServer& game) {
         auto made = std::make_unique<ScriptedNegotiator>();
+        made->m_pGame = &game;
         // 0 and 1 ally and 2 has a pact with 0; then 2 joins; then 2 leaves.
         made->m_Steps.push_back({{AllianceEntry(1, 0x3, 0x4), AllianceEntry(1, 0x3, 0),
                                   AllianceEntry(-1, 0, 0x1), AllianceEntry(-1, 0, 0)},

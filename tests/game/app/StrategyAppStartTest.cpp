@@ -209,7 +209,9 @@ TEST_F(StartFixture, NewGameRunsWithTheLocalPlayersClient)
     LocalStrategyServer* server = app.GetStrategyServer();
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(app.GetServer(), server);
-    ASSERT_EQ(server->GetPlayerCount(), 3);
+    // Human, Rezid and Human players, then a Human and a Rezid rebel.
+    ASSERT_EQ(server->GetPlayerCount(), 5);
+    EXPECT_TRUE(server->GetPlayerAt(3)->m_bRebelAI);
     const uint32_t localId = server->GetPlayerAt(1)->GetID();
     ASSERT_EQ(app.GetClients().size(), 1u);
     ASSERT_NE(app.GetClient(), nullptr);
@@ -436,7 +438,7 @@ TEST_F(StartFixture, SavedGameIsLoadedFromItsFolder)
         StrategyApp app(host);
         ASSERT_TRUE(Start(app, SavedGame(name), 0)) << m_Log;
         ASSERT_NE(app.GetStrategyServer(), nullptr);
-        EXPECT_EQ(app.GetStrategyServer()->GetPlayerCount(), 2);
+        EXPECT_EQ(app.GetStrategyServer()->GetPlayerCount(), 4) << "two players and their rebels";
         EXPECT_EQ(app.GetClient()->GetPlayerId(), firstId);
         app.EndGame();
     }

@@ -164,8 +164,8 @@ TEST_F(ScriptGame, HandlesComeFreshCompareByObjectAndDefaultForNoObject)
     const Case cases[] = {
         {"type(cl_GetPlayer(0))", "userdata"},
         {"cl_GetPlayerName(cl_GetPlayer(0))", "nil"},
-        {"cl_GetPlayerName(cl_GetPlayer(3))", "nil"},
-        {"cl_GetPlayer(0) == cl_GetPlayer(3)", "true"},
+        {"cl_GetPlayerName(cl_GetPlayer(20))", "nil"},
+        {"cl_GetPlayer(0) == cl_GetPlayer(20)", "true"},
         {"cl_GetPlayerName(cl_GetPlayer(2.9))", second->m_Name},
         {"cl_GetPlayer(-0.5) == cl_GetPlayer(0)", "true"},
         {"cl_GetPlayerName(nil)", "nil"},

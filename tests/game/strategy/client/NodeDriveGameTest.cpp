@@ -121,8 +121,10 @@ TEST_F(NodeDriveGame, DriveRecordsFollowTheTechsOnServerAndClient)
     tree->AcquireTechAndRefresh(rend, true, true);
     const std::vector<int32_t> rendValues = {65, 35, 4};
     EXPECT_EQ(Drive(&Human()), rendValues);
-    EXPECT_TRUE(CanOpenNodePath(&Human(), home, other, &reasons, nullptr));
-    EXPECT_EQ(reasons, 0u);
+    // The drive is there at once; whether a path may open now depends only
+    // on how many paths the galaxy already gave the two systems.
+    EXPECT_EQ(CanOpenNodePath(&Human(), home, other, &reasons, nullptr), reasons == 0);
+    EXPECT_EQ(reasons & ~uint32_t(NODEOPEN_ORIGIN_FULL | NODEOPEN_DESTINATION_FULL), 0u);
     EXPECT_EQ(Drive(ClientOf(Human()).GetPlayer()), (std::vector<int32_t>{0, 0, 0}));
     PlayTurn();
     EXPECT_EQ(Drive(ClientOf(Human()).GetPlayer()), rendValues);

@@ -8,6 +8,7 @@
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/ServerClientContext.h"
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/SlotSenderResolver.h"
@@ -594,6 +595,17 @@ TEST(PlayerSlotList, OneTestForWhoActsForAPlayer)
     EXPECT_FALSE(resolver.IsHostClient(client));
     SlotSenderResolver empty;
     EXPECT_FALSE(empty.RunsPlayer(client, 0x21));
+
+    // A player without a slot (a rebel) belongs to the client whose record
+    // runs it, and to no other.
+    ServerClientContext runner, other;
+    runner.m_ID = kHostClient;
+    runner.m_PlayerIds = {0x41};
+    other.m_ID = 7;
+    EXPECT_TRUE(resolver.RunsPlayer(runner, 0x41));
+    EXPECT_FALSE(resolver.RunsPlayer(other, 0x41));
+    EXPECT_FALSE(resolver.RunsPlayer(host, 0x41)) << "a plain record runs no slotless player";
+    EXPECT_TRUE(empty.RunsPlayer(runner, 0x41)) << "without a slot list too";
 }
 
 TEST(PlayerSlotList, ThePaletteLeavesOutReservedColours)

@@ -454,13 +454,18 @@ TEST_F(ColonyLoss, AGameForOneSideAloneGoesOn)
     solo.m_Server.CheckDefeats();
     EXPECT_FALSE(solo.m_Server.IsGameOver());
 
-    // A rebel computer player is a side: once it is beaten (it is never
-    // eliminated) the player wins.
+    // Every game starts with rebels that hold nothing: such a rebel is no
+    // side, and the game of one player goes on (the rebel is never eliminated).
     solo.Player(1).m_bRebelAI = true;
     solo.m_Server.CheckDefeats();
     EXPECT_FALSE(solo.Player(1).IsEliminated());
-    ASSERT_TRUE(solo.m_Server.IsGameOver());
-    EXPECT_EQ(solo.m_Server.m_Winners, std::vector<int32_t>{static_cast<int32_t>(solo.Player(0).GetID())});
+    EXPECT_FALSE(solo.m_Server.IsGameOver());
+
+    // A rebel that holds a system is a side the player has not beaten yet.
+    solo.System(1).SetOwner(&solo.Player(1));
+    solo.m_Server.CheckDefeats();
+    EXPECT_FALSE(solo.m_Server.IsGameOver());
+    EXPECT_TRUE(solo.m_Server.m_Winners.empty());
 }
 
 // A scenario script ends the game with no winners named: a draw for everyone

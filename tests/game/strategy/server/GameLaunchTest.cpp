@@ -12,6 +12,9 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategyServerTunables.h"
+#include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/LaunchSetup.h"
 #include "game/strategy/server/ScriptGameSetup.h"
 #include "game/strategy/server/StrategyServer.h"
@@ -183,10 +186,18 @@ std::string DescribeLaunch(const StrategyServer& server)
     }
     for (int32_t p = 0; p < server.GetPlayerCount(); ++p) {
         const StrategyPlayer* player = server.GetPlayerAt(p);
-        snprintf(line, sizeof(line), "player %u %s %d %.9g %.9g %.9g %s %s %u\n", player->GetID(),
+        snprintf(line, sizeof(line), "player %u %s %d %.9g %.9g %.9g %s %s %u %d %d %d\n", player->GetID(),
                  player->m_Name.c_str(), player->m_Color.m_Code[0], player->m_Color.m_Red,
                  player->m_Color.m_Green, player->m_Color.m_Blue, player->m_Badge.c_str(),
-                 player->m_Avatar.c_str(), player->m_pHomeSystem ? player->m_pHomeSystem->GetID() : 0u);
+                 player->m_Avatar.c_str(), player->m_pHomeSystem ? player->m_pHomeSystem->GetID() : 0u,
+                 player->m_Species, player->m_bRebelAI ? 1 : 0, player->m_Team.m_AllianceId);
+        text += line;
+    }
+    const TradeSectorList* trade = server.GetTradeSectorList();
+    for (int32_t i = 0; trade && i < trade->GetSectorCount(); ++i) {
+        const TradeSector* sector = trade->GetSector(i);
+        snprintf(line, sizeof(line), "sector %u %.9g %.9g %.9g %zu\n", sector->GetID(), sector->m_Centre.x,
+                 sector->m_Centre.y, sector->m_Centre.z, sector->m_Systems.size());
         text += line;
     }
     snprintf(line, sizeof(line), "checksum %d\n", server.ComputeSyncChecksum());
@@ -233,7 +244,13 @@ TEST_F(GameLaunch, OneSetUpGivesTheSameGameInTwoProcesses)
     const std::string own = DescribeLaunch(server);
     EXPECT_EQ(own, child);
     EXPECT_EQ(server.GetSystemCount(), 120);
-    EXPECT_EQ(server.GetPlayerCount(), 4);
+    // The four players, then a rebel for each of their four species.
+    ASSERT_EQ(server.GetPlayerCount(), 8);
+    for (int32_t p = 0; p < 8; ++p)
+        EXPECT_EQ(server.GetPlayerAt(p)->m_bRebelAI, p >= 4) << p;
+    // The trade sectors: the set-up's system distance (0) plus TRADE_SECTOR_SIZE.
+    EXPECT_GT(server.GetTradeSectorList()->GetSectorCount(), 0);
+    EXPECT_EQ(server.GetTradeSectorList()->m_SectorSize, TradeSectorList::GridStep(g_TradeSectorSize));
 
     // Another seed gives another galaxy.
     StrategyServer other(99);

@@ -453,16 +453,25 @@ TEST_F(NewGameLockstepTest, InitGameHandsOutTheSameLooksEverywhere)
             started = server.InitGame(setup, nullptr);
         }
         ASSERT_TRUE(started);
+        // The four people, then the Rezid and Roru rebels, who share the
+        // rebels' looks.
+        ASSERT_EQ(server.GetPlayerCount(), 6);
         std::set<int32_t> colours;
         std::set<std::string> badges;
         for (int32_t i = 0; i < server.GetPlayerCount(); ++i) {
             const StrategyPlayer& player = *server.GetPlayerAt(i);
             out.push_back(std::to_string(player.m_Color.m_Code[0]) + " " + player.m_Badge + " " +
                           player.m_Avatar);
+            EXPECT_FALSE(player.m_Avatar.empty()) << i;
+            EXPECT_EQ(player.m_bRebelAI, i >= 4) << i;
+            if (player.m_bRebelAI) {
+                EXPECT_EQ(player.m_Color.m_Code[0], server.GetPlayerAt(4)->m_Color.m_Code[0]);
+                EXPECT_EQ(player.m_Badge, server.GetPlayerAt(4)->m_Badge);
+                continue;
+            }
             colours.insert(player.m_Color.m_Code[0]);
             if (player.m_Species == SPECIES_REZID)
                 badges.insert(player.m_Badge);
-            EXPECT_FALSE(player.m_Avatar.empty()) << i;
         }
         EXPECT_EQ(colours.size(), 4u);
         EXPECT_EQ(badges.size(), 3u);

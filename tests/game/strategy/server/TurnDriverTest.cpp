@@ -489,7 +489,8 @@ TEST(TurnDriver, TwoMachinesStayInStepForThirtyTurns)
     const GameSetupParams setup = LockstepSetup();
     ASSERT_TRUE(first.m_Server.InitGame(setup, nullptr));
     ASSERT_TRUE(second.m_Server.InitGame(setup, nullptr));
-    ASSERT_EQ(first.m_Server.GetPlayerCount(), 3);
+    // Three players and a rebel for each of their species.
+    ASSERT_EQ(first.m_Server.GetPlayerCount(), 6);
     ASSERT_EQ(first.m_Server.GetSystemCount(), 24);
     EXPECT_TRUE(first.m_Server.m_bGameInitialised);
     for (int32_t p = 0; p < 3; ++p)
