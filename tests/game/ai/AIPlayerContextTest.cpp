@@ -154,11 +154,18 @@ TEST_F(AIGame, ARebelAIsFortyDesignNamesComeFromTheClientsRandomSource)
         EXPECT_TRUE(std::regex_match(name, shape)) << name;
     EXPECT_NE(first[0], first[1]);
     EXPECT_EQ(rebelNames(), first) << "one seed, the same names";
-    EXPECT_EQ(RebelPlayerMask(&Varu()), 2u);
+    // The launch's own rebels come after the people; Varu (player 1) is one now.
+    uint32_t launchRebels = 0;
+    for (int32_t i = 2; i < Varu().GetPlayerCount(); ++i)
+        if (Varu().GetPlayerAt(i)->IsRebelAI())
+            launchRebels |= 1u << i;
+    EXPECT_EQ(RebelPlayerMask(&Varu()), 2u | launchRebels);
     EXPECT_EQ(RebelPlayerMask(nullptr), 0u);
     EXPECT_FALSE(AnyRebelPlayerActive(nullptr));
     EXPECT_TRUE(AnyRebelPlayerActive(&Varu()));
-    Varu().GetLocalPlayer()->m_bEliminated = true;
+    for (int32_t i = 0; i < Varu().GetPlayerCount(); ++i)
+        if (Varu().GetPlayerAt(i)->IsRebelAI())
+            Varu().GetPlayerAt(i)->m_bEliminated = true;
     EXPECT_FALSE(AnyRebelPlayerActive(&Varu()));
 }
 

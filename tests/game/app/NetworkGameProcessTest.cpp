@@ -1113,7 +1113,9 @@ TEST_F(NetworkGameProcesses, SevenComputerPlayersRunByTheHostPlayTwentyTurnsInSt
 
         StrategyServer* game = host.m_Machine.Game();
         ASSERT_NE(game, nullptr);
-        ASSERT_EQ(game->GetPlayerCount(), 2 + kComputers);
+        // The rebels the launch adds are computer players the host runs too.
+        ASSERT_EQ(netgame::PeopleCount(*game), 2 + kComputers);
+        const int32_t rebels = game->GetPlayerCount() - netgame::PeopleCount(*game);
         const StrategyApp& app = host.m_Machine.m_App;
         for (int32_t p = 0; p < game->GetPlayerCount(); ++p) {
             const StrategyPlayer* player = game->GetPlayerAt(p);
@@ -1128,9 +1130,9 @@ TEST_F(NetworkGameProcesses, SevenComputerPlayersRunByTheHostPlayTwentyTurnsInSt
             EXPECT_GE(ai->GetActiveTurnCount(), kTurns);
             EXPECT_GE(ai->GetDesignNameGen().GetAvailableNames().size(), 40u) << "its species' design names";
         }
-        EXPECT_EQ(names.size(), static_cast<size_t>(kComputers));
+        EXPECT_EQ(names.size(), static_cast<size_t>(kComputers + rebels));
         // Every player's end of every turn reached the server.
-        EXPECT_GE(server.Count("SNMEndTurn"), (2 + kComputers) * kTurns);
+        EXPECT_GE(server.Count("SNMEndTurn"), game->GetPlayerCount() * kTurns);
 
         SendDone();
         EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds));
