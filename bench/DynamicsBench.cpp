@@ -56,7 +56,7 @@ void BM_DynamicsStep(benchmark::State& state)
         c.m_Momentum =
             Vec3(random.FloatInRange(-10, 10), random.FloatInRange(-10, 10), random.FloatInRange(-10, 10));
         b->body.SetAmalgamID(static_cast<uint32_t>(i + 1));
-        OBB& box = b->hull.m_Box;
+        OrientedBox& box = b->hull.m_Box;
         box.center = c.m_Centroid;
         box.axis[0] = Vec3(1, 0, 0);
         box.axis[1] = Vec3(0, 1, 0);

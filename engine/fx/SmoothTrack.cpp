@@ -1,5 +1,6 @@
 #include "engine/fx/SmoothTrack.h"
 
+#include "engine/core/CameraGeometry.h"
 #include "engine/core/MathOps.h"
 
 #include <cmath>
@@ -15,21 +16,18 @@ void Hermite(float start, float startVelocity, float target, float targetVelocit
 {
     float k = 1.0f / duration;
     float t = k * elapsed;
-    float t2 = t * t, t3 = t2 * t;
-    float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
-    float h01 = 1.0f - h00;
-    float h10 = t3 - 2.0f * t2 + t;
-    float h11 = t3 - t2;
-    float d00 = 6.0f * t2 - 6.0f * t;
-    float d01 = -d00;
-    float d10 = 3.0f * t2 - 4.0f * t + 1.0f;
-    float d11 = 3.0f * t2 - 2.0f * t;
     float m0 = startVelocity * duration;
     float m1 = targetVelocity * duration;
-    if (valueOut)
-        *valueOut = start * h00 + target * h01 + m0 * h10 + m1 * h11;
-    if (velocityOut)
-        *velocityOut = (start * d00 + target * d01 + m0 * d10 + m1 * d11) * k;
+    HermiteWeights weights;
+    if (valueOut) {
+        HermiteBasis(weights, t);
+        HermiteEvaluate(weights, start, m0, target, m1, valueOut);
+    }
+    if (velocityOut) {
+        HermiteBasisDerivative(weights, t);
+        HermiteEvaluate(weights, start, m0, target, m1, velocityOut);
+        *velocityOut *= k;
+    }
 }
 
 } // namespace

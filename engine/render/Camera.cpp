@@ -58,6 +58,35 @@ void Camera::UpdateView()
     Mat4Multiply(m_View, kAxisSwap, inverse); // the inverse first, then the swap
 }
 
+const Mat4& Camera::GetAxisSwapMatrix()
+{
+    return kAxisSwap;
+}
+
+void Camera::ComputeFrustum(Frustum& out) const
+{
+    const double t = std::tan(double(m_Fov) / 2.0);
+    const double u = t / m_Aspect;
+    const double n = m_NearPlane, f = m_FarPlane;
+    // Camera-local corners: x right, y forward, z up.
+    const Vec3 local[8] = {
+        Vec3(float(-t * n), float(n), float(-u * n)), Vec3(float(t * n), float(n), float(-u * n)),
+        Vec3(float(t * n), float(n), float(u * n)),   Vec3(float(-t * n), float(n), float(u * n)),
+        Vec3(float(-t * f), float(f), float(-u * f)), Vec3(float(t * f), float(f), float(-u * f)),
+        Vec3(float(t * f), float(f), float(u * f)),   Vec3(float(-t * f), float(f), float(u * f)),
+    };
+    const Mat4& world = GetToRootMatrix();
+    for (int i = 0; i < 8; ++i)
+        Mat4TransformPoint(out.corners[i], world, local[i]);
+    // Near, far, bottom, right, top, left, each through three corners so that
+    // its normal points inwards.
+    static const int kPlaneCorners[6][3] = {{0, 1, 2}, {6, 5, 4}, {0, 4, 5}, {1, 5, 6}, {2, 6, 7}, {3, 7, 4}};
+    for (int p = 0; p < 6; ++p) {
+        const int* c = kPlaneCorners[p];
+        PlaneFromPoints(out.planes[p], out.corners[c[0]], out.corners[c[1]], out.corners[c[2]]);
+    }
+}
+
 void Camera::SetFromFrame(const Frame& frame)
 {
     GetToParentMatrix() = frame.GetToRootMatrix();
@@ -107,15 +136,14 @@ void Camera::Unproject(const Viewport& viewport, Vec3* out, const Vec3* in, int 
     }
 }
 
-Ray Camera::ScreenRay(const Viewport& viewport, int x, int y) const
+void Camera::ScreenRay(Ray& out, const int point[2], const Viewport& viewport, const Camera& camera)
 {
-    Vec3 in[2] = {Vec3(float(x), float(y), 0.0f), Vec3(float(x), float(y), 1.0f)};
+    const float x = float(point[0]), y = float(point[1]);
+    Vec3 in[2] = {Vec3(x, y, 0.0f), Vec3(x, y, 1.0f)};
     Vec3 ends[2];
-    Unproject(viewport, ends, in, 2);
-    Ray ray;
-    ray.origin = ends[0];
+    camera.Unproject(viewport, ends, in, 2);
+    out.origin = ends[0];
     Vec3 direction;
     Vec3Subtract(direction, ends[1], ends[0]);
-    Vec3Normalize(ray.direction, direction);
-    return ray;
+    Vec3Normalize(out.direction, direction);
 }

@@ -4,13 +4,9 @@
 // left-handed perspective projection whose field of view spans the width and
 // whose depth runs from 0 at the near plane to 1 at the far plane. It maps
 // points between the world and a viewport and makes rays through pixels.
+#include "engine/core/CameraGeometry.h"
 #include "engine/core/Frame.h"
 #include "engine/render/DrawDevice.h"
-
-struct Ray {
-    Vec3 origin;
-    Vec3 direction; // unit length
-};
 
 class Camera : public Frame {
 public:
@@ -36,8 +32,14 @@ public:
     // World points to viewport pixels (x, y) and depth (z, 0 near to 1 far).
     void Project(const Viewport& viewport, Vec3* out, const Vec3* in, int count) const;
     void Unproject(const Viewport& viewport, Vec3* out, const Vec3* in, int count) const;
-    // The ray from the near plane through a pixel of the viewport.
-    Ray ScreenRay(const Viewport& viewport, int x, int y) const;
+    // The ray from the camera's near plane through the pixel (point[0], point[1])
+    // of the viewport.
+    static void ScreenRay(Ray& out, const int point[2], const Viewport& viewport, const Camera& camera);
+    // The world-space frustum of the frame's world matrix and the projection
+    // values: corners first, then planes through them.
+    void ComputeFrustum(Frustum& out) const;
+    // Exchanges y and z: the engine's forward becomes the view's depth.
+    static const Mat4& GetAxisSwapMatrix();
 
 private:
     Mat4 m_Projection;

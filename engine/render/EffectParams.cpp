@@ -8,15 +8,6 @@
 
 #include <cstring>
 
-namespace {
-const LightSet s_DefaultLightSet;
-} // namespace
-
-const LightSet* GetDefaultLightSet()
-{
-    return &s_DefaultLightSet;
-}
-
 Vec3 LightDirection(float yaw, float pitch)
 {
     Mat4 m;

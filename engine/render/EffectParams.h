@@ -6,6 +6,7 @@
 // per frame, and the object transform block, filled per drawn object.
 //
 // Matrices are stored as the engine keeps them: row-major, for row vectors.
+#include "engine/core/LightSet.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -39,22 +40,6 @@ struct EffectParamEntry {
     bool m_bIsValue = true; // false for a texture reference
 };
 
-// The lighting of a scene. Angles in radians.
-struct LightSet {
-    float m_Ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
-    float m_Light1Yaw = 90.0f;
-    float m_Light1Pitch = 0.0f;
-    float m_Light1Diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float m_Light1Specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float m_Light2Yaw = 270.0f;
-    float m_Light2Pitch = 0.0f;
-    float m_Light2Diffuse[4] = {0.7f, 0.7f, 0.7f, 1.0f};
-    float m_Light2Specular[4] = {0.7f, 0.7f, 0.7f, 1.0f};
-    int32_t m_NumLights = 0;
-    int32_t m_UseSpecular = 0;
-};
-
-const LightSet* GetDefaultLightSet();
 // The direction a light of that yaw and pitch shines along: the forward axis
 // turned by the angles.
 Vec3 LightDirection(float yaw, float pitch);

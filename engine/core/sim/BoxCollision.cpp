@@ -35,22 +35,9 @@ inline Vec3 PointAlong(const Vec3& p, const Vec3& d, double t)
 
 ContactDebugInfo g_LastContact;
 
-using Vec3ByMat4 = void (*)(Vec3& out, const Mat4& m, const Vec3& v);
-
-// Moves the center as a point and the axes as directions; the box may be out.
-void TransformBox(OBB& out, const Mat4& m, const OBB& box, Vec3ByMat4 point, Vec3ByMat4 normal)
-{
-    const OBB in = box;
-    point(out.center, m, in.center);
-    for (int k = 0; k < 3; ++k) {
-        normal(out.axis[k], m, in.axis[k]);
-        out.extent[k] = in.extent[k];
-    }
-}
-
 // The fifteen separating-axis candidates of two boxes: a's axes, b's axes, then
 // a_i x b_j with i outer.
-inline Vec3 CandidateAxis(const OBB& a, const OBB& b, int index)
+inline Vec3 CandidateAxis(const OrientedBox& a, const OrientedBox& b, int index)
 {
     if (index < 3)
         return a.axis[index];
@@ -95,7 +82,7 @@ OBBFeature BuildFeature(const int sign[3])
     return f;
 }
 
-void FeaturePoints(Vec3 out[4], const OBB& box, const OBBFeature& f)
+void FeaturePoints(Vec3 out[4], const OrientedBox& box, const OBBFeature& f)
 {
     for (int i = 0; i < f.count; ++i)
         OBBCorner(out[i], box, f.corners[i]);
@@ -137,7 +124,7 @@ void HullLink::Unlink()
     m_pPrev = this;
 }
 
-void OBBCorner(Vec3& out, const OBB& box, int index)
+void OBBCorner(Vec3& out, const OrientedBox& box, int index)
 {
     double s[3];
     for (int k = 0; k < 3; ++k)
@@ -151,7 +138,7 @@ void OBBCorner(Vec3& out, const OBB& box, int index)
     out = Vec3(F(x), F(y), F(z));
 }
 
-OBBInterval OBBProject(const Vec3& n, const OBB& box)
+OBBInterval OBBProject(const Vec3& n, const OrientedBox& box)
 {
     const double c = Dot(box.center, n);
     double r = 0.0;
@@ -160,7 +147,7 @@ OBBInterval OBBProject(const Vec3& n, const OBB& box)
     return OBBInterval{F(c - r), F(c + r)};
 }
 
-void OBBAabb(const OBB& box, Vec3& min, Vec3& max)
+void OBBAabb(const OrientedBox& box, Vec3& min, Vec3& max)
 {
     min = Vec3(kFloatMax, kFloatMax, kFloatMax);
     max = Vec3(-kFloatMax, -kFloatMax, -kFloatMax);
@@ -172,7 +159,7 @@ void OBBAabb(const OBB& box, Vec3& min, Vec3& max)
     }
 }
 
-float OBBMaxCornerDistSq(const OBB& box, const Vec3& p)
+float OBBMaxCornerDistSq(const OrientedBox& box, const Vec3& p)
 {
     float best = 0.0f;
     for (int i = 0; i < 8; ++i) {
@@ -186,9 +173,9 @@ float OBBMaxCornerDistSq(const OBB& box, const Vec3& p)
     return best;
 }
 
-bool OBBFromPoints(OBB& box, const Vec3* points, int count)
+bool OBBFromPoints(OrientedBox& box, const Vec3* points, int count)
 {
-    box = OBB{};
+    box = OrientedBox{};
     if (count <= 0 || !points) {
         box.axis[0] = box.axis[1] = box.axis[2] = Vec3();
         return false;
@@ -211,17 +198,7 @@ bool OBBFromPoints(OBB& box, const Vec3* points, int count)
     return true;
 }
 
-void OBBTransform(OBB& out, const Mat4& m, const OBB& box)
-{
-    TransformBox(out, m, box, Mat4TransformPoint, Mat4TransformNormal);
-}
-
-void OBBInvTransform(OBB& out, const Mat4& m, const OBB& box)
-{
-    TransformBox(out, m, box, Mat4InvTransformPoint, Mat4InvTransformNormal);
-}
-
-bool SegmentIntersectsOBB(const OBB& box, const Vec3& start, const Vec3& dir, float length)
+bool SegmentIntersectsOBB(const OrientedBox& box, const Vec3& start, const Vec3& dir, float length)
 {
     const double h = static_cast<double>(length) / 2.0;
     const Vec3 m = PointAlong(start, dir, h);
@@ -243,7 +220,7 @@ bool SegmentIntersectsOBB(const OBB& box, const Vec3& start, const Vec3& dir, fl
     return true;
 }
 
-void OBBSeparation(const OBB& a, const OBB& b, Vec3& axisOut, float& distanceOut)
+void OBBSeparation(const OrientedBox& a, const OrientedBox& b, Vec3& axisOut, float& distanceOut)
 {
     float best = 0.0f;
     Vec3 bestAxis;
@@ -269,7 +246,8 @@ void OBBSeparation(const OBB& a, const OBB& b, Vec3& axisOut, float& distanceOut
     distanceOut = best;
 }
 
-bool OBBsIntersect(const OBB& a, const OBB& b, Vec3* normalOut, float* depthOut, Vec3* pointOut)
+bool OBBsIntersect(const OrientedBox& a, const OrientedBox& b, Vec3* normalOut, float* depthOut,
+                   Vec3* pointOut)
 {
     Vec3 axes[15];
     double overlaps[15];
@@ -329,7 +307,7 @@ bool OBBsIntersect(const OBB& a, const OBB& b, Vec3* normalOut, float* depthOut,
     return true;
 }
 
-OBBSupport OBBSupportFeature(const OBB& box, const Vec3& n)
+OBBSupport OBBSupportFeature(const OrientedBox& box, const Vec3& n)
 {
     int maxSign[3], minSign[3];
     for (int k = 0; k < 3; ++k) {
@@ -347,7 +325,7 @@ OBBSupport OBBSupportFeature(const OBB& box, const Vec3& n)
     return s;
 }
 
-void OBBContactPoint(const OBB& a, const OBB& b, const Vec3& axis, Vec3& pointOut)
+void OBBContactPoint(const OrientedBox& a, const OrientedBox& b, const Vec3& axis, Vec3& pointOut)
 {
     const bool bAbove = Dot(Sub(b.center, a.center), axis) >= 0.0;
     const OBBSupport sa = OBBSupportFeature(a, axis);

@@ -7,12 +7,7 @@
 // a fixed order and rounds to float where a value is stored, so every machine of
 // a game gets the same bits. Nothing here allocates.
 #include "engine/core/Math.h"
-
-struct OBB {
-    Vec3 center;
-    Vec3 axis[3];
-    float extent[3] = {0.0f, 0.0f, 0.0f};
-};
+#include "engine/core/OrientedBox.h"
 
 // A link of an intrusive circular list; an unlinked node points at itself.
 struct HullLink {
@@ -33,7 +28,7 @@ struct HullLink {
 // A box hull of a rigid body: the world-space box of one scene object, kept up
 // to date by its owner.
 struct BoxHull : HullLink {
-    OBB m_Box;
+    OrientedBox m_Box;
 
     // The hull of a list node (nodes of a hull list other than its head).
     static BoxHull* FromLink(HullLink* link) { return static_cast<BoxHull*>(link); }
@@ -70,25 +65,24 @@ struct OBBSupport {
 };
 
 // Corner index bit k set: the corner lies on the + side of axis k.
-void OBBCorner(Vec3& out, const OBB& box, int index);
-OBBInterval OBBProject(const Vec3& n, const OBB& box);
-void OBBAabb(const OBB& box, Vec3& min, Vec3& max);
-float OBBMaxCornerDistSq(const OBB& box, const Vec3& p);
+void OBBCorner(Vec3& out, const OrientedBox& box, int index);
+OBBInterval OBBProject(const Vec3& n, const OrientedBox& box);
+void OBBAabb(const OrientedBox& box, Vec3& min, Vec3& max);
+float OBBMaxCornerDistSq(const OrientedBox& box, const Vec3& p);
 // Identity axes around the points' axis-aligned bounds; false and an all-zero
 // box for no points.
-bool OBBFromPoints(OBB& box, const Vec3* points, int count);
-void OBBTransform(OBB& out, const Mat4& m, const OBB& box);
-void OBBInvTransform(OBB& out, const Mat4& m, const OBB& box);
+bool OBBFromPoints(OrientedBox& box, const Vec3* points, int count);
 // The segment start .. start + length * dir (dir a unit vector) touches the box.
-bool SegmentIntersectsOBB(const OBB& box, const Vec3& start, const Vec3& dir, float length);
+bool SegmentIntersectsOBB(const OrientedBox& box, const Vec3& start, const Vec3& dir, float length);
 // The largest separation over the fifteen candidate axes (0 with a zero axis when
 // the boxes touch or overlap); the axis points from a towards b.
-void OBBSeparation(const OBB& a, const OBB& b, Vec3& axisOut, float& distanceOut);
+void OBBSeparation(const OrientedBox& a, const OrientedBox& b, Vec3& axisOut, float& distanceOut);
 // True when the boxes overlap. The unit normal points from b towards a; depth is
 // the overlap along it; the point is where they touch. Each output may be null.
-bool OBBsIntersect(const OBB& a, const OBB& b, Vec3* normalOut, float* depthOut, Vec3* pointOut);
-void OBBContactPoint(const OBB& a, const OBB& b, const Vec3& axis, Vec3& pointOut);
-OBBSupport OBBSupportFeature(const OBB& box, const Vec3& n);
+bool OBBsIntersect(const OrientedBox& a, const OrientedBox& b, Vec3* normalOut, float* depthOut,
+                   Vec3* pointOut);
+void OBBContactPoint(const OrientedBox& a, const OrientedBox& b, const Vec3& axis, Vec3& pointOut);
+OBBSupport OBBSupportFeature(const OrientedBox& box, const Vec3& n);
 // Keeps the part on the positive side of n.p - d = 0 (on the plane counts).
 // Polygons of more than six or fewer than one vertex, and polygons with no vertex
 // in front or none behind, are left as they are.

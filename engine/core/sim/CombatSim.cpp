@@ -110,7 +110,7 @@ CombatSim::CombatSim(uint32_t seed) : m_seed(seed)
     m_pServices = g_ServicesFactory ? g_ServicesFactory() : nullptr;
     if (!m_pServices)
         m_pServices = std::make_unique<CombatSimServices>();
-    m_pServices->GetDefaultLightSet(m_LightSet);
+    m_LightSet = *GetDefaultLightSet(); // the battle copies the program default
     m_IDMap.Init(1, 0, 0);
     m_pRandom = std::make_unique<RandomSource>(seed);
     m_pThinkQueue = std::make_unique<ThinkQueue>();

@@ -9,6 +9,7 @@
 //
 // Drawing, visual effects and sound reach the world through CombatSimServices,
 // which the rendering side installs; without them the world runs headless.
+#include "engine/core/LightSet.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/sim/Dynamics.h"
 #include "engine/core/sim/Entity.h"
@@ -24,12 +25,6 @@ class CombatStarPainter;
 class EffectParams;
 class ParticleSystemManager;
 
-// The scene's light set: directions and colours, 104 bytes.
-struct LightSet {
-    float m_Values[26] = {};
-};
-static_assert(sizeof(LightSet) == 104);
-
 // What the world needs of the renderer, the visual effects and the sound system.
 // Every hook does nothing by default, which is the headless world.
 class CombatSimServices {
@@ -41,7 +36,6 @@ public:
     // Before the world's dynamics go: decal claim, sounds stopped, decal system
     // shut down, scene effect released.
     virtual void Detach(CombatSim& sim) {}
-    virtual bool GetDefaultLightSet(LightSet& out) { return false; }
     // Particles advance before the dynamics step.
     virtual void UpdateParticles(float dt) {}
     // The sound system's frame and the decal manager, after the dynamics step.

@@ -4,6 +4,7 @@
 // the level of detail its camera distance selects and faded out towards its draw
 // distance. Rebuilt from scratch every frame. Drawing goes through the models
 // and effects the renderer provides and is skipped when there is no draw device.
+#include "engine/core/CameraGeometry.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
 
@@ -14,12 +15,6 @@ class DrawDevice;
 class EffectParams;
 class ISceneEffect;
 class SceneObject;
-
-// Six planes (signed distance n.p - d, positive inside) and the eight corners.
-struct Frustum {
-    Plane planes[6];
-    Vec3 corners[8];
-};
 
 // What a frame's drawing needs of the camera and the device.
 struct SceneRenderContext {

@@ -533,8 +533,8 @@ double Dynamics::ContactTimeBound(const RigidBody& a, const RigidBody& b) const
 // (the others are of unit length). The time to close that distance, halved to
 // stay clear of rounding in the exact solution, is never later than the exact
 // time. 0 when no such bound can be given.
-double Dynamics::HullContactTimeBound(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
-                                      double spinB, const OBB& hullB) const
+double Dynamics::HullContactTimeBound(const RigidBody& a, double spinA, const OrientedBox& hullA,
+                                      const RigidBody& b, double spinB, const OrientedBox& hullB) const
 {
     float d = 0.0f;
     double scale = 1.0;
@@ -585,8 +585,8 @@ float Dynamics::TimeToContact(const RigidBody& a, double spinA, const RigidBody&
     return best;
 }
 
-float Dynamics::HullTimeToContact(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
-                                  double spinB, const OBB& hullB) const
+float Dynamics::HullTimeToContact(const RigidBody& a, double spinA, const OrientedBox& hullA,
+                                  const RigidBody& b, double spinB, const OrientedBox& hullB) const
 {
     Vec3 n;
     float d = 0.0f;

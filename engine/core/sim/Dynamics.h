@@ -128,8 +128,8 @@ private:
     void Advance(float h, DynamicsContactCallback callback, void* context);
     // The same, with the two bodies' angular speed bounds given.
     float TimeToContact(const RigidBody& a, double spinA, const RigidBody& b, double spinB) const;
-    float HullTimeToContact(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
-                            double spinB, const OBB& hullB) const;
+    float HullTimeToContact(const RigidBody& a, double spinA, const OrientedBox& hullA, const RigidBody& b,
+                            double spinB, const OrientedBox& hullB) const;
     void MotionBound(const RigidBody& body, double spin, const Vec3& n, double& accel, double& speed) const;
     double AngularSpeedBound(const RigidBody& body) const;
     // A time before which no contact of the two bodies can be estimated: never
@@ -137,8 +137,8 @@ private:
     double ContactTimeBound(const RigidBody& a, const RigidBody& b) const;
     // Never below AngularSpeedBound; -1 when none can be given.
     double SpinUpperBound(const RigidBody& body) const;
-    double HullContactTimeBound(const RigidBody& a, double spinA, const OBB& hullA, const RigidBody& b,
-                                double spinB, const OBB& hullB) const;
+    double HullContactTimeBound(const RigidBody& a, double spinA, const OrientedBox& hullA,
+                                const RigidBody& b, double spinB, const OrientedBox& hullB) const;
     // A slot's angular speed bound, worked out once per pass over the queue.
     double SpinBound(int32_t slot);
     float ImpulseMagnitude(const RigidBody& a, const RigidBody& b, float vrel, const Vec3& rA, const Vec3& rB,

@@ -170,14 +170,14 @@ void PhysicalEntity::GetLocalBox(Vec3& min, Vec3& max) const
     max = Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (SceneObject* o = FirstObject(); o; o = NextObject(o)) {
         const ISceneModel* model = o->m_Model.m_pModel;
-        OBB box;
+        OrientedBox box;
         // Mesh 0, the mesh every machine uses whatever its display settings.
         if (o->IsHidden() || !model || !model->GetMeshBox(0, box))
             continue;
         if (o->m_Model.m_pFrame)
-            OBBTransform(box, o->m_Model.m_pFrame->GetToRootMatrix(), box);
+            BoxToWorld(box, o->m_Model.m_pFrame->GetToRootMatrix(), box);
         if (m_pRootFrame)
-            OBBInvTransform(box, m_pRootFrame->GetToRootMatrix(), box);
+            BoxToLocal(box, m_pRootFrame->GetToRootMatrix(), box);
         Vec3 lo, hi;
         OBBAabb(box, lo, hi);
         min = Vec3(std::fmin(min.x, lo.x), std::fmin(min.y, lo.y), std::fmin(min.z, lo.z));

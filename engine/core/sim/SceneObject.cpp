@@ -71,7 +71,7 @@ void SceneObject::UpdateBounds()
     if (m_Model.m_pFrame)
         world = m_Model.m_pFrame->GetToRootMatrix();
     TransformSphere(m_WorldSphere, world, m_Model.m_pModel->GetLocalSphere());
-    OBB box;
+    OrientedBox box;
     if (m_Model.m_pModel->GetMeshBox(0, box))
-        OBBTransform(m_Hull.m_Box, world, box);
+        BoxToWorld(m_Hull.m_Box, world, box);
 }

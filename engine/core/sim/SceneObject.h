@@ -37,7 +37,7 @@ public:
     virtual ~ISceneModel() = default;
     virtual int GetMeshCount() const = 0;
     // The model-space box of one mesh; false when there is no such mesh.
-    virtual bool GetMeshBox(int mesh, OBB& box) const = 0;
+    virtual bool GetMeshBox(int mesh, OrientedBox& box) const = 0;
     // The model-space bounding sphere.
     virtual Sphere GetLocalSphere() const = 0;
     // A ray in model space against the mesh's triangles: on a hit closer than

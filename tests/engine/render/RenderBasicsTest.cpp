@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -193,10 +194,64 @@ TEST(CameraTest, ViewProjectionAndScreenRays)
     Mat4FromDirUpPos(placement, Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 7));
     camera.UpdateWorld();
     camera.UpdateView();
-    Ray ray = camera.ScreenRay(viewport, 110, 70);
+    Ray ray;
+    const int pixel[2] = {110, 70};
+    Camera::ScreenRay(ray, pixel, viewport, camera);
     EXPECT_NEAR(ray.direction.x, -1.0f, 1e-5f);
     EXPECT_NEAR(ray.origin.z, 7.0f, 1e-4f);
     EXPECT_NEAR(ray.origin.x, -1.0f, 1e-4f) << "starts on the near plane";
+}
+
+static void ExpectVec(const Vec3& v, float x, float y, float z)
+{
+    const float tolerance = 1e-4f * std::max(1.0f, std::fabs(x) + std::fabs(y) + std::fabs(z));
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+}
+
+TEST(CameraTest, FrustumOfDefaultsAndOfAPlacedCamera)
+{
+    Camera camera;
+    Frustum f;
+    camera.ComputeFrustum(f);
+    // The near plane of an identity camera is y = 1 facing forward.
+    ExpectVec(f.planes[0].normal, 0, 1, 0);
+    EXPECT_FLOAT_EQ(f.planes[0].d, 1.0f);
+    const float t = std::tan(camera.GetFov() / 2.0f), u = t / camera.GetAspect();
+    ExpectVec(f.corners[0], -t, 1, -u);
+    ExpectVec(f.corners[6], t * 1000.0f, 1000, u * 1000.0f);
+    ExpectVec(f.planes[1].normal, 0, -1, 0);
+    EXPECT_FLOAT_EQ(f.planes[1].d, -1000.0f);
+
+    // Every plane faces inwards: a point on the axis is inside all six, points
+    // beyond each face are outside exactly that face.
+    auto inside = [&](const Vec3& p, int plane) {
+        const Plane& q = f.planes[plane];
+        return q.normal.x * p.x + q.normal.y * p.y + q.normal.z * p.z - q.d >= 0.0f;
+    };
+    for (int plane = 0; plane < 6; ++plane)
+        EXPECT_TRUE(inside(Vec3(0, 50, 0), plane)) << plane;
+    struct Case {
+        Vec3 point;
+        int plane;
+    } outside[] = {{Vec3(0, 0.5f, 0), 0}, {Vec3(0, 1500, 0), 1}, {Vec3(0, 50, -50), 2},
+                   {Vec3(50, 50, 0), 3},  {Vec3(0, 50, 50), 4},  {Vec3(-50, 50, 0), 5}};
+    for (const Case& c : outside)
+        EXPECT_FALSE(inside(c.point, c.plane)) << c.plane;
+
+    // Placed at (0, 0, 7) looking along -x: the frustum moves with the frame.
+    Mat4FromDirUpPos(camera.GetToParentMatrix(), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 7));
+    camera.UpdateWorld();
+    camera.ComputeFrustum(f);
+    ExpectVec(f.planes[0].normal, -1, 0, 0);
+    EXPECT_NEAR(f.planes[0].d, 1.0f, 1e-5f);
+    EXPECT_NEAR((f.corners[0].z + f.corners[3].z) / 2.0f, 7.0f, 1e-5f);
+
+    const Mat4& swap = Camera::GetAxisSwapMatrix();
+    const float expected[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(swap.m[i], expected[i]) << i;
 }
 
 const char* const kColourEffect = R"(// one colour, no lighting

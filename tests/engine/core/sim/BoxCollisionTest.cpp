@@ -9,7 +9,7 @@ namespace {
 
 using qvtest::AlignedBox;
 
-OBB Rotated(OBB b, const Mat3& r)
+OrientedBox Rotated(OrientedBox b, const Mat3& r)
 {
     for (int k = 0; k < 3; ++k)
         b.axis[k] = Vec3(r(k, 0), r(k, 1), r(k, 2));
@@ -25,7 +25,7 @@ void ExpectVec(const Vec3& v, float x, float y, float z, float tol = 1e-5f)
 
 TEST(BoxCollisionTest, UnitBoxesAlongXOverlapOrSeparate)
 {
-    const OBB a = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OrientedBox a = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
     Vec3 n;
     float depth = 0;
     ASSERT_TRUE(OBBsIntersect(a, AlignedBox(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), &n, &depth, nullptr));
@@ -33,7 +33,7 @@ TEST(BoxCollisionTest, UnitBoxesAlongXOverlapOrSeparate)
     EXPECT_NEAR(depth, 0.1f, 1e-6f);
     EXPECT_TRUE(OBBsIntersect(a, AlignedBox(Vec3(0.9f, 0, 0), 0.5f, 0.5f, 0.5f), nullptr, nullptr, nullptr));
 
-    const OBB far = AlignedBox(Vec3(1.1f, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OrientedBox far = AlignedBox(Vec3(1.1f, 0, 0), 0.5f, 0.5f, 0.5f);
     EXPECT_FALSE(OBBsIntersect(a, far, &n, &depth, nullptr));
     Vec3 axis;
     float dist = 0;
@@ -51,8 +51,8 @@ TEST(BoxCollisionTest, UnitBoxesAlongXOverlapOrSeparate)
 
 TEST(BoxCollisionTest, ParallelBoxesTouchAtTheCentreOfTheOverlapRectangle)
 {
-    const OBB a = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
-    const OBB b = AlignedBox(Vec3(0.9f, 0.3f, 0.2f), 0.5f, 0.5f, 0.5f);
+    const OrientedBox a = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OrientedBox b = AlignedBox(Vec3(0.9f, 0.3f, 0.2f), 0.5f, 0.5f, 0.5f);
     Vec3 n, p;
     float depth = 0;
     ASSERT_TRUE(OBBsIntersect(a, b, &n, &depth, &p));
@@ -63,10 +63,10 @@ TEST(BoxCollisionTest, ParallelBoxesTouchAtTheCentreOfTheOverlapRectangle)
 
 TEST(BoxCollisionTest, CornerPushedIntoFaceIsTheContactPoint)
 {
-    const OBB a = AlignedBox(Vec3(0, 0, 0), 1, 1, 1);
+    const OrientedBox a = AlignedBox(Vec3(0, 0, 0), 1, 1, 1);
     Mat3 r;
     Mat3FromEuler(r, 0.6f, 0.7f, 0.8f);
-    OBB b = Rotated(AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), r);
+    OrientedBox b = Rotated(AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), r);
     // Find b's corner farthest along -x and put it 0.05 inside a's +x face.
     int lowest = 0;
     Vec3 c, low(1e9f, 0, 0);
@@ -93,8 +93,8 @@ TEST(BoxCollisionTest, CrossedEdgesTouchOnTheSecondEdge)
     Mat3FromAxisAngle(rz, Vec3(0, 0, 1), 0.78539816f);
     Mat3FromAxisAngle(ry, Vec3(0, 1, 0), 0.78539816f);
     const float half = 0.70710678f;
-    const OBB a = Rotated(AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), rz);
-    const OBB b = Rotated(AlignedBox(Vec3(2 * half - 0.1f, 0, 0), 0.5f, 0.5f, 0.5f), ry);
+    const OrientedBox a = Rotated(AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f), rz);
+    const OrientedBox b = Rotated(AlignedBox(Vec3(2 * half - 0.1f, 0, 0), 0.5f, 0.5f, 0.5f), ry);
     Vec3 n, p;
     float depth = 0;
     ASSERT_TRUE(OBBsIntersect(a, b, &n, &depth, &p));
@@ -162,7 +162,7 @@ TEST(BoxCollisionTest, ClipSegmentKeepsThePositiveSideAndNeverEmpties)
 
 TEST(BoxCollisionTest, BoxHelpers)
 {
-    OBB box;
+    OrientedBox box;
     box.center = Vec3(5, 5, 5);
     EXPECT_FALSE(OBBFromPoints(box, nullptr, 0));
     ExpectVec(box.center, 0, 0, 0);
@@ -195,16 +195,16 @@ TEST(BoxCollisionTest, BoxHelpers)
 
     Mat4 m;
     Mat4FromDirUpPos(m, Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(10, 0, 0));
-    OBB moved, back;
-    OBBTransform(moved, m, box);
-    OBBInvTransform(back, m, moved);
+    OrientedBox moved, back;
+    BoxToWorld(moved, m, box);
+    BoxToLocal(back, m, moved);
     ExpectVec(back.center, 1, 1, 4);
     ExpectVec(back.axis[1], 0, 1, 0);
 }
 
 TEST(BoxCollisionTest, SupportFeatureKinds)
 {
-    const OBB b = AlignedBox(Vec3(0, 0, 0), 1, 1, 1);
+    const OrientedBox b = AlignedBox(Vec3(0, 0, 0), 1, 1, 1);
     struct Case {
         Vec3 n;
         int count;
@@ -222,7 +222,7 @@ TEST(BoxCollisionTest, SupportFeatureKinds)
 
 TEST(BoxCollisionTest, SegmentAgainstBox)
 {
-    const OBB box = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
+    const OrientedBox box = AlignedBox(Vec3(0, 0, 0), 0.5f, 0.5f, 0.5f);
     const float s = 0.70710678f;
     struct Case {
         Vec3 start, dir;

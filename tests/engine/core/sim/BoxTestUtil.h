@@ -5,9 +5,9 @@
 namespace qvtest {
 
 // A box along the world axes with the given half-extents.
-inline OBB AlignedBox(Vec3 center, float e0, float e1, float e2)
+inline OrientedBox AlignedBox(Vec3 center, float e0, float e1, float e2)
 {
-    OBB b;
+    OrientedBox b;
     b.center = center;
     b.axis[0] = Vec3(1, 0, 0);
     b.axis[1] = Vec3(0, 1, 0);

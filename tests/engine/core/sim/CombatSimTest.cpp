@@ -157,6 +157,19 @@ TEST_F(CombatSimTest, CreationSpawningAndIds)
     EXPECT_EQ(m_Sim->GetUnspawned().back(), b1);
 }
 
+TEST_F(CombatSimTest, StartsWithACopyOfTheDefaultLightSet)
+{
+    // The program's one light set: the battle copies it and changes its copy only.
+    EXPECT_EQ(std::memcmp(&m_Sim->GetLightSet(), GetDefaultLightSet(), sizeof(LightSet)), 0);
+    EXPECT_EQ(m_Sim->GetLightSet().m_Light1Yaw, 90.0f);
+    EXPECT_EQ(m_Sim->GetLightSet().m_Light2Yaw, 270.0f);
+    LightSet lights = m_Sim->GetLightSet();
+    lights.m_NumLights = 2;
+    m_Sim->SetLightSet(lights);
+    EXPECT_EQ(m_Sim->GetLightSet().m_NumLights, 2);
+    EXPECT_EQ(GetDefaultLightSet()->m_NumLights, 0);
+}
+
 TEST_F(CombatSimTest, ThinkOrder)
 {
     TestThinker* a = Thinker("a");

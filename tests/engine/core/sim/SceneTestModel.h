@@ -44,7 +44,7 @@ public:
     explicit BoxModel(float half = 0.5f) : m_Half(half) {}
 
     int GetMeshCount() const override { return 1; }
-    bool GetMeshBox(int mesh, OBB& box) const override
+    bool GetMeshBox(int mesh, OrientedBox& box) const override
     {
         if (mesh != 0)
             return false;

@@ -1,0 +1,10 @@
+#include "engine/core/LightSet.h"
+
+namespace {
+const LightSet s_DefaultLightSet;
+} // namespace
+
+const LightSet* GetDefaultLightSet()
+{
+    return &s_DefaultLightSet;
+}
