@@ -326,7 +326,8 @@ TEST_F(AIGame, FleetRecordsComeAndGoWithTheirFleetsAfterTheOutermostDispatch)
     StrategyPlayer* own = Varu().GetLocalPlayer();
     StarFleet* fleet = Varu().CreateFleet(Varu().NextObjectID(), own, Vec3(), nullptr);
     ASSERT_NE(fleet, nullptr);
-    AIObjectRecord* record = medium.FindRecord(fleet->GetID());
+    const uint32_t fleetId = fleet->GetID();
+    AIObjectRecord* record = medium.FindRecord(fleetId);
     ASSERT_NE(record, nullptr) << "the client's new-fleet event made it";
     EXPECT_EQ(record->GetKind(), AIObjectRecord::KIND_FLEET);
     const size_t count = medium.GetRecordCount();
@@ -335,7 +336,7 @@ TEST_F(AIGame, FleetRecordsComeAndGoWithTheirFleetsAfterTheOutermostDispatch)
     AI()->SetEventTrace(&trace);
     Varu().DeleteFleet(fleet, true, 0);
     EXPECT_EQ(trace, std::vector<int32_t>{AIEVENT_RECORD_REMOVED});
-    EXPECT_EQ(medium.FindRecord(fleet->GetID()), nullptr);
+    EXPECT_EQ(medium.FindRecord(fleetId), nullptr);
     EXPECT_EQ(medium.GetRecordCount(), count - 1);
     EXPECT_EQ(medium.GetDoomedCount(), 0u);
     EXPECT_EQ(medium.GetDepth(), 0);
