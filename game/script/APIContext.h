@@ -10,7 +10,11 @@
 //   one pending of each kind, owned here until they are carried out, replaced
 //   by the next Begin of their kind or cleared at shutdown.
 // Main thread only; nothing here locks.
+#include "game/strategy/model/ShipBlueprint.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class MapGenParams;
 class StarFleet;
@@ -18,15 +22,41 @@ class StrategyClient;
 class StrategyServer;
 
 // The builder states other than the game setup (which is the strategy
-// server's ScriptGameSetup). The design, alliance, fleet and transfer
-// builders fill them with their contents; for now they only hold their place
-// in the context's lifecycle.
-struct ScriptAllianceState {};
-struct ShipDesignState {};
-struct ShipTransferState {
-    uint32_t m_DestinationFleetId = 0; // 0: a new fleet
+// server's ScriptGameSetup). Objects of the game are held by network id and
+// looked up when used: a script may run hooks between two builder calls.
+
+// The pending alliance: the members' index bits and the number they share.
+struct ScriptAllianceState {
+    int32_t m_AllianceId = -1;
+    uint32_t m_MemberMask = 0;
+    uint32_t m_NonAggressionMask = 0; // no call sets it
 };
-struct BuildFleetState {};
+
+// The pending design: the spec being built, whom it is for and the
+// validation codes that are not to be reported.
+struct ShipDesignState {
+    ShipBlueprint m_Spec;
+    uint32_t m_OwnerId = 0;
+    bool m_bClientOwner = false; // the owner is in the top client's view
+    std::vector<int32_t> m_IgnoredCodes;
+};
+
+// The pending ship transfer: ships moved from one system into one fleet.
+struct ShipTransferState {
+    uint32_t m_PlayerId = 0;
+    uint32_t m_LocationId = 0;         // the first ship's system; 0 for none
+    uint32_t m_DestinationFleetId = 0; // 0: a new fleet
+    std::vector<int32_t> m_ShipIds;
+};
+
+// The pending fleet of new server ships.
+struct BuildFleetState {
+    uint32_t m_OwnerId = 0;
+    uint32_t m_SystemId = 0; // 0: deep space
+    float m_Position[3] = {0.0f, 0.0f, 0.0f};
+    std::string m_Name;
+    std::vector<uint32_t> m_ShipIds;
+};
 
 class APIContext {
 public:

@@ -1,6 +1,7 @@
 #include "game/strategy/model/ShipBlueprint.h"
 
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/GameEnums.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/WeaponDictionary.h"
@@ -24,6 +25,20 @@ DesignDefinitions DesignDefinitions::From(const GameDefinitions* definitions)
 DesignDefinitions DesignDefinitions::Current()
 {
     return From(GameDefinitions::GetCurrent());
+}
+
+int32_t ShipBlueprint::GetShipClass(const SectionDictionary* sections) const
+{
+    const SectionKey& key = m_Sections[SECTION_MISSION].m_Key;
+    if (!sections || !key.IsSet())
+        return -1;
+    const SectionDictionary::Section* section = sections->FindSectionByKey(key.m_Species, key.m_Number);
+    return section ? section->m_ShipClass : -1;
+}
+
+int32_t ShipBlueprint::GetShipClass() const
+{
+    return GetShipClass(DesignDefinitions::Current().m_pSections);
 }
 
 void ShipBlueprint::Resolve(const ShipBlueprint& blueprint, ResolvedBlueprint& out,

@@ -10,6 +10,7 @@
 #include <vector>
 
 class IDataStream;
+class SectionDictionary;
 class Weapon;
 class WeaponDictionary;
 struct DesignDefinitions;
@@ -64,6 +65,12 @@ public:
                         const DesignDefinitions& defs);
     // The weapon id of the bank; 0 for an empty slot or a bank that does not exist.
     static int32_t GetBankWeapon(const ShipBlueprint& blueprint, int32_t slot, int32_t bank);
+
+    // The ship class that the mission slot's section records; -1 when that slot
+    // is empty, its key finds no section or there is no dictionary (the
+    // loaded game definitions' when none is given).
+    int32_t GetShipClass(const SectionDictionary* sections) const;
+    int32_t GetShipClass() const;
 
     bool m_bComputerDesign = false; // "FAIDes"
     bool m_bHidden = false;         // "DHide"

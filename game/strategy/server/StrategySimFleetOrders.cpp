@@ -190,7 +190,9 @@ StarFleet* StrategySim::TransferShips(uint32_t playerId, const TransferOrder& en
     for (int32_t id : entry.m_ShipIds) {
         auto* ship = LookupObject<StarShip>(static_cast<uint32_t>(id));
         auto* from = ship ? dynamic_cast<StarFleet*>(ship->m_pFleet) : nullptr;
-        if (!ship || ship->m_pOwner != player || !from || !IsClientControllable(from)) {
+        // A ship elsewhere than the location would jump across the map.
+        if (!ship || ship->m_pOwner != player || !from || !IsClientControllable(from) ||
+            from->GetLocation() != location) {
             LogWarningLevel(2, "OnCommand: Cannot transfer all ships, so not transferring any.\n");
             return nullptr;
         }
