@@ -54,6 +54,7 @@ BenchGalaxy& Galaxy()
         uint32_t seed = 0x5eed1234u;
         for (int32_t i = 0; i < kSystems; ++i) {
             StarSystem* system = client.CreateSystem(0x20000000u + static_cast<uint32_t>(i) * 0x10u);
+            system->m_Index = i;
             system->m_Position =
                 Vec3(DrawFloat(seed, 120.0f), DrawFloat(seed, 120.0f), DrawFloat(seed, 10.0f));
         }

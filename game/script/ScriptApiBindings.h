@@ -4,6 +4,7 @@
 #include "game/script/ScriptApi.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/script/ScriptHandles.h"
+#include "game/script/ScriptPaths.h"
 
 #include <cfloat>
 #include <cmath>

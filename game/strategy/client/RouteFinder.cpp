@@ -165,7 +165,8 @@ int32_t RouteFinder::IndexOf(const StarMapNode* node) const
         if (index >= 0 && index < m_SystemCount && m_Nodes[static_cast<size_t>(index)].m_pNode == node)
             return index;
     }
-    for (size_t i = static_cast<size_t>(m_SystemCount); i < m_Nodes.size(); ++i)
+    // A system whose index does not match its place, or a temporary record.
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
         if (m_Nodes[i].m_pNode == node)
             return static_cast<int32_t>(i);
     return -1;
@@ -385,12 +386,9 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
         if (record.m_State == 2 || i == current)
             continue;
         const StarMapNode* node = record.m_pNode;
-        if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM) {
-            const IStarSystem* system = node->AsStarSystem();
-            if (system->IsDestroyed() ||
-                (local && system->GetStandingToward(local) == IStarSystem::kStandingClosed))
-                continue;
-        }
+        // A destroyed system is closed to travel.
+        if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed())
+            continue;
         bool keep = false;
         if (nodeLines && !fromFleet && i == target) {
             keep = true;

@@ -22,6 +22,9 @@ class RouteWorld : public ::testing::Test {
 protected:
     RouteWorld() : m_World(2, 6, false)
     {
+        // As the client numbers them when it takes up a game.
+        for (int32_t i = 0; i < 6; ++i)
+            m_World.System(i).m_Index = i;
         std::vector<NodePath> paths;
         for (int32_t i = 0; i + 1 < 6; ++i) {
             NodePath path;
