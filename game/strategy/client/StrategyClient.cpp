@@ -32,9 +32,10 @@ IClientAIRunner* s_pAIRunner = nullptr;
 
 StrategyClient::StrategyClient(uint32_t seed)
     : m_Random(seed), m_pNodeGraph(std::make_unique<NodeGraph>(this)),
-      m_pTradeSectors(std::make_unique<TradeSectorList>(this)),
-      m_pRouteFinder(std::make_unique<RouteFinder>(this))
+      m_pTradeSectors(std::make_unique<TradeSectorList>(this))
 {
+    // Made once every member is: the finder reads the local player.
+    m_pRouteFinder = std::make_unique<RouteFinder>(this);
 }
 
 void StrategyClient::RebuildRouteFinder()
