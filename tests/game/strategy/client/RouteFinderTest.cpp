@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -153,6 +155,88 @@ TEST_F(RouteWorld, AFleetPaysForHopsFromHostileSystems)
     m_World.Player(0).m_Team.m_AllianceMask |= m_World.Player(1).GetPlayerBit();
     const float allied = Finder().EdgeCost(fleet, System(1), System(3), DRIVE_WARP, 1e6f, time, kind);
     EXPECT_EQ(allied, time);
+}
+
+// On random galaxies a node-line route costs what a plain shortest-path
+// search over the known lines (plus the straight hop to the target) costs:
+// the search's neighbour shortcuts change nothing.
+TEST(RouteFinderRandom, NodeRoutesMatchAPlainShortestPathSearch)
+{
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        ClientWorld world(1, 40, false);
+        uint32_t draw = seed * 2654435761u;
+        auto next = [&draw] {
+            draw = draw * 1664525u + 1013904223u;
+            return draw >> 8;
+        };
+        for (int32_t i = 0; i < 40; ++i) {
+            world.System(i).m_Index = i;
+            world.System(i).m_Position = Vec3(static_cast<float>(next() % 4000u) / 100.0f,
+                                              static_cast<float>(next() % 4000u) / 100.0f, 0.0f);
+        }
+        std::vector<NodePath> paths;
+        std::vector<std::vector<uint8_t>> line(40, std::vector<uint8_t>(40, 0));
+        for (int32_t k = 0; k < 80; ++k) {
+            const int32_t a = static_cast<int32_t>(next() % 40u);
+            const int32_t b = static_cast<int32_t>(next() % 40u);
+            if (a == b || line[a][b])
+                continue;
+            NodePath path;
+            path.m_ID = k + 1;
+            path.m_From = a;
+            path.m_To = b;
+            path.m_PlayerCanUse = (next() % 4u) != 0 ? world.Player(0).GetPlayerBit() : 0;
+            line[a][b] = line[b][a] = path.m_PlayerCanUse != 0;
+            paths.push_back(path);
+        }
+        world.m_Client.GetClientNodeGraph()->SetPaths(paths);
+        world.m_Client.RebuildRouteFinder();
+        RouteFinder& finder = *world.m_Client.GetRouteFinder();
+        const float jump = 15.0f;
+        auto distance = [&world](int32_t a, int32_t b) {
+            const Vec3 p = world.System(a).m_Position;
+            const Vec3 q = world.System(b).m_Position;
+            return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
+                             (p.z - q.z) * (p.z - q.z));
+        };
+        for (int32_t from = 0; from < 40; from += 3) {
+            for (int32_t to = 0; to < 40; to += 7) {
+                if (from == to)
+                    continue;
+                // Dijkstra: known lines within the jump range, and the target from anywhere.
+                std::vector<double> best(40, 1e300);
+                std::vector<uint8_t> done(40, 0);
+                best[from] = 0.0;
+                for (;;) {
+                    int32_t at = -1;
+                    for (int32_t i = 0; i < 40; ++i)
+                        if (!done[i] && best[i] < 1e299 && (at < 0 || best[i] < best[at]))
+                            at = i;
+                    if (at < 0 || at == to)
+                        break;
+                    done[at] = 1;
+                    for (int32_t i = 0; i < 40; ++i) {
+                        const float d = distance(at, i);
+                        double cost = -1.0;
+                        if (line[at][i] && d <= jump)
+                            cost = d * 0.05;
+                        else if (i == to)
+                            cost = d * (line[at][i] ? 0.05 : 10.0);
+                        if (cost >= 0.0 && best[at] + cost < best[i])
+                            best[i] = best[at] + cost;
+                    }
+                }
+                RouteRecord out[64];
+                int32_t count = 0;
+                const int32_t drive = DRIVE_NODE;
+                ASSERT_TRUE(finder.FindRoute(RouteFinder::kNodeLines, nullptr, &drive, jump,
+                                             &world.System(from), &world.System(to), out, count, 64));
+                EXPECT_EQ(out[count - 1].m_pNode, &world.System(to));
+                EXPECT_NEAR(out[count - 1].m_Time, best[to], 1e-3 * (1.0 + best[to]))
+                    << "seed " << seed << " from " << from << " to " << to;
+            }
+        }
+    }
 }
 
 } // namespace
