@@ -5,6 +5,7 @@
 #include "game/script/ScriptBuilders.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/script/ScriptHandles.h"
+#include "game/script/ScriptPaths.h"
 
 #include <cfloat>
 #include <cmath>

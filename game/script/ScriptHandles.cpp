@@ -12,6 +12,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -122,10 +123,41 @@ StarSystem* cl_BuildOrder::GetSystem() const
     return OfKind(InClient<StarSystem>(m_SystemId), StarMapNode::KIND_STARSYSTEM);
 }
 
+cl_Path::cl_Path(const PathWaypoint* waypoints, int32_t count)
+{
+    if (!waypoints || count <= 0)
+        return;
+    m_pWaypoints = new PathWaypoint[static_cast<size_t>(count)];
+    std::copy(waypoints, waypoints + count, m_pWaypoints);
+    m_Count = count;
+}
+
+cl_Path::cl_Path(const cl_Path& other) : cl_Path(other.m_pWaypoints, other.m_Count)
+{
+}
+
+cl_Path& cl_Path::operator=(const cl_Path& other)
+{
+    if (this == &other)
+        return *this;
+    FreeScriptPath(*this);
+    if (other.m_pWaypoints && other.m_Count > 0) {
+        m_pWaypoints = new PathWaypoint[static_cast<size_t>(other.m_Count)];
+        std::copy(other.m_pWaypoints, other.m_pWaypoints + other.m_Count, m_pWaypoints);
+        m_Count = other.m_Count;
+    }
+    return *this;
+}
+
+cl_Path::~cl_Path()
+{
+    FreeScriptPath(*this);
+}
+
 void FreeScriptPath(cl_Path& path)
 {
-    std::free(path.m_pNodeIds);
-    path.m_pNodeIds = nullptr;
+    delete[] path.m_pWaypoints;
+    path.m_pWaypoints = nullptr;
     path.m_Count = 0;
 }
 

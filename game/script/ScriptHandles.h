@@ -106,11 +106,28 @@ public:
     int32_t m_OrderId = 0;
 };
 
-// A computed route: the node ids of its waypoints in an array the handle
-// owns (freed by its collector, FreeScriptPath).
+// One hop of a script path. The node is held by its network id, like every
+// handle, so a path kept past its nodes names no object.
+struct PathWaypoint {
+    uint32_t m_NodeId = 0;
+    float m_Turns = 0.0f;     // from the start to this waypoint
+    float m_Distance = 0.0f;  // travelled from the start
+    float m_RangeLeft = 0.0f; // on arrival, after any refuel the search counts
+    int32_t m_Drive = 0;      // 0 sub-light, 1 warp, 2 stutter, 3 node, 4 teleport, 5 farcast
+};
+
+// A computed route, the only handle that owns memory: an array of exactly
+// m_Count waypoints (null when empty). Copies and assignments copy the array;
+// the collector (FreeScriptPath, then delete) frees it.
 class cl_Path {
 public:
-    uint32_t* m_pNodeIds = nullptr;
+    cl_Path() = default;
+    cl_Path(const PathWaypoint* waypoints, int32_t count);
+    cl_Path(const cl_Path& other);
+    cl_Path& operator=(const cl_Path& other);
+    virtual ~cl_Path();
+
+    PathWaypoint* m_pWaypoints = nullptr;
     int32_t m_Count = 0;
 };
 void FreeScriptPath(cl_Path& path);

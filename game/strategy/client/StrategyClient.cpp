@@ -4,6 +4,7 @@
 #include "engine/core/Timer.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/strategy/client/RouteFinder.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/galaxy/ClientSystem.h"
 #include "game/strategy/galaxy/NodeGraph.h"
@@ -33,6 +34,15 @@ StrategyClient::StrategyClient(uint32_t seed)
     : m_Random(seed), m_pNodeGraph(std::make_unique<NodeGraph>(this)),
       m_pTradeSectors(std::make_unique<TradeSectorList>(this))
 {
+    // Made once every member is: the finder reads the local player.
+    m_pRouteFinder = std::make_unique<RouteFinder>(this);
+}
+
+void StrategyClient::RebuildRouteFinder()
+{
+    // A new finder over the current systems, paths and local player.
+    m_pRouteFinder.reset();
+    m_pRouteFinder = std::make_unique<RouteFinder>(this);
 }
 
 StrategyClient::~StrategyClient()

@@ -54,6 +54,7 @@ class CombatDescriptor;
 class NetMessage;
 class NetworkObject;
 class NodeGraph;
+class RouteFinder;
 class PlayerStats;
 class SNMAIRelationValues;
 class IntTripleFloatPairRecord;
@@ -250,6 +251,10 @@ public:
     RandomSource& GetClientRandom() { return m_Random; }
     NodeGraph* GetClientNodeGraph() const { return m_pNodeGraph.get(); }
     TradeSectorList* GetTradeSectors() const { return m_pTradeSectors.get(); }
+    // The local player's route search; made anew when the game is taken up and
+    // at each full synchronisation.
+    RouteFinder* GetRouteFinder() const { return m_pRouteFinder.get(); }
+    void RebuildRouteFinder();
     // Fleets that appeared in the view this turn, and those the player's own
     // orders deleted while the orders were open.
     std::vector<std::pair<uint32_t, bool>>& GetNewFleets() { return m_NewFleets; }
@@ -408,6 +413,7 @@ private:
     RandomSource m_Random;
     std::unique_ptr<NodeGraph> m_pNodeGraph;
     std::unique_ptr<TradeSectorList> m_pTradeSectors;
+    std::unique_ptr<RouteFinder> m_pRouteFinder;
     uint32_t m_PlayerId = 0; // the local player's id
     int32_t m_LocalPlayerIndex = -1;
     StrategyPlayer* m_pLocalPlayer = nullptr;

@@ -295,6 +295,7 @@ bool StrategyClient::OnInitGame(const InitGameEventRecord& record)
         LogWarningLevel(2, "StrategyClient: Client does not have a corresponding player in the game.\n");
     if (m_pTradeSectors)
         m_pTradeSectors->ApplySectorCreation(record.m_TradeSectors);
+    RebuildRouteFinder();
     PostEvent(SEInitGame, &record);
     return true;
 }
@@ -355,6 +356,7 @@ bool StrategyClient::OnSyncGame(const SyncGameEventRecord& record)
         m_pNodeGraph->SetPaths(record.m_NodePaths);
     if (m_pTradeSectors)
         m_pTradeSectors->ApplySectorUpdate(record.m_TradeUpdate);
+    RebuildRouteFinder();
     PostEvent(SESyncGame, &record);
     return true;
 }

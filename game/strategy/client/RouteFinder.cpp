@@ -1,0 +1,589 @@
+#include "game/strategy/client/RouteFinder.h"
+
+#include "engine/core/Log.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/NodePathStore.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeSector.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+float Straight(const StarMapNode* a, const StarMapNode* b)
+{
+    const Vec3 p = a->GetPosition();
+    const Vec3 q = b->GetPosition();
+    const float dx = p.x - q.x;
+    const float dy = p.y - q.y;
+    const float dz = p.z - q.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+const StarFleet* FleetOf(const StarMapNode* node)
+{
+    return node && node->GetNodeKind() == StarMapNode::KIND_FLEET ? dynamic_cast<const StarFleet*>(node)
+                                                                  : nullptr;
+}
+
+// A system stands for itself, a fleet for the system at which it stands.
+const IStarSystem* SystemOf(const StarMapNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM)
+        return node->AsStarSystem();
+    if (const StarFleet* fleet = FleetOf(node)) {
+        const StarMapNode* at = fleet->GetLocation();
+        return at && at->GetNodeKind() == StarMapNode::KIND_STARSYSTEM ? at->AsStarSystem() : nullptr;
+    }
+    return nullptr;
+}
+
+// A system's or a fleet's owner; a trade sector has none.
+const StrategyPlayer* OwnerOf(const StarMapNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM)
+        return node->AsStarSystem()->GetOwner();
+    if (node->GetNodeKind() == StarMapNode::KIND_FLEET)
+        return node->GetNodeOwner();
+    return nullptr;
+}
+
+bool IsSector(const StarMapNode* node)
+{
+    return node && node->GetNodeKind() == StarMapNode::KIND_LOCATION;
+}
+
+} // namespace
+
+RouteFinder::RouteFinder(StrategyClient* clientState) : m_pClientState(clientState)
+{
+    Rebuild();
+}
+
+StrategyPlayer* RouteFinder::LocalPlayer() const
+{
+    return m_pClientState ? m_pClientState->GetLocalPlayer() : nullptr;
+}
+
+void RouteFinder::Rebuild()
+{
+    m_Nodes.clear();
+    m_Open.clear();
+    m_Closed.clear();
+    m_Traffic.clear();
+    m_SystemCount = m_pClientState ? m_pClientState->GetSystemCount() : 0;
+    for (int32_t i = 0; i < m_SystemCount; ++i) {
+        RouteNode node;
+        node.m_pNode = m_pClientState->GetSystemAt(i);
+        m_Nodes.push_back(node);
+    }
+    m_LineMark.assign(static_cast<size_t>(m_SystemCount), 0);
+    const StrategyPlayer* local = LocalPlayer();
+    m_bTrafficRule = local && SpeciesInfo::Get(local->m_Species).HasTraitBit(1) ? 1 : 0;
+    if (!m_bTrafficRule)
+        return;
+    m_Traffic.assign(static_cast<size_t>(m_SystemCount), 0);
+    NodePathStore* store = m_pClientState->GetNodePathStore();
+    if (store) {
+        for (int32_t i = 0; i < m_SystemCount; ++i) {
+            NodePathIterator it;
+            it.Begin(store, i);
+            int32_t known = 0;
+            for (NodePath* path = it.Find(); path; path = it.Next())
+                known += path->IsKnownTo(local) ? 1 : 0;
+            m_Traffic[static_cast<size_t>(i)] = static_cast<uint8_t>(known < 15 ? known : 15);
+        }
+    }
+    CountTransits();
+}
+
+void RouteFinder::CountTransits()
+{
+    if (!m_bTrafficRule || !m_pClientState)
+        return;
+    for (uint8_t& traffic : m_Traffic)
+        traffic &= 0x0F;
+    const StrategyPlayer* local = LocalPlayer();
+    for (int32_t i = 0; i < m_pClientState->GetFleetCount(); ++i) {
+        const StarFleet* fleet = dynamic_cast<const StarFleet*>(m_pClientState->GetFleetAt(i));
+        NodeRoute route;
+        if (!fleet || !fleet->GetPathEndpoints(route, local))
+            continue;
+        for (uint32_t id : {route.m_From, route.m_To}) {
+            const IStarSystem* system = fleet->FindSystem(id);
+            const int32_t index = system ? system->GetNodeIndex() : -1;
+            if (index < 0 || index >= static_cast<int32_t>(m_Traffic.size()))
+                continue;
+            // Saturates: the high nibble holds at most 15 transits.
+            uint8_t& traffic = m_Traffic[static_cast<size_t>(index)];
+            if ((traffic & 0xF0) != 0xF0)
+                traffic = static_cast<uint8_t>(traffic + 16);
+        }
+    }
+}
+
+float RouteFinder::KindFactor(int32_t kind)
+{
+    switch (kind) {
+    case KIND_NONE:
+        return 10.0f;
+    case KIND_WARP:
+        return 0.5f;
+    case KIND_STUTTER:
+        return 0.1f;
+    case KIND_NODE:
+        return 0.05f;
+    case KIND_FARCAST:
+        return 0.01f;
+    default:
+        return 0.0f;
+    }
+}
+
+StarMapNode* RouteFinder::ResolveNode(StarMapNode* node)
+{
+    if (!node || node->GetNodeKind() != StarMapNode::KIND_FLEET)
+        return node;
+    StarFleet* fleet = dynamic_cast<StarFleet*>(node);
+    StarMapNode* at = fleet ? fleet->GetLocation() : nullptr;
+    return at && at->GetNodeKind() == StarMapNode::KIND_STARSYSTEM ? at : node;
+}
+
+int32_t RouteFinder::IndexOf(const StarMapNode* node) const
+{
+    if (!node)
+        return -1;
+    if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM) {
+        const int32_t index = node->GetNodeIndex();
+        if (index >= 0 && index < m_SystemCount && m_Nodes[static_cast<size_t>(index)].m_pNode == node)
+            return index;
+    }
+    // A system whose index does not match its place, or a temporary record.
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+        if (m_Nodes[i].m_pNode == node)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool RouteFinder::KnownLine(const StarMapNode* a, const StarMapNode* b) const
+{
+    NodePathStore* store = m_pClientState ? m_pClientState->GetNodePathStore() : nullptr;
+    const IStarSystem* sa = a ? a->AsStarSystem() : nullptr;
+    const IStarSystem* sb = b ? b->AsStarSystem() : nullptr;
+    return store && sa && sb && store->HasPathFor(LocalPlayer(), sa, sb);
+}
+
+bool RouteFinder::TrafficAllows(const StarMapNode* a, const StarMapNode* b) const
+{
+    const StrategyPlayer* local = LocalPlayer();
+    if (!m_bTrafficRule || !local || !local->m_pDriveRecord)
+        return false;
+    const int32_t capacity = local->m_pDriveRecord->m_PathsPerSystem;
+    for (const StarMapNode* node : {a, b}) {
+        const int32_t index = node ? node->GetNodeIndex() : -1;
+        if (index < 0 || index >= static_cast<int32_t>(m_Traffic.size()))
+            return false;
+        const uint8_t traffic = m_Traffic[static_cast<size_t>(index)];
+        if ((traffic >> 4) + (traffic & 0x0F) >= capacity)
+            return false;
+    }
+    return true;
+}
+
+bool RouteFinder::NodeLineUsable(const StarMapNode* from, const StarMapNode* to, float range,
+                                 bool trafficCheck) const
+{
+    if (!from || !to)
+        return false;
+    if (const StarFleet* fleet = FleetOf(from)) {
+        // A fleet in deep space cannot start a node hop.
+        from = fleet->GetLocation();
+        if (!from)
+            return false;
+    }
+    if (const StarFleet* fleet = FleetOf(to)) {
+        if (fleet->GetLocation()) {
+            to = fleet->GetLocation();
+        } else {
+            // In flight: the far end of its current hop, met from the near end.
+            const StarMapNode* origin = fleet->GetDepartureNode();
+            const StarMapNode* next = fleet->GetFirstDestination();
+            if (origin == from && next)
+                to = next;
+            else if (next == from && origin)
+                to = origin;
+            else
+                return false;
+        }
+    }
+    if (from == to || (IsSector(from) && IsSector(to)))
+        return false;
+    const StrategyPlayer* local = LocalPlayer();
+    const bool fromSystem = from->GetNodeKind() == StarMapNode::KIND_STARSYSTEM;
+    const bool toSystem = to->GetNodeKind() == StarMapNode::KIND_STARSYSTEM;
+    auto friendly = [local](const StarMapNode* system) {
+        const StrategyPlayer* owner = system->AsStarSystem()->GetOwner();
+        return owner && local && (owner == local || owner->RelationTo(local) > 0);
+    };
+    if (fromSystem && toSystem) {
+        if (Straight(from, to) > range)
+            return false;
+        if (KnownLine(from, to))
+            return true;
+        return trafficCheck && TrafficAllows(from, to);
+    }
+    if (IsSector(from) && toSystem)
+        return friendly(to);
+    if (fromSystem && IsSector(to)) {
+        const auto* sector = dynamic_cast<const TradeSector*>(to);
+        const uint32_t bit = local ? local->GetPlayerBit() : 0;
+        return friendly(from) && sector && ((sector->m_SecurityMask | sector->m_TradingMask) & bit) != 0 &&
+               Straight(from, to) <= range;
+    }
+    return false;
+}
+
+int32_t RouteFinder::LinkKind(int32_t drive, float range, const StarMapNode* from,
+                              const StarMapNode* to) const
+{
+    const IStarSystem* a = SystemOf(from);
+    const IStarSystem* b = SystemOf(to);
+    const StrategyPlayer* local = LocalPlayer();
+    if (a && b && local && a->HasPlayerInFifthMask(local) && b->HasPlayerInFifthMask(local))
+        return KIND_GATE;
+    switch (drive) {
+    case 1:
+        return KIND_WARP;
+    case 2:
+        return KIND_STUTTER;
+    case 3:
+        return NodeLineUsable(from, to, range, m_bTrafficRule != 0) ? KIND_NODE : KIND_NONE;
+    default:
+        return KIND_NONE;
+    }
+}
+
+float RouteFinder::EdgeCost(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* to,
+                            int32_t drive, float rangeLeft, float& outTime, int32_t& outKind) const
+{
+    if (!fleet) {
+        float range = kDefaultRange;
+        if (drive == kNodeDrive && rangeLeft < range)
+            range = rangeLeft;
+        outKind = LinkKind(drive, range, from, to);
+        outTime = Straight(from, to) * KindFactor(outKind);
+        return outTime;
+    }
+    outKind = fleet->GetRouteKind(from, to);
+    outTime = fleet->TravelTime(from, to, outKind);
+    float cost = outTime;
+    const StarMapNode* here = fleet->GetLocation();
+    if (IsSector(from) && from != here)
+        cost *= kPenalty;
+    const StrategyPlayer* owner = OwnerOf(from);
+    const StrategyPlayer* fleetOwner = fleet->m_pOwner;
+    if (from != here && owner && owner != fleetOwner && (!fleetOwner || fleetOwner->RelationTo(owner) <= 0))
+        cost *= kPenalty;
+    return cost;
+}
+
+float RouteFinder::Estimate(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* target,
+                            int32_t drive, float rangeLeft) const
+{
+    float time = 0.0f;
+    int32_t kind = 0;
+    if (drive != kNodeDrive)
+        return EdgeCost(fleet, from, target, drive, rangeLeft, time, kind);
+    const StarFleet* targetFleet = FleetOf(target);
+    NodeRoute route;
+    if (targetFleet && targetFleet->GetNextWaypoint(route))
+        return EdgeCost(fleet, from, target, drive, rangeLeft, time, kind);
+    return 0.0f;
+}
+
+bool RouteFinder::CanRefuel(const StarFleet* fleet, const StarMapNode* node) const
+{
+    if (!fleet || !node || node->GetNodeKind() != StarMapNode::KIND_STARSYSTEM)
+        return false;
+    const StrategyPlayer* owner = node->AsStarSystem()->GetOwner();
+    return owner && fleet->m_pOwner && (owner == fleet->m_pOwner || owner->RelationTo(fleet->m_pOwner) > 1);
+}
+
+void RouteFinder::ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteNode& to, int32_t kind,
+                           float time) const
+{
+    const float hop = kind >= KIND_NONE && kind <= KIND_NODE ? Straight(from.m_pNode, to.m_pNode) : 0.0f;
+    to.m_Time = from.m_Time + time;
+    to.m_Distance = from.m_Distance + hop;
+    to.m_RangeLeft = from.m_RangeLeft - hop;
+    if (to.m_RangeLeft >= 0.0f && CanRefuel(fleet, to.m_pNode))
+        to.m_RangeLeft = fleet->GetFullRange();
+    to.m_Kind = kind;
+}
+
+int32_t RouteFinder::Prepare(StarMapNode* target)
+{
+    m_Open.clear();
+    m_Closed.clear();
+    m_Nodes.resize(static_cast<size_t>(m_SystemCount));
+    for (RouteNode& node : m_Nodes) {
+        StarMapNode* object = node.m_pNode;
+        node = RouteNode();
+        node.m_pNode = object;
+    }
+    if (m_bTrafficRule)
+        CountTransits();
+    if (target && target->GetNodeKind() != StarMapNode::KIND_STARSYSTEM) {
+        RouteNode node;
+        node.m_pNode = target;
+        m_Nodes.push_back(node);
+    }
+    return IndexOf(target);
+}
+
+void RouteFinder::Cleanup()
+{
+    m_Open.clear();
+    m_Closed.clear();
+    m_Nodes.resize(static_cast<size_t>(m_SystemCount));
+}
+
+void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopRange, int32_t target)
+{
+    m_Neighbours.clear();
+    const bool nodeLines = (options & kNodeLines) != 0;
+    const bool fromFleet = (options & kFromFleet) != 0;
+    const StarMapNode* here = m_Nodes[static_cast<size_t>(current)].m_pNode;
+    const IStarSystem* hereSystem = nodeLines ? SystemOf(here) : nullptr;
+    const StrategyPlayer* local = LocalPlayer();
+    // The systems a known node line joins to the current one, marked once.
+    NodePathStore* store = m_pClientState ? m_pClientState->GetNodePathStore() : nullptr;
+    std::vector<int32_t> marked;
+    if (hereSystem && store) {
+        NodePathIterator it;
+        it.Begin(store, hereSystem->GetNodeIndex());
+        for (NodePath* path = it.Find(); path; path = it.Next()) {
+            if (!path->IsKnownTo(local))
+                continue;
+            const int32_t other = path->m_From == hereSystem->GetNodeIndex() ? path->m_To : path->m_From;
+            if (other >= 0 && other < m_SystemCount) {
+                m_LineMark[static_cast<size_t>(other)] = 1;
+                marked.push_back(other);
+            }
+        }
+    }
+    const Vec3 p = here->GetPosition();
+    const int32_t count = static_cast<int32_t>(m_Nodes.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const RouteNode& record = m_Nodes[static_cast<size_t>(i)];
+        if (record.m_State == 2 || i == current)
+            continue;
+        const StarMapNode* node = record.m_pNode;
+        // A destroyed system is closed to travel.
+        if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed())
+            continue;
+        bool keep = false;
+        if (nodeLines && !fromFleet && i == target) {
+            keep = true;
+        } else {
+            const Vec3 q = node->GetPosition();
+            const float dx = p.x - q.x;
+            const float dy = p.y - q.y;
+            const float dz = p.z - q.z;
+            keep = std::sqrt(dx * dx + dy * dy + dz * dz) <= hopRange;
+            if (keep && hereSystem) {
+                if (node == hereSystem) {
+                    keep = true;
+                } else if (i < m_SystemCount) {
+                    keep = m_LineMark[static_cast<size_t>(i)] != 0;
+                } else if (const StarFleet* fleet = FleetOf(node)) {
+                    const StarMapNode* origin = fleet->GetDepartureNode();
+                    const StarMapNode* next = fleet->GetFirstDestination();
+                    keep = false;
+                    if (next && (origin == hereSystem || next == hereSystem)) {
+                        const StarMapNode* far = origin == hereSystem ? next : origin;
+                        keep = IsSector(far) || IsSector(here) || KnownLine(hereSystem, far);
+                    }
+                } else {
+                    keep = false;
+                }
+            }
+        }
+        if (!keep)
+            continue;
+        if (static_cast<int32_t>(m_Neighbours.size()) >= kMaxNeighbours) {
+            LogWarningLevel(2, "maxNodes\n");
+            break;
+        }
+        m_Neighbours.push_back(i);
+    }
+    for (int32_t index : marked)
+        m_LineMark[static_cast<size_t>(index)] = 0;
+}
+
+int32_t RouteFinder::ExtractRoute(const StarFleet* fleet, int32_t start, int32_t goal, RouteRecord* out,
+                                  int32_t maxRecords)
+{
+    m_Chain.clear();
+    for (int32_t at = goal; at >= 0; at = m_Nodes[static_cast<size_t>(at)].m_Parent) {
+        m_Chain.push_back(at);
+        if (at == start || static_cast<int32_t>(m_Chain.size()) > static_cast<int32_t>(m_Nodes.size()))
+            break;
+    }
+    // Link each record to its successor, from the start on.
+    for (size_t i = m_Chain.size(); i-- > 1;)
+        m_Nodes[static_cast<size_t>(m_Chain[i])].m_Next = m_Chain[i - 1];
+    int32_t written = 0;
+    for (size_t i = m_Chain.size(); i-- > 0;) {
+        if (written >= maxRecords) {
+            LogWarningLevel(2, "maxWaypoints\n");
+            break;
+        }
+        const RouteNode& node = m_Nodes[static_cast<size_t>(m_Chain[i])];
+        out[written++] =
+            RouteRecord{node.m_pNode, node.m_Time, node.m_Distance, node.m_RangeLeft, node.m_Kind};
+    }
+    // Trailing free-flight hops become one straight hop.
+    if (written > 0 && out[written - 1].m_Kind == KIND_NONE) {
+        int32_t k = 0;
+        for (int32_t i = written - 2; i > 0; --i) {
+            if (out[i].m_Kind != KIND_NONE) {
+                k = i;
+                break;
+            }
+        }
+        if (written - 1 - k > 1) {
+            const RouteRecord& from = out[k];
+            RouteRecord last = out[written - 1];
+            const float hop = Straight(from.m_pNode, last.m_pNode);
+            last.m_Distance = from.m_Distance + hop;
+            last.m_RangeLeft = from.m_RangeLeft - hop;
+            if (last.m_RangeLeft >= 0.0f && CanRefuel(fleet, last.m_pNode))
+                last.m_RangeLeft = fleet->GetFullRange();
+            if (fleet)
+                last.m_Time = from.m_Time + fleet->TravelTime(from.m_pNode, last.m_pNode, KIND_NONE);
+            out[k + 1] = last;
+            written = k + 2;
+        }
+    }
+    return written;
+}
+
+bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive, float jumpRange,
+                         StarMapNode* start, StarMapNode* target, RouteRecord* out, int32_t& outCount,
+                         int32_t maxRecords)
+{
+    const int32_t goal = Prepare(target);
+    if (goal < 0)
+        return false;
+    int32_t first = IndexOf(start);
+    if (first < 0) {
+        RouteNode node;
+        node.m_pNode = start;
+        m_Nodes.push_back(node);
+        first = static_cast<int32_t>(m_Nodes.size()) - 1;
+    }
+    const float hopRange = (options & kNodeLines) ? jumpRange : kDefaultRange;
+    RouteNode& origin = m_Nodes[static_cast<size_t>(first)];
+    origin.m_RangeLeft = fleet ? fleet->GetRange() : kDefaultRange;
+    origin.m_State = 1;
+    m_Open.push_back(first);
+
+    bool found = false;
+    while (!m_Open.empty()) {
+        // Smallest total estimate, ties to the lowest node-table index.
+        size_t best = 0;
+        for (size_t i = 1; i < m_Open.size(); ++i) {
+            const RouteNode& a = m_Nodes[static_cast<size_t>(m_Open[i])];
+            const RouteNode& b = m_Nodes[static_cast<size_t>(m_Open[best])];
+            if (a.m_Total < b.m_Total || (a.m_Total == b.m_Total && m_Open[i] < m_Open[best]))
+                best = i;
+        }
+        const int32_t current = m_Open[best];
+        if (current == goal) {
+            outCount = ExtractRoute(fleet, first, goal, out, maxRecords);
+            found = outCount > 0;
+            if (found)
+                LogPrint(4, "Starmap Path: %i waypoints (eta %03i turns)\n", outCount,
+                         static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
+            break;
+        }
+        m_Open[best] = m_Open.back();
+        m_Open.pop_back();
+        m_Closed.push_back(current);
+        m_Nodes[static_cast<size_t>(current)].m_State = 2;
+        ExpandNeighbours(options, current, hopRange, goal);
+        const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
+        const float curSoFar = cur.m_Total - cur.m_Estimate;
+        for (int32_t index : m_Neighbours) {
+            RouteNode& next = m_Nodes[static_cast<size_t>(index)];
+            float time = 0.0f;
+            int32_t kind = 0;
+            if (next.m_State == 1) {
+                const float cost =
+                    EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind);
+                if (next.m_Total - next.m_Estimate > curSoFar + cost) {
+                    next.m_Parent = current;
+                    ApplyHop(fleet, cur, next, kind, time);
+                    next.m_HopCost = cost;
+                    next.m_Total = curSoFar + cost + next.m_Estimate;
+                }
+                continue;
+            }
+            m_Open.push_back(index);
+            const float cost = EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind);
+            next.m_Estimate = Estimate(fleet, next.m_pNode, target, drive, cur.m_RangeLeft);
+            next.m_Parent = current;
+            ApplyHop(fleet, cur, next, kind, time);
+            next.m_HopCost = cost;
+            next.m_Total = curSoFar + cost + next.m_Estimate;
+            next.m_State = 1;
+        }
+    }
+    Cleanup();
+    return found;
+}
+
+bool RouteFinder::FindRoute(uint32_t options, const StarFleet* fleet, const int32_t* startDrive,
+                            float jumpRange, StarMapNode* start, StarMapNode* target, RouteRecord* out,
+                            int32_t& outCount, int32_t maxRecords)
+{
+    outCount = 0;
+    if (!out || maxRecords <= 0)
+        return false;
+    for (;;) {
+        int32_t drive = 0;
+        if (options & kFromFleet) {
+            if (!fleet || !fleet->m_pOwner)
+                return false;
+            drive = SpeciesInfo::GetDriveType(fleet->m_pOwner->m_Species);
+        } else {
+            if (!startDrive)
+                return false;
+            drive = *startDrive;
+        }
+        if ((options & kNodeLines) && drive != kNodeDrive)
+            return false;
+        outCount = 0;
+        StarMapNode* from = ResolveNode((options & kFromFleet) ? const_cast<StarFleet*>(fleet) : start);
+        StarMapNode* to = ResolveNode(target);
+        if (!from || !to || from == to)
+            return false;
+        const StarFleet* searchFleet = (options & kFromFleet) ? fleet : nullptr;
+        const bool found =
+            Search(options, searchFleet, drive, jumpRange, from, to, out, outCount, maxRecords);
+        if ((options & kNodeLines) && outCount <= 1) {
+            // Too few node lines in reach: search again as free flight.
+            options &= ~kNodeLines;
+            continue;
+        }
+        return found;
+    }
+}

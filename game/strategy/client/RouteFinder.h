@@ -1,0 +1,121 @@
+#pragma once
+// Multi-hop routes across the galaxy for the local player: an A* search over
+// the star systems (plus a start or target that is a fleet or a trade sector)
+// whose edge costs are travel times in turns. Which hops exist depends on the
+// stardrive: free flight within a range for warp and stutter drives, known
+// node lines for the node drive, gate links between systems carrying the
+// local player's gate bit. Hops from hostile places and foreign trade sectors
+// cost 1e7 times their time. The strategy client owns one and rebuilds it
+// when it takes up a game and at each full synchronisation.
+//
+// Lockstep: the open set's minimum is the smallest total estimate, ties to
+// the lowest node-table index, so every machine finds the same route.
+#include <cstdint>
+#include <vector>
+
+class StarFleet;
+class StarMapNode;
+class StrategyClient;
+class StrategyPlayer;
+
+// One hop of a found route.
+struct RouteRecord {
+    StarMapNode* m_pNode = nullptr;
+    float m_Time = 0.0f;      // arrival time in turns, from the start
+    float m_Distance = 0.0f;  // accumulated
+    float m_RangeLeft = 0.0f; // on arrival
+    int32_t m_Kind = 0;       // route kind of the hop into this node
+};
+
+// One entry of the node table.
+struct RouteNode {
+    StarMapNode* m_pNode = nullptr;
+    float m_Time = 0.0f;
+    float m_Distance = 0.0f;
+    float m_RangeLeft = 0.0f;
+    int32_t m_Kind = 0;
+    int32_t m_Parent = -1; // node-table index
+    int32_t m_Next = -1;   // node-table index, filled during extraction
+    int32_t m_State = 0;   // 0 untouched, 1 open, 2 closed
+    float m_HopCost = 0.0f;
+    float m_Estimate = 0.0f;
+    float m_Total = 0.0f;
+};
+
+class RouteFinder {
+public:
+    // Options of FindRoute.
+    static constexpr uint32_t kFromFleet = 0x1;
+    static constexpr uint32_t kNodeLines = 0x2;
+    // Route kinds.
+    enum Kind : int32_t {
+        KIND_NONE = 0,
+        KIND_WARP = 1,
+        KIND_STUTTER = 2,
+        KIND_NODE = 3,
+        KIND_GATE = 4,
+        KIND_FARCAST = 5
+    };
+    static constexpr float kDefaultRange = 900000.0f;
+    static constexpr float kPenalty = 1e7f;
+    static constexpr int32_t kMaxNeighbours = 1024;
+    static constexpr int32_t kNodeDrive = 3;
+
+    explicit RouteFinder(StrategyClient* clientState);
+
+    // The node table from the client's systems, the traffic rule and counts.
+    void Rebuild();
+    void CountTransits();
+
+    // Writes up to maxRecords records to out (outCount their number); true when
+    // at least one was written. startDrive (without kFromFleet) holds the drive type.
+    bool FindRoute(uint32_t options, const StarFleet* fleet, const int32_t* startDrive, float jumpRange,
+                   StarMapNode* start, StarMapNode* target, RouteRecord* out, int32_t& outCount,
+                   int32_t maxRecords);
+
+    // The penalised cost of a hop; outTime the hop time, outKind its route kind.
+    float EdgeCost(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* to, int32_t drive,
+                   float rangeLeft, float& outTime, int32_t& outKind) const;
+    int32_t LinkKind(int32_t drive, float range, const StarMapNode* from, const StarMapNode* to) const;
+    bool NodeLineUsable(const StarMapNode* from, const StarMapNode* to, float range, bool trafficCheck) const;
+    bool TrafficAllows(const StarMapNode* a, const StarMapNode* b) const;
+    float Estimate(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* target, int32_t drive,
+                   float rangeLeft) const;
+
+    // The travel-time factor of a route kind without a fleet.
+    static float KindFactor(int32_t kind);
+    // A fleet at a system or trade sector stands for it; other nodes for themselves.
+    static StarMapNode* ResolveNode(StarMapNode* node);
+
+    const std::vector<RouteNode>& GetNodes() const { return m_Nodes; }
+    const std::vector<uint8_t>& GetTraffic() const { return m_Traffic; }
+    bool HasTrafficRule() const { return m_bTrafficRule != 0; }
+
+private:
+    bool Search(uint32_t options, const StarFleet* fleet, int32_t drive, float jumpRange, StarMapNode* start,
+                StarMapNode* target, RouteRecord* out, int32_t& outCount, int32_t maxRecords);
+    int32_t Prepare(StarMapNode* target);
+    void Cleanup();
+    int32_t IndexOf(const StarMapNode* node) const;
+    void ExpandNeighbours(uint32_t options, int32_t current, float hopRange, int32_t target);
+    // The hop's distance and the range left after it.
+    void ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteNode& to, int32_t kind,
+                  float time) const;
+    int32_t ExtractRoute(const StarFleet* fleet, int32_t start, int32_t goal, RouteRecord* out,
+                         int32_t maxRecords);
+    bool CanRefuel(const StarFleet* fleet, const StarMapNode* node) const;
+    bool KnownLine(const StarMapNode* a, const StarMapNode* b) const;
+    StrategyPlayer* LocalPlayer() const;
+
+    StrategyClient* m_pClientState = nullptr;
+    std::vector<RouteNode> m_Nodes;
+    std::vector<int32_t> m_Open;   // node-table indexes of open records
+    std::vector<int32_t> m_Closed; // node-table indexes of closed records
+    std::vector<uint8_t> m_Traffic;
+    uint8_t m_bTrafficRule = 0;
+    int32_t m_SystemCount = 0;
+    // Working lists of one search, kept to avoid allocations.
+    std::vector<int32_t> m_Neighbours;
+    std::vector<uint8_t> m_LineMark;
+    std::vector<int32_t> m_Chain;
+};
