@@ -32,10 +32,10 @@ struct ScriptAllianceState {
     uint32_t m_NonAggressionMask = 0; // no call sets it
 };
 
-// The pending design: the spec being built, whom it is for and the
+// The pending design: the blueprint being built, whom it is for and the
 // validation codes that are not to be reported.
 struct ShipDesignState {
-    ShipBlueprint m_Spec;
+    ShipBlueprint m_Blueprint;
     uint32_t m_OwnerId = 0;
     bool m_bClientOwner = false; // the owner is in the top client's view
     std::vector<int32_t> m_IgnoredCodes;

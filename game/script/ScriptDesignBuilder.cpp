@@ -62,7 +62,7 @@ const SectionDictionary* Sections()
 const SectionDictionary::Section* SlotSection(const ShipDesignState& state, int32_t slot)
 {
     const SectionDictionary* sections = Sections();
-    const SectionKey& key = state.m_Spec.m_Sections[slot].m_Key;
+    const SectionKey& key = state.m_Blueprint.m_Sections[slot].m_Key;
     return sections && key.IsSet() ? sections->FindSectionByKey(key.m_Species, key.m_Number) : nullptr;
 }
 
@@ -82,7 +82,7 @@ void SetSection(ShipDesignState* state, const char* type, const char* name, int3
     const SectionDictionary::Section* section = ResolveSectionForSpecies(name, species);
     if (!parsed)
         return;
-    state->m_Spec.m_Sections[slot].m_Key =
+    state->m_Blueprint.m_Sections[slot].m_Key =
         section ? SectionKey(section->m_Species, section->m_Number) : SectionKey();
 }
 
@@ -96,7 +96,7 @@ void AddOption(ShipDesignState* state, const char* type, const char* techName)
     const Tech* tech = tree->FindTech(techName);
     if (!tech)
         return;
-    std::vector<std::string>& options = state->m_Spec.m_Sections[slot].m_Options;
+    std::vector<std::string>& options = state->m_Blueprint.m_Sections[slot].m_Options;
     if (std::find(options.begin(), options.end(), tech->GetName()) == options.end())
         options.push_back(tech->GetName());
 }
@@ -114,7 +114,7 @@ const SectionDictionary::Section* ResolveSectionForSpecies(const char* name, int
 
 void DesignStateFillDefaultWeapons(ShipDesignState& state, int32_t slot)
 {
-    SectionBlueprint& entry = state.m_Spec.m_Sections[slot];
+    SectionBlueprint& entry = state.m_Blueprint.m_Sections[slot];
     if (!entry.m_GunBanks.empty())
         return;
     const SectionDictionary::Section* section = SlotSection(state, slot);
@@ -141,16 +141,16 @@ void DesignStateFinalize(ShipDesignState& state)
     DesignStateFillDefaultWeapons(state, SECTION_COMMAND);
     DesignStateFillDefaultWeapons(state, SECTION_MISSION);
     DesignStateFillDefaultWeapons(state, SECTION_ENGINE);
-    ShipBlueprint& spec = state.m_Spec;
-    if (spec.m_Name.empty())
-        spec.m_Name = MakeDesignName(Sections(), spec, false);
+    ShipBlueprint& blueprint = state.m_Blueprint;
+    if (blueprint.m_Name.empty())
+        blueprint.m_Name = MakeDesignName(Sections(), blueprint, false);
     const StrategyPlayer* owner = DesignOwner(state);
-    const int32_t shipClass = spec.GetShipClass(Sections());
+    const int32_t shipClass = blueprint.GetShipClass(Sections());
     if (owner)
-        spec.m_Name =
-            MakeUniqueDesignName(spec.m_Name, shipClass, {&owner->m_Designs, &owner->m_LegacyDesigns});
+        blueprint.m_Name =
+            MakeUniqueDesignName(blueprint.m_Name, shipClass, {&owner->m_Designs, &owner->m_LegacyDesigns});
     else
-        spec.m_Name = MakeUniqueDesignName(spec.m_Name, shipClass, {});
+        blueprint.m_Name = MakeUniqueDesignName(blueprint.m_Name, shipClass, {});
 }
 
 void sv_BeginDesign(const sv_Player* player)
@@ -167,7 +167,7 @@ void sv_BeginDesign(const sv_Player* player)
 void sv_DesignSetName(const char* name)
 {
     if (ShipDesignState* state = ServerDesign(); state && name)
-        state->m_Spec.m_Name = name;
+        state->m_Blueprint.m_Name = name;
 }
 
 void sv_DesignSetSection(const char* type, const char* section)
@@ -197,7 +197,7 @@ void sv_DesignReplaceWeapons(const char* type, const char* turretSize, const cha
     if (!weapon || !section)
         return;
     DesignStateFillDefaultWeapons(*state, slot);
-    std::vector<GunBank>& banks = state->m_Spec.m_Sections[slot].m_GunBanks;
+    std::vector<GunBank>& banks = state->m_Blueprint.m_Sections[slot].m_GunBanks;
     if (banks.size() != section->m_Banks.size())
         return;
     // The size comes from the argument, the class from the weapon.
@@ -210,7 +210,7 @@ void sv_DesignReplaceWeapons(const char* type, const char* turretSize, const cha
 void sv_DesignSetHidden(bool hidden)
 {
     if (ShipDesignState* state = ServerDesign())
-        state->m_Spec.m_bHidden = hidden;
+        state->m_Blueprint.m_bHidden = hidden;
 }
 
 void sv_DesignIgnoreError(double code)
@@ -232,7 +232,7 @@ sv_ShipDesign sv_EndDesign()
         APIContext::EndShipDesignState();
         return sv_ShipDesign();
     }
-    design->m_Blueprint = state->m_Spec;
+    design->m_Blueprint = state->m_Blueprint;
     design->m_pOwner = owner;
     design->m_CreationTurn = server->GetCurrentTurn();
     const DesignDefinitions defs = DesignDefinitions::Current();
@@ -268,14 +268,14 @@ void cl_BeginDesign(const cl_ShipDesign* base, bool aiDesign)
     state->m_OwnerId = local->GetID();
     state->m_bClientOwner = true;
     if (const ShipDesign* design = base ? base->Get() : nullptr)
-        state->m_Spec = design->m_Blueprint;
-    state->m_Spec.m_bComputerDesign = aiDesign;
+        state->m_Blueprint = design->m_Blueprint;
+    state->m_Blueprint.m_bComputerDesign = aiDesign;
 }
 
 void cl_DesignSetName(const char* name)
 {
     if (ShipDesignState* state = ClientDesign(); state && name)
-        state->m_Spec.m_Name = name;
+        state->m_Blueprint.m_Name = name;
 }
 
 void cl_DesignSetSection(const char* type, const char* section)
@@ -300,7 +300,7 @@ cl_ShipDesign cl_SubmitDesign()
     DesignStateFinalize(*state);
     uint32_t id = 0;
     const ShipDesign* made =
-        client->SubmitDesign(state->m_Spec, &id) ? client->LookupObject<ShipDesign>(id) : nullptr;
+        client->SubmitDesign(state->m_Blueprint, &id) ? client->LookupObject<ShipDesign>(id) : nullptr;
     APIContext::EndShipDesignState();
     return cl_ShipDesign(made);
 }

@@ -180,9 +180,9 @@ TEST_F(ScriptBuilders, SectionsOptionsAndWeaponsFillTheSpecByTheirRules)
     sv_BeginDesign(&handle);
     ShipDesignState* state = APIContext::GetShipDesignState();
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->m_Spec.GetShipClass(), -1);
+    EXPECT_EQ(state->m_Blueprint.GetShipClass(), -1);
     sv_DesignSetSection("Mission", "DEArmor");
-    EXPECT_EQ(state->m_Spec.GetShipClass(), 0);
+    EXPECT_EQ(state->m_Blueprint.GetShipClass(), 0);
 
     // A type that does not parse changes nothing, but a bad name is reported.
     {
@@ -190,22 +190,22 @@ TEST_F(ScriptBuilders, SectionsOptionsAndWeaponsFillTheSpecByTheirRules)
         sv_DesignSetSection("Hull", "NoSuchSection");
         EXPECT_NE(log.Warnings().find("Can't find ship section in dictionary."), std::string::npos);
     }
-    EXPECT_TRUE(state->m_Spec.m_Sections[SECTION_MISSION].IsUsed());
+    EXPECT_TRUE(state->m_Blueprint.m_Sections[SECTION_MISSION].IsUsed());
 
     sv_DesignAddOption("mission", "ind_refcoat");
     sv_DesignAddOption("Mission", "IND_REFCOAT");
     sv_DesignAddOption("Mission", "NoSuchTech");
-    ASSERT_EQ(state->m_Spec.m_Sections[SECTION_MISSION].m_Options.size(), 1u);
-    EXPECT_EQ(state->m_Spec.m_Sections[SECTION_MISSION].m_Options[0], "IND_RefCoat");
+    ASSERT_EQ(state->m_Blueprint.m_Sections[SECTION_MISSION].m_Options.size(), 1u);
+    EXPECT_EQ(state->m_Blueprint.m_Sections[SECTION_MISSION].m_Options[0], "IND_RefCoat");
 
     // An unknown turret size changes nothing; "small" fills defaults first.
     const Weapon* laser =
         GameDefinitions::GetCurrent()->GetWeaponDictionary()->FindWeapon("Weapons/las_red.weapon");
     ASSERT_NE(laser, nullptr);
     sv_DesignReplaceWeapons("Mission", "huge", laser->m_Name.c_str());
-    EXPECT_TRUE(state->m_Spec.m_Sections[SECTION_MISSION].m_GunBanks.empty());
+    EXPECT_TRUE(state->m_Blueprint.m_Sections[SECTION_MISSION].m_GunBanks.empty());
     sv_DesignReplaceWeapons("Mission", "SMALL", laser->m_Name.c_str());
-    const std::vector<GunBank>& banks = state->m_Spec.m_Sections[SECTION_MISSION].m_GunBanks;
+    const std::vector<GunBank>& banks = state->m_Blueprint.m_Sections[SECTION_MISSION].m_GunBanks;
     ASSERT_FALSE(banks.empty());
     for (const GunBank& bank : banks)
         EXPECT_NE(bank.m_WeaponId, 0);
