@@ -2,7 +2,9 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/PathUtil.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/render/EffectPool.h"
 #include "engine/render/ShaderEffect.h"
 
 namespace {
@@ -27,6 +29,7 @@ bool EffectLibrary::Create(DrawDevice* drawDevice, EffectLibrary** out)
         library->Release();
         return false;
     }
+    library->m_pPool = new EffectPool();
     *out = library;
     return true;
 }
@@ -39,6 +42,7 @@ EffectLibrary::~EffectLibrary()
         entry.second->Release();
     m_Effects.clear();
     SafeRelease(m_pDrawDevice);
+    SafeRelease(m_pPool);
 }
 
 bool EffectLibrary::GetEffect(const char* path, ShaderEffect** out)
@@ -46,7 +50,11 @@ bool EffectLibrary::GetEffect(const char* path, ShaderEffect** out)
     if (!path || !out)
         return false;
     *out = nullptr;
-    auto found = m_Effects.find(path);
+    // A path outside the current directory keeps the empty key, which loads
+    // nothing and so gives the fallback.
+    std::string key;
+    MakeRelativePath(key, path);
+    auto found = m_Effects.find(key);
     if (found != m_Effects.end()) {
         found->second->AddRef();
         *out = found->second;
@@ -54,19 +62,20 @@ bool EffectLibrary::GetEffect(const char* path, ShaderEffect** out)
     }
     ShaderEffect* effect = nullptr;
     MemoryFile* file = nullptr;
-    if (LoadDataFile(path, file)) {
+    FileSystem* fs = FileSystem::Get();
+    if (!key.empty() && key != "." && fs && fs->LoadFile(key, file)) {
         std::string text(reinterpret_cast<const char*>(file->GetData()), file->GetSize());
         file->Release();
-        effect = ShaderEffect::Create(text, path);
+        effect = ShaderEffect::Create(text, key.c_str(), PathGetDirectory(key), m_pPool);
     } else {
-        LogWarning("[%s] Failed to create effect: no such file\n", path);
+        LogWarning("[%s] Failed to create effect: no such file\n", key.empty() ? path : key.c_str());
     }
-    bool loaded = effect != nullptr;
+    const bool loaded = effect != nullptr;
     if (!effect)
-        effect = ShaderEffect::Create(ShaderEffect::kFallbackText, "memory");
+        effect = ShaderEffect::Create(ShaderEffect::kFallbackText, "memory", "", m_pPool);
     if (!effect)
         return false;
-    m_Effects[path] = effect;
+    m_Effects[key] = effect;
     effect->AddRef();
     *out = effect;
     return loaded;
@@ -83,6 +92,8 @@ bool EffectLibrary::OnResetDevice()
 
 void EffectLibrary::ReselectTechniques()
 {
+    for (auto& entry : m_Effects)
+        entry.second->ReselectTechnique();
 }
 
 bool InitEffectLibrary(DrawDevice* drawDevice)

@@ -1,8 +1,9 @@
 #pragma once
 // The effect library: compiles each effect file once, caches it under its path
-// for the whole run and hands out shared references. A client of the draw
-// device, so that device loss and reset reach every cached effect. Created by
-// the engine start-up right after the texture system.
+// for the whole run and hands out shared references. Every effect it builds
+// shares one pool of the parameters that effect files declare shared. A client
+// of the draw device, so that device loss and reset reach every cached effect.
+// Created by the engine start-up right after the texture system.
 #include "engine/core/RefCounted.h"
 #include "engine/render/DeviceClient.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 
 class DrawDevice;
+class EffectPool;
 class ShaderEffect;
 
 class EffectLibrary : public RefCounted, public IDeviceClient {
@@ -18,22 +20,27 @@ public:
     static bool Create(DrawDevice* drawDevice, EffectLibrary** out);
     ~EffectLibrary() override;
 
+    // GL programs and their values survive a lost context: nothing to do.
     void OnLostDevice() override;
     bool OnResetDevice() override;
-    // The effect of a data file, built on first request and cached under its
-    // path; out receives a reference for the caller. A file that is missing or
-    // does not build gives the empty fallback effect (kept under the path too)
-    // and false.
+    // The effect of a data file, built on first request and cached under the
+    // path made relative to the current directory (compared with case); out
+    // receives a reference for the caller. A file that is missing or has no
+    // technique that builds gives the empty fallback effect (kept under the
+    // key, so not tried again) and false; later requests give it and true.
     bool GetEffect(const char* path, ShaderEffect** out);
-    // Chooses the techniques again after the display settings changed.
+    // Chooses every cached effect's technique again, quietly, after the
+    // display settings changed.
     void ReselectTechniques();
     DrawDevice* GetDrawDevice() const { return m_pDrawDevice; }
+    EffectPool* GetPool() const { return m_pPool; }
 
 private:
     EffectLibrary() = default;
     DrawDevice* m_pDrawDevice = nullptr;
     bool m_bRegistered = false;
     std::map<std::string, ShaderEffect*> m_Effects;
+    EffectPool* m_pPool = nullptr;
 };
 
 // Start-up step: replaces the global library with a new one.

@@ -78,6 +78,38 @@ bool EffectParams::AddParam(int index, const char* name, const char* semantic, i
     return AddParamSized(index, name, semantic, GetSize(kind), kind, isValue);
 }
 
+void EffectParams::BeginCustomParams(const ICustomParamProvider& provider)
+{
+    BeginCustomParams(provider.GetCustomParamCount());
+}
+
+void EffectParams::BeginCustomParams(int count)
+{
+    m_BaseCount = int32_t(m_Entries.size());
+    Resize(GetCount() + (count > 0 ? count : 0));
+    m_Flags |= FLAG_CUSTOM;
+}
+
+void EffectParams::CopyFrom(const EffectParams& other)
+{
+    if (&other == this)
+        return;
+    m_Entries.clear();
+    m_Entries.resize(other.m_Entries.size());
+    m_FirstTextureIndex = -1;
+    m_BaseCount = 0; // plain indexes while the entries are defined
+    for (size_t i = 0; i < other.m_Entries.size(); ++i) {
+        const EffectParamEntry& from = other.m_Entries[i];
+        AddParamSized(int(i), from.m_Name.c_str(), from.m_Semantic.c_str(), from.m_Size, from.m_Kind,
+                      from.m_bIsValue);
+        m_Entries[i].m_Value = from.m_Value;
+    }
+    const uint8_t kept = FLAG_TRANSLUCENT | FLAG_STANDARD_MATERIAL | FLAG_CUSTOM;
+    m_Flags = uint8_t((m_Flags & ~kept) | (other.m_Flags & kept));
+    m_BaseCount = other.m_BaseCount;
+    m_FirstTextureIndex = other.m_FirstTextureIndex;
+}
+
 bool EffectParams::Bind(const ShaderEffect* effect)
 {
     if (!effect)
@@ -120,10 +152,36 @@ bool EffectParams::SetValue(int index, const void* bytes)
     return true;
 }
 
+bool EffectParams::SetRaw(int index, const void* bytes)
+{
+    return SetValue(index, bytes);
+}
+
 bool EffectParams::SetTexture(int index, const Texture* texture)
 {
-    const uint32_t name = texture ? texture->GetGLTexture() : 0;
-    return SetInt(index, int32_t(name));
+    return SetTextureName(index, texture ? texture->GetGLTexture() : 0);
+}
+
+bool EffectParams::SetTextureName(int index, uint32_t glTexture)
+{
+    return SetInt(index, int32_t(glTexture));
+}
+
+uint32_t EffectParams::GetFirstTexture() const
+{
+    const uint8_t* bytes = m_FirstTextureIndex >= 0 ? GetValueBytes(m_FirstTextureIndex) : nullptr;
+    const EffectParamEntry* entry = m_FirstTextureIndex >= 0 ? GetEntry(m_FirstTextureIndex) : nullptr;
+    uint32_t name = 0;
+    if (bytes && entry->m_Value.size() >= sizeof(name))
+        memcpy(&name, bytes, sizeof(name));
+    return name;
+}
+
+bool EffectParams::LessByFirstTexture(const EffectParams& a, const EffectParams& b)
+{
+    if (b.m_FirstTextureIndex < 0)
+        return false;
+    return a.GetFirstTexture() < b.GetFirstTexture();
 }
 
 bool EffectParams::SetInt(int index, int32_t value)

@@ -44,6 +44,14 @@ struct EffectParamEntry {
 // turned by the angles.
 Vec3 LightDirection(float yaw, float pitch);
 
+// What appends custom entries to a block: the per-object material
+// parameters, for one. It only says how many.
+class ICustomParamProvider {
+public:
+    virtual ~ICustomParamProvider() = default;
+    virtual int GetCustomParamCount() const = 0;
+};
+
 class EffectParams {
 public:
     // Flag bits.
@@ -63,6 +71,14 @@ public:
     bool AddParamSized(int index, const char* name, const char* semantic, int32_t size, int32_t kind,
                        bool isValue);
     bool AddParam(int index, const char* name, const char* semantic, int32_t kind, bool isValue);
+    // Appends the provider's count of default entries after the present ones,
+    // which become the base: index 1000 addresses the first custom entry.
+    void BeginCustomParams(const ICustomParamProvider& provider);
+    void BeginCustomParams(int count);
+    // This block becomes a copy of other's entries with their values, flag
+    // bits 0, 2 and 3 and base count; handles are not copied, so the copy
+    // draws nothing until it is bound again.
+    void CopyFrom(const EffectParams& other);
     // Finds every entry's parameter in the effect; false for a null effect.
     bool Bind(const ShaderEffect* effect);
 
@@ -71,9 +87,14 @@ public:
     const uint8_t* GetValueBytes(int index) const;
     bool SetValue(int index, const void* bytes);
     bool SetInt(int index, int32_t value);
+    // Copies the entry's size of bytes; for entries the caller knows exist.
+    // An index outside the block writes nothing and gives false.
+    bool SetRaw(int index, const void* bytes);
     // A texture entry's four bytes hold the GL texture name (0 for none); the
     // handle gains no reference.
     bool SetTexture(int index, const Texture* texture);
+    // The same with a GL texture name.
+    bool SetTextureName(int index, uint32_t glTexture);
     // A four-float entry takes x, y, z and 1.
     bool SetVector(int index, const float* xyz);
     bool SetMatrix(int index, const Mat4& m) { return SetValue(index, m.m); }
@@ -86,6 +107,15 @@ public:
 
     uint8_t GetFlags() const { return m_Flags; }
     void SetFlags(uint8_t flags) { m_Flags = flags; }
+    int32_t GetBaseCount() const { return m_BaseCount; }
+    // The smallest index defined as a texture, -1 when none is.
+    int32_t GetFirstTextureIndex() const { return m_FirstTextureIndex; }
+    // The texture in the entry at the first texture index (0 when none).
+    uint32_t GetFirstTexture() const;
+
+    // Orders draw batches so that those sharing a texture follow each other:
+    // by the first texture's name, unsigned; false when b has no texture.
+    static bool LessByFirstTexture(const EffectParams& a, const EffectParams& b);
 
 private:
     // Indexes of 1000 and more address the custom entries after the base ones.

@@ -1,8 +1,12 @@
 #include "engine/render/ShaderEffect.h"
 
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/render/EffectInclude.h"
 #include "engine/render/EffectParams.h"
+#include "engine/render/EffectPool.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/RenderSettings.h"
 
 #include <epoxy/gl.h>
 
@@ -78,6 +82,22 @@ public:
         return false;
     }
 
+    // True when the next token starts with "{" (after spaces and comments).
+    bool NextIsBrace()
+    {
+        SkipSpace();
+        return m_Pos < m_Text.size() && m_Text[m_Pos] == '{';
+    }
+
+    // True when nothing but spaces and a comment is left on the current line.
+    bool AtLineEnd()
+    {
+        while (m_Pos < m_Text.size() &&
+               (m_Text[m_Pos] == ' ' || m_Text[m_Pos] == '\t' || m_Text[m_Pos] == '\r'))
+            ++m_Pos;
+        return m_Pos >= m_Text.size() || m_Text[m_Pos] == '\n' || m_Text.compare(m_Pos, 2, "//") == 0;
+    }
+
 private:
     void SkipLine()
     {
@@ -136,15 +156,105 @@ size_t ElementSize(GLenum type)
     }
 }
 
+bool IsSamplerType(GLenum type)
+{
+    return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE;
+}
+
+bool BlendFactor(const std::string& name, GLenum& out)
+{
+    static const std::pair<const char*, GLenum> kFactors[] = {
+        {"zero", GL_ZERO},           {"one", GL_ONE},
+        {"srcalpha", GL_SRC_ALPHA},  {"invsrcalpha", GL_ONE_MINUS_SRC_ALPHA},
+        {"srccolor", GL_SRC_COLOR},  {"invsrccolor", GL_ONE_MINUS_SRC_COLOR},
+        {"destcolor", GL_DST_COLOR}, {"destalpha", GL_DST_ALPHA},
+    };
+    for (const auto& [text, factor] : kFactors) {
+        if (name == text) {
+            out = factor;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DepthFunc(const std::string& name, GLenum& out)
+{
+    static const std::pair<const char*, GLenum> kFuncs[] = {
+        {"never", GL_NEVER},         {"less", GL_LESS},       {"equal", GL_EQUAL},
+        {"lessequal", GL_LEQUAL},    {"greater", GL_GREATER}, {"notequal", GL_NOTEQUAL},
+        {"greaterequal", GL_GEQUAL}, {"always", GL_ALWAYS},
+    };
+    for (const auto& [text, func] : kFuncs) {
+        if (name == text) {
+            out = func;
+            return true;
+        }
+    }
+    return false;
+}
+
+// 0 none, 1 point, 2 linear, 3 anisotropic; -1 for a parameter name.
+int FilterCode(const std::string& name)
+{
+    if (name == "none")
+        return 0;
+    if (name == "point")
+        return 1;
+    if (name == "linear")
+        return 2;
+    if (name == "anisotropic")
+        return 3;
+    return -1;
+}
+
 struct PassText {
     std::string m_Name;
     std::string m_Vertex;
     std::string m_Fragment;
     bool m_bDepthTest = true;
     bool m_bDepthWrite = true;
-    int m_Blend = 0;
+    GLenum m_DepthFunc = GL_LEQUAL;
+    float m_DepthBias = 0.0f;
+    bool m_bBlend = false;
+    GLenum m_SrcBlend = GL_ONE;
+    GLenum m_DestBlend = GL_ZERO;
     bool m_bCull = false;
+    bool m_bPointSprite = false;
 };
+
+struct TechniqueText {
+    std::string m_Name;
+    bool m_bHasLevel = false;
+    int m_Level = 0;
+    std::vector<PassText> m_Passes;
+};
+
+struct FilterText {
+    int m_Code = 2;
+    std::string m_Parameter;
+};
+
+struct SamplerText {
+    std::string m_Uniform;
+    FilterText m_Min, m_Mag, m_Mip{0, ""};
+    int m_Address = 0;
+};
+
+// Everything an effect text and its includes declare.
+struct EffectText {
+    std::string m_Shared;
+    std::map<std::string, std::string> m_VertexShaders, m_FragmentShaders;
+    std::vector<TechniqueText> m_Techniques;
+    std::vector<std::pair<std::string, std::string>> m_Semantics; // (uniform, semantic)
+    std::vector<SamplerText> m_Samplers;
+    std::vector<std::string> m_SharedNames;
+    bool m_bHasOpaque = false;
+    bool m_bOpaque = true;
+};
+
+// Deeper includes are taken for a loop.
+constexpr int kMaxIncludeDepth = 16;
 
 bool ReadPass(EffectTextReader& reader, PassText& pass, std::string& error)
 {
@@ -165,6 +275,7 @@ bool ReadPass(EffectTextReader& reader, PassText& pass, std::string& error)
             error = "no value for " + key;
             return false;
         }
+        bool ok = true;
         if (key == "vertex")
             pass.m_Vertex = value;
         else if (key == "fragment")
@@ -173,88 +284,248 @@ bool ReadPass(EffectTextReader& reader, PassText& pass, std::string& error)
             pass.m_bDepthTest = ParseFlag(value);
         else if (key == "depthwrite")
             pass.m_bDepthWrite = ParseFlag(value);
-        else if (key == "blend")
-            pass.m_Blend = value == "alpha" ? 1 : value == "add" ? 2 : 0;
-        else if (key == "cull")
+        else if (key == "zfunc")
+            ok = DepthFunc(value, pass.m_DepthFunc);
+        else if (key == "depthbias") {
+            char* end = nullptr;
+            pass.m_DepthBias = strtof(value.c_str(), &end);
+            ok = end && *end == 0 && !value.empty();
+        } else if (key == "blend") {
+            pass.m_bBlend = value == "alpha" || value == "add";
+            pass.m_SrcBlend = pass.m_bBlend ? GL_SRC_ALPHA : GL_ONE;
+            pass.m_DestBlend = value == "alpha" ? GL_ONE_MINUS_SRC_ALPHA : value == "add" ? GL_ONE : GL_ZERO;
+        } else if (key == "srcblend") {
+            ok = BlendFactor(value, pass.m_SrcBlend);
+            pass.m_bBlend = true;
+        } else if (key == "destblend") {
+            ok = BlendFactor(value, pass.m_DestBlend);
+            pass.m_bBlend = true;
+        } else if (key == "cull")
             pass.m_bCull = value != "none";
+        else if (key == "pointsprite")
+            pass.m_bPointSprite = ParseFlag(value);
         else {
             error = "unknown pass key " + key;
+            return false;
+        }
+        if (!ok) {
+            error = "bad value " + value + " for " + key;
             return false;
         }
     }
 }
 
-} // namespace
-
-ShaderEffect* ShaderEffect::Create(const std::string& text, const char* logName)
+bool ReadTechnique(EffectTextReader& reader, TechniqueText& technique, std::string& error)
 {
-    const char* name = logName ? logName : "";
-    EffectTextReader reader(text);
-    std::string shared;
-    std::map<std::string, std::string> vertexShaders, fragmentShaders;
-    struct TechniqueText {
-        std::string m_Name;
-        int m_Level = 0;
-        std::vector<PassText> m_Passes;
-    };
-    std::vector<TechniqueText> techniques;
-    bool transparent = false;
-    std::string error;
+    reader.ReadWord(technique.m_Name);
+    std::string next;
+    reader.ReadWord(next);
+    if (next == "level") {
+        std::string level;
+        reader.ReadWord(level);
+        technique.m_bHasLevel = true;
+        technique.m_Level = LevelOf(level);
+        reader.ReadWord(next);
+    }
+    if (next != "{") {
+        error = "technique " + technique.m_Name + " has no block";
+        return false;
+    }
+    for (;;) {
+        std::string key;
+        if (!reader.ReadWord(key)) {
+            error = "technique " + technique.m_Name + " is not closed";
+            return false;
+        }
+        if (key == "}")
+            return true;
+        if (key != "pass") {
+            error = "unknown technique key " + key;
+            return false;
+        }
+        PassText pass;
+        if (!ReadPass(reader, pass, error))
+            return false;
+        technique.m_Passes.push_back(pass);
+    }
+}
 
+bool ReadFilter(const std::string& value, FilterText& filter)
+{
+    filter.m_Code = FilterCode(value);
+    filter.m_Parameter = filter.m_Code < 0 ? value : std::string();
+    return !value.empty() && value != "{" && value != "}";
+}
+
+bool ReadSampler(EffectTextReader& reader, SamplerText& sampler, std::string& error)
+{
+    std::string word;
+    if (!reader.ReadWord(sampler.m_Uniform) || !reader.ReadWord(word) || word != "{") {
+        error = "sampler without a name and block";
+        return false;
+    }
+    for (;;) {
+        std::string key, value;
+        if (!reader.ReadWord(key)) {
+            error = "sampler " + sampler.m_Uniform + " is not closed";
+            return false;
+        }
+        if (key == "}")
+            return true;
+        if (!reader.ReadWord(value)) {
+            error = "no value for " + key;
+            return false;
+        }
+        bool ok = true;
+        if (key == "filter") {
+            ok = ReadFilter(value, sampler.m_Min);
+            sampler.m_Mag = sampler.m_Min;
+        } else if (key == "minfilter")
+            ok = ReadFilter(value, sampler.m_Min);
+        else if (key == "magfilter")
+            ok = ReadFilter(value, sampler.m_Mag);
+        else if (key == "mipfilter")
+            ok = ReadFilter(value, sampler.m_Mip);
+        else if (key == "address") {
+            sampler.m_Address = value == "wrap" ? 0 : value == "clamp" ? 1 : value == "mirror" ? 2 : -1;
+            ok = sampler.m_Address >= 0;
+        } else {
+            error = "unknown sampler key " + key;
+            return false;
+        }
+        if (!ok) {
+            error = "bad value " + value + " for " + key;
+            return false;
+        }
+    }
+}
+
+// Reads one text (the effect's or an included file's) into out.
+bool ReadEffectText(const std::string& text, const std::string* source, EffectInclude& include, int depth,
+                    EffectText& out, std::string& error)
+{
+    EffectTextReader reader(text);
     std::string word;
     while (error.empty() && reader.ReadWord(word)) {
-        if (word == "shared") {
-            std::string body;
-            if (!reader.ReadBody(body))
-                error = "shared block is not closed";
-            shared += body;
+        if (word == "include") {
+            std::string name;
+            if (!reader.ReadWord(name) || name.empty()) {
+                error = "include without a file name";
+                break;
+            }
+            if (depth >= kMaxIncludeDepth) {
+                error = "includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " at " + name;
+                break;
+            }
+            const std::string* included = include.Open(name, source);
+            if (!included) {
+                error = "cannot read the include " + name;
+                break;
+            }
+            ReadEffectText(*included, included, include, depth + 1, out, error);
+            include.Close(included);
+        } else if (word == "shared") {
+            if (reader.NextIsBrace()) {
+                std::string body;
+                if (!reader.ReadBody(body))
+                    error = "shared block is not closed";
+                out.m_Shared += body;
+                out.m_Shared += '\n';
+            } else {
+                std::string name;
+                while (!reader.AtLineEnd() && reader.ReadWord(name))
+                    out.m_SharedNames.push_back(name);
+            }
         } else if (word == "vertex" || word == "fragment") {
             std::string shaderName, body;
             if (!reader.ReadWord(shaderName) || !reader.ReadBody(body))
                 error = word + " shader without a name and block";
-            (word == "vertex" ? vertexShaders : fragmentShaders)[shaderName] = body;
+            (word == "vertex" ? out.m_VertexShaders : out.m_FragmentShaders)[shaderName] = body;
+        } else if (word == "semantic") {
+            std::string semantic, uniform;
+            if (!reader.ReadWord(semantic) || !reader.ReadWord(uniform) || semantic == "{" || uniform == "{")
+                error = "semantic without a semantic and a uniform";
+            out.m_Semantics.emplace_back(uniform, semantic);
+        } else if (word == "sampler") {
+            SamplerText sampler;
+            if (ReadSampler(reader, sampler, error))
+                out.m_Samplers.push_back(sampler);
         } else if (word == "opaque") {
             std::string value;
             reader.ReadWord(value);
-            transparent = !ParseFlag(value);
+            out.m_bHasOpaque = true;
+            out.m_bOpaque = ParseFlag(value);
         } else if (word == "technique") {
             TechniqueText technique;
-            reader.ReadWord(technique.m_Name);
-            std::string next;
-            reader.ReadWord(next);
-            if (next == "level") {
-                std::string level;
-                reader.ReadWord(level);
-                technique.m_Level = LevelOf(level);
-                reader.ReadWord(next);
-            }
-            if (next != "{") {
-                error = "technique " + technique.m_Name + " has no block";
-                break;
-            }
-            for (;;) {
-                std::string key;
-                if (!reader.ReadWord(key)) {
-                    error = "technique " + technique.m_Name + " is not closed";
-                    break;
-                }
-                if (key == "}")
-                    break;
-                PassText pass;
-                if (key != "pass") {
-                    error = "unknown technique key " + key;
-                    break;
-                }
-                if (!ReadPass(reader, pass, error))
-                    break;
-                technique.m_Passes.push_back(pass);
-            }
-            techniques.push_back(technique);
+            if (ReadTechnique(reader, technique, error))
+                out.m_Techniques.push_back(technique);
         } else {
             error = "unknown block " + word;
         }
     }
-    if (error.empty() && techniques.empty())
+    return error.empty();
+}
+
+void SetDepthTest(bool on)
+{
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void SetCap(GLenum cap, bool on)
+{
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+GLint MinFilter(int filter, int mip)
+{
+    const bool linear = filter >= 2;
+    switch (mip) {
+    case 0:
+        return linear ? GL_LINEAR : GL_NEAREST;
+    case 1:
+        return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    default:
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+}
+
+} // namespace
+
+int32_t ShaderEffect::AddParameter(const std::string& name, unsigned glType, int count)
+{
+    Parameter parameter;
+    parameter.m_Name = name;
+    parameter.m_GLType = glType;
+    parameter.m_Count = count > 0 ? count : 1;
+    parameter.m_Value.assign(ElementSize(glType) * size_t(parameter.m_Count), 0);
+    m_Parameters.push_back(parameter);
+    return int32_t(m_Parameters.size());
+}
+
+ShaderEffect* ShaderEffect::Create(const std::string& text, const char* logName)
+{
+    const std::string name = logName ? logName : "";
+    return Create(text, logName, name.find_first_of("/\\") == std::string::npos ? "" : PathGetDirectory(name),
+                  nullptr);
+}
+
+ShaderEffect* ShaderEffect::Create(const std::string& text, const char* logName,
+                                   const std::string& baseDirectory, EffectPool* pool)
+{
+    const char* name = logName ? logName : "";
+    EffectText parsed;
+    std::string error;
+    {
+        EffectInclude include(baseDirectory);
+        ReadEffectText(text, nullptr, include, 0, parsed, error);
+    }
+    if (error.empty() && parsed.m_Techniques.empty())
         error = "no technique";
     if (!error.empty()) {
         LogWarning("[%s] Failed to create effect: %s\n", name, error.c_str());
@@ -263,70 +534,147 @@ ShaderEffect* ShaderEffect::Create(const std::string& text, const char* logName)
 
     ShaderEffect* effect = new ShaderEffect();
     effect->m_Name = name;
-    effect->m_bTransparent = transparent;
-    for (const TechniqueText& techniqueText : techniques) {
+    effect->m_bTransparent = parsed.m_bHasOpaque && !parsed.m_bOpaque;
+    if (parsed.m_bHasOpaque) {
+        const int32_t handle = effect->AddParameter("Opaque", GL_BOOL, 1);
+        const int32_t value = parsed.m_bOpaque ? 1 : 0;
+        effect->SetValue(handle, &value, sizeof(value));
+    }
+    auto samplerOf = [&](const std::string& uniform) {
+        for (size_t i = 0; i < parsed.m_Samplers.size(); ++i)
+            if (parsed.m_Samplers[i].m_Uniform == uniform)
+                return int(i);
+        return -1;
+    };
+    const std::string header = "#version 330 core\n";
+    for (const TechniqueText& techniqueText : parsed.m_Techniques) {
         Technique technique;
         technique.m_Name = techniqueText.m_Name;
+        technique.m_bHasLevel = techniqueText.m_bHasLevel;
         technique.m_Level = techniqueText.m_Level;
         for (const PassText& passText : techniqueText.m_Passes) {
             Pass pass;
             pass.m_Name = passText.m_Name;
             pass.m_bDepthTest = passText.m_bDepthTest;
             pass.m_bDepthWrite = passText.m_bDepthWrite;
-            pass.m_Blend = passText.m_Blend;
+            pass.m_DepthFunc = passText.m_DepthFunc;
+            pass.m_DepthBias = passText.m_DepthBias;
+            pass.m_bBlend = passText.m_bBlend;
+            pass.m_SrcBlend = passText.m_SrcBlend;
+            pass.m_DestBlend = passText.m_DestBlend;
             pass.m_bCull = passText.m_bCull;
-            if (!passText.m_Vertex.empty() || !passText.m_Fragment.empty()) {
-                auto vs = vertexShaders.find(passText.m_Vertex);
-                auto fs = fragmentShaders.find(passText.m_Fragment);
-                if (vs == vertexShaders.end() || fs == fragmentShaders.end()) {
-                    error = "pass " + pass.m_Name + " names a shader the file lacks";
-                    break;
-                }
-                const std::string header = "#version 330 core\n";
+            pass.m_bPointSprite = passText.m_bPointSprite;
+            if (technique.m_bValid && (!passText.m_Vertex.empty() || !passText.m_Fragment.empty())) {
+                auto vs = parsed.m_VertexShaders.find(passText.m_Vertex);
+                auto fs = parsed.m_FragmentShaders.find(passText.m_Fragment);
                 std::string log;
-                pass.m_Program = CompileGLProgram(header + shared + "\n" + vs->second,
-                                                  header + shared + "\n" + fs->second, log);
+                if (vs == parsed.m_VertexShaders.end() || fs == parsed.m_FragmentShaders.end())
+                    log = "names a shader the file lacks";
+                else
+                    pass.m_Program = CompileGLProgram(header + parsed.m_Shared + vs->second,
+                                                      header + parsed.m_Shared + fs->second, log);
                 if (!pass.m_Program) {
-                    error = "pass " + pass.m_Name + ": " + log;
-                    break;
-                }
-                GLint count = 0;
-                glGetProgramiv(pass.m_Program, GL_ACTIVE_UNIFORMS, &count);
-                for (GLint i = 0; i < count; ++i) {
-                    char uniformName[256] = {};
-                    GLint size = 0;
-                    GLenum type = 0;
-                    glGetActiveUniform(pass.m_Program, GLuint(i), sizeof(uniformName) - 1, nullptr, &size,
-                                       &type, uniformName);
-                    int location = glGetUniformLocation(pass.m_Program, uniformName);
-                    if (char* bracket = strchr(uniformName, '['))
-                        *bracket = 0;
-                    int32_t handle = effect->FindParameter(uniformName);
-                    if (handle == 0) {
-                        Parameter parameter;
-                        parameter.m_Name = uniformName;
-                        parameter.m_GLType = type;
-                        parameter.m_Count = size > 0 ? size : 1;
-                        parameter.m_Value.assign(ElementSize(type) * size_t(parameter.m_Count), 0);
-                        effect->m_Parameters.push_back(parameter);
-                        handle = int32_t(effect->m_Parameters.size());
+                    // The technique is left out of the choice; the others may still build.
+                    LogWarningLevel(2, "[%s] technique %s, pass %s: %s\n", name, technique.m_Name.c_str(),
+                                    pass.m_Name.c_str(), log.c_str());
+                    technique.m_bValid = false;
+                } else {
+                    GLint count = 0;
+                    glGetProgramiv(pass.m_Program, GL_ACTIVE_UNIFORMS, &count);
+                    int units = 0;
+                    for (GLint i = 0; i < count; ++i) {
+                        char uniformName[256] = {};
+                        GLint size = 0;
+                        GLenum type = 0;
+                        glGetActiveUniform(pass.m_Program, GLuint(i), sizeof(uniformName) - 1, nullptr, &size,
+                                           &type, uniformName);
+                        Uniform uniform;
+                        uniform.m_Location = glGetUniformLocation(pass.m_Program, uniformName);
+                        if (char* bracket = strchr(uniformName, '['))
+                            *bracket = 0;
+                        int32_t handle = effect->FindParameter(uniformName);
+                        if (handle == 0)
+                            handle = effect->AddParameter(uniformName, type, size);
+                        Parameter& parameter = effect->m_Parameters[size_t(handle - 1)];
+                        if (parameter.m_GLType == 0) {
+                            // Declared by a key before any program used it.
+                            parameter.m_GLType = type;
+                            parameter.m_Count = size > 0 ? size : 1;
+                            if (parameter.m_Value.size() < ElementSize(type) * size_t(parameter.m_Count))
+                                parameter.m_Value.resize(ElementSize(type) * size_t(parameter.m_Count), 0);
+                        }
+                        uniform.m_Parameter = size_t(handle - 1);
+                        if (IsSamplerType(type)) {
+                            uniform.m_Unit = units++;
+                            uniform.m_Sampler = samplerOf(uniformName);
+                        }
+                        if (uniform.m_Location >= 0)
+                            pass.m_Uniforms.push_back(uniform);
                     }
-                    if (location >= 0)
-                        pass.m_Uniforms.emplace_back(size_t(handle - 1), location);
+                    if (units > effect->m_UnitsUsed)
+                        effect->m_UnitsUsed = units;
                 }
             }
-            technique.m_Passes.push_back(pass);
+            technique.m_Passes.push_back(std::move(pass));
         }
         effect->m_Techniques.push_back(std::move(technique));
-        if (!error.empty())
-            break;
     }
-    if (!error.empty()) {
-        LogWarning("[%s] Failed to create effect: %s\n", name, error.c_str());
+
+    // Semantics, the int parameters that samplers read their filters from,
+    // and the shared pool: a block may bind them even when no shader reads them.
+    for (const auto& [uniform, semantic] : parsed.m_Semantics) {
+        int32_t handle = effect->FindParameter(uniform.c_str());
+        if (handle == 0)
+            handle = effect->AddParameter(uniform, 0, 1);
+        effect->m_Parameters[size_t(handle - 1)].m_Semantic = semantic;
+    }
+    for (const SamplerText& samplerText : parsed.m_Samplers) {
+        Sampler sampler;
+        sampler.m_Uniform = samplerText.m_Uniform;
+        sampler.m_Address = samplerText.m_Address;
+        auto source = [&](const FilterText& text, FilterSource& out) {
+            out.m_Value = text.m_Code;
+            out.m_Parameter = -1;
+            if (text.m_Code < 0) {
+                int32_t handle = effect->FindParameter(text.m_Parameter.c_str());
+                if (handle == 0)
+                    handle = effect->AddParameter(text.m_Parameter, GL_INT, 1);
+                out.m_Parameter = handle - 1;
+            }
+        };
+        source(samplerText.m_Min, sampler.m_Min);
+        source(samplerText.m_Mag, sampler.m_Mag);
+        source(samplerText.m_Mip, sampler.m_Mip);
+        glGenSamplers(1, &sampler.m_GLSampler);
+        effect->m_Samplers.push_back(sampler);
+    }
+    if (pool) {
+        effect->m_pPool = pool;
+        pool->AddRef();
+    }
+    for (const std::string& sharedName : parsed.m_SharedNames) {
+        int32_t handle = effect->FindParameter(sharedName.c_str());
+        if (handle == 0)
+            handle = effect->AddParameter(sharedName, 0, 1);
+        Parameter& parameter = effect->m_Parameters[size_t(handle - 1)];
+        if (pool) {
+            // Room for a matrix: an effect that only passes a value on does
+            // not know its type.
+            const size_t size = parameter.m_Value.size() > 64 ? parameter.m_Value.size() : 64;
+            parameter.m_pShared = pool->Declare(sharedName, size);
+        }
+    }
+    for (Technique& technique : effect->m_Techniques)
+        for (Pass& pass : technique.m_Passes) {
+            pass.m_SlotOfParameter.assign(effect->m_Parameters.size(), -1);
+            for (size_t i = 0; i < pass.m_Uniforms.size(); ++i)
+                pass.m_SlotOfParameter[pass.m_Uniforms[i].m_Parameter] = int(i);
+        }
+
+    if (!effect->SelectTechnique(name)) {
         effect->Release();
         return nullptr;
     }
-    effect->SelectTechnique(2);
     LogPrint(3, "[%s] Created new effect.\n", name);
     return effect;
 }
@@ -336,17 +684,52 @@ ShaderEffect::~ShaderEffect()
     for (Technique& technique : m_Techniques)
         for (Pass& pass : technique.m_Passes)
             DeleteGLProgram(pass.m_Program);
+    for (Sampler& sampler : m_Samplers)
+        if (sampler.m_GLSampler)
+            glDeleteSamplers(1, &sampler.m_GLSampler);
+    SafeRelease(m_pPool);
 }
 
-void ShaderEffect::SelectTechnique(int maxLevel)
+bool ShaderEffect::ChooseTechnique(int maxLevel, const char* logName)
 {
-    m_Technique = 0;
-    for (size_t i = 0; i < m_Techniques.size(); ++i) {
-        if (m_Techniques[i].m_Level <= maxLevel) {
-            m_Technique = i;
-            return;
+    size_t first = m_Techniques.size(), taken = m_Techniques.size();
+    for (size_t i = 0; i < m_Techniques.size() && taken == m_Techniques.size(); ++i) {
+        const Technique& technique = m_Techniques[i];
+        if (!technique.m_bValid)
+            continue;
+        if (first == m_Techniques.size())
+            first = i;
+        if (!technique.m_bHasLevel) {
+            if (logName)
+                LogPrint(2, "[%s] technique without \"level\" annotation (A)\n", logName);
+            continue;
         }
+        if (technique.m_Level <= maxLevel)
+            taken = i;
     }
+    if (first == m_Techniques.size()) {
+        if (logName)
+            LogWarning("[%s] no valid technique\n", logName);
+        m_Technique = m_Techniques.size();
+        return false;
+    }
+    m_Technique = taken != m_Techniques.size() ? taken : first;
+    return true;
+}
+
+bool ShaderEffect::SelectTechnique(int maxLevel)
+{
+    return ChooseTechnique(maxLevel, nullptr);
+}
+
+bool ShaderEffect::SelectTechnique(const char* logName)
+{
+    return ChooseTechnique(GetRenderSettings().m_ShaderLevel, logName ? logName : "");
+}
+
+bool ShaderEffect::ReselectTechnique()
+{
+    return ChooseTechnique(GetRenderSettings().m_ShaderLevel, nullptr);
 }
 
 const std::string& ShaderEffect::GetTechniqueName() const
@@ -366,19 +749,48 @@ int32_t ShaderEffect::FindParameter(const char* name) const
     return 0;
 }
 
+int32_t ShaderEffect::FindParameterBySemantic(const char* semantic) const
+{
+    if (!semantic || !*semantic)
+        return 0;
+    for (size_t i = 0; i < m_Parameters.size(); ++i) {
+        if (m_Parameters[i].m_Semantic == semantic)
+            return int32_t(i + 1);
+    }
+    return FindParameter(semantic);
+}
+
+std::vector<uint8_t>& ShaderEffect::ValueOf(size_t parameter)
+{
+    Parameter& p = m_Parameters[parameter];
+    return p.m_pShared ? *p.m_pShared : p.m_Value;
+}
+
+const std::vector<uint8_t>& ShaderEffect::ValueOf(size_t parameter) const
+{
+    const Parameter& p = m_Parameters[parameter];
+    return p.m_pShared ? *p.m_pShared : p.m_Value;
+}
+
+const std::vector<uint8_t>* ShaderEffect::GetValue(int32_t handle) const
+{
+    if (handle <= 0 || size_t(handle) > m_Parameters.size())
+        return nullptr;
+    return &ValueOf(size_t(handle - 1));
+}
+
 bool ShaderEffect::SetValue(int32_t handle, const void* bytes, size_t size)
 {
     if (handle <= 0 || size_t(handle) > m_Parameters.size())
         return false;
-    Parameter& parameter = m_Parameters[size_t(handle - 1)];
+    const size_t index = size_t(handle - 1);
+    std::vector<uint8_t>& value = ValueOf(index);
     if (bytes && size > 0)
-        memcpy(parameter.m_Value.data(), bytes,
-               size < parameter.m_Value.size() ? size : parameter.m_Value.size());
-    if (m_pActivePass) {
-        for (const auto& [index, location] : m_pActivePass->m_Uniforms) {
-            if (index == size_t(handle - 1))
-                Upload(index, location);
-        }
+        memcpy(value.data(), bytes, size < value.size() ? size : value.size());
+    if (m_pActivePass && index < m_pActivePass->m_SlotOfParameter.size()) {
+        const int slot = m_pActivePass->m_SlotOfParameter[index];
+        if (slot >= 0)
+            Upload(m_pActivePass->m_Uniforms[size_t(slot)]);
     }
     return true;
 }
@@ -396,11 +808,24 @@ bool ShaderEffect::SetParams(const EffectParams* params)
     return true;
 }
 
-void ShaderEffect::Upload(size_t index, int location)
+int ShaderEffect::FilterValue(const FilterSource& source) const
 {
-    const Parameter& p = m_Parameters[index];
-    const float* f = reinterpret_cast<const float*>(p.m_Value.data());
-    const GLint* n = reinterpret_cast<const GLint*>(p.m_Value.data());
+    if (source.m_Parameter < 0)
+        return source.m_Value;
+    const std::vector<uint8_t>& value = ValueOf(size_t(source.m_Parameter));
+    int32_t code = 0;
+    if (value.size() >= sizeof(code))
+        memcpy(&code, value.data(), sizeof(code));
+    return code;
+}
+
+void ShaderEffect::Upload(const Uniform& uniform)
+{
+    const Parameter& p = m_Parameters[uniform.m_Parameter];
+    const std::vector<uint8_t>& value = ValueOf(uniform.m_Parameter);
+    const float* f = reinterpret_cast<const float*>(value.data());
+    const GLint* n = reinterpret_cast<const GLint*>(value.data());
+    const GLint location = uniform.m_Location;
     switch (p.m_GLType) {
     case GL_FLOAT:
         glUniform1fv(location, p.m_Count, f);
@@ -426,15 +851,47 @@ void ShaderEffect::Upload(size_t index, int location)
     case GL_BOOL:
         glUniform1iv(location, p.m_Count, n);
         break;
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_CUBE: {
+        // The value is the GL texture name of a kind-9 entry.
+        const GLenum target = p.m_GLType == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        glActiveTexture(GLenum(GL_TEXTURE0 + uniform.m_Unit));
+        glBindTexture(target, GLuint(n[0]));
+        glUniform1i(location, uniform.m_Unit);
+        if (uniform.m_Sampler >= 0) {
+            const Sampler& s = m_Samplers[size_t(uniform.m_Sampler)];
+            const int minFilter = FilterValue(s.m_Min), magFilter = FilterValue(s.m_Mag);
+            const int mipFilter = FilterValue(s.m_Mip);
+            glSamplerParameteri(s.m_GLSampler, GL_TEXTURE_MIN_FILTER, MinFilter(minFilter, mipFilter));
+            glSamplerParameteri(s.m_GLSampler, GL_TEXTURE_MAG_FILTER,
+                                magFilter >= 2 ? GL_LINEAR : GL_NEAREST);
+            static const bool anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                           epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+            if (anisotropy)
+                glSamplerParameterf(s.m_GLSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                    minFilter == 3 || magFilter == 3 ? 8.0f : 1.0f);
+            const GLint wrap = s.m_Address == 1   ? GL_CLAMP_TO_EDGE
+                               : s.m_Address == 2 ? GL_MIRRORED_REPEAT
+                                                  : GL_REPEAT;
+            glSamplerParameteri(s.m_GLSampler, GL_TEXTURE_WRAP_S, wrap);
+            glSamplerParameteri(s.m_GLSampler, GL_TEXTURE_WRAP_T, wrap);
+            glSamplerParameteri(s.m_GLSampler, GL_TEXTURE_WRAP_R, wrap);
+            glBindSampler(GLuint(uniform.m_Unit), s.m_GLSampler);
+        } else {
+            glBindSampler(GLuint(uniform.m_Unit), 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        break;
+    }
     default:
-        break; // samplers and the rest come with textures
+        break;
     }
 }
 
 void ShaderEffect::UploadAll(const Pass& pass)
 {
-    for (const auto& [index, location] : pass.m_Uniforms)
-        Upload(index, location);
+    for (const Uniform& uniform : pass.m_Uniforms)
+        Upload(uniform);
 }
 
 unsigned ShaderEffect::Begin(unsigned flags)
@@ -451,7 +908,18 @@ unsigned ShaderEffect::Begin(unsigned flags)
         GLboolean depthWrite = GL_TRUE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
         m_bSavedDepthWrite = depthWrite == GL_TRUE;
+        glGetIntegerv(GL_DEPTH_FUNC, &m_SavedDepthFunc);
+        m_bSavedPolygonOffset = glIsEnabled(GL_POLYGON_OFFSET_FILL);
+        glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &m_SavedOffsetFactor);
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &m_SavedOffsetUnits);
+        m_bSavedPointSize = glIsEnabled(GL_PROGRAM_POINT_SIZE);
         m_bSavedCull = glIsEnabled(GL_CULL_FACE);
+        if (m_UnitsUsed > 0) {
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &m_SavedActiveTexture);
+            glActiveTexture(GL_TEXTURE0);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_SavedTexture0);
+            glActiveTexture(GLenum(m_SavedActiveTexture));
+        }
     }
     return unsigned(m_Techniques[m_Technique].m_Passes.size());
 }
@@ -466,24 +934,21 @@ bool ShaderEffect::BeginPass(unsigned index)
         return false;
     const Pass& pass = passes[index];
     glUseProgram(pass.m_Program);
-    if (pass.m_bDepthTest)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    SetDepthTest(pass.m_bDepthTest);
+    glDepthFunc(pass.m_DepthFunc);
     glDepthMask(pass.m_bDepthWrite ? GL_TRUE : GL_FALSE);
-    if (pass.m_Blend == 0) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, pass.m_Blend == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    SetCap(GL_BLEND, pass.m_bBlend);
+    if (pass.m_bBlend)
+        glBlendFunc(pass.m_SrcBlend, pass.m_DestBlend);
+    SetCap(GL_POLYGON_OFFSET_FILL, pass.m_DepthBias != 0.0f);
+    if (pass.m_DepthBias != 0.0f) {
+        // A bias in depth units of the 0 to 1 range, as many steps of a 24-bit buffer.
+        glPolygonOffset(0.0f, pass.m_DepthBias * 16777215.0f);
     }
-    if (pass.m_bCull) {
-        glEnable(GL_CULL_FACE);
+    SetCap(GL_PROGRAM_POINT_SIZE, pass.m_bPointSprite);
+    SetCap(GL_CULL_FACE, pass.m_bCull);
+    if (pass.m_bCull)
         glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
-    }
     m_pActivePass = &pass;
     UploadAll(pass);
     return true;
@@ -507,17 +972,19 @@ void ShaderEffect::End()
     m_pActivePass = nullptr;
     glUseProgram(GLuint(m_SavedProgram));
     glBlendFunc(GLenum(m_SavedBlendSource), GLenum(m_SavedBlendDest));
-    if (m_bSavedBlend)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
-    if (m_bSavedDepthTest)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
+    SetCap(GL_BLEND, m_bSavedBlend);
+    SetDepthTest(m_bSavedDepthTest);
+    glDepthFunc(GLenum(m_SavedDepthFunc));
     glDepthMask(m_bSavedDepthWrite ? GL_TRUE : GL_FALSE);
-    if (m_bSavedCull)
-        glEnable(GL_CULL_FACE);
-    else
-        glDisable(GL_CULL_FACE);
+    SetCap(GL_POLYGON_OFFSET_FILL, m_bSavedPolygonOffset);
+    glPolygonOffset(m_SavedOffsetFactor, m_SavedOffsetUnits);
+    SetCap(GL_PROGRAM_POINT_SIZE, m_bSavedPointSize);
+    SetCap(GL_CULL_FACE, m_bSavedCull);
+    if (m_UnitsUsed > 0) {
+        for (int unit = 0; unit < m_UnitsUsed; ++unit)
+            glBindSampler(GLuint(unit), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, GLuint(m_SavedTexture0));
+        glActiveTexture(GLenum(m_SavedActiveTexture));
+    }
 }

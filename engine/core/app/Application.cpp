@@ -671,6 +671,9 @@ void IApplication::SetDisplayOptions(const DisplayOptions& options)
     }
     m_DisplayOptions = options;
     PublishRenderSettings(m_DisplayOptions);
+    // The shader level may have changed.
+    if (EffectLibrary* library = GetEffectLibrary())
+        library->ReselectTechniques();
     int width = options.m_Windowed ? options.m_Width : options.m_FullscreenWidth;
     int height = options.m_Windowed ? options.m_Height : options.m_FullscreenHeight;
     ResizeDisplay(width, height, options.m_Windowed, m_hWnd.get(), m_pDrawDevice, m_pPanelManager,

@@ -278,7 +278,7 @@ void main() { outColour = Diffuse; }
 opaque false
 technique Fancy level "High" { pass P0 { vertex VS fragment PS } }
 technique Plain level "Medium" { pass P0 { vertex VS fragment PS depthtest false blend alpha } }
-technique Lowest { pass P0 { vertex VS fragment PS } pass Nothing { } }
+technique Lowest level "Low" { pass P0 { vertex VS fragment PS } pass Nothing { } }
 )";
 
 class EffectDrawTest : public ::testing::Test {
@@ -394,11 +394,13 @@ TEST_F(EffectDrawTest, LibraryCachesEffectsAndFallsBackToTheEmptyEffect)
     SafeRelease(first);
     SafeRelease(second);
 
-    for (const char* path : {"missing.fx", "broken.fx"}) {
+    const std::pair<const char*, const char*> failures[] = {{"missing.fx", "Failed to create effect"},
+                                                            {"broken.fx", "no valid technique"}};
+    for (const auto& [path, warning] : failures) {
         qvtest::CaptureFd capture(2);
         ShaderEffect* fallback = nullptr;
         EXPECT_FALSE(library->GetEffect(path, &fallback)) << path;
-        EXPECT_TRUE(Contains(capture.Text(), std::string("[") + path + "] Failed to create effect")) << path;
+        EXPECT_TRUE(Contains(capture.Text(), std::string("[") + path + "] " + warning)) << path;
         ASSERT_NE(fallback, nullptr);
         EXPECT_EQ(fallback->GetTechniqueName(), "EmptyTechnique");
         EXPECT_EQ(fallback->Begin(), 1u);
