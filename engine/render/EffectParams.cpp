@@ -189,7 +189,8 @@ bool EffectParams::SetInt(int index, int32_t value)
     EffectParamEntry* entry = GetEntry(index);
     if (!entry)
         return false;
-    memcpy(entry->m_Value.data(), &value, entry->m_Value.size() < 4 ? entry->m_Value.size() : 4);
+    if (!entry->m_Value.empty())
+        memcpy(entry->m_Value.data(), &value, entry->m_Value.size() < 4 ? entry->m_Value.size() : 4);
     return true;
 }
 
@@ -200,7 +201,8 @@ bool EffectParams::SetVector(int index, const float* xyz)
         return false;
     if (entry->m_Kind == EP_VECTOR4) {
         const float value[4] = {xyz[0], xyz[1], xyz[2], 1.0f};
-        memcpy(entry->m_Value.data(), value, entry->m_Value.size() < 16 ? entry->m_Value.size() : 16);
+        if (!entry->m_Value.empty())
+            memcpy(entry->m_Value.data(), value, entry->m_Value.size() < 16 ? entry->m_Value.size() : 16);
         return true;
     }
     return SetValue(index, xyz);

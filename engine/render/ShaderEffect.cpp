@@ -89,12 +89,22 @@ public:
         return m_Pos < m_Text.size() && m_Text[m_Pos] == '{';
     }
 
-    // True when nothing but spaces and a comment is left on the current line.
+    // True when nothing but spaces and comments is left on the current line; a
+    // block comment that runs over a line end ends the line too.
     bool AtLineEnd()
     {
-        while (m_Pos < m_Text.size() &&
-               (m_Text[m_Pos] == ' ' || m_Text[m_Pos] == '\t' || m_Text[m_Pos] == '\r'))
-            ++m_Pos;
+        for (;;) {
+            while (m_Pos < m_Text.size() &&
+                   (m_Text[m_Pos] == ' ' || m_Text[m_Pos] == '\t' || m_Text[m_Pos] == '\r'))
+                ++m_Pos;
+            if (m_Text.compare(m_Pos, 2, "/*") != 0)
+                break;
+            size_t close = m_Text.find("*/", m_Pos + 2);
+            size_t newline = m_Text.find('\n', m_Pos + 2);
+            if (close == std::string::npos || (newline != std::string::npos && newline < close))
+                return true;
+            m_Pos = close + 2;
+        }
         return m_Pos >= m_Text.size() || m_Text[m_Pos] == '\n' || m_Text.compare(m_Pos, 2, "//") == 0;
     }
 

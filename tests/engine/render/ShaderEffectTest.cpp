@@ -230,7 +230,8 @@ TEST_F(ShaderEffectTest, TechniqueChoiceFollowsTheShaderLevel)
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->GetTechniqueName(), c.expected) << c.levels.size() << " at level " << c.shaderLevel;
         const bool unannotated = c.levels[0].empty();
-        EXPECT_EQ(Contains(log, "[levels.fx] technique without \"level\" annotation (A)"), unannotated) << log;
+        EXPECT_EQ(Contains(log, "[levels.fx] technique without \"level\" annotation (A)"), unannotated)
+            << log;
         // The quiet choice gives the same answer.
         EXPECT_TRUE(effect->ReselectTechnique());
         EXPECT_EQ(effect->GetTechniqueName(), c.expected);
@@ -392,7 +393,8 @@ technique T level "High" { pass P { vertex VS fragment Wvp } }
 TEST_F(ShaderEffectTest, SharedLightSetThroughOneEffectLightsAnother)
 {
     // The writer only passes the light on; the painter reads it.
-    qvtest::WriteFile("writer.fx", std::string("shared Light1Dir\n") + TechniquesText({"High"}));
+    qvtest::WriteFile("writer.fx", std::string("shared Light1Dir /* a comment\n ends the list */\n") +
+                                       TechniquesText({"High"}));
     qvtest::WriteFile("painter.fx", std::string(kQuadShaders) + R"(
 shared { uniform vec3 Light1Dir; }
 shared Light1Dir

@@ -9,6 +9,7 @@
 #include "engine/net/NetMessage.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/EffectLibrary.h"
+#include "engine/render/ShaderEffect.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategySceneRenderer.h"
@@ -464,7 +465,9 @@ TEST_F(StartFixture, SceneRendererIsMadeOnceOnAMachineThatDraws)
         StrategySceneRenderer* renderer = app.GetSceneRenderer();
         ASSERT_NE(renderer, nullptr) << m_Log;
         EXPECT_EQ(renderer->GetDrawDevice(), device);
-        EXPECT_NE(renderer->GetEffect(), nullptr);
+        ASSERT_NE(renderer->GetEffect(), nullptr);
+        // The scene effect and the shared library files it includes built.
+        EXPECT_EQ(renderer->GetEffect()->GetTechniqueName(), "Scene");
         EXPECT_EQ(renderer->GetFirstSize(), 256);
         EXPECT_EQ(renderer->GetSecondSize(), 128);
         // It outlives the game and serves the next one.
