@@ -94,11 +94,16 @@ void Sound3D::Play3D()
             int detune = 0;
             if (HasRandomPitch(m_Category))
                 detune = NextSoundDetune();
-            m_pBuffer->Play3D(m_Params, m_Priority, m_bLooping ? kSoundPlayLooping : 0, detune);
-            if (m_MinDistance <= 0.0f)
-                LogWarning("Sound: Play3D failed: min dist is 0\n");
-            m_State = SOUND_PLAYING;
-            m_StartTime = GetSoundTime();
+            if (m_pBuffer->Play3D(m_Params, m_Priority, m_bLooping ? kSoundPlayLooping : 0, detune)) {
+                if (m_MinDistance <= 0.0f)
+                    LogWarning("Sound: Play3D failed: min dist is 0\n");
+                m_State = SOUND_PLAYING;
+                m_StartTime = GetSoundTime();
+            } else {
+                // No free voice: a looping sound waits suspended, a one-shot is dropped.
+                m_bReleaseOnFade = false;
+                FadeOut();
+            }
         } else {
             m_bReleaseOnFade = false;
             FadeOut();

@@ -26,8 +26,8 @@ void MakeBufferSamples(WaveFile& wave, uint32_t size, std::vector<uint8_t>& out)
         wave.Read(out.data(), size, &got);
 }
 
-SoundBuffer::SoundBuffer(unsigned source, unsigned buffer, uint32_t size, WaveFile* wave, uint32_t flags)
-    : m_Source(source), m_Buffer(buffer), m_BufferSize(size), m_pWave(wave), m_CreationFlags(flags),
+SoundBuffer::SoundBuffer(unsigned buffer, uint32_t size, WaveFile* wave, uint32_t flags)
+    : m_Buffer(buffer), m_BufferSize(size), m_pWave(wave), m_CreationFlags(flags),
       m_Generation(SoundManager::GetGeneration())
 {
 }
@@ -38,20 +38,45 @@ SoundBuffer::~SoundBuffer()
     // After the manager that made it has gone there is nothing left to release.
     if (!manager || m_Generation != SoundManager::GetGeneration())
         return;
-    if (m_Source) {
-        alSourceStop(m_Source);
-        alSourcei(m_Source, AL_BUFFER, 0);
-        alDeleteSources(1, &m_Source);
-    }
+    ReleaseSource();
     if (m_Buffer)
         alDeleteBuffers(1, &m_Buffer);
     if (m_pWave)
         manager->GetDictionary()->Release(SoundKey{m_pWave->GetName()});
 }
 
+bool SoundBuffer::AcquireSource()
+{
+    if (m_Source)
+        return true;
+    if (!m_Buffer)
+        return false;
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) {
+        LogPrint(3, "SoundBuffer: no free voice for %s\n", m_pWave ? m_pWave->GetName().c_str() : "");
+        return false;
+    }
+    m_Source = source;
+    alSourcei(m_Source, AL_BUFFER, ALint(m_Buffer));
+    alSourcef(m_Source, AL_GAIN, m_Gain);
+    return true;
+}
+
+void SoundBuffer::ReleaseSource()
+{
+    if (!m_Source)
+        return;
+    alSourceStop(m_Source);
+    alSourcei(m_Source, AL_BUFFER, 0);
+    alDeleteSources(1, &m_Source);
+    m_Source = 0;
+}
+
 bool SoundBuffer::Fill()
 {
-    if (!m_Source || !m_pWave)
+    if (!m_Buffer || !m_pWave)
         return false;
     const WaveFormat& format = m_pWave->GetFormat();
     std::vector<uint8_t> samples;
@@ -59,40 +84,49 @@ bool SoundBuffer::Fill()
     const ALenum alFormat = format.m_Channels == 1
                                 ? (format.m_BitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
                                 : (format.m_BitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+    ReleaseSource();
     alGetError();
-    alSourcei(m_Source, AL_BUFFER, 0);
     alBufferData(m_Buffer, alFormat, samples.data(), ALsizei(samples.size()),
                  ALsizei(format.m_SamplesPerSec));
-    alSourcei(m_Source, AL_BUFFER, ALint(m_Buffer));
     return alGetError() == AL_NO_ERROR;
 }
 
 bool SoundBuffer::Stop()
 {
-    if (!m_Source)
-        return false;
-    alSourceStop(m_Source);
+    ReleaseSource();
     return true;
 }
 
-bool SoundBuffer::IsPlaying() const
+bool SoundBuffer::IsPlaying()
 {
     if (!m_Source)
         return false;
     ALint state = AL_STOPPED;
     alGetSourcei(m_Source, AL_SOURCE_STATE, &state);
+    // A sound that has ended gives its voice back.
+    if (state == AL_STOPPED)
+        ReleaseSource();
     return state == AL_PLAYING;
 }
 
 void SoundBuffer::SetVolume(float attenuation)
 {
+    m_Gain = AttenuationToGain(attenuation);
     if (m_Source)
-        alSourcef(m_Source, AL_GAIN, AttenuationToGain(attenuation));
+        alSourcef(m_Source, AL_GAIN, m_Gain);
+}
+
+void SoundBuffer::StartSource(uint32_t playFlags)
+{
+    alSourcei(m_Source, AL_LOOPING, (playFlags & kSoundPlayLooping) ? AL_TRUE : AL_FALSE);
+    alSourcePlay(m_Source);
+    if (m_PlayOffset)
+        alSourcei(m_Source, AL_BYTE_OFFSET, ALint(m_PlayOffset));
 }
 
 bool SoundBuffer::Play(uint32_t priority, uint32_t playFlags, float attenuation, int frequency, int pan)
 {
-    if (!m_Source || !m_pWave)
+    if (!m_pWave || !AcquireSource())
         return false;
     if (m_CreationFlags & kSoundCtrlVolume)
         SetVolume(attenuation);
@@ -103,8 +137,7 @@ bool SoundBuffer::Play(uint32_t priority, uint32_t playFlags, float attenuation,
     alSourcei(m_Source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(m_Source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(m_Source, AL_ROLLOFF_FACTOR, 0.0f);
-    alSourcei(m_Source, AL_LOOPING, (playFlags & kSoundPlayLooping) ? AL_TRUE : AL_FALSE);
-    alSourcePlay(m_Source);
+    StartSource(playFlags);
     return true;
 }
 
@@ -123,7 +156,7 @@ void SoundBuffer::Set3DParams(const Sound3DParams& params)
 
 bool SoundBuffer::Play3D(const Sound3DParams& params, uint32_t priority, uint32_t playFlags, int detune)
 {
-    if (!m_Source || !m_pWave)
+    if (!m_pWave || !AcquireSource())
         return false;
     const float rate = float(m_pWave->GetFormat().m_SamplesPerSec);
     if ((m_CreationFlags & kSoundCtrlFrequency) && rate > 0.0f) {
@@ -131,8 +164,7 @@ bool SoundBuffer::Play3D(const Sound3DParams& params, uint32_t priority, uint32_
         alSourcef(m_Source, AL_PITCH, pitch > 0.0f ? pitch : 1.0f);
     }
     Set3DParams(params);
-    alSourcei(m_Source, AL_LOOPING, (playFlags & kSoundPlayLooping) ? AL_TRUE : AL_FALSE);
-    alSourcePlay(m_Source);
+    StartSource(playFlags);
     return true;
 }
 
@@ -156,8 +188,9 @@ uint32_t SoundBuffer::PlayTimeToOffset(float seconds) const
 
 void SoundBuffer::SetPlayTime(float seconds)
 {
-    if (m_Source)
-        alSourcei(m_Source, AL_BYTE_OFFSET, ALint(PlayTimeToOffset(seconds)));
+    m_PlayOffset = PlayTimeToOffset(seconds);
+    if (m_Source && IsPlaying())
+        alSourcei(m_Source, AL_BYTE_OFFSET, ALint(m_PlayOffset));
 }
 
 SoundBuffer* LoadSound(const char* name, uint32_t creationFlags)

@@ -1,8 +1,9 @@
 #pragma once
-// The playable form of one loaded sound: an OpenAL source with its own buffer
-// holding a copy of the wave's samples. The wave is borrowed from the sound
-// dictionary (one reference, returned by the destructor). The creation flags
-// decide which controls a play uses.
+// The playable form of one loaded sound: an OpenAL buffer holding a copy of
+// the wave's samples, and a source (a voice) taken when it plays and given
+// back when it stops or ends, since a device has only a few hundred. The wave
+// is borrowed from the sound dictionary (one reference, returned by the
+// destructor). The creation flags decide which controls a play uses.
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ float AttenuationToGain(float attenuation);
 
 class SoundBuffer {
 public:
-    SoundBuffer(unsigned source, unsigned buffer, uint32_t size, WaveFile* wave, uint32_t flags);
+    SoundBuffer(unsigned buffer, uint32_t size, WaveFile* wave, uint32_t flags);
     virtual ~SoundBuffer();
     SoundBuffer(const SoundBuffer&) = delete;
     SoundBuffer& operator=(const SoundBuffer&) = delete;
@@ -45,7 +46,7 @@ public:
     // silence (0x80 for 8-bit data, else 0).
     bool Fill();
     bool Stop();
-    bool IsPlaying() const;
+    bool IsPlaying();
     // Every source gets the attenuation (hundredths of a decibel).
     void SetVolume(float attenuation);
     // Plays flat with the volume; a frequency of -1 leaves the pitch alone.
@@ -65,11 +66,19 @@ public:
     uint32_t GetBufferSize() const { return m_BufferSize; }
     uint32_t GetCreationFlags() const { return m_CreationFlags; }
     const WaveFile* GetWave() const { return m_pWave; }
+    // The voice while the sound has one, else 0.
     unsigned GetSource() const { return m_Source; }
     unsigned GetCount() const { return 1; }
 
 private:
+    bool AcquireSource();
+    void ReleaseSource();
+    // Plays the source from the stored play position.
+    void StartSource(uint32_t playFlags);
+
     unsigned m_Source = 0;
+    float m_Gain = 1.0f;
+    uint32_t m_PlayOffset = 0;
     unsigned m_Buffer = 0;
     uint32_t m_BufferSize = 0;
     WaveFile* m_pWave = nullptr;

@@ -189,21 +189,14 @@ bool SoundManager::Create(SoundBuffer** out, const char* name, uint32_t creation
         m_pDictionary->Release(key);
         return false;
     }
-    ALuint source = 0;
     ALuint buffer = 0;
     alGetError();
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) {
-        m_pDictionary->Release(key);
-        return false;
-    }
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) {
-        alDeleteSources(1, &source);
         m_pDictionary->Release(key);
         return false;
     }
-    *out = new SoundBuffer(source, buffer, size, wave, creationFlags);
+    *out = new SoundBuffer(buffer, size, wave, creationFlags);
     if (!(*out)->Fill())
         return false; // the caller deletes the set, which returns the wave
     return true;

@@ -3,12 +3,15 @@
 // device plays only when asked to, so a started source stays playing here.
 #include "engine/core/GlobalConsts.h"
 #include "engine/sound/Sound.h"
+#include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundOnce.h"
 
 #include "engine/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <AL/al.h>
 
 namespace {
 
@@ -162,6 +165,50 @@ TEST_F(SoundListsTest, FlatListsKeepTheirOrderAndVolumesApplyToListedSounds)
     StopSoundCategory(kSoundCategoryCount);
     PruneSounds();
     EXPECT_TRUE(GetActiveSounds(SOUND_CATEGORY_GUI).empty());
+}
+
+TEST_F(SoundListsTest, DetuneIsTakenFromTheBuffersOwnRateAtEveryPlay)
+{
+    Sound3D* weapon = Make(SOUND_CATEGORY_WEAPON, 2.0f, false);
+    ASSERT_NE(weapon, nullptr);
+    SeedSoundDetune(7);
+    const int first = NextSoundDetune();
+    const int second = NextSoundDetune();
+    SeedSoundDetune(7);
+    auto pitch = [&] {
+        ALfloat value = 0.0f;
+        alGetSourcef(weapon->GetBuffer()->GetSource(), AL_PITCH, &value);
+        return value;
+    };
+    weapon->Play(1.0f);
+    EXPECT_FLOAT_EQ(pitch(), (22050.0f + float(first)) / 22050.0f);
+    weapon->StopNow();
+    weapon->Play(1.0f);
+    EXPECT_FLOAT_EQ(pitch(), (22050.0f + float(second)) / 22050.0f) << "not added to the first detune";
+}
+
+// A device has a few hundred voices: sounds beyond them wait suspended and
+// play when voices come free.
+TEST_F(SoundListsTest, LoopingSoundsWithoutAFreeVoiceWaitSuspended)
+{
+    for (int i = 0; i < 300; ++i) {
+        Sound3D* sound = Make(SOUND_CATEGORY_ENGINE, 2.0f + float(i), true);
+        ASSERT_NE(sound, nullptr);
+        sound->Play(1.0f);
+    }
+    int playing = 0;
+    int waiting = 0;
+    for (Sound3D* sound : m_Made) {
+        playing += sound->IsPlaying() ? 1 : 0;
+        waiting += sound->GetState() == SOUND_SUSPENDED ? 1 : 0;
+    }
+    EXPECT_GT(playing, 0);
+    EXPECT_EQ(playing + waiting, 300);
+    EXPECT_EQ(GetActiveSoundCount(), 300);
+    StopSoundCategory(SOUND_CATEGORY_ENGINE);
+    Sound3D* last = m_Made.back();
+    last->Play(1.0f);
+    EXPECT_TRUE(last->IsPlaying()) << "the stopped sounds gave their voices back";
 }
 
 } // namespace

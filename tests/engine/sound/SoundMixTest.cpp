@@ -155,7 +155,9 @@ TEST_F(SoundMixTest, MusicLoopsWithoutAGapAndFadesToSilence)
 TEST_F(SoundMixTest, RequestsWaitForTheFadeAndBadFilesAreReported)
 {
     qvtest::WriteFile("a.ogg", qvtest::SineOgg(441, 22050, 22050, 1));
-    qvtest::WriteFile("b.ogg", qvtest::SineOgg(441, 22050, 22050, 1));
+    // A long name is kept whole.
+    const std::string b = "b_" + std::string(80, 'x') + ".ogg";
+    qvtest::WriteFile(b, qvtest::SineOgg(441, 22050, 22050, 1));
     qvtest::WriteFile("c.ogg", qvtest::SineOgg(441, 22050, 22050, 1));
     qvtest::WriteFile("empty.ogg", qvtest::EncodeOgg({}, 1, 22050));
     qvtest::WriteFile("bad.ogg", "OggS but not really");
@@ -165,17 +167,17 @@ TEST_F(SoundMixTest, RequestsWaitForTheFadeAndBadFilesAreReported)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetBufferSize(), 132300u);
     EXPECT_EQ(first->GetQuarterSize(), 33074u) << "whole sample frames";
-    PlayMusic("b.ogg", true);
+    PlayMusic(b.c_str(), true);
     EXPECT_EQ(GetCurrentMusic(), first) << "queued while the music plays";
     FadeOutMusic(0.0f);
     PlayMusic("c.ogg", true);
-    PlayMusic("b.ogg", true);
+    PlayMusic(b.c_str(), true);
     UpdateMusicStream(); // the fade gain becomes 0 at once
     EXPECT_EQ(GetCurrentMusic(), first);
     EXPECT_EQ(first->GetFadeGain(), 0.0f);
     UpdateMusicStream(); // then the next request replaces it
     ASSERT_NE(GetCurrentMusic(), nullptr);
-    EXPECT_EQ(GetCurrentMusic()->GetFileName(), "b.ogg");
+    EXPECT_EQ(GetCurrentMusic()->GetFileName(), b);
     EXPECT_FALSE(HasPendingMusic()) << "only the last request was kept";
 
     // A looping stream that decodes nothing ends with silence instead of looping.

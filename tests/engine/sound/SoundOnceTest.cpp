@@ -93,7 +93,14 @@ TEST(SoundBufferTest, SharesFilesTimesAndRefusesFormats)
     EXPECT_EQ(first->GetWave(), second->GetWave());
     EXPECT_EQ(dictionary->GetLoadCount(), 1) << "the second sound does not read the file again";
     EXPECT_EQ(dictionary->GetRefCount(SoundKey{"stereo.wav"}), 2);
+    // Each plays on a voice of its own, given back when it stops.
+    EXPECT_EQ(first->GetSource(), 0u);
+    ASSERT_TRUE(first->Play(0, 0, 0.0f, -1, 0) && second->Play(0, 0, 0.0f, -1, 0));
     EXPECT_NE(first->GetSource(), second->GetSource());
+    EXPECT_TRUE(first->IsPlaying() && second->IsPlaying());
+    first->Stop();
+    EXPECT_EQ(first->GetSource(), 0u);
+    EXPECT_FALSE(first->IsPlaying());
     EXPECT_EQ(first->GetDurationMs(), 1000u);
     delete second;
     delete first;
