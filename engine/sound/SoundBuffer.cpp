@@ -176,7 +176,7 @@ uint32_t SoundBuffer::GetDurationMs() const
 
 uint32_t SoundBuffer::PlayTimeToOffset(float seconds) const
 {
-    if (!m_pWave || seconds <= 0.0f)
+    if (!m_pWave || !(seconds > 0.0f)) // also a time that is not a number
         return 0;
     const WaveFormat& format = m_pWave->GetFormat();
     const double bytes = double(seconds) * double(format.m_AvgBytesPerSec);
