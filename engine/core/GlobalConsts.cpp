@@ -207,6 +207,12 @@ float g_BrimContentColorDisabled[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 float g_BrimContentColorPressed[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float g_BrimDefaultTooltipDelay = 0.5f;
 int g_SoundMaxActiveSoundsCache = 32;
+int g_SoundMaxActiveSoundsWeapon = 16;
+int g_SoundMaxActiveSoundsEngine = 16;
+int g_SoundMaxActiveSoundsExplosion = 16;
+int g_SoundMaxActiveSoundsGui = 8;
+int g_SoundMaxActiveSoundsVoice = 4;
+int g_SoundMaxActiveSoundsMusic = 2;
 
 namespace {
 
@@ -225,6 +231,19 @@ GlobalConstEntry s_BrimContentColorPressed(g_BrimContentColorPressed, "BRIM_CONT
 GlobalConstEntry s_BrimDefaultTooltipDelay(&g_BrimDefaultTooltipDelay, "BRIM_DEFAULT_TOOLTIP_DELAY",
                                            ParseConstFloat, kGlobalsFile);
 GlobalConstEntry s_SoundMaxActiveSoundsCache(&g_SoundMaxActiveSoundsCache, "SOUND_MAX_ACTIVE_SOUNDS_CACHE",
+                                             ParseConstInt, kGlobalsFile);
+GlobalConstEntry s_SoundMaxActiveSoundsWeapon(&g_SoundMaxActiveSoundsWeapon, "SOUND_MAX_ACTIVE_SOUNDS_WEAPON",
+                                              ParseConstInt, kGlobalsFile);
+GlobalConstEntry s_SoundMaxActiveSoundsEngine(&g_SoundMaxActiveSoundsEngine, "SOUND_MAX_ACTIVE_SOUNDS_ENGINE",
+                                              ParseConstInt, kGlobalsFile);
+GlobalConstEntry s_SoundMaxActiveSoundsExplosion(&g_SoundMaxActiveSoundsExplosion,
+                                                 "SOUND_MAX_ACTIVE_SOUNDS_EXPLOSION", ParseConstInt,
+                                                 kGlobalsFile);
+GlobalConstEntry s_SoundMaxActiveSoundsGui(&g_SoundMaxActiveSoundsGui, "SOUND_MAX_ACTIVE_SOUNDS_GUI",
+                                           ParseConstInt, kGlobalsFile);
+GlobalConstEntry s_SoundMaxActiveSoundsVoice(&g_SoundMaxActiveSoundsVoice, "SOUND_MAX_ACTIVE_SOUNDS_VOICE",
+                                             ParseConstInt, kGlobalsFile);
+GlobalConstEntry s_SoundMaxActiveSoundsMusic(&g_SoundMaxActiveSoundsMusic, "SOUND_MAX_ACTIVE_SOUNDS_MUSIC",
                                              ParseConstInt, kGlobalsFile);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/SignalEvent.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -46,5 +47,30 @@ int WaitForAnyEvent(SignalEvent* const* events, size_t count)
             }
         }
         s_EventCondition.wait(lock);
+    }
+}
+
+int WaitForAnyEventFor(SignalEvent* const* events, size_t count, unsigned milliseconds)
+{
+    if (!events || count == 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> lock(s_EventMutex);
+    for (;;) {
+        for (size_t i = 0; i < count; ++i) {
+            if (events[i] && events[i]->m_bSignalled) {
+                events[i]->m_bSignalled = false;
+                return int(i);
+            }
+        }
+        if (s_EventCondition.wait_until(lock, deadline) == std::cv_status::timeout) {
+            for (size_t i = 0; i < count; ++i) {
+                if (events[i] && events[i]->m_bSignalled) {
+                    events[i]->m_bSignalled = false;
+                    return int(i);
+                }
+            }
+            return kWaitTimeout;
+        }
     }
 }

@@ -17,9 +17,13 @@ public:
 
 private:
     friend int WaitForAnyEvent(SignalEvent* const* events, size_t count);
+    friend int WaitForAnyEventFor(SignalEvent* const* events, size_t count, unsigned milliseconds);
     bool m_bSignalled = false;
 };
 
 // Waits without limit until one of the events is signalled, consumes that
 // signal and returns its index (the lowest when several are set); -1 for no events.
 int WaitForAnyEvent(SignalEvent* const* events, size_t count);
+// The same, giving up after the milliseconds with kWaitTimeout.
+constexpr int kWaitTimeout = -2;
+int WaitForAnyEventFor(SignalEvent* const* events, size_t count, unsigned milliseconds);

@@ -1,14 +1,15 @@
 #pragma once
-// One-shot sounds: a file from the data tree played once, not looping, in a
-// volume category, with nothing for the caller to keep. Ogg Vorbis and PCM
-// WAV files are read. Without a sound manager (the silent path) nothing plays.
+// Making sounds from files: CreateSound gives a Sound3D to hold, move and
+// replay; PlaySoundOnce plays a file once with nothing for the caller to keep.
+// Without a sound manager (the silent path) nothing is made and nothing plays.
 #include <cstdint>
 
-// False when there is no sound manager, the category is out of range or the
-// file does not load or decode (logged).
-bool PlaySoundOnce(const char* file, int category, float volume);
-// How many sounds of the category are still playing; sounds that ended are
-// released here.
-int CountPlayingSounds(int category);
-// Stops every one-shot sound and drops the decoded sounds (StopAllSounds).
-void StopOneShotSounds();
+class Sound3D;
+
+// A new Sound3D of the named file in the category, with one reference (the
+// caller's); null for an empty name, no device or a file that does not load.
+// It is in no category list until it plays.
+Sound3D* CreateSound(const char* name, int category, bool looping, uint32_t priority);
+// Creates, plays with the gain and lets go: the category list keeps the sound
+// until it has played.
+void PlaySoundOnce(const char* name, int category, uint32_t priority, float gain);

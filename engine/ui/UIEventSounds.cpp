@@ -1,80 +1,103 @@
 #include "engine/ui/UIEventSounds.h"
 
 #include "engine/core/CsvReader.h"
-#include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundOnce.h"
+#include "platform/Window.h"
 
-#include <map>
+#include <cstdlib>
 
 namespace {
 
-// The interface's volume category of the sound manager.
-constexpr int kUISoundCategory = 4;
-
-std::map<std::string, std::string, CaseInsensitiveLess>& Table()
-{
-    static std::map<std::string, std::string, CaseInsensitiveLess> s_Table;
-    return s_Table;
-}
+platform::Window* s_pAlertWindow = nullptr;
 
 class UISoundRowReader : public CsvRowHandler {
 public:
-    explicit UISoundRowReader(const char* path) : m_Path(path) {}
-    int GetColumnCount() override { return 2; }
-    bool ParseRow(char** cells, const char*, int lineNumber) override
+    int GetColumnCount() override { return 3; }
+    bool ParseRow(char** cells, const char* path, int lineNumber) override
     {
-        if (!cells[0][0] || !cells[1][0]) {
-            LogWarning("LoadUIEventSounds: Error in %s line %i.\n", m_Path, lineNumber);
-            return true;
-        }
-        Table()[cells[0]] = cells[1];
-        return true;
+        return UIEventSounds::Get().AddRow(cells, path, lineNumber);
     }
-
-private:
-    const char* m_Path;
 };
 
 } // namespace
 
-bool LoadUIEventSounds(const char* path)
+UIEventSounds& UIEventSounds::Get()
+{
+    static UIEventSounds s_Table;
+    return s_Table;
+}
+
+bool UIEventSounds::AddRow(char** cells, const char* fileName, int lineNumber)
+{
+    if (!cells[0][0]) {
+        LogWarning("[%s,%i] Empty UI event name.\n", fileName ? fileName : "", lineNumber);
+        return true;
+    }
+    UIEventSoundEntry& entry = m_Table[cells[0]];
+    entry.m_Sound = cells[1];
+    if (!cells[2][0]) {
+        entry.m_Volume = 1.0f;
+    } else {
+        const float volume = float(atof(cells[2]) * 0.01);
+        entry.m_Volume = volume > 0.01f ? volume : 0.01f;
+    }
+    return true;
+}
+
+const UIEventSoundEntry* UIEventSounds::Find(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    const auto found = m_Table.find(name);
+    return found == m_Table.end() ? nullptr : &found->second;
+}
+
+bool LoadUIEventSounds(const char* fileName)
 {
     ClearUIEventSounds();
-    UISoundRowReader reader(path ? path : "");
-    if (!path || !ParseCSVFile(path, reader)) {
-        LogWarning("LoadUIEventSounds: Failed to load %s.\n", path ? path : "");
+    UISoundRowReader reader;
+    if (!fileName || !ParseCSVFile(fileName, reader)) {
+        LogWarning("LoadUIEventSounds: Failed to load %s.\n", fileName ? fileName : "");
         return false;
     }
     return true;
 }
 
-void SetUIEventSound(const std::string& name, const std::string& file)
-{
-    Table()[name] = file;
-}
-
 void ClearUIEventSounds()
 {
-    Table().clear();
+    UIEventSounds::Get().Clear();
 }
 
-std::string FindUIEventSound(const char* name)
+void PlayUIEvent(const char* name)
 {
-    if (!name)
-        return std::string();
-    const auto found = Table().find(name);
-    return found == Table().end() ? std::string() : found->second;
+    const UIEventSoundEntry* entry = UIEventSounds::Get().Find(name);
+    if (!entry || entry->m_Sound.empty())
+        return;
+    PlaySoundOnce(entry->m_Sound.c_str(), SOUND_CATEGORY_GUI, 0, entry->m_Volume);
 }
 
-bool PlayUIEventSound(const char* name)
+const char* GetUIEventSound(const char* name)
 {
-    // A headless or silent run has no sound manager: nothing to play.
-    if (!SoundManager::IsInitialized())
-        return false;
-    const std::string file = FindUIEventSound(name);
-    if (file.empty())
-        return false;
-    return PlaySoundOnce(file.c_str(), kUISoundCategory, 1.0f);
+    const UIEventSoundEntry* entry = UIEventSounds::Get().Find(name);
+    return entry ? entry->m_Sound.c_str() : nullptr;
+}
+
+void PlayUIAlert(const char* name)
+{
+    const UIEventSoundEntry* entry = UIEventSounds::Get().Find(name);
+    if (!entry)
+        return;
+    // In the background too the sound manager plays it: OpenAL keeps playing
+    // while another program has the focus.
+    if (!entry->m_Sound.empty())
+        PlaySoundOnce(entry->m_Sound.c_str(), SOUND_CATEGORY_GUI, 0, 1.0f);
+    if (s_pAlertWindow)
+        s_pAlertWindow->Flash();
+}
+
+void SetUIAlertWindow(platform::Window* window)
+{
+    s_pAlertWindow = window;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/CsvReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundOnce.h"
 #include "game/defs/SpeciesInfo.h"
 
@@ -226,7 +227,7 @@ struct SpeechState {
     bool m_bEnabled = true;
     std::function<double()> m_Clock = SteadySeconds;
     std::function<void(const std::string&)> m_Play = [](const std::string& file) {
-        PlaySoundOnce(file.c_str(), kSpeechSoundCategory, 1.0f);
+        PlaySoundOnce(file.c_str(), kSpeechSoundCategory, 0, 1.0f);
     };
     std::function<bool()> m_IsPlaying = [] { return CountPlayingSounds(kSpeechSoundCategory) > 0; };
 };

@@ -29,6 +29,7 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/KeyMap.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/UIEventSounds.h"
 #include "platform/GLContext.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
@@ -648,6 +649,7 @@ bool IApplication::CreateMainWindow(const StartupInfo& info)
         ShowLastErrorBox();
         return false;
     }
+    SetUIAlertWindow(m_hWnd.get());
     // The desktop enforces the minimum size while the user drags the frame.
     m_hWnd->SetMinimumClientSize(m_DisplayOptions.m_MinWidth, m_DisplayOptions.m_MinHeight);
     if (windowed) {
@@ -745,6 +747,7 @@ void IApplication::Shutdown()
     if (m_pScriptState)
         m_pScriptState->Close();
     CloseSessionLog();
+    SetUIAlertWindow(nullptr);
     m_hWnd.reset();
 }
 

@@ -952,7 +952,7 @@ bool StrategyClient::OnLastPlaying(const StrategyEvent* record)
 {
     const float left = GetTurnTimeLeft();
     if (!m_pAIContext && (left == kNoTimeLimit || left > 2.0f))
-        PlayUIEventSound("UI_LAST_PLAYING");
+        PlayUIEvent("UI_LAST_PLAYING");
     PostEvent(SELastPlaying, record);
     return true;
 }

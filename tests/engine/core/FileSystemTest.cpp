@@ -399,6 +399,12 @@ TEST_F(FileSystemTest, PackedArchivesHoldTheDataTree)
         if (!entry.is_regular_file())
             continue;
         std::string relative = fs::relative(entry.path(), qvtest::DataDir()).generic_string();
+        // Music is streamed from plain files beside the game, outside the archives.
+        if (relative.compare(0, 6, "Music/") == 0) {
+            EXPECT_FALSE(main.Exists(relative) || local.Exists(relative)) << relative;
+            EXPECT_EQ(qvtest::ReadFile(run / relative), qvtest::ReadFile(entry.path())) << relative;
+            continue;
+        }
         bool isLocale = relative.compare(0, 7, "Locale/") == 0;
         ArchiveMount& holder = isLocale ? local : main;
         ArchiveMount& other = isLocale ? main : local;

@@ -157,6 +157,9 @@ TEST(GameProcessTest, StartsRunsFramesAndQuitsWithEveryStartupLineInOrder)
     EXPECT_EQ(log.find("Warning: ** D3D"), std::string::npos) << log;
     EXPECT_EQ(log.find("not found in script"), std::string::npos) << log;
     EXPECT_EQ(log.find("already registered"), std::string::npos) << log;
+    // The shipped interface sound table loads whole.
+    EXPECT_EQ(log.find("LoadUIEventSounds"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Empty UI event name"), std::string::npos) << log;
 }
 
 // The start-up check covers the labels of every part of the game, also those
