@@ -10,6 +10,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/PlayerHoldings.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StrategyEvents.h"
 
 namespace {
 
@@ -288,6 +289,27 @@ TEST_F(AIShipBuilding, IdleAIDesignsRetireWhenARefreshIsDue)
     EXPECT_TRUE(AI()->IsDesignRefreshDue());
     Player().m_pResearchTarget = green;
     EXPECT_FALSE(AI()->IsDesignRefreshDue()) << "not while something is researched";
+}
+
+TEST_F(AIShipBuilding, TheAIsTurnEndsWithTheRetirementStep)
+{
+    ASSERT_FALSE(Player().m_Designs.empty());
+    ShipDesign* old = Player().m_Designs[0];
+    old->m_Blueprint.m_bComputerDesign = true;
+    old->m_CreationTurn = 1;
+    const int32_t oldId = static_cast<int32_t>(old->GetID());
+    AI()->EditIdleDesigns() = {old};
+    AI()->SetLastIdleDesignRetirement(1);
+    // Turn 16 as the host's machine plays it: the synchronisation, the turn start.
+    Varu().SetCurrentTurn(16);
+    const ValueEventRecord none;
+    AI()->OnClientEvent(SEAITurn, &none);
+    Varu().HandleEvent(SETurnStart, &none);
+    EXPECT_EQ(AI()->GetActiveTurnCount(), 1);
+    EXPECT_EQ(AI()->GetLastIdleDesignRetirement(), 16);
+    EXPECT_TRUE(AI()->EditIdleDesigns().empty());
+    const std::list<int32_t>& removed = Varu().GetSentOrders().m_RemoveDesigns;
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), oldId), 1);
 }
 
 } // namespace
