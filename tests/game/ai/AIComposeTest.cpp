@@ -175,6 +175,37 @@ TEST_F(AICompose, CheapColonizersTakeTheirOwnEnginesAndOptions)
     EXPECT_TRUE(HasOption("IND_StlthArm"));
 }
 
+TEST_F(AICompose, ADesignTakesOneShieldbreakerAtMost)
+{
+    const auto& weapons = modeltest::ShippedDefinitions()->GetWeaponDictionary()->GetWeapons();
+    const Weapon* breaker = WeaponList::FindByName(weapons, "bal_shieldbreaker");
+    ASSERT_NE(breaker, nullptr);
+    // With the stronger weapons for a large bank on the player's list, the
+    // shieldbreaker is the best for it.
+    Player().m_ExcludedWeapons.clear();
+    for (const auto& weapon : weapons)
+        if (weapon.get() != breaker && WeaponTurretFits(weapon.get(), TURRET_STANDARD, TURRET_LARGE) &&
+            weapon->m_DamageEstimate >= breaker->m_DamageEstimate)
+            Player().m_ExcludedWeapons.push_back(weapon->m_Number);
+    AI()->SetFavouriteWeaponFamily(WEAPONFAMILY_UNSPECIFIED);
+    UseRules("DNArmor,Human,default\nDNCommand,Human,default\n");
+    ASSERT_EQ(Compose(2, AISHIPROLE_DEFAULT), AICOMPOSE_DONE);
+    int32_t large = 0;
+    int32_t breakers = 0;
+    for (const ResolvedSection& entry : m_Blueprint.m_Sections) {
+        for (uint32_t i = 0; i < entry.m_WeaponCount; ++i) {
+            if (entry.m_pSection->m_Banks[i].m_TurretSize != TURRET_LARGE ||
+                entry.m_pSection->m_Banks[i].m_TurretClass != TURRET_STANDARD)
+                continue;
+            ++large;
+            breakers += entry.m_Weapons[i] == breaker ? 1 : 0;
+        }
+    }
+    EXPECT_GE(large, 2);
+    EXPECT_EQ(breakers, 1);
+    EXPECT_EQ(m_Blueprint.m_Sections[0].m_Weapons[0], breaker) << "the first large bank takes it";
+}
+
 TEST_F(AICompose, SpecialSectionsComeFirstAndFailWithTheirCodes)
 {
     ASSERT_EQ(Compose(0, AISHIPROLE_DEFAULT, AIDESIGN_CLOAKING), AICOMPOSE_DONE);
