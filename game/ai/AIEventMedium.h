@@ -17,8 +17,19 @@
 #include <set>
 #include <vector>
 
+class AIPlayerContext;
+class ShipDesign;
 class StrategyClient;
 class StrategyEvent;
+
+// One ship the AI orders at one of its systems.
+struct AIShipBuildRequest {
+    int32_t* m_pResult = nullptr; // the SubmitShipBuild code, 3 before the attempt
+    bool m_bRefit = false;
+    ShipDesign* m_pDesign = nullptr;
+    AIObjectRecord* m_pSystemRecord = nullptr;
+    int32_t m_Aux = 0;
+};
 
 class AIEventMedium {
 public:
@@ -46,6 +57,10 @@ public:
     void AddSystemRecords();
     void AddPlayerRecords();
     void CreateRecords();
+
+    // Submits the request's ship through the context; on success a new
+    // build-order record (the system and the new order id), else null.
+    AIObjectRecord* OrderShipBuild(AIPlayerContext& context, const AIShipBuildRequest& request);
 
     // Lookups: by network id (any kind); by player id (player records only).
     AIObjectRecord* FindRecord(uint32_t id) const;

@@ -11,6 +11,7 @@
 // only from the client's random source, and never reads a clock.
 #include "game/ai/AIDesignNameGen.h"
 #include "game/ai/AIEventMedium.h"
+#include "game/defs/SectionDictionary.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/model/StrategyIdMap.h"
 
@@ -21,7 +22,10 @@
 #include <utility>
 #include <vector>
 
+class AIRulesDB;
 class NetworkObject;
+class ShipDesign;
+class StarSystem;
 class StrategyAIAgent;
 class StrategyAIRunner;
 class StrategyClient;
@@ -110,6 +114,59 @@ public:
     // weapon, in file order, at most maxReplacements (more: one warning).
     void GetWeaponReplacement(const Weapon* weapon, int32_t maxReplacements,
                               std::vector<const Weapon*>& out) const;
+
+    // The first replacement of the weapon (weapon_replacements.csv, file
+    // order, at most 100 looked at) that is not among the excluded weapon ids
+    // (when given) and whose techs the own player has researched; else null.
+    const Weapon* PickWeaponReplacement(const Weapon* weapon, const std::vector<int32_t>* excludedIds) const;
+
+    // --- Ship building (AIBuildDecisions.cpp) ---
+    // The own species' section of that name is among the available sections.
+    bool HaveSection(const char* name) const;
+    // Some available section's capability flags hold every bit of the mask.
+    bool HasSectionWithCapabilities(uint32_t mask) const;
+    // The class's hull tech is researched and, unless ignored, the income
+    // (the budget's colony and trade income) reaches 400000 (cruiser) or
+    // 800000 (dreadnought). Class 0 and below always.
+    bool CanBuildShipClass(int32_t shipClass, bool ignoreIncome) const;
+    // The largest class of 2, 1, 0 that CanBuildShipClass allows; restricted
+    // leaves out dreadnoughts, and for an AI rebel cruisers too.
+    int32_t LargestBuildableClass(bool restricted) const;
+    int32_t CanBuildGateShip() const;
+    int32_t CanBuildBiomeColonizer() const;
+    // 2 with "DNNodeBore", 1 with "CRNodeBore", else 0.
+    int32_t GetNodeBoreClass() const;
+    // The best engine's name for the class; null when the class has none.
+    const char* GetBestEngineName(int32_t shipClass) const;
+    // Orders one ship: 0 ordered, 1 cannot afford (the out-of-money flag is
+    // set), 2 the yard's queue needs more than 2 turns, 3 order refused.
+    int32_t SubmitShipBuild(bool refit, ShipDesign* design, StarSystem* system, int32_t* outOrderId,
+                            int32_t* outDetail);
+    // 14 turns since the last retirement, or a design tech completed this
+    // turn while nothing is researched.
+    bool IsDesignRefreshDue() const;
+    // The closing building step: old idle AI designs removed when a refresh
+    // is due; both design lists emptied.
+    void RetireIdleDesigns();
+
+    // The rule store of the runner (null without one).
+    const AIRulesDB* GetRulesDB() const;
+    // What the section survey keeps: the sections the AI may use this turn,
+    // the best and the cheapest engine of each class, and the designs in use
+    // and idle (the design upkeep fills them each Prepare Turn).
+    std::vector<const SectionDictionary::Section*>& EditAvailableSections() { return m_AvailableSections; }
+    const std::vector<const SectionDictionary::Section*>& GetAvailableSections() const
+    {
+        return m_AvailableSections;
+    }
+    bool IsSectionAvailable(const SectionDictionary::Section* section) const;
+    const SectionDictionary::Section* m_BestEngineSections[3] = {nullptr, nullptr, nullptr};
+    const SectionDictionary::Section* m_CheapestEngineSections[3] = {nullptr, nullptr, nullptr};
+    std::vector<ShipDesign*>& EditDesignsInUse() { return m_DesignsInUse; }
+    std::vector<ShipDesign*>& EditIdleDesigns() { return m_IdleDesigns; }
+    int32_t GetLastIdleDesignRetirement() const { return m_LastIdleDesignRetirement; }
+    void SetLastIdleDesignRetirement(int32_t turn) { m_LastIdleDesignRetirement = turn; }
+    void SetFavouriteWeaponFamily(int32_t family) { m_FavouriteWeaponFamily = family; }
 
     // The encounter streak update for the system on the turn.
     void UpdateEncounterStreak(uint32_t systemId, int32_t turn);
@@ -207,6 +264,9 @@ private:
     bool m_bNoSurrender = false;
     std::unique_ptr<AIDesignNameGen> m_pDesignNameGen;
     int32_t m_LastIdleDesignRetirement = 0; // "SDFlT"
+    std::vector<const SectionDictionary::Section*> m_AvailableSections;
+    std::vector<ShipDesign*> m_DesignsInUse;
+    std::vector<ShipDesign*> m_IdleDesigns;
     // The per-turn note list and the second per-turn list.
     std::vector<uint32_t> m_TurnNotes;
     std::vector<uint32_t> m_TurnList;

@@ -80,10 +80,6 @@ void AIOrderFleetShips(AIPlayerContext&)
 void AIRunDeferredBuildPlans(AIPlayerContext&)
 {
 }
-// The AI's building decisions fill it.
-void RetireIdleDesigns(AIPlayerContext&)
-{
-}
 
 // --- Hooks of the task pass ---
 // The AI task framework fills it.
@@ -210,7 +206,7 @@ void AIPlayerContext::ProcessTurn()
         DoColonyMaintenance(0);
         AIOrderFleetShips(*this);
         AIRunDeferredBuildPlans(*this);
-        RetireIdleDesigns(*this);
+        RetireIdleDesigns();
     }
     CloseTurn();
 }

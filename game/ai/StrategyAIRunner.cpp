@@ -3,6 +3,7 @@
 #include "engine/core/CsvReader.h"
 #include "engine/core/Log.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AIRulesDB.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/WeaponDictionary.h"
 #include "game/script/ScriptApi.h"
@@ -56,7 +57,7 @@ StrategyAIRunner* StrategyAIRunner::Create(const char* agentScript)
 
 bool StrategyAIRunner::LoadAgentScript(const char* agentScript)
 {
-    // The section and weapon affinity tables come with the AI affinity files.
+    LoadAffinities();
     m_pStockNames = std::make_unique<AIStockNames>();
     m_pStockNames->Load();
     if (!m_Script.Get()) {
@@ -74,6 +75,13 @@ bool StrategyAIRunner::LoadAgentScript(const char* agentScript)
     }
     LoadWeaponReplacements();
     return true;
+}
+
+void StrategyAIRunner::LoadAffinities(const char* sectionFile, const char* weaponFile)
+{
+    // The previous store goes first: one store at a time.
+    m_pRulesDB.reset();
+    m_pRulesDB = LoadAIAffinities(sectionFile, weaponFile);
 }
 
 void StrategyAIRunner::LoadWeaponReplacements(const char* path)

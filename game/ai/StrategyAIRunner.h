@@ -16,6 +16,7 @@
 #include <vector>
 
 class AIPlayerContext;
+class AIRulesDB;
 class Weapon;
 
 class StrategyAIRunner : public IClientAIRunner, public RefCounted {
@@ -41,10 +42,15 @@ public:
     // The affinity tables, the stock tables, the agent script, the weapon
     // replacements; false when the script does not load or raises.
     bool LoadAgentScript(const char* agentScript = kAgentScript);
+    // Replaces the rule store with one read from the affinity files.
+    void LoadAffinities(const char* sectionFile = "Data/Strategy/AI/affinity_section.csv",
+                        const char* weaponFile = "Data/Strategy/AI/affinity_weapon.csv");
     // Empties the weapon replacements and reads the file.
     void LoadWeaponReplacements(const char* path = kWeaponReplacementsFile);
 
     const AIStockNames* GetStockNames() const { return m_pStockNames.get(); }
+    // The AI's section and weapon rules (null before the first load).
+    const AIRulesDB* GetRulesDB() const { return m_pRulesDB.get(); }
     const std::vector<WeaponPair>& GetWeaponReplacements() const { return m_WeaponReplacements; }
     // The first-column weapons of the rows whose second column is the
     // weapon, in file order, at most maxReplacements (more: one warning).
@@ -66,6 +72,7 @@ public:
     bool RunScriptText(const char* text);
 
 private:
+    std::unique_ptr<AIRulesDB> m_pRulesDB;
     std::unique_ptr<AIStockNames> m_pStockNames;
     std::vector<WeaponPair> m_WeaponReplacements;
     ScriptState m_Script;

@@ -5,6 +5,9 @@
 #include "game/defs/Tech.h"
 #include "game/defs/Weapon.h"
 #include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/DesignDefinitions.h"
+#include "game/strategy/model/ShipBlueprint.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
@@ -69,6 +72,75 @@ int32_t ResolvedBlueprint::GetSections(const SectionDictionary::Section* out[3])
     for (int32_t slot = 0; slot < 3; ++slot)
         out[slot] = m_Sections[slot].m_pSection;
     return 3;
+}
+
+float ResolvedBlueprint::GetRange() const
+{
+    float range = 0.0f;
+    for (const ResolvedSection& section : m_Sections) {
+        if (!section.m_pSection)
+            continue;
+        range += section.m_pSection->m_Range;
+        for (uint32_t i = 0; i < section.m_OptionCount; ++i)
+            range += DriveRangeBonus(section.m_Options[i]);
+    }
+    return range;
+}
+
+uint32_t ResolvedBlueprint::GetCapabilities(const SectionPlayer* player) const
+{
+    uint32_t capabilities = 0;
+    for (const ResolvedSection& entry : m_Sections) {
+        const SectionDictionary::Section* section = entry.m_pSection;
+        if (!section)
+            continue;
+        if (section->OffersOption("SLD_Clk") && !section->OffersOption("SLD_Intang"))
+            capabilities |= 0x4;
+        if (section->OffersOption("SLD_Def"))
+            capabilities |= 0x8;
+        if (section->GetScanRange(player) > 0.0f)
+            capabilities |= 0x10;
+    }
+    return capabilities;
+}
+
+void ResolvedBlueprint::FromDesign(const ShipDesign& design, bool sectionsOnly, ResolvedBlueprint& out)
+{
+    ShipBlueprint::Resolve(design.m_Blueprint, out, DesignDefinitions::Current());
+    if (!sectionsOnly)
+        return;
+    for (ResolvedSection& section : out.m_Sections) {
+        const SectionDictionary::Section* kept = section.m_pSection;
+        section = ResolvedSection();
+        section.m_pSection = kept;
+    }
+}
+
+void ResolvedBlueprint::ToDesignSpec(ShipBlueprint& out) const
+{
+    for (int32_t slot = 0; slot < ShipBlueprint::kSlotCount; ++slot) {
+        const ResolvedSection& from = m_Sections[slot];
+        SectionBlueprint& to = out.m_Sections[slot];
+        to = SectionBlueprint();
+        if (!from.m_pSection)
+            continue;
+        to.m_Key = SectionKey(from.m_pSection->m_Species, from.m_pSection->m_Number);
+        const size_t banks = std::min<size_t>(from.m_pSection->m_Banks.size(), ResolvedSection::kMaxWeapons);
+        for (size_t k = 0; k < banks; ++k) {
+            GunBank bank;
+            const Weapon* weapon = k < from.m_WeaponCount ? from.m_Weapons[k] : nullptr;
+            if (weapon) {
+                bank.m_WeaponName = weapon->m_FilePath;
+                bank.m_WeaponId = weapon->m_Number;
+            } else {
+                bank.m_WeaponId = GunBank::kNoWeaponId;
+            }
+            to.m_GunBanks.push_back(bank);
+        }
+        for (uint32_t i = 0; i < from.m_OptionCount; ++i)
+            if (from.m_Options[i])
+                to.m_Options.push_back(from.m_Options[i]->GetName());
+    }
 }
 
 bool ResolvedBlueprint::HasOption(int32_t sectionType, const char* optionName) const

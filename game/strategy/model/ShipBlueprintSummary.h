@@ -11,6 +11,7 @@
 #include "game/defs/SectionDictionary.h"
 
 class ShipBlueprint;
+class ShipDesign;
 class StrategyPlayer;
 class Tech;
 class Weapon;
@@ -38,6 +39,19 @@ struct ResolvedBlueprint {
     // Whether the option is in every section tested: all present sections for
     // a ship-wide option, else only the section of the given type.
     bool HasOption(int32_t sectionType, const char* optionName) const;
+
+    // The sections' ranges, plus 3 for each range drive option.
+    float GetRange() const;
+    // The design capability bits the sections give the player: 0x4 cloaking
+    // ("SLD_Clk" offered, "SLD_Intang" not), 0x8 deflector ("SLD_Def"), 0x10
+    // sensors (a scan range, the rebel one for a rebel player).
+    uint32_t GetCapabilities(const SectionPlayer* player) const;
+    // The design's sections and, unless sectionsOnly, its banks (weapons by
+    // id) and options (techs by name), against the loaded definitions.
+    static void FromDesign(const ShipDesign& design, bool sectionsOnly, ResolvedBlueprint& out);
+    // The design record of the blueprint: each section's key, its banks'
+    // weapons and its option names; name and flags are left alone.
+    void ToDesignSpec(ShipBlueprint& out) const;
 };
 
 struct ShipBlueprintSummary {
