@@ -420,12 +420,11 @@ void SimplePainter::DrawArc(float a, float b, const float* colour, float step)
 {
     const float low = std::min(a, b);
     const float range = std::fabs(b - a);
-    if (!(step > 0.0f))
-        return;
     const float steps = range / step + 1.0f;
-    const uint32_t n = steps >= float(kArcPoints) ? kArcPoints : uint32_t(steps);
-    if (n < 2)
+    // Fewer than two points (or a step of no use) draw nothing.
+    if (!(steps >= 2.0f))
         return;
+    const uint32_t n = steps >= float(kArcPoints) ? kArcPoints : uint32_t(steps);
     float points[3 * kArcPoints];
     for (uint32_t i = 0; i < n; ++i) {
         const float t = low + float(i) * range / float(n - 1);
