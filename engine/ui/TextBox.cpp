@@ -1,5 +1,7 @@
 #include "engine/ui/TextBox.h"
 
+#include "engine/render/Font.h"
+
 #include <algorithm>
 
 namespace {
@@ -13,7 +15,9 @@ void SetTextWidthFunction(TextWidthFunction function)
 
 int32_t MeasureTextWidth(const std::string& text, int32_t fontHeight)
 {
-    return s_TextWidth ? s_TextWidth(text.c_str(), text.size(), fontHeight) : 0;
+    // Without a hook of its own the text is measured with the default face.
+    return s_TextWidth ? s_TextWidth(text.c_str(), text.size(), fontHeight)
+                       : MeasureTextWithDefaultFace(text.c_str(), text.size(), fontHeight);
 }
 
 int32_t TextBlock::GetWidth() const

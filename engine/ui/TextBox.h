@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-// The width in pixels of length characters of text at a font height.
+// The width in pixels of length characters of text at a font height. Without a
+// function set, texts are measured with the font system's default face (0 while
+// the font system is not started).
 using TextWidthFunction = int32_t (*)(const char* text, size_t length, int32_t fontHeight);
 void SetTextWidthFunction(TextWidthFunction function);
 int32_t MeasureTextWidth(const std::string& text, int32_t fontHeight);

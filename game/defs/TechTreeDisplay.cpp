@@ -147,8 +147,10 @@ TechTreeDisplay::~TechTreeDisplay()
     m_pBackground.reset();
     SafeRelease(m_pTechEffect);
     SafeRelease(m_pBaseEffect);
-    SafeRelease(m_pModelLabelFont);
-    SafeRelease(m_pTechLabelFont);
+    delete m_pModelLabelFont;
+    m_pModelLabelFont = nullptr;
+    delete m_pTechLabelFont;
+    m_pTechLabelFont = nullptr;
 }
 
 void TechTreeDisplay::ReadScript()

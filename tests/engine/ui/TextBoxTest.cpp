@@ -1,9 +1,16 @@
 // Text wrapping of text boxes and the preferred sizes of text and buttons.
 #include "engine/ui/TextBox.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/Font.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/LCRButton.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,3 +85,39 @@ TEST(TextBlockWidthTest, WidestLineAndFrameSizes)
     EXPECT_EQ(frame.OuterWidth(frame.InnerWidth(100)), 100);
     EXPECT_EQ(frame.OuterHeight(20), 20 + (50 - inner.height));
 }
+
+namespace {
+
+// Without a hook of its own a text box measures with the default face of the
+// started font system, as drawing will.
+TEST(TextBoxFontTest, TextsAreMeasuredWithTheDefaultFace)
+{
+    platform::WindowDesc desc;
+    desc.title = "text box font test";
+    desc.clientWidth = 64;
+    desc.clientHeight = 64;
+    desc.hidden = true;
+    std::unique_ptr<platform::Window> window = platform::Window::Create(desc);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitFontSystem(device));
+    SetTextWidthFunction(nullptr);
+    {
+        FontDesc face = GetDefaultFontDesc();
+        face.m_Height = 20;
+        Font font(face);
+        EXPECT_EQ(MeasureTextWidth("Wide words", 20), font.GetTextWidth("Wide words", false));
+        EXPECT_GT(MeasureTextWidth("Wide words", 20), MeasureTextWidth("Wide", 20));
+        TextBlock block;
+        block.SetFontHeight(20);
+        block.SetText("Wide words wrap");
+        block.UpdateLayout(font.GetTextWidth("Wide words", false));
+        EXPECT_EQ(block.GetLines(), (std::vector<std::string>{"Wide words", "wrap"}));
+    }
+    ShutdownFontSystem();
+    EXPECT_EQ(MeasureTextWidth("Wide words", 20), 0);
+    SafeRelease(device);
+}
+
+} // namespace
