@@ -9,6 +9,8 @@
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/Tech.h"
 #include "game/defs/TechTree.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
 #include "game/script/APIContext.h"
 #include "game/script/ScriptApi.h"
 #include "game/script/ScriptClientOrders.h"
@@ -180,16 +182,23 @@ TEST_F(ScriptOrders, BuildsQueueUntilThePlatformsAreFullAndCancelByTheirId)
 {
     StarSystem* home = Home();
     ASSERT_NE(home, nullptr);
-    // An ordinary design and a defence platform of the local player's.
-    ASSERT_EQ(Run("cl_BeginDesign(nil, false)\n"
+    // An ordinary design with lasers and a defence platform of the local player's.
+    const Weapon* laser =
+        GameDefinitions::GetCurrent()->GetWeaponDictionary()->FindWeapon("Weapons/las_red.weapon");
+    ASSERT_NE(laser, nullptr);
+    ASSERT_EQ(Run("laser = '" + laser->m_Name +
+                  "'\n"
+                  "cl_BeginDesign(nil, false)\n"
                   "cl_DesignSetSection('Command', 'DECommand')\n"
                   "cl_DesignSetSection('Mission', 'DEArmor')\n"
                   "cl_DesignSetSection('Engine', 'DEFission')\n"
+                  "cl_DesignReplaceWeapons('Mission', 'Small', laser)\n"
                   "ship = cl_SubmitDesign()\n"
                   "cl_BeginDesign(nil, false)\n"
                   "cl_DesignSetSection('Mission', 'DEDefencePlatform')\n"
                   "platform = cl_SubmitDesign()\n"
-                  "return tostring(ship ~= cl_ShipDesign() and platform ~= cl_ShipDesign())"),
+                  "return tostring(ship ~= cl_ShipDesign() and platform ~= cl_ShipDesign() and\n"
+                  "  cl_GetNumBanks(ship, 'Mission', laser) > 0)"),
               "true");
 
     EXPECT_EQ(Run("order = cl_Build(ship, cl_GetColony(1))\n"
