@@ -3,6 +3,7 @@
 // build time) see: the user types and every function the package declares.
 #include "game/script/ScriptApi.h"
 #include "game/script/ScriptBuilders.h"
+#include "game/script/ScriptClientOrders.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/script/ScriptHandles.h"
 #include "game/script/ScriptPaths.h"

@@ -17,6 +17,11 @@ const SectionDictionary::Section* ResolveSectionForSpecies(const char* name, int
 // Gives every bank of the slot its weapon when the slot has no banks yet: the
 // bank's default weapon, else the best the owner can fit, else none.
 void DesignStateFillDefaultWeapons(ShipDesignState& state, int32_t slot);
+// Puts the weapon into every bank of the slot named by type whose turret
+// class is the weapon's and whose size is the named one ("tiny" to
+// "large"); nothing for an unknown type, size or weapon or without a state.
+void DesignStateReplaceWeapons(ShipDesignState* state, const char* type, const char* turretSize,
+                               const char* weapon);
 // Default weapons for every slot, then the name: generated when empty, and
 // made unique among the owner's designs of its class.
 void DesignStateFinalize(ShipDesignState& state);
@@ -36,6 +41,7 @@ void cl_BeginDesign(const cl_ShipDesign* base, bool aiDesign);
 void cl_DesignSetName(const char* name);
 void cl_DesignSetSection(const char* type, const char* section);
 void cl_DesignAddOption(const char* type, const char* tech);
+void cl_DesignReplaceWeapons(const char* type, const char* turretSize, const char* weapon);
 cl_ShipDesign cl_SubmitDesign();
 
 // The smallest alliance number no server player has (0, 1, 2, ...); 0

@@ -182,9 +182,9 @@ void sv_DesignAddOption(const char* type, const char* tech)
     AddOption(ServerDesign(), type, tech);
 }
 
-void sv_DesignReplaceWeapons(const char* type, const char* turretSize, const char* weaponName)
+void DesignStateReplaceWeapons(ShipDesignState* state, const char* type, const char* turretSize,
+                               const char* weaponName)
 {
-    ShipDesignState* state = ServerDesign();
     int32_t slot = 0;
     int32_t size = 0;
     if (!state || !type || !turretSize || !weaponName || !SectionTypeFromName(type, slot) ||
@@ -205,6 +205,11 @@ void sv_DesignReplaceWeapons(const char* type, const char* turretSize, const cha
         if (section->m_Banks[k].m_TurretClass == weapon->m_TurretClass &&
             section->m_Banks[k].m_TurretSize == size)
             SetBankWeapon(banks[k], weapon);
+}
+
+void sv_DesignReplaceWeapons(const char* type, const char* turretSize, const char* weaponName)
+{
+    DesignStateReplaceWeapons(ServerDesign(), type, turretSize, weaponName);
 }
 
 void sv_DesignSetHidden(bool hidden)
@@ -289,6 +294,11 @@ void cl_DesignSetSection(const char* type, const char* section)
 void cl_DesignAddOption(const char* type, const char* tech)
 {
     AddOption(ClientDesign(), type, tech);
+}
+
+void cl_DesignReplaceWeapons(const char* type, const char* turretSize, const char* weapon)
+{
+    DesignStateReplaceWeapons(ClientDesign(), type, turretSize, weapon);
 }
 
 cl_ShipDesign cl_SubmitDesign()

@@ -18,6 +18,7 @@
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/Alliances.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <strings.h>
@@ -37,6 +38,8 @@ IStrategyNetworkClientHost s_NoHost;
 StrategyNetworkClient::StrategyNetworkClient(IStrategyNetworkClientHost* host)
     : m_pHost(host ? host : &s_NoHost)
 {
+    // The host's invitation progress reaches this machine's players.
+    Alliances::InstallInvitationRecord();
 }
 
 StrategyNetworkClient::~StrategyNetworkClient()

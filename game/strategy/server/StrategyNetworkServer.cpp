@@ -17,6 +17,7 @@
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/model/TurnControlMessages.h"
 #include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/Alliances.h"
 #include "game/strategy/server/RejoinProcessor.h"
 #include "game/strategy/server/SaveTransferCopy.h"
 #include "game/strategy/server/StrategyServer.h"
@@ -28,6 +29,8 @@
 StrategyNetworkServer::StrategyNetworkServer()
 {
     SetSenderResolver(&m_SenderResolver);
+    // A game with alliances negotiates them here, on the host.
+    m_NegotiatorFactory = [this](StrategyServer& game) { return std::make_unique<Alliances>(game, *this); };
 }
 
 StrategyNetworkServer::~StrategyNetworkServer()

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/ScriptState.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/LockstepTestSupport.h"
 #include "engine/net/NetworkService.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/MessageDialog.h"
 #include "game/app/BattleResultCollector.h"
 #include "game/defs/SpeechEvents.h"
+#include "game/script/ScriptApi.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/DiplomacyMessages.h"
@@ -32,6 +34,7 @@
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/SlotDataMessages.h"
@@ -39,10 +42,16 @@
 #include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/Alliances.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+extern "C" {
+#include <lua.h>
+}
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1694,6 +1703,154 @@ TEST_P(NetworkGame, ACommunicationMessageReachesEveryMachinesGame)
         const CommMessageList& filed = game.GetPlayerAt(receiverIndex)->m_CommMessages;
         EXPECT_LT(filed.IndexOfId(commId), filed.GetCount());
         EXPECT_EQ(game.GetPlayerAt(3 - senderIndex - receiverIndex)->m_CommMessages.GetCount(), 0);
+    }
+}
+
+// A script plays one person's turn through the script API on that person's
+// machine: the output of its home colony, a ship to build, the end of the
+// turn, then a chat line. The orders reach every machine's game with the
+// turn; orders after the end of the turn do nothing, the chat line still
+// leaves.
+TEST_P(NetworkGame, AScriptsOrdersTakeEffectInEveryMachinesGame)
+{
+    ASSERT_TRUE(StartGame(3, 30, 93));
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    ASSERT_TRUE(AllPlay(firstTurn));
+    StrategyClient* client = m_Machines[1]->Client();
+    ASSERT_NE(client, nullptr);
+    const int32_t player = client->GetLocalPlayerIndex();
+    // The person's ships and ships in build on a machine.
+    const auto holdings = [player](const StrategyServer& game) {
+        size_t count = 0;
+        for (int32_t f = 0; f < game.GetFleetCount(); ++f)
+            if (const StarFleet* fleet = game.GetStarFleet(f);
+                fleet && fleet->m_pOwner == game.GetPlayerAt(player))
+                count += static_cast<size_t>(fleet->GetShipCount());
+        for (int32_t i = 0; i < game.GetSystemCount(); ++i)
+            if (const StarSystem* system = game.GetStarSystem(i);
+                system->GetOwner() == game.GetPlayerAt(player))
+                count += system->m_BuildQueue.size();
+        return count;
+    };
+    std::vector<size_t> before;
+    for (auto& machine : m_Machines)
+        before.push_back(holdings(*machine->Game()));
+
+    InstallGameScriptApi();
+    ScriptState script;
+    ASSERT_TRUE(script.CreateSandboxed());
+    PushScriptClient(client);
+    const bool ran = script.RunText("home = cl_GetColony(1)\n"
+                                    "cl_SetOutput(home, .1, .2, .3, .4)\n"
+                                    "cl_SetOverharvest(home, 1.5)\n"
+                                    "for i = 1, cl_GetNumDesigns() do\n"
+                                    "  order = cl_Build(cl_GetDesign(i), home)\n"
+                                    "  if cl_GetBuildOrderSystem(order) ~= cl_System() then break end\n"
+                                    "end\n"
+                                    "cl_EndTurn()\n"
+                                    "late = cl_Build(cl_GetDesign(1), home)\n"
+                                    "cl_Chat('the orders are in')\n"
+                                    "homeId = cl_GetSystemName(home)\n"
+                                    "built = tostring(cl_GetBuildOrderSystem(order) == home)\n"
+                                    "lateNothing = tostring(cl_GetBuildOrderSystem(late) == cl_System())",
+                                    "orders");
+    PopScriptClient();
+    ASSERT_TRUE(ran);
+    auto global = [&](const char* name) {
+        lua_getglobal(script.Get(), name);
+        const char* value = lua_tostring(script.Get(), -1);
+        std::string text = value ? value : "nil";
+        lua_pop(script.Get(), 1);
+        return text;
+    };
+    EXPECT_EQ(global("built"), "true");
+    EXPECT_EQ(global("lateNothing"), "true");
+    const std::string homeName = global("homeId");
+    script.Close();
+    ScriptState::SetGameStateSetup(nullptr);
+    EXPECT_TRUE(client->HasEndedTurn());
+    ASSERT_TRUE(PumpUntil([&] { return m_Machines[2]->m_Client.Count("SNMChat") == 1; }))
+        << "the chat line after the end of the turn reaches another person";
+
+    m_LastTurnToPlay = firstTurn;
+    ASSERT_TRUE(AllPlay(firstTurn + 1));
+    const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+    for (size_t m = 0; m < m_Machines.size(); ++m) {
+        StrategyServer& game = *m_Machines[m]->Game();
+        EXPECT_EQ(m_Machines[m]->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(game.ComputeSyncChecksum(), checksum);
+        const StrategyPlayer* owner = game.GetPlayerAt(player);
+        const StarSystem* home = nullptr;
+        for (int32_t i = 0; i < game.GetSystemCount(); ++i)
+            if (game.GetStarSystem(i)->m_Name == homeName)
+                home = game.GetStarSystem(i);
+        ASSERT_NE(home, nullptr);
+        EXPECT_FLOAT_EQ(home->m_OutputRates.m_Trade, 0.1f);
+        EXPECT_FLOAT_EQ(home->m_OutputRates.m_OverHarvest, owner->m_MaxOverharvest);
+        EXPECT_GT(holdings(game), before[m]) << "the ship the script ordered is built or in build";
+    }
+}
+
+// Two people's scripts make an alliance through the host's negotiation: one
+// proposes, the other accepts, and every machine's game has the alliance
+// from the next turn on; a script leaving it ends it the turn after.
+TEST_P(NetworkGame, ScriptsProposeAcceptAndLeaveAnAllianceThroughTheHost)
+{
+    ASSERT_TRUE(StartGame(3, 30, 95));
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    ASSERT_TRUE(AllPlay(firstTurn));
+    auto* alliances = dynamic_cast<Alliances*>(Server().GetAllianceNegotiator());
+    ASSERT_NE(alliances, nullptr) << "a game with alliances negotiates them on the host";
+    StrategyClient* proposer = m_Machines[1]->Client();
+    StrategyClient* invitee = m_Machines[2]->Client();
+    ASSERT_TRUE(proposer && invitee);
+    const int32_t a = proposer->GetLocalPlayerIndex();
+    const int32_t b = invitee->GetLocalPlayerIndex();
+    // The proposer's view lets it propose to the other person.
+    StrategyPlayer* other = proposer->GetPlayer(b);
+    proposer->GetLocalPlayer()->m_Team.m_AllianceMask |= other->GetPlayerBit();
+    ASSERT_TRUE(proposer->CanDeclare(other, 2));
+
+    InstallGameScriptApi();
+    const auto run = [](StrategyClient* client, const std::string& chunk) {
+        ScriptState script;
+        if (!script.CreateSandboxed())
+            return false;
+        PushScriptClient(client);
+        const bool ran = script.RunText(chunk, "diplomacy");
+        PopScriptClient();
+        return ran;
+    };
+    ASSERT_TRUE(run(proposer, "cl_AllianceRequest(cl_GetPlayer(" + std::to_string(b + 1) + "))"));
+    ASSERT_TRUE(PumpUntil([&] { return !alliances->GetInvitations().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return m_Machines[2]->m_Client.Count("SNMAllianceInviteProgress") == 1; }))
+        << "the invitee's machine reads the invitation";
+    const uint32_t id = alliances->GetInvitations().back().m_Id;
+    ASSERT_TRUE(run(invitee, "cl_AllianceReply(" + std::to_string(id) + ", 0, true)"));
+    ASSERT_TRUE(PumpUntil([&] { return m_Machines[1]->m_Client.Count("SNMAllianceNotify") == 1; }))
+        << "the proposer hears that the alliance was accepted";
+
+    m_LastTurnToPlay = firstTurn;
+    ASSERT_TRUE(AllPlay(firstTurn + 1));
+    uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+    for (auto& machine : m_Machines) {
+        const StrategyServer& game = *machine->Game();
+        EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+        EXPECT_EQ(game.ComputeSyncChecksum(), checksum);
+        EXPECT_EQ(game.GetPlayerAt(a)->RelationTo(game.GetPlayerAt(b)), 2);
+        EXPECT_EQ(game.GetPlayerAt(b)->RelationTo(game.GetPlayerAt(a)), 2);
+    }
+
+    ASSERT_TRUE(run(invitee, "cl_LeaveAlliance()"));
+    m_LastTurnToPlay = firstTurn + 1;
+    ASSERT_TRUE(AllPlay(firstTurn + 2));
+    ScriptState::SetGameStateSetup(nullptr);
+    checksum = Host().Game()->ComputeSyncChecksum();
+    for (auto& machine : m_Machines) {
+        const StrategyServer& game = *machine->Game();
+        EXPECT_EQ(game.ComputeSyncChecksum(), checksum);
+        EXPECT_EQ(game.GetPlayerAt(a)->RelationTo(game.GetPlayerAt(b)), 0);
+        EXPECT_EQ(game.GetPlayerAt(a)->m_Team.m_AllianceId, -1);
     }
 }
 

@@ -38,6 +38,15 @@ TEST(ScriptFuzzCorpus, HostileScriptsLeaveTheGameIntact)
         "cl_GetBuildOrderDesign(cl_GetBuildOrder(cl_GetSystem(1), 1)) cl_GetBuildOrder(nil, 1)",
         "cl_GetNumBanks(cl_GetDesign(1), nil, nil) cl_GetNumBanksSupporting(nil, nil, nil)",
         "cl_System.new(cl_System, cl_GetCurrentPlayer())",
+        // Orders with numbers out of every range, foreign objects and stale handles.
+        "cl_SetOutput(cl_GetSystem(1), 1e300, -1e300, 0/0, 1/0) cl_SetOverharvest(cl_GetSystem(1), -1/0)\n"
+        "cl_SetResearchWeight(1e300) cl_AllianceReply(1e300, 2^31, true) cl_AllianceReply(0/0, 0/0, false)",
+        "local s = cl_GetShip(cl_GetFleet(1), 1) fuzz_DeleteFleet() cl_Scuttle(s) cl_Colonize(s)\n"
+        "cl_Build(cl_GetDesign(1), cl_GetSystem(6)) cl_CancelBuild(cl_Build(cl_GetDesign(1), "
+        "cl_GetSystem(1)))",
+        "cl_ChatPlayer(cl_GetSystem(1), 'x') cl_BreakNonAggression(cl_GetCurrentPlayer()) cl_EndTurn()\n"
+        "cl_EndTurn() cl_Abandon(cl_GetSystem(1)) cl_RemoveDesign(cl_GetDesign(1)) cl_Chat(string.rep('x', "
+        "1e5))",
         // Runaway code, memory and the stack.
         "while true do end",
         "function on_new_turn() while true do end end",

@@ -1,0 +1,327 @@
+// The host's alliance negotiation over a small hand-made game: what each
+// player is sent (progress, notices, table rows) and how the table and the
+// turn's reports change.
+#include "ServerWorld.h"
+#include "engine/net/NetMessage.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/DiplomacyMessages.h"
+#include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/Alliances.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using servertest::ServerWorld;
+
+// One message as a player received it.
+struct Received {
+    uint32_t m_To = 0;
+    std::string m_Type;
+    int32_t m_Code = -1; // notice code
+    int32_t m_Other = 0; // notice's other player
+    AllianceEntryRecord m_Row;
+    bool m_bClosed = false;
+    bool m_bAccepted = false;
+    uint32_t m_InvitationId = 0;
+};
+
+class AllianceNegotiation : public ::testing::Test {
+protected:
+    AllianceNegotiation() : m_World(4, 4) {}
+
+    void SetUp() override
+    {
+        modeltest::RegisterStrategyMessagesOnce();
+        // Player 0 owns two colonies, player 3 one.
+        m_World.System(0).SetOwner(&m_World.Player(0));
+        m_World.System(1).SetOwner(&m_World.Player(0));
+        m_World.System(2).SetOwner(&m_World.Player(3));
+    }
+
+    void Start()
+    {
+        m_pAlliances =
+            std::make_unique<Alliances>(m_World.m_Server, [this](uint32_t to, NetMessage& message) {
+                Received received;
+                received.m_To = to;
+                received.m_Type = message.GetType().m_pName;
+                if (const auto* notice = NetMessageAs<SNMAllianceNotify>(&message)) {
+                    received.m_Code = notice->m_Kind;
+                    received.m_Other = notice->m_OtherId;
+                } else if (const auto* row = NetMessageAs<SNMUpdateAlliances>(&message)) {
+                    received.m_Row = row->m_Entry;
+                } else if (const auto* progress = NetMessageAs<SNMAllianceInviteProgress>(&message)) {
+                    const auto* invitation =
+                        dynamic_cast<const AllianceInvitation*>(progress->m_pInvitation.get());
+                    EXPECT_NE(invitation, nullptr);
+                    if (invitation) {
+                        received.m_bClosed = invitation->m_bClosed;
+                        received.m_bAccepted = invitation->m_bAccepted;
+                        received.m_InvitationId = invitation->m_Id;
+                    }
+                }
+                m_Received.push_back(received);
+            });
+    }
+
+    int32_t Id(int32_t index) { return static_cast<int32_t>(m_World.Player(index).GetID()); }
+    const AllianceState& Row(int32_t index)
+    {
+        return *m_pAlliances->GetState(static_cast<uint32_t>(Id(index)));
+    }
+    void Ally(int32_t id, uint32_t members)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            if (members & (1u << i))
+                m_World.Player(i).m_Team = AllianceState{id, members, 0};
+    }
+
+    // The messages of that type sent to the player, then forgotten.
+    std::vector<Received> Take(int32_t index, const char* type)
+    {
+        std::vector<Received> taken;
+        std::vector<Received> kept;
+        for (const Received& each : m_Received)
+            (each.m_To == static_cast<uint32_t>(Id(index)) && each.m_Type == type ? taken : kept)
+                .push_back(each);
+        m_Received = kept;
+        return taken;
+    }
+
+    uint32_t OpenInvitationId() const
+    {
+        return m_pAlliances->GetInvitations().empty() ? 0 : m_pAlliances->GetInvitations().back().m_Id;
+    }
+
+    ServerWorld m_World;
+    std::unique_ptr<Alliances> m_pAlliances;
+    std::vector<Received> m_Received;
+};
+
+TEST_F(AllianceNegotiation, TwoLonePlayersFoundTheLowestFreeAlliance)
+{
+    Ally(0, 0x4); // player 2 alone in alliance 0 (a stale row)
+    m_World.Player(0).m_Team.m_NonAggressionMask = 0x2;
+    m_World.Player(1).m_Team.m_NonAggressionMask = 0x1;
+    Start();
+    m_Received.clear();
+
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_ALLIANCE);
+    const uint32_t id = OpenInvitationId();
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(Take(1, "SNMAllianceInviteProgress").size(), 1u) << "the invitee is asked";
+    EXPECT_TRUE(Take(0, "SNMAllianceInviteProgress").empty()) << "an unallied inviter has no vote";
+    // The same invitation again changes nothing.
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_ALLIANCE);
+    EXPECT_TRUE(m_Received.empty());
+
+    // An unconfirmed answer may change; the confirmed one concludes.
+    m_pAlliances->OnInviteResponse(Id(1), static_cast<int32_t>(id), AllianceResponse::ALRESPONSE_REJECT,
+                                   false);
+    m_pAlliances->OnInviteResponse(Id(1), static_cast<int32_t>(id), AllianceResponse::ALRESPONSE_ACCEPT,
+                                   true);
+    EXPECT_EQ(Row(0).m_AllianceId, 1);
+    EXPECT_EQ(Row(1).m_AllianceId, 1);
+    EXPECT_EQ(Row(0).m_AllianceMask, 0x3u);
+    EXPECT_EQ(Row(1).m_AllianceMask, 0x3u);
+    EXPECT_EQ(Row(0).m_NonAggressionMask, 0u) << "allies hold no pact";
+    EXPECT_EQ(Row(1).m_NonAggressionMask, 0u);
+    const std::vector<Received> notices = Take(0, "SNMAllianceNotify");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].m_Code, Alliances::ALNOTICE_ALLIANCE_ACCEPTED);
+    EXPECT_EQ(notices[0].m_Other, Id(1));
+    EXPECT_EQ(Take(0, "SNMUpdateAlliances").size(), 1u);
+    EXPECT_EQ(Take(1, "SNMUpdateAlliances").size(), 1u);
+    const std::vector<Received> progress = Take(1, "SNMAllianceInviteProgress");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(progress.back().m_bClosed && progress.back().m_bAccepted);
+    EXPECT_TRUE(m_pAlliances->GetInvitations().empty());
+
+    // The turn update carries the table; the game is unchanged until then.
+    EXPECT_EQ(m_World.Player(0).m_Team.m_AllianceId, -1);
+    SNMUpdate update;
+    m_pAlliances->FillTurnUpdate(update);
+    ASSERT_EQ(update.m_Alliances.size(), 4u);
+    EXPECT_EQ(update.m_Alliances[1].m_AllianceId, 1);
+    EXPECT_EQ(update.m_Alliances[1].m_AllianceWord, 0x3);
+
+    // An answer to the concluded invitation is reported and ignored.
+    modeltest::LogCapture log(2);
+    m_pAlliances->OnInviteResponse(Id(1), static_cast<int32_t>(id), AllianceResponse::ALRESPONSE_ACCEPT,
+                                   true);
+    EXPECT_NE(log.Warnings().find("Alliances: Player 1 responding to invitation " + std::to_string(id) +
+                                  ", but invitation not found."),
+              std::string::npos);
+}
+
+TEST_F(AllianceNegotiation, MajoritiesDecideAndMergesKeepTheLargerAlliancesNumber)
+{
+    // Players 0 and 2 allied (number 5); player 1 alone.
+    Ally(5, 0x5);
+    Start();
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_ALLIANCE);
+    const int32_t id = static_cast<int32_t>(OpenInvitationId());
+    // The inviter's side ties 1 to 1 (the inviter accepts, its ally does not): it passes.
+    m_pAlliances->OnInviteResponse(Id(0), id, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    m_pAlliances->OnInviteResponse(Id(2), id, AllianceResponse::ALRESPONSE_REJECT, true);
+    m_pAlliances->OnInviteResponse(Id(1), id, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    EXPECT_EQ(Row(1).m_AllianceId, 5);
+    EXPECT_EQ(Row(0).m_AllianceMask, 0x7u);
+
+    // Player 3 (one colony, alliance 8 with nobody else) merges with alliance
+    // 5 (two colonies): the larger keeps its number, whoever invites.
+    m_World.Player(3).m_Team = AllianceState{8, 0x8, 0};
+    Start();
+    m_pAlliances->OnInvite(Id(3), Id(0), AllianceInvitation::ALINVITE_ALLIANCE);
+    const int32_t merge = static_cast<int32_t>(OpenInvitationId());
+    m_pAlliances->OnInviteResponse(Id(3), merge, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    m_pAlliances->OnInviteResponse(Id(0), merge, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    m_pAlliances->OnInviteResponse(Id(2), merge, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    EXPECT_EQ(Row(3).m_AllianceId, 5);
+    EXPECT_EQ(Row(2).m_AllianceMask, 0xDu);
+
+    // A responder who accepts only on leaving its own alliance leaves after the join.
+    Ally(5, 0x5);
+    m_World.Player(3).m_Team = AllianceState{8, 0x8, 0};
+    Start();
+    m_pAlliances->OnInvite(Id(3), Id(0), AllianceInvitation::ALINVITE_ALLIANCE);
+    const int32_t quit = static_cast<int32_t>(OpenInvitationId());
+    m_pAlliances->OnInviteResponse(Id(3), quit, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    m_pAlliances->OnInviteResponse(Id(0), quit, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    m_Received.clear();
+    m_pAlliances->OnInviteResponse(Id(2), quit, AllianceResponse::ALRESPONSE_QUITIF, true);
+    EXPECT_EQ(Row(2).m_AllianceId, -1);
+    EXPECT_EQ(Row(0).m_AllianceMask, 0x9u);
+    const std::vector<Received> left = Take(3, "SNMAllianceNotify");
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left[0].m_Code, Alliances::ALNOTICE_LEFT_ALLIANCE);
+    EXPECT_EQ(left[0].m_Other, Id(2));
+}
+
+TEST_F(AllianceNegotiation, LeavingAndBreakingAreToldAndReportedForOneTurn)
+{
+    // Alliance of three: one leaves, the two others stay allied.
+    Ally(0, 0x7);
+    m_World.Player(3).m_Team.m_NonAggressionMask = 0x1;
+    m_World.Player(0).m_Team.m_NonAggressionMask = 0x8;
+    Start();
+    m_Received.clear();
+    m_pAlliances->OnLeaveAlliance(Id(2));
+    EXPECT_EQ(Row(2).m_AllianceId, -1);
+    EXPECT_EQ(Row(0).m_AllianceMask, 0x3u);
+    EXPECT_EQ(Take(0, "SNMAllianceNotify").size(), 1u);
+    EXPECT_EQ(Take(1, "SNMAllianceNotify").size(), 1u);
+    // Then an alliance of two: it dissolves.
+    m_pAlliances->OnLeaveAlliance(Id(1));
+    EXPECT_EQ(Row(0).m_AllianceId, -1);
+    EXPECT_EQ(Row(0).m_AllianceMask, 0u);
+    const std::vector<Received> notice = Take(0, "SNMAllianceNotify");
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].m_Code, Alliances::ALNOTICE_LEFT_ALLIANCE);
+    // Leaving no alliance does nothing.
+    m_Received.clear();
+    m_pAlliances->OnLeaveAlliance(Id(1));
+    EXPECT_TRUE(m_Received.empty());
+
+    m_pAlliances->OnLeaveNonAggression(Id(3), Id(0));
+    EXPECT_EQ(Row(0).m_NonAggressionMask, 0u);
+    EXPECT_EQ(Row(3).m_NonAggressionMask, 0u);
+    const std::vector<Received> broken = Take(0, "SNMAllianceNotify");
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(broken[0].m_Code, Alliances::ALNOTICE_NONAGGRESSION_BROKEN);
+
+    SNMUpdate first;
+    m_pAlliances->FillTurnUpdate(first);
+    const std::vector<int32_t> left = {0, 0x1, 0x3, 0};
+    const std::vector<int32_t> pacts = {0, 0, 0, 0x1};
+    EXPECT_EQ(first.m_ListB, left);
+    EXPECT_EQ(first.m_ListA, pacts);
+    SNMUpdate second;
+    m_pAlliances->FillTurnUpdate(second);
+    EXPECT_EQ(second.m_ListA, std::vector<int32_t>(4, 0)) << "reports last one turn";
+    EXPECT_EQ(second.m_ListB, std::vector<int32_t>(4, 0));
+}
+
+TEST_F(AllianceNegotiation, PactsBetweenAlliesChangeNothingAndWithdrawnInvitationsAreTold)
+{
+    Start();
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_NONAGGRESSION);
+    m_pAlliances->OnInviteResponse(Id(1), static_cast<int32_t>(OpenInvitationId()),
+                                   AllianceResponse::ALRESPONSE_ACCEPT, true);
+    EXPECT_EQ(Row(0).m_NonAggressionMask, 0x2u);
+    EXPECT_EQ(Row(1).m_NonAggressionMask, 0x1u);
+
+    // An invitation of the other kind replaces the open one, which is withdrawn.
+    m_pAlliances->OnInvite(Id(2), Id(3), AllianceInvitation::ALINVITE_NONAGGRESSION);
+    m_Received.clear();
+    m_pAlliances->OnInvite(Id(2), Id(3), AllianceInvitation::ALINVITE_ALLIANCE);
+    const std::vector<Received> withdrawn = Take(3, "SNMAllianceNotify");
+    ASSERT_EQ(withdrawn.size(), 1u);
+    EXPECT_EQ(withdrawn[0].m_Code, Alliances::ALNOTICE_INVITE_CANCELLED);
+    EXPECT_EQ(withdrawn[0].m_Other, Id(2));
+    ASSERT_EQ(m_pAlliances->GetInvitations().size(), 1u);
+    EXPECT_EQ(m_pAlliances->GetInvitations()[0].m_Kind, AllianceInvitation::ALINVITE_ALLIANCE);
+    // Only the inviter withdraws.
+    m_pAlliances->OnCancelInvite(Id(3), Id(2));
+    EXPECT_EQ(m_pAlliances->GetInvitations().size(), 1u);
+
+    // A pact accepted after both joined one alliance changes nothing.
+    Ally(3, 0x3);
+    Start();
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_NONAGGRESSION);
+    m_Received.clear();
+    m_pAlliances->OnInviteResponse(Id(1), static_cast<int32_t>(OpenInvitationId()),
+                                   AllianceResponse::ALRESPONSE_ACCEPT, true);
+    EXPECT_EQ(Row(0).m_NonAggressionMask, 0u);
+    EXPECT_TRUE(Take(0, "SNMAllianceNotify").empty());
+    EXPECT_TRUE(Take(0, "SNMUpdateAlliances").empty());
+}
+
+TEST_F(AllianceNegotiation, TheServerTakesTheAllianceMessages)
+{
+    Start();
+    SNMAllianceInvite invite;
+    invite.m_InviterId = Id(0);
+    invite.m_InviteeId = Id(1);
+    invite.m_Kind = 1;
+    EXPECT_TRUE(m_pAlliances->HandleMessage(invite));
+    SNMAllianceReply reply;
+    reply.m_ResponderId = Id(1);
+    reply.m_InvitationId = static_cast<int32_t>(OpenInvitationId());
+    reply.m_Answer = 0;
+    reply.m_bConfirmed = true;
+    EXPECT_TRUE(m_pAlliances->HandleMessage(reply));
+    EXPECT_EQ(Row(1).m_NonAggressionMask, 0x1u);
+    SNMLeaveNonAggression leave;
+    leave.m_PlayerId = Id(1);
+    leave.m_OtherId = Id(0);
+    EXPECT_TRUE(m_pAlliances->HandleMessage(leave));
+    EXPECT_EQ(Row(1).m_NonAggressionMask, 0u);
+    // Players it does not have and unknown kinds are ignored.
+    invite.m_InviteeId = 12345;
+    EXPECT_TRUE(m_pAlliances->HandleMessage(invite));
+    invite.m_InviteeId = Id(1);
+    invite.m_Kind = 0;
+    EXPECT_TRUE(m_pAlliances->HandleMessage(invite));
+    EXPECT_TRUE(m_pAlliances->GetInvitations().empty());
+    SNMChat chat;
+    EXPECT_FALSE(m_pAlliances->HandleMessage(chat));
+
+    // The progress record survives the wire.
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_ALLIANCE);
+    AllianceInvitation sent = m_pAlliances->GetInvitations().back();
+    AllianceInvitation read;
+    modeltest::RoundTrip(modeltest::STREAM_BIT, sent, read);
+    EXPECT_EQ(read.m_Id, sent.m_Id);
+    EXPECT_EQ(read.m_JoinCase, AllianceInvitation::ALJOIN_NEW);
+    ASSERT_EQ(read.m_Invitee.m_Responses.size(), 1u);
+    EXPECT_EQ(read.m_Invitee.m_Responses[0].m_PlayerId, Id(1));
+}
+
+} // namespace
