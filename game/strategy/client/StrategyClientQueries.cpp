@@ -58,7 +58,9 @@ bool StrategyClient::CanDeclare(const StrategyPlayer* player, int32_t kind) cons
     if ((kind == EXCLUSION_NONAGGRESSION || kind == EXCLUSION_ALLIANCE) &&
         HasExclusion(local->GetID(), player->GetID(), kind))
         return false;
-    return HoldsBit(local->m_Team.m_AllianceMask, player);
+    // A pact is offered to a player the local player has met (its contact
+    // mask); testing the alliance mask here would let nobody propose at all.
+    return local->HasDiscovered(player);
 }
 
 bool StrategyClient::IsSystemNoticed(uint32_t systemId) const

@@ -1806,9 +1806,9 @@ TEST_P(NetworkGame, ScriptsProposeAcceptAndLeaveAnAllianceThroughTheHost)
     ASSERT_TRUE(proposer && invitee);
     const int32_t a = proposer->GetLocalPlayerIndex();
     const int32_t b = invitee->GetLocalPlayerIndex();
-    // The proposer's view lets it propose to the other person.
+    // The two people have met: the proposer may propose.
     StrategyPlayer* other = proposer->GetPlayer(b);
-    proposer->GetLocalPlayer()->m_Team.m_AllianceMask |= other->GetPlayerBit();
+    proposer->GetLocalPlayer()->MarkDiscovered(other);
     ASSERT_TRUE(proposer->CanDeclare(other, 2));
 
     InstallGameScriptApi();

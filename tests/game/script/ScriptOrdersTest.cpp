@@ -273,7 +273,7 @@ TEST_F(ScriptOrders, ChatAndTreatyMessagesCarryTheirKindsAndLevels)
     ASSERT_EQ(Run("cl_AllianceRequest(cl_GetPlayer(2))"), "nil");
     EXPECT_EQ(m_Sent.empty(), !Client().CanDeclare(other, 2));
     m_Sent.clear();
-    Client().GetLocalPlayer()->m_Team.m_AllianceMask |= other->GetPlayerBit();
+    Client().GetLocalPlayer()->MarkDiscovered(other);
     const bool mayAlly = Client().CanDeclare(other, 2);
     const bool mayPact = Client().CanDeclare(other, 1);
     ASSERT_TRUE(mayAlly && mayPact);

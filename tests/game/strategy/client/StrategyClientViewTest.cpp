@@ -106,15 +106,18 @@ TEST(StrategyClientViewTest, AIAttitudeComesFromThisTurnsRelationValues)
     EXPECT_EQ(client.GetAIAttitude(&ai), 1);
 }
 
-// A pact may be offered only to a player of the local player's first
-// relation mask, with alliances on, no NPC and no exclusion.
-TEST(StrategyClientViewTest, CanDeclareFollowsTheRelationMaskAndExclusions)
+// A pact may be offered only to a player the local player has met, with
+// alliances on, no NPC and no exclusion; not yet being allied is no bar.
+TEST(StrategyClientViewTest, CanDeclareFollowsTheContactMaskAndExclusions)
 {
     ClientWorld world(3, 1);
     StrategyClient& client = world.m_Client;
     StrategyPlayer& other = world.Player(1);
     EXPECT_FALSE(client.CanDeclare(&other, 1));
     world.Player(0).m_Team.m_AllianceMask = other.GetPlayerBit();
+    EXPECT_FALSE(client.CanDeclare(&other, 1)) << "an unmet ally is still unmet";
+    world.Player(0).m_Team.m_AllianceMask = 0;
+    world.Player(0).MarkDiscovered(&other);
     EXPECT_TRUE(client.CanDeclare(&other, 1));
     EXPECT_TRUE(client.CanDeclare(&other, 2));
     EXPECT_FALSE(client.CanDeclare(&world.Player(0), 1));
