@@ -54,13 +54,13 @@ std::string Describe(NetMessage& message)
 
 class StrategyClientDiplomacyTest : public qvtest::StringTableSuite {
 protected:
-    // Four players; the local player 0 may offer pacts to the others.
+    // Four players; the local player 0 has met the others and may offer them pacts.
     StrategyClientDiplomacyTest() : m_World(4, 2, false)
     {
         m_World.m_Client.SetSendCallback(
             [this](NetMessage& message) { m_Sent.push_back(Describe(message)); });
         for (int32_t i = 1; i < 4; ++i)
-            m_World.Player(0).m_Team.m_AllianceMask |= m_World.Player(i).GetPlayerBit();
+            m_World.Player(0).MarkDiscovered(&m_World.Player(i));
     }
 
     StrategyClient& Client() { return m_World.m_Client; }
