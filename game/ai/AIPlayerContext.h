@@ -83,9 +83,10 @@ public:
     // Companions: a new agent bound to this context; false for a null out.
     bool CreateCompanion(StrategyAIAgent** out);
     bool DestroyCompanion(StrategyAIAgent* agent);
-    // The AI state's sync-log entries and their checksum (the AI saved
-    // state fills it; nothing of it enters the checksum machines compare).
-    uint32_t SyncLogState() const { return 0; }
+    // The AI state's sync-log entries and their checksum: so far the event
+    // medium's child (the AI saved state adds the rest; nothing of it enters
+    // the checksum machines compare).
+    uint32_t SyncLogState() const;
     StrategyIdMap& GetIdMap() { return m_IdMap; }
 
     // The context's handler of every AI event; always 0.

@@ -1,5 +1,6 @@
 #include "game/ai/AISituation.h"
 
+#include "engine/net/SyncLog.h"
 #include "game/ai/AIFleetLogistics.h"
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIPlayerContext.h"
@@ -167,6 +168,13 @@ const StarSystem* AINearestDevelopedColony(const AIPlayerContext& context, const
 }
 
 // --- The context's situation inputs ---
+
+uint32_t AIPlayerContext::SyncLogState() const
+{
+    const uint32_t playerId = m_pOwnPlayer ? m_pOwnPlayer->GetID() : 0;
+    return SyncLog::LogChild([this, playerId] { return m_pEventMedium->SyncLogState(playerId); },
+                             "*m_pEventMedium");
+}
 
 void AIPlayerContext::SetSystemGoalFactor(const StarSystem* system, float value)
 {

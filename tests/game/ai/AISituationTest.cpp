@@ -6,12 +6,14 @@
 #include "game/ai/AISituation.h"
 #include "TestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/net/BitStream.h"
 #include "game/ai/AIFleetLogistics.h"
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/script/ScriptApi.h"
+#include "game/strategy/client/RouteFinder.h"
 #include "game/strategy/client/ServedClients.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -28,6 +30,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +107,57 @@ TEST(AIEventMediumIds, RegistersClearAtTheAnalysisAndLoseARemovedFleet)
     medium.Post(start);
     EXPECT_TRUE(fleet->m_Locale.empty());
     EXPECT_TRUE(system->m_Locale.empty());
+}
+
+TEST(AIEventMediumIds, ASystemRecordReadsPastItsSituationAndADamagedCountFailsTheStream)
+{
+    AISysSit situation;
+    situation.m_Sections = {{3, 0.5f}, {9, 2.0f}};
+    situation.m_Families = {{4, 1.5f}};
+    BitStream out;
+    out.WriteObject("AISysSit", &situation);
+    out.WriteInt("After", 77);
+    {
+        BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+        AISysSit read;
+        in.ReadObject("AISysSit", &read);
+        ASSERT_EQ(read.m_Sections.size(), 2u);
+        EXPECT_EQ(read.m_Sections[1].m_SectionId, 9);
+        EXPECT_FLOAT_EQ(read.m_Families[0].m_Value, 1.5f);
+    }
+    {
+        // The system record drops what it reads and the stream goes on after it.
+        BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+        AISystem record(1, 200);
+        record.Load(in);
+        int32_t after = 0;
+        in.ReadInt("After", after);
+        EXPECT_EQ(after, 77);
+        EXPECT_TRUE(record.m_Situation.m_Sections.empty());
+        EXPECT_FALSE(in.HasFailed());
+    }
+
+    // A count no game has: the stream fails, the list stays empty.
+    struct BadList : ISerializable {
+        void Load(IDataStream&) override {}
+        void Save(IDataStream& stream) override { stream.WriteInt("Num", -5); }
+    };
+    struct BadSituation : ISerializable {
+        void Load(IDataStream&) override {}
+        void Save(IDataStream& stream) override
+        {
+            BadList list;
+            stream.WriteObject("AISitSecs", &list);
+        }
+    };
+    BadSituation bad;
+    BitStream damaged;
+    damaged.WriteObject("AISysSit", &bad);
+    BitStream in(static_cast<const void*>(damaged.GetData()), damaged.GetSize());
+    AISysSit read;
+    in.ReadObject("AISysSit", &read);
+    EXPECT_TRUE(in.HasFailed());
+    EXPECT_TRUE(read.m_Sections.empty());
 }
 
 // --- Supply figures (no game needed) ---
@@ -361,6 +415,72 @@ TEST_F(AISituation, ThreatAndDefenceNeedCountTheHostileShipsAtOrArrivingAtTheSys
     EXPECT_EQ(AIDefenceNeed(*AI(), *target), 3 * 3 + 32) << "a small colony triples the threat";
     hostile.back().m_Flags = AIRegisterEntry::kCannotArrive;
     EXPECT_EQ(AIDefenceNeed(*AI(), *target), 0);
+}
+
+TEST_F(AISituation, HopsRefillInSuppliedSpaceAndGatesCostNoDistance)
+{
+    // The AI's own colony refills; an unowned system does not.
+    StarSystem* home = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount() && !home; ++i)
+        if (Varu().GetStarSystem(i)->GetOwner() == Own())
+            home = Varu().GetStarSystem(i);
+    ASSERT_NE(home, nullptr);
+    StarSystem* free = m_Free[0];
+    AIHopEstimate hop;
+    AIEstimateHop(*AI(), DRIVE_WARP, 5.0, 1e7f, 1.0f, 1.0f, free, home, 0, hop);
+    EXPECT_EQ(hop.m_HopKind, RouteFinder::KIND_WARP);
+    EXPECT_DOUBLE_EQ(hop.m_Distance, StarMapDistance(free, home));
+    EXPECT_DOUBLE_EQ(hop.m_SupplyAfter, 1e7) << "whatever the hop's length";
+    AIEstimateHop(*AI(), DRIVE_WARP, 1e6, 1e7f, 1.0f, 1.0f, home, free, 0, hop);
+    EXPECT_DOUBLE_EQ(hop.m_SupplyAfter, 1e6 - StarMapDistance(home, free));
+    AIEstimateHop(*AI(), DRIVE_WARP, 1.0, 1e7f, 1.0f, 1.0f, home, free, 0, hop);
+    EXPECT_DOUBLE_EQ(hop.m_SupplyAfter, 0.0) << "never below 0";
+
+    // Gate to gate: no distance, the supply is kept; gate to a system without: kind 0.
+    StarSystem* other = m_Free[1];
+    const uint32_t bit = StarSystem::PlayerMaskBit(Varu().GetLocalPlayerIndex());
+    free->m_PlayerHasGate |= bit;
+    other->m_PlayerHasGate |= bit;
+    AIEstimateHop(*AI(), DRIVE_STL, 5.0, 10.0f, 1.0f, 1.0f, free, other, 0, hop);
+    EXPECT_EQ(hop.m_HopKind, RouteFinder::KIND_GATE);
+    EXPECT_DOUBLE_EQ(hop.m_Distance, 0.0);
+    EXPECT_DOUBLE_EQ(hop.m_SupplyAfter, 5.0);
+    EXPECT_DOUBLE_EQ(hop.m_Time, 1.0);
+    other->m_PlayerHasGate &= ~bit;
+    AIEstimateHop(*AI(), DRIVE_WARP, 5.0, 10.0f, 1.0f, 1.0f, free, other, 0, hop);
+    EXPECT_EQ(hop.m_HopKind, RouteFinder::KIND_NONE);
+}
+
+TEST_F(AISituation, CombatReportsAreKeptPerSystemAndTheMediumLogsItsRecords)
+{
+    CombatList reports(3);
+    reports.front().m_SystemId = 0;
+    auto second = std::next(reports.begin());
+    second->m_SystemId = static_cast<int32_t>(m_Free[0]->GetID());
+    second->m_bAutomatic = true;
+    reports.back().m_SystemId = static_cast<int32_t>(m_Free[1]->GetID());
+    TurnReportEventRecord report;
+    report.m_pCombatReports = &reports;
+    Varu().SetCurrentTurn(4);
+    AI()->OnClientEvent(SETurnReport, &report);
+    const std::vector<AICombatRecord>& records = AI()->GetEventMedium().GetCombatRecords();
+    ASSERT_EQ(records.size(), 2u) << "a report without system is not kept";
+    EXPECT_EQ(records[0].m_SystemId, m_Free[0]->GetID());
+    EXPECT_TRUE(records[0].m_bMarked);
+    EXPECT_EQ(records[0].m_Turn, 4);
+    EXPECT_EQ(AI()->GetCombatRecordCount(), 2);
+
+    // A record without system (as an older one may be) goes at the next intake.
+    AI()->GetEventMedium().EditCombatRecords()[1].m_SystemId = 0;
+    const TurnReportEventRecord empty;
+    AI()->OnClientEvent(SETurnReport, &empty);
+    EXPECT_EQ(AI()->GetCombatRecordCount(), 1);
+
+    // The medium's sync log follows its registers.
+    const uint32_t before = AI()->SyncLogState();
+    EXPECT_EQ(AI()->SyncLogState(), before);
+    Record(m_Free[0])->GetOwnRegister()->push_back({12345, 1});
+    EXPECT_NE(AI()->SyncLogState(), before);
 }
 
 TEST_F(AISituation, ExplorationListsAndGoalFactorsFollowTheirRules)
