@@ -548,6 +548,33 @@ TEST_F(AISituation, TasksRankByPriorityStablyAndForgetRemovedNodes)
     EXPECT_EQ(order, (std::vector<AITask*>{explore1, explore2, breakInvade, invade, breakExplore}));
     EXPECT_EQ(AI()->GetCurrentTask(), nullptr);
 
+    // One debug line each, with the nodes' names.
+    const std::string n0 = m_Free[0]->GetDisplayName();
+    const std::string n1 = m_Free[1]->GetDisplayName();
+    const std::string n2 = m_Free[2]->GetDisplayName();
+    const AITColonizeAt colonizeAt(s1);
+    const AITRespondAttackSystem respondAttack(s2, {});
+    const AITAdvanceIdleShips advance;
+    AITExplore detached(s0, s1);
+    struct TraceCase {
+        const AITask* m_pTask;
+        std::string m_Line;
+    };
+    const TraceCase traces[] = {
+        {explore1, "AITExplore: " + n0 + " -> " + n2 + "\n"},
+        {breakInvade, "AITAttackBlockade: " + n0 + " -> " + n1 + "\n"},
+        {&detached, "AITExplore:  -> \n"}, // no context: no names
+        {&advance, "AITAdvanceIdleShips: n/a -> n/a\n"},
+    };
+    for (const TraceCase& c : traces)
+        EXPECT_EQ(LoggedAtLevel3([&] { c.m_pTask->Trace(); }), c.m_Line);
+    auto* attached = static_cast<AITColonizeAt*>(AI()->AddTask(std::make_unique<AITColonizeAt>(s1)));
+    EXPECT_EQ(LoggedAtLevel3([&] { attached->Trace(); }), "AITColonizeAt: " + n1 + "\n");
+    EXPECT_EQ(attached->m_TurnStamp, -1);
+    EXPECT_STREQ(colonizeAt.GetName(), "AITColonizeAt");
+    EXPECT_EQ(respondAttack.GetPriority(), 980);
+    EXPECT_STREQ(AITaskTypeName(13), "");
+
     // A fleet that leaves: source to none, the task finishes at the next
     // execute pass with its pairs; a respond task loses the entry, a
     // steamroll keeps a none in its place and lives on.
