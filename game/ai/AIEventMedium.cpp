@@ -1,7 +1,9 @@
 #include "game/ai/AIEventMedium.h"
 
 #include "engine/core/Log.h"
+#include "engine/net/SyncLog.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/ClientSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyEvents.h"
@@ -31,14 +33,14 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
     switch (clientKind) {
     case SESyncSystem: {
         const auto* sync = static_cast<const SyncSystemEventRecord*>(event);
-        AIObjectRecord* record = sync ? FindRecord(sync->m_SystemID) : nullptr;
+        AIRecord* record = sync ? FindRecord(sync->m_SystemID) : nullptr;
         const bool live = m_pClient && m_pClient->LookupObject<StarSystem>(sync ? sync->m_SystemID : 0);
-        if (live && record && record->GetKind() == AIObjectRecord::KIND_SYSTEM) {
+        if (live && record && record->GetKind() == AIRecord::KIND_SYSTEM) {
             AIEvent posted;
             posted.m_Kind = AIEVENT_SYSTEM;
             posted.m_pRecord = record;
             posted.m_Words[0] = static_cast<int32_t>(sync->m_SystemID);
-            record->OnEvent(posted);
+            record->OnAIEvent(posted);
         }
         break;
     }
@@ -80,14 +82,13 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
         const auto* created = static_cast<const ObjectEventRecord*>(event);
         const uint32_t id = created && created->m_pObject ? created->m_pObject->GetID() : 0;
         if (id != 0 && !FindRecord(id))
-            AddRecord(AIObjectRecord::KIND_FLEET, id);
+            m_RecordsById[id] = CreateFleetRecord(id);
         break;
     }
     case SEFleetDeleted: {
         const auto* deleted = static_cast<const ObjectEventRecord*>(event);
-        AIObjectRecord* record =
-            deleted && deleted->m_pObject ? FindRecord(deleted->m_pObject->GetID()) : nullptr;
-        if (!record || record->GetKind() != AIObjectRecord::KIND_FLEET)
+        AIRecord* record = deleted && deleted->m_pObject ? FindRecord(deleted->m_pObject->GetID()) : nullptr;
+        if (!record || record->GetKind() != AIRecord::KIND_FLEET)
             break;
         AIEvent removed;
         removed.m_Kind = AIEVENT_RECORD_REMOVED;
@@ -98,8 +99,8 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
     }
     case SEFleetNotice: {
         const auto* notice = static_cast<const FleetNoticeRecord*>(event);
-        AIObjectRecord* record = notice ? FindRecord(notice->m_FleetID) : nullptr;
-        if (record && record->GetKind() == AIObjectRecord::KIND_FLEET) {
+        AIRecord* record = notice ? FindRecord(notice->m_FleetID) : nullptr;
+        if (record && record->GetKind() == AIRecord::KIND_FLEET) {
             AIEvent posted;
             posted.m_Kind = AIEVENT_FLEET;
             posted.m_pRecord = record;
@@ -115,8 +116,7 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
         break;
     case SESystemNotice: {
         const auto* notice = static_cast<const SystemNoticeRecord*>(event);
-        AIObjectRecord* order =
-            notice ? FindBuildOrderRecord(notice->m_SystemID, notice->m_Words[4]) : nullptr;
+        AIRecord* order = notice ? FindBuildOrderRecord(notice->m_SystemID, notice->m_Words[4]) : nullptr;
         if (!order)
             break;
         AIEvent split;
@@ -138,7 +138,7 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
         break;
     case SETurnReportItem: {
         const auto* item = static_cast<const ColonyItemEventRecord*>(event);
-        AIObjectRecord* record = item ? FindRecord(item->m_SystemID) : nullptr;
+        AIRecord* record = item ? FindRecord(item->m_SystemID) : nullptr;
         if (!record)
             break;
         AIEvent posted;
@@ -149,10 +149,10 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
         break;
     }
     case SETurnReport: {
-        // The combat report intake comes with the AI situation analysis.
         const auto* report = static_cast<const TurnReportEventRecord*>(event);
         if (!report)
             break;
+        TakeCombatReports(report);
         for (const TurnReportGift& gift : report->m_Gifts) {
             AIEvent aid;
             aid.m_Kind = AIEVENT_AID_RECEIVED;
@@ -177,13 +177,13 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
 int32_t AIEventMedium::Post(const AIEvent& event)
 {
     // By record id; a record added while posting hears the next event.
-    std::vector<AIObjectRecord*> records;
+    std::vector<AIRecord*> records;
     records.reserve(m_Records.size());
     for (const auto& [id, record] : m_Records)
         if (!m_Doomed.contains(id))
             records.push_back(record.get());
-    for (AIObjectRecord* record : records)
-        record->OnEvent(event);
+    for (AIRecord* record : records)
+        record->OnAIEvent(event);
     if (m_Handlers.empty())
         return 0;
     const HandlerFrame& top = m_Handlers.back();
@@ -202,17 +202,32 @@ void AIEventMedium::AddFleetRecords()
     for (int32_t i = 0; i < m_pClient->GetFleetCount(); ++i)
         if (const StarFleet* fleet = m_pClient->GetStarFleet(i))
             if (!FindRecord(fleet->GetID()))
-                AddRecord(AIObjectRecord::KIND_FLEET, fleet->GetID());
+                m_RecordsById[fleet->GetID()] = CreateFleetRecord(fleet->GetID());
 }
 
 void AIEventMedium::AddSystemRecords()
 {
     if (!m_pClient)
         return;
-    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i)
-        if (const StarSystem* system = m_pClient->GetStarSystem(i))
-            if (!FindRecord(system->GetID()))
-                AddRecord(AIObjectRecord::KIND_SYSTEM, system->GetID());
+    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
+        const StarSystem* system = m_pClient->GetStarSystem(i);
+        if (system && !system->IsDestroyed() && !FindRecord(system->GetID()))
+            m_RecordsById[system->GetID()] = CreateSystemRecord(system->GetID());
+    }
+    // The systems whose view was stamped this turn.
+    const int32_t turn = m_pClient->GetCurrentTurn();
+    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
+        const auto* system = dynamic_cast<const ClientSystem*>(m_pClient->GetStarSystem(i));
+        if (!system || system->m_ViewTurnStamp != turn)
+            continue;
+        AIRecord* record = FindRecord(system->GetID());
+        if (!record || record->GetKind() != AIRecord::KIND_SYSTEM)
+            continue;
+        AIEvent stamped;
+        stamped.m_Kind = AIEVENT_SYSTEM_STAMPED;
+        stamped.m_pRecord = record;
+        Post(stamped);
+    }
 }
 
 void AIEventMedium::AddPlayerRecords()
@@ -222,7 +237,7 @@ void AIEventMedium::AddPlayerRecords()
     for (int32_t i = 0; i < m_pClient->GetPlayerCount(); ++i)
         if (const StrategyPlayer* player = m_pClient->GetPlayerAt(i))
             if (!FindRecord(player->GetID()))
-                AddRecord(AIObjectRecord::KIND_PLAYER, player->GetID());
+                AddRecord(AIRecord::KIND_PLAYER, player->GetID());
 }
 
 void AIEventMedium::CreateRecords()
@@ -233,39 +248,120 @@ void AIEventMedium::CreateRecords()
     AddPlayerRecords();
 }
 
-AIObjectRecord* AIEventMedium::FindRecord(uint32_t id) const
+AIRecord* AIEventMedium::FindRecord(uint32_t id) const
 {
     auto it = m_RecordsById.find(id);
     return it == m_RecordsById.end() ? nullptr : it->second;
 }
 
-AIObjectRecord* AIEventMedium::FindPlayerRecord(uint32_t id) const
+AIRecord* AIEventMedium::FindPlayerRecord(uint32_t id) const
 {
-    AIObjectRecord* record = FindRecord(id);
-    return record && record->GetKind() == AIObjectRecord::KIND_PLAYER ? record : nullptr;
+    AIRecord* record = FindRecord(id);
+    return record && record->GetKind() == AIRecord::KIND_PLAYER ? record : nullptr;
 }
 
-AIObjectRecord* AIEventMedium::FindBuildOrderRecord(uint32_t systemId, int32_t orderId) const
+AIRecord* AIEventMedium::FindBuildOrderRecord(uint32_t systemId, int32_t orderId) const
 {
     for (const auto& [id, record] : m_Records)
-        if (record->GetKind() == AIObjectRecord::KIND_BUILD_ORDER && record->GetObjectId() == systemId &&
+        if (record->GetKind() == AIRecord::KIND_BUILD_ORDER && record->GetObjectId() == systemId &&
             record->GetOrderId() == orderId && !m_Doomed.contains(id))
             return record.get();
     return nullptr;
 }
 
-AIObjectRecord* AIEventMedium::AddRecord(int32_t kind, uint32_t objectId, int32_t orderId)
+AIRecord* AIEventMedium::AddRecord(int32_t kind, uint32_t objectId, int32_t orderId)
 {
-    const uint32_t recordId = m_NextRecordId++;
-    auto record = std::make_unique<AIObjectRecord>(kind, recordId, objectId, orderId);
-    AIObjectRecord* added = record.get();
-    m_Records.emplace(recordId, std::move(record));
-    if (kind != AIObjectRecord::KIND_BUILD_ORDER)
+    AIRecord* added = nullptr;
+    if (kind == AIRecord::KIND_FLEET)
+        added = CreateFleetRecord(objectId);
+    else if (kind == AIRecord::KIND_SYSTEM)
+        added = CreateSystemRecord(objectId);
+    else {
+        const uint32_t recordId = NewRecordId();
+        auto record = std::make_unique<AIRecord>(kind, recordId, objectId, orderId);
+        record->SetOwner(this);
+        added = record.get();
+        m_Records.emplace(recordId, std::move(record));
+    }
+    if (kind != AIRecord::KIND_BUILD_ORDER)
         m_RecordsById[objectId] = added;
     return added;
 }
 
-void AIEventMedium::ScheduleDelete(AIObjectRecord* record)
+uint32_t AIEventMedium::NewRecordId()
+{
+    // -1 before the step would wrap to 0; ids still in use are skipped.
+    uint32_t before = 0;
+    do {
+        before = m_LastAIObjectID++;
+    } while (m_Records.contains(m_LastAIObjectID) || before == UINT32_MAX);
+    return m_LastAIObjectID;
+}
+
+AIFleetRecord* AIEventMedium::CreateFleetRecord(uint32_t fleetId)
+{
+    const uint32_t recordId = NewRecordId();
+    auto record = std::make_unique<AIFleetRecord>(recordId, fleetId);
+    record->SetOwner(this);
+    AIFleetRecord* added = record.get();
+    m_Records.emplace(recordId, std::move(record));
+    return added;
+}
+
+AISystem* AIEventMedium::CreateSystemRecord(uint32_t systemId)
+{
+    const uint32_t recordId = NewRecordId();
+    auto record = std::make_unique<AISystem>(recordId, systemId);
+    record->SetOwner(this);
+    AISystem* added = record.get();
+    m_Records.emplace(recordId, std::move(record));
+    return added;
+}
+
+bool AICombatRecordExpired(const AICombatRecord& record, int32_t turn)
+{
+    // Force filling brings the age test; until then nothing with a system expires.
+    return false;
+}
+
+void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
+{
+    const int32_t turn = m_pClient ? m_pClient->GetCurrentTurn() : 0;
+    std::erase_if(m_CombatRecords, [turn](const AICombatRecord& record) {
+        return record.m_SystemId == 0 || AICombatRecordExpired(record, turn);
+    });
+    if (!report || !report->m_pCombatReports)
+        return;
+    for (const CombatDescriptor& entry : *report->m_pCombatReports) {
+        if (entry.m_SystemId == 0)
+            continue;
+        AICombatRecord record;
+        record.m_Turn = turn;
+        // The report's automatic-resolution flag is the flag it carries.
+        record.m_bMarked = entry.m_bAutomatic;
+        record.m_SystemId = static_cast<uint32_t>(entry.m_SystemId);
+        record.m_Report = entry;
+        m_CombatRecords.push_back(std::move(record));
+    }
+}
+
+uint32_t AIEventMedium::SyncLogState(uint32_t playerId) const
+{
+    uint32_t sum = SyncLog::LogUInt(playerId, "GetNetworkID( m_pAgent->GetClient()->GetThisPlayer() )");
+    sum += SyncLog::LogUInt(m_LastAIObjectID, "m_LastAIObjectID");
+    for (const auto& [id, record] : m_Records) {
+        sum += SyncLog::LogUInt(id, "i->first");
+        const AIRecord* child = record.get();
+        sum += SyncLog::LogChild([child] { return child->SyncLog(); }, "*i->second");
+    }
+    for (const auto& [id, record] : m_RecordsById) {
+        sum += SyncLog::LogUInt(id, "i->first");
+        sum += SyncLog::LogUInt(record->GetID(), "i->second->GetID()");
+    }
+    return sum;
+}
+
+void AIEventMedium::ScheduleDelete(AIRecord* record)
 {
     if (!record)
         return;

@@ -9,7 +9,8 @@
 //
 // Dispatch may be re-entered from a handler (an order that makes the client
 // post an event). Main thread only.
-#include "game/ai/AIObjectRecord.h"
+#include "game/ai/AIRecord.h"
+#include "game/strategy/model/CombatRecords.h"
 
 #include <cstdint>
 #include <map>
@@ -21,6 +22,20 @@ class AIPlayerContext;
 class ShipDesign;
 class StrategyClient;
 class StrategyEvent;
+class TurnReportEventRecord;
+
+// A battle the AI was told of: its turn, the report's flag ("CRPce"), the
+// system it took place at and a copy of the report.
+struct AICombatRecord {
+    int32_t m_Turn = 0;
+    bool m_bMarked = false;
+    uint32_t m_SystemId = 0;
+    CombatDescriptor m_Report;
+};
+
+// Whether a combat record has expired. Force filling brings the full test;
+// until then only a record without system expires.
+bool AICombatRecordExpired(const AICombatRecord& record, int32_t turn);
 
 // One ship the AI orders at one of its systems.
 struct AIShipBuildRequest {
@@ -42,6 +57,7 @@ public:
     AIEventMedium& operator=(const AIEventMedium&) = delete;
 
     void SetClient(StrategyClient* client) { m_pClient = client; }
+    StrategyClient* GetClient() const { return m_pClient; }
 
     // Turns one client event into AI events with the handler on the stack;
     // returns the handler depth left after it.
@@ -63,18 +79,35 @@ public:
     AIObjectRecord* OrderShipBuild(AIPlayerContext& context, const AIShipBuildRequest& request);
 
     // Lookups: by network id (any kind); by player id (player records only).
-    AIObjectRecord* FindRecord(uint32_t id) const;
-    AIObjectRecord* FindPlayerRecord(uint32_t id) const;
-    AIObjectRecord* FindBuildOrderRecord(uint32_t systemId, int32_t orderId) const;
+    AIRecord* FindRecord(uint32_t id) const;
+    AIRecord* FindPlayerRecord(uint32_t id) const;
+    AIRecord* FindBuildOrderRecord(uint32_t systemId, int32_t orderId) const;
     // A new record under the next record id; kept by id unless it is a
     // build order.
-    AIObjectRecord* AddRecord(int32_t kind, uint32_t objectId, int32_t orderId = 0);
+    AIRecord* AddRecord(int32_t kind, uint32_t objectId, int32_t orderId = 0);
+    // A fresh record id: the counter moves on past ids still in use and never
+    // gives 0.
+    uint32_t NewRecordId();
+    // A record of the kind with a fresh id, in the record set; the caller
+    // enters it under the object's id.
+    AIFleetRecord* CreateFleetRecord(uint32_t fleetId);
+    AISystem* CreateSystemRecord(uint32_t systemId);
+    // Client event 35: drops the expired combat records, then keeps one per
+    // report of the turn that names a system.
+    void TakeCombatReports(const TurnReportEventRecord* report);
+    // The medium's sync-log entries under the AI player's id; their checksum.
+    uint32_t SyncLogState(uint32_t playerId) const;
+    // Tests set the counter to follow the id rule.
+    void SetLastRecordId(uint32_t id) { m_LastAIObjectID = id; }
+    uint32_t GetLastRecordId() const { return m_LastAIObjectID; }
     // Out of the id lookup at once; deleted when the outermost dispatch ends.
-    void ScheduleDelete(AIObjectRecord* record);
+    void ScheduleDelete(AIRecord* record);
 
     size_t GetRecordCount() const { return m_Records.size(); }
     size_t GetDoomedCount() const { return m_Doomed.size(); }
-    int32_t GetCombatRecordCount() const { return m_CombatRecordCount; }
+    int32_t GetCombatRecordCount() const { return static_cast<int32_t>(m_CombatRecords.size()); }
+    const std::vector<AICombatRecord>& GetCombatRecords() const { return m_CombatRecords; }
+    std::vector<AICombatRecord>& EditCombatRecords() { return m_CombatRecords; }
     const std::vector<AIEvent>& GetDeferredEvents() const { return m_Deferred; }
     int32_t GetDepth() const { return static_cast<int32_t>(m_Handlers.size()); }
 
@@ -89,12 +122,11 @@ private:
     void FlushDoomed();
 
     StrategyClient* m_pClient = nullptr;
-    uint32_t m_NextRecordId = 1;
+    uint32_t m_LastAIObjectID = 0;
     // The record set, by record id.
-    std::map<uint32_t, std::unique_ptr<AIObjectRecord>> m_Records;
-    std::map<uint32_t, AIObjectRecord*> m_RecordsById;
-    // The combat records come with the AI situation analysis.
-    int32_t m_CombatRecordCount = 0;
+    std::map<uint32_t, std::unique_ptr<AIRecord>> m_Records;
+    std::map<uint32_t, AIRecord*> m_RecordsById;
+    std::vector<AICombatRecord> m_CombatRecords;
     std::set<uint32_t> m_Doomed; // record ids
     std::vector<AIEvent> m_Deferred;
     std::vector<HandlerFrame> m_Handlers;

@@ -1,6 +1,7 @@
 #include "game/ai/AIPlayerContext.h"
 
 #include "engine/core/Log.h"
+#include "game/ai/AITask.h"
 #include "game/ai/StrategyAIAgent.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/defs/GameDefinitions.h"
@@ -185,8 +186,7 @@ void AIPlayerContext::UpdateEncounterStreak(uint32_t systemId, int32_t turn)
 
 void AIPlayerContext::AddContextListener(AIContextListener* listener)
 {
-    if (listener && std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
-        m_Listeners.push_back(listener);
+    AddExtraFactor(listener);
 }
 
 bool AIPlayerContext::CreateCompanion(StrategyAIAgent** out)

@@ -23,12 +23,14 @@
 #include <vector>
 
 class AIRulesDB;
+class AITask;
 class NetworkObject;
 class ShipDesign;
 class StarSystem;
 class StrategyAIAgent;
 class StrategyAIRunner;
 class StrategyClient;
+class StarSystem;
 class StrategyPlayer;
 class Weapon;
 
@@ -85,9 +87,10 @@ public:
     // Companions: a new agent bound to this context; false for a null out.
     bool CreateCompanion(StrategyAIAgent** out);
     bool DestroyCompanion(StrategyAIAgent* agent);
-    // The AI state's sync-log entries and their checksum (the AI saved
-    // state fills it; nothing of it enters the checksum machines compare).
-    uint32_t SyncLogState() const { return 0; }
+    // The AI state's sync-log entries and their checksum: so far the event
+    // medium's child (the AI saved state adds the rest; nothing of it enters
+    // the checksum machines compare).
+    uint32_t SyncLogState() const;
     StrategyIdMap& GetIdMap() { return m_IdMap; }
 
     // The context's handler of every AI event; always 0.
@@ -103,6 +106,12 @@ public:
     // The object of the id in the client's id map, or null.
     NetworkObject* FindObject(uint32_t id) const;
     void ClearSystemGoalFactor(uint32_t systemId) { m_SystemGoalFactors.erase(systemId); }
+    // Ignored for no system, a destroyed one or a value below 0.
+    void SetSystemGoalFactor(const StarSystem* system, float value);
+    // The stored goal factor of the system; 1 when none is stored.
+    float GetSystemGoalFactor(uint32_t systemId) const;
+    // An extra attitude factor, appended once (scenario code's listeners).
+    void AddExtraFactor(AIContextListener* factor);
     // A takeover AI before its first Prepare Turn and in the two turns after it.
     bool IsWaitingAfterTakeover() const;
     // The non-aggression latch: never the own player, each player once.
@@ -178,11 +187,55 @@ public:
     // ai_EndTurn: ends the client's turn now, unless it is ended already.
     void EndTurn();
 
+    // --- The situation analysis (AISituation.cpp) and the tasks (AITaskPass.cpp) ---
+    std::vector<uint32_t>& EditExplorationCandidates() { return m_ExplorationCandidates; }
+    const std::vector<uint32_t>& GetExplorationCandidates() const { return m_ExplorationCandidates; }
+    std::vector<uint32_t>& EditKnownVisibleSystems() { return m_KnownVisibleSystems; }
+    const std::vector<uint32_t>& GetKnownVisibleSystems() const { return m_KnownVisibleSystems; }
+    // The AI's travel range: the smaller of the general engine range and the
+    // node-bore travel range (design upkeep sets both).
+    float GetTravelRange() const;
+    float GetExtendedRange() const { return m_ExtendedRange; }
+    void SetEngineRanges(float general, float nodeBore, float extended);
+    // The smallest normal and node speeds of the best engine sections per
+    // hull class (design upkeep sets them; 0 when none is set).
+    void SetBestEngineSpeeds(int32_t hullClass, float speed, float nodeSpeed);
+    float GetBestEngineSpeed(bool node) const;
+    // The tasks in list order, highest priority first after the sort.
+    const std::vector<std::unique_ptr<AITask>>& GetTasks() const { return m_Tasks; }
+    // Appends the task (front: before every other task); the list owns it.
+    AITask* AddTask(std::unique_ptr<AITask> task, bool front = false);
+    // The task being evaluated; null outside an evaluation.
+    AITask* GetCurrentTask() const { return m_CurrentTasks.empty() ? nullptr : m_CurrentTasks.back(); }
+    // Execute pass: drops every task whose Execute says it is finished.
+    void ExecuteTasks();
+    // Stable sort by priority, then evaluation passes 0 and 1.
+    void SortAndEvaluateTasks();
+    // Every task forgets the node.
+    void TasksForgetObject(uint32_t objectId);
+    // The (task, fleet) pairs: fleets bound to tasks.
+    std::vector<std::pair<int32_t, uint32_t>>& EditTaskFleets() { return m_TaskFleets; }
+    const std::vector<std::pair<int32_t, uint32_t>>& GetTaskFleets() const { return m_TaskFleets; }
+    // Fleets kept out of every task (busy list).
+    std::vector<uint32_t>& EditBusyFleets() { return m_BusyFleets; }
+    const std::vector<uint32_t>& GetBusyFleets() const { return m_BusyFleets; }
+    // A blockade report: a node and the task that ran into it (none for 0).
+    struct BlockadeReport {
+        int32_t m_Turn = 0;
+        int32_t m_TaskSerial = 0;
+        uint32_t m_NodeId = 0;
+    };
+    std::vector<BlockadeReport>& EditBlockadeReports() { return m_BlockadeReports; }
+    const std::vector<BlockadeReport>& GetBlockadeReports() const { return m_BlockadeReports; }
+    // The task of a serial number, or null.
+    AITask* FindTask(int32_t serial) const;
+
     // --- Read access for the script functions and tests ---
     StrategyClient* GetClient() const { return m_pClient; }
     StrategyPlayer* GetOwnPlayer() const { return m_pOwnPlayer; }
     StrategyAIRunner* GetRunner() const { return m_pRunner; }
     AIEventMedium& GetEventMedium() { return *m_pEventMedium; }
+    const AIEventMedium& GetEventMedium() const { return *m_pEventMedium; }
     const AIDesignNameGen& GetDesignNameGen() const { return *m_pDesignNameGen; }
     int32_t GetFirstTurn() const { return m_FirstTurn; }
     int32_t GetFavouriteWeaponFamily() const { return m_FavouriteWeaponFamily; }
@@ -271,6 +324,14 @@ private:
     std::vector<uint32_t> m_TurnNotes;
     std::vector<uint32_t> m_TurnList;
     std::vector<AIContextListener*> m_Listeners;
+    float m_NodeBoreRange = 0.0f;
+    float m_BestEngineSpeeds[3] = {0.0f, 0.0f, 0.0f};
+    float m_BestEngineNodeSpeeds[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<std::unique_ptr<AITask>> m_Tasks;
+    std::vector<AITask*> m_CurrentTasks;
+    int32_t m_LastTaskSerial = 0;
+    std::vector<uint32_t> m_BusyFleets;
+    std::vector<BlockadeReport> m_BlockadeReports;
     // The agent lent for one save (GetCustomData).
     std::unique_ptr<StrategyAIAgent> m_pLentAgent;
     std::vector<int32_t>* m_pEventTrace = nullptr;

@@ -4,9 +4,11 @@
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AISituation.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -32,13 +34,16 @@ void AIFindIdleDesigns(AIPlayerContext&)
 void RebuildDevelopedColoniesInReach(AIPlayerContext&)
 {
 }
-// The AI situation analysis fills it (colonise, exploration, visible and invasion candidates).
-void AIBuildCandidateLists(AIPlayerContext&)
+// The colonise and invasion candidates come with AI task generation.
+void AIBuildCandidateLists(AIPlayerContext& context)
 {
+    AICollectExplorationCandidates(context);
+    AICollectKnownVisibleSystems(context);
 }
-// The AI situation analysis fills it.
-void AIBuildFleetRegisters(AIPlayerContext&)
+void AIBuildFleetRegisters(AIPlayerContext& context)
 {
+    AIRegisterOwnFleets(context);
+    AIRegisterHostileFleets(context);
 }
 // AI diplomacy fills it.
 void AIDiplomacyStep(AIPlayerContext&)
@@ -50,7 +55,7 @@ float AIAttitudeBase(AIPlayerContext&, const StrategyPlayer&)
     return 0.0f;
 }
 // AI diplomacy fills it.
-void AINotifyRelationEnded(AIPlayerContext&, AIObjectRecord*, int32_t)
+void AINotifyRelationEnded(AIPlayerContext&, AIRecord*, int32_t)
 {
 }
 
@@ -82,17 +87,21 @@ void AIRunDeferredBuildPlans(AIPlayerContext&)
 }
 
 // --- Hooks of the task pass ---
-// The AI task framework fills it.
-void AIDropIdleTaskFleets(AIPlayerContext&)
+// Drops every (task, fleet) pair whose fleet has no waypoints left.
+void AIDropIdleTaskFleets(AIPlayerContext& context)
 {
+    std::erase_if(context.EditTaskFleets(), [&context](const std::pair<int32_t, uint32_t>& pair) {
+        const auto* fleet = dynamic_cast<const StarFleet*>(context.FindObject(pair.second));
+        return !fleet || !fleet->GetWaypoints();
+    });
 }
 // Fleet maintenance fills it.
 void AIUpdateShipIdleMap(AIPlayerContext&)
 {
 }
-// The AI task framework fills it.
-void AIExecuteTasks(AIPlayerContext&)
+void AIExecuteTasks(AIPlayerContext& context)
 {
+    context.ExecuteTasks();
 }
 // AI task generation fills it (the species' and the common generators).
 void AIGenerateTasks(AIPlayerContext&)
@@ -102,9 +111,9 @@ void AIGenerateTasks(AIPlayerContext&)
 void AIVaruAndRetirementStep(AIPlayerContext&)
 {
 }
-// The AI task framework fills it.
-void AISortAndEvaluateTasks(AIPlayerContext&)
+void AISortAndEvaluateTasks(AIPlayerContext& context)
 {
+    context.SortAndEvaluateTasks();
 }
 // The AI force search fills it.
 void AIColonyDefenceReviews(AIPlayerContext&)
@@ -290,9 +299,9 @@ void AIPlayerContext::OnSystemLost(const AIEvent& event)
 
 void AIPlayerContext::OnRecordRemoved(const AIEvent& event)
 {
-    if (!event.m_pRecord || event.m_pRecord->GetKind() != AIObjectRecord::KIND_FLEET)
+    if (!event.m_pRecord || event.m_pRecord->GetKind() != AIRecord::KIND_FLEET)
         return;
-    // The tasks forget the record's node once the AI task framework exists.
+    TasksForgetObject(event.m_pRecord->GetObjectId());
     m_FleetMap.erase(event.m_pRecord->GetObjectId());
 }
 

@@ -218,6 +218,10 @@ public:
     // player's own fleets, the first one's (all the client knows) for other
     // fleets; null without waypoints or when the view lacks the node.
     StarMapNode* GetFleetTarget(const StarFleet* fleet) const;
+    // The fleets at a node: a system's fleets in its order; for a fleet,
+    // every fleet of the view at the same place, itself included, in list
+    // order. Nothing for a null node.
+    void CollectFleetsAt(std::vector<StarFleet*>& out, const StarMapNode* node) const;
     // GetFleetTarget when that node is a star system.
     StarSystem* GetFleetDestination(const StarFleet* fleet) const;
     std::string GetFlightPlanText(const StarFleet* fleet, bool abbreviated) const;

@@ -81,6 +81,27 @@ StarMapNode* StrategyClient::GetFleetTarget(const StarFleet* fleet) const
     return LookupObject<StarMapNode>(target.GetDestID());
 }
 
+void StrategyClient::CollectFleetsAt(std::vector<StarFleet*>& out, const StarMapNode* node) const
+{
+    out.clear();
+    if (!node)
+        return;
+    if (const auto* system = dynamic_cast<const StarSystem*>(node)) {
+        for (StarFleet* fleet : system->m_Fleets)
+            if (fleet)
+                out.push_back(fleet);
+        return;
+    }
+    const auto* here = dynamic_cast<const StarFleet*>(node);
+    if (!here)
+        return;
+    for (int32_t i = 0; i < GetFleetCount(); ++i) {
+        StarFleet* fleet = GetStarFleet(i);
+        if (fleet && (fleet == here || fleet->IsAtSamePlace(here)))
+            out.push_back(fleet);
+    }
+}
+
 StarSystem* StrategyClient::GetFleetDestination(const StarFleet* fleet) const
 {
     StarMapNode* target = GetFleetTarget(fleet);

@@ -262,7 +262,7 @@ bool StrategyPlayer::EnsureAIRecord()
 {
     if (m_pAIRecord)
         return false;
-    m_pAIRecord = std::make_unique<AIRecord>();
+    m_pAIRecord = std::make_unique<AIRebellionRecord>();
     m_pAIRecord->BindPlayer(this);
     if (m_pResearchTarget && IsAIResearch(m_pResearchTarget)) {
         if (m_pTechTree)

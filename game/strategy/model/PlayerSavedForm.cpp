@@ -327,7 +327,7 @@ template <class F> void ServerPlayer::Fields(F& f, bool withPassword)
     f.LoadOnly([&](IDataStream& stream) {
         m_pAIRecord.reset();
         if (hasAIRecord && !stream.HasFailed())
-            m_pAIRecord = std::make_unique<AIRecord>();
+            m_pAIRecord = std::make_unique<AIRebellionRecord>();
     });
     if (m_pAIRecord) {
         f.Object("AIR", *m_pAIRecord);

@@ -72,7 +72,7 @@ void BarRebelAIFromColonies(StrategyPlayer& player)
 
 void SetAIRecordStage(StrategyPlayer& player, int32_t stage)
 {
-    if (AIRecord* record = player.GetAIRecord())
+    if (AIRebellionRecord* record = player.GetAIRecord())
         record->SetStage(stage);
 }
 

@@ -429,7 +429,7 @@ SpecialProjectInfo* StrategyPlayer::FindProject(int32_t id) const
     return nullptr;
 }
 
-void StrategyPlayer::SetAIRecord(std::unique_ptr<AIRecord> record)
+void StrategyPlayer::SetAIRecord(std::unique_ptr<AIRebellionRecord> record)
 {
     m_pAIRecord = std::move(record);
 }

@@ -12,7 +12,7 @@
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/model/AIAgenda.h"
-#include "game/strategy/model/AIRecord.h"
+#include "game/strategy/model/AIRebellionRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/PlayerEvents.h"
@@ -202,9 +202,9 @@ public:
     IStrategySim* GetOwnerClient() const { return m_pSim; }
     void SetOwnerClient(IStrategySim* sim) { m_pSim = sim; }
 
-    // AI record ("AIR").
-    AIRecord* GetAIRecord() const { return m_pAIRecord.get(); }
-    void SetAIRecord(std::unique_ptr<AIRecord> record);
+    // AI rebellion record ("AIR").
+    AIRebellionRecord* GetAIRecord() const { return m_pAIRecord.get(); }
+    void SetAIRecord(std::unique_ptr<AIRebellionRecord> record);
 
     // Movement permission.
     bool CanUseSystem(const IStarSystem* system) const;
@@ -364,10 +364,11 @@ public:
     float m_SavingsModifier[3] = {1, 1, 1};      // "SavMod"
     std::vector<ShipDesign*> m_Designs;          // "NumDes"
     std::vector<ShipDesign*> m_LegacyDesigns;    // "NumLeg"
-    std::unique_ptr<AIRecord> m_pAIRecord;       // "AIR"
-    CommMessageList m_CommMessages;              // "comms"
-    StrategyIdMap m_AIEnforce;                   // "AIEnf"
-    std::vector<int32_t> m_ExcludedWeapons;      // "NWeapXcl"
+    // "AIR"
+    std::unique_ptr<AIRebellionRecord> m_pAIRecord;
+    CommMessageList m_CommMessages;         // "comms"
+    StrategyIdMap m_AIEnforce;              // "AIEnf"
+    std::vector<int32_t> m_ExcludedWeapons; // "NWeapXcl"
 
     // Kept but not saved.
     int32_t m_ProfileId = -1;

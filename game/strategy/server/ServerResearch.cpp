@@ -234,7 +234,7 @@ bool StrategyServer::RollLabAccidentKind(StrategyPlayer* player)
         if (player->GetAIRecord())
             return false;
         player->EnsureAIRecord();
-        if (AIRecord* record = player->GetAIRecord())
+        if (AIRebellionRecord* record = player->GetAIRecord())
             record->SetStage(1);
         return true;
     }

@@ -176,6 +176,8 @@ TEST_F(AIGame, EveryTurnTheAIPreparesProcessesAndEndsItsTurn)
     AI()->SetEventTrace(&trace);
     for (int32_t turn = 1; turn <= 3; ++turn)
         PlayTurn(turn);
+    // AI event 10 (a system whose view was stamped this turn) aside.
+    std::erase(trace, AIEVENT_SYSTEM_STAMPED);
     EXPECT_EQ(trace, (std::vector<int32_t>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
     EXPECT_EQ(m_EndTurns, 3);
     EXPECT_FLOAT_EQ(m_LastResearchRate, AIPlayerContext::kResearchWeight);
@@ -327,9 +329,9 @@ TEST_F(AIGame, FleetRecordsComeAndGoWithTheirFleetsAfterTheOutermostDispatch)
     StarFleet* fleet = Varu().CreateFleet(Varu().NextObjectID(), own, Vec3(), nullptr);
     ASSERT_NE(fleet, nullptr);
     const uint32_t fleetId = fleet->GetID();
-    AIObjectRecord* record = medium.FindRecord(fleetId);
+    AIRecord* record = medium.FindRecord(fleetId);
     ASSERT_NE(record, nullptr) << "the client's new-fleet event made it";
-    EXPECT_EQ(record->GetKind(), AIObjectRecord::KIND_FLEET);
+    EXPECT_EQ(record->GetKind(), AIRecord::KIND_FLEET);
     const size_t count = medium.GetRecordCount();
 
     std::vector<int32_t> trace;

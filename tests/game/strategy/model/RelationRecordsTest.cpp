@@ -212,7 +212,7 @@ TEST(RelationRecords, PlayerRestrictionsDriveRecordAndAIRecord)
     player.UpdateDriveRecord();
     EXPECT_EQ(player.m_pDriveRecord, nullptr);
 
-    player.SetAIRecord(std::make_unique<AIRecord>());
+    player.SetAIRecord(std::make_unique<AIRebellionRecord>());
     player.StepAIRecord(3);
     ASSERT_NE(player.GetAIRecord(), nullptr);
     player.StepAIRecord(2);

@@ -1,5 +1,5 @@
 #include "ModelTestSupport.h"
-#include "game/strategy/model/AIRecord.h"
+#include "game/strategy/model/AIRebellionRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ElementRecords.h"
 #include "game/strategy/model/GameTimers.h"
@@ -248,10 +248,10 @@ TEST(SectionKey, LoggedAndSavedAsTwoInts)
     EXPECT_EQ(SaveText(key), "TXT\n 2\n 17\n");
 }
 
-TEST(AIRecord, BindsItsFirstPlayerAndEndsAtTheLastStage)
+TEST(AIRebellionRecord, BindsItsFirstPlayerAndEndsAtTheLastStage)
 {
     qvtest::ScopedTempDir dir;
-    AIRecord record;
+    AIRebellionRecord record;
     auto* first = reinterpret_cast<StrategyPlayer*>(0x10);
     auto* second = reinterpret_cast<StrategyPlayer*>(0x20);
     EXPECT_FALSE(record.BindPlayer(nullptr));
@@ -262,14 +262,14 @@ TEST(AIRecord, BindsItsFirstPlayerAndEndsAtTheLastStage)
     record.Advance(2);
     EXPECT_FALSE(record.IsFinished());
     for (auto kind : kAllStreams) {
-        AIRecord loaded;
+        AIRebellionRecord loaded;
         modeltest::RoundTrip(kind, record, loaded);
         EXPECT_EQ(loaded.GetStage(), 2);
     }
     record.Advance(10);
-    EXPECT_EQ(record.GetStage(), AIRecord::kFinalStage);
+    EXPECT_EQ(record.GetStage(), AIRebellionRecord::kFinalStage);
     EXPECT_TRUE(record.IsFinished());
-    AIRecord damaged;
+    AIRebellionRecord damaged;
     LoadText(damaged, "TXT\nAIStg -4\n");
     EXPECT_EQ(damaged.GetStage(), 0);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The AI record of a strategy player, saved with the player as "AIR": created
+// The AI rebellion record of a strategy player, saved with the player as "AIR": created
 // for the player's game, bound to the first player that asks, and advanced each
 // turn until it reaches its last stage, when the player deletes it.
 #include "engine/core/ISerializable.h"
@@ -8,7 +8,7 @@
 
 class StrategyPlayer;
 
-class AIRecord : public ISerializable {
+class AIRebellionRecord : public ISerializable {
 public:
     static constexpr int32_t kFinalStage = 5;
 
