@@ -236,7 +236,7 @@ const Weapon* AIPlayerContext::PickWeaponReplacement(const Weapon* weapon,
     return nullptr;
 }
 
-AIObjectRecord* AIEventMedium::OrderShipBuild(AIPlayerContext& context, const AIShipBuildRequest& request)
+AIRecord* AIEventMedium::OrderShipBuild(AIPlayerContext& context, const AIShipBuildRequest& request)
 {
     if (request.m_pResult)
         *request.m_pResult = 3;
@@ -251,5 +251,5 @@ AIObjectRecord* AIEventMedium::OrderShipBuild(AIPlayerContext& context, const AI
         *request.m_pResult = code;
     if (code != 0)
         return nullptr;
-    return AddRecord(AIObjectRecord::KIND_BUILD_ORDER, systemId, orderId);
+    return AddRecord(AIRecord::KIND_BUILD_ORDER, systemId, orderId);
 }

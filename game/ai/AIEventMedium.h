@@ -42,7 +42,7 @@ struct AIShipBuildRequest {
     int32_t* m_pResult = nullptr; // the SubmitShipBuild code, 3 before the attempt
     bool m_bRefit = false;
     ShipDesign* m_pDesign = nullptr;
-    AIObjectRecord* m_pSystemRecord = nullptr;
+    AIRecord* m_pSystemRecord = nullptr;
     int32_t m_Aux = 0;
 };
 
@@ -76,7 +76,7 @@ public:
 
     // Submits the request's ship through the context; on success a new
     // build-order record (the system and the new order id), else null.
-    AIObjectRecord* OrderShipBuild(AIPlayerContext& context, const AIShipBuildRequest& request);
+    AIRecord* OrderShipBuild(AIPlayerContext& context, const AIShipBuildRequest& request);
 
     // Lookups: by network id (any kind); by player id (player records only).
     AIRecord* FindRecord(uint32_t id) const;

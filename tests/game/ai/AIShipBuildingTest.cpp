@@ -190,7 +190,7 @@ TEST_F(AIShipBuilding, AShipOrderIsRefusedForMoneyOrABusyYardBeforeItIsSent)
             home = Varu().GetStarSystem(i);
     ASSERT_NE(home, nullptr);
     AIEventMedium& medium = AI()->GetEventMedium();
-    AIObjectRecord* systemRecord = medium.FindRecord(home->GetID());
+    AIRecord* systemRecord = medium.FindRecord(home->GetID());
     ASSERT_NE(systemRecord, nullptr);
     Varu().SetOrdersClosed(false); // the turn is open
     const size_t sentBefore = Varu().GetOrders().m_Builds.size();
@@ -211,10 +211,10 @@ TEST_F(AIShipBuilding, AShipOrderIsRefusedForMoneyOrABusyYardBeforeItIsSent)
     Player().m_Savings = 100000000;
     int32_t detail = 0;
     ASSERT_TRUE(Varu().CanBuild(home, design, &detail)) << detail;
-    AIObjectRecord* record = medium.OrderShipBuild(*AI(), request);
+    AIRecord* record = medium.OrderShipBuild(*AI(), request);
     EXPECT_EQ(result, 0);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->GetKind(), AIObjectRecord::KIND_BUILD_ORDER);
+    EXPECT_EQ(record->GetKind(), AIRecord::KIND_BUILD_ORDER);
     EXPECT_EQ(record->GetObjectId(), home->GetID());
     EXPECT_EQ(medium.FindBuildOrderRecord(home->GetID(), record->GetOrderId()), record);
 
