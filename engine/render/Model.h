@@ -2,14 +2,16 @@
 // Models read from .X files (text form): a hierarchy of named frames and the
 // meshes hung on them. Each mesh object of the file becomes a mesh list (one
 // mesh per level of detail; the loader fills level 0) whose frame is the frame
-// the mesh object sits in. Meshes keep their triangles for picking and upload
-// them for drawing on first use; drawing goes through the effect the owner
-// gives each mesh list, whose current pass must be active.
+// the mesh object sits in. Each mesh object is a Mesh loaded through
+// Mesh::LoadFromXof under the key "<file name>:<mesh index>", so models of one
+// file share their geometry; drawing goes through the effect the owner gives
+// each mesh list, whose current pass must be active.
 //
 // Needs the draw device's GL context to be current for drawing and while a
 // drawn model is destroyed.
 #include "engine/core/Frame.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/Mesh.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,40 +24,6 @@ struct XObject;
 class NamedFrame : public Frame {
 public:
     std::string m_Name;
-};
-
-class Mesh {
-public:
-    Mesh() = default;
-    ~Mesh();
-    Mesh(const Mesh&) = delete;
-    Mesh& operator=(const Mesh&) = delete;
-
-    // Positions, one normal per position, and three indices per triangle.
-    bool SetGeometry(std::vector<Vec3> positions, std::vector<uint32_t> indices);
-    const std::vector<Vec3>& GetPositions() const { return m_Positions; }
-    const std::vector<Vec3>& GetNormals() const { return m_Normals; }
-    size_t GetTriangleCount() const { return m_Indices.size() / 3; }
-    // Centre at the mean of the positions, radius to the farthest.
-    const Sphere& GetBoundingSphere() const { return m_Bounds; }
-
-    // The nearest triangle (either side) that the ray from origin along the
-    // unit direction meets closer than maxDistance: its distance and normal.
-    bool RayIntersect(float& distanceOut, Vec3& normalOut, const Vec3& origin, const Vec3& direction,
-                      float maxDistance) const;
-    // Draws every triangle with the program that is current.
-    void Draw();
-
-    std::string m_Name;
-
-private:
-    std::vector<Vec3> m_Positions;
-    std::vector<Vec3> m_Normals;
-    std::vector<uint32_t> m_Indices;
-    Sphere m_Bounds;
-    unsigned m_VertexArray = 0;
-    unsigned m_VertexBuffer = 0;
-    unsigned m_IndexBuffer = 0;
 };
 
 class ModelMeshList {
@@ -110,7 +78,8 @@ public:
     const std::vector<std::unique_ptr<ModelMeshList>>& GetMeshLists() const { return m_MeshLists; }
 
 private:
-    bool ReadObject(const XObject& object, NamedFrame* parent, std::string& error);
+    bool ReadObject(const XObject& object, const std::vector<XObject>& file, NamedFrame* parent,
+                    std::string& error);
 
     NamedFrame m_Root;
     std::string m_FileName;

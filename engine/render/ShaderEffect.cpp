@@ -759,6 +759,13 @@ int32_t ShaderEffect::FindParameter(const char* name) const
     return 0;
 }
 
+unsigned ShaderEffect::GetParameterType(int32_t handle) const
+{
+    if (handle < 1 || size_t(handle) > m_Parameters.size())
+        return 0;
+    return m_Parameters[size_t(handle) - 1].m_GLType;
+}
+
 int32_t ShaderEffect::FindParameterBySemantic(const char* semantic) const
 {
     if (!semantic || !*semantic)

@@ -89,6 +89,9 @@ public:
     int32_t FindParameter(const char* name) const;
     // The parameter given that semantic, else the one named like it.
     int32_t FindParameterBySemantic(const char* semantic) const;
+    // The GL type of the parameter's uniform (GL_FLOAT_VEC4, GL_SAMPLER_2D...);
+    // 0 for an unknown handle.
+    unsigned GetParameterType(int32_t handle) const;
     // Copies up to the parameter's size; false for an unknown handle.
     bool SetValue(int32_t handle, const void* bytes, size_t size);
     // The parameter's bytes (the pool's for a shared one); null for an unknown handle.

@@ -12,6 +12,7 @@
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/render/MeshData.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/InputEvent.h"
@@ -270,8 +271,11 @@ bool Application::Init()
         {"RegisterScriptApi", nullptr, [] { return RegisterGameScriptApi(); }},
         // The particle system manager comes with the visual effects issue.
         {"ParticleSystemManager", "Initializing ParticleSystemManager...\n", [] { return true; }},
-        // The mesh dictionary comes with the rendering issues.
-        {"Mesh Dictionary", "Initializing Mesh...\n", [] { return true; }},
+        {"Mesh Dictionary", "Initializing Mesh...\n",
+         [this] {
+             // Without graphics the dictionary is made on first use.
+             return !GetDrawDevice() || InitMeshSystem(GetDrawDevice());
+         }},
         // The model dictionary comes with the rendering issues.
         {"Model Dictionary", "Initializing Model...\n", [] { return true; }},
         {"StringTable::Load", "Initializing StringTable...\n",
@@ -573,8 +577,8 @@ void Application::OnShutdown()
     }
     m_bStrategyAICreated = false;
     // 9. What start-up made, in its release order. Damage effect tables, stock
-    // UI styles, GUI resources, chat translation, model loaders, mesh
-    // dictionary, particle manager and planet resources come with their issues.
+    // UI styles, GUI resources, chat translation, model loaders, particle
+    // manager and planet resources come with their issues.
     BadgeDictionary::Get().Clear();
     AvatarDictionary::Get().Clear();
     PlayerColors::Clear();
@@ -590,6 +594,7 @@ void Application::OnShutdown()
     StringTable::ClearLoadedFlags();
     ShutdownNetworkLayer();
     ReleaseMousePointers();
+    ShutdownMeshSystem();
 }
 
 Rect Application::GetRootPanelRect() const

@@ -392,7 +392,7 @@ const Tech* TechTreeDisplay::PickTech(const Vec3& start, const Vec3& direction) 
         Mat4InvTransformPoint(origin, world, start);
         Mat4InvTransformNormal(localDirection, world, direction);
         float distance = 0.0f;
-        if (mesh->RayIntersect(distance, normal, origin, localDirection, bestDistance) &&
+        if (mesh->RayTest(&distance, &normal, origin, localDirection, bestDistance) &&
             distance < bestDistance) {
             bestDistance = distance;
             best = te->m_pTech;

@@ -74,21 +74,21 @@ TEST(ModelTest, FramesMeshesBoundsAndRemovedScale)
     EXPECT_EQ(quad.m_pFrame, turret);
     const Mesh* mesh = quad.GetMesh(0);
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->m_Name, "TurretMesh");
+    ASSERT_NE(mesh->GetData(), nullptr);
+    EXPECT_EQ(mesh->GetData()->GetName(), "Models/Test.x:0") << "the file name and the mesh index";
     EXPECT_EQ(mesh->GetTriangleCount(), 2u) << "the quad is cut into a fan";
     EXPECT_FLOAT_EQ(mesh->GetBoundingSphere().center.x, 1.0f);
     EXPECT_FLOAT_EQ(mesh->GetBoundingSphere().radius, std::sqrt(2.0f));
-    EXPECT_FLOAT_EQ(mesh->GetNormals()[0].z, 1.0f);
     EXPECT_EQ(model.GetMeshLists()[1]->m_pFrame, &model.GetRoot());
 
     float distance = 0.0f;
     Vec3 normal;
-    EXPECT_TRUE(mesh->RayIntersect(distance, normal, Vec3(1, 1, 5), Vec3(0, 0, -1), 100.0f));
+    EXPECT_TRUE(mesh->RayTest(&distance, &normal, Vec3(1, 1, 5), Vec3(0, 0, -1), 100.0f));
     EXPECT_FLOAT_EQ(distance, 5.0f);
     EXPECT_FLOAT_EQ(std::fabs(normal.z), 1.0f);
-    EXPECT_FALSE(mesh->RayIntersect(distance, normal, Vec3(1, 1, 5), Vec3(0, 0, -1), 4.0f)) << "too far";
-    EXPECT_FALSE(mesh->RayIntersect(distance, normal, Vec3(3, 1, 5), Vec3(0, 0, -1), 100.0f)) << "beside";
-    EXPECT_FALSE(mesh->RayIntersect(distance, normal, Vec3(1, 1, 5), Vec3(0, 0, 1), 100.0f)) << "behind";
+    EXPECT_FALSE(mesh->RayTest(&distance, &normal, Vec3(1, 1, 5), Vec3(0, 0, -1), 4.0f)) << "too far";
+    EXPECT_FALSE(mesh->RayTest(&distance, &normal, Vec3(3, 1, 5), Vec3(0, 0, -1), 100.0f)) << "beside";
+    EXPECT_FALSE(mesh->RayTest(&distance, &normal, Vec3(1, 1, 5), Vec3(0, 0, 1), 100.0f)) << "behind";
 }
 
 TEST(ModelTest, DamagedFilesLoadNothing)
