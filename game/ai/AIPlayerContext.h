@@ -110,6 +110,8 @@ public:
     void SetSystemGoalFactor(const StarSystem* system, float value);
     // The stored goal factor of the system; 1 when none is stored.
     float GetSystemGoalFactor(uint32_t systemId) const;
+    // As above; 1 for no system or a removed one.
+    float GetSystemGoalFactor(const StarSystem* system) const;
     // An extra attitude factor, appended once (scenario code's listeners).
     void AddExtraFactor(AIContextListener* factor);
     // A takeover AI before its first Prepare Turn and in the two turns after it.
@@ -192,6 +194,11 @@ public:
     const std::vector<uint32_t>& GetExplorationCandidates() const { return m_ExplorationCandidates; }
     std::vector<uint32_t>& EditKnownVisibleSystems() { return m_KnownVisibleSystems; }
     const std::vector<uint32_t>& GetKnownVisibleSystems() const { return m_KnownVisibleSystems; }
+    // The building analysis of Prepare Turn: the developed colonies (owned,
+    // infrastructure complete, the ideal climate) in the node subgraph, in
+    // the client's system order.
+    void RebuildDevelopedColoniesInReach();
+    const std::vector<uint32_t>& GetDevelopedColoniesInReach() const { return m_DevelopedColoniesInReach; }
     // The AI's travel range: the smaller of the general engine range and the
     // node-bore travel range (design upkeep sets both).
     float GetTravelRange() const;
@@ -306,6 +313,7 @@ private:
     std::vector<uint32_t> m_ColoniseCandidates;
     std::vector<uint32_t> m_ExplorationCandidates;
     std::vector<uint32_t> m_KnownVisibleSystems;
+    std::vector<uint32_t> m_DevelopedColoniesInReach;
     std::vector<uint32_t> m_InvasionCandidates;
     std::map<uint32_t, int32_t> m_FleetMap;
     // (task id, fleet id): fleets bound to tasks.

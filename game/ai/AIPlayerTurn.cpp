@@ -30,10 +30,6 @@ void AIUpdateNodeSubgraph(AIPlayerContext&)
 void AIFindIdleDesigns(AIPlayerContext&)
 {
 }
-// The AI's building decisions fill it.
-void RebuildDevelopedColoniesInReach(AIPlayerContext&)
-{
-}
 // The colonise and invasion candidates come with AI task generation.
 void AIBuildCandidateLists(AIPlayerContext& context)
 {
@@ -185,7 +181,7 @@ void AIPlayerContext::PrepareTurn()
     AISurveySections(*this);
     AIUpdateNodeSubgraph(*this);
     AIFindIdleDesigns(*this);
-    RebuildDevelopedColoniesInReach(*this);
+    RebuildDevelopedColoniesInReach();
     m_ColoniseCandidates.clear();
     m_ExplorationCandidates.clear();
     m_KnownVisibleSystems.clear();

@@ -10,6 +10,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -156,8 +157,9 @@ const StarSystem* AINearestDevelopedColony(const AIPlayerContext& context, const
             continue;
         if (subgraph && !AISameSubgraphComponent(context, system, *colony))
             continue;
+        // The last of equally near colonies wins.
         const double distance = StarMapDistance(&system, colony);
-        if (!nearest || distance < best) {
+        if (!nearest || distance <= best) {
             nearest = colony;
             best = distance;
         }
@@ -165,6 +167,62 @@ const StarSystem* AINearestDevelopedColony(const AIPlayerContext& context, const
     if (outDistance)
         *outDistance = best;
     return nearest;
+}
+
+namespace {
+
+// Owned, infrastructure complete and the ideal climate.
+bool IsDevelopedColony(const StrategyPlayer& own, const StarSystem& system)
+{
+    return system.GetOwner() == &own && !system.IsDestroyed() && system.GetInfrastructure() >= 1.0f &&
+           system.m_Suitability == own.m_IdealSuitability;
+}
+
+} // namespace
+
+void AIPlayerContext::RebuildDevelopedColoniesInReach()
+{
+    m_DevelopedColoniesInReach.clear();
+    const StrategyPlayer* own = GetOwnPlayer();
+    if (!m_pClient || !own)
+        return;
+    const auto fill = [&](bool subgraphTest) {
+        for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
+            const StarSystem* system = m_pClient->GetStarSystem(i);
+            if (!system || !IsDevelopedColony(*own, *system))
+                continue;
+            if (subgraphTest && !AISubgraphReaches(*this, *system))
+                continue;
+            m_DevelopedColoniesInReach.push_back(system->GetID());
+        }
+    };
+    const bool subgraph = AIHasNodeSubgraph(*this);
+    fill(subgraph);
+    // A node-line AI cut off from all its developed colonies late in the game
+    // without strategic range looks past its subgraph.
+    if (m_DevelopedColoniesInReach.empty() && subgraph && m_pClient->GetCurrentTurn() >= 100 &&
+        !AIHasStrategicRange(*this))
+        fill(false);
+}
+
+float AISystemValue(const AIPlayerContext& context, const StarSystem& system)
+{
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    const float ideal = own ? own->m_IdealSuitability : 10.0f;
+    const int64_t sizeResSize = static_cast<int64_t>(system.m_Size) * system.m_Resources * system.m_Size;
+    const float goal = context.GetSystemGoalFactor(&system);
+    return static_cast<float>(sizeResSize) * goal /
+           (std::fabs(system.m_Suitability - ideal) * 100.0f + 1.0f) *
+           (4.0f * system.GetInfrastructure() + 1.0f);
+}
+
+bool AICloserToOwnColony(const AIPlayerContext& context, const StarSystem& a, const StarSystem& b)
+{
+    double distanceA = kAIFloatMax;
+    double distanceB = kAIFloatMax;
+    AINearestDevelopedColony(context, a, &distanceA);
+    AINearestDevelopedColony(context, b, &distanceB);
+    return distanceA < distanceB;
 }
 
 // --- The context's situation inputs ---
@@ -181,6 +239,13 @@ void AIPlayerContext::SetSystemGoalFactor(const StarSystem* system, float value)
     if (!system || system->IsDestroyed() || value < 0.0f)
         return;
     m_SystemGoalFactors[system->GetID()] = value;
+}
+
+float AIPlayerContext::GetSystemGoalFactor(const StarSystem* system) const
+{
+    if (!system || system->IsDestroyed())
+        return 1.0f;
+    return GetSystemGoalFactor(system->GetID());
 }
 
 float AIPlayerContext::GetSystemGoalFactor(uint32_t systemId) const

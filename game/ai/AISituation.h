@@ -24,3 +24,8 @@ AIRegister* AIGetOwnRegister(AIPlayerContext& context, uint32_t nodeId);
 // for none. outDistance gets its distance (the largest float for none).
 const StarSystem* AINearestDevelopedColony(const AIPlayerContext& context, const StarSystem& system,
                                            double* outDistance = nullptr);
+// The colonise candidates' order: Size x Res x Size (integers) x the goal
+// factor / (|Suit - IdealSuit| x 100 + 1) x (4 x Infra + 1).
+float AISystemValue(const AIPlayerContext& context, const StarSystem& system);
+// Whether a lies nearer to its nearest developed colony than b to its own.
+bool AICloserToOwnColony(const AIPlayerContext& context, const StarSystem& a, const StarSystem& b);

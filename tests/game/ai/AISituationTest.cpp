@@ -521,6 +521,52 @@ TEST_F(AISituation, ExplorationListsAndGoalFactorsFollowTheirRules)
     EXPECT_TRUE(AITaskReachTest(*AI(), m_Free[1], m_Free[2], false));
 }
 
+// The developed colonies in reach, the system value of the colonise order
+// and the attack order by the nearest developed colony.
+TEST_F(AISituation, DevelopedColoniesSystemValueAndNearnessFollowTheirRules)
+{
+    // One developed colony: the first own system; the others undeveloped.
+    StarSystem* home = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+        StarSystem* system = Varu().GetStarSystem(i);
+        if (system->GetOwner() != Own())
+            continue;
+        system->m_Infrastructure = home ? 0.0f : 1.0f;
+        home = home ? home : system;
+    }
+    ASSERT_NE(home, nullptr);
+    home->m_InfrastructureBonus = 0.0f;
+    home->m_Suitability = Own()->m_IdealSuitability;
+    PlayTurn(2);
+    EXPECT_EQ(AI()->GetDevelopedColoniesInReach(), std::vector<uint32_t>{home->GetID()});
+    home->m_Infrastructure = 0.5f;
+    AI()->RebuildDevelopedColoniesInReach();
+    EXPECT_TRUE(AI()->GetDevelopedColoniesInReach().empty()) << "infrastructure below 1";
+    home->m_Infrastructure = 1.0f;
+
+    // Size x Res x Size as integers, the goal factor, the climate and the infrastructure.
+    StarSystem* system = m_Free[0];
+    system->m_Size = 3;
+    system->m_Resources = 5;
+    system->m_Suitability = Own()->m_IdealSuitability + 0.5f;
+    system->m_Infrastructure = 0.25f;
+    EXPECT_FLOAT_EQ(AISystemValue(*AI(), *system), 45.0f / 51.0f * 2.0f);
+    AI()->SetSystemGoalFactor(system, 2.0f);
+    EXPECT_FLOAT_EQ(AISystemValue(*AI(), *system), 90.0f / 51.0f * 2.0f);
+    EXPECT_EQ(AI()->GetSystemGoalFactor(nullptr), 1.0f);
+
+    // The nearer of two systems to the developed colony comes first; without
+    // any developed colony neither is nearer.
+    StarSystem* a = m_Free[1];
+    StarSystem* b = m_Free[2];
+    const bool aNearer = StarMapDistance(a, home) < StarMapDistance(b, home);
+    EXPECT_EQ(AICloserToOwnColony(*AI(), *a, *b), aNearer);
+    EXPECT_EQ(AICloserToOwnColony(*AI(), *b, *a), StarMapDistance(b, home) < StarMapDistance(a, home));
+    home->m_Suitability = Own()->m_IdealSuitability + 1.0f;
+    EXPECT_FALSE(AICloserToOwnColony(*AI(), *a, *b));
+    EXPECT_FALSE(AICloserToOwnColony(*AI(), *b, *a));
+}
+
 TEST_F(AISituation, TasksRankByPriorityStablyAndForgetRemovedNodes)
 {
     const uint32_t s0 = m_Free[0]->GetID();
