@@ -4,7 +4,10 @@
 // hidden window with a GL device.
 #include "engine/ui/Panel.h"
 
+#include "engine/core/FileSystem.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
+#include "engine/render/SimplePainter.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/RectHelpers.h"
@@ -415,6 +418,78 @@ TEST_F(PanelManagerTest, ResizedEventsFollowTheWindow)
     int w = 0, h = 0;
     m_Manager->GetClientArea(w, h);
     EXPECT_EQ(w, 320);
+}
+
+// Fills its whole rectangle red with the painter; the scissor does the clipping.
+class FilledPanel : public Panel {
+public:
+    explicit FilledPanel(SimplePainter* painter, const float* colour) : m_pPainter(painter), m_pColour(colour)
+    {
+    }
+    void Draw() override
+    {
+        const Rect& r = GetRect();
+        const float corner[2] = {float(r.x), float(r.y)};
+        const float opposite[2] = {float(r.x + r.width), float(r.y + r.height)};
+        m_pPainter->Begin2D(nullptr);
+        m_pPainter->DrawRect2D(m_pColour, corner, opposite);
+        m_pPainter->End2D();
+    }
+    SimplePainter* m_pPainter;
+    const float* m_pColour;
+};
+
+TEST_F(PanelManagerTest, ChildrenDrawClippedAndPopupsOverEverySibling)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(InitEffectLibrary(m_Device));
+    SimplePainter* painter = CreateSimplePainter(m_Device);
+    ASSERT_NE(painter, nullptr);
+    static const float kRed[4] = {1, 0, 0, 1}, kGreen[4] = {0, 1, 0, 1}, kBlue[4] = {0, 0, 1, 1};
+    {
+        Panel parent;
+        parent.SetRect(Rect{0, 0, 100, 100});
+        parent.SetParent(m_Root);
+        FilledPanel child(painter, kRed);
+        child.SetRect(Rect{90, 90, 20, 20});
+        child.SetParent(&parent);
+        FilledPanel sibling(painter, kGreen); // newer than the parent: in front of it
+        sibling.SetRect(Rect{120, 0, 60, 60});
+        sibling.SetParent(m_Root);
+        FilledPanel popup(painter, kBlue);
+        popup.SetRect(Rect{110, 20, 40, 20});
+        popup.SetPopup(true);
+        popup.SetParent(&parent); // outside its parent, still drawn: displayed under the root
+
+        static const float kBlack[4] = {0, 0, 0, 1};
+        ASSERT_TRUE(m_Device->BeginScene());
+        m_Device->Clear(kBlack, CLEAR_TARGET | CLEAR_ZBUFFER);
+        m_Manager->Render();
+        m_Device->EndScene();
+        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
+    }
+    SafeRelease(painter);
+    ShutdownEffectLibrary();
+    FileSystem::Shutdown();
+
+    const std::string bytes = qvtest::ReadFile("frame.tga");
+    ASSERT_GE(bytes.size(), size_t(18 + kWidth * kHeight * 4));
+    auto at = [&](int x, int y) {
+        const uint8_t* p =
+            reinterpret_cast<const uint8_t*>(bytes.data()) + 18 + (size_t(kHeight - 1 - y) * kWidth + x) * 4;
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    };
+    int red = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (at(x, y) == 0xFF0000u) {
+                ++red;
+                EXPECT_TRUE(x >= 90 && x <= 99 && y >= 90 && y <= 99) << x << "," << y;
+            }
+    EXPECT_EQ(red, 100);
+    EXPECT_EQ(at(130, 30), 0x0000FFu); // the popup over the newer sibling
+    EXPECT_EQ(at(170, 50), 0x00FF00u);
 }
 
 } // namespace
