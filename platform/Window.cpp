@@ -218,6 +218,7 @@ public:
     }
 
     void GetCursorClientPos(int& x, int& y) const override { SDL_GetMouseState(&x, &y); }
+    void SetMouseCapture(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
     bool SetGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) override
     {

@@ -72,6 +72,8 @@ public:
     virtual bool GetDesktopSize(int& width, int& height) const;
     // The mouse position in client coordinates.
     virtual void GetCursorClientPos(int& x, int& y) const { x = 0, y = 0; }
+    // Keeps the mouse reporting to the window while a button is held outside it.
+    virtual void SetMouseCapture(bool capture) {}
     // Sets the display's gamma ramps (256 entries each).
     virtual bool SetGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue)
     {

@@ -107,6 +107,9 @@ public:
     // Rectangles are x, y, width, height from the top-left corner.
     virtual void GetScissorRect(Rect* rect) const = 0;
     virtual void SetScissorRect(const Rect* rect) = 0;
+    // Whether drawing is limited to the scissor rectangle.
+    virtual bool GetScissorTest() const = 0;
+    virtual void SetScissorTest(bool enabled) = 0;
     virtual bool IsLost() const = 0;
     // Whether drawing writes the depth buffer.
     virtual bool GetDepthWrite() const = 0;

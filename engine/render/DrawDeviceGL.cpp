@@ -756,6 +756,19 @@ void DrawDeviceGL::SetScissorRect(const Rect* rect)
     ApplyViewportAndScissor();
 }
 
+bool DrawDeviceGL::GetScissorTest() const
+{
+    return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+}
+
+void DrawDeviceGL::SetScissorTest(bool enabled)
+{
+    if (enabled)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
 bool DrawDeviceGL::GetDepthWrite() const
 {
     GLboolean enabled = GL_TRUE;

@@ -28,6 +28,8 @@ public:
     void SetViewport(const Viewport* viewport) override;
     void GetScissorRect(Rect* rect) const override;
     void SetScissorRect(const Rect* rect) override;
+    bool GetScissorTest() const override;
+    void SetScissorTest(bool enabled) override;
     bool IsLost() const override { return m_Lost; }
     bool GetDepthWrite() const override;
     void SetDepthWrite(bool enabled) override;

@@ -1,6 +1,7 @@
 #include "engine/ui/DialogManager.h"
 
 #include "engine/ui/Dialog.h"
+#include "engine/ui/PanelManager.h"
 
 #include <algorithm>
 
@@ -18,6 +19,9 @@ void Dialog::Show(const Rect& rect, bool modal, Panel* parent, DialogManager* ma
 {
     m_bModal = modal;
     SetHidden(false);
+    if (!parent)
+        if (PanelManager* panels = PanelManager::GetCurrent())
+            parent = panels->GetRootPanel();
     SetParent(parent);
     SetRect(rect);
     if (!manager)

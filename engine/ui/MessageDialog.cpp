@@ -122,13 +122,13 @@ bool MessageDialog::Cancel()
     return true;
 }
 
-bool MessageDialog::HandleInput(const InputEvent& event)
+bool MessageDialog::OnKey(const KeyEventData& data)
 {
-    if (event.type != InputEventType::Key || event.key.action == KEY_ACTION_RELEASED)
+    if (data.action == KEY_ACTION_RELEASED)
         return false;
-    if (event.key.key == KEY_RETURN || event.key.key == KEY_KP_ENTER)
+    if (data.key == KEY_RETURN || data.key == KEY_KP_ENTER)
         return Accept();
-    if (event.key.key == KEY_ESCAPE)
+    if (data.key == KEY_ESCAPE)
         return Cancel();
     return false;
 }

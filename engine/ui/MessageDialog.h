@@ -43,7 +43,7 @@ public:
     void Layout();
 
     // Return and keypad Enter act as OK, Escape as Cancel (also with one button).
-    bool HandleInput(const InputEvent& event) override;
+    bool OnKey(const KeyEventData& data) override;
     // Asked before closing with 1 (OK) or 0 (Cancel); false keeps the dialog open.
     virtual bool OnAccept() { return true; }
     virtual bool OnCancel() { return true; }

@@ -1,16 +1,17 @@
 #pragma once
-// The one object between the window and the panel tree: it routes input
-// events, keeps the UI's pointers (hover, capture, focus) and runs the per-frame
-// UI work. The application creates it during start-up, after the simple
-// painter, and owns it; the frame loop calls Update once per frame right after
-// the clock, and the game's render hook calls Render.
-//
-// The panel tree itself arrives with the panels; until then the manager tracks
-// the client size it is told about and handles no other input.
+// The one object between the window and the panel tree: it owns the root
+// panel, keeps the UI's pointers (hover, capture, focus, modal panel, popup),
+// routes input events, runs the tooltip timer and draws the tree. The
+// application creates it during start-up, after the simple painter, and owns
+// it; the frame loop calls Update once per frame right after the clock, and the
+// game's render hook calls Render.
+#include "engine/core/Math.h"
 #include "engine/core/RefCounted.h"
 #include "engine/ui/InputEvent.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class DialogManager;
 class DrawDevice;
@@ -19,42 +20,101 @@ namespace platform {
 class Window;
 }
 
+// Draws a tooltip text into rect (draw set) or measures it into size (w, h).
+using TooltipRenderer = void (*)(const char* text, const Rect* rect, int32_t* size, int32_t draw);
+
+struct TooltipRecord {
+    std::string text;
+    Rect rect;
+    TooltipRenderer renderer = nullptr;
+    int32_t createdX = 0;
+    int32_t createdY = 0;
+    bool movedAway = false;
+};
+
 class PanelManager : public RefCounted {
 public:
     PanelManager(platform::Window* window, DrawDevice* drawDevice);
     ~PanelManager() override;
 
-    bool Init();
-    // The handled flag. A window-size event resizes the UI's area.
-    virtual bool HandleInput(const InputEvent& event);
-    // Per-frame work (the tooltip timer).
-    void Update();
-    void Render();
+    // The manager panels report to (capture, forgetting, the popup root); the
+    // last one initialised.
+    static PanelManager* GetCurrent();
 
-    // True when the focused panel takes text input.
-    bool HasTextFocus() const;
-    Panel* GetHover() const { return m_pHover; }
-    Panel* GetCapture() const { return m_pCapture; }
-    // Sends the mouse to the panel until the capture is released.
-    void SetCapture(Panel* panel) { m_pCapture = panel; }
-    void ReleaseCapture() { m_pCapture = nullptr; }
-    Panel* GetFocus() const { return m_pFocus; }
-    void GetClientArea(int& width, int& height) const { width = m_Width, height = m_Height; }
-    // The open dialogs and their queued results; lives as long as the manager.
+    bool Init();
+    // The handled flag.
+    virtual bool HandleInput(const InputEvent& event);
+    virtual DialogManager* GetDialogList() const { return m_pDialogManager.get(); }
     DialogManager* GetDialogManager() const { return m_pDialogManager.get(); }
+    // The panel stops being hover, capture, focus, modal, popup or popup owner.
+    virtual void ForgetPanel(Panel* panel);
+    // Sends the mouse to the panel until released (null), over the window's capture.
+    virtual void SetCapture(Panel* panel);
+    void ReleaseCapture() { SetCapture(nullptr); }
+    // Focus events to the old and the new focus; a disabled panel gives none.
+    virtual void SetFocus(Panel* panel);
+    // Hit testing is limited to the modal panel; always true.
+    virtual bool SetModalPanel(Panel* panel);
+    virtual void SetPopup(Panel* popup, Panel* owner);
+    virtual bool ShowTooltipWithRenderer(const char* text, const Rect* rect, TooltipRenderer renderer);
+    // A tooltip at (x + 3, y − height / 2) kept inside the root panel.
+    virtual void ShowTooltip(const char* text, int32_t x, int32_t y);
+    virtual void ShowPendingTooltipNow();
+    virtual Panel* GetRootPanel() const { return m_pRoot.get(); }
+    virtual Panel* GetCapture() const { return m_pCapture; }
+    virtual Panel* GetHover() const { return m_pHover; }
+    virtual Panel* GetFocus() const { return m_pFocus; }
+    virtual Panel* GetModalPanel() const { return m_pModal; }
+    virtual Panel* GetPopup() const { return m_pPopup; }
+    Panel* GetPopupOwner() const { return m_pPopupOwner; }
+    // True when the focused panel takes text input.
+    virtual bool HasTextFocus() const;
+    virtual Panel* FindPanelAt(int32_t x, int32_t y) const;
+    // Per-frame work: asks the hovered panel for its tooltip once it is due.
+    virtual void Update();
+    virtual void Render();
+    // Releases the tree and everything held; the destructor calls it again.
+    void Destroy();
+
+    // Closes the popup when the point is outside it and its owner.
+    bool ClosePopupIfOutside(int32_t x, int32_t y);
+    const TooltipRecord* GetTooltip() const { return m_pTooltip.get(); }
+    double GetTooltipDueTime() const { return m_TooltipDueTime; }
+    int32_t GetTooltipDelay() const { return m_TooltipDelay; }
+    // The frame clock's total seconds; the application installs it.
+    void SetTimeSource(std::function<double()> source) { m_TimeSource = std::move(source); }
+    DrawDevice* GetDrawDevice() const { return m_pDrawDevice; }
+    void GetClientArea(int& width, int& height) const;
 
 private:
-    std::unique_ptr<DialogManager> m_pDialogManager;
+    void OnMouseMove(const InputEvent& event);
+    bool OnMouseButton(const InputEvent& event);
+    double Now() const { return m_TimeSource ? m_TimeSource() : 0.0; }
+
     platform::Window* m_hWnd = nullptr;
     DrawDevice* m_pDrawDevice = nullptr;
+    std::unique_ptr<Panel> m_pRoot;
     Panel* m_pHover = nullptr;
+    double m_TooltipDueTime = 0.0;
+    int32_t m_LastMouseX = 0;
+    int32_t m_LastMouseY = 0;
     Panel* m_pCapture = nullptr;
     Panel* m_pFocus = nullptr;
-    int m_Width = 0;
-    int m_Height = 0;
+    Panel* m_pModal = nullptr;
+    Panel* m_pPopup = nullptr;
+    Panel* m_pPopupOwner = nullptr;
+    std::unique_ptr<DialogManager> m_pDialogManager;
+    std::unique_ptr<TooltipRecord> m_pTooltip;
+    int32_t m_TooltipDelay = 0;
+    std::function<double()> m_TimeSource;
 };
 
 // Makes and initialises the manager; false with nothing stored when that fails.
 bool CreatePanelManager(platform::Window* window, DrawDevice* drawDevice, PanelManager** out);
 // Tears the manager down and releases it; clears the pointer.
 void DestroyPanelManager(PanelManager*& manager);
+
+// The tooltip renderer PanelManager::ShowTooltip uses; the GUI resources
+// install theirs. Null: no tooltips.
+void SetTooltipRenderer(TooltipRenderer renderer);
+TooltipRenderer GetTooltipRenderer();

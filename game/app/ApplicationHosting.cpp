@@ -10,6 +10,7 @@
 #include "engine/net/NetworkService.h"
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
+#include "engine/ui/PanelManager.h"
 #include "game/app/AppServices.h"
 #include "game/app/AppVersion.h"
 #include "game/app/LocalStrategyServer.h"
@@ -283,6 +284,11 @@ public:
     void OnNetworkError(int32_t code) override { m_Application.OnNetworkError(code); }
     DialogManager* GetDialogManager() override { return m_Application.GetDialogManager(); }
     Rect GetRootPanelRect() const override { return m_Application.GetRootPanelRect(); }
+    Panel* GetRootPanel() override
+    {
+        PanelManager* panels = m_Application.GetPanelManager();
+        return panels ? panels->GetRootPanel() : nullptr;
+    }
 
 private:
     Application& m_Application;

@@ -421,6 +421,9 @@ bool IApplication::Startup(const StartupInfo& info)
         LogPrint(4, "Creating PanelManager...\n");
         if (!CreatePanelManager(m_hWnd.get(), m_pDrawDevice, &m_pPanelManager))
             ok = false;
+        else
+            m_pPanelManager->SetTimeSource(
+                [this] { return m_pFrameClock ? m_pFrameClock->GetTotalSeconds() : 0.0; });
     }
     if (ok && !LoadingProgress::Create())
         ok = false;

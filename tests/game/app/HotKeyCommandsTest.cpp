@@ -7,6 +7,8 @@
 #include "engine/ui/Dialog.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
 
 #include <gtest/gtest.h>
@@ -382,3 +384,47 @@ TEST_F(HotKeyApplicationTest, ReadingAnotherProfileRebindsTheRunningRegistry)
 }
 
 } // namespace
+
+// Takes every button event and the keys it is told to.
+class RoutedPanel : public Panel {
+public:
+    bool OnMouseButton(const MouseButtonEventData& data) override
+    {
+        m_Buttons.push_back(data.up);
+        return true;
+    }
+    bool OnKey(const KeyEventData& data) override
+    {
+        m_Keys.push_back(data.key);
+        return data.key == m_TakenKey;
+    }
+    std::vector<int32_t> m_Buttons;
+    std::vector<int32_t> m_Keys;
+    int32_t m_TakenKey = -1;
+};
+
+TEST_F(HotKeyApplicationTest, PanelsUnderTheRootTakeInputBeforeTheHotKeys)
+{
+    FakeScreen strategy;
+    m_Application.GetHotKeyScreens().m_pStrategyMainScreen = &strategy;
+    PanelManager* panels = m_Application.GetPanelManager();
+    ASSERT_NE(panels, nullptr);
+    RoutedPanel panel;
+    panel.SetRect(Rect{10, 10, 40, 40});
+    panel.SetParent(panels->GetRootPanel());
+    panel.m_TakenKey = KEY_A + ('q' - 'a');
+
+    InputEvent button;
+    button.type = InputEventType::MouseButton;
+    button.mouseButton = MouseButtonEventData{20, 20, 0, KEY_MOUSE_LEFT, 0};
+    m_Application.HandleEvent(button);
+    button.mouseButton.up = 1;
+    m_Application.HandleEvent(button);
+    EXPECT_EQ(panel.m_Buttons, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(panels->GetFocus(), &panel);
+
+    Press(KEY_A + ('q' - 'a'), MODIFIER_CTRL); // taken by the panel
+    Press(KEY_A + ('b' - 'a'), 0);             // not taken: open build
+    EXPECT_EQ(panel.m_Keys, (std::vector<int32_t>{KEY_A + ('q' - 'a'), KEY_A + ('b' - 'a')}));
+    EXPECT_EQ(strategy.m_Executed, (std::vector<int32_t>{12}));
+}

@@ -226,7 +226,7 @@ TEST(MessageDialogTest, SizeFollowsTheTextsAndButtons)
     InputEvent escape;
     escape.type = InputEventType::Key;
     escape.key = KeyEventData{KEY_ACTION_PRESSED, KEY_ESCAPE, 1};
-    EXPECT_TRUE(wide.HandleInput(escape));
+    EXPECT_TRUE(Panel::DispatchEvent(&wide, escape));
     manager.DispatchResults();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(wide.IsHidden());
