@@ -6,6 +6,7 @@
 // matrix and writes it into the same pass (goal: under 2 ms of CPU a frame).
 // The scene's lights and camera go through the library's shared pool, as the
 // game's scene effects have them.
+#include "BenchFixtureMain.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
@@ -171,14 +172,6 @@ BENCHMARK(BM_SceneAndTransformBlocks)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!s_Fixture.Start()) {
-        fprintf(stderr, "EffectParamsBench: no offscreen GL device or effect\n");
-        s_Fixture.Stop();
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_Fixture.Stop();
-    return 0;
+    return RunBenchmarksWithFixture(argc, argv, s_Fixture,
+                                    "EffectParamsBench: no offscreen GL device or effect");
 }

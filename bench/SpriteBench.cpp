@@ -4,6 +4,7 @@
 // (goal: one draw per texture run, under 10 ms of CPU a frame), loading a
 // 1024 x 1024 TGA into a texture (goal: under 40 ms), and a Texture
 // Dictionary hit (goal: under 5 microseconds).
+#include "BenchFixtureMain.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
@@ -143,14 +144,5 @@ BENCHMARK(BM_DictionaryHit)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!s_Fixture.Start()) {
-        fprintf(stderr, "SpriteBench: no offscreen GL device\n");
-        s_Fixture.Stop();
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_Fixture.Stop();
-    return 0;
+    return RunBenchmarksWithFixture(argc, argv, s_Fixture, "SpriteBench: no offscreen GL device");
 }

@@ -3,6 +3,7 @@
 // a frame in 100 lines of 100 characters, left aligned and clipped (goal: at
 // most 10 draw calls and under 5 ms of CPU a frame), and 2,000 painter lines a
 // frame through the vertex ring (goal: under 2 ms of CPU a frame).
+#include "BenchFixtureMain.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
@@ -144,14 +145,5 @@ BENCHMARK(BM_PainterLinesSubmit)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!s_Fixture.Start()) {
-        fprintf(stderr, "TextPainterBench: no offscreen GL device\n");
-        s_Fixture.Stop();
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_Fixture.Stop();
-    return 0;
+    return RunBenchmarksWithFixture(argc, argv, s_Fixture, "TextPainterBench: no offscreen GL device");
 }
