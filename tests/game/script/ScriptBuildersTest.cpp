@@ -253,7 +253,7 @@ TEST_F(ScriptBuilders, ClientScriptsSubmitDesignsAsOrdersUntilTheTurnEnds)
                   "pike = cl_SubmitDesign()\n"
                   "return cl_GetDesignName(pike)"),
               "Pike");
-    // A copy of a base design submitted at once: the same spec, a new mark.
+    // A copy of a base design submitted at once: the same blueprint, a new mark.
     EXPECT_EQ(Run("cl_BeginDesign(pike, true)\n"
                   "return cl_GetDesignName(cl_SubmitDesign())"),
               "Pike Mk 2");
