@@ -7,6 +7,7 @@
 // The scene's lights and camera go through the library's shared pool, as the
 // game's scene effects have them.
 #include "BenchFixtureMain.h"
+#include "OffscreenDevice.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
@@ -87,37 +88,25 @@ technique Lit level "High" { pass P0 { vertex VS fragment PS } }
 )";
 
 struct EffectFixture {
-    std::unique_ptr<platform::Window> window;
-    DrawDevice* device = nullptr;
+    OffscreenDevice offscreen;
     std::filesystem::path folder;
     ShaderEffect* effect = nullptr;
 
     bool Start()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SetConsoleVerbosity(0);
         folder = std::filesystem::temp_directory_path() / "qv-effect-bench";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "bench.fx") << kEffectText;
         std::filesystem::current_path(folder);
         FileSystem::Initialise({folder.string()});
-        platform::WindowDesc desc;
-        desc.title = "effect bench";
-        desc.clientWidth = 256;
-        desc.clientHeight = 256;
-        desc.hidden = true;
-        window = platform::Window::Create(desc);
-        if (!window)
-            return false;
-        device = DrawDevice::Create(window.get(), 256, 256, 0, 0, true, true);
-        return device && InitEffectLibrary(device) && GetEffectLibrary()->GetEffect("bench.fx", &effect);
+        return offscreen.Open("effect bench", 256, 256) && InitEffectLibrary(offscreen.device) &&
+               GetEffectLibrary()->GetEffect("bench.fx", &effect);
     }
     void Stop()
     {
         SafeRelease(effect);
         ShutdownEffectLibrary();
-        SafeRelease(device);
-        window.reset();
+        offscreen.Close();
         FileSystem::Shutdown();
         std::error_code ec;
         std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);

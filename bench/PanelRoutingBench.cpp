@@ -3,6 +3,7 @@
 // (10 columns of 10 groups of 9 leaves, each layer inside the one above):
 // the hit test, the hover change and the dispatch. Goal: under 20
 // microseconds a move.
+#include "OffscreenDevice.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/InputEvent.h"
@@ -30,19 +31,12 @@ public:
 
 void BM_MouseMoveThroughTree(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SetConsoleVerbosity(0);
-    platform::WindowDesc desc;
-    desc.title = "panel bench";
-    desc.clientWidth = 1000;
-    desc.clientHeight = 1000;
-    desc.hidden = true;
-    std::unique_ptr<platform::Window> window = platform::Window::Create(desc);
-    DrawDevice* device = window ? DrawDevice::Create(window.get(), 1000, 1000, 0, 0, true, true) : nullptr;
+    OffscreenDevice offscreen;
     PanelManager* manager = nullptr;
-    if (!device || !CreatePanelManager(window.get(), device, &manager)) {
+    if (!offscreen.Open("panel bench", 1000, 1000) ||
+        !CreatePanelManager(offscreen.window.get(), offscreen.device, &manager)) {
         state.SkipWithError("no window or draw device");
-        SafeRelease(device);
+        offscreen.Close();
         return;
     }
     std::vector<std::unique_ptr<Panel>> panels;
@@ -76,7 +70,7 @@ void BM_MouseMoveThroughTree(benchmark::State& state)
     state.counters["panels"] = double(panels.size());
     panels.clear();
     DestroyPanelManager(manager);
-    SafeRelease(device);
+    offscreen.Close();
 }
 BENCHMARK(BM_MouseMoveThroughTree)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 // 1024 x 1024 TGA into a texture (goal: under 40 ms), and a Texture
 // Dictionary hit (goal: under 5 microseconds).
 #include "BenchFixtureMain.h"
+#include "OffscreenDevice.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
@@ -53,36 +54,27 @@ void WriteTga(const std::string& path, int width, int height)
 
 // One offscreen window, device, texture system and sprite batch for all runs.
 struct RenderFixture {
-    std::unique_ptr<platform::Window> window;
+    OffscreenDevice offscreen;
     DrawDevice* device = nullptr;
     std::filesystem::path folder;
 
     bool Start()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SetConsoleVerbosity(0);
         folder = std::filesystem::temp_directory_path() / "qv-sprite-bench";
         std::filesystem::create_directories(folder);
         WriteTga((folder / "atlas.tga").string(), 256, 256);
         WriteTga((folder / "large.tga").string(), 1024, 1024);
         FileSystem::Initialise({folder.string()});
-        platform::WindowDesc desc;
-        desc.title = "sprite bench";
-        desc.clientWidth = 1024;
-        desc.clientHeight = 768;
-        desc.hidden = true;
-        window = platform::Window::Create(desc);
-        if (!window)
+        if (!offscreen.Open("sprite bench", 1024, 768))
             return false;
-        device = DrawDevice::Create(window.get(), 1024, 768, 0, 0, true, true);
-        return device && InitTextureSystem(device) && InitSpriteInterface(device);
+        device = offscreen.device;
+        return InitTextureSystem(device) && InitSpriteInterface(device);
     }
     void Stop()
     {
         ShutdownSprites();
         ShutdownTextureSystem();
-        SafeRelease(device);
-        window.reset();
+        offscreen.Close();
         FileSystem::Shutdown();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

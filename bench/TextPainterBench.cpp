@@ -4,6 +4,7 @@
 // most 10 draw calls and under 5 ms of CPU a frame), and 2,000 painter lines a
 // frame through the vertex ring (goal: under 2 ms of CPU a frame).
 #include "BenchFixtureMain.h"
+#include "OffscreenDevice.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
@@ -29,25 +30,17 @@ namespace {
 
 // One offscreen window, device, sprite batch, font system and painter for all runs.
 struct RenderFixture {
-    std::unique_ptr<platform::Window> window;
+    OffscreenDevice offscreen;
     DrawDevice* device = nullptr;
     SimplePainter* painter = nullptr;
 
     bool Start()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SetConsoleVerbosity(0);
         FileSystem::Initialise(benchdata::DataMounts());
-        platform::WindowDesc desc;
-        desc.title = "text bench";
-        desc.clientWidth = 1024;
-        desc.clientHeight = 768;
-        desc.hidden = true;
-        window = platform::Window::Create(desc);
-        if (!window)
+        if (!offscreen.Open("text bench", 1024, 768))
             return false;
-        device = DrawDevice::Create(window.get(), 1024, 768, 0, 0, true, true);
-        if (!device || !InitEffectLibrary(device) || !InitSpriteInterface(device) || !InitFontSystem(device))
+        device = offscreen.device;
+        if (!InitEffectLibrary(device) || !InitSpriteInterface(device) || !InitFontSystem(device))
             return false;
         painter = CreateSimplePainter(device);
         return painter != nullptr;
@@ -58,8 +51,7 @@ struct RenderFixture {
         ShutdownFontSystem();
         ShutdownSprites();
         ShutdownEffectLibrary();
-        SafeRelease(device);
-        window.reset();
+        offscreen.Close();
         FileSystem::Shutdown();
     }
 };

@@ -266,17 +266,20 @@ struct EffectText {
 // Deeper includes are taken for a loop.
 constexpr int kMaxIncludeDepth = 16;
 
-bool ReadPass(EffectTextReader& reader, PassText& pass, std::string& error)
+// Reads "name { key value ... }" for passes and samplers. apply sets one key; it returns false
+// for a bad value, or for an unknown key after clearing known.
+template <class Apply> bool ReadKeyBlock(EffectTextReader& reader, const std::string& kind, std::string& name,
+                                         std::string& error, Apply apply)
 {
     std::string word;
-    if (!reader.ReadWord(pass.m_Name) || !reader.ReadWord(word) || word != "{") {
-        error = "pass without a name and block";
+    if (!reader.ReadWord(name) || !reader.ReadWord(word) || word != "{") {
+        error = kind + " without a name and block";
         return false;
     }
     for (;;) {
         std::string key, value;
         if (!reader.ReadWord(key)) {
-            error = "pass " + pass.m_Name + " is not closed";
+            error = kind + " " + name + " is not closed";
             return false;
         }
         if (key == "}")
@@ -285,44 +288,54 @@ bool ReadPass(EffectTextReader& reader, PassText& pass, std::string& error)
             error = "no value for " + key;
             return false;
         }
-        bool ok = true;
-        if (key == "vertex")
-            pass.m_Vertex = value;
-        else if (key == "fragment")
-            pass.m_Fragment = value;
-        else if (key == "depthtest")
-            pass.m_bDepthTest = ParseFlag(value);
-        else if (key == "depthwrite")
-            pass.m_bDepthWrite = ParseFlag(value);
-        else if (key == "zfunc")
-            ok = DepthFunc(value, pass.m_DepthFunc);
-        else if (key == "depthbias") {
-            char* end = nullptr;
-            pass.m_DepthBias = strtof(value.c_str(), &end);
-            ok = end && *end == 0 && !value.empty();
-        } else if (key == "blend") {
-            pass.m_bBlend = value == "alpha" || value == "add";
-            pass.m_SrcBlend = pass.m_bBlend ? GL_SRC_ALPHA : GL_ONE;
-            pass.m_DestBlend = value == "alpha" ? GL_ONE_MINUS_SRC_ALPHA : value == "add" ? GL_ONE : GL_ZERO;
-        } else if (key == "srcblend") {
-            ok = BlendFactor(value, pass.m_SrcBlend);
-            pass.m_bBlend = true;
-        } else if (key == "destblend") {
-            ok = BlendFactor(value, pass.m_DestBlend);
-            pass.m_bBlend = true;
-        } else if (key == "cull")
-            pass.m_bCull = value != "none";
-        else if (key == "pointsprite")
-            pass.m_bPointSprite = ParseFlag(value);
-        else {
-            error = "unknown pass key " + key;
-            return false;
-        }
-        if (!ok) {
-            error = "bad value " + value + " for " + key;
+        bool known = true;
+        if (!apply(key, value, known)) {
+            error = known ? "bad value " + value + " for " + key : "unknown " + kind + " key " + key;
             return false;
         }
     }
+}
+
+bool ReadPass(EffectTextReader& reader, PassText& pass, std::string& error)
+{
+    return ReadKeyBlock(reader, "pass", pass.m_Name, error,
+                        [&pass](const std::string& key, const std::string& value, bool& known) {
+                            if (key == "vertex")
+                                pass.m_Vertex = value;
+                            else if (key == "fragment")
+                                pass.m_Fragment = value;
+                            else if (key == "depthtest")
+                                pass.m_bDepthTest = ParseFlag(value);
+                            else if (key == "depthwrite")
+                                pass.m_bDepthWrite = ParseFlag(value);
+                            else if (key == "zfunc")
+                                return DepthFunc(value, pass.m_DepthFunc);
+                            else if (key == "depthbias") {
+                                char* end = nullptr;
+                                pass.m_DepthBias = strtof(value.c_str(), &end);
+                                return end && *end == 0 && !value.empty();
+                            } else if (key == "blend") {
+                                pass.m_bBlend = value == "alpha" || value == "add";
+                                pass.m_SrcBlend = pass.m_bBlend ? GL_SRC_ALPHA : GL_ONE;
+                                pass.m_DestBlend = value == "alpha" ? GL_ONE_MINUS_SRC_ALPHA
+                                                   : value == "add" ? GL_ONE
+                                                                    : GL_ZERO;
+                            } else if (key == "srcblend") {
+                                pass.m_bBlend = true;
+                                return BlendFactor(value, pass.m_SrcBlend);
+                            } else if (key == "destblend") {
+                                pass.m_bBlend = true;
+                                return BlendFactor(value, pass.m_DestBlend);
+                            } else if (key == "cull")
+                                pass.m_bCull = value != "none";
+                            else if (key == "pointsprite")
+                                pass.m_bPointSprite = ParseFlag(value);
+                            else {
+                                known = false;
+                                return false;
+                            }
+                            return true;
+                        });
 }
 
 bool ReadTechnique(EffectTextReader& reader, TechniqueText& technique, std::string& error)
@@ -369,45 +382,27 @@ bool ReadFilter(const std::string& value, FilterText& filter)
 
 bool ReadSampler(EffectTextReader& reader, SamplerText& sampler, std::string& error)
 {
-    std::string word;
-    if (!reader.ReadWord(sampler.m_Uniform) || !reader.ReadWord(word) || word != "{") {
-        error = "sampler without a name and block";
-        return false;
-    }
-    for (;;) {
-        std::string key, value;
-        if (!reader.ReadWord(key)) {
-            error = "sampler " + sampler.m_Uniform + " is not closed";
+    return ReadKeyBlock(
+        reader, "sampler", sampler.m_Uniform, error,
+        [&sampler](const std::string& key, const std::string& value, bool& known) {
+            if (key == "filter") {
+                bool ok = ReadFilter(value, sampler.m_Min);
+                sampler.m_Mag = sampler.m_Min;
+                return ok;
+            }
+            if (key == "minfilter")
+                return ReadFilter(value, sampler.m_Min);
+            if (key == "magfilter")
+                return ReadFilter(value, sampler.m_Mag);
+            if (key == "mipfilter")
+                return ReadFilter(value, sampler.m_Mip);
+            if (key == "address") {
+                sampler.m_Address = value == "wrap" ? 0 : value == "clamp" ? 1 : value == "mirror" ? 2 : -1;
+                return sampler.m_Address >= 0;
+            }
+            known = false;
             return false;
-        }
-        if (key == "}")
-            return true;
-        if (!reader.ReadWord(value)) {
-            error = "no value for " + key;
-            return false;
-        }
-        bool ok = true;
-        if (key == "filter") {
-            ok = ReadFilter(value, sampler.m_Min);
-            sampler.m_Mag = sampler.m_Min;
-        } else if (key == "minfilter")
-            ok = ReadFilter(value, sampler.m_Min);
-        else if (key == "magfilter")
-            ok = ReadFilter(value, sampler.m_Mag);
-        else if (key == "mipfilter")
-            ok = ReadFilter(value, sampler.m_Mip);
-        else if (key == "address") {
-            sampler.m_Address = value == "wrap" ? 0 : value == "clamp" ? 1 : value == "mirror" ? 2 : -1;
-            ok = sampler.m_Address >= 0;
-        } else {
-            error = "unknown sampler key " + key;
-            return false;
-        }
-        if (!ok) {
-            error = "bad value " + value + " for " + key;
-            return false;
-        }
-    }
+        });
 }
 
 // Reads one text (the effect's or an included file's) into out.
