@@ -1,3 +1,4 @@
+// links: engine_render
 #pragma once
 // A hidden window on the offscreen video driver and its GL draw device: what
 // every benchmark that draws starts from.

@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 uint64_t GetFileSize(const char* path)
@@ -79,4 +81,38 @@ bool PickRandomFile(std::string* name, const char* pattern, int32_t& seed)
         *name = PathGetFileName(files[magnitude % files.size()]);
     }
     return true;
+}
+
+const char* InvalidFileNameChars()
+{
+    return "\\/:*?\"<>|";
+}
+
+bool IsValidFileName(const char* name)
+{
+    return name && std::strpbrk(name, InvalidFileNameChars()) == nullptr;
+}
+
+void CreateDirectories(const char* path, bool hasFileName)
+{
+    if (!path)
+        return;
+    std::string text(path);
+    if (hasFileName) {
+        const size_t last = text.find_last_of("\\/");
+        text.resize(last == std::string::npos ? 0 : last);
+    }
+    // Each prefix ending at a separator, then the whole path; empty components
+    // (a doubled or trailing separator) make nothing new.
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\\' && text[i] != '/')
+            continue;
+        if (i == 0 || text[i - 1] == '\\' || text[i - 1] == '/')
+            continue;
+        std::string prefix = text.substr(0, i);
+        for (char& c : prefix)
+            if (c == '\\')
+                c = '/';
+        mkdir(prefix.c_str(), 0755);
+    }
 }

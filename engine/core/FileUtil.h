@@ -17,3 +17,12 @@ std::string FormatTimestamp();
 // given, advances seed (seed * 1664525 + 1013904223, 32-bit) and picks the file
 // at |seed| modulo the count (a name without directory).
 bool PickRandomFile(std::string* name, const char* pattern, int32_t& seed);
+
+// The nine characters a file name may not hold: \ / : * ? " < > |
+const char* InvalidFileNameChars();
+// True when name holds none of them (the empty name too).
+bool IsValidFileName(const char* name);
+// Creates every directory on path, each prefix in turn (either slash splits);
+// with hasFileName the part after the last separator is a file and is left
+// out. Existing directories stay; failures are not reported.
+void CreateDirectories(const char* path, bool hasFileName);

@@ -5,7 +5,7 @@
 //
 //   DECLARE_LOCALIZED_STRING(s_QuitText, "BRIM_CONFIRM_QUIT");
 //   ... ShowMessage(s_QuitText);
-//   void RegisterMessageDialogLabels() { RegisterLabelsDeclaredIn(__FILE__); }
+//   void RegisterQuitBoxLabels() { RegisterLabelsDeclaredIn(__FILE__); }
 //
 // An entry is registered with the StringTable only when its file's registration
 // function runs: each file that declares entries has one, its library's

@@ -137,3 +137,13 @@ bool RandomChanceU32(RandomSource& random, float p)
     const double u = random.GetGenerator().NextUInt32();
     return p > u * kInvMaxU32;
 }
+
+namespace {
+// Made during static start-up, before any caller can draw from it.
+RandomSource s_SharedRandomSource;
+} // namespace
+
+RandomSource& GetSharedRandomSource()
+{
+    return s_SharedRandomSource;
+}

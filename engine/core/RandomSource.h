@@ -46,3 +46,7 @@ private:
 
 // No draw for p <= 0 (false) or p >= 1 (true); otherwise p > u / (2^32 - 1).
 bool RandomChanceU32(RandomSource& random, float p);
+
+// The program's own source, seeded from the clocks when the program starts:
+// host-side draws only (the custom game set-up); lockstep code keeps its own.
+RandomSource& GetSharedRandomSource();

@@ -1,5 +1,6 @@
 #include "engine/net/FileTransfer.h"
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/StringUtil.h"
@@ -345,8 +346,7 @@ void FileReceiver::Start(FileTransferSend send, const FNMSendNotify& notify)
         Fail(Format("Refused file name %s.\n", m_FileName.c_str()), true);
         return;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ec);
+    CreateDirectories(m_Path.c_str(), true);
     std::string tempPath = m_Path + ".tmp";
     m_pFile = fopen(tempPath.c_str(), "wb");
     if (!m_pFile) {

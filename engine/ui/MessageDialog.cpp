@@ -1,13 +1,10 @@
 #include "engine/ui/MessageDialog.h"
 
-#include "engine/core/LocalizedString.h"
+#include "engine/core/CommonLabels.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/UIMetrics.h"
 
 #include <algorithm>
-
-DECLARE_LOCALIZED_STRING(s_OKLabel, "COMMON_OK");
-DECLARE_LOCALIZED_STRING(s_CancelLabel, "COMMON_CANCEL");
 
 namespace {
 
@@ -28,8 +25,8 @@ MessageDialog::MessageDialog() : MessageDialog(MessageDialogDesc())
 }
 
 MessageDialog::MessageDialog(const MessageDialogDesc& desc)
-    : m_Title("", kTitleFontHeight), m_Text("", kTextFontHeight), m_OKButton(s_OKLabel),
-      m_CancelButton(s_CancelLabel)
+    : m_Title("", kTitleFontHeight), m_Text("", kTextFontHeight), m_OKButton(g_strCommonOk),
+      m_CancelButton(g_strCommonCancel)
 {
     Setup(desc);
 }
@@ -131,9 +128,4 @@ bool MessageDialog::OnKey(const KeyEventData& data)
     if (data.key == KEY_ESCAPE)
         return Cancel();
     return false;
-}
-
-void RegisterMessageDialogLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
 }

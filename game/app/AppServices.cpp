@@ -46,8 +46,6 @@ GlobalConstEntry s_Lod32Entry(&s_LodDistances[3][2], "DEFAULT_DREADNOUGHT_LOD_LO
 GlobalConstEntry s_Lod33Entry(&s_LodDistances[3][3], "DEFAULT_DREADNOUGHT_LOD_LOWEST", ParseConstFloat,
                               "Data/globals.txt");
 
-GlobalConstEntry s_CameraPathScaleEntry(&g_CameraPathScale, "CAMERA_PATH_SCALE", ParseConstFloat,
-                                        "Data/Combat/camera.txt");
 GlobalConstEntry s_ChatMsgColorSystemEntry(&g_ChatMsgColorSystem, "CHAT_MSGCOLOR_SYSTEM", ParseConstColor,
                                            "Data/globals.txt");
 GlobalConstEntry s_ChatMsgColorNormalEntry(&g_ChatMsgColorNormal, "CHAT_MSGCOLOR_NORMAL", ParseConstColor,
@@ -72,7 +70,6 @@ LocalizedString s_StatsGraphLegendLabelEntry(&g_strStatsGraphLegendLabel, "STATS
 
 } // namespace
 
-float g_CameraPathScale = 100.0f;
 float g_ChatMsgColorSystem[4] = {1.0f, 200.0f / 255.0f, 90.0f / 255.0f, 1.0f};
 float g_ChatMsgColorNormal[4] = {220.0f / 255.0f, 228.0f / 255.0f, 240.0f / 255.0f, 1.0f};
 const char* g_strStatsGraphRangeLabel = "";

@@ -15,8 +15,6 @@ class SimplePainter;
 // and returns it.
 std::vector<float>& GetLodDistances(std::vector<float>& out, int32_t kind);
 
-// The path camera's scale (Data/Combat/camera.txt).
-extern float g_CameraPathScale;
 // The chat logs' line colours of the game browser and the lobby.
 extern float g_ChatMsgColorSystem[4];
 extern float g_ChatMsgColorNormal[4];

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineCoreLabels.h"
 #include "engine/core/app/EngineCoreAppLabels.h"
+#include "engine/fx/EngineFxLabels.h"
 #include "engine/ui/EngineUiLabels.h"
 #include "game/defs/GameDefsLabels.h"
 #include "game/strategy/client/GameStrategyClientLabels.h"
@@ -11,7 +12,6 @@
 // One per file of this library that declares texts.
 void RegisterStrategyAppLabels();
 void RegisterStrategyAppGameLabels();
-void RegisterPlayerProfilesLabels();
 void RegisterAppCommandLineLabels();
 void RegisterAppServicesLabels();
 void RegisterMessageBoxQueueLabels();
@@ -20,7 +20,6 @@ void RegisterGameAppLabels()
 {
     RegisterStrategyAppLabels();
     RegisterStrategyAppGameLabels();
-    RegisterPlayerProfilesLabels();
     RegisterAppCommandLineLabels();
     RegisterAppServicesLabels();
     RegisterMessageBoxQueueLabels();
@@ -31,6 +30,7 @@ void RegisterDefinitionLabels()
     RegisterEngineCoreLabels();
     RegisterEngineUiLabels();
     RegisterEngineCoreAppLabels();
+    RegisterEngineFxLabels();
     RegisterGameDefsLabels();
     RegisterGameStrategyModelLabels();
     RegisterGameStrategyServerLabels();

@@ -1,9 +1,9 @@
 #include "game/app/PlayerProfiles.h"
 
+#include "engine/core/CommonLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/IniSettings.h"
-#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/StringUtil.h"
@@ -18,13 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-DECLARE_LOCALIZED_STRING(s_DefaultPlayerName, "COMMON_PLAYER");
-
-void RegisterPlayerProfilesLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
-}
 
 namespace {
 
@@ -93,7 +86,7 @@ void ReadProfileName(const char* path, std::string& out)
 {
     ReadIniString(path, kIdentitySection, "ProfileName", out, "");
     if (out.empty())
-        out = s_DefaultPlayerName;
+        out = g_strCommonPlayer;
 }
 
 uint32_t ReadProfileID(const char* path)

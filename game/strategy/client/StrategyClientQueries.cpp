@@ -2,6 +2,7 @@
 // updates of that view that come from no server event.
 #include "game/strategy/client/StrategyClient.h"
 
+#include "engine/core/CommonLabels.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-DECLARE_LOCALIZED_STRING(s_Unknown, "COMMON_UNKNOWN");
 DECLARE_LOCALIZED_STRING(s_FlightArrived, "MISC_FLIGHTPLAN_ARRIVED");
 DECLARE_LOCALIZED_STRING(s_FlightOneTurn, "MISC_FLIGHTPLAN_ONETURN");
 DECLARE_LOCALIZED_STRING(s_FlightNTurns, "MISC_FLIGHTPLAN_NTURNS");
@@ -114,7 +114,7 @@ std::string StrategyClient::GetFlightPlanText(const StarFleet* fleet, bool abbre
     if (!fleet || fleet->m_FlightPlan.IsEmpty())
         return std::string();
     const StarSystem* destination = GetFleetDestination(fleet);
-    const std::string name = destination ? destination->m_Name : std::string(s_Unknown);
+    const std::string name = destination ? destination->m_Name : std::string(g_strCommonUnknown);
     int32_t turns = 0;
     if (fleet->m_pOwner && fleet->m_pOwner->GetID() == m_PlayerId) {
         turns = fleet->m_FlightPlan.m_ETA;

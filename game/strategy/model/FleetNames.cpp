@@ -1,11 +1,9 @@
 #include "game/strategy/model/FleetNames.h"
 
-#include "engine/core/LocalizedString.h"
+#include "engine/core/CommonLabels.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <cstdio>
-
-DECLARE_LOCALIZED_STRING(s_CommonFleet, "COMMON_FLEET");
 
 namespace {
 
@@ -41,16 +39,11 @@ std::string NextFleetNameFromCounter(int32_t& counter)
     const int32_t cycle = static_cast<int32_t>(n / kFleetBaseNameCount) + 1;
     counter = static_cast<int32_t>(n + 1);
     char text[64];
-    snprintf(text, sizeof(text), "%s %s", base, s_CommonFleet);
+    snprintf(text, sizeof(text), "%s %s", base, g_strCommonFleet);
     return AppendCycleSuffix(text, "", cycle);
 }
 
 std::string StrategyPlayer::NextFleetName()
 {
     return NextFleetNameFromCounter(m_NameCounter);
-}
-
-void RegisterFleetNamesLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
 }

@@ -9,7 +9,6 @@
 
 // The files whose functions no header declares.
 void RegisterBattlePrizeTunablesLabels();
-void RegisterFleetNamesLabels();
 void RegisterHostMigrationDialogLabels();
 void RegisterLobbyHostLabels();
 void RegisterObjectivesPanelLabels();
@@ -37,7 +36,6 @@ void RegisterGameStrategyModelLabels()
     RegisterBattlePrizeTunablesLabels();
     RegisterCommMessageLabels();
     RegisterFleetActionLabels();
-    RegisterFleetNamesLabels();
     RegisterGalaxyLabels();
     RegisterGenericEventLabels();
     RegisterHostMigrationDialogLabels();

@@ -1,5 +1,6 @@
 #include "game/strategy/model/ObjectivesPanel.h"
 
+#include "engine/core/CommonLabels.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/StrategyPanelPlacement.h"
@@ -7,11 +8,10 @@
 #include <algorithm>
 
 DECLARE_LOCALIZED_STRING(s_ObjectivesTitle, "OBJECTIVES_TITLE");
-DECLARE_LOCALIZED_STRING(s_CloseLabel, "COMMON_CLOSE");
 
 ObjectivesPanel::ObjectivesPanel(const std::string& bodyText)
     : m_Title(s_ObjectivesTitle, kTitleFontHeight), m_Body(bodyText, kBodyFontHeight),
-      m_CloseButton(s_CloseLabel)
+      m_CloseButton(g_strCommonClose)
 {
 }
 

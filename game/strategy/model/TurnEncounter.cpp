@@ -1,5 +1,6 @@
 #include "game/strategy/model/TurnEncounter.h"
 
+#include "engine/core/CommonLabels.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
@@ -247,8 +248,6 @@ DECLARE_LOCALIZED_STRING(s_TitleRaidingSystem, "COMBATSETUP_TITLE_TRADE_RAIDING_
 DECLARE_LOCALIZED_STRING(s_TitleRaidersSystem, "COMBATSETUP_TITLE_TRADE_RAIDERS_SYSTEM");
 DECLARE_LOCALIZED_STRING(s_TitleRaidingSector, "COMBATSETUP_TITLE_TRADE_RAIDING_SECTOR");
 DECLARE_LOCALIZED_STRING(s_TitleRaidersSector, "COMBATSETUP_TITLE_TRADE_RAIDERS_SECTOR");
-DECLARE_LOCALIZED_STRING(s_NodeSpaceName, "COMMON_NODESPACE");
-DECLARE_LOCALIZED_STRING(s_DeepSpaceName, "COMMON_DEEPSPACE");
 DECLARE_LOCALIZED_STRING(s_LocationAt, "LOCATION_AT");
 DECLARE_LOCALIZED_STRING(s_LocationIn, "LOCATION_IN");
 
@@ -287,7 +286,7 @@ void TurnEncounter::GetTitle(const StrategyPlayer* viewer, std::string& title, s
     }
     if (!m_pSystem) {
         title = FormatTitle(m_bNodeSpace ? s_TitleInNodeSpace : s_TitleInDeepSpace, nullptr);
-        locationName = m_bNodeSpace ? s_NodeSpaceName : s_DeepSpaceName;
+        locationName = m_bNodeSpace ? g_strCommonNodeSpace : g_strCommonDeepSpace;
         locationText = std::string(s_LocationIn) + " " + locationName;
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -107,3 +108,26 @@ TEST_F(FileUtilTest, ParseCsvFileReadsThroughTheFileSystem)
 }
 
 } // namespace
+
+TEST(FileNameTest, ValidNamesHoldNoneOfTheNineCharacters)
+{
+    EXPECT_STREQ(InvalidFileNameChars(), "\\/:*?\"<>|");
+    EXPECT_TRUE(IsValidFileName("My Game 2"));
+    EXPECT_TRUE(IsValidFileName(""));
+    for (const char* bad : {"a:b", "what?", "a/b", "a\\b", "x*", "\"q\"", "<", ">", "|"})
+        EXPECT_FALSE(IsValidFileName(bad)) << bad;
+}
+
+TEST_F(FileUtilTest, CreateDirectoriesMakesEveryPrefix)
+{
+    namespace fs = std::filesystem;
+    CreateDirectories("SavedGames/Team/file.sav", true);
+    EXPECT_TRUE(fs::is_directory("SavedGames/Team"));
+    EXPECT_FALSE(fs::exists("SavedGames/Team/file.sav"));
+
+    // A trailing separator and backslashes; an existing directory stays.
+    CreateDirectories("Temp\\Incoming/Maps/", false);
+    EXPECT_TRUE(fs::is_directory("Temp/Incoming/Maps"));
+    CreateDirectories("SavedGames", false);
+    EXPECT_TRUE(fs::is_directory("SavedGames/Team"));
+}

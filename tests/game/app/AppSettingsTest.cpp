@@ -2,10 +2,12 @@
 // join, the version texts, the message-of-the-day address, the level-of-detail
 // rows and the network error texts.
 #include "game/app/AppSettings.h"
+#include "engine/core/CommonLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "engine/fx/CameraTunables.h"
 #include "engine/net/NetResult.h"
 #include "game/app/AppServices.h"
 #include "game/app/AppVersion.h"
@@ -186,6 +188,10 @@ TEST(AppSettingsTest, ShippedLodDistancesAndNetworkErrorTexts)
     EXPECT_EQ(GetLodDistances(lod, 2), (std::vector<float>{800.0f, 2000.0f, 4500.0f, 10000.0f}));
     EXPECT_EQ(GetLodDistances(lod, 3), (std::vector<float>{1200.0f, 3000.0f, 6500.0f, 14000.0f}));
     EXPECT_FLOAT_EQ(g_CameraPathScale, 100.0f);
+    EXPECT_FLOAT_EQ(g_CameraMaxPitch, 85.0f * 3.14159265f / 180.0f);
+    EXPECT_FLOAT_EQ(g_CameraAutoOrbitRotationSpeed, 60.0f);
+    EXPECT_STREQ(g_strCommonEarth, "Earth");
+    EXPECT_STREQ(g_strCommonCancel, "Cancel");
     EXPECT_FLOAT_EQ(g_ChatMsgColorSystem[1], 200.0f / 255.0f);
 
     std::string text;
