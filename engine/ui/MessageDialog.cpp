@@ -137,3 +137,9 @@ void RegisterMessageDialogLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
 }
+
+void MessageDialog::Draw()
+{
+    GetFillFrame().Draw(GetRect(), m_FillColor);
+    GetBorderFrame().Draw(GetRect(), m_BorderColor);
+}
