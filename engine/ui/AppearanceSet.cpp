@@ -16,6 +16,8 @@ const AppearanceState& EmptyState()
     return s_Empty;
 }
 
+constexpr int32_t kMaxParts = 256;
+
 bool ValidState(int32_t state)
 {
     return state >= 0 && state < CONTROL_STATE_COUNT;
@@ -53,8 +55,12 @@ AppearanceState* AppearanceSet::GetOrCreateState(int32_t state)
 
 Sprite* AppearanceSet::GetOrCreatePart(AppearanceState& entry, int32_t index)
 {
-    if (index < 0)
+    // Part numbers come from layout data too: a stray large one must not grow
+    // the list without bound.
+    if (index < 0 || index >= kMaxParts) {
+        LogWarning("AppearanceSet::GetOrCreatePart: part %d out of range\n", int(index));
         return nullptr;
+    }
     while (entry.GetPartCount() < index + 1)
         entry.m_Parts.push_back(std::make_unique<Sprite>());
     return entry.m_Parts[size_t(index)].get();

@@ -74,6 +74,12 @@ TEST(AppearanceSetTest, SetElementGrowsThePartsAndOutOfRangePartsAreTheEmptyPart
     EXPECT_TRUE(set.GetState(CONTROL_STATE_IDLE).GetPart(0).IsEmpty());
     EXPECT_EQ(set.GetState(CONTROL_STATE_IDLE).GetPartCount(), 1);
 
+    // A part number far out of range is refused, not allocated.
+    const std::string refused =
+        qvtest::Logged([&] { EXPECT_FALSE(set.SetElement(CONTROL_STATE_IDLE, 1 << 30, "TEST_PART")); });
+    EXPECT_NE(refused.find("AppearanceSet::GetOrCreatePart"), std::string::npos) << refused;
+    EXPECT_EQ(set.GetState(CONTROL_STATE_IDLE).GetPartCount(), 1);
+
     AppearanceState& shared = *GetGlobalAppearanceSet().GetOrCreateState(CONTROL_STATE_IDLE);
     EXPECT_EQ(&GetGlobalAppearanceSet().GetState(CONTROL_STATE_IDLE), &shared);
     GetGlobalAppearanceSet().Clear();
