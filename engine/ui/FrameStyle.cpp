@@ -1,13 +1,48 @@
 #include "engine/ui/FrameStyle.h"
 
+#include "engine/render/SpriteTable.h"
+
+#include <algorithm>
+
 namespace {
-// The edge pieces of the stock thin frames are 4 pixels across.
-constexpr int32_t kThinEdge = 4;
+// Loads a named piece into its sprite and points at it; null names stay unset.
+const Sprite* LoadPiece(Sprite& sprite, const char* name)
+{
+    if (!name)
+        return nullptr;
+    sprite.LoadFromTable(SpriteTable::Get(name));
+    return &sprite;
+}
+
+void DrawPiece(const Sprite& sprite, int32_t x, int32_t y, int32_t width, int32_t height, const float* colour,
+               uint32_t flags)
+{
+    sprite.Draw(Rect{x, y, width, height}, colour, flags);
+}
 } // namespace
+
+void FrameStyle::SetElements(const char* corner, const char* centre, const char* horizontalEdge,
+                             const char* verticalEdge)
+{
+    Clear();
+    m_pCorner = LoadPiece(m_Corner, corner);
+    m_pCentre = LoadPiece(m_Centre, centre);
+    m_pHorizontalEdge = LoadPiece(m_HorizontalEdge, horizontalEdge);
+    m_pVerticalEdge = LoadPiece(m_VerticalEdge, verticalEdge);
+}
+
+void FrameStyle::Clear()
+{
+    m_Centre.Clear();
+    m_Corner.Clear();
+    m_HorizontalEdge.Clear();
+    m_VerticalEdge.Clear();
+    m_pCentre = m_pCorner = m_pHorizontalEdge = m_pVerticalEdge = nullptr;
+}
 
 int32_t FrameStyle::GetInnerRect(Rect* out, const Rect& rect) const
 {
-    const Rect inner{rect.x + m_EdgeWidth, rect.y + m_EdgeHeight, InnerWidth(rect.width),
+    const Rect inner{rect.x + VerticalEdgeWidth(), rect.y + HorizontalEdgeHeight(), InnerWidth(rect.width),
                      InnerHeight(rect.height)};
     if (out)
         *out = inner;
@@ -16,21 +51,102 @@ int32_t FrameStyle::GetInnerRect(Rect* out, const Rect& rect) const
 
 void FrameStyle::GetOuterRect(Rect& out, const Rect& rect) const
 {
-    out = Rect{rect.x - m_EdgeWidth, rect.y - m_EdgeHeight, OuterWidth(rect.width), OuterHeight(rect.height)};
+    out = Rect{rect.x - VerticalEdgeWidth(), rect.y - HorizontalEdgeHeight(), OuterWidth(rect.width),
+               OuterHeight(rect.height)};
 }
+
+void FrameStyle::Draw(const Rect& rect, const float* colour) const
+{
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (!colour)
+        colour = kWhite;
+    const int32_t x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    if (w == 0 || h == 0)
+        return;
+    int32_t cw = m_pCorner ? m_pCorner->GetRect()[2] : 0;
+    int32_t ch = m_pCorner ? m_pCorner->GetRect()[3] : 0;
+    int32_t vw = VerticalEdgeWidth();
+    int32_t hh = HorizontalEdgeHeight();
+    // A frame lower or narrower than two corners shrinks every piece in proportion.
+    if (h < 2 * ch && ch > 0) {
+        const int32_t full = 2 * ch;
+        cw = cw * h / full, ch = ch * h / full, hh = hh * h / full, vw = vw * h / full;
+    }
+    if (w < 2 * cw && cw > 0) {
+        const int32_t full = 2 * cw;
+        cw = cw * w / full, ch = ch * w / full, hh = hh * w / full, vw = vw * w / full;
+    }
+    const int32_t iw = std::max(w - 2 * cw, 0);
+    const int32_t ih = std::max(h - 2 * ch, 0);
+
+    if (m_pCorner) {
+        DrawPiece(*m_pCorner, x, y, cw, ch, colour, 0);
+        DrawPiece(*m_pCorner, x, y + h - ch, cw, ch, colour, SPRITE_MIRROR_Y);
+        DrawPiece(*m_pCorner, x + w - cw, y, cw, ch, colour, SPRITE_MIRROR_X);
+        DrawPiece(*m_pCorner, x + w - cw, y + h - ch, cw, ch, colour, SPRITE_MIRROR_X | SPRITE_MIRROR_Y);
+    }
+    if (m_pHorizontalEdge && iw > 0) {
+        DrawPiece(*m_pHorizontalEdge, x + cw, y, iw, hh, colour, 0);
+        DrawPiece(*m_pHorizontalEdge, x + cw, y + h - hh, iw, hh, colour, SPRITE_MIRROR_Y);
+    }
+    if (m_pVerticalEdge && ih > 0) {
+        DrawPiece(*m_pVerticalEdge, x, y + ch, vw, ih, colour, 0);
+        DrawPiece(*m_pVerticalEdge, x + w - vw, y + ch, vw, ih, colour, SPRITE_MIRROR_X);
+    }
+    if (m_pCentre) {
+        const Rect bands[3] = {{x + cw, y + hh, w - 2 * cw, ch - hh},
+                               {x + cw, y + h - ch, w - 2 * cw, ch - hh},
+                               {x + vw, y + ch, w - 2 * vw, h - 2 * ch}};
+        for (const Rect& band : bands)
+            if (band.width != 0 && band.height != 0)
+                m_pCentre->Draw(band, colour, 0);
+    }
+}
+
+namespace {
+struct StockFrame {
+    const char* m_Names[4]; // corner, centre, horizontal edge, vertical edge
+    FrameStyle m_Frame;
+};
+
+StockFrame s_ThinBorder{{"THIN_BORDER_CORNER", nullptr, "THIN_BORDER_HEDGE", "THIN_BORDER_VEDGE"}, {}};
+StockFrame s_ThinFill[3] = {
+    {{"THIN_BORDER_FILL_CORNER_NG", "THIN_BORDER_FILL_CENTER_NG", "THIN_BORDER_FILL_HEDGE_NG",
+      "THIN_BORDER_FILL_VEDGE_NG"},
+     {}},
+    {{"THIN_BORDER_FILL_CORNER_SG", "THIN_BORDER_FILL_CENTER_SG", "THIN_BORDER_FILL_HEDGE_SG",
+      "THIN_BORDER_FILL_VEDGE_SG"},
+     {}},
+    {{"THIN_BORDER_FILL_CORNER_LG", "THIN_BORDER_FILL_CENTER_LG", "THIN_BORDER_FILL_HEDGE_LG",
+      "THIN_BORDER_FILL_VEDGE_LG"},
+     {}},
+};
+
+// Before the sprite table holds the pieces (tests without data) the frame
+// stays empty and is tried again at the next request.
+const FrameStyle& Loaded(StockFrame& stock)
+{
+    if (!stock.m_Frame.HasPieces() && SpriteTable::HasSprite(stock.m_Names[3]))
+        stock.m_Frame.SetElements(stock.m_Names[0], stock.m_Names[1], stock.m_Names[2], stock.m_Names[3]);
+    return stock.m_Frame;
+}
+} // namespace
 
 const FrameStyle& GetThinBorderFrame()
 {
-    static const FrameStyle s_Frame("THIN_BORDER", kThinEdge, kThinEdge);
-    return s_Frame;
+    return Loaded(s_ThinBorder);
 }
 
 const FrameStyle& GetThinBorderFillFrame(int32_t variant)
 {
-    static const FrameStyle s_Normal("THIN_BORDER_FILL_NG", kThinEdge, kThinEdge);
-    static const FrameStyle s_Small("THIN_BORDER_FILL_SG", kThinEdge, kThinEdge);
-    static const FrameStyle s_Large("THIN_BORDER_FILL_LG", kThinEdge, kThinEdge);
-    if (variant == 0)
-        return s_Normal;
-    return variant == 1 ? s_Small : s_Large;
+    if (variant == 0 || variant == 1)
+        return Loaded(s_ThinFill[variant]);
+    return Loaded(s_ThinFill[2]);
+}
+
+void ReleaseStockFrames()
+{
+    s_ThinBorder.m_Frame.Clear();
+    for (StockFrame& stock : s_ThinFill)
+        stock.m_Frame.Clear();
 }

@@ -129,3 +129,9 @@ bool MessageDialog::OnKey(const KeyEventData& data)
         return Cancel();
     return false;
 }
+
+void MessageDialog::Draw()
+{
+    GetFillFrame().Draw(GetRect(), m_FillColor);
+    GetBorderFrame().Draw(GetRect(), m_BorderColor);
+}

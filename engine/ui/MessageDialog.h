@@ -42,6 +42,9 @@ public:
     // Places the title, text and buttons inside the dialog's rectangle.
     void Layout();
 
+    // The fill frame in the fill colour, then the border frame in the border
+    // colour, both over the dialog's rectangle; the children draw themselves.
+    void Draw() override;
     // Return and keypad Enter act as OK, Escape as Cancel (also with one button).
     bool OnKey(const KeyEventData& data) override;
     // Asked before closing with 1 (OK) or 0 (Cancel); false keeps the dialog open.

@@ -15,6 +15,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
+#include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelManager.h"
@@ -297,8 +298,8 @@ bool Application::Init()
          }},
         // The chat translation table comes with the chat issue.
         {"Species Translation", "Initializing Species Translation...\n", [] { return true; }},
-        // The GUI resources come with the UI framework issue.
-        {"CreateGUIResources", "Initializing GUIResources...\n", [] { return true; }},
+        {"CreateGUIResources", "Initializing GUIResources...\n",
+         [this] { return CreateGUIResources(GetSimplePainter()); }},
         {"SoundManager::Init", "Initializing SoundSystem...\n",
          [this] {
              // A silent machine still starts; the output format comes with
@@ -577,8 +578,8 @@ void Application::OnShutdown()
     }
     m_bStrategyAICreated = false;
     // 9. What start-up made, in its release order. Damage effect tables, stock
-    // UI styles, GUI resources, chat translation, model loaders, particle
-    // manager and planet resources come with their issues.
+    // UI styles, chat translation, model loaders, particle manager and planet
+    // resources come with their issues.
     BadgeDictionary::Get().Clear();
     AvatarDictionary::Get().Clear();
     PlayerColors::Clear();
@@ -590,6 +591,7 @@ void Application::OnShutdown()
     StopMusicCue();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    DestroyGUIResources();
     ClearUIEventSounds();
     StringTable::ClearLoadedFlags();
     ShutdownNetworkLayer();

@@ -2,6 +2,8 @@
 // requests its tick carries out in their fixed order, and its shutdown.
 #include "engine/core/app/Application.h"
 #include "engine/net/NetworkService.h"
+#include "engine/ui/FrameStyle.h"
+#include "engine/ui/GUIResources.h"
 #include "game/app/Application.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,28 @@ TEST(ApplicationStartupTest, WithoutAJoinTheTitleSequenceLeadsToTheMainMenu)
     EXPECT_TRUE(application.IsMainMenuShown());
     EXPECT_TRUE(application.IsStrategyAICreated());
     application.Shutdown();
+}
+
+// The start-up step makes the GUI resources from the shipped art: the default
+// font, the white block, the stock sets and frames; shutdown takes them away.
+TEST(ApplicationStartupTest, TheGUIResourcesLiveFromStartUpToShutdown)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("");
+    Application application;
+    ASSERT_TRUE(application.Startup(Hidden()));
+    GUIResources* resources = GUIResources::Get();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_TRUE(resources->GetDefaultFont().IsLoaded());
+    EXPECT_EQ(resources->GetDefaultFont().GetDesc().ToString(), "Arial 15 B");
+    EXPECT_FALSE(resources->GetWhiteBlock().GetTexture().IsPlaceholder());
+    EXPECT_FALSE(resources->GetSelection().GetTexture().IsPlaceholder());
+    const Sprite& left = resources->GetLCRButtonAppearance()->GetState(CONTROL_STATE_IDLE).GetPart(1);
+    EXPECT_EQ(left.GetTextureName(), "GUI/BrimControls.tga");
+    EXPECT_FALSE(left.GetTexture().IsPlaceholder());
+    EXPECT_FALSE(GetThinBorderFillFrame(0).GetCentre()->GetTexture().IsPlaceholder());
+    application.Shutdown();
+    EXPECT_EQ(GUIResources::Get(), nullptr);
 }
 
 // A demo battle creates the strategy AI and hosts the battle in-process;

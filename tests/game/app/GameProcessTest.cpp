@@ -160,6 +160,10 @@ TEST(GameProcessTest, StartsRunsFramesAndQuitsWithEveryStartupLineInOrder)
     // The shipped interface sound table loads whole.
     EXPECT_EQ(log.find("LoadUIEventSounds"), std::string::npos) << log;
     EXPECT_EQ(log.find("Empty UI event name"), std::string::npos) << log;
+    // The GUI resources find their font, the white block and the selection image.
+    EXPECT_EQ(log.find("Texture load failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sprite Table: Sprite"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to load font"), std::string::npos) << log;
 }
 
 // The start-up check covers the labels of every part of the game, also those
