@@ -2,6 +2,7 @@
 
 #include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
+#include "engine/fx/ParticleMath.h"
 #include "engine/fx/ParticleRandom.h"
 
 namespace {
@@ -14,12 +15,6 @@ constexpr int kSpinSlot = 4;
 constexpr int kRotateZSlot = 5;
 constexpr int kRotateXSlot = 6;
 constexpr int kRotateYSlot = 7;
-
-// out = a . b with row vectors (a acts first).
-void MultiplyInOrder(Mat3& out, const Mat3& a, const Mat3& b)
-{
-    Mat3Multiply(out, b, a);
-}
 
 Vec3 Row(const Mat3& m, int row)
 {
@@ -90,16 +85,15 @@ bool Particle::Update(float dt, const ParticleOutput* outputs, int outputCount)
     if (m_TypeIndex[kWanderSlot] >= 0) {
         const float limit = 0.5f * Value(m_TypeIndex[kWanderSlot]);
         if (limit > 0.0f) {
-            Mat3 wander;
-            Mat3FromEuler(wander, m_WanderAngles.x, m_WanderAngles.y, m_WanderAngles.z);
-            MultiplyInOrder(frame, wander, m_StoredFrame);
+            frame = particlemath::Multiply(
+                particlemath::Euler(m_WanderAngles.x, m_WanderAngles.y, m_WanderAngles.z), m_StoredFrame);
             const float step = 0.1f * limit;
             uint32_t& shared = GetParticleSharedState();
             float* angles[3] = {&m_WanderAngles.x, &m_WanderAngles.y, &m_WanderAngles.z};
             for (float* angle : angles)
                 *angle += -step + RandomFloat(shared) * 2.0f * step;
             for (float* angle : angles)
-                *angle = ClampFloat(*angle, -limit, limit);
+                *angle = *angle < -limit ? -limit : (*angle > limit ? limit : *angle);
         }
     }
 
@@ -109,13 +103,16 @@ bool Particle::Update(float dt, const ParticleOutput* outputs, int outputCount)
         m_Position.x += forward.x * distance;
         m_Position.y += forward.y * distance;
         m_Position.z += forward.z * distance;
-        Vec3AddInPlace(m_Position, m_AttractorVelocity);
+        m_Position.x += m_AttractorVelocity.x;
+        m_Position.y += m_AttractorVelocity.y;
+        m_Position.z += m_AttractorVelocity.z;
         if (m_Age > 0.0f) {
             m_Position.x += m_InheritedVelocity.x * dt;
             m_Position.y += m_InheritedVelocity.y * dt;
             m_Position.z += m_InheritedVelocity.z * dt;
         }
-        if (Vec3Length(m_AttractorVelocity) > 0.00001f) {
+        const Vec3& pushed = m_AttractorVelocity;
+        if (pushed.x * pushed.x + pushed.y * pushed.y + pushed.z * pushed.z > 0.00001f * 0.00001f) {
             // Turn the particle to face where the attractors push it.
             Vec3 direction = Row(m_StoredFrame, 1);
             Vec3AddInPlace(direction, m_AttractorVelocity);
@@ -142,12 +139,8 @@ void Particle::WorldFrame(Mat3& out, const Mat3& systemRotation, bool worldSpace
 {
     Mat3 frame = m_RenderFrame;
     if (Value(m_TypeIndex[kWanderSlot]) > 0.0f) {
-        Mat3 wander;
-        Mat3FromEuler(wander, m_WanderAngles.x, m_WanderAngles.y, m_WanderAngles.z);
-        MultiplyInOrder(frame, wander, m_RenderFrame);
+        frame = particlemath::Multiply(
+            particlemath::Euler(m_WanderAngles.x, m_WanderAngles.y, m_WanderAngles.z), m_RenderFrame);
     }
-    if (!worldSpace)
-        MultiplyInOrder(out, frame, systemRotation);
-    else
-        out = frame;
+    out = worldSpace ? frame : particlemath::Multiply(frame, systemRotation);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
 #include "engine/fx/ParticleKinds.h"
+#include "engine/fx/ParticleMath.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/fx/ParticleTracker.h"
@@ -14,44 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-// out = a . b with row vectors (a acts first).
-Mat3 MultiplyInOrder(const Mat3& a, const Mat3& b)
-{
-    Mat3 out;
-    Mat3Multiply(out, b, a);
-    return out;
-}
-
-Mat3 RotationX(float b)
-{
-    Mat3 m;
-    m(1, 1) = std::cos(b);
-    m(1, 2) = -std::sin(b);
-    m(2, 1) = std::sin(b);
-    m(2, 2) = std::cos(b);
-    return m;
-}
-
-Mat3 RotationY(float c)
-{
-    Mat3 m;
-    m(0, 0) = std::cos(c);
-    m(0, 2) = std::sin(c);
-    m(2, 0) = -std::sin(c);
-    m(2, 2) = std::cos(c);
-    return m;
-}
-
-Mat3 RotationZ(float a)
-{
-    Mat3 m;
-    m(0, 0) = std::cos(a);
-    m(0, 1) = -std::sin(a);
-    m(1, 0) = std::sin(a);
-    m(1, 1) = std::cos(a);
-    return m;
-}
 
 Mat3 RotationOf(const Mat4& m)
 {
@@ -194,8 +157,10 @@ void ParticleEmitter::Emit(Vec3& position, Mat3& frame, float time, bool worldSp
         base = RotationOf(m_pSystem->GetOverrideMatrix());
         origin = TranslationOf(m_pSystem->GetOverrideMatrix());
     }
-    frame = MultiplyInOrder(
-        MultiplyInOrder(MultiplyInOrder(RotationX(pitch), RotationZ(yaw)), RotationY(roll)), base);
+    using particlemath::Multiply;
+    frame = Multiply(Multiply(Multiply(particlemath::RotationX(pitch), particlemath::RotationZ(yaw)),
+                              particlemath::RotationY(roll)),
+                     base);
 
     switch (m_Shape) {
     case SHAPE_BALL: {
@@ -215,7 +180,7 @@ void ParticleEmitter::Emit(Vec3& position, Mat3& frame, float time, bool worldSp
             axisRow = magnitude % 101u < 50u ? 0 : 2;
         }
         Vec3 axis(world(axisRow, 0), world(axisRow, 1), world(axisRow, 2));
-        Mat3TransformVec(axis, frame, axis);
+        axis = particlemath::Transform(axis, frame);
         const float r = RandomFloatInRange(random, -m_Size, m_Size);
         position = Vec3(origin.x + axis.x * r, origin.y + axis.y * r, origin.z + axis.z * r);
         break;
