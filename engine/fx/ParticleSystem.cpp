@@ -70,7 +70,7 @@ ParticleSystem::~ParticleSystem()
     m_Emitters.clear();
     m_Attractors.clear();
     m_Handles.clear();
-    // Leaving the parent now keeps the frame's destructor from calling the policy.
+    // No policy acts on a system that is going away.
     m_pDetachPolicy = nullptr;
 }
 

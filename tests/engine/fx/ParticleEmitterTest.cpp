@@ -337,4 +337,26 @@ TEST(ParticleStepTest, InheritedVelocityAndAccumulators)
     EXPECT_FLOAT_EQ(test.particle->m_Accumulators.z, 8.0f);
 }
 
+TEST(ParticleStepTest, WorldFrameTurnsByTheWanderAndCarriesLocalParticlesWithTheSystem)
+{
+    PooledParticle test({{0, 10.0f}, {3, 0.0f}});
+    Mat3 quarter; // a quarter turn about z
+    quarter.m[0] = 0.0f;
+    quarter.m[1] = 1.0f;
+    quarter.m[3] = -1.0f;
+    quarter.m[4] = 0.0f;
+    Mat3 frame;
+    test.particle->WorldFrame(frame, quarter, true);
+    EXPECT_EQ(frame.m[1], 0.0f);
+    test.particle->WorldFrame(frame, quarter, false);
+    EXPECT_EQ(frame.m[1], 1.0f);
+
+    // A positive wander turns the frame by the wander angles (here yaw).
+    test.particle->GetValue(1)->m_Base = 1.0f;
+    test.particle->m_WanderAngles = Vec3(0.5f, 0.0f, 0.0f);
+    test.particle->WorldFrame(frame, quarter, true);
+    EXPECT_NEAR(frame(1, 0), std::sin(0.5f), 1e-6f);
+    EXPECT_NEAR(frame(1, 1), std::cos(0.5f), 1e-6f);
+}
+
 } // namespace
