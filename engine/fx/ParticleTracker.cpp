@@ -58,6 +58,7 @@ ParticleTracker::ParticleTracker(ParticleEmitter* emitter, int kind) : m_pEmitte
         m_DataTypes.assign(info->m_pDataTypes, info->m_pDataTypes + info->m_DataTypeCount);
     if (m_bRandomizeSeed)
         m_RandomState = NextParticleSeed();
+    ReserveGroups();
     for (int32_t type : m_DataTypes) {
         m_CreationCurves.emplace_back(CreationCurveKind(type));
         m_VariationCurves.emplace_back(VariationCurveKind(type));
@@ -83,6 +84,7 @@ ParticleTracker::ParticleTracker(ParticleEmitter* emitter, const ParticleTracker
     for (int i = 0; i < 4; ++i)
         m_Color[i] = source.m_Color[i];
     m_pRenderer.reset(CreateParticleElement(m_Kind));
+    ReserveGroups();
     for (size_t i = 0; i < m_DataTypes.size(); ++i) {
         m_CreationCurves.emplace_back(source.m_CreationCurves[i].GetType(), source.m_CreationCurves[i]);
         m_VariationCurves.emplace_back(source.m_VariationCurves[i].GetType(), source.m_VariationCurves[i]);
@@ -103,6 +105,15 @@ ParticleTracker::ParticleTracker(ParticleEmitter* emitter, const ParticleTracker
     if (source.m_bTextureLoaded)
         SetTexture(source.m_TextureName);
     SetShader(source.m_bShaderLoaded ? source.m_ShaderName : std::string());
+}
+
+void ParticleTracker::ReserveGroups()
+{
+    // A curve copied on a reallocation would take its own copy of borrowed keys.
+    m_CreationCurves.reserve(m_DataTypes.size());
+    m_VariationCurves.reserve(m_DataTypes.size());
+    m_OverLifeCurves.reserve(m_DataTypes.size());
+    m_Outputs.reserve(m_DataTypes.size());
 }
 
 ParticleTracker::~ParticleTracker()

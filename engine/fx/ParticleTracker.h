@@ -113,6 +113,7 @@ public:
 
 private:
     bool IsPrototype() const;
+    void ReserveGroups();
     void Register();
     void Unregister();
     // One new particle at effect time t; false (nothing made, nothing kept)

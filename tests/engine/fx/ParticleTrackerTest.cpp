@@ -156,7 +156,14 @@ TEST(ParticleTrackerTest, CopiesShareTheCurveKeysAndKeepTheSettings)
     EXPECT_FLOAT_EQ(copy.GetMomentumTransfer(), 0.5f);
     EXPECT_TRUE(copy.GetCreationRate().IsBorrowed());
     EXPECT_EQ(&copy.GetCreationRate().GetKeys(), &tracker->GetCreationRate().GetKeys());
-    EXPECT_EQ(&copy.GetOverLifeCurve(10).GetKeys(), &tracker->GetOverLifeCurve(10).GetKeys());
+    for (int group = 0; group < 11; ++group) {
+        EXPECT_EQ(&copy.GetCreationCurve(group).GetKeys(), &tracker->GetCreationCurve(group).GetKeys())
+            << group;
+        EXPECT_EQ(&copy.GetVariationCurve(group).GetKeys(), &tracker->GetVariationCurve(group).GetKeys())
+            << group;
+        EXPECT_EQ(&copy.GetOverLifeCurve(group).GetKeys(), &tracker->GetOverLifeCurve(group).GetKeys())
+            << group;
+    }
     EXPECT_EQ(copy.GetParticleCount(), 0);
 }
 
