@@ -493,6 +493,8 @@ void TextFileStream::SkipToObjectEnd()
 
 bool TextFileStream::ReadObject(const char* label, ISerializable* object)
 {
+    // NextValue turns the warning back on: a quiet read stays quiet here too.
+    const bool warn = m_bWarnMissingLabel;
     const char* text = NextValue(label);
     if (!text)
         return false;
@@ -500,7 +502,7 @@ bool TextFileStream::ReadObject(const char* label, ISerializable* object)
     if (labelled) {
         // The label line holds the label alone; the "BEGIN" line follows.
         if (*SkipBlanks(text) != '\0') {
-            if (m_bWarnMissingLabel)
+            if (warn)
                 LogWarningLevel(2, "TextFileStream: %s is not an object.\n", label);
             m_bPending = true;
             return false;

@@ -26,6 +26,13 @@ struct ParticleInitValues {
     int m_Count = 0;
 };
 
+// One output of a tracker: a creation value or an over-life multiplier of a
+// data type, in the order of the tracker's data types.
+struct ParticleOutput {
+    float m_Value = 0.0f;
+    int32_t m_DataType = 0;
+};
+
 class Particle {
 public:
     // The data types whose position in the value list is kept, in this order.
@@ -49,6 +56,21 @@ public:
     // The position of an indexed data type's value (slot into kIndexedTypes), -1
     // when absent.
     int8_t GetIndexOfSlot(int slot) const { return slot >= 0 && slot < 8 ? m_TypeIndex[slot] : int8_t(-1); }
+    // The base of the Lifetime value; 0 without one (such a particle dies at
+    // its first update rather than living for ever).
+    float GetLifetime() const;
+    float GetAge() const { return m_Age; }
+
+    // One simulation step: the multipliers from the over-life outputs (in the
+    // order of the values), the accumulators, the wander (drawn from the shared
+    // particle state), the move and the age. False once the particle is dead.
+    bool Update(float dt, const ParticleOutput* outputs, int outputCount);
+    // Ages the particle without moving it; false once it is dead.
+    bool AgeOnly(float dt);
+    // The frame the element kinds draw with: the render frame turned by the
+    // wander angles and, outside world space, carried by the system rotation.
+    void WorldFrame(Mat3& out, const Mat3& systemRotation, bool worldSpace) const;
+    void SetRenderFrame(const Mat3& frame) { m_RenderFrame = frame; }
 
     Vec3 m_Position;
     Mat3 m_StoredFrame;

@@ -19,6 +19,11 @@ struct ParticleKindInfo {
     int32_t m_VerticesPerElement;
     int32_t m_IndicesPerElement;
     ParticleElementFactory m_pFactory;
+    // Batches of this kind draw with the shared quad indices (else with their own).
+    bool m_bUsesQuadIndices;
+    // The data types of the kind's track groups, in file order.
+    const int32_t* m_pDataTypes;
+    int32_t m_DataTypeCount;
 };
 
 constexpr int kParticleKindCount = 7;

@@ -182,6 +182,23 @@ TEST_F(TextFileStreamTest, FloatsRoundTripExactly)
     }
 }
 
+TEST_F(TextFileStreamTest, AQuietObjectReadLogsNothingWhenTheLabelHoldsAValue)
+{
+    // An older file may hold a plain value under the label of a newer object.
+    auto in = Reader("TXT\nshape 3\n");
+    SetConsoleVerbosity(2);
+    qvtest::CaptureFd err(2);
+    in->SuppressMissingLabelWarning();
+    EXPECT_FALSE(in->ReadObject("shape", nullptr));
+    EXPECT_EQ(err.Text().find("not an object"), std::string::npos);
+    EXPECT_FALSE(in->ReadObject("shape", nullptr));
+    EXPECT_NE(err.Text().find("shape is not an object"), std::string::npos);
+    SetConsoleVerbosity(1);
+    int32_t value = 0;
+    ASSERT_TRUE(in->ReadInt("shape", value));
+    EXPECT_EQ(value, 3);
+}
+
 TEST_F(TextFileStreamTest, MissingLabelLeavesTheLinePending)
 {
     auto in = Reader("TXT\nnew 1\nold 2\n\tEND\n");
