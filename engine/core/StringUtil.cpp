@@ -99,3 +99,31 @@ bool EndsWithNewline(const std::string& text)
 {
     return !text.empty() && text.back() == '\n';
 }
+
+namespace {
+
+// tolower of the classic C locale: only A to Z change.
+unsigned char LowerAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+const char* StrFindNoCase(const char* text, const char* pattern)
+{
+    if (!text || !pattern || pattern[0] == '\0')
+        return nullptr;
+    for (const char* start = text; *start != '\0'; ++start) {
+        size_t i = 0;
+        while (pattern[i] != '\0' && start[i] != '\0' &&
+               LowerAscii(static_cast<unsigned char>(start[i])) ==
+                   LowerAscii(static_cast<unsigned char>(pattern[i])))
+            ++i;
+        if (pattern[i] == '\0')
+            return start;
+        if (start[i] == '\0')
+            return nullptr; // the rest of the text is shorter than the pattern
+    }
+    return nullptr;
+}

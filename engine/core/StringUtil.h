@@ -27,3 +27,9 @@ std::string FormatToString(const char* format, const char* arg1 = nullptr, const
 
 // True when the last character is a line feed.
 bool EndsWithNewline(const std::string& text);
+
+// The earliest position in text where pattern occurs, letters compared without
+// regard to case (ASCII only; other bytes exactly), or null. An empty or null
+// pattern is found nowhere. Every start is tried, so "AAB" is found in "aaab"
+// at 1. A result equal to text is a prefix match.
+const char* StrFindNoCase(const char* text, const char* pattern);

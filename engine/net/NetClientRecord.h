@@ -1,6 +1,8 @@
 #pragma once
 // What a host keeps per connected client, and the record that names a host to
 // connect to.
+#include "engine/net/StringTriple.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,12 +14,4 @@ public:
     int32_t m_NodeID = -1; // the client's machine; -1 until set
     std::string m_Name;
     std::string m_Address; // the client's address text
-};
-
-// Filled by the game (host name and port) and by a server's GetStatus.
-struct StringTriple {
-    std::string m_HostName;
-    int32_t m_Port = 0;
-    std::string m_LocalAddress; // identifies an in-process host
-    std::string m_ProxyAddress; // the host proxy's "%X:%d" address
 };

@@ -63,10 +63,8 @@ SNMJoin MakeProfileJoin(bool host)
 
 StringTriple ToHostAddress(const GameAddress& address)
 {
-    StringTriple triple;
-    triple.m_HostName = address.m_Host;
-    triple.m_Port = address.m_Port >= 0 ? address.m_Port : GetNetworkConfig().m_HostPort;
-    return triple;
+    return StringTriple(address.m_Host.c_str(),
+                        address.m_Port >= 0 ? address.m_Port : GetNetworkConfig().m_HostPort);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathUtil.h"
+#include "engine/core/StringUtil.h"
 #include "game/strategy/server/EncounterLaunchParams.h"
 
 #include <algorithm>
@@ -212,10 +213,8 @@ void CombatLaunchParams::FromEncounterLaunch(const EncounterLaunchParams& encoun
         out.m_NodePoints.push_back(std::move(node));
     }
 
-    std::string lowerName = encounter.m_MissionFile;
-    for (char& c : lowerName)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    out.m_bNodeSpace = encounter.m_bNodeSpace || lowerName.find("nodespace") != std::string::npos;
+    out.m_bNodeSpace =
+        encounter.m_bNodeSpace || StrFindNoCase(encounter.m_MissionFile.c_str(), "nodespace") != nullptr;
     out.m_TerrainFlags = encounter.m_TerrainFlags;
     if (encounter.m_bHasPlanet && !encounter.m_bNoPlanet) {
         // The planet carries its system's name.

@@ -124,7 +124,7 @@ void StrategyNetworkClient::OnHostCombat(const SNMHostCombat& message)
     SNMHostCombatReply reply;
     reply.m_bSuccess = success;
     if (SyncServer* battle = m_pHost->GetCombatServer()) {
-        reply.m_Connection = ConnectionRecord(battle->GetImplStatus());
+        reply.m_Connection = battle->GetImplStatus();
         reply.m_LocalAddress = battle->GetImplStatus().m_LocalAddress;
     }
     SendToServer(reply);

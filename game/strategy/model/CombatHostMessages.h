@@ -4,6 +4,7 @@
 // launch it once everyone is connected. Payloads are positional; a field
 // whose read fails keeps its default.
 #include "engine/net/NetMessage.h"
+#include "engine/net/StringTriple.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/PayloadRecords.h"
 
@@ -38,7 +39,7 @@ public:
     template <class F> void Fields(F& f);
 
     bool m_bSuccess = false;
-    ConnectionRecord m_Connection;
+    StringTriple m_Connection; // where the battle host can be reached
     std::string m_LocalAddress;
 };
 
@@ -70,9 +71,9 @@ public:
     void Save(IDataStream& stream) override;
     template <class F> void Fields(F& f);
 
-    ConnectionRecord m_Connection;
-    std::string m_HostName;   // the hosting player's name
-    std::string m_SessionKey; // the battle's session key
+    StringTriple m_Connection; // where the battle host can be reached
+    std::string m_HostName;    // the hosting player's name
+    std::string m_SessionKey;  // the battle's session key
     int32_t m_EncounterIndex = -1;
     int32_t m_PlayerId = -1; // the receiving client's player in this battle
 };

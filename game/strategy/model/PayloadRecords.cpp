@@ -37,15 +37,6 @@ template <class F> void OneStringRecord::Fields(F& f)
 }
 DEFINE_FIELD_SAVE_LOAD(OneStringRecord)
 
-template <class F> void ConnectionRecord::Fields(F& f)
-{
-    f.String(nullptr, m_HostName);
-    f.Int(nullptr, m_Port);
-    f.String(nullptr, m_LocalAddress);
-    f.String(nullptr, m_ProxyAddress);
-}
-DEFINE_FIELD_SAVE_LOAD(ConnectionRecord)
-
 template <class F> void UserNameEntry::Fields(F& f)
 {
     f.String(nullptr, m_Name);

@@ -58,18 +58,6 @@ public:
     std::string m_Text;
 };
 
-// Where a combat host can be reached (host name, port, local address, proxy
-// address), as a positional child object.
-class ConnectionRecord : public ISerializable, public StringTriple {
-public:
-    ConnectionRecord() = default;
-    explicit ConnectionRecord(const StringTriple& triple) : StringTriple(triple) {}
-
-    template <class F> void Fields(F& f);
-    void Load(IDataStream& stream) override;
-    void Save(IDataStream& stream) override;
-};
-
 // A connected user: its name, the slot it holds (255 none) and a status byte.
 class UserNameEntry : public ISerializable {
 public:

@@ -566,12 +566,8 @@ TEST(PayloadRecords, PositionalSizesAndDefaults)
     EncounterProgressEntry progress;
     UserNameEntry user;
     EXPECT_EQ(user.m_Slot, 255);
-    ConnectionRecord connection;
-    connection.m_HostName = "10.0.0.2";
     ShipDamageState damage;
-    const Case cases[] = {
-        {&pair, 9},           {&relation, 20}, {&progress, 9}, {&user, 2 + 8}, {&connection, 2 + 8 + 4 + 4},
-        {&damage, 4 + 12 + 4}};
+    const Case cases[] = {{&pair, 9}, {&relation, 20}, {&progress, 9}, {&user, 2 + 8}, {&damage, 4 + 12 + 4}};
     for (const Case& c : cases) {
         BitStream out;
         c.record->Save(out);
