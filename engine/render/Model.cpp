@@ -453,6 +453,21 @@ void Model::ApplyAnimOutputs()
 
 void Model::ComputeBoundingSphere(Sphere& out) const
 {
+    ComputeSphere(out, false);
+}
+
+void Model::ComputeCollisionSphere(Sphere& out) const
+{
+    ComputeSphere(out, true);
+}
+
+Mat4 Model::GetFrameToModel(const Frame* frame) const
+{
+    return MatrixToAncestor(frame ? frame : &m_Root, &m_Root);
+}
+
+void Model::ComputeSphere(Sphere& out, bool collision) const
+{
     size_t count = m_MeshLists.size();
     if (count > size_t(kMaxMeshes)) {
         LogWarning("Number of model meshes exceeds MAX_MESHES (%i)\n", kMaxMeshes);
@@ -461,8 +476,8 @@ void Model::ComputeBoundingSphere(Sphere& out) const
     Sphere spheres[kMaxMeshes];
     for (size_t i = 0; i < count; ++i) {
         const ModelMeshList& list = *m_MeshLists[i];
-        const Mesh* mesh = list.GetActiveMesh();
-        const Sphere& local = list.GetBoundingSphere();
+        const Mesh* mesh = collision ? list.GetCollisionMesh() : list.GetActiveMesh();
+        const Sphere& local = collision ? list.GetCollisionSphere() : list.GetBoundingSphere();
         Mat4 toRoot = MatrixToAncestor(mesh && mesh->GetFrame() ? mesh->GetFrame() : &m_Root, &m_Root);
         Mat4TransformPoint(spheres[i].center, toRoot, local.center);
         spheres[i].radius = local.radius;

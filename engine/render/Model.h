@@ -136,6 +136,10 @@ public:
     void ApplyAnimOutputs();
     // Around every mesh list's active slot, in the root frame's space.
     void ComputeBoundingSphere(Sphere& out) const;
+    // The same around the collision slots: what the simulation uses.
+    void ComputeCollisionSphere(Sphere& out) const;
+    // A frame's matrix into the root frame's space (the model's own space).
+    Mat4 GetFrameToModel(const Frame* frame) const;
     void RebindMaterials();
     void DetachForeignChildren();
     AnimController* CreateController();
@@ -161,6 +165,7 @@ private:
     bool CopyFromData(const ModelData& data, bool collision, AnimController** controllerOut);
     void ApplyOriginFrame();
     void FinalizeAnimSets();
+    void ComputeSphere(Sphere& out, bool collision) const;
     void DrawMesh(Mesh& mesh, const Mat4& view, const Mat4& projection, bool translucentPass, bool drawGlows);
 
     ModelData* m_pData = nullptr;
