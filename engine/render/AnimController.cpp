@@ -115,7 +115,8 @@ const uint8_t* AnimTrack::Sample(const AnimKeyDecl& decl, const uint8_t* hint, f
     const uint8_t* first = m_Keys.data();
     const uint8_t* last = first + (count - 1) * size;
     // A hint from another track (or none) starts the walk at the first key.
-    const uint8_t* k = hint && hint >= first && hint <= last ? hint : first;
+    const uint8_t* k =
+        hint && hint >= first && hint <= last && size_t(hint - first) % size == 0 ? hint : first;
     if (time < decl.TimeOf(first)) {
         memcpy(out, first, size);
         return first;

@@ -210,11 +210,14 @@ bool ModelData::Load(const ModelLoadParams& params)
     }
     std::vector<XObject> objects;
     if (!OpenXFile(primary, objects)) {
-        if (primary == name || (loadLODs = false, !OpenXFile(name, objects))) {
+        // The level-1 file did not open: the file itself, without levels.
+        bool fallback = primary != name;
+        loadLODs = false;
+        primary = name;
+        if (!fallback || !OpenXFile(name, objects)) {
             LogWarning("[%s] Model load failed.\n", name.c_str());
             return false;
         }
-        primary = name;
     }
     m_CollisionSlot = primarySlot;
     Walk walk;
