@@ -203,7 +203,7 @@ void Model::Unload()
         frame->SetParent(nullptr);
     m_Frames.clear();
     if (m_pData && m_bFromDictionary) {
-        if (ModelDictionary* dictionary = GetModelDictionary())
+        if (ModelDictionary* dictionary = FindModelDictionary())
             dictionary->Release(ModelKey{m_pData->m_Key});
     }
     m_pData = nullptr;

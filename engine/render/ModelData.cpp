@@ -329,3 +329,8 @@ ModelDictionary* GetModelDictionary()
         InitModelSystem();
     return g_pModelDictionary.get();
 }
+
+ModelDictionary* FindModelDictionary()
+{
+    return g_pModelDictionary.get();
+}

@@ -91,3 +91,5 @@ bool InitModelSystem();
 void ShutdownModelSystem();
 // The dictionary; a load before the start-up step (tools, tests) creates it.
 ModelDictionary* GetModelDictionary();
+// The dictionary when it exists, without making one (releases after shutdown).
+ModelDictionary* FindModelDictionary();
