@@ -1,5 +1,7 @@
 #include "engine/render/MatrixHelpers.h"
 
+#include "engine/core/MathOps.h"
+
 namespace {
 
 // The cofactors of m, computed at double precision in a fixed order.
@@ -63,4 +65,29 @@ float Mat4Inverse(Mat4& out, const Mat4& m)
     for (int i = 0; i < 16; ++i)
         out.m[i] = float(adjugate[i] * scale);
     return float(determinant);
+}
+
+void Mat4ScaleAll(Mat4& out, const Mat4& m, float s)
+{
+    for (int i = 0; i < 16; ++i)
+        out.m[i] = m.m[i] * s;
+}
+
+bool Mat4Equal(const Mat4& a, const Mat4& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (a.m[i] != b.m[i])
+            return false;
+    return true;
+}
+
+void MatrixMultiplyInverse(Mat4& m, const Mat4& b, const Mat4& c)
+{
+    Mat4 inverse;
+    if (Mat4Inverse(inverse, b) == 0.0f)
+        return;
+    Mat4 first, result;
+    Mat4Multiply(first, inverse, m); // m, then inverse(b)
+    Mat4Multiply(result, c, first);  // then c
+    m = result;
 }

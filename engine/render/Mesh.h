@@ -81,11 +81,14 @@ public:
     const Sphere& GetBoundingSphere() const;
     size_t GetTriangleCount() const { return m_pData ? m_pData->GetFaceCount() : 0; }
 
-private:
-    void ReleaseData();
+    // The material parameters copied anew from the shared data; the copies
+    // bound to the bindings; each binding given its material's effect.
     void CopyMaterialParams();
     void BindParamBlocks();
     void BindMaterialEffects();
+
+private:
+    void ReleaseData();
 
     MeshData* m_pData = nullptr;
     Frame* m_pFrame = nullptr;

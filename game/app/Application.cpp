@@ -13,6 +13,7 @@
 #include "engine/net/SyncServer.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/ModelData.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/GUIResources.h"
@@ -277,8 +278,7 @@ bool Application::Init()
              // Without graphics the dictionary is made on first use.
              return !GetDrawDevice() || InitMeshSystem(GetDrawDevice());
          }},
-        // The model dictionary comes with the rendering issues.
-        {"Model Dictionary", "Initializing Model...\n", [] { return true; }},
+        {"Model Dictionary", "Initializing Model...\n", [] { return InitModelSystem(); }},
         {"StringTable::Load", "Initializing StringTable...\n",
          [this] {
              std::string strings = "Locale/" + GetLanguage() + "/Strings.csv";
@@ -596,6 +596,7 @@ void Application::OnShutdown()
     StringTable::ClearLoadedFlags();
     ShutdownNetworkLayer();
     ReleaseMousePointers();
+    ShutdownModelSystem();
     ShutdownMeshSystem();
 }
 

@@ -199,7 +199,7 @@ void TechTreeDisplay::LoadModels()
     std::vector<ModelRecord> loaded;
     for (ModelRecord& record : m_Models) {
         record.m_pModel = std::make_unique<Model>();
-        if (!record.m_pModel->Load(record.m_FileName.c_str(), true)) {
+        if (!record.m_pModel->Load(record.m_FileName.c_str(), false, nullptr, true)) {
             LogWarningLevel(2, "Model %s failed to load.\n", record.m_FileName.c_str());
             continue;
         }
@@ -229,7 +229,7 @@ void TechTreeDisplay::LoadBackground()
     if (m_BackgroundFile.empty())
         return;
     m_pBackground = std::make_unique<Model>();
-    if (!m_pBackground->Load(m_BackgroundFile.c_str(), true)) {
+    if (!m_pBackground->Load(m_BackgroundFile.c_str(), false, nullptr, true)) {
         LogWarningLevel(2, "Unable to load background model %s\n", m_BackgroundFile.c_str());
         m_pBackground.reset();
         return;

@@ -175,7 +175,8 @@ TEST_F(MeshTest, ModelMeshesUseTheFileNameAndIndexAsKey)
     Mesh again;
     EXPECT_TRUE(again.LoadFromXof("Ships/a.x", 2, XFileObject{}, false));
     EXPECT_EQ(again.GetData(), third->GetData());
-    EXPECT_EQ(GetMeshDictionary()->GetRefCount(MeshKey{"Ships/a.x:2"}), 3);
+    // Each model's own data holds the mesh, and so does each model's copy.
+    EXPECT_EQ(GetMeshDictionary()->GetRefCount(MeshKey{"Ships/a.x:2"}), 5);
 }
 
 TEST_F(MeshTest, BadFilesFailWithALogLineAndHoldNothing)

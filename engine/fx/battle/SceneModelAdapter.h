@@ -1,0 +1,57 @@
+#pragma once
+// A model as the battle world sees it (ISceneModel). Mesh 0 is the model's
+// collision level: every mesh list's collision slot, the same on every
+// machine whatever the display settings, so bounds, hulls and ray tests agree
+// in lockstep. Mesh 1, when a list has more than one slot, is the level the
+// object-detail setting picks (each list's active slot), for drawing only.
+// The drawn parts are the materials of what Model::Draw draws, each with its
+// effect wrapped as an ISceneEffect. The model must outlive the adapter.
+#include "engine/core/sim/SceneObject.h"
+
+#include <memory>
+#include <vector>
+
+class Mesh;
+class Model;
+class SceneEffectAdapter;
+
+class SceneModelAdapter : public ISceneModel {
+public:
+    explicit SceneModelAdapter(Model* model);
+    ~SceneModelAdapter() override;
+    SceneModelAdapter(const SceneModelAdapter&) = delete;
+    SceneModelAdapter& operator=(const SceneModelAdapter&) = delete;
+
+    // Builds the parts again after the model was reloaded.
+    void Refresh();
+
+    int GetMeshCount() const override;
+    bool GetMeshBox(int mesh, OrientedBox& box) const override;
+    Sphere GetLocalSphere() const override;
+    bool RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,
+                      float maxDistance) const override;
+
+    int GetPartCount() const override { return int(m_Parts.size()); }
+    bool IsPartBlended(int part) const override;
+    ISceneEffect* GetPartEffect(int part) const override;
+    void PrepareDraw(EffectParams* params) override;
+    void BindPartParams(int part) override;
+    void DrawPart(int part) override;
+
+    Model* GetModel() const { return m_pModel; }
+
+private:
+    struct Part {
+        Mesh* m_pMesh = nullptr;
+        int m_Material = 0;
+        SceneEffectAdapter* m_pEffect = nullptr;
+        bool m_bBlended = false;
+    };
+
+    // The mesh of a list at level mesh (0 collision, 1 drawn), or null.
+    const Mesh* LevelMesh(size_t list, int mesh) const;
+
+    Model* m_pModel = nullptr;
+    std::vector<Part> m_Parts;
+    std::vector<std::unique_ptr<SceneEffectAdapter>> m_Effects;
+};
