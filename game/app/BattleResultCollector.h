@@ -16,7 +16,7 @@
 //   retreats              m_Quads {ship id, mode, node id or 0, group key or -1}
 //   captures              m_Pairs {ship id, capturing player id}
 //   ships taken off       m_IdList3
-//   planet                m_bHasPlanet, m_PlanetState, m_pPlanetList
+//   planet                m_bHasPlanet, m_PlanetState, m_PlagueHits
 //   encounter results     m_Reports
 //   controlled ships      the puppet master's report (IPuppetMasterReport)
 #include "game/strategy/client/BattleResultSource.h"

@@ -4,6 +4,7 @@
 #include "engine/core/app/EngineCoreAppLabels.h"
 #include "engine/fx/EngineFxLabels.h"
 #include "engine/ui/EngineUiLabels.h"
+#include "game/combat/session/GameCombatSessionLabels.h"
 #include "game/defs/GameDefsLabels.h"
 #include "game/strategy/client/GameStrategyClientLabels.h"
 #include "game/strategy/model/GameStrategyModelLabels.h"
@@ -35,5 +36,6 @@ void RegisterDefinitionLabels()
     RegisterGameStrategyModelLabels();
     RegisterGameStrategyServerLabels();
     RegisterGameStrategyClientLabels();
+    RegisterGameCombatSessionLabels();
     RegisterGameAppLabels();
 }

@@ -284,6 +284,12 @@ void CombatSim::DestroyAllEntities()
             return;
 }
 
+uint32_t CombatSim::StepSeed()
+{
+    m_seed = m_seed * 1664525u + 1013904223u;
+    return m_seed;
+}
+
 void CombatSim::SetEntityThinkTime(EntityBase* entity, float delay)
 {
     if (!entity || !entity->IsSpawned())

@@ -154,6 +154,12 @@ public:
     float GetLastStep() const { return m_LastStep; }
     uint32_t GetFrameCount() const { return m_FrameCount; }
     uint32_t GetSeed() const { return m_seed; }
+    // One step of the battle's own generator: seed x 1664525 + 1013904223
+    // (32-bit wrap-around); returns the new state. Seeded choices of the battle
+    // (the sky, the ship groups' options) draw from it on every machine alike.
+    uint32_t StepSeed();
+    // The state itself, for helpers that step it (RandomFloat and the chooser).
+    uint32_t& GetSeedState() { return m_seed; }
     RandomSource& GetRandom() { return *m_pRandom; }
     Dynamics* GetDynamics() const { return m_pDynamics; }
     ScenePartition& GetPartition() { return m_Partition; }

@@ -94,17 +94,6 @@ bool AllDead(const std::vector<Fighter*>& side)
     return std::all_of(side.begin(), side.end(), [](const Fighter* f) { return f->m_State == FIGHTER_DEAD; });
 }
 
-uint32_t AllyMaskOf(int32_t owner, IBoardingBattle& battle)
-{
-    // A player is always a friend of itself, whatever the battle's test says.
-    uint32_t mask = owner >= 0 && owner < 32 ? 1u << owner : 0u;
-    const int32_t players = std::min(battle.GetPlayerCount(), 32);
-    for (int32_t i = 0; i < players; ++i)
-        if (battle.AreAllied(owner, i))
-            mask |= 1u << i;
-    return mask;
-}
-
 bool InMask(uint32_t mask, int32_t player)
 {
     return player >= 0 && player < 32 && (mask >> player) & 1u;
@@ -176,7 +165,7 @@ BoardingReport ResolveBoarding(IBoardingUnit& ship, IBoardingBattle& battle)
         Group group;
         group.m_pUnit = unit;
         group.m_Owner = unit->GetOwnerIndex();
-        group.m_AllyMask = AllyMaskOf(group.m_Owner, battle);
+        group.m_AllyMask = FriendlyPlayerMask(group.m_Owner, battle);
         group.m_CrewKind = unit->GetCrewKind();
         group.m_bDefender = defender;
         const int32_t crew = unit->GetCrew();
@@ -315,4 +304,56 @@ BoardingReport ResolveBoarding(IBoardingUnit& ship, IBoardingBattle& battle)
     }
     }
     return report;
+}
+
+uint32_t FriendlyPlayerMask(int32_t player, const IBoardingBattle& battle)
+{
+    if (player < 0)
+        return 0;
+    // A player is always a friend of itself, whatever the battle's test says.
+    uint32_t mask = player < 32 ? 1u << player : 0u;
+    const int32_t players = std::min(battle.GetPlayerCount(), 32);
+    for (int32_t i = 0; i < players; ++i)
+        if (battle.AreAllied(player, i))
+            mask |= 1u << i;
+    return mask;
+}
+
+double BoardingDefenceFactor(int32_t shipClass, int32_t species)
+{
+    constexpr int32_t kCruiser = 1;
+    constexpr int32_t kDreadnought = 2;
+    switch (species) {
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+        return shipClass == kCruiser ? 0.25 : shipClass == kDreadnought ? 0.65 : 0.5;
+    case kEliteKind:
+        return shipClass == kCruiser ? 0.6 : shipClass == kDreadnought ? 0.9 : 0.7;
+    default:
+        return 0.5;
+    }
+}
+
+double ShipBoardingDefenceFactor(const IBoardingUnit& ship)
+{
+    return BoardingDefenceFactor(ship.GetBoardingMode(), ship.GetCrewKind());
+}
+
+float ShipCrewPenalty(const IBoardingUnit& ship, bool dependsOnCrew, int32_t sectionCrew)
+{
+    if (!dependsOnCrew)
+        return 1.0f;
+    if (!AttachedParties(ship).empty())
+        return static_cast<float>(1.0 / ShipBoardingDefenceFactor(ship));
+    if (ship.GetSecondFlags() & IBoardingUnit::kCapturedFlag)
+        return 2.0f;
+    // No section asks for crew: nothing is missing (and no division by 0).
+    if (sectionCrew <= 0)
+        return 1.0f;
+    const double fraction = static_cast<double>(ship.GetCrew()) / sectionCrew;
+    if (fraction <= 0.0)
+        return 10000000.0f;
+    return static_cast<float>(1.0 / fraction);
 }

@@ -95,3 +95,21 @@ bool IsBoardingStepDue(float battleTime, float& nextStepTime);
 
 // One resolution step for the ship and its attached boarding parties.
 BoardingReport ResolveBoarding(IBoardingUnit& ship, IBoardingBattle& battle);
+
+// Bit i set for every combat player i of the battle that is friendly to the
+// player: the player itself and its allies. A negative index gives 0; players
+// from 32 on have no bit.
+uint32_t FriendlyPlayerMask(int32_t player, const IBoardingBattle& battle);
+
+// How well a ship of the class (0 destroyer, 1 cruiser, 2 dreadnought, 3 not
+// set) and crew species holds out while boarded: 0.25 to 0.9.
+double BoardingDefenceFactor(int32_t shipClass, int32_t species);
+// The factor of a boarding unit: its crew kind is the species, its boarding
+// mode the ship class.
+double ShipBoardingDefenceFactor(const IBoardingUnit& ship);
+
+// The factor a ship's crew-dependent rates use: 1 for a ship that does not
+// depend on crew; 1 / its defence factor while boarding parties are attached;
+// 2 once captured; else 1 / (crew / the sum of its sections' crew), 10,000,000
+// when that fraction is 0 or less. Sections without any crew ask for none: 1.
+float ShipCrewPenalty(const IBoardingUnit& ship, bool dependsOnCrew, int32_t sectionCrew);

@@ -1,7 +1,5 @@
 #include "game/strategy/model/CombatPlanetLinks.h"
 
-#include "engine/core/ISerializable.h"
-
 namespace {
 
 ICombatPlanetLinks s_NoPlanets;

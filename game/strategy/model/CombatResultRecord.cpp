@@ -14,13 +14,6 @@
 
 namespace {
 
-// Stands in for a record whose type this build does not know.
-class EmptyRecord : public ISerializable {
-public:
-    void Load(IDataStream&) override {}
-    void Save(IDataStream&) override {}
-};
-
 // The battle planet's four state values, as a child object.
 struct PlanetState {
     int32_t (&m_Values)[4];
@@ -322,12 +315,7 @@ CombatResultRecord& CombatResultRecord::operator=(const CombatResultRecord& othe
         m_Reports.push_back(std::move(copy));
     }
     std::copy(std::begin(other.m_PlanetState), std::end(other.m_PlanetState), m_PlanetState);
-    m_pPlanetList.reset();
-    if (other.m_pPlanetList) {
-        m_pPlanetList = CopyRecord(*other.m_pPlanetList, GetCombatPlanetLinks().MakePlanetList());
-        if (!m_pPlanetList)
-            LogWarning("CombatResultRecord: the battle planet's list could not be copied\n");
-    }
+    m_PlagueHits = other.m_PlagueHits;
     return *this;
 }
 
@@ -370,13 +358,13 @@ CombatParticipantStats* CombatResultRecord::GetParticipantStats(int32_t particip
 void CombatResultRecord::SetBattlePlanet(const ICombatPlanet* planet)
 {
     m_bHasPlanet = planet != nullptr;
-    m_pPlanetList.reset();
+    m_PlagueHits.Clear();
     for (int32_t& value : m_PlanetState)
         value = 0;
     if (!planet)
         return;
     planet->GetState(m_PlanetState);
-    m_pPlanetList = planet->CopyList();
+    m_PlagueHits = planet->GetPlagueHits();
 }
 
 template <class F> void CombatResultRecord::Fields(F& f)
@@ -437,9 +425,7 @@ template <class F> void CombatResultRecord::Fields(F& f)
     if (m_bHasPlanet && f.Ok()) {
         PlanetState state{m_PlanetState};
         f.Object(nullptr, state);
-        f.LoadOnly([&] { m_pPlanetList = GetCombatPlanetLinks().MakePlanetList(); });
-        EmptyRecord empty;
-        f.Object(nullptr, m_pPlanetList ? *m_pPlanetList : static_cast<ISerializable&>(empty));
+        f.Object(nullptr, m_PlagueHits);
     }
 }
 

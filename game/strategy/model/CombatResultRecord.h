@@ -5,15 +5,16 @@
 // encounter reports and the battle planet's state. Streamed positionally, the
 // same over the network and into files.
 //
-// The encounter reports and the planet list are records of higher layers: the
-// encounter code registers a report maker per kind (RegisterEncounterReport)
-// and the combat layer the planet list (CombatPlanetLinks.h). A report of a
+// The encounter reports are records of higher layers: the encounter code
+// registers a report maker per kind (RegisterEncounterReport). A report of a
 // kind without a maker is skipped on a labelled stream; a positional stream
-// cannot pass over it, so the record is refused there.
+// cannot pass over it, so the record is refused there. The battle planet's
+// state and plague hits come from the combat layer (CombatPlanetLinks.h).
 //
 // The record arrives from a peer: a record that cannot be read whole is
 // refused and leaves the record it was read into as it was.
 #include "engine/core/ISerializable.h"
+#include "game/defs/PlagueHitList.h"
 #include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/ElementRecords.h"
 #include "game/strategy/model/PayloadRecords.h"
@@ -167,17 +168,17 @@ public:
     CombatResultRecord() = default;
     CombatResultRecord(CombatResultRecord&&) = default;
     CombatResultRecord& operator=(CombatResultRecord&&) = default;
-    // Copies every member; each encounter report and the planet list are
-    // copied through their own stream into a new object of their kind. A
-    // report whose kind has no maker any more is left out, with a log line.
+    // Copies every member; each encounter report is copied through its own
+    // stream into a new object of its kind. A report whose kind has no maker
+    // any more is left out, with a log line.
     CombatResultRecord(const CombatResultRecord& other);
     CombatResultRecord& operator=(const CombatResultRecord& other);
 
     // The statistics of the participant at that index of the encounter; null,
     // with a log line, for an index the record does not hold.
     CombatParticipantStats* GetParticipantStats(int32_t participant);
-    // Takes the planet's state and a copy of its list; without a planet the
-    // record carries none.
+    // Takes the planet's state and a copy of its plague hits; without a planet
+    // the record carries neither.
     void SetBattlePlanet(const ICombatPlanet* planet);
 
     template <class F> void Fields(F& f);
@@ -193,7 +194,7 @@ public:
     std::vector<IntPairRecord> m_Pairs;
     std::vector<IntQuadRecord> m_Quads;
     std::vector<int32_t> m_IdList1;
-    bool m_bHasPlanet = false; // the planet state and list follow the reports
+    bool m_bHasPlanet = false; // the planet state and plague hits follow the reports
     std::vector<int32_t> m_NoEventPlayers;
     std::vector<int32_t> m_IdList3;
     CombatDescriptor m_Descriptor;
@@ -205,7 +206,9 @@ public:
     std::vector<int32_t> m_Observers;
     std::vector<EncounterReport> m_Reports;
     int32_t m_PlanetState[4] = {0, 0, 0, 0};
-    std::unique_ptr<ISerializable> m_pPlanetList;
+    // The plague hits the battle planet took, for the strategy server to apply
+    // to its colony; streamed last, only with a planet.
+    PlagueHitList m_PlagueHits;
 
     // Appends the report of the encounter object the battle object belongs
     // to, when it belongs to one.

@@ -81,13 +81,3 @@ bool ResolveShip::HasShipFlags(uint32_t flags) const
 {
     return m_pShip && m_pShip->HasFlags(flags);
 }
-
-void ResolvePlanet::AddInfection(int32_t playerIndex, int32_t plague)
-{
-    for (Infection& infection : m_Infections)
-        if (infection.m_PlayerIndex == playerIndex && infection.m_Plague == plague) {
-            ++infection.m_Count;
-            return;
-        }
-    m_Infections.push_back({playerIndex, plague, 1});
-}

@@ -4,6 +4,7 @@
 // groups to their side by the side's position in the resolver's list; ships
 // stay where their side's list put them for the whole resolution, so lines,
 // reserves and landed troops hold plain pointers to them.
+#include "game/defs/PlagueHitList.h"
 #include "game/strategy/model/TripleSum.h"
 
 #include <cfloat>
@@ -193,18 +194,12 @@ struct ResolvePhase {
 
 // The planet of a system where the resolution takes place.
 struct ResolvePlanet {
-    struct Infection {
-        int32_t m_PlayerIndex = 0; // in the encounter
-        int32_t m_Plague = 0;
-        int32_t m_Count = 0;
-    };
     struct LandedTroop {
         const ResolveWeapon* m_pGroup = nullptr;
         float m_Captured = 0.0f;
     };
 
     bool IsDestroyed() const { return m_PopulationDamage >= m_Population; }
-    void AddInfection(int32_t playerIndex, int32_t plague);
 
     int32_t m_Owner = -1; // the owner's side, -1 for none
     ResolveWeapon m_Weapon;
@@ -214,6 +209,7 @@ struct ResolvePlanet {
     float m_InfrastructureDamage = 0.0f;
     float m_EnvironmentDamage = 0.0f;
     int32_t m_Resources = 0;
-    std::vector<Infection> m_Infections;
+    // Plague hits by the shooter's index in the encounter; the result carries them.
+    PlagueHitList m_PlagueHits;
     std::vector<LandedTroop> m_LandedTroops;
 };

@@ -180,7 +180,7 @@ void AutoResolver::HitPlanet(const ResolveShip& shooter, const ResolveWeapon& w)
     // 6.
     const int32_t index = EncounterIndexOf(PlayerOf(shooter.m_Owner));
     if (w.m_Plague != -1 && index >= 0)
-        planet->AddInfection(index, w.m_Plague);
+        planet->m_PlagueHits.AddHit(index, w.m_Plague);
     // 7.
     planet->m_PopulationDamage += loss;
     planet->m_InfrastructureDamage += infrastructure;
@@ -226,6 +226,7 @@ void AutoResolver::WritePlanetOutcome()
     m_pResult->m_PlanetState[1] = std::bit_cast<int32_t>(infrastructure);
     m_pResult->m_PlanetState[2] = std::bit_cast<int32_t>(environment);
     m_pResult->m_PlanetState[3] = std::max(m_pPlanet->m_Resources, 0);
+    m_pResult->m_PlagueHits = m_pPlanet->m_PlagueHits;
 }
 
 void AutoResolver::BuildShipResult(const ResolveShip& entry, ShipDamageState& R, PrisonerRecord& P)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -274,7 +275,18 @@ int32_t EncounterResultContext::GetDefenderIndex(const TurnEncounter* battle) co
 
 void EncounterResultContext::ApplyBioWeaponHits()
 {
-    if (!m_pBioWeaponHits || m_pBioWeaponHits->empty() || !m_pSystem)
+    // The result's list comes from a battle host or a saved game: a hit whose
+    // player is not one of the battle's or whose kind is no plague is skipped.
+    std::vector<BioWeaponHit> fromResult;
+    const std::vector<BioWeaponHit>* hits = m_pBioWeaponHits;
+    if (!hits && m_pResult) {
+        for (const PlagueHit& hit : m_pResult->m_PlagueHits.GetHits())
+            if (IsPlagueHitApplicable(hit, static_cast<int32_t>(m_Participants.size()),
+                                      "EncounterResultContext::ApplyBioWeaponHits"))
+                fromResult.push_back({hit.m_Player, hit.m_Kind, hit.m_Hits});
+        hits = &fromResult;
+    }
+    if (!hits || hits->empty() || !m_pSystem)
         return;
     if (m_pSystem->GetPopulation() <= 0) {
         if (m_ColonyOwnerIndex == -1)
@@ -287,7 +299,7 @@ void EncounterResultContext::ApplyBioWeaponHits()
     }
     m_pSystem->HaltGrowth();
 
-    for (const BioWeaponHit& hit : *m_pBioWeaponHits) {
+    for (const BioWeaponHit& hit : *hits) {
         // The result comes from a battle host: a record outside the plague
         // types or with negative hits is damaged and skipped.
         if (hit.m_PlagueType < 0 || hit.m_PlagueType >= BioWeaponTotals::kTypeCount || hit.m_Hits < 0) {

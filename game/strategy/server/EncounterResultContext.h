@@ -188,6 +188,7 @@ public:
     // by the technology's index in the master tree.
     std::array<std::map<int32_t, SalvageCandidate>, kMaxPlayers> m_SalvageCandidates;
     // The result's bio weapon list; null when the result carries none.
+    // Hits given directly; without them the result's plague hit list is applied.
     const std::vector<BioWeaponHit>* m_pBioWeaponHits = nullptr;
     BioWeaponTotals m_BioWeapons;
     std::vector<InterceptEntry> m_Intercepts;

@@ -51,7 +51,12 @@ public:
         for (int32_t i = 0; i < 4; ++i)
             out[i] = 10 + i;
     }
-    std::unique_ptr<ISerializable> CopyList() const override { return std::make_unique<Note>(7); }
+    PlagueHitList GetPlagueHits() const override
+    {
+        PlagueHitList hits;
+        hits.AddHit(1, 4);
+        return hits;
+    }
 };
 
 class FakeBattle : public IBattleResultSource {
@@ -359,7 +364,8 @@ TEST_F(BattleResult, PlanetEncounterResultsAndThePuppetMastersShips)
     EXPECT_TRUE(result.m_bHasPlanet);
     EXPECT_EQ(result.m_PlanetState[0], 10);
     EXPECT_EQ(result.m_PlanetState[3], 13);
-    ASSERT_NE(result.m_pPlanetList, nullptr);
+    ASSERT_EQ(result.m_PlagueHits.GetHits().size(), 1u);
+    EXPECT_EQ(result.m_PlagueHits.GetHits()[0].m_Kind, 4);
     ASSERT_EQ(result.m_Reports.size(), 2u);
     EXPECT_EQ(result.m_Reports[0].m_Kind, 2);
     EXPECT_EQ(result.m_Reports[1].m_Kind, IBattleResultSource::kPuppetMasterKind);

@@ -399,6 +399,23 @@ TEST_F(CombatSimTest, SyncChecksumsAgreeBetweenTwinWorlds)
     other.DestroyAllEntities();
 }
 
+TEST(CombatSimSeed, StepSeedStepsTheBattleGeneratorWithWrapAround)
+{
+    struct Case {
+        uint32_t seed;
+        uint32_t next;
+    };
+    const Case cases[] = {
+        {0u, 1013904223u}, {1u, 1015568748u}, {0xFFFFFFFFu, 1012239698u}, // wraps around
+    };
+    for (const Case& c : cases) {
+        CombatSim sim(c.seed);
+        EXPECT_EQ(sim.StepSeed(), c.next) << c.seed;
+        EXPECT_EQ(sim.GetSeed(), c.next) << c.seed;
+        EXPECT_EQ(sim.StepSeed(), c.next * 1664525u + 1013904223u) << c.seed;
+    }
+}
+
 TEST(CombatSimLifetime, LeftoverEntitiesAreReportedAndDestroyed)
 {
     g_Events.clear();

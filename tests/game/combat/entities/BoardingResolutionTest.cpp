@@ -312,6 +312,79 @@ std::vector<int32_t> RunFight(uint32_t seed)
     return trace;
 }
 
+TEST(BoardingDefence, TheTableBySpeciesAndShipClass)
+{
+    struct Case {
+        int32_t species;
+        double destroyer, cruiser, dreadnought, unset;
+    };
+    const Case cases[] = {
+        {0, 0.5, 0.25, 0.65, 0.5}, {1, 0.5, 0.25, 0.65, 0.5}, {2, 0.5, 0.25, 0.65, 0.5},
+        {5, 0.5, 0.25, 0.65, 0.5}, {3, 0.7, 0.6, 0.9, 0.7},   {4, 0.5, 0.5, 0.5, 0.5},
+        {-1, 0.5, 0.5, 0.5, 0.5},  {9, 0.5, 0.5, 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoardingDefenceFactor(0, c.species), c.destroyer) << c.species;
+        EXPECT_EQ(BoardingDefenceFactor(1, c.species), c.cruiser) << c.species;
+        EXPECT_EQ(BoardingDefenceFactor(2, c.species), c.dreadnought) << c.species;
+        EXPECT_EQ(BoardingDefenceFactor(3, c.species), c.unset) << c.species;
+        EXPECT_EQ(BoardingDefenceFactor(-7, c.species), c.unset) << c.species;
+    }
+    FakeUnit roruDreadnought(0, 10, 3);
+    roruDreadnought.m_Mode = 2;
+    EXPECT_EQ(ShipBoardingDefenceFactor(roruDreadnought), 0.9);
+}
+
+TEST(BoardingDefence, FriendlyPlayerMask)
+{
+    FakeBattle battle(1);
+    EXPECT_EQ(FriendlyPlayerMask(-1, battle), 0u);
+    EXPECT_EQ(FriendlyPlayerMask(2, battle), 0x4u) << "its own bit";
+    EXPECT_EQ(FriendlyPlayerMask(0, battle), 0x1u);
+    battle.m_bAllied01 = true;
+    EXPECT_EQ(FriendlyPlayerMask(0, battle), 0x3u);
+    EXPECT_EQ(FriendlyPlayerMask(1, battle), 0x3u);
+    EXPECT_EQ(FriendlyPlayerMask(3, battle), 0x8u);
+}
+
+TEST(BoardingDefence, CrewPenalty)
+{
+    FakeUnit party(1, 3);
+    struct Case {
+        const char* name;
+        bool dependsOnCrew;
+        bool boarded;
+        bool captured;
+        int32_t crew;
+        int32_t sectionCrew;
+        float penalty;
+    };
+    const Case cases[] = {
+        {"without crew", false, true, true, 0, 10, 1.0f},
+        {"boarded cruiser of Humans", true, true, true, 5, 10, 4.0f},
+        {"captured", true, false, true, 5, 10, 2.0f},
+        {"half the crew", true, false, false, 5, 10, 2.0f},
+        {"full crew", true, false, false, 10, 10, 1.0f},
+        {"more than the sections ask", true, false, false, 20, 10, 0.5f},
+        {"no crew left", true, false, false, 0, 10, 10000000.0f},
+        {"negative crew", true, false, false, -3, 10, 10000000.0f},
+        {"sections ask for none", true, false, false, 4, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        FakeUnit ship(0, c.crew, 0);
+        ship.m_Mode = 1; // a cruiser: defence factor 0.25
+        if (c.boarded)
+            ship.m_Parties = {nullptr, &party};
+        if (c.captured)
+            ship.m_SecondFlags = IBoardingUnit::kCapturedFlag;
+        EXPECT_FLOAT_EQ(ShipCrewPenalty(ship, c.dependsOnCrew, c.sectionCrew), c.penalty) << c.name;
+    }
+    // Only null entries attached: not boarded.
+    FakeUnit ship(0, 5, 0);
+    ship.m_Parties = {nullptr};
+    EXPECT_FLOAT_EQ(ShipCrewPenalty(ship, true, 10), 2.0f);
+}
+
 TEST(BoardingResolution, OneSeedGivesTheSameFightInTwoProcesses)
 {
     const uint32_t seed = 20240611;

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -447,8 +449,8 @@ TEST(CombatResults, PlanetPartOnlyWithItsFlag)
     CombatResultRecord loadedWith;
     BitRoundTrip(with, loadedWith, &sizeWith);
     EXPECT_EQ(loadedWith.m_PlanetState[3], 12);
-    // Four planet values; the planet list of this build holds nothing.
-    EXPECT_EQ(sizeWith - sizeWithout, 16);
+    // Four planet values and the plague hit list's count (no hits).
+    EXPECT_EQ(sizeWith - sizeWithout, 16 + 4);
 
     // A positional stream cannot pass over a report it cannot read.
     RegisterEncounterReport(9, nullptr);
@@ -501,7 +503,7 @@ TEST(CombatResults, ParticipantIndexesOutsideTheListAreRefused)
     }
 }
 
-// A battle planet of the combat layer, with a pair-and-flag record as its list.
+// A battle planet of the combat layer that took two kinds of plague hits.
 class TestPlanet : public ICombatPlanet, public ICombatPlanetLinks {
 public:
     void GetState(int32_t (&outValues)[4]) const override
@@ -509,17 +511,15 @@ public:
         for (int32_t i = 0; i < 4; ++i)
             outValues[i] = 10 + i;
     }
-    std::unique_ptr<ISerializable> CopyList() const override
+    PlagueHitList GetPlagueHits() const override
     {
-        auto list = std::make_unique<IntPairFlagRecord>();
-        list->m_A = 77;
-        return list;
+        PlagueHitList hits;
+        hits.AddHit(2, 0);
+        hits.AddHit(3, 5);
+        hits.AddHit(2, 0);
+        return hits;
     }
     ICombatPlanet* GetCombatPlanet() const override { return const_cast<TestPlanet*>(this); }
-    std::unique_ptr<ISerializable> MakePlanetList() const override
-    {
-        return std::make_unique<IntPairFlagRecord>();
-    }
 };
 
 TEST(CombatResults, TheBattlePlanetTravelsWithItsFlag)
@@ -535,13 +535,40 @@ TEST(CombatResults, TheBattlePlanetTravelsWithItsFlag)
     EXPECT_TRUE(loaded.m_bHasPlanet);
     EXPECT_EQ(loaded.m_PlanetState[0], 10);
     EXPECT_EQ(loaded.m_PlanetState[3], 13);
-    ASSERT_NE(loaded.m_pPlanetList, nullptr);
-    EXPECT_EQ(static_cast<IntPairFlagRecord*>(loaded.m_pPlanetList.get())->m_A, 77);
+    EXPECT_EQ(loaded.m_PlagueHits, planet.GetPlagueHits());
+    ASSERT_EQ(loaded.m_PlagueHits.GetHits().size(), 2u);
+    EXPECT_EQ(loaded.m_PlagueHits.GetHits()[0].m_Hits, 2);
+    CombatResultRecord copied(loaded);
+    EXPECT_EQ(copied.m_PlagueHits, loaded.m_PlagueHits);
+
+    // The hits are the record's last child object: 4 + 12 bytes per hit.
+    CombatResultRecord noHits = result;
+    noHits.m_PlagueHits.Clear();
+    int32_t withSize = 0;
+    int32_t withoutSize = 0;
+    CombatResultRecord scratch;
+    BitRoundTrip(noHits, scratch, &withoutSize);
+    BitRoundTrip(result, scratch, &withSize);
+    EXPECT_EQ(withSize - withoutSize, 2 * 12);
+
+    // An over-long list from a peer refuses the whole record.
+    BitStream out;
+    noHits.Save(out);
+    std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+    const int32_t hugeCount = 5000;
+    std::memcpy(bytes.data() + bytes.size() - 4, &hugeCount, 4);
+    BitStream in(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+    {
+        modeltest::LogCapture log;
+        scratch.Load(in);
+    }
+    EXPECT_TRUE(in.HasFailed());
+    EXPECT_EQ(scratch.m_PlagueHits, result.m_PlagueHits) << "the record read into is left as it was";
 
     // Without a planet the record ends after its reports.
     loaded.SetBattlePlanet(nullptr);
     EXPECT_FALSE(loaded.m_bHasPlanet);
-    EXPECT_EQ(loaded.m_pPlanetList, nullptr);
+    EXPECT_TRUE(loaded.m_PlagueHits.IsEmpty());
     EXPECT_EQ(loaded.m_PlanetState[0], 0);
     CombatResultRecord plain;
     int32_t size = 0;

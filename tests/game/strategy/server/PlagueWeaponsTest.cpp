@@ -1,5 +1,6 @@
 #include "ServerWorld.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/server/EncounterResultContext.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,6 +86,31 @@ TEST_F(BioWeaponHitsTest, DamagedRecordsAreSkipped)
     EXPECT_NE(
         log.Err().find("EncounterResultContext::ApplyBioWeaponHits: skipping 3 hits of plague type 6\n"),
         std::string::npos);
+}
+
+TEST_F(BioWeaponHitsTest, TheResultsPlagueHitsAreAppliedAndBadOnesSkipped)
+{
+    CombatResultRecord result;
+    result.m_PlagueHits.AddHit(0, 0);
+    result.m_PlagueHits.AddHit(0, 0);
+    result.m_PlagueHits.AddHit(2, 1); // no third participant
+    result.m_PlagueHits.AddHit(1, 9); // no such plague
+    result.m_PlagueHits.AddHit(1, 3);
+    m_Context.m_pBioWeaponHits = nullptr;
+    m_Context.m_pResult = &result;
+    modeltest::LogCapture log(2);
+    m_Context.ApplyBioWeaponHits();
+    EXPECT_EQ(m_Context.m_BioWeapons.m_TotalHits, 3);
+    EXPECT_EQ(m_Context.m_BioWeapons.m_HitsByType[0], 2);
+    EXPECT_EQ(m_Context.m_BioWeapons.m_HitsByType[3], 1);
+    EXPECT_EQ(m_Context.m_BioWeapons.m_HitsByType[1], 0);
+    EXPECT_NE(
+        log.Err().find("EncounterResultContext::ApplyBioWeaponHits: skipping 1 hits of plague kind 1 by "
+                       "player 2 (of 2)"),
+        std::string::npos);
+    EXPECT_NE(log.Err().find("skipping 1 hits of plague kind 9 by player 1"), std::string::npos);
+    EXPECT_TRUE(m_World.System(0).m_bGrowthHalted);
+    m_Context.m_pResult = nullptr;
 }
 
 TEST(CurePlayerTest, CuresColoniesAndShipsAndLogsEachType)

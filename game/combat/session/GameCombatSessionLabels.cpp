@@ -1,0 +1,10 @@
+#include "game/combat/session/GameCombatSessionLabels.h"
+
+#include "game/combat/session/EndCondition.h"
+#include "game/combat/session/TimeLimitCondition.h"
+
+void RegisterGameCombatSessionLabels()
+{
+    RegisterEndConditionLabels();
+    RegisterBattleConditionLabels();
+}
