@@ -190,7 +190,7 @@ void AIRunBuildPlan(AIPlayerContext& context, const AIBuildPlan& plan, AIForceGa
         if (!order)
             break;
         const AIBuildRef build{site->GetID(), order->GetOrderId(), design->m_ShipClass};
-        context.EditReservedBuilds().push_back(build);
+        AIReserveBuildFor(context, plan.m_TaskSerial, build);
         if (out)
             out->m_Builds.push_back(build);
         built += each;

@@ -45,11 +45,13 @@ struct AIForceRequirement {
 };
 using AIRequirementList = std::vector<AIForceRequirement>;
 
-// A ship under construction: its yard, its order id and its design's class.
+// A ship under construction: its yard, its order id, its design's class and,
+// on the context's reserved list, the task that reserved it (0: none).
 struct AIBuildRef {
     uint32_t m_SystemId = 0;
     int32_t m_OrderId = 0;
     int32_t m_ShipClass = 0;
+    int32_t m_TaskSerial = 0;
 
     bool operator==(const AIBuildRef&) const = default;
 };
@@ -156,6 +158,8 @@ void AITaskAssignShips(AIPlayerContext& context, AITask* task, int32_t pass,
                        const std::vector<StarFleet*>& fleets, StarMapNode* staging, StarMapNode* target,
                        int32_t mode);
 bool AIMoveFleet(AIPlayerContext& context, StarFleet* fleet, const AIPath& path);
+// Puts the build on the context's reserved list for the task (once).
+void AIReserveBuildFor(AIPlayerContext& context, int32_t taskSerial, AIBuildRef build);
 // Binds the records' ships to the task and stamps their idle entries.
 void AIRecordAssignments(AIPlayerContext& context, const AITask* task, const AIGatheredList& records);
 // The tanker and node-bore plans of the ship assignment.

@@ -5,6 +5,7 @@
 #include "game/ai/AIEventMedium.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AITask.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -188,6 +189,8 @@ void AIReserveBuilds(AIPlayerContext& context, float minRange, const StarSystem&
 {
     if (records.size() < requirements.size())
         records.resize(requirements.size());
+    // A build the task being evaluated reserved before is its own to take again.
+    const int32_t serial = context.GetCurrentTask() ? context.GetCurrentTask()->GetSerial() : 0;
     for (size_t i = 0; i < requirements.size(); ++i) {
         const int32_t target = LevelTarget(requirements[i], level);
         int32_t points = AIGatheredPoints(records[i]);
@@ -199,8 +202,11 @@ void AIReserveBuilds(AIPlayerContext& context, float minRange, const StarSystem&
                 continue;
             const AIBuildRef build{yard.GetID(), order.m_OrderID, order.m_pDesign->m_ShipClass};
             const auto& reserved = context.GetReservedBuilds();
-            if (AIBuildInRecords(records, build) ||
-                std::find(reserved.begin(), reserved.end(), build) != reserved.end() ||
+            const bool taken = std::any_of(reserved.begin(), reserved.end(), [&](const AIBuildRef& held) {
+                return held.m_SystemId == build.m_SystemId && held.m_OrderId == build.m_OrderId &&
+                       held.m_TaskSerial != serial;
+            });
+            if (AIBuildInRecords(records, build) || taken ||
                 !AIShipDesignMatches(&context, request, order.m_pDesign))
                 continue;
             records[i].m_Builds.push_back(build);
@@ -269,6 +275,14 @@ void AIPlayerContext::MarkFleetShipsBusy(const StarFleet* fleet)
     for (const auto& ship : fleet->m_Ships)
         if (std::find(m_BusyFleets.begin(), m_BusyFleets.end(), ship->GetID()) == m_BusyFleets.end())
             m_BusyFleets.push_back(ship->GetID());
+}
+
+void AIReserveBuildFor(AIPlayerContext& context, int32_t taskSerial, AIBuildRef build)
+{
+    build.m_TaskSerial = taskSerial;
+    auto& reserved = context.EditReservedBuilds();
+    if (std::find(reserved.begin(), reserved.end(), build) == reserved.end())
+        reserved.push_back(build);
 }
 
 void AIPlayerContext::SetTankerCapacity(int32_t shipClass, float capacity)

@@ -197,7 +197,7 @@ void AITaskGatherForce(AIPlayerContext& context, AITask* task, double turnLimit,
                                             records);
             for (const AIForceGathered& record : records)
                 for (const AIBuildRef& build : record.m_Builds)
-                    context.EditReservedBuilds().push_back(build);
+                    AIReserveBuildFor(context, task ? task->GetSerial() : 0, build);
             OrderMissing(context, task, yardLimit, staging, requirements, records);
         }
     }
@@ -218,7 +218,7 @@ void AITaskGatherForceUrgent(AIPlayerContext& context, AITask* task, double turn
                                     records);
     for (const AIForceGathered& record : records)
         for (const AIBuildRef& build : record.m_Builds)
-            context.EditReservedBuilds().push_back(build);
+            AIReserveBuildFor(context, task ? task->GetSerial() : 0, build);
     OrderMissing(context, task, turnLimit, source, requirements, records);
     AIRecordAssignments(context, task, records);
     std::vector<StarFleet*> fleets;

@@ -325,7 +325,7 @@ TEST_F(AIForce, ReservedBuildsAreTakenOnce)
         order.m_OrderID = id;
         m_Free[0]->m_BuildQueue.push_back(order);
     }
-    AI()->EditReservedBuilds().push_back({m_Free[0]->GetID(), 1, 0});
+    AI()->EditReservedBuilds().push_back({m_Free[0]->GetID(), 1, 0, 5}); // by task 5
     AIGatheredList records;
     AIReserveBuilds(*AI(), 0.0f, *m_Free[0], {Any(0, 1), Any(0, 5)}, 0, records);
     ASSERT_EQ(records[0].m_Builds.size(), 1u);
