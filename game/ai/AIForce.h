@@ -10,6 +10,7 @@
 // queue order) and sorted stably by turns; no pointer is a key anywhere.
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIRecord.h"
+#include "game/strategy/model/TurnEncounter.h"
 
 #include <climits>
 #include <cstdint>
@@ -144,6 +145,11 @@ bool AIMinimumMet(const AIRequirementList& requirements, const AIGatheredList& r
 // --- Combat records, encounters and teammates ---
 bool AICombatRecordExpired(uint32_t systemId, const AIPlayerContext& context);
 void AIPruneCombatRecords(const AIPlayerContext& context, std::vector<AICombatRecord>& records);
+// The firepower of an encounter participant: weapon damage estimates times
+// the bank multiplier of weapon and mount sizes, over its fleets' working banks.
+float AIParticipantFirepower(const TurnEncounter::Participant& participant);
+// The AI's side is at least as strong as every other fighting, unrelated side.
+bool AIOutmatchesEncounter(const AIPlayerContext& context, const TurnEncounter& encounter);
 bool IsPlayerTeammate(const StrategyClient* client, int32_t index);
 int32_t AIFirstTeammateIndex(const StrategyClient* client);
 

@@ -6,6 +6,7 @@
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
+#include "game/defs/Weapon.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -323,6 +324,53 @@ void AIPruneCombatRecords(const AIPlayerContext& context, std::vector<AICombatRe
     std::erase_if(records, [&context](const AICombatRecord& record) {
         return record.m_SystemId == 0 || AICombatRecordExpired(record.m_SystemId, context);
     });
+}
+
+// --- Encounters ---
+
+float AIParticipantFirepower(const TurnEncounter::Participant& participant)
+{
+    float total = 0.0f;
+    for (const StarFleet* fleet : participant.m_Fleets) {
+        if (!fleet)
+            continue;
+        for (const auto& ship : fleet->m_Ships) {
+            const ShipDesign* design = ship->m_pDesign;
+            if (!design)
+                continue;
+            for (size_t i = 0; i < design->m_Weapons.size(); ++i) {
+                const DesignWeapon& bank = design->m_Weapons[i];
+                if (i < ship->m_MountHealth.size() && ship->m_MountHealth[i].m_Current <= 0.0f)
+                    continue;
+                const SectionDictionary::Section* section = design->GetSection(bank.m_Slot);
+                if (!bank.m_pWeapon || !section || bank.m_Bank < 0 ||
+                    bank.m_Bank >= static_cast<int32_t>(section->m_Banks.size()))
+                    continue;
+                const int32_t a = bank.m_pWeapon->m_TurretSize;
+                const int32_t b = section->m_Banks[static_cast<size_t>(bank.m_Bank)].m_TurretSize;
+                const float m = (b == 0 || a == b) ? 1.0f : a == b + 1 ? 2.0f : a == b + 2 ? 3.0f : 0.0f;
+                total += bank.m_pWeapon->m_DamageEstimate * m;
+            }
+        }
+    }
+    return total;
+}
+
+bool AIOutmatchesEncounter(const AIPlayerContext& context, const TurnEncounter& encounter)
+{
+    const TurnEncounter::Participant* own = encounter.GetParticipant(context.GetOwnPlayer());
+    if (!own || !own->m_pPlayer)
+        return false;
+    const float x = AIParticipantFirepower(*own);
+    for (int32_t i = 0; i < encounter.GetParticipantCount(); ++i) {
+        const TurnEncounter::Participant* p = &encounter.m_Participants[static_cast<size_t>(i)];
+        if (!p || p->m_pPlayer == own->m_pPlayer || p->m_State == TurnEncounter::kPassiveState ||
+            own->m_pPlayer->RelationTo(p->m_pPlayer) > 0)
+            continue;
+        if (x < AIParticipantFirepower(*p))
+            return false;
+    }
+    return true;
 }
 
 // --- Teammates ---

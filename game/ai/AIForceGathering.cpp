@@ -119,6 +119,17 @@ void ReachWithTankers(AIPlayerContext& context, AITask* task, int32_t pass, Star
     Reach(context, fleet, from, to, check);
 }
 
+// A plan's gathering may test its own tankers and plan again: two levels at most.
+int32_t s_PlanDepth = 0;
+constexpr int32_t kMaxPlanDepth = 2;
+
+struct PlanDepth {
+    PlanDepth() { ++s_PlanDepth; }
+    ~PlanDepth() { --s_PlanDepth; }
+    PlanDepth(const PlanDepth&) = delete;
+    PlanDepth& operator=(const PlanDepth&) = delete;
+};
+
 void MoveTo(AIPlayerContext& context, StarFleet* fleet, StarMapNode* destination)
 {
     const AIPath path = AIFindPath(context, fleet, destination);
@@ -351,6 +362,9 @@ bool AIMoveFleet(AIPlayerContext& context, StarFleet* fleet, const AIPath& path)
 void AIPlanRefuelling(AIPlayerContext& context, StarFleet* fleet, AITask* task, int32_t pass, double distance,
                       double fuelNeed, const AIPathNeeds& needs, AIGatherResult& result)
 {
+    if (s_PlanDepth >= kMaxPlanDepth)
+        return;
+    const PlanDepth depth;
     auto* system = fleet ? dynamic_cast<StarSystem*>(fleet->GetLocationSystem()) : nullptr;
     StarSystem* base = system ? AINearestBase(context, system) : nullptr;
     // Without a system or a developed colony there is nothing to send tankers from.
@@ -371,6 +385,9 @@ void AIPlanRefuelling(AIPlayerContext& context, StarFleet* fleet, AITask* task, 
 void AIPlanNodeBoreEscort(AIPlayerContext& context, StarFleet* fleet, AITask* task, int32_t pass,
                           float shortfall)
 {
+    if (s_PlanDepth >= kMaxPlanDepth)
+        return;
+    const PlanDepth depth;
     auto* system = fleet ? dynamic_cast<StarSystem*>(fleet->GetLocationSystem()) : nullptr;
     if (!system || system->IsDestroyed())
         return;

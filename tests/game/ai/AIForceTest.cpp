@@ -10,6 +10,7 @@
 #include "game/ai/AISituation.h"
 #include "game/ai/AITask.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/Weapon.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -496,6 +497,76 @@ TEST_F(AIForce, RegroupingMovesPartOfAFleetIntoANewFleetWithSupplyOn)
     EXPECT_EQ(fleet->m_Ships.size(), 1u);
     EXPECT_TRUE(made->HasAutoSupport(0));
     EXPECT_TRUE(made->HasAutoSupport(1));
+}
+
+TEST_F(AIForce, APassiveOrAlliedSideNeverOutmatchesTheAI)
+{
+    // Weapons only the enemy carries: an estimate of 5 on a bank of equal size.
+    const SectionDictionary::Section* section = nullptr;
+    for (const auto& candidate : Sections()->GetSections())
+        if (!candidate->m_Banks.empty()) {
+            section = candidate.get();
+            break;
+        }
+    ASSERT_NE(section, nullptr);
+    Weapon weapon;
+    weapon.m_DamageEstimate = 5.0f;
+    weapon.m_TurretSize = section->m_Banks[0].m_TurretSize;
+    ShipDesign* armed = Design(0);
+    armed->m_pSections[0] = section;
+    armed->m_Weapons.push_back({0, 0, &weapon});
+
+    TurnEncounter encounter;
+    TurnEncounter::Participant own;
+    own.m_pPlayer = &Player();
+    own.m_Fleets = {Fleet(m_Free[0], {Design(0)})};
+    TurnEncounter::Participant enemy;
+    enemy.m_pPlayer = Enemy();
+    enemy.m_Fleets = {Fleet(m_Free[0], {armed, armed}, Enemy())};
+    EXPECT_FLOAT_EQ(AIParticipantFirepower(enemy), 10.0f);
+    encounter.m_Participants = {own, enemy};
+    EXPECT_FALSE(AIOutmatchesEncounter(*AI(), encounter));
+    encounter.m_Participants[1].m_State = TurnEncounter::kPassiveState;
+    EXPECT_TRUE(AIOutmatchesEncounter(*AI(), encounter)) << "a side that looks on";
+    encounter.m_Participants[1].m_State = TurnEncounter::kFightingState;
+    Player().m_Team.m_NonAggressionMask |= Enemy()->GetPlayerBit();
+    EXPECT_TRUE(AIOutmatchesEncounter(*AI(), encounter)) << "a treaty partner";
+
+    // A destroyed mount fires nothing.
+    enemy.m_Fleets[0]->m_Ships[0]->m_MountHealth = {{0.0f, 10.0f}};
+    EXPECT_FLOAT_EQ(AIParticipantFirepower(enemy), 5.0f);
+}
+
+TEST_F(AIForce, ACoveredRequirementMakesNoPlanAndADeferredOneWaits)
+{
+    StarSystem* home = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i)
+        if (Varu().GetStarSystem(i)->GetOwner() == &Player())
+            home = Varu().GetStarSystem(i);
+    ASSERT_NE(home, nullptr);
+    AIForceRequirement deferred = Any(1, 4);
+    deferred.m_Flags = AIForceRequirement::kDeferBuild;
+    deferred.m_BuildPoints = 12;
+    deferred.m_BuildCap = 8;
+    AIGatheredList records(2);
+    records[0].m_OrderedPoints = 4;
+    AIMakeBuildPlans(*AI(), nullptr, home, records, {Any(1, 4), deferred});
+    EXPECT_EQ(AI()->GetReservedBuilds().size(), 0u) << "the first is covered: nothing ordered";
+    ASSERT_EQ(AI()->EditDeferredPlans().size(), 1u);
+    EXPECT_EQ(AI()->EditDeferredPlans()[0].m_Points, 8) << "at most the cap";
+    EXPECT_EQ(records[1].m_OrderedPoints, 8);
+    AI()->SetOutOfMoney(true);
+    AIMakeBuildPlans(*AI(), nullptr, home, records, {deferred});
+    EXPECT_EQ(AI()->EditDeferredPlans().size(), 1u) << "out of money: no plan";
+}
+
+TEST_F(AIForce, AnImmunePlayerIsInvadedWithPlanetAttackShips)
+{
+    Enemy()->m_ImmunityMask = 63;
+    EXPECT_EQ(AIInvasionRoleChoice(*AI(), m_Free[0], Enemy(), AISHIPROLE_DEFAULT), AISHIPROLE_PLANET_ATTACK);
+    Enemy()->m_ImmunityMask = 0;
+    EXPECT_EQ(AIInvasionRoleChoice(*AI(), m_Free[0], Enemy(), AISHIPROLE_DEFAULT), AISHIPROLE_DEFAULT)
+        << "no planet attack ships in reach";
 }
 
 } // namespace
