@@ -256,10 +256,13 @@ int32_t AIHostilePointsNear(AIPlayerContext& context, StarSystem* system, float 
         return 0;
     if (context.GetOwnPlayer() && context.GetOwnPlayer()->m_Species == SPECIES_REZID)
         distance = std::min(distance, 13.0f);
+    // Only systems with hostile points add to the sum: the reach test (a path
+    // search each) is left out for the others.
     std::vector<StarSystem*> near;
     for (int32_t i = 0; i < client->GetSystemCount(); ++i) {
         StarSystem* other = client->GetStarSystem(i);
-        if (other && !other->IsDestroyed() && StarMapDistance(other, system) <= distance)
+        if (other && !other->IsDestroyed() && StarMapDistance(other, system) <= distance &&
+            AIHostilePointsAt(client, other->m_Fleets) > 0)
             near.push_back(other);
     }
     std::vector<AICandidate> kept;

@@ -569,4 +569,24 @@ TEST_F(AIForce, AnImmunePlayerIsInvadedWithPlanetAttackShips)
         << "no planet attack ships in reach";
 }
 
+TEST_F(AIForce, TheRefreshRecordsEveryPlayerAndEveryQueuedBuildOnce)
+{
+    AIEventMedium& medium = AI()->GetEventMedium();
+    BuildOrder order;
+    order.m_pDesign = Design(0);
+    order.m_OrderID = 41;
+    m_Free[0]->m_BuildQueue.push_back(order);
+    ASSERT_EQ(medium.FindBuildOrderRecord(m_Free[0]->GetID(), 41), nullptr);
+    medium.CreateRecords();
+    const size_t count = medium.GetRecordCount();
+    medium.CreateRecords();
+    EXPECT_EQ(medium.GetRecordCount(), count) << "a second refresh adds nothing";
+    AIRecord* build = medium.FindBuildOrderRecord(m_Free[0]->GetID(), 41);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->GetKind(), AIRecord::KIND_BUILD_ORDER);
+    for (int32_t i = 0; i < Varu().GetPlayerCount(); ++i)
+        EXPECT_NE(medium.FindPlayerRecord(Varu().GetPlayerAt(i)->GetID()), nullptr);
+    EXPECT_NE(build->SyncLog(), 0u);
+}
+
 } // namespace
