@@ -189,6 +189,7 @@ bool StrategyClient::SendCommRequest(const StrategyPlayer* player, int32_t kind,
     std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
     if (!message)
         return false;
+    message->m_Sender = static_cast<uint8_t>(GetLocalPlayerIndex());
     message->m_RecipientClass = 2;
     message->m_RecipientMask = static_cast<uint16_t>(1u << (player->GetPlayerIndex() & 15));
     message->m_TargetSystem = system->GetID();

@@ -13,6 +13,7 @@
 #include "game/defs/Weapon.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 
@@ -470,6 +471,14 @@ TEST_F(AIForce, AnAllyIsAskedAtMostOnceInFifteenTurns)
     AIAskAllyForHelp(*AI(), 1, 0, 0, 3, m_Free[0]);
     ASSERT_EQ(AI()->EditAllyRequestTurns().size(), 1u);
     EXPECT_EQ(AI()->EditAllyRequestTurns()[0].second, 10);
+    // The request went out as an attack request on the target, to the ally alone.
+    const CommMessageList& sent = Player().m_CommMessages;
+    ASSERT_EQ(sent.GetCount(), 1);
+    EXPECT_EQ(sent.GetAt(0)->GetKind(), 7);
+    EXPECT_EQ(sent.GetAt(0)->m_TargetSystem, m_Free[0]->GetID());
+    EXPECT_EQ(sent.GetAt(0)->GetRecipientMask(), 1u << ally->GetPlayerIndex());
+    EXPECT_EQ(sent.GetAt(0)->m_Expiry, 13);
+    EXPECT_FALSE(Varu().SendCommRequest(ally, 5, m_Free[0], 3)) << "only attack and defence requests";
     Varu().SetCurrentTurn(24);
     AIAskAllyForHelp(*AI(), 1, 1, 0, 3, m_Free[0]);
     EXPECT_EQ(AI()->EditAllyRequestTurns()[0].second, 10);
