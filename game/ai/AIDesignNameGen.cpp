@@ -6,12 +6,18 @@ void AIDesignNameGen::SetNames(const std::vector<std::string>& names)
 {
     m_Available = names;
     m_Used.clear();
+    Reconcile();
+}
+
+void AIDesignNameGen::Reconcile()
+{
     for (const auto& [design, name] : m_Assigned) {
         auto it = std::find(m_Available.begin(), m_Available.end(), name);
         if (it == m_Available.end())
             continue;
         m_Available.erase(it);
-        m_Used.push_back(name);
+        if (std::find(m_Used.begin(), m_Used.end(), name) == m_Used.end())
+            m_Used.push_back(name);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class RandomSource;
+
 class AIDesignNameGen {
 public:
     using DesignKey = std::pair<int32_t, int32_t>;
@@ -16,6 +18,14 @@ public:
     // the names already assigned move from the available to the used list.
     void SetNames(const std::vector<std::string>& names);
     void Assign(const DesignKey& design, const std::string& name);
+    // Every assigned name still available moves to the used list (once):
+    // after the names are given and after a saved state is read.
+    void Reconcile();
+    // The design's name: its assigned one, else a random available one,
+    // which becomes assigned and used; when the last available name is
+    // given, the used names become available again. "" for an empty key, no
+    // random source or no names.
+    std::string NameFor(const DesignKey& key, RandomSource* random);
 
     const std::vector<std::string>& GetAvailableNames() const { return m_Available; }
     const std::vector<std::string>& GetUsedNames() const { return m_Used; }

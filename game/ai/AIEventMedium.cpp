@@ -1,4 +1,6 @@
 #include "game/ai/AIEventMedium.h"
+#include "game/ai/AIForce.h"
+#include "game/ai/AIPlayerContext.h"
 
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
@@ -192,7 +194,16 @@ int32_t AIEventMedium::Post(const AIEvent& event)
 
 void AIEventMedium::AddBuildOrderRecords()
 {
-    // The build-order records come with the AI's small records.
+    if (!m_pClient)
+        return;
+    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
+        const StarSystem* system = m_pClient->GetStarSystem(i);
+        if (!system || system->IsDestroyed())
+            continue;
+        for (const BuildOrder& order : system->m_BuildQueue)
+            if (!FindBuildOrderRecord(system->GetID(), order.m_OrderID))
+                AddRecord(AIRecord::KIND_BUILD_ORDER, system->GetID(), order.m_OrderID);
+    }
 }
 
 void AIEventMedium::AddFleetRecords()
@@ -318,18 +329,15 @@ AISystem* AIEventMedium::CreateSystemRecord(uint32_t systemId)
     return added;
 }
 
-bool AICombatRecordExpired(const AICombatRecord& record, int32_t turn)
-{
-    // Force filling brings the age test; until then nothing with a system expires.
-    return false;
-}
-
 void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
 {
     const int32_t turn = m_pClient ? m_pClient->GetCurrentTurn() : 0;
-    std::erase_if(m_CombatRecords, [turn](const AICombatRecord& record) {
-        return record.m_SystemId == 0 || AICombatRecordExpired(record, turn);
-    });
+    const auto* context =
+        m_pClient ? dynamic_cast<const AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
+    if (context)
+        AIPruneCombatRecords(*context, m_CombatRecords);
+    else
+        std::erase_if(m_CombatRecords, [](const AICombatRecord& record) { return record.m_SystemId == 0; });
     if (!report || !report->m_pCombatReports)
         return;
     for (const CombatDescriptor& entry : *report->m_pCombatReports) {

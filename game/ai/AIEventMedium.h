@@ -11,6 +11,7 @@
 // post an event). Main thread only.
 #include "game/ai/AIRecord.h"
 #include "game/strategy/model/CombatRecords.h"
+#include "game/strategy/model/CombatResultRecord.h"
 
 #include <cstdint>
 #include <map>
@@ -31,11 +32,11 @@ struct AICombatRecord {
     bool m_bMarked = false;
     uint32_t m_SystemId = 0;
     CombatDescriptor m_Report;
+    // What the AI's own side reported of every participant (the weapon and
+    // defence counters the counter-measure requirements sum); the combat
+    // result route fills it.
+    std::vector<TacticalReport> m_Enemies;
 };
-
-// Whether a combat record has expired. Force filling brings the full test;
-// until then only a record without system expires.
-bool AICombatRecordExpired(const AICombatRecord& record, int32_t turn);
 
 // One ship the AI orders at one of its systems.
 struct AIShipBuildRequest {

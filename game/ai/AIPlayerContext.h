@@ -11,6 +11,7 @@
 // only from the client's random source, and never reads a clock.
 #include "game/ai/AIDesignNameGen.h"
 #include "game/ai/AIEventMedium.h"
+#include "game/ai/AIForce.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/model/StrategyIdMap.h"
@@ -237,6 +238,30 @@ public:
     // The task of a serial number, or null.
     AITask* FindTask(int32_t serial) const;
 
+    // --- Force gathering, build plans and ally requests (AIForce.h) ---
+    // Every ship of the fleet joins the busy list once (by network id).
+    void MarkFleetShipsBusy(const StarFleet* fleet);
+    // The ship idle map: a ship's or fleet's network id and the turn it last moved.
+    std::map<uint32_t, int32_t>& EditShipIdleTurns() { return m_ShipIdleTurns; }
+    const std::map<uint32_t, int32_t>& GetShipIdleTurns() const { return m_ShipIdleTurns; }
+    // Ships under construction that tasks have reserved.
+    std::vector<AIBuildRef>& EditReservedBuilds() { return m_ReservedBuilds; }
+    const std::vector<AIBuildRef>& GetReservedBuilds() const { return m_ReservedBuilds; }
+    // Build plans that wait for the end of Process Turn.
+    std::vector<AIBuildPlan>& EditDeferredPlans() { return m_DeferredPlans; }
+    // While set, gatherings order no construction.
+    void SetConstructionSuspended(bool on) { m_bConstructionSuspended = on; }
+    bool IsConstructionSuspended() const { return m_bConstructionSuspended; }
+    // The smallest refuelling capacity of the available tanker sections of a
+    // class (the section survey sets it; 0 while none is known).
+    void SetTankerCapacity(int32_t shipClass, float capacity);
+    float GetTankerCapacity(int32_t shipClass) const;
+    // (player id, turn of the last request for help).
+    std::vector<std::pair<uint32_t, int32_t>>& EditAllyRequestTurns() { return m_AllyRequestTurns; }
+    // A name for a new design from the name generator; "" without one.
+    std::string GetDesignName(const AIDesignNameGen::DesignKey& key);
+    AIDesignNameGen& EditDesignNameGen() { return *m_pDesignNameGen; }
+
     // --- Read access for the script functions and tests ---
     StrategyClient* GetClient() const { return m_pClient; }
     StrategyPlayer* GetOwnPlayer() const { return m_pOwnPlayer; }
@@ -340,6 +365,11 @@ private:
     int32_t m_LastTaskSerial = 0;
     std::vector<uint32_t> m_BusyFleets;
     std::vector<BlockadeReport> m_BlockadeReports;
+    // Force gathering and build plans.
+    std::vector<AIBuildRef> m_ReservedBuilds;
+    std::vector<AIBuildPlan> m_DeferredPlans;
+    bool m_bConstructionSuspended = false;
+    float m_TankerCapacities[3] = {0.0f, 0.0f, 0.0f};
     // The agent lent for one save (GetCustomData).
     std::unique_ptr<StrategyAIAgent> m_pLentAgent;
     std::vector<int32_t>* m_pEventTrace = nullptr;

@@ -3,6 +3,7 @@
 // turn. Steps that belong to later parts of the AI stand here as named
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
+#include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AISituation.h"
 #include "game/ai/StrategyAIRunner.h"
@@ -77,10 +78,6 @@ void AIManageRefineries(AIPlayerContext&)
 void AIOrderFleetShips(AIPlayerContext&)
 {
 }
-// The AI's build plans fill it.
-void AIRunDeferredBuildPlans(AIPlayerContext&)
-{
-}
 
 // --- Hooks of the task pass ---
 // Drops every (task, fleet) pair whose fleet has no waypoints left.
@@ -110,10 +107,6 @@ void AIVaruAndRetirementStep(AIPlayerContext&)
 void AISortAndEvaluateTasks(AIPlayerContext& context)
 {
     context.SortAndEvaluateTasks();
-}
-// The AI force search fills it.
-void AIColonyDefenceReviews(AIPlayerContext&)
-{
 }
 // Colony and project maintenance fills it.
 void AIStartSpecialProjects(AIPlayerContext&)

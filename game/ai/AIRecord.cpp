@@ -71,6 +71,17 @@ void AIRegisterRemoveFleet(AIRegister& reg, uint32_t fleetId)
     std::erase_if(reg, [fleetId](const AIRegisterEntry& entry) { return entry.m_FleetId == fleetId; });
 }
 
+uint32_t AIRecord::SyncLog() const
+{
+    if (m_Kind == KIND_PLAYER)
+        return ::SyncLog::LogUInt(GetNetworkId(), "Game::GetNetworkID( m_pBasePlayer )");
+    if (m_Kind == KIND_BUILD_ORDER) {
+        const uint32_t system = ::SyncLog::LogUInt(m_ObjectId, "Game::GetNetworkID( m_pBaseSystem )");
+        return system + static_cast<uint32_t>(::SyncLog::LogInt(m_OrderId, "m_BaseBuildOrderID"));
+    }
+    return 0;
+}
+
 uint32_t AIRegisterSyncLog(const AIRegister& reg)
 {
     uint32_t sum = 0;

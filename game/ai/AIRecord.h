@@ -84,7 +84,9 @@ public:
     // Every posted event; the kinds react as they need.
     virtual void OnAIEvent(const AIEvent& event) { ++m_EventsHeard; }
     // The record's own sync-log entries; their checksum.
-    virtual uint32_t SyncLog() const { return 0; }
+    // Player records: the player's id; build-order records: the system's id
+    // and the order id, the checksum the sum of both.
+    virtual uint32_t SyncLog() const;
     // The register of own fleets heading here; null for kinds without one.
     virtual AIRegister* GetOwnRegister() { return nullptr; }
     // The register of hostile fleets; only system records have one.

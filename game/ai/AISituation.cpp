@@ -1,4 +1,5 @@
 #include "game/ai/AISituation.h"
+#include "game/ai/AIForce.h"
 
 #include "engine/net/SyncLog.h"
 #include "game/ai/AIFleetLogistics.h"
@@ -179,6 +180,18 @@ bool IsDevelopedColony(const StrategyPlayer& own, const StarSystem& system)
 }
 
 } // namespace
+
+void AIDevelopedColonies(const AIPlayerContext& context, std::vector<StarSystem*>& out)
+{
+    out.clear();
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    for (int32_t i = 0; client && own && i < client->GetSystemCount(); ++i) {
+        StarSystem* system = client->GetStarSystem(i);
+        if (system && IsDevelopedColony(*own, *system))
+            out.push_back(system);
+    }
+}
 
 void AIPlayerContext::RebuildDevelopedColoniesInReach()
 {

@@ -3,6 +3,7 @@
 // evaluation passes, each task rebuilding its force from free ships.
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
+#include "game/strategy/galaxy/StarSystem.h"
 
 #include <algorithm>
 #include <utility>
@@ -64,6 +65,11 @@ void AIPlayerContext::SortAndEvaluateTasks()
     m_Tasks.clear();
     for (auto& [priority, task] : ranked)
         m_Tasks.push_back(std::move(task));
+    // Reservations of builds that left their queue (built or cancelled) go.
+    std::erase_if(m_ReservedBuilds, [this](const AIBuildRef& build) {
+        auto* yard = dynamic_cast<StarSystem*>(FindObject(build.m_SystemId));
+        return !yard || !yard->FindBuildOrder(build.m_OrderId);
+    });
     for (int32_t pass = 0; pass < 2; ++pass) {
         // A task made during an evaluation waits for the next pass.
         std::vector<AITask*> tasks;
@@ -73,6 +79,8 @@ void AIPlayerContext::SortAndEvaluateTasks()
             // Every evaluation starts from free ships.
             const int32_t serial = task->GetSerial();
             std::erase_if(m_TaskFleets, [serial](const auto& pair) { return pair.first == serial; });
+            std::erase_if(m_ReservedBuilds,
+                          [serial](const AIBuildRef& build) { return build.m_TaskSerial == serial; });
             m_CurrentTasks.push_back(task);
             task->Evaluate(*this, pass);
             if (!m_CurrentTasks.empty() && m_CurrentTasks.back() == task)

@@ -389,6 +389,11 @@ public:
     // otherwise files it with the local player, sends its text as chat lines
     // by its recipient class and then the message itself.
     bool SendCommMessage(CommMessage& message);
+    // A request of the kind (COMMREQ_ATTACK_AT 7, COMMREQ_DEFEND_AT 8) to the
+    // player about the target system, lapsing the given turns from now (0:
+    // urgent); false for another kind, no player, no system or a refused message.
+    bool SendCommRequest(const StrategyPlayer* player, int32_t kind, const StarMapNode* target,
+                         int32_t turns);
 
 protected:
     // Registers the handler of an event id, replacing one registered before.

@@ -2,7 +2,9 @@
 // pact proposals, answers and withdrawals, the AI policy and communication
 // messages. Each goes to the host at once through the send callback; the host
 // relays it and the diplomacy code on every machine acts on it.
+#include "engine/core/Log.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/DiplomacyMessages.h"
@@ -174,4 +176,23 @@ bool StrategyClient::SendCommMessage(CommMessage& message)
     SNMCommMessage carrier(&message);
     SendMessage(carrier);
     return true;
+}
+
+bool StrategyClient::SendCommRequest(const StrategyPlayer* player, int32_t kind, const StarMapNode* target,
+                                     int32_t turns)
+{
+    const auto* system = dynamic_cast<const StarSystem*>(target);
+    if ((kind != 7 && kind != 8) || !player || !system || player->GetPlayerIndex() < 0) {
+        LogDebug("StrategyClient::SendCommRequest: refused kind %d\n", kind);
+        return false;
+    }
+    std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
+    if (!message)
+        return false;
+    message->m_Sender = static_cast<uint8_t>(GetLocalPlayerIndex());
+    message->m_RecipientClass = 2;
+    message->m_RecipientMask = static_cast<uint16_t>(1u << (player->GetPlayerIndex() & 15));
+    message->m_TargetSystem = system->GetID();
+    message->m_Expiry = static_cast<uint16_t>(turns <= 0 ? 0 : GetCurrentTurn() + turns);
+    return SendCommMessage(*message);
 }

@@ -1,0 +1,241 @@
+// An AI gathering a force in a played game: a 20-system galaxy with a
+// passive Human player and a Varu AI, the strategy server playing every turn
+// with the orders the clients send, the AI's turn run by the real runner as
+// a host's machine runs it. A task of the AI asks for two requirements at a
+// free system, staged at its home colony: the AI orders what it lacks,
+// gathers the built ships at the colony and sends the force so that it
+// arrives together.
+#include "TestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetMessage.h"
+#include "game/ai/AIForce.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/AIShipRole.h"
+#include "game/ai/AITask.h"
+#include "game/ai/StrategyAIRunner.h"
+#include "game/defs/TechTree.h"
+#include "game/script/ScriptApi.h"
+#include "game/strategy/client/ServedClients.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/ScriptClientStack.h"
+#include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/StrategyServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+// A task that asks for its force every evaluation and keeps what pass 1 found.
+class GatherTask : public AITSourceTargetTask {
+public:
+    GatherTask(uint32_t staging, uint32_t target, AIRequirementList requirements)
+        : AITSourceTargetTask(staging, target), m_Requirements(std::move(requirements))
+    {
+    }
+    int32_t GetType() const override { return AITASK_INVADE; }
+    void Evaluate(AIPlayerContext& context, int32_t pass) override
+    {
+        auto* staging = dynamic_cast<StarMapNode*>(context.FindObject(m_Source));
+        auto* target = dynamic_cast<StarMapNode*>(context.FindObject(m_Target));
+        AIGatherResult result;
+        AITaskGatherForce(context, this, 8.0, 0.0, staging, target, m_Requirements, pass, 1, result);
+        if (pass == 1)
+            m_Last = result;
+    }
+    bool Execute(AIPlayerContext&) override { return false; }
+
+    AIRequirementList m_Requirements;
+    AIGatherResult m_Last;
+};
+
+class AIForceGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+        ScriptClientStack::Clear();
+        InstallGameScriptApi();
+        m_Verbosity = GetConsoleVerbosity();
+        SetConsoleVerbosity(0);
+        m_pRunner = StrategyAIRunner::Create();
+        ASSERT_NE(m_pRunner, nullptr);
+        StrategyClient::SetAIRunner(m_pRunner);
+        m_pServer = std::make_unique<StrategyServer>(3);
+        ASSERT_TRUE(m_pServer->InitGame(clienttest::HumanAndVaruSetup(1), nullptr));
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
+            auto client = std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p));
+            client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
+            client->SetSendCallback([this](NetMessage& message) {
+                if (const SNMEndTurn* end = NetMessageAs<SNMEndTurn>(&message))
+                    if (end->m_pOrders)
+                        m_pServer->SetPlayerTurnOrders(*end->m_pOrders);
+            });
+            m_Clients.push_back(std::move(client));
+        }
+        m_pServer->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+            // The turn start goes to the AI after its Prepare Turn, as the host holds it back.
+            if (eventId == SETurnStart)
+                return;
+            for (auto& client : m_Clients)
+                if (client->GetPlayerId() == playerId)
+                    client->HandleEvent(eventId, record);
+        });
+        for (auto& client : m_Clients)
+            m_pServer->InitPlayer(client->GetPlayerId(), false);
+        m_pServer->SetPlayerAIControl(Varu().GetPlayerId(), true, false);
+        ASSERT_TRUE(Varu().CreateAI(false));
+        m_pServer->ResumeGame();
+    }
+    void TearDown() override
+    {
+        m_Clients.clear();
+        m_pServer.reset();
+        StrategyClient::SetAIRunner(nullptr);
+        SafeRelease(m_pRunner);
+        ScriptState::SetGameStateSetup(nullptr);
+        ScriptClientStack::Clear();
+        SetConsoleVerbosity(m_Verbosity);
+    }
+
+    StrategyClient& Varu() { return *m_Clients[1]; }
+    AIPlayerContext* AI() { return static_cast<AIPlayerContext*>(Varu().GetAIContext()); }
+    StrategyPlayer* ServerVaru() { return m_pServer->GetPlayerAt(1); }
+
+    // Everything researched on both sides, every section of the species
+    // available (as the section survey would make them), money to spend.
+    void EquipAI()
+    {
+        for (StrategyPlayer* player : {ServerVaru(), AI()->GetOwnPlayer()})
+            if (player->GetTechTree())
+                player->GetTechTree()->AcquireAll();
+        ServerVaru()->SetSavings(50000000);
+        const SectionDictionary* sections = modeltest::ShippedDefinitions()->GetSectionDictionary();
+        auto& available = AI()->EditAvailableSections();
+        available.clear();
+        for (const auto& section : sections->GetSections())
+            if (section->m_Species == AI()->GetOwnPlayer()->m_Species && section->m_Number > 0)
+                available.push_back(section.get());
+        const char* best[3] = {"DEAntimatter", "CRAntimatter", "DNAntimatter"};
+        const char* cheapest[3] = {"DEFission", "CRFission", "DNFission"};
+        const int32_t species = AI()->GetOwnPlayer()->m_Species;
+        for (int32_t c = 0; c < 3; ++c) {
+            AI()->m_BestEngineSections[c] = sections->FindSectionByName(best[c], species);
+            AI()->m_CheapestEngineSections[c] = sections->FindSectionByName(cheapest[c], species);
+        }
+    }
+
+    void PlayTurn()
+    {
+        const ValueEventRecord none;
+        m_pServer->BeginTurn();
+        m_pServer->ApplyAllTurnOrders();
+        m_pServer->ProcessTurn(1.0f);
+        std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
+        m_pServer->ApplyEncounterResults(results);
+        m_pServer->CheckDefeats();
+        m_pServer->EndTurnCleanup();
+        for (auto& client : m_Clients)
+            m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
+        m_pServer->ResumeGame();
+        ServerVaru()->SetSavings(50000000);
+        AI()->OnClientEvent(SEAITurn, &none);
+        Varu().HandleEvent(SETurnStart, &none);
+        m_Clients[0]->HandleEvent(SETurnStart, &none);
+        m_Clients[0]->EndTurn(true);
+    }
+
+    StrategyAIRunner* m_pRunner = nullptr;
+    std::unique_ptr<StrategyServer> m_pServer;
+    std::vector<std::unique_ptr<StrategyClient>> m_Clients;
+    unsigned m_Verbosity = 2;
+};
+
+TEST_F(AIForceGame, TheAIOrdersGathersAndSendsATwoRequirementForceThatArrivesTogether)
+{
+    EquipAI();
+    StarSystem* home = nullptr;
+    StarSystem* target = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+        StarSystem* system = Varu().GetStarSystem(i);
+        if (system->GetOwner() == AI()->GetOwnPlayer() && !home)
+            home = system;
+    }
+    ASSERT_NE(home, nullptr);
+    // The target: the nearest system nobody owns.
+    double nearest = 0.0;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+        StarSystem* system = Varu().GetStarSystem(i);
+        const double d = StarMapDistance(system, home);
+        if (!system->GetOwner() && (!target || d < nearest)) {
+            target = system;
+            nearest = d;
+        }
+    }
+    ASSERT_NE(target, nullptr);
+    // Home is a developed colony: where the AI stages and builds.
+    home->m_Infrastructure = 1.0f;
+    home->m_Suitability = AI()->GetOwnPlayer()->m_IdealSuitability;
+
+    AIForceRequirement first;
+    first.m_ShipClass = 0;
+    first.m_Role = AISHIPROLE_DEFAULT;
+    first.m_Pass0Points = first.m_Pass1Points = first.m_BuildPoints = 2;
+    AIForceRequirement second = first;
+    second.m_Role = AISHIPROLE_LAS_CM;
+    second.m_Pass0Points = second.m_Pass1Points = second.m_BuildPoints = 1;
+    auto* task = static_cast<GatherTask*>(AI()->AddTask(
+        std::make_unique<GatherTask>(home->GetID(), target->GetID(), AIRequirementList{first, second})));
+
+    int32_t orderedOnTurn = -1;
+    int32_t sentOnTurn = -1;
+    std::set<int32_t> arrivals;
+    std::vector<uint32_t> force;
+    for (int32_t turn = 0; turn < 30 && sentOnTurn < 0; ++turn) {
+        PlayTurn();
+        StarSystem* serverHome = nullptr;
+        for (int32_t i = 0; i < m_pServer->GetSystemCount(); ++i)
+            if (m_pServer->GetStarSystem(i)->GetID() == home->GetID())
+                serverHome = m_pServer->GetStarSystem(i);
+        // The orders reach the server with the end of the turn.
+        if (orderedOnTurn < 0 &&
+            (home->GetBuildOrderCount() > 0 || (serverHome && serverHome->GetBuildOrderCount() > 0)))
+            orderedOnTurn = Varu().GetCurrentTurn();
+        if (!task->m_Last.m_ToTarget.empty()) {
+            sentOnTurn = Varu().GetCurrentTurn();
+            for (StarFleet* fleet : task->m_Last.m_ToTarget) {
+                force.push_back(fleet->GetID());
+                const std::vector<Waypoint>* waypoints = fleet->GetWaypoints();
+                ASSERT_NE(waypoints, nullptr) << "every fleet of the force is sent";
+                EXPECT_EQ(waypoints->back().GetDestID(), target->GetID());
+                arrivals.insert(
+                    fleet->TotalTurns(waypoints->data(), static_cast<int32_t>(waypoints->size())));
+            }
+        }
+    }
+    ASSERT_GE(orderedOnTurn, 0) << "the missing ships were ordered at the staging colony";
+    ASSERT_GT(sentOnTurn, orderedOnTurn) << "the force was gathered, then sent";
+    EXPECT_EQ(arrivals.size(), 1u) << "all fleets of the force arrive on the same turn";
+    // The force holds both requirements' points.
+    int32_t points = 0;
+    for (uint32_t id : force)
+        if (const auto* fleet = dynamic_cast<const StarFleet*>(AI()->FindObject(id)))
+            points += AIForcePoints(std::vector<StarShip*>([fleet] {
+                std::vector<StarShip*> ships;
+                for (const auto& ship : fleet->m_Ships)
+                    ships.push_back(ship.get());
+                return ships;
+            }()));
+    EXPECT_GE(points, 3);
+}
+
+} // namespace
