@@ -4,6 +4,7 @@
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AISectionSurvey.h"
 #include "game/ai/AISituation.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/script/ScriptClientRead.h"
@@ -18,18 +19,6 @@
 namespace {
 
 // --- Hooks of Prepare Turn ---
-// Design upkeep fills it.
-void AISurveySections(AIPlayerContext&)
-{
-}
-// The node subgraph fills it.
-void AIUpdateNodeSubgraph(AIPlayerContext&)
-{
-}
-// Design upkeep fills it.
-void AIFindIdleDesigns(AIPlayerContext&)
-{
-}
 // The colonise and invasion candidates come with AI task generation.
 void AIBuildCandidateLists(AIPlayerContext& context)
 {
@@ -179,7 +168,7 @@ void AIPlayerContext::PrepareTurn()
 
     m_FavouriteWeaponFamily = static_cast<int32_t>(cl_Random(0, 9));
     AISurveySections(*this);
-    AIUpdateNodeSubgraph(*this);
+    UpdateNodeSubgraph();
     AIFindIdleDesigns(*this);
     RebuildDevelopedColoniesInReach();
     m_ColoniseCandidates.clear();
