@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AINodeSubgraph.h"
+#include "game/ai/AIResearch.h"
 #include "game/ai/AITask.h"
 #include "game/ai/StrategyAIAgent.h"
 #include "game/ai/StrategyAIRunner.h"
@@ -75,7 +76,8 @@ bool AIPlayerContext::Init(StrategyClient* client, bool takeover, StrategyAIRunn
     if (m_pOwnPlayer && AISpeciesTrait(*this, 0) && !AISpeciesTrait(*this, 1))
         m_pNodeSubgraph = std::make_unique<AINodeSubgraph>();
     m_pEventMedium->CreateRecords();
-    // The research themes come with the AI's research choice.
+    if (m_pOwnPlayer && m_ResearchThemes.empty())
+        AIChooseResearchThemes(m_pOwnPlayer->m_Species, m_ResearchThemes);
     return true;
 }
 

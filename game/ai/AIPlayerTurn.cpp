@@ -305,12 +305,6 @@ void AIPlayerContext::DoFleetMaintenance()
     CallAgent("ai_doFleetMaintenance");
 }
 
-void AIPlayerContext::DoResearch()
-{
-    // The AI's own research choice comes with the research choice issue.
-    CallAgent("ai_doResearch");
-}
-
 void AIPlayerContext::DoColonyMaintenance(int32_t pass)
 {
     // The AI's own colony maintenance (pass 1 before the task pass, 0 after)
