@@ -3,6 +3,7 @@
 // turn. Steps that belong to later parts of the AI stand here as named
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
+#include "game/ai/AIColonyMaintenance.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AISectionSurvey.h"
 #include "game/ai/AISituation.h"
@@ -102,10 +103,6 @@ void AISortAndEvaluateTasks(AIPlayerContext& context)
 }
 // The AI force search fills it.
 void AIColonyDefenceReviews(AIPlayerContext&)
-{
-}
-// Colony and project maintenance fills it.
-void AIStartSpecialProjects(AIPlayerContext&)
 {
 }
 
@@ -217,7 +214,7 @@ void AIPlayerContext::RunTaskPass()
     AIExecuteTasks(*this);
     if (m_pOwnPlayer->m_Policy != 0)
         AIColonyDefenceReviews(*this);
-    AIStartSpecialProjects(*this);
+    AIStartProjects(*this);
     if (m_bOutOfMoney) {
         m_pClient->OrderResearchRate(kResearchWeightOutOfMoney);
         m_bOutOfMoney = false;
@@ -303,11 +300,4 @@ void AIPlayerContext::DoFleetMaintenance()
 {
     // The AI's own fleet maintenance comes with the fleet maintenance issue.
     CallAgent("ai_doFleetMaintenance");
-}
-
-void AIPlayerContext::DoColonyMaintenance(int32_t pass)
-{
-    // The AI's own colony maintenance (pass 1 before the task pass, 0 after)
-    // comes with the colony maintenance issue.
-    CallAgent("ai_doColonyMaintenance");
 }
