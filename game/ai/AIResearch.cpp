@@ -270,8 +270,9 @@ Tech* PickTechInCategory(const AIPlayerContext& context, TechTree& tree, int32_t
             pool.push_back(tech);
         break;
     }
+    // One draw even for a pool of one, so that every machine draws alike.
     const int32_t last = static_cast<int32_t>(pool.size()) - 1;
-    const int32_t at = last > 0 ? static_cast<int32_t>(cl_Random(0, last)) : 0;
+    const int32_t at = static_cast<int32_t>(cl_Random(0, last));
     return pool[static_cast<size_t>(std::clamp(at, 0, last))];
 }
 

@@ -1,5 +1,7 @@
 #include "game/ai/AIResearchTables.h"
 
+#include <iterator>
+
 const AIResearchTheme kAIResearchThemeTable[kAIResearchThemeCount] = {
     {0, 1, 0.5f, {50, 20, 30, 90, -1, 60}},  {1, 1, 0.5f, {50, 80, 70, 10, -1, 60}},
     {2, 2, 0.75f, {50, 10, 30, 70, -1, 90}}, {3, 2, 0.5f, {50, 90, 70, 30, -1, 80}},
@@ -250,5 +252,6 @@ const char* const kCure4[] = {"BIO_ConNan", "BIO_NanVir",   "IND_EleNans", "IND_
 } // namespace
 
 const AIPlagueCureList kAIPlagueCures[5] = {
-    {kCure0, 2}, {kCure1, 3}, {kCure2, 4}, {kCure3, 5}, {kCure4, 13},
+    {kCure0, std::size(kCure0)}, {kCure1, std::size(kCure1)}, {kCure2, std::size(kCure2)},
+    {kCure3, std::size(kCure3)}, {kCure4, std::size(kCure4)},
 };

@@ -229,6 +229,26 @@ TEST_F(AIResearch, TheChoiceResumesThenFollowsTheChainAndTheStepKeepsTheWeight)
     EXPECT_EQ(AI()->SelectNextTech(), "") << "the running choice stands";
 }
 
+TEST_F(AIResearch, EqualBestScoresAreDrawnAndTheNextJoinsOnlyWithinThirtyTurns)
+{
+    FreshTree(5);
+    Player().m_bAIBonus = true;
+    HideResearchable();
+    // No group, equal Varu weights and costs: equal scores; IND_GravCon weighs more.
+    for (const char* name : {"IND_ArcCon", "IND_Decon", "IND_GravCon"})
+        SetState(name, TECHSTATE_RESEARCHABLE);
+    const auto picks = [this] {
+        std::set<std::string> names;
+        for (int32_t draw = 0; draw < 60; ++draw)
+            names.insert(AI()->SelectNextTech());
+        return names;
+    };
+    EXPECT_EQ(picks(), (std::set<std::string>{"IND_ArcCon", "IND_Decon", "IND_GravCon"}));
+    Player().GetTechTree()->GetTechEx(T("IND_GravCon"))->m_ResearchCost = 2000000000;
+    ASSERT_GT(cl_GetTurnsToResearch("IND_GravCon"), 30);
+    EXPECT_EQ(picks(), (std::set<std::string>{"IND_ArcCon", "IND_Decon"}));
+}
+
 TEST_F(AIResearch, WithoutTheAIBonusTheCoreListComesFirstAndAHumanReachesForRange)
 {
     FreshTree(0);
