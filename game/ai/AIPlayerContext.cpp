@@ -1,6 +1,9 @@
 #include "game/ai/AIPlayerContext.h"
 
 #include "engine/core/Log.h"
+#include "game/ai/AIMeasures.h"
+#include "game/ai/AINodeSubgraph.h"
+#include "game/ai/AIResearch.h"
 #include "game/ai/AITask.h"
 #include "game/ai/StrategyAIAgent.h"
 #include "game/ai/StrategyAIRunner.h"
@@ -69,9 +72,12 @@ bool AIPlayerContext::Init(StrategyClient* client, bool takeover, StrategyAIRunn
     m_pEventMedium->SetClient(client);
 
     MakeDesignNames();
-    // The node subgraph of a node-line AI comes with the node subgraph issue.
+    // Node-line travellers (trait bit 0) that cannot fly between any two systems (bit 1).
+    if (m_pOwnPlayer && AISpeciesTrait(*this, 0) && !AISpeciesTrait(*this, 1))
+        m_pNodeSubgraph = std::make_unique<AINodeSubgraph>();
     m_pEventMedium->CreateRecords();
-    // The research themes come with the AI's research choice.
+    if (m_pOwnPlayer && m_ResearchThemes.empty())
+        AIChooseResearchThemes(m_pOwnPlayer->m_Species, m_ResearchThemes);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class AINodeSubgraph;
 class AIRulesDB;
 class AITask;
 class NetworkObject;
@@ -262,6 +263,38 @@ public:
     std::string GetDesignName(const AIDesignNameGen::DesignKey& key);
     AIDesignNameGen& EditDesignNameGen() { return *m_pDesignNameGen; }
 
+    // --- Design upkeep, node subgraph, research choice (AISectionSurvey.cpp,
+    // AINodeSubgraph.cpp, AIResearch.cpp) ---
+    // Per class: the node-bore mission section with the greatest range, its
+    // range, and the smallest refuelling capacity of a mission section (0: none).
+    const SectionDictionary::Section* m_BestNodeBoreSections[3] = {nullptr, nullptr, nullptr};
+    float m_NodeBoreRanges[3] = {0.0f, 0.0f, 0.0f};
+    float m_SmallestRefuelCapacities[3] = {0.0f, 0.0f, 0.0f};
+    float GetMaxEngineRange(int32_t shipClass) const
+    {
+        return shipClass >= 0 && shipClass < 3 ? m_MaxEngineRanges[shipClass] : 0.0f;
+    }
+    void SetMaxEngineRange(int32_t shipClass, float range)
+    {
+        if (shipClass >= 0 && shipClass < 3)
+            m_MaxEngineRanges[shipClass] = range;
+    }
+    float GetGeneralMaxEngineRange() const { return m_GeneralMaxEngineRange; }
+    float GetNodeBoreTravelRange() const { return m_NodeBoreRange; }
+    // The node subgraph of a node-line AI (species trait bit 0 without bit 1);
+    // null for every other AI.
+    const AINodeSubgraph* GetNodeSubgraph() const { return m_pNodeSubgraph.get(); }
+    // Rebuilds it with the travel range less 0.001 (0 without a best
+    // destroyer engine); nothing for an AI without one.
+    void UpdateNodeSubgraph();
+    // The research themes (chosen at Init when there are none).
+    std::vector<int32_t>& EditResearchThemes() { return m_ResearchThemes; }
+    const std::vector<int32_t>& GetResearchThemes() const { return m_ResearchThemes; }
+    // The tech to research next; empty when the current research stands or
+    // nothing is wanted.
+    std::string SelectNextTech();
+    std::unique_ptr<AINodeSubgraph> m_pNodeSubgraph;
+
     // --- Read access for the script functions and tests ---
     StrategyClient* GetClient() const { return m_pClient; }
     StrategyPlayer* GetOwnPlayer() const { return m_pOwnPlayer; }
@@ -369,7 +402,6 @@ private:
     std::vector<AIBuildRef> m_ReservedBuilds;
     std::vector<AIBuildPlan> m_DeferredPlans;
     bool m_bConstructionSuspended = false;
-    float m_TankerCapacities[3] = {0.0f, 0.0f, 0.0f};
     // The agent lent for one save (GetCustomData).
     std::unique_ptr<StrategyAIAgent> m_pLentAgent;
     std::vector<int32_t>* m_pEventTrace = nullptr;

@@ -3,8 +3,10 @@
 // turn. Steps that belong to later parts of the AI stand here as named
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
+#include "game/ai/AIColonyMaintenance.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AISectionSurvey.h"
 #include "game/ai/AISituation.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/script/ScriptClientRead.h"
@@ -19,18 +21,6 @@
 namespace {
 
 // --- Hooks of Prepare Turn ---
-// Design upkeep fills it.
-void AISurveySections(AIPlayerContext&)
-{
-}
-// The node subgraph fills it.
-void AIUpdateNodeSubgraph(AIPlayerContext&)
-{
-}
-// Design upkeep fills it.
-void AIFindIdleDesigns(AIPlayerContext&)
-{
-}
 // The colonise and invasion candidates come with AI task generation.
 void AIBuildCandidateLists(AIPlayerContext& context)
 {
@@ -108,10 +98,6 @@ void AISortAndEvaluateTasks(AIPlayerContext& context)
 {
     context.SortAndEvaluateTasks();
 }
-// Colony and project maintenance fills it.
-void AIStartSpecialProjects(AIPlayerContext&)
-{
-}
 
 } // namespace
 
@@ -172,7 +158,7 @@ void AIPlayerContext::PrepareTurn()
 
     m_FavouriteWeaponFamily = static_cast<int32_t>(cl_Random(0, 9));
     AISurveySections(*this);
-    AIUpdateNodeSubgraph(*this);
+    UpdateNodeSubgraph();
     AIFindIdleDesigns(*this);
     RebuildDevelopedColoniesInReach();
     m_ColoniseCandidates.clear();
@@ -221,7 +207,7 @@ void AIPlayerContext::RunTaskPass()
     AIExecuteTasks(*this);
     if (m_pOwnPlayer->m_Policy != 0)
         AIColonyDefenceReviews(*this);
-    AIStartSpecialProjects(*this);
+    AIStartProjects(*this);
     if (m_bOutOfMoney) {
         m_pClient->OrderResearchRate(kResearchWeightOutOfMoney);
         m_bOutOfMoney = false;
@@ -307,17 +293,4 @@ void AIPlayerContext::DoFleetMaintenance()
 {
     // The AI's own fleet maintenance comes with the fleet maintenance issue.
     CallAgent("ai_doFleetMaintenance");
-}
-
-void AIPlayerContext::DoResearch()
-{
-    // The AI's own research choice comes with the research choice issue.
-    CallAgent("ai_doResearch");
-}
-
-void AIPlayerContext::DoColonyMaintenance(int32_t pass)
-{
-    // The AI's own colony maintenance (pass 1 before the task pass, 0 after)
-    // comes with the colony maintenance issue.
-    CallAgent("ai_doColonyMaintenance");
 }

@@ -4,6 +4,7 @@
 #include "engine/net/SyncLog.h"
 #include "game/ai/AIFleetLogistics.h"
 #include "game/ai/AIMeasures.h"
+#include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -16,18 +17,17 @@
 
 namespace {
 
-// The node subgraph of a node-line AI fills these three.
-bool AIHasNodeSubgraph(const AIPlayerContext&)
+bool AIHasNodeSubgraph(const AIPlayerContext& context)
 {
-    return false;
+    return context.GetNodeSubgraph() != nullptr;
 }
-bool AISubgraphReaches(const AIPlayerContext&, const StarSystem&)
+bool AISubgraphReaches(const AIPlayerContext& context, const StarSystem& system)
 {
-    return true;
+    return context.GetNodeSubgraph() && context.GetNodeSubgraph()->GroupOf(&system) != nullptr;
 }
-bool AISameSubgraphComponent(const AIPlayerContext&, const StarSystem&, const StarSystem&)
+bool AISameSubgraphComponent(const AIPlayerContext& context, const StarSystem& a, const StarSystem& b)
 {
-    return true;
+    return context.GetNodeSubgraph() && context.GetNodeSubgraph()->SameGroup(&a, &b);
 }
 
 // Appends the fleet's entry to the register of the node's record.
@@ -243,8 +243,11 @@ bool AICloserToOwnColony(const AIPlayerContext& context, const StarSystem& a, co
 uint32_t AIPlayerContext::SyncLogState() const
 {
     const uint32_t playerId = m_pOwnPlayer ? m_pOwnPlayer->GetID() : 0;
-    return SyncLog::LogChild([this, playerId] { return m_pEventMedium->SyncLogState(playerId); },
-                             "*m_pEventMedium");
+    uint32_t sum = SyncLog::LogChild([this, playerId] { return m_pEventMedium->SyncLogState(playerId); },
+                                     "*m_pEventMedium");
+    if (m_pNodeSubgraph)
+        sum += SyncLog::LogChild([this] { return m_pNodeSubgraph->SyncLogState(); }, "*m_pNodeSubgraph");
+    return sum;
 }
 
 void AIPlayerContext::SetSystemGoalFactor(const StarSystem* system, float value)

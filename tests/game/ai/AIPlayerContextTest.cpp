@@ -357,7 +357,9 @@ std::vector<uint32_t> RatedSystems(const PlayerOrders& orders)
     return ids;
 }
 
-TEST_F(AIGame, ThePolicyDecidesWhetherTheColoniesBuildShipsOnly)
+// The policy step puts every colony on ship building for a policy other than
+// 0; colony maintenance then orders every colony's shares whatever the policy.
+TEST_F(AIGame, EveryColonyGetsItsSharesOrderedWhateverThePolicy)
 {
     ASSERT_TRUE(Varu().CreateAI(false));
     std::vector<uint32_t> own;
@@ -374,7 +376,7 @@ TEST_F(AIGame, ThePolicyDecidesWhetherTheColoniesBuildShipsOnly)
                 rated = RatedSystems(*end->m_pOrders);
         });
         PlayTurn(policy + 2);
-        EXPECT_EQ(rated, policy == 0 ? std::vector<uint32_t>() : own);
+        EXPECT_EQ(rated, own);
     }
     const StarSystem* home = Varu().LookupObject<StarSystem>(own[0]);
     EXPECT_FLOAT_EQ(home->m_OutputRates.m_ShipConstruction, 1.0f);
