@@ -8,6 +8,7 @@
 #include "game/ai/AIDesignNameGen.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AISectionSurvey.h"
 #include "game/ai/AITask.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -109,9 +110,7 @@ ShipDesign* SubmitDesign(AIPlayerContext& context, const ResolvedBlueprint& reso
     }
     for (ShipDesign* design : own->m_Designs)
         if (design && design->GetID() == id) {
-            auto& inUse = context.EditDesignsInUse();
-            if (std::find(inUse.begin(), inUse.end(), design) == inUse.end())
-                inUse.push_back(design);
+            AIMarkDesignInUse(context, design);
             return design;
         }
     return nullptr;
