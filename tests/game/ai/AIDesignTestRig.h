@@ -5,6 +5,7 @@
 // client stack for the test, as it is during an AI turn. Helpers turn the
 // AI player into any playable species with a fully researched tree and
 // every section of the species available, as the section survey would.
+#include "AIRunnerRig.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -37,18 +38,13 @@ inline int CountLines(const std::string& text, const std::string& part)
     return count;
 }
 
-class AIDesignRig : public ::testing::Test {
+class AIDesignRig : public AIRunnerRig {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-        ScriptClientStack::Clear();
-        InstallGameScriptApi();
-        m_Verbosity = GetConsoleVerbosity();
-        SetConsoleVerbosity(0);
-        m_pRunner = StrategyAIRunner::Create();
-        ASSERT_NE(m_pRunner, nullptr);
-        StrategyClient::SetAIRunner(m_pRunner);
+        AIRunnerRig::SetUp();
+        if (HasFatalFailure())
+            return;
         m_pServer = std::make_unique<StrategyServer>(3);
         ASSERT_TRUE(m_pServer->InitGame(clienttest::HumanAndVaruSetup(2), nullptr));
         clienttest::JoinClients(*m_pServer, m_Clients);
@@ -59,19 +55,11 @@ protected:
     void TearDown() override
     {
         PopScriptClient();
-        m_Clients.clear();
-        m_pServer.reset();
-        StrategyClient::SetAIRunner(nullptr);
-        SafeRelease(m_pRunner);
-        ScriptState::SetGameStateSetup(nullptr);
-        ScriptClientStack::Clear();
-        SetConsoleVerbosity(m_Verbosity);
+        AIRunnerRig::TearDown();
         FileSystem::Shutdown();
         FileSystem::Initialise({qvtest::DataDir().string()});
     }
 
-    StrategyClient& Varu() { return *m_Clients[1]; }
-    AIPlayerContext* AI() { return static_cast<AIPlayerContext*>(Varu().GetAIContext()); }
     StrategyPlayer& Player() { return *AI()->GetOwnPlayer(); }
     static const SectionDictionary* Sections()
     {
@@ -131,11 +119,7 @@ protected:
         m_pRunner->LoadAffinities("sections.csv", "weapons.csv");
     }
 
-    StrategyAIRunner* m_pRunner = nullptr;
-    std::unique_ptr<StrategyServer> m_pServer;
-    std::vector<std::unique_ptr<StrategyClient>> m_Clients;
     qvtest::ScopedTempDir m_Dir;
-    unsigned m_Verbosity = 2;
 };
 
 } // namespace aitest

@@ -5,6 +5,7 @@
 // free system, staged at its home colony: the AI orders what it lacks,
 // gathers the built ships at the colony and sends the force so that it
 // arrives together.
+#include "AIRunnerRig.h"
 #include "TestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetMessage.h"
@@ -58,18 +59,13 @@ public:
     AIGatherResult m_Last;
 };
 
-class AIForceGame : public ::testing::Test {
+class AIForceGame : public aitest::AIRunnerRig {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-        ScriptClientStack::Clear();
-        InstallGameScriptApi();
-        m_Verbosity = GetConsoleVerbosity();
-        SetConsoleVerbosity(0);
-        m_pRunner = StrategyAIRunner::Create();
-        ASSERT_NE(m_pRunner, nullptr);
-        StrategyClient::SetAIRunner(m_pRunner);
+        AIRunnerRig::SetUp();
+        if (HasFatalFailure())
+            return;
         m_pServer = std::make_unique<StrategyServer>(3);
         ASSERT_TRUE(m_pServer->InitGame(clienttest::HumanAndVaruSetup(1), nullptr));
         for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
@@ -96,19 +92,8 @@ protected:
         ASSERT_TRUE(Varu().CreateAI(false));
         m_pServer->ResumeGame();
     }
-    void TearDown() override
-    {
-        m_Clients.clear();
-        m_pServer.reset();
-        StrategyClient::SetAIRunner(nullptr);
-        SafeRelease(m_pRunner);
-        ScriptState::SetGameStateSetup(nullptr);
-        ScriptClientStack::Clear();
-        SetConsoleVerbosity(m_Verbosity);
-    }
+    void TearDown() override { AIRunnerRig::TearDown(); }
 
-    StrategyClient& Varu() { return *m_Clients[1]; }
-    AIPlayerContext* AI() { return static_cast<AIPlayerContext*>(Varu().GetAIContext()); }
     StrategyPlayer* ServerVaru() { return m_pServer->GetPlayerAt(1); }
 
     // Everything researched on both sides, every section of the species
@@ -153,11 +138,6 @@ protected:
         m_Clients[0]->HandleEvent(SETurnStart, &none);
         m_Clients[0]->EndTurn(true);
     }
-
-    StrategyAIRunner* m_pRunner = nullptr;
-    std::unique_ptr<StrategyServer> m_pServer;
-    std::vector<std::unique_ptr<StrategyClient>> m_Clients;
-    unsigned m_Verbosity = 2;
 };
 
 TEST_F(AIForceGame, TheAIOrdersGathersAndSendsATwoRequirementForceThatArrivesTogether)

@@ -4,6 +4,7 @@
 // the client's turn events (the end-of-turn synchronisation, the turn
 // start) as the host's machine does and follow what the AI does.
 #include "game/ai/AIPlayerContext.h"
+#include "AIRunnerRig.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -41,30 +42,16 @@ int CountLines(const std::string& text, const std::string& part)
     return count;
 }
 
-class AIGame : public ::testing::Test {
+class AIGame : public aitest::AIRunnerRig {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-        ScriptClientStack::Clear();
-        InstallGameScriptApi();
-        m_Verbosity = GetConsoleVerbosity();
-        SetConsoleVerbosity(0);
-        m_pRunner = StrategyAIRunner::Create();
-        ASSERT_NE(m_pRunner, nullptr);
-        StrategyClient::SetAIRunner(m_pRunner);
+        AIRunnerRig::SetUp();
+        if (HasFatalFailure())
+            return;
         StartGame();
     }
-    void TearDown() override
-    {
-        m_Clients.clear();
-        m_pServer.reset();
-        StrategyClient::SetAIRunner(nullptr);
-        SafeRelease(m_pRunner);
-        ScriptState::SetGameStateSetup(nullptr);
-        ScriptClientStack::Clear();
-        SetConsoleVerbosity(m_Verbosity);
-    }
+    void TearDown() override { AIRunnerRig::TearDown(); }
 
     void StartGame()
     {
@@ -79,8 +66,6 @@ protected:
             }
         });
     }
-    StrategyClient& Varu() { return *m_Clients[1]; }
-    AIPlayerContext* AI() { return static_cast<AIPlayerContext*>(Varu().GetAIContext()); }
 
     // One turn as the host's machine plays it for the AI: the end-of-turn
     // synchronisation of the turn before, then the turn's start.
@@ -92,12 +77,8 @@ protected:
         Varu().HandleEvent(SETurnStart, &none);
     }
 
-    StrategyAIRunner* m_pRunner = nullptr;
-    std::unique_ptr<StrategyServer> m_pServer;
-    std::vector<std::unique_ptr<StrategyClient>> m_Clients;
     int32_t m_EndTurns = 0;
     float m_LastResearchRate = -1.0f;
-    unsigned m_Verbosity = 2;
 };
 
 TEST_F(AIGame, TheRunnerGivesTheClientAnAIThatKnowsItsPlayerAndGame)

@@ -4,6 +4,7 @@
 // put fleets into a client's view, play the AI's turn as the host's machine
 // does and read the records, registers, measures, tasks and logistics.
 #include "game/ai/AISituation.h"
+#include "AIRunnerRig.h"
 #include "TestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/net/BitStream.h"
@@ -206,18 +207,13 @@ TEST(AIFleetSupply, DeficitCountsInDestroyerRangesAndTankerCapacityDecides)
 
 // --- The real game ---
 
-class AISituation : public ::testing::Test {
+class AISituation : public aitest::AIRunnerRig {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-        ScriptClientStack::Clear();
-        InstallGameScriptApi();
-        m_Verbosity = GetConsoleVerbosity();
-        SetConsoleVerbosity(0);
-        m_pRunner = StrategyAIRunner::Create();
-        ASSERT_NE(m_pRunner, nullptr);
-        StrategyClient::SetAIRunner(m_pRunner);
+        AIRunnerRig::SetUp();
+        if (HasFatalFailure())
+            return;
         m_pServer = std::make_unique<StrategyServer>(3);
         ASSERT_TRUE(m_pServer->InitGame(clienttest::HumanAndVaruSetup(2), nullptr));
         clienttest::JoinClients(*m_pServer, m_Clients);
@@ -229,19 +225,8 @@ protected:
                 m_Free.push_back(Varu().GetStarSystem(i));
         ASSERT_EQ(m_Free.size(), 3u);
     }
-    void TearDown() override
-    {
-        m_Clients.clear();
-        m_pServer.reset();
-        StrategyClient::SetAIRunner(nullptr);
-        SafeRelease(m_pRunner);
-        ScriptState::SetGameStateSetup(nullptr);
-        ScriptClientStack::Clear();
-        SetConsoleVerbosity(m_Verbosity);
-    }
+    void TearDown() override { AIRunnerRig::TearDown(); }
 
-    StrategyClient& Varu() { return *m_Clients[1]; }
-    AIPlayerContext* AI() { return static_cast<AIPlayerContext*>(Varu().GetAIContext()); }
     StrategyPlayer* Own() { return Varu().GetLocalPlayer(); }
     // The Human player in the Varu client's view.
     StrategyPlayer* Enemy()
@@ -317,11 +302,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<ShipDesign>> m_Designs;
-    StrategyAIRunner* m_pRunner = nullptr;
-    std::unique_ptr<StrategyServer> m_pServer;
-    std::vector<std::unique_ptr<StrategyClient>> m_Clients;
     std::vector<StarSystem*> m_Free;
-    unsigned m_Verbosity = 2;
 };
 
 TEST_F(AISituation, PrepareTurnRegistersFleetsOnTheirTargetsAndARemovedFleetLeavesAtOnce)
