@@ -10,6 +10,7 @@
 #include "engine/sound/SoundManager.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "LoggedCall.h"
 #include "TestMovieWriter.h"
 #include "TestSupport.h"
@@ -91,12 +92,7 @@ protected:
 
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "movie test";
-        desc.clientWidth = kWidth;
-        desc.clientHeight = kHeight;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("movie test", kWidth, kHeight);
         ASSERT_NE(m_Window, nullptr);
         m_Device =
             static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));

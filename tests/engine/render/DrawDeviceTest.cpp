@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <cstdlib>
@@ -124,12 +125,7 @@ class DrawDeviceGLTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "draw device test";
-        desc.clientWidth = 64;
-        desc.clientHeight = 48;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("draw device test", 64, 48);
         ASSERT_NE(m_Window, nullptr) << "no GL 3.3 core context on the offscreen video driver";
     }
     void TearDown() override

@@ -9,6 +9,7 @@
 #include "engine/render/Sprite.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
 
@@ -27,12 +28,7 @@ class FontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "font test";
-        desc.clientWidth = kWidth;
-        desc.clientHeight = kHeight;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("font test", kWidth, kHeight);
         ASSERT_NE(m_Window, nullptr);
         m_Device =
             static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));

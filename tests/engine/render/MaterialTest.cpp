@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "HiddenWindow.h"
 #include "ImageFileSupport.h"
 #include "TestSupport.h"
 
@@ -33,12 +34,7 @@ class MaterialTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "material test";
-        desc.clientWidth = 32;
-        desc.clientHeight = 32;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("material test", 32, 32);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 32, 32, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);

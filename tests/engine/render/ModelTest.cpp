@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HiddenWindow.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
 
@@ -94,12 +95,7 @@ class ModelLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "model test";
-        desc.clientWidth = 32;
-        desc.clientHeight = 32;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("model test", 32, 32);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 32, 32, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <memory>
@@ -137,12 +138,7 @@ class PlotLineDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "plot line test";
-        desc.clientWidth = 120;
-        desc.clientHeight = 80;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("plot line test", 120, 80);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 120, 80, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -285,12 +286,7 @@ class EffectDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "effect test";
-        desc.clientWidth = 32;
-        desc.clientHeight = 32;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("effect test", 32, 32);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 32, 32, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);

@@ -11,6 +11,7 @@
 #include "engine/render/Texture.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "ImageFileSupport.h"
 #include "TestSupport.h"
 
@@ -29,12 +30,7 @@ class ScreenPlacementTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "placement test";
-        desc.clientWidth = kWidth;
-        desc.clientHeight = kHeight;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("placement test", kWidth, kHeight);
         ASSERT_NE(m_Window, nullptr);
         m_Device =
             static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));

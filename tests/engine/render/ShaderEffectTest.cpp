@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <cstring>
@@ -70,12 +71,7 @@ protected:
 
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "shader effect test";
-        desc.clientWidth = kSize;
-        desc.clientHeight = kSize;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("shader effect test", kSize, kSize);
         ASSERT_NE(m_Window, nullptr);
         m_Device =
             static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kSize, kSize, 0, 0, true, true));

@@ -10,6 +10,7 @@
 #include "engine/render/EffectLibrary.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
 
@@ -71,12 +72,7 @@ class SimplePainterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "painter test";
-        desc.clientWidth = kWidth;
-        desc.clientHeight = kHeight;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("painter test", kWidth, kHeight);
         ASSERT_NE(m_Window, nullptr);
         m_Device =
             static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteTable.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "ImageFileSupport.h"
 #include "TestSupport.h"
 
@@ -28,12 +29,7 @@ class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "sprite test";
-        desc.clientWidth = 256;
-        desc.clientHeight = 128;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("sprite test", 256, 128);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 256, 128, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);

@@ -10,6 +10,7 @@
 #include "engine/render/TextureImage.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "ImageFileSupport.h"
 #include "TestSupport.h"
 
@@ -34,12 +35,7 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "texture test";
-        desc.clientWidth = 64;
-        desc.clientHeight = 64;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("texture test", 64, 64);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 64, 64, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);

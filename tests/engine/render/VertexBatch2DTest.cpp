@@ -4,6 +4,7 @@
 #include "engine/render/DrawDeviceGL.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <epoxy/gl.h>
@@ -18,12 +19,7 @@ class VertexBatch2DTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "vertex batch test";
-        desc.clientWidth = 64;
-        desc.clientHeight = 64;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("vertex batch test", 64, 64);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 64, 64, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);

@@ -14,6 +14,7 @@
 #include "engine/ui/MessageDialog.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,12 +146,7 @@ class GUIResourcesDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "gui resources test";
-        desc.clientWidth = kWidth;
-        desc.clientHeight = kHeight;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("gui resources test", kWidth, kHeight);
         ASSERT_NE(m_Window, nullptr);
         m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);

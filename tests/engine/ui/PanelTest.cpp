@@ -13,6 +13,7 @@
 #include "engine/ui/RectHelpers.h"
 #include "platform/Window.h"
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -199,12 +200,7 @@ class PanelManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::WindowDesc desc;
-        desc.title = "panel test";
-        desc.clientWidth = kWidth;
-        desc.clientHeight = kHeight;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("panel test", kWidth, kHeight);
         ASSERT_NE(m_Window, nullptr);
         m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);

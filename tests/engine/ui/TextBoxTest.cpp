@@ -1,5 +1,6 @@
 // Text wrapping of text boxes and the preferred sizes of text and buttons.
 #include "engine/ui/TextBox.h"
+#include "HiddenWindow.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/Font.h"
 #include "engine/ui/FrameStyle.h"
@@ -92,12 +93,7 @@ namespace {
 // started font system, as drawing will.
 TEST(TextBoxFontTest, TextsAreMeasuredWithTheDefaultFace)
 {
-    platform::WindowDesc desc;
-    desc.title = "text box font test";
-    desc.clientWidth = 64;
-    desc.clientHeight = 64;
-    desc.hidden = true;
-    std::unique_ptr<platform::Window> window = platform::Window::Create(desc);
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("text box font test", 64, 64);
     ASSERT_NE(window, nullptr);
     DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
     ASSERT_NE(device, nullptr);

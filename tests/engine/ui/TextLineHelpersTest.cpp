@@ -1,6 +1,7 @@
 // The chat log's word and line helpers: word lengths, fitting words to a
 // width measured by a real font, and trimmed copies.
 #include "engine/ui/TextLineHelpers.h"
+#include "HiddenWindow.h"
 
 #include "engine/render/DrawDevice.h"
 #include "engine/render/Font.h"
@@ -77,12 +78,7 @@ TEST(TextLineHelpersTest, CopyTrimmedText)
 
 TEST(TextLineHelpersTest, FitTextLineMeasuresWordsWithTheFont)
 {
-    platform::WindowDesc desc;
-    desc.title = "text line test";
-    desc.clientWidth = 64;
-    desc.clientHeight = 64;
-    desc.hidden = true;
-    std::unique_ptr<platform::Window> window = platform::Window::Create(desc);
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("text line test", 64, 64);
     ASSERT_NE(window, nullptr);
     DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
     ASSERT_NE(device, nullptr);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <cmath>
@@ -71,12 +72,7 @@ protected:
     {
         FileSystem::Shutdown();
         FileSystem::Initialise({"."});
-        platform::WindowDesc desc;
-        desc.title = "loading screen test";
-        desc.clientWidth = 64;
-        desc.clientHeight = 48;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("loading screen test", 64, 48);
         ASSERT_NE(m_Window, nullptr) << "no GL 3.3 core context on the offscreen video driver";
         m_pSized = std::make_unique<SizedWindow>(m_Window.get());
         m_pDevice = DrawDevice::Create(m_pSized.get(), 64, 48, 0, 0, true, true);

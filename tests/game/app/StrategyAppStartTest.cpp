@@ -1,5 +1,6 @@
 // Starting and ending a strategy game on this machine, with the real server
 // and client and a small stand-in for the application.
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/IniSettings.h"
@@ -447,12 +448,7 @@ TEST_F(StartFixture, SavedGameIsLoadedFromItsFolder)
 
 TEST_F(StartFixture, SceneRendererIsMadeOnceOnAMachineThatDraws)
 {
-    platform::WindowDesc desc;
-    desc.title = "strategy scene test";
-    desc.clientWidth = 64;
-    desc.clientHeight = 48;
-    desc.hidden = true;
-    std::unique_ptr<platform::Window> window = platform::Window::Create(desc);
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("strategy scene test", 64, 48);
     ASSERT_NE(window, nullptr);
     DrawDevice* device = DrawDevice::Create(window.get(), 64, 48, 0, 0, true, true);
     ASSERT_NE(device, nullptr);

@@ -2,6 +2,7 @@
 // turning, label places, drawing offscreen through the GL draw device, and the
 // shipped display content for every species' full tree.
 #include "game/defs/TechTreeDisplay.h"
+#include "HiddenWindow.h"
 #include "TechTestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -349,12 +350,7 @@ protected:
     void SetUp() override
     {
         TechTreeDisplayTest::SetUp();
-        platform::WindowDesc desc;
-        desc.title = "tech tree display test";
-        desc.clientWidth = 64;
-        desc.clientHeight = 64;
-        desc.hidden = true;
-        m_Window = platform::Window::Create(desc);
+        m_Window = qvtest::CreateHiddenWindow("tech tree display test", 64, 64);
         ASSERT_NE(m_Window, nullptr);
         m_Device = static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), 64, 64, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);
