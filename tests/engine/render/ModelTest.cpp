@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FlatEffect.h"
 #include "HiddenWindow.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
@@ -64,26 +65,7 @@ std::string HullFile(int frames, float h)
     return text;
 }
 
-const char* const kFlatEffect = R"(shared
-{
-uniform mat4 WORLDVIEWPROJECTION;
-uniform vec4 Diffuse;
-}
-vertex VS
-{
-layout(location = 0) in vec3 inPosition;
-void main()
-{
-    gl_Position = WORLDVIEWPROJECTION * vec4(inPosition, 1.0);
-    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;
-}
-}
-fragment PS
-{
-out vec4 outColour;
-void main() { outColour = Diffuse; }
-}
-)";
+const char* const kFlatEffect = qvtest::kFlatEffectText;
 
 std::string Material(const char* effect, const char* colour)
 {

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FlatEffect.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
 
@@ -73,27 +74,8 @@ std::string HullFile(float half)
            "\"../flat.fx\"; EffectParamFloats { \"Diffuse\"; 4; 0,0,1,1; } } } } } } }\n";
 }
 
-const char* const kFlatEffect = R"(shared
-{
-uniform mat4 WORLDVIEWPROJECTION;
-uniform vec4 Diffuse;
-}
-vertex VS
-{
-layout(location = 0) in vec3 inPosition;
-void main()
-{
-    gl_Position = WORLDVIEWPROJECTION * vec4(inPosition, 1.0);
-    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;
-}
-}
-fragment PS
-{
-out vec4 outColour;
-void main() { outColour = Diffuse; }
-}
-technique T { pass P { vertex VS fragment PS } }
-)";
+const std::string kFlatEffect =
+    std::string(qvtest::kFlatEffectText) + "technique T { pass P { vertex VS fragment PS } }\n";
 
 // What one world answers about the model.
 struct WorldAnswers {
