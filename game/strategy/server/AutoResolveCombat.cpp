@@ -15,8 +15,8 @@
 
 RandomSource& AutoResolveRandom()
 {
-    static RandomSource s_Random;
-    return s_Random;
+    // The host resolves and sends the results: its own program-wide source.
+    return GetSharedRandomSource();
 }
 
 AutoResolverHandle::AutoResolverHandle(RandomSource& random, const TurnEncounter& encounter,
