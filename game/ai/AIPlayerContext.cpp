@@ -1,6 +1,7 @@
 #include "game/ai/AIPlayerContext.h"
 
 #include "engine/core/Log.h"
+#include "game/ai/AIFleetMaintenance.h"
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIResearch.h"
@@ -168,10 +169,7 @@ int32_t AIPlayerContext::HandleEventThunk(const AIEvent& event, void* context)
 
 int32_t AIPlayerContext::ChooseEncounter(const TurnEncounter& encounter)
 {
-    // Whether the AI wants the encounter comes with fleet maintenance; until
-    // then it declines every one.
-    const bool wanted = false;
-    if (!wanted)
+    if (!AIWantsEncounter(*this, encounter))
         return kEncounterDecline;
     const IStarSystem* system = encounter.GetEncounterSystem();
     UpdateEncounterStreak(system ? system->GetID() : 0, CurrentTurn());

@@ -4,6 +4,8 @@
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
 #include "game/ai/AIColonyMaintenance.h"
+#include "game/ai/AIFleetLogistics.h"
+#include "game/ai/AIFleetMaintenance.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AISectionSurvey.h"
@@ -60,14 +62,6 @@ bool AISurvivalSaysSurrender(AIPlayerContext&)
 void AISurrenderStep(AIPlayerContext&)
 {
 }
-// Fleet maintenance fills it.
-void AIManageRefineries(AIPlayerContext&)
-{
-}
-// Fleet maintenance fills it.
-void AIOrderFleetShips(AIPlayerContext&)
-{
-}
 
 // --- Hooks of the task pass ---
 // Drops every (task, fleet) pair whose fleet has no waypoints left.
@@ -77,10 +71,6 @@ void AIDropIdleTaskFleets(AIPlayerContext& context)
         const auto* fleet = dynamic_cast<const StarFleet*>(context.FindObject(pair.second));
         return !fleet || !fleet->GetWaypoints();
     });
-}
-// Fleet maintenance fills it.
-void AIUpdateShipIdleMap(AIPlayerContext&)
-{
 }
 void AIExecuteTasks(AIPlayerContext& context)
 {
@@ -198,7 +188,7 @@ void AIPlayerContext::ProcessTurn()
 void AIPlayerContext::RunTaskPass()
 {
     AIDropIdleTaskFleets(*this);
-    AIUpdateShipIdleMap(*this);
+    AIUpdateShipIdleMap(*this, m_ShipIdleTurns);
     AIExecuteTasks(*this);
     AIGenerateTasks(*this);
     AIVaruAndRetirementStep(*this);
@@ -291,6 +281,13 @@ void AIPlayerContext::CallAgent(const char* function)
 
 void AIPlayerContext::DoFleetMaintenance()
 {
-    // The AI's own fleet maintenance comes with the fleet maintenance issue.
+    if (!m_pClient || !m_pOwnPlayer)
+        return;
+    for (int32_t i = 0; i < m_pClient->GetFleetCount(); ++i) {
+        StarFleet* fleet = m_pClient->GetStarFleet(i);
+        if (fleet && fleet->m_pOwner == m_pOwnPlayer)
+            AIRefuelFleet(*this, fleet);
+    }
+    AIShareSupply(*this, kAISupplyRepair);
     CallAgent("ai_doFleetMaintenance");
 }

@@ -343,6 +343,13 @@ public:
     bool OrderGuard(StarFleet* fleet, bool guard);
     bool OrderSupportFromShip(StarShip* supplier, int32_t supportType, StarShip* requester, float amount);
     bool OrderSupportFromSystem(StarSystem* supplier, int32_t supportType, StarShip* requester, float amount);
+    // One planned supply transfer between two ships as an order; nothing
+    // while the turn's orders are closed.
+    bool OrderSupplyTransfer(StarShip* supplier, float amount, StarShip* receiver, int32_t mode);
+    // The order of the fleet's ships: the listed ships, in list order, become
+    // the layout's ordered ships after those placed in the formation, so the
+    // fleet's reserves come in that order. Ids not in the fleet are dropped.
+    bool SetFleetShipOrder(StarFleet* fleet, const std::vector<uint32_t>& shipIds);
     // A null object makes a note about nothing.
     bool AddNote(NetworkObject* object, const std::string& text);
     // The entries the composite orders add after running their handlers.

@@ -456,6 +456,33 @@ bool StrategyClient::OrderSupportFromSystem(StarSystem* supplier, int32_t suppor
     return OrderSupport(IdOf(supplier), true, supportType, requester, amount);
 }
 
+bool StrategyClient::OrderSupplyTransfer(StarShip* supplier, float amount, StarShip* receiver, int32_t mode)
+{
+    if (!supplier || !receiver)
+        return false;
+    return OrderSupportFromShip(supplier, mode, receiver, amount);
+}
+
+bool StrategyClient::SetFleetShipOrder(StarFleet* fleet, const std::vector<uint32_t>& shipIds)
+{
+    if (!fleet || m_bOrdersClosed)
+        return false;
+    FleetLayout layout = fleet->m_Layout;
+    layout.m_ExtraShipIds.clear();
+    for (uint32_t id : shipIds) {
+        const int32_t shipId = static_cast<int32_t>(id);
+        bool inFleet = false;
+        for (const auto& ship : fleet->m_Ships)
+            inFleet = inFleet || ship->GetID() == id;
+        bool placed = false;
+        for (const FleetTemplatePosition& point : layout.m_FormationPoints.m_Positions)
+            placed = placed || point.m_ShipId == shipId;
+        if (inFleet && !placed)
+            layout.m_ExtraShipIds.push_back(shipId);
+    }
+    return OrderFleetLayout(fleet, layout);
+}
+
 bool StrategyClient::OrderSupport(int32_t sourceId, bool fromSystem, int32_t supportType, StarShip* requester,
                                   float amount)
 {
