@@ -107,7 +107,7 @@ void AICombatRecordsRecent(const AIPlayerContext& context, bool skipMarked, int3
 int32_t AIDistributeStrength(int32_t strength, const std::vector<AIWeightRecord>& weights,
                              AIRequirementList& out);
 int32_t AITargetMissileWeight(const AIPlayerContext& context, uint32_t targetId);
-void AICounterMeasureRequirements(const AIPlayerContext& context, const AIThreatSpec& spec,
+void AICounterMeasureRequirements(const AIPlayerContext& context, const AIThreatSpec& threat,
                                   AIRequirementList& out);
 void AINodeBoreRequirement(AIPlayerContext& context, StarMapNode* source, StarMapNode* target,
                            AIRequirementList& out);

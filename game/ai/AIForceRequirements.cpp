@@ -131,15 +131,15 @@ int32_t AITargetMissileWeight(const AIPlayerContext& context, uint32_t targetId)
     return 3 * system->m_Size;
 }
 
-void AICounterMeasureRequirements(const AIPlayerContext& context, const AIThreatSpec& spec,
+void AICounterMeasureRequirements(const AIPlayerContext& context, const AIThreatSpec& threat,
                                   AIRequirementList& out)
 {
-    if (spec.m_Strength <= 0)
+    if (threat.m_Strength <= 0)
         return;
     std::vector<const AICombatRecord*> reports;
-    AICombatRecordsAt(context, true, 50, spec.m_Target, reports);
+    AICombatRecordsAt(context, true, 50, threat.m_Target, reports);
     double bal = 0, las = 0, mine = 0, stealth = 0, deflector = 0, reflect = 0, shield = 0, energy = 0;
-    double missile = AITargetMissileWeight(context, spec.m_Target);
+    double missile = AITargetMissileWeight(context, threat.m_Target);
     for (const AICombatRecord* record : reports)
         for (const TacticalReport& entry : record->m_Enemies) {
             if (entry.m_AllianceLevel >= 1)
@@ -154,7 +154,7 @@ void AICounterMeasureRequirements(const AIPlayerContext& context, const AIThreat
             shield += 10 * (entry.m_bShields ? 1 : 0);
             energy += entry.m_Energy;
         }
-    const bool cloaking = (spec.m_Flags & AIThreatSpec::kCloakingForce) != 0;
+    const bool cloaking = (threat.m_Flags & AIThreatSpec::kCloakingForce) != 0;
     const int32_t c = context.LargestBuildableClass(cloaking);
     const int32_t f = cloaking ? 7 : 3;
     struct Row {
@@ -175,10 +175,10 @@ void AICounterMeasureRequirements(const AIPlayerContext& context, const AIThreat
             weights.push_back({c, row.m_Role, f, row.m_Weight, row.m_Cap});
     if (weights.empty())
         weights.push_back({c, AISHIPROLE_DEFAULT, f, 1.0, AIForceRequirement::kNoCap});
-    const int32_t total = AIDistributeStrength(spec.m_Strength, weights, out);
-    if (total < spec.m_Strength) {
-        const int32_t s = std::min(spec.m_Strength - total, 5);
-        const int32_t pass0 = (spec.m_Flags & AIThreatSpec::kShortfallCounts) ? s : 0;
+    const int32_t total = AIDistributeStrength(threat.m_Strength, weights, out);
+    if (total < threat.m_Strength) {
+        const int32_t s = std::min(threat.m_Strength - total, 5);
+        const int32_t pass0 = (threat.m_Flags & AIThreatSpec::kShortfallCounts) ? s : 0;
         out.push_back(Entry(c, AISHIPROLE_MINELAYER, f, pass0, s, pass0));
     }
 
@@ -186,7 +186,7 @@ void AICounterMeasureRequirements(const AIPlayerContext& context, const AIThreat
     // rebel shares too, its copies on destroyer hulls.
     const StrategyPlayer* own = context.GetOwnPlayer();
     const bool rebel = own && own->IsRebelAI();
-    if (!((spec.m_Flags & AIThreatSpec::kWantSensors) || stealth > 0) ||
+    if (!((threat.m_Flags & AIThreatSpec::kWantSensors) || stealth > 0) ||
         !AIHasResearched(context, "CCC_AdvSens"))
         return;
     int32_t k = stealth == 0 ? 3 : 5;
