@@ -286,12 +286,6 @@ void AIReserveBuildFor(AIPlayerContext& context, int32_t taskSerial, AIBuildRef 
         reserved.push_back(build);
 }
 
-void AIPlayerContext::SetTankerCapacity(int32_t shipClass, float capacity)
-{
-    if (shipClass >= 0 && shipClass < 3)
-        m_SmallestRefuelCapacities[shipClass] = capacity;
-}
-
 float AIPlayerContext::GetTankerCapacity(int32_t shipClass) const
 {
     return shipClass >= 0 && shipClass < 3 ? m_SmallestRefuelCapacities[shipClass] : 0.0f;

@@ -255,7 +255,6 @@ public:
     bool IsConstructionSuspended() const { return m_bConstructionSuspended; }
     // The smallest refuelling capacity of the available tanker sections of a
     // class (the section survey sets it; 0 while none is known).
-    void SetTankerCapacity(int32_t shipClass, float capacity);
     float GetTankerCapacity(int32_t shipClass) const;
     // (player id, turn of the last request for help).
     std::vector<std::pair<uint32_t, int32_t>>& EditAllyRequestTurns() { return m_AllyRequestTurns; }

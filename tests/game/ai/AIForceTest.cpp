@@ -247,7 +247,7 @@ TEST_F(AIForce, TankerEntriesShrinkWithTheOvershootAndVanishWithoutCapacity)
     AIRequirementList out;
     AITankerRequirement(*AI(), profile, 10.0, 9.0, needs, out);
     EXPECT_TRUE(out.empty()) << "no tanker capacity known";
-    AI()->SetTankerCapacity(1, 4.0f);
+    AI()->m_SmallestRefuelCapacities[1] = 4.0f;
     AITankerRequirement(*AI(), profile, 10.0, 9.0, needs, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].m_Role, AISHIPROLE_REFINERY);
