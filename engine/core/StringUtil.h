@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Copy without leading and trailing blanks, tabs, line feeds and carriage returns.
 std::string TrimString(const std::string& text);
@@ -33,3 +34,7 @@ bool EndsWithNewline(const std::string& text);
 // pattern is found nowhere. Every start is tried, so "AAB" is found in "aaab"
 // at 1. A result equal to text is a prefix match.
 const char* StrFindNoCase(const char* text, const char* pattern);
+
+// The fields of text between separators, empty fields dropped: "a;;b;" gives
+// "a" and "b", so a missing field in the middle moves the later ones forward.
+std::vector<std::string> SplitString(const std::string& text, char separator);
