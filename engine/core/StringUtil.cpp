@@ -128,17 +128,14 @@ const char* StrFindNoCase(const char* text, const char* pattern)
     return nullptr;
 }
 
-std::vector<std::string> SplitString(const std::string& text, char separator)
+std::vector<std::string> SplitString(const std::string& text, const char* delimiters)
 {
     std::vector<std::string> fields;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            fields.push_back(text.substr(start, end - start));
-        start = end + 1;
+    size_t start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos) {
+        size_t end = text.find_first_of(delimiters, start);
+        fields.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
     }
     return fields;
 }

@@ -35,6 +35,7 @@ bool EndsWithNewline(const std::string& text);
 // at 1. A result equal to text is a prefix match.
 const char* StrFindNoCase(const char* text, const char* pattern);
 
-// The fields of text between separators, empty fields dropped: "a;;b;" gives
-// "a" and "b", so a missing field in the middle moves the later ones forward.
-std::vector<std::string> SplitString(const std::string& text, char separator);
+// Every maximal run of characters not in delimiters, in order: empty fields are
+// dropped, so "a;;b;" split at ";" gives "a" and "b" and a missing field in the
+// middle moves the later ones forward.
+std::vector<std::string> SplitString(const std::string& text, const char* delimiters);

@@ -743,6 +743,18 @@ const std::string& ShaderEffect::GetTechniqueName() const
     return m_Technique < m_Techniques.size() ? m_Techniques[m_Technique].m_Name : none;
 }
 
+int ShaderEffect::FindPass(const char* name) const
+{
+    if (!name || m_Technique >= m_Techniques.size())
+        return -1;
+    const std::vector<Pass>& passes = m_Techniques[m_Technique].m_Passes;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        if (passes[i].m_Name == name)
+            return int(i);
+    }
+    return -1;
+}
+
 int32_t ShaderEffect::FindParameter(const char* name) const
 {
     if (!name)

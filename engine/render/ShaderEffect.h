@@ -110,6 +110,8 @@ public:
     // The choice again after the display settings changed, without log lines.
     bool ReselectTechnique();
     const std::string& GetTechniqueName() const;
+    // The index of the chosen technique's pass of that name, -1 when it has none.
+    int FindPass(const char* name) const;
     const std::string& GetName() const { return m_Name; }
 
 private:

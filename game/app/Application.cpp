@@ -36,6 +36,7 @@
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/PlanetTextureSets.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/SpeechEvents.h"
@@ -325,9 +326,9 @@ bool Application::Init()
         {"AvatarTable::Load", "Initializing AvatarDictionary...\n", [] { return AvatarTable::Load(); }},
         // The damage effect tables come with the battle's damage effects.
         {"Damage effects", nullptr, [] { return true; }},
-        // The planet resources come with the visual effects issue; this step
-        // always succeeds.
-        {"PlanetResources", "Initializing PlanetPainter::ResourceAuthority...\n", [] { return true; }},
+        // A missing planet resource script leaves every list empty: always true.
+        {"PlanetResources", "Initializing PlanetPainter::ResourceAuthority...\n",
+         [] { return LoadPlanetResources(); }},
         // The combat technology variables ("combattechvars"): without their
         // file the built-in values stay, so the result is ignored.
         {"CTInitStatic", nullptr,
@@ -578,8 +579,9 @@ void Application::OnShutdown()
     }
     m_bStrategyAICreated = false;
     // 9. What start-up made, in its release order. Damage effect tables, stock
-    // UI styles, chat translation, model loaders, particle manager and planet
-    // resources come with their issues.
+    // UI styles, chat translation, model loaders and particle manager come with
+    // their issues.
+    PlanetTextureSets::Reset();
     BadgeDictionary::Get().Clear();
     AvatarDictionary::Get().Clear();
     PlayerColors::Clear();

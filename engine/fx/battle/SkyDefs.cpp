@@ -27,7 +27,7 @@ struct SkyModelFields {
 SkyModelFields ParseSkyModel(const std::string& text)
 {
     SkyModelFields model;
-    std::vector<std::string> fields = SplitString(text, ';');
+    std::vector<std::string> fields = SplitString(text, ";");
     if (fields.size() > 0)
         model.m_Mesh = fields[0];
     if (fields.size() > 1)
@@ -145,7 +145,7 @@ int SkyDefs::ParseSkyDef(SkyDef& def, ScriptReader& reader, bool isRoot)
 
 bool SkyDefs::Fits(const SkyDef& sky, bool inSystem, const std::string& starColorName)
 {
-    std::vector<std::string> parts = SplitString(sky.m_Name, '-');
+    std::vector<std::string> parts = SplitString(sky.m_Name, "-");
     if (parts.size() >= 1) {
         if (inSystem && strcasecmp(parts[0].c_str(), "InSystem") != 0)
             return false;
@@ -193,7 +193,7 @@ void SkyDefs::ApplySkyDef(CombatSim& sim, SkyEnvironment& environment, const Sky
     float light1Yaw = 0.0f;
     float light1Pitch = 0.0f;
     for (int light = 0; light < 2; ++light) {
-        std::vector<std::string> fields = SplitString(light == 0 ? sky.m_Light1 : sky.m_Light2, ';');
+        std::vector<std::string> fields = SplitString(light == 0 ? sky.m_Light1 : sky.m_Light2, ";");
         Vec3 angles = {0.0f, 0.0f, 0.0f};
         if (fields.size() > 0)
             ParseAnglesDegrees(fields[0].c_str(), angles);
@@ -226,7 +226,7 @@ void SkyDefs::ApplySkyDef(CombatSim& sim, SkyEnvironment& environment, const Sky
 
     // Spins replace the environment's defaults.
     for (int light = 0; light < 2; ++light) {
-        std::vector<std::string> fields = SplitString(light == 0 ? sky.m_Light1Spin : sky.m_Light2Spin, ';');
+        std::vector<std::string> fields = SplitString(light == 0 ? sky.m_Light1Spin : sky.m_Light2Spin, ";");
         SkyLightSpin spin;
         if (fields.size() > 0)
             ParseDirection(fields[0].c_str(), spin.m_Axis);
@@ -236,7 +236,7 @@ void SkyDefs::ApplySkyDef(CombatSim& sim, SkyEnvironment& environment, const Sky
     }
 
     std::vector<float> attractors;
-    for (const std::string& field : SplitString(sky.m_StarAttractors, ';')) {
+    for (const std::string& field : SplitString(sky.m_StarAttractors, ";")) {
         Vec3 angles = {0.0f, 0.0f, 0.0f};
         ParseAnglesDegrees(field.c_str(), angles);
         attractors.push_back(angles.x);

@@ -92,3 +92,14 @@ TEST(TextStreamFileTest, OnlyFilesBeginningWithCapitalTxtAreTextStreams)
 }
 
 } // namespace
+
+TEST(SplitStringTest, EmptyFieldsAreDropped)
+{
+    using Fields = std::vector<std::string>;
+    EXPECT_EQ(SplitString("a;;b;", ";"), (Fields{"a", "b"}));
+    EXPECT_EQ(SplitString(";mesh.x;;fx", ";"), (Fields{"mesh.x", "fx"}));
+    EXPECT_EQ(SplitString("InSystem-Red-x", "-"), (Fields{"InSystem", "Red", "x"}));
+    EXPECT_EQ(SplitString("a b\tc", " \t"), (Fields{"a", "b", "c"}));
+    EXPECT_TRUE(SplitString("", ";").empty());
+    EXPECT_TRUE(SplitString(";;", ";").empty());
+}
