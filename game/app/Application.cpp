@@ -6,6 +6,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/app/FrameClock.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetworkConfig.h"
 #include "engine/net/NetworkService.h"
@@ -279,7 +280,14 @@ bool Application::Init()
              // Without graphics the dictionary is made on first use.
              return !GetDrawDevice() || InitMeshSystem(GetDrawDevice());
          }},
-        {"Model Dictionary", "Initializing Model...\n", [] { return InitModelSystem(); }},
+        {"Model Dictionary", "Initializing Model...\n",
+         [this] {
+             // Battles are drawn where there is a display; a headless
+             // program's worlds get no render services.
+             if (GetDrawDevice())
+                 SetCombatSimServicesFactory(&CreateBattleRenderServices);
+             return InitModelSystem();
+         }},
         {"StringTable::Load", "Initializing StringTable...\n",
          [this] {
              std::string strings = "Locale/" + GetLanguage() + "/Strings.csv";
@@ -598,6 +606,7 @@ void Application::OnShutdown()
     StringTable::ClearLoadedFlags();
     ShutdownNetworkLayer();
     ReleaseMousePointers();
+    SetCombatSimServicesFactory(nullptr);
     ShutdownModelSystem();
     ShutdownMeshSystem();
 }

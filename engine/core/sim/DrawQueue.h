@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+class Camera;
 class DrawDevice;
 class EffectParams;
 class ISceneEffect;
@@ -25,6 +26,8 @@ struct SceneRenderContext {
     Mat4 m_CameraWorld;
     // Null when running headless: nothing is drawn.
     DrawDevice* m_pDevice = nullptr;
+    // The view's camera, for the effects that cull and face against it.
+    const Camera* m_pCamera = nullptr;
 };
 
 class DrawQueue {
