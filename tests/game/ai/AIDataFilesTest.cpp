@@ -200,6 +200,37 @@ TEST_F(AIDataFiles, TheShippedTablesLoadWithoutAWarning)
     runner->Release();
 }
 
+// The replies about a system or a player pass its name as the one argument;
+// every other message goes out as it stands, so a "%s" there would show.
+bool DiplomacyEventTakesAName(int32_t id)
+{
+    return (id >= 13 && id <= 37) || id == 39 || id == 43 || id == 47;
+}
+
+TEST_F(AIDataFiles, EveryPlayableSpeciesHasATextForEveryDiplomacyEventWithItsPlaceholder)
+{
+    AIStockNames names;
+    qvtest::CaptureFd err(2);
+    names.Load();
+    const std::string log = err.Text();
+    err.Restore();
+    EXPECT_EQ(log, "");
+    for (int32_t species : kPlayableSpecies) {
+        for (int32_t id = 0; id < kAIDiplomacyEventCount; ++id) {
+            SCOPED_TRACE(std::string(SpeciesName(species)) + " " + AIDiplomacyEventName(id));
+            std::vector<std::string> texts;
+            names.ListDiplomacyTexts(species, id, texts);
+            EXPECT_FALSE(texts.empty());
+            const int wanted = DiplomacyEventTakesAName(id) ? 1 : 0;
+            for (const std::string& text : texts) {
+                EXPECT_EQ(CountLines(text, "%s"), wanted) << text;
+                EXPECT_EQ(CountLines(text, "%"), wanted) << "no other format sign: " << text;
+                EXPECT_GT(text.size(), 10u) << text;
+            }
+        }
+    }
+}
+
 TEST_F(AIDataFiles, WithoutTheAgentScriptNoRunnerIsMade)
 {
     qvtest::CaptureFd err(2);
