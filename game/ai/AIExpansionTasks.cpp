@@ -144,7 +144,12 @@ void AITExplore::Evaluate(AIPlayerContext& context, int32_t pass)
     AIRequirementList requirements;
     Requirements(context, m_Target, requirements);
     const double turnLimit = std::max(2.0, AIPathTime(context, 1, source, target));
-    const double minRange = context.GetTravelRange() + context.GetExtendedRange();
+    // No more range than the trip's longest stretch: a scout design shorter
+    // than the travel range would never qualify, and a new one would be
+    // ordered every turn.
+    const AIPathNeeds needs = AIMeasurePath(context, AIFindPath(context, source, target));
+    const double minRange = std::min(static_cast<double>(context.GetTravelRange() + context.GetExtendedRange()),
+                                     static_cast<double>(std::max(needs.m_LongestStretch, 0.0f)));
     AIGatherResult result;
     AITaskGatherForce(context, this, turnLimit, minRange, source, target, requirements, pass, 0, result);
 }

@@ -139,14 +139,6 @@ void SortDescending(const AIPlayerContext& context, std::vector<StarSystem*>& sy
 
 // --- Hooks of the generator lists ---
 // The exploration, gate-escort and blockade generators of the AI exploration tasks fill it.
-void AIGenerateExploration(AIPlayerContext&)
-{
-}
-// The exploration, gate-escort and blockade generators of the AI exploration tasks fill it.
-void AIGenerateVaruExploration(AIPlayerContext&)
-{
-}
-// The exploration, gate-escort and blockade generators of the AI exploration tasks fill it.
 void AIGenerateGateEscorts(AIPlayerContext&)
 {
 }

@@ -77,6 +77,15 @@ void AIGenerateDeployGateTasks(AIPlayerContext& context);
 // Visible, free of hostiles and eggs, without the player's gate; nearest to
 // the player's colonies first, ties in list order.
 void AIGateDeploymentCandidates(const AIPlayerContext& context, std::vector<StarSystem*>& out);
+// The exploration generators (AIExplorationGenerators.cpp).
+int32_t AIExploreTaskBudget(int32_t colonies, int32_t invadedPlayers, double budgetFigure);
+// The target lies within 35 degrees of a task target no farther from the base.
+bool AIIsShadowed(const AIPlayerContext& context, const std::vector<AITask*>& tasks, const StarMapNode* base,
+                  const StarMapNode* target);
+int32_t AIExploreStep(AIPlayerContext& context, double range);
+int32_t AIExploreInForceStep(AIPlayerContext& context, double range);
+void AIGenerateExploration(AIPlayerContext& context);
+void AIGenerateVaruExploration(AIPlayerContext& context);
 // The event tasks of the event handling.
 void AICreateRespondAttackTask(AIPlayerContext& context, StarSystem* system, int32_t value);
 void AICreateRespondDefendTask(AIPlayerContext& context, StarSystem* system, int32_t value);
