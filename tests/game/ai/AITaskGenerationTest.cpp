@@ -308,6 +308,32 @@ TEST_F(AITaskGeneration, ColoniseWaitsWhileAnExplorerCanStillReachAnUnseenSystem
     EXPECT_EQ(AI()->GetFirstColoniseTurn(), 20);
 }
 
+TEST_F(AITaskGeneration, TheExploreBudgetShrinksWithInvadedPlayersAndTrimsTheNewestTasks)
+{
+    struct Case {
+        int32_t m_Colonies;
+        int32_t m_Invaded;
+        double m_Figure;
+        int32_t m_Budget;
+    };
+    for (const Case& c : {Case{3, 0, 2000000.0, 20}, Case{3, 0, 100000.0, 15}, Case{3, 2, 2000000.0, 2},
+                          Case{3, 4, 2000000.0, 0}, Case{0, 0, 150001.0, 2}})
+        EXPECT_EQ(AIExploreTaskBudget(c.m_Colonies, c.m_Invaded, c.m_Figure), c.m_Budget)
+            << c.m_Colonies << " colonies, " << c.m_Invaded << " invaded, " << c.m_Figure;
+
+    // Invading one player cuts the budget to 3: the explore tasks beyond the
+    // first three go, newest first.
+    std::vector<AITask*> explore;
+    for (int32_t k = 0; k < 4; ++k)
+        explore.push_back(AI()->AddTask(std::make_unique<AITExplore>(m_pHome->GetID(), m_Free[k]->GetID())));
+    AI()->AddTask(std::make_unique<AITInvade>(m_pHome->GetID(), m_Enemy[0]->GetID()));
+    AI()->AddTask(std::make_unique<AITInvade>(m_pHome->GetID(), m_Enemy[1]->GetID()));
+    EXPECT_EQ(AIExploreStep(*AI(), 100.0), 3);
+    std::vector<AITask*> left;
+    AIListTasksOfType(*AI(), AITASK_EXPLORE, left);
+    EXPECT_EQ(left, (std::vector<AITask*>{explore[0], explore[1], explore[2]}));
+}
+
 // --- Expansion tasks ---
 
 TEST_F(AITaskGeneration, ExploreEndsWhenTheTargetIsExploredOwnedOrFoughtThisTurn)
