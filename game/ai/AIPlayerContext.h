@@ -239,6 +239,25 @@ public:
     // The task of a serial number, or null.
     AITask* FindTask(int32_t serial) const;
 
+    // --- Task generation (AITaskGeneration.cpp) ---
+    // Takes the task out of the list as a finished one leaves it (its
+    // assignments and blockade reports go); false when it is not listed.
+    bool RemoveTask(AITask* task);
+    // The colonise and invasion (attack) candidates of Prepare Turn (system ids).
+    std::vector<uint32_t>& EditColoniseCandidates() { return m_ColoniseCandidates; }
+    const std::vector<uint32_t>& GetColoniseCandidates() const { return m_ColoniseCandidates; }
+    std::vector<uint32_t>& EditInvasionCandidates() { return m_InvasionCandidates; }
+    const std::vector<uint32_t>& GetInvasionCandidates() const { return m_InvasionCandidates; }
+    // The turn the colonise generator first ran ("fct"; 0 until then).
+    int32_t GetFirstColoniseTurn() const { return m_FirstColoniseTurn; }
+    void SetFirstColoniseTurn(int32_t turn) { m_FirstColoniseTurn = turn; }
+    // The goal systems: the system goal factors, by system id.
+    const std::map<uint32_t, float>& GetSystemGoalFactors() const { return m_SystemGoalFactors; }
+    // The panic systems the agent script names (ids, each once).
+    void SetPanicSystem(uint32_t systemId);
+    void ClearPanicSystem(uint32_t systemId) { std::erase(m_PanicSystems, systemId); }
+    bool IsPanicSystem(uint32_t systemId) const;
+
     // --- Force gathering, build plans and ally requests (AIForce.h) ---
     // Every ship of the fleet joins the busy list once (by network id).
     void MarkFleetShipsBusy(const StarFleet* fleet);

@@ -10,6 +10,7 @@
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AISectionSurvey.h"
 #include "game/ai/AISituation.h"
+#include "game/ai/AITaskGeneration.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -23,11 +24,12 @@
 namespace {
 
 // --- Hooks of Prepare Turn ---
-// The colonise and invasion candidates come with AI task generation.
 void AIBuildCandidateLists(AIPlayerContext& context)
 {
+    AICollectColoniseCandidates(context);
     AICollectExplorationCandidates(context);
     AICollectKnownVisibleSystems(context);
+    AICollectInvasionCandidates(context);
 }
 void AIBuildFleetRegisters(AIPlayerContext& context)
 {
@@ -75,10 +77,6 @@ void AIDropIdleTaskFleets(AIPlayerContext& context)
 void AIExecuteTasks(AIPlayerContext& context)
 {
     context.ExecuteTasks();
-}
-// AI task generation fills it (the species' and the common generators).
-void AIGenerateTasks(AIPlayerContext&)
-{
 }
 // AI task generation fills it (needs the ship idle map).
 void AIVaruAndRetirementStep(AIPlayerContext&)
@@ -190,7 +188,7 @@ void AIPlayerContext::RunTaskPass()
     AIDropIdleTaskFleets(*this);
     AIUpdateShipIdleMap(*this, m_ShipIdleTurns);
     AIExecuteTasks(*this);
-    AIGenerateTasks(*this);
+    ::AIGenerateTasks(*this);
     AIVaruAndRetirementStep(*this);
     AIExecuteTasks(*this);
     AISortAndEvaluateTasks(*this);

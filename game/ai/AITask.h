@@ -7,6 +7,8 @@
 // A task holds its nodes as network ids (0 for none), never as pointers: a
 // node that leaves the game is forgotten through OnObjectRemoved, and every
 // rule reads a node through the liveness test first.
+#include "game/ai/AIForce.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -165,28 +167,53 @@ public:
     int32_t GetType() const override { return AITASK_STEAMROLL; }
 };
 
+// --- Exploration and colonisation (AIExpansionTasks.cpp) ---
+// Each class's validity test is a static member: the execute pass ends the
+// task when it fails, and the generators admit a candidate with it.
+
 class AITExplore : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_EXPLORE; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITExploreInForce : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_EXPLORE_IN_FORCE; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t source, uint32_t target,
+                             AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
+
+// --- Gates (AIGateTasks.cpp) ---
 
 class AITEscortGate : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_ESCORT_GATE; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    // Draws the escort's points from the client's random source when no
+    // hostile ship is in reach.
+    static void Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITEscortGateInvade : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_ESCORT_GATE_INVADE; }
+    // The gate-invasion validity of types 4 and 5.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 
     int32_t m_StartTurn = -1;
     uint8_t m_GiveUp = 0;
@@ -196,33 +223,53 @@ class AITEscortGateInvadeGoal : public AITEscortGateInvade {
 public:
     using AITEscortGateInvade::AITEscortGateInvade;
     int32_t GetType() const override { return AITASK_ESCORT_GATE_INVADE_GOAL; }
+    // The goal test (a Rezid AI, the goal in reach) and the gate-invasion validity.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    bool Execute(AIPlayerContext& context) override;
 };
 
 class AITDeployGateAt : public AITTargetTask {
 public:
     using AITTargetTask::AITTargetTask;
     int32_t GetType() const override { return AITASK_DEPLOY_GATE_AT; }
+    static bool IsValid(AIPlayerContext& context, uint32_t target);
+    static void Requirements(const AIPlayerContext& context, AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITColonize : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_COLONIZE; }
+    // The colonisation validity shared with AITColonizeGoal.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITColonizeGoal : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_COLONIZE_GOAL; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITColonizeAt : public AITTargetTask {
 public:
     using AITTargetTask::AITTargetTask;
     int32_t GetType() const override { return AITASK_COLONIZE_AT; }
+    static bool IsValid(AIPlayerContext& context, uint32_t target);
+    static void Requirements(const AIPlayerContext& context, AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 
     int32_t m_TurnStamp = -1;
 };
+
+// --- Invasions (AIInvasionTasks.cpp; AITInvadeGate in AIGateTasks.cpp) ---
 
 class AITInvade : public AITSourceTargetTask {
 public:
@@ -231,6 +278,10 @@ public:
     {
     }
     int32_t GetType() const override { return AITASK_INVADE; }
+    // The invasion validity shared with AITInvadeGoal.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 
     int32_t m_PlanetAttackRole;
     int32_t m_StartTurn = -1;
@@ -244,6 +295,11 @@ public:
     {
     }
     int32_t GetType() const override { return AITASK_INVADE_GATE; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t source, uint32_t target, int32_t role,
+                             AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 
     int32_t m_StartTurn = -1;
     int32_t m_PlanetAttackRole;
@@ -253,6 +309,9 @@ class AITInvadeGoal : public AITInvade {
 public:
     using AITInvade::AITInvade;
     int32_t GetType() const override { return AITASK_INVADE_GOAL; }
+    // The goal test and the invasion validity.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    bool Execute(AIPlayerContext& context) override;
 };
 
 class AITDefendColonyIncoming : public AITSourceTargetTask {

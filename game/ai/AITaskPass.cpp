@@ -37,17 +37,25 @@ void AIPlayerContext::ExecuteTasks()
     std::vector<AITask*> tasks;
     for (const auto& task : m_Tasks)
         tasks.push_back(task.get());
-    for (AITask* task : tasks) {
-        if (!task->Execute(*this))
-            continue;
-        const int32_t serial = task->GetSerial();
-        std::erase_if(m_TaskFleets, [serial](const auto& pair) { return pair.first == serial; });
-        for (BlockadeReport& report : m_BlockadeReports)
-            if (report.m_TaskSerial == serial)
-                report.m_TaskSerial = 0;
-        std::erase(m_CurrentTasks, task);
-        std::erase_if(m_Tasks, [task](const std::unique_ptr<AITask>& held) { return held.get() == task; });
-    }
+    for (AITask* task : tasks)
+        if (task->Execute(*this))
+            RemoveTask(task);
+}
+
+bool AIPlayerContext::RemoveTask(AITask* task)
+{
+    auto it = std::find_if(m_Tasks.begin(), m_Tasks.end(),
+                           [task](const std::unique_ptr<AITask>& held) { return held.get() == task; });
+    if (!task || it == m_Tasks.end())
+        return false;
+    const int32_t serial = task->GetSerial();
+    std::erase_if(m_TaskFleets, [serial](const auto& pair) { return pair.first == serial; });
+    for (BlockadeReport& report : m_BlockadeReports)
+        if (report.m_TaskSerial == serial)
+            report.m_TaskSerial = 0;
+    std::erase(m_CurrentTasks, task);
+    m_Tasks.erase(it);
+    return true;
 }
 
 void AIPlayerContext::SortAndEvaluateTasks()

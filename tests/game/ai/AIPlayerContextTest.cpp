@@ -42,6 +42,23 @@ int CountLines(const std::string& text, const std::string& part)
     return count;
 }
 
+// The log without the ship designer's warnings: the AI's tasks ask for ships
+// from the first turn, and a player without weapons cannot arm them.
+std::string WithoutDesignWarnings(const std::string& text)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("Warning: While AI for", 0) != 0 && line.rfind("Did not find any weapon", 0) != 0)
+            out += line;
+        at = end;
+    }
+    return out;
+}
+
 class AIGame : public aitest::AIRunnerRig {
 protected:
     void SetUp() override
@@ -285,7 +302,7 @@ TEST_F(AIGame, AHookThatRaisesLoopsOrOverAllocatesLogsOneLineAndTheTurnStillEnds
         const int32_t ended = m_EndTurns;
         qvtest::CaptureFd err(2);
         PlayTurn(turn++);
-        const std::string log = err.Text();
+        const std::string log = WithoutDesignWarnings(err.Text());
         err.Restore();
         EXPECT_EQ(CountLines(log, "\n"), 1) << log;
         EXPECT_EQ(CountLines(log, "ScriptState:"), 1) << log;
@@ -297,7 +314,7 @@ TEST_F(AIGame, AHookThatRaisesLoopsOrOverAllocatesLogsOneLineAndTheTurnStillEnds
         m_pRunner->RunScriptText("function ai_doResearch() research_ran = (research_ran or 0) + 1 end"));
     qvtest::CaptureFd err(2);
     PlayTurn(turn);
-    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(WithoutDesignWarnings(err.Text()), "");
     err.Restore();
     EXPECT_TRUE(m_pRunner->RunScriptText("assert(research_ran == 1)"));
 }
