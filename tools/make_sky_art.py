@@ -4,7 +4,7 @@
     python3 tools/make_sky_art.py [data-dir]
 
 Writes, reproducibly (the same run gives the same bytes):
-  Render/flares/flare12.jpg        128 x 128 grey glare with six soft rays (baseline JPEG)
+  Render/flares/flare12.jpg        128 x 128 grey glare with three soft rays and a ring (baseline JPEG)
   Render/flares/starglow.tga       32 x 32 white glow, alpha falling off from the middle
   Render/flares/bigstarglow.tga    128 x 128 white glow with a bright core and a wide halo
   Models/Skysphere/Skysphere.x     a sphere of radius 100 seen from inside, with
