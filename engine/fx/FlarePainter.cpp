@@ -8,7 +8,6 @@
 #include "engine/render/ShaderEffect.h"
 #include "engine/render/Texture.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
