@@ -230,11 +230,11 @@ def value_noise(width, height, cells, seed):
     return out
 
 
-def nebula(width=256, height=128):
+def nebula(width=256, height=128, seed=0x5EED1):
     """A dark blue sky with purple and teal clouds, never fully black."""
-    coarse = value_noise(width, height, 8, 0x5EED1)
-    fine = value_noise(width, height, 32, 0x5EED2)
-    tint = value_noise(width, height, 4, 0x5EED3)
+    coarse = value_noise(width, height, 8, seed)
+    fine = value_noise(width, height, 32, seed + 1)
+    tint = value_noise(width, height, 4, seed + 2)
     pixels = []
     for k in range(width * height):
         cloud = max(0.0, coarse[k] * 0.75 + fine[k] * 0.25 - 0.45) * 1.8
@@ -298,6 +298,10 @@ def main():
     write_file(os.path.join(data, "Render", "flares", "bigstarglow.tga"), tga(128, 128, glow(128, 0.08, 0.6), 4))
     write_file(os.path.join(data, "Models", "Skysphere", "Skysphere.x"), sky_sphere())
     write_file(os.path.join(data, "Models", "Skysphere", "Skysphere.tga"), tga(256, 128, nebula(), 3))
+    # The deep-space sky: other clouds over the same sphere.
+    write_file(os.path.join(data, "Models", "Skysphere", "Skysphere_deep.tga"), tga(256, 128, nebula(seed=0xD33F1), 3))
+    # A mote of the battle's drifting space dust.
+    write_file(os.path.join(data, "Models", "Skysphere", "spacedust.tga"), tga(32, 32, glow(32, 0.35, 0.2), 4))
 
 
 if __name__ == "__main__":

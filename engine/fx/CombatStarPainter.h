@@ -34,9 +34,11 @@ public:
     StarField& GetStarField() { return *m_pStarField; }
     SkysphereList& GetSkyspheres() { return *m_pSkyspheres; }
     uint32_t GetFlareIgnoreMask() const { return m_FlareIgnoreMask; }
+    // The battle's one setting of its painter (CombatSim::SetStarPainterValue).
+    void SetFlareIgnoreMask(uint32_t mask) { m_FlareIgnoreMask = mask; }
 
 private:
     std::unique_ptr<StarField> m_pStarField;
     std::unique_ptr<SkysphereList> m_pSkyspheres;
-    uint32_t m_FlareIgnoreMask = 0; // collision bits that never hide the flare; nothing sets any
+    uint32_t m_FlareIgnoreMask = 0; // collision bits that never hide the flare; set by the battle
 };

@@ -1,7 +1,9 @@
 #include "engine/fx/battle/BattleRenderServices.h"
 
 #include "engine/core/Log.h"
+#include "engine/fx/CombatStarPainter.h"
 #include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/battle/CombatSimFlareOcclusion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/EffectLibrary.h"
@@ -18,7 +20,6 @@ BattleRenderServices::~BattleRenderServices()
 
 void BattleRenderServices::Attach(CombatSim& sim)
 {
-    (void)sim;
     EffectLibrary* library = GetEffectLibrary();
     if (!library || !library->GetEffect(kSceneEffect, &m_pSceneEffect))
         LogWarning("BattleRenderServices::Attach: no scene effect \"%s\": the battle draws nothing\n",
@@ -26,6 +27,8 @@ void BattleRenderServices::Attach(CombatSim& sim)
     else
         m_SceneParams.Bind(m_pSceneEffect);
     m_pParticles = ParticleSystemManager::Create();
+    m_pStarPainter = std::make_unique<CombatStarPainter>();
+    m_pFlareOcclusion = std::make_unique<CombatSimFlareOcclusion>(sim);
 }
 
 void BattleRenderServices::Detach(CombatSim& sim)
@@ -36,6 +39,8 @@ void BattleRenderServices::Detach(CombatSim& sim)
         StopSoundCategory(category);
     StopAllSounds();
     ParticleSystemManager::Destroy(&m_pParticles);
+    m_pFlareOcclusion.reset();
+    m_pStarPainter.reset();
     SafeRelease(m_pSceneEffect);
 }
 
@@ -73,7 +78,8 @@ bool BattleRenderServices::BeginRender(CombatSim& sim, SceneRenderContext& conte
 
 void BattleRenderServices::RenderBackground(SceneRenderContext& context)
 {
-    (void)context;
+    if (m_pStarPainter && context.m_pCamera)
+        m_pStarPainter->Render(*context.m_pCamera);
 }
 
 void BattleRenderServices::RenderEffects(SceneRenderContext& context)
@@ -84,7 +90,8 @@ void BattleRenderServices::RenderEffects(SceneRenderContext& context)
 
 void BattleRenderServices::RenderForeground(SceneRenderContext& context)
 {
-    (void)context;
+    if (m_pStarPainter && context.m_pCamera)
+        m_pStarPainter->UpdateFlares(*context.m_pCamera, m_pFlareOcclusion.get());
 }
 
 void BattleRenderServices::EndRender(SceneRenderContext& context)
@@ -100,12 +107,13 @@ void BattleRenderServices::EndRender(SceneRenderContext& context)
 
 CombatStarPainter* BattleRenderServices::GetStarPainter()
 {
-    return nullptr;
+    return m_pStarPainter.get();
 }
 
 void BattleRenderServices::SetStarPainterValue(uint32_t value)
 {
-    (void)value;
+    if (m_pStarPainter)
+        m_pStarPainter->SetFlareIgnoreMask(value);
 }
 
 std::unique_ptr<CombatSimServices> CreateBattleRenderServices()

@@ -1,6 +1,7 @@
 #pragma once
 // The battle world's render services: the default scene effect and its
-// per-frame block, the battle's own particle systems, the sound system's frame
+// per-frame block, the star painter (sky models, stars, the local star's
+// flare), the battle's own particle systems, the sound system's frame
 // and listener, and the categories of battle sounds stopped when the world
 // goes. The game installs the factory at start-up when a draw device exists;
 // a headless program installs nothing and its worlds draw nothing. The
@@ -12,6 +13,7 @@
 #include <memory>
 
 class Camera;
+class CombatSimFlareOcclusion;
 class DrawDevice;
 class ShaderEffect;
 
@@ -43,6 +45,9 @@ public:
 private:
     ShaderEffect* m_pSceneEffect = nullptr;
     SceneParams m_SceneParams;
+    std::unique_ptr<CombatStarPainter> m_pStarPainter;
+    // The flares are hidden by the world's ray cast, which only reads it.
+    std::unique_ptr<CombatSimFlareOcclusion> m_pFlareOcclusion;
     ParticleSystemManager* m_pParticles = nullptr;
     bool m_bPassActive = false;
 };

@@ -1,10 +1,12 @@
 #include "engine/fx/battle/SkyDefs.h"
 
 #include "engine/core/LightSet.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/fx/CombatStarPainter.h"
 #include "engine/render/RenderSettings.h"
 
 #include <strings.h>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+constexpr int kMaxSkyStars = 100000;
 
 // A sky model line: mesh, texture, effect, angles (radians).
 struct SkyModelFields {
@@ -46,10 +49,18 @@ void ApplySkyLooks(CombatStarPainter* painter, const std::vector<SkyModelFields>
 {
     if (!painter)
         return;
-    (void)models;
-    (void)attractors;
-    (void)localStar;
-    (void)starCount;
+    for (const SkyModelFields& model : models)
+        painter->AddSkyModel(model.m_Mesh.c_str(), model.m_Texture.c_str(), model.m_Effect.c_str(),
+                             model.m_Angles.x, model.m_Angles.y, model.m_Angles.z);
+    std::vector<SkyAngles> pairs;
+    for (size_t i = 0; i + 1 < attractors.size(); i += 2)
+        pairs.push_back(SkyAngles{attractors[i], attractors[i + 1]});
+    SkyAngles local;
+    if (localStar)
+        local = SkyAngles{localStar[0], localStar[1]};
+    uint32_t seed = RandomSeedFromTime();
+    painter->SetStars(seed, starCount, pairs.empty() ? nullptr : pairs.data(), int(pairs.size()),
+                      localStar ? &local : nullptr);
 }
 
 void CopyColor(float out[4], const float in[4])
@@ -247,6 +258,12 @@ void SkyDefs::ApplySkyDef(CombatSim& sim, SkyEnvironment& environment, const Sky
     int starCount = atoi(sky.m_StarCount.c_str());
     if (starCount < 0)
         starCount = 0;
+    // The count comes from a data file anyone may edit: bound what it allocates.
+    if (starCount > kMaxSkyStars) {
+        LogWarning("SkyDefs::ApplySkyDef: %d stars in sky \"%s\", keeping %d\n", starCount,
+                   sky.m_Name.c_str(), kMaxSkyStars);
+        starCount = kMaxSkyStars;
+    }
     starCount =
         static_cast<int>(GetRenderSettings().m_NumBackgroundStarsModifier * static_cast<float>(starCount));
 

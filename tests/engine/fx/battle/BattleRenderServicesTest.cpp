@@ -10,9 +10,11 @@
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/DrawQueue.h"
 #include "engine/core/sim/Entity.h"
+#include "engine/fx/CombatStarPainter.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/fx/battle/SceneModelAdapter.h"
+#include "engine/fx/battle/SkyDefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
@@ -212,6 +214,41 @@ TEST_F(BattleRenderServicesTest, DrawnAndHeadlessWorldsAgreeEveryFrame)
         ASSERT_EQ(headless[i], drawn[i]) << "frame " << i;
     EXPECT_NE(headless.front(), headless.back()) << "the world moved";
     EXPECT_GT(RedPixels(), 0) << "the cubes are drawn through the scene effect";
+}
+
+TEST_F(BattleRenderServicesTest, TheChosenSkyFillsTheWorldsStarPainterAndIsDrawnBehindTheScene)
+{
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    CombatSim sim(99);
+    CombatStarPainter* painter = sim.GetStarPainter();
+    ASSERT_NE(painter, nullptr);
+    SkyEnvironment env;
+    env.m_bInSystem = true;
+    env.m_StarColorName = "yellow";
+    SkyDefs::SelectSkyDef(sim, env);
+    ASSERT_TRUE(env.m_bSkyApplied);
+    EXPECT_EQ(env.m_SkyName, "InSystem-Yellow");
+    EXPECT_GE(painter->GetSkyspheres().GetCount(), 1u);
+    EXPECT_EQ(int(painter->GetStarField().GetPoints().size()), env.m_StarPointCount);
+    EXPECT_FALSE(painter->GetStarField().GetLocalStar().empty()) << "a battle in a system has its star";
+    sim.SetStarPainterValue(0x10);
+    EXPECT_EQ(painter->GetFlareIgnoreMask(), 0x10u);
+
+    Camera camera;
+    camera.SetProjection(camera.GetFov(), 1.0f, 1.0f, 1000.0f);
+    camera.UpdateWorld();
+    camera.UpdateView();
+    SceneRenderContext context;
+    FillSceneRenderContext(context, camera, m_Device);
+    ASSERT_TRUE(m_Device->BeginScene());
+    sim.Render(context);
+    m_Device->EndScene();
+    ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "sky.tga", false));
+    m_Image = qvtest::ReadFile("sky.tga");
+    int lit = 0;
+    for (size_t i = 18; i + 3 < m_Image.size(); i += 4)
+        lit += (uint8_t(m_Image[i]) | uint8_t(m_Image[i + 1]) | uint8_t(m_Image[i + 2])) != 0 ? 1 : 0;
+    EXPECT_GT(lit, 64 * 64 / 2) << "the sky sphere covers the background";
 }
 
 TEST_F(BattleRenderServicesTest, WithoutADeviceNothingIsDrawn)

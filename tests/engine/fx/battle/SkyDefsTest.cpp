@@ -4,6 +4,7 @@
 #include "engine/fx/battle/SkyDefs.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/render/RenderSettings.h"
 
@@ -12,8 +13,11 @@
 #include "TestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +165,52 @@ TEST_F(SkyDefsTest, NoCandidateLeavesTheBattleAlone)
     negative.m_StarCount = "-5";
     SkyDefs::ApplySkyDef(sim, env, negative);
     EXPECT_EQ(env.m_StarPointCount, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedSkyDefsTest, EveryStarColourAndDeepSpaceHasASkyWhoseFilesExist)
+{
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SkyDefs defs;
+    defs.Load("Models/Skysphere/skydefs.txt");
+    ASSERT_FALSE(defs.GetSkies().empty());
+    std::vector<std::string> colours;
+    {
+        std::string text = qvtest::ReadFile(qvtest::DataDir() / "Data/Strategy/starcolors.txt");
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.empty() || line.rfind("//", 0) == 0)
+                continue;
+            colours.push_back(line.substr(0, line.find(' ')));
+        }
+    }
+    ASSERT_FALSE(colours.empty());
+    for (const std::string& colour : colours) {
+        bool found = false;
+        for (const SkyDef& sky : defs.GetSkies())
+            found = found || SkyDefs::Fits(sky, true, colour);
+        EXPECT_TRUE(found) << colour;
+    }
+    bool deep = false;
+    for (const SkyDef& sky : defs.GetSkies()) {
+        deep = deep || SkyDefs::Fits(sky, false, "");
+        EXPECT_GT(atoi(sky.m_StarCount.c_str()), 0) << sky.m_Name;
+        for (const std::string& path : {sky.m_BgModel, sky.m_BgTexture, sky.m_Shader, sky.m_SpaceDustTexture})
+            EXPECT_TRUE(path.empty() || FileSystem::Get()->Exists(path)) << sky.m_Name << ": " << path;
+        for (const std::string& model : sky.m_Models) {
+            std::vector<std::string> fields = SplitString(model, ";");
+            for (size_t i = 0; i < fields.size() && i < 3; ++i)
+                EXPECT_TRUE(FileSystem::Get()->Exists(fields[i])) << sky.m_Name << ": " << fields[i];
+        }
+        if (!sky.m_NodeSmoke.empty())
+            EXPECT_TRUE(FileSystem::Get()->Exists(sky.m_NodeSmoke)) << sky.m_NodeSmoke;
+    }
+    EXPECT_TRUE(deep);
+    FileSystem::Shutdown();
 }
 
 } // namespace
