@@ -3,9 +3,18 @@
 // the mouse and keys, closing, drawing, and the item list's operations.
 #include "engine/ui/ContextMenu.h"
 
+#include "engine/core/FileSystem.h"
+#include "engine/render/EffectLibrary.h"
+#include "engine/render/Font.h"
+#include "engine/render/SimplePainter.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteTable.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/GUIResources.h"
 #include "engine/ui/MenuItemList.h"
 
 #include "ManagerRig.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +264,102 @@ TEST_F(ContextMenuTest, ACallbackMayDismissItsMenuOrOpenTheNext)
     Button(20, 20, 1);
     ASSERT_NE(m_Manager->GetContextMenu(), nullptr);
     EXPECT_EQ(m_Manager->GetContextMenu()->GetRect().x, 100);
+}
+
+// The default style on an offscreen device: black behind the rows, a blue
+// block behind the highlighted row, a green one behind a marked row, nothing
+// for a blank row, white text.
+class DefaultMenuStyleTest : public qvtest::ManagerRig {
+protected:
+    void SetUp() override
+    {
+        ManagerRig::SetUp();
+        FileSystem::Shutdown();
+        FileSystem::Initialise({m_Dir.Path().string(), qvtest::DataDir().string()});
+        ASSERT_TRUE(InitEffectLibrary(m_Device));
+        ASSERT_TRUE(InitTextureSystem(m_Device));
+        ASSERT_TRUE(InitSprites(m_Device));
+        ASSERT_TRUE(InitFontSystem(m_Device));
+        m_Painter = CreateSimplePainter(m_Device);
+        ASSERT_TRUE(CreateGUIResources(m_Painter));
+    }
+    void TearDown() override
+    {
+        DestroyGUIResources();
+        SafeRelease(m_Painter);
+        ShutdownFontSystem();
+        ShutdownSprites();
+        ShutdownTextureSystem();
+        ShutdownEffectLibrary();
+        FileSystem::Shutdown();
+        ManagerRig::TearDown();
+    }
+    // 0xRRGGBB of a pixel of the frame drawn on grey.
+    uint32_t At(int x, int y) const
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(m_Pixels.data()) + 18 +
+                           (size_t(kHeight - 1 - y) * kWidth + x) * 4;
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    SimplePainter* m_Painter = nullptr;
+    std::string m_Pixels;
+};
+
+TEST_F(DefaultMenuStyleTest, RowsDrawOnBlackWithTheirBlocksAndText)
+{
+    const MenuStyle style = MenuStyle::Default();
+    const int32_t lineHeight = GUIResources::Get()->GetDefaultFont().GetLineHeight();
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_EQ(style.lineHeight, lineHeight);
+    MenuItemList* items = nullptr;
+    ASSERT_TRUE(m_Manager->CreateMenuItemList(&items));
+    const MenuItem rows[] = {
+        {1, 0, "A much wider row"}, {2, 0, "ab"}, {3, MENU_ITEM_BLANK, "blank"}, {4, MENU_ITEM_MARKED, "c"}};
+    items->AddItems(rows, 4, 0);
+    ContextMenuRequest request;
+    items->AddRef();
+    request.items = items;
+    request.style = style;
+    request.x = 10, request.y = 10;
+    request.bounds = Rect{0, 0, kWidth, kHeight};
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Open(request));
+    menu.SetHighlighted(1);
+    EXPECT_EQ(menu.GetRect().height, 4 * (lineHeight + 4) + 4);
+
+    static const float kGreyColour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    ASSERT_TRUE(m_Device->BeginScene());
+    m_Device->Clear(kGreyColour, CLEAR_TARGET | CLEAR_ZBUFFER);
+    menu.Draw();
+    m_Device->EndScene();
+    ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "menu.tga", false));
+    m_Pixels = qvtest::ReadFile("menu.tga");
+    ASSERT_GE(m_Pixels.size(), size_t(18 + kWidth * kHeight * 4));
+
+    // A point near the right end of each row, past the short texts.
+    const Rect wide = menu.GetContentRect(0);
+    const int x = wide.x + wide.width - 3;
+    auto middle = [&](int row) { return menu.GetContentRect(row).y + menu.GetContentRect(row).height / 2; };
+    auto red = [](uint32_t c) { return int(c >> 16); };
+    auto green = [](uint32_t c) { return int((c >> 8) & 0xFF); };
+    auto blue = [](uint32_t c) { return int(c & 0xFF); };
+    EXPECT_EQ(At(menu.GetRect().x + 1, menu.GetRect().y + 1), 0u); // the black background
+    EXPECT_EQ(At(menu.GetRect().x - 1, menu.GetRect().y + 1), 0x808080u);
+    const uint32_t highlighted = At(x, middle(1));
+    EXPECT_GT(blue(highlighted), red(highlighted) + 60) << std::hex << highlighted;
+    EXPECT_EQ(At(x, middle(2)), 0u); // the blank row shows nothing
+    const uint32_t marked = At(x, middle(3));
+    EXPECT_GT(green(marked), red(marked) + 60) << std::hex << marked;
+    EXPECT_GT(green(marked), blue(marked) + 60) << std::hex << marked;
+    // The widest row's text reaches white somewhere.
+    int white = 0;
+    for (int px = wide.x; px < wide.x + wide.width; ++px)
+        for (int py = wide.y; py < wide.y + wide.height; ++py)
+            white += At(px, py) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(white, 0);
+    items->Release();
 }
 
 TEST(MenuItemListTest, InsertsClampedAndChangesFlagsOnlyInRange)
