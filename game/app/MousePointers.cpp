@@ -131,6 +131,10 @@ void SetMousePointer(int32_t id)
 
 void ReleaseMousePointers()
 {
+    // The drag copies name the system pointers that go with the slots.
+    IApplication* application = IApplication::Get();
+    if (PanelManager* panels = application ? application->GetPanelManager() : nullptr)
+        panels->SetDragCursors(nullptr, nullptr);
     for (std::unique_ptr<MousePointer>& slot : s_Slots)
         slot.reset();
     s_CurrentId = kNoMousePointer;
