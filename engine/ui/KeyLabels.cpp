@@ -82,6 +82,14 @@ bool KeyBindingLabel(std::string& text, const KeyBinding& binding)
     return true;
 }
 
+std::vector<std::string> GetKeyLabelNames()
+{
+    std::vector<std::string> names;
+    for (const std::unique_ptr<LocalizedString>& entry : Entries().m_Entries)
+        names.push_back(entry->GetLabel());
+    return names;
+}
+
 int32_t RegisterKeyLabels()
 {
     for (const std::unique_ptr<LocalizedString>& entry : Entries().m_Entries)

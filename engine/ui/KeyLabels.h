@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The label of a key code ("@KEYID_F1"), or an empty text for a code without a name.
 std::string KeyLabel(int32_t key);
@@ -19,3 +20,6 @@ const char* ModifierLabel(uint32_t mask);
 // name; false with the key label alone for non-zero modifiers that match no
 // modifier entry.
 bool KeyBindingLabel(std::string& text, const KeyBinding& binding);
+// The labels of every key and modifier name without the "@" ("KEYID_F1"), as
+// start-up registers them: made from the key name table, not written out.
+std::vector<std::string> GetKeyLabelNames();
