@@ -218,7 +218,16 @@ public:
     }
 
     void GetCursorClientPos(int& x, int& y) const override { SDL_GetMouseState(&x, &y); }
-    void SetMouseCapture(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+    void SetMouseCapture(bool capture) override
+    {
+        if (capture == m_MouseCaptured)
+            return;
+        Window::SetMouseCapture(capture);
+        // Video drivers without global mouse tracking (offscreen, dummy) refuse
+        // it; the window then sees the mouse only while it is inside, which
+        // needs no word in the log.
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+    }
 
     bool SetGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) override
     {

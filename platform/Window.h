@@ -73,7 +73,9 @@ public:
     // The mouse position in client coordinates.
     virtual void GetCursorClientPos(int& x, int& y) const { x = 0, y = 0; }
     // Keeps the mouse reporting to the window while a button is held outside it.
-    virtual void SetMouseCapture(bool capture) {}
+    virtual void SetMouseCapture(bool capture) { m_MouseCaptured = capture; }
+    // Whether the window asked for the capture last (the system may still refuse it).
+    bool IsMouseCaptured() const { return m_MouseCaptured; }
     // Sets the display's gamma ramps (256 entries each).
     virtual bool SetGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue)
     {
@@ -102,6 +104,7 @@ protected:
 
     std::deque<WindowMessage> m_Queue;
     bool m_TextInput = true;
+    bool m_MouseCaptured = false;
     bool m_Fullscreen = false;
     int m_ClientX = 0;
     int m_ClientY = 0;

@@ -55,10 +55,11 @@ public:
     bool Execute(int32_t id, bool checkEnabled);
     // The last stop of the input chain: every key event is handled, nothing else.
     bool HandleKey(const InputEvent& event);
+    // The state callback's answer for the command (0 without a callback).
+    uint32_t QueryState(int32_t id) const;
+    ExecuteCallback GetExecuteCallback() const { return m_ExecuteCallback; }
 
 private:
-    uint32_t QueryState(int32_t id) const;
-
     std::map<int32_t, Command> m_Commands;
     std::multimap<int32_t, int32_t> m_KeyMap; // key code -> command id
     StateCallback m_StateCallback = nullptr;

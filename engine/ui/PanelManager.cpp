@@ -4,7 +4,10 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/ui/ContextMenu.h"
 #include "engine/ui/DialogManager.h"
+#include "engine/ui/DragTracker.h"
+#include "engine/ui/MenuItemList.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/RectHelpers.h"
 #include "platform/Window.h"
@@ -53,7 +56,8 @@ PanelManager* PanelManager::GetCurrent()
 }
 
 PanelManager::PanelManager(platform::Window* window, DrawDevice* drawDevice)
-    : m_hWnd(window), m_pDrawDevice(drawDevice), m_pDialogManager(std::make_unique<DialogManager>())
+    : m_hWnd(window), m_pDrawDevice(drawDevice), m_pDialogManager(std::make_unique<DialogManager>()),
+      m_pDragTracker(std::make_unique<DragTracker>(this))
 {
     DialogManager::SetCurrent(m_pDialogManager.get());
     if (m_pDrawDevice)
@@ -87,13 +91,17 @@ bool PanelManager::Init()
 
 void PanelManager::Destroy()
 {
+    m_pMenuRequest.reset();
+    m_pContextMenu.reset();
     m_pTooltip.reset();
     m_pDialogManager.reset();
     // The root's destructor calls ForgetPanel, which must still find the manager.
     m_pRoot.reset();
     m_pHover = m_pCapture = m_pFocus = m_pModal = m_pPopup = m_pPopupOwner = nullptr;
-    // Drag tracker and context menu: released here once drag and drop exists.
+    if (m_pDragTracker)
+        m_pDragTracker->Shutdown();
     SafeRelease(m_pDrawDevice);
+    SetDragCursors(nullptr, nullptr);
     if (s_pCurrent == this)
         s_pCurrent = nullptr;
 }
@@ -106,33 +114,43 @@ void PanelManager::GetClientArea(int& width, int& height) const
 
 bool PanelManager::HandleInput(const InputEvent& event)
 {
-    // The open context menu sees events first once context menus exist.
     bool handled = false;
-    switch (event.type) {
-    case InputEventType::Key:
-    case InputEventType::Character:
-        handled = Panel::DispatchEvent(m_pFocus, event);
-        break;
-    case InputEventType::MouseMove:
-        OnMouseMove(event);
-        break;
-    case InputEventType::MouseButton:
-        handled = OnMouseButton(event);
-        break;
-    case InputEventType::Wheel: {
-        Panel* target = m_pCapture ? m_pCapture : FindPanelAt(event.wheel.x, event.wheel.y);
-        for (Panel* panel = target; panel && !handled; panel = panel->GetParent())
-            handled = Panel::DispatchEvent(panel, event);
-        if (!handled)
-            handled = Panel::DispatchEvent(m_pFocus, event);
-        break;
+    if (m_pContextMenu) {
+        // Held aside while it runs its callback, which may ask for it to go.
+        std::unique_ptr<ContextMenu> menu = std::move(m_pContextMenu);
+        m_bMenuDismissed = false;
+        bool close = false;
+        handled = menu->HandleEvent(event, close);
+        if (!close && !m_bMenuDismissed && !m_pContextMenu)
+            m_pContextMenu = std::move(menu);
     }
-    case InputEventType::Resized:
-        if (m_pRoot && m_pRoot->GetResizeNotify())
-            m_pRoot->SetRect(Rect{event.rect.x, event.rect.y, event.rect.width, event.rect.height});
-        break;
-    default:
-        break;
+    if (!handled) {
+        switch (event.type) {
+        case InputEventType::Key:
+        case InputEventType::Character:
+            handled = Panel::DispatchEvent(m_pFocus, event);
+            break;
+        case InputEventType::MouseMove:
+            OnMouseMove(event);
+            break;
+        case InputEventType::MouseButton:
+            handled = OnMouseButton(event);
+            break;
+        case InputEventType::Wheel: {
+            Panel* target = m_pCapture ? m_pCapture : FindPanelAt(event.wheel.x, event.wheel.y);
+            for (Panel* panel = target; panel && !handled; panel = panel->GetParent())
+                handled = Panel::DispatchEvent(panel, event);
+            if (!handled)
+                handled = Panel::DispatchEvent(m_pFocus, event);
+            break;
+        }
+        case InputEventType::Resized:
+            if (m_pRoot && m_pRoot->GetResizeNotify())
+                m_pRoot->SetRect(Rect{event.rect.x, event.rect.y, event.rect.width, event.rect.height});
+            break;
+        default:
+            break;
+        }
     }
 
     const int32_t type = int32_t(event.type);
@@ -146,7 +164,14 @@ bool PanelManager::HandleInput(const InputEvent& event)
         if (m_pTooltip->movedAway)
             m_pTooltip.reset();
     }
-    // A pending context menu request opens here once context menus exist.
+    if (m_pMenuRequest) {
+        // The event that asked for the menu never reaches it.
+        std::unique_ptr<ContextMenuRequest> request = std::move(m_pMenuRequest);
+        m_pTooltip.reset();
+        m_pContextMenu = std::make_unique<ContextMenu>();
+        if (!m_pContextMenu->Open(*request))
+            m_pContextMenu.reset();
+    }
     return handled;
 }
 
@@ -175,7 +200,19 @@ void PanelManager::OnMouseMove(const InputEvent& event)
         }
         m_pHover = target;
     }
-    // The drag tracker is fed the position here once drag and drop exists.
+    bool started = false;
+    m_pDragTracker->OnMouseMove(x, y, started);
+    if (started) {
+        // Found again: the handlers above may have changed the tree.
+        Panel* under = m_pCapture ? m_pCapture : FindPanelAt(x, y);
+        if (under) {
+            InputEvent drag;
+            drag.type = InputEventType::Drag;
+            drag.drag = DragEventData{x, y, m_pDragTracker->GetPressX(), m_pDragTracker->GetPressY(),
+                                      m_pDragTracker->GetButton()};
+            Panel::DispatchEvent(under, drag);
+        }
+    }
 }
 
 bool PanelManager::OnMouseButton(const InputEvent& event)
@@ -185,7 +222,10 @@ bool PanelManager::OnMouseButton(const InputEvent& event)
     Panel* target = m_pCapture ? m_pCapture : FindPanelAt(data.x, data.y);
     if (data.up == 0 && target != m_pFocus)
         SetFocus(target);
-    // The drag tracker is fed the button here once drag and drop exists.
+    m_pDragTracker->OnMouseButton(data.x, data.y, data.up, data.button, target);
+    // A drop may have destroyed the panel that was hit.
+    if (data.up)
+        target = m_pCapture ? m_pCapture : FindPanelAt(data.x, data.y);
     return Panel::DispatchEvent(target, event);
 }
 
@@ -211,6 +251,7 @@ void PanelManager::ForgetPanel(Panel* panel)
 {
     if (!panel)
         return;
+    m_pDragTracker->Forget(panel);
     if (m_pHover == panel)
         m_pHover = nullptr;
     if (m_pCapture == panel)
@@ -272,7 +313,9 @@ void PanelManager::SetPopup(Panel* popup, Panel* owner)
 
 bool PanelManager::ShowTooltipWithRenderer(const char* text, const Rect* rect, TooltipRenderer renderer)
 {
-    // The open context menu and a pending request go here too once they exist.
+    m_pContextMenu.reset();
+    m_bMenuDismissed = true;
+    m_pMenuRequest.reset();
     m_pTooltip = std::make_unique<TooltipRecord>();
     if (!renderer || !text || !*text)
         return false;
@@ -346,10 +389,98 @@ void PanelManager::Render()
         m_pDrawDevice->SetScissorRect(&scissor);
         m_pDrawDevice->SetScissorTest(scissorTest);
     }
-    // The drag visual is drawn here once drag and drop exists.
+    m_pDragTracker->Draw();
     if (m_pTooltip && m_pTooltip->renderer)
         m_pTooltip->renderer(m_pTooltip->text.c_str(), &m_pTooltip->rect, nullptr, 1);
-    // The open context menu is drawn here once context menus exist.
+    if (m_pContextMenu)
+        m_pContextMenu->Draw();
+}
+
+namespace {
+// A copy holds its own reference to the cursor image.
+std::unique_ptr<CursorDesc> CopyCursor(const CursorDesc* cursor)
+{
+    if (!cursor)
+        return nullptr;
+    auto copy = std::make_unique<CursorDesc>(*cursor);
+    if (copy->surface)
+        copy->surface->AddRef();
+    return copy;
+}
+
+void DeleteCursor(std::unique_ptr<CursorDesc>& cursor)
+{
+    if (cursor)
+        SafeRelease(cursor->surface);
+    cursor.reset();
+}
+} // namespace
+
+void PanelManager::SetDragCursors(const CursorDesc* normal, const CursorDesc* noDrop)
+{
+    // Copied first: the new descriptions may be the held copies themselves.
+    std::unique_ptr<CursorDesc> normalCopy = CopyCursor(normal);
+    std::unique_ptr<CursorDesc> noDropCopy = CopyCursor(noDrop);
+    DeleteCursor(m_pNormalCursor);
+    DeleteCursor(m_pNoDropCursor);
+    m_pNormalCursor = std::move(normalCopy);
+    m_pNoDropCursor = std::move(noDropCopy);
+}
+
+const CursorDesc* PanelManager::GetDragCursor(bool noDrop) const
+{
+    return noDrop ? m_pNoDropCursor.get() : m_pNormalCursor.get();
+}
+
+void PanelManager::CaptureWindowMouse(bool capture)
+{
+    if (!m_hWnd || (!capture && m_pCapture))
+        return;
+    m_hWnd->SetMouseCapture(capture);
+}
+
+DragObject* PanelManager::GetDragPayload() const
+{
+    return m_pDragTracker ? m_pDragTracker->GetPayload() : nullptr;
+}
+
+void PanelManager::CancelDrag()
+{
+    if (m_pDragTracker)
+        m_pDragTracker->EndDrag(nullptr);
+}
+
+void PanelManager::ShowContextMenu(MenuItemList* items, ContextMenuCallback callback, void* userData,
+                                   const MenuStyle* style, const Point* position, const Rect* bounds)
+{
+    if (!items || items->GetCount() == 0)
+        return;
+    auto request = std::make_unique<ContextMenuRequest>();
+    items->AddRef();
+    request->items = items;
+    request->callback = callback;
+    request->userData = userData;
+    request->style = style ? *style : MenuStyle::Default();
+    if (position) {
+        request->x = position->x, request->y = position->y;
+    } else if (m_hWnd) {
+        int x = 0, y = 0;
+        m_hWnd->GetCursorClientPos(x, y);
+        request->x = x, request->y = y;
+    }
+    if (bounds)
+        request->bounds = *bounds;
+    else if (m_pRoot)
+        request->bounds = m_pRoot->GetRect();
+    m_pMenuRequest = std::move(request);
+}
+
+bool PanelManager::CreateMenuItemList(MenuItemList** list)
+{
+    if (!list)
+        return false;
+    *list = new MenuItemList();
+    return true;
 }
 
 bool CreatePanelManager(platform::Window* window, DrawDevice* drawDevice, PanelManager** out)
@@ -359,6 +490,7 @@ bool CreatePanelManager(platform::Window* window, DrawDevice* drawDevice, PanelM
     *out = nullptr;
     auto* manager = new PanelManager(window, drawDevice);
     if (!manager->Init()) {
+        manager->Destroy();
         manager->Release();
         return false;
     }

@@ -13,15 +13,25 @@
 #include <memory>
 #include <string>
 
+class ContextMenu;
 class DialogManager;
+class DragObject;
+class DragTracker;
 class DrawDevice;
+class MenuItemList;
 class Panel;
+struct ContextMenuRequest;
+struct CursorDesc;
+struct MenuStyle;
 namespace platform {
 class Window;
 }
 
 // Draws a tooltip text into rect (draw set) or measures it into size (w, h).
 using TooltipRenderer = void (*)(const char* text, const Rect* rect, int32_t* size, int32_t draw);
+
+// Gets the chosen row's id (-1 for none) and the user data of the request.
+using ContextMenuCallback = void (*)(int32_t id, void* userData);
 
 struct TooltipRecord {
     std::string text;
@@ -46,8 +56,12 @@ public:
     virtual bool HandleInput(const InputEvent& event);
     virtual DialogManager* GetDialogList() const { return m_pDialogManager.get(); }
     DialogManager* GetDialogManager() const { return m_pDialogManager.get(); }
-    // The panel stops being hover, capture, focus, modal, popup or popup owner.
+    // The drag tracker forgets the panel; it stops being hover, capture, focus,
+    // modal, popup or popup owner.
     virtual void ForgetPanel(Panel* panel);
+    // Copies of the cursors a drag shows over an accepting target and elsewhere
+    // (null: none, which sets no cursor image).
+    virtual void SetDragCursors(const CursorDesc* normal, const CursorDesc* noDrop);
     // Sends the mouse to the panel until released (null), over the window's capture.
     virtual void SetCapture(Panel* panel);
     void ReleaseCapture() { SetCapture(nullptr); }
@@ -60,6 +74,18 @@ public:
     // A tooltip at (x + 3, y − height / 2) kept inside the root panel.
     virtual void ShowTooltip(const char* text, int32_t x, int32_t y);
     virtual void ShowPendingTooltipNow();
+    // Asks for a context menu of the items (nothing for none or an empty list);
+    // it opens at the end of the current or next HandleInput call, in place of
+    // any earlier request. Null position: the cursor; null bounds: the root
+    // panel; null style: the default one. The callback gets the chosen row's id.
+    virtual void ShowContextMenu(MenuItemList* items, ContextMenuCallback callback, void* userData,
+                                 const MenuStyle* style, const Point* position, const Rect* bounds);
+    // A new empty list with one reference; false for a null output.
+    virtual bool CreateMenuItemList(MenuItemList** list);
+    // The payload of the running drag, or null.
+    virtual DragObject* GetDragPayload() const;
+    // Ends any press or drag without a drop.
+    virtual void CancelDrag();
     virtual Panel* GetRootPanel() const { return m_pRoot.get(); }
     virtual Panel* GetCapture() const { return m_pCapture; }
     virtual Panel* GetHover() const { return m_pHover; }
@@ -84,6 +110,15 @@ public:
     // The frame clock's total seconds; the application installs it.
     void SetTimeSource(std::function<double()> source) { m_TimeSource = std::move(source); }
     DrawDevice* GetDrawDevice() const { return m_pDrawDevice; }
+    DragTracker* GetDragTracker() const { return m_pDragTracker.get(); }
+    // The open context menu, or null.
+    ContextMenu* GetContextMenu() const { return m_pContextMenu.get(); }
+    bool HasPendingContextMenu() const { return m_pMenuRequest != nullptr; }
+    // The stored drag cursor copy, or null.
+    const CursorDesc* GetDragCursor(bool noDrop) const;
+    // The window's mouse capture for a drag; a panel holding the capture keeps
+    // the window's too, so only its own release gives it back.
+    void CaptureWindowMouse(bool capture);
     void GetClientArea(int& width, int& height) const;
 
 private:
@@ -104,7 +139,14 @@ private:
     Panel* m_pPopup = nullptr;
     Panel* m_pPopupOwner = nullptr;
     std::unique_ptr<DialogManager> m_pDialogManager;
+    std::unique_ptr<DragTracker> m_pDragTracker;
     std::unique_ptr<TooltipRecord> m_pTooltip;
+    std::unique_ptr<ContextMenuRequest> m_pMenuRequest;
+    std::unique_ptr<ContextMenu> m_pContextMenu;
+    // Set when the open menu is to go while it is handling an event.
+    bool m_bMenuDismissed = false;
+    std::unique_ptr<CursorDesc> m_pNormalCursor;
+    std::unique_ptr<CursorDesc> m_pNoDropCursor;
     int32_t m_TooltipDelay = 0;
     std::function<double()> m_TimeSource;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/app/Application.h"
 #include "engine/render/ImageSurface.h"
+#include "engine/ui/PanelManager.h"
 #include "platform/Video.h"
 
 #include <memory>
@@ -103,8 +104,15 @@ void LoadMousePointers()
             slot.reset();
         }
     }
-    // Slots 1 and 2 become the panel manager's default and refusal pointers
-    // once it keeps drag pointers (UI framework's drag tracking).
+    // Slots 1 and 2 are the pointers a drag shows over an accepting target and
+    // elsewhere.
+    IApplication* application = IApplication::Get();
+    if (PanelManager* panels = application ? application->GetPanelManager() : nullptr) {
+        const MousePointer* normal = GetMousePointer(MOUSE_POINTER_DEFAULT);
+        const MousePointer* refusal = GetMousePointer(MOUSE_POINTER_INVALID);
+        panels->SetDragCursors(normal ? &normal->GetCursorDesc() : nullptr,
+                               refusal ? &refusal->GetCursorDesc() : nullptr);
+    }
 }
 
 void SetMousePointer(int32_t id)
@@ -123,6 +131,10 @@ void SetMousePointer(int32_t id)
 
 void ReleaseMousePointers()
 {
+    // The drag copies name the system pointers that go with the slots.
+    IApplication* application = IApplication::Get();
+    if (PanelManager* panels = application ? application->GetPanelManager() : nullptr)
+        panels->SetDragCursors(nullptr, nullptr);
     for (std::unique_ptr<MousePointer>& slot : s_Slots)
         slot.reset();
     s_CurrentId = kNoMousePointer;

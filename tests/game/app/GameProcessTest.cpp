@@ -3,6 +3,7 @@
 // after a few frames.
 #include <gtest/gtest.h>
 
+#include "engine/ui/KeyLabels.h"
 #include "game/strategy/server/StrategyServerLabels.h"
 
 #include "DeclaredEntries.h"
@@ -399,6 +400,9 @@ TEST(GameProcessTest, StartupRegistersEveryDeclaredLabelAndConstant)
     // The server's list of labels that no rule step declares yet.
     for (int32_t i = 0; *GetStrategyServerLabel(i) != '\0'; ++i)
         declared.m_Labels.insert(GetStrategyServerLabel(i));
+    // The key and modifier labels, made from the key name table.
+    for (const std::string& label : GetKeyLabelNames())
+        declared.m_Labels.insert(label);
     ASSERT_GT(declared.m_Labels.size(), 200u);
     ASSERT_GT(declared.m_Constants.size(), 50u);
     for (const auto& [name, wanted, got] :

@@ -4,6 +4,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/ImageSurface.h"
+#include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
 #include "game/app/MusicCues.h"
 
@@ -67,9 +68,17 @@ TEST(MousePointersTest, StartUpLoadsTheTableAndTheDeviceGetsEachChangeOnce)
             EXPECT_EQ(pointer->GetCursorDesc().hotspotX, 0) << id;
             EXPECT_EQ(pointer->GetCursorDesc().hotspotY, 0) << id;
         }
-        // Start-up selected the default pointer: the device holds its image.
+        // The default and invalid pointers are what a drag shows over an
+        // accepting target and elsewhere: the panel manager holds copies.
+        PanelManager* panels = application.GetPanelManager();
+        ASSERT_NE(panels->GetDragCursor(false), nullptr);
+        EXPECT_EQ(panels->GetDragCursor(false)->surface, GetMousePointer(MOUSE_POINTER_DEFAULT)->GetImage());
+        ASSERT_NE(panels->GetDragCursor(true), nullptr);
+        EXPECT_EQ(panels->GetDragCursor(true)->surface, GetMousePointer(MOUSE_POINTER_INVALID)->GetImage());
+        EXPECT_EQ(ImageRefs(MOUSE_POINTER_INVALID), 2);
+        // Start-up selected the default pointer: the device holds its image too.
         EXPECT_EQ(GetMousePointerId(), MOUSE_POINTER_DEFAULT);
-        EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 2);
+        EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 3);
         EXPECT_EQ(ImageRefs(MOUSE_POINTER_FORCE_FIRE), 1);
 
         // Out of range: warned, the current pointer stays.
@@ -80,9 +89,9 @@ TEST(MousePointersTest, StartUpLoadsTheTableAndTheDeviceGetsEachChangeOnce)
         // Selecting the current pointer again hands nothing to the device: had
         // it done so, the device would hold the image again.
         device->SetCursor(nullptr);
-        EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 1);
+        EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 2);
         SetMousePointer(MOUSE_POINTER_DEFAULT);
-        EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 1);
+        EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 2);
 
         SetMousePointer(MOUSE_POINTER_FORCE_FIRE);
         EXPECT_EQ(ImageRefs(MOUSE_POINTER_FORCE_FIRE), 2);
@@ -119,11 +128,14 @@ TEST(MousePointersTest, AnUnreadableImageLeavesItsSlotEmpty)
     EXPECT_EQ(GetMousePointer(MOUSE_POINTER_INVALID), nullptr);
     ASSERT_NE(GetMousePointer(MOUSE_POINTER_ADD_SELECTION), nullptr);
 
-    // Selecting the empty slot takes the default pointer's image off the device.
-    EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 2);
+    // A drag then shows no image where it cannot drop.
+    EXPECT_EQ(application.GetPanelManager()->GetDragCursor(true), nullptr);
+    // Selecting the empty slot takes the default pointer's image off the device
+    // (the panel manager's drag copy keeps its own hold).
+    EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 3);
     SetMousePointer(MOUSE_POINTER_INVALID);
     EXPECT_EQ(GetMousePointerId(), MOUSE_POINTER_INVALID);
-    EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 1);
+    EXPECT_EQ(ImageRefs(MOUSE_POINTER_DEFAULT), 2);
 
     // Loading again over the loaded slots says what it replaces.
     const std::string again = qvtest::Logged([] { LoadMousePointers(); });
