@@ -2,13 +2,16 @@
 // controller's range limits, drags, wheel, shake and auto-orbit on the battle's
 // clock, and the path camera's look from its camera node to its target node.
 #include "engine/fx/CameraTunables.h"
+#include "engine/fx/FreeCamera.h"
 #include "engine/fx/OrbitCamera.h"
 #include "engine/fx/PathCamera.h"
 
 #include "engine/core/Frame.h"
 #include "engine/core/MathOps.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CommandRegistry.h"
 #include "engine/ui/InputEvent.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,103 @@ TEST_F(BattleCameraTest, PathCameraLooksAtTheScaledTarget)
     path.SetNodes(&cameraNode, &targetNode);
     path.Update();
     EXPECT_NEAR(Position(m_Camera).x, 30.0f + 2.0f * 30.0f, 1e-3f);
+}
+
+// A window whose cursor the test places.
+class CursorWindow : public platform::Window {
+public:
+    void GetCursorClientPos(int& x, int& y) const override
+    {
+        x = m_X;
+        y = m_Y;
+    }
+    int m_X = 0;
+    int m_Y = 0;
+};
+
+InputEvent Key(int key, int action)
+{
+    InputEvent e;
+    e.type = InputEventType::Key;
+    e.key = {action, key, 1};
+    return e;
+}
+
+InputEvent RightButton(int x, int y, int up)
+{
+    InputEvent e;
+    e.type = InputEventType::MouseButton;
+    e.mouseButton = {x, y, up, KEY_MOUSE_RIGHT, 0};
+    return e;
+}
+
+uint32_t s_Modifiers = 0;
+uint32_t TestModifiers()
+{
+    return s_Modifiers;
+}
+
+TEST_F(BattleCameraTest, FreeCameraBuildsSpeedAlongItsAxesAndRollsWithHomeAndEnd)
+{
+    FreeCameraState state(&m_Camera);
+    FreeCameraController controller(&state, nullptr);
+    EXPECT_TRUE(controller.HandleEvent(Key(KEY_UP, KEY_ACTION_PRESSED)));
+    EXPECT_FALSE(controller.HandleEvent(Key('a', KEY_ACTION_PRESSED))) << "not a watched key";
+    for (int i = 0; i < 60; ++i)
+        controller.Update(1.0f / 60.0f);
+    EXPECT_NEAR(state.m_Position.y, 50.8f, 0.5f) << "about 50 along forward";
+    EXPECT_NEAR(state.m_Position.x, 0.0f, 1e-4f);
+    controller.HandleEvent(Key(KEY_UP, KEY_ACTION_RELEASED));
+    controller.Update(0.1f);
+    EXPECT_EQ(controller.GetSpeed(), 0.0f);
+
+    // Opposite keys cancel the motion but the speed still grows.
+    const float x = state.m_Position.x;
+    controller.HandleEvent(Key(KEY_LEFT, KEY_ACTION_PRESSED));
+    controller.HandleEvent(Key(KEY_RIGHT, KEY_ACTION_PRESSED));
+    controller.Update(0.5f);
+    EXPECT_EQ(state.m_Position.x, x);
+    EXPECT_FLOAT_EQ(controller.GetSpeed(), 50.0f);
+    controller.HandleEvent(Key(KEY_LEFT, KEY_ACTION_RELEASED));
+    controller.HandleEvent(Key(KEY_RIGHT, KEY_ACTION_RELEASED));
+
+    controller.HandleEvent(Key(KEY_END, KEY_ACTION_PRESSED));
+    controller.Update(2.0f);
+    EXPECT_NEAR(state.m_Roll, 0.17453292f, 1e-6f);
+    controller.HandleEvent(Key(KEY_END, KEY_ACTION_RELEASED));
+    controller.HandleEvent(Key(KEY_DELETE, KEY_ACTION_PRESSED));
+    controller.Update(0.1f);
+    EXPECT_EQ(state.m_Roll, 0.0f);
+}
+
+TEST_F(BattleCameraTest, FreeCameraRightDragsLookAndPlainClicksPassOn)
+{
+    CursorWindow window;
+    FreeCameraState state(&m_Camera);
+    FreeCameraController controller(&state, nullptr, &window);
+    window.m_X = 10;
+    window.m_Y = 10;
+    EXPECT_FALSE(controller.HandleEvent(RightButton(10, 10, 1))) << "a release without a drag";
+
+    EXPECT_TRUE(controller.HandleEvent(RightButton(10, 10, 0)));
+    EXPECT_FALSE(controller.HandleEvent(RightButton(11, 10, 1))) << "a click within a pixel passes on";
+
+    EXPECT_TRUE(controller.HandleEvent(RightButton(10, 10, 0)));
+    window.m_Y = 110;
+    controller.Update(0.0f);
+    EXPECT_NEAR(state.m_Pitch, 1.0f, 1e-5f) << "100 pixels down pitch by 1 radian";
+    window.m_Y = 400;
+    controller.Update(0.0f);
+    EXPECT_FLOAT_EQ(state.m_Pitch, 1.2566371f);
+    EXPECT_TRUE(controller.HandleEvent(RightButton(10, 400, 1)));
+    EXPECT_FALSE(controller.IsDragging());
+
+    // A held modifier starts no drag.
+    s_Modifiers = MODIFIER_SHIFT;
+    SetModifierStateSource(&TestModifiers);
+    EXPECT_FALSE(controller.HandleEvent(RightButton(10, 10, 0)));
+    EXPECT_FALSE(controller.IsDragging());
+    SetModifierStateSource(nullptr);
 }
 
 } // namespace
