@@ -380,4 +380,12 @@ TEST_F(ParticleRendererTest, FifteenLightningParticlesDrawTenBoltsOfTwentyOneQua
     EXPECT_NEAR(renderer->GetBolt(0).m_Scroll, 0.02f, 1e-7f);
 }
 
+TEST(ParticleStartUpTest, WithoutADrawDeviceStartUpFails)
+{
+    // No device given and no texture system: the start-up step reports failure.
+    EXPECT_FALSE(ParticleSystemManager::StartUp(nullptr));
+    EXPECT_EQ(ParticleSystemManager::GetQuadBuffer(), nullptr);
+    ParticleSystemManager::ShutDown();
+}
+
 } // namespace
