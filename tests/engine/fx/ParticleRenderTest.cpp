@@ -14,6 +14,7 @@
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/GLFunctions.h"
 #include "engine/render/ImageFileSupport.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/ShaderEffect.h"
 #include "engine/render/Texture.h"
 #include "platform/Window.h"
@@ -56,6 +57,7 @@ protected:
     {
         ParticleSystemManager::Destroy(&m_pManager);
         ParticleSystemManager::ShutDown();
+        ShutdownMeshSystem();
         ShutdownEffectLibrary();
         ShutdownTextureSystem();
         FileSystem::Shutdown();
@@ -144,9 +146,12 @@ TEST_F(ParticleRenderTest, BillboardDrawsItsTextureWhereTheCameraProjectsItWithI
     struct Case {
         const char* shader;
         float alpha;
-    } cases[] = {{"Effects/Particles/ParticleAlphaBlend.fx", 0.5f},
-                 {"", 0.5f},
-                 {"Effects/Particles/ParticleAdditive.fx", 1.0f}};
+        bool loads;
+    } cases[] = {{"Effects/Particles/ParticleAlphaBlend.fx", 0.5f, true},
+                 {"", 0.5f, false},
+                 {"Effects/Particles/ParticleAdditive.fx", 1.0f, true},
+                 // The empty fallback effect draws with the built-in program too.
+                 {"Effects/Particles/Missing.fx", 0.5f, false}};
     for (const Case& c : cases) {
         const std::string name = std::string("billboard") + std::to_string(&c - cases) + ".effect";
         WriteBillboardEffect(name.c_str(), c.shader, c.alpha);
@@ -154,7 +159,9 @@ TEST_F(ParticleRenderTest, BillboardDrawsItsTextureWhereTheCameraProjectsItWithI
         ASSERT_NE(system, nullptr);
         const ParticleTracker* tracker = system->GetEmitter(0)->GetTracker(0);
         ASSERT_EQ(tracker->GetParticleCount(), 1);
-        EXPECT_EQ(tracker->IsShaderLoaded(), c.shader[0] != '\0');
+        // A missing file leaves the empty fallback effect (or, asked again, nothing loaded).
+        const ShaderEffect* effect = tracker->GetShaderEffect();
+        EXPECT_EQ(effect && effect->GetTechniqueName() != "EmptyTechnique", c.loads);
         const std::vector<uint32_t> pixels = DrawFrame();
         const int level = int(c.alpha * 255.0f + 0.5f);
         // The quad spans x and z from -2 to 2 at y 10; u runs left to right.
@@ -237,6 +244,74 @@ TEST_F(ParticleRenderTest, ShippedEffectsLoadTheirTexturesAndShadersAndDraw)
         EXPECT_GT(lit, 20) << name;
         m_pManager->Remove(system);
     }
+}
+
+TEST_F(ParticleRenderTest, TrackersShareBatchesUntilTheBufferWouldOverflow)
+{
+    // Two trackers of one effect and texture: 1,000 billboards each go in one
+    // draw; 6,000 each (48,000 vertices) need a flush before the second.
+    for (int count : {1000, 6000}) {
+        const std::string name = "batch" + std::to_string(count) + ".effect";
+        WriteBillboardEffect(name.c_str(), "Effects/Particles/ParticleAdditive.fx", 1.0f);
+        ParticleSystem* first = Place(name.c_str(), 10.0f);
+        ParticleSystem* second = Place(name.c_str(), 10.0f);
+        ASSERT_TRUE(first && second);
+        for (ParticleSystem* system : {first, second}) {
+            ParticleTracker* tracker = system->GetEmitter(0)->GetTracker(0);
+            tracker->FreeAllParticles();
+            tracker->SetInitialParticles(count);
+            system->SetTime(0.0f);
+            system->GetEmitter(0)->Update(0.01f);
+            ASSERT_EQ(tracker->GetParticleCount(), count);
+        }
+        ASSERT_EQ(m_pManager->GetBuckets().size(), 1u);
+        const uint64_t draws = m_Device->GetDrawCallCount();
+        DrawFrame();
+        EXPECT_EQ(m_Device->GetDrawCallCount() - draws, count == 1000 ? 1u : 2u) << count;
+        m_pManager->Remove(first);
+        m_pManager->Remove(second);
+    }
+}
+
+TEST_F(ParticleRenderTest, MeshParticlesCopyTheMeshScaledAndIndexedAfterWhatTheBufferHolds)
+{
+    qvtest::WriteFile("tri.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n");
+    ParticleSystem system(nullptr);
+    ParticleTracker* tracker = qvtest::AddSimpleTracker(system, 5);
+    ASSERT_TRUE(tracker->SetMesh("tri.x"));
+    qvtest::SetConstant(tracker->GetCreationRate(), 0.0f);
+    tracker->SetInitialParticles(2);
+    for (int type : {1, 3, 8, 9, 10})
+        qvtest::SetCreation(*tracker, type, 0.0f);
+    qvtest::SetCreation(*tracker, 2, 1.0f);
+    qvtest::SetCreation(*tracker, 6, 2.0f);
+    system.Update(0.01f);
+    ASSERT_EQ(tracker->GetParticleCount(), 2);
+    tracker->GetParticles()[0]->m_Position = Vec3(10, 0, 0);
+    tracker->GetParticles()[1]->m_Position = Vec3(20, 0, 0);
+
+    std::vector<ParticleVertex> vertices;
+    std::vector<uint16_t> indices;
+    ParticleQuadBuffer buffer;
+    buffer.InitInMemory([&](const ParticleBatch& batch) {
+        vertices.assign(batch.m_pVertices, batch.m_pVertices + batch.m_VertexCount);
+        indices.assign(batch.m_pIndices, batch.m_pIndices + 3 * batch.m_TriangleCount);
+    });
+    ASSERT_TRUE(buffer.Lock());
+    buffer.Reserve(5, 1); // what an earlier tracker left
+    tracker->DrawInto(buffer, *m_pManager);
+    buffer.Flush(false);
+    ASSERT_EQ(vertices.size(), 11u);
+    EXPECT_EQ(std::vector<uint16_t>(indices.begin() + 3, indices.end()),
+              (std::vector<uint16_t>{5, 6, 7, 8, 9, 10}));
+    const Vec3 expected[3] = {Vec3(10, 0, 0), Vec3(12, 0, 0), Vec3(10, 2, 0)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(vertices[size_t(5 + i)].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(vertices[size_t(5 + i)].y, expected[i].y) << i;
+        EXPECT_EQ(vertices[size_t(5 + i)].nx, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(vertices[8].x, 20.0f);
+    buffer.Unlock();
 }
 
 } // namespace
