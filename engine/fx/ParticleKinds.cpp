@@ -1,5 +1,7 @@
 #include "engine/fx/ParticleKinds.h"
 
+#include "engine/fx/ParticleRenderer.h"
+
 namespace {
 
 const int32_t kBillboardTypes[] = {0, 1, 2, 3, 6, 5};
@@ -13,13 +15,13 @@ const int32_t kRopeTypes[] = {0, 1, 2, 7, 13, 6, 3, 11, 4, 14, 15};
 #define QV_KIND_TYPES(list) list, int32_t(sizeof(list) / sizeof(list[0]))
 
 ParticleKindInfo s_Kinds[kParticleKindCount] = {
-    {0, "Billboard Particle", 4, 6, nullptr, true, QV_KIND_TYPES(kBillboardTypes)},
-    {1, "Trail", 6, 12, nullptr, false, QV_KIND_TYPES(kTrailTypes)},
-    {2, "Beam", 4, 6, nullptr, true, QV_KIND_TYPES(kBeamTypes)},
-    {3, "Free Particle", 4, 6, nullptr, true, QV_KIND_TYPES(kFreeTypes)},
-    {4, "Lightning", 4, 6, nullptr, true, QV_KIND_TYPES(kLightningTypes)},
-    {5, "Mesh Particle", 0, 0, nullptr, false, QV_KIND_TYPES(kMeshTypes)},
-    {6, "Rope", 4, 6, nullptr, false, QV_KIND_TYPES(kRopeTypes)},
+    {0, "Billboard Particle", 4, 6, &CreateBillboardRenderer, true, QV_KIND_TYPES(kBillboardTypes)},
+    {1, "Trail", 6, 12, &CreateTrailRenderer, false, QV_KIND_TYPES(kTrailTypes)},
+    {2, "Beam", 4, 6, &CreateBeamRenderer, true, QV_KIND_TYPES(kBeamTypes)},
+    {3, "Free Particle", 4, 6, &CreateFreeParticleRenderer, true, QV_KIND_TYPES(kFreeTypes)},
+    {4, "Lightning", 4, 6, &CreateLightningRenderer, true, QV_KIND_TYPES(kLightningTypes)},
+    {5, "Mesh Particle", 0, 0, &CreateMeshParticleRenderer, false, QV_KIND_TYPES(kMeshTypes)},
+    {6, "Rope", 4, 6, &CreateRopeRenderer, false, QV_KIND_TYPES(kRopeTypes)},
 };
 
 #undef QV_KIND_TYPES
@@ -33,7 +35,7 @@ const ParticleKindInfo* GetParticleKindInfo(int index)
     return &s_Kinds[index];
 }
 
-ParticleElement* CreateParticleElement(int index)
+ParticleRenderer* CreateParticleElement(int index)
 {
     const ParticleKindInfo* info = GetParticleKindInfo(index);
     return info && info->m_pFactory ? info->m_pFactory() : nullptr;

@@ -1,17 +1,13 @@
 #pragma once
 // The particle element kinds: how each kind of effect element is named in the
 // effect files, how much geometry one element takes, and the factory that makes
-// its renderer. The element renderers register their factories at start-up;
-// until a kind has one, CreateParticleElement makes nothing for it.
+// its renderer (ParticleRenderer.h). Every kind's slot holds its renderer's
+// factory from the start; a slot set to null makes nothing for its kind.
 #include <cstdint>
 
-// The base of every element renderer.
-class ParticleElement {
-public:
-    virtual ~ParticleElement() = default;
-};
+class ParticleRenderer;
 
-using ParticleElementFactory = ParticleElement* (*)();
+using ParticleElementFactory = ParticleRenderer* (*)();
 
 struct ParticleKindInfo {
     int32_t m_Index;
@@ -30,8 +26,8 @@ constexpr int kParticleKindCount = 7;
 
 // The row of a kind 0 to 6, null otherwise.
 const ParticleKindInfo* GetParticleKindInfo(int index);
-// A new element of the kind from its factory; null outside 0 to 6 or while the
-// kind has no factory.
-ParticleElement* CreateParticleElement(int index);
+// A new renderer of the kind from its factory; null outside 0 to 6 or while
+// the kind has no factory.
+ParticleRenderer* CreateParticleElement(int index);
 // Fills a kind's factory slot; false outside 0 to 6.
 bool SetParticleElementFactory(int index, ParticleElementFactory factory);

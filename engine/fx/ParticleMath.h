@@ -64,4 +64,64 @@ inline Vec3 Transform(const Vec3& v, const Mat3& m)
                 v.x * m.m[2] + v.y * m.m[5] + v.z * m.m[8]);
 }
 
+inline Vec3 Add(const Vec3& a, const Vec3& b)
+{
+    return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+
+inline Vec3 Sub(const Vec3& a, const Vec3& b)
+{
+    return Vec3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+inline Vec3 Scale(const Vec3& v, float s)
+{
+    return Vec3(v.x * s, v.y * s, v.z * s);
+}
+
+inline Vec3 Cross(const Vec3& a, const Vec3& b)
+{
+    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+inline float Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// v / |v|; the zero vector stays zero (a degenerate quad, never a NaN).
+inline Vec3 Unit(const Vec3& v)
+{
+    const float length = std::sqrt(Dot(v, v));
+    return length > 0.0f ? Scale(v, 1.0f / length) : Vec3();
+}
+
+inline Vec3 Row(const Mat3& m, int row)
+{
+    return Vec3(m.m[3 * row], m.m[3 * row + 1], m.m[3 * row + 2]);
+}
+
+inline Vec3 Row(const Mat4& m, int row)
+{
+    return Vec3(m.m[4 * row], m.m[4 * row + 1], m.m[4 * row + 2]);
+}
+
+// The rotation (upper 3x3) of a 4x4 matrix.
+inline Mat3 Rotation(const Mat4& m)
+{
+    Mat3 out;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out.m[3 * i + j] = m.m[4 * i + j];
+    return out;
+}
+
+// p . m with w = 1.
+inline Vec3 TransformPoint(const Vec3& p, const Mat4& m)
+{
+    return Vec3(p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],
+                p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
+                p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]);
+}
+
 } // namespace particlemath

@@ -3,11 +3,17 @@
 namespace {
 uint32_t s_SharedState = 0;
 uint32_t s_SeedSequence = 1234;
+uint32_t s_LightningState = 0;
 } // namespace
 
 uint32_t& GetParticleSharedState()
 {
     return s_SharedState;
+}
+
+uint32_t& GetLightningRandomState()
+{
+    return s_LightningState;
 }
 
 uint32_t NextParticleSeed()
@@ -20,4 +26,5 @@ void ResetParticleRandom()
 {
     s_SharedState = 0;
     s_SeedSequence = 1234;
+    s_LightningState = 0;
 }

@@ -10,5 +10,7 @@ uint32_t& GetParticleSharedState();
 // Steps the shared seed sequence (starts at 1234) and returns its new state:
 // the fresh random state of a tracker with a randomized seed.
 uint32_t NextParticleSeed();
-// Both sources back to their starting states.
+// The state every lightning bolt draws from (starts at 0).
+uint32_t& GetLightningRandomState();
+// Every source back to its starting state.
 void ResetParticleRandom();

@@ -157,7 +157,8 @@ void ParticleSystemManager::Render(const Camera* camera)
     for (CacheEntry& entry : m_Cache)
         for (ParticleSystem* system : entry.m_Instances)
             system->UpdateVisibility();
-    // The bucket walk that draws the trackers is filled by the particle element renderers.
+    if (camera && GetQuadBuffer() && !m_Buckets.empty())
+        DrawBuckets(*camera);
 }
 
 void ParticleSystemManager::RegisterTracker(ParticleTracker* tracker)

@@ -16,6 +16,8 @@
 #include <vector>
 
 class Camera;
+class DrawDevice;
+class ParticleQuadBuffer;
 class ParticleSystem;
 class ParticleSystemHandle;
 class ParticleTracker;
@@ -57,14 +59,29 @@ public:
     // Load, then a handle on the instance; null when Load fails.
     ParticleSystemHandle* Spawn(const char* name);
     void Update(float dt);
-    // Takes the camera's frustum and position and runs every instance's
-    // visibility test. The drawing walk over the buckets comes with the
-    // particle element renderers.
+    // Takes the camera's frustum and position, runs every instance's
+    // visibility test and, after StartUp, draws the buckets in creation order:
+    // one effect begin per bucket (its first pass's program and states stay
+    // while its trackers draw), the texture per entry on unit 0, the quad list
+    // then the own-index list, flushing the quad buffer whenever the next
+    // tracker might not fit and after each list. The camera reaches the
+    // effects as the scene's shared parameters (VIEW, PROJECTION, VIEWINVERSE,
+    // VIEWPROJECTION). A bucket without a shader, or whose shader is the empty
+    // fallback, draws with a built-in program: texture times vertex colour,
+    // alpha blended, depth tested without depth writes. GL state is put back.
     void Render(const Camera* camera);
     // Deletes a finished instance (and its prototype with the last one).
     void Remove(ParticleSystem* system);
     void RegisterTracker(ParticleTracker* tracker);
     void UnregisterTracker(ParticleTracker* tracker);
+
+    // The program-wide quad buffer on the device (null meaning the texture
+    // system's device, the application's); false when the buffer cannot be
+    // made, which stops start-up.
+    static bool StartUp(DrawDevice* device);
+    static void ShutDown();
+    // The buffer every tracker draws into; null before StartUp.
+    static ParticleQuadBuffer* GetQuadBuffer();
 
     const Frustum& GetFrustum() const { return m_Frustum; }
     const Mat4& GetCameraMatrix() const { return m_CameraMatrix; }
@@ -87,6 +104,7 @@ private:
     // A prototype read from the file (or the fallback); null when neither reads.
     ParticleSystem* ReadPrototype(const std::string& name);
     bool ReadInto(ParticleSystem* system, const char* path);
+    void DrawBuckets(const Camera& camera);
 
     Mat4 m_CameraMatrix;
     Frustum m_Frustum;

@@ -7,7 +7,9 @@
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/fx/ParticleKinds.h"
 #include "engine/fx/ParticlePools.h"
+#include "engine/fx/ParticleQuadBuffer.h"
 #include "engine/fx/ParticleRandom.h"
+#include "engine/fx/ParticleRenderer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/render/EffectLibrary.h"
@@ -271,7 +273,15 @@ bool ParticleTracker::UsesQuadIndices() const
 
 void ParticleTracker::Draw(ParticleSystemManager* manager)
 {
-    // Filled by the particle element renderers (the drawing of the effects).
+    ParticleQuadBuffer* buffer = ParticleSystemManager::GetQuadBuffer();
+    if (buffer && manager)
+        DrawInto(*buffer, *manager);
+}
+
+void ParticleTracker::DrawInto(ParticleQuadBuffer& buffer, const ParticleSystemManager& manager)
+{
+    if (m_bVisible && m_pRenderer)
+        m_pRenderer->Draw(buffer, *this, manager);
 }
 
 bool ParticleTracker::SetMesh(const std::string& name)

@@ -15,7 +15,8 @@
 #include <vector>
 
 class Mesh;
-class ParticleElement;
+class ParticleQuadBuffer;
+class ParticleRenderer;
 class ParticleEmitter;
 class ParticleSystem;
 class ParticleSystemManager;
@@ -44,8 +45,12 @@ public:
     template <class F> void Fields(F& f);
 
     void Update(float dt);
-    // Drawing comes with the element renderers; until then a tracker draws nothing.
+    // When visible, the element renderer draws the particles into the
+    // program-wide quad buffer (nothing before the manager's StartUp).
     void Draw(ParticleSystemManager* manager);
+    // The same into a given buffer.
+    void DrawInto(ParticleQuadBuffer& buffer, const ParticleSystemManager& manager);
+    ParticleRenderer* GetRenderer() const { return m_pRenderer.get(); }
     int VertexCount() const;
     int IndexCount() const;
     bool UsesQuadIndices() const;
@@ -80,6 +85,8 @@ public:
     bool IsWorldSpace() const { return m_bWorldSpace; }
     bool IsBackToFront() const { return m_bBackToFront; }
     bool AlignsToMotion() const { return m_bAlignToMotion; }
+    void SetAlignToMotion(bool on) { m_bAlignToMotion = on; }
+    void SetBackToFront(bool on) { m_bBackToFront = on; }
     float CurrentCreationRate() const;
 
     int GetKind() const { return m_Kind; }
@@ -153,7 +160,7 @@ private:
     std::vector<ValueCurve> m_CreationCurves;
     std::vector<ValueCurve> m_VariationCurves;
     std::vector<ValueCurve> m_OverLifeCurves;
-    std::unique_ptr<ParticleElement> m_pRenderer;
+    std::unique_ptr<ParticleRenderer> m_pRenderer;
     int m_Kind = 0;
     std::vector<int32_t> m_DataTypes;
     std::vector<ParticleOutput> m_Outputs;

@@ -6,6 +6,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/app/FrameClock.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/fx/ParticleSystemManager.h"
 #include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetworkConfig.h"
@@ -273,8 +274,9 @@ bool Application::Init()
         // The application's own state carries no API: every game script state
         // (a server's scenario state, the AI's) gets it as it is made.
         {"RegisterScriptApi", nullptr, [] { return RegisterGameScriptApi(); }},
-        // The particle system manager comes with the visual effects issue.
-        {"ParticleSystemManager", "Initializing ParticleSystemManager...\n", [] { return true; }},
+        // The program-wide particle quad buffer; without graphics nothing draws particles.
+        {"ParticleSystemManager", "Initializing ParticleSystemManager...\n",
+         [this] { return !GetDrawDevice() || ParticleSystemManager::StartUp(GetDrawDevice()); }},
         {"Mesh Dictionary", "Initializing Mesh...\n",
          [this] {
              // Without graphics the dictionary is made on first use.
@@ -609,6 +611,7 @@ void Application::OnShutdown()
     SetCombatSimServicesFactory(nullptr);
     ShutdownModelSystem();
     ShutdownMeshSystem();
+    ParticleSystemManager::ShutDown();
 }
 
 Rect Application::GetRootPanelRect() const

@@ -5,6 +5,7 @@
 #include "engine/fx/BlockPool.h"
 #include "engine/fx/ParticleKinds.h"
 #include "engine/fx/ParticlePools.h"
+#include "engine/fx/ParticleRenderer.h"
 #include "engine/fx/ValueCurve.h"
 
 #include <gtest/gtest.h>
@@ -220,8 +221,11 @@ TEST(ValueCurveTest, TextStreamRoundTripAndDamagedKeyLists)
     EXPECT_EQ(lender.GetKeys().size(), 1u);
 }
 
-struct TestElement : ParticleElement {};
-ParticleElement* MakeTestElement()
+struct TestElement : ParticleRenderer {
+    TestElement() : ParticleRenderer(2) {}
+    void Draw(ParticleQuadBuffer&, ParticleTracker&, const ParticleSystemManager&) override {}
+};
+ParticleRenderer* MakeTestElement()
 {
     return new TestElement();
 }
@@ -248,13 +252,20 @@ TEST(ParticleKindsTest, TableRowsAndFactorySlots)
     EXPECT_EQ(GetParticleKindInfo(-1), nullptr);
     EXPECT_EQ(GetParticleKindInfo(7), nullptr);
 
-    EXPECT_EQ(CreateParticleElement(2), nullptr); // no factory yet
+    // Every slot starts with its kind's renderer.
+    for (int i = 0; i < kParticleKindCount; ++i) {
+        std::unique_ptr<ParticleRenderer> renderer(CreateParticleElement(i));
+        ASSERT_NE(renderer, nullptr) << i;
+        EXPECT_EQ(renderer->GetKind(), i);
+        EXPECT_EQ(renderer->UsesQuadIndices(), GetParticleKindInfo(i)->m_bUsesQuadIndices) << i;
+    }
+    const ParticleElementFactory beam = GetParticleKindInfo(2)->m_pFactory;
     ASSERT_TRUE(SetParticleElementFactory(2, &MakeTestElement));
-    std::unique_ptr<ParticleElement> element(CreateParticleElement(2));
+    std::unique_ptr<ParticleRenderer> element(CreateParticleElement(2));
     EXPECT_NE(dynamic_cast<TestElement*>(element.get()), nullptr);
     EXPECT_EQ(CreateParticleElement(7), nullptr);
     EXPECT_FALSE(SetParticleElementFactory(7, &MakeTestElement));
-    SetParticleElementFactory(2, nullptr);
+    SetParticleElementFactory(2, beam);
 }
 
 } // namespace

@@ -165,6 +165,9 @@ TEST(GameProcessTest, StartsRunsFramesAndQuitsWithEveryStartupLineInOrder)
     EXPECT_EQ(log.find("Texture load failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("Sprite Table: Sprite"), std::string::npos) << log;
     EXPECT_EQ(log.find("Failed to load font"), std::string::npos) << log;
+    // The particle quad buffer and its built-in program are made.
+    EXPECT_EQ(log.find("ParticleSystemManager:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ParticleQuadBuffer"), std::string::npos) << log;
 }
 
 // The start-up check covers the labels of every part of the game, also those
