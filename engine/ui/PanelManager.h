@@ -84,6 +84,8 @@ public:
     // The frame clock's total seconds; the application installs it.
     void SetTimeSource(std::function<double()> source) { m_TimeSource = std::move(source); }
     DrawDevice* GetDrawDevice() const { return m_pDrawDevice; }
+    // The window whose cursor position controls read when they are enabled.
+    platform::Window* GetWindow() const { return m_hWnd; }
     void GetClientArea(int& width, int& height) const;
 
 private:
