@@ -177,7 +177,14 @@ TEST_F(ObjectivesTest, MigrationDialogSizeAndLayout)
 {
     HostMigrationDialog dialog("Receiving the saved game now");
     EXPECT_EQ(dialog.GetPreferredWidth(), 500);
+    // A button 40 high (its centre piece's height) makes the sum pass the minimum.
+    AppearanceSet art;
+    const int32_t centre[4] = {0, 0, 16, 40};
+    ASSERT_TRUE(
+        art.GetOrCreatePart(*art.GetOrCreateState(CONTROL_STATE_IDLE), 0)->Load("GUI/button.tga", centre));
+    dialog.GetCancelButton().SetAppearance(&art);
     const int32_t buttonHeight = dialog.GetCancelButton().GetPreferredHeight(0);
+    ASSERT_EQ(buttonHeight, 40);
     // 28 characters at 10 pixels fit 500 on one line of 20.
     EXPECT_EQ(dialog.GetPreferredHeight(0), 20 + 32 + 2 * kUIMargin + buttonHeight);
     EXPECT_EQ(dialog.GetPreferredHeight(0), dialog.GetPreferredHeight(900)) << "always measured at 500";
