@@ -6,20 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void OnOKClicked(LCRButton*, void* userData)
-{
-    static_cast<MessageDialog*>(userData)->Accept();
-}
-
-void OnCancelClicked(LCRButton*, void* userData)
-{
-    static_cast<MessageDialog*>(userData)->Cancel();
-}
-
-} // namespace
-
 MessageDialog::MessageDialog() : MessageDialog(MessageDialogDesc())
 {
 }
@@ -41,8 +27,6 @@ void MessageDialog::Setup(const MessageDialogDesc& desc)
     m_CancelButton.SetParent(this);
     m_Title.SetText(desc.m_Title);
     m_Text.SetText(desc.m_Text);
-    m_OKButton.SetClickHandler(OnOKClicked, this);
-    m_CancelButton.SetClickHandler(OnCancelClicked, this);
     m_bTwoButtons = desc.m_bTwoButtons;
     m_CancelButton.SetHidden(!m_bTwoButtons);
     SetRect(Rect{0, 0, ComputeWidth(), ComputeHeight()});
@@ -72,7 +56,7 @@ int32_t MessageDialog::ComputeHeight() const
     if (!m_Title.GetText().empty())
         height = m_Title.GetLineHeight() + GetPanelSeparation();
     height += m_Text.GetPreferredHeight(GetBorderFrame().InnerWidth(ComputeWidth()));
-    height += GetPanelSeparation() + m_OKButton.GetPreferredHeight(0);
+    height += GetPanelSeparation() + m_OKButton.GetPreferredHeight();
     return GetBorderFrame().OuterHeight(height);
 }
 
@@ -82,7 +66,7 @@ void MessageDialog::Layout()
     GetBorderFrame().GetInnerRect(&inner, GetRect());
     const int32_t separation = GetPanelSeparation();
     const int32_t buttonWidth = std::max(m_OKButton.GetPreferredWidth(), m_CancelButton.GetPreferredWidth());
-    const int32_t buttonHeight = m_OKButton.GetPreferredHeight(0);
+    const int32_t buttonHeight = m_OKButton.GetPreferredHeight();
     const int32_t rowTop = inner.y + inner.height - buttonHeight;
     const int32_t right = inner.x + inner.width;
     if (m_bTwoButtons) {
@@ -117,6 +101,21 @@ bool MessageDialog::Cancel()
         return false;
     Close(0);
     return true;
+}
+
+bool MessageDialog::OnNotify(Panel* sender, const void* data)
+{
+    if (!data || *static_cast<const int32_t*>(data) != CONTROL_NOTIFY_CLICKED)
+        return false;
+    if (sender == &m_OKButton) {
+        Accept();
+        return true;
+    }
+    if (sender == &m_CancelButton) {
+        Cancel();
+        return true;
+    }
+    return false;
 }
 
 bool MessageDialog::OnKey(const KeyEventData& data)

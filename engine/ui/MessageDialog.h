@@ -45,6 +45,8 @@ public:
     // The fill frame in the fill colour, then the border frame in the border
     // colour, both over the dialog's rectangle; the children draw themselves.
     void Draw() override;
+    // A click of OK accepts, of Cancel cancels (notification code 0).
+    bool OnNotify(Panel* sender, const void* data) override;
     // Return and keypad Enter act as OK, Escape as Cancel (also with one button).
     bool OnKey(const KeyEventData& data) override;
     // Asked before closing with 1 (OK) or 0 (Cancel); false keeps the dialog open.

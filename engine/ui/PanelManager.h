@@ -119,6 +119,8 @@ public:
     // The window's mouse capture for a drag; a panel holding the capture keeps
     // the window's too, so only its own release gives it back.
     void CaptureWindowMouse(bool capture);
+    // The window whose cursor position controls read when they are enabled.
+    platform::Window* GetWindow() const { return m_hWnd; }
     void GetClientArea(int& width, int& height) const;
 
 private:

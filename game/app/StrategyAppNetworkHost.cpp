@@ -200,7 +200,7 @@ void StrategyAppNetworkHost::OpenHostMigrationDialog(const std::string& text, st
     m_MigrationDialog.Open(text, OnCancelTransfer, this, std::move(onClosed));
 }
 
-void StrategyAppNetworkHost::OnCancelTransfer(LCRButton* /*button*/, void* userData)
+void StrategyAppNetworkHost::OnCancelTransfer(HostMigrationDialog* /*dialog*/, void* userData)
 {
     // Closed, not destroyed: the confirmation's result is still being
     // delivered from inside the dialog; its own result then destroys it. The

@@ -83,7 +83,7 @@ public:
     double GetClockSeconds() const override { return m_Host.GetClockSeconds(); }
 
 private:
-    static void OnCancelTransfer(LCRButton* button, void* userData);
+    static void OnCancelTransfer(HostMigrationDialog* dialog, void* userData);
 
     StrategyApp& m_App;
     IStrategyAppHost& m_Host;

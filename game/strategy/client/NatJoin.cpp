@@ -133,7 +133,17 @@ int32_t JoinConnectingDialog::ComputeHeight() const
 {
     const int32_t text = m_Text.GetPreferredHeight(GetThinBorderFrame().InnerWidth(ComputeWidth()));
     return GetThinBorderFrame().OuterHeight(text + GetPanelSeparation() +
-                                            m_CancelButton.GetPreferredHeight(0));
+                                            m_CancelButton.GetPreferredHeight());
+}
+
+bool JoinConnectingDialog::OnNotify(Panel* sender, const void* data)
+{
+    if (sender != &m_CancelButton || !data || *static_cast<const int32_t*>(data) != CONTROL_NOTIFY_CLICKED)
+        return false;
+    // Only once: cancelling disables the button.
+    if (IsCancelEnabled() && m_pCancelHandler)
+        m_pCancelHandler(m_pCancelUserData);
+    return true;
 }
 
 void JoinConnectingDialog::Layout()
@@ -141,7 +151,7 @@ void JoinConnectingDialog::Layout()
     Rect inner;
     GetThinBorderFrame().GetInnerRect(&inner, GetRect());
     const int32_t buttonWidth = m_CancelButton.GetPreferredWidth();
-    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight(0);
+    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight();
     const int32_t rowTop = inner.y + inner.height - buttonHeight;
     m_CancelButton.SetRect(
         Rect{inner.x + (inner.width - buttonWidth) / 2, rowTop, buttonWidth, buttonHeight});
@@ -165,7 +175,7 @@ NatJoin::NatJoin(INatJoinApplication& application, INatJoinTransport& transport,
     }
     m_pDialog.reset();
     m_pDialog = std::make_unique<JoinConnectingDialog>();
-    m_pDialog->GetCancelButton().SetClickHandler(&NatJoin::OnCancelClicked, this);
+    m_pDialog->SetCancelHandler(&NatJoin::OnCancelClicked, this);
     m_pDialog->SetCallback(&NatJoin::OnDialogResult, this);
     m_pDialog->Show(CenterRectIn(Rect{0, 0, m_pDialog->ComputeWidth(), m_pDialog->ComputeHeight()},
                                  m_Application.GetRootPanelRect()),
@@ -398,14 +408,11 @@ void NatJoin::Cancel()
     }
 }
 
-void NatJoin::OnCancelClicked(LCRButton* button, void* userData)
+void NatJoin::OnCancelClicked(void* userData)
 {
     NatJoin* self = static_cast<NatJoin*>(userData);
-    // Only its own button, and only once.
-    if (!self->m_pDialog || button != &self->m_pDialog->GetCancelButton() ||
-        !self->m_pDialog->IsCancelEnabled())
-        return;
-    self->Cancel();
+    if (self->m_pDialog)
+        self->Cancel();
 }
 
 void NatJoin::OnDialogResult(Dialog* dialog, int32_t result, void* userData)

@@ -107,13 +107,22 @@ public:
     void Layout();
     TextBox& GetText() { return m_Text; }
     LCRButton& GetCancelButton() { return m_CancelButton; }
-    bool IsCancelEnabled() const { return m_bCancelEnabled; }
-    void SetCancelEnabled(bool enabled) { m_bCancelEnabled = enabled; }
+    // The button's enabled state: a disabled Cancel takes no clicks.
+    bool IsCancelEnabled() const { return m_CancelButton.IsEnabled(); }
+    void SetCancelEnabled(bool enabled) { m_CancelButton.SetEnabled(enabled); }
+    // What a click of an enabled Cancel calls.
+    void SetCancelHandler(void (*handler)(void* userData), void* userData)
+    {
+        m_pCancelHandler = handler;
+        m_pCancelUserData = userData;
+    }
+    bool OnNotify(Panel* sender, const void* data) override;
 
 private:
     TextBox m_Text;
     LCRButton m_CancelButton;
-    bool m_bCancelEnabled = true;
+    void (*m_pCancelHandler)(void* userData) = nullptr;
+    void* m_pCancelUserData = nullptr;
 };
 
 class NatJoin {
@@ -164,7 +173,7 @@ private:
     void BeginRetryWait();
     void RemoveHook();
     double Now() const;
-    static void OnCancelClicked(LCRButton* button, void* userData);
+    static void OnCancelClicked(void* userData);
     static void OnDialogResult(Dialog* dialog, int32_t result, void* userData);
 
     INatJoinApplication& m_Application;

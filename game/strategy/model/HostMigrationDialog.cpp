@@ -23,11 +23,6 @@ DECLARE_LOCALIZED_STRING(s_ConfirmCancelMessage, "HOSTMIGDLG_CANCELTRANSFER_MESS
 
 namespace {
 
-void OnButtonClicked(LCRButton*, void* userData)
-{
-    static_cast<HostMigrationDialog*>(userData)->OnButton();
-}
-
 std::string MessageFor(HostMigrationDialog::Variant variant, const std::string& text)
 {
     if (!text.empty())
@@ -46,7 +41,9 @@ HostMigrationDialog::HostMigrationDialog(Variant variant, const std::string& tex
       m_Message(MessageFor(variant, text), kMessageFontHeight),
       m_CancelButton(variant == VARIANT_HOST ? s_AbortToMenu : s_CancelTransfer)
 {
-    m_CancelButton.SetClickHandler(OnButtonClicked, this);
+    m_Title.SetParent(this);
+    m_Message.SetParent(this);
+    m_CancelButton.SetParent(this);
     SetRect(Rect{0, 0, GetPreferredWidth(), GetPreferredHeight(GetPreferredWidth())});
     Layout();
 }
@@ -62,7 +59,7 @@ int32_t HostMigrationDialog::GetPreferredWidth() const
 int32_t HostMigrationDialog::GetPreferredHeight(int32_t /*width*/) const
 {
     int32_t height = m_Message.GetPreferredHeight(kHostMigrationDialogWidth) + m_Title.GetLineHeight() +
-                     2 * kUIMargin + m_CancelButton.GetPreferredHeight(m_CancelButton.GetPreferredWidth());
+                     2 * kUIMargin + m_CancelButton.GetPreferredHeight();
     return std::max(kMinHeight, height);
 }
 
@@ -74,7 +71,7 @@ void HostMigrationDialog::Layout()
     m_Title.UpdateLayout();
 
     const int32_t buttonWidth = m_CancelButton.GetPreferredWidth();
-    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight(buttonWidth);
+    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight();
     m_CancelButton.SetRect(Rect{rect.x + (rect.width - buttonWidth) / 2, rect.y + rect.height - buttonHeight,
                                 buttonWidth, buttonHeight});
 
@@ -107,6 +104,14 @@ void HostMigrationDialog::OnButton()
     m_pConfirmation->Layout();
 }
 
+bool HostMigrationDialog::OnNotify(Panel* sender, const void* data)
+{
+    if (sender != &m_CancelButton || !data || *static_cast<const int32_t*>(data) != CONTROL_NOTIFY_CLICKED)
+        return false;
+    OnButton();
+    return true;
+}
+
 void HostMigrationDialog::OnConfirmationResult(Dialog* dialog, int32_t result, void* userData)
 {
     HostMigrationDialog* self = static_cast<HostMigrationDialog*>(userData);
@@ -127,12 +132,12 @@ void HostMigrationDialog::OnConfirmed()
         return;
     }
     if (m_pCancelHandler)
-        m_pCancelHandler(&m_CancelButton, m_pCancelUserData);
+        m_pCancelHandler(this, m_pCancelUserData);
 }
 
 HostMigrationDialog* HostMigrationDialogSlot::Open(const std::string& text,
-                                                   LCRButton::ClickHandler cancelHandler, void* userData,
-                                                   std::function<void()> onClosed)
+                                                   HostMigrationDialog::CancelHandler cancelHandler,
+                                                   void* userData, std::function<void()> onClosed)
 {
     // The old dialog leaves the dialog manager's lists as it is destroyed.
     m_pDialog.reset();
@@ -159,7 +164,7 @@ void HostMigrationDialogSlot::OnDialogResult(Dialog* dialog, int32_t /*result*/,
 }
 
 bool HostMigrationDialogSlot::OnGenericEvent(const SNMGenericEvent& event,
-                                             LCRButton::ClickHandler cancelHandler, void* userData)
+                                             HostMigrationDialog::CancelHandler cancelHandler, void* userData)
 {
     GenericEventDisplay display;
     event.Describe(display);

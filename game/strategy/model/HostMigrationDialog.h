@@ -21,6 +21,8 @@ class ServerMigrationProcessor;
 
 class HostMigrationDialog : public Dialog {
 public:
+    // What a client's confirmed cancellation calls.
+    using CancelHandler = void (*)(HostMigrationDialog* dialog, void* userData);
     enum Variant : int32_t {
         VARIANT_HOST = 0,
         VARIANT_CLIENT = 1,
@@ -48,12 +50,14 @@ public:
 
     // The button: opens the confirmation, replacing one still open.
     void OnButton();
+    // The button's click (notification code 0) runs OnButton.
+    bool OnNotify(Panel* sender, const void* data) override;
     // The host's confirmation cancels this transfer (when there is one) and
     // then asks the application for the main menu.
     void SetProcessor(ServerMigrationProcessor* processor) { m_pProcessor = processor; }
     void SetReturnToMenu(std::function<void()> returnToMenu) { m_ReturnToMenu = std::move(returnToMenu); }
-    // A client's confirmation calls the handler with the button.
-    void SetCancelHandler(LCRButton::ClickHandler handler, void* userData)
+    // A client's confirmation calls the handler with this dialog.
+    void SetCancelHandler(CancelHandler handler, void* userData)
     {
         m_pCancelHandler = handler;
         m_pCancelUserData = userData;
@@ -79,7 +83,7 @@ private:
     std::unique_ptr<MessageDialog> m_pConfirmation;
     ServerMigrationProcessor* m_pProcessor = nullptr;
     std::function<void()> m_ReturnToMenu;
-    LCRButton::ClickHandler m_pCancelHandler = nullptr;
+    CancelHandler m_pCancelHandler = nullptr;
     void* m_pCancelUserData = nullptr;
     Rect m_Screen;
 };
@@ -102,10 +106,11 @@ public:
     // Destroys an open dialog, then shows a new one with the text, modal and
     // centred in the screen, whose confirmed cancellation calls the handler.
     // onClosed runs once the dialog closed with a result and was destroyed.
-    HostMigrationDialog* Open(const std::string& text, LCRButton::ClickHandler cancelHandler, void* userData,
-                              std::function<void()> onClosed = {});
+    HostMigrationDialog* Open(const std::string& text, HostMigrationDialog::CancelHandler cancelHandler,
+                              void* userData, std::function<void()> onClosed = {});
     // Opens the dialog for the start of a host migration; false for any other event.
-    bool OnGenericEvent(const SNMGenericEvent& event, LCRButton::ClickHandler cancelHandler, void* userData);
+    bool OnGenericEvent(const SNMGenericEvent& event, HostMigrationDialog::CancelHandler cancelHandler,
+                        void* userData);
     // Destroys an open dialog; onClosed does not run.
     void Close()
     {

@@ -51,7 +51,7 @@ void ObjectivesPanel::Layout()
         row->Layout();
 
     int32_t buttonWidth = m_CloseButton.GetPreferredWidth();
-    int32_t buttonHeight = m_CloseButton.GetPreferredHeight(buttonWidth);
+    int32_t buttonHeight = m_CloseButton.GetPreferredHeight();
     m_CloseButton.SetRect(Rect{rect.x + rect.width - kUIMargin - buttonWidth,
                                rect.y + rect.height - kUIMargin - buttonHeight, buttonWidth, buttonHeight});
 }

@@ -38,8 +38,8 @@ void PlayerListPanel::Layout()
 
     const int32_t secondWidth = m_SecondButton.GetPreferredWidth();
     const int32_t firstWidth = m_FirstButton.GetPreferredWidth();
-    const int32_t buttonHeight = std::max(m_FirstButton.GetPreferredHeight(firstWidth),
-                                          m_SecondButton.GetPreferredHeight(secondWidth));
+    const int32_t buttonHeight =
+        std::max(m_FirstButton.GetPreferredHeight(), m_SecondButton.GetPreferredHeight());
     const int32_t buttonY = rect.y + rect.height - kUIMargin - buttonHeight;
     const int32_t secondX = innerX + innerWidth - secondWidth;
     m_SecondButton.SetRect(Rect{secondX, buttonY, secondWidth, buttonHeight});

@@ -26,7 +26,8 @@ HostWaitingDialog::HostWaitingDialog()
 {
     m_Text.SetParent(this);
     m_CancelButton.SetParent(this);
-    // No click handler: the button shows that the wait cannot be cancelled.
+    // Disabled: the button shows that the wait cannot be cancelled.
+    m_CancelButton.SetEnabled(false);
     SetRect(Rect{0, 0, ComputeWidth(), ComputeHeight()});
     Layout();
 }
@@ -43,7 +44,7 @@ int32_t HostWaitingDialog::ComputeWidth() const
 int32_t HostWaitingDialog::ComputeHeight() const
 {
     const int32_t text = m_Text.GetPreferredHeight(GetBorderFrame().InnerWidth(ComputeWidth()));
-    return GetBorderFrame().OuterHeight(text + GetPanelSeparation() + m_CancelButton.GetPreferredHeight(0));
+    return GetBorderFrame().OuterHeight(text + GetPanelSeparation() + m_CancelButton.GetPreferredHeight());
 }
 
 void HostWaitingDialog::Layout()
@@ -51,7 +52,7 @@ void HostWaitingDialog::Layout()
     Rect inner;
     GetBorderFrame().GetInnerRect(&inner, GetRect());
     const int32_t buttonWidth = m_CancelButton.GetPreferredWidth();
-    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight(0);
+    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight();
     const int32_t rowTop = inner.y + inner.height - buttonHeight;
     m_CancelButton.SetRect(Rect{inner.x + inner.width - buttonWidth, rowTop, buttonWidth, buttonHeight});
     m_Text.SetRect(Rect{inner.x, inner.y, inner.width, std::max(0, rowTop - inner.y - GetPanelSeparation())});

@@ -25,7 +25,7 @@ public:
     const FrameStyle& GetBorderFrame() const { return GetThinBorderFrame(); }
     TextBox& GetText() { return m_Text; }
     LCRButton& GetCancelButton() { return m_CancelButton; }
-    bool IsCancelEnabled() const { return false; }
+    bool IsCancelEnabled() const { return m_CancelButton.IsEnabled(); }
 
 private:
     TextBox m_Text;

@@ -186,8 +186,8 @@ std::unique_ptr<MessageDialog> StrategyHost::MakeServiceDialog(const std::string
     desc.m_Text = text;
     desc.m_bTwoButtons = true;
     auto dialog = std::make_unique<MessageDialog>(desc);
-    dialog->GetOKButton().SetLabel(s_ContinueButton);
-    dialog->GetCancelButton().SetLabel(s_CancelButton);
+    dialog->GetOKButton().SetCaption(s_ContinueButton);
+    dialog->GetCancelButton().SetCaption(s_CancelButton);
     ShowCentred(*dialog, dialog->ComputeWidth(), dialog->ComputeHeight());
     dialog->Layout();
     return dialog;

@@ -1,10 +1,9 @@
-// Text wrapping of text boxes and the preferred sizes of text and buttons.
+// Text wrapping of text boxes and the preferred sizes of text.
 #include "engine/ui/TextBox.h"
 #include "HiddenWindow.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/Font.h"
 #include "engine/ui/FrameStyle.h"
-#include "engine/ui/LCRButton.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -48,20 +47,6 @@ TEST_F(TextBoxTest, WithoutAMeasureTextBreaksOnlyAtLineEnds)
     SetTextWidthFunction(nullptr);
     TextBox box("a long line of words\nsecond", 10);
     EXPECT_EQ(box.GetPreferredHeight(1), 20);
-}
-
-TEST_F(TextBoxTest, AButtonFitsItsLabelAndCallsItsHandler)
-{
-    LCRButton shortButton("Ok");
-    EXPECT_EQ(shortButton.GetPreferredWidth(), LCRButton::kMinWidth);
-    LCRButton longButton("Cancel Transfer");
-    EXPECT_EQ(longButton.GetPreferredWidth(), 150 + 2 * LCRButton::kPadding);
-
-    EXPECT_FALSE(longButton.Click());
-    int clicks = 0;
-    longButton.SetClickHandler([](LCRButton*, void* data) { ++*static_cast<int*>(data); }, &clicks);
-    EXPECT_TRUE(longButton.Click());
-    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

@@ -1417,7 +1417,7 @@ TEST_P(NetworkGame, HostMigrationShowsAGuestsDialogCentredInItsApplication)
     EXPECT_EQ(rect.y, (720 - rect.height) / 2);
     EXPECT_TRUE(guest.m_Client.IsDialogOpen());
 
-    ASSERT_TRUE(dialog->GetCancelButton().Click());
+    dialog->GetCancelButton().OnClick(0, 0, false);
     ASSERT_NE(dialog->GetConfirmation(), nullptr);
     dialog->GetConfirmation()->Accept();
     dialogs.DispatchResults();

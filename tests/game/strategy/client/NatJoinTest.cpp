@@ -294,14 +294,14 @@ TEST_F(NatJoinTest, TheIntroductionLeadsToTheHostsAddressAndCancelDuringItShowsN
     auto cancelled = Start(&peer);
     ASSERT_EQ(cancelled->GetState(), NatJoin::STATE_NEGOTIATING);
     ASSERT_NE(cancelled->GetDialog(), nullptr);
-    EXPECT_TRUE(cancelled->GetDialog()->GetCancelButton().Click());
+    cancelled->GetDialog()->GetCancelButton().OnClick(0, 0, false);
     EXPECT_EQ(cancelled->GetState(), NatJoin::STATE_CANCELLED);
     EXPECT_EQ(cancelled->GetError(), kNetStatusLocalClosed);
     EXPECT_FALSE(cancelled->HasPacketHook());
     EXPECT_EQ(m_Transport.m_Cancels, 1);
     EXPECT_FALSE(cancelled->GetDialog()->IsCancelEnabled());
     EXPECT_EQ(cancelled->GetDialog()->GetText().GetText(), Label("JOINGAMEDLG_CANCELLING"));
-    cancelled->GetDialog()->GetCancelButton().Click();
+    cancelled->GetDialog()->GetCancelButton().OnClick(0, 0, false);
     EXPECT_EQ(m_Transport.m_Cancels, 1) << "once";
     EXPECT_FALSE(cancelled->Update());
     EXPECT_TRUE(m_Application.m_Errors.empty());

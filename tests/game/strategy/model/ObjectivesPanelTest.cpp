@@ -41,8 +41,10 @@ protected:
     {
         SetTextWidthFunction(TenPerChar);
         // Wider than it may be drawn: the check box keeps the maximum.
-        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 40, 40, 24, "GUI/Objectives.tga", 0, 0});
-        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckIncompleteSprite, 40, 40, 24, "GUI/Objectives.tga", 40, 0});
+        SpriteTable::AddSprite(
+            SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 40, 40, 24, "GUI/Objectives.tga", 0, 0});
+        SpriteTable::AddSprite(
+            SpriteEntry{ObjectiveRow::kCheckIncompleteSprite, 40, 40, 24, "GUI/Objectives.tga", 40, 0});
         SpriteTable::AddSprite(SpriteEntry{"OBJ_FLEET", 64, 64, 64, "GUI/Objectives.tga", 0, 40});
     }
     void TearDown() override
@@ -136,7 +138,8 @@ TEST_F(ObjectivesTest, CheckSpritesAreSharedWhileRowsLive)
     EXPECT_EQ(ObjectiveRow::GetUseCount(), 0);
     {
         auto first = std::make_unique<ObjectiveRow>(MakeObjective(1, "a"), 0);
-        SpriteTable::AddSprite(SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 16, 16, 32, "GUI/Objectives.tga", 0, 0});
+        SpriteTable::AddSprite(
+            SpriteEntry{ObjectiveRow::kCheckCompleteSprite, 16, 16, 32, "GUI/Objectives.tga", 0, 0});
         ObjectiveRow second(MakeObjective(2, "b"), 1);
         EXPECT_EQ(ObjectiveRow::GetUseCount(), 2);
         EXPECT_EQ(ObjectiveRow::GetCheckBoxSize(), 24) << "looked up by the first row only";
@@ -174,7 +177,14 @@ TEST_F(ObjectivesTest, MigrationDialogSizeAndLayout)
 {
     HostMigrationDialog dialog("Receiving the saved game now");
     EXPECT_EQ(dialog.GetPreferredWidth(), 500);
+    // A button 40 high (its centre piece's height) makes the sum pass the minimum.
+    AppearanceSet art;
+    const int32_t centre[4] = {0, 0, 16, 40};
+    ASSERT_TRUE(
+        art.GetOrCreatePart(*art.GetOrCreateState(CONTROL_STATE_IDLE), 0)->Load("GUI/button.tga", centre));
+    dialog.GetCancelButton().SetAppearance(&art);
     const int32_t buttonHeight = dialog.GetCancelButton().GetPreferredHeight(0);
+    ASSERT_EQ(buttonHeight, 40);
     // 28 characters at 10 pixels fit 500 on one line of 20.
     EXPECT_EQ(dialog.GetPreferredHeight(0), 20 + 32 + 2 * kUIMargin + buttonHeight);
     EXPECT_EQ(dialog.GetPreferredHeight(0), dialog.GetPreferredHeight(900)) << "always measured at 500";
@@ -203,7 +213,7 @@ TEST_F(ObjectivesTest, OpeningTheMigrationDialogTwiceShowsOne)
     DialogManager manager;
     HostMigrationDialogSlot slot(&manager);
     int cancels = 0;
-    auto onCancel = [](LCRButton*, void* data) { ++*static_cast<int*>(data); };
+    auto onCancel = [](HostMigrationDialog*, void* data) { ++*static_cast<int*>(data); };
 
     SNMGenericEvent start;
     start.m_EventKind = SNMGenericEvent::EVENT_MIGRATION_START;
@@ -221,14 +231,14 @@ TEST_F(ObjectivesTest, OpeningTheMigrationDialogTwiceShowsOne)
     EXPECT_NE(slot.Get(), nullptr);
 
     // The button asks first; only the confirmed answer cancels.
-    EXPECT_TRUE(slot.Get()->GetCancelButton().Click());
+    slot.Get()->GetCancelButton().OnClick(0, 0, false);
     ASSERT_NE(slot.Get()->GetConfirmation(), nullptr);
     EXPECT_EQ(cancels, 0);
     slot.Get()->GetConfirmation()->Cancel();
     manager.DispatchResults();
     EXPECT_EQ(slot.Get()->GetConfirmation(), nullptr) << "a closed confirmation is forgotten";
     EXPECT_EQ(cancels, 0);
-    EXPECT_TRUE(slot.Get()->GetCancelButton().Click());
+    slot.Get()->GetCancelButton().OnClick(0, 0, false);
     slot.Get()->GetConfirmation()->Accept();
     manager.DispatchResults();
     EXPECT_EQ(cancels, 1);

@@ -159,10 +159,10 @@ TEST(ServerMigrationProcessorTest, HostDialogConfirmsBeforeAbortingToTheMenu)
     manager.Register(&dialog);
 
     // A second press replaces the open confirmation; declining changes nothing.
-    dialog.GetCancelButton().Click();
+    dialog.GetCancelButton().OnClick(0, 0, false);
     MessageDialog* first = dialog.GetConfirmation();
     ASSERT_NE(first, nullptr);
-    dialog.GetCancelButton().Click();
+    dialog.GetCancelButton().OnClick(0, 0, false);
     ASSERT_NE(dialog.GetConfirmation(), nullptr);
     EXPECT_EQ(manager.GetOpenCount(), 2u);
     const Rect& confirm = dialog.GetConfirmation()->GetRect();
@@ -174,7 +174,7 @@ TEST(ServerMigrationProcessorTest, HostDialogConfirmsBeforeAbortingToTheMenu)
     EXPECT_EQ(menus, 0);
     EXPECT_TRUE(processor.m_Sent.empty());
 
-    dialog.GetCancelButton().Click();
+    dialog.GetCancelButton().OnClick(0, 0, false);
     dialog.GetConfirmation()->Accept();
     manager.DispatchResults();
     EXPECT_EQ(menus, 1);

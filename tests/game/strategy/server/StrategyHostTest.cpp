@@ -226,8 +226,9 @@ TEST_F(StrategyHostTest, TemporarilyUnavailableServiceAsksAndContinueStillHosts)
     host.Start();
     ASSERT_NE(host.GetWaitingDialog(), nullptr);
     EXPECT_EQ(host.GetWaitingDialog()->GetText().GetText(), Text("GAMESETUP_PROGRESS"));
-    EXPECT_EQ(host.GetWaitingDialog()->GetCancelButton().GetLabel(), Text("COMMON_CANCEL"));
-    EXPECT_FALSE(host.GetWaitingDialog()->GetCancelButton().Click()) << "the wait cannot be cancelled";
+    EXPECT_EQ(host.GetWaitingDialog()->GetCancelButton().GetCaption(), Text("COMMON_CANCEL"));
+    EXPECT_EQ(host.GetWaitingDialog()->GetCancelButton().GetState(), CONTROL_STATE_DISABLED)
+        << "the wait cannot be cancelled";
     EXPECT_TRUE(host.Update());
     EXPECT_TRUE(host.IsChecking());
 
@@ -241,8 +242,8 @@ TEST_F(StrategyHostTest, TemporarilyUnavailableServiceAsksAndContinueStillHosts)
     EXPECT_FALSE(Text("MATCHINGSERVICE_TEMP_UNAVAILABLE").empty());
     EXPECT_EQ(dialog->GetText().GetText(),
               Text("MATCHINGSERVICE_TEMP_UNAVAILABLE") + " " + Text("MATCHINGSERVICE_CONTINUE"));
-    EXPECT_EQ(dialog->GetOKButton().GetLabel(), Text("MATCHINGSERVICEDLG_BTN_CONTINUE"));
-    EXPECT_EQ(dialog->GetCancelButton().GetLabel(), Text("MATCHINGSERVICEDLG_BTN_CANCEL"));
+    EXPECT_EQ(dialog->GetOKButton().GetCaption(), Text("MATCHINGSERVICEDLG_BTN_CONTINUE"));
+    EXPECT_EQ(dialog->GetCancelButton().GetCaption(), Text("MATCHINGSERVICEDLG_BTN_CANCEL"));
     EXPECT_TRUE(dialog->IsModal());
     EXPECT_EQ(m_App.m_HostCalls, 0);
 

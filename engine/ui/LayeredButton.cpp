@@ -1,0 +1,36 @@
+#include "engine/ui/LayeredButton.h"
+
+#include "engine/ui/RectHelpers.h"
+
+#include <algorithm>
+
+void DrawSpriteFittedCentred(const Sprite& sprite, const Rect& rect, float alpha)
+{
+    const int32_t* source = sprite.GetRect();
+    if (source[2] <= 0 || source[3] <= 0)
+        return;
+    Rect destination{0, 0, source[2], source[3]};
+    FitRectAspect(destination, rect);
+    // Our sprites carry no colour of their own: white, faded.
+    const float colour[4] = {1.0f, 1.0f, 1.0f, alpha};
+    DrawSpritePart(sprite, CenterRectIn(destination, rect), colour, 0);
+}
+
+int32_t LayeredButton::GetPreferredHeight() const
+{
+    const AppearanceState& entry = GetLayoutEntry();
+    return std::max({entry.GetPart(0).GetRect()[3], entry.GetPart(1).GetRect()[3], 0});
+}
+
+int32_t LayeredButton::GetPreferredWidth() const
+{
+    const AppearanceState& entry = GetLayoutEntry();
+    return std::max({entry.GetPart(0).GetRect()[2], entry.GetPart(1).GetRect()[2], 0});
+}
+
+void LayeredButton::DrawAlpha(float alpha)
+{
+    const AppearanceState& entry = GetAppearance(GetState());
+    for (int32_t part = 0; part < 2; ++part)
+        DrawSpriteFittedCentred(entry.GetPart(part), GetRect(), alpha);
+}
