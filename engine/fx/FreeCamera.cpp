@@ -31,8 +31,12 @@ FreeCameraController::FreeCameraController(FreeCameraState* state, Panel* captur
 void FreeCameraController::GetCursor(int& x, int& y) const
 {
     x = y = 0;
-    if (m_pWindow)
-        m_pWindow->GetCursorClientPos(x, y);
+    // Without a window of its own the camera reads the panel manager's.
+    const platform::Window* window = m_pWindow;
+    if (!window && PanelManager::GetCurrent())
+        window = PanelManager::GetCurrent()->GetWindow();
+    if (window)
+        window->GetCursorClientPos(x, y);
 }
 
 bool FreeCameraController::HandleEvent(const InputEvent& event)

@@ -25,7 +25,8 @@ struct FreeCameraState {
 
 class FreeCameraController : public KeyHoldTracker {
 public:
-    // The window is where the mouse look reads the cursor (none reads 0, 0).
+    // The window is where the mouse look reads the cursor; none reads the panel
+    // manager's window.
     FreeCameraController(FreeCameraState* state, Panel* capturePanel,
                          const platform::Window* window = nullptr);
 
