@@ -344,7 +344,10 @@ bool Decal::FillBuffers(DynamicMeshBuilder& builder) const
         return true;
     const uint32_t vertexCount = uint32_t(m_Vertices.size());
     const uint32_t indexCount = uint32_t(m_Indices.size());
-    if (vertexCount > DynamicMeshBuilder::kMaxVertices || indexCount > DynamicMeshBuilder::kMaxVertices)
+    // Beyond the batch's capacities a decal is never drawn. (Indices are held
+    // to the index capacity: a decal of many clipped polygons has more indices
+    // than vertices and still fits.)
+    if (vertexCount > DynamicMeshBuilder::kMaxVertices || indexCount > DynamicMeshBuilder::kMaxIndices)
         return true;
 
     DynamicMeshVertex* vertices = nullptr;

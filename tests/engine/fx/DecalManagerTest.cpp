@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +237,24 @@ TEST_F(DecalManagerTest, FillingStopsBeforeTheBatchLimits)
     decal->Update();
     EXPECT_TRUE(decal->FillBuffers(*builder));
     EXPECT_EQ(builder->GetVertexCount(), 0u);
+
+    // 600 triangles cut by the box into quads: 2400 vertices and 3600
+    // indices, which fit the batch and are drawn.
+    std::vector<Vec3> positions;
+    std::vector<int32_t> faces;
+    for (int i = 0; i < 600; ++i) {
+        positions.insert(positions.end(), {Vec3(1.5f, 0, 0), Vec3(2.5f, 0.2f, 0), Vec3(1.5f, 0.4f, 0)});
+        faces.insert(faces.end(), {3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    Decal many(nullptr);
+    many.Build(positions, faces, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0), 4, 4, 1);
+    ASSERT_EQ(many.GetVertices().size(), 2400u);
+    ASSERT_EQ(many.GetIndices().size(), 3600u);
+    many.Update();
+    EXPECT_TRUE(many.FillBuffers(*builder));
+    EXPECT_EQ(builder->GetVertexCount(), 2400u);
+    EXPECT_EQ(builder->GetTriangleCount(), 1200u);
+    builder->Clear();
     builder->Unlock();
 }
 
