@@ -6,7 +6,9 @@
 
 namespace {
 SpriteInterfaceProxy* s_pSpriteInterfaceProxy = nullptr;
-}
+constexpr uint32_t kSpriteBatchSlice = 65532; // whole quads
+constexpr uint32_t kSpriteBatchCapacity = 2 * kSpriteBatchSlice;
+} // namespace
 
 SpriteInterfaceProxy::SpriteInterfaceProxy(DrawDevice* drawDevice) : m_pDrawDevice(drawDevice)
 {
@@ -16,7 +18,8 @@ SpriteInterfaceProxy::SpriteInterfaceProxy(DrawDevice* drawDevice) : m_pDrawDevi
     m_pDrawDevice->AddRef();
     if (!m_pDrawDevice->RegisterClient(this))
         LogFatal("SpriteInterfaceProxy register client failed\n");
-    m_pBatch = std::make_unique<VertexBatch2D>(m_pDrawDevice);
+    // Slices of 10,922 quads: a frame's sprites of one texture in one draw.
+    m_pBatch = std::make_unique<VertexBatch2D>(m_pDrawDevice, kSpriteBatchCapacity, kSpriteBatchSlice);
     m_pBatch->SetClampToEdge(true);
 }
 
