@@ -52,5 +52,7 @@ void SpriteInterfaceProxy::OnLostDevice()
 
 bool SpriteInterfaceProxy::OnResetDevice()
 {
-    return GetBatch() != nullptr;
+    // The batch is a client of its own, remade in its turn (it registered
+    // after this proxy, so it may not be ready yet).
+    return m_pBatch != nullptr;
 }

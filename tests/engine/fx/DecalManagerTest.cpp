@@ -350,6 +350,10 @@ TEST_F(DecalManagerTest, DecalsShowOverTheirQuadWithoutFightingIt)
     Decal* hidden = Hit(Request("red.decal", 2.0f), 3.0f, 0.0f);
     ASSERT_NE(hidden, nullptr);
     hidden->SetVisible(false);
+    // A kind whose decals are all hidden draws nothing.
+    Decal* unseen = Hit(Request("unseen.decal", 2.0f), 0.0f, 3.0f);
+    ASSERT_NE(unseen, nullptr);
+    unseen->SetVisible(false);
     manager->Update();
     faded->FadeOut(1.0f);
     m_Clock = 0.5f;
@@ -375,7 +379,7 @@ TEST_F(DecalManagerTest, DecalsShowOverTheirQuadWithoutFightingIt)
     glPolygonOffset(0.5f, 2.0f);
     const uint64_t draws = m_Device->GetDrawCallCount();
     manager->Render(camera);
-    EXPECT_EQ(m_Device->GetDrawCallCount(), draws + 1) << "one kind, one batch";
+    EXPECT_EQ(m_Device->GetDrawCallCount(), draws + 1) << "one kind with visible decals, one batch";
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
     EXPECT_EQ(depthWrite, GL_TRUE) << "the depth write state is put back";
     GLfloat units = 0.0f;
@@ -408,6 +412,8 @@ TEST_F(DecalManagerTest, DecalsShowOverTheirQuadWithoutFightingIt)
     const uint32_t half = pixels.At(fx, fy);
     EXPECT_NEAR(int(half >> 16), 128, 3) << "a decal halfway through its fade-out";
     EXPECT_NEAR(int((half >> 8) & 0xFF), 127, 3);
+    const auto [ux, uy] = pixelOf(3.0f, 3.0f);
+    EXPECT_EQ(pixels.At(ux, uy), 0x00FF00u) << "the hidden kind left the quad as it was";
     const auto [bx, by] = pixelOf(-4.0f, 0.0f);
     EXPECT_EQ(pixels.At(bx, by), 0x0000FFu) << "beside the quad";
 }
