@@ -6,7 +6,9 @@
 
 namespace {
 SpriteInterfaceProxy* s_pSpriteInterfaceProxy = nullptr;
-}
+constexpr uint32_t kSpriteBatchSlice = 65532; // whole quads
+constexpr uint32_t kSpriteBatchCapacity = 2 * kSpriteBatchSlice;
+} // namespace
 
 SpriteInterfaceProxy::SpriteInterfaceProxy(DrawDevice* drawDevice) : m_pDrawDevice(drawDevice)
 {
@@ -16,7 +18,8 @@ SpriteInterfaceProxy::SpriteInterfaceProxy(DrawDevice* drawDevice) : m_pDrawDevi
     m_pDrawDevice->AddRef();
     if (!m_pDrawDevice->RegisterClient(this))
         LogFatal("SpriteInterfaceProxy register client failed\n");
-    m_pBatch = std::make_unique<VertexBatch2D>(m_pDrawDevice);
+    // Slices of 10,922 quads: a frame's sprites of one texture in one draw.
+    m_pBatch = std::make_unique<VertexBatch2D>(m_pDrawDevice, kSpriteBatchCapacity, kSpriteBatchSlice);
     m_pBatch->SetClampToEdge(true);
 }
 
@@ -49,5 +52,7 @@ void SpriteInterfaceProxy::OnLostDevice()
 
 bool SpriteInterfaceProxy::OnResetDevice()
 {
-    return GetBatch() != nullptr;
+    // The batch is a client of its own, remade in its turn (it registered
+    // after this proxy, so it may not be ready yet).
+    return m_pBatch != nullptr;
 }

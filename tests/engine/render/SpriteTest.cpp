@@ -174,6 +174,16 @@ TEST_F(SpriteTest, ABatchDrawsOneCallPerTextureRunAndPutsTheBlendStateBack)
     EXPECT_NE(text.find("Sprite::BeginBatch() previously called."), std::string::npos) << text;
     EXPECT_FALSE(Sprite::IsBatchOpen());
     m_Device->EndScene();
+
+    // The shared batch and its buffer come back from a device reset.
+    ASSERT_TRUE(m_Device->SetDisplayMode(128, 64, 0, true));
+    ASSERT_TRUE(AreSpritesReady());
+    BeginFrame();
+    before = m_Device->GetDrawCallCount();
+    white.Draw(Rect{0, 0, 4, 4}, nullptr, 0);
+    EXPECT_EQ(m_Device->GetDrawCallCount() - before, 1u);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFFFFFFu);
+    m_Device->EndScene();
 }
 
 TEST_F(SpriteTest, CopiesTableSpritesAndFailures)
