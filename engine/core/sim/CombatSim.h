@@ -151,6 +151,9 @@ public:
                           const Vec3& normal);
 
     float GetTime() const { return m_time; }
+    // The world time itself, for the looks that fade on the battle clock and
+    // only read it (decals, the camera shake).
+    const float* GetClock() const { return &m_time; }
     float GetLastStep() const { return m_LastStep; }
     uint32_t GetFrameCount() const { return m_FrameCount; }
     uint32_t GetSeed() const { return m_seed; }

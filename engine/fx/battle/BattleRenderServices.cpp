@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/fx/CombatStarPainter.h"
+#include "engine/fx/DecalManager.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/fx/battle/CombatSimFlareOcclusion.h"
 #include "engine/render/Camera.h"
@@ -29,15 +30,29 @@ void BattleRenderServices::Attach(CombatSim& sim)
     m_pParticles = ParticleSystemManager::Create();
     m_pStarPainter = std::make_unique<CombatStarPainter>();
     m_pFlareOcclusion = std::make_unique<CombatSimFlareOcclusion>(sim);
+    // Decals fade on this world's clock; a second world alive at the same time
+    // leaves the system to the first.
+    if (!GetDecalManager()) {
+        m_bDecalsClaimed = InitDecals(sim.GetClock(), nullptr);
+        if (m_bDecalsClaimed)
+            LoadBadgeDefinitions(kShipBadges);
+    }
 }
 
 void BattleRenderServices::Detach(CombatSim& sim)
 {
     (void)sim;
+    if (m_bDecalsClaimed && GetDecalManager())
+        GetDecalManager()->Clear();
     // The battle's sounds (categories 0 to 3) end with it.
     for (int category = 0; category <= 3; ++category)
         StopSoundCategory(category);
     StopAllSounds();
+    if (m_bDecalsClaimed) {
+        ShutdownDecals();
+        ClearBadgeDefinitions();
+        m_bDecalsClaimed = false;
+    }
     ParticleSystemManager::Destroy(&m_pParticles);
     m_pFlareOcclusion.reset();
     m_pStarPainter.reset();
@@ -54,6 +69,8 @@ void BattleRenderServices::UpdateAfterDynamics(float dt)
 {
     (void)dt;
     UpdateSounds();
+    if (m_bDecalsClaimed && GetDecalManager())
+        GetDecalManager()->Update();
 }
 
 bool BattleRenderServices::BeginRender(CombatSim& sim, SceneRenderContext& context)
@@ -84,7 +101,11 @@ void BattleRenderServices::RenderBackground(SceneRenderContext& context)
 
 void BattleRenderServices::RenderEffects(SceneRenderContext& context)
 {
-    if (m_pParticles && context.m_pCamera)
+    if (!context.m_pCamera)
+        return;
+    if (m_bDecalsClaimed && GetDecalManager())
+        GetDecalManager()->Render(*context.m_pCamera);
+    if (m_pParticles)
         m_pParticles->Render(context.m_pCamera);
 }
 

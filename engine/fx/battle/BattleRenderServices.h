@@ -1,7 +1,8 @@
 #pragma once
 // The battle world's render services: the default scene effect and its
 // per-frame block, the star painter (sky models, stars, the local star's
-// flare), the battle's own particle systems, the sound system's frame
+// flare), the decals and ship badges on the battle clock, the battle's own
+// particle systems, the sound system's frame
 // and listener, and the categories of battle sounds stopped when the world
 // goes. The game installs the factory at start-up when a draw device exists;
 // a headless program installs nothing and its worlds draw nothing. The
@@ -20,6 +21,7 @@ class ShaderEffect;
 class BattleRenderServices : public CombatSimServices {
 public:
     static constexpr const char* kSceneEffect = "Render/DefaultScene.fx";
+    static constexpr const char* kShipBadges = "Species/ShipBadges.def";
 
     BattleRenderServices();
     ~BattleRenderServices() override;
@@ -41,6 +43,7 @@ public:
     ParticleSystemManager* GetParticleSystems() override { return m_pParticles; }
 
     ShaderEffect* GetSceneEffect() const { return m_pSceneEffect; }
+    bool HasDecals() const { return m_bDecalsClaimed; }
 
 private:
     ShaderEffect* m_pSceneEffect = nullptr;
@@ -49,6 +52,8 @@ private:
     // The flares are hidden by the world's ray cast, which only reads it.
     std::unique_ptr<CombatSimFlareOcclusion> m_pFlareOcclusion;
     ParticleSystemManager* m_pParticles = nullptr;
+    // The decal system is one per program: the first world to start claims it.
+    bool m_bDecalsClaimed = false;
     bool m_bPassActive = false;
 };
 

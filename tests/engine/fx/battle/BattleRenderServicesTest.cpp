@@ -11,6 +11,7 @@
 #include "engine/core/sim/DrawQueue.h"
 #include "engine/core/sim/Entity.h"
 #include "engine/fx/CombatStarPainter.h"
+#include "engine/fx/DecalManager.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/fx/battle/SceneModelAdapter.h"
@@ -21,11 +22,14 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelData.h"
+#include "engine/render/ShaderEffect.h"
 #include "engine/render/Texture.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
+#include "../ParticleTestSupport.h"
+#include "FlatEffect.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
 
@@ -249,6 +253,144 @@ TEST_F(BattleRenderServicesTest, TheChosenSkyFillsTheWorldsStarPainterAndIsDrawn
     for (size_t i = 18; i + 3 < m_Image.size(); i += 4)
         lit += (uint8_t(m_Image[i]) | uint8_t(m_Image[i + 1]) | uint8_t(m_Image[i + 2])) != 0 ? 1 : 0;
     EXPECT_GT(lit, 64 * 64 / 2) << "the sky sphere covers the background";
+}
+
+// An entity that draws its own flat green square (x and z from -5 to 5 in its
+// frame) through a flat effect, the mesh riding on the entity's frame.
+class SquareHolder : public EntityBase {
+public:
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void Render(SceneRenderContext& context) override
+    {
+        if (!s_pMesh || !s_pEffect)
+            return;
+        Mat4 viewProjection, worldViewProjection;
+        Mat4Multiply(viewProjection, context.m_Projection, context.m_View);
+        Mat4Multiply(worldViewProjection, viewProjection, s_Frame.GetToRootMatrix());
+        s_pEffect->SetValue(s_pEffect->FindParameterBySemantic("WORLDVIEWPROJECTION"), worldViewProjection.m,
+                            sizeof(Mat4));
+        const float green[4] = {0, 1, 0, 1};
+        s_pEffect->SetValue(s_pEffect->FindParameter("Diffuse"), green, sizeof(green));
+        s_pEffect->Begin();
+        if (s_pEffect->BeginPass(0))
+            s_pMesh->Draw();
+        s_pEffect->EndPass();
+        s_pEffect->End();
+    }
+    static Mesh* s_pMesh;
+    static ShaderEffect* s_pEffect;
+    static Frame s_Frame;
+    static ClassDesc s_ClassDesc;
+};
+Mesh* SquareHolder::s_pMesh = nullptr;
+ShaderEffect* SquareHolder::s_pEffect = nullptr;
+Frame SquareHolder::s_Frame;
+const EntityFactoryOf<SquareHolder> s_SquareFactory;
+ClassDesc SquareHolder::s_ClassDesc("TestSquareHolder", "EntityBase", &s_SquareFactory);
+
+std::string SolidTga(uint8_t r, uint8_t g, uint8_t b)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = 2;
+    bytes[14] = 2;
+    bytes[16] = 32;
+    bytes[17] = 0x28;
+    for (int i = 0; i < 4; ++i)
+        bytes += std::string{char(b), char(g), char(r), char(0xFF)};
+    return bytes;
+}
+
+TEST_F(BattleRenderServicesTest, AFrameDrawsTheSkyTheModelsTheDecalsAndTheParticlesInThatOrder)
+{
+    qvtest::WriteFile("square.x",
+                      "xof 0303txt 0032\n"
+                      "Mesh Square { 4; -5;0;-5;, 5;0;-5;, 5;0;5;, -5;0;5;;\n  1; 4;0,1,2,3;; }\n");
+    qvtest::WriteFile("red.tga", SolidTga(255, 0, 0));
+    qvtest::WriteFile("blue.tga", SolidTga(0, 0, 255));
+    qvtest::WriteFile("red.decal",
+                      "TXT\nTEXTUREFILENAME \"red.tga\"\nSHADERFILENAME \"decals/decal.fx\"\nSCALE 1\n");
+    {
+        // One still blue billboard of size 2.
+        ParticleSystem system(nullptr);
+        ParticleTracker* tracker = qvtest::AddSimpleTracker(system, 0);
+        qvtest::SetConstant(tracker->GetCreationRate(), 0.0f);
+        tracker->SetInitialParticles(1);
+        for (int type : {1, 3, 5})
+            qvtest::SetCreation(*tracker, type, 0.0f);
+        qvtest::SetCreation(*tracker, 2, 1.0f);
+        qvtest::SetCreation(*tracker, 6, 2.0f);
+        ASSERT_TRUE(tracker->SetTexture("blue.tga"));
+        tracker->SetShader("Effects/Particles/ParticleAlphaBlend.fx");
+        qvtest::WriteEffect(system, "blue.effect");
+    }
+    ASSERT_TRUE(ParticleSystemManager::StartUp(m_Device));
+    std::unique_ptr<Mesh> mesh = std::make_unique<Mesh>();
+    ASSERT_TRUE(mesh->Load("square.x", false));
+    ShaderEffect* flat = ShaderEffect::Create(std::string(qvtest::kFlatEffectText) +
+                                                  "technique T { pass P { vertex VS fragment PS } }\n",
+                                              "flat.fx");
+    ASSERT_NE(flat, nullptr);
+    SquareHolder::s_pMesh = mesh.get();
+    SquareHolder::s_pEffect = flat;
+    SquareHolder::s_Frame.GetToParentMatrix()(3, 1) = 20.0f;
+    SquareHolder::s_Frame.UpdateWorld();
+    mesh->SetFrame(&SquareHolder::s_Frame);
+
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    {
+        CombatSim sim(5);
+        ASSERT_NE(GetDecalManager(), nullptr) << "the world claimed the decal system";
+        SkyEnvironment env;
+        env.m_bInSystem = true;
+        env.m_StarColorName = "Yellow";
+        SkyDefs::SelectSkyDef(sim, env);
+        ASSERT_NE(sim.CreateEntity(&SquareHolder::s_ClassDesc, 0), nullptr);
+        DecalRequest request;
+        request.m_Name = "red.decal";
+        request.m_Width = request.m_Height = 4.0f;
+        ASSERT_NE(GetDecalManager()->CreateDecal(mesh.get(), Vec3(0, 0, 0), Vec3(0, 1, 0), request), nullptr);
+        ParticleSystemHandle* blue = sim.GetParticleSystems()->Spawn("blue.effect");
+        ASSERT_NE(blue, nullptr);
+        // The billboard stands at (2.5, 10, 0), in front of the square's right half.
+        ASSERT_NE(blue->GetSystem(), nullptr);
+        blue->GetSystem()->GetToParentMatrix()(3, 0) = 2.5f;
+        blue->GetSystem()->GetToParentMatrix()(3, 1) = 10.0f;
+        sim.Update(0.01f, true);
+        Camera camera;
+        camera.SetProjection(camera.GetFov(), 1.0f, 1.0f, 1000.0f);
+        camera.UpdateWorld();
+        camera.UpdateView();
+        SceneRenderContext context;
+        FillSceneRenderContext(context, camera, m_Device);
+        ASSERT_TRUE(m_Device->BeginScene());
+        sim.Render(context);
+        m_Device->EndScene();
+        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "order.tga", false));
+        m_Image = qvtest::ReadFile("order.tga");
+        Viewport viewport;
+        m_Device->GetViewport(&viewport);
+        auto pixel = [&](const Vec3& world) {
+            Vec3 screen;
+            camera.Project(viewport, &screen, &world, 1);
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(m_Image.data()) + 18 +
+                               (size_t(63 - int(screen.y)) * 64 + size_t(int(screen.x))) * 4;
+            return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        };
+        EXPECT_EQ(pixel(Vec3(-4.0f, 20.0f, 0.0f)), 0x00FF00u) << "the entity's model";
+        EXPECT_EQ(pixel(Vec3(-1.0f, 20.0f, 0.0f)) & 0xFFFF00u, 0xFF0000u) << "the decal over it";
+        EXPECT_EQ(pixel(Vec3(2.5f, 10.0f, 0.0f)), 0x0000FFu) << "the particle over the decal and the model";
+        EXPECT_NE(pixel(Vec3(-15.0f, 50.0f, 15.0f)), 0u) << "the sky behind";
+        ParticleSystemHandle::Release(&blue);
+        GetDecalManager()->Clear();
+        sim.DestroyAllEntities();
+    }
+    EXPECT_EQ(GetDecalManager(), nullptr) << "released with the world";
+    SquareHolder::s_pMesh = nullptr;
+    SquareHolder::s_pEffect = nullptr;
+    mesh.reset();
+    flat->Release();
+    ParticleSystemManager::ShutDown();
 }
 
 TEST_F(BattleRenderServicesTest, WithoutADeviceNothingIsDrawn)
