@@ -14,6 +14,7 @@
 #include "game/ai/AIStockNames.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/ClientHost.h"
 #include "game/strategy/client/ServedClients.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -21,6 +22,7 @@
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/PayloadRecords.h"
+#include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -544,6 +546,45 @@ TEST_F(AIDiplomacyGame, TheSurvivalOutlookGivesUpWithoutColonies)
     own.m_Policy = 2;
     own.m_bRebelAI = true;
     EXPECT_FALSE(AIReportSurvivalOutlook(ai)) << "control kind 0";
+}
+
+// The machine's server as the client's host: the statistics history.
+class StatsHost : public IClientHost {
+public:
+    explicit StatsHost(StrategyServer& server) : m_Server(server) {}
+    StrategyServer* GetMachineServer() const override { return &m_Server; }
+    StrategyServer& m_Server;
+};
+
+TEST_F(AIDiplomacyGame, TheProjectionStartsOnTurnFifty)
+{
+    StatsHost host(*m_pServer);
+    Client(VARU).SetHost(&host);
+    // One colony fewer each turn: 2 left on turn 50, the last gone 4 turns later.
+    for (int32_t turn = 1; turn <= 50; ++turn) {
+        PlayerStats stats;
+        stats.m_Turn = static_cast<uint16_t>(turn);
+        stats.m_Colonies = static_cast<uint16_t>(52 - turn);
+        m_pServer->GetStatsHistory().Add(Client(VARU).GetLocalPlayerIndex(), turn, &stats);
+    }
+    AIPlayerContext& ai = Context(VARU);
+    OnStack stack(Client(VARU));
+    int32_t death = 0;
+    Client(VARU).SetCurrentTurn(50);
+    ASSERT_TRUE(AIEstimateDeathTurn(ai, death));
+    EXPECT_EQ(death, 54);
+    auto surrenders = [&](int32_t turn) {
+        Client(VARU).SetCurrentTurn(turn);
+        int count = 0;
+        for (int i = 0; i < 400; ++i)
+            count += AIReportSurvivalOutlook(ai) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(surrenders(49), 0) << "no projection before turn 50";
+    const int atFifty = surrenders(50);
+    EXPECT_GT(atFifty, 60) << "a chance of 1/4";
+    EXPECT_LT(atFifty, 140);
+    Client(VARU).SetHost(nullptr);
 }
 
 TEST_F(AIDiplomacyGame, MoneyRequestsDependOnAttitudeAndSavings)
