@@ -1,4 +1,5 @@
 #include "game/ai/AIEventMedium.h"
+#include "game/ai/AIDiplomacy.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
 
@@ -8,8 +9,11 @@
 #include "game/strategy/galaxy/ClientSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/Alliances.h"
 
 AIEventMedium::~AIEventMedium() = default;
 
@@ -77,9 +81,13 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
         Post(prepare);
         break;
     }
-    case SECommMessage:
-        // The replies to communication messages come with the AI's message replies.
+    case SECommMessage: {
+        const auto* posted = static_cast<const CommMessageEventRecord*>(event);
+        auto* context = m_pClient ? dynamic_cast<AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
+        if (posted && posted->m_pMessage && context)
+            AIReplyToMessage(*context, *posted->m_pMessage);
         break;
+    }
     case SEFleetCreated: {
         const auto* created = static_cast<const ObjectEventRecord*>(event);
         const uint32_t id = created && created->m_pObject ? created->m_pObject->GetID() : 0;
@@ -133,10 +141,23 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
         break;
     }
     case SEEncounterNotice:
-    case SEAllianceNotify:
+        // The build orders resolved against ships come with the AI's small records.
+        break;
+    case SEAllianceNotify: {
+        const auto* notice = dynamic_cast<const AllianceNoticeEventRecord*>(event);
+        const auto* message = notice ? dynamic_cast<const SNMAllianceNotify*>(notice->m_pMessage) : nullptr;
+        AIRecord* record = message ? FindPlayerRecord(static_cast<uint32_t>(message->m_OtherId)) : nullptr;
+        if (!record)
+            break;
+        AIEvent posted;
+        posted.m_Kind = AIEVENT_PLAYER_VALUE;
+        posted.m_pRecord = record;
+        posted.m_Words[0] = message->m_Kind;
+        Post(posted);
+        break;
+    }
     case SEAllianceInviteProgress:
-        // The build orders resolved against ships, the relation notices and
-        // the treaty proposals come with the AI's small records and diplomacy.
+        TakeProposal(event);
         break;
     case SETurnReportItem: {
         const auto* item = static_cast<const ColonyItemEventRecord*>(event);
@@ -190,6 +211,54 @@ int32_t AIEventMedium::Post(const AIEvent& event)
         return 0;
     const HandlerFrame& top = m_Handlers.back();
     return top.m_Handler ? top.m_Handler(event, top.m_pContext) : 0;
+}
+
+void AIEventMedium::TakeProposal(const StrategyEvent* event)
+{
+    const auto* notice = dynamic_cast<const AllianceNoticeEventRecord*>(event);
+    const auto* progress =
+        notice ? dynamic_cast<const SNMAllianceInviteProgress*>(notice->m_pMessage) : nullptr;
+    const auto* received =
+        progress ? dynamic_cast<const AllianceInvitation*>(progress->m_pInvitation.get()) : nullptr;
+    const StrategyPlayer* own = m_pClient ? m_pClient->GetLocalPlayer() : nullptr;
+    if (!received || !own || received->m_bClosed)
+        return;
+    AllianceInvitation invitation = *received;
+    const int32_t ownId = static_cast<int32_t>(own->GetID());
+    const AllianceResponse* response = invitation.FindResponse(ownId);
+    // Not the AI's to answer, or answered already.
+    if (!response || response->m_bConfirmed)
+        return;
+    if (invitation.m_Inviter.m_PlayerId == ownId) {
+        m_pClient->SendAllianceReply(static_cast<int32_t>(invitation.m_Id),
+                                     AllianceResponse::ALRESPONSE_ACCEPT, true);
+        return;
+    }
+    AIEvent posted;
+    posted.m_pRecord = FindPlayerRecord(static_cast<uint32_t>(invitation.m_Inviter.m_PlayerId));
+    posted.m_Words[0] = static_cast<int32_t>(invitation.m_Id);
+    posted.m_Words[1] = invitation.m_Inviter.m_PlayerId;
+    switch (invitation.m_JoinCase) {
+    case AllianceInvitation::ALJOIN_NONE:
+        posted.m_Kind = AIEVENT_PROPOSAL_NONAGGRESSION;
+        break;
+    case AllianceInvitation::ALJOIN_NEW:
+        posted.m_Kind = AIEVENT_PROPOSAL_ALLIANCE;
+        break;
+    case AllianceInvitation::ALJOIN_INVITEE_JOINS:
+    case AllianceInvitation::ALJOIN_MERGE:
+        // A member's vote on someone else's merger is not the AI's proposal.
+        if (invitation.m_Invitee.m_PlayerId != ownId)
+            return;
+        [[fallthrough]];
+    case AllianceInvitation::ALJOIN_INVITER_JOINS:
+        posted.m_Kind = AIEVENT_PROPOSAL_TREATY;
+        posted.m_Words[2] = static_cast<int32_t>(invitation.m_Inviter.m_Members);
+        break;
+    default:
+        return;
+    }
+    Post(posted);
 }
 
 void AIEventMedium::AddBuildOrderRecords()

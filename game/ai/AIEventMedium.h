@@ -120,6 +120,9 @@ private:
     };
 
     void DispatchKind(int32_t clientKind, const StrategyEvent* event);
+    // Client event 27: a treaty proposal the AI has to answer becomes AI event
+    // 14, 15 or 16; the AI's own proposal is confirmed at once.
+    void TakeProposal(const StrategyEvent* event);
     void FlushDoomed();
 
     StrategyClient* m_pClient = nullptr;

@@ -24,6 +24,7 @@
 #include <vector>
 
 class AINodeSubgraph;
+class AIScoreFunctor;
 class AIRulesDB;
 class AITask;
 class NetworkObject;
@@ -313,6 +314,38 @@ public:
     std::string SelectNextTech();
     std::unique_ptr<AINodeSubgraph> m_pNodeSubgraph;
 
+    // --- Diplomacy: attitudes, treaties, survival, replies (AIAttitude.cpp,
+    // AIDiplomacy.cpp, AISurvivalOutlook.cpp, AIMessageReplies.cpp) ---
+    // An aid record: the turn, the giving player, the gift's kind (0 savings,
+    // 1 research) and amount.
+    struct AidRecord {
+        int32_t m_Turn = 0;
+        uint32_t m_PlayerId = 0;
+        int32_t m_Words[2] = {0, 0};
+    };
+    // Aid records are kept while the current turn is at most this many past them.
+    static constexpr int32_t kAidRecordTurns = 5;
+    std::vector<std::pair<uint32_t, float>>& EditAttitudes() { return m_Attitudes; }
+    // The player's attitude entry, or null.
+    float* FindAttitude(uint32_t playerId);
+    const float* FindAttitude(uint32_t playerId) const;
+    // The turn the AI last changed or asked to change its relation, by player id.
+    std::map<uint32_t, int32_t>& EditRelationChanges() { return m_RelationChanges; }
+    const std::map<uint32_t, int32_t>& GetRelationChanges() const { return m_RelationChanges; }
+    std::vector<AidRecord>& EditAidRecords() { return m_AidRecords; }
+    const std::vector<AidRecord>& GetAidRecords() const { return m_AidRecords; }
+    // Further additive attitude terms (once each; the caller keeps them alive)
+    // and the extra factors (AddExtraFactor).
+    void AddExtraTerm(const AIScoreFunctor* term);
+    const std::vector<const AIScoreFunctor*>& GetExtraTerms() const { return m_ExtraTerms; }
+    const std::vector<AIContextListener*>& GetExtraFactors() const { return m_Listeners; }
+    uint32_t GetHolyWarTarget() const { return m_RezidJihadVsPlayerID; }
+    void SetHolyWarTarget(uint32_t playerId) { m_RezidJihadVsPlayerID = playerId; }
+    bool IsNoSurrender() const { return m_bNoSurrender; }
+    void SetSurrenderToMostFrequentConqueror(bool flag) { m_bSurrenderToMostFrequentConqueror = flag; }
+    bool GetSurrenderToMostFrequentConqueror() const { return m_bSurrenderToMostFrequentConqueror; }
+    std::vector<ConqueredSystem>& EditConqueredSystems() { return m_ConqueredSystems; }
+
     // --- Read access for the script functions and tests ---
     StrategyClient* GetClient() const { return m_pClient; }
     StrategyPlayer* GetOwnPlayer() const { return m_pOwnPlayer; }
@@ -422,6 +455,11 @@ private:
     bool m_bConstructionSuspended = false;
     // The agent lent for one save (GetCustomData).
     std::unique_ptr<StrategyAIAgent> m_pLentAgent;
+    // Diplomacy.
+    std::map<uint32_t, int32_t> m_RelationChanges;
+    std::vector<AidRecord> m_AidRecords;
+    std::vector<const AIScoreFunctor*> m_ExtraTerms;
+    bool m_bSurrenderToMostFrequentConqueror = false;
     std::vector<int32_t>* m_pEventTrace = nullptr;
     int32_t m_ActiveTurns = 0;
 };

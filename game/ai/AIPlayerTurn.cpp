@@ -4,6 +4,7 @@
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
 #include "game/ai/AIColonyMaintenance.h"
+#include "game/ai/AIDiplomacy.h"
 #include "game/ai/AIFleetLogistics.h"
 #include "game/ai/AIFleetMaintenance.h"
 #include "game/ai/AIForce.h"
@@ -36,35 +37,6 @@ void AIBuildFleetRegisters(AIPlayerContext& context)
     AIRegisterOwnFleets(context);
     AIRegisterHostileFleets(context);
 }
-// AI diplomacy fills it.
-void AIDiplomacyStep(AIPlayerContext&)
-{
-}
-// AI diplomacy fills it.
-float AIAttitudeBase(AIPlayerContext&, const StrategyPlayer&)
-{
-    return 0.0f;
-}
-// AI diplomacy fills it.
-void AINotifyRelationEnded(AIPlayerContext&, AIRecord*, int32_t)
-{
-}
-
-// --- Hooks of Process Turn ---
-// AI diplomacy fills it.
-void AIHolyWarStep(AIPlayerContext&)
-{
-}
-// The survival outlook fills it.
-bool AISurvivalSaysSurrender(AIPlayerContext&)
-{
-    return false;
-}
-// AI diplomacy fills it.
-void AISurrenderStep(AIPlayerContext&)
-{
-}
-
 // --- Hooks of the task pass ---
 // Drops every (task, fleet) pair whose fleet has no waypoints left.
 void AIDropIdleTaskFleets(AIPlayerContext& context)
@@ -105,18 +77,28 @@ int32_t AIPlayerContext::HandleTurnEvent(const AIEvent& event)
         break;
     case AIEVENT_PLAYER_VALUE:
         // 4: an alliance ended, 5: a non-aggression pact ended.
-        if (event.m_Words[0] == 4 || event.m_Words[0] == 5)
-            AINotifyRelationEnded(*this, event.m_pRecord, event.m_Words[0] == 4 ? 2 : 1);
+        if ((event.m_Words[0] == 4 || event.m_Words[0] == 5) && event.m_pRecord && m_pClient)
+            AINotifyRelationEnded(*this, m_pClient->FindPlayer(event.m_pRecord->GetObjectId()),
+                                  event.m_Words[0] == 4 ? 2 : 1);
         break;
     case AIEVENT_SYSTEM_LOST:
         OnSystemLost(event);
         break;
     case AIEVENT_AID_RECEIVED:
+        AIAcknowledgeAid(*this, event);
+        break;
     case AIEVENT_PROPOSAL_TREATY:
     case AIEVENT_PROPOSAL_ALLIANCE:
-    case AIEVENT_PROPOSAL_NONAGGRESSION:
-        // The aid acknowledgement and the answers to proposals come with AI diplomacy.
+    case AIEVENT_PROPOSAL_NONAGGRESSION: {
+        // Words: the proposal's id, the proposer's id, the proposer's side.
+        const StrategyPlayer* proposer =
+            m_pClient ? m_pClient->FindPlayer(static_cast<uint32_t>(event.m_Words[1])) : nullptr;
+        const uint32_t mask =
+            event.m_Kind == AIEVENT_PROPOSAL_TREATY ? static_cast<uint32_t>(event.m_Words[2]) : 0;
+        AIAnswerProposal(*this, proposer, mask, event.m_Words[0],
+                         event.m_Kind == AIEVENT_PROPOSAL_NONAGGRESSION ? 1 : 2);
         break;
+    }
     default:
         break;
     }
@@ -167,7 +149,7 @@ void AIPlayerContext::ProcessTurn()
         ++m_ActiveTurns;
         AIHolyWarStep(*this);
         ApplyColonyOutputPolicy();
-        if (AISurvivalSaysSurrender(*this) && !m_bNoSurrender)
+        if (AIReportSurvivalOutlook(*this) && !m_bNoSurrender)
             AISurrenderStep(*this);
         m_pClient->OrderResearchRate(kResearchWeight);
         AIManageRefineries(*this);

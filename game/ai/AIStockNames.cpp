@@ -88,12 +88,17 @@ void AIStockNames::Load(const char* playerNamesFile, const char* diplomacyMessag
     m_PlayerNames.clear();
     PlayerNameRows players(m_PlayerNames);
     ReadTable(playerNamesFile, players);
-    m_DiplomacyMessages.clear();
-    MessageRows messages(m_DiplomacyMessages);
-    ReadTable(diplomacyMessagesFile, messages);
+    LoadDiplomacyMessages(diplomacyMessagesFile);
     m_DesignNames.clear();
     DesignNameRows designs(m_DesignNames);
     ReadTable(designNamesFile, designs);
+}
+
+void AIStockNames::LoadDiplomacyMessages(const char* path)
+{
+    m_DiplomacyMessages.clear();
+    MessageRows messages(m_DiplomacyMessages);
+    ReadTable(path, messages);
 }
 
 void AIStockNames::ListPlayerNames(int32_t species, std::vector<std::string>& out) const

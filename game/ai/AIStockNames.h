@@ -32,6 +32,9 @@ public:
               const char* diplomacyMessagesFile = kDiplomacyMessagesFile,
               const char* designNamesFile = kDesignNamesFile);
 
+    // Empties the diplomacy message table and reads the file into it.
+    void LoadDiplomacyMessages(const char* path);
+
     const std::vector<AIStockName>& GetPlayerNames() const { return m_PlayerNames; }
     const std::vector<AIStockMessage>& GetDiplomacyMessages() const { return m_DiplomacyMessages; }
     const std::vector<AIStockName>& GetDesignNames() const { return m_DesignNames; }

@@ -49,6 +49,8 @@ public:
     void LoadWeaponReplacements(const char* path = kWeaponReplacementsFile);
 
     const AIStockNames* GetStockNames() const { return m_pStockNames.get(); }
+    // Tests read texts of their own into the tables.
+    AIStockNames* EditStockNames() { return m_pStockNames.get(); }
     // The AI's section and weapon rules (null before the first load).
     const AIRulesDB* GetRulesDB() const { return m_pRulesDB.get(); }
     const std::vector<WeaponPair>& GetWeaponReplacements() const { return m_WeaponReplacements; }

@@ -401,6 +401,16 @@ public:
     // urgent); false for another kind, no player, no system or a refused message.
     bool SendCommRequest(const StrategyPlayer* player, int32_t kind, const StarMapNode* target,
                          int32_t turns);
+    // A message of the kind (0-25; others refused) from the local player to
+    // recipient class 0 (every other player), 1 (the alliance) or 2 (the
+    // recipient), about the target (a system or a player id by the kind),
+    // lapsing the given turns from now (0: urgent; below 0: never).
+    bool SendCommMessage(int32_t recipientClass, const StrategyPlayer* recipient, int32_t kind,
+                         uint32_t target, int32_t turns);
+    // A computer player's attitude report (AI player, judged player, turn,
+    // attitude now and before) goes to the report callback: every machine's
+    // client of a judged player learns it (SendAIRelationValues).
+    void ReportAttitudes(const std::vector<IntTripleFloatPairRecord>& records);
 
 protected:
     // Registers the handler of an event id, replacing one registered before.

@@ -196,3 +196,47 @@ bool StrategyClient::SendCommRequest(const StrategyPlayer* player, int32_t kind,
     message->m_Expiry = static_cast<uint16_t>(turns <= 0 ? 0 : GetCurrentTurn() + turns);
     return SendCommMessage(*message);
 }
+
+bool StrategyClient::SendCommMessage(int32_t recipientClass, const StrategyPlayer* recipient, int32_t kind,
+                                     uint32_t target, int32_t turns)
+{
+    std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
+    if (!message || recipientClass < 0 || recipientClass > 2) {
+        LogDebug("StrategyClient::SendCommMessage: refused kind %d to class %d\n", kind, recipientClass);
+        return false;
+    }
+    message->m_Sender = static_cast<uint8_t>(GetLocalPlayerIndex());
+    message->m_RecipientClass = static_cast<uint8_t>(recipientClass);
+    if (recipientClass == 2) {
+        if (!recipient || recipient->GetPlayerIndex() < 0 || recipient->GetPlayerIndex() > 15)
+            return false;
+        message->m_RecipientMask = static_cast<uint16_t>(1u << recipient->GetPlayerIndex());
+    } else {
+        // Every other player (of the alliance for class 1) hears it.
+        const StrategyPlayer* local = GetLocalPlayer();
+        uint16_t mask = 0;
+        for (int32_t i = 0; i < GetPlayerCount() && i < 16; ++i) {
+            const StrategyPlayer* player = GetPlayerAt(i);
+            if (!player || player == local)
+                continue;
+            if (recipientClass == 1 && (!local || local->RelationTo(player) != 2))
+                continue;
+            mask = static_cast<uint16_t>(mask | (1u << i));
+        }
+        message->m_RecipientMask = mask;
+    }
+    if (message->GetTargetType() == CommMessage::TARGET_SYSTEM)
+        message->m_TargetSystem = target;
+    else if (message->GetTargetType() == CommMessage::TARGET_PLAYER)
+        message->m_TargetPlayer = target;
+    if (turns < 0)
+        message->m_Expiry = CommMessage::kNeverExpires;
+    else
+        message->m_Expiry = static_cast<uint16_t>(turns == 0 ? 0 : GetCurrentTurn() + turns);
+    return SendCommMessage(*message);
+}
+
+void StrategyClient::ReportAttitudes(const std::vector<IntTripleFloatPairRecord>& records)
+{
+    SendAIRelationValues(records);
+}

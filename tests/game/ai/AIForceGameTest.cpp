@@ -72,7 +72,7 @@ protected:
             auto client = std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p));
             client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
             client->SetSendCallback([this](NetMessage& message) {
-                if (const SNMEndTurn* end = NetMessageAs<SNMEndTurn>(&message))
+                if (const SNMEndTurn* end = dynamic_cast<const SNMEndTurn*>(&message))
                     if (end->m_pOrders)
                         m_pServer->SetPlayerTurnOrders(*end->m_pOrders);
             });

@@ -77,7 +77,7 @@ protected:
         ASSERT_TRUE(m_pServer->InitGame(clienttest::HumanAndVaruSetup(2), nullptr));
         clienttest::JoinClients(*m_pServer, m_Clients);
         Varu().SetSendCallback([this](NetMessage& message) {
-            if (const SNMEndTurn* end = NetMessageAs<SNMEndTurn>(&message)) {
+            if (const SNMEndTurn* end = dynamic_cast<const SNMEndTurn*>(&message)) {
                 ++m_EndTurns;
                 m_LastResearchRate = end->m_pOrders ? end->m_pOrders->m_ResearchRate : -1.0f;
             }
@@ -370,7 +370,7 @@ TEST_F(AIGame, EveryColonyGetsItsSharesOrderedWhateverThePolicy)
         Varu().GetLocalPlayer()->m_Policy = policy;
         std::vector<uint32_t> rated;
         Varu().SetSendCallback([&rated](NetMessage& message) {
-            if (const SNMEndTurn* end = NetMessageAs<SNMEndTurn>(&message))
+            if (const SNMEndTurn* end = dynamic_cast<const SNMEndTurn*>(&message))
                 rated = RatedSystems(*end->m_pOrders);
         });
         PlayTurn(policy + 2);
