@@ -122,7 +122,6 @@ bool AICollapseGate(int32_t coloniesThen, int32_t coloniesNow);
 
 // --- Replies to communication messages ---
 void AIReplyToMessage(AIPlayerContext& context, const CommMessage& message);
-// The defence tasks fill these: until then no response is possible.
+// The defence tasks fill it: until then no response is possible. The respond
+// task creators are the task generation's (AITaskGeneration.h).
 bool AICanRespondAt(AIPlayerContext& context, const StarSystem* system, int32_t value);
-void AICreateRespondAttackTask(AIPlayerContext& context, StarSystem* system, int32_t value);
-void AICreateRespondDefendTask(AIPlayerContext& context, StarSystem* system, int32_t value);

@@ -7,6 +7,7 @@
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
+#include "game/ai/AITaskGeneration.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CommMessage.h"
@@ -343,14 +344,4 @@ void AIReplyToMessage(AIPlayerContext& context, const CommMessage& message)
 bool AICanRespondAt(AIPlayerContext&, const StarSystem*, int32_t)
 {
     return false;
-}
-
-// The AI defence tasks fill it.
-void AICreateRespondAttackTask(AIPlayerContext&, StarSystem*, int32_t)
-{
-}
-
-// The AI defence tasks fill it.
-void AICreateRespondDefendTask(AIPlayerContext&, StarSystem*, int32_t)
-{
 }
