@@ -31,6 +31,17 @@ TextBlock::TextBlock()
         m_Font.Load(GUIResources::Get()->GetDefaultFontDesc());
 }
 
+void TextBlock::SetFontHeight(int32_t height)
+{
+    m_FontHeight = height;
+    m_bMeasureByLines = true;
+    if (IsFontSystemReady()) {
+        FontDesc desc = GetDefaultFontDesc();
+        desc.m_Height = height;
+        m_Font.Load(desc);
+    }
+}
+
 void TextBlock::SetRect(const Rect& rect)
 {
     if (rect.x == m_Rect.x && rect.y == m_Rect.y && rect.width == m_Rect.width &&
@@ -43,7 +54,7 @@ void TextBlock::SetRect(const Rect& rect)
 int32_t TextBlock::GetHeight(int32_t maxWidth) const
 {
     const bool singleLine = (m_Alignment.m_Flags & TextAlign::FLAG_MULTILINE) == 0;
-    if (!m_Font.IsLoaded()) {
+    if (!m_Font.IsLoaded() || m_bMeasureByLines) {
         if (singleLine)
             return m_FontHeight;
         TextBlock copy = *this;
@@ -61,7 +72,7 @@ void TextBlock::UpdateLayout()
     UpdateLayout(m_Rect.width);
     m_TextHeight = 0;
     if (m_Rect.width > 0) {
-        if (m_Font.IsLoaded()) {
+        if (m_Font.IsLoaded() && !m_bMeasureByLines) {
             Rect measured;
             m_Font.MeasureString(&measured, m_Text.c_str(), &m_Alignment, m_Rect.width);
             m_TextHeight = measured.height;

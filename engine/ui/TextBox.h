@@ -62,7 +62,9 @@ public:
 
     void SetText(const std::string& text) { m_Text = text; }
     const std::string& GetText() const { return m_Text; }
-    void SetFontHeight(int32_t height) { m_FontHeight = height; }
+    // A block given a font height measures its text as lines of that height
+    // (what its owner sized it by) and draws in the default face at it.
+    void SetFontHeight(int32_t height);
     int32_t GetFontHeight() const { return m_FontHeight; }
 
     // Breaks the text at spaces so that each line fits the width; a word wider
@@ -83,6 +85,7 @@ private:
     int32_t m_TextHeight = 0;
     int32_t m_ScrollOffset = 0;
     int32_t m_FontHeight = 14;
+    bool m_bMeasureByLines = false;
     std::vector<std::string> m_Lines;
 };
 
