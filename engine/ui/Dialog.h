@@ -3,9 +3,13 @@
 // once: the dialog manager queues the result and hands it to the dialog's
 // result callback when the application drains the queue, outside panel code.
 // A dialog that is destroyed first is forgotten, so no callback reaches it.
+// A dialog is shown as a popup in front of everything; a modal one puts a
+// DialogBlocker behind itself.
+#include "engine/ui/DialogBlocker.h"
 #include "engine/ui/Panel.h"
 
 #include <cstdint>
+#include <memory>
 
 class DialogManager;
 
@@ -13,9 +17,14 @@ class Dialog : public Panel {
 public:
     using ResultCallback = void (*)(Dialog* dialog, int32_t result, void* userData);
 
-    Dialog() = default;
-    // Leaves the dialog manager's lists.
+    Dialog() { SetResizeNotify(true); }
+    // Deletes the blocker and leaves the dialog manager's lists.
     ~Dialog() override;
+
+    // Derived dialogs draw their frames and children.
+    void Draw() override {}
+    // Moves the dialog, keeping its size, inside the new parent rectangle.
+    void OnParentResize(const Rect& parentRect) override;
 
     // Called when the dialog manager registers the dialog.
     virtual void OnShow() {}
@@ -26,9 +35,10 @@ public:
     // root), and opens it in the dialog manager (the one given, else the one
     // that holds it, else the current one).
     void Show(const Rect& rect, bool modal, Panel* parent = nullptr, DialogManager* manager = nullptr);
-    // Hides and detaches the dialog and queues its result; the result callback
-    // runs when the dialog manager delivers the results. Results 1 and 2 count
-    // as acceptance.
+    // Plays "UI_DIALOG_OK" for results 1 and 2, else "UI_DIALOG_CANCEL";
+    // detaches the blocker (kept for the next modal show); hides and detaches
+    // the dialog and queues its result when it is open; the result callback
+    // runs when the dialog manager delivers the results.
     void Close(int32_t result);
     bool IsModal() const { return m_bModal; }
 
@@ -42,9 +52,12 @@ public:
     void* GetUserData() const { return m_pUserData; }
     // The manager whose lists hold the dialog, or null.
     DialogManager* GetDialogManager() const { return m_pDialogManager; }
+    // Made by the first modal show; null before.
+    DialogBlocker* GetBlocker() const { return m_pBlocker.get(); }
 
 private:
     friend class DialogManager;
+    std::unique_ptr<DialogBlocker> m_pBlocker;
     ResultCallback m_pResultCallback = nullptr;
     void* m_pUserData = nullptr;
     DialogManager* m_pDialogManager = nullptr;

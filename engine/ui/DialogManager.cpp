@@ -5,41 +5,9 @@
 
 #include <algorithm>
 
-Dialog::~Dialog()
-{
-    if (m_pDialogManager)
-        m_pDialogManager->Forget(this);
-}
-
 namespace {
 DialogManager* s_pCurrent = nullptr;
 } // namespace
-
-void Dialog::Show(const Rect& rect, bool modal, Panel* parent, DialogManager* manager)
-{
-    m_bModal = modal;
-    SetHidden(false);
-    if (!parent)
-        if (PanelManager* panels = PanelManager::GetCurrent())
-            parent = panels->GetRootPanel();
-    SetParent(parent);
-    SetRect(rect);
-    if (!manager)
-        manager = m_pDialogManager ? m_pDialogManager : DialogManager::GetCurrent();
-    if (manager)
-        manager->Register(this);
-    OnShow();
-}
-
-void Dialog::Close(int32_t result)
-{
-    OnClose();
-    SetHidden(true);
-    SetParent(nullptr);
-    m_bModal = false;
-    if (m_pDialogManager)
-        m_pDialogManager->Close(this, result);
-}
 
 DialogManager* DialogManager::GetCurrent()
 {

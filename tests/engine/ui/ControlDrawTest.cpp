@@ -7,10 +7,13 @@
 #include "engine/render/Font.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/DialogBlocker.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/LayeredCheckbox.h"
+#include "engine/ui/List.h"
+#include "engine/ui/TextBox.h"
 #include "platform/Window.h"
 
 #include "HiddenWindow.h"
@@ -236,6 +239,89 @@ TEST_F(ControlDrawTest, ALayeredCheckboxDrawsItsMarkAtTheBackgroundsProportion)
     box.SetOverrideColour(half, true);
     Frame([&] { box.Draw(); });
     ExpectRow(50, 40, 71, 0x800000u);
+}
+
+} // namespace
+
+namespace {
+
+// The first row (from the top) with a lit pixel between x0 and x1, or −1.
+int FirstLitRow(const std::function<uint32_t(int, int)>& at, int x0, int x1)
+{
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (at(x, y) != 0)
+                return y;
+    return -1;
+}
+
+TEST_F(ControlDrawTest, AModalBlockerDimsWhiteToAboutAFifthOfTwoFiftyFive)
+{
+    DialogBlocker blocker;
+    blocker.SetRect(Rect{0, 0, kWidth, kHeight});
+    static const float kWhite[4] = {1, 1, 1, 1};
+    Frame([&] {
+        GUIResources::Get()->DrawWhiteBlock(Rect{0, 0, kWidth, kHeight}, kWhite);
+        blocker.Draw();
+    });
+    const uint32_t grey = At(80, 60);
+    EXPECT_NEAR(int(grey & 0xFF), 102, 2);
+    EXPECT_EQ(grey >> 16, grey & 0xFF);
+}
+
+TEST_F(ControlDrawTest, AnOverflowingTextBoxShowsItsBarAtTheLeftAndScrollsItsText)
+{
+    // The bar's track and thumb in grey, its buttons in red.
+    for (int part = 0; part < 4; ++part)
+        m_Set.SetElement(0, part, "TEST_BACKGROUND");
+    AppearanceSet buttons;
+    buttons.SetElement(0, 0, "TEST_MARK");
+    const ScrollBarAppearance bar{&buttons, &buttons, &m_Set};
+    TextBox box;
+    box.GetScrollBar().SetAppearances(&bar);
+    box.SetRect(Rect{10, 10, 140, 60});
+    box.GetTextBlock().SetText("one two three");
+    box.UpdateLayout();
+    ASSERT_TRUE(box.GetScrollBar().IsHidden());
+    const int wideLines = box.GetBlock().GetTextHeight();
+
+    box.GetTextBlock().SetText("one two three four five six seven eight nine ten eleven twelve thirteen "
+                               "fourteen fifteen sixteen seventeen eighteen nineteen twenty");
+    box.UpdateLayout();
+    ASSERT_FALSE(box.GetScrollBar().IsHidden());
+    EXPECT_GT(box.GetBlock().GetTextHeight(), wideLines);
+    EXPECT_EQ(box.GetBlock().GetRect().x, 10 + 16 + 3);
+    const auto at = [this](int x, int y) { return At(x, y); };
+    Frame([&] {
+        box.Draw();
+        box.GetScrollBar().Draw();
+    });
+    EXPECT_EQ(At(15, 40), kGrey) << "the track at the left edge";
+    const int top = FirstLitRow(at, 40, 140);
+    ASSERT_GE(top, 10);
+    box.GetScrollBar().SetPosition(6);
+    ASSERT_EQ(box.GetBlock().GetScrollOffset(), 6);
+    Frame([&] { box.Draw(); });
+    EXPECT_EQ(FirstLitRow(at, 40, 140), top - 6);
+}
+
+TEST_F(ControlDrawTest, ASelectedTextListRowShowsTheSelectionImageUnderItsText)
+{
+    DestroyGUIResources();
+    AddPiece("BRIM_LIST_SELECTION", 1, 16, 16);
+    ASSERT_TRUE(CreateGUIResources());
+    TextList list;
+    for (const char* text : {"alpha", "beta", "gamma"})
+        list.AddItem(new Label(text));
+    list.SetRect(Rect{0, 0, 150, 100});
+    list.SetSelectedAt(1, true);
+    Frame([&] { list.Draw(); });
+    const Rect row = list.GetItemRect(1);
+    ASSERT_GT(row.height, 0);
+    // Right of the text the row is the selection image's green; the others stay black.
+    EXPECT_NE(At(140, row.y + row.height / 2) & 0x00FF00, 0u);
+    EXPECT_EQ(At(140, list.GetItemRect(0).y + row.height / 2), 0u);
+    EXPECT_EQ(At(140, list.GetItemRect(2).y + row.height / 2), 0u);
 }
 
 } // namespace

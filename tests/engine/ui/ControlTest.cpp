@@ -10,6 +10,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/Checkbox.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/ImageButton.h"
@@ -77,7 +78,7 @@ std::string TinyWav()
 }
 
 // Percent volumes that tell the interface events apart in the played sounds.
-constexpr int kClick = 10, kRollover = 20, kOn = 30, kOff = 40;
+constexpr int kClick = 10, kRollover = 20, kOn = 30, kOff = 40, kDialogOk = 50, kDialogCancel = 60;
 
 class ControlTest : public ::testing::Test {
 protected:
@@ -90,7 +91,8 @@ protected:
         // The stub sound table: each event its own volume.
         qvtest::WriteFile("ping.wav", TinyWav());
         qvtest::WriteFile("ui.csv", "UI_BUTTON_CLICK,ping.wav,10\nUI_BUTTON_ROLLOVER,ping.wav,20\n"
-                                    "UI_CHECKBOX_ON,ping.wav,30\nUI_CHECKBOX_OFF,ping.wav,40\n");
+                                    "UI_CHECKBOX_ON,ping.wav,30\nUI_CHECKBOX_OFF,ping.wav,40\n"
+                                    "UI_DIALOG_OK,ping.wav,50\nUI_DIALOG_CANCEL,ping.wav,60\n");
         FileSystem::Shutdown();
         FileSystem::Initialise({m_Dir.Path().string()});
         ASSERT_TRUE(LoadUIEventSounds("ui.csv"));
@@ -236,7 +238,8 @@ TEST_F(ControlTest, AMessageDialogTakesItsButtonsClicksAsNotifications)
         EXPECT_EQ(result.calls, 1) << ok;
         EXPECT_EQ(result.value, ok ? 1 : 0);
     }
-    EXPECT_EQ(Played(), (std::vector<int>{kRollover, kClick, kRollover, kClick}));
+    // Each close adds the dialog's accepting or cancelling sound.
+    EXPECT_EQ(Played(), (std::vector<int>{kRollover, kClick, kDialogOk, kRollover, kClick, kDialogCancel}));
     m_Listener.reset();
     DestroyPanelManager(m_Manager);
     DestroyGUIResources();
@@ -467,6 +470,24 @@ TEST(ControlLayoutTest, StyleBits)
     button.SetStyle(BUTTON_STYLE_CENTER_V, false);
     EXPECT_TRUE(button.HasStyle(BUTTON_STYLE_CENTER_H));
     EXPECT_FALSE(button.HasStyle(BUTTON_STYLE_CENTER_H | BUTTON_STYLE_CENTER_V)) << "every bit of the mask";
+}
+
+} // namespace
+
+namespace {
+
+// Results 1 and 2 accept, everything else cancels; the sound plays at the
+// close, shown or not.
+TEST_F(ControlTest, DialogsPlayTheirClosingSounds)
+{
+    StartManager();
+    Dialog dialog;
+    dialog.Show(Rect{10, 10, 50, 40}, true);
+    dialog.Close(1);
+    dialog.Close(2);
+    dialog.Close(0);
+    dialog.Close(3);
+    EXPECT_EQ(Played(), (std::vector<int>{kDialogOk, kDialogOk, kDialogCancel, kDialogCancel}));
 }
 
 } // namespace

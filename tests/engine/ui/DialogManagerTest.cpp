@@ -196,3 +196,91 @@ TEST(DialogShowTest, ShowOpensAndCloseQueuesTheResult)
     EXPECT_EQ(dialog.m_Closed, 2);
     EXPECT_EQ(manager.GetQueuedCount(), 0u);
 }
+
+#include "ManagerRig.h"
+
+namespace {
+
+// A panel that counts the mouse buttons it gets.
+class Behind : public Panel {
+public:
+    bool OnMouseButton(const MouseButtonEventData&) override
+    {
+        ++m_Buttons;
+        return true;
+    }
+    int m_Buttons = 0;
+};
+
+class DialogBlockerTest : public qvtest::ManagerRig {
+protected:
+    void SetUp() override
+    {
+        qvtest::ManagerRig::SetUp();
+        m_Dialogs.reset(new DialogManager);
+        s_Calls.clear();
+    }
+    void TearDown() override
+    {
+        m_Dialog.reset();
+        m_Dialogs.reset();
+        qvtest::ManagerRig::TearDown();
+    }
+    std::unique_ptr<DialogManager> m_Dialogs;
+    std::unique_ptr<CountingDialog> m_Dialog = std::make_unique<CountingDialog>();
+};
+
+TEST_F(DialogBlockerTest, AModalDialogBlocksClicksOutsideWithOneBlocker)
+{
+    Behind* behind = Add<Behind>(Rect{0, 0, kWidth, kHeight});
+    m_Dialog->Show(Rect{50, 40, 60, 50}, true, nullptr, m_Dialogs.get());
+    DialogBlocker* blocker = m_Dialog->GetBlocker();
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_EQ(blocker->GetRect().width, kWidth);
+    EXPECT_EQ(blocker->GetRect().height, kHeight);
+    EXPECT_EQ(m_Dialog->m_Shown, 2) << "once by the dialog list, once by Show";
+    // Outside the dialog the blocker is hit; the panel behind gets nothing.
+    EXPECT_EQ(m_Manager->FindPanelAt(10, 10), blocker);
+    EXPECT_EQ(m_Manager->FindPanelAt(60, 50), m_Dialog.get());
+    Button(10, 10, 0);
+    Button(10, 10, 1);
+    EXPECT_EQ(behind->m_Buttons, 0);
+
+    // Shown again: the same blocker, still behind the dialog; OnShow once more.
+    m_Dialog->Show(Rect{50, 40, 60, 50}, true, nullptr, m_Dialogs.get());
+    EXPECT_EQ(m_Dialog->GetBlocker(), blocker);
+    EXPECT_EQ(m_Dialog->m_Shown, 3);
+    EXPECT_EQ(m_Manager->FindPanelAt(10, 10), blocker);
+
+    // Closing detaches both; the panel behind is reachable again.
+    m_Dialog->SetResultCallback(Record, nullptr);
+    m_Dialog->Close(1);
+    EXPECT_EQ(blocker->GetParent(), nullptr);
+    EXPECT_TRUE(s_Calls.empty()) << "the result waits for the next update";
+    Button(10, 10, 0);
+    EXPECT_EQ(behind->m_Buttons, 1);
+    m_Dialogs->DispatchResults();
+    ASSERT_EQ(s_Calls.size(), 1u);
+    EXPECT_EQ(s_Calls[0].result, 1);
+}
+
+TEST_F(DialogBlockerTest, ParentResizeKeepsTheDialogInsideAndTheBlockerOverTheRoot)
+{
+    // The window shrinks: the root panel with it.
+    m_Dialog->Show(Rect{90, 70, 50, 40}, true, nullptr, m_Dialogs.get());
+    m_Root->SetRect(Rect{0, 0, 100, 80});
+    EXPECT_EQ(m_Dialog->GetRect().x, 50);
+    EXPECT_EQ(m_Dialog->GetRect().y, 40);
+    EXPECT_EQ(m_Dialog->GetRect().width, 50);
+    EXPECT_EQ(m_Dialog->GetBlocker()->GetRect().width, 100);
+    EXPECT_EQ(m_Dialog->GetBlocker()->GetRect().height, 80);
+
+    // A dialog never shown queues nothing and is never called back.
+    CountingDialog never;
+    never.SetResultCallback(Record, nullptr);
+    never.Close(1);
+    m_Dialogs->DispatchResults();
+    EXPECT_TRUE(s_Calls.empty());
+}
+
+} // namespace
