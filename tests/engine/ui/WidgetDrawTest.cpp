@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -213,6 +215,33 @@ TEST_F(WidgetDrawTest, TheThumbSitsAtItsStepsPosition)
     Frame([&] { slider.Draw(); });
     EXPECT_EQ(At(20, 55), kGreen) << "at step 0 the thumb stays inside the slider";
     EXPECT_EQ(At(28, 55), 0u);
+}
+
+TEST_F(WidgetDrawTest, TextBreaksAtLineFeedsBeforeOverflowingWordsAndInsideLongWords)
+{
+    EditText text(EDIT_MULTILINE);
+    const int a = text.GetFont().GetCharWidth('a');
+    const int space = text.GetFont().GetCharWidth(' ');
+    ASSERT_GT(a, 0);
+    text.SetRect(Rect{0, 0, 5 * a + space / 2, 100});
+    struct Case {
+        const char* text;
+        std::vector<std::pair<int, int>> lines; // first, end
+    } cases[] = {
+        {"aaa aaa", {{0, 4}, {4, 7}}},
+        {"aaaaaaaaaaaa", {{0, 5}, {5, 10}, {10, 12}}},
+        {"a\nb", {{0, 1}, {2, 3}}},
+        {"aa\n", {{0, 2}, {3, 3}}},
+        {"", {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        text.SetText(c.text);
+        std::vector<std::pair<int, int>> lines;
+        for (const EditText::Line& line : text.GetLines())
+            lines.push_back({line.m_First, line.m_End});
+        EXPECT_EQ(lines, c.lines) << c.text;
+        EXPECT_EQ(text.GetTotalHeight(), int(c.lines.size()) * text.GetFont().GetLineHeight());
+    }
 }
 
 } // namespace
