@@ -45,7 +45,7 @@ void Picture::FitInto(const Rect& rect)
     m_Y = float(rect.y) + (float(rect.height) - s * float(m_ImageRect.height)) * 0.5f;
 }
 
-int32_t NextPowerOfTwo(int32_t size)
+int32_t Picture::PowerOfTwoAtLeast(int32_t size)
 {
     int32_t power = 1;
     while (power < size && power < (1 << 30))
@@ -74,8 +74,8 @@ unsigned Picture::LoadFromFile(const std::string& path, Rect* imageSize, Rect* t
         LogWarning("Picture: Failed to retrieve image info from %s.\n", path.c_str());
         return 0;
     }
-    const int32_t width = NextPowerOfTwo(image.m_Width);
-    const int32_t height = NextPowerOfTwo(image.m_Height);
+    const int32_t width = PowerOfTwoAtLeast(image.m_Width);
+    const int32_t height = PowerOfTwoAtLeast(image.m_Height);
     if (!GetTextureDevice()) {
         LogWarning("Picture: Failed to create texture.\n");
         return 0;

@@ -23,6 +23,9 @@ public:
     // the image; the outputs (may be null) are cleared first.
     static unsigned LoadFromFile(const std::string& path, Rect* imageSize, Rect* textureSize);
 
+    // The smallest power of two at least as large as size (1 for 1 or less).
+    static int32_t PowerOfTwoAtLeast(int32_t size);
+
     unsigned GetTexture() const { return m_Texture; }
     const Rect& GetImageRect() const { return m_ImageRect; }
     const Rect& GetTextureRect() const { return m_TextureRect; }
@@ -42,6 +45,3 @@ private:
     float m_ScaleX = 1.0f;
     float m_ScaleY = 1.0f;
 };
-
-// The smallest power of two at least as large as size (1 for 1 or less).
-int32_t NextPowerOfTwo(int32_t size);

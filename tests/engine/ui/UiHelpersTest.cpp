@@ -86,7 +86,7 @@ TEST_F(PictureTest, MissingAndBrokenFilesGiveNoTexture)
               }).find("Picture: Failed to retrieve image info from broken.tga."),
               std::string::npos);
     for (auto [size, power] : {std::pair{1, 1}, {200, 256}, {300, 512}, {256, 256}})
-        EXPECT_EQ(NextPowerOfTwo(size), power) << size;
+        EXPECT_EQ(Picture::PowerOfTwoAtLeast(size), power) << size;
 }
 
 class DraggerTest : public qvtest::ManagerRig {
