@@ -756,6 +756,14 @@ void BlendColorPulse(float out[4], const float a[4], const float b[4], float pha
         out[i] = a[i] + c * (b[i] - a[i]);
 }
 
+void BlendColorsSine(float out[4], const float a[4], const float b[4], float t, float phase)
+{
+    const double angle = 2.0 * 3.14159265358979323846 * (static_cast<double>(t) + phase);
+    const float c = ClampFloat(static_cast<float>(std::sin(angle)), -1.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+        out[i] = a[i] + c * (b[i] - a[i]);
+}
+
 namespace {
 
 float DotF(const Vec3& a, const Vec3& b)

@@ -78,6 +78,9 @@ void CubicBezier(float t, float start, float startOffset, float end, float endOf
 // c = clamp01((sin(2 pi (phase + offset)) + 1) / 2): a steady pulse between
 // two colours.
 void BlendColorPulse(float out[4], const float a[4], const float b[4], float phase, float offset);
+// c = sin(2 pi (t + phase)) limited to [-1, 1]; out = a + c (b - a): the colour
+// swings from a - (b - a) through a to b.
+void BlendColorsSine(float out[4], const float a[4], const float b[4], float t, float phase);
 
 // ---- 3x3 matrices ----
 void Mat3Identity(Mat3& m);
