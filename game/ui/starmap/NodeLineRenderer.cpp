@@ -73,9 +73,11 @@ bool NodeLineRenderer::CreateObjects()
     const GLsizei stride = GLsizei(sizeof(NodeLineVertex));
     // Position at 0; the texture coordinate at 2, where the effect reads it.
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(NodeLineVertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(NodeLineVertex, x)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(NodeLineVertex, u)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(NodeLineVertex, u)));
     glBindVertexArray(static_cast<GLuint>(previous));
     const GLenum error = TakeGLError();
     if (error != GL_NO_ERROR) {
@@ -166,6 +168,6 @@ void NodeLineRenderer::GetHealthColor(int32_t healthClass, float time, float out
 
 void NodeLineRenderer::GetDangerColor(float time, float out[4])
 {
-    BlendColorPulse(out, g_NodeLineHealthColorDangerA, g_NodeLineHealthColorDangerB, g_NodeLineHealthColorDangerPeriod,
-                    time);
+    BlendColorPulse(out, g_NodeLineHealthColorDangerA, g_NodeLineHealthColorDangerB,
+                    g_NodeLineHealthColorDangerPeriod, time);
 }
