@@ -34,12 +34,13 @@ NodeLineRenderer::NodeLineRenderer(DrawDevice* device, const char* stylePath) : 
     if (!library || !library->GetEffect(kEffectFile, &m_pEffect))
         LogWarning("NodeLineRenderer: the effect %s did not load\n", kEffectFile);
     if (CreateObjects())
-        device->RegisterClient(this);
+        m_bRegistered = device->RegisterClient(this);
 }
 
 NodeLineRenderer::~NodeLineRenderer()
 {
-    if (m_pDevice && m_VertexArray)
+    // Registered even while a lost device has taken the buffers.
+    if (m_bRegistered)
         m_pDevice->UnregisterClient(this);
     ReleaseObjects();
     SafeRelease(m_pEffect);

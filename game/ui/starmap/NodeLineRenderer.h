@@ -47,6 +47,7 @@ private:
     void ReleaseObjects();
 
     DrawDevice* m_pDevice = nullptr;
+    bool m_bRegistered = false;
     LineStyle m_Style;
     ShaderEffect* m_pEffect = nullptr;
     unsigned m_VertexArray = 0;
