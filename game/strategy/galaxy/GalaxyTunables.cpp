@@ -13,6 +13,10 @@ float g_NodeLineHealthColorBore[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 float g_NodeLineHealthColorDangerA[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 float g_NodeLineHealthColorDangerB[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 float g_NodeLineHealthColorDangerPeriod = 0.0f;
+float g_PolMapHaloSize = 0.0f;
+float g_PolMapTargetPercentage = 0.0f;
+float g_PolMapSysColorSubdued[4] = {};
+float g_StarMapImageMaxNodeLineDistance = 0.0f;
 
 float g_StutterSystemInfluenceRadius = 0.0f;
 float g_StutterMinSpeed = 0.0f;
@@ -114,6 +118,14 @@ GlobalConstEntry s_NodeLineHealthColorDangerBEntry(g_NodeLineHealthColorDangerB,
 GlobalConstEntry s_NodeLineHealthColorDangerPeriodEntry(&g_NodeLineHealthColorDangerPeriod,
                                                         "NODELINE_HEALTH_COLOR_DANGER_PERIOD",
                                                         ParseConstFloat, kStarMapFile);
+GlobalConstEntry s_PolMapHaloSizeEntry(&g_PolMapHaloSize, "POLMAP_HALO_SIZE", ParseConstFloat, kStarMapFile);
+GlobalConstEntry s_PolMapTargetPercentageEntry(&g_PolMapTargetPercentage, "POLMAP_TARGET_PERCENTAGE",
+                                               ParseConstFloat, kStarMapFile);
+GlobalConstEntry s_PolMapSysColorSubduedEntry(g_PolMapSysColorSubdued, "POLMAP_SYSCOLOR_SUBDUED",
+                                              ParseConstColor, kStarMapFile);
+GlobalConstEntry s_StarMapImageMaxNodeLineDistanceEntry(&g_StarMapImageMaxNodeLineDistance,
+                                                        "STARMAPIMAGE_MAX_NODELINEDISTANCE", ParseConstFloat,
+                                                        kStarMapFile);
 GlobalConstEntry s_StutterSystemInfluenceRadiusEntry(&g_StutterSystemInfluenceRadius,
                                                      "STUTTER_SYSTEM_INFLUENCE_RADIUS", ParseConstFloat,
                                                      kGlobalsFile);

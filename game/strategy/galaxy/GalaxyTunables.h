@@ -26,6 +26,13 @@ extern float g_NodeLineHealthColorDangerA[4];   // NODELINE_HEALTH_COLOR_DANGER_
 extern float g_NodeLineHealthColorDangerB[4];   // NODELINE_HEALTH_COLOR_DANGER_B: its second colour
 extern float g_NodeLineHealthColorDangerPeriod; // NODELINE_HEALTH_COLOR_DANGER_PERIOD
 
+// The political map and the star map picture (Data/Strategy/starmap.txt).
+extern float g_PolMapHaloSize;           // POLMAP_HALO_SIZE: a region's reach around its systems
+extern float g_PolMapTargetPercentage;   // POLMAP_TARGET_PERCENTAGE: triangles kept by the simplification
+extern float g_PolMapSysColorSubdued[4]; // POLMAP_SYSCOLOR_SUBDUED: glow of a subdued system
+extern float
+    g_StarMapImageMaxNodeLineDistance; // STARMAPIMAGE_MAX_NODELINEDISTANCE: node lines farther are hidden
+
 // Stutter drive (Data/globals.txt).
 extern float g_StutterSystemInfluenceRadius; // STUTTER_SYSTEM_INFLUENCE_RADIUS: a system's gravity well
 extern float g_StutterMinSpeed;              // STUTTER_MIN_SPEED

@@ -6,6 +6,7 @@
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/GameTimerState.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/WeaponTechLabels.h"
 
 // The files whose functions no header declares.
 void RegisterBattlePrizeTunablesLabels();
@@ -61,4 +62,5 @@ void RegisterGameStrategyModelLabels()
     RegisterTradeSectorSecurityLabels();
     RegisterTurnControlMessagesLabels();
     RegisterTurnEncounterLabels();
+    RegisterWeaponTechLabels();
 }

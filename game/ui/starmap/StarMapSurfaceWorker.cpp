@@ -1,0 +1,89 @@
+#include "game/ui/starmap/StarMapSurfaceWorker.h"
+
+StarMapSurfaceWorker::StarMapSurfaceWorker() : m_Thread(&StarMapSurfaceWorker::ThreadMain, this)
+{
+}
+
+StarMapSurfaceWorker::~StarMapSurfaceWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_bStop = true;
+        if (m_Current.second)
+            m_Current.second->Cancel();
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+}
+
+void StarMapSurfaceWorker::Queue(int32_t entry, std::unique_ptr<PoliticalMapJob> job)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (Result& queued : m_Queue) {
+        if (queued.first == entry) {
+            queued.second = std::move(job);
+            return;
+        }
+    }
+    m_Queue.emplace_back(entry, std::move(job));
+}
+
+void StarMapSurfaceWorker::DropEntry(int32_t entry)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    std::erase_if(m_Queue, [entry](const Result& r) { return r.first == entry; });
+    std::erase_if(m_Finished, [entry](const Result& r) { return r.first == entry; });
+    if (m_Current.second && m_Current.first == entry) {
+        m_Current.second->Cancel();
+        m_DroppedCurrent = entry;
+    }
+}
+
+void StarMapSurfaceWorker::Pump(std::vector<Result>& out)
+{
+    bool handed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        for (Result& done : m_Finished)
+            out.push_back(std::move(done));
+        m_Finished.clear();
+        if (!m_Current.second && !m_Queue.empty()) {
+            m_Current = std::move(m_Queue.front());
+            m_Queue.pop_front();
+            m_DroppedCurrent = -1;
+            handed = true;
+        }
+    }
+    if (handed)
+        m_Wake.notify_all();
+}
+
+bool StarMapSurfaceWorker::IsBusy() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Current.second != nullptr;
+}
+
+size_t StarMapSurfaceWorker::GetQueuedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Queue.size();
+}
+
+void StarMapSurfaceWorker::ThreadMain()
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    for (;;) {
+        m_Wake.wait(lock, [this] { return m_bStop || m_Current.second != nullptr; });
+        if (m_bStop)
+            return;
+        PoliticalMapJob* job = m_Current.second.get();
+        lock.unlock();
+        job->Run(); // the job alone: nothing else touches it meanwhile
+        lock.lock();
+        if (m_DroppedCurrent != m_Current.first && !job->IsCancelled())
+            m_Finished.push_back(std::move(m_Current));
+        m_Current = Result(-1, nullptr);
+        m_DroppedCurrent = -1;
+    }
+}

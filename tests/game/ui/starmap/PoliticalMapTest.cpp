@@ -1,0 +1,164 @@
+// Political-map jobs: the iso value rule, the influence signs, and a 200-system
+// galaxy's job run on the surface worker while the main thread keeps going.
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/galaxy/MapGenParams.h"
+#include "game/strategy/galaxy/MapGenSettings.h"
+#include "game/strategy/galaxy/StarMapGen.h"
+#include "game/ui/starmap/PoliticalMapJob.h"
+#include "game/ui/starmap/StarMapSurfaceWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A generated 200-system galaxy of four players; each system belongs to the
+// player whose home system is nearest.
+std::vector<PoliticalMapObject> GeneratedGalaxy(std::vector<Vec3>& homes)
+{
+    // The shipped galaxy and political-map constants.
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    GlobalConsts::LoadAll();
+    FileSystem::Shutdown();
+    MapGenSettings settings;
+    settings.m_Shape = 0;
+    settings.m_NumSystems = 200;
+    settings.m_NumPlayers = 4;
+    for (int32_t p = 0; p < 4; ++p)
+        settings.m_StartCount[p] = 1;
+    settings.m_Seed = 1234;
+    MapGenParams map;
+    EXPECT_TRUE(StarMapGen(map, settings));
+    homes.clear();
+    for (int32_t p = 0; p < map.GetStartListCount(); ++p)
+        homes.push_back(map.GetPosition(map.GetStartList(p).front()));
+    std::vector<PoliticalMapObject> objects;
+    for (int32_t i = 0; i < map.GetPositionCount(); ++i) {
+        PoliticalMapObject object;
+        object.m_Position = map.GetPosition(i);
+        float best = 1e30f;
+        for (int32_t p = 0; p < static_cast<int32_t>(homes.size()); ++p) {
+            Vec3 h = homes[p], q = object.m_Position;
+            float d = (h.x - q.x) * (h.x - q.x) + (h.y - q.y) * (h.y - q.y) + (h.z - q.z) * (h.z - q.z);
+            if (d < best) {
+                best = d;
+                object.m_OwnerIndex = p;
+            }
+        }
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+TEST(PoliticalMapJobTest, IsoValueRuleAndInfluenceSigns)
+{
+    // Positions 0 and 4 on x, halo 1: centre 2, both at distance 2 (far), rms 2.
+    // 1.0 + 0.01 (2 / 2 - 80 - 0 + 4) = 0.25, raised to 0.6.
+    EXPECT_FLOAT_EQ(PoliticalMapJob::NextIsoValue(1.0f, {Vec3(0, 0, 0), Vec3(4, 0, 0)}, 1.0f), 0.6f);
+    // A large previous value falls by the rule: 2.0 + 0.01 (1 - 80 + 4) = 1.25.
+    EXPECT_NEAR(PoliticalMapJob::NextIsoValue(2.0f, {Vec3(0, 0, 0), Vec3(4, 0, 0)}, 1.0f), 1.25f, 1e-5f);
+    // One near position: 2.0 + 0.01 (0 - 80 - 5) = 1.15.
+    EXPECT_NEAR(PoliticalMapJob::NextIsoValue(2.0f, {Vec3(1, 1, 1)}, 1.0f), 1.15f, 1e-5f);
+
+    g_PolMapHaloSize = 1.0f; // each point reaches 2
+    PoliticalMapJob job;
+    job.SetRegion(Vec3(0, 0, 0), 1, 0, false);
+    std::vector<PoliticalMapObject> objects = {{Vec3(0, 0, 0), 1, 0, false}, // the anchor itself
+                                               {Vec3(2, 0, 0), 2, 0, false},
+                                               {Vec3(0, 4, 0), 1, 0, false},
+                                               {Vec3(9, 9, 9), -1, 0, false}}; // no owner
+    job.AddInfluences(objects);
+    ASSERT_EQ(job.m_Points.size(), 3u);
+    EXPECT_GT(job.m_Points[0].m_Weight, 1e30f); // the largest float, no division by zero
+    EXPECT_FLOAT_EQ(job.m_Points[1].m_Weight, -0.25f);
+    EXPECT_FLOAT_EQ(job.m_Points[2].m_Weight, 1.0f / 16.0f);
+    EXPECT_EQ(job.m_Points[1].m_OwnerMask, 1u << 2);
+    EXPECT_EQ(job.m_Positions.size(), 2u);
+    EXPECT_GT(job.FieldAt(Vec3(0, 0, 0)), 0.6f);
+    EXPECT_LT(job.FieldAt(Vec3(2, 0, 0)), 0.0f);
+    EXPECT_FLOAT_EQ(job.FieldAt(Vec3(0, -2.5f, 0)), 0.0f);
+}
+
+TEST(PoliticalMapJobTest, GalaxyJobFinishesOnTheWorkerWhileTheMainThreadRuns)
+{
+    std::vector<Vec3> homes;
+    std::vector<PoliticalMapObject> galaxy = GeneratedGalaxy(homes);
+    ASSERT_EQ(galaxy.size(), 200u);
+    StarMapSurfaceWorker worker;
+    for (int32_t player = 0; player < 2; ++player) {
+        auto job = std::make_unique<PoliticalMapJob>();
+        job->SetRegion(homes[player], player, 0, false);
+        job->AddInfluences(galaxy);
+        worker.Queue(player, std::move(job));
+    }
+    std::map<int32_t, std::unique_ptr<PoliticalMapJob>> results;
+    int32_t frames = 0, busyFrames = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (results.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::vector<StarMapSurfaceWorker::Result> done;
+        worker.Pump(done);
+        for (auto& [entry, job] : done)
+            results[entry] = std::move(job);
+        // A frame of the main thread's own work.
+        ++frames;
+        busyFrames += worker.IsBusy() ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_GT(frames, 2);
+    EXPECT_GT(busyFrames, 0);
+    for (auto& [entry, job] : results) {
+        EXPECT_GE(job->m_IsoValue, 0.6f);
+        ASSERT_FALSE(job->m_Mesh.m_Indices.empty()) << entry;
+        EXPECT_EQ(job->m_Mesh.m_Indices.size() % 3, 0u);
+        // Scaled by 2: the surface lies around the doubled home system.
+        const Vec3& home = homes[entry];
+        float nearest = 1e30f;
+        for (const SurfaceVertex& v : job->m_Mesh.m_Vertices) {
+            float dx = v.m_Position.x - 2 * home.x, dy = v.m_Position.y - 2 * home.y,
+                  dz = v.m_Position.z - 2 * home.z;
+            nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+        EXPECT_LT(nearest, 20.0f) << entry;
+    }
+}
+
+TEST(PoliticalMapJobTest, DroppedEntriesGiveNoResult)
+{
+    std::vector<Vec3> homes;
+    std::vector<PoliticalMapObject> galaxy = GeneratedGalaxy(homes);
+    StarMapSurfaceWorker worker;
+    auto makeJob = [&](int32_t player) {
+        auto job = std::make_unique<PoliticalMapJob>();
+        job->SetRegion(homes[player], player, 0, false);
+        job->AddInfluences(galaxy);
+        return job;
+    };
+    worker.Queue(0, makeJob(0));
+    worker.Queue(1, makeJob(1));
+    worker.Queue(1, makeJob(1)); // replaces the queued one
+    EXPECT_EQ(worker.GetQueuedCount(), 2u);
+    std::vector<StarMapSurfaceWorker::Result> done;
+    worker.Pump(done); // entry 0 goes to the worker
+    worker.DropEntry(0);
+    worker.DropEntry(1);
+    EXPECT_EQ(worker.GetQueuedCount(), 0u);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (worker.IsBusy() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    worker.Pump(done);
+    EXPECT_TRUE(done.empty());
+    EXPECT_FALSE(worker.IsBusy());
+}
+
+} // namespace
