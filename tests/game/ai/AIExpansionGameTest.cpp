@@ -68,7 +68,7 @@ protected:
             auto client = std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p));
             client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
             client->SetSendCallback([this, p](NetMessage& message) {
-                const SNMEndTurn* end = NetMessageAs<SNMEndTurn>(&message);
+                const auto* end = dynamic_cast<const SNMEndTurn*>(&message);
                 if (!end || !end->m_pOrders)
                     return;
                 if (p == 1)
