@@ -15,6 +15,7 @@
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/GLFunctions.h"
+#include "engine/render/ImageFileSupport.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/ShaderEffect.h"
@@ -36,20 +37,6 @@ constexpr int kSize = 64;
 const char* const kSquare = "xof 0303txt 0032\n"
                             "Mesh Square { 4; -5;0;-5;, 5;0;-5;, 5;0;5;, -5;0;5;;\n"
                             "  1; 4;0,1,2,3;; }\n";
-
-// An uncompressed 2 x 2 TGA of one colour.
-std::string SolidTga(uint8_t r, uint8_t g, uint8_t b)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = 2;
-    bytes[14] = 2;
-    bytes[16] = 32;
-    bytes[17] = 0x28;
-    for (int i = 0; i < 4; ++i)
-        bytes += std::string{char(b), char(g), char(r), char(255)};
-    return bytes;
-}
 
 std::string Definition(const char* texture, const char* shader, const char* scale)
 {
@@ -119,7 +106,7 @@ TEST_F(DecalManagerTest, KindsComeFromDefinitionFilesOrFallBackToTheDefaults)
 {
     DecalManager* manager = GetDecalManager();
     ASSERT_NE(manager, nullptr);
-    qvtest::WriteFile("red.tga", SolidTga(255, 0, 0));
+    qvtest::WriteBinary("red.tga", qvtest::SolidTga(2, 2, 0xFFFF0000u));
     qvtest::WriteFile("red.decal", Definition("red.tga", "decals/decal.fx", "2.5"));
 
     Decal* red = Hit(Request("red.decal"));
@@ -323,7 +310,7 @@ private:
 
 TEST_F(DecalManagerTest, DecalsShowOverTheirQuadWithoutFightingIt)
 {
-    qvtest::WriteFile("red.tga", SolidTga(255, 0, 0));
+    qvtest::WriteBinary("red.tga", qvtest::SolidTga(2, 2, 0xFFFF0000u));
     qvtest::WriteFile("red.decal", Definition("red.tga", "decals/decal.fx", "1"));
     const std::string flatText =
         std::string(qvtest::kFlatEffectText) +

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "engine/render/ImageFileSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -186,15 +187,8 @@ protected:
     }
     static void WriteSolidTga(const std::string& name, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
-        std::string file(18, '\0');
-        file[2] = 2;
-        file[12] = 4;
-        file[14] = 4;
-        file[16] = 32;
-        file[17] = 0x28;
-        for (int i = 0; i < 16; ++i)
-            file += std::string{char(b), char(g), char(r), char(a)};
-        qvtest::WriteFile(name, file);
+        qvtest::WriteBinary(
+            name, qvtest::SolidTga(4, 4, (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b));
     }
     // Draws under flat light (ambient 1, no lights) and keeps the image.
     void Draw(PlanetRenderer& renderer)

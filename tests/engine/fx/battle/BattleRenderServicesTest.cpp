@@ -32,6 +32,7 @@
 #include "FlatEffect.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
+#include "engine/render/ImageFileSupport.h"
 
 #include <cstdlib>
 #include <memory>
@@ -288,26 +289,13 @@ Frame SquareHolder::s_Frame;
 const EntityFactoryOf<SquareHolder> s_SquareFactory;
 ClassDesc SquareHolder::s_ClassDesc("TestSquareHolder", "EntityBase", &s_SquareFactory);
 
-std::string SolidTga(uint8_t r, uint8_t g, uint8_t b)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = 2;
-    bytes[14] = 2;
-    bytes[16] = 32;
-    bytes[17] = 0x28;
-    for (int i = 0; i < 4; ++i)
-        bytes += std::string{char(b), char(g), char(r), char(0xFF)};
-    return bytes;
-}
-
 TEST_F(BattleRenderServicesTest, AFrameDrawsTheSkyTheModelsTheDecalsAndTheParticlesInThatOrder)
 {
     qvtest::WriteFile("square.x",
                       "xof 0303txt 0032\n"
                       "Mesh Square { 4; -5;0;-5;, 5;0;-5;, 5;0;5;, -5;0;5;;\n  1; 4;0,1,2,3;; }\n");
-    qvtest::WriteFile("red.tga", SolidTga(255, 0, 0));
-    qvtest::WriteFile("blue.tga", SolidTga(0, 0, 255));
+    qvtest::WriteBinary("red.tga", qvtest::SolidTga(2, 2, 0xFFFF0000u));
+    qvtest::WriteBinary("blue.tga", qvtest::SolidTga(2, 2, 0xFF0000FFu));
     qvtest::WriteFile("red.decal",
                       "TXT\nTEXTUREFILENAME \"red.tga\"\nSHADERFILENAME \"decals/decal.fx\"\nSCALE 1\n");
     {
