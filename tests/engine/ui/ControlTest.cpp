@@ -29,6 +29,7 @@
 #include "HiddenWindow.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
+#include "WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -62,21 +63,6 @@ public:
     int m_X = 0, m_Y = 0;
 };
 
-// A 20 ms 16-bit mono PCM WAV at 8000 Hz.
-std::string TinyWav()
-{
-    auto le = [](uint32_t value, int bytes) {
-        std::string out;
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>((value >> (8 * i)) & 0xFF);
-        return out;
-    };
-    const std::string data(320, '\x10');
-    const std::string fmt = le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2);
-    const std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(uint32_t(data.size()), 4) + data;
-    return "RIFF" + le(uint32_t(body.size()), 4) + body;
-}
-
 // Percent volumes that tell the interface events apart in the played sounds.
 constexpr int kClick = 10, kRollover = 20, kOn = 30, kOff = 40, kDialogOk = 50, kDialogCancel = 60;
 
@@ -89,7 +75,7 @@ protected:
         m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
         // The stub sound table: each event its own volume.
-        qvtest::WriteFile("ping.wav", TinyWav());
+        qvtest::WriteFile("ping.wav", qvtest::TinyWav());
         qvtest::WriteFile("ui.csv", "UI_BUTTON_CLICK,ping.wav,10\nUI_BUTTON_ROLLOVER,ping.wav,20\n"
                                     "UI_CHECKBOX_ON,ping.wav,30\nUI_CHECKBOX_OFF,ping.wav,40\n"
                                     "UI_DIALOG_OK,ping.wav,50\nUI_DIALOG_CANCEL,ping.wav,60\n");

@@ -17,6 +17,7 @@
 
 #include "HiddenWindow.h"
 #include "TestSupport.h"
+#include "WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,6 @@ namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
-
-// A 20 ms 16-bit mono PCM WAV at 8000 Hz.
-std::string TinyWav()
-{
-    auto le = [](uint32_t value, int bytes) {
-        std::string out;
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>((value >> (8 * i)) & 0xFF);
-        return out;
-    };
-    const std::string data(320, '\x10');
-    const std::string fmt = le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2);
-    const std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(uint32_t(data.size()), 4) + data;
-    return "RIFF" + le(uint32_t(body.size()), 4) + body;
-}
 
 class Listener : public Panel {
 public:
@@ -75,7 +61,7 @@ protected:
         ASSERT_NE(m_Window, nullptr);
         m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
-        qvtest::WriteFile("ping.wav", TinyWav());
+        qvtest::WriteFile("ping.wav", qvtest::TinyWav());
         qvtest::WriteFile("ui.csv", "UI_CHAT_CHARACTER,ping.wav,10\n");
         FileSystem::Shutdown();
         FileSystem::Initialise({m_Dir.Path().string()});

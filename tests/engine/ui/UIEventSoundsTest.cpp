@@ -12,6 +12,7 @@
 
 #include "LoggedCall.h"
 #include "TestSupport.h"
+#include "WavFile.h"
 
 #include <filesystem>
 
@@ -23,21 +24,6 @@ public:
     void Flash() override { ++m_Flashes; }
     int m_Flashes = 0;
 };
-
-// A 20 ms 16-bit mono PCM WAV at 8000 Hz.
-std::string TinyWav()
-{
-    auto le = [](uint32_t value, int bytes) {
-        std::string out;
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>((value >> (8 * i)) & 0xFF);
-        return out;
-    };
-    const std::string data(320, '\x10');
-    const std::string fmt = le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2);
-    const std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(uint32_t(data.size()), 4) + data;
-    return "RIFF" + le(uint32_t(body.size()), 4) + body;
-}
 
 TEST(UIEventSoundsTest, RowsGiveSoundsAndVolumes)
 {
@@ -85,7 +71,7 @@ TEST(UIEventSoundsTest, RowsGiveSoundsAndVolumes)
 TEST(UIEventSoundsTest, EventsAndAlertsPlayThroughTheSoundManager)
 {
     qvtest::ScopedTempDir dir;
-    qvtest::WriteFile("ping.wav", TinyWav());
+    qvtest::WriteFile("ping.wav", qvtest::TinyWav());
     qvtest::WriteFile("ui.csv", "UI_PING,ping.wav,50\nUI_SILENT,,\nUI_BROKEN,nothing.wav\n");
     FileSystem::Shutdown();
     FileSystem::Initialise({"."});
