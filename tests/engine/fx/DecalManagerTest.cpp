@@ -3,6 +3,7 @@
 // group limit with held decals, removal, the batch limits, the badge file,
 // and decals drawn onto a quad without fighting it.
 #include "engine/fx/DecalManager.h"
+#include "BackBuffer.h"
 #include "FlatEffect.h"
 #include "HiddenWindow.h"
 #include "LoggedCall.h"
@@ -290,22 +291,14 @@ TEST_F(DecalManagerTest, InitDecalsFailsCleanlyWithoutADevice)
 // Screen pixels of the back buffer, y from the top.
 class DecalPixels {
 public:
-    explicit DecalPixels(DrawDevice* device)
+    explicit DecalPixels(DrawDevice* device) : m_Pixels(qvtest::ReadBackBuffer(device, "decals.tga"))
     {
-        EXPECT_TRUE(device->SaveBackBufferToTGA(0, "decals.tga", false));
-        m_Bytes = qvtest::ReadFile("decals.tga");
+        EXPECT_FALSE(m_Pixels.IsEmpty());
     }
-    uint32_t At(int x, int y) const
-    {
-        const int width = uint8_t(m_Bytes[12]) | (uint8_t(m_Bytes[13]) << 8);
-        const int height = uint8_t(m_Bytes[14]) | (uint8_t(m_Bytes[15]) << 8);
-        const uint8_t* p =
-            reinterpret_cast<const uint8_t*>(m_Bytes.data()) + 18 + (size_t(height - 1 - y) * width + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t At(int x, int y) const { return m_Pixels.IsEmpty() ? 0 : m_Pixels.Rgb(x, y); }
 
 private:
-    std::string m_Bytes;
+    qvtest::BackBufferPixels m_Pixels;
 };
 
 TEST_F(DecalManagerTest, DecalsShowOverTheirQuadWithoutFightingIt)

@@ -19,6 +19,7 @@
 #include "engine/render/Texture.h"
 #include "platform/Window.h"
 
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 
 #include <gtest/gtest.h>
@@ -102,20 +103,10 @@ protected:
         m_Device->Clear(kBlack, CLEAR_TARGET | CLEAR_ZBUFFER);
         m_pManager->Render(&m_Camera);
         m_Device->EndScene();
-        int width = 0, height = 0;
-        m_Device->GetBackBufferSize(width, height);
-        EXPECT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
-        const std::string bytes = qvtest::ReadFile("frame.tga");
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + 18 +
-                                   (size_t(height - 1 - y) * width + x) * 4;
-                pixels[size_t(y) * width + x] =
-                    (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-            }
-        m_FrameWidth = width;
-        return pixels;
+        qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device);
+        EXPECT_FALSE(pixels.IsEmpty());
+        m_FrameWidth = pixels.m_Width;
+        return pixels.m_Argb;
     }
     // The pixel where a world point lands.
     uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BackBuffer.h"
 #include "FlatEffect.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
@@ -94,17 +95,11 @@ protected:
         m_Device->Clear(clear, CLEAR_TARGET | CLEAR_ZBUFFER);
         draw();
         m_Device->EndScene();
-        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
-        m_Image = qvtest::ReadFile("frame.tga");
-        ASSERT_EQ(m_Image.size(), size_t(18 + kSize * kSize * 4));
+        m_Image = qvtest::ReadBackBuffer(m_Device);
+        ASSERT_EQ(m_Image.m_Argb.size(), size_t(kSize * kSize));
     }
     // 0xRRGGBB of a pixel from the top left.
-    uint32_t Pixel(int x, int y) const
-    {
-        const uint8_t* p =
-            reinterpret_cast<const uint8_t*>(m_Image.data()) + 18 + (size_t(kSize - 1 - y) * kSize + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t Pixel(int x, int y) const { return m_Image.Rgb(x, y); }
     int Brightness(int x, int y) const
     {
         const uint32_t p = Pixel(x, y);
@@ -125,7 +120,7 @@ protected:
     DrawDevice* m_Device = nullptr;
     Camera m_Camera;
     std::unique_ptr<CombatStarPainter> m_Painter;
-    std::string m_Image;
+    qvtest::BackBufferPixels m_Image;
 };
 
 TEST(StarColorTest, TheMagnitudeOfTheNewStatePicksTheColour)

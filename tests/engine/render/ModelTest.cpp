@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BackBuffer.h"
 #include "FlatEffect.h"
 #include "HiddenWindow.h"
 #include "LoggedCall.h"
@@ -133,22 +134,17 @@ protected:
         m_Device->Clear(nullptr, CLEAR_TARGET | CLEAR_ZBUFFER);
         model.Draw(scene, true);
         m_Device->EndScene();
-        EXPECT_TRUE(m_Device->SaveBackBufferToTGA(0, "shot.tga", false));
-        m_Image = qvtest::ReadFile("shot.tga");
+        m_Image = qvtest::ReadBackBuffer(m_Device, "shot.tga");
+        EXPECT_FALSE(m_Image.IsEmpty());
         return Pixel(x, y);
     }
-    uint32_t Pixel(int x, int y) const
-    {
-        const uint8_t* p =
-            reinterpret_cast<const uint8_t*>(m_Image.data()) + 18 + (size_t(31 - y) * 32 + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t Pixel(int x, int y) const { return m_Image.IsEmpty() ? 0 : m_Image.Rgb(x, y); }
 
     qvtest::ScopedTempDir m_Dir;
+    qvtest::BackBufferPixels m_Image;
     std::unique_ptr<platform::Window> m_Window;
     DrawDeviceGL* m_Device = nullptr;
     RenderSettings m_Saved;
-    std::string m_Image;
 };
 
 TEST_F(ModelLoadTest, LevelFilesFillTheSlotsByObjectDetailAndTheCollisionSlotStaysPut)

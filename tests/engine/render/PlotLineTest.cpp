@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
 
@@ -151,13 +152,9 @@ protected:
     // The back buffer's pixel at x, y from the top-left corner, as 0xAARRGGBB.
     uint32_t Pixel(int x, int y)
     {
-        EXPECT_TRUE(m_Device->SaveBackBufferToTGA(0, "plot.tga", false));
-        std::string bytes = qvtest::ReadFile("plot.tga");
-        int width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
-        int height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
-        const uint8_t* p =
-            reinterpret_cast<const uint8_t*>(bytes.data()) + 18 + (size_t(height - 1 - y) * width + x) * 4;
-        return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device, "plot.tga");
+        EXPECT_FALSE(pixels.IsEmpty());
+        return pixels.IsEmpty() ? 0 : pixels.Argb(x, y);
     }
 
     qvtest::ScopedTempDir m_Dir;

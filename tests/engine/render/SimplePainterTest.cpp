@@ -10,6 +10,7 @@
 #include "engine/render/EffectLibrary.h"
 #include "platform/Window.h"
 
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
@@ -99,17 +100,10 @@ protected:
     }
     std::vector<uint32_t> ReadFrame()
     {
-        EXPECT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
-        std::string bytes = qvtest::ReadFile("frame.tga");
-        std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + 18 +
-                                   (size_t(kHeight - 1 - y) * kWidth + x) * 4;
-                pixels[size_t(y) * kWidth + x] =
-                    (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-            }
-        return pixels;
+        qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device);
+        EXPECT_EQ(pixels.m_Argb.size(), size_t(kWidth) * kHeight);
+        pixels.m_Argb.resize(size_t(kWidth) * kHeight);
+        return pixels.m_Argb;
     }
     static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y)
     {

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteTable.h"
 #include "platform/Window.h"
 
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "ImageFileSupport.h"
 #include "TestSupport.h"
@@ -60,13 +61,9 @@ protected:
     }
     uint32_t Pixel(int x, int y)
     {
-        EXPECT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
-        std::string bytes = qvtest::ReadFile("frame.tga");
-        int width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
-        int height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
-        const uint8_t* p =
-            reinterpret_cast<const uint8_t*>(bytes.data()) + 18 + (size_t(height - 1 - y) * width + x) * 4;
-        return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device);
+        EXPECT_FALSE(pixels.IsEmpty());
+        return pixels.IsEmpty() ? 0 : pixels.Argb(x, y);
     }
 
     qvtest::ScopedTempDir m_Dir;

@@ -13,6 +13,7 @@
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/MenuItemList.h"
 
+#include "BackBuffer.h"
 #include "ManagerRig.h"
 #include "TestSupport.h"
 
@@ -295,16 +296,11 @@ protected:
         ManagerRig::TearDown();
     }
     // 0xRRGGBB of a pixel of the frame drawn on grey.
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(m_Pixels.data()) + 18 +
-                           (size_t(kHeight - 1 - y) * kWidth + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t At(int x, int y) const { return m_Pixels.Rgb(x, y); }
 
     qvtest::ScopedTempDir m_Dir;
     SimplePainter* m_Painter = nullptr;
-    std::string m_Pixels;
+    qvtest::BackBufferPixels m_Pixels;
 };
 
 TEST_F(DefaultMenuStyleTest, RowsDrawOnBlackWithTheirBlocksAndText)
@@ -334,9 +330,8 @@ TEST_F(DefaultMenuStyleTest, RowsDrawOnBlackWithTheirBlocksAndText)
     m_Device->Clear(kGreyColour, CLEAR_TARGET | CLEAR_ZBUFFER);
     menu.Draw();
     m_Device->EndScene();
-    ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "menu.tga", false));
-    m_Pixels = qvtest::ReadFile("menu.tga");
-    ASSERT_GE(m_Pixels.size(), size_t(18 + kWidth * kHeight * 4));
+    m_Pixels = qvtest::ReadBackBuffer(m_Device, "menu.tga");
+    ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
 
     // A point near the right end of each row, past the short texts.
     const Rect wide = menu.GetContentRect(0);

@@ -16,8 +16,10 @@
 #include "engine/ui/TextBox.h"
 #include "platform/Window.h"
 
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
+#include "engine/render/ImageFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,24 +34,6 @@ constexpr int kHeight = 120;
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080, kYellow = 0xFFFF00;
 
-// 32-bit top-left TGA, pixel colour 0xAARRGGBB from the function.
-std::string MakeTga(int width, int height, const std::function<uint32_t(int, int)>& colour)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xFF), bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xFF), bytes[15] = char(height >> 8);
-    bytes[16] = 32;
-    bytes[17] = 0x28;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = colour(x, y);
-            bytes += char(c & 0xFF), bytes += char((c >> 8) & 0xFF), bytes += char((c >> 16) & 0xFF);
-            bytes += char(c >> 24);
-        }
-    return bytes;
-}
-
 class ControlDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,7 +45,7 @@ protected:
         // Five 32-pixel cells of one colour each, so that filtering never
         // mixes in a neighbour; every piece lies 8 pixels into its cell.
         qvtest::WriteFile(
-            "pieces.tga", MakeTga(160, 40, [](int x, int) -> uint32_t {
+            "pieces.tga", qvtest::MakeTga(160, 40, [](int x, int) -> uint32_t {
                 const uint32_t cells[5] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF808080u, 0xFFFFFF00u};
                 return cells[x / 32];
             }));
@@ -109,17 +93,11 @@ protected:
         m_Device->Clear(kBlack, CLEAR_TARGET | CLEAR_ZBUFFER);
         draw();
         m_Device->EndScene();
-        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
-        m_Pixels = qvtest::ReadFile("frame.tga");
-        ASSERT_GE(m_Pixels.size(), size_t(18 + kWidth * kHeight * 4));
+        m_Pixels = qvtest::ReadBackBuffer(m_Device);
+        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
     }
     // 0xRRGGBB of a pixel of the last frame.
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(m_Pixels.data()) + 18 +
-                           (size_t(kHeight - 1 - y) * kWidth + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t At(int x, int y) const { return m_Pixels.Rgb(x, y); }
     // The pixels of a row from x0 to x1 inclusive, each expected in one colour.
     void ExpectRow(int y, int x0, int x1, uint32_t colour) const
     {
@@ -131,7 +109,7 @@ protected:
     std::unique_ptr<platform::Window> m_Window;
     DrawDevice* m_Device = nullptr;
     AppearanceSet m_Set;
-    std::string m_Pixels;
+    qvtest::BackBufferPixels m_Pixels;
 };
 
 TEST_F(ControlDrawTest, AnLCRButtonDrawsItsEndsAtTheirWidthsAndTheCaptionCentredInTheMiddle)

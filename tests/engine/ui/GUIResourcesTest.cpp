@@ -14,8 +14,10 @@
 #include "engine/ui/MessageDialog.h"
 #include "platform/Window.h"
 
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
+#include "engine/render/ImageFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -124,24 +126,6 @@ TEST(GUIResourcesTest, StockSetsUseOnlyPiecesOfTheShippedTableAndAreBuiltOnce)
 constexpr int kWidth = 128;
 constexpr int kHeight = 128;
 
-// 32-bit top-left TGA, pixel colour 0xAARRGGBB from the function.
-std::string MakeTga(int width, int height, const std::function<uint32_t(int, int)>& colour)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xFF), bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xFF), bytes[15] = char(height >> 8);
-    bytes[16] = 32;
-    bytes[17] = 0x28;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = colour(x, y);
-            bytes += char(c & 0xFF), bytes += char((c >> 8) & 0xFF), bytes += char((c >> 16) & 0xFF);
-            bytes += char(c >> 24);
-        }
-    return bytes;
-}
-
 class GUIResourcesDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,7 +138,7 @@ protected:
         // colour so that filtering never mixes in a neighbour: a 16 x 16
         // corner, red on its left half and yellow on its right; green
         // horizontal and blue vertical edges, 4 pixels across; a grey centre.
-        qvtest::WriteFile("pieces.tga", MakeTga(128, 32, [](int x, int) -> uint32_t {
+        qvtest::WriteFile("pieces.tga", qvtest::MakeTga(128, 32, [](int x, int) -> uint32_t {
                               if (x < 32)
                                   return x < 16 ? 0xFFFF0000u : 0xFFFFFF00u;
                               if (x < 64)
@@ -204,17 +188,11 @@ protected:
         m_Device->Clear(kBlack, CLEAR_TARGET | CLEAR_ZBUFFER);
         draw();
         m_Device->EndScene();
-        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
-        m_Pixels = qvtest::ReadFile("frame.tga");
-        ASSERT_GE(m_Pixels.size(), size_t(18 + kWidth * kHeight * 4));
+        m_Pixels = qvtest::ReadBackBuffer(m_Device);
+        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
     }
     // 0xRRGGBB of a pixel of the last frame.
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(m_Pixels.data()) + 18 +
-                           (size_t(kHeight - 1 - y) * kWidth + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t At(int x, int y) const { return m_Pixels.Rgb(x, y); }
     int Count(uint32_t colour) const
     {
         int n = 0;
@@ -228,7 +206,7 @@ protected:
     std::unique_ptr<platform::Window> m_Window;
     DrawDevice* m_Device = nullptr;
     SimplePainter* m_Painter = nullptr;
-    std::string m_Pixels;
+    qvtest::BackBufferPixels m_Pixels;
 };
 
 constexpr uint32_t kRed = 0xFF0000, kYellow = 0xFFFF00, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;

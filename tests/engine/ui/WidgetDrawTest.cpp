@@ -14,8 +14,10 @@
 #include "engine/ui/Slider.h"
 #include "platform/Window.h"
 
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
+#include "engine/render/ImageFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +35,6 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
 
-// A 32-bit top-left TGA: the left half red, the right half green.
-std::string TwoCellTga()
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = 64;
-    bytes[14] = 32;
-    bytes[16] = 32;
-    bytes[17] = 0x28;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x)
-            bytes += x < 32 ? std::string("\x00\x00\xFF\xFF", 4) : std::string("\x00\xFF\x00\xFF", 4);
-    return bytes;
-}
-
 class WidgetDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,7 +44,10 @@ protected:
         ASSERT_NE(m_Window, nullptr);
         m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
-        qvtest::WriteFile("cells.tga", TwoCellTga());
+        // The left half red, the right half green.
+        qvtest::WriteFile("cells.tga", qvtest::MakeTga(64, 32, [](int x, int) {
+                              return x < 32 ? 0xFFFF0000u : 0xFF00FF00u;
+                          }));
         FileSystem::Shutdown();
         FileSystem::Initialise({m_Dir.Path().string(), qvtest::DataDir().string()});
         ASSERT_TRUE(InitEffectLibrary(m_Device));
@@ -101,16 +91,10 @@ protected:
         m_Device->Clear(kBlack, CLEAR_TARGET | CLEAR_ZBUFFER);
         draw();
         m_Device->EndScene();
-        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "frame.tga", false));
-        m_Pixels = qvtest::ReadFile("frame.tga");
-        ASSERT_GE(m_Pixels.size(), size_t(18 + kWidth * kHeight * 4));
+        m_Pixels = qvtest::ReadBackBuffer(m_Device);
+        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
     }
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(m_Pixels.data()) + 18 +
-                           (size_t(kHeight - 1 - y) * kWidth + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t At(int x, int y) const { return m_Pixels.Rgb(x, y); }
     // The leftmost and rightmost lit columns inside the rectangle.
     std::pair<int, int> LitColumns(const Rect& r) const
     {
@@ -143,7 +127,7 @@ protected:
     PanelManager* m_Manager = nullptr;
     AppearanceSet m_Track;
     AppearanceSet m_Thumb;
-    std::string m_Pixels;
+    qvtest::BackBufferPixels m_Pixels;
 };
 
 TEST_F(WidgetDrawTest, TypedTextShowsWithTheCaretAtItsPosition)

@@ -2,6 +2,7 @@
 // turning, label places, drawing offscreen through the GL draw device, and the
 // shipped display content for every species' full tree.
 #include "game/defs/TechTreeDisplay.h"
+#include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "TechTestSupport.h"
 #include "engine/core/FileSystem.h"
@@ -378,16 +379,11 @@ protected:
         m_pTree->GetDisplay()->Render(camera, target);
         EXPECT_TRUE(m_Device->GetDepthWrite()) << "switched off for the model labels only";
         m_Device->EndScene();
-        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "tree.tga", false));
-        m_Image = qvtest::ReadFile("tree.tga");
+        m_Image = qvtest::ReadBackBuffer(m_Device, "tree.tga");
+        ASSERT_FALSE(m_Image.IsEmpty());
     }
     // 0xRRGGBB of the pixel at x, y from the top-left corner.
-    uint32_t Pixel(int x, int y) const
-    {
-        const uint8_t* p =
-            reinterpret_cast<const uint8_t*>(m_Image.data()) + 18 + (size_t(63 - y) * 64 + x) * 4;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
+    uint32_t Pixel(int x, int y) const { return m_Image.Rgb(x, y); }
     // True when every channel of the pixel is within one step of the colour's.
     bool Shows(int x, int y, const float* colour) const
     {
@@ -403,7 +399,7 @@ protected:
 
     std::unique_ptr<platform::Window> m_Window;
     DrawDeviceGL* m_Device = nullptr;
-    std::string m_Image;
+    qvtest::BackBufferPixels m_Image;
 };
 
 TEST_F(TechTreeDisplayDrawTest, ColoursShowTheStatesAndHiddenTechsStayUndrawn)
