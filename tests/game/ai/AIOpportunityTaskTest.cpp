@@ -11,6 +11,7 @@
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -321,6 +322,35 @@ TEST_F(AIOpportunity, StockFreightersAskForFreightersAndAGuardThroughTheDeferred
     g_TradeRouteReqFreighters = perRoute;
 }
 
+TEST_F(AIOpportunity, TheFreighterGeneratorStocksATradeSystemNextToADevelopedColony)
+{
+    // The trade system: a neighbour of home (within 20 map units).
+    StarSystem* trade = m_Free[0];
+    PlaceNear(trade, m_pHome, 5.0f);
+    std::vector<int32_t> neighbours;
+    neighbours.resize(
+        static_cast<size_t>(Varu().GetClientNodeGraph()->ComputeNeighbors(trade->m_Index, neighbours)));
+    ASSERT_EQ(neighbours, std::vector<int32_t>{m_pHome->m_Index});
+    trade->SetVisited(&Player(), true);
+    TradeRoute route;
+    route.m_OwnerId = static_cast<int32_t>(Player().GetID());
+    route.m_FromIndex = m_pHome->m_Index;
+    route.m_ToIndex = trade->m_Index;
+    Varu().GetTradeSectorList()->AddRoute(route);
+
+    // Only with the trade flag.
+    Player().m_bCanTrade = false;
+    AIGenerateStockFreighterTasks(*AI());
+    EXPECT_EQ(Count(AITASK_STOCK_FREIGHTERS), 0);
+    Player().m_bCanTrade = true;
+    AIGenerateStockFreighterTasks(*AI());
+    AIGenerateStockFreighterTasks(*AI());
+    ASSERT_EQ(Count(AITASK_STOCK_FREIGHTERS), 1) << "home wants none (not visited), the trade system one";
+    const AITask* task = Find(AITASK_STOCK_FREIGHTERS, trade->GetID());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetSource(), m_pHome->GetID());
+}
+
 // --- Easter eggs ---
 
 TEST_F(AIOpportunity, EasterEggTasksStayWithinTheTurnLimitNearestCandidatesFirst)
@@ -372,6 +402,29 @@ TEST_F(AIOpportunity, EasterEggTasksStayWithinTheTurnLimitNearestCandidatesFirst
     EXPECT_FALSE(task->Execute(*AI()));
     eggs[1]->m_EasterEggID = -1;
     EXPECT_TRUE(task->Execute(*AI()));
+}
+
+TEST_F(AIOpportunity, ARezidAIAlsoTakesTheEggsAtItsGatesThatShareAStagingColony)
+{
+    BecomeSpecies(SPECIES_REZID);
+    AI()->m_pNodeSubgraph.reset();
+    StarSystem* first = m_Free[0];
+    StarSystem* second = m_Free[1];
+    StarSystem* ungated = m_Free[2];
+    const float distances[] = {1.0f, 2.0f, 3.0f};
+    for (size_t k = 0; k < 3; ++k) {
+        m_Free[k]->m_EasterEggID = 1;
+        PlaceNear(m_Free[k], m_pHome, distances[k]);
+    }
+    m_pHome->m_PlayerHasGate = first->m_PlayerHasGate = second->m_PlayerHasGate = ~0u;
+    Varu().SetCurrentTurn(100);
+    AIGenerateKillEasterEggTasks(*AI());
+    // The candidate pass takes one egg per staging colony; the gate pass the
+    // next gated egg, up to the limit of 3; an egg without the gate never.
+    EXPECT_EQ(Count(AITASK_KILL_EASTER_EGG), 2);
+    EXPECT_NE(Find(AITASK_KILL_EASTER_EGG, first->GetID()), nullptr);
+    EXPECT_NE(Find(AITASK_KILL_EASTER_EGG, second->GetID()), nullptr);
+    EXPECT_EQ(Find(AITASK_KILL_EASTER_EGG, ungated->GetID()), nullptr);
 }
 
 // --- Steamroll and idle fleets ---
