@@ -30,6 +30,8 @@ constexpr float kColonyWaitAttraction = 20.0f;
 constexpr int32_t kColonyWaitTurns = 5;
 // The section capability of mining.
 constexpr uint32_t kMiningSectionCapability = 16;
+// Eggs farther than this many turns from their staging colony are left alone.
+constexpr double kEggTravelTimeLimit = 10.0;
 
 int32_t Policy(const AIPlayerContext& context)
 {
@@ -524,17 +526,17 @@ void AIGenerateDefenceTasks(AIPlayerContext& context)
     (void)context;
 }
 
-void AIGenerateKillEasterEggTasks(AIPlayerContext& context)
+void AICollectEasterEggTargets(AIPlayerContext& context, std::vector<StarSystem*>& out)
 {
+    out.clear();
     const StrategyClient* client = context.GetClient();
-    const StrategyPlayer* own = context.GetOwnPlayer();
-    if (Policy(context) <= 0 || !client || !own)
+    if (!client)
         return;
     std::vector<AITask*> tasks;
     AIListTasksOfType(context, AITASK_KILL_EASTER_EGG, tasks);
     std::vector<AITask*> all;
     AIListTasks(context, all);
-    // Candidates: one per staging colony, nearest by travel time first.
+    // One candidate per staging colony, nearest by travel time first.
     std::vector<const StarSystem*> used;
     std::vector<std::pair<double, StarSystem*>> kept;
     for (int32_t i = 0; i < client->GetSystemCount(); ++i) {
@@ -547,15 +549,29 @@ void AIGenerateKillEasterEggTasks(AIPlayerContext& context)
             !AITKillEasterEgg::IsValid(context, base->GetID(), system->GetID()))
             continue;
         const double time = AIPathTime(context, 1, base, system);
-        if (time > 10.0)
+        if (time > kEggTravelTimeLimit)
             continue;
         kept.emplace_back(time, system);
         used.push_back(base);
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [time, system] : kept)
+        out.push_back(system);
+}
+
+void AIGenerateKillEasterEggTasks(AIPlayerContext& context)
+{
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (Policy(context) <= 0 || !client || !own)
+        return;
+    std::vector<StarSystem*> candidates;
+    AICollectEasterEggTargets(context, candidates);
+    std::vector<AITask*> tasks;
+    AIListTasksOfType(context, AITASK_KILL_EASTER_EGG, tasks);
     const int32_t limit = AIEasterEggTaskLimit(context);
-    for (const auto& [time, system] : kept) {
+    for (StarSystem* system : candidates) {
         if (static_cast<int32_t>(tasks.size()) >= limit)
             break;
         const StarSystem* base = AINearestBase(context, system);

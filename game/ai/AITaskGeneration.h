@@ -66,6 +66,9 @@ bool AIColonizeShouldWait(AIPlayerContext& context, const std::vector<StarSystem
 void AICollectColonizeTargets(AIPlayerContext& context, std::vector<StarSystem*>& out);
 void AIGenerateDefenceTasks(AIPlayerContext& context);
 void AIGenerateKillEasterEggTasks(AIPlayerContext& context);
+// Easter-egg systems within 10 turns of a staging colony that sources no task,
+// one per colony, nearest first.
+void AICollectEasterEggTargets(AIPlayerContext& context, std::vector<StarSystem*>& out);
 void AIGenerateInvadeTasks(AIPlayerContext& context);
 void AIGenerateRezidInvasionTasks(AIPlayerContext& context);
 void AIGenerateEscortGateInvadeTasks(AIPlayerContext& context);
