@@ -109,6 +109,7 @@ protected:
         for (ShipDesign* design : designs) {
             StarShip* ship = Varu().CreateShip(Varu().NextObjectID(), &Player(), design);
             ship->m_Range = design->m_Summary.m_Range;
+            ship->m_Flags = design->m_AbilityFlags;
             fleet->AddShip(std::unique_ptr<StarShip>(ship));
         }
         return fleet;
@@ -268,6 +269,14 @@ TEST_F(AIOpportunity, TheMiningGeneratorMakesTheWantedTasksAndOneReturnTripPerFu
     for (const auto& ship : full->m_Ships)
         ship->m_MiningCapacity = 0;
     EXPECT_TRUE(trip->Execute(*AI()));
+
+    // A returning fleet at its colony unloads its ore there.
+    StarFleet* back = Fleet(m_pHome, {miner});
+    back->m_Ships[0]->m_MiningCapacity = 10;
+    AITask* unload =
+        AI()->AddTask(std::make_unique<AITMiningReturn>(m_pHome->GetID(), m_pHome->GetID(), back->GetID()));
+    unload->Evaluate(*AI(), 1);
+    EXPECT_EQ(back->m_Ships[0]->m_Action, 5) << "the unload order";
 }
 
 // --- Freighters ---
