@@ -158,7 +158,10 @@ void AIOreReturnCandidates(const AIPlayerContext& context, std::vector<StarFleet
     const StrategyPlayer* own = context.GetOwnPlayer();
     for (int32_t i = 0; client && own && i < client->GetFleetCount(); ++i) {
         StarFleet* fleet = client->GetStarFleet(i);
-        if (!fleet || fleet->m_pOwner != own || AIFleetHasBoundShip(context, fleet))
+        // The busy list names fleets as well as ships.
+        const auto& busy = context.GetBusyFleets();
+        if (!fleet || fleet->m_pOwner != own || AIFleetHasBoundShip(context, fleet) ||
+            std::find(busy.begin(), busy.end(), fleet->GetID()) != busy.end())
             continue;
         bool miner = false;
         bool full = true;
