@@ -14,6 +14,8 @@
 #include <vector>
 
 class AIPlayerContext;
+class StarFleet;
+class StarSystem;
 
 // Task type ids; 13 and 15 have no class.
 enum AITaskType : int32_t {
@@ -162,9 +164,13 @@ public:
 // comes up true.
 int32_t AIDrawPlanetAttackRole();
 
+// Fleets fresh from a battle at a free system strike an enemy colony within
+// two turns (pass 0 only; AIOpportunityTasks.cpp). m_Nodes holds the fleets
+// being worked through while the evaluation runs.
 class AITSteamroll : public AITNodeListTask {
 public:
     int32_t GetType() const override { return AITASK_STEAMROLL; }
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 // --- Exploration and colonisation (AIExpansionTasks.cpp) ---
@@ -326,10 +332,17 @@ public:
     int32_t GetType() const override { return AITASK_DEFEND_GATE_INCOMING; }
 };
 
+// --- Mining, freighters and opportunities (AIMiningTasks.cpp, AIOpportunityTasks.cpp) ---
+
 class AITKillEasterEgg : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_KILL_EASTER_EGG; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t source, uint32_t target,
+                             AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITInterceptEnemy : public AITSourceTargetTask {
@@ -342,6 +355,11 @@ class AITMining : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_MINING; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t source, uint32_t target,
+                             AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITMiningReturn : public AITSourceTargetTask {
@@ -352,6 +370,10 @@ public:
     }
     int32_t GetType() const override { return AITASK_MINING_RETURN; }
     uint32_t GetAux() const override { return m_Aux; }
+    // Holds while a mining ship of the aux fleet still carries ore.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target, uint32_t aux);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
     // Target, source, then aux.
     void OnObjectRemoved(uint32_t objectId) override;
 
@@ -373,15 +395,25 @@ public:
     uint8_t m_Flag = 0;
 };
 
+// Idle fleets move up to the colonies that face the enemy (pass 1 only).
+// m_Nodes holds the idle fleets while the evaluation runs.
 class AITAdvanceIdleShips : public AITNodeListTask {
 public:
     int32_t GetType() const override { return AITASK_ADVANCE_IDLE_SHIPS; }
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
+    // The fleet reaches the colony on its own range and supply.
+    static bool OwnReachTest(AIPlayerContext& context, StarFleet* fleet, StarSystem* colony);
 };
 
 class AITStockFreighters : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_STOCK_FREIGHTERS; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    // Freighters and a guard, built through the deferred build list.
+    static void Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITRespondAttackSystem : public AITRespondTask {

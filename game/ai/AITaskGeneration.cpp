@@ -15,6 +15,8 @@
 #include "game/strategy/model/PlayerBudget.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeRoute.h"
+#include "game/strategy/model/TradeSectorList.h"
 
 #include <algorithm>
 #include <functional>
@@ -26,6 +28,10 @@ namespace {
 constexpr uint32_t kShipFlagColonists = 0x1;
 constexpr float kColonyWaitAttraction = 20.0f;
 constexpr int32_t kColonyWaitTurns = 5;
+// The section capability of mining.
+constexpr uint32_t kMiningSectionCapability = 16;
+// Eggs farther than this many turns from their staging colony are left alone.
+constexpr double kEggTravelTimeLimit = 10.0;
 
 int32_t Policy(const AIPlayerContext& context)
 {
@@ -520,10 +526,69 @@ void AIGenerateDefenceTasks(AIPlayerContext& context)
     (void)context;
 }
 
+void AICollectEasterEggTargets(AIPlayerContext& context, std::vector<StarSystem*>& out)
+{
+    out.clear();
+    const StrategyClient* client = context.GetClient();
+    if (!client)
+        return;
+    std::vector<AITask*> tasks;
+    AIListTasksOfType(context, AITASK_KILL_EASTER_EGG, tasks);
+    std::vector<AITask*> all;
+    AIListTasks(context, all);
+    // One candidate per staging colony, nearest by travel time first.
+    std::vector<const StarSystem*> used;
+    std::vector<std::pair<double, StarSystem*>> kept;
+    for (int32_t i = 0; i < client->GetSystemCount(); ++i) {
+        StarSystem* system = client->GetStarSystem(i);
+        if (!system || system->IsDestroyed() || Targets(tasks, system->GetID()))
+            continue;
+        StarSystem* base = AINearestBase(context, system);
+        if (!base || AIFindTaskBySource(all, base->GetID()) ||
+            std::find(used.begin(), used.end(), base) != used.end() ||
+            !AITKillEasterEgg::IsValid(context, base->GetID(), system->GetID()))
+            continue;
+        const double time = AIPathTime(context, 1, base, system);
+        if (time > kEggTravelTimeLimit)
+            continue;
+        kept.emplace_back(time, system);
+        used.push_back(base);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [time, system] : kept)
+        out.push_back(system);
+}
+
 void AIGenerateKillEasterEggTasks(AIPlayerContext& context)
 {
-    // The AI defence tasks fill it (easter-egg candidates and their limit).
-    (void)context;
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (Policy(context) <= 0 || !client || !own)
+        return;
+    std::vector<StarSystem*> candidates;
+    AICollectEasterEggTargets(context, candidates);
+    std::vector<AITask*> tasks;
+    AIListTasksOfType(context, AITASK_KILL_EASTER_EGG, tasks);
+    const int32_t limit = AIEasterEggTaskLimit(context);
+    for (StarSystem* system : candidates) {
+        if (static_cast<int32_t>(tasks.size()) >= limit)
+            break;
+        const StarSystem* base = AINearestBase(context, system);
+        if (base)
+            Create(context, std::make_unique<AITKillEasterEgg>(base->GetID(), system->GetID()), &tasks);
+    }
+    if (own->m_Species != SPECIES_REZID)
+        return;
+    // A Rezid player also goes for the eggs its gates reach.
+    for (int32_t i = 0; i < client->GetSystemCount() && static_cast<int32_t>(tasks.size()) < limit; ++i) {
+        StarSystem* system = client->GetStarSystem(i);
+        if (!system || system->IsDestroyed() || !system->HasGate(own) || Targets(tasks, system->GetID()))
+            continue;
+        const StarSystem* base = AINearestBase(context, system);
+        if (base && AITKillEasterEgg::IsValid(context, base->GetID(), system->GetID()))
+            Create(context, std::make_unique<AITKillEasterEgg>(base->GetID(), system->GetID()), &tasks);
+    }
 }
 
 namespace {
@@ -645,14 +710,73 @@ void AIGenerateInterceptTasks(AIPlayerContext& context)
 
 void AIGenerateMiningTasks(AIPlayerContext& context)
 {
-    // The AI defence tasks fill it (mining sites and ore return trips).
-    (void)context;
+    if (Policy(context) <= 1 || !context.HasSectionWithCapabilities(kMiningSectionCapability))
+        return;
+    std::vector<AITask*> tasks;
+    AIListTasksOfType(context, AITASK_MINING, tasks);
+    std::vector<StarSystem*> sites;
+    AIMiningSites(context, sites);
+    const int32_t wanted = AIWantedMiningTasks(context) - static_cast<int32_t>(tasks.size());
+    int32_t created = 0;
+    for (StarSystem* site : sites) {
+        if (created >= wanted)
+            break;
+        if (Targets(tasks, site->GetID()))
+            continue;
+        const StarSystem* staging = AIBestStagingSystem(context, site);
+        if (staging && AITMining::IsValid(context, staging->GetID(), site->GetID()) &&
+            Create(context, std::make_unique<AITMining>(staging->GetID(), site->GetID()), &tasks))
+            ++created;
+    }
+    // Return trips for full holds. A fleet that already has a return trip
+    // gets no second one (its ships are free again between turns).
+    std::vector<AITask*> trips;
+    AIListTasksOfType(context, AITASK_MINING_RETURN, trips);
+    std::vector<StarFleet*> returning;
+    AIOreReturnCandidates(context, returning);
+    for (StarFleet* fleet : returning) {
+        const StarSystem* staging = AIBestStagingSystem(context, fleet);
+        const uint32_t id = fleet->GetID();
+        const auto carries = [id](const AITask* task) { return task->GetAux() == id; };
+        if (!staging || std::any_of(tasks.begin(), tasks.end(), carries) ||
+            std::any_of(trips.begin(), trips.end(), carries))
+            continue;
+        const uint32_t s = staging->GetID();
+        if (AITMiningReturn::IsValid(context, s, s, id))
+            Create(context, std::make_unique<AITMiningReturn>(s, s, id), &trips);
+    }
 }
 
 void AIGenerateStockFreighterTasks(AIPlayerContext& context)
 {
-    // The AI defence tasks fill it (freighters for the trade systems).
-    (void)context;
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    const TradeSectorList* trade = client ? client->GetTradeSectorList() : nullptr;
+    if (!own || !trade || !own->m_bCanTrade || !AIHasResearched(context, "CCC_FTLEcon"))
+        return;
+    // The trade list's systems: each route's two ends, first mention first.
+    std::vector<StarSystem*> systems;
+    const auto add = [&](int32_t index) {
+        for (int32_t i = 0; i < client->GetSystemCount(); ++i) {
+            StarSystem* system = client->GetStarSystem(i);
+            if (system && system->m_Index == index &&
+                std::find(systems.begin(), systems.end(), system) == systems.end())
+                systems.push_back(system);
+        }
+    };
+    for (const TradeRoute& route : trade->m_Routes) {
+        add(route.m_FromIndex);
+        add(route.m_ToIndex);
+    }
+    std::vector<AITask*> tasks;
+    AIListTasksOfType(context, AITASK_STOCK_FREIGHTERS, tasks);
+    for (StarSystem* system : systems) {
+        if (Targets(tasks, system->GetID()))
+            continue;
+        const StarSystem* source = AINearestDevelopedNeighbour(context, system);
+        if (source && AITStockFreighters::IsValid(context, source->GetID(), system->GetID()))
+            Create(context, std::make_unique<AITStockFreighters>(source->GetID(), system->GetID()), &tasks);
+    }
 }
 
 void AIGenerateDeployGateTasks(AIPlayerContext& context)

@@ -16,6 +16,7 @@
 
 class AIPlayerContext;
 class AITask;
+class StarFleet;
 class StarMapNode;
 class StarSystem;
 class StrategyPlayer;
@@ -65,6 +66,9 @@ bool AIColonizeShouldWait(AIPlayerContext& context, const std::vector<StarSystem
 void AICollectColonizeTargets(AIPlayerContext& context, std::vector<StarSystem*>& out);
 void AIGenerateDefenceTasks(AIPlayerContext& context);
 void AIGenerateKillEasterEggTasks(AIPlayerContext& context);
+// Easter-egg systems within 10 turns of a staging colony that sources no task,
+// one per colony, nearest first.
+void AICollectEasterEggTargets(AIPlayerContext& context, std::vector<StarSystem*>& out);
 void AIGenerateInvadeTasks(AIPlayerContext& context);
 void AIGenerateRezidInvasionTasks(AIPlayerContext& context);
 void AIGenerateEscortGateInvadeTasks(AIPlayerContext& context);
@@ -86,6 +90,20 @@ int32_t AIExploreStep(AIPlayerContext& context, double range);
 int32_t AIExploreInForceStep(AIPlayerContext& context, double range);
 void AIGenerateExploration(AIPlayerContext& context);
 void AIGenerateVaruExploration(AIPlayerContext& context);
+// The lists and limits of the mining and easter-egg generators
+// (AIMiningTasks.cpp, AIOpportunityTasks.cpp).
+// Live, seen, rich, unowned, too far from the player's climate to settle,
+// with a staging colony (and, for a Rezid player, the player's gate).
+bool AIMiningSiteTest(AIPlayerContext& context, const StarSystem& system);
+// The sites in system-list order, then stably by the mining order.
+void AIMiningSites(AIPlayerContext& context, std::vector<StarSystem*>& out);
+// Colonies / 15, within 1 to 5 (the own player's colonies for the context).
+int32_t AIWantedMiningTasks(const AIPlayerContext& context);
+int32_t AIWantedMiningTasksFor(int32_t colonies);
+// Own unbound fleets whose mining ships' holds are all full.
+void AIOreReturnCandidates(const AIPlayerContext& context, std::vector<StarFleet*>& out);
+// Turn / 50 + 1.
+int32_t AIEasterEggTaskLimit(const AIPlayerContext& context);
 // The event tasks of the event handling.
 void AICreateRespondAttackTask(AIPlayerContext& context, StarSystem* system, int32_t value);
 void AICreateRespondDefendTask(AIPlayerContext& context, StarSystem* system, int32_t value);

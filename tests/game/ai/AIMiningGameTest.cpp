@@ -1,0 +1,166 @@
+// An AI going mining in a played game: a 20-system galaxy with a passive
+// Human player and a Varu AI, the strategy server playing every turn with the
+// orders the clients send, the AI's turn run by the real runner as a host's
+// machine runs it. The free system nearest the AI's home is rich and seen but
+// too far from the Varu climate to settle: the AI's mining generator makes a
+// mining task for it, staged at home, and the task asks for miners there.
+#include "AIRunnerRig.h"
+#include "engine/net/NetMessage.h"
+#include "game/ai/AIForce.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/AITask.h"
+#include "game/ai/AITaskGeneration.h"
+#include "game/defs/TechTree.h"
+#include "game/strategy/client/ServedClients.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/StrategyServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class AIMiningGame : public aitest::AIRunnerRig {
+protected:
+    void SetUp() override
+    {
+        AIRunnerRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pServer = std::make_unique<StrategyServer>(3);
+        ASSERT_TRUE(m_pServer->InitGame(clienttest::HumanAndVaruSetup(1), nullptr));
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
+            auto client = std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p));
+            client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
+            client->SetSendCallback([this](NetMessage& message) {
+                if (const SNMEndTurn* end = dynamic_cast<const SNMEndTurn*>(&message))
+                    if (end->m_pOrders)
+                        m_pServer->SetPlayerTurnOrders(*end->m_pOrders);
+            });
+            m_Clients.push_back(std::move(client));
+        }
+        m_pServer->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+            // The turn start goes to the AI after its Prepare Turn, as the host holds it back.
+            if (eventId == SETurnStart)
+                return;
+            for (auto& client : m_Clients)
+                if (client->GetPlayerId() == playerId)
+                    client->HandleEvent(eventId, record);
+        });
+        for (auto& client : m_Clients)
+            m_pServer->InitPlayer(client->GetPlayerId(), false);
+        m_pServer->SetPlayerAIControl(Varu().GetPlayerId(), true, false);
+        ASSERT_TRUE(Varu().CreateAI(false));
+        m_pServer->ResumeGame();
+    }
+
+    StrategyPlayer* ServerVaru() { return m_pServer->GetPlayerAt(1); }
+    StarSystem* ServerSystem(uint32_t id)
+    {
+        for (int32_t i = 0; i < m_pServer->GetSystemCount(); ++i)
+            if (m_pServer->GetStarSystem(i)->GetID() == id)
+                return m_pServer->GetStarSystem(i);
+        return nullptr;
+    }
+
+    // Everything researched, every section of the species available (as the
+    // section survey would make them), money to spend.
+    void EquipAI()
+    {
+        for (StrategyPlayer* player : {ServerVaru(), AI()->GetOwnPlayer()})
+            if (player->GetTechTree())
+                player->GetTechTree()->AcquireAll();
+        ServerVaru()->SetSavings(50000000);
+        const SectionDictionary* sections = modeltest::ShippedDefinitions()->GetSectionDictionary();
+        auto& available = AI()->EditAvailableSections();
+        available.clear();
+        for (const auto& section : sections->GetSections())
+            if (section->m_Species == AI()->GetOwnPlayer()->m_Species && section->m_Number > 0)
+                available.push_back(section.get());
+        const char* best[3] = {"DEAntimatter", "CRAntimatter", "DNAntimatter"};
+        const char* cheapest[3] = {"DEFission", "CRFission", "DNFission"};
+        const int32_t species = AI()->GetOwnPlayer()->m_Species;
+        for (int32_t c = 0; c < 3; ++c) {
+            AI()->m_BestEngineSections[c] = sections->FindSectionByName(best[c], species);
+            AI()->m_CheapestEngineSections[c] = sections->FindSectionByName(cheapest[c], species);
+        }
+    }
+
+    void PlayTurn()
+    {
+        const ValueEventRecord none;
+        m_pServer->BeginTurn();
+        m_pServer->ApplyAllTurnOrders();
+        m_pServer->ProcessTurn(1.0f);
+        std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
+        m_pServer->ApplyEncounterResults(results);
+        m_pServer->CheckDefeats();
+        m_pServer->EndTurnCleanup();
+        for (auto& client : m_Clients)
+            m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
+        m_pServer->ResumeGame();
+        ServerVaru()->SetSavings(50000000);
+        AI()->OnClientEvent(SEAITurn, &none);
+        Varu().HandleEvent(SETurnStart, &none);
+        m_Clients[0]->HandleEvent(SETurnStart, &none);
+        m_Clients[0]->EndTurn(true);
+    }
+};
+
+TEST_F(AIMiningGame, TheAIMakesAMiningTaskForARichUnsettlableSystemAndOrdersMiners)
+{
+    EquipAI();
+    StarSystem* home = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount() && !home; ++i)
+        if (Varu().GetStarSystem(i)->GetOwner() == AI()->GetOwnPlayer())
+            home = Varu().GetStarSystem(i);
+    ASSERT_NE(home, nullptr);
+    StarSystem* site = nullptr;
+    double nearest = 0.0;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+        StarSystem* system = Varu().GetStarSystem(i);
+        const double d = StarMapDistance(system, home);
+        if (!system->GetOwner() && (!site || d < nearest)) {
+            site = system;
+            nearest = d;
+        }
+    }
+    ASSERT_NE(site, nullptr);
+    // Home is a developed colony; the site is seen, rich and of a climate far
+    // from the player's ideal, on the server and in the AI's view alike.
+    const float ideal = ServerVaru()->m_IdealSuitability;
+    for (StarSystem* system : {home, ServerSystem(home->GetID())}) {
+        system->m_Infrastructure = 1.0f;
+        system->m_Suitability = ideal;
+    }
+    for (StarSystem* system : {site, ServerSystem(site->GetID())}) {
+        system->SetVisited(ServerVaru(), true);
+        system->SetExplored(ServerVaru(), true);
+        system->m_Resources = 12;
+        system->m_Suitability = ideal + 10.0f;
+    }
+
+    const AITask* mining = nullptr;
+    bool ordered = false;
+    for (int32_t turn = 0; turn < 10 && !(mining && ordered); ++turn) {
+        PlayTurn();
+        mining = AIFindTaskOfTypeFor(*AI(), AITASK_MINING, site->GetID());
+        // A ship under construction reserved for the task.
+        for (const AIBuildRef& build : AI()->GetReservedBuilds())
+            ordered = ordered || (mining && build.m_TaskSerial == mining->GetSerial() &&
+                                  build.m_SystemId == home->GetID());
+    }
+    ASSERT_NE(mining, nullptr) << "the mining generator made a task for the site";
+    EXPECT_EQ(mining->GetSource(), home->GetID()) << "staged at the developed home colony";
+    EXPECT_TRUE(ordered) << "the task's gathering ordered ships at home and reserved them";
+}
+
+} // namespace
