@@ -561,10 +561,16 @@ void AIFreeFleets(const AIPlayerContext& context, std::vector<StarFleet*>& out)
             working = working || (ship->m_Action != 0 && ship->m_Action != 6);
         if (working || (!fleet->GetLocationSystem() && !AIFleetIsIdle(fleet)))
             continue;
+        // The (task, fleet) pairs bind ships, so a fleet is taken when any of
+        // its ships is bound.
         const uint32_t id = fleet->GetID();
         const auto& bound = context.GetTaskFleets();
-        const bool taken =
-            std::any_of(bound.begin(), bound.end(), [id](const auto& pair) { return pair.second == id; });
+        bool taken = false;
+        for (const auto& ship : fleet->m_Ships) {
+            const uint32_t shipId = ship->GetID();
+            taken = taken || std::any_of(bound.begin(), bound.end(),
+                                         [shipId](const auto& pair) { return pair.second == shipId; });
+        }
         const auto& busy = context.GetBusyFleets();
         if (taken || std::find(busy.begin(), busy.end(), id) != busy.end())
             continue;

@@ -6,6 +6,7 @@
 #include "AIDesignTestRig.h"
 #include "game/ai/AIEventMedium.h"
 #include "game/ai/AIForce.h"
+#include "game/ai/AIMeasures.h"
 #include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
@@ -509,6 +510,27 @@ TEST_F(AIOpportunity, IdleFleetsMoveUpToTheFrontUnlessAlreadyThereOrAbleToGoAlon
     EXPECT_EQ(Destination(stranded), m_pHome->GetID())
         << "sent toward the front by way of the staging colony";
     EXPECT_FALSE(static_cast<const AITAdvanceIdleShips*>(advance)->m_Nodes.has_value());
+}
+
+} // namespace
+
+namespace {
+
+// A fleet is free only while none of its ships is bound to a task: the
+// (task, fleet) pairs hold ship ids.
+TEST_F(AIOpportunity, AFleetWithAShipBoundToATaskIsNotFree)
+{
+    StarFleet* fleet = Fleet(m_pHome, {Design(1), Design(1)});
+    auto isFree = [&] {
+        std::vector<StarFleet*> free;
+        AIFreeFleets(*AI(), free);
+        return std::find(free.begin(), free.end(), fleet) != free.end();
+    };
+    AI()->EditTaskFleets().clear();
+    EXPECT_TRUE(isFree());
+    AI()->EditTaskFleets().emplace_back(7, fleet->m_Ships.back()->GetID());
+    EXPECT_FALSE(isFree()) << "its second ship is bound";
+    m_pHome->RemoveFleet(fleet);
 }
 
 } // namespace
