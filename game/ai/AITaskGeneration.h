@@ -86,6 +86,19 @@ int32_t AIExploreStep(AIPlayerContext& context, double range);
 int32_t AIExploreInForceStep(AIPlayerContext& context, double range);
 void AIGenerateExploration(AIPlayerContext& context);
 void AIGenerateVaruExploration(AIPlayerContext& context);
+// The explore task budget of the player's colonies, invaded players and savings.
+int32_t AIExploreBudget(AIPlayerContext& context);
+// An own fleet heads for the node and can arrive.
+bool AIOwnFleetOnTheWay(AIPlayerContext& context, uint32_t nodeId);
+// Removes tasks of the list from its end (newest first) until count remain.
+void AITrimTasks(AIPlayerContext& context, std::vector<AITask*>& tasks, int32_t count);
+// The gate-escort and blockade generators (AIBlockadeGenerators.cpp).
+bool AIGateEscortStep(AIPlayerContext& context, double range);
+void AIGateEscortsForDeployment(AIPlayerContext& context);
+void AIGenerateGateEscorts(AIPlayerContext& context);
+void AIGenerateBlockadeAttacks(AIPlayerContext& context);
+// Ends the collecting mark and merges the side list into the reports.
+void AIMergeBlockadeReports(AIPlayerContext& context);
 // The event tasks of the event handling.
 void AICreateRespondAttackTask(AIPlayerContext& context, StarSystem* system, int32_t value);
 void AICreateRespondDefendTask(AIPlayerContext& context, StarSystem* system, int32_t value);

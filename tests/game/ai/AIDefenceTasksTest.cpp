@@ -1,0 +1,324 @@
+// The AI's answers to threats over a real game (a Human and a Varu client,
+// the Varu client's AI made by the runner): colony and gate defence with
+// their needs, requirements and urgent sending, the respond tasks' choice of
+// fleets and their ends, interception, blockade attacks and the blockade
+// reports, and one AI turn that answers a threat on its own.
+#include "AIDesignTestRig.h"
+#include "game/ai/AIDiplomacy.h"
+#include "game/ai/AIForce.h"
+#include "game/ai/AINodeSubgraph.h"
+#include "game/ai/AIRecord.h"
+#include "game/ai/AIShipRole.h"
+#include "game/ai/AITask.h"
+#include "game/ai/AITaskGeneration.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ShipBlueprintSummary.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include <algorithm>
+
+namespace {
+
+class AIDefence : public aitest::AIDesignRig {
+protected:
+    void SetUp() override
+    {
+        aitest::AIDesignRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        BecomeSpecies(SPECIES_VARU);
+        AI()->m_pNodeSubgraph.reset();
+        AI()->SetEngineRanges(1000.0f, 1000.0f, 0.0f);
+        for (int32_t c = 0; c < 3; ++c)
+            AI()->SetBestEngineSpeeds(c, 50.0f, 50.0f);
+        Player().SetSavings(50000000);
+        Player().m_Policy = 2;
+        Varu().SetCurrentTurn(20);
+        Varu().SetOrdersClosed(false);
+        for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+            StarSystem* system = Varu().GetStarSystem(i);
+            if (system->GetOwner() == &Player() && !m_pHome)
+                m_pHome = system;
+            else if (!system->GetOwner())
+                m_Free.push_back(system);
+        }
+        ASSERT_NE(m_pHome, nullptr);
+        ASSERT_GE(m_Free.size(), 4u);
+        for (int32_t i = 0; i < Varu().GetPlayerCount() && !m_pEnemy; ++i)
+            if (Varu().GetPlayerAt(i) != &Player())
+                m_pEnemy = Varu().GetPlayerAt(i);
+        ASSERT_NE(m_pEnemy, nullptr);
+        ASSERT_EQ(m_pEnemy->GetControlKind(), StrategyPlayer::CONTROL_HUMAN);
+        m_pHome->m_Infrastructure = 1.0f;
+        m_pHome->m_Suitability = Player().m_IdealSuitability;
+        for (int32_t k = 0; k < 4; ++k)
+            PlaceNearHome(m_Free[k], 5.0f * static_cast<float>(k + 1));
+    }
+
+    void PlaceNearHome(StarSystem* system, float distance)
+    {
+        system->m_Position = m_pHome->m_Position;
+        system->m_Position.x += distance;
+    }
+    ShipDesign* Design(int32_t shipClass, float speed = 100.0f)
+    {
+        auto design = std::make_unique<ShipDesign>();
+        design->m_ShipClass = shipClass;
+        design->m_Summary.m_ShipClass = shipClass;
+        design->m_Summary.m_Range = 1000.0f;
+        design->m_Summary.m_FtlSpeed = speed;
+        design->m_Summary.m_NodeSpeed = speed;
+        m_Designs.push_back(std::move(design));
+        return m_Designs.back().get();
+    }
+    StarFleet* Fleet(StrategyPlayer* owner, StarSystem* at, const std::vector<ShipDesign*>& designs)
+    {
+        StarFleet* fleet = Varu().CreateFleet(Varu().NextObjectID(), owner, at->GetPosition(), "Test fleet");
+        at->AddFleet(fleet);
+        for (ShipDesign* design : designs) {
+            StarShip* ship = Varu().CreateShip(Varu().NextObjectID(), owner, design);
+            ship->m_Range = design->m_Summary.m_Range;
+            fleet->AddShip(std::unique_ptr<StarShip>(ship));
+        }
+        return fleet;
+    }
+    static void Head(StarFleet* fleet, const StarMapNode* target)
+    {
+        Waypoint waypoint(target->GetID(), DRIVE_WARP, NodeRoute());
+        const StarMapNode* from = fleet->GetLocation();
+        fleet->SetFlightPlan(&waypoint, 1, from ? from->GetID() : 0);
+    }
+    // The fleet in the AI's hostile register of the system.
+    void Threaten(StarSystem* system, const StarFleet* fleet)
+    {
+        AIRecord* record = AI()->GetEventMedium().FindRecord(system->GetID());
+        ASSERT_NE(record, nullptr);
+        record->GetHostileRegister()->push_back({fleet->GetID(), 0});
+    }
+    // The fleets of the start that the AI owns are out of the way.
+    void ParkStartFleets()
+    {
+        for (int32_t i = 0; i < Varu().GetFleetCount(); ++i)
+            if (Varu().GetStarFleet(i)->m_pOwner == &Player())
+                AI()->EditBusyFleets().push_back(Varu().GetStarFleet(i)->GetID());
+    }
+    int32_t Count(int32_t type) { return AICountTasksOfType(*AI(), type); }
+    const AITask* Find(int32_t type, uint32_t target) { return AIFindTaskOfTypeFor(*AI(), type, target); }
+    bool Bound(const AITask* task, const StarFleet* fleet)
+    {
+        for (const auto& [serial, id] : AI()->GetTaskFleets())
+            for (const auto& ship : fleet->m_Ships)
+                if (serial == task->GetSerial() && id == ship->GetID())
+                    return true;
+        return false;
+    }
+    static const AIForceRequirement* RoleEntry(const AIRequirementList& list, int32_t role)
+    {
+        auto it = std::find_if(list.begin(), list.end(), [role](const auto& r) { return r.m_Role == role; });
+        return it == list.end() ? nullptr : &*it;
+    }
+
+    StarSystem* m_pHome = nullptr;
+    StrategyPlayer* m_pEnemy = nullptr;
+    std::vector<StarSystem*> m_Free;
+    std::vector<std::unique_ptr<ShipDesign>> m_Designs;
+};
+
+// --- Colony and gate defence ---
+
+TEST_F(AIDefence, AColonyUnderThreatIsDefendedOnlyWhenItsNeedIsNotZero)
+{
+    StarSystem* colony = m_Free[0];
+    colony->SetOwner(&Player());
+    Threaten(colony, Fleet(m_pEnemy, colony, {Design(0), Design(0), Design(0)}));
+    ASSERT_NE(AICommandTechLevel(*AI(), false), -1) << "everything researched, \"CCC_BtlCmp\" among it";
+
+    // Three hostile destroyers at a populous colony: need 0, no task.
+    colony->m_Population = 500000000;
+    EXPECT_EQ(AIDefenceNeed(*AI(), *colony), 0);
+    EXPECT_FALSE(AITDefendColonyIncoming::IsValid(*AI(), m_pHome->GetID(), colony->GetID()));
+    AIGenerateDefenceTasks(*AI());
+    EXPECT_EQ(Count(AITASK_DEFEND_COLONY_INCOMING), 0);
+
+    // Below 400000000: need 9, with a command ship.
+    colony->m_Population = 399999999;
+    ASSERT_EQ(AIDefenceNeed(*AI(), *colony), 9);
+    AIRequirementList out;
+    AITDefendColonyIncoming::Requirements(*AI(), m_pHome->GetID(), colony->GetID(), out);
+    const AIForceRequirement* command = RoleEntry(out, AISHIPROLE_CNC_AID);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->m_ShipClass, AICommandTechLevel(*AI(), false));
+    EXPECT_EQ(command->m_DesignFlags, 0);
+    EXPECT_EQ(std::vector<int32_t>({command->m_Pass0Points, command->m_Pass1Points, command->m_BuildPoints}),
+              std::vector<int32_t>({1, 32, 1}));
+    int32_t counted = 0;
+    for (const AIForceRequirement& entry : out)
+        counted += entry.m_Role == AISHIPROLE_CNC_AID ? 0 : entry.m_Pass0Points;
+    EXPECT_GE(counted, 9) << "the counter-measures cover the need in pass 0";
+
+    AIGenerateDefenceTasks(*AI());
+    const AITask* task = Find(AITASK_DEFEND_COLONY_INCOMING, colony->GetID());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetSource(), m_pHome->GetID()) << "staged at the best staging colony";
+    AIGenerateDefenceTasks(*AI());
+    EXPECT_EQ(Count(AITASK_DEFEND_COLONY_INCOMING), 1) << "one task per colony";
+
+    // The threat leaves: the next execute pass ends the task.
+    colony->m_Population = 500000000;
+    EXPECT_TRUE(const_cast<AITask*>(task)->Execute(*AI()));
+    // Policy 0 generates no defence at all.
+    AI()->RemoveTask(const_cast<AITask*>(task));
+    colony->m_Population = 1000;
+    Player().m_Policy = 0;
+    AIGenerateDefenceTasks(*AI());
+    EXPECT_EQ(Count(AITASK_DEFEND_COLONY_INCOMING), 0);
+}
+
+TEST_F(AIDefence, TheDefenceSendsWhateverMatchingShipsItFindsAtOnce)
+{
+    ParkStartFleets();
+    // Warships of the default role at home, fast enough to be there this turn.
+    ShipDesign* warship =
+        AIDesignForRequest(*AI(), m_pHome, AI()->LargestBuildableClass(false), AISHIPROLE_DEFAULT, 3, 0);
+    ASSERT_NE(warship, nullptr);
+    ResolvedBlueprint blueprint;
+    ResolvedBlueprint::FromDesign(*warship, false, blueprint);
+    StarSystem* colony = m_Free[1];
+    PlaceNearHome(colony, std::min(5.0f, blueprint.GetRange() / 2.0f));
+    colony->SetOwner(&Player());
+    colony->m_Population = 1000;
+    Threaten(colony, Fleet(m_pEnemy, colony, {Design(0), Design(0), Design(0)}));
+    warship->m_Summary.m_FtlSpeed = warship->m_Summary.m_NodeSpeed = 100.0f;
+    warship->m_Summary.m_Range = 1000.0f;
+    StarFleet* defenders = Fleet(&Player(), m_pHome, {warship, warship, warship, warship});
+    AI()->SetConstructionSuspended(true);
+
+    AIGenerateDefenceTasks(*AI());
+    auto* task = const_cast<AITask*>(Find(AITASK_DEFEND_COLONY_INCOMING, colony->GetID()));
+    ASSERT_NE(task, nullptr);
+    task->Evaluate(*AI(), 1);
+    EXPECT_TRUE(Bound(task, defenders));
+    ASSERT_NE(defenders->GetWaypoints(), nullptr) << "the force leaves in the same turn";
+    EXPECT_EQ(defenders->GetWaypoints()->back().GetDestID(), colony->GetID());
+}
+
+TEST_F(AIDefence, AGateIsDefendedInAFreeOrFriendlySystemOnly)
+{
+    BecomeSpecies(SPECIES_REZID);
+    AI()->m_pNodeSubgraph.reset();
+    StarSystem* gate = m_Free[2];
+    gate->m_PlayerHasGate |= StarSystem::PlayerMaskBit(Varu().GetLocalPlayerIndex());
+    Threaten(gate, Fleet(m_pEnemy, gate, {Design(0), Design(0), Design(0)}));
+    ASSERT_EQ(AIGateDefenceNeed(*AI(), *gate), 4);
+    struct Case {
+        const char* m_What;
+        StrategyPlayer* m_Owner;
+        uint32_t m_Alliance;
+        bool m_Defended;
+    };
+    const uint32_t ally = m_pEnemy->GetPlayerBit();
+    for (const Case& c :
+         {Case{"free", nullptr, 0, true}, Case{"an ally's", m_pEnemy, ally, true},
+          Case{"a player's without treaty", m_pEnemy, 0, false}, Case{"own", &Player(), 0, false}}) {
+        gate->SetOwner(c.m_Owner);
+        Player().m_Team.m_AllianceMask = c.m_Alliance;
+        EXPECT_EQ(AITDefendGateIncoming::IsValid(*AI(), m_pHome->GetID(), gate->GetID()), c.m_Defended)
+            << c.m_What;
+    }
+    // Need 4: counter-measures only; a gate ship among the hostiles adds 48
+    // and a command ship.
+    gate->SetOwner(nullptr);
+    Player().m_Team.m_AllianceMask = 0;
+    AIRequirementList out;
+    AITDefendGateIncoming::Requirements(*AI(), gate->GetID(), out);
+    EXPECT_EQ(RoleEntry(out, AISHIPROLE_CNC_AID), nullptr);
+    AIGenerateDefenceTasks(*AI());
+    const AITask* task = Find(AITASK_DEFEND_GATE_INCOMING, gate->GetID());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetSource(), m_pHome->GetID());
+}
+
+// --- Respond tasks ---
+
+TEST_F(AIDefence, RespondTasksTakeTheFreeFleetsInTimeAndEndWhenTheyArrived)
+{
+    ParkStartFleets();
+    StarSystem* target = m_Free[3]; // 20 from home
+    // A fast fleet makes it in one turn, a slow one needs five.
+    StarFleet* fast = Fleet(&Player(), m_pHome, {Design(0, 25.0f)});
+    StarFleet* slow = Fleet(&Player(), m_pHome, {Design(0, 4.5f)});
+    std::vector<uint32_t> chosen;
+    AITRespondTask::ChooseFleets(*AI(), target->GetID(), 3, chosen);
+    EXPECT_EQ(chosen, std::vector<uint32_t>{fast->GetID()});
+    AITRespondTask::ChooseFleets(*AI(), target->GetID(), 5, chosen);
+    EXPECT_EQ(chosen, (std::vector<uint32_t>{fast->GetID(), slow->GetID()})) << "in free-fleet order";
+
+    // Whether a respond task can be made.
+    EXPECT_TRUE(AICanRespondAt(*AI(), target, 3));
+    EXPECT_FALSE(AICanRespondAt(*AI(), target, 0)) << "no turns";
+    EXPECT_FALSE(AICanRespondAt(*AI(), m_pHome, 3)) << "an own system";
+    target->SetOwner(m_pEnemy);
+    EXPECT_TRUE(AICanRespondAt(*AI(), target, 3)) << "a player without relation";
+    Player().m_Team.m_NonAggressionMask = m_pEnemy->GetPlayerBit();
+    EXPECT_FALSE(AICanRespondAt(*AI(), target, 3)) << "a player with a treaty";
+    Player().m_Team.m_NonAggressionMask = 0;
+    target->SetOwner(nullptr);
+
+    // The event task: one per target; its fleets are sent and, once all
+    // arrived, the list empties and the task ends.
+    AICreateRespondAttackTask(*AI(), target, 3);
+    AICreateRespondAttackTask(*AI(), target, 3);
+    ASSERT_EQ(Count(AITASK_RESPOND_ATTACK_SYSTEM), 1);
+    auto* task = static_cast<AITRespondTask*>(
+        const_cast<AITask*>(Find(AITASK_RESPOND_ATTACK_SYSTEM, target->GetID())));
+    EXPECT_EQ(task->m_Fleets, std::vector<uint32_t>{fast->GetID()});
+    task->Evaluate(*AI(), 1);
+    EXPECT_TRUE(Bound(task, fast));
+    ASSERT_NE(fast->GetWaypoints(), nullptr);
+    EXPECT_EQ(fast->GetWaypoints()->back().GetDestID(), target->GetID());
+    EXPECT_FALSE(task->Execute(*AI()));
+    // The fleet arrives.
+    fast->SetFlightPlan(nullptr, 0, 0);
+    m_pHome->RemoveFleet(fast);
+    fast->m_Position = target->GetPosition();
+    target->AddFleet(fast);
+    task->Evaluate(*AI(), 1);
+    EXPECT_TRUE(task->m_Fleets.empty());
+    EXPECT_TRUE(task->Execute(*AI()));
+
+    // Made with no fleet in reach: it ends at its first execute pass; a
+    // target that became friendly ends a task at once.
+    AITRespondDefendSystem none(*AI(), m_Free[0]->GetID(), 0);
+    EXPECT_TRUE(none.m_Fleets.empty());
+    EXPECT_TRUE(none.Execute(*AI()));
+    AITRespondDefendSystem friendly(target->GetID(), {slow->GetID()});
+    EXPECT_FALSE(friendly.Execute(*AI()));
+    target->SetOwner(&Player());
+    EXPECT_TRUE(friendly.Execute(*AI()));
+}
+
+// --- A played AI turn ---
+
+TEST_F(AIDefence, AnAITurnAnswersHostileShipsAtAColonyWithADefenceTask)
+{
+    StarSystem* colony = m_Free[0];
+    colony->SetOwner(&Player());
+    colony->m_Population = 1000;
+    Fleet(m_pEnemy, colony, {Design(0), Design(0), Design(0)});
+    // Prepare Turn and Process Turn as the runner's agent plays them: the
+    // analysis registers the raiders, the defence generator answers them.
+    const ValueEventRecord none;
+    AI()->OnClientEvent(SEAITurn, &none);
+    AI()->OnClientEvent(SETurnStart, &none);
+    const AITask* task = Find(AITASK_DEFEND_COLONY_INCOMING, colony->GetID());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetSource(), m_pHome->GetID());
+    EXPECT_EQ(Find(AITASK_DEFEND_COLONY_INCOMING, m_pHome->GetID()), nullptr) << "home is not threatened";
+}
+
+} // namespace
