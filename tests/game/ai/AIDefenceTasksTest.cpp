@@ -5,6 +5,7 @@
 // reports, and one AI turn that answers a threat on its own.
 #include "AIDesignTestRig.h"
 #include "game/ai/AIDiplomacy.h"
+#include "game/ai/AIEventMedium.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIRecord.h"
@@ -14,6 +15,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
@@ -106,6 +108,28 @@ protected:
         for (int32_t i = 0; i < Varu().GetFleetCount(); ++i)
             if (Varu().GetStarFleet(i)->m_pOwner == &Player())
                 AI()->EditBusyFleets().push_back(Varu().GetStarFleet(i)->GetID());
+    }
+    // A battle at the system whose hostile side had the destroyers.
+    void Battle(StarSystem* at, int32_t destroyers)
+    {
+        AICombatRecord record;
+        record.m_Turn = 19;
+        record.m_SystemId = at->GetID();
+        CombatPlayerStatus side;
+        side.m_PlayerId = static_cast<int32_t>(m_pEnemy->GetID());
+        side.m_Ships[0] = static_cast<uint16_t>(destroyers);
+        record.m_Report.m_Players.push_back(side);
+        AI()->GetEventMedium().EditCombatRecords().push_back(record);
+    }
+    // A fleet of the player in space near home.
+    StarFleet* FleetInSpace(StrategyPlayer* owner, float dy, const std::vector<ShipDesign*>& designs)
+    {
+        StarFleet* fleet = Fleet(owner, m_pHome, designs);
+        m_pHome->RemoveFleet(fleet);
+        fleet->SetLocation(nullptr);
+        fleet->m_Position = m_pHome->m_Position;
+        fleet->m_Position.y += dy;
+        return fleet;
     }
     int32_t Count(int32_t type) { return AICountTasksOfType(*AI(), type); }
     const AITask* Find(int32_t type, uint32_t target) { return AIFindTaskOfTypeFor(*AI(), type, target); }
@@ -300,6 +324,175 @@ TEST_F(AIDefence, RespondTasksTakeTheFreeFleetsInTimeAndEndWhenTheyArrived)
     EXPECT_FALSE(friendly.Execute(*AI()));
     target->SetOwner(&Player());
     EXPECT_TRUE(friendly.Execute(*AI()));
+}
+
+// --- Interception ---
+
+TEST_F(AIDefence, InterceptionMeetsHumanRaidersInSpaceOrOnTheirWayToAColony)
+{
+    // Requirements: two hostile cruisers, a = 12: one entry and no command
+    // ship; three, a = 18: a command ship of 3 points.
+    StarFleet* two = FleetInSpace(m_pEnemy, 3.0f, {Design(1), Design(1)});
+    AIRequirementList out;
+    AITInterceptEnemy::Requirements(*AI(), two->GetID(), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(std::vector<int32_t>({out[0].m_ShipClass, out[0].m_Role, out[0].m_DesignFlags,
+                                    out[0].m_Pass0Points, out[0].m_Pass1Points, out[0].m_BuildPoints}),
+              std::vector<int32_t>({1, AISHIPROLE_DEFAULT, 3, 12, 24, 12}));
+    StarFleet* three = FleetInSpace(m_pEnemy, 4.0f, {Design(1), Design(1), Design(1)});
+    AITInterceptEnemy::Requirements(*AI(), three->GetID(), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>({out[0].m_ShipClass, out[0].m_Role, out[0].m_Pass0Points,
+                                    out[0].m_Pass1Points, out[0].m_BuildPoints}),
+              std::vector<int32_t>({1, AISHIPROLE_CNC_AID, 3, 6, 3}));
+    EXPECT_EQ(out[1].m_Pass0Points, 18);
+
+    const uint32_t home = m_pHome->GetID();
+    EXPECT_TRUE(AITInterceptEnemy::IsValid(*AI(), home, two->GetID())) << "waiting in space";
+    StarFleet* resting = Fleet(m_pEnemy, m_Free[0], {Design(1)});
+    EXPECT_FALSE(AITInterceptEnemy::IsValid(*AI(), home, resting->GetID())) << "resting in a system";
+
+    // On the move: only toward an own colony, and only for a Rededo or Roru AI.
+    StarSystem* colony = m_Free[1];
+    colony->SetOwner(&Player());
+    struct Case {
+        int32_t m_Species;
+        StarSystem* m_Goal;
+        bool m_Intercepted;
+    };
+    for (const Case& c : {Case{SPECIES_VARU, colony, false}, Case{SPECIES_REDEDO, colony, true},
+                          Case{SPECIES_RORU, colony, true}, Case{SPECIES_RORU, m_Free[2], false}}) {
+        Player().m_Species = c.m_Species;
+        Head(two, c.m_Goal);
+        EXPECT_EQ(AITInterceptEnemy::IsValid(*AI(), home, two->GetID()), c.m_Intercepted)
+            << SpeciesName(c.m_Species)
+            << (c.m_Goal == colony ? " toward a colony" : " toward a free system");
+    }
+    Player().m_Species = SPECIES_VARU;
+    two->SetFlightPlan(nullptr, 0, 0);
+
+    // Only a human player's fleets, and never one of a player with a treaty.
+    Player().m_Team.m_NonAggressionMask = m_pEnemy->GetPlayerBit();
+    EXPECT_FALSE(AITInterceptEnemy::IsValid(*AI(), home, two->GetID()));
+    Player().m_Team.m_NonAggressionMask = 0;
+    m_pEnemy->m_bComputerControlled = true;
+    EXPECT_FALSE(AITInterceptEnemy::IsValid(*AI(), home, two->GetID()));
+    m_pEnemy->m_bComputerControlled = false;
+
+    // The generator: one task per hostile fleet it admits, staged at home.
+    AIGenerateInterceptTasks(*AI());
+    AIGenerateInterceptTasks(*AI());
+    EXPECT_EQ(Count(AITASK_INTERCEPT_ENEMY), 2) << "the two fleets in space";
+    ASSERT_NE(Find(AITASK_INTERCEPT_ENEMY, two->GetID()), nullptr);
+    EXPECT_EQ(Find(AITASK_INTERCEPT_ENEMY, two->GetID())->GetSource(), home);
+    EXPECT_EQ(Find(AITASK_INTERCEPT_ENEMY, resting->GetID()), nullptr);
+}
+
+// --- Blockades ---
+
+TEST_F(AIDefence, ABlockadeIsAttackedAboveStrengthThreeUnlessItsOwnerIsAtWarWithTheAI)
+{
+    StarSystem* node = m_Free[2];
+    AI()->EditBlockadeReports().push_back({20, 0, node->GetID()});
+    const uint32_t home = m_pHome->GetID();
+    struct Case {
+        int32_t m_Strength;
+        bool m_Attacked;
+        int32_t m_S;
+    };
+    for (const Case& c : {Case{3, false, 0}, Case{4, true, 10}, Case{60, true, 100}}) {
+        AI()->GetEventMedium().EditCombatRecords().clear();
+        Battle(node, c.m_Strength);
+        ASSERT_EQ(AIEnemyStrengthAt(*AI(), *node), c.m_Strength);
+        EXPECT_EQ(AITAttackBlockade::IsValid(*AI(), home, node->GetID()), c.m_Attacked) << c.m_Strength;
+        if (!c.m_Attacked)
+            continue;
+        AIRequirementList out;
+        AITAttackBlockade::Requirements(*AI(), home, node->GetID(), out);
+        const AIForceRequirement* command = RoleEntry(out, AISHIPROLE_CNC_AID);
+        const AIForceRequirement* fighters = RoleEntry(out, AISHIPROLE_DEFAULT);
+        ASSERT_NE(command, nullptr);
+        ASSERT_NE(fighters, nullptr);
+        const int32_t e = std::max(1, c.m_S / 16);
+        EXPECT_EQ(
+            std::vector<int32_t>({command->m_Pass0Points, command->m_Pass1Points, command->m_BuildPoints}),
+            std::vector<int32_t>({e, 3 * e / 2, e}));
+        EXPECT_EQ(fighters->m_Pass0Points, c.m_S) << "s = 2 x strength within 10 to 100";
+    }
+    // A node of a player at war with the AI is refused; an ally's is not.
+    node->SetOwner(m_pEnemy);
+    EXPECT_FALSE(AITAttackBlockade::IsValid(*AI(), home, node->GetID()));
+    // Without a report for the node there is nothing to attack.
+    node->SetOwner(nullptr);
+    AI()->EditBlockadeReports().clear();
+    EXPECT_FALSE(AITAttackBlockade::IsValid(*AI(), home, node->GetID()));
+}
+
+TEST_F(AIDefence, BlockadeReportsKeepOneEntryPerNodeWithTheHigherPriorityTask)
+{
+    StarSystem* node = m_Free[2];
+    const AITask* escort =
+        AI()->AddTask(std::make_unique<AITEscortGate>(m_pHome->GetID(), m_Free[0]->GetID()));
+    const AITask* defence =
+        AI()->AddTask(std::make_unique<AITDefendGateIncoming>(m_pHome->GetID(), m_Free[1]->GetID()));
+    ASSERT_EQ(escort->GetPriority(), 700);
+    ASSERT_EQ(defence->GetPriority(), 1200);
+    // Reported on turn 10 by one task, again on turn 12 (while the blockade
+    // generator collects) by the other: one entry of turn 12, the 1200 task.
+    for (const auto& [first, second] : {std::pair{escort, defence}, std::pair{defence, escort}}) {
+        AI()->EditBlockadeReports() = {{10, first->GetSerial(), node->GetID()}};
+        Varu().SetCurrentTurn(12);
+        AI()->SetCollectingBlockades(true);
+        AIReportBlockade(*AI(), node->GetID());
+        ASSERT_EQ(AI()->GetBlockadeReports().size(), 1u);
+        EXPECT_EQ(AI()->GetBlockadeReports()[0].m_Turn, 10) << "the report waits in the side list";
+        AI()->EditCollectedBlockadeReports().back().m_TaskSerial = second->GetSerial();
+        AIMergeBlockadeReports(*AI());
+        EXPECT_FALSE(AI()->IsCollectingBlockades());
+        EXPECT_TRUE(AI()->EditCollectedBlockadeReports().empty());
+        ASSERT_EQ(AI()->GetBlockadeReports().size(), 1u);
+        EXPECT_EQ(AI()->GetBlockadeReports()[0].m_Turn, 12);
+        EXPECT_EQ(AI()->GetBlockadeReports()[0].m_TaskSerial, defence->GetSerial());
+    }
+    // A report of a new node is appended.
+    AI()->SetCollectingBlockades(true);
+    AIReportBlockade(*AI(), m_Free[3]->GetID());
+    AIMergeBlockadeReports(*AI());
+    EXPECT_EQ(AI()->GetBlockadeReports().size(), 2u);
+}
+
+TEST_F(AIDefence, TheBlockadeGeneratorStagesAnAttackForEachReportedBlockade)
+{
+    StarSystem* reported = m_Free[2];
+    StarSystem* orphan = m_Free[3];
+    Battle(reported, 5);
+    Battle(orphan, 5);
+    const AITask* explorer =
+        AI()->AddTask(std::make_unique<AITExplore>(m_pHome->GetID(), m_Free[0]->GetID()));
+    AI()->EditBlockadeReports() = {{20, explorer->GetSerial(), reported->GetID()}, {20, 0, orphan->GetID()}};
+
+    Player().m_Policy = 0;
+    AIGenerateBlockadeAttacks(*AI());
+    EXPECT_EQ(Count(AITASK_ATTACK_BLOCKADE), 0) << "policy 0";
+    Player().m_Policy = 1;
+    AIGenerateBlockadeAttacks(*AI());
+    ASSERT_EQ(Count(AITASK_ATTACK_BLOCKADE), 2);
+    // The reported one at the end with flag 0, the one whose task is gone at
+    // the front with flag 1.
+    const auto& tasks = AI()->GetTasks();
+    const auto* front = dynamic_cast<const AITAttackBlockade*>(tasks.front().get());
+    const auto* back = dynamic_cast<const AITAttackBlockade*>(tasks.back().get());
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(front->m_Target, orphan->GetID());
+    EXPECT_EQ(front->m_Flag, 1);
+    EXPECT_EQ(back->m_Target, reported->GetID());
+    EXPECT_EQ(back->m_Flag, 0);
+    EXPECT_EQ(back->m_Source, m_pHome->GetID());
+    EXPECT_EQ(back->GetPriority(), AITaskBasePriority(AITASK_ATTACK_BLOCKADE))
+        << "an explorer's blockade keeps 100";
+    AIGenerateBlockadeAttacks(*AI());
+    EXPECT_EQ(Count(AITASK_ATTACK_BLOCKADE), 2) << "one task per node";
 }
 
 // --- A played AI turn ---
