@@ -495,6 +495,63 @@ TEST_F(AIDefence, TheBlockadeGeneratorStagesAnAttackForEachReportedBlockade)
     EXPECT_EQ(Count(AITASK_ATTACK_BLOCKADE), 2) << "one task per node";
 }
 
+// --- Gate escorts ---
+
+TEST_F(AIDefence, GateEscortsGoToCandidatesInRangeUnshadowedAndFreeOfHostilesAndEggs)
+{
+    BecomeSpecies(SPECIES_REZID);
+    AI()->m_pNodeSubgraph.reset();
+    ASSERT_GE(m_Free.size(), 6u);
+    auto place = [this](StarSystem* system, float dx, float dy) {
+        system->m_Position = m_pHome->m_Position;
+        system->m_Position.x += dx;
+        system->m_Position.y += dy;
+    };
+    // The AI's other colonies lie far off.
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i)
+        if (Varu().GetStarSystem(i)->GetOwner() == &Player() && Varu().GetStarSystem(i) != m_pHome)
+            place(Varu().GetStarSystem(i), 5000.0f, 5000.0f);
+    place(m_Free[0], 5.0f, 0.0f);
+    place(m_Free[1], -10.0f, 0.0f);
+    place(m_Free[2], 0.0f, 12.0f); // beyond the range
+    place(m_Free[3], 0.0f, -5.0f);
+    m_Free[3]->m_EasterEggID = 2;
+    place(m_Free[4], 8.0f, 0.0f); // behind the first
+    place(m_Free[5], 0.0f, 6.0f);
+    Battle(m_Free[5], 1);
+    std::vector<uint32_t>& candidates = AI()->EditExplorationCandidates();
+    candidates.clear();
+    for (int32_t k = 0; k < 6; ++k)
+        candidates.push_back(m_Free[k]->GetID());
+    ASSERT_GT(AIExploreBudget(*AI()), 2);
+
+    EXPECT_FALSE(AIGateEscortStep(*AI(), 12.0)) << "the budget is not filled";
+    std::vector<AITask*> escorts;
+    AIListTasksOfType(*AI(), AITASK_ESCORT_GATE, escorts);
+    std::vector<uint32_t> targets;
+    for (const AITask* task : escorts) {
+        targets.push_back(task->GetTarget());
+        EXPECT_EQ(task->GetSource(), m_pHome->GetID());
+    }
+    EXPECT_EQ(targets, (std::vector<uint32_t>{m_Free[0]->GetID(), m_Free[1]->GetID()}));
+    EXPECT_FALSE(AIGateEscortStep(*AI(), 12.0));
+    EXPECT_EQ(Count(AITASK_ESCORT_GATE), 2) << "a target with a task gets no second";
+    // Range 12.05: the candidate at 12 is taken.
+    AIGateEscortStep(*AI(), 12.05);
+    EXPECT_NE(Find(AITASK_ESCORT_GATE, m_Free[2]->GetID()), nullptr);
+
+    // Policy 1 runs no gate-escort generator.
+    for (AITask* task : escorts)
+        AI()->RemoveTask(task);
+    AI()->RemoveTask(const_cast<AITask*>(Find(AITASK_ESCORT_GATE, m_Free[2]->GetID())));
+    Player().m_Policy = 1;
+    AIGenerateGateEscorts(*AI());
+    EXPECT_EQ(Count(AITASK_ESCORT_GATE), 0);
+    Player().m_Policy = 2;
+    AIGenerateGateEscorts(*AI());
+    EXPECT_GE(Count(AITASK_ESCORT_GATE), 2);
+}
+
 // --- A played AI turn ---
 
 TEST_F(AIDefence, AnAITurnAnswersHostileShipsAtAColonyWithADefenceTask)
