@@ -188,7 +188,8 @@ void AITRespondTask::ChooseFleets(AIPlayerContext& context, uint32_t target, int
     AIFreeFleets(context, free);
     for (StarFleet* fleet : free) {
         const AIPath path = AIFindPath(context, fleet, to);
-        if (AIPathBlockerOnPath(context, path) != 0)
+        // No path and not there: the fleet cannot get there at all.
+        if ((path.size() < 2 && !FleetAtTarget(fleet, to)) || AIPathBlockerOnPath(context, path) != 0)
             continue;
         const AIPathNeeds needs = AIMeasurePath(context, path);
         AIFleetProfile profile;

@@ -677,7 +677,7 @@ void AIGenerateInterceptTasks(AIPlayerContext& context)
         return;
     for (int32_t i = 0; i < client->GetFleetCount(); ++i) {
         StarFleet* fleet = client->GetStarFleet(i);
-        if (!fleet || fleet->m_pOwner == own || own->RelationTo(fleet->m_pOwner) != 0 ||
+        if (!fleet || !fleet->m_pOwner || fleet->m_pOwner == own || own->RelationTo(fleet->m_pOwner) != 0 ||
             AIHasTaskFor(context, fleet->GetID()))
             continue;
         const StarSystem* staging = AIBestStagingSystem(context, fleet);
