@@ -122,6 +122,8 @@ bool AICollapseGate(int32_t coloniesThen, int32_t coloniesNow);
 
 // --- Replies to communication messages ---
 void AIReplyToMessage(AIPlayerContext& context, const CommMessage& message);
-// The defence tasks fill it: until then no response is possible. The respond
-// task creators are the task generation's (AITaskGeneration.h).
+// A respond task can be made: a positive turn limit, a live system that is
+// free or held by a player without relation, and at least one free fleet
+// that gets there in time (AIDefenceTasks.cpp). The respond task creators are
+// the task generation's (AITaskGeneration.h).
 bool AICanRespondAt(AIPlayerContext& context, const StarSystem* system, int32_t value);

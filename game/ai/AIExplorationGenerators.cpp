@@ -41,8 +41,18 @@ double AIPathLength(AIPlayerContext& context, StarMapNode* from, StarMapNode* to
     return path.size() < 2 ? 0.0 : path.back().m_Distance;
 }
 
+} // namespace
+
+void AITrimTasks(AIPlayerContext& context, std::vector<AITask*>& tasks, int32_t count)
+{
+    while (static_cast<int32_t>(tasks.size()) > std::max(count, 0)) {
+        context.RemoveTask(tasks.back());
+        tasks.pop_back();
+    }
+}
+
 // An own fleet heads for the node and can arrive.
-bool OwnFleetOnTheWay(AIPlayerContext& context, uint32_t nodeId)
+bool AIOwnFleetOnTheWay(AIPlayerContext& context, uint32_t nodeId)
 {
     const AIRegister* own = AIGetOwnRegister(context, nodeId);
     if (!own)
@@ -52,16 +62,7 @@ bool OwnFleetOnTheWay(AIPlayerContext& context, uint32_t nodeId)
     });
 }
 
-// Removes tasks of the list from its end (newest first) until count remain.
-void TrimTo(AIPlayerContext& context, std::vector<AITask*>& tasks, int32_t count)
-{
-    while (static_cast<int32_t>(tasks.size()) > std::max(count, 0)) {
-        context.RemoveTask(tasks.back());
-        tasks.pop_back();
-    }
-}
-
-int32_t ExploreBudget(AIPlayerContext& context)
+int32_t AIExploreBudget(AIPlayerContext& context)
 {
     StrategyPlayer* own = context.GetOwnPlayer();
     const StrategyClient* client = context.GetClient();
@@ -86,8 +87,6 @@ int32_t ExploreBudget(AIPlayerContext& context)
     own->ComputeBudget(budget, false);
     return AIExploreTaskBudget(colonies, static_cast<int32_t>(owners.size()), budget.m_Savings);
 }
-
-} // namespace
 
 int32_t AIExploreTaskBudget(int32_t colonies, int32_t invadedPlayers, double budgetFigure)
 {
@@ -128,13 +127,13 @@ bool AIIsShadowed(const AIPlayerContext& context, const std::vector<AITask*>& ta
 
 int32_t AIExploreStep(AIPlayerContext& context, double range)
 {
-    const int32_t budget = ExploreBudget(context);
+    const int32_t budget = AIExploreBudget(context);
     std::vector<AITask*> explore;
     AIListTasksOfType(context, AITASK_EXPLORE, explore);
     std::vector<AITask*> inForce;
     AIListTasksOfType(context, AITASK_EXPLORE_IN_FORCE, inForce);
     if (budget < static_cast<int32_t>(explore.size())) {
-        TrimTo(context, explore, budget);
+        AITrimTasks(context, explore, budget);
         return static_cast<int32_t>(explore.size());
     }
     const bool human = Species(context) == SPECIES_HUMAN;
@@ -151,7 +150,7 @@ int32_t AIExploreStep(AIPlayerContext& context, double range)
         if (!human &&
             (AIIsShadowed(context, explore, base, target) || AIIsShadowed(context, inForce, base, target)))
             continue;
-        if (OwnFleetOnTheWay(context, id))
+        if (AIOwnFleetOnTheWay(context, id))
             continue;
         if (AITExplore::IsValid(context, base->GetID(), id)) {
             explore.push_back(context.AddTask(std::make_unique<AITExplore>(base->GetID(), id)));
@@ -165,11 +164,11 @@ int32_t AIExploreStep(AIPlayerContext& context, double range)
 
 int32_t AIExploreInForceStep(AIPlayerContext& context, double range)
 {
-    const int32_t budget = ExploreBudget(context);
+    const int32_t budget = AIExploreBudget(context);
     std::vector<AITask*> inForce;
     AIListTasksOfType(context, AITASK_EXPLORE_IN_FORCE, inForce);
     if (budget < static_cast<int32_t>(inForce.size())) {
-        TrimTo(context, inForce, budget);
+        AITrimTasks(context, inForce, budget);
         return static_cast<int32_t>(inForce.size());
     }
     const bool human = Species(context) == SPECIES_HUMAN;
@@ -184,7 +183,7 @@ int32_t AIExploreInForceStep(AIPlayerContext& context, double range)
             StarMapDistance(base, target) > range - kRangeMargin ||
             !AITExploreInForce::IsValid(context, base->GetID(), id))
             continue;
-        if ((!human && AIIsShadowed(context, inForce, base, target)) || OwnFleetOnTheWay(context, id))
+        if ((!human && AIIsShadowed(context, inForce, base, target)) || AIOwnFleetOnTheWay(context, id))
             continue;
         inForce.push_back(context.AddTask(std::make_unique<AITExploreInForce>(base->GetID(), id)));
         ++count;

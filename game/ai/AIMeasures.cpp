@@ -373,7 +373,11 @@ void AIReportBlockade(AIPlayerContext& context, uint32_t nodeId)
 {
     const AITask* current = context.GetCurrentTask();
     const int32_t turn = CurrentTurn(context);
-    for (AIPlayerContext::BlockadeReport& report : context.EditBlockadeReports()) {
+    // While the blockade generator runs, reports go to the side list.
+    std::vector<AIPlayerContext::BlockadeReport>& reports = context.IsCollectingBlockades()
+                                                                ? context.EditCollectedBlockadeReports()
+                                                                : context.EditBlockadeReports();
+    for (AIPlayerContext::BlockadeReport& report : reports) {
         if (report.m_NodeId != nodeId)
             continue;
         report.m_Turn = turn;
@@ -383,7 +387,7 @@ void AIReportBlockade(AIPlayerContext& context, uint32_t nodeId)
             report.m_TaskSerial = current->GetSerial();
         return;
     }
-    context.EditBlockadeReports().push_back({turn, current ? current->GetSerial() : 0, nodeId});
+    reports.push_back({turn, current ? current->GetSerial() : 0, nodeId});
 }
 
 uint32_t AIPathBlockerOnPath(AIPlayerContext& context, const AIPath& path)

@@ -339,9 +339,3 @@ void AIReplyToMessage(AIPlayerContext& context, const CommMessage& message)
     Reply reply(context, message);
     reply.Run();
 }
-
-// The AI defence tasks fill it.
-bool AICanRespondAt(AIPlayerContext&, const StarSystem*, int32_t)
-{
-    return false;
-}

@@ -237,6 +237,11 @@ public:
     };
     std::vector<BlockadeReport>& EditBlockadeReports() { return m_BlockadeReports; }
     const std::vector<BlockadeReport>& GetBlockadeReports() const { return m_BlockadeReports; }
+    // While the blockade generator runs, new reports collect in a side list
+    // (so the list it walks stays as it is) and are merged when it ends.
+    void SetCollectingBlockades(bool on) { m_bCollectingBlockades = on; }
+    bool IsCollectingBlockades() const { return m_bCollectingBlockades; }
+    std::vector<BlockadeReport>& EditCollectedBlockadeReports() { return m_CollectedBlockadeReports; }
     // The task of a serial number, or null.
     AITask* FindTask(int32_t serial) const;
 
@@ -449,6 +454,8 @@ private:
     int32_t m_LastTaskSerial = 0;
     std::vector<uint32_t> m_BusyFleets;
     std::vector<BlockadeReport> m_BlockadeReports;
+    std::vector<BlockadeReport> m_CollectedBlockadeReports;
+    bool m_bCollectingBlockades = false;
     // Force gathering and build plans.
     std::vector<AIBuildRef> m_ReservedBuilds;
     std::vector<AIBuildPlan> m_DeferredPlans;

@@ -169,17 +169,7 @@ void AITNodeListTask::Trace() const
     LogDebug("%s: n/a -> n/a\n", GetName());
 }
 
-// --- Respond tasks ---
-
-void AITRespondTask::Evaluate(AIPlayerContext&, int32_t)
-{
-    // The task classes' rules (force requirements and gathering) fill it.
-}
-
-bool AITRespondTask::Execute(AIPlayerContext& context)
-{
-    return !AINodeIsLive(context, m_Target);
-}
+// --- Respond tasks (the rest in AIDefenceTasks.cpp) ---
 
 void AITRespondTask::OnObjectRemoved(uint32_t objectId)
 {

@@ -146,6 +146,13 @@ public:
         : m_Target(target), m_Fleets(std::move(fleets))
     {
     }
+    // Takes the free fleets that reach the target within the turn limit.
+    AITRespondTask(AIPlayerContext& context, uint32_t target, int32_t turnLimit);
+    // The free fleets, in their order, whose path to the target has no
+    // blocker, fits their endurance and range, and takes at most turnLimit
+    // turns (rounded up).
+    static void ChooseFleets(AIPlayerContext& context, uint32_t target, int32_t turnLimit,
+                             std::vector<uint32_t>& out);
 
     uint32_t GetSource() const override { return 0; }
     uint32_t GetTarget() const override { return m_Target; }
@@ -320,16 +327,27 @@ public:
     bool Execute(AIPlayerContext& context) override;
 };
 
+// --- Defence (AIDefenceTasks.cpp) ---
+
 class AITDefendColonyIncoming : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_DEFEND_COLONY_INCOMING; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t source, uint32_t target,
+                             AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITDefendGateIncoming : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_DEFEND_GATE_INCOMING; }
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 // --- Mining, freighters and opportunities (AIMiningTasks.cpp, AIOpportunityTasks.cpp) ---
@@ -345,10 +363,17 @@ public:
     void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
+// --- Interception and blockades (AIInterceptionTasks.cpp) ---
+
 class AITInterceptEnemy : public AITSourceTargetTask {
 public:
     using AITSourceTargetTask::AITSourceTargetTask;
     int32_t GetType() const override { return AITASK_INTERCEPT_ENEMY; }
+    // The source is a staging colony, the target a hostile fleet.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
 };
 
 class AITMining : public AITSourceTargetTask {
@@ -387,6 +412,12 @@ public:
     {
     }
     int32_t GetType() const override { return AITASK_ATTACK_BLOCKADE; }
+    // Also the blockade generator's admission test.
+    static bool IsValid(AIPlayerContext& context, uint32_t source, uint32_t target);
+    static void Requirements(AIPlayerContext& context, uint32_t source, uint32_t target,
+                             AIRequirementList& out);
+    bool Execute(AIPlayerContext& context) override;
+    void Evaluate(AIPlayerContext& context, int32_t pass) override;
     // One above the task that reported the blockade at the target, unless
     // that task is of a kind that gives way; else 100.
     int32_t GetPriority() const override;

@@ -143,16 +143,6 @@ void SortDescending(const AIPlayerContext& context, std::vector<StarSystem*>& sy
     (void)context;
 }
 
-// --- Hooks of the generator lists ---
-// The exploration, gate-escort and blockade generators of the AI exploration tasks fill it.
-void AIGenerateGateEscorts(AIPlayerContext&)
-{
-}
-// The exploration, gate-escort and blockade generators of the AI exploration tasks fill it.
-void AIGenerateBlockadeAttacks(AIPlayerContext&)
-{
-}
-
 } // namespace
 
 bool AIColonistsHeadingFor(AIPlayerContext& context, uint32_t systemId)
@@ -520,10 +510,52 @@ void AIGenerateColonizeTasks(AIPlayerContext& context)
     }
 }
 
+namespace {
+
+// One defence task of the type for every threatened system that has none,
+// staged at the system's best staging colony.
+template <typename Task>
+void GenerateDefence(AIPlayerContext& context, int32_t type, const std::vector<StarSystem*>& threatened)
+{
+    std::vector<AITask*> tasks;
+    AIListTasksOfType(context, type, tasks);
+    for (StarSystem* system : threatened) {
+        if (Targets(tasks, system->GetID()))
+            continue;
+        if (const StarSystem* staging = AIBestStagingSystem(context, system))
+            Create(context, std::make_unique<Task>(staging->GetID(), system->GetID()), &tasks);
+    }
+}
+
+} // namespace
+
 void AIGenerateDefenceTasks(AIPlayerContext& context)
 {
-    // The AI defence tasks fill it (gate and colony defence).
-    (void)context;
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (Policy(context) == 0 || !client || !own)
+        return;
+    // Only a Rezid player's gates are defended.
+    const bool rezid = own->m_Species == SPECIES_REZID;
+    std::vector<StarSystem*> gates;
+    std::vector<StarSystem*> colonies;
+    for (int32_t i = 0; i < client->GetSystemCount(); ++i) {
+        StarSystem* system = client->GetStarSystem(i);
+        if (!system || system->IsDestroyed())
+            continue;
+        const StrategyPlayer* owner = system->GetOwner();
+        if (owner == own && AIDefenceNeed(context, *system) != 0)
+            colonies.push_back(system);
+        else if (rezid && owner != own && (!owner || own->RelationTo(owner) > 0) && system->HasGate(own) &&
+                 AIGateDefenceNeed(context, *system) != 0)
+            gates.push_back(system);
+    }
+    if (rezid) {
+        AISortByGateDefenceNeed(context, gates);
+        GenerateDefence<AITDefendGateIncoming>(context, AITASK_DEFEND_GATE_INCOMING, gates);
+    }
+    AISortByDefenceNeed(context, colonies);
+    GenerateDefence<AITDefendColonyIncoming>(context, AITASK_DEFEND_COLONY_INCOMING, colonies);
 }
 
 void AICollectEasterEggTargets(AIPlayerContext& context, std::vector<StarSystem*>& out)
@@ -704,8 +736,19 @@ void AIGenerateGoalTasks(AIPlayerContext& context)
 
 void AIGenerateInterceptTasks(AIPlayerContext& context)
 {
-    // The AI defence tasks fill it (interception of hostile fleets).
-    (void)context;
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (Policy(context) == 0 || !client || !own)
+        return;
+    for (int32_t i = 0; i < client->GetFleetCount(); ++i) {
+        StarFleet* fleet = client->GetStarFleet(i);
+        if (!fleet || !fleet->m_pOwner || fleet->m_pOwner == own || own->RelationTo(fleet->m_pOwner) != 0 ||
+            AIHasTaskFor(context, fleet->GetID()))
+            continue;
+        const StarSystem* staging = AIBestStagingSystem(context, fleet);
+        if (staging && AITInterceptEnemy::IsValid(context, staging->GetID(), fleet->GetID()))
+            Create(context, std::make_unique<AITInterceptEnemy>(staging->GetID(), fleet->GetID()));
+    }
 }
 
 void AIGenerateMiningTasks(AIPlayerContext& context)
@@ -831,14 +874,14 @@ void AIGateDeploymentCandidates(const AIPlayerContext& context, std::vector<Star
 
 void AICreateRespondAttackTask(AIPlayerContext& context, StarSystem* system, int32_t value)
 {
-    // The AI defence tasks fill it (the respond task chooses its fleets).
-    (void)context, (void)system, (void)value;
+    if (system && !AIFindTaskOfTypeFor(context, AITASK_RESPOND_ATTACK_SYSTEM, system->GetID()))
+        Create(context, std::make_unique<AITRespondAttackSystem>(context, system->GetID(), value));
 }
 
 void AICreateRespondDefendTask(AIPlayerContext& context, StarSystem* system, int32_t value)
 {
-    // The AI defence tasks fill it (the respond task chooses its fleets).
-    (void)context, (void)system, (void)value;
+    if (system && !AIFindTaskOfTypeFor(context, AITASK_RESPOND_DEFEND_SYSTEM, system->GetID()))
+        Create(context, std::make_unique<AITRespondDefendSystem>(context, system->GetID(), value));
 }
 
 // --- The context's panic systems ---

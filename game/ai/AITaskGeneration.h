@@ -104,6 +104,19 @@ int32_t AIWantedMiningTasksFor(int32_t colonies);
 void AIOreReturnCandidates(const AIPlayerContext& context, std::vector<StarFleet*>& out);
 // Turn / 50 + 1.
 int32_t AIEasterEggTaskLimit(const AIPlayerContext& context);
+// The explore task budget of the player's colonies, invaded players and savings.
+int32_t AIExploreBudget(AIPlayerContext& context);
+// An own fleet heads for the node and can arrive.
+bool AIOwnFleetOnTheWay(AIPlayerContext& context, uint32_t nodeId);
+// Removes tasks of the list from its end (newest first) until count remain.
+void AITrimTasks(AIPlayerContext& context, std::vector<AITask*>& tasks, int32_t count);
+// The gate-escort and blockade generators (AIBlockadeGenerators.cpp).
+bool AIGateEscortStep(AIPlayerContext& context, double range);
+void AIGateEscortsForDeployment(AIPlayerContext& context);
+void AIGenerateGateEscorts(AIPlayerContext& context);
+void AIGenerateBlockadeAttacks(AIPlayerContext& context);
+// Ends the collecting mark and merges the side list into the reports.
+void AIMergeBlockadeReports(AIPlayerContext& context);
 // The event tasks of the event handling.
 void AICreateRespondAttackTask(AIPlayerContext& context, StarSystem* system, int32_t value);
 void AICreateRespondDefendTask(AIPlayerContext& context, StarSystem* system, int32_t value);
