@@ -68,6 +68,14 @@ void TimingNetworkHost::PlayTurnStartSpeech()
     m_TurnStartSeconds += SecondsSince(start);
 }
 
+std::string TimingNetworkHost::AutoSave()
+{
+    std::string path = StrategyAppNetworkHost::AutoSave();
+    if (m_AfterAutoSave)
+        m_AfterAutoSave();
+    return path;
+}
+
 void RecordingNetworkClient::SyncLocalClients(int32_t mode)
 {
     const Clock::time_point start = Clock::now();
@@ -166,7 +174,7 @@ bool HeadlessMachine::PumpUntil(const std::function<bool()>& done, double second
         if (SecondsSince(start) > seconds)
             return false;
         Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
 }

@@ -62,8 +62,12 @@ class TimingNetworkHost : public StrategyAppNetworkHost {
 public:
     using StrategyAppNetworkHost::StrategyAppNetworkHost;
     void PlayTurnStartSpeech() override;
+    // The end-of-turn save, then the runner's own (m_AfterAutoSave): the
+    // turn is complete and nobody has given orders for the next one yet.
+    std::string AutoSave() override;
 
     double m_TurnStartSeconds = 0.0;
+    std::function<void()> m_AfterAutoSave;
 };
 
 // The strategy network client of the machine: it keeps the game's state
@@ -76,6 +80,9 @@ public:
     bool OnMessage(NetMessage* message) override;
     uint32_t ComputeChecksum() override;
     void SyncLocalClients(int32_t mode) override;
+    // The game's state checksum now, as the lockstep check computes it,
+    // without recording it.
+    uint32_t StateChecksum() { return StrategyNetworkClient::ComputeChecksum(); }
 
     double m_SyncSeconds = 0.0;
 

@@ -133,7 +133,7 @@ int RunObserver(int controlFd, const fs::path& dir, const std::vector<std::strin
     size_t updates = 0;
     while (code == 0 && !Readable(controlFd, 0)) {
         machine.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (machine.m_Client.m_Checksums.size() != updates) {
             updates = machine.m_Client.m_Checksums.size();
             heard = Clock::now();
@@ -217,7 +217,10 @@ public:
                     return Fail("a computer player's slot could not be made");
         }
         // A loaded game's file reaches the observer before the launch.
-        if (!host.PumpUntil([&] { return server.ReadyToLaunch() || ObserverEnded(); }, kStepSeconds) ||
+        // (a file transfer sends one piece per round trip: a text save of
+        // turn 100 takes minutes).
+        if (!host.PumpUntil([&] { return server.ReadyToLaunch() || ObserverEnded(); },
+                            m_Options.m_StallSeconds) ||
             !server.ReadyToLaunch())
             return Fail("the observer did not receive the saved game");
         server.LaunchGame();
@@ -240,11 +243,20 @@ public:
 private:
     int Play(HeadlessMachine& host)
     {
+        // The save is made as the turn before ends, with the end-of-turn
+        // save: the game as the turn begins, before anyone gives orders.
+        bool saveFailed = false;
+        host.m_NetworkHost.m_AfterAutoSave = [&] {
+            const StrategyServer* game = host.Game();
+            if (game && game->GetCurrentTurn() + 1 == m_Options.m_SaveAt && !Save(m_Options.m_SaveAt))
+                saveFailed = true;
+        };
         int32_t seenTurn = -1;
         double ai = host.AISeconds();
         double server = host.ServerSeconds();
         Clock::time_point progress = Clock::now();
         std::vector<TurnTiming> window;
+        bool first = true;
         for (;;) {
             host.Pump();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -253,6 +265,8 @@ private:
                 return Fail("the host's machine had a lockstep error");
             if (ObserverEnded())
                 return Fail("the observer ended during the game");
+            if (saveFailed)
+                return Fail("the game was not saved");
             if (!game)
                 return Fail("the host's game is gone");
             const int32_t turn = game->GetCurrentTurn();
@@ -269,15 +283,14 @@ private:
                 seenTurn = turn;
                 progress = Clock::now();
                 const bool last = turn >= m_Options.m_Turns || over;
-                if (turn % m_Options.m_SummaryEvery == 0 || last) {
-                    const uint32_t checksum =
-                        host.m_Client.m_Checksums.empty() ? 0 : host.m_Client.m_Checksums.back().second;
+                // The first turn too: a loaded game's line shows it as loaded.
+                if (first || turn % m_Options.m_SummaryEvery == 0 || last) {
+                    const uint32_t checksum = host.m_Client.StateChecksum();
                     printf("%s\n", FormatSummaryLine(SummariseGame(*game, checksum), window).c_str());
                     fflush(stdout);
                     window.clear();
                 }
-                if (turn == m_Options.m_SaveAt && !Save(turn))
-                    return Fail("the game was not saved");
+                first = false;
                 if (over) {
                     printf("game over at turn %d\n", turn);
                     fflush(stdout);

@@ -17,6 +17,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -146,7 +147,8 @@ TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
     ASSERT_EQ(second.m_ExitCode, 0) << Joined(second.m_Lines);
 
     const std::vector<std::string> lines = SummaryLines(first);
-    ASSERT_EQ(lines.size(), static_cast<size_t>(kTurns / 10)) << Joined(first.m_Lines);
+    // The first turn's line, then every tenth turn's.
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kTurns / 10 + 1)) << Joined(first.m_Lines);
     EXPECT_EQ(Joined(lines), Joined(SummaryLines(second)));
     // The last line: the turn, eight computer players and the two people alive.
     EXPECT_EQ(lines.back().rfind("turn   " + std::to_string(kTurns) + " | alive 10 |", 0), 0u)
@@ -155,6 +157,52 @@ TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
     for (const std::string& line : first.m_Lines)
         agreed = agreed || line.rfind("both machines agreed on ", 0) == 0;
     EXPECT_TRUE(agreed) << Joined(first.m_Lines);
+}
+
+// The game saved as turn 10 begins (with the end-of-turn save of turn 9), as
+// text and compressed, loads from either file and plays to turn 20 with both
+// machines in step, and both files give the same game. (The computer
+// players' own saved state is the AI's part; this checks the game.)
+TEST(WholeGameRunner, AGameSavedAsTextAndCompressedLoadsAndPlaysOn)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the whole game runs in the plain build only";
+    qvtest::ScopedTempDir dir;
+    const std::string seeds = " --game-seed 3 --ai-seed 5";
+    const RunResult saving =
+        RunProgram("--dir " + (dir.Path() / "saving").string() + " --turns 12 --save-at 10" + seeds);
+    ASSERT_EQ(saving.m_ExitCode, 0) << Joined(saving.m_Lines);
+    const std::filesystem::path saved = dir.Path() / "saving" / "host" / "SavedGames";
+    ASSERT_TRUE(std::filesystem::exists(saved / "wholegame-10-text.sav")) << Joined(saving.m_Lines);
+    ASSERT_TRUE(std::filesystem::exists(saved / "wholegame-10.sav"));
+    // The text form is the larger.
+    EXPECT_GT(std::filesystem::file_size(saved / "wholegame-10-text.sav"),
+              std::filesystem::file_size(saved / "wholegame-10.sav"));
+
+    std::vector<std::vector<std::string>> games;
+    for (const char* name : {"wholegame-10-text.sav", "wholegame-10.sav"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path run = dir.Path() / name;
+        std::filesystem::create_directories(run / "host" / "SavedGames");
+        std::filesystem::copy_file(saved / name, run / "host" / "SavedGames" / name);
+        const RunResult loaded =
+            RunProgram("--dir " + run.string() + " --turns 20 --load " + std::string(name) + seeds);
+        ASSERT_EQ(loaded.m_ExitCode, 0) << Joined(loaded.m_Lines);
+        games.push_back(SummaryLines(loaded));
+        ASSERT_EQ(games.back().size(), 2u) << Joined(loaded.m_Lines);
+        EXPECT_EQ(games.back().front().rfind("turn   10 | alive 10 |", 0), 0u) << games.back().front();
+        EXPECT_EQ(games.back().back().rfind("turn   20 |", 0), 0u) << games.back().back();
+    }
+    EXPECT_EQ(Joined(games[0]), Joined(games[1]));
+    // The loaded game begins as the saved one began turn 10: the same
+    // players, colonies, fleets, ships, techs and relations.
+    const std::vector<std::string> original = SummaryLines(saving);
+    const auto tenth = std::find_if(original.begin(), original.end(), [](const std::string& line) {
+        return line.rfind("turn   10 |", 0) == 0;
+    });
+    ASSERT_NE(tenth, original.end()) << Joined(original);
+    EXPECT_EQ(games[0].front().substr(0, games[0].front().find(" | checksum")),
+              tenth->substr(0, tenth->find(" | checksum")));
 }
 
 } // namespace
