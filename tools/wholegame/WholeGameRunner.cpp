@@ -285,7 +285,12 @@ private:
                 const bool last = turn >= m_Options.m_Turns || over;
                 // The first turn too: a loaded game's line shows it as loaded.
                 if (first || turn % m_Options.m_SummaryEvery == 0 || last) {
-                    const uint32_t checksum = host.m_Client.StateChecksum();
+                    // The checksum the machines compared for the last turn's
+                    // update; a loaded game's first line, before any update,
+                    // gives the game's state as loaded.
+                    const uint32_t checksum = host.m_Client.m_Checksums.empty()
+                                                  ? host.m_Client.StateChecksum()
+                                                  : host.m_Client.m_Checksums.back().second;
                     printf("%s\n", FormatSummaryLine(SummariseGame(*game, checksum), window).c_str());
                     fflush(stdout);
                     window.clear();
