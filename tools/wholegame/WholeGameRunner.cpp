@@ -49,9 +49,10 @@ double SecondsSince(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// A start step (the join, the launch) gets this long; the observer lives at
-// most this long after the host stops talking to it.
+// A start step (the join, the launch) gets this long.
 constexpr double kStepSeconds = 60.0;
+// The observer gives up when no update reaches it for this long.
+constexpr double kObserverSilenceSeconds = 3600.0;
 
 bool ReadUInt(const char* text, uint32_t& out)
 {
@@ -138,7 +139,7 @@ int RunObserver(int controlFd, const fs::path& dir, const std::vector<std::strin
             updates = machine.m_Client.m_Checksums.size();
             heard = Clock::now();
         }
-        if (SecondsSince(heard) > 3600.0)
+        if (SecondsSince(heard) > kObserverSilenceSeconds)
             code = 12;
     }
     FILE* file = fopen(checksumPath.c_str(), "w");
@@ -229,6 +230,8 @@ public:
             return Fail("the game did not start");
 
         const int code = Play(host);
+        // Play's end-of-turn hook refers to its own state.
+        host.m_NetworkHost.m_AfterAutoSave = nullptr;
         // Time for a late lockstep error, then the observer's records.
         host.PumpUntil([] { return false; }, 0.5);
         const char done = 'd';
@@ -243,12 +246,22 @@ public:
 private:
     int Play(HeadlessMachine& host)
     {
-        // The save is made as the turn before ends, with the end-of-turn
-        // save: the game as the turn begins, before anyone gives orders.
+        // The save and the summary are made as the turn before ends, with
+        // the end-of-turn save: the game as the turn begins, the same on
+        // every machine, before anyone gives orders. The checksum is the one
+        // the machines compared for that turn's update.
         bool saveFailed = false;
+        GameSummary pending;
+        pending.m_Turn = -1;
         host.m_NetworkHost.m_AfterAutoSave = [&] {
             const StrategyServer* game = host.Game();
-            if (game && game->GetCurrentTurn() + 1 == m_Options.m_SaveAt && !Save(m_Options.m_SaveAt))
+            if (!game)
+                return;
+            const uint32_t checksum =
+                host.m_Client.m_Checksums.empty() ? 0 : host.m_Client.m_Checksums.back().second;
+            pending = SummariseGame(*game, checksum);
+            pending.m_Turn = game->GetCurrentTurn() + 1;
+            if (pending.m_Turn == m_Options.m_SaveAt && !Save(m_Options.m_SaveAt))
                 saveFailed = true;
         };
         int32_t seenTurn = -1;
@@ -285,13 +298,16 @@ private:
                 const bool last = turn >= m_Options.m_Turns || over;
                 // The first turn too: a loaded game's line shows it as loaded.
                 if (first || turn % m_Options.m_SummaryEvery == 0 || last) {
-                    // The checksum the machines compared for the last turn's
-                    // update; a loaded game's first line, before any update,
-                    // gives the game's state as loaded.
-                    const uint32_t checksum = host.m_Client.m_Checksums.empty()
-                                                  ? host.m_Client.StateChecksum()
-                                                  : host.m_Client.m_Checksums.back().second;
-                    printf("%s\n", FormatSummaryLine(SummariseGame(*game, checksum), window).c_str());
+                    // The first line, and the last of a game that ended,
+                    // show the game now; the first of a loaded game, before
+                    // any update, with its state's checksum as loaded.
+                    if (pending.m_Turn != turn || over) {
+                        const uint32_t checksum = host.m_Client.m_Checksums.empty()
+                                                      ? host.m_Client.StateChecksum()
+                                                      : host.m_Client.m_Checksums.back().second;
+                        pending = SummariseGame(*game, checksum);
+                    }
+                    printf("%s\n", FormatSummaryLine(pending, window).c_str());
                     fflush(stdout);
                     window.clear();
                 }
@@ -324,7 +340,6 @@ private:
 
     int CheckObserver(const HeadlessMachine& host)
     {
-        int status = 0;
         if (!ObserverEnded() || !WIFEXITED(m_ObserverStatus) || WEXITSTATUS(m_ObserverStatus) != 0) {
             const int exitCode = WIFEXITED(m_ObserverStatus) ? WEXITSTATUS(m_ObserverStatus) : -1;
             fprintf(stderr, "RunWholeGame: the observer failed (exit %d)\n", exitCode);
@@ -348,7 +363,6 @@ private:
             }
         printf("both machines agreed on %zu checksums\n", common);
         fflush(stdout);
-        (void)status;
         return 0;
     }
 
