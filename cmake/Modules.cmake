@@ -126,9 +126,18 @@ function(qv_add_module_tests)
         target_compile_definitions(${test_target} PRIVATE QV_TEST_NO_LEAK_CHECK=1)
       endif()
       set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-      gtest_discover_tests(${test_target}
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        DISCOVERY_MODE PRE_TEST)
+      # A library may label its tests (global property QV_TEST_LABELS_<target>).
+      get_property(test_labels GLOBAL PROPERTY QV_TEST_LABELS_${target})
+      if(test_labels)
+        gtest_discover_tests(${test_target}
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+          DISCOVERY_MODE PRE_TEST
+          PROPERTIES LABELS "${test_labels}")
+      else()
+        gtest_discover_tests(${test_target}
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+          DISCOVERY_MODE PRE_TEST)
+      endif()
     endif()
     endforeach()
   endforeach()

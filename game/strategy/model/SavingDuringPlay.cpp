@@ -102,7 +102,7 @@ ISavingGame* GetSavingGame()
     return s_pSavingGame;
 }
 
-bool SaveGameWithAIData(const char* fileName)
+bool SaveGameWithAIData(const char* fileName, bool compressed)
 {
     ISavingGame* game = s_pSavingGame;
     if (!game || !game->IsActive() || !game->GetSimulation())
@@ -127,7 +127,7 @@ bool SaveGameWithAIData(const char* fileName)
             }
         }
     }
-    const bool written = SaveGame::Write(game->GetSimulation(), fileName, true, entries);
+    const bool written = SaveGame::Write(game->GetSimulation(), fileName, compressed, entries);
     for (const BorrowedState& loan : borrowed)
         game->ReturnAIState(*loan.m_pClient, loan.m_pState);
     return written;

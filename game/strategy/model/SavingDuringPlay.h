@@ -40,11 +40,11 @@ public:
 void SetSavingGame(ISavingGame* game);
 ISavingGame* GetSavingGame();
 
-// Writes the running game, compressed, with every local computer player's AI
-// state ("AIAgent") and, on a host in mode 0, every local human player's
-// pending orders ("TurnCommands2"). False when no game runs or the write failed
-// (the previous file is then kept).
-bool SaveGameWithAIData(const char* fileName);
+// Writes the running game, compressed (or as text), with every local computer
+// player's AI state ("AIAgent") and, on a host in mode 0, every local human
+// player's pending orders ("TurnCommands2"). False when no game runs or the
+// write failed (the previous file is then kept).
+bool SaveGameWithAIData(const char* fileName, bool compressed = true);
 
 // The automatic saves: the plain one when the local player ends a turn, the
 // end-of-turn one (plain false) when all battles of a networked turn are

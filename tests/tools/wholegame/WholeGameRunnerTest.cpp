@@ -1,0 +1,209 @@
+// The headless whole-game runner as a person runs it: the built program
+// (build/run/quorvane-whole-game) plays short games of eight computer players
+// on 200 systems, host and observer as two processes over ENet on 127.0.0.1.
+// A run passes only when both machines had the same state checksum after
+// every turn and neither saw a lockstep error (its exit code); two runs of the
+// same seeds print the same summary lines, timing aside; a game saved as text
+// and compressed loads and plays on.
+//
+// The games are short (CI's time, two cores): the full 300-turn game is the
+// program's own default and is run by hand (README). The sanitized build
+// skips them: its AI runs many times slower.
+#include "tools/wholegame/WholeGameRunner.h"
+#include "TestSupport.h"
+#include "tools/wholegame/GameSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The CI game: 60 turns, a few seconds a run today (the AI's turns grow
+// slower as the empires grow: a 300-turn game takes many minutes).
+constexpr int32_t kTurns = 60;
+
+struct RunResult {
+    int m_ExitCode = -1;
+    std::vector<std::string> m_Lines;
+};
+
+// Runs the program with those arguments and the test tree's data; its
+// standard output by lines.
+RunResult RunProgram(const std::string& arguments)
+{
+    const std::string command = std::string(QV_BINARY_DIR) + "/run/quorvane-whole-game --data " +
+                                qvtest::DataDir().string() + " " + arguments + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char line[4096];
+    while (fgets(line, sizeof(line), pipe)) {
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        result.m_Lines.push_back(text);
+    }
+    const int status = pclose(pipe);
+    result.m_ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<std::string> SummaryLines(const RunResult& run)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : run.m_Lines)
+        if (line.rfind("turn ", 0) == 0)
+            lines.push_back(ComparedPart(line));
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST(WholeGameSummary, TheComparedPartLeavesOutOnlyTheTiming)
+{
+    GameSummary summary;
+    summary.m_Turn = 20;
+    summary.m_Alive = 2;
+    summary.m_Players = {{0, 'p', 1, 1, 2, 3}, {1, 'a', 4, 5, 6, 7}};
+    summary.m_Treaties = 1;
+    summary.m_Wars = 0;
+    summary.m_Checksum = 0xBEEF;
+    const std::string slow = FormatSummaryLine(summary, {{0.5, 0.01}, {0.25, 0.03}});
+    const std::string fast = FormatSummaryLine(summary, {{0.001, 0.001}});
+    EXPECT_EQ(ComparedPart(slow),
+              "turn   20 | alive  2 | 0p:1/1/2/3 1a:4/5/6/7 | treaties 1 wars 0 | checksum 0000beef");
+    EXPECT_EQ(ComparedPart(slow), ComparedPart(fast));
+    EXPECT_NE(slow.find("ai max 500.0 ms mean 375.0 ms, server 20.0 ms"), std::string::npos) << slow;
+    // A game with no turn timed yet prints zeros, not a division by zero.
+    EXPECT_NE(FormatSummaryLine(summary, {}).find("ai max 0.0 ms mean 0.0 ms, server 0.0 ms"),
+              std::string::npos);
+}
+
+TEST(WholeGameOptions, BadCommandLinesAreRefused)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"--turns"},         {"--turns", "0"}, {"--turns", "ten"}, {"--systems", "5"}, {"--game-seed", "-1"},
+        {"--ai-seed", "1x"}, {"--dir", ""},    {"--stall", "0"},   {"--unknown", "1"}, {"--computers", "11"},
+    };
+    for (const std::vector<std::string>& arguments : refused) {
+        std::vector<std::string> words = {"quorvane-whole-game"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        WholeGameOptions options;
+        qvtest::CaptureFd err(2);
+        EXPECT_FALSE(ParseWholeGameOptions(static_cast<int>(argv.size()), argv.data(), options))
+            << Joined(arguments);
+    }
+    std::vector<std::string> words = {"x", "--turns", "150", "--game-seed", "0x10", "--load", "a.sav"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    WholeGameOptions options;
+    ASSERT_TRUE(ParseWholeGameOptions(static_cast<int>(argv.size()), argv.data(), options));
+    EXPECT_EQ(options.m_Turns, 150);
+    EXPECT_EQ(options.m_GameSeed, 16u);
+    EXPECT_EQ(options.m_Load, "a.sav");
+}
+
+// Eight computer players play; the machines agree on every turn's checksum,
+// and a second run of the same seeds prints the same summary lines. (Runs
+// agree to about turn 100 today; later the AI's decisions differ run to run.)
+TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the whole game runs in the plain build only";
+    qvtest::ScopedTempDir dir;
+    const std::string common = " --turns " + std::to_string(kTurns) + " --game-seed 7 --ai-seed 11";
+    const RunResult first = RunProgram("--dir " + (dir.Path() / "first").string() + common);
+    ASSERT_EQ(first.m_ExitCode, 0) << Joined(first.m_Lines);
+    const RunResult second = RunProgram("--dir " + (dir.Path() / "second").string() + common);
+    ASSERT_EQ(second.m_ExitCode, 0) << Joined(second.m_Lines);
+
+    const std::vector<std::string> lines = SummaryLines(first);
+    // The first turn's line, then every tenth turn's.
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kTurns / 10 + 1)) << Joined(first.m_Lines);
+    EXPECT_EQ(Joined(lines), Joined(SummaryLines(second)));
+    // The last line: the turn, eight computer players and the two people alive.
+    EXPECT_EQ(lines.back().rfind("turn   " + std::to_string(kTurns) + " | alive 10 |", 0), 0u)
+        << lines.back();
+    bool agreed = false;
+    for (const std::string& line : first.m_Lines)
+        agreed = agreed || line.rfind("both machines agreed on ", 0) == 0;
+    EXPECT_TRUE(agreed) << Joined(first.m_Lines);
+}
+
+// The game saved as turn 10 begins (with the end-of-turn save of turn 9), as
+// text and compressed, loads from either file and plays to turn 20 with both
+// machines in step, and both files give the same game. (The computer
+// players' own saved state is the AI's part; this checks the game.)
+TEST(WholeGameRunner, AGameSavedAsTextAndCompressedLoadsAndPlaysOn)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the whole game runs in the plain build only";
+    qvtest::ScopedTempDir dir;
+    const std::string seeds = " --game-seed 3 --ai-seed 5";
+    const RunResult saving =
+        RunProgram("--dir " + (dir.Path() / "saving").string() + " --turns 12 --save-at 10" + seeds);
+    ASSERT_EQ(saving.m_ExitCode, 0) << Joined(saving.m_Lines);
+    const std::filesystem::path saved = dir.Path() / "saving" / "host" / "SavedGames";
+    ASSERT_TRUE(std::filesystem::exists(saved / "wholegame-10-text.sav")) << Joined(saving.m_Lines);
+    ASSERT_TRUE(std::filesystem::exists(saved / "wholegame-10.sav"));
+    // The text form is the larger.
+    EXPECT_GT(std::filesystem::file_size(saved / "wholegame-10-text.sav"),
+              std::filesystem::file_size(saved / "wholegame-10.sav"));
+
+    std::vector<std::vector<std::string>> games;
+    for (const char* name : {"wholegame-10-text.sav", "wholegame-10.sav"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path run = dir.Path() / name;
+        std::filesystem::create_directories(run / "host" / "SavedGames");
+        std::filesystem::copy_file(saved / name, run / "host" / "SavedGames" / name);
+        const RunResult loaded =
+            RunProgram("--dir " + run.string() + " --turns 20 --load " + std::string(name) + seeds);
+        ASSERT_EQ(loaded.m_ExitCode, 0) << Joined(loaded.m_Lines);
+        games.push_back(SummaryLines(loaded));
+        ASSERT_EQ(games.back().size(), 2u) << Joined(loaded.m_Lines);
+        EXPECT_EQ(games.back().front().rfind("turn   10 | alive 10 |", 0), 0u) << games.back().front();
+        EXPECT_EQ(games.back().back().rfind("turn   20 |", 0), 0u) << games.back().back();
+    }
+    EXPECT_EQ(Joined(games[0]), Joined(games[1]));
+    // The loaded game begins as the saved one began turn 10: the same
+    // players, colonies, fleets, ships, techs and relations.
+    const std::vector<std::string> original = SummaryLines(saving);
+    const auto tenth = std::find_if(original.begin(), original.end(), [](const std::string& line) {
+        return line.rfind("turn   10 |", 0) == 0;
+    });
+    ASSERT_NE(tenth, original.end()) << Joined(original);
+    EXPECT_EQ(games[0].front().substr(0, games[0].front().find(" | checksum")),
+              tenth->substr(0, tenth->find(" | checksum")));
+}
+
+} // namespace
