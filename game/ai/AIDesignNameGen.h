@@ -18,6 +18,11 @@ public:
     // the names already assigned move from the available to the used list.
     void SetNames(const std::vector<std::string>& names);
     void Assign(const DesignKey& design, const std::string& name);
+    // Replaces the assigned names (a saved state read back); Reconcile follows.
+    void SetAssigned(std::vector<std::pair<DesignKey, std::string>> assigned)
+    {
+        m_Assigned = std::move(assigned);
+    }
     // Every assigned name still available moves to the used list (once):
     // after the names are given and after a saved state is read.
     void Reconcile();

@@ -129,7 +129,11 @@ void AIPlayerContext::CreateCustomData(AICustomDataRequest& request)
 
 void AIPlayerContext::UseCustomData(std::unique_ptr<ISerializable> data)
 {
-    // The agent read the saved state into this context already; it goes.
+    // The saved-game reader hands over only data read whole: the agent's
+    // state becomes this context's.
+    auto* agent = dynamic_cast<StrategyAIAgent*>(data.get());
+    if (agent && agent->GetContext() == this)
+        agent->ApplyToContext();
     data.reset();
 }
 
@@ -225,8 +229,8 @@ bool AIPlayerContext::HaveWeapon(const char* name) const
 
 std::string AIPlayerContext::GetAttrib(const std::string& key) const
 {
-    auto it = m_Attribs.find(key);
-    return it == m_Attribs.end() ? std::string() : it->second;
+    const std::string* value = m_Attribs.Get(key.c_str());
+    return value ? *value : std::string();
 }
 
 NetworkObject* AIPlayerContext::FindObject(uint32_t id) const

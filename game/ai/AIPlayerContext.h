@@ -12,8 +12,10 @@
 #include "game/ai/AIDesignNameGen.h"
 #include "game/ai/AIEventMedium.h"
 #include "game/ai/AIForce.h"
+#include "game/ai/AIRecord.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/client/StrategyAIContext.h"
+#include "game/strategy/model/AttribMap.h"
 #include "game/strategy/model/StrategyIdMap.h"
 
 #include <cstdint>
@@ -90,10 +92,10 @@ public:
     // Companions: a new agent bound to this context; false for a null out.
     bool CreateCompanion(StrategyAIAgent** out);
     bool DestroyCompanion(StrategyAIAgent* agent);
-    // The AI state's sync-log entries and their checksum: so far the event
-    // medium's child (the AI saved state adds the rest; nothing of it enters
-    // the checksum machines compare).
-    uint32_t SyncLogState() const;
+    // The AI state's sync-log entries and their checksum (StrategyAIAgent.cpp):
+    // only the host runs the AI, so nothing of it enters the checksum
+    // machines compare.
+    uint32_t SyncLogState() const override;
     StrategyIdMap& GetIdMap() { return m_IdMap; }
 
     // The context's handler of every AI event; always 0.
@@ -103,8 +105,16 @@ public:
     void SetColonizationAllowed(bool allowed) { m_bColonizationAllowed = allowed; }
     bool GetColonizationAllowed() const { return m_bColonizationAllowed; }
     bool HaveWeapon(const char* name) const;
-    void SetAttrib(const std::string& key, const std::string& value) { m_Attribs[key] = value; }
+    void SetAttrib(const std::string& key, const std::string& value)
+    {
+        m_Attribs.Set(key.c_str(), value.c_str());
+    }
+    // A null key does nothing; a null value removes the key.
+    void SetAttrib(const char* key, const char* value) { m_Attribs.Set(key, value); }
     std::string GetAttrib(const std::string& key) const;
+    // The value, null when not set.
+    const std::string* FindAttrib(const char* key) const { return m_Attribs.Get(key); }
+    const AttribMap& GetAttribs() const { return m_Attribs; }
     int32_t GetCombatRecordCount() const { return m_pEventMedium->GetCombatRecordCount(); }
     // The object of the id in the client's id map, or null.
     NetworkObject* FindObject(uint32_t id) const;
@@ -376,6 +386,9 @@ public:
     int32_t GetActiveTurnCount() const { return m_ActiveTurns; }
 
 private:
+    // The saved state reads and writes the members directly.
+    friend class StrategyAIAgent;
+
     static int32_t HandleEventThunk(const AIEvent& event, void* context);
 
     // The turn (AIPlayerTurn.cpp).
@@ -395,12 +408,13 @@ private:
     StrategyClient* m_pClient = nullptr;
     StrategyPlayer* m_pOwnPlayer = nullptr;
     std::vector<uint32_t> m_NonAggressionLatch;
-    std::map<std::string, std::string> m_Attribs;
+    AttribMap m_Attribs;
     std::vector<std::pair<uint32_t, float>> m_PlayerValues;
     std::vector<std::pair<uint32_t, int32_t>> m_Backstabs;
     int32_t m_LastNeedForNonAggroTurn = 0;
     int32_t m_LastNeedForAllyTurn = 0;
     std::vector<std::pair<int32_t, float>> m_TurnPriorities;
+    AISysSit m_Situation; // "AISit": kept empty, carried in the saved state
     std::unique_ptr<AIEventMedium> m_pEventMedium;
     uint32_t m_NumShipBuildsStartedThisTurn = 0;
     uint32_t m_NumShipBuildsRejectedThisTurn = 0;

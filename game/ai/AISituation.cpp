@@ -240,16 +240,6 @@ bool AICloserToOwnColony(const AIPlayerContext& context, const StarSystem& a, co
 
 // --- The context's situation inputs ---
 
-uint32_t AIPlayerContext::SyncLogState() const
-{
-    const uint32_t playerId = m_pOwnPlayer ? m_pOwnPlayer->GetID() : 0;
-    uint32_t sum = SyncLog::LogChild([this, playerId] { return m_pEventMedium->SyncLogState(playerId); },
-                                     "*m_pEventMedium");
-    if (m_pNodeSubgraph)
-        sum += SyncLog::LogChild([this] { return m_pNodeSubgraph->SyncLogState(); }, "*m_pNodeSubgraph");
-    return sum;
-}
-
 void AIPlayerContext::SetSystemGoalFactor(const StarSystem* system, float value)
 {
     if (!system || system->IsDestroyed() || value < 0.0f)

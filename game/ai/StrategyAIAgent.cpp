@@ -1,6 +1,349 @@
 #include "game/ai/StrategyAIAgent.h"
 
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
+#include "engine/core/Serializers.h"
+#include "engine/core/StreamHelpers.h"
+#include "engine/net/SyncLog.h"
+#include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AIResearch.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ScriptClientStack.h"
+#include "game/strategy/model/StrategyPlayer.h"
+
+#include <bit>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using DesignKey = AIDesignNameGen::DesignKey;
+using AssignedName = std::pair<DesignKey, std::string>;
+
+// --- Small children of the stream form ---
+
+// (int child, unlabelled float): the turn priorities and per-player values.
+template <typename Key> struct KeyFloatElement {
+    static constexpr const char* kName = "StrategyAIAgent: key-value list";
+    static bool Write(IDataStream& s, std::pair<Key, float>& entry)
+    {
+        ValueSerializer<Key> key(entry.first);
+        s.WriteObject(nullptr, &key);
+        return s.WriteFloat(nullptr, entry.second);
+    }
+    static bool Read(IDataStream& s, std::pair<Key, float>& entry)
+    {
+        ValueSerializer<Key> key(entry.first);
+        return s.ReadObject(nullptr, &key) && s.ReadFloat(nullptr, entry.second) && !s.HasFailed();
+    }
+};
+
+// The (pid, trn) child.
+class PlayerTurnChild : public ISerializable {
+public:
+    explicit PlayerTurnChild(std::pair<uint32_t, int32_t>& entry) : m_Entry(entry) {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt("pid", static_cast<int32_t>(m_Entry.first));
+        s.WriteInt("trn", m_Entry.second);
+    }
+    void Load(IDataStream& s) override
+    {
+        int32_t player = 0;
+        s.ReadInt("pid", player);
+        m_Entry.first = static_cast<uint32_t>(player);
+        s.ReadInt("trn", m_Entry.second);
+    }
+
+private:
+    std::pair<uint32_t, int32_t>& m_Entry;
+};
+struct PlayerTurnElement {
+    static constexpr const char* kName = "StrategyAIAgent: player-turn list";
+    static bool Write(IDataStream& s, std::pair<uint32_t, int32_t>& entry)
+    {
+        PlayerTurnChild child(entry);
+        return s.WriteObject(nullptr, &child);
+    }
+    static bool Read(IDataStream& s, std::pair<uint32_t, int32_t>& entry)
+    {
+        PlayerTurnChild child(entry);
+        return s.ReadObject(nullptr, &child) && !s.HasFailed();
+    }
+};
+
+// The streak child.
+class StreakChild : public ISerializable {
+public:
+    explicit StreakChild(AIPlayerContext::EncounterStreak& streak) : m_Streak(streak) {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt("sid", static_cast<int32_t>(m_Streak.m_SystemId));
+        s.WriteInt("tn0", m_Streak.m_FirstTurn);
+        s.WriteInt("tn1", m_Streak.m_LastTurn);
+    }
+    void Load(IDataStream& s) override
+    {
+        int32_t system = 0;
+        s.ReadInt("sid", system);
+        m_Streak.m_SystemId = static_cast<uint32_t>(system);
+        s.ReadInt("tn0", m_Streak.m_FirstTurn);
+        s.ReadInt("tn1", m_Streak.m_LastTurn);
+    }
+
+private:
+    AIPlayerContext::EncounterStreak& m_Streak;
+};
+struct StreakElement {
+    static constexpr const char* kName = "StrategyAIAgent: encounter streaks";
+    static bool Write(IDataStream& s, AIPlayerContext::EncounterStreak& streak)
+    {
+        StreakChild child(streak);
+        return s.WriteObject(nullptr, &child);
+    }
+    static bool Read(IDataStream& s, AIPlayerContext::EncounterStreak& streak)
+    {
+        StreakChild child(streak);
+        return s.ReadObject(nullptr, &child) && !s.HasFailed();
+    }
+};
+
+// An aid record of the diplomacy ("AIAid", a key of our own).
+class AidChild : public ISerializable {
+public:
+    explicit AidChild(AIPlayerContext::AidRecord& record) : m_Record(record) {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt("trn", m_Record.m_Turn);
+        s.WriteInt("pid", static_cast<int32_t>(m_Record.m_PlayerId));
+        s.WriteInt("w0", m_Record.m_Words[0]);
+        s.WriteInt("w1", m_Record.m_Words[1]);
+    }
+    void Load(IDataStream& s) override
+    {
+        int32_t player = 0;
+        s.ReadInt("trn", m_Record.m_Turn);
+        s.ReadInt("pid", player);
+        m_Record.m_PlayerId = static_cast<uint32_t>(player);
+        s.ReadInt("w0", m_Record.m_Words[0]);
+        s.ReadInt("w1", m_Record.m_Words[1]);
+    }
+
+private:
+    AIPlayerContext::AidRecord& m_Record;
+};
+struct AidElement {
+    static constexpr const char* kName = "StrategyAIAgent: aid records";
+    static bool Write(IDataStream& s, AIPlayerContext::AidRecord& record)
+    {
+        AidChild child(record);
+        return s.WriteObject(nullptr, &child);
+    }
+    static bool Read(IDataStream& s, AIPlayerContext::AidRecord& record)
+    {
+        AidChild child(record);
+        return s.ReadObject(nullptr, &child) && !s.HasFailed();
+    }
+};
+
+// The int-pair child: a design's two-word key.
+class IntPairChild : public ISerializable {
+public:
+    explicit IntPairChild(DesignKey& key) : m_Key(key) {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt(nullptr, m_Key.first);
+        s.WriteInt(nullptr, m_Key.second);
+    }
+    void Load(IDataStream& s) override
+    {
+        s.ReadInt(nullptr, m_Key.first);
+        s.ReadInt(nullptr, m_Key.second);
+    }
+
+private:
+    DesignKey& m_Key;
+};
+
+// "AIDNG": the assigned design names only.
+class DesignNamesChild : public ISerializable {
+public:
+    explicit DesignNamesChild(std::vector<AssignedName>& names) : m_Names(names) {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt("dnnc", static_cast<int32_t>(m_Names.size()));
+        for (AssignedName& entry : m_Names) {
+            IntPairChild key(entry.first);
+            s.WriteObject("dnid", &key);
+            s.WriteString("dnnm", entry.second.c_str());
+        }
+    }
+    void Load(IDataStream& s) override
+    {
+        m_Names.clear();
+        int32_t count = 0;
+        s.ReadInt("dnnc", count);
+        if (count < 0 || count > StrategyAIAgent::kMaxDesignNames) {
+            LogWarning("StrategyAIAgent: ReadFromStream: %d design names claimed.\n", count);
+            s.MarkFailed();
+            return;
+        }
+        for (int32_t i = 0; i < count && !s.HasFailed(); ++i) {
+            AssignedName entry;
+            IntPairChild key(entry.first);
+            s.ReadObject("dnid", &key);
+            StreamReadStdString(s, "dnnm", entry.second);
+            m_Names.push_back(std::move(entry));
+        }
+    }
+
+private:
+    std::vector<AssignedName>& m_Names;
+};
+
+// What the AI keeps of a battle's result ("CRPlSv2"): the report and its own
+// side's reports of the participants.
+class CombatResultChild : public ISerializable {
+public:
+    explicit CombatResultChild(AICombatRecord& record) : m_Record(record) {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteObject("Rep", &m_Record.m_Report);
+        RecordVectorSerializer<TacticalReport> enemies(m_Record.m_Enemies, StrategyAIAgent::kMaxChildEntries);
+        s.WriteObject("Enemies", &enemies);
+    }
+    void Load(IDataStream& s) override
+    {
+        s.ReadObject("Rep", &m_Record.m_Report);
+        RecordVectorSerializer<TacticalReport> enemies(m_Record.m_Enemies, StrategyAIAgent::kMaxChildEntries);
+        s.ReadObject("Enemies", &enemies);
+    }
+
+private:
+    AICombatRecord& m_Record;
+};
+
+// "CmbR": one combat record.
+class CombatRecordChild : public ISerializable {
+public:
+    explicit CombatRecordChild(AICombatRecord& record) : m_Record(record) {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt("CRTrn", m_Record.m_Turn);
+        s.WriteBool("CRPce", m_Record.m_bMarked);
+        ValueSerializer<uint32_t> system(m_Record.m_SystemId);
+        s.WriteObject("CRSys", &system);
+        CombatResultChild result(m_Record);
+        s.WriteObject("CRPlSv2", &result);
+    }
+    void Load(IDataStream& s) override
+    {
+        s.ReadInt("CRTrn", m_Record.m_Turn);
+        s.ReadBool("CRPce", m_Record.m_bMarked);
+        ValueSerializer<uint32_t> system(m_Record.m_SystemId);
+        s.ReadObject("CRSys", &system);
+        // Older forms of the result, read into nothing.
+        if (s.UsesLabels()) {
+            s.SuppressMissingLabelWarning();
+            s.ReadObject("CRCmb", nullptr);
+            s.SuppressMissingLabelWarning();
+            s.ReadObject("CRPlS", nullptr);
+        }
+        CombatResultChild result(m_Record);
+        s.ReadObject("CRPlSv2", &result);
+    }
+
+private:
+    AICombatRecord& m_Record;
+};
+
+// An AI record as a child object.
+class RecordChild : public ISerializable {
+public:
+    explicit RecordChild(AIRecord& record) : m_Record(record) {}
+    void Save(IDataStream& s) override { m_Record.Save(s); }
+    void Load(IDataStream& s) override { m_Record.Load(s); }
+
+private:
+    AIRecord& m_Record;
+};
+
+// A legacy key: read past on the labelled streams (a positional stream never
+// held one).
+void SkipLegacy(IDataStream& s, const char* label)
+{
+    if (!s.UsesLabels())
+        return;
+    s.SuppressMissingLabelWarning();
+    s.ReadObject(label, nullptr);
+}
+
+// Reads a count; false, the stream failed, when it is out of range. present
+// tells whether the stream held it.
+bool ReadCount(IDataStream& s, const char* label, int32_t maxCount, int32_t& count, bool* present = nullptr)
+{
+    count = 0;
+    if (present)
+        s.SuppressMissingLabelWarning();
+    const bool found = s.ReadInt(label, count);
+    if (present)
+        *present = found;
+    if (count < 0 || count > maxCount) {
+        LogWarning("StrategyAIAgent: ReadFromStream: %s %d is out of range (at most %d).\n", label, count,
+                   maxCount);
+        s.MarkFailed();
+        return false;
+    }
+    return !s.HasFailed();
+}
+
+uint32_t LogFloat(float value, const char* label)
+{
+    return SyncLog::LogPointer(std::bit_cast<uint32_t>(value), label);
+}
+
+uint32_t LogSectionId(const SectionDictionary::Section* section, const char* label)
+{
+    return SyncLog::LogChild(
+        [section] {
+            uint32_t sum =
+                static_cast<uint32_t>(SyncLog::LogInt(section ? section->m_Species : 0, "m_Species"));
+            return sum + static_cast<uint32_t>(SyncLog::LogInt(section ? section->m_Number : 0, "m_Number"));
+        },
+        label);
+}
+
+} // namespace
+
+// The state as read, given to the context only when read whole. Fields start
+// as the context's values: a key the stream lacks leaves them.
+struct StrategyAIAgent::State {
+    AttribMap m_Attribs;
+    std::vector<std::pair<int32_t, float>> m_TurnPriorities;
+    AISysSit m_Situation;
+    std::vector<std::pair<uint32_t, float>> m_PlayerValues;
+    std::vector<std::pair<uint32_t, int32_t>> m_AllyRequestTurns;
+    std::vector<std::pair<uint32_t, int32_t>> m_Backstabs;
+    std::vector<AssignedName> m_AssignedNames;
+    uint32_t m_HolyWarTarget = 0;
+    int32_t m_LastIdleDesignRetirement = 0;
+    std::vector<uint32_t> m_NonAggressionLatch;
+    int32_t m_LastNeedForNonAggroTurn = 0;
+    int32_t m_LastNeedForAllyTurn = 0;
+    std::vector<AICombatRecord> m_CombatRecords;
+    std::vector<AIPlayerContext::ConqueredSystem> m_ConqueredSystems;
+    std::vector<std::pair<uint32_t, float>> m_Attitudes;
+    bool m_bThemesRead = false;
+    std::vector<int32_t> m_ResearchThemes;
+    int32_t m_FirstColoniseTurn = 0;
+    std::vector<AIPlayerContext::EncounterStreak> m_EncounterStreaks;
+    std::vector<std::pair<uint32_t, int32_t>> m_RelationChanges;
+    std::vector<AIPlayerContext::AidRecord> m_AidRecords;
+};
 
 StrategyAIAgent::StrategyAIAgent(AIPlayerContext* context) : m_pContext(context)
 {
@@ -10,16 +353,371 @@ StrategyAIAgent::StrategyAIAgent(AIPlayerContext* context) : m_pContext(context)
 
 StrategyAIAgent::~StrategyAIAgent()
 {
+    m_pState.reset();
     if (m_pContext)
         m_pContext->Release();
 }
 
-void StrategyAIAgent::Load(IDataStream& stream)
+void StrategyAIAgent::Save(IDataStream& s)
 {
-    // The AI saved state fills the stream format.
+    if (!m_pContext) {
+        LogWarning("StrategyAIAgent::Save: no AI context\n");
+        return;
+    }
+    AIPlayerContext& c = *m_pContext;
+
+    AttribMapStreamer attribs(c.m_Attribs);
+    s.WriteObject("AIAttr", &attribs);
+    VectorSerializer<std::pair<int32_t, float>, KeyFloatElement<int32_t>> priorities(c.m_TurnPriorities);
+    s.WriteObject("AITurnPris", &priorities);
+    s.WriteObject("AISit", &c.m_Situation);
+    VectorSerializer<std::pair<uint32_t, float>, KeyFloatElement<uint32_t>> playerValues(c.m_PlayerValues);
+    s.WriteObject("AIPlyHat", &playerValues);
+    VectorSerializer<std::pair<uint32_t, int32_t>, PlayerTurnElement> allyRequests(c.m_AllyRequestTurns);
+    s.WriteObject("prs2", &allyRequests);
+
+    s.WriteInt("NBStab", static_cast<int32_t>(c.m_Backstabs.size()));
+    for (const auto& [player, turn] : c.m_Backstabs) {
+        s.WriteInt("BStabPl", static_cast<int32_t>(player));
+        s.WriteInt("BStabTn", turn);
+    }
+    std::vector<AssignedName> assigned = c.m_pDesignNameGen->GetAssigned();
+    DesignNamesChild names(assigned);
+    s.WriteObject("AIDNG", &names);
+    s.WriteInt("AIHolyWar", static_cast<int32_t>(c.m_RezidJihadVsPlayerID));
+    s.WriteInt("SDFlT", c.m_LastIdleDesignRetirement);
+
+    std::vector<uint32_t> latch = c.m_NonAggressionLatch;
+    BoxedValueVectorSerializer<uint32_t> latchChild(latch);
+    s.WriteObject("nalat", &latchChild);
+    s.WriteInt("lnat", c.m_LastNeedForNonAggroTurn);
+    s.WriteInt("lat", c.m_LastNeedForAllyTurn);
+
+    // The client's systems that are still there, in the client's order.
+    std::vector<StarSystem*> systems;
+    if (c.m_pClient)
+        for (int32_t i = 0; i < c.m_pClient->GetSystemCount(); ++i)
+            if (StarSystem* system = c.m_pClient->GetStarSystem(i); system && !system->IsDestroyed())
+                systems.push_back(system);
+    s.WriteInt("AINumSys", static_cast<int32_t>(systems.size()));
+    for (StarSystem* system : systems) {
+        s.WriteInt("AISysID", static_cast<int32_t>(system->GetID()));
+        AIRecord* record = c.m_pEventMedium->FindRecord(system->GetID());
+        if (!record) {
+            s.WriteObject("AISys", nullptr);
+            continue;
+        }
+        RecordChild child(*record);
+        s.WriteObject("AISys", &child);
+    }
+
+    std::vector<AICombatRecord>& combats = c.m_pEventMedium->EditCombatRecords();
+    s.WriteInt("NCmbR", static_cast<int32_t>(combats.size()));
+    for (AICombatRecord& record : combats) {
+        CombatRecordChild child(record);
+        s.WriteObject("CmbR", &child);
+    }
+    s.WriteInt("NumCL", static_cast<int32_t>(c.m_ConqueredSystems.size()));
+    for (const AIPlayerContext::ConqueredSystem& entry : c.m_ConqueredSystems) {
+        s.WriteInt("CLTn", entry.m_Turn);
+        s.WriteInt("CLSyID", static_cast<int32_t>(entry.m_SystemId));
+        s.WriteInt("CLPlID", static_cast<int32_t>(entry.m_ConquerorId));
+    }
+    s.WriteInt("NPrv", static_cast<int32_t>(c.m_Attitudes.size()));
+    for (const auto& [player, value] : c.m_Attitudes) {
+        s.WriteInt("NPrvId", static_cast<int32_t>(player));
+        s.WriteFloat("NPrvVa", value);
+    }
+    s.WriteInt("NTecS", static_cast<int32_t>(c.m_ResearchThemes.size()));
+    for (int32_t theme : c.m_ResearchThemes)
+        s.WriteInt("TecS", theme);
+    s.WriteInt("fct", c.m_FirstColoniseTurn);
+    VectorSerializer<AIPlayerContext::EncounterStreak, StreakElement> streaks(c.m_EncounterStreaks);
+    s.WriteObject("apr", &streaks);
+
+    // The diplomacy's memory, keys of our own: the turn of the last relation
+    // change per player and the aid records.
+    std::vector<std::pair<uint32_t, int32_t>> changes(c.m_RelationChanges.begin(), c.m_RelationChanges.end());
+    VectorSerializer<std::pair<uint32_t, int32_t>, PlayerTurnElement> changesChild(changes);
+    s.WriteObject("AIRelCh", &changesChild);
+    VectorSerializer<AIPlayerContext::AidRecord, AidElement> aid(c.m_AidRecords);
+    s.WriteObject("AIAid", &aid);
 }
 
-void StrategyAIAgent::Save(IDataStream& stream)
+void StrategyAIAgent::Load(IDataStream& s)
 {
-    // The AI saved state fills the stream format.
+    m_pState.reset();
+    if (!m_pContext) {
+        LogWarning("StrategyAIAgent::Load: no AI context\n");
+        return;
+    }
+    auto state = std::make_unique<State>();
+    if (ReadState(s, *state) && !s.HasFailed())
+        m_pState = std::move(state);
+}
+
+bool StrategyAIAgent::ReadState(IDataStream& s, State& st)
+{
+    AIPlayerContext& c = *m_pContext;
+    // Start from the context: a key the stream lacks keeps its value.
+    st.m_Attribs = c.m_Attribs;
+    st.m_TurnPriorities = c.m_TurnPriorities;
+    st.m_Situation = c.m_Situation;
+    st.m_PlayerValues = c.m_PlayerValues;
+    st.m_AllyRequestTurns = c.m_AllyRequestTurns;
+    st.m_AssignedNames = c.m_pDesignNameGen->GetAssigned();
+    st.m_HolyWarTarget = c.m_RezidJihadVsPlayerID;
+    st.m_LastIdleDesignRetirement = c.m_LastIdleDesignRetirement;
+    st.m_NonAggressionLatch = c.m_NonAggressionLatch;
+    st.m_LastNeedForNonAggroTurn = c.m_LastNeedForNonAggroTurn;
+    st.m_LastNeedForAllyTurn = c.m_LastNeedForAllyTurn;
+    st.m_FirstColoniseTurn = c.m_FirstColoniseTurn;
+    st.m_EncounterStreaks = c.m_EncounterStreaks;
+    st.m_RelationChanges.assign(c.m_RelationChanges.begin(), c.m_RelationChanges.end());
+    st.m_AidRecords = c.m_AidRecords;
+
+    SkipLegacy(s, "AITech");
+    AttribMapStreamer attribs(st.m_Attribs);
+    s.ReadObject("AIAttr", &attribs);
+    VectorSerializer<std::pair<int32_t, float>, KeyFloatElement<int32_t>> priorities(st.m_TurnPriorities,
+                                                                                     kMaxChildEntries);
+    s.ReadObject("AITurnPris", &priorities);
+    s.ReadObject("AISit", &st.m_Situation);
+    VectorSerializer<std::pair<uint32_t, float>, KeyFloatElement<uint32_t>> playerValues(st.m_PlayerValues,
+                                                                                         kMaxChildEntries);
+    s.ReadObject("AIPlyHat", &playerValues);
+    SkipLegacy(s, "blk");
+    SkipLegacy(s, "prs");
+    VectorSerializer<std::pair<uint32_t, int32_t>, PlayerTurnElement> allyRequests(st.m_AllyRequestTurns,
+                                                                                   kMaxChildEntries);
+    s.ReadObject("prs2", &allyRequests);
+    if (s.HasFailed())
+        return false;
+
+    int32_t count = 0;
+    if (!ReadCount(s, "NBStab", kMaxBackstabs, count, nullptr))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t player = 0;
+        int32_t turn = 0;
+        s.ReadInt("BStabPl", player);
+        s.ReadInt("BStabTn", turn);
+        st.m_Backstabs.emplace_back(static_cast<uint32_t>(player), turn);
+    }
+    DesignNamesChild names(st.m_AssignedNames);
+    s.ReadObject("AIDNG", &names);
+    int32_t holyWar = 0;
+    s.SuppressMissingLabelWarning();
+    if (s.ReadInt("AIHolyWar", holyWar))
+        st.m_HolyWarTarget = static_cast<uint32_t>(holyWar);
+    SkipLegacy(s, "Enf");
+    s.ReadInt("SDFlT", st.m_LastIdleDesignRetirement);
+    BoxedValueVectorSerializer<uint32_t> latch(st.m_NonAggressionLatch, kMaxChildEntries);
+    s.ReadObject("nalat", &latch);
+    s.ReadInt("lnat", st.m_LastNeedForNonAggroTurn);
+    s.ReadInt("lat", st.m_LastNeedForAllyTurn);
+    if (s.HasFailed())
+        return false;
+
+    // The AI's system records: their saved situation is read past (the
+    // records keep none), but an id the AI has no system for is reported.
+    if (!ReadCount(s, "AINumSys", kMaxSystems, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        s.ReadInt("AISysID", id);
+        AIRecord* record = c.m_pEventMedium->FindRecord(static_cast<uint32_t>(id));
+        if (!record || record->GetKind() != AIRecord::KIND_SYSTEM) {
+            LogWarning("StrategyAIAgent: ReadFromStream: AISystem for network id %i not found.\n", id);
+            s.ReadObject("AISys", nullptr);
+        } else {
+            RecordChild child(*record);
+            s.ReadObject("AISys", &child);
+        }
+        if (s.HasFailed())
+            return false;
+    }
+
+    if (!ReadCount(s, "NCmbR", kMaxCombatRecords, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        AICombatRecord record;
+        record.m_Turn = -1;
+        CombatRecordChild child(record);
+        s.ReadObject("CmbR", &child);
+        if (s.HasFailed())
+            return false;
+        st.m_CombatRecords.push_back(std::move(record));
+    }
+
+    if (!ReadCount(s, "NumCL", kMaxConqueredSystems, count))
+        return false;
+    st.m_ConqueredSystems.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t turn = 0, system = 0, conqueror = 0;
+        s.ReadInt("CLTn", turn);
+        s.ReadInt("CLSyID", system);
+        s.ReadInt("CLPlID", conqueror);
+        st.m_ConqueredSystems.push_back(
+            {turn, static_cast<uint32_t>(system), static_cast<uint32_t>(conqueror)});
+    }
+
+    bool present = false;
+    if (!ReadCount(s, "NPrv", kMaxAttitudes, count, &present))
+        return false;
+    for (int32_t i = 0; present && i < count; ++i) {
+        int32_t player = 0;
+        float value = 0.0f;
+        s.ReadInt("NPrvId", player);
+        s.ReadFloat("NPrvVa", value);
+        st.m_Attitudes.emplace_back(static_cast<uint32_t>(player), value);
+    }
+
+    if (!ReadCount(s, "NTecS", kMaxResearchThemes, count, &st.m_bThemesRead))
+        return false;
+    for (int32_t i = 0; st.m_bThemesRead && i < count; ++i) {
+        int32_t theme = kMissingTheme;
+        s.ReadInt("TecS", theme);
+        st.m_ResearchThemes.push_back(theme);
+    }
+
+    s.ReadInt("fct", st.m_FirstColoniseTurn);
+    VectorSerializer<AIPlayerContext::EncounterStreak, StreakElement> streaks(st.m_EncounterStreaks,
+                                                                              kMaxChildEntries);
+    s.ReadObject("apr", &streaks);
+
+    VectorSerializer<std::pair<uint32_t, int32_t>, PlayerTurnElement> changes(st.m_RelationChanges,
+                                                                              kMaxChildEntries);
+    s.SuppressMissingLabelWarning();
+    s.ReadObject("AIRelCh", &changes);
+    VectorSerializer<AIPlayerContext::AidRecord, AidElement> aid(st.m_AidRecords, kMaxChildEntries);
+    s.SuppressMissingLabelWarning();
+    s.ReadObject("AIAid", &aid);
+    return !s.HasFailed();
+}
+
+bool StrategyAIAgent::ApplyToContext()
+{
+    if (!m_pContext || !m_pState)
+        return false;
+    AIPlayerContext& c = *m_pContext;
+    State& st = *m_pState;
+    c.m_Attribs = std::move(st.m_Attribs);
+    c.m_TurnPriorities = std::move(st.m_TurnPriorities);
+    c.m_Situation = std::move(st.m_Situation);
+    c.m_PlayerValues = std::move(st.m_PlayerValues);
+    c.m_AllyRequestTurns = std::move(st.m_AllyRequestTurns);
+    c.m_Backstabs = std::move(st.m_Backstabs);
+    // Names assigned before the save never come out of the generator again
+    // until its available list runs empty.
+    c.m_pDesignNameGen->SetAssigned(std::move(st.m_AssignedNames));
+    c.m_pDesignNameGen->Reconcile();
+    c.m_RezidJihadVsPlayerID = st.m_HolyWarTarget;
+    c.m_LastIdleDesignRetirement = st.m_LastIdleDesignRetirement;
+    c.m_NonAggressionLatch = std::move(st.m_NonAggressionLatch);
+    c.m_LastNeedForNonAggroTurn = st.m_LastNeedForNonAggroTurn;
+    c.m_LastNeedForAllyTurn = st.m_LastNeedForAllyTurn;
+    std::vector<AICombatRecord>& combats = c.m_pEventMedium->EditCombatRecords();
+    for (AICombatRecord& record : st.m_CombatRecords)
+        combats.push_back(std::move(record));
+    c.m_ConqueredSystems = std::move(st.m_ConqueredSystems);
+    c.m_Attitudes = std::move(st.m_Attitudes);
+    if (st.m_bThemesRead) {
+        c.m_ResearchThemes = std::move(st.m_ResearchThemes);
+    } else {
+        // An older state without themes: chosen anew for the species.
+        // The choice tosses coins on the client's source.
+        c.m_ResearchThemes.clear();
+        if (c.m_pOwnPlayer && c.m_pClient) {
+            PushScriptClient(c.m_pClient);
+            AIChooseResearchThemes(c.m_pOwnPlayer->m_Species, c.m_ResearchThemes);
+            PopScriptClient();
+        }
+    }
+    c.m_FirstColoniseTurn = st.m_FirstColoniseTurn;
+    c.m_EncounterStreaks = std::move(st.m_EncounterStreaks);
+    c.m_RelationChanges.clear();
+    for (const auto& [player, turn] : st.m_RelationChanges)
+        c.m_RelationChanges[player] = turn;
+    c.m_AidRecords = std::move(st.m_AidRecords);
+    m_pState.reset();
+    return true;
+}
+
+uint32_t AIPlayerContext::SyncLogState() const
+{
+    uint32_t sum = 0;
+    for (uint32_t id : m_NonAggressionLatch)
+        sum += SyncLog::LogUInt(id, "*i");
+    sum += SyncLog::LogChild([this] { return m_Attribs.SyncLogState(); }, "*m_pAttribs");
+    for (const auto& [player, value] : m_PlayerValues) {
+        sum += SyncLog::LogUInt(player, "i->first");
+        sum += LogFloat(value, "i->second");
+    }
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_LastNeedForNonAggroTurn, "m_LastNeedForNonAggroTurn"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_LastNeedForAllyTurn, "m_LastNeedForAllyTurn"));
+    for (const auto& [turn, value] : m_TurnPriorities) {
+        sum += static_cast<uint32_t>(SyncLog::LogInt(turn, "i->first"));
+        sum += LogFloat(value, "i->second");
+    }
+    if (m_pNodeSubgraph)
+        sum += SyncLog::LogChild([this] { return m_pNodeSubgraph->SyncLogState(); }, "*m_pNodeSubgraph");
+    sum += SyncLog::LogChild(
+        [this] {
+            uint32_t inner = 0;
+            for (const AISysSit::SectionEntry& entry : m_Situation.m_Sections) {
+                inner += SyncLog::LogChild(
+                    [&entry] {
+                        return static_cast<uint32_t>(SyncLog::LogInt(entry.m_SectionId, "m_SectionId"));
+                    },
+                    "i->first");
+                inner += LogFloat(entry.m_Value, "i->second");
+            }
+            for (const AISysSit::FamilyEntry& entry : m_Situation.m_Families) {
+                inner += static_cast<uint32_t>(SyncLog::LogInt(entry.m_Family, "i->first"));
+                inner += LogFloat(entry.m_Value, "i->second");
+            }
+            return inner;
+        },
+        "m_Situation");
+    if (m_pEventMedium) {
+        const uint32_t playerId = m_pOwnPlayer ? m_pOwnPlayer->GetID() : 0;
+        sum += SyncLog::LogChild([this, playerId] { return m_pEventMedium->SyncLogState(playerId); },
+                                 "*m_pEventMedium");
+    }
+    sum += SyncLog::LogUInt(m_NumShipBuildsStartedThisTurn, "(unsigned)m_NumShipBuildsStartedThisTurn");
+    sum += SyncLog::LogUInt(m_NumShipBuildsRejectedThisTurn, "(unsigned)m_NumShipBuildsRejectedThisTurn");
+    sum += SyncLog::LogUInt(m_NumShipBuildsRejectedForCostThisTurn,
+                            "(unsigned)m_NumShipBuildsRejectedForCostThisTurn");
+    sum += SyncLog::LogUInt(m_NumShipBuildsSubmittedThisTurn, "(unsigned)m_NumShipBuildsSubmittedThisTurn");
+    for (const SectionDictionary::Section* section : m_BestEngineSections)
+        sum += LogSectionId(section, "GetShipSectionID( m_BestEngineSections[i] )");
+    for (const SectionDictionary::Section* section : m_CheapestEngineSections)
+        sum += LogSectionId(section, "GetShipSectionID( m_CheapestEngineSections[i] )");
+    for (float range : m_MaxEngineRanges)
+        sum += LogFloat(range, "m_MaxEngineRanges[i]");
+    sum += LogFloat(m_ExtendedRange, "m_ExtendedRange");
+    sum += LogFloat(m_GeneralMaxEngineRange, "m_GeneralMaxEngineRange");
+    if (m_pDesignNameGen)
+        sum += SyncLog::LogChild([] { return 0u; }, "*m_pDesignNameGen");
+    sum += SyncLog::LogUInt(m_RezidJihadVsPlayerID, "m_RezidJihadVsPlayerID");
+    for (const ConqueredSystem& entry : m_ConqueredSystems)
+        sum += SyncLog::LogChild(
+            [&entry] {
+                uint32_t inner = static_cast<uint32_t>(SyncLog::LogInt(entry.m_Turn, "Turn"));
+                inner += SyncLog::LogUInt(entry.m_SystemId, "SystemID");
+                return inner + SyncLog::LogUInt(entry.m_ConquerorId, "ConquerorID");
+            },
+            "*i");
+    for (const SectionDictionary::Section* section : m_AvailableSections)
+        sum += LogSectionId(section, "GetShipSectionID( *i )");
+    for (const std::vector<uint32_t>* list :
+         {&m_ColoniseCandidates, &m_ExplorationCandidates, &m_InvasionCandidates})
+        for (uint32_t id : *list)
+            sum += SyncLog::LogUInt(id, "GetNetworkID( *i )");
+    for (const auto& [fleet, value] : m_FleetMap) {
+        sum += SyncLog::LogUInt(fleet, "i->first");
+        sum += static_cast<uint32_t>(SyncLog::LogInt(value, "i->second"));
+    }
+    return sum;
 }

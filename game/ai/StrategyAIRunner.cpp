@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AIRulesDB.h"
+#include "game/ai/AIScriptFunctions.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/WeaponDictionary.h"
 #include "game/script/ScriptApi.h"
@@ -66,6 +67,8 @@ bool StrategyAIRunner::LoadAgentScript(const char* agentScript)
             return false;
         }
         InstallClientRandom(m_Script.Get());
+        // The AI family joins the script API the state was made with.
+        RegisterAIScriptFunctions(m_Script.Get());
         m_Script.SetInstructionBudget(kAgentInstructionBudget);
     }
     if (!agentScript || !m_Script.RunFile(agentScript)) {

@@ -52,4 +52,8 @@ public:
     virtual int32_t ChooseEncounter(const TurnEncounter& encounter) { return 5; }
     // Adds the scenario's listener once; null is ignored.
     virtual void AddContextListener(AIContextListener* listener) {}
+    // The AI's state into the current sync log; its checksum. Only the host
+    // runs the AI: the state goes to this machine's log, never into the
+    // checksum machines compare.
+    virtual uint32_t SyncLogState() const { return 0; }
 };

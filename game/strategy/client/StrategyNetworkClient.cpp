@@ -5,6 +5,7 @@
 #include "engine/net/FileTransfer.h"
 #include "engine/net/FileTransferMessages.h"
 #include "engine/net/SyncLog.h"
+#include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/DiplomacyMessages.h"
@@ -97,7 +98,15 @@ uint32_t StrategyNetworkClient::ComputeChecksum()
 {
     if (!m_pServer)
         return 0;
-    return SyncLog::LogChild([this] { return m_pServer->SyncLogState(); }, "*m_pServer");
+    const uint32_t checksum = SyncLog::LogChild([this] { return m_pServer->SyncLogState(); }, "*m_pServer");
+    // The AIs this machine runs: only the host runs them, so their state goes
+    // to this machine's log when it is written, never into the checksum.
+    const SyncLog* log = SyncLog::GetCurrent();
+    if (log && log->IsEnabled())
+        for (int32_t i = 0; i < m_pHost->GetLocalClientCount(); ++i)
+            if (const IStrategyClient* client = m_pHost->GetLocalClient(i); client && client->GetAIContext())
+                SyncLog::LogChild([client] { return client->GetAIContext()->SyncLogState(); }, "AIContext");
+    return checksum;
 }
 
 void StrategyNetworkClient::OnHostLost()

@@ -1,0 +1,328 @@
+// The AI's saved state over a real game: the Varu AI's memory written by its
+// agent, read by the agent of a fresh AI for the same client and handed over
+// as the saved-game reader does (UseCustomData), in text and compressed form.
+#include "AIDesignTestRig.h"
+#include "TestSupport.h"
+#include "engine/core/TextFileStream.h"
+#include "engine/net/GZFileStream.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIAgent.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/AICustomData.h"
+#include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/SaveGameFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fresh AI of the Varu client, released with the holder.
+struct FreshAI {
+    AIPlayerContext* m_pContext = nullptr;
+    ~FreshAI() { SafeRelease(m_pContext); }
+    AIPlayerContext* operator->() const { return m_pContext; }
+};
+
+// The text without the lines whose first word is one of the labels; only
+// the first `limit` such lines go when limit is not 0.
+std::string WithoutLines(const std::string& text, const std::vector<std::string>& labels, int limit = 0)
+{
+    std::istringstream in(text);
+    std::string out, line;
+    int dropped = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (std::find(labels.begin(), labels.end(), first) != labels.end() &&
+            (limit == 0 || dropped < limit)) {
+            ++dropped;
+            continue;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The text with the value of the n-th line labelled `label` replaced.
+std::string WithValue(const std::string& text, const std::string& label, int n, const std::string& value)
+{
+    std::istringstream in(text);
+    std::string out, line;
+    int seen = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == label && seen++ == n)
+            line = line.substr(0, line.find(label) + label.size()) + " " + value;
+        out += line + "\n";
+    }
+    return out;
+}
+
+class AISavedState : public aitest::AIDesignRig {
+protected:
+    void SetUp() override
+    {
+        AIDesignRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pDir = std::make_unique<qvtest::ScopedTempDir>();
+        m_HumanId = m_Clients[0]->GetPlayerId();
+        m_SystemId = Varu().GetStarSystem(0)->GetID();
+    }
+    void TearDown() override
+    {
+        m_pDir.reset();
+        AIDesignRig::TearDown();
+    }
+
+    void Fresh(FreshAI& out) { ASSERT_TRUE(m_pRunner->CreateContext(&Varu(), false, &out.m_pContext)); }
+
+    // Something of every kind the saved state carries.
+    void Fill(AIPlayerContext& ai)
+    {
+        ai.SetAttrib("mood", "wary");
+        ai.SetNonAggressionLatch(m_HumanId);
+        ai.EditConqueredSystems().push_back({5, m_SystemId, m_HumanId});
+        ai.EditAttitudes() = {{m_HumanId, 812.5f}};
+        ai.EditResearchThemes() = {99, 98};
+        ai.SetFirstColoniseTurn(3);
+        ai.UpdateEncounterStreak(m_SystemId, 6);
+        ai.SetHolyWarTarget(m_HumanId);
+        ai.EditRelationChanges()[m_HumanId] = 4;
+        ai.EditAidRecords().push_back({3, m_HumanId, {1, 500}});
+        ai.EditAllyRequestTurns().push_back({m_HumanId, 2});
+        ai.SetLastIdleDesignRetirement(9);
+        m_AssignedName = ai.GetDesignName({7, 8});
+        AICombatRecord battle;
+        battle.m_Turn = 4;
+        battle.m_bMarked = true;
+        battle.m_SystemId = m_SystemId;
+        battle.m_Report.m_SystemId = static_cast<int32_t>(m_SystemId);
+        battle.m_Report.m_Turn = 4;
+        battle.m_Report.m_Duration = 12.5f;
+        TacticalReport enemy;
+        enemy.m_SubjectId = static_cast<int32_t>(m_HumanId);
+        enemy.m_Ships[1] = 2;
+        enemy.m_Laser = 3;
+        battle.m_Enemies.push_back(enemy);
+        ai.GetEventMedium().EditCombatRecords().push_back(battle);
+    }
+
+    std::string WriteText(AIPlayerContext& ai)
+    {
+        TextFileStream out;
+        EXPECT_TRUE(out.OpenWrite("ai.txt"));
+        StrategyAIAgent agent(&ai);
+        agent.Save(out);
+        EXPECT_TRUE(out.Close());
+        return qvtest::ReadFile("ai.txt");
+    }
+
+    // Reads as the saved-game reader does: the agent reads, the context is
+    // handed the agent when the stream has not failed. True when it had a state.
+    bool ReadText(AIPlayerContext& ai, const std::string& text)
+    {
+        TextFileStream in;
+        EXPECT_TRUE(in.OpenReadBuffer(text.data(), text.size()));
+        auto agent = std::make_unique<StrategyAIAgent>(&ai);
+        agent->Load(in);
+        const bool whole = agent->HasState();
+        EXPECT_EQ(whole, !in.HasFailed());
+        if (!in.HasFailed())
+            ai.UseCustomData(std::move(agent));
+        return whole;
+    }
+
+    std::unique_ptr<qvtest::ScopedTempDir> m_pDir;
+    uint32_t m_HumanId = 0;
+    uint32_t m_SystemId = 0;
+    std::string m_AssignedName;
+};
+
+TEST_F(AISavedState, WrittenReadAndWrittenAgainGivesTheSameBytesInTextAndCompressedForm)
+{
+    Fill(*AI());
+    ASSERT_FALSE(m_AssignedName.empty());
+    const std::string text = WriteText(*AI());
+    for (const char* key : {"AIAttr", "AIDNG", "AIHolyWar", "NCmbR", "CRPlSv2", "NTecS", "apr", "AIRelCh"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+
+    FreshAI fromText;
+    Fresh(fromText);
+    ASSERT_TRUE(ReadText(*fromText.m_pContext, text));
+    EXPECT_EQ(WriteText(*fromText.m_pContext), text);
+    EXPECT_EQ(fromText->GetAttrib("mood"), "wary");
+    EXPECT_EQ(fromText->GetNonAggressionLatch(), std::vector<uint32_t>{m_HumanId});
+    EXPECT_EQ(fromText->GetResearchThemes(), (std::vector<int32_t>{99, 98}));
+    EXPECT_EQ(fromText->GetHolyWarTarget(), m_HumanId);
+    ASSERT_EQ(fromText->GetEventMedium().GetCombatRecordCount(), 1);
+    const AICombatRecord& battle = fromText->GetEventMedium().GetCombatRecords()[0];
+    EXPECT_EQ(battle.m_SystemId, m_SystemId);
+    EXPECT_FLOAT_EQ(battle.m_Report.m_Duration, 12.5f);
+    ASSERT_EQ(battle.m_Enemies.size(), 1u);
+    EXPECT_EQ(battle.m_Enemies[0].m_Laser, 3);
+    EXPECT_EQ(fromText->GetRelationChanges().at(m_HumanId), 4);
+
+    // The compressed form reads to the same state.
+    {
+        GZFileStream out;
+        ASSERT_TRUE(out.SetFile("ai.gz", "wb"));
+        StrategyAIAgent agent(AI());
+        agent.Save(out);
+        ASSERT_TRUE(out.SetFile(nullptr, nullptr));
+    }
+    FreshAI fromGz;
+    Fresh(fromGz);
+    GZFileStream in;
+    ASSERT_TRUE(in.SetFile("ai.gz", "rb"));
+    auto agent = std::make_unique<StrategyAIAgent>(fromGz.m_pContext);
+    agent->Load(in);
+    ASSERT_FALSE(in.HasFailed());
+    fromGz->UseCustomData(std::move(agent));
+    EXPECT_EQ(WriteText(*fromGz.m_pContext), text);
+}
+
+TEST_F(AISavedState, AssignedDesignNamesNeverComeOutAgainUntilTheListRunsEmpty)
+{
+    Fill(*AI());
+    FreshAI restored;
+    Fresh(restored);
+    ASSERT_TRUE(ReadText(*restored.m_pContext, WriteText(*AI())));
+    AIDesignNameGen& names = restored->EditDesignNameGen();
+    const auto& available = names.GetAvailableNames();
+    EXPECT_EQ(std::count(available.begin(), available.end(), m_AssignedName), 0);
+    EXPECT_EQ(names.GetUsedNames(), std::vector<std::string>{m_AssignedName});
+    EXPECT_EQ(restored->GetDesignName({7, 8}), m_AssignedName) << "the design keeps its name";
+    const size_t left = available.size();
+    ASSERT_GT(left, 1u);
+    for (size_t n = 0; n < left; ++n)
+        EXPECT_NE(restored->GetDesignName({100 + static_cast<int32_t>(n), 1}), m_AssignedName) << n;
+}
+
+TEST_F(AISavedState, OlderStatesReadWhatTheyHold)
+{
+    Fill(*AI());
+    const std::string text = WriteText(*AI());
+    {
+        SCOPED_TRACE("without themes: chosen anew");
+        FreshAI restored;
+        Fresh(restored);
+        restored->EditResearchThemes() = {42};
+        ASSERT_TRUE(ReadText(*restored.m_pContext, WithoutLines(text, {"NTecS", "TecS"})));
+        for (int32_t theme : restored->GetResearchThemes())
+            EXPECT_TRUE(theme != 99 && theme != 98 && theme != 42) << theme;
+        EXPECT_EQ(restored->GetAttrib("mood"), "wary") << "the rest is read";
+    }
+    {
+        SCOPED_TRACE("a theme without its value reads 6");
+        FreshAI restored;
+        Fresh(restored);
+        ASSERT_TRUE(ReadText(*restored.m_pContext, WithoutLines(text, {"TecS"}, 1)));
+        EXPECT_EQ(restored->GetResearchThemes(), (std::vector<int32_t>{98, 6}));
+    }
+    {
+        SCOPED_TRACE("systems that no longer exist: one line each");
+        FreshAI restored;
+        Fresh(restored);
+        const std::string gone = WithValue(WithValue(text, "AISysID", 0, "999999"), "AISysID", 1, "999998");
+        SetConsoleVerbosity(1);
+        qvtest::CaptureFd err(2);
+        ASSERT_TRUE(ReadText(*restored.m_pContext, gone));
+        const std::string log = err.Text();
+        err.Restore();
+        EXPECT_EQ(aitest::CountLines(
+                      log, "StrategyAIAgent: ReadFromStream: AISystem for network id 999999 not found."),
+                  1)
+            << log;
+        EXPECT_EQ(aitest::CountLines(log, "not found"), 2) << log;
+        EXPECT_EQ(restored->GetAttitudes().size(), 1u) << "the rest is read";
+        EXPECT_EQ(restored->GetFirstColoniseTurn(), 3);
+    }
+}
+
+TEST_F(AISavedState, ACountOutOfRangeOrACutStateLeavesTheAIAsItStarted)
+{
+    Fill(*AI());
+    const std::string text = WriteText(*AI());
+    struct Case {
+        const char* m_What;
+        std::string m_Text;
+    };
+    const Case cases[] = {
+        {"2,000,000 combat records", WithValue(text, "NCmbR", 0, "2000000")},
+        {"a negative system count", WithValue(text, "AINumSys", 0, "-1")},
+        {"too many conquered systems", WithValue(text, "NumCL", 0, "5000")},
+        {"too many attitudes", WithValue(text, "NPrv", 0, "100000")},
+        {"too many themes", WithValue(text, "NTecS", 0, "2000000")},
+        {"too many design names", WithValue(text, "dnnc", 0, "2000000")},
+        {"a cut state", text.substr(0, text.find("NCmbR") + 40)},
+    };
+    SetConsoleVerbosity(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        FreshAI restored;
+        Fresh(restored);
+        const std::string before = WriteText(*restored.m_pContext);
+        EXPECT_FALSE(ReadText(*restored.m_pContext, c.m_Text));
+        EXPECT_EQ(WriteText(*restored.m_pContext), before);
+    }
+}
+
+// The sync-log state of a restored AI sums as the original's; a latched
+// player adds its id.
+TEST_F(AISavedState, ARestoredAILogsTheSameSyncState)
+{
+    Fill(*AI());
+    FreshAI restored;
+    Fresh(restored);
+    ASSERT_TRUE(ReadText(*restored.m_pContext, WriteText(*AI())));
+    const uint32_t sum = AI()->SyncLogState();
+    EXPECT_EQ(restored->SyncLogState(), sum);
+    restored->SetNonAggressionLatch(777);
+    EXPECT_EQ(restored->SyncLogState(), sum + 777u);
+}
+
+// A saved game of the running server with the AI's entry, text and
+// compressed, read back as the application resumes an AI: the entry found by
+// the player's key, the state handed to a fresh AI.
+TEST_F(AISavedState, ASavedGameGivesTheAIItsStateBackInTextAndCompressedForm)
+{
+    Fill(*AI());
+    const std::string expected = WriteText(*AI());
+    const std::string key = AIAgentDataName(Varu().GetPlayerId());
+    EXPECT_EQ(key.find("Player."), 0u);
+    std::filesystem::create_directories("SavedGames");
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "text");
+        const char* path = compressed ? "SavedGames/ai.sav" : "SavedGames/ai.txt";
+        ASSERT_TRUE(SaveGame::Write(m_pServer.get(), path, compressed, {{key, AI()->GetCustomData()}}));
+
+        FreshAI restored;
+        Fresh(restored);
+        AICustomDataRequest request;
+        request.m_Key = key;
+        restored->CreateCustomData(request);
+        ASSERT_NE(request.m_pData, nullptr);
+        std::unique_ptr<IDataStream> stream;
+        bool isCompressed = false;
+        ASSERT_TRUE(SaveGameFile::OpenForRead(path, stream, isCompressed));
+        EXPECT_EQ(isCompressed, compressed);
+        EXPECT_TRUE(ReadAICustomData(*stream, request));
+        ASSERT_FALSE(stream->HasFailed());
+        SaveGameFile::Close(stream, isCompressed);
+        restored->UseCustomData(std::move(request.m_pData));
+        EXPECT_EQ(WriteText(*restored.m_pContext), expected);
+    }
+}
+
+} // namespace
