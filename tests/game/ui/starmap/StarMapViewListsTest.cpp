@@ -8,6 +8,7 @@
 #include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/galaxy/NodePathStore.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/starmap/StarMapSurfaceWorker.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,17 @@ TEST_F(StarMapViewListsTest, FrameUpdatePlacesRecordsAttachesFleetsAndHidesFarNo
     store->SetPaths(paths);
     store->Rebuild();
 
+    // A trade route of the local player from its home.
+    client.GetPlayer()->m_bCanTrade = true;
+    TradeRoute route;
+    route.m_OwnerId = static_cast<int32_t>(client.GetPlayer()->GetID());
+    route.m_FromIndex = home->GetNodeIndex();
+    route.m_ToIndex = near->GetNodeIndex();
+    client.GetTradeSectors()->AddRoute(route);
+
     StarMapViewLists lists;
     lists.Rebuild(client);
+    ASSERT_EQ(lists.GetLines().GetTradeRoutes().size(), 1u);
     EXPECT_EQ(lists.GetFleetSystem(own), home);
     EXPECT_EQ(lists.GetFleetSystem(flying), near);
     ASSERT_EQ(lists.GetLines().GetNodeLines().size(), 2u);
@@ -106,6 +116,11 @@ TEST_F(StarMapViewListsTest, FrameUpdatePlacesRecordsAttachesFleetsAndHidesFarNo
     EXPECT_FLOAT_EQ(fleet->m_DisplayFactor, 0.4f);
     EXPECT_FLOAT_EQ(fleet->m_Anchor.x, 2 * flying->GetPosition().x);
     EXPECT_FALSE(lists.FindDisplayEntry(near)->m_bOwnFleetsHere); // the flying fleet is not at it
+    ASSERT_GT(client.GetTradeSectors()->GetSectorCount(), 0);
+    const StarMapDisplayEntry* sector = lists.FindDisplayEntry(client.GetTradeSectors()->GetSector(0));
+    ASSERT_NE(sector, nullptr);
+    EXPECT_FLOAT_EQ(sector->m_DisplayFactor, 0.5f);
+    EXPECT_FLOAT_EQ(sector->m_Anchor.y, 2 * client.GetTradeSectors()->GetSector(0)->GetPosition().y);
     const StarMapLineObject& homeLine = *lists.GetLines().GetNodeLines()[0];
     EXPECT_TRUE(homeLine.m_bVisible);
     const Vec3 eye = m_Camera.GetPosition();
@@ -126,6 +141,9 @@ TEST_F(StarMapViewListsTest, FrameUpdatePlacesRecordsAttachesFleetsAndHidesFarNo
     lists.Update(m_View, client, m_Camera);
     EXPECT_FALSE(homeLine.m_bVisible);
     EXPECT_FLOAT_EQ(system->m_Fade, 1.0f);
+    // Trade routes keep showing at any distance.
+    EXPECT_TRUE(lists.GetLines().GetTradeRoutes()[0]->m_bVisible);
+    EXPECT_GT(lists.GetLines().GetTradeRoutes()[0]->m_Distance, g_StarMapImageMaxNodeLineDistance);
     m_View.m_pHovered = home;
     lists.Update(m_View, client, m_Camera);
     EXPECT_TRUE(homeLine.m_bVisible);
