@@ -22,6 +22,12 @@ uint32_t TestModifiers()
     return g_Modifiers;
 }
 
+// The keyboard reads g_Modifiers while the guard lives, even when a test stops early.
+struct ModifierGuard {
+    ModifierGuard() { SetModifierStateSource(&TestModifiers); }
+    ~ModifierGuard() { SetModifierStateSource(nullptr); }
+};
+
 TEST_F(StarMapLocationListTest, FleetsGroupByOwnerWithCountsAndOwnForces)
 {
     StrategyClient& client = Client(0);
@@ -131,7 +137,7 @@ TEST_F(StarMapPathPreviewTest, RouteFinderOrDirectLegByModifiersAndDrive)
         }
     }
     ASSERT_NE(target, nullptr);
-    SetModifierStateSource(&TestModifiers);
+    ModifierGuard keys;
     g_Modifiers = 0;
     m_View.m_pSelected = fleet;
     m_View.m_pHovered = target;
@@ -186,7 +192,6 @@ TEST_F(StarMapPathPreviewTest, RouteFinderOrDirectLegByModifiersAndDrive)
     preview.Update(m_View, client);
     EXPECT_TRUE(preview.GetWaypoints().empty());
     EXPECT_EQ(preview.GetTrackedNode(), nullptr);
-    SetModifierStateSource(nullptr);
 }
 
 } // namespace
