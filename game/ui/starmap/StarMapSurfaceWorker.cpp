@@ -64,6 +64,17 @@ bool StarMapSurfaceWorker::IsBusy() const
     return m_Current.second != nullptr;
 }
 
+bool StarMapSurfaceWorker::IsQueued(int32_t entry) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_Current.second && m_Current.first == entry && m_DroppedCurrent != entry)
+        return true;
+    for (const Result& queued : m_Queue)
+        if (queued.first == entry)
+            return true;
+    return false;
+}
+
 size_t StarMapSurfaceWorker::GetQueuedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);

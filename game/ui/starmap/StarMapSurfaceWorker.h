@@ -36,6 +36,8 @@ public:
     void Pump(std::vector<Result>& out);
 
     bool IsBusy() const;
+    // A job of the entry waits in the queue or is with the worker.
+    bool IsQueued(int32_t entry) const;
     size_t GetQueuedCount() const;
 
 private:
