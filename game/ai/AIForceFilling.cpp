@@ -38,10 +38,25 @@ AIDesignRequest RequestOf(const AIForceRequirement& r, float minRange)
     return request;
 }
 
-bool ShipAcceptable(const AIPlayerContext& context, const StarShip* ship, const AIDesignRequest& request,
-                    const AIGatheredList& records)
+// The ids AIShipIsBound finds, sorted: a filling step tests every ship of
+// its source against them, and they do not change while it fills.
+std::vector<uint32_t> BoundIds(const AIPlayerContext& context)
 {
-    return ship && !ship->m_bDeployed && !AIShipInRecords(records, ship) && !AIShipIsBound(context, ship) &&
+    std::vector<uint32_t> ids;
+    for (const auto& [task, object] : context.GetTaskFleets())
+        if (task != 0)
+            ids.push_back(object);
+    const auto& busy = context.GetBusyFleets();
+    ids.insert(ids.end(), busy.begin(), busy.end());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool ShipAcceptable(const AIPlayerContext& context, const StarShip* ship, const AIDesignRequest& request,
+                    const AIGatheredList& records, const std::vector<uint32_t>& bound)
+{
+    return ship && !ship->m_bDeployed && !AIShipInRecords(records, ship) &&
+           !std::binary_search(bound.begin(), bound.end(), ship->GetID()) &&
            AIShipMatchesRequest(ship, request, &context);
 }
 
@@ -53,6 +68,7 @@ template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRa
 {
     if (records.size() < requirements.size())
         records.resize(requirements.size());
+    const std::vector<uint32_t> bound = BoundIds(context);
     for (size_t i = 0; i < requirements.size(); ++i) {
         const int32_t target = LevelTarget(requirements[i], level);
         int32_t points = AIGatheredPoints(records[i]);
@@ -62,7 +78,7 @@ template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRa
         forEachShip([&](StarShip* ship) {
             if (points >= target)
                 return false;
-            if (!ShipAcceptable(context, ship, request, records))
+            if (!ShipAcceptable(context, ship, request, records, bound))
                 return true;
             records[i].m_Ships.push_back(ship);
             points += AIForcePoints(ship);

@@ -418,14 +418,17 @@ uint32_t AIPathBlocker(AIPlayerContext& context, StarMapNode* from, StarMapNode*
 int32_t AIEnemyStrengthAt(const AIPlayerContext& context, const StarSystem& system)
 {
     const StrategyPlayer* own = context.GetOwnPlayer();
-    // The newest combat record at the system.
-    const AICombatRecord* newest = nullptr;
-    for (const AICombatRecord& record : context.GetEventMedium().GetCombatRecords())
-        if (record.m_SystemId == system.GetID())
-            newest = &record;
     if (KnowledgeLevel(context, system) < 2) {
-        if (!newest)
+        // The newest combat record at the system: the last of the list that
+        // names it (the list grows all game; most callers know the system).
+        const auto& records = context.GetEventMedium().GetCombatRecords();
+        const auto it =
+            std::find_if(records.rbegin(), records.rend(), [&system](const AICombatRecord& record) {
+                return record.m_SystemId == system.GetID();
+            });
+        if (it == records.rend())
             return 0;
+        const AICombatRecord* newest = &*it;
         int32_t points = 0;
         for (const CombatPlayerStatus& side : newest->m_Report.m_Players) {
             const auto* player = dynamic_cast<const StrategyPlayer*>(context.FindObject(side.m_PlayerId));
