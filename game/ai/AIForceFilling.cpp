@@ -52,12 +52,37 @@ std::vector<uint32_t> BoundIds(const AIPlayerContext& context)
     return ids;
 }
 
+// Whether each design seen serves one request: many ships share a design,
+// and resolving a design's sections and options for the test is costly.
+class DesignMatches {
+public:
+    DesignMatches(const AIPlayerContext& context, const AIDesignRequest& request)
+        : m_Context(context), m_Request(request)
+    {
+    }
+    bool Serves(const ShipDesign* design)
+    {
+        for (const auto& [seen, serves] : m_Seen)
+            if (seen == design)
+                return serves;
+        const bool serves = AIShipDesignMatches(&m_Context, m_Request, design);
+        m_Seen.emplace_back(design, serves);
+        return serves;
+    }
+
+private:
+    const AIPlayerContext& m_Context;
+    const AIDesignRequest& m_Request;
+    std::vector<std::pair<const ShipDesign*, bool>> m_Seen;
+};
+
 bool ShipAcceptable(const AIPlayerContext& context, const StarShip* ship, const AIDesignRequest& request,
-                    const AIGatheredList& records, const std::vector<uint32_t>& bound)
+                    const AIGatheredList& records, const std::vector<uint32_t>& bound, DesignMatches& designs)
 {
+    // The full test (with its ship's own ore hold) only for a design that serves.
     return ship && !ship->m_bDeployed && !AIShipInRecords(records, ship) &&
-           !std::binary_search(bound.begin(), bound.end(), ship->GetID()) &&
-           AIShipMatchesRequest(ship, request, &context);
+           !std::binary_search(bound.begin(), bound.end(), ship->GetID()) && ship->m_pDesign &&
+           designs.Serves(ship->m_pDesign) && AIShipMatchesRequest(ship, request, &context);
 }
 
 // Fills every requirement in order from the ships the source yields, each
@@ -75,10 +100,11 @@ template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRa
         if (points >= target)
             continue;
         const AIDesignRequest request = RequestOf(requirements[i], minRange);
+        DesignMatches designs(context, request);
         forEachShip([&](StarShip* ship) {
             if (points >= target)
                 return false;
-            if (!ShipAcceptable(context, ship, request, records, bound))
+            if (!ShipAcceptable(context, ship, request, records, bound, designs))
                 return true;
             records[i].m_Ships.push_back(ship);
             points += AIForcePoints(ship);
