@@ -246,13 +246,27 @@ AIPath AIFindPath(AIPlayerContext& context, StarMapNode* from, StarMapNode* to)
     StrategyClient* client = context.GetClient();
     if (!client || !from || !to)
         return path;
+    const float range = SearchRange(context);
+    // A node-line player's searches count the transits of the fleets' paths,
+    // and a path to a fleet in flight ends where its orders lead: the AI's
+    // own move orders change both, so those paths are not kept.
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    const bool transits = !own || SpeciesInfo::Get(own->m_Species).HasTraitBit(1);
+    const bool toFleet = to->GetNodeKind() == StarMapNode::KIND_FLEET;
+    AIPlayerContext::PathCache* cache = transits || toFleet ? nullptr : context.GetPathCache();
+    const auto key = std::make_tuple(from->GetID(), to->GetID(), range);
+    if (cache)
+        if (auto it = cache->find(key); it != cache->end())
+            return it->second;
     PushScriptClient(client);
     const cl_StarMapNode fromHandle(from);
     const cl_StarMapNode toHandle(to);
-    cl_Path found = cl_FindPath(&fromHandle, &toHandle, SearchRange(context));
+    cl_Path found = cl_FindPath(&fromHandle, &toHandle, range);
     PopScriptClient();
     for (int32_t i = 0; i < found.m_Count; ++i)
         path.push_back(found.m_pWaypoints[i]);
+    if (cache)
+        cache->emplace(key, path);
     return path;
 }
 
