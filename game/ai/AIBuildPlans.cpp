@@ -135,7 +135,7 @@ ShipDesign* AIFindMatchingDesign(const AIPlayerContext& context, int32_t flags, 
 }
 
 ShipDesign* AIDesignForRequest(AIPlayerContext& context, StarSystem* site, int32_t shipClass, int32_t role,
-                               int32_t designFlags, int32_t extra)
+                               int32_t designFlags, int32_t extra, float minRange)
 {
     (void)site;
     (void)extra;
@@ -146,6 +146,7 @@ ShipDesign* AIDesignForRequest(AIPlayerContext& context, StarSystem* site, int32
     request.m_ShipClass = shipClass;
     request.m_Role = role;
     request.m_Flags = static_cast<uint32_t>(designFlags);
+    request.m_MinRange = minRange;
     ShipDesign* found = nullptr;
     PushScriptClient(client);
     ResolvedBlueprint blueprint;
@@ -169,8 +170,8 @@ void AIRunBuildPlan(AIPlayerContext& context, const AIBuildPlan& plan, AIForceGa
     StarSystem* site = SiteOf(context, plan.m_SiteId);
     if (!site || site->IsDestroyed() || !context.GetOwnPlayer() || site->GetOwner() != context.GetOwnPlayer())
         return;
-    ShipDesign* design =
-        AIDesignForRequest(context, site, plan.m_ShipClass, plan.m_Role, plan.m_DesignFlags, plan.m_Extra);
+    ShipDesign* design = AIDesignForRequest(context, site, plan.m_ShipClass, plan.m_Role, plan.m_DesignFlags,
+                                            plan.m_Extra, plan.m_MinRange);
     if (!design)
         return;
     AIRecord* systemRecord = context.GetEventMedium().FindRecord(site->GetID());
@@ -197,7 +198,7 @@ void AIRunBuildPlan(AIPlayerContext& context, const AIBuildPlan& plan, AIForceGa
 }
 
 void AIMakeBuildPlans(AIPlayerContext& context, AITask* task, StarSystem* site, AIGatheredList& records,
-                      const AIRequirementList& requirements, bool flag)
+                      const AIRequirementList& requirements, bool flag, float minRange)
 {
     if (!site)
         return;
@@ -217,6 +218,7 @@ void AIMakeBuildPlans(AIPlayerContext& context, AITask* task, StarSystem* site, 
         plan.m_ShipClass = r.m_ShipClass;
         plan.m_Role = r.m_Role;
         plan.m_DesignFlags = r.m_DesignFlags;
+        plan.m_MinRange = minRange;
         plan.m_Points = std::min(r.m_BuildCap, r.m_BuildPoints - have);
         if (r.m_Flags & AIForceRequirement::kDeferBuild) {
             context.EditDeferredPlans().push_back(plan);

@@ -218,6 +218,9 @@ struct AIBuildPlan {
     int32_t m_DesignFlags = 0;
     int32_t m_Extra = 0;
     int32_t m_Points = 0;
+    // The gathering's minimum range: a design short of it would never match
+    // the builds it reserves, and the plan would order again every turn.
+    float m_MinRange = 0.0f;
 };
 // Design match flags.
 constexpr int32_t kAIMatchSectionsOnly = 1;
@@ -226,11 +229,11 @@ constexpr int32_t kAIMatchAny = 4;
 
 // One plan per requirement at the site; deferred ones wait in the context.
 void AIMakeBuildPlans(AIPlayerContext& context, AITask* task, StarSystem* site, AIGatheredList& records,
-                      const AIRequirementList& requirements, bool flag = false);
+                      const AIRequirementList& requirements, bool flag = false, float minRange = 0.0f);
 void AIRunBuildPlan(AIPlayerContext& context, const AIBuildPlan& plan, AIForceGathered* out);
 void AIRunDeferredBuildPlans(AIPlayerContext& context);
 ShipDesign* AIDesignForRequest(AIPlayerContext& context, StarSystem* site, int32_t shipClass, int32_t role,
-                               int32_t designFlags, int32_t extra);
+                               int32_t designFlags, int32_t extra, float minRange = 0.0f);
 ShipDesign* AIFindMatchingDesign(const AIPlayerContext& context, int32_t flags, const ShipDesign& summary);
 bool AIDesignSummaryMatches(const ShipDesign& a, const ShipDesign& b, bool sectionsOnly);
 

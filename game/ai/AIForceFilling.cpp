@@ -38,11 +38,51 @@ AIDesignRequest RequestOf(const AIForceRequirement& r, float minRange)
     return request;
 }
 
-bool ShipAcceptable(const AIPlayerContext& context, const StarShip* ship, const AIDesignRequest& request,
-                    const AIGatheredList& records)
+// The ids AIShipIsBound finds, sorted: a filling step tests every ship of
+// its source against them, and they do not change while it fills.
+std::vector<uint32_t> BoundIds(const AIPlayerContext& context)
 {
-    return ship && !ship->m_bDeployed && !AIShipInRecords(records, ship) && !AIShipIsBound(context, ship) &&
-           AIShipMatchesRequest(ship, request, &context);
+    std::vector<uint32_t> ids;
+    for (const auto& [task, object] : context.GetTaskFleets())
+        if (task != 0)
+            ids.push_back(object);
+    const auto& busy = context.GetBusyFleets();
+    ids.insert(ids.end(), busy.begin(), busy.end());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Whether each design seen serves one request: many ships share a design,
+// and resolving a design's sections and options for the test is costly.
+class DesignMatches {
+public:
+    DesignMatches(const AIPlayerContext& context, const AIDesignRequest& request)
+        : m_Context(context), m_Request(request)
+    {
+    }
+    bool Serves(const ShipDesign* design)
+    {
+        for (const auto& [seen, serves] : m_Seen)
+            if (seen == design)
+                return serves;
+        const bool serves = AIShipDesignMatches(&m_Context, m_Request, design);
+        m_Seen.emplace_back(design, serves);
+        return serves;
+    }
+
+private:
+    const AIPlayerContext& m_Context;
+    const AIDesignRequest& m_Request;
+    std::vector<std::pair<const ShipDesign*, bool>> m_Seen;
+};
+
+bool ShipAcceptable(const AIPlayerContext& context, const StarShip* ship, const AIDesignRequest& request,
+                    const AIGatheredList& records, const std::vector<uint32_t>& bound, DesignMatches& designs)
+{
+    // The full test (with its ship's own ore hold) only for a design that serves.
+    return ship && !ship->m_bDeployed && !AIShipInRecords(records, ship) &&
+           !std::binary_search(bound.begin(), bound.end(), ship->GetID()) && ship->m_pDesign &&
+           designs.Serves(ship->m_pDesign) && AIShipMatchesRequest(ship, request, &context);
 }
 
 // Fills every requirement in order from the ships the source yields, each
@@ -53,16 +93,18 @@ template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRa
 {
     if (records.size() < requirements.size())
         records.resize(requirements.size());
+    const std::vector<uint32_t> bound = BoundIds(context);
     for (size_t i = 0; i < requirements.size(); ++i) {
         const int32_t target = LevelTarget(requirements[i], level);
         int32_t points = AIGatheredPoints(records[i]);
         if (points >= target)
             continue;
         const AIDesignRequest request = RequestOf(requirements[i], minRange);
+        DesignMatches designs(context, request);
         forEachShip([&](StarShip* ship) {
             if (points >= target)
                 return false;
-            if (!ShipAcceptable(context, ship, request, records))
+            if (!ShipAcceptable(context, ship, request, records, bound, designs))
                 return true;
             records[i].m_Ships.push_back(ship);
             points += AIForcePoints(ship);

@@ -69,14 +69,15 @@ void FillResult(const std::vector<StarFleet*>& fleets, const StarMapNode* stagin
 
 // Orders construction at the yards for what the records still miss.
 void OrderMissing(AIPlayerContext& context, AITask* task, double turnLimit, StarMapNode* yardsNear,
-                  const AIRequirementList& requirements, AIGatheredList& records)
+                  const AIRequirementList& requirements, AIGatheredList& records, double minRange)
 {
     if (context.IsConstructionSuspended())
         return;
     std::vector<AICandidate> sites;
     AIBuildSitesInReach(context, yardsNear, turnLimit, sites);
     for (const AICandidate& site : sites)
-        AIMakeBuildPlans(context, task, site.m_pSystem, records, requirements);
+        AIMakeBuildPlans(context, task, site.m_pSystem, records, requirements, false,
+                         static_cast<float>(minRange));
 }
 
 struct Dispatch {
@@ -209,7 +210,9 @@ void AITaskGatherForce(AIPlayerContext& context, AITask* task, double turnLimit,
             for (const AIForceGathered& record : records)
                 for (const AIBuildRef& build : record.m_Builds)
                     AIReserveBuildFor(context, task ? task->GetSerial() : 0, build);
-            OrderMissing(context, task, yardLimit, staging, requirements, records);
+            // New ships get the range the reserved builds were matched with.
+            OrderMissing(context, task, yardLimit, staging, requirements, records,
+                         AISearchRange(context, minRange, staging, target));
         }
     }
     FillResult(fleets, staging, target, result);
@@ -230,7 +233,8 @@ void AITaskGatherForceUrgent(AIPlayerContext& context, AITask* task, double turn
     for (const AIForceGathered& record : records)
         for (const AIBuildRef& build : record.m_Builds)
             AIReserveBuildFor(context, task ? task->GetSerial() : 0, build);
-    OrderMissing(context, task, turnLimit, source, requirements, records);
+    OrderMissing(context, task, turnLimit, source, requirements, records,
+                 AISearchRange(context, minRange, source, target));
     AIRecordAssignments(context, task, records);
     std::vector<StarFleet*> fleets;
     FleetsOfRecords(records, fleets);

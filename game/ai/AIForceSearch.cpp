@@ -245,8 +245,10 @@ void AIOrderConstruction(AIPlayerContext& context, AITask* task, int32_t mode, d
     records.resize(requirements.size());
     std::vector<AICandidate> sites;
     AIBuildSitesInReach(context, target, turnLimit, sites);
+    const double range = AISearchRange(context, wanted, target, staging);
     for (const AICandidate& site : sites)
-        AIMakeBuildPlans(context, task, site.m_pSystem, records, requirements);
+        AIMakeBuildPlans(context, task, site.m_pSystem, records, requirements, false,
+                         static_cast<float>(range));
 }
 
 int32_t AIHostilePointsNear(AIPlayerContext& context, StarSystem* system, float distance, double turnLimit)

@@ -246,13 +246,27 @@ AIPath AIFindPath(AIPlayerContext& context, StarMapNode* from, StarMapNode* to)
     StrategyClient* client = context.GetClient();
     if (!client || !from || !to)
         return path;
+    const float range = SearchRange(context);
+    // A node-line player's searches count the transits of the fleets' paths,
+    // and a path to a fleet in flight ends where its orders lead: the AI's
+    // own move orders change both, so those paths are not kept.
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    const bool transits = !own || SpeciesInfo::Get(own->m_Species).HasTraitBit(1);
+    const bool toFleet = to->GetNodeKind() == StarMapNode::KIND_FLEET;
+    AIPlayerContext::PathCache* cache = transits || toFleet ? nullptr : context.GetPathCache();
+    const auto key = std::make_tuple(from->GetID(), to->GetID(), range);
+    if (cache)
+        if (auto it = cache->find(key); it != cache->end())
+            return it->second;
     PushScriptClient(client);
     const cl_StarMapNode fromHandle(from);
     const cl_StarMapNode toHandle(to);
-    cl_Path found = cl_FindPath(&fromHandle, &toHandle, SearchRange(context));
+    cl_Path found = cl_FindPath(&fromHandle, &toHandle, range);
     PopScriptClient();
     for (int32_t i = 0; i < found.m_Count; ++i)
         path.push_back(found.m_pWaypoints[i]);
+    if (cache)
+        cache->emplace(key, path);
     return path;
 }
 
@@ -422,14 +436,17 @@ uint32_t AIPathBlocker(AIPlayerContext& context, StarMapNode* from, StarMapNode*
 int32_t AIEnemyStrengthAt(const AIPlayerContext& context, const StarSystem& system)
 {
     const StrategyPlayer* own = context.GetOwnPlayer();
-    // The newest combat record at the system.
-    const AICombatRecord* newest = nullptr;
-    for (const AICombatRecord& record : context.GetEventMedium().GetCombatRecords())
-        if (record.m_SystemId == system.GetID())
-            newest = &record;
     if (KnowledgeLevel(context, system) < 2) {
-        if (!newest)
+        // The newest combat record at the system: the last of the list that
+        // names it (the list grows all game; most callers know the system).
+        const auto& records = context.GetEventMedium().GetCombatRecords();
+        const auto it =
+            std::find_if(records.rbegin(), records.rend(), [&system](const AICombatRecord& record) {
+                return record.m_SystemId == system.GetID();
+            });
+        if (it == records.rend())
             return 0;
+        const AICombatRecord* newest = &*it;
         int32_t points = 0;
         for (const CombatPlayerStatus& side : newest->m_Report.m_Players) {
             const auto* player = dynamic_cast<const StrategyPlayer*>(context.FindObject(side.m_PlayerId));

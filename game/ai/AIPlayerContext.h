@@ -14,6 +14,7 @@
 #include "game/ai/AIForce.h"
 #include "game/ai/AIRecord.h"
 #include "game/defs/SectionDictionary.h"
+#include "game/script/ScriptHandles.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/model/AttribMap.h"
 #include "game/strategy/model/StrategyIdMap.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -384,6 +386,10 @@ public:
     size_t GetContextListenerCount() const { return m_Listeners.size(); }
     // Prepare Turns and Process Turns that did their analysis and decisions.
     int32_t GetActiveTurnCount() const { return m_ActiveTurns; }
+    // The paths found in one Prepare Turn or Process Turn (AIFindPath): the
+    // galaxy does not change while the AI decides; null outside those steps.
+    using PathCache = std::map<std::tuple<uint32_t, uint32_t, float>, std::vector<PathWaypoint>>;
+    PathCache* GetPathCache() { return m_bPathCacheOn ? &m_PathCache : nullptr; }
 
 private:
     // The saved state reads and writes the members directly.
@@ -483,4 +489,19 @@ private:
     bool m_bSurrenderToMostFrequentConqueror = false;
     std::vector<int32_t>* m_pEventTrace = nullptr;
     int32_t m_ActiveTurns = 0;
+    PathCache m_PathCache;
+    bool m_bPathCacheOn = false;
+    friend class AIPathCacheScope;
+};
+
+// Turns the path cache on for one step of the turn and empties it after.
+class AIPathCacheScope {
+public:
+    explicit AIPathCacheScope(AIPlayerContext& context);
+    ~AIPathCacheScope();
+    AIPathCacheScope(const AIPathCacheScope&) = delete;
+    AIPathCacheScope& operator=(const AIPathCacheScope&) = delete;
+
+private:
+    AIPlayerContext& m_Context;
 };

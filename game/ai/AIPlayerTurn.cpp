@@ -105,10 +105,23 @@ int32_t AIPlayerContext::HandleTurnEvent(const AIEvent& event)
     return 0;
 }
 
+AIPathCacheScope::AIPathCacheScope(AIPlayerContext& context) : m_Context(context)
+{
+    m_Context.m_PathCache.clear();
+    m_Context.m_bPathCacheOn = true;
+}
+
+AIPathCacheScope::~AIPathCacheScope()
+{
+    m_Context.m_PathCache.clear();
+    m_Context.m_bPathCacheOn = false;
+}
+
 void AIPlayerContext::PrepareTurn()
 {
     if (!m_pClient || !m_pOwnPlayer)
         return;
+    const AIPathCacheScope paths(*this);
     LogDebug("====== AI Prepare Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     const int32_t turn = CurrentTurn();
     if (m_FirstTurn == 0)
@@ -144,6 +157,7 @@ void AIPlayerContext::ProcessTurn()
 {
     if (!m_pClient || !m_pOwnPlayer)
         return;
+    const AIPathCacheScope paths(*this);
     LogDebug("====== AI Process Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     if (!IsWaitingAfterTakeover()) {
         ++m_ActiveTurns;

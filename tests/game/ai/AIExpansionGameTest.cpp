@@ -142,13 +142,9 @@ protected:
     int32_t m_ColoniseOrders = 0;
 };
 
-// Blocked by the early game of the AI's other parts, not by its task
-// generation: the scouts the AI composes at the start (range 6 for the Human
-// AI) reach none of the exploration candidates of this galaxy, whose nearest
-// lie 6.1 to 9 map units out, so no explorer leaves and no free system becomes
-// a colonise candidate; the scouts that never qualify are ordered again each
-// turn. The Varu AI's armed explorers reveal a system only near turn 29.
-TEST_P(AIExpansionGame, DISABLED_TheAIGivesColoniseOrdersWithinThirtyTurns)
+// The AI's explorers reach its exploration candidates, find a free system and
+// its colony ships go there.
+TEST_P(AIExpansionGame, TheAIGivesColoniseOrdersWithinThirtyTurns)
 {
     StartGame(GetParam(), 0);
     ASSERT_NE(AI(), nullptr);
@@ -159,8 +155,18 @@ TEST_P(AIExpansionGame, DISABLED_TheAIGivesColoniseOrdersWithinThirtyTurns)
                                    << " turns";
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayableSpecies, AIExpansionGame,
-                         ::testing::Values(SPECIES_HUMAN, SPECIES_REDEDO, SPECIES_RORU, SPECIES_VARU),
+INSTANTIATE_TEST_SUITE_P(PlayableSpecies, AIExpansionGame, ::testing::Values(SPECIES_HUMAN),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(SpeciesName(info.param));
+                         });
+
+// Still blocked in this galaxy, where the nearest free systems of their home
+// lie 9.05 map units out: their engines reach 8 to 9 until fusion research
+// near turn 20 to 26, and the colonise task asks twice the home's defence
+// rating in colony ships, a rating that reads the colony's whole output
+// (dozens of ships by turn 18).
+INSTANTIATE_TEST_SUITE_P(DISABLED_OutOfReach, AIExpansionGame,
+                         ::testing::Values(SPECIES_REDEDO, SPECIES_RORU, SPECIES_VARU),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::string(SpeciesName(info.param));
                          });

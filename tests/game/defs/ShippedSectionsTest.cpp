@@ -177,6 +177,23 @@ TEST_F(ShippedSectionsTest, EveryPlayableSpeciesCanBuildEveryShip)
     }
 }
 
+// A node-line fleet moves at its slowest node speed: an engine without one
+// would leave the species' ships standing at home.
+TEST_F(ShippedSectionsTest, EnginesOfNodeLineSpeciesHaveANodeSpeed)
+{
+    size_t engines = 0;
+    for (int32_t species : kPlayableSpecies) {
+        if (SpeciesInfo::GetDriveType(species) != DRIVE_NODE)
+            continue;
+        for (const auto& section : Sections().GetSections())
+            if (section->m_Species == species && section->m_SectionType == SECTION_ENGINE) {
+                EXPECT_GT(section->m_NodeSpeed, 0.0f) << section->m_FilePath;
+                ++engines;
+            }
+    }
+    EXPECT_GT(engines, 0u);
+}
+
 TEST_F(ShippedSectionsTest, EveryNamedSectionExists)
 {
     for (const ReferencedSection& ref : kReferencedSections) {
