@@ -2,6 +2,7 @@
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Timer.h"
+#include "engine/ui/Checkbox.h"
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
@@ -33,6 +34,13 @@ int32_t RepeatCount(int32_t countBits)
 EditBox::EditBox(uint32_t style) : m_Text(this, style)
 {
     SetWantsTextInput();
+    if (!(style & EDIT_MULTILINE)) {
+        m_ScrollBar.SetEnabled(false);
+        return;
+    }
+    m_ScrollBar.SetParent(this);
+    if (GUIResources* resources = GUIResources::Get())
+        m_ScrollBar.SetAppearances(resources->GetScrollBarAppearance());
 }
 
 void EditBox::SetTextAndValue(const std::string& text, bool notify)
@@ -134,9 +142,9 @@ void EditBox::DeleteRange(int32_t first, int32_t end)
 
 void EditBox::OnTextLayoutChanged()
 {
-    m_ScrollMax = std::max(m_Text.GetTotalHeight() - 1, 0);
-    m_ScrollPage = GetRect().height;
-    m_ScrollLineStep = m_Text.GetFont().GetLineHeight();
+    m_ScrollBar.SetPageSize(GetRect().height);
+    m_ScrollBar.SetLineStep(m_Text.GetFont().GetLineHeight());
+    m_ScrollBar.SetRange(0, std::max(m_Text.GetTotalHeight() - 1, 0));
     if (!m_bInLayout) {
         // Lays the box out again with its own rectangle; guarded against recursion.
         m_bInLayout = true;
@@ -153,13 +161,11 @@ void EditBox::OnTextLayoutChanged()
 void EditBox::OnResize(const Rect& rect)
 {
     Rect textRect = rect;
-    if (m_Text.HasStyle(EDIT_MULTILINE)) {
+    if (m_Text.HasStyle(EDIT_MULTILINE) && m_ScrollBar.GetParent() == this) {
         // The scroll bar's strip at the right edge, as wide as its track.
-        int32_t strip = 0;
-        if (GUIResources* resources = GUIResources::Get())
-            if (const ScrollBarAppearance* bar = resources->GetScrollBarAppearance(); bar && bar->m_pTrack)
-                strip = bar->m_pTrack->GetState(CONTROL_STATE_IDLE).GetPart(1).GetRect()[2];
-        textRect.width = std::max(rect.width - strip, 0);
+        const int32_t strip = std::min(Checkbox::GetBoxWidth(m_ScrollBar), std::max(rect.width, 0));
+        textRect.width = rect.width - strip;
+        m_ScrollBar.SetRect(Rect{rect.x + textRect.width, rect.y, strip, rect.height});
     }
     // Resizing lays the text out without a change notification.
     const bool notify = m_bNotifyChanges;
@@ -171,11 +177,11 @@ void EditBox::OnResize(const Rect& rect)
     m_bNotifyChanges = notify;
 }
 
-bool EditBox::OnNotify(Panel* /*sender*/, const void* data)
+bool EditBox::OnNotify(Panel* sender, const void* data)
 {
-    // The scroll bar's position becomes the text's scroll offset.
-    if (data)
-        m_Text.SetScrollOffset(*static_cast<const int32_t*>(data));
+    // The scroll bar's position (not its code) becomes the text's scroll offset.
+    if (sender == &m_ScrollBar && data)
+        m_Text.SetScrollOffset(static_cast<const ScrollBarNotification*>(data)->m_Position);
     return true;
 }
 

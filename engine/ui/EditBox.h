@@ -5,6 +5,7 @@
 // its ancestors: {code 0} when the text changes, {code 1} when Enter submits.
 #include "engine/ui/EditText.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ScrollBar.h"
 
 #include <cstdint>
 #include <string>
@@ -48,10 +49,8 @@ public:
     void CopyToClipboard();
     void PasteFromClipboard();
 
-    // The scroll range the text gives (the multi-line box's scroll bar reads it).
-    int32_t GetScrollMax() const { return m_ScrollMax; }
-    int32_t GetScrollPage() const { return m_ScrollPage; }
-    int32_t GetScrollLineStep() const { return m_ScrollLineStep; }
+    // A child only of a box made multi-line; its position scrolls the text.
+    ScrollBar& GetScrollBar() { return m_ScrollBar; }
 
     // Whether the caret shows at a tick count: 0.25 s of every 0.5 s.
     static bool IsCaretBlinkOn(uint64_t ticks, int64_t frequency);
@@ -76,10 +75,7 @@ private:
     BoxText m_Text;
     bool m_bInputEnabled = true;
     float m_Background[4] = {1.0f, 1.0f, 1.0f, 0.0f};
-    // The scroll bar's values; the multi-line scroll bar control reads them.
-    int32_t m_ScrollMax = 0;
-    int32_t m_ScrollPage = 0;
-    int32_t m_ScrollLineStep = 0;
+    ScrollBar m_ScrollBar;
     std::string m_OwnerString;
     int32_t m_MaxLength = 256;
     int32_t m_Caret = 0;

@@ -113,5 +113,10 @@ void EditText::DrawCopy(const std::string& text) const
     const bool multi = HasStyle(EDIT_MULTILINE);
     const TextAlign align(0, 0,
                           multi ? uint8_t(TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP) : uint8_t(0));
-    m_Font.DrawText(text.c_str(), m_Rect, &align, m_Colour, false);
+    // A multi-line text moves up by the scroll offset; the edit box's own clip
+    // cuts what leaves the top.
+    const Rect rect =
+        multi ? Rect{m_Rect.x, m_Rect.y - m_ScrollOffset, m_Rect.width, m_Rect.height + m_ScrollOffset}
+              : m_Rect;
+    m_Font.DrawText(text.c_str(), rect, &align, m_Colour, false);
 }

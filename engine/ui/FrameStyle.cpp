@@ -40,6 +40,16 @@ void FrameStyle::Clear()
     m_pCentre = m_pCorner = m_pHorizontalEdge = m_pVerticalEdge = nullptr;
 }
 
+void FrameStyle::SetPieces(const Sprite* corner, const Sprite* centre, const Sprite* horizontalEdge,
+                           const Sprite* verticalEdge)
+{
+    Clear();
+    m_pCorner = corner;
+    m_pCentre = centre;
+    m_pHorizontalEdge = horizontalEdge;
+    m_pVerticalEdge = verticalEdge;
+}
+
 int32_t FrameStyle::GetInnerRect(Rect* out, const Rect& rect) const
 {
     const Rect inner{rect.x + VerticalEdgeWidth(), rect.y + HorizontalEdgeHeight(), InnerWidth(rect.width),

@@ -24,6 +24,10 @@ public:
     void SetElements(const char* corner, const char* centre, const char* horizontalEdge,
                      const char* verticalEdge);
     void Clear();
+    // Points at pieces kept elsewhere (an appearance state's parts); the
+    // caller keeps them alive while the frame is used.
+    void SetPieces(const Sprite* corner, const Sprite* centre, const Sprite* horizontalEdge,
+                   const Sprite* verticalEdge);
 
     int32_t InnerWidth(int32_t width) const { return width - 2 * VerticalEdgeWidth(); }
     int32_t OuterWidth(int32_t width) const { return width + 2 * VerticalEdgeWidth(); }

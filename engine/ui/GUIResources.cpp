@@ -92,6 +92,11 @@ void GUIResources::DrawSelection(const Rect& rect, float alpha) const
     m_Selection.Draw(rect, colour, 0);
 }
 
+const float* GUIResources::GetSelectionColour() const
+{
+    return g_BrimDefaultColor;
+}
+
 void GUIResources::DrawRectOutline(const Rect& rect, const float* colour, int32_t thickness) const
 {
     if (!m_pPainter || thickness <= 0 || !m_pPainter->Begin2D(nullptr))

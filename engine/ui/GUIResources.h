@@ -57,6 +57,8 @@ public:
     // The selection image over the rectangle in BRIM_DEFAULT_COLOR, its alpha
     // multiplied by alpha.
     void DrawSelection(const Rect& rect, float alpha) const;
+    // The colour selected rows are filled with (BRIM_DEFAULT_COLOR).
+    const float* GetSelectionColour() const;
     // thickness nested one-pixel outlines, the first on the rectangle's outer
     // pixels, each next one a pixel further in.
     void DrawRectOutline(const Rect& rect, const float* colour, int32_t thickness) const;

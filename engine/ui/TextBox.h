@@ -42,6 +42,7 @@ public:
     virtual void OnLayoutChanged() {}
 
     Font& GetFont() { return m_Font; }
+    const Font& GetFont() const { return m_Font; }
     const TextAlign& GetAlignment() const { return m_Alignment; }
     void SetAlignment(const TextAlign& alignment) { m_Alignment = alignment; }
     void SetNoClip(bool noClip) { m_NoClip = noClip ? 1 : 0; }

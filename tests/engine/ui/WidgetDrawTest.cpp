@@ -35,6 +35,16 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
 
+class Listener : public Panel {
+public:
+    bool OnNotify(Panel*, const void* data) override
+    {
+        m_Codes.push_back(*static_cast<const int32_t*>(data));
+        return true;
+    }
+    std::vector<int32_t> m_Codes;
+};
+
 class WidgetDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -170,6 +180,44 @@ TEST_F(WidgetDrawTest, TypedTextShowsWithTheCaretAtItsPosition)
     const auto [homeLeft, homeRight] = LitColumns(rect);
     EXPECT_LE(homeLeft, textLeft) << "the caret starts the line";
     EXPECT_GT(homeRight, textRight + 2) << "the text moves right past the caret";
+    box.SetParent(nullptr);
+}
+
+TEST_F(WidgetDrawTest, AMultiLineBoxScrollsItsTextWithARealScrollBar)
+{
+    for (int part = 0; part < 4; ++part)
+        ASSERT_TRUE(m_Track.SetElement(CONTROL_STATE_IDLE, part, "TEST_TRACK"));
+    const ScrollBarAppearance bar{nullptr, nullptr, &m_Track};
+    Listener listener;
+    listener.SetRect(Rect{0, 0, kWidth, kHeight});
+    EditBox box(EDIT_MULTILINE);
+    box.SetParent(&listener);
+    ASSERT_EQ(box.GetScrollBar().GetParent(), &box);
+    box.GetScrollBar().SetAppearances(&bar);
+    box.SetRect(Rect{10, 10, 100, 40});
+    // The bar takes a strip as wide as its track (8) at the right edge.
+    const Rect& strip = box.GetScrollBar().GetRect();
+    EXPECT_EQ(std::vector<int>({strip.x, strip.y, strip.width, strip.height}),
+              std::vector<int>({102, 10, 8, 40}));
+    EXPECT_EQ(box.GetEditText().GetRect().width, 92);
+
+    const int line = box.GetEditText().GetFont().GetLineHeight();
+    ASSERT_GT(line, 0);
+    box.SetTextAndValue("one\ntwo\nthree\nfour\nfive", false);
+    EXPECT_EQ(box.GetScrollBar().GetRange(), std::make_pair(0, 5 * line - 1));
+    EXPECT_EQ(box.GetScrollBar().GetPageSize(), 40);
+    EXPECT_EQ(box.GetScrollBar().GetLineStep(), line);
+    // The bar's position, not its notification code, becomes the offset, and
+    // the notification stays with the box.
+    box.GetScrollBar().SetPosition(line);
+    EXPECT_EQ(box.GetEditText().GetScrollOffset(), line);
+    EXPECT_TRUE(listener.m_Codes.empty());
+
+    // A single-line box has no bar and gives its text the whole width.
+    EditBox single(0);
+    single.SetRect(Rect{10, 10, 100, 40});
+    EXPECT_EQ(single.GetScrollBar().GetParent(), nullptr);
+    EXPECT_EQ(single.GetEditText().GetRect().width, 100);
     box.SetParent(nullptr);
 }
 
