@@ -6,6 +6,7 @@
 #include "HiddenWindow.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/RefCounted.h"
 #include "engine/render/Camera.h"
@@ -288,6 +289,26 @@ TEST_F(StarMapPlanetDisplayTest, TexturesHazeAndScaleFollowTheViewerAndTheOwner)
     Draw(nobody, Vec3(0.0f, 50.0f, 0.0f));
     EXPECT_EQ(Names(nobody)[1], "Rezid_Dead_Surface1.tga");
     EXPECT_FLOAT_EQ(nobody.GetLastDrawData().m_HazeColour[0], 0.2f);
+}
+
+TEST_F(StarMapPlanetDisplayTest, ShippedArtLoadsForEveryPlanet)
+{
+    GlobalConsts::LoadAll();
+    ASSERT_TRUE(LoadPlanetResources());
+    qvtest::CaptureFd capture(2);
+    StarMapPlanetDisplay display(&m_Viewer, 0);
+    EXPECT_EQ(display.GetLodCount(), 3);
+    EXPECT_TRUE(FileSystem::Get()->Exists(g_StarMapPlanetRingMeshName)) << g_StarMapPlanetRingMeshName;
+    m_System.SetVisited(&m_Viewer, true);
+    for (bool explored : {false, true}) {
+        m_System.SetExplored(&m_Viewer, explored);
+        Draw(display, Vec3(0.0f, 30.0f, 0.0f));
+        for (Texture* texture : display.GetLastDrawData().m_Textures) {
+            ASSERT_NE(texture, nullptr);
+            EXPECT_FALSE(texture->IsPlaceholder()) << explored;
+        }
+    }
+    EXPECT_EQ(capture.Text().find("load"), std::string::npos) << capture.Text();
 }
 
 } // namespace
