@@ -1,8 +1,10 @@
 // The star map's planet display: the spin and its range, the level-of-detail
 // choice, and which textures, haze and size a system's planet is drawn with
-// for the viewing player (blank when visited but not explored).
+// for the viewing player (blank when visited but not explored), and the
+// planet drawn offscreen showing its surface and turning with time.
 #include "game/ui/starmap/StarMapPlanetDisplay.h"
 
+#include "FakeStarMapView.h"
 #include "HiddenWindow.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
@@ -12,10 +14,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
+#include "engine/render/EffectParams.h"
 #include "engine/render/ImageFileSupport.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ShaderEffect.h"
 #include "engine/render/Texture.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/galaxy/MapGenParams.h"
+#include "game/strategy/galaxy/MapGenSettings.h"
+#include "game/strategy/galaxy/StarMapGen.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "platform/Window.h"
@@ -184,10 +191,19 @@ protected:
         m_Device->EndScene();
     }
 
+    // 0xRRGGBB of the pixel at x, y from the top-left corner of the saved image.
+    uint32_t Pixel(int x, int y) const
+    {
+        const uint8_t* p =
+            reinterpret_cast<const uint8_t*>(m_Image.data()) + 18 + (size_t(63 - y) * 64 + x) * 4;
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+
     qvtest::ScopedTempDir m_Dir;
     std::unique_ptr<platform::Window> m_Window;
     DrawDeviceGL* m_Device = nullptr;
     std::string m_SavedNames[7];
+    std::string m_Image;
     Camera m_Camera;
     StarSystem m_System;
     StrategyPlayer m_Viewer;
@@ -309,6 +325,108 @@ TEST_F(StarMapPlanetDisplayTest, ShippedArtLoadsForEveryPlanet)
         }
     }
     EXPECT_EQ(capture.Text().find("load"), std::string::npos) << capture.Text();
+}
+
+// Offscreen: a system of a generated galaxy, at the place the view shows it,
+// seen from 2.5 units in front. Its surface is red on the first half of the
+// texture's width and blue on the second; lit flatly, without clouds, lights
+// or haze, the disc's middle shows the red half, the red-blue border crosses
+// the disc as the planet turns, and half a turn later the middle is blue.
+TEST_F(StarMapPlanetDisplayTest, PlanetShowsItsSurfaceAndTurnsWithTime)
+{
+    GlobalConsts::LoadAll();
+    MapGenSettings settings;
+    settings.m_Shape = 0;
+    settings.m_NumSystems = 30;
+    settings.m_NumPlayers = 2;
+    settings.m_StartCount[0] = settings.m_StartCount[1] = 1;
+    settings.m_Seed = 77;
+    MapGenParams map;
+    ASSERT_TRUE(StarMapGen(map, settings));
+    ASSERT_GT(map.GetPositionCount(), 7);
+    m_System.m_Position = map.GetPosition(7);
+    m_System.m_Index = 7;
+    FakeStarMapView view;
+    const Vec3 position = view.GetNodeDisplayPosition(&m_System);
+
+    UseFixtureArt();
+    const std::string row =
+        std::string("Human_") + (m_System.GetSuitabilityFor(&m_Viewer) == 3 ? "Dead" : "Ideal") + "_";
+    for (const char* surface : {"Surface0.tga", "Surface1.tga"}) {
+        qvtest::WriteBinary(row + surface, qvtest::MakeTga(64, 4, [](int x, int) {
+                                return x < 32 ? 0xFFC82828u : 0xFF2828C8u;
+                            }));
+    }
+    for (const char* layer : {"NoPopulation0.tga", "Atmosphere0.tga"})
+        WriteSolidTga(row + layer, 0x00000000u);
+    WriteSolidTga("noise.tga", 0xFF808080u);
+
+    StarMapPlanetDisplay display(&m_Viewer, 0);
+    Mat4& place = m_Camera.GetToParentMatrix();
+    place(3, 0) = position.x;
+    place(3, 1) = position.y - 2.5f;
+    place(3, 2) = position.z;
+    m_Camera.UpdateWorld();
+    m_Camera.UpdateView();
+
+    auto draw = [&]() {
+        SceneParams scene;
+        ShaderEffect* effect = nullptr;
+        ASSERT_TRUE(GetEffectLibrary()->GetEffect("models/planets/multi_planet_surface.fx", &effect));
+        scene.Bind(effect);
+        scene.SetCamera(m_Camera);
+        LightSet lights;
+        lights.m_Ambient[0] = lights.m_Ambient[1] = lights.m_Ambient[2] = 1.0f;
+        lights.m_NumLights = 0;
+        scene.SetLights(lights);
+        effect->SetParams(&scene);
+        effect->Release();
+        Draw(display, position);
+        ASSERT_TRUE(m_Device->SaveBackBufferToTGA(0, "planet.tga", false));
+        m_Image = qvtest::ReadFile("planet.tga");
+    };
+    // The first column of the middle row, from the left, that shows the red half.
+    auto redFrom = [&]() {
+        for (int x = 0; x < 64; ++x) {
+            uint32_t p = Pixel(x, 32);
+            if ((p >> 16) > 150 && (p & 0xFF) < 100)
+                return x;
+        }
+        return 64;
+    };
+
+    draw();
+    EXPECT_EQ(display.GetLastDrawParams().m_LodIndex, 0);
+    const uint32_t middle = Pixel(32, 32);
+    EXPECT_NEAR(int(middle >> 16), 200, 6) << std::hex << middle;
+    EXPECT_LT(int(middle & 0xFF), 60) << std::hex << middle;
+    EXPECT_EQ(Pixel(2, 2), 0u) << "nothing beside the planet";
+    EXPECT_EQ(Pixel(32, 2), 0u);
+    // The near side spans less than half the texture: red from limb to limb.
+    const int limb = redFrom();
+    EXPECT_GT(limb, 8);
+    EXPECT_LT(limb, 18);
+    const uint32_t right = Pixel(62 - limb, 32);
+    EXPECT_GT(right >> 16, 150u) << "red up to the right limb: " << std::hex << right;
+    EXPECT_LT(right & 0xFF, 100u) << std::hex << right;
+
+    // The blue half comes in over the left limb and its border moves right.
+    int previous = limb;
+    for (float seconds : {4.5f, 4.5f}) {
+        display.Advance(seconds);
+        draw();
+        const int border = redFrom();
+        EXPECT_GT(border, previous + 3) << display.GetSpinAngle();
+        EXPECT_LT(border, 64 - limb) << display.GetSpinAngle();
+        EXPECT_GT(Pixel(limb + 1, 32) & 0xFF, 150u) << "blue at the left limb";
+        previous = border;
+    }
+
+    display.Advance(9.0f); // half a turn in all
+    draw();
+    const uint32_t later = Pixel(32, 32);
+    EXPECT_NEAR(int(later & 0xFF), 200, 6) << std::hex << later;
+    EXPECT_LT(int(later >> 16), 60) << std::hex << later;
 }
 
 } // namespace
