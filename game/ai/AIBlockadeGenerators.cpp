@@ -8,6 +8,7 @@
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr double kRangeMargin = 0.05;
 // Gate deployment candidates within this many travel ranges of a colony.
 constexpr double kDeploymentReach = 2.5;
-
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
 
 int32_t Policy(const AIPlayerContext& context)
 {
@@ -60,7 +56,7 @@ bool Targets(const std::vector<AITask*>& tasks, uint32_t nodeId)
 // when the node is gone, has a task or fails the admission test.
 StarSystem* BlockadeStaging(AIPlayerContext& context, const std::vector<AITask*>& tasks, uint32_t nodeId)
 {
-    const StarMapNode* node = Node(context, nodeId);
+    const StarMapNode* node = AINodeById(context, nodeId);
     if (!node || !AINodeIsLive(context, nodeId))
         return nullptr;
     StarSystem* staging = AIBestStagingSystem(context, node);
@@ -87,7 +83,7 @@ bool AIGateEscortStep(AIPlayerContext& context, double range)
     for (uint32_t id : candidates) {
         if (count >= budget)
             break;
-        auto* target = dynamic_cast<StarSystem*>(Node(context, id));
+        auto* target = dynamic_cast<StarSystem*>(AINodeById(context, id));
         if (!target || AIEnemyStrengthAt(context, *target) >= 1 || target->m_EasterEggID != -1)
             continue;
         const StarSystem* colony = NearestColony(context, target);

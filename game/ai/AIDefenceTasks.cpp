@@ -10,6 +10,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StarShip.h"
@@ -25,34 +26,6 @@ constexpr int32_t kAllyDefendRequest = 1;
 // A need above this asks for a command ship too.
 constexpr int32_t kCommandShipNeed = 6;
 
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
-StarSystem* System(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
-}
-
-StarFleet* Fleet(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarFleet*>(context.FindObject(id)) : nullptr;
-}
-
-AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t pass0, int32_t pass1,
-                         int32_t build)
-{
-    AIForceRequirement r;
-    r.m_ShipClass = shipClass;
-    r.m_Role = role;
-    r.m_DesignFlags = flags;
-    r.m_Pass0Points = pass0;
-    r.m_Pass1Points = pass1;
-    r.m_BuildPoints = build;
-    return r;
-}
-
 // The counter-measures for the need, counted in pass 0, and a command ship
 // when the need is above the threshold and one can be built.
 void DefenceRequirements(AIPlayerContext& context, uint32_t target, int32_t need, AIRequirementList& out)
@@ -60,7 +33,7 @@ void DefenceRequirements(AIPlayerContext& context, uint32_t target, int32_t need
     AICounterMeasureRequirements(context, AIThreatSpec{target, need, AIThreatSpec::kShortfallCounts}, out);
     const int32_t command = AICommandTechLevel(context, false);
     if (need > kCommandShipNeed && command != -1)
-        out.push_back(Entry(command, AISHIPROLE_CNC_AID, 0, 1, 32, 1));
+        out.push_back(AIRequirementEntry(command, AISHIPROLE_CNC_AID, 0, 1, 32, 1));
 }
 
 // No owner, or an owner the own player has no relation with.
@@ -89,8 +62,8 @@ bool AITDefendColonyIncoming::IsValid(AIPlayerContext& context, uint32_t source,
 {
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
-    StarMapNode* from = Node(context, source);
-    StarSystem* colony = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* colony = AISystemById(context, target);
     if (!from || !colony || !AINodeOwner(from) || !context.GetOwnPlayer() ||
         colony->GetOwner() != context.GetOwnPlayer())
         return false;
@@ -101,11 +74,11 @@ void AITDefendColonyIncoming::Requirements(AIPlayerContext& context, uint32_t so
                                            AIRequirementList& out)
 {
     out.clear();
-    StarSystem* colony = System(context, target);
+    StarSystem* colony = AISystemById(context, target);
     if (!colony)
         return;
     DefenceRequirements(context, target, AIDefenceNeed(context, *colony), out);
-    AINodeBoreRequirement(context, Node(context, source), colony, out);
+    AINodeBoreRequirement(context, AINodeById(context, source), colony, out);
 }
 
 bool AITDefendColonyIncoming::Execute(AIPlayerContext& context)
@@ -115,8 +88,8 @@ bool AITDefendColonyIncoming::Execute(AIPlayerContext& context)
 
 void AITDefendColonyIncoming::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
@@ -133,8 +106,8 @@ bool AITDefendGateIncoming::IsValid(AIPlayerContext& context, uint32_t source, u
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
     const StrategyPlayer* own = context.GetOwnPlayer();
-    StarMapNode* from = Node(context, source);
-    StarSystem* gate = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* gate = AISystemById(context, target);
     if (!own || !from || !gate || !AINodeOwner(from) || gate->GetOwner() == own)
         return false;
     // A gate in a system of a player without treaty is not defended.
@@ -146,7 +119,7 @@ bool AITDefendGateIncoming::IsValid(AIPlayerContext& context, uint32_t source, u
 void AITDefendGateIncoming::Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out)
 {
     out.clear();
-    StarSystem* gate = System(context, target);
+    StarSystem* gate = AISystemById(context, target);
     if (gate)
         DefenceRequirements(context, target, AIGateDefenceNeed(context, *gate), out);
 }
@@ -158,8 +131,8 @@ bool AITDefendGateIncoming::Execute(AIPlayerContext& context)
 
 void AITDefendGateIncoming::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
@@ -181,7 +154,7 @@ void AITRespondTask::ChooseFleets(AIPlayerContext& context, uint32_t target, int
                                   std::vector<uint32_t>& out)
 {
     out.clear();
-    StarMapNode* to = Node(context, target);
+    StarMapNode* to = AINodeById(context, target);
     if (!to)
         return;
     std::vector<StarFleet*> free;
@@ -198,7 +171,7 @@ void AITRespondTask::ChooseFleets(AIPlayerContext& context, uint32_t target, int
             continue;
         std::vector<const StarMapNode*> nodes;
         for (size_t i = 1; i < path.size(); ++i)
-            if (const StarMapNode* node = Node(context, path[i].m_NodeId))
+            if (const StarMapNode* node = AINodeById(context, path[i].m_NodeId))
                 nodes.push_back(node);
         const double time =
             AIPathTravelTime(context, profile, 1, fleet, nodes.data(), static_cast<int32_t>(nodes.size()));
@@ -213,20 +186,20 @@ bool AITRespondTask::Execute(AIPlayerContext& context)
         return true;
     // Against a free or hostile target it runs until its fleets arrived; a
     // target that became own or friendly needs no answer.
-    if (IsHostileOrFree(context, Node(context, m_Target)))
+    if (IsHostileOrFree(context, AINodeById(context, m_Target)))
         return m_Fleets.empty();
     return true;
 }
 
 void AITRespondTask::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (m_Fleets.empty() || !target)
         return;
     std::vector<StarFleet*> fleets;
     AIGatheredList records(1);
     for (uint32_t id : m_Fleets)
-        if (StarFleet* fleet = Fleet(context, id)) {
+        if (StarFleet* fleet = AIFleetById(context, id)) {
             fleets.push_back(fleet);
             for (const auto& ship : fleet->m_Ships)
                 records[0].m_Ships.push_back(ship.get());

@@ -8,6 +8,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptClientOrders.h"
@@ -26,34 +27,6 @@ namespace {
 
 constexpr uint32_t kDesignCanColonize = 0x1;
 constexpr int32_t kColonizeAction = 1;
-
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
-StarSystem* System(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
-}
-
-int32_t Species(const AIPlayerContext& context)
-{
-    return context.GetOwnPlayer() ? context.GetOwnPlayer()->m_Species : -1;
-}
-
-AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t pass0, int32_t pass1,
-                         int32_t build)
-{
-    AIForceRequirement r;
-    r.m_ShipClass = shipClass;
-    r.m_Role = role;
-    r.m_DesignFlags = flags;
-    r.m_Pass0Points = pass0;
-    r.m_Pass1Points = pass1;
-    r.m_BuildPoints = build;
-    return r;
-}
 
 // No unmarked battle at the node in the current turn.
 bool NoBattleThisTurn(const AIPlayerContext& context, uint32_t nodeId)
@@ -103,15 +76,15 @@ bool AITExplore::IsValid(AIPlayerContext& context, uint32_t source, uint32_t tar
 {
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
-    StarMapNode* from = Node(context, source);
-    StarSystem* to = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* to = AISystemById(context, target);
     const StrategyPlayer* own = context.GetOwnPlayer();
     if (!to || !own || !AINodeOwner(from) || to->HasVisited(own) || to->GetOwner() ||
         !AISystemIsSafe(context, *to))
         return false;
     if (AISpeciesHasTraits(context)) {
         const AIPath path = AIFindPath(context, from, to);
-        if (Species(context) == SPECIES_HUMAN && !AIPathOnNodeLines(context, path))
+        if (AIOwnSpecies(context) == SPECIES_HUMAN && !AIPathOnNodeLines(context, path))
             return false;
         AIFleetProfile profile;
         AIDefaultFleetProfile(context, true, profile);
@@ -125,9 +98,9 @@ bool AITExplore::IsValid(AIPlayerContext& context, uint32_t source, uint32_t tar
 void AITExplore::Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out)
 {
     out.clear();
-    const bool cruiser =
-        AIHasCruiserConstruction(context) && AIHostilePointsInReach(context, Node(context, target), 2) >= 2;
-    out.push_back(Entry(cruiser ? 1 : 0, AISHIPROLE_SCOUT, 2, 1, 1, 1));
+    const bool cruiser = AIHasCruiserConstruction(context) &&
+                         AIHostilePointsInReach(context, AINodeById(context, target), 2) >= 2;
+    out.push_back(AIRequirementEntry(cruiser ? 1 : 0, AISHIPROLE_SCOUT, 2, 1, 1, 1));
 }
 
 bool AITExplore::Execute(AIPlayerContext& context)
@@ -137,8 +110,8 @@ bool AITExplore::Execute(AIPlayerContext& context)
 
 void AITExplore::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
@@ -148,8 +121,9 @@ void AITExplore::Evaluate(AIPlayerContext& context, int32_t pass)
     // than the travel range would never qualify, and a new one would be
     // ordered every turn.
     const AIPathNeeds needs = AIMeasurePath(context, AIFindPath(context, source, target));
-    const double minRange = std::min(static_cast<double>(context.GetTravelRange() + context.GetExtendedRange()),
-                                     static_cast<double>(std::max(needs.m_LongestStretch, 0.0f)));
+    const double minRange =
+        std::min(static_cast<double>(context.GetTravelRange() + context.GetExtendedRange()),
+                 static_cast<double>(std::max(needs.m_LongestStretch, 0.0f)));
     AIGatherResult result;
     AITaskGatherForce(context, this, turnLimit, minRange, source, target, requirements, pass, 0, result);
 }
@@ -160,15 +134,15 @@ bool AITExploreInForce::IsValid(AIPlayerContext& context, uint32_t source, uint3
 {
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
-    StarMapNode* from = Node(context, source);
-    StarSystem* to = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* to = AISystemById(context, target);
     const StrategyPlayer* own = context.GetOwnPlayer();
     if (!to || !own || !AINodeOwner(from) || to->IsVisibleTo(own) || to->GetOwner() ||
         !AISystemIsSafe(context, *to))
         return false;
     if (AISpeciesTrait(context, 0) || AISpeciesTrait(context, 1)) {
         const AIPath path = AIFindPath(context, from, to);
-        if (Species(context) == SPECIES_HUMAN && !AIRangeTestWaived(context) &&
+        if (AIOwnSpecies(context) == SPECIES_HUMAN && !AIRangeTestWaived(context) &&
             !AIPathOnNodeLines(context, path))
             return false;
         AIFleetProfile profile;
@@ -185,15 +159,15 @@ void AITExploreInForce::Requirements(AIPlayerContext& context, uint32_t source, 
 {
     out.clear();
     AICounterMeasureRequirements(context, {target, 6, 0}, out);
-    StarMapNode* from = Node(context, source);
-    StarMapNode* to = Node(context, target);
-    if (Species(context) == SPECIES_HUMAN && !AIPathOnNodeLines(context, AIFindPath(context, from, to)))
-        out.push_back(Entry(AIColonyHullClass(context), AISHIPROLE_COLONIZE, 2, 2, 20, 2));
+    StarMapNode* from = AINodeById(context, source);
+    StarMapNode* to = AINodeById(context, target);
+    if (AIOwnSpecies(context) == SPECIES_HUMAN && !AIPathOnNodeLines(context, AIFindPath(context, from, to)))
+        out.push_back(AIRequirementEntry(AIColonyHullClass(context), AISHIPROLE_COLONIZE, 2, 2, 20, 2));
     AINodeBoreRequirement(context, from, to, out);
     const bool bores = std::any_of(
         out.begin(), out.end(), [](const AIForceRequirement& r) { return r.m_Role == AISHIPROLE_NODEBORE; });
-    if (Species(context) == SPECIES_VARU && bores)
-        out.push_back(Entry(0, AISHIPROLE_TANKER, 0, 1, 1, 1));
+    if (AIOwnSpecies(context) == SPECIES_VARU && bores)
+        out.push_back(AIRequirementEntry(0, AISHIPROLE_TANKER, 0, 1, 1, 1));
 }
 
 bool AITExploreInForce::Execute(AIPlayerContext& context)
@@ -203,16 +177,16 @@ bool AITExploreInForce::Execute(AIPlayerContext& context)
 
 void AITExploreInForce::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
     Requirements(context, m_Source, m_Target, requirements);
-    const double turnLimit = Species(context) == SPECIES_VARU ? 8.0 : 5.0;
+    const double turnLimit = AIOwnSpecies(context) == SPECIES_VARU ? 8.0 : 5.0;
     AIGatherResult result;
     AITaskGatherForce(context, this, turnLimit, 0.0, source, target, requirements, pass,
-                      AIForcePace(Species(context)), result);
+                      AIForcePace(AIOwnSpecies(context)), result);
 }
 
 // --- Colonisation ---
@@ -221,15 +195,15 @@ bool AITColonize::IsValid(AIPlayerContext& context, uint32_t source, uint32_t ta
 {
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
-    StarMapNode* from = Node(context, source);
-    StarSystem* to = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* to = AISystemById(context, target);
     const StrategyPlayer* own = context.GetOwnPlayer();
     if (!to || !own || !AISystemIsSafe(context, *to) || !AINodeOwner(from) ||
         !AISystemIsFreeForColony(context, *to) || AIPathBlocker(context, from, to) != 0)
         return false;
     if (!AIReachable(context, from, to, false))
         return false;
-    if (Species(context) == SPECIES_REZID) {
+    if (AIOwnSpecies(context) == SPECIES_REZID) {
         const auto* fromSystem = dynamic_cast<const StarSystem*>(from);
         if (!to->HasGate(own) || !fromSystem || !fromSystem->HasGate(own))
             return false;
@@ -247,21 +221,22 @@ void AIColonyShipRequirements(AIPlayerContext& context, StarMapNode* source, Sta
 {
     out.clear();
     const StrategyPlayer* own = context.GetOwnPlayer();
-    const bool rezid = Species(context) == SPECIES_REZID;
+    const bool rezid = AIOwnSpecies(context) == SPECIES_REZID;
     int32_t hullClass = AIColonyHullClass(context);
     (void)longestHop; // the design request's minimum range; the cost below does not read it
     const auto* sourceSystem = dynamic_cast<const StarSystem*>(source);
     const double defence = sourceSystem ? AIDefenceRating(*sourceSystem) : 0.0;
     // The cost of one ship of the design composed for the request.
     const AIRequirementList one = {
-        Entry(hullClass, AISHIPROLE_COLONIZE_CHEAP, 3, AIForcePoints(hullClass), 0, 0)};
+        AIRequirementEntry(hullClass, AISHIPROLE_COLONIZE_CHEAP, 3, AIForcePoints(hullClass), 0, 0)};
     const double cost = AIForceBuildCost(context, 0, one);
     int32_t n = cost > 0.0 ? std::max(1, static_cast<int32_t>(std::floor(2.0 * defence / cost))) : 1;
     const int32_t gateCapacity = own ? own->m_NumGates * own->m_TrafficPerGate : 0;
     const int32_t designFlags = 3;
     for (;;) {
         const int32_t d = std::max(1, n * AIForcePoints(hullClass) - 1);
-        out.assign(1, Entry(hullClass, AISHIPROLE_COLONIZE_CHEAP, designFlags, d, rezid ? d : 2 * d, d));
+        out.assign(1, AIRequirementEntry(hullClass, AISHIPROLE_COLONIZE_CHEAP, designFlags, d,
+                                         rezid ? d : 2 * d, d));
         if (n < 2) {
             if (hullClass == 0)
                 break;
@@ -298,14 +273,14 @@ bool AllyIsNearer(const AIPlayerContext& context, const StarMapNode* source, con
 void EvaluateColonize(AIPlayerContext& context, AITask* task, uint32_t sourceId, uint32_t targetId,
                       int32_t pass)
 {
-    StarMapNode* source = Node(context, sourceId);
-    StarMapNode* target = Node(context, targetId);
+    StarMapNode* source = AINodeById(context, sourceId);
+    StarMapNode* target = AINodeById(context, targetId);
     if (!source || !target)
         return;
     const AIPathNeeds needs = AIMeasurePath(context, AIFindPath(context, source, target));
     AIRequirementList requirements;
     AIColonyShipRequirements(context, source, target, needs.m_LongestHop, requirements);
-    const double turnLimit = Species(context) == SPECIES_VARU ? 8.0 : 3.0;
+    const double turnLimit = AIOwnSpecies(context) == SPECIES_VARU ? 8.0 : 3.0;
     AIGatherResult result;
     AITaskGatherForce(context, task, turnLimit, 0.0, source, target, requirements, pass, 1, result);
     ColoniseWith(context, result.m_AtTarget);
@@ -316,7 +291,7 @@ void EvaluateColonize(AIPlayerContext& context, AITask* task, uint32_t sourceId,
 bool AITColonize::Execute(AIPlayerContext& context)
 {
     return !IsValid(context, m_Source, m_Target) ||
-           AllyIsNearer(context, Node(context, m_Source), Node(context, m_Target));
+           AllyIsNearer(context, AINodeById(context, m_Source), AINodeById(context, m_Target));
 }
 
 void AITColonize::Evaluate(AIPlayerContext& context, int32_t pass)
@@ -326,7 +301,7 @@ void AITColonize::Evaluate(AIPlayerContext& context, int32_t pass)
 
 bool AITColonizeGoal::Execute(AIPlayerContext& context)
 {
-    return !AIGoalInReach(context, System(context, m_Target)) || !IsValid(context, m_Source, m_Target);
+    return !AIGoalInReach(context, AISystemById(context, m_Target)) || !IsValid(context, m_Source, m_Target);
 }
 
 void AITColonizeGoal::Evaluate(AIPlayerContext& context, int32_t pass)
@@ -340,15 +315,15 @@ bool AITColonizeAt::IsValid(AIPlayerContext& context, uint32_t target)
 {
     if (!AINodeIsLive(context, target))
         return false;
-    const StarSystem* system = System(context, target);
+    const StarSystem* system = AISystemById(context, target);
     return system && !system->GetOwner() && AISystemIsFreeForColony(context, *system) &&
            AIColonistsHeadingFor(context, target) && AISystemIsSafe(context, *system);
 }
 
 void AITColonizeAt::Requirements(const AIPlayerContext& context, AIRequirementList& out)
 {
-    out.assign(
-        1, Entry(AIColonyHullClass(context), AISHIPROLE_COLONIZE_CHEAP, 3, 1, AIForceRequirement::kNoCap, 1));
+    out.assign(1, AIRequirementEntry(AIColonyHullClass(context), AISHIPROLE_COLONIZE_CHEAP, 3, 1,
+                                     AIForceRequirement::kNoCap, 1));
 }
 
 bool AITColonizeAt::Execute(AIPlayerContext& context)
@@ -360,7 +335,7 @@ bool AITColonizeAt::Execute(AIPlayerContext& context)
 
 void AITColonizeAt::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!target)
         return;
     AIRequirementList requirements;

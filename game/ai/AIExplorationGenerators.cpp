@@ -8,6 +8,7 @@
 #include "game/ai/AISituation.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -23,16 +24,6 @@ namespace {
 // cos 35 degrees: targets within this angle of a nearer task target are shadowed.
 constexpr double kShadowCosine = 0.8191520442889918;
 constexpr double kRangeMargin = 0.05;
-
-StarSystem* SystemById(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
-}
-
-int32_t Species(const AIPlayerContext& context)
-{
-    return context.GetOwnPlayer() ? context.GetOwnPlayer()->m_Species : -1;
-}
 
 // The AI path's cumulative distance; 0 without a path.
 double AIPathLength(AIPlayerContext& context, StarMapNode* from, StarMapNode* to)
@@ -78,7 +69,7 @@ int32_t AIExploreBudget(AIPlayerContext& context)
         const bool invasion = own->m_Species == SPECIES_REZID
                                   ? type == AITASK_INVADE_GATE || type == AITASK_ESCORT_GATE_INVADE
                                   : type == AITASK_INVADE;
-        const StarSystem* target = invasion ? SystemById(context, task->GetTarget()) : nullptr;
+        const StarSystem* target = invasion ? AISystemById(context, task->GetTarget()) : nullptr;
         if (target && target->GetOwner() &&
             std::find(owners.begin(), owners.end(), target->GetOwner()) == owners.end())
             owners.push_back(target->GetOwner());
@@ -136,13 +127,13 @@ int32_t AIExploreStep(AIPlayerContext& context, double range)
         AITrimTasks(context, explore, budget);
         return static_cast<int32_t>(explore.size());
     }
-    const bool human = Species(context) == SPECIES_HUMAN;
+    const bool human = AIOwnSpecies(context) == SPECIES_HUMAN;
     int32_t count = static_cast<int32_t>(explore.size());
     const std::vector<uint32_t> candidates = context.GetExplorationCandidates();
     for (uint32_t id : candidates) {
         if (count >= budget)
             break;
-        StarSystem* target = SystemById(context, id);
+        StarSystem* target = AISystemById(context, id);
         StarSystem* base = target ? AINearestBase(context, target) : nullptr;
         if (!target || AIHasTaskFor(context, id) || !base ||
             AIPathLength(context, base, target) > range - kRangeMargin)
@@ -171,13 +162,13 @@ int32_t AIExploreInForceStep(AIPlayerContext& context, double range)
         AITrimTasks(context, inForce, budget);
         return static_cast<int32_t>(inForce.size());
     }
-    const bool human = Species(context) == SPECIES_HUMAN;
+    const bool human = AIOwnSpecies(context) == SPECIES_HUMAN;
     int32_t count = static_cast<int32_t>(inForce.size());
     const std::vector<uint32_t> candidates = context.GetExplorationCandidates();
     for (uint32_t id : candidates) {
         if (count >= budget)
             break;
-        StarSystem* target = SystemById(context, id);
+        StarSystem* target = AISystemById(context, id);
         StarSystem* base = target ? AINearestBase(context, target) : nullptr;
         if (!target || AIHasTaskFor(context, id) || !base ||
             StarMapDistance(base, target) > range - kRangeMargin ||

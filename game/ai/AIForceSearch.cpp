@@ -10,6 +10,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AISituation.h"
 #include "game/ai/AITask.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-StarMapNode* NodeById(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
 // The travel turns of the profile along the path from its first node.
 double PathTurns(const AIPlayerContext& context, const AIFleetProfile& profile, const AIPath& path)
 {
@@ -34,12 +30,12 @@ double PathTurns(const AIPlayerContext& context, const AIFleetProfile& profile, 
         return 0.0;
     std::vector<const StarMapNode*> nodes;
     for (size_t k = 1; k < path.size(); ++k) {
-        const StarMapNode* node = NodeById(context, path[k].m_NodeId);
+        const StarMapNode* node = AINodeById(context, path[k].m_NodeId);
         if (!node)
             return kAIFloatMax;
         nodes.push_back(node);
     }
-    return AIPathTravelTime(context, profile, 1, NodeById(context, path[0].m_NodeId), nodes.data(),
+    return AIPathTravelTime(context, profile, 1, AINodeById(context, path[0].m_NodeId), nodes.data(),
                             static_cast<int32_t>(nodes.size()));
 }
 

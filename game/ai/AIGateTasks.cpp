@@ -8,6 +8,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptClientOrders.h"
 #include "game/script/ScriptClientRead.h"
@@ -27,32 +28,9 @@ constexpr uint32_t kShipFlagDeployable = 64;
 constexpr int32_t kInvasionFleetMark = 5;
 constexpr int32_t kEscortGiveUpTurns = 6;
 
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
-StarSystem* System(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
-}
-
 int32_t Turn(const AIPlayerContext& context)
 {
     return context.GetClient() ? context.GetClient()->GetCurrentTurn() : 0;
-}
-
-AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t pass0, int32_t pass1,
-                         int32_t build)
-{
-    AIForceRequirement r;
-    r.m_ShipClass = shipClass;
-    r.m_Role = role;
-    r.m_DesignFlags = flags;
-    r.m_Pass0Points = pass0;
-    r.m_Pass1Points = pass1;
-    r.m_BuildPoints = build;
-    return r;
 }
 
 int32_t BestHullClass(const AIPlayerContext& context)
@@ -140,12 +118,12 @@ AIApproach AIInvasionApproach(AIPlayerContext& context, StarMapNode* source, Sta
 
 void AITDeployGateAt::Requirements(const AIPlayerContext& context, AIRequirementList& out)
 {
-    out.assign(1, Entry(context.CanBuildGateShip(), AISHIPROLE_GATE, 3, 1, 1, 1));
+    out.assign(1, AIRequirementEntry(context.CanBuildGateShip(), AISHIPROLE_GATE, 3, 1, 1, 1));
 }
 
 bool AITDeployGateAt::IsValid(AIPlayerContext& context, uint32_t target)
 {
-    const StarSystem* system = System(context, target);
+    const StarSystem* system = AISystemById(context, target);
     if (!AINodeIsLive(context, target) || !system || system->HasGate(context.GetOwnPlayer()))
         return false;
     AIRequirementList requirements;
@@ -164,7 +142,7 @@ bool AITDeployGateAt::Execute(AIPlayerContext& context)
 
 void AITDeployGateAt::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    const StarSystem* system = System(context, m_Target);
+    const StarSystem* system = AISystemById(context, m_Target);
     if (!system)
         return;
     AIRequirementList requirements;
@@ -194,8 +172,8 @@ bool AITEscortGate::IsValid(AIPlayerContext& context, uint32_t source, uint32_t 
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
     const StrategyPlayer* own = context.GetOwnPlayer();
-    const StarSystem* to = System(context, target);
-    if (!own || !to || AINodeOwner(Node(context, source)) != own || to->HasGate(own))
+    const StarSystem* to = AISystemById(context, target);
+    if (!own || !to || AINodeOwner(AINodeById(context, source)) != own || to->HasGate(own))
         return false;
     return !to->GetOwner() || own->RelationTo(to->GetOwner()) > 0;
 }
@@ -203,18 +181,18 @@ bool AITEscortGate::IsValid(AIPlayerContext& context, uint32_t source, uint32_t 
 void AITEscortGate::Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out)
 {
     out.clear();
-    const int32_t hostile = AIHostilePointsInReach(context, Node(context, target), 3);
+    const int32_t hostile = AIHostilePointsInReach(context, AINodeById(context, target), 3);
     const int32_t gate = context.CanBuildGateShip();
     const int32_t best = BestHullClass(context);
     const int32_t gatePoints = hostile > 0 ? 3 : 1;
-    out.push_back(Entry(gate, AISHIPROLE_GATE, 2, gatePoints, 32, gatePoints));
+    out.push_back(AIRequirementEntry(gate, AISHIPROLE_GATE, 2, gatePoints, 32, gatePoints));
     if (hostile <= 0) {
         const int32_t escort = static_cast<int32_t>(cl_Random(2, 5));
-        out.push_back(Entry(best, AISHIPROLE_DEFAULT, 3, escort, 32, escort));
+        out.push_back(AIRequirementEntry(best, AISHIPROLE_DEFAULT, 3, escort, 32, escort));
     } else {
-        out.push_back(Entry(best, AISHIPROLE_DEFAULT, 3, 32, 64, 32));
+        out.push_back(AIRequirementEntry(best, AISHIPROLE_DEFAULT, 3, 32, 64, 32));
     }
-    out.push_back(Entry(best, AISHIPROLE_CNC_AID, 3, 0, 32, 0));
+    out.push_back(AIRequirementEntry(best, AISHIPROLE_CNC_AID, 3, 0, 32, 0));
 }
 
 bool AITEscortGate::Execute(AIPlayerContext& context)
@@ -224,8 +202,8 @@ bool AITEscortGate::Execute(AIPlayerContext& context)
 
 void AITEscortGate::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
@@ -255,16 +233,16 @@ void AIGateInvasionRequirements(AIPlayerContext& context, StarMapNode* source, S
         out);
     const int32_t command = AICommandTechLevel(context, cloaked);
     if (command != -1)
-        out.push_back(Entry(command, AISHIPROLE_CNC_AID, f, 1, 20, 1));
+        out.push_back(AIRequirementEntry(command, AISHIPROLE_CNC_AID, f, 1, 20, 1));
     const int32_t repair = AIHasSalvage(context) ? 4 : 0;
-    out.push_back(Entry(1, AISHIPROLE_REPAIR_AID, f, repair, 20, repair));
+    out.push_back(AIRequirementEntry(1, AISHIPROLE_REPAIR_AID, f, repair, 20, repair));
     if (AIMeasurePath(context, AIFindPath(context, source, target)).m_Total > context.GetTravelRange()) {
         const int32_t refinery = AIHasCruiserConstruction(context) ? 4 : 0;
-        out.push_back(Entry(1, AISHIPROLE_REFINERY, f, refinery, 8, refinery));
+        out.push_back(AIRequirementEntry(1, AISHIPROLE_REFINERY, f, refinery, 8, refinery));
     }
-    out.push_back(Entry(context.CanBuildGateShip(), AISHIPROLE_GATE, f + 2, 2, 24, 2));
+    out.push_back(AIRequirementEntry(context.CanBuildGateShip(), AISHIPROLE_GATE, f + 2, 2, 24, 2));
     if (system->GetSuitabilityFor(own) != SUITABILITY_DEAD)
-        out.push_back(Entry(0, AISHIPROLE_COLONIZE, f + 2, 0, 20, 0));
+        out.push_back(AIRequirementEntry(0, AISHIPROLE_COLONIZE, f + 2, 0, 20, 0));
 }
 
 bool AITEscortGateInvade::IsValid(AIPlayerContext& context, uint32_t source, uint32_t target)
@@ -272,8 +250,8 @@ bool AITEscortGateInvade::IsValid(AIPlayerContext& context, uint32_t source, uin
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
     const StrategyPlayer* own = context.GetOwnPlayer();
-    const StarSystem* to = System(context, target);
-    if (!own || !to || !AINodeOwner(Node(context, source)) || !to->GetOwner())
+    const StarSystem* to = AISystemById(context, target);
+    if (!own || !to || !AINodeOwner(AINodeById(context, source)) || !to->GetOwner())
         return false;
     return own->RelationTo(to->GetOwner()) < 1 && !to->HasGate(own);
 }
@@ -285,8 +263,8 @@ bool AITEscortGateInvade::Execute(AIPlayerContext& context)
 
 void AITEscortGateInvade::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     if (m_StartTurn == -1)
@@ -309,7 +287,7 @@ void AITEscortGateInvade::Evaluate(AIPlayerContext& context, int32_t pass)
 bool AITEscortGateInvadeGoal::IsValid(AIPlayerContext& context, uint32_t source, uint32_t target)
 {
     const StrategyPlayer* own = context.GetOwnPlayer();
-    return own && own->m_Species == SPECIES_REZID && AIGoalInReach(context, System(context, target)) &&
+    return own && own->m_Species == SPECIES_REZID && AIGoalInReach(context, AISystemById(context, target)) &&
            AITEscortGateInvade::IsValid(context, source, target);
 }
 
@@ -325,8 +303,8 @@ bool AITInvadeGate::IsValid(AIPlayerContext& context, uint32_t source, uint32_t 
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
     const StrategyPlayer* own = context.GetOwnPlayer();
-    const StarSystem* to = System(context, target);
-    if (!own || !to || !AINodeOwner(Node(context, source)) || !to->GetOwner())
+    const StarSystem* to = AISystemById(context, target);
+    if (!own || !to || !AINodeOwner(AINodeById(context, source)) || !to->GetOwner())
         return false;
     return own->RelationTo(to->GetOwner()) == 0 && to->HasGate(own);
 }
@@ -335,7 +313,7 @@ void AITInvadeGate::Requirements(AIPlayerContext& context, uint32_t source, uint
                                  AIRequirementList& out)
 {
     out.clear();
-    StarSystem* system = System(context, target);
+    StarSystem* system = AISystemById(context, target);
     if (!system || !system->GetOwner())
         return;
     const int32_t best = BestHullClass(context);
@@ -344,21 +322,21 @@ void AITInvadeGate::Requirements(AIPlayerContext& context, uint32_t source, uint
     const int32_t command = AICommandTechLevel(context, false);
     if (command != -1) {
         const int32_t d = std::max(3, a / 16);
-        out.push_back(Entry(command, AISHIPROLE_CNC_AID, 2, d, 2 * d, d));
+        out.push_back(AIRequirementEntry(command, AISHIPROLE_CNC_AID, 2, d, 2 * d, d));
     }
     if (AIPlanetAttackWanted(context, *system)) {
         const int32_t chosen =
-            AIInvasionRoleChoice(context, System(context, source), system->GetOwner(), role);
+            AIInvasionRoleChoice(context, AISystemById(context, source), system->GetOwner(), role);
         const int32_t t = std::min(troops, 20);
-        out.push_back(Entry(best, chosen, 3, t, 4 * t, t));
+        out.push_back(AIRequirementEntry(best, chosen, 3, t, 4 * t, t));
     } else {
-        out.push_back(Entry(best, AISHIPROLE_DEFAULT, 3, troops, 4 * troops, troops));
-        out.push_back(Entry(best, AISHIPROLE_PLANET_ATTACK, 3, 0, 40, 0));
+        out.push_back(AIRequirementEntry(best, AISHIPROLE_DEFAULT, 3, troops, 4 * troops, troops));
+        out.push_back(AIRequirementEntry(best, AISHIPROLE_PLANET_ATTACK, 3, 0, 40, 0));
     }
     AICounterMeasureRequirements(context, {target, a, AIThreatSpec::kShortfallCounts}, out);
-    out.push_back(Entry(context.CanBuildGateShip(), AISHIPROLE_GATE, 3, 0, 4, 0));
+    out.push_back(AIRequirementEntry(context.CanBuildGateShip(), AISHIPROLE_GATE, 3, 0, 4, 0));
     const int32_t repair = AIHasSalvage(context) ? 4 : 0;
-    out.push_back(Entry(1, AISHIPROLE_REPAIR_AID, 0, repair, 20, repair));
+    out.push_back(AIRequirementEntry(1, AISHIPROLE_REPAIR_AID, 0, repair, 20, repair));
 }
 
 bool AITInvadeGate::Execute(AIPlayerContext& context)
@@ -368,8 +346,8 @@ bool AITInvadeGate::Execute(AIPlayerContext& context)
 
 void AITInvadeGate::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarSystem* target = System(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarSystem* target = AISystemById(context, m_Target);
     if (!source || !target)
         return;
     if (m_StartTurn == -1)

@@ -8,6 +8,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -23,33 +24,10 @@ constexpr int32_t kHostileControlKind = StrategyPlayer::CONTROL_HUMAN;
 // A blockade weaker than this is left alone.
 constexpr int32_t kBlockadeMinStrength = 3;
 
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
-AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t pass0, int32_t pass1,
-                         int32_t build)
-{
-    AIForceRequirement r;
-    r.m_ShipClass = shipClass;
-    r.m_Role = role;
-    r.m_DesignFlags = flags;
-    r.m_Pass0Points = pass0;
-    r.m_Pass1Points = pass1;
-    r.m_BuildPoints = build;
-    return r;
-}
-
-int32_t Species(const AIPlayerContext& context)
-{
-    return context.GetOwnPlayer() ? context.GetOwnPlayer()->m_Species : -1;
-}
-
 // The source is live and has an owner.
 bool SourceUsable(const AIPlayerContext& context, uint32_t source)
 {
-    return AINodeIsLive(context, source) && AINodeOwner(Node(context, source)) != nullptr;
+    return AINodeIsLive(context, source) && AINodeOwner(AINodeById(context, source)) != nullptr;
 }
 
 } // namespace
@@ -73,14 +51,14 @@ bool AITInterceptEnemy::IsValid(AIPlayerContext& context, uint32_t source, uint3
     if (waypoints && !AIFleetIsBusy(fleet)) {
         // On the move: only toward an own colony, and only by a species
         // whose ships can meet a fleet in flight.
-        const auto* end = dynamic_cast<const StarSystem*>(Node(context, waypoints->back().GetDestID()));
-        const int32_t species = Species(context);
+        const auto* end = dynamic_cast<const StarSystem*>(AINodeById(context, waypoints->back().GetDestID()));
+        const int32_t species = AIOwnSpecies(context);
         if (!end || end->GetOwner() != own || (species != SPECIES_REDEDO && species != SPECIES_RORU))
             return false;
     }
     if (!own->CanFollowNodeLeg(fleet, false))
         return false;
-    StarMapNode* from = Node(context, source);
+    StarMapNode* from = AINodeById(context, source);
     return AIPathTime(context, 1, from, fleet) <= kMaxInterceptTime &&
            AIPathBlocker(context, from, fleet) == 0;
 }
@@ -97,9 +75,9 @@ void AITInterceptEnemy::Requirements(AIPlayerContext& context, uint32_t target, 
     const int32_t a = points * 3 / 2;
     if (a > 12 && AICommandTechLevel(context, false) != -1) {
         const int32_t e = std::max(3, a / 16);
-        out.push_back(Entry(1, AISHIPROLE_CNC_AID, 3, e, 2 * e, e));
+        out.push_back(AIRequirementEntry(1, AISHIPROLE_CNC_AID, 3, e, 2 * e, e));
     }
-    out.push_back(Entry(1, AISHIPROLE_DEFAULT, 3, a, 2 * a, a));
+    out.push_back(AIRequirementEntry(1, AISHIPROLE_DEFAULT, 3, a, 2 * a, a));
 }
 
 bool AITInterceptEnemy::Execute(AIPlayerContext& context)
@@ -109,15 +87,15 @@ bool AITInterceptEnemy::Execute(AIPlayerContext& context)
 
 void AITInterceptEnemy::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
     Requirements(context, m_Target, requirements);
     AIGatherResult result;
     AITaskGatherForce(context, this, 1.0, 0.0, source, target, requirements, pass,
-                      AIForcePace(Species(context)), result);
+                      AIForcePace(AIOwnSpecies(context)), result);
 }
 
 // --- AITAttackBlockade ---
@@ -125,7 +103,7 @@ void AITInterceptEnemy::Evaluate(AIPlayerContext& context, int32_t pass)
 bool AITAttackBlockade::IsValid(AIPlayerContext& context, uint32_t source, uint32_t target)
 {
     const StrategyPlayer* own = context.GetOwnPlayer();
-    StarMapNode* node = Node(context, target);
+    StarMapNode* node = AINodeById(context, target);
     if (!own || !node || !AINodeIsLive(context, target) || !SourceUsable(context, source))
         return false;
     const StrategyPlayer* owner = AINodeOwner(node);
@@ -135,7 +113,7 @@ bool AITAttackBlockade::IsValid(AIPlayerContext& context, uint32_t source, uint3
     const auto* system = dynamic_cast<const StarSystem*>(node);
     if (!system || AIEnemyStrengthAt(context, *system) <= kBlockadeMinStrength)
         return false;
-    if (AIPathBlocker(context, Node(context, source), node) != 0)
+    if (AIPathBlocker(context, AINodeById(context, source), node) != 0)
         return false;
     const auto& reports = context.GetBlockadeReports();
     return std::any_of(
@@ -147,7 +125,7 @@ void AITAttackBlockade::Requirements(AIPlayerContext& context, uint32_t source, 
                                      AIRequirementList& out)
 {
     out.clear();
-    StarMapNode* node = Node(context, target);
+    StarMapNode* node = AINodeById(context, target);
     const auto* system = dynamic_cast<const StarSystem*>(node);
     if (!system)
         return;
@@ -155,10 +133,10 @@ void AITAttackBlockade::Requirements(AIPlayerContext& context, uint32_t source, 
     const int32_t command = AICommandTechLevel(context, false);
     if (command != -1) {
         const int32_t e = std::max(1, s / 16);
-        out.push_back(Entry(command, AISHIPROLE_CNC_AID, 3, e, 3 * e / 2, e));
+        out.push_back(AIRequirementEntry(command, AISHIPROLE_CNC_AID, 3, e, 3 * e / 2, e));
     }
     AICounterMeasureRequirements(context, AIThreatSpec{target, s, 0}, out);
-    AINodeBoreRequirement(context, Node(context, source), node, out);
+    AINodeBoreRequirement(context, AINodeById(context, source), node, out);
 }
 
 bool AITAttackBlockade::Execute(AIPlayerContext& context)
@@ -168,14 +146,14 @@ bool AITAttackBlockade::Execute(AIPlayerContext& context)
 
 void AITAttackBlockade::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
     Requirements(context, m_Source, m_Target, requirements);
-    const double turnLimit = Species(context) == SPECIES_VARU ? 8.0 : 2.0;
+    const double turnLimit = AIOwnSpecies(context) == SPECIES_VARU ? 8.0 : 2.0;
     AIGatherResult result;
     AITaskGatherForce(context, this, turnLimit, 0.0, source, target, requirements, pass,
-                      AIForcePace(Species(context)), result);
+                      AIForcePace(AIOwnSpecies(context)), result);
 }

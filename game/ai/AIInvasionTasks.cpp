@@ -8,6 +8,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -20,38 +21,10 @@ namespace {
 constexpr double kMaxInvasionTime = 10.0;
 constexpr int32_t kInvasionGiveUpTurns = 6;
 
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
-StarSystem* System(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
-}
-
-AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t pass0, int32_t pass1,
-                         int32_t build)
-{
-    AIForceRequirement r;
-    r.m_ShipClass = shipClass;
-    r.m_Role = role;
-    r.m_DesignFlags = flags;
-    r.m_Pass0Points = pass0;
-    r.m_Pass1Points = pass1;
-    r.m_BuildPoints = build;
-    return r;
-}
-
-int32_t Species(const AIPlayerContext& context)
-{
-    return context.GetOwnPlayer() ? context.GetOwnPlayer()->m_Species : -1;
-}
-
 void EvaluateInvasion(AIPlayerContext& context, AITInvade& task, int32_t pass)
 {
-    StarMapNode* source = Node(context, task.m_Source);
-    StarMapNode* target = Node(context, task.m_Target);
+    StarMapNode* source = AINodeById(context, task.m_Source);
+    StarMapNode* target = AINodeById(context, task.m_Target);
     if (!source || !target)
         return;
     if (task.m_StartTurn == -1)
@@ -68,9 +41,9 @@ void EvaluateInvasion(AIPlayerContext& context, AITInvade& task, int32_t pass)
         AIAskAlliesAfterGathering(context, pass, target, 10, result);
         return;
     }
-    const double turnLimit = Species(context) == SPECIES_VARU ? 10.0 : 5.0;
+    const double turnLimit = AIOwnSpecies(context) == SPECIES_VARU ? 10.0 : 5.0;
     AITaskGatherForce(context, &task, turnLimit, approach.m_Range, source, target, requirements, pass,
-                      AIForcePace(Species(context)), result);
+                      AIForcePace(AIOwnSpecies(context)), result);
     AIAskAlliesAfterGathering(context, pass, target, 10, result);
     if (result.m_AtTarget.empty() && AITurnsSince(context, task.m_StartTurn) > kInvasionGiveUpTurns)
         task.m_GiveUp = 1;
@@ -91,24 +64,24 @@ void AIInvasionRequirements(AIPlayerContext& context, StarMapNode* source, StarM
         const int32_t command = AICommandTechLevel(context, cloaked);
         if (command != -1) {
             const int32_t e = std::max(3, a / 16);
-            out.push_back(Entry(command, AISHIPROLE_CNC_AID, f + 2, e, 2 * e, e));
+            out.push_back(AIRequirementEntry(command, AISHIPROLE_CNC_AID, f + 2, e, 2 * e, e));
         }
         if (AIPlanetAttackWanted(context, *system)) {
             const int32_t chosen =
                 AIInvasionRoleChoice(context, dynamic_cast<StarSystem*>(source), system->GetOwner(), role);
             const int32_t t = std::min(troops, 20);
-            out.push_back(Entry(best, chosen, f + 3, t, 4 * t, t));
+            out.push_back(AIRequirementEntry(best, chosen, f + 3, t, 4 * t, t));
         } else {
-            out.push_back(Entry(best, AISHIPROLE_DEFAULT, f + 3, troops, 4 * troops, troops));
-            out.push_back(Entry(best, AISHIPROLE_PLANET_ATTACK, f + 3, 0, 40, 0));
+            out.push_back(AIRequirementEntry(best, AISHIPROLE_DEFAULT, f + 3, troops, 4 * troops, troops));
+            out.push_back(AIRequirementEntry(best, AISHIPROLE_PLANET_ATTACK, f + 3, 0, 40, 0));
         }
         AICounterMeasureRequirements(context,
                                      {target->GetID(), a, cloaked ? AIThreatSpec::kCloakingForce : 0u}, out);
         const int32_t repair = AIHasSalvage(context) ? 4 : 0;
-        out.push_back(Entry(1, AISHIPROLE_REPAIR_AID, f, repair, 20, repair));
+        out.push_back(AIRequirementEntry(1, AISHIPROLE_REPAIR_AID, f, repair, 20, repair));
         if (AIMeasurePath(context, AIFindPath(context, source, target)).m_Total > context.GetTravelRange()) {
             const int32_t refinery = AIHasCruiserConstruction(context) ? 4 : 0;
-            out.push_back(Entry(1, AISHIPROLE_REFINERY, f, refinery, 8, refinery));
+            out.push_back(AIRequirementEntry(1, AISHIPROLE_REFINERY, f, refinery, 8, refinery));
         }
     }
     AINodeBoreRequirement(context, source, target, out);
@@ -119,8 +92,8 @@ bool AITInvade::IsValid(AIPlayerContext& context, uint32_t source, uint32_t targ
     if (!AINodeIsLive(context, source) || !AINodeIsLive(context, target))
         return false;
     const StrategyPlayer* own = context.GetOwnPlayer();
-    StarMapNode* from = Node(context, source);
-    StarSystem* to = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* to = AISystemById(context, target);
     if (!own || !to || !AINodeOwner(from) || !to->GetOwner() || own->RelationTo(to->GetOwner()) != 0)
         return false;
     if (!AIReachable(context, from, to, false))
@@ -140,7 +113,8 @@ void AITInvade::Evaluate(AIPlayerContext& context, int32_t pass)
 
 bool AITInvadeGoal::IsValid(AIPlayerContext& context, uint32_t source, uint32_t target)
 {
-    return AIGoalInReach(context, System(context, target)) && AITInvade::IsValid(context, source, target);
+    return AIGoalInReach(context, AISystemById(context, target)) &&
+           AITInvade::IsValid(context, source, target);
 }
 
 bool AITInvadeGoal::Execute(AIPlayerContext& context)

@@ -8,6 +8,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptClientOrders.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -33,39 +34,6 @@ constexpr int32_t kMaxMiningTasks = 5;
 // Design flags 35: a class one smaller or larger may do, and a ship whose
 // ore hold is full does not qualify.
 constexpr int32_t kMinerDesignFlags = 35;
-
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
-StarSystem* System(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
-}
-
-StarFleet* Fleet(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarFleet*>(context.FindObject(id)) : nullptr;
-}
-
-int32_t Species(const AIPlayerContext& context)
-{
-    return context.GetOwnPlayer() ? context.GetOwnPlayer()->m_Species : -1;
-}
-
-AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t pass0, int32_t pass1,
-                         int32_t build)
-{
-    AIForceRequirement r;
-    r.m_ShipClass = shipClass;
-    r.m_Role = role;
-    r.m_DesignFlags = flags;
-    r.m_Pass0Points = pass0;
-    r.m_Pass1Points = pass1;
-    r.m_BuildPoints = build;
-    return r;
-}
 
 bool CanMine(const StarShip* ship)
 {
@@ -180,8 +148,8 @@ void AIOreReturnCandidates(const AIPlayerContext& context, std::vector<StarFleet
 
 bool AITMining::IsValid(AIPlayerContext& context, uint32_t source, uint32_t target)
 {
-    StarMapNode* from = Node(context, source);
-    StarSystem* site = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* site = AISystemById(context, target);
     if (!AINodeIsLive(context, target) || !AINodeIsLive(context, source) || !site || !AINodeOwner(from))
         return false;
     if (!context.HasSectionWithCapabilities(kMiningCapability) || !AIMiningSiteTest(context, *site))
@@ -193,8 +161,8 @@ void AITMining::Requirements(AIPlayerContext& context, uint32_t source, uint32_t
                              AIRequirementList& out)
 {
     // Four, eight and four cruisers.
-    out.assign(1, Entry(1, AISHIPROLE_MINER, kMinerDesignFlags, 16, 32, 16));
-    AINodeBoreRequirement(context, Node(context, source), Node(context, target), out);
+    out.assign(1, AIRequirementEntry(1, AISHIPROLE_MINER, kMinerDesignFlags, 16, 32, 16));
+    AINodeBoreRequirement(context, AINodeById(context, source), AINodeById(context, target), out);
 }
 
 bool AITMining::Execute(AIPlayerContext& context)
@@ -204,13 +172,13 @@ bool AITMining::Execute(AIPlayerContext& context)
 
 void AITMining::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
     Requirements(context, m_Source, m_Target, requirements);
-    const int32_t species = Species(context);
+    const int32_t species = AIOwnSpecies(context);
     const double turnLimit = species == SPECIES_VARU ? 8.0 : 5.0;
     AIGatherResult result;
     AITaskGatherForce(context, this, turnLimit, context.GetTravelRange() / 2.0, source, target, requirements,
@@ -224,13 +192,13 @@ bool AITMiningReturn::IsValid(AIPlayerContext& context, uint32_t source, uint32_
 {
     if (!AINodeIsLive(context, target) || !AINodeIsLive(context, source) || !AINodeIsUsable(context, aux))
         return false;
-    StarFleet* fleet = Fleet(context, aux);
+    StarFleet* fleet = AIFleetById(context, aux);
     if (!fleet)
         return false;
     const bool carries = std::any_of(fleet->m_Ships.begin(), fleet->m_Ships.end(), [](const auto& ship) {
         return CanMine(ship.get()) && ship->m_MiningCapacity != 0;
     });
-    return carries && AIPathBlocker(context, fleet, Node(context, target)) == 0;
+    return carries && AIPathBlocker(context, fleet, AINodeById(context, target)) == 0;
 }
 
 bool AITMiningReturn::Execute(AIPlayerContext& context)
@@ -240,11 +208,11 @@ bool AITMiningReturn::Execute(AIPlayerContext& context)
 
 void AITMiningReturn::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarFleet* fleet = Fleet(context, m_Aux);
-    StarMapNode* target = Node(context, m_Target);
+    StarFleet* fleet = AIFleetById(context, m_Aux);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!fleet || !target)
         return;
-    AITaskAssignShips(context, this, pass, {fleet}, Node(context, m_Source), target, 1);
+    AITaskAssignShips(context, this, pass, {fleet}, AINodeById(context, m_Source), target, 1);
     if (FleetIsAt(*fleet, *target))
         OrderMiners(context, {fleet}, true);
 }
@@ -256,8 +224,8 @@ bool AITStockFreighters::IsValid(AIPlayerContext& context, uint32_t source, uint
     if (!AINodeIsUsable(context, source) || !AINodeIsUsable(context, target))
         return false;
     const StrategyPlayer* own = context.GetOwnPlayer();
-    StarMapNode* from = Node(context, source);
-    StarSystem* to = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* to = AISystemById(context, target);
     if (!own || !from || !to || !to->HasVisited(own) || AIFreightersWanted(context, *to) <= 0)
         return false;
     if (!AISpeciesTrait(context, 0) && !AISpeciesTrait(context, 1))
@@ -271,17 +239,18 @@ bool AITStockFreighters::IsValid(AIPlayerContext& context, uint32_t source, uint
 void AITStockFreighters::Requirements(AIPlayerContext& context, uint32_t target, AIRequirementList& out)
 {
     out.clear();
-    const StarSystem* system = System(context, target);
+    const StarSystem* system = AISystemById(context, target);
     const int32_t a = system ? AIFreightersWanted(context, *system) : 0;
     const int32_t b = a / 2;
     if (a > 0)
-        out.push_back(Entry(0, AISHIPROLE_FREIGHTER, 2, b, b, b));
+        out.push_back(AIRequirementEntry(0, AISHIPROLE_FREIGHTER, 2, b, b, b));
     if (a > 2) {
         const int32_t c = std::max(1, a / 4);
-        out.push_back(Entry(context.LargestBuildableClass(false), AISHIPROLE_DEFAULT, 3, c, c, c));
+        out.push_back(
+            AIRequirementEntry(context.LargestBuildableClass(false), AISHIPROLE_DEFAULT, 3, c, c, c));
     }
     if (a > 0)
-        out.push_back(Entry(0, AISHIPROLE_FREIGHTER, 2, a - b, a - b, a - b));
+        out.push_back(AIRequirementEntry(0, AISHIPROLE_FREIGHTER, 2, a - b, a - b, a - b));
     for (AIForceRequirement& entry : out)
         entry.m_Flags |= AIForceRequirement::kDeferBuild;
 }
@@ -293,8 +262,8 @@ bool AITStockFreighters::Execute(AIPlayerContext& context)
 
 void AITStockFreighters::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;

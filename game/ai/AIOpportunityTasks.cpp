@@ -9,6 +9,7 @@
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptPaths.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -35,39 +36,6 @@ constexpr int32_t kFrontTurns = 8;
 // The client's system categories: own colonies, enemy colonies.
 constexpr int32_t kColonyCategory = 0;
 constexpr int32_t kEnemyColonyCategory = 2;
-
-StarMapNode* Node(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
-}
-
-StarSystem* System(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
-}
-
-StarFleet* Fleet(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarFleet*>(context.FindObject(id)) : nullptr;
-}
-
-int32_t Species(const AIPlayerContext& context)
-{
-    return context.GetOwnPlayer() ? context.GetOwnPlayer()->m_Species : -1;
-}
-
-AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t pass0, int32_t pass1,
-                         int32_t build)
-{
-    AIForceRequirement r;
-    r.m_ShipClass = shipClass;
-    r.m_Role = role;
-    r.m_DesignFlags = flags;
-    r.m_Pass0Points = pass0;
-    r.m_Pass1Points = pass1;
-    r.m_BuildPoints = build;
-    return r;
-}
 
 // The systems of one of the client's categories, in the table's order.
 void CategorySystems(const AIPlayerContext& context, int32_t category, std::vector<StarSystem*>& out)
@@ -114,9 +82,9 @@ int32_t TurnsAlong(AIPlayerContext& context, int32_t mode, const AIPath& path)
     AIDefaultFleetProfile(context, false, profile);
     std::vector<const StarMapNode*> nodes;
     for (size_t i = 1; i < path.size(); ++i)
-        if (const StarMapNode* node = Node(context, path[i].m_NodeId))
+        if (const StarMapNode* node = AINodeById(context, path[i].m_NodeId))
             nodes.push_back(node);
-    const double time = AIPathTravelTime(context, profile, mode, Node(context, path[0].m_NodeId),
+    const double time = AIPathTravelTime(context, profile, mode, AINodeById(context, path[0].m_NodeId),
                                          nodes.data(), static_cast<int32_t>(nodes.size()));
     return time >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(std::ceil(time));
 }
@@ -154,8 +122,8 @@ int32_t AIEasterEggTaskLimit(const AIPlayerContext& context)
 bool AITKillEasterEgg::IsValid(AIPlayerContext& context, uint32_t source, uint32_t target)
 {
     const StrategyPlayer* own = context.GetOwnPlayer();
-    StarMapNode* from = Node(context, source);
-    StarSystem* egg = System(context, target);
+    StarMapNode* from = AINodeById(context, source);
+    StarSystem* egg = AISystemById(context, target);
     if (!own || !AINodeIsLive(context, target) || !AINodeIsLive(context, source) || !egg ||
         !AINodeOwner(from))
         return false;
@@ -175,15 +143,15 @@ void AITKillEasterEgg::Requirements(AIPlayerContext& context, uint32_t source, u
                                     AIRequirementList& out)
 {
     out.clear();
-    StarSystem* egg = System(context, target);
+    StarSystem* egg = AISystemById(context, target);
     const int32_t b = egg ? AIEasterEggStrength(*egg) : 0;
     const int32_t command = AICommandTechLevel(context, false);
     if (b >= kCommandShipStrength && command != -1) {
         const int32_t e = std::max(1, b / 16);
-        out.push_back(Entry(command, AISHIPROLE_CNC_AID, 3, e, 3 * e / 2, e));
+        out.push_back(AIRequirementEntry(command, AISHIPROLE_CNC_AID, 3, e, 3 * e / 2, e));
     }
     AICounterMeasureRequirements(context, {target, b, 0u}, out);
-    AINodeBoreRequirement(context, Node(context, source), egg, out);
+    AINodeBoreRequirement(context, AINodeById(context, source), egg, out);
 }
 
 bool AITKillEasterEgg::Execute(AIPlayerContext& context)
@@ -193,13 +161,13 @@ bool AITKillEasterEgg::Execute(AIPlayerContext& context)
 
 void AITKillEasterEgg::Evaluate(AIPlayerContext& context, int32_t pass)
 {
-    StarMapNode* source = Node(context, m_Source);
-    StarMapNode* target = Node(context, m_Target);
+    StarMapNode* source = AINodeById(context, m_Source);
+    StarMapNode* target = AINodeById(context, m_Target);
     if (!source || !target)
         return;
     AIRequirementList requirements;
     Requirements(context, m_Source, m_Target, requirements);
-    const int32_t species = Species(context);
+    const int32_t species = AIOwnSpecies(context);
     AIGatherResult result;
     AITaskGatherForce(context, this, species == SPECIES_VARU ? 8.0 : 5.0, 0.0, source, target, requirements,
                       pass, AIForcePace(species), result);
@@ -227,7 +195,7 @@ void AITSteamroll::Evaluate(AIPlayerContext& context, int32_t pass)
     std::vector<StarSystem*> enemies;
     CategorySystems(context, kEnemyColonyCategory, enemies);
     for (size_t i = 0; i < m_Nodes->size(); ++i) {
-        StarFleet* fleet = Fleet(context, (*m_Nodes)[i]);
+        StarFleet* fleet = AIFleetById(context, (*m_Nodes)[i]);
         if (!fleet)
             continue;
         struct Candidate {
@@ -306,7 +274,7 @@ void AITAdvanceIdleShips::Evaluate(AIPlayerContext& context, int32_t pass)
     }
     m_Nodes = FleetIds(idle);
     for (size_t i = 0; i < m_Nodes->size(); ++i) {
-        StarFleet* fleet = Fleet(context, (*m_Nodes)[i]);
+        StarFleet* fleet = AIFleetById(context, (*m_Nodes)[i]);
         if (!fleet)
             continue;
         StarSystem* nearest = nullptr;

@@ -1,4 +1,5 @@
 #include "game/ai/AITaskGeneration.h"
+#include "game/ai/AITaskLookups.h"
 
 #include "game/ai/AIForce.h"
 #include "game/ai/AIMeasures.h"
@@ -41,11 +42,6 @@ int32_t Policy(const AIPlayerContext& context)
 int32_t Turn(const AIPlayerContext& context)
 {
     return context.GetClient() ? context.GetClient()->GetCurrentTurn() : 0;
-}
-
-StarSystem* SystemById(const AIPlayerContext& context, uint32_t id)
-{
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
 }
 
 double Distance(const StarMapNode* a, const StarMapNode* b)
@@ -158,7 +154,7 @@ bool AIColonistsHeadingFor(AIPlayerContext& context, uint32_t systemId)
     // A fleet that has arrived stands at the system and leaves the register
     // (idle fleets are not registered): it still counts, or the colonising
     // task would end on the turn its ship arrives.
-    const StarSystem* system = SystemById(context, systemId);
+    const StarSystem* system = AISystemById(context, systemId);
     const StrategyPlayer* own = context.GetOwnPlayer();
     if (system)
         for (const StarFleet* fleet : system->m_Fleets)
@@ -429,7 +425,7 @@ void AICollectColonizeTargets(AIPlayerContext& context, std::vector<StarSystem*>
     const bool rezid = own->m_Species == SPECIES_REZID;
     std::vector<StarSystem*> candidates;
     for (uint32_t id : context.GetColoniseCandidates())
-        if (StarSystem* system = SystemById(context, id))
+        if (StarSystem* system = AISystemById(context, id))
             candidates.push_back(system);
     for (StarSystem* system : candidates) {
         const double cost = running + system->EstimateColonyUpkeep(own);
@@ -465,7 +461,7 @@ bool AIColonizeShouldWait(AIPlayerContext& context, const std::vector<StarSystem
         if (!fleet || fleet->m_pOwner != own || fleet->HasFlags(StarFleet::FLAG_HELD) ||
             !fleet->GetWaypoints())
             continue;
-        const StarSystem* end = SystemById(context, fleet->GetWaypoints()->back().GetDestID());
+        const StarSystem* end = AISystemById(context, fleet->GetWaypoints()->back().GetDestID());
         if (!end || end->GetOwner() || end->IsVisibleTo(own))
             continue;
         AIFleetProfile profile;
@@ -639,7 +635,7 @@ void GenerateInvasions(AIPlayerContext& context, int32_t type, const InvasionTes
     AIListTasks(context, all);
     const std::vector<uint32_t> candidates = context.GetInvasionCandidates();
     for (uint32_t id : candidates) {
-        StarSystem* candidate = SystemById(context, id);
+        StarSystem* candidate = AISystemById(context, id);
         if (!candidate || Targets(ofType, id))
             continue;
         const StarSystem* staging = AIBestStagingSystem(context, candidate);
@@ -702,7 +698,7 @@ void AIGenerateGoalTasks(AIPlayerContext& context)
 {
     std::vector<StarSystem*> goals;
     for (const auto& [id, factor] : context.GetSystemGoalFactors())
-        if (StarSystem* system = SystemById(context, id))
+        if (StarSystem* system = AISystemById(context, id))
             goals.push_back(system);
     if (goals.empty())
         return;
