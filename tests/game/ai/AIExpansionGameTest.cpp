@@ -62,36 +62,14 @@ class AIExpansionGame : public aitest::AIRunnerRig, public ::testing::WithParamI
 protected:
     void StartGame(int32_t species, size_t revealed)
     {
-        m_pServer = std::make_unique<StrategyServer>(3);
-        ASSERT_TRUE(m_pServer->InitGame(ExpansionSetup(species), nullptr));
-        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
-            auto client = std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p));
-            client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
-            client->SetSendCallback([this, p](NetMessage& message) {
-                const auto* end = dynamic_cast<const SNMEndTurn*>(&message);
-                if (!end || !end->m_pOrders)
-                    return;
-                if (p == 1)
-                    for (const ShipActionOrder& action : end->m_pOrders->m_ShipActions)
+        StartServedGame(
+            ExpansionSetup(species),
+            [this](int32_t player, const PlayerOrders& orders) {
+                if (player == 1)
+                    for (const ShipActionOrder& action : orders.m_ShipActions)
                         m_ColoniseOrders += action.m_Action == kColoniseAction ? 1 : 0;
-                m_pServer->SetPlayerTurnOrders(*end->m_pOrders);
-            });
-            m_Clients.push_back(std::move(client));
-        }
-        m_pServer->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
-            // The turn start goes to the AI after its Prepare Turn, as the host holds it back.
-            if (eventId == SETurnStart)
-                return;
-            for (auto& client : m_Clients)
-                if (client->GetPlayerId() == playerId)
-                    client->HandleEvent(eventId, record);
-        });
-        for (auto& client : m_Clients)
-            m_pServer->InitPlayer(client->GetPlayerId(), false);
-        RevealNearestFreeSystems(revealed);
-        m_pServer->SetPlayerAIControl(m_Clients[1]->GetPlayerId(), true, false);
-        ASSERT_TRUE(m_Clients[1]->CreateAI(false));
-        m_pServer->ResumeGame();
+            },
+            [this, revealed] { RevealNearestFreeSystems(revealed); });
     }
 
     // The AI's player has seen the free systems nearest to its home, as its
@@ -117,27 +95,6 @@ protected:
             free[k].second->SetExplored(player, true);
         }
     }
-
-    void PlayTurn()
-    {
-        const ValueEventRecord none;
-        m_pServer->BeginTurn();
-        m_pServer->ApplyAllTurnOrders();
-        m_pServer->ProcessTurn(1.0f);
-        std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
-        m_pServer->ApplyEncounterResults(results);
-        m_pServer->CheckDefeats();
-        m_pServer->EndTurnCleanup();
-        for (auto& client : m_Clients)
-            m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
-        m_pServer->ResumeGame();
-        AI()->OnClientEvent(SEAITurn, &none);
-        m_Clients[1]->HandleEvent(SETurnStart, &none);
-        m_Clients[0]->HandleEvent(SETurnStart, &none);
-        m_Clients[0]->EndTurn(true);
-    }
-
-    AIPlayerContext* AI() { return static_cast<AIPlayerContext*>(m_Clients[1]->GetAIContext()); }
 
     int32_t m_ColoniseOrders = 0;
 };

@@ -35,34 +35,9 @@ protected:
         AIRunnerRig::SetUp();
         if (HasFatalFailure())
             return;
-        m_pServer = std::make_unique<StrategyServer>(3);
-        ASSERT_TRUE(m_pServer->InitGame(clienttest::HumanAndVaruSetup(1), nullptr));
-        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
-            auto client = std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p));
-            client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
-            client->SetSendCallback([this](NetMessage& message) {
-                if (const SNMEndTurn* end = dynamic_cast<const SNMEndTurn*>(&message))
-                    if (end->m_pOrders)
-                        m_pServer->SetPlayerTurnOrders(*end->m_pOrders);
-            });
-            m_Clients.push_back(std::move(client));
-        }
-        m_pServer->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
-            // The turn start goes to the AI after its Prepare Turn, as the host holds it back.
-            if (eventId == SETurnStart)
-                return;
-            for (auto& client : m_Clients)
-                if (client->GetPlayerId() == playerId)
-                    client->HandleEvent(eventId, record);
-        });
-        for (auto& client : m_Clients)
-            m_pServer->InitPlayer(client->GetPlayerId(), false);
-        m_pServer->SetPlayerAIControl(Varu().GetPlayerId(), true, false);
-        ASSERT_TRUE(Varu().CreateAI(false));
-        m_pServer->ResumeGame();
+        StartServedGame(clienttest::HumanAndVaruSetup(1));
     }
 
-    StrategyPlayer* ServerVaru() { return m_pServer->GetPlayerAt(1); }
     StarSystem* ServerSystem(uint32_t id)
     {
         for (int32_t i = 0; i < m_pServer->GetSystemCount(); ++i)
@@ -70,54 +45,11 @@ protected:
                 return m_pServer->GetStarSystem(i);
         return nullptr;
     }
-
-    // Everything researched, every section of the species available (as the
-    // section survey would make them), money to spend.
-    void EquipAI()
-    {
-        for (StrategyPlayer* player : {ServerVaru(), AI()->GetOwnPlayer()})
-            if (player->GetTechTree())
-                player->GetTechTree()->AcquireAll();
-        ServerVaru()->SetSavings(50000000);
-        const SectionDictionary* sections = modeltest::ShippedDefinitions()->GetSectionDictionary();
-        auto& available = AI()->EditAvailableSections();
-        available.clear();
-        for (const auto& section : sections->GetSections())
-            if (section->m_Species == AI()->GetOwnPlayer()->m_Species && section->m_Number > 0)
-                available.push_back(section.get());
-        const char* best[3] = {"DEAntimatter", "CRAntimatter", "DNAntimatter"};
-        const char* cheapest[3] = {"DEFission", "CRFission", "DNFission"};
-        const int32_t species = AI()->GetOwnPlayer()->m_Species;
-        for (int32_t c = 0; c < 3; ++c) {
-            AI()->m_BestEngineSections[c] = sections->FindSectionByName(best[c], species);
-            AI()->m_CheapestEngineSections[c] = sections->FindSectionByName(cheapest[c], species);
-        }
-    }
-
-    void PlayTurn()
-    {
-        const ValueEventRecord none;
-        m_pServer->BeginTurn();
-        m_pServer->ApplyAllTurnOrders();
-        m_pServer->ProcessTurn(1.0f);
-        std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
-        m_pServer->ApplyEncounterResults(results);
-        m_pServer->CheckDefeats();
-        m_pServer->EndTurnCleanup();
-        for (auto& client : m_Clients)
-            m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
-        m_pServer->ResumeGame();
-        ServerVaru()->SetSavings(50000000);
-        AI()->OnClientEvent(SEAITurn, &none);
-        Varu().HandleEvent(SETurnStart, &none);
-        m_Clients[0]->HandleEvent(SETurnStart, &none);
-        m_Clients[0]->EndTurn(true);
-    }
 };
 
 TEST_F(AIMiningGame, TheAIMakesAMiningTaskForARichUnsettlableSystemAndOrdersMiners)
 {
-    EquipAI();
+    EquipAI(50000000);
     StarSystem* home = nullptr;
     for (int32_t i = 0; i < Varu().GetSystemCount() && !home; ++i)
         if (Varu().GetStarSystem(i)->GetOwner() == AI()->GetOwnPlayer())
@@ -151,7 +83,7 @@ TEST_F(AIMiningGame, TheAIMakesAMiningTaskForARichUnsettlableSystemAndOrdersMine
     const AITask* mining = nullptr;
     bool ordered = false;
     for (int32_t turn = 0; turn < 10 && !(mining && ordered); ++turn) {
-        PlayTurn();
+        PlayTurn(50000000);
         mining = AIFindTaskOfTypeFor(*AI(), AITASK_MINING, site->GetID());
         // A ship under construction reserved for the task.
         for (const AIBuildRef& build : AI()->GetReservedBuilds())

@@ -2,18 +2,27 @@
 // The base of the tests that run the real AI: the shipped definitions, the
 // game's script functions and the AI runner installed for every client, with
 // the console quiet. Derived fixtures make the server and the clients; the
-// tear-down takes them down before the runner.
+// tear-down takes them down before the runner. StartServedGame makes a served
+// game whose turns PlayTurn plays as a host's machine does.
 #include "engine/core/Log.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/StrategyAIRunner.h"
+#include "game/defs/TechTree.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,8 +52,98 @@ protected:
         SetConsoleVerbosity(m_Verbosity);
     }
 
-    // The second player of the Human-and-Varu games is the computer player.
+    // A server of the setup with a client per player: the orders of each
+    // end-turn message go to the server (onOrders sees them first, with the
+    // player's index), every event but the turn start goes to its client, and
+    // the second player is run by the AI. beforeAI runs once the players are
+    // made, before the AI is.
+    void StartServedGame(const GameSetupParams& setup,
+                         const std::function<void(int32_t, const PlayerOrders&)>& onOrders = {},
+                         const std::function<void()>& beforeAI = {})
+    {
+        m_pServer = std::make_unique<StrategyServer>(3);
+        ASSERT_TRUE(m_pServer->InitGame(setup, nullptr));
+        for (int32_t p = 0; p < m_pServer->GetPlayerCount(); ++p) {
+            auto client = std::make_unique<StrategyClient>(100u + static_cast<uint32_t>(p));
+            client->SetLocalPlayerId(m_pServer->GetPlayerAt(p)->GetID());
+            client->SetSendCallback([this, p, onOrders](NetMessage& message) {
+                // No message types are registered here: tell them apart by class.
+                const auto* end = dynamic_cast<const SNMEndTurn*>(&message);
+                if (!end || !end->m_pOrders)
+                    return;
+                if (onOrders)
+                    onOrders(p, *end->m_pOrders);
+                m_pServer->SetPlayerTurnOrders(*end->m_pOrders);
+            });
+            m_Clients.push_back(std::move(client));
+        }
+        m_pServer->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+            // The turn start goes to the AI after its Prepare Turn, as the host holds it back.
+            if (eventId == SETurnStart)
+                return;
+            for (auto& client : m_Clients)
+                if (client->GetPlayerId() == playerId)
+                    client->HandleEvent(eventId, record);
+        });
+        for (auto& client : m_Clients)
+            m_pServer->InitPlayer(client->GetPlayerId(), false);
+        if (beforeAI)
+            beforeAI();
+        m_pServer->SetPlayerAIControl(Varu().GetPlayerId(), true, false);
+        ASSERT_TRUE(Varu().CreateAI(false));
+        m_pServer->ResumeGame();
+    }
+
+    // One whole turn on the server with the clients' orders, battles settled
+    // with empty results, then the AI's turn and the passive player's.
+    // savings, when not negative, is set on the AI's player first.
+    void PlayTurn(int32_t savings = -1)
+    {
+        const ValueEventRecord none;
+        m_pServer->BeginTurn();
+        m_pServer->ApplyAllTurnOrders();
+        m_pServer->ProcessTurn(1.0f);
+        std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
+        m_pServer->ApplyEncounterResults(results);
+        m_pServer->CheckDefeats();
+        m_pServer->EndTurnCleanup();
+        for (auto& client : m_Clients)
+            m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
+        m_pServer->ResumeGame();
+        if (savings >= 0)
+            ServerVaru()->SetSavings(savings);
+        AI()->OnClientEvent(SEAITurn, &none);
+        Varu().HandleEvent(SETurnStart, &none);
+        m_Clients[0]->HandleEvent(SETurnStart, &none);
+        m_Clients[0]->EndTurn(true);
+    }
+
+    // Everything researched on both sides, every section of the species
+    // available (as the section survey would make them), money to spend.
+    void EquipAI(int32_t savings)
+    {
+        for (StrategyPlayer* player : {ServerVaru(), AI()->GetOwnPlayer()})
+            if (player->GetTechTree())
+                player->GetTechTree()->AcquireAll();
+        ServerVaru()->SetSavings(savings);
+        const SectionDictionary* sections = modeltest::ShippedDefinitions()->GetSectionDictionary();
+        auto& available = AI()->EditAvailableSections();
+        available.clear();
+        for (const auto& section : sections->GetSections())
+            if (section->m_Species == AI()->GetOwnPlayer()->m_Species && section->m_Number > 0)
+                available.push_back(section.get());
+        const char* best[3] = {"DEAntimatter", "CRAntimatter", "DNAntimatter"};
+        const char* cheapest[3] = {"DEFission", "CRFission", "DNFission"};
+        const int32_t species = AI()->GetOwnPlayer()->m_Species;
+        for (int32_t c = 0; c < 3; ++c) {
+            AI()->m_BestEngineSections[c] = sections->FindSectionByName(best[c], species);
+            AI()->m_CheapestEngineSections[c] = sections->FindSectionByName(cheapest[c], species);
+        }
+    }
+
+    // The second player of the served games is the computer player.
     StrategyClient& Varu() { return *m_Clients[1]; }
+    StrategyPlayer* ServerVaru() { return m_pServer->GetPlayerAt(1); }
     AIPlayerContext* AI() { return static_cast<AIPlayerContext*>(Varu().GetAIContext()); }
 
     StrategyAIRunner* m_pRunner = nullptr;
