@@ -19,6 +19,7 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SavingDuringPlay.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyServer.h"
 #include "tools/wholegame/GameSummary.h"
 #include "tools/wholegame/HeadlessMachine.h"
@@ -48,6 +49,9 @@ double SecondsSince(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
+
+// Keeps the battles' source apart from the launch's, which has the game seed too.
+constexpr uint32_t kAutoResolveSeedMix = 0x5EEDBA77u;
 
 // A start step (the join, the launch) gets this long.
 constexpr double kStepSeconds = 60.0;
@@ -523,6 +527,10 @@ int RunWholeGame(const WholeGameOptions& options)
     }
     StrategyClient::SetAIRunner(runner);
     StrategyAppNetworkHost::SetFixedAISeeds(true, options.m_AISeed);
+    // The host settles every battle nobody fights in the tactical layer (all
+    // of them here) with its own source, seeded from the clock; the results
+    // reach every machine, so the machines agree, but two runs would not.
+    AutoResolveRandom().GetGenerator().Seed(options.m_GameSeed ^ kAutoResolveSeedMix);
     int code = 0;
     {
         HostRun run(options, control[1], observer);

@@ -134,8 +134,7 @@ TEST(WholeGameOptions, BadCommandLinesAreRefused)
 }
 
 // Eight computer players play; the machines agree on every turn's checksum,
-// and a second run of the same seeds prints the same summary lines. (Runs
-// agree to about turn 100 today; later the AI's decisions differ run to run.)
+// and a second run of the same seeds prints the same summary lines.
 TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
 {
     if (kSanitized)
