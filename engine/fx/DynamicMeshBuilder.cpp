@@ -82,21 +82,7 @@ bool DynamicMeshBuilder::OnResetDevice()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kMaxIndices * sizeof(uint16_t)), nullptr,
                  GL_STREAM_DRAW);
-    // Position at 0 and normal at 1 as every effect reads them; the colour's
-    // bytes arrive as blue, green, red, alpha; the texture coordinate at 3.
-    const GLsizei stride = GLsizei(sizeof(DynamicMeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicMeshVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicMeshVertex, nx)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicMeshVertex, colour)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicMeshVertex, u)));
+    EnableParticleVertexAttributes();
     glBindVertexArray(GLuint(previousArray));
     glBindBuffer(GL_ARRAY_BUFFER, GLuint(previousBuffer));
 

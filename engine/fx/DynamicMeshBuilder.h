@@ -12,6 +12,7 @@
 // A client of the draw device: a reset empties the batch and leaves it
 // unlocked. Needs the draw device's GL context to be current while it exists.
 #include "engine/core/RefCounted.h"
+#include "engine/fx/ParticleVertex.h"
 #include "engine/render/DeviceClient.h"
 
 #include <cstdint>
@@ -19,14 +20,9 @@
 
 class DrawDevice;
 
-// 36 bytes: position, normal, colour 0xAARRGGBB, one texture coordinate pair.
-struct DynamicMeshVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(DynamicMeshVertex) == 36, "the batch's vertex is 36 bytes");
+// The particle vertex (36 bytes: position, normal, colour 0xAARRGGBB, one
+// texture coordinate pair), with the same attribute layout.
+using DynamicMeshVertex = ParticleVertex;
 
 class DynamicMeshBuilder : public RefCounted, public IDeviceClient {
 public:

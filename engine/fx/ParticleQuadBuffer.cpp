@@ -144,22 +144,8 @@ bool ParticleQuadBuffer::OnResetDevice()
             return false;
         }
     }
-    // The vertex layout: position at 0, normal at 1, the colour's bytes at 2,
-    // the texture coordinate at 3.
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    const GLsizei stride = GLsizei(sizeof(ParticleVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ParticleVertex, nx)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(ParticleVertex, colour)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
+    EnableParticleVertexAttributes();
 
     // The quad indices, locked whole once.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);

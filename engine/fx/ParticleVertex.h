@@ -34,3 +34,8 @@ struct ParticleVertex {
 };
 
 static_assert(sizeof(ParticleVertex) == 36, "the quad buffer's stride");
+
+// Points the bound vertex array's attributes at ParticleVertex fields in the
+// bound GL_ARRAY_BUFFER: position at 0, normal at 1, the colour's bytes at 2
+// (blue, green, red, alpha, normalised) and the texture coordinate at 3.
+void EnableParticleVertexAttributes();
