@@ -9,8 +9,10 @@
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AISectionSurvey.h"
+#include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/DesignDefinitions.h"
 #include "game/strategy/model/ScriptClientStack.h"
@@ -25,6 +27,18 @@ namespace {
 // A plan orders at most this many ships: the order loop ends even when every
 // order succeeds but adds no points.
 constexpr int32_t kMaxOrdersPerPlan = 64;
+// The most ships (built and queued) the AI orders up to: a base and a share
+// per colony. The tasks' forces alone have no bound: every waiting task asks
+// for its whole force, and the yards are kept full while any of them waits.
+constexpr int32_t kFleetCeilingBase = 40;
+constexpr int32_t kFleetCeilingPerColony = 15;
+
+// Colony ships are spent as they colonise: the ceiling leaves them out, so
+// that a force of them is never held short by the warships.
+bool UnderCeiling(AIPlayerContext& context, int32_t role)
+{
+    return role == AISHIPROLE_COLONIZE || role == AISHIPROLE_COLONIZE_CHEAP || !context.IsFleetAtCeiling();
+}
 
 StarSystem* SiteOf(const AIPlayerContext& context, uint32_t id)
 {
@@ -165,10 +179,33 @@ ShipDesign* AIDesignForRequest(AIPlayerContext& context, StarSystem* site, int32
     return found;
 }
 
+bool AIPlayerContext::IsFleetAtCeiling()
+{
+    const int32_t turn = CurrentTurn();
+    if (m_FleetSizeTurn != turn && m_pClient && m_pOwnPlayer) {
+        m_FleetSizeTurn = turn;
+        m_FleetSize = 0;
+        int32_t colonies = 0;
+        for (int32_t i = 0; i < m_pClient->GetFleetCount(); ++i)
+            if (const StarFleet* fleet = m_pClient->GetStarFleet(i); fleet && fleet->m_pOwner == m_pOwnPlayer)
+                m_FleetSize += static_cast<int32_t>(fleet->m_Ships.size());
+        for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
+            const StarSystem* system = m_pClient->GetStarSystem(i);
+            if (!system || system->IsDestroyed() || system->GetOwner() != m_pOwnPlayer)
+                continue;
+            ++colonies;
+            m_FleetSize += system->GetBuildOrderCount();
+        }
+        m_FleetCeiling = kFleetCeilingBase + kFleetCeilingPerColony * colonies;
+    }
+    return m_FleetSize >= m_FleetCeiling;
+}
+
 void AIRunBuildPlan(AIPlayerContext& context, const AIBuildPlan& plan, AIForceGathered* out)
 {
     StarSystem* site = SiteOf(context, plan.m_SiteId);
-    if (!site || site->IsDestroyed() || !context.GetOwnPlayer() || site->GetOwner() != context.GetOwnPlayer())
+    if (!UnderCeiling(context, plan.m_Role) || !site || site->IsDestroyed() || !context.GetOwnPlayer() ||
+        site->GetOwner() != context.GetOwnPlayer())
         return;
     ShipDesign* design = AIDesignForRequest(context, site, plan.m_ShipClass, plan.m_Role, plan.m_DesignFlags,
                                             plan.m_Extra, plan.m_MinRange);
@@ -180,6 +217,8 @@ void AIRunBuildPlan(AIPlayerContext& context, const AIBuildPlan& plan, AIForceGa
     const int32_t each = AIForcePoints(design->m_ShipClass);
     int32_t built = 0;
     for (int32_t orders = 0; built < plan.m_Points && orders < kMaxOrdersPerPlan; ++orders) {
+        if (!UnderCeiling(context, plan.m_Role))
+            break;
         int32_t result = 3;
         AIShipBuildRequest request;
         request.m_pResult = &result;
@@ -189,6 +228,7 @@ void AIRunBuildPlan(AIPlayerContext& context, const AIBuildPlan& plan, AIForceGa
         AIRecord* order = context.GetEventMedium().OrderShipBuild(context, request);
         if (!order)
             break;
+        context.CountOrderedShip();
         const AIBuildRef build{site->GetID(), order->GetOrderId(), design->m_ShipClass};
         AIReserveBuildFor(context, plan.m_TaskSerial, build);
         if (out)
@@ -208,6 +248,8 @@ void AIMakeBuildPlans(AIPlayerContext& context, AITask* task, StarSystem* site, 
         if (context.IsOutOfMoney())
             return;
         const AIForceRequirement& r = requirements[i];
+        if (!UnderCeiling(context, r.m_Role))
+            continue;
         const int32_t have = AIGatheredPoints(records[i]);
         if (have >= r.m_BuildPoints)
             continue;

@@ -167,6 +167,10 @@ bool AIMoveFleet(AIPlayerContext& context, StarFleet* fleet, const AIPath& path)
 // Puts the build on the context's reserved list for the task (once).
 void AIReserveBuildFor(AIPlayerContext& context, int32_t taskSerial, AIBuildRef build);
 // Binds the records' ships to the task and stamps their idle entries.
+// A gathering short of its minimum keeps, for each requirement, only the
+// ships up to its pass 0 points: a waiting force that also held its pass 1
+// extras would leave the tasks after it to order ships of their own.
+void AIKeepMinimumShips(const AIRequirementList& requirements, AIGatheredList& records);
 void AIRecordAssignments(AIPlayerContext& context, const AITask* task, const AIGatheredList& records);
 // The tanker and node-bore plans of the ship assignment.
 void AIPlanRefuelling(AIPlayerContext& context, StarFleet* fleet, AITask* task, int32_t pass, double distance,

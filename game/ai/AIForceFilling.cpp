@@ -15,6 +15,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -76,11 +77,36 @@ private:
     std::vector<std::pair<const ShipDesign*, bool>> m_Seen;
 };
 
+// The ids of the ships a gathering's records hold, sorted: the test of
+// AIShipInRecords for every candidate without walking every record.
+class TakenShips {
+public:
+    explicit TakenShips(const AIGatheredList& records)
+    {
+        for (const AIForceGathered& record : records)
+            for (const StarShip* ship : record.m_Ships)
+                if (ship)
+                    m_Ids.push_back(ship->GetID());
+        std::sort(m_Ids.begin(), m_Ids.end());
+    }
+    bool Holds(const StarShip* ship) const
+    {
+        return std::binary_search(m_Ids.begin(), m_Ids.end(), ship->GetID());
+    }
+    void Add(const StarShip* ship)
+    {
+        m_Ids.insert(std::upper_bound(m_Ids.begin(), m_Ids.end(), ship->GetID()), ship->GetID());
+    }
+
+private:
+    std::vector<uint32_t> m_Ids;
+};
+
 bool ShipAcceptable(const AIPlayerContext& context, const StarShip* ship, const AIDesignRequest& request,
-                    const AIGatheredList& records, const std::vector<uint32_t>& bound, DesignMatches& designs)
+                    const TakenShips& taken, const std::vector<uint32_t>& bound, DesignMatches& designs)
 {
     // The full test (with its ship's own ore hold) only for a design that serves.
-    return ship && !ship->m_bDeployed && !AIShipInRecords(records, ship) &&
+    return ship && !ship->m_bDeployed && !taken.Holds(ship) &&
            !std::binary_search(bound.begin(), bound.end(), ship->GetID()) && ship->m_pDesign &&
            designs.Serves(ship->m_pDesign) && AIShipMatchesRequest(ship, request, &context);
 }
@@ -94,6 +120,7 @@ template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRa
     if (records.size() < requirements.size())
         records.resize(requirements.size());
     const std::vector<uint32_t> bound = BoundIds(context);
+    TakenShips taken(records);
     for (size_t i = 0; i < requirements.size(); ++i) {
         const int32_t target = LevelTarget(requirements[i], level);
         int32_t points = AIGatheredPoints(records[i]);
@@ -104,9 +131,10 @@ template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRa
         forEachShip([&](StarShip* ship) {
             if (points >= target)
                 return false;
-            if (!ShipAcceptable(context, ship, request, records, bound, designs))
+            if (!ShipAcceptable(context, ship, request, taken, bound, designs))
                 return true;
             records[i].m_Ships.push_back(ship);
+            taken.Add(ship);
             points += AIForcePoints(ship);
             return points < target;
         });
@@ -192,11 +220,25 @@ void AIFillFromFleets(AIPlayerContext& context, float minRange, const std::vecto
 void AIFillFromShips(AIPlayerContext& context, float minRange, const std::vector<StarShip*>& ships,
                      const AIRequirementList& requirements, int32_t level, AIGatheredList& records)
 {
+    // Whether a moving fleet has a bound ship, by fleet id: the bindings do
+    // not change while the step fills, and a fleet's ships come one by one.
+    std::map<uint32_t, bool> fleetBound;
+    const std::vector<uint32_t> bound = BoundIds(context);
+    auto hasBoundShip = [&](const StarFleet* fleet) {
+        auto [it, added] = fleetBound.try_emplace(fleet->GetID(), false);
+        if (added)
+            for (const auto& held : fleet->m_Ships)
+                if (held && std::binary_search(bound.begin(), bound.end(), held->GetID())) {
+                    it->second = true;
+                    break;
+                }
+        return it->second;
+    };
     FillFrom(context, minRange, requirements, level, records, [&](auto take) {
         for (StarShip* ship : ships) {
             const auto* fleet = ship ? dynamic_cast<const StarFleet*>(ship->m_pFleet) : nullptr;
             // A ship of a moving fleet comes only while no ship of it is bound.
-            if (fleet && fleet->GetWaypoints() && AIFleetHasBoundShip(context, fleet))
+            if (fleet && fleet->GetWaypoints() && hasBoundShip(fleet))
                 continue;
             if (!take(ship))
                 return;

@@ -140,6 +140,18 @@ void MoveTo(AIPlayerContext& context, StarFleet* fleet, StarMapNode* destination
 
 } // namespace
 
+void AIKeepMinimumShips(const AIRequirementList& requirements, AIGatheredList& records)
+{
+    for (size_t i = 0; i < requirements.size() && i < records.size(); ++i) {
+        std::vector<StarShip*>& ships = records[i].m_Ships;
+        int32_t points = 0;
+        size_t keep = 0;
+        while (keep < ships.size() && points < requirements[i].m_Pass0Points)
+            points += AIForcePoints(ships[keep++]);
+        ships.resize(keep);
+    }
+}
+
 void AIRecordAssignments(AIPlayerContext& context, const AITask* task, const AIGatheredList& records)
 {
     const int32_t serial = task ? task->GetSerial() : 0;
@@ -198,14 +210,19 @@ void AITaskGatherForce(AIPlayerContext& context, AITask* task, double turnLimit,
         records.assign(requirements.size(), AIForceGathered());
         AIGatherExistingShips(context, turnLimit, minRange, staging, target, requirements, pass, mode,
                               records);
+        const bool met = AIMinimumMet(requirements, records);
+        if (!met)
+            AIKeepMinimumShips(requirements, records);
         AIRecordAssignments(context, task, records);
-        if (AIMinimumMet(requirements, records)) {
+        if (met) {
             FleetsOfRecords(records, fleets);
             AITaskAssignShips(context, task, pass, fleets, staging, target, mode);
         } else {
             const bool freighters = task && task->GetType() == AITASK_STOCK_FREIGHTERS;
             const double yardLimit = freighters ? 0.0 : turnLimit;
-            AIReserveShipsUnderConstruction(context, yardLimit, minRange, staging, target, requirements, pass,
+            // A force still short of its minimum waits: it reserves only to
+            // its minimum too, leaving the rest to the tasks after it.
+            AIReserveShipsUnderConstruction(context, yardLimit, minRange, staging, target, requirements, 0,
                                             records);
             for (const AIForceGathered& record : records)
                 for (const AIBuildRef& build : record.m_Builds)

@@ -377,6 +377,12 @@ public:
     std::vector<EncounterStreak>& EditEncounterStreaks() { return m_EncounterStreaks; }
     std::vector<EventNote>& EditEventNotes() { return m_EventNotes; }
     const std::vector<std::pair<uint32_t, float>>& GetAttitudes() const { return m_Attitudes; }
+    // The AI's ships and queued builds, counted at the first build plan of a
+    // turn and kept up by its own orders, against the ceiling for its colonies.
+    bool IsFleetAtCeiling();
+    void CountOrderedShip() { ++m_FleetSize; }
+    int32_t GetFleetSize() const { return m_FleetSize; }
+    int32_t GetFleetCeiling() const { return m_FleetCeiling; }
     void SetOutOfMoney(bool flag) { m_bOutOfMoney = flag; }
     bool IsOutOfMoney() const { return m_bOutOfMoney; }
     void SetNoSurrender(bool flag) { m_bNoSurrender = flag; }
@@ -435,6 +441,9 @@ private:
     bool m_bTakeover = false;
     int32_t m_FirstTurn = 0;
     bool m_bOutOfMoney = false;
+    int32_t m_FleetSizeTurn = -1;
+    int32_t m_FleetSize = 0;
+    int32_t m_FleetCeiling = 0;
     std::vector<int32_t> m_ResearchThemes;
     std::map<uint32_t, float> m_SystemGoalFactors;
     std::vector<uint32_t> m_PanicSystems;

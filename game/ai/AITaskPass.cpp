@@ -50,6 +50,12 @@ bool AIPlayerContext::RemoveTask(AITask* task)
         return false;
     const int32_t serial = task->GetSerial();
     std::erase_if(m_TaskFleets, [serial](const auto& pair) { return pair.first == serial; });
+    // Its reservations would keep other tasks off those builds (so that they
+    // order their own) until the ships are done, and its waiting plans would
+    // still order ships for it.
+    std::erase_if(m_ReservedBuilds,
+                  [serial](const AIBuildRef& build) { return build.m_TaskSerial == serial; });
+    std::erase_if(m_DeferredPlans, [serial](const AIBuildPlan& plan) { return plan.m_TaskSerial == serial; });
     for (BlockadeReport& report : m_BlockadeReports)
         if (report.m_TaskSerial == serial)
             report.m_TaskSerial = 0;
@@ -89,6 +95,10 @@ void AIPlayerContext::SortAndEvaluateTasks()
             std::erase_if(m_TaskFleets, [serial](const auto& pair) { return pair.first == serial; });
             std::erase_if(m_ReservedBuilds,
                           [serial](const AIBuildRef& build) { return build.m_TaskSerial == serial; });
+            // The plans an earlier pass put on the deferred list are made
+            // again by this evaluation: kept, they would order twice.
+            std::erase_if(m_DeferredPlans,
+                          [serial](const AIBuildPlan& plan) { return plan.m_TaskSerial == serial; });
             m_CurrentTasks.push_back(task);
             task->Evaluate(*this, pass);
             if (!m_CurrentTasks.empty() && m_CurrentTasks.back() == task)

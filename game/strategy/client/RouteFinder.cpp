@@ -365,7 +365,8 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
     const StrategyPlayer* local = LocalPlayer();
     // The systems a known node line joins to the current one, marked once.
     NodePathStore* store = m_pClientState ? m_pClientState->GetNodePathStore() : nullptr;
-    std::vector<int32_t> marked;
+    std::vector<int32_t>& marked = m_Marked;
+    marked.clear();
     if (hereSystem && store) {
         NodePathIterator it;
         it.Begin(store, hereSystem->GetNodeIndex());

@@ -118,4 +118,5 @@ private:
     std::vector<int32_t> m_Neighbours;
     std::vector<uint8_t> m_LineMark;
     std::vector<int32_t> m_Chain;
+    std::vector<int32_t> m_Marked; // the systems ExpandNeighbours marked in m_LineMark
 };
