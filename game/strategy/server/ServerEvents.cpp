@@ -9,13 +9,13 @@
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/AIAgenda.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/PlayerBudget.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/TradeSector.h"
-#include "game/strategy/model/EncounterLinks.h"
 
 #include <algorithm>
 
@@ -254,6 +254,11 @@ void StrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool
         SendEvent(playerId, SETermFleet, ValueEventRecord(static_cast<int32_t>(removed.m_ID)));
         removed.m_KnownMask &= ~playerBits;
     }
+    // A removal every player has heard of has nothing more to send: without
+    // this the lists grow all game and every synchronisation walks them.
+    const auto heardByAll = [](const RemovedObjectRecord& removed) { return removed.m_KnownMask == 0; };
+    std::erase_if(m_RemovedShips, heardByAll);
+    std::erase_if(m_RemovedFleets, heardByAll);
 
     if (!partial) {
         SyncGameEventRecord game;

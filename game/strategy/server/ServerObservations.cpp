@@ -134,16 +134,22 @@ void StrategyServer::NoteObservedWeapon(StrategyPlayer* observer, const Strategy
 
 void StrategyServer::ObserveShips()
 {
-    for (int32_t p = 0; p < GetPlayerCount(); ++p) {
-        StrategyPlayer* player = GetPlayerAt(p);
-        if (!player)
+    // Ship by ship, each player in turn: a player's sightings touch only its
+    // own lists, so each still meets the ships in fleet order, and each ship
+    // is read once rather than once per player.
+    std::vector<StrategyPlayer*> players;
+    for (int32_t p = 0; p < GetPlayerCount(); ++p)
+        if (StrategyPlayer* player = GetPlayerAt(p))
+            players.push_back(player);
+    for (const auto& fleet : m_Fleets) {
+        if (!fleet)
             continue;
-        const int32_t index = player->GetPlayerIndex();
-        for (const auto& fleet : m_Fleets) {
-            if (!fleet)
+        for (const auto& ship : fleet->m_Ships) {
+            if (!ship)
                 continue;
-            for (const auto& ship : fleet->m_Ships)
-                if (ship && StarMapNode::ReadLevel(ship->m_SensorLevels, index) == kSeenInFull)
+            const uint32_t levels = ship->m_SensorLevels;
+            for (StrategyPlayer* player : players)
+                if (StarMapNode::ReadLevel(levels, player->GetPlayerIndex()) == kSeenInFull)
                     ObserveShip(player, ship.get());
         }
     }

@@ -112,7 +112,13 @@ void StrategyServer::UpdateSensors()
         const int32_t index = player->GetPlayerIndex();
         for (const auto& system : m_Systems)
             system->SetSensorLevelA(index, scratch.DetectLevel(player.get(), system.get()));
-        for (const auto& fleet : m_Fleets) {
+    }
+    // Fleet by fleet, each player's level in turn: the detection reads none
+    // of the levels written here, and each fleet's ships are walked while
+    // they are at hand rather than once per player.
+    for (const auto& fleet : m_Fleets) {
+        for (const auto& player : m_Players) {
+            const int32_t index = player->GetPlayerIndex();
             const uint32_t seen = scratch.DetectLevel(player.get(), fleet.get());
             bool anyShipSeen = false;
             for (const auto& ship : fleet->m_Ships) {

@@ -302,6 +302,27 @@ TEST_F(ServerEvents, DeletedKnownShipIsTerminatedOncePerPlayerThatKnewIt)
     // Player 1's client was never told (its bits were clear).
     Server().SyncPlayer(PlayerId(1), true, false, false);
     EXPECT_EQ(Count(TakeIds(), SETermShip), 0);
+    // Heard by all that knew it, the removal is dropped.
+    EXPECT_TRUE(Server().m_RemovedShips.empty());
+}
+
+// A removal stays until the last player that knew it has heard of it.
+TEST_F(ServerEvents, RemovalIsKeptUntilEveryPlayerThatKnewItHeard)
+{
+    Server().m_RemovedShips.push_back({0x7777u, 0x3u | 0xCu});
+    Server().m_RemovedFleets.push_back({0x7778u, 0xCu});
+    Server().SyncPlayer(PlayerId(0), true, false, false);
+    EXPECT_EQ(Count(TakeIds(), SETermShip), 1);
+    ASSERT_EQ(Server().m_RemovedShips.size(), 1u);
+    EXPECT_EQ(Server().m_RemovedShips[0].m_KnownMask, 0xCu);
+    ASSERT_EQ(Server().m_RemovedFleets.size(), 1u);
+
+    Server().SyncPlayer(PlayerId(1), true, false, false);
+    const std::vector<int32_t> second = TakeIds();
+    EXPECT_EQ(Count(second, SETermShip), 1);
+    EXPECT_EQ(Count(second, SETermFleet), 1);
+    EXPECT_TRUE(Server().m_RemovedShips.empty());
+    EXPECT_TRUE(Server().m_RemovedFleets.empty());
 }
 
 TEST_F(ServerEvents, QueuedNoticesGoOnlyToTheirRecipient)
