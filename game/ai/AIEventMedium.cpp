@@ -15,6 +15,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/Alliances.h"
 
+#include <algorithm>
+
 AIEventMedium::~AIEventMedium() = default;
 
 int32_t AIEventMedium::Dispatch(int32_t clientKind, const StrategyEvent* event, Handler handler,
@@ -401,6 +403,16 @@ AISystem* AIEventMedium::CreateSystemRecord(uint32_t systemId)
 void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
 {
     const int32_t turn = m_pClient ? m_pClient->GetCurrentTurn() : 0;
+    // Every turn report carries the whole list of reports the server still
+    // keeps, so a battle comes again turn after turn. Only battles not held
+    // before this intake and fought in the turn just ended (or this one) are
+    // new: a record taken earlier and dropped since must not come back
+    // stamped as a fresh battle.
+    std::vector<int32_t> held;
+    held.reserve(m_CombatRecords.size());
+    for (const AICombatRecord& record : m_CombatRecords)
+        held.push_back(record.m_Report.m_CombatId);
+    std::sort(held.begin(), held.end());
     const auto* context =
         m_pClient ? dynamic_cast<const AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
     if (context)
@@ -410,7 +422,8 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
     if (!report || !report->m_pCombatReports)
         return;
     for (const CombatDescriptor& entry : *report->m_pCombatReports) {
-        if (entry.m_SystemId == 0)
+        if (entry.m_SystemId == 0 || entry.m_Turn < turn - 1 ||
+            std::binary_search(held.begin(), held.end(), entry.m_CombatId))
             continue;
         AICombatRecord record;
         record.m_Turn = turn;

@@ -434,12 +434,21 @@ TEST_F(AISituation, HopsRefillInSuppliedSpaceAndGatesCostNoDistance)
 
 TEST_F(AISituation, CombatReportsAreKeptPerSystemAndTheMediumLogsItsRecords)
 {
-    CombatList reports(3);
+    CombatList reports(4);
+    int32_t id = 1;
+    for (CombatDescriptor& entry : reports) {
+        entry.m_CombatId = id++;
+        entry.m_Turn = 4;
+    }
     reports.front().m_SystemId = 0;
     auto second = std::next(reports.begin());
     second->m_SystemId = static_cast<int32_t>(m_Free[0]->GetID());
     second->m_bAutomatic = true;
+    auto third = std::next(second);
+    third->m_SystemId = static_cast<int32_t>(m_Free[1]->GetID());
+    // A battle of an older turn that this AI never held is not news.
     reports.back().m_SystemId = static_cast<int32_t>(m_Free[1]->GetID());
+    reports.back().m_Turn = 2;
     TurnReportEventRecord report;
     report.m_pCombatReports = &reports;
     Varu().SetCurrentTurn(4);
@@ -450,6 +459,13 @@ TEST_F(AISituation, CombatReportsAreKeptPerSystemAndTheMediumLogsItsRecords)
     EXPECT_TRUE(records[0].m_bMarked);
     EXPECT_EQ(records[0].m_Turn, 4);
     EXPECT_EQ(AI()->GetCombatRecordCount(), 2);
+
+    // The server sends every report it keeps each turn: a battle already held
+    // is not taken again, even a turn later.
+    Varu().SetCurrentTurn(5);
+    AI()->OnClientEvent(SETurnReport, &report);
+    ASSERT_EQ(AI()->GetCombatRecordCount(), 2);
+    EXPECT_EQ(records[0].m_Turn, 4);
 
     // A record without system (as an older one may be) goes at the next intake.
     AI()->GetEventMedium().EditCombatRecords()[1].m_SystemId = 0;
