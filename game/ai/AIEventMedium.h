@@ -113,6 +113,7 @@ public:
     const std::vector<AIEvent>& GetDeferredEvents() const { return m_Deferred; }
     // The messages, proposals and notices waiting for the next Prepare Turn.
     const AIInbox& GetInbox() const { return m_Inbox; }
+    AIInbox& EditInbox() { return m_Inbox; }
     int32_t GetDepth() const { return static_cast<int32_t>(m_Handlers.size()); }
 
 private:
