@@ -247,6 +247,11 @@ void AIEventMedium::TakeInbox()
 {
     if (!m_pClient)
         return;
+    const StrategyPlayer* own = m_pClient->GetLocalPlayer();
+    if (own && own->IsEliminated()) {
+        m_Inbox.Clear();
+        return;
+    }
     auto* context = dynamic_cast<AIPlayerContext*>(m_pClient->GetAIContext());
     for (const AIInboxEntry& entry : m_Inbox.TakeDue(m_pClient->GetCurrentTurn())) {
         switch (entry.m_Kind) {

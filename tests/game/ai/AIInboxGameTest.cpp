@@ -237,6 +237,17 @@ TEST(AIInbox, TakesEarlierTurnsInAFixedOrder)
     EXPECT_EQ(a.GetCount(), 1u) << "the turn-5 message waits for turn 6";
     EXPECT_EQ(keys(a.TakeDue(6)), std::vector<std::string>{"9/0/65"});
     EXPECT_EQ(a.GetCount(), 0u);
+
+    // A flooding sender fills the inbox; the newest are dropped, a known
+    // proposal still updates and a closed one still leaves.
+    for (int32_t i = 0; i < AIInbox::kMaxEntries - 1; ++i)
+        EXPECT_TRUE(a.AddNotice(7, 5, 6));
+    EXPECT_TRUE(a.AddProposal(proposal(8, 7, false), 6));
+    EXPECT_FALSE(a.AddMessage(message(0x51).get(), 9, 6));
+    EXPECT_FALSE(a.AddNotice(7, 5, 6));
+    EXPECT_FALSE(a.AddProposal(proposal(9, 7, false), 6));
+    EXPECT_TRUE(a.AddProposal(proposal(8, 7, true), 6));
+    EXPECT_EQ(a.GetCount(), static_cast<size_t>(AIInbox::kMaxEntries - 1));
 }
 
 } // namespace
