@@ -67,8 +67,10 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
     }
     case SEAITurn: {
         const StrategyPlayer* own = m_pClient ? m_pClient->GetLocalPlayer() : nullptr;
-        if (own && own->IsEliminated())
+        if (own && own->IsEliminated()) {
+            m_Inbox.Clear(); // a player out of the game answers nobody
             break;
+        }
         // Taken out first: a handler may defer new events for the next turn.
         std::vector<AIEvent> deferred;
         deferred.swap(m_Deferred);
@@ -86,8 +88,10 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
     case SECommMessage: {
         const auto* posted = static_cast<const CommMessageEventRecord*>(event);
         auto* context = m_pClient ? dynamic_cast<AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
-        if (posted && posted->m_pMessage && context)
-            AIReplyToMessage(*context, *posted->m_pMessage);
+        if (posted && posted->m_pMessage && context) {
+            const StrategyPlayer* sender = m_pClient->GetPlayerAt(posted->m_pMessage->GetSender());
+            m_Inbox.AddMessage(posted->m_pMessage, sender ? sender->GetID() : 0, m_pClient->GetCurrentTurn());
+        }
         break;
     }
     case SEFleetCreated: {
@@ -148,14 +152,9 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
     case SEAllianceNotify: {
         const auto* notice = dynamic_cast<const AllianceNoticeEventRecord*>(event);
         const auto* message = notice ? dynamic_cast<const SNMAllianceNotify*>(notice->m_pMessage) : nullptr;
-        AIRecord* record = message ? FindPlayerRecord(static_cast<uint32_t>(message->m_OtherId)) : nullptr;
-        if (!record)
-            break;
-        AIEvent posted;
-        posted.m_Kind = AIEVENT_PLAYER_VALUE;
-        posted.m_pRecord = record;
-        posted.m_Words[0] = message->m_Kind;
-        Post(posted);
+        if (message && m_pClient)
+            m_Inbox.AddNotice(static_cast<uint32_t>(message->m_OtherId), message->m_Kind,
+                              m_pClient->GetCurrentTurn());
         break;
     }
     case SEAllianceInviteProgress:
@@ -189,6 +188,9 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
         break;
     }
     case SETurnStart: {
+        // Earlier turns' messages are answered first, now that the turn's
+        // orders are open (a gift is an order).
+        TakeInbox();
         AIEvent process;
         process.m_Kind = AIEVENT_PROCESS_TURN;
         Post(process);
@@ -223,8 +225,12 @@ void AIEventMedium::TakeProposal(const StrategyEvent* event)
     const auto* received =
         progress ? dynamic_cast<const AllianceInvitation*>(progress->m_pInvitation.get()) : nullptr;
     const StrategyPlayer* own = m_pClient ? m_pClient->GetLocalPlayer() : nullptr;
-    if (!received || !own || received->m_bClosed)
+    if (!received || !own)
         return;
+    if (received->m_bClosed) {
+        m_Inbox.AddProposal(*received, m_pClient->GetCurrentTurn()); // no longer waits
+        return;
+    }
     AllianceInvitation invitation = *received;
     const int32_t ownId = static_cast<int32_t>(own->GetID());
     const AllianceResponse* response = invitation.FindResponse(ownId);
@@ -236,6 +242,55 @@ void AIEventMedium::TakeProposal(const StrategyEvent* event)
                                      AllianceResponse::ALRESPONSE_ACCEPT, true);
         return;
     }
+    m_Inbox.AddProposal(invitation, m_pClient->GetCurrentTurn());
+}
+
+void AIEventMedium::TakeInbox()
+{
+    if (!m_pClient)
+        return;
+    const StrategyPlayer* own = m_pClient->GetLocalPlayer();
+    if (own && own->IsEliminated()) {
+        m_Inbox.Clear();
+        return;
+    }
+    auto* context = dynamic_cast<AIPlayerContext*>(m_pClient->GetAIContext());
+    for (const AIInboxEntry& entry : m_Inbox.TakeDue(m_pClient->GetCurrentTurn())) {
+        switch (entry.m_Kind) {
+        case AIInboxEntry::KIND_MESSAGE:
+            if (context && entry.m_pMessage)
+                AIReplyToMessage(*context, *entry.m_pMessage);
+            break;
+        case AIInboxEntry::KIND_PROPOSAL:
+            AnswerProposal(entry.m_Invitation);
+            break;
+        case AIInboxEntry::KIND_NOTICE: {
+            AIRecord* record = FindPlayerRecord(entry.m_SenderId);
+            if (!record)
+                break;
+            AIEvent posted;
+            posted.m_Kind = AIEVENT_PLAYER_VALUE;
+            posted.m_pRecord = record;
+            posted.m_Words[0] = entry.m_NoticeKind;
+            Post(posted);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void AIEventMedium::AnswerProposal(const AllianceInvitation& received)
+{
+    const StrategyPlayer* own = m_pClient ? m_pClient->GetLocalPlayer() : nullptr;
+    if (!own || received.m_bClosed)
+        return;
+    AllianceInvitation invitation = received;
+    const int32_t ownId = static_cast<int32_t>(own->GetID());
+    const AllianceResponse* response = invitation.FindResponse(ownId);
+    if (!response || response->m_bConfirmed)
+        return;
     AIEvent posted;
     posted.m_pRecord = FindPlayerRecord(static_cast<uint32_t>(invitation.m_Inviter.m_PlayerId));
     posted.m_Words[0] = static_cast<int32_t>(invitation.m_Id);

@@ -9,6 +9,7 @@
 //
 // Dispatch may be re-entered from a handler (an order that makes the client
 // post an event). Main thread only.
+#include "game/ai/AIInbox.h"
 #include "game/ai/AIRecord.h"
 #include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/CombatResultRecord.h"
@@ -110,6 +111,9 @@ public:
     const std::vector<AICombatRecord>& GetCombatRecords() const { return m_CombatRecords; }
     std::vector<AICombatRecord>& EditCombatRecords() { return m_CombatRecords; }
     const std::vector<AIEvent>& GetDeferredEvents() const { return m_Deferred; }
+    // The messages, proposals and notices waiting for the next Prepare Turn.
+    const AIInbox& GetInbox() const { return m_Inbox; }
+    AIInbox& EditInbox() { return m_Inbox; }
     int32_t GetDepth() const { return static_cast<int32_t>(m_Handlers.size()); }
 
 private:
@@ -120,9 +124,14 @@ private:
     };
 
     void DispatchKind(int32_t clientKind, const StrategyEvent* event);
-    // Client event 27: a treaty proposal the AI has to answer becomes AI event
-    // 14, 15 or 16; the AI's own proposal is confirmed at once.
+    // Client event 27: the AI's own proposal is confirmed at once; one it has
+    // to answer waits in the inbox.
     void TakeProposal(const StrategyEvent* event);
+    // At client kind 36, before Process Turn: answers what came in earlier
+    // turns, in the inbox's order (a waiting proposal becomes AI event 14,
+    // 15 or 16).
+    void TakeInbox();
+    void AnswerProposal(const AllianceInvitation& invitation);
     void FlushDoomed();
 
     StrategyClient* m_pClient = nullptr;
@@ -133,5 +142,6 @@ private:
     std::vector<AICombatRecord> m_CombatRecords;
     std::set<uint32_t> m_Doomed; // record ids
     std::vector<AIEvent> m_Deferred;
+    AIInbox m_Inbox;
     std::vector<HandlerFrame> m_Handlers;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/net/SyncLog.h"
+#include "game/ai/AIEventMedium.h"
 #include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AIResearch.h"
@@ -343,6 +344,7 @@ struct StrategyAIAgent::State {
     std::vector<AIPlayerContext::EncounterStreak> m_EncounterStreaks;
     std::vector<std::pair<uint32_t, int32_t>> m_RelationChanges;
     std::vector<AIPlayerContext::AidRecord> m_AidRecords;
+    AIInbox m_Inbox;
 };
 
 StrategyAIAgent::StrategyAIAgent(AIPlayerContext* context) : m_pContext(context)
@@ -442,6 +444,8 @@ void StrategyAIAgent::Save(IDataStream& s)
     s.WriteObject("AIRelCh", &changesChild);
     VectorSerializer<AIPlayerContext::AidRecord, AidElement> aid(c.m_AidRecords);
     s.WriteObject("AIAid", &aid);
+    // What other players sent that waits for the AI's next turn.
+    s.WriteObject("AIInbx", &c.GetEventMedium().EditInbox());
 }
 
 void StrategyAIAgent::Load(IDataStream& s)
@@ -593,6 +597,8 @@ bool StrategyAIAgent::ReadState(IDataStream& s, State& st)
     VectorSerializer<AIPlayerContext::AidRecord, AidElement> aid(st.m_AidRecords, kMaxChildEntries);
     s.SuppressMissingLabelWarning();
     s.ReadObject("AIAid", &aid);
+    s.SuppressMissingLabelWarning();
+    s.ReadObject("AIInbx", &st.m_Inbox);
     return !s.HasFailed();
 }
 
@@ -640,6 +646,7 @@ bool StrategyAIAgent::ApplyToContext()
     for (const auto& [player, turn] : st.m_RelationChanges)
         c.m_RelationChanges[player] = turn;
     c.m_AidRecords = std::move(st.m_AidRecords);
+    c.GetEventMedium().EditInbox() = std::move(st.m_Inbox);
     m_pState.reset();
     return true;
 }

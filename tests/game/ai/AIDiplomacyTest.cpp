@@ -641,7 +641,7 @@ TEST_F(AIDiplomacyGame, MoneyRequestsDependOnAttitudeAndSavings)
 
 // Two AIs through the real negotiator: the Varu's latch proposes a pact on
 // its Prepare Turn, the Roru's AI hears the proposal as a client event and
-// answers it, and the host concludes the pact.
+// answers it when its own next turn starts, and the host concludes the pact.
 TEST_F(AIDiplomacyGame, TwoAIsMakeAPactThroughTheNegotiator)
 {
     m_pAlliances = std::make_unique<Alliances>(*m_pServer, [this](uint32_t playerId, NetMessage& message) {
@@ -659,12 +659,20 @@ TEST_F(AIDiplomacyGame, TwoAIsMakeAPactThroughTheNegotiator)
     Context(RORU).SetNonAggressionLatch(Id(VARU));
     Client(VARU).GetLocalPlayer()->m_Policy = 0; // the latch only
     const ValueEventRecord none;
+    auto deliver = [this] {
+        for (int n = 0; n < 20 && !m_ToHost.empty(); ++n) {
+            const std::function<void()> next = m_ToHost.front();
+            m_ToHost.erase(m_ToHost.begin());
+            next();
+        }
+    };
     Context(VARU).OnClientEvent(SEAITurn, &none);
-    for (int n = 0; n < 20 && !m_ToHost.empty(); ++n) {
-        const std::function<void()> next = m_ToHost.front();
-        m_ToHost.erase(m_ToHost.begin());
-        next();
-    }
+    deliver();
+    EXPECT_FALSE(SentKind(RORU, "reply")) << "a proposal waits for the next turn";
+    EXPECT_EQ(Context(RORU).GetEventMedium().GetInbox().GetCount(), 1u);
+    Client(RORU).SetCurrentTurn(Client(RORU).GetCurrentTurn() + 1);
+    Context(RORU).OnClientEvent(SETurnStart, &none);
+    deliver();
 
     EXPECT_TRUE(SentKind(VARU, "invite"));
     ASSERT_FALSE(Chats(VARU).empty());

@@ -5,10 +5,12 @@
 #include "TestSupport.h"
 #include "engine/core/TextFileStream.h"
 #include "engine/net/GZFileStream.h"
+#include "game/ai/AIInbox.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/StrategyAIAgent.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/AICustomData.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/SaveGameFile.h"
 
@@ -116,6 +118,20 @@ protected:
         enemy.m_Laser = 3;
         battle.m_Enemies.push_back(enemy);
         ai.GetEventMedium().EditCombatRecords().push_back(battle);
+        // A request, a proposal and a notice waiting for the AI's next turn.
+        std::unique_ptr<CommMessage> request = CreateCommMessage(11);
+        request->m_CommId = 0x70;
+        request->m_Sender = 0;
+        AIInbox& inbox = ai.GetEventMedium().EditInbox();
+        inbox.AddMessage(request.get(), m_HumanId, 3);
+        AllianceInvitation pact;
+        pact.m_Id = 41;
+        pact.m_JoinCase = AllianceInvitation::ALJOIN_NONE;
+        pact.m_Kind = AllianceInvitation::ALINVITE_NONAGGRESSION;
+        pact.m_Inviter.m_PlayerId = static_cast<int32_t>(m_HumanId);
+        pact.m_Invitee.m_Responses.push_back({static_cast<int32_t>(ai.GetOwnPlayer()->GetID()), 1, false});
+        inbox.AddProposal(pact, 3);
+        inbox.AddNotice(m_HumanId, 5, 4);
     }
 
     std::string WriteText(AIPlayerContext& ai)
@@ -154,7 +170,8 @@ TEST_F(AISavedState, WrittenReadAndWrittenAgainGivesTheSameBytesInTextAndCompres
     Fill(*AI());
     ASSERT_FALSE(m_AssignedName.empty());
     const std::string text = WriteText(*AI());
-    for (const char* key : {"AIAttr", "AIDNG", "AIHolyWar", "NCmbR", "CRPlSv2", "NTecS", "apr", "AIRelCh"})
+    for (const char* key :
+         {"AIAttr", "AIDNG", "AIHolyWar", "NCmbR", "CRPlSv2", "NTecS", "apr", "AIRelCh", "AIInbx"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
 
     FreshAI fromText;
@@ -172,6 +189,17 @@ TEST_F(AISavedState, WrittenReadAndWrittenAgainGivesTheSameBytesInTextAndCompres
     ASSERT_EQ(battle.m_Enemies.size(), 1u);
     EXPECT_EQ(battle.m_Enemies[0].m_Laser, 3);
     EXPECT_EQ(fromText->GetRelationChanges().at(m_HumanId), 4);
+    // What waited for the next turn still waits, answerable.
+    const std::vector<AIInboxEntry>& waiting = fromText->GetEventMedium().GetInbox().GetEntries();
+    ASSERT_EQ(waiting.size(), 3u);
+    ASSERT_NE(waiting[0].m_pMessage, nullptr);
+    EXPECT_EQ(waiting[0].m_pMessage->GetKind(), 11);
+    EXPECT_EQ(waiting[0].m_pMessage->GetId(), 0x70);
+    EXPECT_EQ(waiting[0].m_SenderId, m_HumanId);
+    EXPECT_EQ(waiting[1].m_Invitation.m_Id, 41u);
+    ASSERT_EQ(waiting[1].m_Invitation.m_Invitee.m_Responses.size(), 1u);
+    EXPECT_EQ(waiting[2].m_NoticeKind, 5);
+    EXPECT_EQ(waiting[2].m_Turn, 4);
 
     // The compressed form reads to the same state.
     {
