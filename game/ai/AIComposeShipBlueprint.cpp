@@ -189,7 +189,7 @@ void AddPointDefence(const AIPlayerContext* context, const AIDesignRequest& requ
 }
 
 // Arms every empty bank; false (the message logged) when a bank finds no weapon.
-bool AddWeapons(const AIPlayerContext* context, const AIDesignRequest& request, bool noTracking,
+bool AddWeapons(AIPlayerContext* context, const AIDesignRequest& request, bool noTracking,
                 ResolvedBlueprint& blueprint, int32_t& pointDefenceCount)
 {
     AIWeaponTypeTally tally;
@@ -219,6 +219,13 @@ bool AddWeapons(const AIPlayerContext* context, const AIDesignRequest& request, 
                 weapon =
                     AIPickBestWeapon(context, bank.m_TurretClass, nullptr, bank.m_TurretSize, noTracking);
             if (!weapon) {
+                // Until the player researches a weapon for this kind of bank
+                // every request with it fails here: one line per cause and AI.
+                const uint32_t cause = (static_cast<uint32_t>(bank.m_TurretClass) << 16) |
+                                       (static_cast<uint32_t>(bank.m_TurretSize) << 1) |
+                                       (noTracking ? 1u : 0u);
+                if (!context->NoteDesignFailure(cause))
+                    return false;
                 // The player's name is an argument, never the format.
                 char text[512];
                 std::snprintf(

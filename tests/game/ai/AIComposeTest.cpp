@@ -269,6 +269,18 @@ TEST_F(AICompose, ABankWithoutAnyWeaponEndsWithEightAndTheNameIsNoFormat)
         << log;
     EXPECT_EQ(CountLines(log, "While AI for"), 1) << "the remaining banks are left empty";
     EXPECT_EQ(m_Blueprint.m_Sections[1].m_WeaponCount, 0u);
+
+    // The same cause fails quietly from then on (every turn asks again); a
+    // request without tracking weapons is another cause and logs once more.
+    qvtest::CaptureFd again(2);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT), AICOMPOSE_NO_WEAPON);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT), AICOMPOSE_NO_WEAPON);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT, AIDESIGN_NO_TRACKING), AICOMPOSE_NO_WEAPON);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT, AIDESIGN_NO_TRACKING), AICOMPOSE_NO_WEAPON);
+    const std::string later = again.Text();
+    again.Restore();
+    EXPECT_EQ(CountLines(later, "While AI for"), 1) << later;
+    EXPECT_EQ(CountLines(later, "bNoTrackingWeapons=1."), 1) << later;
 }
 
 TEST_F(AICompose, WeaponReplacementSkipsListedAndUnresearchedWeapons)
