@@ -11,6 +11,7 @@
 #include "game/defs/Tech.h"
 #include "game/defs/TechTree.h"
 #include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -206,6 +207,10 @@ bool AddWeapons(AIPlayerContext* context, const AIDesignRequest& request, bool n
         for (uint32_t i = 0; i < entry.m_WeaponCount; ++i) {
             const SectionBank& bank = section->m_Banks[i];
             const Weapon*& weapon = entry.m_Weapons[i];
+            // No pick can take a hidden weapon: a bank built for one (the
+            // siege section's planet missiles) keeps it, or it fails always.
+            if (!weapon)
+                weapon = AIFixedBankWeapon(bank);
             if (!weapon && request.m_Role == AISHIPROLE_COLONIZE_CHEAP)
                 weapon = AIPickColonizerWeapon(context, bank.m_TurretClass, bank.m_TurretSize,
                                                &tally.m_ExcludedTypes, noTracking);
@@ -290,6 +295,18 @@ const Weapon* AIPickBankWeapon(const AIPlayerContext* context, const std::vector
     if (replacement && WeaponTurretFits(replacement, turretClass, turretSize))
         weapon = replacement;
     return weapon;
+}
+
+const Weapon* AIFixedBankWeapon(const SectionBank& bank)
+{
+    const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+    const WeaponDictionary* weapons = definitions ? definitions->GetWeaponDictionary() : nullptr;
+    if (!weapons || bank.m_Weapon.empty())
+        return nullptr;
+    const Weapon* weapon = weapons->FindWeapon(bank.m_Weapon);
+    return weapon && weapon->IsHidden() && WeaponTurretFits(weapon, bank.m_TurretClass, bank.m_TurretSize)
+               ? weapon
+               : nullptr;
 }
 
 const Weapon* AIPickColonizerWeapon(const AIPlayerContext* context, int32_t turretClass, int32_t turretSize,
