@@ -11,6 +11,7 @@
 #include "game/defs/Tech.h"
 #include "game/defs/TechTree.h"
 #include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -189,7 +190,7 @@ void AddPointDefence(const AIPlayerContext* context, const AIDesignRequest& requ
 }
 
 // Arms every empty bank; false (the message logged) when a bank finds no weapon.
-bool AddWeapons(const AIPlayerContext* context, const AIDesignRequest& request, bool noTracking,
+bool AddWeapons(AIPlayerContext* context, const AIDesignRequest& request, bool noTracking,
                 ResolvedBlueprint& blueprint, int32_t& pointDefenceCount)
 {
     AIWeaponTypeTally tally;
@@ -206,6 +207,10 @@ bool AddWeapons(const AIPlayerContext* context, const AIDesignRequest& request, 
         for (uint32_t i = 0; i < entry.m_WeaponCount; ++i) {
             const SectionBank& bank = section->m_Banks[i];
             const Weapon*& weapon = entry.m_Weapons[i];
+            // No pick can take a hidden weapon: a bank built for one (the
+            // siege section's planet missiles) keeps it, or it fails always.
+            if (!weapon)
+                weapon = AIFixedBankWeapon(bank);
             if (!weapon && request.m_Role == AISHIPROLE_COLONIZE_CHEAP)
                 weapon = AIPickColonizerWeapon(context, bank.m_TurretClass, bank.m_TurretSize,
                                                &tally.m_ExcludedTypes, noTracking);
@@ -219,6 +224,13 @@ bool AddWeapons(const AIPlayerContext* context, const AIDesignRequest& request, 
                 weapon =
                     AIPickBestWeapon(context, bank.m_TurretClass, nullptr, bank.m_TurretSize, noTracking);
             if (!weapon) {
+                // Until the player researches a weapon for this kind of bank
+                // every request with it fails here: one line per cause and AI.
+                const uint32_t cause = (static_cast<uint32_t>(bank.m_TurretClass) << 16) |
+                                       (static_cast<uint32_t>(bank.m_TurretSize) << 1) |
+                                       (noTracking ? 1u : 0u);
+                if (!context->NoteDesignFailure(cause))
+                    return false;
                 // The player's name is an argument, never the format.
                 char text[512];
                 std::snprintf(
@@ -283,6 +295,18 @@ const Weapon* AIPickBankWeapon(const AIPlayerContext* context, const std::vector
     if (replacement && WeaponTurretFits(replacement, turretClass, turretSize))
         weapon = replacement;
     return weapon;
+}
+
+const Weapon* AIFixedBankWeapon(const SectionBank& bank)
+{
+    const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+    const WeaponDictionary* weapons = definitions ? definitions->GetWeaponDictionary() : nullptr;
+    if (!weapons || bank.m_Weapon.empty())
+        return nullptr;
+    const Weapon* weapon = weapons->FindWeapon(bank.m_Weapon);
+    return weapon && weapon->IsHidden() && WeaponTurretFits(weapon, bank.m_TurretClass, bank.m_TurretSize)
+               ? weapon
+               : nullptr;
 }
 
 const Weapon* AIPickColonizerWeapon(const AIPlayerContext* context, int32_t turretClass, int32_t turretSize,

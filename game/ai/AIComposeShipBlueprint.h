@@ -16,6 +16,7 @@
 #include <vector>
 
 class Weapon;
+struct SectionBank;
 
 // Results of AIComposeShipBlueprint (9 only from the class variant).
 enum AIComposeResult : int32_t {
@@ -52,3 +53,6 @@ const Weapon* AIPickBankWeapon(const AIPlayerContext* context, const std::vector
                                int32_t turretClass, int32_t turretSize, bool tinyOnly, bool noTracking);
 const Weapon* AIPickColonizerWeapon(const AIPlayerContext* context, int32_t turretClass, int32_t turretSize,
                                     const std::vector<int32_t>* excludedTypes, bool noTracking);
+// The weapon a bank carries fixed: its section's own weapon when players may
+// not choose it (a hidden weapon); null for a bank that takes a pick.
+const Weapon* AIFixedBankWeapon(const SectionBank& bank);

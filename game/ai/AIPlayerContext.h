@@ -396,6 +396,16 @@ public:
     // galaxy does not change while the AI decides; null outside those steps.
     using PathCache = std::map<std::tuple<uint32_t, uint32_t, float>, std::vector<PathWaypoint>>;
     PathCache* GetPathCache() { return m_bPathCacheOn ? &m_PathCache : nullptr; }
+    // The causes of failed ship designs already logged (AIComposeShipBlueprint):
+    // true the first time a cause is noted, so each is logged once per AI.
+    bool NoteDesignFailure(uint32_t cause)
+    {
+        for (uint32_t noted : m_DesignFailuresLogged)
+            if (noted == cause)
+                return false;
+        m_DesignFailuresLogged.push_back(cause);
+        return true;
+    }
 
 private:
     // The saved state reads and writes the members directly.
@@ -500,6 +510,7 @@ private:
     int32_t m_ActiveTurns = 0;
     PathCache m_PathCache;
     bool m_bPathCacheOn = false;
+    std::vector<uint32_t> m_DesignFailuresLogged;
     friend class AIPathCacheScope;
 };
 

@@ -31,6 +31,23 @@ bool IsRebelCommandSection(const SectionDictionary::Section& section)
     return false;
 }
 
+// A section builds in the first option of each of its default groups; a
+// design with it is refused while the player lacks that option, so the AI
+// cannot use the section before then.
+bool BuiltInOptionsResearched(const SectionDictionary::Section& section, const TechTree& tree)
+{
+    const TechSet& options = section.m_Options;
+    for (size_t group = 0; group < section.m_OptionIsDefault.size() && group < options.GetGroupCount();
+         ++group) {
+        if (!section.m_OptionIsDefault[group] || options.GetGroupSize(group) < 1)
+            continue;
+        const Tech* builtIn = options.GetGroupTech(group, 0);
+        if (builtIn && !tree.IsResearched(builtIn))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool AIMayUseSection(const StrategyPlayer& player, const SectionDictionary::Section& section)
@@ -91,7 +108,8 @@ void AISurveySections(AIPlayerContext& context)
     if (player && dictionary && tree) {
         for (const std::unique_ptr<SectionDictionary::Section>& section : dictionary->GetSections()) {
             if (section->m_Species != player->m_Species || section->m_NoDesign ||
-                !tree->AreRequirementsMet(section->m_Prerequisites))
+                !tree->AreRequirementsMet(section->m_Prerequisites) ||
+                !BuiltInOptionsResearched(*section, *tree))
                 continue;
             if (AIMayUseSection(*player, *section))
                 available.push_back(section.get());

@@ -269,6 +269,35 @@ TEST_F(AICompose, ABankWithoutAnyWeaponEndsWithEightAndTheNameIsNoFormat)
         << log;
     EXPECT_EQ(CountLines(log, "While AI for"), 1) << "the remaining banks are left empty";
     EXPECT_EQ(m_Blueprint.m_Sections[1].m_WeaponCount, 0u);
+
+    // The same cause fails quietly from then on (every turn asks again); a
+    // request without tracking weapons is another cause and logs once more.
+    qvtest::CaptureFd again(2);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT), AICOMPOSE_NO_WEAPON);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT), AICOMPOSE_NO_WEAPON);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT, AIDESIGN_NO_TRACKING), AICOMPOSE_NO_WEAPON);
+    EXPECT_EQ(Compose(0, AISHIPROLE_DEFAULT, AIDESIGN_NO_TRACKING), AICOMPOSE_NO_WEAPON);
+    const std::string later = again.Text();
+    again.Restore();
+    EXPECT_EQ(CountLines(later, "While AI for"), 1) << later;
+    EXPECT_EQ(CountLines(later, "bNoTrackingWeapons=1."), 1) << later;
+}
+
+TEST_F(AICompose, ASiegeSectionKeepsItsPlanetMissilesAndTheDesignValidates)
+{
+    UseRules("DNSiege,Human,planet_attack\nDNCommand,Human,default\n");
+    ASSERT_EQ(Compose(2, AISHIPROLE_PLANET_ATTACK), AICOMPOSE_DONE);
+    ASSERT_NE(At(0), nullptr);
+    ASSERT_EQ(At(0)->m_Name, "DNSiege");
+    const Weapon* planetMissile =
+        modeltest::ShippedDefinitions()->GetWeaponDictionary()->FindWeapon("Weapons/mis_planet.weapon");
+    ASSERT_NE(planetMissile, nullptr);
+    int32_t fixed = 0;
+    for (uint32_t i = 0; i < m_Blueprint.m_Sections[0].m_WeaponCount; ++i)
+        fixed += m_Blueprint.m_Sections[0].m_Weapons[i] == planetMissile ? 1 : 0;
+    EXPECT_EQ(fixed, 1);
+    std::unique_ptr<ShipDesign> design = MakeDesign(m_Blueprint);
+    EXPECT_EQ(design->Validate(modeltest::ShippedDesignDefinitions()), VR_OK);
 }
 
 TEST_F(AICompose, WeaponReplacementSkipsListedAndUnresearchedWeapons)
@@ -393,6 +422,39 @@ TEST_F(AICompose, EverySpeciesComposesAValidDesignForEveryRoleAndOneSeedGivesOne
                         << SectionNameOrEmpty(first.m_Sections[1].m_pSection) << "/"
                         << SectionNameOrEmpty(first.m_Sections[2].m_pSection);
                 }
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every bank of every section a species may design with finds a weapon once
+// the species has researched all it can (or carries its fixed one): a bank
+// kind no weapon fits would fail every design with that section all game.
+TEST_F(AICompose, EveryBankOfEverySpeciesSectionFindsAWeaponWhenAllIsResearched)
+{
+    for (int32_t species : AIRulesDB::kPlayableSpecies) {
+        Player().m_Species = species;
+        auto tree =
+            std::make_unique<TechTree>(&Player(), modeltest::ShippedDefinitions()->GetMasterTechTree());
+        RandomSource random(7);
+        tree->Init(species, random, TechTree::BUILD_ALL_POSSIBLE);
+        tree->AcquireAll();
+        Player().SetTechTree(std::move(tree));
+        for (const auto& section : Sections()->GetSections()) {
+            if (section->m_Species != species || section->m_Number <= 0 || section->m_NoDesign)
+                continue;
+            for (size_t i = 0; i < section->m_Banks.size(); ++i) {
+                const SectionBank& bank = section->m_Banks[i];
+                const Weapon* weapon = AIFixedBankWeapon(bank);
+                if (!weapon)
+                    weapon = AIPickBestWeapon(AI(), bank.m_TurretClass, nullptr, bank.m_TurretSize, false);
+                EXPECT_NE(weapon, nullptr)
+                    << SpeciesName(species) << " " << section->m_Name << " bank " << i << ": "
+                    << TurretClassName(bank.m_TurretClass) << ", " << TurretSizeName(bank.m_TurretSize);
             }
         }
     }

@@ -145,6 +145,36 @@ TEST_F(AIDesignUpkeep, TheFilterFollowsTheRebelAndAIBonusFlags)
     Player().m_bRebelAI = false;
 }
 
+TEST_F(AIDesignUpkeep, ASectionIsUnavailableWhileItsBuiltInOptionIsNotResearched)
+{
+    // Every command section builds in the first shield; a design with one is
+    // refused while the shield is unresearched, as it is when a game starts.
+    TechTree* tree = Player().GetTechTree();
+    const Tech* shield = modeltest::ShippedDefinitions()->GetMasterTechTree()->FindTech("SLD_MkOne");
+    const SectionDictionary::Section* command = Section("DECommand");
+    ASSERT_NE(shield, nullptr);
+    ASSERT_NE(command, nullptr);
+    ASSERT_FALSE(tree->IsResearched(shield));
+    ASSERT_TRUE(tree->AreRequirementsMet(command->m_Prerequisites));
+    AISurveySections(*AI());
+    EXPECT_FALSE(AI()->IsSectionAvailable(command));
+    for (const SectionDictionary::Section* section : AI()->GetAvailableSections())
+        EXPECT_NE(section->m_SectionType, 1) << section->m_Name;
+
+    ASSERT_TRUE(tree->AcquireByName("SLD_MkOne", true, true));
+    AISurveySections(*AI());
+    EXPECT_TRUE(AI()->IsSectionAvailable(command));
+    // With the shield the design of a starting ship is accepted.
+    ShipDesign design;
+    design.m_Blueprint.m_Name = "Armour";
+    design.m_pOwner = &Player();
+    design.m_Blueprint.m_Sections[0].m_Key = SectionKey(Player().m_Species, Section("DEArmor")->m_Number);
+    design.m_Blueprint.m_Sections[1].m_Key = SectionKey(Player().m_Species, command->m_Number);
+    design.m_Blueprint.m_Sections[2].m_Key = SectionKey(Player().m_Species, Section("DEFission")->m_Number);
+    design.Prepare(modeltest::ShippedDesignDefinitions());
+    EXPECT_EQ(design.Validate(modeltest::ShippedDesignDefinitions()), VR_OK);
+}
+
 TEST_F(AIDesignUpkeep, ADesignUsedByAShipOrOnlyQueuedIsNotIdleAndAMarkedOneLeavesTheIdleList)
 {
     AIFindIdleDesigns(*AI());
