@@ -494,7 +494,7 @@ void StrengthFigures(const StrategyClient& client, const StrategyPlayer& player,
         if (!system || system->IsDestroyed() || system->GetOwner() != &player)
             continue;
         out[1] += 1.0;
-        out[2] += AIDefenceRating(*system);
+        out[2] += AIDefenceStrength(*system);
     }
 }
 

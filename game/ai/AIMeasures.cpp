@@ -213,9 +213,18 @@ int32_t AIEasterEggStrength(const StarSystem& system)
     }
 }
 
-float AIDefenceRating(const StarSystem& system)
+int32_t AIDefenceRating(const StarSystem& system)
 {
-    return system.GetDefenseRatingValue();
+    SystemDefenseRating rating;
+    system.GetDefenseRating(rating);
+    return rating.m_ByHullClass[3];
+}
+
+float AIDefenceStrength(const StarSystem& system)
+{
+    SystemDefenseRating rating;
+    system.GetDefenseRating(rating);
+    return rating.m_Strength;
 }
 
 int32_t AIInvasionTroops(int32_t size)

@@ -46,7 +46,11 @@ int32_t AIResourcesFor(const AIPlayerContext& context, const StarSystem& system)
 bool AISystemIsFreeForColony(const AIPlayerContext& context, const StarSystem& system);
 float AISuitabilityDistance(const AIPlayerContext& context, const StarSystem& system);
 int32_t AIEasterEggStrength(const StarSystem& system);
-float AIDefenceRating(const StarSystem& system);
+// The system's defence-fleet ships of hull class 3 (the fifth class-count
+// figure of its defence rating).
+int32_t AIDefenceRating(const StarSystem& system);
+// The first figure of the defence rating: the system's defence strength.
+float AIDefenceStrength(const StarSystem& system);
 int32_t AIInvasionTroops(int32_t size);
 int32_t AIFreightersWanted(const AIPlayerContext& context, const StarSystem& system);
 

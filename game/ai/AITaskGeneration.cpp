@@ -282,7 +282,7 @@ StarSystem* AIBestStagingSystem(const AIPlayerContext& context, const StarMapNod
     AIDevelopedColonies(context, colonies);
     const double reach = static_cast<double>(context.GetTravelRange()) * AISlowestEngineSpeed(context);
     return BestColony(colonies, [node, reach](StarSystem* colony) {
-        const double a = AIDefenceRating(*colony);
+        const double a = AIDefenceStrength(*colony);
         const double d = Distance(colony, node);
         return a * a * reach / (d * d + 1.0);
     });

@@ -1,8 +1,11 @@
 #include "game/strategy/galaxy/ClientSystem.h"
 
 #include "engine/core/Log.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 
@@ -68,4 +71,17 @@ void ClientSystem::SetOwnerView(const SystemOwnerView& view)
             m_pOwner->m_pHomeSystem = nullptr;
     }
     m_PlagueTypes = view.m_PlagueTypes;
+}
+
+StarFleet* ClientSystem::GetDefenceFleet() const
+{
+    for (int32_t i = 0; i < GetFleetCount(); ++i) {
+        StarFleet* fleet = GetFleet(i);
+        if (!fleet || !fleet->m_bPermanent || !GetOwner() || fleet->m_pOwner != GetOwner())
+            continue;
+        for (const auto& ship : fleet->m_Ships)
+            if (ship && ship->m_pDesign && (ship->m_pDesign->m_AbilityFlags & SECTIONFLAG_DEFENCEPLATFORM))
+                return fleet;
+    }
+    return nullptr;
 }

@@ -23,6 +23,9 @@ public:
     // one is logged and leaves the order without a design), the owner's home
     // system and the plagues.
     void SetOwnerView(const SystemOwnerView& view);
+    // The client learns no "DefSF" id: the defence fleet is the owner's
+    // permanent fleet here that holds defence platforms.
+    StarFleet* GetDefenceFleet() const override;
 
     int32_t m_ViewTurnStamp = 0; // the turn stamp of the last view applied
     int32_t m_ViewTurn = 0;      // its view turn ("VTrn")

@@ -70,6 +70,7 @@ public:
     // Into the defence fleet (permanent, named after the defences), made for
     // the ship's owner when there is none.
     bool AddToDefenceFleet(std::unique_ptr<StarShip>& ship);
+    StarFleet* GetDefenceFleet() const override { return m_pDefenceFleet; }
 
     // The owner each player last saw. VisibleOwner gives the player's entry, or
     // null (also, logged, for an entry in which the player sees itself owning

@@ -739,6 +739,23 @@ float StarSystem::GetDefenseRatingValue() const
     return static_cast<float>(report.m_TotalOutput);
 }
 
+void StarSystem::GetDefenseRating(SystemDefenseRating& out) const
+{
+    out = SystemDefenseRating();
+    out.m_Strength = GetDefenseRatingValue();
+    const StarFleet* fleet = GetDefenceFleet();
+    if (!fleet)
+        return;
+    for (const auto& ship : fleet->m_Ships) {
+        if (!ship)
+            continue;
+        ++out.m_Ships;
+        const int32_t hullClass = ship->m_pDesign ? ship->m_pDesign->GetShipClass() : -1;
+        if (hullClass >= 0 && hullClass < SystemDefenseRating::kHullClasses)
+            ++out.m_ByHullClass[hullClass];
+    }
+}
+
 PlaguePlayer* StarSystem::GetOwnerPlayer() const
 {
     return m_pOwner;

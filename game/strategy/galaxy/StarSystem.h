@@ -335,8 +335,12 @@ public:
     bool HasAnyPlayerBits(uint32_t mask) const override { return (m_PlayerHasAnything & mask) != 0; }
     uint32_t GetSystemID() const override { return GetID(); }
     float GetTradeValue() const override { return m_OutputRates.m_Trade; }
-    // The total output of the output report.
+    // The defence strength: the total output of the output report.
     float GetDefenseRatingValue() const override;
+    // The strength, then the class counts of the defence fleet.
+    void GetDefenseRating(SystemDefenseRating& out) const;
+    // The fleet that holds the defence ships built here; null without one.
+    virtual StarFleet* GetDefenceFleet() const { return nullptr; }
     bool IsVisibleTo(const StrategyPlayer* player) const override { return HasExplored(player); }
     bool HasPlayerInFifthMask(const StrategyPlayer* player) const override { return HasGate(player); }
 

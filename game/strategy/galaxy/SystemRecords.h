@@ -100,6 +100,16 @@ struct SystemOutputReport {
     float m_SuitabilityChange = 0.0f;
 };
 
+// A system's defence rating: its defence strength (the colony's total output,
+// which trade divides by), then the class counts of its defence fleet: all its
+// ships, then its ships of hull class 0 to 3.
+struct SystemDefenseRating {
+    static constexpr int32_t kHullClasses = 4;
+    float m_Strength = 0.0f;
+    int32_t m_Ships = 0;
+    int32_t m_ByHullClass[kHullClasses] = {0, 0, 0, 0};
+};
+
 // What only the owner of a system receives about it: the repair support, the
 // output modifier, the build queue (designs by network id), the plagues, whether
 // it is the owner's home system, and the slaves.

@@ -112,18 +112,11 @@ TEST_P(AIExpansionGame, TheAIGivesColoniseOrdersWithinThirtyTurns)
                                    << " turns";
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayableSpecies, AIExpansionGame, ::testing::Values(SPECIES_HUMAN),
-                         [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return std::string(SpeciesName(info.param));
-                         });
-
-// Still blocked in this galaxy, where the nearest free systems of their home
-// lie 9.05 map units out: their engines reach 8 to 9 until fusion research
-// near turn 20 to 26, and the colonise task asks twice the home's defence
-// rating in colony ships, a rating that reads the colony's whole output
-// (dozens of ships by turn 18).
-INSTANTIATE_TEST_SUITE_P(DISABLED_OutOfReach, AIExpansionGame,
-                         ::testing::Values(SPECIES_REDEDO, SPECIES_RORU, SPECIES_VARU),
+// The Rededo and Varu homes of this galaxy lie 9.05 map units from their
+// nearest free systems; the Roru's stutter drive crawls through the gravity
+// wells at both ends of a trip.
+INSTANTIATE_TEST_SUITE_P(PlayableSpecies, AIExpansionGame,
+                         ::testing::Values(SPECIES_HUMAN, SPECIES_REDEDO, SPECIES_RORU, SPECIES_VARU),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::string(SpeciesName(info.param));
                          });

@@ -9,6 +9,7 @@
 #include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIShipRole.h"
 #include "game/ai/AITask.h"
+#include "game/defs/SectionDictionary.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -358,7 +359,7 @@ TEST_F(AITaskGeneration, ColonyShipRequirementsForEachSpeciesAndTheGateCapacity)
     StarSystem* target = m_Free[0];
     // A source of defence rating 0: n = 1, one entry of 1 point (destroyer)
     // or 3 (cruiser).
-    ASSERT_EQ(AIDefenceRating(*m_Free[2]), 0.0f);
+    ASSERT_EQ(AIDefenceRating(*m_Free[2]), 0);
     AIRequirementList single = {{}};
     single[0].m_ShipClass = AIColonyHullClass(*AI());
     single[0].m_Role = AISHIPROLE_COLONIZE_CHEAP;
@@ -374,20 +375,40 @@ TEST_F(AITaskGeneration, ColonyShipRequirementsForEachSpeciesAndTheGateCapacity)
     EXPECT_EQ(out[0].m_Pass0Points, hull == 1 ? 3 : 1);
     EXPECT_EQ(out[0].m_Pass1Points, 2 * out[0].m_Pass0Points);
 
-    // A Rezid source that could afford many: the gate capacity 2 at gate cost 1 keeps n at 2.
+    // A rich colony without defence ships: its strength is large, its rating
+    // (hull class 3 defence ships) 0, so it still asks one ship.
+    m_pHome->m_Population = 2000000000;
+    ASSERT_GT(AIDefenceStrength(*m_pHome), 1000.0f);
+    ASSERT_EQ(AIDefenceRating(*m_pHome), 0);
+    AIColonyShipRequirements(*AI(), m_pHome, target, 0.0f, out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].m_Pass0Points, hull == 1 ? 3 : 1) << "n = 1";
+
+    // A Rezid source whose defence fleet could pay for many: the gate
+    // capacity 2 at gate cost 1 keeps n at 2.
     BecomeSpecies(SPECIES_REZID);
     const int32_t rezidHull = AIColonyHullClass(*AI());
     ASSERT_EQ(ShipClass::GetGateTraffic(rezidHull), 1);
     Player().m_NumGates = 2;
     Player().m_TrafficPerGate = 1;
-    m_pHome->m_Population = 2000000000;
     AIRequirementList one = {out[0]};
     one[0].m_ShipClass = rezidHull;
     one[0].m_Pass0Points = AIForcePoints(rezidHull);
     const double cost = AIForceBuildCost(*AI(), 0, one);
     ASSERT_GT(cost, 0.0);
-    ASSERT_GT(2.0 * AIDefenceRating(*m_pHome) / cost, 3.0) << "the source affords more than two ships";
+    ShipDesign platform;
+    platform.m_ShipClass = 3;
+    platform.m_AbilityFlags = SECTIONFLAG_DEFENCEPLATFORM;
+    StarFleet defences;
+    defences.m_pOwner = &Player();
+    defences.m_bPermanent = true;
+    const int32_t ships = static_cast<int32_t>(2.0 * cost) + 1;
+    for (int32_t k = 0; k < ships; ++k)
+        defences.AddShip(std::make_unique<StarShip>(&platform, &Player()));
+    m_pHome->AddFleet(&defences);
+    EXPECT_EQ(AIDefenceRating(*m_pHome), ships);
     AIColonyShipRequirements(*AI(), m_pHome, target, 0.0f, out);
+    m_pHome->RemoveFleet(&defences);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out[0].m_Pass0Points, 2 * AIForcePoints(rezidHull) - 1) << "n = 2: 2 x points - 1";
     EXPECT_EQ(out[0].m_Pass1Points, out[0].m_Pass0Points) << "a Rezid's pass 1 equals pass 0";

@@ -308,6 +308,15 @@ TEST(ServerSystemFleets, NewShipsGoToTheSystemsOwnFleets)
     ASSERT_NE(system.m_pDefenceFleet, nullptr);
     EXPECT_TRUE(system.m_pDefenceFleet->m_bPermanent);
     EXPECT_EQ(system.GetFleetCount(), 4);
+    // The defence rating: the strength trade reads, then the defence fleet's
+    // ships, all and by hull class.
+    SystemDefenseRating rating;
+    system.GetDefenseRating(rating);
+    EXPECT_FLOAT_EQ(rating.m_Strength, system.GetDefenseRatingValue());
+    EXPECT_EQ(rating.m_Ships, 1);
+    const int32_t hullClass = world.m_Design.GetShipClass();
+    for (int32_t c = 0; c < SystemDefenseRating::kHullClasses; ++c)
+        EXPECT_EQ(rating.m_ByHullClass[c], c == hullClass ? 1 : 0) << "hull class " << c;
 
     // Without a fleet the ship stays with the caller.
     world.m_Sim.m_bMakesFleets = false;
