@@ -1,6 +1,7 @@
 // The end of a game: players left without colonies, money or fleets are
 // eliminated after the turn's battles, and the game ends once every player
-// still in it is allied with every other. Scenario scripts may end it at any
+// still in it is allied with every other. Who is at war with whom is
+// refreshed here too, after the battles and before the clients' update. Scenario scripts may end it at any
 // time (sv_EndGame). Runs on every machine in player order and draws nothing.
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
@@ -59,10 +60,35 @@ void StrategyServer::InstallGameEndScriptFunctions(ScriptState* script)
     lua_setglobal(state, "sv_EndGame");
 }
 
+void StrategyServer::UpdateWarMasks()
+{
+    // Relation 0 between players that know of each other is war (the
+    // diplomacy screen's enemies); nobody is at war with the non-player
+    // characters, an eliminated player or one it has never met.
+    const int32_t count = GetPlayerCount();
+    for (int32_t a = 0; a < count; ++a) {
+        StrategyPlayer* first = GetPlayerAt(a);
+        if (!first)
+            continue;
+        uint32_t mask = 0;
+        for (int32_t b = 0; b < count; ++b) {
+            const StrategyPlayer* second = GetPlayerAt(b);
+            if (!second || second == first || first->IsNPC() || second->IsNPC() || first->IsEliminated() ||
+                second->IsEliminated() || first->RelationTo(second) != 0)
+                continue;
+            if (first->HasDiscovered(second) || second->HasDiscovered(first))
+                mask |= second->GetPlayerBit();
+        }
+        first->m_WarMask = mask;
+    }
+}
+
 void StrategyServer::CheckDefeats()
 {
-    if (IsGameOver())
+    if (IsGameOver()) {
+        UpdateWarMasks();
         return;
+    }
     for (int32_t p = 0; p < GetPlayerCount(); ++p) {
         StrategyPlayer* player = GetPlayerAt(p);
         if (!player || player->IsNPC() || player->IsEliminated() || !IsDefeated(player))
@@ -70,6 +96,7 @@ void StrategyServer::CheckDefeats()
         LogDebug("%s has been defeated.\n", player->m_Name.c_str());
         EliminatePlayer(player, false, nullptr);
     }
+    UpdateWarMasks();
 
     // A game set up for one side alone has no one to win against: it goes on
     // until the player or a script ends it. Rebels count as a side once they
