@@ -691,11 +691,7 @@ public:
     void CleanupAfterClient(uint32_t playerId);
     void SetPlayerAIControl(uint32_t playerId, bool aiControlled, bool aiAssisted);
     // Defeats after the battles; the colony-loss and game-end rules fill it.
-    // Refreshes the war masks first.
     void CheckDefeats();
-    // Every player's war mask: the players still in the game it has
-    // discovered (or that discovered it) and has no treaty with.
-    void UpdateWarMasks();
     // The turn's encounters, built by BuildEncounterList and emptied by
     // ApplyEncounterResults.
     const std::vector<std::unique_ptr<TurnEncounter>>& GetEncounters() const { return m_Encounters; }

@@ -725,7 +725,7 @@ TEST_F(AIDiplomacyGame, TheServerKeepsWhoIsAtWarWithWhom)
     rezid->MarkDiscovered(roru);
     rezid->m_Team.m_NonAggressionMask |= roru->GetPlayerBit();
     roru->m_Team.m_NonAggressionMask |= rezid->GetPlayerBit();
-    m_pServer->UpdateWarMasks();
+    m_pServer->CheckDefeats();
 
     EXPECT_TRUE(varu->IsAtWarWith(roru));
     EXPECT_TRUE(roru->IsAtWarWith(varu)) << "met from one side is enough";
@@ -737,7 +737,7 @@ TEST_F(AIDiplomacyGame, TheServerKeepsWhoIsAtWarWithWhom)
     EXPECT_FALSE(varu->IsAtWarWith(varu));
 
     roru->m_bEliminated = true;
-    m_pServer->UpdateWarMasks();
+    m_pServer->CheckDefeats();
     EXPECT_FALSE(varu->IsAtWarWith(roru));
     EXPECT_EQ(roru->m_WarMask, 0u);
 }
