@@ -337,12 +337,30 @@ bool AIMonsterThreatensPlayer(const AIPlayerContext& context, const StrategyPlay
 
 // --- The diplomacy step ---
 
+void AIFillOpeningAttitudes(AIPlayerContext& context)
+{
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (!client || !own || !context.GetAttitudes().empty())
+        return;
+    // The first Prepare Turn comes after the server's first turn (turn 2),
+    // so the opening values are those of turn 1: a list left empty until
+    // then would start every player at 0 and the AI would never want a pact.
+    for (int32_t i = 0; i < client->GetPlayerCount(); ++i) {
+        const StrategyPlayer* other = client->GetPlayerAt(i);
+        if (other && other != own && other->GetControlKind() != 0)
+            context.EditAttitudes().emplace_back(other->GetID(),
+                                                 AIAttitudeBase(own->RelationTo(other), own->m_Species, 1));
+    }
+}
+
 void AIDiplomacyStep(AIPlayerContext& context)
 {
     StrategyClient* client = context.GetClient();
     StrategyPlayer* own = context.GetOwnPlayer();
     if (!client || !own)
         return;
+    AIFillOpeningAttitudes(context);
     std::vector<IntTripleFloatPairRecord> before;
     AIAttitudeReport(context, before);
 

@@ -80,6 +80,9 @@ void AIRecordRelationChange(AIPlayerContext& context, int32_t oldKind, int32_t n
 bool AIMonsterThreatensPlayer(const AIPlayerContext& context, const StrategyPlayer& player);
 
 // --- The turn's steps and the game's events ---
+// Fills an empty attitude list with the opening values (those of turn 1) of
+// every other player whose control kind is not 0.
+void AIFillOpeningAttitudes(AIPlayerContext& context);
 void AIDiplomacyStep(AIPlayerContext& context);
 // kind 2 an alliance (teamMask: the proposer's side), 1 a pact (mask 0).
 void AIAnswerProposal(AIPlayerContext& context, const StrategyPlayer* proposer, uint32_t teamMask,

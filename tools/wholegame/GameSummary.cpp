@@ -55,6 +55,23 @@ GameSummary SummariseGame(const StrategyServer& game, uint32_t checksum)
     return summary;
 }
 
+std::string FormatWinnersLine(const StrategyServer& game)
+{
+    std::string line = "winners:";
+    bool any = false;
+    for (int32_t id : game.m_Winners) {
+        const StrategyPlayer* winner = game.FindPlayer(static_cast<uint32_t>(id));
+        if (!winner)
+            continue;
+        line += any ? ", " : " ";
+        line += winner->m_Name + " (" + std::to_string(winner->GetPlayerIndex()) + ")";
+        any = true;
+    }
+    if (!any)
+        line += " none";
+    return line;
+}
+
 std::string FormatSummaryLine(const GameSummary& summary, const std::vector<TurnTiming>& turns)
 {
     char text[128];

@@ -40,6 +40,11 @@ struct GameSummary {
 // characters are left out of the players and the pairs.
 GameSummary SummariseGame(const StrategyServer& game, uint32_t checksum);
 
+// The line of a game that ended: "winners: <name> (<index>), ..." in the
+// order the game named them, or "winners: none" for a game that ended in a
+// draw.
+std::string FormatWinnersLine(const StrategyServer& game);
+
 // The line: the game's part, then " | timing" with the largest and the mean
 // AI think time of the turns given and their mean server turn time, in ms.
 std::string FormatSummaryLine(const GameSummary& summary, const std::vector<TurnTiming>& turns);

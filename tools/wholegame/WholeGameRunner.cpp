@@ -317,7 +317,7 @@ private:
                 }
                 first = false;
                 if (over) {
-                    printf("game over at turn %d\n", turn);
+                    printf("game over at turn %d\n%s\n", turn, FormatWinnersLine(*game).c_str());
                     fflush(stdout);
                     return 0;
                 }

@@ -1,6 +1,7 @@
 // The end of a game: players left without colonies, money or fleets are
 // eliminated after the turn's battles, and the game ends once every player
-// still in it is allied with every other. Scenario scripts may end it at any
+// still in it is allied with every other. Who is at war with whom is
+// refreshed here too, after the battles and before the clients' update. Scenario scripts may end it at any
 // time (sv_EndGame). Runs on every machine in player order and draws nothing.
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,31 @@ int ScriptEndGame(lua_State* state)
     return 0;
 }
 
+// Every player's war mask: the players still in the game it has discovered
+// (or that discovered it) and has no treaty with.
+void UpdateWarMasks(StrategyServer& server)
+{
+    // Relation 0 between players that know of each other is war (the
+    // diplomacy screen's enemies); nobody is at war with the non-player
+    // characters, an eliminated player or one it has never met.
+    const int32_t count = server.GetPlayerCount();
+    for (int32_t a = 0; a < count; ++a) {
+        StrategyPlayer* first = server.GetPlayerAt(a);
+        if (!first)
+            continue;
+        uint32_t mask = 0;
+        for (int32_t b = 0; b < count; ++b) {
+            const StrategyPlayer* second = server.GetPlayerAt(b);
+            if (!second || second == first || first->IsNPC() || second->IsNPC() || first->IsEliminated() ||
+                second->IsEliminated() || first->RelationTo(second) != 0)
+                continue;
+            if (first->HasDiscovered(second) || second->HasDiscovered(first))
+                mask |= second->GetPlayerBit();
+        }
+        first->m_WarMask = mask;
+    }
+}
+
 } // namespace
 
 void StrategyServer::InstallGameEndScriptFunctions(ScriptState* script)
@@ -61,8 +87,10 @@ void StrategyServer::InstallGameEndScriptFunctions(ScriptState* script)
 
 void StrategyServer::CheckDefeats()
 {
-    if (IsGameOver())
+    if (IsGameOver()) {
+        UpdateWarMasks(*this);
         return;
+    }
     for (int32_t p = 0; p < GetPlayerCount(); ++p) {
         StrategyPlayer* player = GetPlayerAt(p);
         if (!player || player->IsNPC() || player->IsEliminated() || !IsDefeated(player))
@@ -70,6 +98,7 @@ void StrategyServer::CheckDefeats()
         LogDebug("%s has been defeated.\n", player->m_Name.c_str());
         EliminatePlayer(player, false, nullptr);
     }
+    UpdateWarMasks(*this);
 
     // A game set up for one side alone has no one to win against: it goes on
     // until the player or a script ends it. Rebels count as a side once they

@@ -686,4 +686,68 @@ TEST_F(AIDiplomacyGame, TwoAIsMakeAPactThroughTheNegotiator)
     EXPECT_NE(varu->m_NonAggressionMask & Player(VARU, RORU).GetPlayerBit(), 0u) << "the pact stands";
 }
 
+// The AI's first Prepare Turn comes after the server's first turn: its
+// attitude list starts from the species' opening values, not from 0, and a
+// Roru that likes its neighbours offers them pacts within a few turns.
+TEST_F(AIDiplomacyGame, TheFirstPrepareTurnStartsFromTheOpeningAttitudesAndOffersPacts)
+{
+    AIPlayerContext& ai = Context(RORU);
+    ai.EditAttitudes().clear();
+    Client(RORU).SetCurrentTurn(2);
+    {
+        OnStack stack(Client(RORU));
+        AIDiplomacyStep(ai);
+    }
+    for (int32_t other : {HUMAN, VARU, REZID}) {
+        const float* entry = ai.FindAttitude(Player(RORU, other).GetID());
+        ASSERT_NE(entry, nullptr) << other;
+        // The opening 800, moved at most by this turn's terms.
+        EXPECT_GT(*entry, 600.0f) << other;
+    }
+    EXPECT_EQ(ai.FindAttitude(Client(RORU).GetLocalPlayer()->GetID()), nullptr);
+
+    bool offered = false;
+    for (int32_t turn = 3; turn < 40 && !offered; ++turn) {
+        Client(RORU).SetCurrentTurn(turn);
+        OnStack stack(Client(RORU));
+        AIDiplomacyStep(ai);
+        for (const Sent& sent : m_Sent[RORU])
+            offered = offered || (sent.m_Kind == "invite" && sent.m_Value == 1);
+    }
+    EXPECT_TRUE(offered) << "a pact was offered";
+}
+
+// Players that have met and have no treaty are at war, and only they may be
+// attacked or surrendered to; a pact ends the war, and nobody is at war with
+// a player it has never met or with an eliminated one.
+TEST_F(AIDiplomacyGame, TheServerKeepsWhoIsAtWarWithWhom)
+{
+    StrategyPlayer* human = m_pServer->GetPlayerAt(HUMAN);
+    StrategyPlayer* varu = m_pServer->GetPlayerAt(VARU);
+    StrategyPlayer* rezid = m_pServer->GetPlayerAt(REZID);
+    StrategyPlayer* roru = m_pServer->GetPlayerAt(RORU);
+    for (StrategyPlayer* player : {human, varu, rezid, roru})
+        player->m_DiscoveredMask = player->GetPlayerBit();
+    varu->MarkDiscovered(roru);
+    human->MarkDiscovered(rezid);
+    rezid->MarkDiscovered(roru);
+    rezid->m_Team.m_NonAggressionMask |= roru->GetPlayerBit();
+    roru->m_Team.m_NonAggressionMask |= rezid->GetPlayerBit();
+    m_pServer->CheckDefeats();
+
+    EXPECT_TRUE(varu->IsAtWarWith(roru));
+    EXPECT_TRUE(roru->IsAtWarWith(varu)) << "met from one side is enough";
+    EXPECT_TRUE(roru->CanAttack(varu));
+    EXPECT_TRUE(rezid->IsAtWarWith(human));
+    EXPECT_FALSE(rezid->IsAtWarWith(roru)) << "a pact";
+    EXPECT_FALSE(rezid->CanAttack(roru));
+    EXPECT_FALSE(varu->IsAtWarWith(human)) << "never met";
+    EXPECT_FALSE(varu->IsAtWarWith(varu));
+
+    roru->m_bEliminated = true;
+    m_pServer->CheckDefeats();
+    EXPECT_FALSE(varu->IsAtWarWith(roru));
+    EXPECT_EQ(roru->m_WarMask, 0u);
+}
+
 } // namespace
