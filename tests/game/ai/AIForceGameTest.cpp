@@ -36,28 +36,7 @@
 
 namespace {
 
-// A task that asks for its force every evaluation and keeps what pass 1 found.
-class GatherTask : public AITSourceTargetTask {
-public:
-    GatherTask(uint32_t staging, uint32_t target, AIRequirementList requirements)
-        : AITSourceTargetTask(staging, target), m_Requirements(std::move(requirements))
-    {
-    }
-    int32_t GetType() const override { return AITASK_INVADE; }
-    void Evaluate(AIPlayerContext& context, int32_t pass) override
-    {
-        auto* staging = dynamic_cast<StarMapNode*>(context.FindObject(m_Source));
-        auto* target = dynamic_cast<StarMapNode*>(context.FindObject(m_Target));
-        AIGatherResult result;
-        AITaskGatherForce(context, this, 8.0, 0.0, staging, target, m_Requirements, pass, 1, result);
-        if (pass == 1)
-            m_Last = result;
-    }
-    bool Execute(AIPlayerContext&) override { return false; }
-
-    AIRequirementList m_Requirements;
-    AIGatherResult m_Last;
-};
+using aitest::GatherTask;
 
 class AIForceGame : public aitest::AIRunnerRig {
 protected:
@@ -74,24 +53,10 @@ protected:
 TEST_F(AIForceGame, TheAIOrdersGathersAndSendsATwoRequirementForceThatArrivesTogether)
 {
     EquipAI(50000000);
-    StarSystem* home = nullptr;
-    StarSystem* target = nullptr;
-    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
-        StarSystem* system = Varu().GetStarSystem(i);
-        if (system->GetOwner() == AI()->GetOwnPlayer() && !home)
-            home = system;
-    }
+    StarSystem* home = AIHome();
     ASSERT_NE(home, nullptr);
     // The target: the nearest system nobody owns.
-    double nearest = 0.0;
-    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
-        StarSystem* system = Varu().GetStarSystem(i);
-        const double d = StarMapDistance(system, home);
-        if (!system->GetOwner() && (!target || d < nearest)) {
-            target = system;
-            nearest = d;
-        }
-    }
+    StarSystem* target = NearestFreeSystem(home);
     ASSERT_NE(target, nullptr);
     // Home is a developed colony: where the AI stages and builds.
     home->m_Infrastructure = 1.0f;

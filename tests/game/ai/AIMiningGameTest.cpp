@@ -50,21 +50,9 @@ protected:
 TEST_F(AIMiningGame, TheAIMakesAMiningTaskForARichUnsettlableSystemAndOrdersMiners)
 {
     EquipAI(50000000);
-    StarSystem* home = nullptr;
-    for (int32_t i = 0; i < Varu().GetSystemCount() && !home; ++i)
-        if (Varu().GetStarSystem(i)->GetOwner() == AI()->GetOwnPlayer())
-            home = Varu().GetStarSystem(i);
+    StarSystem* home = AIHome();
     ASSERT_NE(home, nullptr);
-    StarSystem* site = nullptr;
-    double nearest = 0.0;
-    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
-        StarSystem* system = Varu().GetStarSystem(i);
-        const double d = StarMapDistance(system, home);
-        if (!system->GetOwner() && (!site || d < nearest)) {
-            site = system;
-            nearest = d;
-        }
-    }
+    StarSystem* site = NearestFreeSystem(home);
     ASSERT_NE(site, nullptr);
     // Home is a developed colony; the site is seen, rich and of a climate far
     // from the player's ideal, on the server and in the AI's view alike.

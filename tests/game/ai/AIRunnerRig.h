@@ -5,11 +5,15 @@
 // tear-down takes them down before the runner. StartServedGame makes a served
 // game whose turns PlayTurn plays as a host's machine does.
 #include "engine/core/Log.h"
+#include "game/ai/AIFleetLogistics.h"
+#include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AITask.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/defs/TechTree.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
@@ -141,6 +145,30 @@ protected:
         }
     }
 
+    // The AI's first system in the client's list, and the system nobody owns
+    // nearest to a system (the first of equal ones); null when there is none.
+    StarSystem* AIHome()
+    {
+        for (int32_t i = 0; i < Varu().GetSystemCount(); ++i)
+            if (Varu().GetStarSystem(i)->GetOwner() == AI()->GetOwnPlayer())
+                return Varu().GetStarSystem(i);
+        return nullptr;
+    }
+    StarSystem* NearestFreeSystem(const StarSystem* from)
+    {
+        StarSystem* found = nullptr;
+        double nearest = 0.0;
+        for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+            StarSystem* system = Varu().GetStarSystem(i);
+            const double d = StarMapDistance(system, from);
+            if (!system->GetOwner() && (!found || d < nearest)) {
+                found = system;
+                nearest = d;
+            }
+        }
+        return found;
+    }
+
     // The second player of the served games is the computer player.
     StrategyClient& Varu() { return *m_Clients[1]; }
     StrategyPlayer* ServerVaru() { return m_pServer->GetPlayerAt(1); }
@@ -150,6 +178,30 @@ protected:
     std::unique_ptr<StrategyServer> m_pServer;
     std::vector<std::unique_ptr<StrategyClient>> m_Clients;
     unsigned m_Verbosity = 2;
+};
+
+// A task that asks for its force at every evaluation, staged at its source,
+// and keeps what pass 1 found.
+class GatherTask : public AITSourceTargetTask {
+public:
+    GatherTask(uint32_t staging, uint32_t target, AIRequirementList requirements)
+        : AITSourceTargetTask(staging, target), m_Requirements(std::move(requirements))
+    {
+    }
+    int32_t GetType() const override { return AITASK_INVADE; }
+    void Evaluate(AIPlayerContext& context, int32_t pass) override
+    {
+        auto* staging = dynamic_cast<StarMapNode*>(context.FindObject(m_Source));
+        auto* target = dynamic_cast<StarMapNode*>(context.FindObject(m_Target));
+        AIGatherResult result;
+        AITaskGatherForce(context, this, 8.0, 0.0, staging, target, m_Requirements, pass, 1, result);
+        if (pass == 1)
+            m_Last = result;
+    }
+    bool Execute(AIPlayerContext&) override { return false; }
+
+    AIRequirementList m_Requirements;
+    AIGatherResult m_Last;
 };
 
 } // namespace aitest

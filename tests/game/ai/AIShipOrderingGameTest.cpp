@@ -26,25 +26,7 @@
 
 namespace {
 
-// A task that asks for its force at every evaluation, staged at its source.
-class AskingTask : public AITSourceTargetTask {
-public:
-    AskingTask(uint32_t staging, uint32_t target, AIRequirementList requirements)
-        : AITSourceTargetTask(staging, target), m_Requirements(std::move(requirements))
-    {
-    }
-    int32_t GetType() const override { return AITASK_INVADE; }
-    void Evaluate(AIPlayerContext& context, int32_t pass) override
-    {
-        auto* staging = dynamic_cast<StarMapNode*>(context.FindObject(m_Source));
-        auto* target = dynamic_cast<StarMapNode*>(context.FindObject(m_Target));
-        AIGatherResult result;
-        AITaskGatherForce(context, this, 8.0, 0.0, staging, target, m_Requirements, pass, 1, result);
-    }
-    bool Execute(AIPlayerContext&) override { return false; }
-
-    AIRequirementList m_Requirements;
-};
+using AskingTask = aitest::GatherTask;
 
 class AIShipOrdering : public aitest::AIRunnerRig {
 protected:
@@ -55,19 +37,9 @@ protected:
             return;
         StartServedGame(clienttest::HumanAndVaruSetup(1));
         EquipAI(50000000);
-        for (int32_t i = 0; i < Varu().GetSystemCount() && !m_pHome; ++i)
-            if (Varu().GetStarSystem(i)->GetOwner() == AI()->GetOwnPlayer())
-                m_pHome = Varu().GetStarSystem(i);
+        m_pHome = AIHome();
         ASSERT_NE(m_pHome, nullptr);
-        double nearest = 0.0;
-        for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
-            StarSystem* system = Varu().GetStarSystem(i);
-            const double d = StarMapDistance(system, m_pHome);
-            if (!system->GetOwner() && (!m_pTarget || d < nearest)) {
-                m_pTarget = system;
-                nearest = d;
-            }
-        }
+        m_pTarget = NearestFreeSystem(m_pHome);
         ASSERT_NE(m_pTarget, nullptr);
         // A developed colony: where the AI stages and builds.
         m_pHome->m_Infrastructure = 1.0f;
