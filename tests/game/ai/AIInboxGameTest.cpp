@@ -89,26 +89,9 @@ protected:
     // PlayTurn of the rig with the human's requests in the asking turn.
     void PlayTurnAsking(When when, bool ask)
     {
-        const ValueEventRecord none;
-        m_pServer->BeginTurn();
-        m_pServer->ApplyAllTurnOrders();
-        m_pServer->ProcessTurn(1.0f);
-        std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
-        m_pServer->ApplyEncounterResults(results);
-        m_pServer->CheckDefeats();
-        m_pServer->EndTurnCleanup();
-        for (auto& client : m_Clients)
-            m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
-        m_pServer->ResumeGame();
-        ServerVaru()->SetSavings(2000000);
-        AI()->OnClientEvent(SEAITurn, &none);
-        if (ask && when == BEFORE_PASS)
-            Ask();
-        Varu().HandleEvent(SETurnStart, &none);
-        m_Clients[0]->HandleEvent(SETurnStart, &none);
-        m_Clients[0]->EndTurn(true);
-        if (ask && when == AFTER_PASS)
-            Ask();
+        const std::function<void()> asking = [this] { Ask(); };
+        PlayTurn(2000000, ask && when == BEFORE_PASS ? asking : nullptr,
+                 ask && when == AFTER_PASS ? asking : nullptr);
     }
 
     GameRun Play(When when)

@@ -100,8 +100,11 @@ protected:
 
     // One whole turn on the server with the clients' orders, battles settled
     // with empty results, then the AI's turn and the passive player's.
-    // savings, when not negative, is set on the AI's player first.
-    void PlayTurn(int32_t savings = -1)
+    // savings, when not negative, is set on the AI's player first. Between
+    // the AI's pass and the turn start runs beforeTurnStart, after the
+    // passive player's end of turn afterTurnEnd.
+    void PlayTurn(int32_t savings = -1, const std::function<void()>& beforeTurnStart = {},
+                  const std::function<void()>& afterTurnEnd = {})
     {
         const ValueEventRecord none;
         m_pServer->BeginTurn();
@@ -117,9 +120,13 @@ protected:
         if (savings >= 0)
             ServerVaru()->SetSavings(savings);
         AI()->OnClientEvent(SEAITurn, &none);
+        if (beforeTurnStart)
+            beforeTurnStart();
         Varu().HandleEvent(SETurnStart, &none);
         m_Clients[0]->HandleEvent(SETurnStart, &none);
         m_Clients[0]->EndTurn(true);
+        if (afterTurnEnd)
+            afterTurnEnd();
     }
 
     // Everything researched on both sides, every section of the species
