@@ -18,6 +18,8 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -379,10 +381,37 @@ bool TradeSectorList::RouteLess(const TradeRoute& a, const TradeRoute& b) const
     return RouteLengthSquared(a) < RouteLengthSquared(b);
 }
 
+void TradeSectorList::StableSortByRouteLess(std::vector<TradeRoute>& routes) const
+{
+    // RouteLess's keys, with the length computed once per route rather than
+    // in every comparison; ties keep the list order as before.
+    struct Key {
+        bool m_bProposed;
+        int32_t m_ActivationTurn;
+        double m_LengthSquared;
+        size_t m_Index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(routes.size());
+    for (size_t i = 0; i < routes.size(); ++i)
+        keys.push_back({routes[i].m_bProposed, routes[i].m_ActivationTurn, RouteLengthSquared(routes[i]), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.m_bProposed != b.m_bProposed)
+            return !a.m_bProposed;
+        if (a.m_ActivationTurn != b.m_ActivationTurn)
+            return a.m_ActivationTurn < b.m_ActivationTurn;
+        return a.m_LengthSquared < b.m_LengthSquared;
+    });
+    std::vector<TradeRoute> sorted;
+    sorted.reserve(routes.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(routes[key.m_Index]));
+    routes = std::move(sorted);
+}
+
 void TradeSectorList::SortRoutes()
 {
-    std::stable_sort(m_Routes.begin(), m_Routes.end(),
-                     [this](const TradeRoute& a, const TradeRoute& b) { return RouteLess(a, b); });
+    StableSortByRouteLess(m_Routes);
 }
 
 void TradeSectorList::UpdateRoutes()
@@ -406,6 +435,12 @@ void TradeSectorList::UpdateRoutes()
     }
     m_Routes = std::move(keptRoutes);
 
+    // FindRoute's question for every pair, answered from the list's
+    // (from, to) pairs, which the new proposals join as they are made.
+    std::set<std::pair<int32_t, int32_t>> listed;
+    for (const TradeRoute& route : m_Routes)
+        listed.emplace(route.m_FromIndex, route.m_ToIndex);
+
     for (int32_t r = 0; r < systemCount; ++r) {
         const int32_t room = capacity[static_cast<size_t>(r)] - kept[static_cast<size_t>(r)];
         if (capacity[static_cast<size_t>(r)] <= 0 || room <= 0)
@@ -415,7 +450,8 @@ void TradeSectorList::UpdateRoutes()
         std::vector<TradeRoute> candidates;
         for (int32_t s = 0; s < systemCount; ++s) {
             IStarSystem* to = m_pGame->GetSystemByIndex(s);
-            if (s == r || !CanTradeBetween(from, to) || FindRoute(from, to))
+            if (s == r || !CanTradeBetween(from, to) ||
+                listed.count({from->GetNodeIndex(), to->GetNodeIndex()}) != 0)
                 continue;
             TradeRoute candidate;
             candidate.m_OwnerId = PlayerId(owner);
@@ -423,10 +459,11 @@ void TradeSectorList::UpdateRoutes()
             candidate.m_ToIndex = s;
             candidates.push_back(candidate);
         }
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [this](const TradeRoute& a, const TradeRoute& b) { return RouteLess(a, b); });
+        StableSortByRouteLess(candidates);
         if (candidates.size() > static_cast<size_t>(room))
             candidates.resize(static_cast<size_t>(room));
+        for (const TradeRoute& candidate : candidates)
+            listed.emplace(candidate.m_FromIndex, candidate.m_ToIndex);
         m_Routes.insert(m_Routes.end(), candidates.begin(), candidates.end());
     }
     SortRoutes();

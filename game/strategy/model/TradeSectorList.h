@@ -282,6 +282,8 @@ private:
     bool IsRouteOf(const TradeRoute& route, const TradeSector* sector, const StrategyPlayer* player) const;
     // The squared distance between the route's systems; 0 when one is missing.
     double RouteLengthSquared(const TradeRoute& route) const;
+    // The stable RouteLess order of a list, each route's length worked out once.
+    void StableSortByRouteLess(std::vector<TradeRoute>& routes) const;
     // The game's id map, or the one set for loading.
     NetworkIDMap* GetIDMap() const;
     // The sector of the id; a new one from the game when nothing has the id
