@@ -47,12 +47,19 @@ template <class F> void AIInbox::Fields(F& f)
 
 DEFINE_FIELD_SAVE_LOAD(AIInbox)
 
-bool AIInbox::HasRoom(const char* who) const
+AIInboxEntry* AIInbox::NewEntry(const char* who, int32_t kind, uint32_t senderId, int32_t turn)
 {
-    if (static_cast<int32_t>(m_Entries.size()) < kMaxEntries)
-        return true;
-    LogWarningLevel(2, "AIInbox::%s: %d entries wait already; dropped\n", who, kMaxEntries);
-    return false;
+    if (static_cast<int32_t>(m_Entries.size()) >= kMaxEntries) {
+        LogWarningLevel(2, "AIInbox::%s: %d entries wait already; dropped\n", who, kMaxEntries);
+        return nullptr;
+    }
+    AIInboxEntry& entry = m_Entries.emplace_back();
+    entry.m_Kind = kind;
+    entry.m_SenderId = senderId;
+    entry.m_Turn = turn;
+    entry.m_Arrival = m_NextArrival++;
+    entry.m_Sequence = entry.m_Arrival;
+    return &entry;
 }
 
 bool AIInbox::AddMessage(const CommMessage* message, uint32_t senderId, int32_t turn)
@@ -61,16 +68,11 @@ bool AIInbox::AddMessage(const CommMessage* message, uint32_t senderId, int32_t 
         LogWarningLevel(2, "AIInbox::AddMessage: no message\n");
         return false;
     }
-    if (!HasRoom("AddMessage"))
+    AIInboxEntry* entry = NewEntry("AddMessage", AIInboxEntry::KIND_MESSAGE, senderId, turn);
+    if (!entry)
         return false;
-    AIInboxEntry entry;
-    entry.m_Kind = AIInboxEntry::KIND_MESSAGE;
-    entry.m_SenderId = senderId;
-    entry.m_Turn = turn;
-    entry.m_Sequence = static_cast<uint32_t>(message->GetId());
-    entry.m_Arrival = m_NextArrival++;
-    entry.m_pMessage = message->Clone();
-    m_Entries.push_back(std::move(entry));
+    entry->m_Sequence = static_cast<uint32_t>(message->GetId());
+    entry->m_pMessage = message->Clone();
     return true;
 }
 
@@ -88,31 +90,21 @@ bool AIInbox::AddProposal(const AllianceInvitation& invitation, int32_t turn)
         waiting->m_Invitation = invitation;
         return true;
     }
-    if (!HasRoom("AddProposal"))
+    AIInboxEntry* entry = NewEntry("AddProposal", AIInboxEntry::KIND_PROPOSAL,
+                                   static_cast<uint32_t>(invitation.m_Inviter.m_PlayerId), turn);
+    if (!entry)
         return false;
-    AIInboxEntry entry;
-    entry.m_Kind = AIInboxEntry::KIND_PROPOSAL;
-    entry.m_SenderId = static_cast<uint32_t>(invitation.m_Inviter.m_PlayerId);
-    entry.m_Turn = turn;
-    entry.m_Sequence = invitation.m_Id;
-    entry.m_Arrival = m_NextArrival++;
-    entry.m_Invitation = invitation;
-    m_Entries.push_back(std::move(entry));
+    entry->m_Sequence = invitation.m_Id;
+    entry->m_Invitation = invitation;
     return true;
 }
 
 bool AIInbox::AddNotice(uint32_t otherId, int32_t kind, int32_t turn)
 {
-    if (!HasRoom("AddNotice"))
+    AIInboxEntry* entry = NewEntry("AddNotice", AIInboxEntry::KIND_NOTICE, otherId, turn);
+    if (!entry)
         return false;
-    AIInboxEntry entry;
-    entry.m_Kind = AIInboxEntry::KIND_NOTICE;
-    entry.m_SenderId = otherId;
-    entry.m_Turn = turn;
-    entry.m_Arrival = m_NextArrival++;
-    entry.m_Sequence = entry.m_Arrival;
-    entry.m_NoticeKind = kind;
-    m_Entries.push_back(std::move(entry));
+    entry->m_NoticeKind = kind;
     return true;
 }
 

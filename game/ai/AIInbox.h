@@ -60,7 +60,9 @@ public:
     const std::vector<AIInboxEntry>& GetEntries() const { return m_Entries; }
 
 private:
-    bool HasRoom(const char* who) const;
+    // Appends an entry stamped with the next arrival (also its sequence until
+    // the caller sets one); null with a log line when the inbox is full.
+    AIInboxEntry* NewEntry(const char* who, int32_t kind, uint32_t senderId, int32_t turn);
 
     std::vector<AIInboxEntry> m_Entries; // arrival order
     uint32_t m_NextArrival = 0;

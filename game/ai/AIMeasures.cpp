@@ -216,15 +216,13 @@ int32_t AIEasterEggStrength(const StarSystem& system)
 int32_t AIDefenceRating(const StarSystem& system)
 {
     SystemDefenseRating rating;
-    system.GetDefenseRating(rating);
+    system.GetDefenceFleetCounts(rating);
     return rating.m_ByHullClass[3];
 }
 
 float AIDefenceStrength(const StarSystem& system)
 {
-    SystemDefenseRating rating;
-    system.GetDefenseRating(rating);
-    return rating.m_Strength;
+    return system.GetDefenseRatingValue();
 }
 
 int32_t AIInvasionTroops(int32_t size)

@@ -741,8 +741,13 @@ float StarSystem::GetDefenseRatingValue() const
 
 void StarSystem::GetDefenseRating(SystemDefenseRating& out) const
 {
-    out = SystemDefenseRating();
+    GetDefenceFleetCounts(out);
     out.m_Strength = GetDefenseRatingValue();
+}
+
+void StarSystem::GetDefenceFleetCounts(SystemDefenseRating& out) const
+{
+    out = SystemDefenseRating();
     const StarFleet* fleet = GetDefenceFleet();
     if (!fleet)
         return;

@@ -339,6 +339,8 @@ public:
     float GetDefenseRatingValue() const override;
     // The strength, then the class counts of the defence fleet.
     void GetDefenseRating(SystemDefenseRating& out) const;
+    // Only the class counts of the defence fleet; the strength is left at 0.
+    void GetDefenceFleetCounts(SystemDefenseRating& out) const;
     // The fleet that holds the defence ships built here; null without one.
     virtual StarFleet* GetDefenceFleet() const { return nullptr; }
     bool IsVisibleTo(const StrategyPlayer* player) const override { return HasExplored(player); }
