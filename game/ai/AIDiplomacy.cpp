@@ -38,6 +38,18 @@ double Clamp2000(double value)
     return std::clamp(value, 0.0, 2000.0);
 }
 
+// Whether the player, still in the game, has met the other, still in it
+// too: whom it may attack or surrender to. The war mask (met and without a
+// treaty) would leave out every ally a surrender goes to, and a client knows
+// only its own player's masks, so either side's discovery counts.
+bool InContact(const StrategyPlayer* player, const StrategyPlayer* other)
+{
+    if (!player || !other || player == other || player->IsEliminated() || player->IsNPC() ||
+        other->IsEliminated())
+        return false;
+    return player->HasDiscovered(other) || other->HasDiscovered(player);
+}
+
 bool DiplomacySwitchOn(const AIPlayerContext& context)
 {
     return context.GetClient() && context.GetClient()->m_bEnAl;
@@ -607,7 +619,7 @@ void AISurrenderCandidates(const AIPlayerContext& context, std::vector<StrategyP
     auto collect = [&](bool allied, bool sameSpecies) {
         for (int32_t i = 0; i < client->GetPlayerCount(); ++i) {
             StrategyPlayer* player = client->GetPlayerAt(i);
-            if (!player || player == own || !player->CanAttack(own))
+            if (!player || player == own || !InContact(player, own))
                 continue;
             const int32_t relation = own->RelationTo(player);
             if ((allied ? relation == 2 : relation >= 1) &&
@@ -630,7 +642,7 @@ void AISurrenderStep(AIPlayerContext& context)
         return;
     auto mostFrequent = [&]() -> StrategyPlayer* {
         StrategyPlayer* player = client->FindPlayer(AIMostFrequentConqueror(context));
-        return player && own->CanAttack(player) ? player : nullptr;
+        return player && InContact(own, player) ? player : nullptr;
     };
     StrategyPlayer* target = nullptr;
     if (context.GetSurrenderToMostFrequentConqueror()) {

@@ -19,6 +19,7 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SavingDuringPlay.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyServer.h"
 #include "tools/wholegame/GameSummary.h"
@@ -175,6 +176,19 @@ std::vector<std::pair<int32_t, uint32_t>> ReadChecksums(const fs::path& path, in
     return checksums;
 }
 
+// Whether a person (a player no computer plays) is still in the game. The
+// host waits each turn for a person still in it: once both watchers have
+// lost their homeworlds no turn ends any more.
+bool AnyPersonPlaying(const StrategyServer& game)
+{
+    for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
+        const StrategyPlayer* player = game.GetPlayerAt(p);
+        if (player && !player->IsNPC() && !player->IsComputerControlled() && !player->IsEliminated())
+            return true;
+    }
+    return false;
+}
+
 // What the host's machine does; the exit code of the run.
 class HostRun {
 public:
@@ -323,6 +337,19 @@ private:
                 }
                 if (last)
                     return 0;
+            }
+            // The battles that took the watchers' last homeworlds leave a
+            // turn no one will end: once the host waits for it, the run ends
+            // with the game as it stands.
+            const bool waiting =
+                host.m_pServer && host.m_pServer->GetState() == StrategyNetworkServer::STATE_TURN;
+            if (!over && waiting && !AnyPersonPlaying(*game)) {
+                const uint32_t checksum =
+                    host.m_Client.m_Checksums.empty() ? 0 : host.m_Client.m_Checksums.back().second;
+                printf("%s\nno person left in the game at turn %d\n",
+                       FormatSummaryLine(SummariseGame(*game, checksum), window).c_str(), turn);
+                fflush(stdout);
+                return 0;
             }
             if (SecondsSince(progress) > m_Options.m_StallSeconds)
                 return Fail("the game made no progress");

@@ -548,6 +548,28 @@ TEST_F(AIDiplomacyGame, TheSurvivalOutlookGivesUpWithoutColonies)
     EXPECT_FALSE(AIReportSurvivalOutlook(ai)) << "control kind 0";
 }
 
+// A player surrenders to a partner it has met: an ally or a pact partner is
+// never at war with it, so the war mask would leave nobody to surrender to.
+TEST_F(AIDiplomacyGame, SurrenderCandidatesAreTheTreatyPartnersStillInTheGame)
+{
+    AIPlayerContext& ai = Context(VARU);
+    StrategyPlayer& own = *ai.GetOwnPlayer();
+    own.m_Team.m_AllianceMask |= Player(VARU, RORU).GetPlayerBit();
+    own.m_Team.m_NonAggressionMask |= Player(VARU, REZID).GetPlayerBit();
+    std::vector<StrategyPlayer*> candidates;
+    AISurrenderCandidates(ai, candidates);
+    EXPECT_EQ(candidates, (std::vector<StrategyPlayer*>{&Player(VARU, REZID), &Player(VARU, RORU)}))
+        << "of another species, both treaty partners";
+
+    Player(VARU, RORU).m_bEliminated = true;
+    AISurrenderCandidates(ai, candidates);
+    EXPECT_EQ(candidates, std::vector<StrategyPlayer*>{&Player(VARU, REZID)}) << "the eliminated ally is out";
+
+    own.m_DiscoveredMask = own.GetPlayerBit();
+    AISurrenderCandidates(ai, candidates);
+    EXPECT_TRUE(candidates.empty()) << "nobody met";
+}
+
 // The machine's server as the client's host: the statistics history.
 class StatsHost : public IClientHost {
 public:
