@@ -396,6 +396,15 @@ public:
     // galaxy does not change while the AI decides; null outside those steps.
     using PathCache = std::map<std::tuple<uint32_t, uint32_t, float>, std::vector<PathWaypoint>>;
     PathCache* GetPathCache() { return m_bPathCacheOn ? &m_PathCache : nullptr; }
+    // The route finder's transit counts the kept paths were found with: other
+    // counts (after a move order) empty the cache.
+    void MatchPathCacheTraffic(const std::vector<uint8_t>& traffic)
+    {
+        if (traffic == m_PathCacheTraffic)
+            return;
+        m_PathCache.clear();
+        m_PathCacheTraffic = traffic;
+    }
     // The causes of failed ship designs already logged (AIComposeShipBlueprint):
     // true the first time a cause is noted, so each is logged once per AI.
     bool NoteDesignFailure(uint32_t cause)
@@ -509,6 +518,7 @@ private:
     std::vector<int32_t>* m_pEventTrace = nullptr;
     int32_t m_ActiveTurns = 0;
     PathCache m_PathCache;
+    std::vector<uint8_t> m_PathCacheTraffic;
     bool m_bPathCacheOn = false;
     std::vector<uint32_t> m_DesignFailuresLogged;
     friend class AIPathCacheScope;

@@ -108,12 +108,14 @@ int32_t AIPlayerContext::HandleTurnEvent(const AIEvent& event)
 AIPathCacheScope::AIPathCacheScope(AIPlayerContext& context) : m_Context(context)
 {
     m_Context.m_PathCache.clear();
+    m_Context.m_PathCacheTraffic.clear();
     m_Context.m_bPathCacheOn = true;
 }
 
 AIPathCacheScope::~AIPathCacheScope()
 {
     m_Context.m_PathCache.clear();
+    m_Context.m_PathCacheTraffic.clear();
     m_Context.m_bPathCacheOn = false;
 }
 
