@@ -13,14 +13,17 @@
 
 namespace {
 
-float Straight(const StarMapNode* a, const StarMapNode* b)
+float Straight(const Vec3& p, const Vec3& q)
 {
-    const Vec3 p = a->GetPosition();
-    const Vec3 q = b->GetPosition();
     const float dx = p.x - q.x;
     const float dy = p.y - q.y;
     const float dz = p.z - q.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+float Straight(const StarMapNode* a, const StarMapNode* b)
+{
+    return Straight(a->GetPosition(), b->GetPosition());
 }
 
 const StarFleet* FleetOf(const StarMapNode* node)
@@ -294,6 +297,55 @@ float RouteFinder::EdgeCost(const StarFleet* fleet, const StarMapNode* from, con
     return cost;
 }
 
+float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float rangeLeft, float distance,
+                                float& outTime, int32_t& outKind) const
+{
+    float range = kDefaultRange;
+    if (drive == kNodeDrive && rangeLeft < range)
+        range = rangeLeft;
+    const NodeFacts& a = m_Facts[static_cast<size_t>(from)];
+    const NodeFacts& b = m_Facts[static_cast<size_t>(to)];
+    if (a.m_bGate && b.m_bGate) {
+        outKind = KIND_GATE;
+    } else {
+        switch (drive) {
+        case 1:
+            outKind = KIND_WARP;
+            break;
+        case 2:
+            outKind = KIND_STUTTER;
+            break;
+        case 3:
+            outKind = NodeLineUsable(m_Nodes[static_cast<size_t>(from)].m_pNode,
+                                     m_Nodes[static_cast<size_t>(to)].m_pNode, range, m_bTrafficRule != 0)
+                          ? KIND_NODE
+                          : KIND_NONE;
+            break;
+        default:
+            outKind = KIND_NONE;
+            break;
+        }
+    }
+    outTime = distance * KindFactor(outKind);
+    return outTime;
+}
+
+void RouteFinder::GatherFacts()
+{
+    const StrategyPlayer* local = LocalPlayer();
+    m_Facts.resize(m_Nodes.size());
+    for (size_t i = 0; i < m_Nodes.size(); ++i) {
+        const StarMapNode* node = m_Nodes[i].m_pNode;
+        NodeFacts& facts = m_Facts[i];
+        facts.m_Position = node->GetPosition();
+        facts.m_bDestroyed =
+            node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed() ? 1
+                                                                                                       : 0;
+        const IStarSystem* system = SystemOf(node);
+        facts.m_bGate = system && local && system->HasPlayerInFifthMask(local) ? 1 : 0;
+    }
+}
+
 float RouteFinder::Estimate(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* target,
                             int32_t drive, float rangeLeft) const
 {
@@ -358,6 +410,7 @@ void RouteFinder::Cleanup()
 void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopRange, int32_t target)
 {
     m_Neighbours.clear();
+    m_NeighbourDistances.clear();
     const bool nodeLines = (options & kNodeLines) != 0;
     const bool fromFleet = (options & kFromFleet) != 0;
     const StarMapNode* here = m_Nodes[static_cast<size_t>(current)].m_pNode;
@@ -380,25 +433,23 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
             }
         }
     }
-    const Vec3 p = here->GetPosition();
+    const Vec3 p = m_Facts[static_cast<size_t>(current)].m_Position;
     const int32_t count = static_cast<int32_t>(m_Nodes.size());
     for (int32_t i = 0; i < count; ++i) {
         const RouteNode& record = m_Nodes[static_cast<size_t>(i)];
         if (record.m_State == 2 || i == current)
             continue;
-        const StarMapNode* node = record.m_pNode;
+        const NodeFacts& facts = m_Facts[static_cast<size_t>(i)];
         // A destroyed system is closed to travel.
-        if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed())
+        if (facts.m_bDestroyed)
             continue;
+        const StarMapNode* node = record.m_pNode;
+        const float distance = Straight(p, facts.m_Position);
         bool keep = false;
         if (nodeLines && !fromFleet && i == target) {
             keep = true;
         } else {
-            const Vec3 q = node->GetPosition();
-            const float dx = p.x - q.x;
-            const float dy = p.y - q.y;
-            const float dz = p.z - q.z;
-            keep = std::sqrt(dx * dx + dy * dy + dz * dz) <= hopRange;
+            keep = distance <= hopRange;
             if (keep && hereSystem) {
                 if (node == hereSystem) {
                     keep = true;
@@ -424,6 +475,7 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
             break;
         }
         m_Neighbours.push_back(i);
+        m_NeighbourDistances.push_back(distance);
     }
     for (int32_t index : marked)
         m_LineMark[static_cast<size_t>(index)] = 0;
@@ -491,6 +543,7 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         m_Nodes.push_back(node);
         first = static_cast<int32_t>(m_Nodes.size()) - 1;
     }
+    GatherFacts();
     const float hopRange = (options & kNodeLines) ? jumpRange : kDefaultRange;
     RouteNode& origin = m_Nodes[static_cast<size_t>(first)];
     origin.m_RangeLeft = fleet ? fleet->GetRange() : kDefaultRange;
@@ -523,26 +576,43 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         ExpandNeighbours(options, current, hopRange, goal);
         const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
         const float curSoFar = cur.m_Total - cur.m_Estimate;
-        for (int32_t index : m_Neighbours) {
+        for (size_t n = 0; n < m_Neighbours.size(); ++n) {
+            const int32_t index = m_Neighbours[n];
             RouteNode& next = m_Nodes[static_cast<size_t>(index)];
+            const float distance = m_NeighbourDistances[n];
             float time = 0.0f;
             int32_t kind = 0;
+            // Without a fleet the hop's figures come from the facts taken at the start.
+            auto edgeCost = [&]() {
+                return fleet ? EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind)
+                             : FreeEdgeCost(current, index, drive, cur.m_RangeLeft, distance, time, kind);
+            };
+            auto applyHop = [&]() {
+                if (fleet) {
+                    ApplyHop(fleet, cur, next, kind, time);
+                    return;
+                }
+                const float hop = kind >= KIND_NONE && kind <= KIND_NODE ? distance : 0.0f;
+                next.m_Time = cur.m_Time + time;
+                next.m_Distance = cur.m_Distance + hop;
+                next.m_RangeLeft = cur.m_RangeLeft - hop;
+                next.m_Kind = kind;
+            };
             if (next.m_State == 1) {
-                const float cost =
-                    EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind);
+                const float cost = edgeCost();
                 if (next.m_Total - next.m_Estimate > curSoFar + cost) {
                     next.m_Parent = current;
-                    ApplyHop(fleet, cur, next, kind, time);
+                    applyHop();
                     next.m_HopCost = cost;
                     next.m_Total = curSoFar + cost + next.m_Estimate;
                 }
                 continue;
             }
             m_Open.push_back(index);
-            const float cost = EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind);
+            const float cost = edgeCost();
             next.m_Estimate = Estimate(fleet, next.m_pNode, target, drive, cur.m_RangeLeft);
             next.m_Parent = current;
-            ApplyHop(fleet, cur, next, kind, time);
+            applyHop();
             next.m_HopCost = cost;
             next.m_Total = curSoFar + cost + next.m_Estimate;
             next.m_State = 1;
