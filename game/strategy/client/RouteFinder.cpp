@@ -315,12 +315,20 @@ float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float r
         case 2:
             outKind = KIND_STUTTER;
             break;
-        case 3:
-            outKind = NodeLineUsable(m_Nodes[static_cast<size_t>(from)].m_pNode,
-                                     m_Nodes[static_cast<size_t>(to)].m_pNode, range, m_bTrafficRule != 0)
-                          ? KIND_NODE
-                          : KIND_NONE;
+        case 3: {
+            const StarMapNode* a = m_Nodes[static_cast<size_t>(from)].m_pNode;
+            const StarMapNode* b = m_Nodes[static_cast<size_t>(to)].m_pNode;
+            if (from != to && a->GetNodeKind() == StarMapNode::KIND_STARSYSTEM &&
+                b->GetNodeKind() == StarMapNode::KIND_STARSYSTEM) {
+                // Two systems: NodeLineUsable's test with the distance known.
+                const bool usable =
+                    !(distance > range) && (KnownLine(a, b) || (m_bTrafficRule != 0 && TrafficAllows(a, b)));
+                outKind = usable ? KIND_NODE : KIND_NONE;
+            } else {
+                outKind = NodeLineUsable(a, b, range, m_bTrafficRule != 0) ? KIND_NODE : KIND_NONE;
+            }
             break;
+        }
         default:
             outKind = KIND_NONE;
             break;
@@ -444,9 +452,15 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
         if (facts.m_bDestroyed)
             continue;
         const StarMapNode* node = record.m_pNode;
+        const bool lineTarget = nodeLines && !fromFleet && i == target;
+        // From a system along node lines only the systems a known line joins
+        // it to are kept: the others are passed over without measuring.
+        if (hereSystem && !lineTarget && i < m_SystemCount && m_LineMark[static_cast<size_t>(i)] == 0 &&
+            node != hereSystem)
+            continue;
         const float distance = Straight(p, facts.m_Position);
         bool keep = false;
-        if (nodeLines && !fromFleet && i == target) {
+        if (lineTarget) {
             keep = true;
         } else {
             keep = distance <= hopRange;
@@ -544,6 +558,15 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         first = static_cast<int32_t>(m_Nodes.size()) - 1;
     }
     GatherFacts();
+    // Estimate's figure without a fleet: the free hop to the target, for the
+    // node drive only toward a fleet with a waypoint ahead.
+    bool freeEstimate = !fleet && drive != kNodeDrive;
+    if (!fleet && drive == kNodeDrive) {
+        const StarFleet* targetFleet = FleetOf(target);
+        NodeRoute route;
+        freeEstimate = targetFleet && targetFleet->GetNextWaypoint(route);
+    }
+    const Vec3 goalPosition = m_Facts[static_cast<size_t>(goal)].m_Position;
     const float hopRange = (options & kNodeLines) ? jumpRange : kDefaultRange;
     RouteNode& origin = m_Nodes[static_cast<size_t>(first)];
     origin.m_RangeLeft = fleet ? fleet->GetRange() : kDefaultRange;
@@ -610,7 +633,18 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             }
             m_Open.push_back(index);
             const float cost = edgeCost();
-            next.m_Estimate = Estimate(fleet, next.m_pNode, target, drive, cur.m_RangeLeft);
+            if (fleet) {
+                next.m_Estimate = Estimate(fleet, next.m_pNode, target, drive, cur.m_RangeLeft);
+            } else if (freeEstimate) {
+                float estimateTime = 0.0f;
+                int32_t estimateKind = 0;
+                next.m_Estimate =
+                    FreeEdgeCost(index, goal, drive, cur.m_RangeLeft,
+                                 Straight(m_Facts[static_cast<size_t>(index)].m_Position, goalPosition),
+                                 estimateTime, estimateKind);
+            } else {
+                next.m_Estimate = 0.0f;
+            }
             next.m_Parent = current;
             applyHop();
             next.m_HopCost = cost;
