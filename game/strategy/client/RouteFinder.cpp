@@ -8,6 +8,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -78,7 +79,7 @@ StrategyPlayer* RouteFinder::LocalPlayer() const
 void RouteFinder::Rebuild()
 {
     m_Nodes.clear();
-    m_Open.clear();
+    m_Heap.clear();
     m_Closed.clear();
     m_Traffic.clear();
     m_SystemCount = m_pClientState ? m_pClientState->GetSystemCount() : 0;
@@ -388,9 +389,20 @@ void RouteFinder::ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteN
     to.m_Kind = kind;
 }
 
+bool RouteFinder::OpenAfter(const OpenEntry& a, const OpenEntry& b)
+{
+    return a.m_Total > b.m_Total || (a.m_Total == b.m_Total && a.m_Index > b.m_Index);
+}
+
+void RouteFinder::PushOpen(int32_t index)
+{
+    m_Heap.push_back(OpenEntry{m_Nodes[static_cast<size_t>(index)].m_Total, index});
+    std::push_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+}
+
 int32_t RouteFinder::Prepare(StarMapNode* target)
 {
-    m_Open.clear();
+    m_Heap.clear();
     m_Closed.clear();
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
     for (RouteNode& node : m_Nodes) {
@@ -410,7 +422,7 @@ int32_t RouteFinder::Prepare(StarMapNode* target)
 
 void RouteFinder::Cleanup()
 {
-    m_Open.clear();
+    m_Heap.clear();
     m_Closed.clear();
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
 }
@@ -571,19 +583,20 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
     RouteNode& origin = m_Nodes[static_cast<size_t>(first)];
     origin.m_RangeLeft = fleet ? fleet->GetRange() : kDefaultRange;
     origin.m_State = 1;
-    m_Open.push_back(first);
 
     bool found = false;
-    while (!m_Open.empty()) {
-        // Smallest total estimate, ties to the lowest node-table index.
-        size_t best = 0;
-        for (size_t i = 1; i < m_Open.size(); ++i) {
-            const RouteNode& a = m_Nodes[static_cast<size_t>(m_Open[i])];
-            const RouteNode& b = m_Nodes[static_cast<size_t>(m_Open[best])];
-            if (a.m_Total < b.m_Total || (a.m_Total == b.m_Total && m_Open[i] < m_Open[best]))
-                best = i;
+    PushOpen(first);
+    while (!m_Heap.empty()) {
+        // Smallest total estimate, ties to the lowest node-table index. An
+        // entry whose record was closed or has since got a smaller total is stale.
+        const OpenEntry top = m_Heap.front();
+        const RouteNode& topNode = m_Nodes[static_cast<size_t>(top.m_Index)];
+        if (topNode.m_State != 1 || topNode.m_Total != top.m_Total) {
+            std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+            m_Heap.pop_back();
+            continue;
         }
-        const int32_t current = m_Open[best];
+        const int32_t current = top.m_Index;
         if (current == goal) {
             outCount = ExtractRoute(fleet, first, goal, out, maxRecords);
             found = outCount > 0;
@@ -592,8 +605,8 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                          static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
             break;
         }
-        m_Open[best] = m_Open.back();
-        m_Open.pop_back();
+        std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+        m_Heap.pop_back();
         m_Closed.push_back(current);
         m_Nodes[static_cast<size_t>(current)].m_State = 2;
         ExpandNeighbours(options, current, hopRange, goal);
@@ -628,10 +641,10 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                     applyHop();
                     next.m_HopCost = cost;
                     next.m_Total = curSoFar + cost + next.m_Estimate;
+                    PushOpen(index);
                 }
                 continue;
             }
-            m_Open.push_back(index);
             const float cost = edgeCost();
             if (fleet) {
                 next.m_Estimate = Estimate(fleet, next.m_pNode, target, drive, cur.m_RangeLeft);
@@ -650,6 +663,7 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             next.m_HopCost = cost;
             next.m_Total = curSoFar + cost + next.m_Estimate;
             next.m_State = 1;
+            PushOpen(index);
         }
     }
     Cleanup();

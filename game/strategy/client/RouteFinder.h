@@ -117,7 +117,16 @@ private:
 
     StrategyClient* m_pClientState = nullptr;
     std::vector<RouteNode> m_Nodes;
-    std::vector<int32_t> m_Open;   // node-table indexes of open records
+    // The open records as a min-heap on (total, node-table index). A record
+    // whose total drops is pushed again; its older entry is skipped when it
+    // comes up, so the order is the same as a scan for the smallest pair.
+    struct OpenEntry {
+        float m_Total = 0.0f;
+        int32_t m_Index = -1;
+    };
+    static bool OpenAfter(const OpenEntry& a, const OpenEntry& b);
+    void PushOpen(int32_t index);
+    std::vector<OpenEntry> m_Heap;
     std::vector<int32_t> m_Closed; // node-table indexes of closed records
     std::vector<uint8_t> m_Traffic;
     uint8_t m_bTrafficRule = 0;
