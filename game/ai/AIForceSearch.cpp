@@ -82,11 +82,15 @@ StarSystem* AINearestBase(const AIPlayerContext& context, const StarMapNode* nod
 {
     if (!node)
         return nullptr;
-    std::vector<StarSystem*> colonies;
-    AIDevelopedColonies(context, colonies);
+    std::vector<StarSystem*> own;
+    const std::vector<StarSystem*>* colonies = context.GetStepColonies();
+    if (!colonies) {
+        AIDevelopedColonies(context, own);
+        colonies = &own;
+    }
     StarSystem* best = nullptr;
     double bestValue = -1.0;
-    for (StarSystem* colony : colonies) {
+    for (StarSystem* colony : *colonies) {
         const double d = StarMapDistance(colony, node);
         const double value = 1.0 / (d * d + 1.0);
         if (value > bestValue) {

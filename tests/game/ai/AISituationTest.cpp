@@ -564,6 +564,42 @@ TEST_F(AISituation, DevelopedColoniesSystemValueAndNearnessFollowTheirRules)
     EXPECT_FALSE(AICloserToOwnColony(*AI(), *b, *a));
 }
 
+TEST_F(AISituation, KeptDevelopedColoniesLastOneStepAndTurn)
+{
+    // The first own system is developed, a second one not yet.
+    StarSystem* home = nullptr;
+    StarSystem* spare = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+        StarSystem* system = Varu().GetStarSystem(i);
+        if (system->GetOwner() != Own())
+            continue;
+        system->m_Infrastructure = home ? 0.0f : 1.0f;
+        system->m_InfrastructureBonus = 0.0f;
+        system->m_Suitability = Own()->m_IdealSuitability;
+        if (!home)
+            home = system;
+        else if (!spare)
+            spare = system;
+    }
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(AI()->GetStepColonies(), nullptr) << "nothing kept outside a step";
+    EXPECT_EQ(AINearestBase(*AI(), spare), home);
+    {
+        const AIStepColoniesScope colonies(*AI());
+        EXPECT_EQ(AINearestBase(*AI(), spare), home);
+        spare->m_Infrastructure = 1.0f;
+        EXPECT_EQ(AINearestBase(*AI(), spare), home) << "kept within the turn";
+        Varu().SetCurrentTurn(Varu().GetCurrentTurn() + 1);
+        EXPECT_EQ(AINearestBase(*AI(), spare), spare) << "built again in a new turn";
+        spare->m_Infrastructure = 0.0f;
+    }
+    EXPECT_EQ(AI()->GetStepColonies(), nullptr);
+    EXPECT_EQ(AINearestBase(*AI(), spare), home) << "built afresh after the step";
+    spare->m_Infrastructure = 1.0f;
+    EXPECT_EQ(AINearestBase(*AI(), spare), spare);
+}
+
 TEST_F(AISituation, TasksRankByPriorityStablyAndForgetRemovedNodes)
 {
     const uint32_t s0 = m_Free[0]->GetID();
