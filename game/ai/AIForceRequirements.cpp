@@ -5,11 +5,9 @@
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AIShipRole.h"
-#include "game/script/ScriptPaths.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
-#include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -37,23 +35,6 @@ AIForceRequirement Entry(int32_t shipClass, int32_t role, int32_t flags, int32_t
     r.m_BuildPoints = build;
     r.m_BuildCap = cap;
     return r;
-}
-
-// A path search with a range of its own (the AI's searches use its travel range).
-AIPath FindPathWithRange(AIPlayerContext& context, StarMapNode* from, StarMapNode* to, float range)
-{
-    AIPath path;
-    StrategyClient* client = context.GetClient();
-    if (!client || !from || !to)
-        return path;
-    PushScriptClient(client);
-    const cl_StarMapNode fromHandle(from);
-    const cl_StarMapNode toHandle(to);
-    cl_Path found = cl_FindPath(&fromHandle, &toHandle, range);
-    PopScriptClient();
-    for (int32_t i = 0; i < found.m_Count; ++i)
-        path.push_back(found.m_pWaypoints[i]);
-    return path;
 }
 
 } // namespace
@@ -300,7 +281,7 @@ int32_t AIPlayerPointsInReach(AIPlayerContext& context, const StrategyPlayer* pl
                 total += AIForcePoints(ships);
             continue;
         }
-        const AIPath path = FindPathWithRange(context, fleet, node, range);
+        const AIPath path = AIFindPathWithRange(context, fleet, node, range);
         AIFleetProfile profile;
         AIShipListProfile(player, ships, profile);
         const AIPathNeeds needs = AIMeasurePath(context, path);

@@ -23,20 +23,41 @@
 
 namespace {
 
+// A path's nodes looked up once, for the travel turns of several profiles.
+struct PathNodes {
+    PathNodes(const AIPlayerContext& context, const AIPath& path)
+    {
+        if (path.size() < 2)
+            return;
+        for (size_t k = 1; k < path.size(); ++k) {
+            const StarMapNode* node = AINodeById(context, path[k].m_NodeId);
+            if (!node) {
+                m_bMissing = true;
+                return;
+            }
+            m_Nodes.push_back(node);
+        }
+        m_pStart = AINodeById(context, path[0].m_NodeId);
+    }
+    const StarMapNode* m_pStart = nullptr;
+    std::vector<const StarMapNode*> m_Nodes; // after the start
+    bool m_bMissing = false;
+};
+
 // The travel turns of the profile along the path from its first node.
+double PathTurns(const AIPlayerContext& context, const AIFleetProfile& profile, const PathNodes& nodes)
+{
+    if (nodes.m_bMissing)
+        return kAIFloatMax;
+    if (nodes.m_Nodes.empty())
+        return 0.0;
+    return AIPathTravelTime(context, profile, 1, nodes.m_pStart, nodes.m_Nodes.data(),
+                            static_cast<int32_t>(nodes.m_Nodes.size()));
+}
+
 double PathTurns(const AIPlayerContext& context, const AIFleetProfile& profile, const AIPath& path)
 {
-    if (path.size() < 2)
-        return 0.0;
-    std::vector<const StarMapNode*> nodes;
-    for (size_t k = 1; k < path.size(); ++k) {
-        const StarMapNode* node = AINodeById(context, path[k].m_NodeId);
-        if (!node)
-            return kAIFloatMax;
-        nodes.push_back(node);
-    }
-    return AIPathTravelTime(context, profile, 1, AINodeById(context, path[0].m_NodeId), nodes.data(),
-                            static_cast<int32_t>(nodes.size()));
+    return PathTurns(context, profile, PathNodes(context, path));
 }
 
 bool Covers(const AIFleetProfile& profile, const AIPathNeeds& needs, bool supply)
@@ -61,11 +82,15 @@ StarSystem* AINearestBase(const AIPlayerContext& context, const StarMapNode* nod
 {
     if (!node)
         return nullptr;
-    std::vector<StarSystem*> colonies;
-    AIDevelopedColonies(context, colonies);
+    std::vector<StarSystem*> own;
+    const std::vector<StarSystem*>* colonies = context.GetStepColonies();
+    if (!colonies) {
+        AIDevelopedColonies(context, own);
+        colonies = &own;
+    }
     StarSystem* best = nullptr;
     double bestValue = -1.0;
-    for (StarSystem* colony : colonies) {
+    for (StarSystem* colony : *colonies) {
         const double d = StarMapDistance(colony, node);
         const double value = 1.0 / (d * d + 1.0);
         if (value > bestValue) {
@@ -96,6 +121,7 @@ void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double tu
         if (AIPathBlockerOnPath(context, path) != 0)
             continue;
         const AIPathNeeds needs = AIMeasurePath(context, path);
+        const PathNodes nodes(context, path);
         if (fleet->GetLocationSystem()) {
             for (const auto& held : fleet->m_Ships) {
                 StarShip* ship = held.get();
@@ -105,7 +131,7 @@ void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double tu
                 AIShipListProfile(own, {ship}, profile);
                 if (!atTarget && !Covers(profile, needs, supplyTest))
                     continue;
-                const double turns = PathTurns(context, profile, path);
+                const double turns = PathTurns(context, profile, nodes);
                 if (turns <= turnLimit)
                     out.push_back({ship, nullptr, turns});
             }
@@ -114,7 +140,7 @@ void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double tu
             AIFleetProfileOf(own, fleet, profile);
             if (!Covers(profile, needs, supplyTest))
                 continue;
-            const double turns = PathTurns(context, profile, path);
+            const double turns = PathTurns(context, profile, nodes);
             if (turns > turnLimit)
                 continue;
             for (const auto& held : fleet->m_Ships)

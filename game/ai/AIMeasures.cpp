@@ -249,22 +249,42 @@ int32_t AIFreightersWanted(const AIPlayerContext& context, const StarSystem& sys
 
 AIPath AIFindPath(AIPlayerContext& context, StarMapNode* from, StarMapNode* to)
 {
+    return AIFindPathWithRange(context, from, to, SearchRange(context));
+}
+
+AIPath AIFindPathWithRange(AIPlayerContext& context, StarMapNode* from, StarMapNode* to, float range)
+{
     AIPath path;
     StrategyClient* client = context.GetClient();
     if (!client || !from || !to)
         return path;
-    const float range = SearchRange(context);
-    // A node-line player's searches count the transits of the fleets' paths,
-    // and a path to a fleet in flight ends where its orders lead: the AI's
-    // own move orders change both, so those paths are not kept.
-    const StrategyPlayer* own = context.GetOwnPlayer();
-    const bool transits = !own || SpeciesInfo::Get(own->m_Species).HasTraitBit(1);
-    const bool toFleet = to->GetNodeKind() == StarMapNode::KIND_FLEET;
-    AIPlayerContext::PathCache* cache = transits || toFleet ? nullptr : context.GetPathCache();
-    const auto key = std::make_tuple(from->GetID(), to->GetID(), range);
+    // The search sees a fleet at a system as that system, so the paths of all
+    // fleets there are one search; only the first waypoint names the start.
+    // A path to a fleet in flight ends where its orders lead, which the AI's
+    // own move orders change, so those paths are not kept.
+    StarMapNode* start = RouteFinder::ResolveNode(from);
+    StarMapNode* goal = RouteFinder::ResolveNode(to);
+    const bool toFleet = goal->GetNodeKind() == StarMapNode::KIND_FLEET;
+    AIPlayerContext::PathCache* cache = toFleet ? nullptr : context.GetPathCache();
+    // A node-line player's searches count the transits of the fleets' paths:
+    // kept paths hold while the counts are those they were found with.
     if (cache)
-        if (auto it = cache->find(key); it != cache->end())
-            return it->second;
+        if (RouteFinder* finder = client->GetRouteFinder(); finder && finder->HasTrafficRule()) {
+            finder->CountTransits();
+            context.MatchPathCacheTraffic(finder->GetTraffic());
+        }
+    // Only the node drive's searches depend on the range.
+    const StrategyPlayer* local = client->GetLocalPlayer();
+    const bool nodeDrive = local && SpeciesInfo::GetDriveType(local->m_Species) == RouteFinder::kNodeDrive;
+    const auto key = std::make_tuple(start->GetID(), goal->GetID(), nodeDrive ? range : 0.0f);
+    const uint32_t fromId = cl_StarMapNode(from).m_Id;
+    if (cache)
+        if (auto it = cache->find(key); it != cache->end()) {
+            path = it->second;
+            if (!path.empty())
+                path.front().m_NodeId = fromId;
+            return path;
+        }
     PushScriptClient(client);
     const cl_StarMapNode fromHandle(from);
     const cl_StarMapNode toHandle(to);

@@ -57,6 +57,8 @@ int32_t AIFreightersWanted(const AIPlayerContext& context, const StarSystem& sys
 // --- Paths ---
 // The client's path search with the AI's travel range; empty when an end is missing.
 AIPath AIFindPath(AIPlayerContext& context, StarMapNode* from, StarMapNode* to);
+// The same with a range of its own (a fleet's, a ship's).
+AIPath AIFindPathWithRange(AIPlayerContext& context, StarMapNode* from, StarMapNode* to, float range);
 AIPathNeeds AIMeasurePath(const AIPlayerContext& context, const AIPath& path);
 bool AIPathWithinRange(const AIPathNeeds& needs, const AIFleetProfile& profile);
 bool AIEnduranceFits(const StarFleet& fleet, const AIPathNeeds& needs);

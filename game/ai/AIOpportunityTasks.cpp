@@ -11,12 +11,10 @@
 #include "game/ai/AITaskGeneration.h"
 #include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
-#include "game/script/ScriptPaths.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemCategoryTable.h"
-#include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
@@ -92,21 +90,12 @@ int32_t TurnsAlong(AIPlayerContext& context, int32_t mode, const AIPath& path)
 // The path from the fleet to the node found with the fleet's own range.
 AIPath OwnRangePath(AIPlayerContext& context, StarFleet* fleet, StarMapNode* to)
 {
-    AIPath path;
-    StrategyClient* client = context.GetClient();
-    if (!client || !fleet || !to)
-        return path;
+    if (!fleet)
+        return AIPath();
     float range = 0.0f;
     for (size_t i = 0; i < fleet->m_Ships.size(); ++i)
         range = i == 0 ? fleet->m_Ships[i]->m_Range : std::min(range, fleet->m_Ships[i]->m_Range);
-    PushScriptClient(client);
-    const cl_StarMapNode fromHandle(fleet);
-    const cl_StarMapNode toHandle(to);
-    const cl_Path found = cl_FindPath(&fromHandle, &toHandle, range);
-    PopScriptClient();
-    for (int32_t i = 0; i < found.m_Count; ++i)
-        path.push_back(found.m_pWaypoints[i]);
-    return path;
+    return AIFindPathWithRange(context, fleet, to, range);
 }
 
 } // namespace

@@ -396,6 +396,20 @@ public:
     // galaxy does not change while the AI decides; null outside those steps.
     using PathCache = std::map<std::tuple<uint32_t, uint32_t, float>, std::vector<PathWaypoint>>;
     PathCache* GetPathCache() { return m_bPathCacheOn ? &m_PathCache : nullptr; }
+    // The route finder's transit counts the kept paths were found with: other
+    // counts (after a move order) empty the cache.
+    void MatchPathCacheTraffic(const std::vector<uint8_t>& traffic)
+    {
+        if (traffic == m_PathCacheTraffic)
+            return;
+        m_PathCache.clear();
+        m_PathCacheTraffic = traffic;
+    }
+    // The developed colonies of one Prepare Turn or of Process Turn's decisions
+    // (AINearestBase), built once per turn: in those steps no event reaches the
+    // client and the AI's orders change no system's owner, infrastructure,
+    // suitability or destroyed state; null outside them.
+    const std::vector<StarSystem*>* GetStepColonies() const;
     // The causes of failed ship designs already logged (AIComposeShipBlueprint):
     // true the first time a cause is noted, so each is logged once per AI.
     bool NoteDesignFailure(uint32_t cause)
@@ -509,9 +523,26 @@ private:
     std::vector<int32_t>* m_pEventTrace = nullptr;
     int32_t m_ActiveTurns = 0;
     PathCache m_PathCache;
+    std::vector<uint8_t> m_PathCacheTraffic;
     bool m_bPathCacheOn = false;
     std::vector<uint32_t> m_DesignFailuresLogged;
+    mutable std::vector<StarSystem*> m_StepColonies;
+    mutable int32_t m_StepColoniesTurn = -1; // the turn m_StepColonies was built in; -1 none
+    bool m_bStepColoniesOn = false;
     friend class AIPathCacheScope;
+    friend class AIStepColoniesScope;
+};
+
+// Keeps the developed colonies for one step of the turn and drops them after.
+class AIStepColoniesScope {
+public:
+    explicit AIStepColoniesScope(AIPlayerContext& context);
+    ~AIStepColoniesScope();
+    AIStepColoniesScope(const AIStepColoniesScope&) = delete;
+    AIStepColoniesScope& operator=(const AIStepColoniesScope&) = delete;
+
+private:
+    AIPlayerContext& m_Context;
 };
 
 // Turns the path cache on for one step of the turn and empties it after.

@@ -108,13 +108,41 @@ int32_t AIPlayerContext::HandleTurnEvent(const AIEvent& event)
 AIPathCacheScope::AIPathCacheScope(AIPlayerContext& context) : m_Context(context)
 {
     m_Context.m_PathCache.clear();
+    m_Context.m_PathCacheTraffic.clear();
     m_Context.m_bPathCacheOn = true;
 }
 
 AIPathCacheScope::~AIPathCacheScope()
 {
     m_Context.m_PathCache.clear();
+    m_Context.m_PathCacheTraffic.clear();
     m_Context.m_bPathCacheOn = false;
+}
+
+AIStepColoniesScope::AIStepColoniesScope(AIPlayerContext& context) : m_Context(context)
+{
+    m_Context.m_StepColonies.clear();
+    m_Context.m_StepColoniesTurn = -1;
+    m_Context.m_bStepColoniesOn = true;
+}
+
+AIStepColoniesScope::~AIStepColoniesScope()
+{
+    m_Context.m_StepColonies.clear();
+    m_Context.m_StepColoniesTurn = -1;
+    m_Context.m_bStepColoniesOn = false;
+}
+
+const std::vector<StarSystem*>* AIPlayerContext::GetStepColonies() const
+{
+    if (!m_bStepColoniesOn)
+        return nullptr;
+    const int32_t turn = CurrentTurn();
+    if (m_StepColoniesTurn != turn) {
+        AIDevelopedColonies(*this, m_StepColonies);
+        m_StepColoniesTurn = turn;
+    }
+    return &m_StepColonies;
 }
 
 void AIPlayerContext::PrepareTurn()
@@ -122,6 +150,7 @@ void AIPlayerContext::PrepareTurn()
     if (!m_pClient || !m_pOwnPlayer)
         return;
     const AIPathCacheScope paths(*this);
+    const AIStepColoniesScope colonies(*this);
     LogDebug("====== AI Prepare Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     const int32_t turn = CurrentTurn();
     if (m_FirstTurn == 0)
@@ -160,6 +189,8 @@ void AIPlayerContext::ProcessTurn()
     const AIPathCacheScope paths(*this);
     LogDebug("====== AI Process Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     if (!IsWaitingAfterTakeover()) {
+        // Dropped before CloseTurn: ending the turn may let the host play it.
+        const AIStepColoniesScope colonies(*this);
         ++m_ActiveTurns;
         AIHolyWarStep(*this);
         ApplyColonyOutputPolicy();

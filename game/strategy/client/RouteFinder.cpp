@@ -8,19 +8,23 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 namespace {
 
-float Straight(const StarMapNode* a, const StarMapNode* b)
+float Straight(const Vec3& p, const Vec3& q)
 {
-    const Vec3 p = a->GetPosition();
-    const Vec3 q = b->GetPosition();
     const float dx = p.x - q.x;
     const float dy = p.y - q.y;
     const float dz = p.z - q.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+float Straight(const StarMapNode* a, const StarMapNode* b)
+{
+    return Straight(a->GetPosition(), b->GetPosition());
 }
 
 const StarFleet* FleetOf(const StarMapNode* node)
@@ -75,7 +79,7 @@ StrategyPlayer* RouteFinder::LocalPlayer() const
 void RouteFinder::Rebuild()
 {
     m_Nodes.clear();
-    m_Open.clear();
+    m_Heap.clear();
     m_Closed.clear();
     m_Traffic.clear();
     m_SystemCount = m_pClientState ? m_pClientState->GetSystemCount() : 0;
@@ -294,6 +298,63 @@ float RouteFinder::EdgeCost(const StarFleet* fleet, const StarMapNode* from, con
     return cost;
 }
 
+float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float rangeLeft, float distance,
+                                float& outTime, int32_t& outKind) const
+{
+    float range = kDefaultRange;
+    if (drive == kNodeDrive && rangeLeft < range)
+        range = rangeLeft;
+    const NodeFacts& a = m_Facts[static_cast<size_t>(from)];
+    const NodeFacts& b = m_Facts[static_cast<size_t>(to)];
+    if (a.m_bGate && b.m_bGate) {
+        outKind = KIND_GATE;
+    } else {
+        switch (drive) {
+        case 1:
+            outKind = KIND_WARP;
+            break;
+        case 2:
+            outKind = KIND_STUTTER;
+            break;
+        case 3: {
+            const StarMapNode* a = m_Nodes[static_cast<size_t>(from)].m_pNode;
+            const StarMapNode* b = m_Nodes[static_cast<size_t>(to)].m_pNode;
+            if (from != to && a->GetNodeKind() == StarMapNode::KIND_STARSYSTEM &&
+                b->GetNodeKind() == StarMapNode::KIND_STARSYSTEM) {
+                // Two systems: NodeLineUsable's test with the distance known.
+                const bool usable =
+                    !(distance > range) && (KnownLine(a, b) || (m_bTrafficRule != 0 && TrafficAllows(a, b)));
+                outKind = usable ? KIND_NODE : KIND_NONE;
+            } else {
+                outKind = NodeLineUsable(a, b, range, m_bTrafficRule != 0) ? KIND_NODE : KIND_NONE;
+            }
+            break;
+        }
+        default:
+            outKind = KIND_NONE;
+            break;
+        }
+    }
+    outTime = distance * KindFactor(outKind);
+    return outTime;
+}
+
+void RouteFinder::GatherFacts()
+{
+    const StrategyPlayer* local = LocalPlayer();
+    m_Facts.resize(m_Nodes.size());
+    for (size_t i = 0; i < m_Nodes.size(); ++i) {
+        const StarMapNode* node = m_Nodes[i].m_pNode;
+        NodeFacts& facts = m_Facts[i];
+        facts.m_Position = node->GetPosition();
+        facts.m_bDestroyed =
+            node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed() ? 1
+                                                                                                       : 0;
+        const IStarSystem* system = SystemOf(node);
+        facts.m_bGate = system && local && system->HasPlayerInFifthMask(local) ? 1 : 0;
+    }
+}
+
 float RouteFinder::Estimate(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* target,
                             int32_t drive, float rangeLeft) const
 {
@@ -328,9 +389,20 @@ void RouteFinder::ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteN
     to.m_Kind = kind;
 }
 
+bool RouteFinder::OpenAfter(const OpenEntry& a, const OpenEntry& b)
+{
+    return a.m_Total > b.m_Total || (a.m_Total == b.m_Total && a.m_Index > b.m_Index);
+}
+
+void RouteFinder::PushOpen(int32_t index)
+{
+    m_Heap.push_back(OpenEntry{m_Nodes[static_cast<size_t>(index)].m_Total, index});
+    std::push_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+}
+
 int32_t RouteFinder::Prepare(StarMapNode* target)
 {
-    m_Open.clear();
+    m_Heap.clear();
     m_Closed.clear();
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
     for (RouteNode& node : m_Nodes) {
@@ -350,7 +422,7 @@ int32_t RouteFinder::Prepare(StarMapNode* target)
 
 void RouteFinder::Cleanup()
 {
-    m_Open.clear();
+    m_Heap.clear();
     m_Closed.clear();
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
 }
@@ -358,6 +430,7 @@ void RouteFinder::Cleanup()
 void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopRange, int32_t target)
 {
     m_Neighbours.clear();
+    m_NeighbourDistances.clear();
     const bool nodeLines = (options & kNodeLines) != 0;
     const bool fromFleet = (options & kFromFleet) != 0;
     const StarMapNode* here = m_Nodes[static_cast<size_t>(current)].m_pNode;
@@ -380,25 +453,29 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
             }
         }
     }
-    const Vec3 p = here->GetPosition();
+    const Vec3 p = m_Facts[static_cast<size_t>(current)].m_Position;
     const int32_t count = static_cast<int32_t>(m_Nodes.size());
     for (int32_t i = 0; i < count; ++i) {
         const RouteNode& record = m_Nodes[static_cast<size_t>(i)];
         if (record.m_State == 2 || i == current)
             continue;
-        const StarMapNode* node = record.m_pNode;
+        const NodeFacts& facts = m_Facts[static_cast<size_t>(i)];
         // A destroyed system is closed to travel.
-        if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed())
+        if (facts.m_bDestroyed)
             continue;
+        const StarMapNode* node = record.m_pNode;
+        const bool lineTarget = nodeLines && !fromFleet && i == target;
+        // From a system along node lines only the systems a known line joins
+        // it to are kept: the others are passed over without measuring.
+        if (hereSystem && !lineTarget && i < m_SystemCount && m_LineMark[static_cast<size_t>(i)] == 0 &&
+            node != hereSystem)
+            continue;
+        const float distance = Straight(p, facts.m_Position);
         bool keep = false;
-        if (nodeLines && !fromFleet && i == target) {
+        if (lineTarget) {
             keep = true;
         } else {
-            const Vec3 q = node->GetPosition();
-            const float dx = p.x - q.x;
-            const float dy = p.y - q.y;
-            const float dz = p.z - q.z;
-            keep = std::sqrt(dx * dx + dy * dy + dz * dz) <= hopRange;
+            keep = distance <= hopRange;
             if (keep && hereSystem) {
                 if (node == hereSystem) {
                     keep = true;
@@ -424,6 +501,7 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
             break;
         }
         m_Neighbours.push_back(i);
+        m_NeighbourDistances.push_back(distance);
     }
     for (int32_t index : marked)
         m_LineMark[static_cast<size_t>(index)] = 0;
@@ -491,23 +569,34 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         m_Nodes.push_back(node);
         first = static_cast<int32_t>(m_Nodes.size()) - 1;
     }
+    GatherFacts();
+    // Estimate's figure without a fleet: the free hop to the target, for the
+    // node drive only toward a fleet with a waypoint ahead.
+    bool freeEstimate = !fleet && drive != kNodeDrive;
+    if (!fleet && drive == kNodeDrive) {
+        const StarFleet* targetFleet = FleetOf(target);
+        NodeRoute route;
+        freeEstimate = targetFleet && targetFleet->GetNextWaypoint(route);
+    }
+    const Vec3 goalPosition = m_Facts[static_cast<size_t>(goal)].m_Position;
     const float hopRange = (options & kNodeLines) ? jumpRange : kDefaultRange;
     RouteNode& origin = m_Nodes[static_cast<size_t>(first)];
     origin.m_RangeLeft = fleet ? fleet->GetRange() : kDefaultRange;
     origin.m_State = 1;
-    m_Open.push_back(first);
 
     bool found = false;
-    while (!m_Open.empty()) {
-        // Smallest total estimate, ties to the lowest node-table index.
-        size_t best = 0;
-        for (size_t i = 1; i < m_Open.size(); ++i) {
-            const RouteNode& a = m_Nodes[static_cast<size_t>(m_Open[i])];
-            const RouteNode& b = m_Nodes[static_cast<size_t>(m_Open[best])];
-            if (a.m_Total < b.m_Total || (a.m_Total == b.m_Total && m_Open[i] < m_Open[best]))
-                best = i;
+    PushOpen(first);
+    while (!m_Heap.empty()) {
+        // Smallest total estimate, ties to the lowest node-table index. An
+        // entry whose record was closed or has since got a smaller total is stale.
+        const OpenEntry top = m_Heap.front();
+        const RouteNode& topNode = m_Nodes[static_cast<size_t>(top.m_Index)];
+        if (topNode.m_State != 1 || topNode.m_Total != top.m_Total) {
+            std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+            m_Heap.pop_back();
+            continue;
         }
-        const int32_t current = m_Open[best];
+        const int32_t current = top.m_Index;
         if (current == goal) {
             outCount = ExtractRoute(fleet, first, goal, out, maxRecords);
             found = outCount > 0;
@@ -516,36 +605,65 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                          static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
             break;
         }
-        m_Open[best] = m_Open.back();
-        m_Open.pop_back();
+        std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+        m_Heap.pop_back();
         m_Closed.push_back(current);
         m_Nodes[static_cast<size_t>(current)].m_State = 2;
         ExpandNeighbours(options, current, hopRange, goal);
         const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
         const float curSoFar = cur.m_Total - cur.m_Estimate;
-        for (int32_t index : m_Neighbours) {
+        for (size_t n = 0; n < m_Neighbours.size(); ++n) {
+            const int32_t index = m_Neighbours[n];
             RouteNode& next = m_Nodes[static_cast<size_t>(index)];
+            const float distance = m_NeighbourDistances[n];
             float time = 0.0f;
             int32_t kind = 0;
+            // Without a fleet the hop's figures come from the facts taken at the start.
+            auto edgeCost = [&]() {
+                return fleet ? EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind)
+                             : FreeEdgeCost(current, index, drive, cur.m_RangeLeft, distance, time, kind);
+            };
+            auto applyHop = [&]() {
+                if (fleet) {
+                    ApplyHop(fleet, cur, next, kind, time);
+                    return;
+                }
+                const float hop = kind >= KIND_NONE && kind <= KIND_NODE ? distance : 0.0f;
+                next.m_Time = cur.m_Time + time;
+                next.m_Distance = cur.m_Distance + hop;
+                next.m_RangeLeft = cur.m_RangeLeft - hop;
+                next.m_Kind = kind;
+            };
             if (next.m_State == 1) {
-                const float cost =
-                    EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind);
+                const float cost = edgeCost();
                 if (next.m_Total - next.m_Estimate > curSoFar + cost) {
                     next.m_Parent = current;
-                    ApplyHop(fleet, cur, next, kind, time);
+                    applyHop();
                     next.m_HopCost = cost;
                     next.m_Total = curSoFar + cost + next.m_Estimate;
+                    PushOpen(index);
                 }
                 continue;
             }
-            m_Open.push_back(index);
-            const float cost = EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind);
-            next.m_Estimate = Estimate(fleet, next.m_pNode, target, drive, cur.m_RangeLeft);
+            const float cost = edgeCost();
+            if (fleet) {
+                next.m_Estimate = Estimate(fleet, next.m_pNode, target, drive, cur.m_RangeLeft);
+            } else if (freeEstimate) {
+                float estimateTime = 0.0f;
+                int32_t estimateKind = 0;
+                next.m_Estimate =
+                    FreeEdgeCost(index, goal, drive, cur.m_RangeLeft,
+                                 Straight(m_Facts[static_cast<size_t>(index)].m_Position, goalPosition),
+                                 estimateTime, estimateKind);
+            } else {
+                next.m_Estimate = 0.0f;
+            }
             next.m_Parent = current;
-            ApplyHop(fleet, cur, next, kind, time);
+            applyHop();
             next.m_HopCost = cost;
             next.m_Total = curSoFar + cost + next.m_Estimate;
             next.m_State = 1;
+            PushOpen(index);
         }
     }
     Cleanup();

@@ -10,6 +10,8 @@
 //
 // Lockstep: the open set's minimum is the smallest total estimate, ties to
 // the lowest node-table index, so every machine finds the same route.
+#include "engine/core/Math.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -101,6 +103,12 @@ private:
     // The hop's distance and the range left after it.
     void ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteNode& to, int32_t kind,
                   float time) const;
+    // The per-search facts of every node-table entry (see m_Facts).
+    void GatherFacts();
+    // EdgeCost without a fleet between two node-table entries whose straight
+    // distance is known; the same figures as EdgeCost.
+    float FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float rangeLeft, float distance,
+                       float& outTime, int32_t& outKind) const;
     int32_t ExtractRoute(const StarFleet* fleet, int32_t start, int32_t goal, RouteRecord* out,
                          int32_t maxRecords);
     bool CanRefuel(const StarFleet* fleet, const StarMapNode* node) const;
@@ -109,7 +117,16 @@ private:
 
     StrategyClient* m_pClientState = nullptr;
     std::vector<RouteNode> m_Nodes;
-    std::vector<int32_t> m_Open;   // node-table indexes of open records
+    // The open records as a min-heap on (total, node-table index). A record
+    // whose total drops is pushed again; its older entry is skipped when it
+    // comes up, so the order is the same as a scan for the smallest pair.
+    struct OpenEntry {
+        float m_Total = 0.0f;
+        int32_t m_Index = -1;
+    };
+    static bool OpenAfter(const OpenEntry& a, const OpenEntry& b);
+    void PushOpen(int32_t index);
+    std::vector<OpenEntry> m_Heap;
     std::vector<int32_t> m_Closed; // node-table indexes of closed records
     std::vector<uint8_t> m_Traffic;
     uint8_t m_bTrafficRule = 0;
@@ -119,4 +136,14 @@ private:
     std::vector<uint8_t> m_LineMark;
     std::vector<int32_t> m_Chain;
     std::vector<int32_t> m_Marked; // the systems ExpandNeighbours marked in m_LineMark
+    // The straight distance from the expanded entry to each of m_Neighbours.
+    std::vector<float> m_NeighbourDistances;
+    // What a search reads of each entry over and over, taken once when it starts:
+    // the galaxy does not change during a search.
+    struct NodeFacts {
+        Vec3 m_Position;
+        uint8_t m_bDestroyed = 0; // a destroyed system, closed to travel
+        uint8_t m_bGate = 0;      // a system (or a fleet at one) with the local player's gate
+    };
+    std::vector<NodeFacts> m_Facts;
 };

@@ -564,6 +564,42 @@ TEST_F(AISituation, DevelopedColoniesSystemValueAndNearnessFollowTheirRules)
     EXPECT_FALSE(AICloserToOwnColony(*AI(), *b, *a));
 }
 
+TEST_F(AISituation, KeptDevelopedColoniesLastOneStepAndTurn)
+{
+    // The first own system is developed, a second one not yet.
+    StarSystem* home = nullptr;
+    StarSystem* spare = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+        StarSystem* system = Varu().GetStarSystem(i);
+        if (system->GetOwner() != Own())
+            continue;
+        system->m_Infrastructure = home ? 0.0f : 1.0f;
+        system->m_InfrastructureBonus = 0.0f;
+        system->m_Suitability = Own()->m_IdealSuitability;
+        if (!home)
+            home = system;
+        else if (!spare)
+            spare = system;
+    }
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(AI()->GetStepColonies(), nullptr) << "nothing kept outside a step";
+    EXPECT_EQ(AINearestBase(*AI(), spare), home);
+    {
+        const AIStepColoniesScope colonies(*AI());
+        EXPECT_EQ(AINearestBase(*AI(), spare), home);
+        spare->m_Infrastructure = 1.0f;
+        EXPECT_EQ(AINearestBase(*AI(), spare), home) << "kept within the turn";
+        Varu().SetCurrentTurn(Varu().GetCurrentTurn() + 1);
+        EXPECT_EQ(AINearestBase(*AI(), spare), spare) << "built again in a new turn";
+        spare->m_Infrastructure = 0.0f;
+    }
+    EXPECT_EQ(AI()->GetStepColonies(), nullptr);
+    EXPECT_EQ(AINearestBase(*AI(), spare), home) << "built afresh after the step";
+    spare->m_Infrastructure = 1.0f;
+    EXPECT_EQ(AINearestBase(*AI(), spare), spare);
+}
+
 TEST_F(AISituation, TasksRankByPriorityStablyAndForgetRemovedNodes)
 {
     const uint32_t s0 = m_Free[0]->GetID();
@@ -649,6 +685,48 @@ TEST_F(AISituation, TasksRankByPriorityStablyAndForgetRemovedNodes)
     EXPECT_NE(std::find_if(AI()->GetTasks().begin(), AI()->GetTasks().end(),
                            [roller](const auto& t) { return t.get() == roller; }),
               AI()->GetTasks().end());
+}
+
+TEST_F(AISituation, KeptPathsServeEveryFleetAtASystemAndFollowTheTransitCounts)
+{
+    AI()->SetEngineRanges(1e7f, 1e7f, 0.0f);
+    StarSystem* a = m_Free[0];
+    StarSystem* b = m_Free[1];
+    StarFleet* first = Fleet(Own(), a, {Design(0, 1e7f)});
+    StarFleet* second = Fleet(Own(), a, {Design(0, 1e7f)});
+    auto same = [](const AIPath& x, const AIPath& y) {
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].m_NodeId != y[i].m_NodeId || x[i].m_Drive != y[i].m_Drive ||
+                x[i].m_Turns != y[i].m_Turns || x[i].m_Distance != y[i].m_Distance)
+                return false;
+        return true;
+    };
+    // Outside a turn step nothing is kept: these are fresh searches.
+    const AIPath fromFirst = AIFindPath(*AI(), first, b);
+    const AIPath fromSecond = AIFindPath(*AI(), second, b);
+    ASSERT_GE(fromFirst.size(), 2u);
+    AIPath kept;
+    {
+        const AIPathCacheScope paths(*AI());
+        // One search for both fleets at a: each path still starts at its own fleet.
+        EXPECT_TRUE(same(AIFindPath(*AI(), first, b), fromFirst));
+        EXPECT_TRUE(same(AIFindPath(*AI(), second, b), fromSecond));
+        EXPECT_EQ(AIFindPath(*AI(), second, b).front().m_NodeId, second->GetID());
+
+        // Borers heading along new node lines out of a and b fill both
+        // systems' transit counts, which closes the free node hop between them.
+        for (int32_t i = 0; i < 15; ++i) {
+            StarFleet* borer = Fleet(Own(), a, {Design(0, 1e7f, kAIAbilityNodeBore)});
+            Waypoint waypoint(b->GetID(), DRIVE_NODE, NodeRoute(-1, a->GetID(), b->GetID()));
+            borer->SetFlightPlan(&waypoint, 1, a->GetID());
+        }
+        kept = AIFindPath(*AI(), first, b);
+    }
+    const AIPath fresh = AIFindPath(*AI(), first, b);
+    ASSERT_FALSE(same(fresh, fromFirst)) << "the transits change the path";
+    EXPECT_TRUE(same(kept, fresh));
 }
 
 TEST_F(AISituation, ReachTestsFollowTheRuleOrder)
