@@ -16,6 +16,7 @@
 #include "game/strategy/server/Alliances.h"
 
 #include <algorithm>
+#include <utility>
 
 AIEventMedium::~AIEventMedium() = default;
 
@@ -470,9 +471,24 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
     std::sort(held.begin(), held.end());
     const auto* context =
         m_pClient ? dynamic_cast<const AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
-    if (context)
-        AIPruneCombatRecords(*context, m_CombatRecords);
-    else
+    if (context) {
+        // The drop step of AIPruneCombatRecords. Many records name the same
+        // system and its expiry test reads nothing the drop changes, so each
+        // system is tested once.
+        std::vector<std::pair<uint32_t, bool>> expiry;
+        std::erase_if(m_CombatRecords, [context, &expiry](const AICombatRecord& record) {
+            if (record.m_SystemId == 0)
+                return true;
+            auto at = std::lower_bound(
+                expiry.begin(), expiry.end(), record.m_SystemId,
+                [](const std::pair<uint32_t, bool>& known, uint32_t id) { return known.first < id; });
+            if (at != expiry.end() && at->first == record.m_SystemId)
+                return at->second;
+            const bool expired = AICombatRecordExpired(record.m_SystemId, *context);
+            expiry.insert(at, {record.m_SystemId, expired});
+            return expired;
+        });
+    } else
         std::erase_if(m_CombatRecords, [](const AICombatRecord& record) { return record.m_SystemId == 0; });
     if (!report || !report->m_pCombatReports)
         return;

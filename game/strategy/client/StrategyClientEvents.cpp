@@ -965,15 +965,24 @@ void StrategyClient::MergeCombatReports(const CombatList* list)
     const auto isReferenced = [&referenced](int32_t id) {
         return std::binary_search(referenced.begin(), referenced.end(), id);
     };
-    const auto isHeld = [this](int32_t id) {
-        return std::any_of(
-            m_CombatReports.begin(), m_CombatReports.end(),
-            [id](const std::unique_ptr<CombatDescriptor>& held) { return held->m_CombatId == id; });
-    };
     if (list) {
-        for (const CombatDescriptor& report : *list)
-            if (isReferenced(report.m_CombatId) && !isHeld(report.m_CombatId))
-                m_CombatReports.push_back(std::make_unique<CombatDescriptor>(report));
+        // The ids held, ascending: each turn's list holds every report the
+        // server keeps, so a walk of the held reports per entry adds up.
+        std::vector<int32_t> held;
+        held.reserve(m_CombatReports.size());
+        for (const std::unique_ptr<CombatDescriptor>& report : m_CombatReports)
+            if (report)
+                held.push_back(report->m_CombatId);
+        std::sort(held.begin(), held.end());
+        for (const CombatDescriptor& report : *list) {
+            if (!isReferenced(report.m_CombatId))
+                continue;
+            const auto at = std::lower_bound(held.begin(), held.end(), report.m_CombatId);
+            if (at != held.end() && *at == report.m_CombatId)
+                continue;
+            held.insert(at, report.m_CombatId);
+            m_CombatReports.push_back(std::make_unique<CombatDescriptor>(report));
+        }
     }
     std::erase_if(m_CombatReports, [&isReferenced](const std::unique_ptr<CombatDescriptor>& held) {
         return !held || !isReferenced(held->m_CombatId);

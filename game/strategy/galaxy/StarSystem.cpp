@@ -734,8 +734,11 @@ void StarSystem::EstimateBlueprintBuildTimes(const StarSystem* system,
 
 float StarSystem::GetDefenseRatingValue() const
 {
+    // The total output comes from the rates alone: the route income a full
+    // report adds, a walk over every trade route, leaves it unchanged.
     SystemOutputReport report;
-    ComputeOutputReport(report);
+    if (m_pOwner)
+        ComputeOutputForRates(report, m_OutputRates);
     return static_cast<float>(report.m_TotalOutput);
 }
 

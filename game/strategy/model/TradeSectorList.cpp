@@ -414,6 +414,96 @@ void TradeSectorList::SortRoutes()
     StableSortByRouteLess(m_Routes);
 }
 
+bool TradeSectorList::GatherTradeInputs(TradeInputs& out) const
+{
+    out.m_Owners.clear();
+    out.m_Systems.clear();
+    const int32_t systemCount = m_pGame ? std::max(m_pGame->GetSystemCount(), 0) : 0;
+    std::vector<const IStarSystem*> systems(static_cast<size_t>(systemCount), nullptr);
+    std::vector<const StrategyPlayer*> owners;
+    out.m_Systems.resize(static_cast<size_t>(systemCount));
+    for (int32_t i = 0; i < systemCount; ++i) {
+        const IStarSystem* system = m_pGame->GetSystemByIndex(i);
+        if (!system)
+            continue;
+        systems[static_cast<size_t>(i)] = system;
+        TradeSystemInputs& entry = out.m_Systems[static_cast<size_t>(i)];
+        entry.m_bPresent = true;
+        entry.m_SystemId = system->GetID();
+        entry.m_NodeIndex = system->GetNodeIndex();
+        if (const StrategyPlayer* owner = system->GetOwner()) {
+            // Owners are told apart as CanTradeBetween does, and numbered in
+            // system order.
+            const auto found = std::find(owners.begin(), owners.end(), owner);
+            entry.m_Owner = static_cast<int32_t>(found - owners.begin());
+            if (found == owners.end())
+                owners.push_back(owner);
+        }
+        entry.m_bHasSector = GetSectorOfSystem(system) != nullptr;
+        const Vec3 position = system->GetPosition();
+        entry.m_X = position.x;
+        entry.m_Y = position.y;
+        entry.m_Z = position.z;
+    }
+    if (owners.size() > 64)
+        return false;
+
+    out.m_Owners.resize(owners.size());
+    for (size_t k = 0; k < owners.size(); ++k) {
+        TradeOwnerInputs& entry = out.m_Owners[k];
+        entry.m_PlayerId = owners[k]->GetID();
+        entry.m_bCanTrade = owners[k]->m_bCanTrade;
+        entry.m_Range = GetTradeRange(owners[k]);
+        for (size_t j = 0; j < owners.size(); ++j)
+            if (IsSelfOrRelated(owners[k], owners[j]))
+                entry.m_RelatedMask |= uint64_t{1} << j;
+    }
+    for (size_t i = 0; i < systems.size(); ++i) {
+        const IStarSystem* system = systems[i];
+        if (!system)
+            continue;
+        TradeSystemInputs& entry = out.m_Systems[i];
+        const TradeSector* sector = GetSectorOfSystem(system);
+        for (size_t k = 0; k < owners.size(); ++k) {
+            const uint64_t bit = uint64_t{1} << k;
+            if (system->IsVisibleTo(owners[k]))
+                entry.m_VisibleMask |= bit;
+            if (system->HasPlayerInFifthMask(owners[k]))
+                entry.m_GateMask |= bit;
+            if (sector && sector->IsSecureFor(owners[k]))
+                entry.m_SecureMask |= bit;
+        }
+    }
+    return true;
+}
+
+void TradeSectorList::FindPartners(int32_t index, std::vector<TradePartner>& out) const
+{
+    out.clear();
+    IStarSystem* from = SystemByIndex(index);
+    if (!from)
+        return;
+    struct Entry {
+        TradePartner m_Partner;
+        double m_LengthSquared;
+    };
+    std::vector<Entry> entries;
+    const int32_t systemCount = m_pGame->GetSystemCount();
+    for (int32_t s = 0; s < systemCount; ++s) {
+        IStarSystem* to = m_pGame->GetSystemByIndex(s);
+        if (s == index || !CanTradeBetween(from, to))
+            continue;
+        entries.push_back({{s, to->GetNodeIndex()}, DistanceSquared(from->GetPosition(), to->GetPosition())});
+    }
+    // New routes are all proposed and never activated: RouteLess compares
+    // their lengths alone.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.m_LengthSquared < b.m_LengthSquared; });
+    out.reserve(entries.size());
+    for (const Entry& entry : entries)
+        out.push_back(entry.m_Partner);
+}
+
 void TradeSectorList::UpdateRoutes()
 {
     const int32_t systemCount = m_pGame ? std::max(m_pGame->GetSystemCount(), 0) : 0;
@@ -441,27 +531,43 @@ void TradeSectorList::UpdateRoutes()
     for (const TradeRoute& route : m_Routes)
         listed.emplace(route.m_FromIndex, route.m_ToIndex);
 
+    // The orders of a turn update the routes one after another with the
+    // systems' trade partners unchanged: the lists found last time serve
+    // while everything CanTradeBetween reads is the same.
+    TradeInputs inputs;
+    const bool comparable = GatherTradeInputs(inputs);
+    if (!comparable || !m_bPartnerInputsValid || !(inputs == m_PartnerInputs)) {
+        m_PartnerInputs = std::move(inputs);
+        m_bPartnerInputsValid = comparable;
+        m_Partners.assign(static_cast<size_t>(systemCount), {});
+        m_PartnersFound.assign(static_cast<size_t>(systemCount), 0);
+    }
+
+    std::vector<TradeRoute> candidates;
     for (int32_t r = 0; r < systemCount; ++r) {
         const int32_t room = capacity[static_cast<size_t>(r)] - kept[static_cast<size_t>(r)];
         if (capacity[static_cast<size_t>(r)] <= 0 || room <= 0)
             continue;
         IStarSystem* from = m_pGame->GetSystemByIndex(r);
         const StrategyPlayer* owner = from ? from->GetOwner() : nullptr;
-        std::vector<TradeRoute> candidates;
-        for (int32_t s = 0; s < systemCount; ++s) {
-            IStarSystem* to = m_pGame->GetSystemByIndex(s);
-            if (s == r || !CanTradeBetween(from, to) ||
-                listed.count({from->GetNodeIndex(), to->GetNodeIndex()}) != 0)
+        if (!m_PartnersFound[static_cast<size_t>(r)]) {
+            FindPartners(r, m_Partners[static_cast<size_t>(r)]);
+            m_PartnersFound[static_cast<size_t>(r)] = 1;
+        }
+        // The nearest partners not listed yet, up to the room.
+        const int32_t fromNode = from->GetNodeIndex();
+        candidates.clear();
+        for (const TradePartner& partner : m_Partners[static_cast<size_t>(r)]) {
+            if (candidates.size() >= static_cast<size_t>(room))
+                break;
+            if (listed.count({fromNode, partner.m_NodeIndex}) != 0)
                 continue;
             TradeRoute candidate;
             candidate.m_OwnerId = PlayerId(owner);
             candidate.m_FromIndex = r;
-            candidate.m_ToIndex = s;
+            candidate.m_ToIndex = partner.m_Index;
             candidates.push_back(candidate);
         }
-        StableSortByRouteLess(candidates);
-        if (candidates.size() > static_cast<size_t>(room))
-            candidates.resize(static_cast<size_t>(room));
         for (const TradeRoute& candidate : candidates)
             listed.emplace(candidate.m_FromIndex, candidate.m_ToIndex);
         m_Routes.insert(m_Routes.end(), candidates.begin(), candidates.end());
@@ -503,6 +609,12 @@ int32_t TradeSectorList::RouteAllowance(const IStarSystem* system, float tradeVa
 
 void TradeSectorList::ActivateRoutes()
 {
+    // The routes by start system, each system's in list order.
+    std::vector<std::pair<int32_t, size_t>> byStart;
+    byStart.reserve(m_Routes.size());
+    for (size_t i = 0; i < m_Routes.size(); ++i)
+        byStart.emplace_back(m_Routes[i].m_FromIndex, i);
+    std::sort(byStart.begin(), byStart.end());
     for (const TradeSector* sector : m_Sectors) {
         if (!sector)
             continue;
@@ -512,9 +624,9 @@ void TradeSectorList::ActivateRoutes()
             const int32_t allowed = RouteAllowance(system, system->GetTradeValue(), true);
             const int32_t index = system->GetNodeIndex();
             int32_t given = 0;
-            for (TradeRoute& route : m_Routes) {
-                if (route.m_FromIndex != index)
-                    continue;
+            auto at = std::lower_bound(byStart.begin(), byStart.end(), std::make_pair(index, size_t{0}));
+            for (; at != byStart.end() && at->first == index; ++at) {
+                TradeRoute& route = m_Routes[at->second];
                 route.m_bInUse = given < allowed;
                 if (route.m_bInUse)
                     ++given;
@@ -556,6 +668,8 @@ void TradeSectorList::AssignAllFreighters(const StrategyPlayer* player)
 
 bool TradeSectorList::CanTradeBetween(const IStarSystem* a, const IStarSystem* b) const
 {
+    // UpdateRoutes keeps these answers while what GatherTradeInputs records
+    // stays the same: whatever is read here belongs in that record.
     if (!a || !b || a == b)
         return false;
     const StrategyPlayer* ownerA = a->GetOwner();
@@ -686,6 +800,9 @@ void TradeSectorList::Clear()
     m_Routes.shrink_to_fit();
     m_SystemTable.clear();
     m_SystemTable.shrink_to_fit();
+    m_bPartnerInputsValid = false;
+    m_Partners.clear();
+    m_PartnersFound.clear();
 }
 
 NetworkIDMap* TradeSectorList::GetIDMap() const

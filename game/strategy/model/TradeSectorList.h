@@ -312,5 +312,49 @@ private:
     StarFleet* MoveRandomShips(TradeSector* sector, StrategyPlayer* player, std::vector<StarShip*> ships,
                                int32_t count);
 
+    // What CanTradeBetween reads of the game, per system and per owner of a
+    // system (owners numbered in order of their first system): the route
+    // update keeps the partner lists it found while these stay the same.
+    struct TradeOwnerInputs {
+        uint32_t m_PlayerId = 0;
+        bool m_bCanTrade = false;
+        float m_Range = 0.0f;
+        uint64_t m_RelatedMask = 0; // bit k: IsSelfOrRelated with owner k
+        bool operator==(const TradeOwnerInputs&) const = default;
+    };
+    struct TradeSystemInputs {
+        bool m_bPresent = false;
+        uint32_t m_SystemId = 0;
+        int32_t m_NodeIndex = -1;
+        int32_t m_Owner = -1; // owner number, -1 for none
+        bool m_bHasSector = false;
+        float m_X = 0.0f, m_Y = 0.0f, m_Z = 0.0f;
+        uint64_t m_VisibleMask = 0; // bit k: visible to owner k
+        uint64_t m_GateMask = 0;    // bit k: owner k in the fifth mask
+        uint64_t m_SecureMask = 0;  // bit k: its sector is secure for owner k
+        bool operator==(const TradeSystemInputs&) const = default;
+    };
+    struct TradeInputs {
+        std::vector<TradeOwnerInputs> m_Owners;
+        std::vector<TradeSystemInputs> m_Systems;
+        bool operator==(const TradeInputs&) const = default;
+    };
+    // A system a start system may trade with: its index and node index.
+    struct TradePartner {
+        int32_t m_Index = 0;
+        int32_t m_NodeIndex = 0;
+    };
+    // False when there are more owners than the masks hold (nothing is kept then).
+    bool GatherTradeInputs(TradeInputs& out) const;
+    // The systems the start system may trade with, nearest first (equal
+    // lengths by index): the order the route update proposes them in.
+    void FindPartners(int32_t index, std::vector<TradePartner>& out) const;
+
     ITradeGame* m_pGame = nullptr;
+    // The route update's partner lists by start system, valid for the inputs
+    // gathered with them; not saved, they are found again after loading.
+    TradeInputs m_PartnerInputs;
+    bool m_bPartnerInputsValid = false;
+    std::vector<std::vector<TradePartner>> m_Partners;
+    std::vector<uint8_t> m_PartnersFound;
 };

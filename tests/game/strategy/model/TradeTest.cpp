@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -644,6 +648,108 @@ TEST_F(TradeTest, UpdateProposesTheNearestPartnersForFreeRoom)
     ASSERT_EQ(m_List.GetRouteCount(), 1);
     EXPECT_TRUE(m_List.m_Routes[0].IsActive());
     EXPECT_EQ(m_List.m_Routes[0].m_ToIndex, 1);
+}
+
+// The route update keeps each system's partners from one update to the next
+// while nothing they depend on changes. After each change here an update must
+// give what a list without kept partners gives from the same routes, and the
+// change must show in the routes.
+TEST(TradeRouteUpdate, KeptPartnersFollowEveryChangeOfTradeConditions)
+{
+    struct World {
+        FakeTradeGame game;
+        TradeSectorList list{&game};
+        modeltest::TestPlayer* owner = nullptr;
+        modeltest::TestPlayer* ally = nullptr;
+        TradeSector* sector = nullptr;
+        TradeSector* far = nullptr;
+        std::vector<modeltest::FakeSystem*> systems;
+
+        World()
+        {
+            owner = game.AddPlayer(0);
+            ally = game.AddPlayer(1);
+            owner->m_bCanTrade = ally->m_bCanTrade = true;
+            owner->m_Team.m_AllianceMask = ally->GetPlayerBit();
+            ally->m_Team.m_AllianceMask = owner->GetPlayerBit();
+            sector = game.AddSector(list, Vec3());
+            far = game.AddSector(list, Vec3(100, 0, 0));
+            sector->m_SecurityMask = far->m_SecurityMask = owner->GetPlayerBit() | ally->GetPlayerBit();
+            // Owner, ally, owner, ... along a line; the last one far off.
+            for (int32_t i = 0; i < 8; ++i) {
+                const float x = i == 7 ? 60.0f : static_cast<float>(i * 2);
+                modeltest::FakeSystem* system = game.AddSystem(i % 2 ? ally : owner, Vec3(x, 0, 0));
+                system->m_Population = 2000000000;
+                system->m_TradeValue = 1.0f;
+                system->m_DefenseRating = 4800.0f; // three routes each
+                (i == 7 ? far : sector)->AddSystem(system);
+                systems.push_back(system);
+            }
+            list.RebuildIndex();
+            list.SetTradeRange(0, 5.0f);
+            list.SetTradeRange(1, 5.0f);
+        }
+    };
+    struct Change {
+        const char* name;
+        std::function<void(World&)> apply;
+    };
+    const Change changes[] = {
+        {"range shrinks", [](World& w) { w.list.SetTradeRange(0, 2.5f); }},
+        {"range grows", [](World& w) { w.list.SetTradeRange(0, 9.0f); }},
+        {"a system goes out of sight", [](World& w) { w.systems[2]->m_bVisible = false; }},
+        {"the alliance ends", [](World& w) { w.owner->m_Team.m_AllianceMask = 0; }},
+        {"the sector closes to the ally",
+         [](World& w) { w.sector->m_SecurityMask = w.owner->GetPlayerBit(); }},
+        {"a system changes hands", [](World& w) { w.systems[2]->m_pOwner = w.ally; }},
+        {"a system loses its owner", [](World& w) { w.systems[4]->m_pOwner = nullptr; }},
+        {"the ally stops trading", [](World& w) { w.ally->m_bCanTrade = false; }},
+        {"a gate joins a far system",
+         [](World& w) {
+             w.systems[0]->m_FifthMask = w.systems[7]->m_FifthMask = w.owner->GetPlayerBit();
+             w.systems[0]->m_DefenseRating = 16000.0f; // room for it
+         }},
+        {"an active route takes room",
+         [](World& w) {
+             TradeRoute route;
+             route.m_OwnerId = static_cast<int32_t>(w.owner->GetID());
+             route.m_FromIndex = 0;
+             route.m_ToIndex = 1;
+             route.m_ActivationTurn = 1;
+             route.m_bProposed = false;
+             route.m_bInUse = true;
+             w.list.m_Routes.push_back(route);
+         }},
+    };
+    const auto same = [](const std::vector<TradeRoute>& a, const std::vector<TradeRoute>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const TradeRoute& x, const TradeRoute& y) {
+                              return x.m_OwnerId == y.m_OwnerId && x.m_FromIndex == y.m_FromIndex &&
+                                     x.m_ToIndex == y.m_ToIndex && x.m_ActivationTurn == y.m_ActivationTurn &&
+                                     x.m_bProposed == y.m_bProposed && x.m_bInUse == y.m_bInUse;
+                          });
+    };
+    g_TradeRouteReqPopulation = 1000;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        World world;
+        world.list.UpdateRoutes();
+        world.list.UpdateRoutes(); // a second update from the kept partners
+        const std::vector<TradeRoute> unchanged = world.list.m_Routes;
+        ASSERT_GT(unchanged.size(), 4u);
+
+        change.apply(world);
+        TradeSectorList fresh(&world.game);
+        fresh.m_Sectors = world.list.m_Sectors;
+        fresh.RebuildIndex();
+        std::copy(std::begin(world.list.m_TradeRange), std::end(world.list.m_TradeRange), fresh.m_TradeRange);
+        fresh.m_Routes = world.list.m_Routes;
+        fresh.UpdateRoutes();
+        world.list.UpdateRoutes();
+        EXPECT_TRUE(same(world.list.m_Routes, fresh.m_Routes));
+        EXPECT_FALSE(same(world.list.m_Routes, unchanged));
+    }
+    g_TradeRouteReqPopulation = 0;
 }
 
 TEST_F(TradeTest, RemovingASystemDropsItsRoutesBothWaysAndItsPlace)
