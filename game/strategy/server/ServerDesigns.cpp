@@ -95,6 +95,29 @@ void StrategyServer::DecDesignRefCount(int32_t playerIndex, const ShipDesign* de
     --it->second;
 }
 
+void StrategyServer::RebuildDesignRefCounts()
+{
+    for (int32_t index = 0; index < kMaxPlayers; ++index) {
+        m_DesignRefCounts[index].clear();
+        m_DesignsToIntroduce[index].clear();
+        m_DesignsToRelease[index].clear();
+    }
+    for (const auto& player : m_Players) {
+        if (!player)
+            continue;
+        const int32_t index = player->GetPlayerIndex();
+        if (!ValidPlayerIndex(index))
+            continue;
+        // The same rule as a first sighting: a design of another player in
+        // the observed list holds one reference, in the list's order.
+        for (const ObservedDesign& entry : player->m_ObservedDesigns) {
+            const ShipDesign* design = LookupObject<ShipDesign>(static_cast<uint32_t>(entry.m_DesignId));
+            if (design && design->m_pOwner != player.get())
+                m_DesignsToIntroduce[index].push_back(design->GetID());
+        }
+    }
+}
+
 void StrategyServer::ValidateDesignsAfterLoad()
 {
     const DesignDefinitions defs = DesignDefinitions::Current();

@@ -397,6 +397,8 @@ void StrategyServer::OnSavedGameLoaded()
     RebuildActionList();
     // Designs of an older build may name weapons this one lacks.
     ValidateDesignsAfterLoad();
+    // The design reference counts are not saved; the clients relearn them.
+    RebuildDesignRefCounts();
     // The drive records are not saved: they follow from the loaded techs.
     UpdateDriveRecords();
     // What the players see follows from the loaded galaxy.

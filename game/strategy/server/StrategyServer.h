@@ -453,6 +453,11 @@ public:
     // One reference fewer; a count that has no entry or is already 0 stays at
     // 0, with a warning. Entries are kept.
     void DecDesignRefCount(int32_t playerIndex, const ShipDesign* design);
+    // After a saved game is loaded: the counts are not saved, and the clients
+    // start afresh. Each player's observed foreign designs are queued for
+    // introduction, as when they were first seen; the first synchronisation
+    // then counts them and every foreign ship the player is told of.
+    void RebuildDesignRefCounts();
     // After a saved game is loaded: every player's designs are checked; one
     // without a player gets the player whose list holds it, one whose weapons
     // no longer fit the game's definitions is reported and gets its default

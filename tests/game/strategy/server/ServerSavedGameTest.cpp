@@ -9,13 +9,18 @@
 #include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/SavingDuringPlay.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyAppLinks.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -531,4 +536,129 @@ TEST_F(ServerSavedGameTest, GameStateCrossesAnUnlabelledStream)
     ASSERT_TRUE(loaded.LoadGameState(in));
     EXPECT_EQ(Checksum(loaded), Checksum(m_World.m_Server));
     EXPECT_EQ(loaded.GetPlayerAt(2)->m_Savings, 3000);
+}
+
+namespace {
+
+// Player 0's events as its client hears them: id and the design a design
+// event names.
+struct HeardEvent {
+    int32_t m_EventId = -1;
+    uint32_t m_DesignId = 0;
+    bool operator==(const HeardEvent&) const = default;
+};
+
+void ListenAsPlayer0(StrategyServer& server, std::vector<HeardEvent>& heard)
+{
+    server.SetEventCallback([&heard](uint32_t recipient, int32_t eventId, const StrategyEvent* record) {
+        if (recipient != servertest::PlayerId(0))
+            return;
+        HeardEvent event;
+        event.m_EventId = eventId;
+        if (const auto* design = dynamic_cast<const InitDesignEventRecord*>(record))
+            event.m_DesignId = design->m_DesignID;
+        else if (const auto* value = dynamic_cast<const ValueEventRecord*>(record);
+                 value && eventId == SETermDesign)
+            event.m_DesignId = static_cast<uint32_t>(value->m_Value);
+        heard.push_back(event);
+    });
+}
+
+int32_t DesignEvents(const std::vector<HeardEvent>& heard, int32_t eventId, uint32_t designId)
+{
+    return static_cast<int32_t>(std::count(heard.begin(), heard.end(), HeardEvent{eventId, designId}));
+}
+
+StarFleet* FleetById(const StrategyServer& server, uint32_t id)
+{
+    for (int32_t i = 0; i < server.GetFleetCount(); ++i)
+        if (server.GetStarFleet(i)->GetID() == id)
+            return server.GetStarFleet(i);
+    return nullptr;
+}
+
+void SeeInFull(StarFleet* fleet)
+{
+    fleet->SetSensorLevelA(0, 3);
+    for (const auto& ship : fleet->m_Ships)
+        ship->m_SensorLevels = StarMapNode::WriteLevel(ship->m_SensorLevels, 0, 3);
+}
+
+// A later turn: player 0 studies twenty newer designs of player 1, which
+// pushes the first design out of its list, and one ship of the fleet is
+// destroyed. The game then synchronises player 0.
+void PlayLaterTurn(StrategyServer& server, uint32_t fleetId)
+{
+    StrategyPlayer* owner = server.GetPlayerAt(1);
+    for (int32_t i = 0; i < 20; ++i) {
+        ShipDesign* design = server.CreateDesign(server.NextObjectID());
+        design->m_pOwner = owner;
+        owner->m_Designs.push_back(design);
+        StarFleet* fleet = server.CreateFleet(server.NextObjectID(), owner, Vec3(0.0f, 0.0f, 0.0f), nullptr);
+        StarShip* ship = server.CreateShip(server.NextObjectID(), owner, design);
+        fleet->AddShip(std::unique_ptr<StarShip>(ship));
+        server.ObserveShip(server.GetPlayerAt(0), ship);
+    }
+    server.m_bGameInitialised = true;
+    StarFleet* fleet = FleetById(server, fleetId);
+    server.DetachShip(fleet->GetShip(0), false, 1);
+    server.SyncPlayer(servertest::PlayerId(0), true, false, false);
+}
+
+} // namespace
+
+// The design reference counts are not saved. A loaded game rebuilds them as
+// it first tells each fresh client what it knows, so the loaded game keeps a
+// design on the client exactly as long as the saved one: while a sighting of
+// it or a known ship of it remains.
+TEST_F(ServerSavedGameTest, DesignReferencesAreRebuiltAfterLoad)
+{
+    StrategyServer& server = m_World.m_Server;
+    for (int32_t i = 0; i < 3; ++i)
+        m_World.Player(i).m_Species = SPECIES_HUMAN;
+    ShipDesign* design = server.CreateDesign(server.NextObjectID());
+    design->m_pOwner = &m_World.Player(1);
+    m_World.Player(1).m_Designs.push_back(design);
+    StarFleet* fleet = server.CreateFleet(server.NextObjectID(), &m_World.Player(1),
+                                          m_World.System(0).m_Position, "Raiders");
+    for (int32_t s = 0; s < 2; ++s)
+        fleet->AddShip(
+            std::unique_ptr<StarShip>(server.CreateShip(server.NextObjectID(), &m_World.Player(1), design)));
+    m_World.System(0).AddFleet(fleet);
+    const uint32_t designId = design->GetID();
+    const uint32_t fleetId = fleet->GetID();
+
+    // Player 0 sees both ships and has studied the design: three references.
+    std::vector<HeardEvent> savedHeard;
+    ListenAsPlayer0(server, savedHeard);
+    server.ObserveShip(&m_World.Player(0), fleet->GetShip(0));
+    SeeInFull(fleet);
+    server.InitPlayer(servertest::PlayerId(0), false);
+    ASSERT_EQ(server.GetDesignRefCount(0, design), 3);
+    ASSERT_TRUE(SaveGame::Write(&server, "SavedGames/Refs.sav", false, {}));
+
+    StrategyServer loaded(1);
+    std::vector<HeardEvent> loadedHeard;
+    ListenAsPlayer0(loaded, loadedHeard);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch("Refs")));
+    StarFleet* loadedFleet = FleetById(loaded, fleetId);
+    const ShipDesign* loadedDesign = loaded.LookupObject<ShipDesign>(designId);
+    ASSERT_TRUE(loadedFleet && loadedDesign);
+    SeeInFull(loadedFleet);
+    loaded.InitPlayer(servertest::PlayerId(0), true);
+    EXPECT_EQ(loaded.GetDesignRefCount(0, loadedDesign), 3);
+    // The fresh client is sent the design once, as the saved game's was.
+    EXPECT_EQ(DesignEvents(loadedHeard, SEInitDesign, designId), 1);
+    EXPECT_EQ(DesignEvents(savedHeard, SEInitDesign, designId), 1);
+
+    savedHeard.clear();
+    loadedHeard.clear();
+    PlayLaterTurn(server, fleetId);
+    PlayLaterTurn(loaded, fleetId);
+    // The other ship is still known: neither client loses the design.
+    EXPECT_EQ(server.GetDesignRefCount(0, design), 1);
+    EXPECT_EQ(loaded.GetDesignRefCount(0, loadedDesign), 1);
+    EXPECT_EQ(DesignEvents(savedHeard, SETermDesign, designId), 0);
+    EXPECT_EQ(DesignEvents(loadedHeard, SETermDesign, designId), 0);
+    EXPECT_EQ(loadedHeard, savedHeard);
 }
