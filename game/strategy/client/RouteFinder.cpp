@@ -89,6 +89,9 @@ void RouteFinder::Rebuild()
         m_Nodes.push_back(node);
     }
     m_LineMark.assign(static_cast<size_t>(m_SystemCount), 0);
+    m_Facts.clear();
+    m_SystemDistances.clear();
+    m_DistanceRowReady.clear();
     const StrategyPlayer* local = LocalPlayer();
     m_bTrafficRule = local && SpeciesInfo::Get(local->m_Species).HasTraitBit(1) ? 1 : 0;
     if (!m_bTrafficRule)
@@ -342,17 +345,74 @@ float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float r
 void RouteFinder::GatherFacts()
 {
     const StrategyPlayer* local = LocalPlayer();
+    const size_t kept = std::min(m_Facts.size(), static_cast<size_t>(m_SystemCount));
     m_Facts.resize(m_Nodes.size());
+    bool moved = false;
     for (size_t i = 0; i < m_Nodes.size(); ++i) {
         const StarMapNode* node = m_Nodes[i].m_pNode;
         NodeFacts& facts = m_Facts[i];
-        facts.m_Position = node->GetPosition();
+        const Vec3 position = node->GetPosition();
+        if (i < kept && (position.x != facts.m_Position.x || position.y != facts.m_Position.y ||
+                         position.z != facts.m_Position.z))
+            moved = true;
+        facts.m_Position = position;
         facts.m_bDestroyed =
             node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed() ? 1
                                                                                                        : 0;
         const IStarSystem* system = SystemOf(node);
         facts.m_bGate = system && local && system->HasPlayerInFifthMask(local) ? 1 : 0;
     }
+    const size_t systems = static_cast<size_t>(m_SystemCount);
+    if (moved || m_DistanceRowReady.size() != systems) {
+        m_DistanceRowReady.assign(systems, 0);
+        m_SystemDistances.resize(systems * systems);
+    }
+}
+
+float RouteFinder::Distance(int32_t a, int32_t b)
+{
+    if (a < 0 || b < 0 || a >= m_SystemCount || b >= m_SystemCount)
+        return Straight(m_Facts[static_cast<size_t>(a)].m_Position,
+                        m_Facts[static_cast<size_t>(b)].m_Position);
+    const size_t systems = static_cast<size_t>(m_SystemCount);
+    // The rows are symmetric: the squared differences do not depend on the order.
+    float* row = &m_SystemDistances[static_cast<size_t>(a) * systems];
+    if (!m_DistanceRowReady[static_cast<size_t>(a)]) {
+        const Vec3 p = m_Facts[static_cast<size_t>(a)].m_Position;
+        for (size_t i = 0; i < systems; ++i)
+            row[i] = Straight(p, m_Facts[i].m_Position);
+        m_DistanceRowReady[static_cast<size_t>(a)] = 1;
+    }
+    return row[static_cast<size_t>(b)];
+}
+
+bool RouteFinder::GoalFollowsStart(int32_t first, int32_t goal, int32_t drive, float hopRange)
+{
+    // The start's expansion opens every other node in reach at its hop cost
+    // plus its free hop to the goal; the open set's smallest total (ties to
+    // the lowest index) is taken next.
+    const int32_t count = static_cast<int32_t>(m_Nodes.size());
+    if (count > kMaxNeighbours)
+        return false;
+    float best = 0.0f;
+    int32_t bestIndex = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == first || m_Facts[static_cast<size_t>(i)].m_bDestroyed)
+            continue;
+        const float distance = Distance(first, i);
+        if (!(distance <= hopRange))
+            continue;
+        float time = 0.0f;
+        int32_t kind = 0;
+        const float cost = FreeEdgeCost(first, i, drive, kDefaultRange, distance, time, kind);
+        const float estimate = FreeEdgeCost(i, goal, drive, kDefaultRange, Distance(i, goal), time, kind);
+        const float total = 0.0f + cost + estimate;
+        if (bestIndex < 0 || total < best) {
+            best = total;
+            bestIndex = i;
+        }
+    }
+    return bestIndex == goal && bestIndex >= 0;
 }
 
 float RouteFinder::Estimate(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* target,
@@ -389,15 +449,10 @@ void RouteFinder::ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteN
     to.m_Kind = kind;
 }
 
-bool RouteFinder::OpenAfter(const OpenEntry& a, const OpenEntry& b)
-{
-    return a.m_Total > b.m_Total || (a.m_Total == b.m_Total && a.m_Index > b.m_Index);
-}
-
 void RouteFinder::PushOpen(int32_t index)
 {
     m_Heap.push_back(OpenEntry{m_Nodes[static_cast<size_t>(index)].m_Total, index});
-    std::push_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+    std::push_heap(m_Heap.begin(), m_Heap.end(), OpenAfter());
 }
 
 int32_t RouteFinder::Prepare(StarMapNode* target)
@@ -453,7 +508,6 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
             }
         }
     }
-    const Vec3 p = m_Facts[static_cast<size_t>(current)].m_Position;
     const int32_t count = static_cast<int32_t>(m_Nodes.size());
     for (int32_t i = 0; i < count; ++i) {
         const RouteNode& record = m_Nodes[static_cast<size_t>(i)];
@@ -470,7 +524,7 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
         if (hereSystem && !lineTarget && i < m_SystemCount && m_LineMark[static_cast<size_t>(i)] == 0 &&
             node != hereSystem)
             continue;
-        const float distance = Straight(p, facts.m_Position);
+        const float distance = Distance(current, i);
         bool keep = false;
         if (lineTarget) {
             keep = true;
@@ -578,11 +632,32 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         NodeRoute route;
         freeEstimate = targetFleet && targetFleet->GetNextWaypoint(route);
     }
-    const Vec3 goalPosition = m_Facts[static_cast<size_t>(goal)].m_Position;
     const float hopRange = (options & kNodeLines) ? jumpRange : kDefaultRange;
     RouteNode& origin = m_Nodes[static_cast<size_t>(first)];
     origin.m_RangeLeft = fleet ? fleet->GetRange() : kDefaultRange;
     origin.m_State = 1;
+
+    if (!fleet && freeEstimate && !(options & kNodeLines) && GoalFollowsStart(first, goal, drive, hopRange)) {
+        // The one hop, with the figures the search would give it.
+        RouteNode& next = m_Nodes[static_cast<size_t>(goal)];
+        const float distance = Distance(first, goal);
+        float time = 0.0f;
+        int32_t kind = 0;
+        next.m_HopCost = FreeEdgeCost(first, goal, drive, origin.m_RangeLeft, distance, time, kind);
+        const float hop = kind >= KIND_NONE && kind <= KIND_NODE ? distance : 0.0f;
+        next.m_Parent = first;
+        next.m_Time = origin.m_Time + time;
+        next.m_Distance = origin.m_Distance + hop;
+        next.m_RangeLeft = origin.m_RangeLeft - hop;
+        next.m_Kind = kind;
+        outCount = ExtractRoute(fleet, first, goal, out, maxRecords);
+        const bool found = outCount > 0;
+        if (found)
+            LogPrint(4, "Starmap Path: %i waypoints (eta %03i turns)\n", outCount,
+                     static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
+        Cleanup();
+        return found;
+    }
 
     bool found = false;
     PushOpen(first);
@@ -592,7 +667,7 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         const OpenEntry top = m_Heap.front();
         const RouteNode& topNode = m_Nodes[static_cast<size_t>(top.m_Index)];
         if (topNode.m_State != 1 || topNode.m_Total != top.m_Total) {
-            std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+            std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter());
             m_Heap.pop_back();
             continue;
         }
@@ -605,7 +680,7 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                          static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
             break;
         }
-        std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter);
+        std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter());
         m_Heap.pop_back();
         m_Closed.push_back(current);
         m_Nodes[static_cast<size_t>(current)].m_State = 2;
@@ -651,10 +726,8 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             } else if (freeEstimate) {
                 float estimateTime = 0.0f;
                 int32_t estimateKind = 0;
-                next.m_Estimate =
-                    FreeEdgeCost(index, goal, drive, cur.m_RangeLeft,
-                                 Straight(m_Facts[static_cast<size_t>(index)].m_Position, goalPosition),
-                                 estimateTime, estimateKind);
+                next.m_Estimate = FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, Distance(index, goal),
+                                               estimateTime, estimateKind);
             } else {
                 next.m_Estimate = 0.0f;
             }

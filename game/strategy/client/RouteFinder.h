@@ -109,6 +109,13 @@ private:
     // distance is known; the same figures as EdgeCost.
     float FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float rangeLeft, float distance,
                        float& outTime, int32_t& outKind) const;
+    // The straight distance between two node-table entries; between systems
+    // from the kept rows.
+    float Distance(int32_t a, int32_t b);
+    // Without a fleet and off the node lines: whether the goal is the first
+    // record the search would take after its start, the usual case of a free
+    // hop with nothing shorter beside it. The same figures as the search.
+    bool GoalFollowsStart(int32_t first, int32_t goal, int32_t drive, float hopRange);
     int32_t ExtractRoute(const StarFleet* fleet, int32_t start, int32_t goal, RouteRecord* out,
                          int32_t maxRecords);
     bool CanRefuel(const StarFleet* fleet, const StarMapNode* node) const;
@@ -124,7 +131,13 @@ private:
         float m_Total = 0.0f;
         int32_t m_Index = -1;
     };
-    static bool OpenAfter(const OpenEntry& a, const OpenEntry& b);
+    // The heap's order, as a type so that the heap operations inline it.
+    struct OpenAfter {
+        bool operator()(const OpenEntry& a, const OpenEntry& b) const
+        {
+            return a.m_Total > b.m_Total || (a.m_Total == b.m_Total && a.m_Index > b.m_Index);
+        }
+    };
     void PushOpen(int32_t index);
     std::vector<OpenEntry> m_Heap;
     std::vector<int32_t> m_Closed; // node-table indexes of closed records
@@ -146,4 +159,9 @@ private:
         uint8_t m_bGate = 0;      // a system (or a fleet at one) with the local player's gate
     };
     std::vector<NodeFacts> m_Facts;
+    // Straight distances between systems, a row per system filled when a
+    // search first needs it: systems do not move, and GatherFacts drops the
+    // rows should one ever do so.
+    std::vector<float> m_SystemDistances;
+    std::vector<uint8_t> m_DistanceRowReady;
 };

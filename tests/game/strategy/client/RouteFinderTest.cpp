@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -236,6 +237,107 @@ TEST(RouteFinderRandom, NodeRoutesMatchAPlainShortestPathSearch)
                     << "seed " << seed << " from " << from << " to " << to;
             }
         }
+    }
+}
+
+// Free flight with the local player's gates on random galaxies: a hop
+// between two gated systems costs nothing, so the straight hop is often not
+// the route taken. Each route is the one a plain A* search gives with the
+// finder's figures (the straight free hop to the target as its estimate, the
+// smallest total first, ties to the lowest index), and a system that moves
+// is measured anew.
+TEST(RouteFinderRandom, WarpRoutesWithGatesMatchAPlainSearch)
+{
+    constexpr int32_t kCount = 30;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        ClientWorld world(1, kCount, false);
+        uint32_t draw = seed * 2246822519u;
+        auto next = [&draw] {
+            draw = draw * 1664525u + 1013904223u;
+            return draw >> 8;
+        };
+        const StrategyPlayer* local = &world.Player(0);
+        std::vector<uint8_t> gate(kCount, 0);
+        for (int32_t i = 0; i < kCount; ++i) {
+            world.System(i).m_Index = i;
+            world.System(i).m_Position = Vec3(static_cast<float>(next() % 4000u) / 100.0f,
+                                              static_cast<float>(next() % 4000u) / 100.0f, 0.0f);
+            gate[i] = (next() % 4u) == 0 ? 1 : 0;
+            world.System(i).SetGate(local, gate[i] != 0);
+        }
+        world.m_Client.RebuildRouteFinder();
+        RouteFinder& finder = *world.m_Client.GetRouteFinder();
+        int32_t indirect = 0;
+        for (int32_t round = 0; round < 2; ++round) {
+            if (round == 1) {
+                for (int32_t i = 0; i < kCount; i += 4)
+                    world.System(i).m_Position =
+                        Vec3(world.System(i).m_Position.y, world.System(i).m_Position.x, 3.0f);
+            }
+            auto distance = [&world](int32_t a, int32_t b) {
+                const Vec3 p = world.System(a).m_Position;
+                const Vec3 q = world.System(b).m_Position;
+                const float dx = p.x - q.x;
+                const float dy = p.y - q.y;
+                const float dz = p.z - q.z;
+                return std::sqrt(dx * dx + dy * dy + dz * dz);
+            };
+            auto hop = [&](int32_t a, int32_t b) {
+                return gate[a] && gate[b] ? 0.0f : distance(a, b) * 0.5f;
+            };
+            for (int32_t from = 0; from < kCount; from += 2) {
+                for (int32_t to = 1; to < kCount; to += 3) {
+                    if (from == to)
+                        continue;
+                    std::vector<float> total(kCount, 0.0f);
+                    std::vector<float> estimate(kCount, 0.0f);
+                    std::vector<float> time(kCount, 0.0f);
+                    std::vector<int32_t> parent(kCount, -1);
+                    std::vector<int32_t> state(kCount, 0);
+                    state[from] = 1;
+                    for (;;) {
+                        int32_t at = -1;
+                        for (int32_t i = 0; i < kCount; ++i)
+                            if (state[i] == 1 && (at < 0 || total[i] < total[at]))
+                                at = i;
+                        ASSERT_GE(at, 0);
+                        if (at == to)
+                            break;
+                        state[at] = 2;
+                        const float soFar = total[at] - estimate[at];
+                        for (int32_t i = 0; i < kCount; ++i) {
+                            if (state[i] == 2)
+                                continue;
+                            const float cost = hop(at, i);
+                            if (state[i] == 1 && !(total[i] - estimate[i] > soFar + cost))
+                                continue;
+                            if (state[i] == 0)
+                                estimate[i] = hop(i, to);
+                            state[i] = 1;
+                            parent[i] = at;
+                            time[i] = time[at] + cost;
+                            total[i] = soFar + cost + estimate[i];
+                        }
+                    }
+                    std::vector<int32_t> chain;
+                    for (int32_t at = to; at >= 0; at = parent[at])
+                        chain.insert(chain.begin(), at);
+                    RouteRecord out[64];
+                    int32_t count = 0;
+                    const int32_t drive = DRIVE_WARP;
+                    ASSERT_TRUE(finder.FindRoute(0, nullptr, &drive, 0.0f, &world.System(from),
+                                                 &world.System(to), out, count, 64));
+                    ASSERT_EQ(count, static_cast<int32_t>(chain.size()))
+                        << "seed " << seed << " round " << round << " from " << from << " to " << to;
+                    for (int32_t k = 0; k < count; ++k) {
+                        EXPECT_EQ(out[k].m_pNode, &world.System(chain[k])) << k;
+                        EXPECT_EQ(out[k].m_Time, time[chain[k]]) << k;
+                    }
+                    indirect += count > 2 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(indirect, 0) << "seed " << seed;
     }
 }
 
