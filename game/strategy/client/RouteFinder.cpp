@@ -5,6 +5,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/NodePathStore.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
 
@@ -83,10 +84,12 @@ void RouteFinder::Rebuild()
     m_Closed.clear();
     m_Traffic.clear();
     m_SystemCount = m_pClientState ? m_pClientState->GetSystemCount() : 0;
+    m_StarSystems.clear();
     for (int32_t i = 0; i < m_SystemCount; ++i) {
         RouteNode node;
         node.m_pNode = m_pClientState->GetSystemAt(i);
         m_Nodes.push_back(node);
+        m_StarSystems.push_back(dynamic_cast<const StarSystem*>(node.m_pNode));
     }
     m_LineMark.assign(static_cast<size_t>(m_SystemCount), 0);
     m_Facts.clear();
@@ -119,7 +122,7 @@ void RouteFinder::CountTransits()
         traffic &= 0x0F;
     const StrategyPlayer* local = LocalPlayer();
     for (int32_t i = 0; i < m_pClientState->GetFleetCount(); ++i) {
-        const StarFleet* fleet = dynamic_cast<const StarFleet*>(m_pClientState->GetFleetAt(i));
+        const StarFleet* fleet = m_pClientState->GetStarFleet(i);
         NodeRoute route;
         if (!fleet || !fleet->GetPathEndpoints(route, local))
             continue;
@@ -345,22 +348,34 @@ float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float r
 void RouteFinder::GatherFacts()
 {
     const StrategyPlayer* local = LocalPlayer();
+    // The gate bit as StarSystem::HasGate tests it.
+    const uint32_t gateBit = local ? StarSystem::PlayerMaskBit(local->GetPlayerIndex()) : 0;
     const size_t kept = std::min(m_Facts.size(), static_cast<size_t>(m_SystemCount));
     m_Facts.resize(m_Nodes.size());
     bool moved = false;
     for (size_t i = 0; i < m_Nodes.size(); ++i) {
         const StarMapNode* node = m_Nodes[i].m_pNode;
         NodeFacts& facts = m_Facts[i];
-        const Vec3 position = node->GetPosition();
+        Vec3 position;
+        if (const StarSystem* system = i < m_StarSystems.size() ? m_StarSystems[i] : nullptr) {
+            // Searches run thousands of times a turn: a system's facts are read
+            // from its fields rather than through its interfaces.
+            position = system->m_Position;
+            facts.m_bDestroyed = system->m_bDestroyed ? 1 : 0;
+            facts.m_bGate = (system->m_PlayerHasGate & gateBit) != 0 ? 1 : 0;
+        } else {
+            position = node->GetPosition();
+            facts.m_bDestroyed =
+                node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed()
+                    ? 1
+                    : 0;
+            const IStarSystem* at = SystemOf(node);
+            facts.m_bGate = at && local && at->HasPlayerInFifthMask(local) ? 1 : 0;
+        }
         if (i < kept && (position.x != facts.m_Position.x || position.y != facts.m_Position.y ||
                          position.z != facts.m_Position.z))
             moved = true;
         facts.m_Position = position;
-        facts.m_bDestroyed =
-            node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed() ? 1
-                                                                                                       : 0;
-        const IStarSystem* system = SystemOf(node);
-        facts.m_bGate = system && local && system->HasPlayerInFifthMask(local) ? 1 : 0;
     }
     const size_t systems = static_cast<size_t>(m_SystemCount);
     if (moved || m_DistanceRowReady.size() != systems) {
@@ -369,13 +384,9 @@ void RouteFinder::GatherFacts()
     }
 }
 
-float RouteFinder::Distance(int32_t a, int32_t b)
+const float* RouteFinder::DistanceRow(int32_t a)
 {
-    if (a < 0 || b < 0 || a >= m_SystemCount || b >= m_SystemCount)
-        return Straight(m_Facts[static_cast<size_t>(a)].m_Position,
-                        m_Facts[static_cast<size_t>(b)].m_Position);
     const size_t systems = static_cast<size_t>(m_SystemCount);
-    // The rows are symmetric: the squared differences do not depend on the order.
     float* row = &m_SystemDistances[static_cast<size_t>(a) * systems];
     if (!m_DistanceRowReady[static_cast<size_t>(a)]) {
         const Vec3 p = m_Facts[static_cast<size_t>(a)].m_Position;
@@ -383,7 +394,16 @@ float RouteFinder::Distance(int32_t a, int32_t b)
             row[i] = Straight(p, m_Facts[i].m_Position);
         m_DistanceRowReady[static_cast<size_t>(a)] = 1;
     }
-    return row[static_cast<size_t>(b)];
+    return row;
+}
+
+float RouteFinder::Distance(int32_t a, int32_t b)
+{
+    if (a < 0 || b < 0 || a >= m_SystemCount || b >= m_SystemCount)
+        return Straight(m_Facts[static_cast<size_t>(a)].m_Position,
+                        m_Facts[static_cast<size_t>(b)].m_Position);
+    // The rows are symmetric: the squared differences do not depend on the order.
+    return DistanceRow(a)[static_cast<size_t>(b)];
 }
 
 bool RouteFinder::GoalFollowsStart(int32_t first, int32_t goal, int32_t drive, float hopRange)
@@ -394,19 +414,40 @@ bool RouteFinder::GoalFollowsStart(int32_t first, int32_t goal, int32_t drive, f
     const int32_t count = static_cast<int32_t>(m_Nodes.size());
     if (count > kMaxNeighbours)
         return false;
+    // Between systems both hops are a warp or stutter hop or a gate link:
+    // FreeEdgeCost's figures without its calls.
+    const bool plain = (drive == 1 || drive == 2) && first < m_SystemCount && goal < m_SystemCount;
+    const float* fromFirst = plain ? DistanceRow(first) : nullptr;
+    const float* toGoal = plain ? DistanceRow(goal) : nullptr;
+    const float factor = KindFactor(drive == 1 ? KIND_WARP : KIND_STUTTER);
+    const float gateFactor = KindFactor(KIND_GATE);
+    const bool firstGate = m_Facts[static_cast<size_t>(first)].m_bGate != 0;
+    const bool goalGate = m_Facts[static_cast<size_t>(goal)].m_bGate != 0;
     float best = 0.0f;
     int32_t bestIndex = -1;
     for (int32_t i = 0; i < count; ++i) {
-        if (i == first || m_Facts[static_cast<size_t>(i)].m_bDestroyed)
+        const NodeFacts& facts = m_Facts[static_cast<size_t>(i)];
+        if (i == first || facts.m_bDestroyed)
             continue;
-        const float distance = Distance(first, i);
-        if (!(distance <= hopRange))
-            continue;
-        float time = 0.0f;
-        int32_t kind = 0;
-        const float cost = FreeEdgeCost(first, i, drive, kDefaultRange, distance, time, kind);
-        const float estimate = FreeEdgeCost(i, goal, drive, kDefaultRange, Distance(i, goal), time, kind);
-        const float total = 0.0f + cost + estimate;
+        float total = 0.0f;
+        if (plain && i < m_SystemCount) {
+            const float distance = fromFirst[i];
+            if (!(distance <= hopRange))
+                continue;
+            const bool gate = facts.m_bGate != 0;
+            const float cost = distance * (firstGate && gate ? gateFactor : factor);
+            const float estimate = toGoal[i] * (gate && goalGate ? gateFactor : factor);
+            total = 0.0f + cost + estimate;
+        } else {
+            const float distance = Distance(first, i);
+            if (!(distance <= hopRange))
+                continue;
+            float time = 0.0f;
+            int32_t kind = 0;
+            const float cost = FreeEdgeCost(first, i, drive, kDefaultRange, distance, time, kind);
+            const float estimate = FreeEdgeCost(i, goal, drive, kDefaultRange, Distance(i, goal), time, kind);
+            total = 0.0f + cost + estimate;
+        }
         if (bestIndex < 0 || total < best) {
             best = total;
             bestIndex = i;
@@ -509,7 +550,27 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
         }
     }
     const int32_t count = static_cast<int32_t>(m_Nodes.size());
-    for (int32_t i = 0; i < count; ++i) {
+    // From a system along node lines only the marked systems, the target, the
+    // system itself and the entries that are no systems can be kept: those
+    // are the candidates, in table order. Otherwise every entry is one.
+    std::vector<int32_t>& candidates = m_Candidates;
+    candidates.clear();
+    if (hereSystem) {
+        candidates.assign(marked.begin(), marked.end());
+        if (!fromFleet && target >= 0)
+            candidates.push_back(target);
+        if (const int32_t self = IndexOf(hereSystem); self >= 0)
+            candidates.push_back(self);
+        for (int32_t i = m_SystemCount; i < count; ++i)
+            candidates.push_back(i);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    const int32_t steps = hereSystem ? static_cast<int32_t>(candidates.size()) : count;
+    for (int32_t step = 0; step < steps; ++step) {
+        const int32_t i = hereSystem ? candidates[static_cast<size_t>(step)] : step;
+        if (i < 0 || i >= count)
+            continue;
         const RouteNode& record = m_Nodes[static_cast<size_t>(i)];
         if (record.m_State == 2 || i == current)
             continue;

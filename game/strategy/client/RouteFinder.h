@@ -17,6 +17,7 @@
 
 class StarFleet;
 class StarMapNode;
+class StarSystem;
 class StrategyClient;
 class StrategyPlayer;
 
@@ -112,6 +113,8 @@ private:
     // The straight distance between two node-table entries; between systems
     // from the kept rows.
     float Distance(int32_t a, int32_t b);
+    // A system's kept row of distances (filled first when need be).
+    const float* DistanceRow(int32_t system);
     // Without a fleet and off the node lines: whether the goal is the first
     // record the search would take after its start, the usual case of a free
     // hop with nothing shorter beside it. The same figures as the search.
@@ -148,7 +151,8 @@ private:
     std::vector<int32_t> m_Neighbours;
     std::vector<uint8_t> m_LineMark;
     std::vector<int32_t> m_Chain;
-    std::vector<int32_t> m_Marked; // the systems ExpandNeighbours marked in m_LineMark
+    std::vector<int32_t> m_Marked;     // the systems ExpandNeighbours marked in m_LineMark
+    std::vector<int32_t> m_Candidates; // the entries ExpandNeighbours looks at along node lines
     // The straight distance from the expanded entry to each of m_Neighbours.
     std::vector<float> m_NeighbourDistances;
     // What a search reads of each entry over and over, taken once when it starts:
@@ -159,6 +163,9 @@ private:
         uint8_t m_bGate = 0;      // a system (or a fleet at one) with the local player's gate
     };
     std::vector<NodeFacts> m_Facts;
+    // The node table's systems as the galaxy's own class, read directly when
+    // the facts are taken (null for any other kind of system).
+    std::vector<const StarSystem*> m_StarSystems;
     // Straight distances between systems, a row per system filled when a
     // search first needs it: systems do not move, and GatherFacts drops the
     // rows should one ever do so.
