@@ -248,7 +248,7 @@ bool SaveGame::MakeLoadPath(std::string& out, const char* name)
 }
 
 bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
-                     const std::vector<CustomDataEntry>& entries)
+                     const std::vector<CustomDataEntry>& entries, bool fastCompression)
 {
     if (!sim || !fileName || !*fileName) {
         LogWarning("SaveGame::Write: no game or no file name\n");
@@ -257,7 +257,7 @@ bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
     // The streams write beside the target and put the file in its place only
     // when it was written whole, so the old save survives any failure.
     std::unique_ptr<IDataStream> stream;
-    if (!SaveGameFile::OpenForWrite(fileName, stream, binary)) {
+    if (!SaveGameFile::OpenForWrite(fileName, stream, binary, fastCompression)) {
         LogWarning("SaveGame::Write: cannot open %s\n", fileName);
         return false;
     }

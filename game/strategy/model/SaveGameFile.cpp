@@ -29,7 +29,8 @@ bool IsWholeGzipFile(const char* path)
 
 } // namespace
 
-bool SaveGameFile::OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed)
+bool SaveGameFile::OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed,
+                                bool fastCompression)
 {
     out.reset();
     if (!path || !*path)
@@ -39,7 +40,9 @@ bool SaveGameFile::OpenForWrite(const char* path, std::unique_ptr<IDataStream>& 
         return out != nullptr;
     }
     auto stream = std::make_unique<GZFileStream>();
-    if (!stream->SetFile(path, "wb")) {
+    // A fast level writes a game saved every turn in less than half the time,
+    // for a somewhat larger file; gzip reads either.
+    if (!stream->SetFile(path, fastCompression ? "wb3" : "wb")) {
         LogWarning("SaveGameFile::OpenForWrite: cannot open %s\n", path);
         return false;
     }

@@ -11,7 +11,8 @@ class SaveGameFile {
 public:
     // A text stream, or a compressed one; false (nothing held) for a missing
     // or empty path or when the file cannot be opened.
-    static bool OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed);
+    static bool OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed,
+                             bool fastCompression = false);
     // A text stream for a file that begins with "TXT" (read through the file
     // system), otherwise a compressed one read from disk; outCompressed says
     // which. False (nothing held) when the path is missing or no stream opens.

@@ -102,7 +102,7 @@ ISavingGame* GetSavingGame()
     return s_pSavingGame;
 }
 
-bool SaveGameWithAIData(const char* fileName, bool compressed)
+bool SaveGameWithAIData(const char* fileName, bool compressed, bool fastCompression)
 {
     ISavingGame* game = s_pSavingGame;
     if (!game || !game->IsActive() || !game->GetSimulation())
@@ -127,7 +127,8 @@ bool SaveGameWithAIData(const char* fileName, bool compressed)
             }
         }
     }
-    const bool written = SaveGame::Write(game->GetSimulation(), fileName, compressed, entries);
+    const bool written =
+        SaveGame::Write(game->GetSimulation(), fileName, compressed, entries, fastCompression);
     for (const BorrowedState& loan : borrowed)
         game->ReturnAIState(*loan.m_pClient, loan.m_pState);
     return written;
@@ -173,11 +174,11 @@ std::string Autosave(bool plain)
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (plain)
-        return SaveGameWithAIData(plainSave.c_str()) ? plainSave : std::string();
+        return SaveGameWithAIData(plainSave.c_str(), true, true) ? plainSave : std::string();
 
     // The new end-of-turn save is complete on disk before the old one moves.
     const std::string fresh = endTurnSave + ".new";
-    if (!SaveGameWithAIData(fresh.c_str())) {
+    if (!SaveGameWithAIData(fresh.c_str(), true, true)) {
         RemoveFile(fresh);
         return "";
     }

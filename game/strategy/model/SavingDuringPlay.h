@@ -43,8 +43,9 @@ ISavingGame* GetSavingGame();
 // Writes the running game, compressed (or as text), with every local computer
 // player's AI state ("AIAgent") and, on a host in mode 0, every local human
 // player's pending orders ("TurnCommands2"). False when no game runs or the
-// write failed (the previous file is then kept).
-bool SaveGameWithAIData(const char* fileName, bool compressed = true);
+// write failed (the previous file is then kept). The automatic saves, written
+// every turn, compress at a quick level (fastCompression).
+bool SaveGameWithAIData(const char* fileName, bool compressed = true, bool fastCompression = false);
 
 // The automatic saves: the plain one when the local player ends a turn, the
 // end-of-turn one (plain false) when all battles of a networked turn are
