@@ -30,9 +30,11 @@ GZFileStream::~GZFileStream()
 {
     if (!m_pFile)
         return;
-    if (m_bExternalFile)
+    if (m_bExternalFile) {
         LogDebug("GZFileStream not explicitly shutdown.  Call SetFile(NULL).\n");
-    else
+        // The caller's file still gets what was written to it.
+        FlushWrites();
+    } else
         CloseFile();
 }
 
@@ -48,6 +50,9 @@ void GZFileStream::ResetState()
 bool GZFileStream::CloseFile()
 {
     bool ok = true;
+    if (m_pFile && !FlushWrites())
+        ok = false;
+    m_WriteBuffered = 0;
     if (m_pFile && !m_bExternalFile) {
         int result = gzclose(m_pFile);
         if (result != Z_OK) {
@@ -155,7 +160,39 @@ bool GZFileStream::WriteRaw(const void* source, size_t count)
         m_bFailed = true;
         return false;
     }
-    const uint8_t* in = static_cast<const uint8_t*>(source);
+    if (count < kWriteBufferSize) {
+        if (!m_pWriteBuffer)
+            m_pWriteBuffer = std::make_unique<uint8_t[]>(kWriteBufferSize);
+        if (m_WriteBuffered + count > kWriteBufferSize && !FlushWrites())
+            return false;
+        std::memcpy(m_pWriteBuffer.get() + m_WriteBuffered, source, count);
+        m_WriteBuffered += count;
+        m_Position += count;
+        return true;
+    }
+    if (!FlushWrites())
+        return false;
+    if (!WriteToFile(static_cast<const uint8_t*>(source), count))
+        return false;
+    m_Position += count;
+    return true;
+}
+
+bool GZFileStream::FlushWrites()
+{
+    if (m_WriteBuffered == 0)
+        return true;
+    const size_t count = m_WriteBuffered;
+    m_WriteBuffered = 0;
+    if (!m_pFile) {
+        m_bFailed = true;
+        return false;
+    }
+    return WriteToFile(m_pWriteBuffer.get(), count);
+}
+
+bool GZFileStream::WriteToFile(const uint8_t* in, size_t count)
+{
     size_t done = 0;
     while (done < count) {
         unsigned piece = static_cast<unsigned>(std::min(count - done, kMaxPiece));
@@ -163,14 +200,12 @@ bool GZFileStream::WriteRaw(const void* source, size_t count)
         if (written <= 0) {
             if (!m_bFailed)
                 LogWarning("GZFileStream: writing failed at offset %llu.\n",
-                           static_cast<unsigned long long>(m_Position + done));
+                           static_cast<unsigned long long>(m_Position - m_WriteBuffered + done));
             m_bFailed = true;
-            m_Position += done;
             return false;
         }
         done += static_cast<size_t>(written);
     }
-    m_Position += done;
     return true;
 }
 

@@ -84,6 +84,9 @@ private:
     size_t ReadRaw(void* destination, size_t count);
     void Unread(const uint8_t* bytes, size_t count);
     bool WriteRaw(const void* source, size_t count);
+    // Hands the buffered bytes to gzip; false (and the stream failed) when it refuses them.
+    bool FlushWrites();
+    bool WriteToFile(const uint8_t* source, size_t count);
     bool ReadAligned(uint32_t& word);
     void AlignRead();
     bool AlignWrite();
@@ -105,6 +108,12 @@ private:
     std::unique_ptr<char[]> m_pHeapString;
     char* m_pStringBuffer = m_InnerString;
     size_t m_StringCapacity = kInnerStringCapacity;
+
+    // Small writes gather here: a saved game is millions of four-byte fields,
+    // and each gzwrite call costs more than the copy.
+    static constexpr size_t kWriteBufferSize = 64 * 1024;
+    std::unique_ptr<uint8_t[]> m_pWriteBuffer;
+    size_t m_WriteBuffered = 0;
 
     uint64_t m_Position = 0;
     uint8_t m_Pushback[4] = {};

@@ -395,6 +395,39 @@ TEST(GZFileStreamTest, BrokenFilesNeverCrash)
 }
 
 // A compressed save killed half-way never touches the file it was to replace.
+// Small fields gather before they reach gzip, large blocks go straight
+// through: written either way, in any mix, they come back in their order.
+TEST(GZFileStreamTest, SmallAndLargeWritesKeepTheirOrder)
+{
+    qvtest::ScopedTempDir dir;
+    Bytes block(200 * 1024, '\0');
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>(i * 7 + 3);
+    {
+        GZFileStream out;
+        ASSERT_TRUE(out.SetFile("mixed.gz", "wb3"));
+        for (int32_t i = 0; i < 30000; ++i) {
+            EXPECT_TRUE(out.WriteInt("Value", i));
+            if (i % 10000 == 5000)
+                EXPECT_TRUE(out.WriteBytes("Block", block.data(), block.size()));
+        }
+        EXPECT_TRUE(out.SetFile(nullptr, nullptr));
+    }
+    GZFileStream in;
+    ASSERT_TRUE(in.SetFile("mixed.gz", "rb"));
+    Bytes read(block.size(), '\0');
+    for (int32_t i = 0; i < 30000; ++i) {
+        int32_t value = -1;
+        ASSERT_TRUE(in.ReadInt("Value", value)) << i;
+        ASSERT_EQ(value, i);
+        if (i % 10000 == 5000) {
+            ASSERT_TRUE(in.ReadBytes("Block", read.data(), read.size())) << i;
+            EXPECT_EQ(read, block) << i;
+        }
+    }
+    EXPECT_FALSE(in.HasFailed());
+}
+
 TEST(GZFileStreamTest, ASaveKilledHalfWayLeavesThePreviousFile)
 {
     qvtest::ScopedTempDir dir;
