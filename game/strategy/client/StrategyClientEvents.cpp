@@ -516,6 +516,9 @@ bool StrategyClient::OnSyncSystem(const SyncSystemEventRecord& record)
         system->m_Suitability = record.m_Surface.m_Suitability;
         system->m_Resources = record.m_Surface.m_Resources;
         system->m_AsteroidResources = record.m_Surface.m_AsteroidResources;
+        if (clientSystem)
+            clientSystem->ApplySensorMasks(record.m_Surface.m_GateMask, record.m_Surface.m_MinedMask,
+                                           record.m_Surface.m_RefinedMask, record.m_Surface.m_CloakedMask);
     }
     if ((flags & SyncSystemEventRecord::FLAG_VIEW) && clientSystem)
         clientSystem->ApplyPlayerView(record.m_View);

@@ -271,6 +271,11 @@ struct SystemSurfaceRecord {
     float m_Suitability = 0.0f;
     int32_t m_Resources = 0;
     int32_t m_AsteroidResources = 0;
+    // The gate, mined, refined and cloaked masks (StarSystem::GetSensorMasks).
+    uint32_t m_GateMask = 0;
+    uint32_t m_MinedMask = 0;
+    uint32_t m_RefinedMask = 0;
+    uint32_t m_CloakedMask = 0;
 };
 
 // SESyncSystem. Flag bits of m_Flags:

@@ -540,6 +540,8 @@ bool StrategyServer::FillSystemRecord(int32_t systemIndex, const StrategyPlayer&
         out.m_Surface.m_Suitability = system->m_Suitability;
         out.m_Surface.m_Resources = system->m_Resources;
         out.m_Surface.m_AsteroidResources = system->m_AsteroidResources;
+        system->GetSensorMasks(&player, out.m_Surface.m_GateMask, out.m_Surface.m_MinedMask,
+                               out.m_Surface.m_RefinedMask, out.m_Surface.m_CloakedMask);
     }
     if (visible) {
         SystemPlayerView view;
