@@ -4,6 +4,8 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/net/SyncLog.h"
 
+#include <algorithm>
+
 NetworkIDMap::~NetworkIDMap()
 {
     // The map forgets its objects without touching them: an object listed here
@@ -71,9 +73,12 @@ NetworkObject* NetworkIDMap::Find(uint32_t id) const
     int32_t node = static_cast<int32_t>(id & 15u);
     if (!IsValidNode(node))
         return nullptr;
-    const auto& map = m_Nodes[static_cast<size_t>(node)].map;
-    auto found = map.find(id);
-    return found == map.end() ? nullptr : found->second;
+    const Node& entry = m_Nodes[static_cast<size_t>(node)];
+    const uint32_t counter = id >> 4;
+    if (counter < kDenseCounters)
+        return counter < entry.byCounter.size() ? entry.byCounter[counter] : nullptr;
+    auto found = entry.map.find(id);
+    return found == entry.map.end() ? nullptr : found->second;
 }
 
 void NetworkIDMap::Insert(NetworkObject* object, uint32_t id)
@@ -97,7 +102,13 @@ void NetworkIDMap::Insert(NetworkObject* object, uint32_t id)
     // every id it holds, as after a load, so a game that was saved and loaded
     // hands out the same ids as one that was not.
     Node& entry = m_Nodes[static_cast<size_t>(node)];
-    entry.map.emplace(id, object);
+    if (entry.map.emplace(id, object).second && id / 16u < kDenseCounters) {
+        const size_t counter = id / 16u;
+        if (counter >= entry.byCounter.size())
+            entry.byCounter.resize(
+                std::min<size_t>(std::max(counter + 1, entry.byCounter.size() * 2), kDenseCounters), nullptr);
+        entry.byCounter[counter] = object;
+    }
     if (id / 16u > entry.counter)
         entry.counter = id / 16u;
 }
@@ -114,7 +125,8 @@ void NetworkIDMap::Remove(NetworkObject* object)
                         GetNodeCount() - 1);
         return;
     }
-    auto& map = m_Nodes[static_cast<size_t>(node)].map;
+    Node& entry = m_Nodes[static_cast<size_t>(node)];
+    auto& map = entry.map;
     auto found = map.find(object->m_id);
     if (object->m_id == INVALID_NETWORK_ID || found == map.end()) {
         LogWarningLevel(2, "IDMap: ID %d not found.\n", static_cast<int32_t>(object->m_id));
@@ -122,8 +134,12 @@ void NetworkIDMap::Remove(NetworkObject* object)
     }
     // Only the object the map holds is unregistered; a later duplicate keeps its
     // entry out of the map.
-    if (found->second == object)
+    if (found->second == object) {
+        const uint32_t counter = object->m_id / 16u;
+        if (counter < entry.byCounter.size())
+            entry.byCounter[counter] = nullptr;
         map.erase(found);
+    }
     object->m_id = INVALID_NETWORK_ID;
 }
 

@@ -40,8 +40,14 @@ public:
     int32_t GetNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
 
 private:
+    // Counters up to this are also found through a flat table: lookups are
+    // the hot path, and a node's counters run densely from its start.
+    static constexpr uint32_t kDenseCounters = 1u << 18;
+
     struct Node {
         std::map<uint32_t, NetworkObject*> map;
+        // byCounter[id >> 4] mirrors map for the ids below kDenseCounters.
+        std::vector<NetworkObject*> byCounter;
         uint32_t counter = 0;
     };
 

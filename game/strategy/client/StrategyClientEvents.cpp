@@ -977,7 +977,14 @@ void StrategyClient::MergeCombatReports(const CombatList* list)
             if (report)
                 held.push_back(report->m_CombatId);
         std::sort(held.begin(), held.end());
-        for (const CombatDescriptor& report : *list) {
+        // Only a referenced report not held yet is taken: once none is left
+        // to find, the rest of the list (long, and slow to walk) adds nothing.
+        size_t missing = 0;
+        for (int32_t id : referenced)
+            if (!std::binary_search(held.begin(), held.end(), id))
+                ++missing;
+        for (auto it = list->begin(); missing > 0 && it != list->end(); ++it) {
+            const CombatDescriptor& report = *it;
             if (!isReferenced(report.m_CombatId))
                 continue;
             const auto at = std::lower_bound(held.begin(), held.end(), report.m_CombatId);
@@ -985,6 +992,7 @@ void StrategyClient::MergeCombatReports(const CombatList* list)
                 continue;
             held.insert(at, report.m_CombatId);
             m_CombatReports.push_back(std::make_unique<CombatDescriptor>(report));
+            --missing;
         }
     }
     std::erase_if(m_CombatReports, [&isReferenced](const std::unique_ptr<CombatDescriptor>& held) {

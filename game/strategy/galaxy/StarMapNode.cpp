@@ -1,6 +1,7 @@
 #include "game/strategy/galaxy/StarMapNode.h"
 
 #include "engine/core/FieldWalk.h"
+#include "engine/net/NetworkCast.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/SyncLog.h"
 #include "engine/net/SyncLogState.h"
@@ -32,6 +33,6 @@ StarMapNode* ResolveMapNode(const NetworkIDMap& ids, uint32_t id, int32_t expect
 {
     if (id == INVALID_NETWORK_ID)
         return nullptr;
-    StarMapNode* node = dynamic_cast<StarMapNode*>(ids.Find(id));
+    StarMapNode* node = NetworkCast<StarMapNode>(ids.Find(id));
     return node && node->m_Kind == expectedKind ? node : nullptr;
 }

@@ -45,8 +45,14 @@ void SensorMap::FindCoveringSource(const SensorSource** source, float* distance,
             const float dx = candidate.m_Position.x - position.x;
             const float dy = candidate.m_Position.y - position.y;
             const float dz = candidate.m_Position.z - position.z;
-            const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            const float squared = dx * dx + dy * dy + dz * dz;
             const float reach = reachFactor * candidate.m_Range;
+            // Most sources are far out of reach: a margin well above the
+            // rounding of the root and the square keeps the exact test below
+            // for everything near the edge.
+            if (static_cast<double>(squared) > static_cast<double>(reach) * reach * 1.0001)
+                continue;
+            const float d = std::sqrt(squared);
             if (!(d < reach))
                 continue;
             bool replace = false;

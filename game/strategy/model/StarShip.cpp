@@ -35,8 +35,11 @@ int32_t TruncateToInt(float value)
 
 bool HasOptionNamed(const std::vector<std::string>& options, const char* name)
 {
+    // Names of another length never match: the length test spares the
+    // comparison of nearly every option.
+    const size_t length = std::strlen(name);
     for (const std::string& option : options)
-        if (strcasecmp(option.c_str(), name) == 0)
+        if (option.size() == length && strcasecmp(option.c_str(), name) == 0)
             return true;
     return false;
 }

@@ -6,6 +6,7 @@
 //
 // Nothing here reads a clock or draws a random number: all machines apply the
 // same orders to the same state and stay in step.
+#include "engine/net/NetworkCast.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/NetworkObject.h"
 #include "game/defs/PlayerColor.h"
@@ -116,7 +117,7 @@ public:
     StarFleet* GetStarFleet(int32_t index) const;
     // The object registered under the id when it is of that class; null when
     // the id is unknown or names another kind of object.
-    template <typename T> T* LookupObject(uint32_t id) const { return dynamic_cast<T*>(m_IDMap.Lookup(id)); }
+    template <typename T> T* LookupObject(uint32_t id) const { return NetworkCast<T>(m_IDMap.Lookup(id)); }
     StrategyPlayer* FindPlayer(uint32_t id) const { return LookupObject<StrategyPlayer>(id); }
 
     void SetCurrentTurn(int32_t turn) { m_Frame = turn; }

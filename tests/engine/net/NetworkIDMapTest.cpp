@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using nettest::LogCapture;
 
@@ -125,6 +128,49 @@ TEST(NetworkIDMapTest, ObjectsAndTheirMapGoInEitherOrder)
     early.reset();
     Thing last;
     map.Insert(&last, 0x21);
+}
+
+// Lookups go through a flat table for the low counters and the ordered map
+// above them: a long run of inserts and removals, low and high ids mixed,
+// finds what a plain map of the same operations holds.
+TEST(NetworkIDMapTest, FindAgreesWithAPlainMapAcrossInsertsAndRemovals)
+{
+    constexpr int32_t kNodes = 3;
+    std::vector<std::unique_ptr<Thing>> things;
+    std::map<uint32_t, Thing*> expected;
+    NetworkIDMap map;
+    ASSERT_TRUE(map.Init(kNodes, 0, 0));
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const uint32_t counters[] = {1, 2, 40, 1000, 4095, 4096, (1u << 18) - 1, 1u << 18, 0x0FFFFFFFu};
+    for (int32_t step = 0; step < 4000; ++step) {
+        const uint32_t counter =
+            (next() % 4 == 0) ? counters[next() % std::size(counters)] : next() % 3000 + 1;
+        const uint32_t id = (counter << 4) | (next() % kNodes);
+        const auto found = expected.find(id);
+        if (found != expected.end() && next() % 2 == 0) {
+            map.Remove(found->second);
+            expected.erase(found);
+        } else if (found == expected.end()) {
+            things.push_back(std::make_unique<Thing>());
+            map.Insert(things.back().get(), id);
+            expected.emplace(id, things.back().get());
+        }
+        const uint32_t probe = ((next() % 3100) << 4) | (next() % kNodes);
+        const auto probed = expected.find(probe);
+        ASSERT_EQ(map.Find(probe), probed == expected.end() ? nullptr : probed->second) << "id " << probe;
+    }
+    for (uint32_t counter : counters)
+        for (uint32_t node = 0; node < kNodes; ++node) {
+            const uint32_t id = (counter << 4) | node;
+            const auto found = expected.find(id);
+            EXPECT_EQ(map.Find(id), found == expected.end() ? nullptr : found->second) << "id " << id;
+        }
+    for (const auto& [id, thing] : expected)
+        EXPECT_EQ(map.Find(id), thing);
 }
 
 TEST(NetworkIDMapTest, SyncLogStateSumsNodesSizesAndIds)

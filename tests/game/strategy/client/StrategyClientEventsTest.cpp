@@ -20,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -673,6 +676,53 @@ TEST_F(ClientEvents, CombatReportsFollowTheEventLogs)
     Player(0)->m_Events.m_Turns.clear();
     m_Client.MergeCombatReports(nullptr);
     EXPECT_TRUE(m_Client.GetCombatReports().empty());
+}
+
+// The merge stops walking the server's list once every referenced report is
+// held: the first copy of each still wins, held reports stay as they are, and
+// a reference the list lacks leaves the rest of the list walked.
+TEST_F(ClientEvents, CombatReportMergeTakesTheFirstCopyOfEachMissingReport)
+{
+    const auto makeList = [](std::initializer_list<std::pair<int32_t, int32_t>> entries) {
+        CombatList list;
+        for (const auto& [id, turn] : entries) {
+            list.emplace_back();
+            list.back().m_CombatId = id;
+            list.back().m_Turn = turn;
+        }
+        return list;
+    };
+    const auto refer = [this](std::initializer_list<int32_t> ids) {
+        PlayerEventTurn turn;
+        for (int32_t id : ids) {
+            PlayerEvent battle;
+            battle.m_CombatId = id;
+            turn.m_Events.push_back(battle);
+        }
+        Player(0)->m_Events.m_Turns.push_back(turn);
+    };
+    const auto heldTurns = [this] {
+        std::vector<std::pair<int32_t, int32_t>> held;
+        for (const auto& report : m_Client.GetCombatReports())
+            held.emplace_back(report->m_CombatId, report->m_Turn);
+        std::sort(held.begin(), held.end());
+        return held;
+    };
+
+    refer({21, 23});
+    CombatList first = makeList({{20, 1}, {21, 1}, {23, 1}, {21, 2}, {23, 2}, {24, 1}});
+    m_Client.MergeCombatReports(&first);
+    EXPECT_EQ(heldTurns(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {23, 1}}));
+
+    // 22 is new and comes after copies of the held ones; 25 is in no list.
+    refer({22, 25});
+    CombatList second = makeList({{21, 3}, {23, 3}, {26, 1}, {22, 4}, {22, 5}});
+    m_Client.MergeCombatReports(&second);
+    EXPECT_EQ(heldTurns(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {22, 4}, {23, 1}}));
+
+    refer({26});
+    m_Client.MergeCombatReports(&second);
+    EXPECT_EQ(heldTurns(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {22, 4}, {23, 1}, {26, 1}}));
 }
 
 TEST_F(ClientEvents, ReceivedChatAndCommMessagesReachTheAI)
