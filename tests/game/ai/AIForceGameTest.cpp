@@ -38,17 +38,7 @@ namespace {
 
 using aitest::GatherTask;
 
-class AIForceGame : public aitest::AIRunnerRig {
-protected:
-    void SetUp() override
-    {
-        AIRunnerRig::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartServedGame(clienttest::HumanAndVaruSetup(1));
-    }
-    void TearDown() override { AIRunnerRig::TearDown(); }
-};
+class AIForceGame : public aitest::HumanAndVaruGame {};
 
 TEST_F(AIForceGame, TheAIOrdersGathersAndSendsATwoRequirementForceThatArrivesTogether)
 {

@@ -28,16 +28,8 @@
 
 namespace {
 
-class AIMiningGame : public aitest::AIRunnerRig {
+class AIMiningGame : public aitest::HumanAndVaruGame {
 protected:
-    void SetUp() override
-    {
-        AIRunnerRig::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartServedGame(clienttest::HumanAndVaruSetup(1));
-    }
-
     StarSystem* ServerSystem(uint32_t id)
     {
         for (int32_t i = 0; i < m_pServer->GetSystemCount(); ++i)

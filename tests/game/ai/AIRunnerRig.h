@@ -12,6 +12,7 @@
 #include "game/ai/StrategyAIRunner.h"
 #include "game/defs/TechTree.h"
 #include "game/script/ScriptApi.h"
+#include "game/strategy/client/ServedClients.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatResultRecord.h"
@@ -185,6 +186,18 @@ protected:
     std::unique_ptr<StrategyServer> m_pServer;
     std::vector<std::unique_ptr<StrategyClient>> m_Clients;
     unsigned m_Verbosity = 2;
+};
+
+// A served game of a passive Human player and a Varu AI, one colony each.
+class HumanAndVaruGame : public AIRunnerRig {
+protected:
+    void SetUp() override
+    {
+        AIRunnerRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartServedGame(clienttest::HumanAndVaruSetup(1));
+    }
 };
 
 // A task that asks for its force at every evaluation, staged at its source,

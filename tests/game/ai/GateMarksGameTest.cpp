@@ -18,16 +18,8 @@
 
 namespace {
 
-class GateMarksGame : public aitest::AIRunnerRig {
+class GateMarksGame : public aitest::HumanAndVaruGame {
 protected:
-    void SetUp() override
-    {
-        AIRunnerRig::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartServedGame(clienttest::HumanAndVaruSetup(1));
-    }
-
     StarSystem* ClientSystemOf(const StarSystem* server)
     {
         for (int32_t i = 0; i < Varu().GetSystemCount(); ++i)
