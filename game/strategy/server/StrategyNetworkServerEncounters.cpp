@@ -5,6 +5,7 @@
 // results, the dropped random encounters) reaches every machine in
 // SNMAllCombatDone. Battle keys and odds rolls come from host-only sources.
 #include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
 #include "engine/net/NetworkConfig.h"
 #include "game/strategy/model/BattleSessionKey.h"
 #include "game/strategy/model/CombatHostMessages.h"
@@ -25,13 +26,19 @@ namespace {
 double s_LastEncounterProgress = -1.0e30;
 constexpr double kEncounterProgressInterval = 5.0;
 
-// An encounter nobody fights in the tactical layer: the automatic resolution,
-// drawing from the host's own source.
-void ResolveAutomatically(const TurnEncounter& encounter, const CombatParticipantList& choices, int32_t turn,
-                          CombatResultRecord& outResult)
+// An encounter nobody fights in the tactical layer: the automatic resolution.
+// The encounters of a phase are resolved in the order their clients answer,
+// which changes from run to run, so each draws from a source of its own: the
+// host source's next output (read, not taken, until the phase ends) mixed
+// with the encounter's place in the phase.
+void ResolveAutomatically(const TurnEncounter& encounter, const CombatParticipantList& choices, int32_t index,
+                          int32_t turn, CombatResultRecord& outResult)
 {
+    MersenneTwister peek = AutoResolveRandom().GetGenerator();
+    const uint32_t seed = peek.NextUInt32() ^ (static_cast<uint32_t>(index + 1) * 0x9E3779B9u);
+    RandomSource random(seed);
     outResult = CombatResultRecord();
-    AutoResolverHandle(AutoResolveRandom(), encounter, choices, outResult).Run(turn);
+    AutoResolverHandle(random, encounter, choices, outResult).Run(turn);
 }
 
 // Players the AI plays on its own take no part in the encounter query.
@@ -312,8 +319,8 @@ void StrategyNetworkServer::ResolveEncounterOnHost(int32_t index)
     if (m_EncounterResolver)
         m_EncounterResolver(encounter, pending.m_Reply, slot.m_Result);
     else
-        ResolveAutomatically(encounter, pending.m_Reply, m_pLocalGame ? m_pLocalGame->GetCurrentTurn() : 0,
-                             slot.m_Result);
+        ResolveAutomatically(encounter, pending.m_Reply, index,
+                             m_pLocalGame ? m_pLocalGame->GetCurrentTurn() : 0, slot.m_Result);
     slot.m_bDone = true;
 }
 
@@ -432,6 +439,8 @@ void StrategyNetworkServer::ScheduleEncounters()
                 context->m_bPhaseDone = false;
         }
         RecordFoughtParticipants();
+        // The next phase's resolutions start from the next output.
+        AutoResolveRandom().GetGenerator().NextUInt32();
         SNMAllCombatDone done;
         for (const EncounterSlot& slot : m_EncounterSlots)
             done.m_Results.push_back(slot.m_Result);
