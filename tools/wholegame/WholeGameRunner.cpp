@@ -264,10 +264,11 @@ public:
 private:
     int Play(HeadlessMachine& host)
     {
-        // The save and the summary are made as the turn before ends, with
-        // the end-of-turn save: the game as the turn begins, the same on
-        // every machine, before anyone gives orders. The checksum is the one
-        // the machines compared for that turn's update.
+        // The save and the summary are made with the end-of-turn save, which
+        // runs once the update has moved the game to the next turn: the game
+        // as that turn begins, the same on every machine, before anyone
+        // gives orders. The checksum is the one the machines compared for
+        // that update.
         bool saveFailed = false;
         GameSummary pending;
         pending.m_Turn = -1;
@@ -278,7 +279,7 @@ private:
             const uint32_t checksum =
                 host.m_Client.m_Checksums.empty() ? 0 : host.m_Client.m_Checksums.back().second;
             pending = SummariseGame(*game, checksum);
-            pending.m_Turn = game->GetCurrentTurn() + 1;
+            pending.m_Turn = game->GetCurrentTurn();
             if (pending.m_Turn == m_Options.m_SaveAt && !Save(m_Options.m_SaveAt))
                 saveFailed = true;
         };
@@ -288,9 +289,9 @@ private:
         Clock::time_point progress = Clock::now();
         std::vector<TurnTiming> window;
         bool first = true;
-        for (;;) {
-            host.Pump();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // The first pass looks before pumping: a loaded game's first turn,
+        // as loaded, before its update.
+        for (;; host.Pump(), std::this_thread::sleep_for(std::chrono::microseconds(200))) {
             StrategyServer* game = host.Game();
             if (host.m_Client.m_SyncErrors != 0)
                 return Fail("the host's machine had a lockstep error");
@@ -302,7 +303,11 @@ private:
                 return Fail("the host's game is gone");
             const int32_t turn = game->GetCurrentTurn();
             const bool over = game->IsGameOver();
-            if ((host.IsPlaying() || over) && turn != seenTurn) {
+            // A turn is seen once the end-of-turn save has summarised the
+            // game for it (the turn number moves before that), or, for a
+            // loaded game's first turn, once the host's machine plays it.
+            const bool settled = pending.m_Turn == turn || host.IsPlaying() || over;
+            if (settled && turn != seenTurn) {
                 if (seenTurn != -1) {
                     TurnTiming timing;
                     timing.m_AISeconds = host.AISeconds() - ai;

@@ -453,7 +453,7 @@ bool RouteFinder::GoalFollowsStart(int32_t first, int32_t goal, int32_t drive, f
             bestIndex = i;
         }
     }
-    return bestIndex == goal && bestIndex >= 0;
+    return bestIndex == goal;
 }
 
 float RouteFinder::Estimate(const StarFleet* fleet, const StarMapNode* from, const StarMapNode* target,
@@ -488,6 +488,25 @@ void RouteFinder::ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteN
     if (to.m_RangeLeft >= 0.0f && CanRefuel(fleet, to.m_pNode))
         to.m_RangeLeft = fleet->GetFullRange();
     to.m_Kind = kind;
+}
+
+void RouteFinder::ApplyFreeHop(const RouteNode& from, RouteNode& to, int32_t kind, float time, float distance)
+{
+    const float hop = kind >= KIND_NONE && kind <= KIND_NODE ? distance : 0.0f;
+    to.m_Time = from.m_Time + time;
+    to.m_Distance = from.m_Distance + hop;
+    to.m_RangeLeft = from.m_RangeLeft - hop;
+    to.m_Kind = kind;
+}
+
+int32_t RouteFinder::FinishRoute(const StarFleet* fleet, int32_t start, int32_t goal, RouteRecord* out,
+                                 int32_t maxRecords)
+{
+    const int32_t count = ExtractRoute(fleet, start, goal, out, maxRecords);
+    if (count > 0)
+        LogPrint(4, "Starmap Path: %i waypoints (eta %03i turns)\n", count,
+                 static_cast<int32_t>(std::ceil(out[count - 1].m_Time)));
+    return count;
 }
 
 void RouteFinder::PushOpen(int32_t index)
@@ -705,19 +724,11 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         float time = 0.0f;
         int32_t kind = 0;
         next.m_HopCost = FreeEdgeCost(first, goal, drive, origin.m_RangeLeft, distance, time, kind);
-        const float hop = kind >= KIND_NONE && kind <= KIND_NODE ? distance : 0.0f;
         next.m_Parent = first;
-        next.m_Time = origin.m_Time + time;
-        next.m_Distance = origin.m_Distance + hop;
-        next.m_RangeLeft = origin.m_RangeLeft - hop;
-        next.m_Kind = kind;
-        outCount = ExtractRoute(fleet, first, goal, out, maxRecords);
-        const bool found = outCount > 0;
-        if (found)
-            LogPrint(4, "Starmap Path: %i waypoints (eta %03i turns)\n", outCount,
-                     static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
+        ApplyFreeHop(origin, next, kind, time, distance);
+        outCount = FinishRoute(fleet, first, goal, out, maxRecords);
         Cleanup();
-        return found;
+        return outCount > 0;
     }
 
     bool found = false;
@@ -734,11 +745,8 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         }
         const int32_t current = top.m_Index;
         if (current == goal) {
-            outCount = ExtractRoute(fleet, first, goal, out, maxRecords);
+            outCount = FinishRoute(fleet, first, goal, out, maxRecords);
             found = outCount > 0;
-            if (found)
-                LogPrint(4, "Starmap Path: %i waypoints (eta %03i turns)\n", outCount,
-                         static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
             break;
         }
         std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter());
@@ -760,15 +768,10 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                              : FreeEdgeCost(current, index, drive, cur.m_RangeLeft, distance, time, kind);
             };
             auto applyHop = [&]() {
-                if (fleet) {
+                if (fleet)
                     ApplyHop(fleet, cur, next, kind, time);
-                    return;
-                }
-                const float hop = kind >= KIND_NONE && kind <= KIND_NODE ? distance : 0.0f;
-                next.m_Time = cur.m_Time + time;
-                next.m_Distance = cur.m_Distance + hop;
-                next.m_RangeLeft = cur.m_RangeLeft - hop;
-                next.m_Kind = kind;
+                else
+                    ApplyFreeHop(cur, next, kind, time, distance);
             };
             if (next.m_State == 1) {
                 const float cost = edgeCost();

@@ -104,6 +104,11 @@ private:
     // The hop's distance and the range left after it.
     void ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteNode& to, int32_t kind,
                   float time) const;
+    // The same without a fleet, from the hop's known straight distance.
+    static void ApplyFreeHop(const RouteNode& from, RouteNode& to, int32_t kind, float time, float distance);
+    // The found route into the caller's records, logged.
+    int32_t FinishRoute(const StarFleet* fleet, int32_t start, int32_t goal, RouteRecord* out,
+                        int32_t maxRecords);
     // The per-search facts of every node-table entry (see m_Facts).
     void GatherFacts();
     // EdgeCost without a fleet between two node-table entries whose straight

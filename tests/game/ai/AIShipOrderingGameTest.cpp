@@ -28,14 +28,13 @@ namespace {
 
 using AskingTask = aitest::GatherTask;
 
-class AIShipOrdering : public aitest::AIRunnerRig {
+class AIShipOrdering : public aitest::HumanAndVaruGame {
 protected:
     void SetUp() override
     {
-        AIRunnerRig::SetUp();
+        HumanAndVaruGame::SetUp();
         if (HasFatalFailure())
             return;
-        StartServedGame(clienttest::HumanAndVaruSetup(1));
         EquipAI(50000000);
         m_pHome = AIHome();
         ASSERT_NE(m_pHome, nullptr);
