@@ -27,24 +27,6 @@
 
 namespace {
 
-// A new game whose players start with their root techs only.
-GameSetupParams BareSetup(int32_t species)
-{
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Seed = 6161;
-    setup.m_Game.m_Settings.m_SystemCount = 40;
-    setup.m_Game.m_Settings.m_InitialColonies = 1;
-    setup.m_Game.m_Settings.m_InitialTechs = 0;
-    for (int32_t s : {static_cast<int32_t>(SPECIES_HUMAN), species}) {
-        PlayerSetupRecord entry;
-        entry.m_Name = std::string("Player ") + SpeciesName(s) + std::to_string(setup.m_PlayerSetups.size());
-        entry.m_Species = s;
-        setup.m_PlayerSetups.push_back(entry);
-    }
-    return setup;
-}
-
 class AIFirstShips : public aitest::AIRunnerRig, public ::testing::WithParamInterface<int32_t> {
 protected:
     bool HasCommandSection()
@@ -72,7 +54,7 @@ protected:
 
 TEST_P(AIFirstShips, TheAIResearchesTheCommandSectionsShieldEarlyAndCanDesignAScout)
 {
-    StartServedGame(BareSetup(GetParam()));
+    StartServedGame(aitest::HumanAndSpeciesSetup(GetParam(), 0));
     ASSERT_NE(AI(), nullptr);
     const TechTree* tree = AI()->GetOwnPlayer()->GetTechTree();
     ASSERT_NE(tree, nullptr);

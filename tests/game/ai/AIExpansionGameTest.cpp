@@ -41,29 +41,12 @@ namespace {
 
 constexpr int32_t kColoniseAction = 1;
 
-GameSetupParams ExpansionSetup(int32_t species)
-{
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Seed = 6161;
-    setup.m_Game.m_Settings.m_SystemCount = 40;
-    setup.m_Game.m_Settings.m_InitialColonies = 1;
-    setup.m_Game.m_Settings.m_InitialTechs = 20;
-    for (int32_t s : {static_cast<int32_t>(SPECIES_HUMAN), species}) {
-        PlayerSetupRecord entry;
-        entry.m_Name = std::string("Player ") + SpeciesName(s) + std::to_string(setup.m_PlayerSetups.size());
-        entry.m_Species = s;
-        setup.m_PlayerSetups.push_back(entry);
-    }
-    return setup;
-}
-
 class AIExpansionGame : public aitest::AIRunnerRig, public ::testing::WithParamInterface<int32_t> {
 protected:
     void StartGame(int32_t species, size_t revealed)
     {
         StartServedGame(
-            ExpansionSetup(species),
+            aitest::HumanAndSpeciesSetup(species, 20),
             [this](int32_t player, const PlayerOrders& orders) {
                 if (player == 1)
                     for (const ShipActionOrder& action : orders.m_ShipActions)

@@ -10,6 +10,8 @@
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
 #include "game/ai/StrategyAIRunner.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/defs/TechTree.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/ServedClients.h"
@@ -29,9 +31,29 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace aitest {
+
+// A Human and one other species on forty systems from a fixed seed, each
+// with one colony and the given number of starting techs.
+inline GameSetupParams HumanAndSpeciesSetup(int32_t species, int32_t initialTechs)
+{
+    GameSetupParams setup;
+    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+    setup.m_Seed = 6161;
+    setup.m_Game.m_Settings.m_SystemCount = 40;
+    setup.m_Game.m_Settings.m_InitialColonies = 1;
+    setup.m_Game.m_Settings.m_InitialTechs = initialTechs;
+    for (int32_t s : {static_cast<int32_t>(SPECIES_HUMAN), species}) {
+        PlayerSetupRecord entry;
+        entry.m_Name = std::string("Player ") + SpeciesName(s) + std::to_string(setup.m_PlayerSetups.size());
+        entry.m_Species = s;
+        setup.m_PlayerSetups.push_back(entry);
+    }
+    return setup;
+}
 
 class AIRunnerRig : public ::testing::Test {
 protected:
