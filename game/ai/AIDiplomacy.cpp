@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/ai/AIAttitude.h"
+#include "game/ai/AIEventMedium.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AIStockNames.h"
 #include "game/ai/StrategyAIRunner.h"
@@ -573,6 +574,27 @@ uint32_t AIMostFrequentConqueror(const AIPlayerContext& context)
             bestCount = count;
         }
     return best;
+}
+
+uint32_t AIConquerorFromCombat(const AIPlayerContext& context, uint32_t systemId)
+{
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (!client || !own || systemId == 0)
+        return 0;
+    // Records are appended as the battles come in: the last one is the newest.
+    const std::vector<AICombatRecord>& records = context.GetEventMedium().GetCombatRecords();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (record->m_SystemId != systemId)
+            continue;
+        for (const CombatPlayerStatus& participant : record->m_Report.m_Players) {
+            const StrategyPlayer* player = client->FindPlayer(static_cast<uint32_t>(participant.m_PlayerId));
+            if (player && own->RelationTo(player) <= 0)
+                return player->GetID();
+        }
+        return 0;
+    }
+    return 0;
 }
 
 StrategyPlayer* AIVaruOverlord(const AIPlayerContext& context)

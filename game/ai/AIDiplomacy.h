@@ -97,6 +97,10 @@ void AISurrenderCandidates(const AIPlayerContext& context, std::vector<StrategyP
 // The conqueror id most often in the conquered-systems list (lower id of
 // equal counts); 0 for none.
 uint32_t AIMostFrequentConqueror(const AIPlayerContext& context);
+// The player that took the AI's system when the loss names none: the first
+// participant, with relation 0 or less to the AI's player, of the newest
+// combat record at the system; 0 for none.
+uint32_t AIConquerorFromCombat(const AIPlayerContext& context, uint32_t systemId);
 // The first conquered-system entry whose conqueror is a Varu computer player
 // with more colonies than the AI; null for none.
 StrategyPlayer* AIVaruOverlord(const AIPlayerContext& context);

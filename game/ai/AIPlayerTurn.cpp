@@ -280,11 +280,12 @@ void AIPlayerContext::OnSystemLost(const AIEvent& event)
     if (!m_pClient || !m_pOwnPlayer || !m_pClient->LookupObject<StarSystem>(systemId) ||
         loserId != m_pOwnPlayer->GetID())
         return;
-    // A missing conqueror would come from the newest hostile combat record at
-    // the system; the combat records come with the AI situation analysis.
-    if (conquerorId == 0)
+    // A colony wiped out leaves the system to no one: the taker is then the
+    // hostile side of the newest battle there.
+    const uint32_t conqueror = conquerorId != 0 ? conquerorId : AIConquerorFromCombat(*this, systemId);
+    if (conqueror == 0)
         return;
-    m_ConqueredSystems.push_back({CurrentTurn(), systemId, conquerorId});
+    m_ConqueredSystems.push_back({CurrentTurn(), systemId, conqueror});
 }
 
 void AIPlayerContext::OnRecordRemoved(const AIEvent& event)

@@ -9,6 +9,8 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetMessage.h"
+#include "game/ai/AIDiplomacy.h"
+#include "game/ai/AIEventMedium.h"
 #include "game/ai/AIRebelQueries.h"
 #include "game/ai/StrategyAIAgent.h"
 #include "game/ai/StrategyAIRunner.h"
@@ -18,6 +20,7 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/AICustomData.h"
+#include "game/strategy/model/CombatRecords.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyEvents.h"
@@ -229,6 +232,63 @@ TEST_F(AIGame, OnlyTheNewestThirtyConqueredSystemsStayAndALossWithoutConquerorAd
     }
     EXPECT_EQ(AI()->GetConqueredSystems().front().m_Turn, 4) << "the 31st pushed out the oldest";
     EXPECT_EQ(AI()->GetConqueredSystems().back().m_Turn, 33);
+}
+
+TEST_F(AIGame, ALossWithoutConquerorGoesToTheHostileSideOfTheNewestBattleThere)
+{
+    ASSERT_TRUE(Varu().CreateAI(false));
+    const uint32_t own = Varu().GetPlayerId();
+    const uint32_t human = m_Clients[0]->GetPlayerId();
+    const StarSystem* lostAt = Varu().GetStarSystem(0);
+    const StarSystem* elsewhere = Varu().GetStarSystem(1);
+    auto battle = [](const StarSystem* at, std::vector<uint32_t> sides) {
+        AICombatRecord record;
+        record.m_SystemId = at->GetID();
+        record.m_Report.m_SystemId = static_cast<int32_t>(at->GetID());
+        for (uint32_t id : sides) {
+            CombatPlayerStatus side;
+            side.m_PlayerId = static_cast<int32_t>(id);
+            record.m_Report.m_Players.push_back(side);
+        }
+        return record;
+    };
+    StrategyPlayer* local = Varu().GetLocalPlayer();
+    const uint32_t humanBit = Varu().FindPlayer(human)->GetPlayerBit();
+    struct Case {
+        const char* m_What;
+        std::vector<AICombatRecord> m_Records;
+        bool m_bPact;
+        uint32_t m_Expected;
+    };
+    const Case cases[] = {
+        {"the own side and unknown ids are passed over", {battle(lostAt, {own, 999u, human})}, false, human},
+        {"only the newest battle at the system counts",
+         {battle(lostAt, {human}), battle(lostAt, {own}), battle(elsewhere, {human})},
+         false,
+         0},
+        {"a pact partner is no conqueror", {battle(lostAt, {human})}, true, 0},
+        {"no battle there, no conqueror", {battle(elsewhere, {human})}, false, 0},
+    };
+    for (const Case& c : cases) {
+        AI()->GetEventMedium().EditCombatRecords() = c.m_Records;
+        local->m_Team.m_NonAggressionMask = c.m_bPact ? humanBit : 0u;
+        EXPECT_EQ(AIConquerorFromCombat(*AI(), lostAt->GetID()), c.m_Expected) << c.m_What;
+    }
+
+    // Through the turn: the colony wiped out in a battle with the human
+    // player is the human player's conquest.
+    local->m_Team.m_NonAggressionMask = 0;
+    AI()->GetEventMedium().EditCombatRecords() = {battle(lostAt, {own, human})};
+    OwnerChangedEventRecord lost;
+    lost.m_SystemID = lostAt->GetID();
+    lost.m_OldOwnerID = own;
+    lost.m_NewOwnerID = 0;
+    AI()->OnClientEvent(SEOwnerChanged, &lost);
+    PlayTurn(2);
+    ASSERT_EQ(AI()->GetConqueredSystems().size(), 1u);
+    EXPECT_EQ(AI()->GetConqueredSystems()[0].m_Turn, 2);
+    EXPECT_EQ(AI()->GetConqueredSystems()[0].m_SystemId, lostAt->GetID());
+    EXPECT_EQ(AI()->GetConqueredSystems()[0].m_ConquerorId, human);
 }
 
 TEST_F(AIGame, EncounterStreaksRunOverConsecutiveTurnsAndLapseAfterAGap)
