@@ -504,13 +504,75 @@ void TradeSectorList::FindPartners(int32_t index, std::vector<TradePartner>& out
         out.push_back(entry.m_Partner);
 }
 
-void TradeSectorList::UpdateRoutes()
+void TradeSectorList::ComputeRouteCapacities(std::vector<int32_t>& out) const
 {
     const int32_t systemCount = m_pGame ? std::max(m_pGame->GetSystemCount(), 0) : 0;
-    std::vector<int32_t> capacity(static_cast<size_t>(systemCount), 0);
+    out.assign(static_cast<size_t>(systemCount), 0);
     for (int32_t i = 0; i < systemCount; ++i)
-        capacity[static_cast<size_t>(i)] = RouteAllowance(m_pGame->GetSystemByIndex(i), 1.0f, false);
+        out[static_cast<size_t>(i)] = RouteAllowance(m_pGame->GetSystemByIndex(i), 1.0f, false);
+}
 
+void TradeSectorList::UpdateRoutes()
+{
+    std::vector<int32_t> capacity;
+    ComputeRouteCapacities(capacity);
+    UpdateRoutesWith(capacity, false);
+}
+
+void TradeSectorList::BeginRatesBatch()
+{
+    m_bRatesBatch = true;
+    m_bRatesBatchRead = false;
+}
+
+void TradeSectorList::EndRatesBatch()
+{
+    m_bRatesBatch = false;
+    m_bRatesBatchRead = false;
+    m_BatchCapacity.clear();
+    m_BatchAllowed.clear();
+}
+
+void TradeSectorList::UpdateAfterRatesChange(const IStarSystem* system)
+{
+    if (!m_bRatesBatch) {
+        UpdateRoutes();
+        ActivateRoutes();
+        return;
+    }
+    if (!m_bRatesBatchRead) {
+        ComputeRouteCapacities(m_BatchCapacity);
+        UpdateRoutesWith(m_BatchCapacity, false);
+        ComputeActivationAllowances(m_BatchAllowed);
+        m_bRatesBatchRead = true;
+        ActivateRoutesWith(&m_BatchAllowed);
+        return;
+    }
+    // Only the named system's allowances can have moved since the last update.
+    if (system) {
+        for (size_t i = 0; i < m_BatchCapacity.size(); ++i)
+            if (m_pGame->GetSystemByIndex(static_cast<int32_t>(i)) == system)
+                m_BatchCapacity[i] = RouteAllowance(system, 1.0f, false);
+        size_t entry = 0;
+        for (const TradeSector* sector : m_Sectors) {
+            if (!sector)
+                continue;
+            for (const IStarSystem* listed : sector->m_Systems) {
+                if (!listed)
+                    continue;
+                if (listed == system)
+                    m_BatchAllowed[entry] = RouteAllowance(system, system->GetTradeValue(), true);
+                ++entry;
+            }
+        }
+    }
+    UpdateRoutesWith(m_BatchCapacity, true);
+    ActivateRoutesWith(&m_BatchAllowed);
+}
+
+void TradeSectorList::UpdateRoutesWith(const std::vector<int32_t>& capacity, bool inputsHeld)
+{
+    const int32_t systemCount = static_cast<int32_t>(capacity.size());
     // Keep the active routes, each start system's first ones up to its room.
     std::vector<int32_t> kept(static_cast<size_t>(systemCount), 0);
     std::vector<TradeRoute> keptRoutes;
@@ -534,13 +596,15 @@ void TradeSectorList::UpdateRoutes()
     // The orders of a turn update the routes one after another with the
     // systems' trade partners unchanged: the lists found last time serve
     // while everything CanTradeBetween reads is the same.
-    TradeInputs inputs;
-    const bool comparable = GatherTradeInputs(inputs);
-    if (!comparable || !m_bPartnerInputsValid || !(inputs == m_PartnerInputs)) {
-        m_PartnerInputs = std::move(inputs);
-        m_bPartnerInputsValid = comparable;
-        m_Partners.assign(static_cast<size_t>(systemCount), {});
-        m_PartnersFound.assign(static_cast<size_t>(systemCount), 0);
+    if (!inputsHeld) {
+        TradeInputs inputs;
+        const bool comparable = GatherTradeInputs(inputs);
+        if (!comparable || !m_bPartnerInputsValid || !(inputs == m_PartnerInputs)) {
+            m_PartnerInputs = std::move(inputs);
+            m_bPartnerInputsValid = comparable;
+            m_Partners.assign(static_cast<size_t>(systemCount), {});
+            m_PartnersFound.assign(static_cast<size_t>(systemCount), 0);
+        }
     }
 
     std::vector<TradeRoute> candidates;
@@ -609,19 +673,39 @@ int32_t TradeSectorList::RouteAllowance(const IStarSystem* system, float tradeVa
 
 void TradeSectorList::ActivateRoutes()
 {
+    ActivateRoutesWith(nullptr);
+}
+
+void TradeSectorList::ComputeActivationAllowances(std::vector<int32_t>& out) const
+{
+    out.clear();
+    for (const TradeSector* sector : m_Sectors) {
+        if (!sector)
+            continue;
+        for (const IStarSystem* system : sector->m_Systems)
+            if (system)
+                out.push_back(RouteAllowance(system, system->GetTradeValue(), true));
+    }
+}
+
+void TradeSectorList::ActivateRoutesWith(const std::vector<int32_t>* allowances)
+{
     // The routes by start system, each system's in list order.
     std::vector<std::pair<int32_t, size_t>> byStart;
     byStart.reserve(m_Routes.size());
     for (size_t i = 0; i < m_Routes.size(); ++i)
         byStart.emplace_back(m_Routes[i].m_FromIndex, i);
     std::sort(byStart.begin(), byStart.end());
+    size_t entry = 0;
     for (const TradeSector* sector : m_Sectors) {
         if (!sector)
             continue;
         for (const IStarSystem* system : sector->m_Systems) {
             if (!system)
                 continue;
-            const int32_t allowed = RouteAllowance(system, system->GetTradeValue(), true);
+            const int32_t allowed =
+                allowances ? (*allowances)[entry] : RouteAllowance(system, system->GetTradeValue(), true);
+            ++entry;
             const int32_t index = system->GetNodeIndex();
             int32_t given = 0;
             auto at = std::lower_bound(byStart.begin(), byStart.end(), std::make_pair(index, size_t{0}));
@@ -803,6 +887,7 @@ void TradeSectorList::Clear()
     m_bPartnerInputsValid = false;
     m_Partners.clear();
     m_PartnersFound.clear();
+    m_bRatesBatchRead = false;
 }
 
 NetworkIDMap* TradeSectorList::GetIDMap() const

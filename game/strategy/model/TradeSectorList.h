@@ -171,6 +171,16 @@ public:
     // each system with free room, its nearest new partners it may trade with.
     void UpdateRoutes();
 
+    // The system-rates step of a turn's orders changes nothing but colonies'
+    // output rates, and a colony's rates reach only its own route allowances.
+    // Between BeginRatesBatch and EndRatesBatch the route updates read the
+    // rest of the game once, at the first one, and afterwards only the
+    // figures of the system each names; nothing else may change in between.
+    void BeginRatesBatch();
+    void EndRatesBatch();
+    // UpdateRoutes then ActivateRoutes, after the system's output rates changed.
+    void UpdateAfterRatesChange(const IStarSystem* system);
+
     // How many routes the system may run: by population, by trade value and,
     // with limit, by the owner's freighters in the sector.
     int32_t RouteAllowance(const IStarSystem* system, float tradeValue, bool limitByFreighters) const;
@@ -346,6 +356,17 @@ private:
     };
     // False when there are more owners than the masks hold (nothing is kept then).
     bool GatherTradeInputs(TradeInputs& out) const;
+    // Each system's room for routes by game index: its allowance at full
+    // trade value, not limited by freighters.
+    void ComputeRouteCapacities(std::vector<int32_t>& out) const;
+    // UpdateRoutes with the capacities given; with inputsHeld the kept
+    // partner lists serve without checking the game.
+    void UpdateRoutesWith(const std::vector<int32_t>& capacity, bool inputsHeld);
+    // What ActivateRoutes allows each system in the order it walks the
+    // sectors' systems (every sector, every system, nulls skipped).
+    void ComputeActivationAllowances(std::vector<int32_t>& out) const;
+    // ActivateRoutes, taking the allowances from the list when one is given.
+    void ActivateRoutesWith(const std::vector<int32_t>* allowed);
     // The systems the start system may trade with, nearest first (equal
     // lengths by index): the order the route update proposes them in.
     void FindPartners(int32_t index, std::vector<TradePartner>& out) const;
@@ -357,4 +378,10 @@ private:
     bool m_bPartnerInputsValid = false;
     std::vector<std::vector<TradePartner>> m_Partners;
     std::vector<uint8_t> m_PartnersFound;
+    // A rates batch, and what its first update read: the capacities and the
+    // activation allowances, refreshed for each system named since.
+    bool m_bRatesBatch = false;
+    bool m_bRatesBatchRead = false;
+    std::vector<int32_t> m_BatchCapacity;
+    std::vector<int32_t> m_BatchAllowed;
 };

@@ -9,6 +9,7 @@
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeSectorList.h"
 
 #include <span>
 
@@ -43,10 +44,18 @@ void ApplyOrderStep(StrategySim& sim, OrderKind kind, PlayerOrders& record)
         for (const GiftOrder& gift : record.m_GiveResearch)
             sim.ApplyGiveResearch(playerId, gift);
         break;
-    case ORDER_SYSTEM_RATES:
+    case ORDER_SYSTEM_RATES: {
+        // These orders change output rates alone: the route updates they
+        // cause read the rest of the game once.
+        TradeSectorList* trade = sim.GetTradeSectorList();
+        if (trade)
+            trade->BeginRatesBatch();
         for (const SystemRatesOrder& entry : record.m_SystemRates)
             sim.ApplySystemRates(playerId, entry);
+        if (trade)
+            trade->EndRatesBatch();
         break;
+    }
     case ORDER_PERFORMANCE_MODIFIERS:
         if (record.m_bPerformanceModifiersSet)
             sim.ApplyPerformanceMods(playerId, record.m_PerformanceModifiers);

@@ -189,10 +189,8 @@ bool StrategySim::ApplySystemRates(uint32_t playerId, const SystemRatesOrder& en
     StarSystem::SetOutput(system->m_OutputRates, system, PlayerRates::SHARE_NONE);
     system->m_OutputRates.m_SlaveLabor = std::clamp(system->m_OutputRates.m_SlaveLabor, 0.0f, 1.0f);
     // The colony's trade share decides its routes.
-    if (TradeSectorList* sectors = GetTradeSectorList()) {
-        sectors->UpdateRoutes();
-        sectors->ActivateRoutes();
-    }
+    if (TradeSectorList* sectors = GetTradeSectorList())
+        sectors->UpdateAfterRatesChange(system);
     return true;
 }
 

@@ -752,6 +752,100 @@ TEST(TradeRouteUpdate, KeptPartnersFollowEveryChangeOfTradeConditions)
     g_TradeRouteReqPopulation = 0;
 }
 
+// A batch of rates changes reads the game once and then only the named
+// system's figures: after every change it must leave the routes a plain
+// update and activation leave, including routes dropped for lost room or
+// trade share and made again, and a change after the batch must be read.
+TEST(TradeRouteUpdate, RatesBatchMatchesAFullUpdateAfterEveryChange)
+{
+    g_TradeRouteReqPopulation = 1000;
+    FakeTradeGame game;
+    TradeSectorList batched(&game);
+    TradeSectorList plain(&game);
+    modeltest::TestPlayer* owner = game.AddPlayer(0);
+    modeltest::TestPlayer* ally = game.AddPlayer(1);
+    owner->m_bCanTrade = ally->m_bCanTrade = true;
+    owner->m_Team.m_AllianceMask = ally->GetPlayerBit();
+    ally->m_Team.m_AllianceMask = owner->GetPlayerBit();
+    TradeSector* sector = game.AddSector(batched, Vec3());
+    sector->m_SecurityMask = owner->GetPlayerBit() | ally->GetPlayerBit();
+    sector->AddFleet(game.AddFreighters(owner, 6));
+    sector->AddFleet(game.AddFreighters(ally, 4));
+    std::vector<modeltest::FakeSystem*> systems;
+    for (int32_t i = 0; i < 7; ++i) {
+        modeltest::FakeSystem* system = game.AddSystem(i % 3 == 2 ? ally : owner, Vec3(i * 2.0f, 0, 0));
+        system->m_Population = 2000000000;
+        system->m_TradeValue = 1.0f;
+        system->m_DefenseRating = 4800.0f; // three routes each
+        sector->AddSystem(system);
+        systems.push_back(system);
+    }
+    plain.m_Sectors = batched.m_Sectors;
+    for (TradeSectorList* list : {&batched, &plain}) {
+        list->RebuildIndex();
+        list->SetTradeRange(0, 5.0f);
+        list->SetTradeRange(1, 5.0f);
+    }
+    // Routes in use become active, as the freighter rules make them.
+    batched.UpdateRoutes();
+    batched.ActivateRoutes();
+    for (TradeRoute& route : batched.m_Routes)
+        if (route.m_bInUse) {
+            route.m_bProposed = false;
+            route.m_ActivationTurn = 1;
+        }
+    plain.m_Routes = batched.m_Routes;
+    const std::vector<TradeRoute> start = batched.m_Routes;
+
+    const auto same = [](const std::vector<TradeRoute>& a, const std::vector<TradeRoute>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const TradeRoute& x, const TradeRoute& y) {
+                              return x.m_OwnerId == y.m_OwnerId && x.m_FromIndex == y.m_FromIndex &&
+                                     x.m_ToIndex == y.m_ToIndex && x.m_ActivationTurn == y.m_ActivationTurn &&
+                                     x.m_bProposed == y.m_bProposed && x.m_bInUse == y.m_bInUse &&
+                                     x.m_Freighters == y.m_Freighters;
+                          });
+    };
+    struct Change {
+        const char* name;
+        int32_t system;
+        float tradeValue;
+        float defenseRating;
+    };
+    const Change changes[] = {
+        {"no trade share", 1, 0.0f, 4800.0f},
+        {"room for one route", 0, 1.0f, 1600.0f},
+        {"half the trade share", 3, 0.5f, 4800.0f},
+        {"trade again", 1, 1.0f, 4800.0f},
+        {"more room", 0, 1.0f, 16000.0f},
+        {"the ally's colony without room", 2, 1.0f, 0.0f},
+        {"the same system again", 0, 0.2f, 3200.0f},
+    };
+    batched.BeginRatesBatch();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        modeltest::FakeSystem* system = systems[static_cast<size_t>(change.system)];
+        system->m_TradeValue = change.tradeValue;
+        system->m_DefenseRating = change.defenseRating;
+        batched.UpdateAfterRatesChange(system);
+        plain.UpdateRoutes();
+        plain.ActivateRoutes();
+        EXPECT_TRUE(same(batched.m_Routes, plain.m_Routes));
+    }
+    batched.EndRatesBatch();
+    EXPECT_FALSE(same(batched.m_Routes, start));
+
+    // After the batch the whole game is read again.
+    batched.SetTradeRange(0, 2.5f);
+    plain.SetTradeRange(0, 2.5f);
+    systems[4]->m_DefenseRating = 8000.0f;
+    batched.UpdateAfterRatesChange(systems[4]);
+    plain.UpdateRoutes();
+    plain.ActivateRoutes();
+    EXPECT_TRUE(same(batched.m_Routes, plain.m_Routes));
+    g_TradeRouteReqPopulation = 0;
+}
+
 TEST_F(TradeTest, RemovingASystemDropsItsRoutesBothWaysAndItsPlace)
 {
     modeltest::FakeSystem* a = AddOwnedSystem(Vec3());
