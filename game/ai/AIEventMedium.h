@@ -133,6 +133,11 @@ private:
     void TakeInbox();
     void AnswerProposal(const AllianceInvitation& invitation);
     void FlushDoomed();
+    // The records a post delivers to: the record set in id order without the
+    // doomed ones. Rebuilt on the first post after the set changed; a post
+    // holds its own reference, so a rebuild during it leaves its list intact.
+    std::shared_ptr<std::vector<AIRecord*>> LiveRecords();
+    void RecordsChanged() { m_bLiveStale = true; }
 
     StrategyClient* m_pClient = nullptr;
     uint32_t m_LastAIObjectID = 0;
@@ -141,6 +146,8 @@ private:
     std::map<uint32_t, AIRecord*> m_RecordsById;
     std::vector<AICombatRecord> m_CombatRecords;
     std::set<uint32_t> m_Doomed; // record ids
+    std::shared_ptr<std::vector<AIRecord*>> m_pLive;
+    bool m_bLiveStale = true;
     std::vector<AIEvent> m_Deferred;
     AIInbox m_Inbox;
     std::vector<HandlerFrame> m_Handlers;
