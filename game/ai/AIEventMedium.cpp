@@ -206,9 +206,12 @@ int32_t AIEventMedium::Post(const AIEvent& event)
 {
     // By record id; a record added while posting hears the next event, one
     // doomed while posting still hears this one.
-    const std::shared_ptr<std::vector<AIRecord*>> records = LiveRecords();
-    for (AIRecord* record : *records)
-        record->OnAIEvent(event);
+    {
+        // Released before the handler, which adds and dooms records most.
+        const std::shared_ptr<std::vector<AIRecord*>> records = LiveRecords();
+        for (AIRecord* record : *records)
+            record->OnAIEvent(event);
+    }
     if (m_Handlers.empty())
         return 0;
     const HandlerFrame& top = m_Handlers.back();
@@ -229,6 +232,34 @@ std::shared_ptr<std::vector<AIRecord*>> AIEventMedium::LiveRecords()
             m_pLive->push_back(record.get());
     m_bLiveStale = false;
     return m_pLive;
+}
+
+void AIEventMedium::RecordAdded(AIRecord* record)
+{
+    if (m_bLiveStale)
+        return;
+    if (m_pLive.use_count() > 1) {
+        m_bLiveStale = true;
+        return;
+    }
+    // Fresh ids mostly come last, but the counter may have wrapped.
+    auto at = std::lower_bound(m_pLive->begin(), m_pLive->end(), record->GetRecordId(),
+                               [](const AIRecord* live, uint32_t id) { return live->GetRecordId() < id; });
+    m_pLive->insert(at, record);
+}
+
+void AIEventMedium::RecordDoomed(AIRecord* record)
+{
+    if (m_bLiveStale)
+        return;
+    if (m_pLive.use_count() > 1) {
+        m_bLiveStale = true;
+        return;
+    }
+    auto at = std::lower_bound(m_pLive->begin(), m_pLive->end(), record->GetRecordId(),
+                               [](const AIRecord* live, uint32_t id) { return live->GetRecordId() < id; });
+    if (at != m_pLive->end() && *at == record)
+        m_pLive->erase(at);
 }
 
 void AIEventMedium::TakeProposal(const StrategyEvent* event)
@@ -433,7 +464,7 @@ AIRecord* AIEventMedium::AddRecord(int32_t kind, uint32_t objectId, int32_t orde
         record->SetOwner(this);
         added = record.get();
         m_Records.emplace(recordId, std::move(record));
-        RecordsChanged();
+        RecordAdded(added);
     }
     if (kind != AIRecord::KIND_BUILD_ORDER)
         m_RecordsById[objectId] = added;
@@ -457,7 +488,7 @@ AIFleetRecord* AIEventMedium::CreateFleetRecord(uint32_t fleetId)
     record->SetOwner(this);
     AIFleetRecord* added = record.get();
     m_Records.emplace(recordId, std::move(record));
-    RecordsChanged();
+    RecordAdded(added);
     return added;
 }
 
@@ -468,7 +499,7 @@ AISystem* AIEventMedium::CreateSystemRecord(uint32_t systemId)
     record->SetOwner(this);
     AISystem* added = record.get();
     m_Records.emplace(recordId, std::move(record));
-    RecordsChanged();
+    RecordAdded(added);
     return added;
 }
 
@@ -493,10 +524,14 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
         recentIds.emplace_back(entry->m_CombatId, false);
     std::sort(recentIds.begin(), recentIds.end());
     recentIds.erase(std::unique(recentIds.begin(), recentIds.end()), recentIds.end());
-    auto noteHeld = [&recentIds](const AICombatRecord& record) {
-        if (recentIds.empty())
-            return;
+    // Held battles are mostly older than every recent one: a range test
+    // spares them the search.
+    const int32_t lowest = recentIds.empty() ? 0 : recentIds.front().first;
+    const int32_t highest = recentIds.empty() ? 0 : recentIds.back().first;
+    auto noteHeld = [&recentIds, lowest, highest](const AICombatRecord& record) {
         const int32_t id = record.m_Report.m_CombatId;
+        if (recentIds.empty() || id < lowest || id > highest)
+            return;
         auto at = std::lower_bound(
             recentIds.begin(), recentIds.end(), id,
             [](const std::pair<int32_t, bool>& known, int32_t wanted) { return known.first < wanted; });
@@ -510,18 +545,22 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
         // system and its expiry test reads nothing the drop changes, so each
         // system is tested once.
         std::vector<std::pair<uint32_t, bool>> expiry;
-        std::erase_if(m_CombatRecords, [context, &expiry, &noteHeld](const AICombatRecord& record) {
+        // Records of one system often follow each other.
+        std::pair<uint32_t, bool> last(0, false);
+        std::erase_if(m_CombatRecords, [context, &expiry, &last, &noteHeld](const AICombatRecord& record) {
             noteHeld(record);
             if (record.m_SystemId == 0)
                 return true;
+            if (record.m_SystemId == last.first)
+                return last.second;
             auto at = std::lower_bound(
                 expiry.begin(), expiry.end(), record.m_SystemId,
                 [](const std::pair<uint32_t, bool>& known, uint32_t id) { return known.first < id; });
-            if (at != expiry.end() && at->first == record.m_SystemId)
-                return at->second;
-            const bool expired = AICombatRecordExpired(record.m_SystemId, *context);
-            expiry.insert(at, {record.m_SystemId, expired});
-            return expired;
+            if (at == expiry.end() || at->first != record.m_SystemId)
+                at = expiry.insert(at,
+                                   {record.m_SystemId, AICombatRecordExpired(record.m_SystemId, *context)});
+            last = *at;
+            return at->second;
         });
     } else
         std::erase_if(m_CombatRecords, [&noteHeld](const AICombatRecord& record) {
@@ -567,8 +606,8 @@ void AIEventMedium::ScheduleDelete(AIRecord* record)
     auto it = m_RecordsById.find(record->GetObjectId());
     if (it != m_RecordsById.end() && it->second == record)
         m_RecordsById.erase(it);
-    m_Doomed.insert(record->GetRecordId());
-    RecordsChanged();
+    if (m_Doomed.insert(record->GetRecordId()).second)
+        RecordDoomed(record);
     // Outside any dispatch nothing can still hold it.
     if (m_Handlers.empty())
         FlushDoomed();
@@ -580,6 +619,6 @@ void AIEventMedium::FlushDoomed()
         return;
     for (uint32_t id : m_Doomed)
         m_Records.erase(id);
+    // The live list left them out when they were doomed.
     m_Doomed.clear();
-    RecordsChanged();
 }

@@ -134,10 +134,12 @@ private:
     void AnswerProposal(const AllianceInvitation& invitation);
     void FlushDoomed();
     // The records a post delivers to: the record set in id order without the
-    // doomed ones. Rebuilt on the first post after the set changed; a post
-    // holds its own reference, so a rebuild during it leaves its list intact.
+    // doomed ones. A post holds its own reference while it delivers, so a
+    // change then marks the list for a rebuild into a new one at the next
+    // post and leaves the post's list intact; otherwise changes edit it.
     std::shared_ptr<std::vector<AIRecord*>> LiveRecords();
-    void RecordsChanged() { m_bLiveStale = true; }
+    void RecordAdded(AIRecord* record);
+    void RecordDoomed(AIRecord* record);
 
     StrategyClient* m_pClient = nullptr;
     uint32_t m_LastAIObjectID = 0;
