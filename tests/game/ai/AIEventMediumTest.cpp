@@ -17,6 +17,7 @@ struct Script {
     AIRecord* m_pAdded = nullptr;
     std::vector<int32_t> m_Kinds;
     size_t m_RecordsInside = 0;
+    int32_t m_DoomedHeard = 0;
 };
 
 int32_t Handle(const AIEvent& event, void* context)
@@ -32,6 +33,7 @@ int32_t Handle(const AIEvent& event, void* context)
     inner.m_Kind = AIEVENT_RECORD_SPLIT;
     script->m_pMedium->Post(inner);
     script->m_RecordsInside = script->m_pMedium->GetRecordCount();
+    script->m_DoomedHeard = script->m_pDoom->GetEventsHeard();
     return 0;
 }
 
@@ -60,6 +62,7 @@ TEST(AIEventMediumDelivery, RecordsAddedOrDoomedInADispatchHearTheEventsAfterAnd
 
     // The doomed fleet heard the post it was doomed in but not the inner one;
     // the new record heard only the inner one.
+    EXPECT_EQ(script.m_DoomedHeard, 2);
     EXPECT_EQ(player->GetEventsHeard(), 3);
     EXPECT_EQ(system->GetEventsHeard(), 3);
     EXPECT_EQ(script.m_pAdded->GetEventsHeard(), 1);
