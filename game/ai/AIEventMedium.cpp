@@ -204,18 +204,62 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
 
 int32_t AIEventMedium::Post(const AIEvent& event)
 {
-    // By record id; a record added while posting hears the next event.
-    std::vector<AIRecord*> records;
-    records.reserve(m_Records.size());
-    for (const auto& [id, record] : m_Records)
-        if (!m_Doomed.contains(id))
-            records.push_back(record.get());
-    for (AIRecord* record : records)
-        record->OnAIEvent(event);
+    // By record id; a record added while posting hears the next event, one
+    // doomed while posting still hears this one.
+    {
+        // Released before the handler, which adds and dooms records most.
+        const std::shared_ptr<std::vector<AIRecord*>> records = LiveRecords();
+        for (AIRecord* record : *records)
+            record->OnAIEvent(event);
+    }
     if (m_Handlers.empty())
         return 0;
     const HandlerFrame& top = m_Handlers.back();
     return top.m_Handler ? top.m_Handler(event, top.m_pContext) : 0;
+}
+
+std::shared_ptr<std::vector<AIRecord*>> AIEventMedium::LiveRecords()
+{
+    if (!m_bLiveStale && m_pLive)
+        return m_pLive;
+    // A post still walking the old list keeps it; otherwise its buffer is reused.
+    if (!m_pLive || m_pLive.use_count() > 1)
+        m_pLive = std::make_shared<std::vector<AIRecord*>>();
+    m_pLive->clear();
+    m_pLive->reserve(m_Records.size());
+    for (const auto& [id, record] : m_Records)
+        if (!m_Doomed.contains(id))
+            m_pLive->push_back(record.get());
+    m_bLiveStale = false;
+    return m_pLive;
+}
+
+void AIEventMedium::RecordAdded(AIRecord* record)
+{
+    if (m_bLiveStale)
+        return;
+    if (m_pLive.use_count() > 1) {
+        m_bLiveStale = true;
+        return;
+    }
+    // Fresh ids mostly come last, but the counter may have wrapped.
+    auto at = std::lower_bound(m_pLive->begin(), m_pLive->end(), record->GetRecordId(),
+                               [](const AIRecord* live, uint32_t id) { return live->GetRecordId() < id; });
+    m_pLive->insert(at, record);
+}
+
+void AIEventMedium::RecordDoomed(AIRecord* record)
+{
+    if (m_bLiveStale)
+        return;
+    if (m_pLive.use_count() > 1) {
+        m_bLiveStale = true;
+        return;
+    }
+    auto at = std::lower_bound(m_pLive->begin(), m_pLive->end(), record->GetRecordId(),
+                               [](const AIRecord* live, uint32_t id) { return live->GetRecordId() < id; });
+    if (at != m_pLive->end() && *at == record)
+        m_pLive->erase(at);
 }
 
 void AIEventMedium::TakeProposal(const StrategyEvent* event)
@@ -420,6 +464,7 @@ AIRecord* AIEventMedium::AddRecord(int32_t kind, uint32_t objectId, int32_t orde
         record->SetOwner(this);
         added = record.get();
         m_Records.emplace(recordId, std::move(record));
+        RecordAdded(added);
     }
     if (kind != AIRecord::KIND_BUILD_ORDER)
         m_RecordsById[objectId] = added;
@@ -443,6 +488,7 @@ AIFleetRecord* AIEventMedium::CreateFleetRecord(uint32_t fleetId)
     record->SetOwner(this);
     AIFleetRecord* added = record.get();
     m_Records.emplace(recordId, std::move(record));
+    RecordAdded(added);
     return added;
 }
 
@@ -453,6 +499,7 @@ AISystem* AIEventMedium::CreateSystemRecord(uint32_t systemId)
     record->SetOwner(this);
     AISystem* added = record.get();
     m_Records.emplace(recordId, std::move(record));
+    RecordAdded(added);
     return added;
 }
 
@@ -464,11 +511,33 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
     // before this intake and fought in the turn just ended (or this one) are
     // new: a record taken earlier and dropped since must not come back
     // stamped as a fresh battle.
-    std::vector<int32_t> held;
-    held.reserve(m_CombatRecords.size());
-    for (const AICombatRecord& record : m_CombatRecords)
-        held.push_back(record.m_Report.m_CombatId);
-    std::sort(held.begin(), held.end());
+    std::vector<const CombatDescriptor*> recent;
+    if (report && report->m_pCombatReports)
+        for (const CombatDescriptor& entry : *report->m_pCombatReports)
+            if (entry.m_SystemId != 0 && entry.m_Turn >= turn - 1)
+                recent.push_back(&entry);
+    // The recent battles are few and the held records many: the held test
+    // marks the recent ids the drop step's single pass meets.
+    std::vector<std::pair<int32_t, bool>> recentIds;
+    recentIds.reserve(recent.size());
+    for (const CombatDescriptor* entry : recent)
+        recentIds.emplace_back(entry->m_CombatId, false);
+    std::sort(recentIds.begin(), recentIds.end());
+    recentIds.erase(std::unique(recentIds.begin(), recentIds.end()), recentIds.end());
+    // Held battles are mostly older than every recent one: a range test
+    // spares them the search.
+    const int32_t lowest = recentIds.empty() ? 0 : recentIds.front().first;
+    const int32_t highest = recentIds.empty() ? 0 : recentIds.back().first;
+    auto noteHeld = [&recentIds, lowest, highest](const AICombatRecord& record) {
+        const int32_t id = record.m_Report.m_CombatId;
+        if (recentIds.empty() || id < lowest || id > highest)
+            return;
+        auto at = std::lower_bound(
+            recentIds.begin(), recentIds.end(), id,
+            [](const std::pair<int32_t, bool>& known, int32_t wanted) { return known.first < wanted; });
+        if (at != recentIds.end() && at->first == id)
+            at->second = true;
+    };
     const auto* context =
         m_pClient ? dynamic_cast<const AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
     if (context) {
@@ -476,32 +545,40 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
         // system and its expiry test reads nothing the drop changes, so each
         // system is tested once.
         std::vector<std::pair<uint32_t, bool>> expiry;
-        std::erase_if(m_CombatRecords, [context, &expiry](const AICombatRecord& record) {
+        // Records of one system often follow each other.
+        std::pair<uint32_t, bool> last(0, false);
+        std::erase_if(m_CombatRecords, [context, &expiry, &last, &noteHeld](const AICombatRecord& record) {
+            noteHeld(record);
             if (record.m_SystemId == 0)
                 return true;
+            if (record.m_SystemId == last.first)
+                return last.second;
             auto at = std::lower_bound(
                 expiry.begin(), expiry.end(), record.m_SystemId,
                 [](const std::pair<uint32_t, bool>& known, uint32_t id) { return known.first < id; });
-            if (at != expiry.end() && at->first == record.m_SystemId)
-                return at->second;
-            const bool expired = AICombatRecordExpired(record.m_SystemId, *context);
-            expiry.insert(at, {record.m_SystemId, expired});
-            return expired;
+            if (at == expiry.end() || at->first != record.m_SystemId)
+                at = expiry.insert(at,
+                                   {record.m_SystemId, AICombatRecordExpired(record.m_SystemId, *context)});
+            last = *at;
+            return at->second;
         });
     } else
-        std::erase_if(m_CombatRecords, [](const AICombatRecord& record) { return record.m_SystemId == 0; });
-    if (!report || !report->m_pCombatReports)
-        return;
-    for (const CombatDescriptor& entry : *report->m_pCombatReports) {
-        if (entry.m_SystemId == 0 || entry.m_Turn < turn - 1 ||
-            std::binary_search(held.begin(), held.end(), entry.m_CombatId))
+        std::erase_if(m_CombatRecords, [&noteHeld](const AICombatRecord& record) {
+            noteHeld(record);
+            return record.m_SystemId == 0;
+        });
+    for (const CombatDescriptor* entry : recent) {
+        auto at = std::lower_bound(
+            recentIds.begin(), recentIds.end(), entry->m_CombatId,
+            [](const std::pair<int32_t, bool>& known, int32_t wanted) { return known.first < wanted; });
+        if (at->second)
             continue;
         AICombatRecord record;
         record.m_Turn = turn;
         // The report's automatic-resolution flag is the flag it carries.
-        record.m_bMarked = entry.m_bAutomatic;
-        record.m_SystemId = static_cast<uint32_t>(entry.m_SystemId);
-        record.m_Report = entry;
+        record.m_bMarked = entry->m_bAutomatic;
+        record.m_SystemId = static_cast<uint32_t>(entry->m_SystemId);
+        record.m_Report = *entry;
         m_CombatRecords.push_back(std::move(record));
     }
 }
@@ -529,7 +606,8 @@ void AIEventMedium::ScheduleDelete(AIRecord* record)
     auto it = m_RecordsById.find(record->GetObjectId());
     if (it != m_RecordsById.end() && it->second == record)
         m_RecordsById.erase(it);
-    m_Doomed.insert(record->GetRecordId());
+    if (m_Doomed.insert(record->GetRecordId()).second)
+        RecordDoomed(record);
     // Outside any dispatch nothing can still hold it.
     if (m_Handlers.empty())
         FlushDoomed();
@@ -537,7 +615,10 @@ void AIEventMedium::ScheduleDelete(AIRecord* record)
 
 void AIEventMedium::FlushDoomed()
 {
+    if (m_Doomed.empty())
+        return;
     for (uint32_t id : m_Doomed)
         m_Records.erase(id);
+    // The live list left them out when they were doomed.
     m_Doomed.clear();
 }

@@ -133,6 +133,13 @@ private:
     void TakeInbox();
     void AnswerProposal(const AllianceInvitation& invitation);
     void FlushDoomed();
+    // The records a post delivers to: the record set in id order without the
+    // doomed ones. A post holds its own reference while it delivers, so a
+    // change then marks the list for a rebuild into a new one at the next
+    // post and leaves the post's list intact; otherwise changes edit it.
+    std::shared_ptr<std::vector<AIRecord*>> LiveRecords();
+    void RecordAdded(AIRecord* record);
+    void RecordDoomed(AIRecord* record);
 
     StrategyClient* m_pClient = nullptr;
     uint32_t m_LastAIObjectID = 0;
@@ -141,6 +148,8 @@ private:
     std::map<uint32_t, AIRecord*> m_RecordsById;
     std::vector<AICombatRecord> m_CombatRecords;
     std::set<uint32_t> m_Doomed; // record ids
+    std::shared_ptr<std::vector<AIRecord*>> m_pLive;
+    bool m_bLiveStale = true;
     std::vector<AIEvent> m_Deferred;
     AIInbox m_Inbox;
     std::vector<HandlerFrame> m_Handlers;
