@@ -234,31 +234,31 @@ std::shared_ptr<std::vector<AIRecord*>> AIEventMedium::LiveRecords()
     return m_pLive;
 }
 
-void AIEventMedium::RecordAdded(AIRecord* record)
+std::vector<AIRecord*>::iterator AIEventMedium::EditableLiveSlot(uint32_t id)
 {
     if (m_bLiveStale)
-        return;
+        return {};
+    // A post walking the list keeps it as it is: the list is made anew at the next post.
     if (m_pLive.use_count() > 1) {
         m_bLiveStale = true;
-        return;
+        return {};
     }
+    return std::lower_bound(m_pLive->begin(), m_pLive->end(), id,
+                            [](const AIRecord* live, uint32_t key) { return live->GetRecordId() < key; });
+}
+
+void AIEventMedium::RecordAdded(AIRecord* record)
+{
     // Fresh ids mostly come last, but the counter may have wrapped.
-    auto at = std::lower_bound(m_pLive->begin(), m_pLive->end(), record->GetRecordId(),
-                               [](const AIRecord* live, uint32_t id) { return live->GetRecordId() < id; });
-    m_pLive->insert(at, record);
+    const auto at = EditableLiveSlot(record->GetRecordId());
+    if (!m_bLiveStale)
+        m_pLive->insert(at, record);
 }
 
 void AIEventMedium::RecordDoomed(AIRecord* record)
 {
-    if (m_bLiveStale)
-        return;
-    if (m_pLive.use_count() > 1) {
-        m_bLiveStale = true;
-        return;
-    }
-    auto at = std::lower_bound(m_pLive->begin(), m_pLive->end(), record->GetRecordId(),
-                               [](const AIRecord* live, uint32_t id) { return live->GetRecordId() < id; });
-    if (at != m_pLive->end() && *at == record)
+    const auto at = EditableLiveSlot(record->GetRecordId());
+    if (!m_bLiveStale && at != m_pLive->end() && *at == record)
         m_pLive->erase(at);
 }
 

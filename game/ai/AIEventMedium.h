@@ -138,6 +138,9 @@ private:
     // change then marks the list for a rebuild into a new one at the next
     // post and leaves the post's list intact; otherwise changes edit it.
     std::shared_ptr<std::vector<AIRecord*>> LiveRecords();
+    // Where the record of that id goes in the kept live list; marks the list
+    // stale (and the slot is of no use) when it may not be edited in place.
+    std::vector<AIRecord*>::iterator EditableLiveSlot(uint32_t id);
     void RecordAdded(AIRecord* record);
     void RecordDoomed(AIRecord* record);
 
