@@ -528,13 +528,16 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
     // spares them the search.
     const int32_t lowest = recentIds.empty() ? 0 : recentIds.front().first;
     const int32_t highest = recentIds.empty() ? 0 : recentIds.back().first;
-    auto noteHeld = [&recentIds, lowest, highest](const AICombatRecord& record) {
+    auto recentSlot = [&recentIds](int32_t id) {
+        return std::lower_bound(
+            recentIds.begin(), recentIds.end(), id,
+            [](const std::pair<int32_t, bool>& known, int32_t wanted) { return known.first < wanted; });
+    };
+    auto noteHeld = [&recentIds, &recentSlot, lowest, highest](const AICombatRecord& record) {
         const int32_t id = record.m_Report.m_CombatId;
         if (recentIds.empty() || id < lowest || id > highest)
             return;
-        auto at = std::lower_bound(
-            recentIds.begin(), recentIds.end(), id,
-            [](const std::pair<int32_t, bool>& known, int32_t wanted) { return known.first < wanted; });
+        auto at = recentSlot(id);
         if (at != recentIds.end() && at->first == id)
             at->second = true;
     };
@@ -568,10 +571,8 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
             return record.m_SystemId == 0;
         });
     for (const CombatDescriptor* entry : recent) {
-        auto at = std::lower_bound(
-            recentIds.begin(), recentIds.end(), entry->m_CombatId,
-            [](const std::pair<int32_t, bool>& known, int32_t wanted) { return known.first < wanted; });
-        if (at->second)
+        // Every recent id has its slot.
+        if (recentSlot(entry->m_CombatId)->second)
             continue;
         AICombatRecord record;
         record.m_Turn = turn;
