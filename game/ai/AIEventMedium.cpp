@@ -511,11 +511,17 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
     // before this intake and fought in the turn just ended (or this one) are
     // new: a record taken earlier and dropped since must not come back
     // stamped as a fresh battle.
+    // The server appends reports as battles end, so turns never fall along
+    // the list: the recent ones are its tail, and the walk from the back stops
+    // at the first older report instead of visiting the whole long list.
     std::vector<const CombatDescriptor*> recent;
-    if (report && report->m_pCombatReports)
-        for (const CombatDescriptor& entry : *report->m_pCombatReports)
-            if (entry.m_SystemId != 0 && entry.m_Turn >= turn - 1)
-                recent.push_back(&entry);
+    if (report && report->m_pCombatReports) {
+        const CombatList& list = *report->m_pCombatReports;
+        for (auto it = list.rbegin(); it != list.rend() && it->m_Turn >= turn - 1; ++it)
+            if (it->m_SystemId != 0)
+                recent.push_back(&*it);
+        std::reverse(recent.begin(), recent.end());
+    }
     // The recent battles are few and the held records many: the held test
     // marks the recent ids the drop step's single pass meets.
     std::vector<std::pair<int32_t, bool>> recentIds;

@@ -288,22 +288,37 @@ void CollectPlayerCombatIds(const std::vector<StrategyPlayer*>& players, const P
 void DiffCombatIds(const std::vector<int32_t>& ids, const CombatList& list, std::vector<int32_t>* added,
                    std::vector<int32_t>* removed)
 {
-    std::vector<int32_t> wanted(ids);
-    std::sort(wanted.begin(), wanted.end());
     std::vector<int32_t> held;
     held.reserve(list.size());
     for (const CombatDescriptor& combat : list)
         held.push_back(combat.m_CombatId);
     std::sort(held.begin(), held.end());
 
-    if (added)
+    if (added) {
+        std::vector<int32_t> wanted(ids);
+        std::sort(wanted.begin(), wanted.end());
         for (int32_t id : wanted)
             if (!std::binary_search(held.begin(), held.end(), id))
                 added->push_back(id);
-    if (removed)
-        for (int32_t id : held)
-            if (!std::binary_search(wanted.begin(), wanted.end(), id))
-                removed->push_back(id);
+    }
+    if (removed) {
+        // The ids are often many more than the list (every event's battle):
+        // each marks its entry among the held ids, so they need no sort.
+        std::vector<uint8_t> wanted(held.size(), 0);
+        for (int32_t id : ids) {
+            const auto at = std::lower_bound(held.begin(), held.end(), id);
+            if (at != held.end() && *at == id)
+                wanted[static_cast<size_t>(at - held.begin())] = 1;
+        }
+        // Equal held ids share the mark of the first of their run.
+        size_t first = 0;
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (i == 0 || held[i] != held[i - 1])
+                first = i;
+            if (!wanted[first])
+                removed->push_back(held[i]);
+        }
+    }
 }
 
 void CopyCombatsById(CombatList& target, const std::vector<int32_t>& ids, const CombatList& source)

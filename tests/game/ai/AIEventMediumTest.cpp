@@ -85,14 +85,15 @@ TEST(AIEventMediumDelivery, AnIntakeTakesOnlyRecentBattlesNotHeldBeforeIt)
         int32_t m_Turn;
         int32_t m_System;
     };
+    // In the server's order: battles are appended as they end, so turns never fall.
     const Battle battles[] = {
+        {3, -2, 5}, // too old
+        {6, -1, 8}, // the turn just ended: new
         {1, 0, 5},  // held already: not taken again
         {2, 0, 5},  // held, dropped by this intake (no system): not taken again
-        {3, -2, 5}, // too old
         {4, 0, 0},  // no system
         {5, 0, 6},  // new
         {5, 0, 7},  // the same id twice in one list: both taken
-        {6, -1, 8}, // the turn just ended: new
     };
     CombatList reports;
     for (const Battle& battle : battles) {
@@ -115,7 +116,7 @@ TEST(AIEventMediumDelivery, AnIntakeTakesOnlyRecentBattlesNotHeldBeforeIt)
     std::vector<std::pair<int32_t, uint32_t>> kept;
     for (const AICombatRecord& record : medium.GetCombatRecords())
         kept.emplace_back(record.m_Report.m_CombatId, record.m_SystemId);
-    EXPECT_EQ(kept, (std::vector<std::pair<int32_t, uint32_t>>{{1, 5}, {5, 6}, {5, 7}, {6, 8}}));
+    EXPECT_EQ(kept, (std::vector<std::pair<int32_t, uint32_t>>{{1, 5}, {6, 8}, {5, 6}, {5, 7}}));
     EXPECT_EQ(medium.GetCombatRecords()[1].m_Turn, 0);
 
     // The next intake holds them all; the dropped battle, no longer held,

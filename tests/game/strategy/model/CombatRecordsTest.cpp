@@ -458,6 +458,20 @@ TEST(CombatLists, DiffFindsTheAddedAndRemovedCombats)
     DiffCombatIds({9, 1, 2}, list, &added, nullptr);
     EXPECT_EQ(added, (std::vector<int32_t>{1}));
     DiffCombatIds({}, list, nullptr, nullptr);
+
+    // A held id listed twice goes, or stays, with both of its entries; the
+    // removed ids come out ascending.
+    CombatList doubled(4);
+    const int32_t heldIds[] = {3, 7, 3, 4};
+    auto entry = doubled.begin();
+    for (int32_t heldId : heldIds)
+        (entry++)->m_CombatId = heldId;
+    removed.clear();
+    DiffCombatIds({4, 4}, doubled, nullptr, &removed);
+    EXPECT_EQ(removed, (std::vector<int32_t>{3, 3, 7}));
+    removed.clear();
+    DiffCombatIds({3, 9}, doubled, nullptr, &removed);
+    EXPECT_EQ(removed, (std::vector<int32_t>{4, 7}));
 }
 
 TEST(CombatLists, CopyRemoveAndFindWorkById)
