@@ -977,23 +977,25 @@ void StrategyClient::MergeCombatReports(const CombatList* list)
             if (report)
                 held.push_back(report->m_CombatId);
         std::sort(held.begin(), held.end());
-        // Only a referenced report not held yet is taken: once none is left
-        // to find, the rest of the list (long, and slow to walk) adds nothing.
-        size_t missing = 0;
+        // Only a referenced report not held yet is taken. The list is this
+        // machine's server's, which appends each battle once as it ends: the
+        // missing reports are nearly always the newest, so the walk goes from
+        // the back, stops once none is left to find (the rest of the list is
+        // long and slow to walk), and the finds are added in list order.
+        std::vector<int32_t> missing;
         for (int32_t id : referenced)
             if (!std::binary_search(held.begin(), held.end(), id))
-                ++missing;
-        for (auto it = list->begin(); missing > 0 && it != list->end(); ++it) {
-            const CombatDescriptor& report = *it;
-            if (!isReferenced(report.m_CombatId))
+                missing.push_back(id);
+        std::vector<const CombatDescriptor*> found;
+        for (auto it = list->rbegin(); !missing.empty() && it != list->rend(); ++it) {
+            const auto at = std::lower_bound(missing.begin(), missing.end(), it->m_CombatId);
+            if (at == missing.end() || *at != it->m_CombatId)
                 continue;
-            const auto at = std::lower_bound(held.begin(), held.end(), report.m_CombatId);
-            if (at != held.end() && *at == report.m_CombatId)
-                continue;
-            held.insert(at, report.m_CombatId);
-            m_CombatReports.push_back(std::make_unique<CombatDescriptor>(report));
-            --missing;
+            missing.erase(at);
+            found.push_back(&*it);
         }
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            m_CombatReports.push_back(std::make_unique<CombatDescriptor>(**it));
     }
     std::erase_if(m_CombatReports, [&isReferenced](const std::unique_ptr<CombatDescriptor>& held) {
         return !held || !isReferenced(held->m_CombatId);

@@ -316,6 +316,11 @@ void StrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool
     // difference goes out.
     for (size_t f = 0; f < m_Fleets.size(); ++f) {
         StarFleet* fleet = m_Fleets[f].get();
+        // Most ships are unseen by most players, so the walk below mostly
+        // waits on memory: the next fleet's ships are fetched meanwhile.
+        if (f + 1 < m_Fleets.size())
+            for (const auto& ship : m_Fleets[f + 1]->m_Ships)
+                __builtin_prefetch(&ship->m_SensorLevels);
         const uint32_t before = validIndex ? fleet->GetSensorLevelB(index) : 0u;
         const uint32_t now = validIndex ? fleet->GetSensorLevelA(index) : 0u;
         if (validIndex)

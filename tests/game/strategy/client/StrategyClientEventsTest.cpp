@@ -681,8 +681,9 @@ TEST_F(ClientEvents, CombatReportsFollowTheEventLogs)
 // The merge stops walking the server's list once every referenced report is
 // held: the first copy of each still wins, held reports stay as they are, and
 // a reference the list lacks leaves the rest of the list walked.
-TEST_F(ClientEvents, CombatReportMergeTakesTheFirstCopyOfEachMissingReport)
+TEST_F(ClientEvents, CombatReportMergeAddsEachMissingReportOnceInListOrder)
 {
+    // The server's list holds each battle once, in the order the battles ended.
     const auto makeList = [](std::initializer_list<std::pair<int32_t, int32_t>> entries) {
         CombatList list;
         for (const auto& [id, turn] : entries) {
@@ -701,28 +702,31 @@ TEST_F(ClientEvents, CombatReportMergeTakesTheFirstCopyOfEachMissingReport)
         }
         Player(0)->m_Events.m_Turns.push_back(turn);
     };
-    const auto heldTurns = [this] {
-        std::vector<std::pair<int32_t, int32_t>> held;
+    const auto held = [this] {
+        std::vector<std::pair<int32_t, int32_t>> reports;
         for (const auto& report : m_Client.GetCombatReports())
-            held.emplace_back(report->m_CombatId, report->m_Turn);
-        std::sort(held.begin(), held.end());
-        return held;
+            reports.emplace_back(report->m_CombatId, report->m_Turn);
+        return reports;
     };
 
-    refer({21, 23});
-    CombatList first = makeList({{20, 1}, {21, 1}, {23, 1}, {21, 2}, {23, 2}, {24, 1}});
+    refer({23, 21});
+    CombatList first = makeList({{20, 1}, {21, 1}, {23, 1}, {24, 1}});
     m_Client.MergeCombatReports(&first);
-    EXPECT_EQ(heldTurns(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {23, 1}}));
+    EXPECT_EQ(held(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {23, 1}}));
 
-    // 22 is new and comes after copies of the held ones; 25 is in no list.
+    // A held report is not taken again (the turn tells the copies apart); 22
+    // is new and listed before a newer held one; 25 is in no list.
     refer({22, 25});
-    CombatList second = makeList({{21, 3}, {23, 3}, {26, 1}, {22, 4}, {22, 5}});
+    CombatList second = makeList({{21, 3}, {22, 4}, {23, 3}, {26, 1}});
     m_Client.MergeCombatReports(&second);
-    EXPECT_EQ(heldTurns(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {22, 4}, {23, 1}}));
+    EXPECT_EQ(held(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {23, 1}, {22, 4}}));
 
-    refer({26});
+    refer({26, 20});
     m_Client.MergeCombatReports(&second);
-    EXPECT_EQ(heldTurns(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {22, 4}, {23, 1}, {26, 1}}));
+    EXPECT_EQ(held(), (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {23, 1}, {22, 4}, {26, 1}}));
+    m_Client.MergeCombatReports(&first);
+    EXPECT_EQ(held(),
+              (std::vector<std::pair<int32_t, int32_t>>{{21, 1}, {23, 1}, {22, 4}, {26, 1}, {20, 1}}));
 }
 
 TEST_F(ClientEvents, ReceivedChatAndCommMessagesReachTheAI)
