@@ -302,12 +302,24 @@ void DiffCombatIds(const std::vector<int32_t>& ids, const CombatList& list, std:
                 added->push_back(id);
     }
     if (removed) {
-        // The ids are often many more than the list (every event's battle):
-        // each marks its entry among the held ids, so they need no sort.
-        std::vector<uint8_t> wanted(held.size(), 0);
+        // The ids are often many more than the list (every event's battle).
+        // Battle ids are handed out in sequence, so the held ones usually
+        // span a short range: a mark per id in that range answers each id at
+        // once. Scattered ids fall back to a search of the held ones.
+        const int64_t low = held.empty() ? 0 : held.front();
+        const size_t span =
+            held.empty() ? 0 : static_cast<size_t>(static_cast<int64_t>(held.back()) - low + 1);
+        const bool byRange = span <= 8 * held.size() + 4096;
+        std::vector<uint8_t> wanted(byRange ? span : held.size(), 0);
         for (int32_t id : ids) {
+            if (held.empty() || id < held.front() || id > held.back())
+                continue;
+            if (byRange) {
+                wanted[static_cast<size_t>(id - low)] = 1;
+                continue;
+            }
             const auto at = std::lower_bound(held.begin(), held.end(), id);
-            if (at != held.end() && *at == id)
+            if (*at == id)
                 wanted[static_cast<size_t>(at - held.begin())] = 1;
         }
         // Equal held ids share the mark of the first of their run.
@@ -315,7 +327,8 @@ void DiffCombatIds(const std::vector<int32_t>& ids, const CombatList& list, std:
         for (size_t i = 0; i < held.size(); ++i) {
             if (i == 0 || held[i] != held[i - 1])
                 first = i;
-            if (!wanted[first])
+            const size_t mark = byRange ? static_cast<size_t>(held[i] - low) : first;
+            if (!wanted[mark])
                 removed->push_back(held[i]);
         }
     }

@@ -316,9 +316,18 @@ void StrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool
     // difference goes out.
     for (size_t f = 0; f < m_Fleets.size(); ++f) {
         StarFleet* fleet = m_Fleets[f].get();
-        // Most ships are unseen by most players, so the walk below mostly
-        // waits on memory: the next fleet's ships are fetched meanwhile.
-        if (f + 1 < m_Fleets.size())
+        // Most ships are unseen by most players, so the walk mostly waits on
+        // memory: later fleets are fetched ahead in stages, each stage reading
+        // only what the one before fetched a fleet earlier.
+        const size_t fleets = m_Fleets.size();
+        if (f + 3 < fleets) {
+            const StarFleet* ahead = m_Fleets[f + 3].get();
+            __builtin_prefetch(&ahead->m_SensorWordA);
+            __builtin_prefetch(&ahead->m_Ships);
+        }
+        if (f + 2 < fleets)
+            __builtin_prefetch(m_Fleets[f + 2]->m_Ships.data());
+        if (f + 1 < fleets)
             for (const auto& ship : m_Fleets[f + 1]->m_Ships)
                 __builtin_prefetch(&ship->m_SensorLevels);
         const uint32_t before = validIndex ? fleet->GetSensorLevelB(index) : 0u;

@@ -440,15 +440,16 @@ TEST_F(AISituation, CombatReportsAreKeptPerSystemAndTheMediumLogsItsRecords)
         entry.m_CombatId = id++;
         entry.m_Turn = 4;
     }
-    reports.front().m_SystemId = 0;
+    // In the server's order, the battles of older turns first: one that this
+    // AI never held is not news.
+    reports.front().m_SystemId = static_cast<int32_t>(m_Free[1]->GetID());
+    reports.front().m_Turn = 2;
     auto second = std::next(reports.begin());
     second->m_SystemId = static_cast<int32_t>(m_Free[0]->GetID());
     second->m_bAutomatic = true;
     auto third = std::next(second);
     third->m_SystemId = static_cast<int32_t>(m_Free[1]->GetID());
-    // A battle of an older turn that this AI never held is not news.
-    reports.back().m_SystemId = static_cast<int32_t>(m_Free[1]->GetID());
-    reports.back().m_Turn = 2;
+    reports.back().m_SystemId = 0;
     TurnReportEventRecord report;
     report.m_pCombatReports = &reports;
     Varu().SetCurrentTurn(4);

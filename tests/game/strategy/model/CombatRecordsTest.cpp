@@ -472,6 +472,19 @@ TEST(CombatLists, DiffFindsTheAddedAndRemovedCombats)
     removed.clear();
     DiffCombatIds({3, 9}, doubled, nullptr, &removed);
     EXPECT_EQ(removed, (std::vector<int32_t>{4, 7}));
+
+    // Held ids far apart take the searching way, with the same answers.
+    CombatList scattered(3);
+    const int32_t farIds[] = {1, 1000000000, 1};
+    entry = scattered.begin();
+    for (int32_t heldId : farIds)
+        (entry++)->m_CombatId = heldId;
+    removed.clear();
+    DiffCombatIds({1, 5}, scattered, nullptr, &removed);
+    EXPECT_EQ(removed, (std::vector<int32_t>{1000000000}));
+    removed.clear();
+    DiffCombatIds({1000000000, -3}, scattered, nullptr, &removed);
+    EXPECT_EQ(removed, (std::vector<int32_t>{1, 1}));
 }
 
 TEST(CombatLists, CopyRemoveAndFindWorkById)
