@@ -313,10 +313,18 @@ void TradeSectorList::AssignFreightersToRoutes()
     IStrategySim* sim = m_pGame ? m_pGame->GetSim() : nullptr;
     if (!sim)
         return;
-    for (int32_t p = 0; p < sim->GetPlayerCount(); ++p)
-        if (const StrategyPlayer* player = sim->GetPlayerAt(p))
-            for (const TradeSector* sector : m_Sectors)
-                AssignFreighters(sector, player, true);
+    for (int32_t p = 0; p < sim->GetPlayerCount(); ++p) {
+        const StrategyPlayer* player = sim->GetPlayerAt(p);
+        // A player without a route has nothing to deal anywhere.
+        if (!player)
+            continue;
+        const int32_t owner = static_cast<int32_t>(player->GetID());
+        if (std::none_of(m_Routes.begin(), m_Routes.end(),
+                         [owner](const TradeRoute& route) { return route.m_OwnerId == owner; }))
+            continue;
+        for (const TradeSector* sector : m_Sectors)
+            AssignFreighters(sector, player, true);
+    }
 }
 
 void RegisterTradeSectorFleetsLabels()

@@ -724,24 +724,23 @@ void TradeSectorList::AssignFreighters(const TradeSector* sector, const Strategy
 {
     if (!sector || !player)
         return;
-    for (TradeRoute& route : m_Routes)
-        if (IsRouteOf(route, sector, player))
-            route.m_Freighters = 0;
-    int32_t left = sector->CountFreighters(player);
-    while (left > 0) {
-        bool dealt = false;
-        for (TradeRoute& route : m_Routes) {
-            if (left == 0)
-                break;
-            if (!route.m_bInUse || (activeOnly && route.m_bProposed) || !IsRouteOf(route, sector, player))
-                continue;
-            ++route.m_Freighters;
-            --left;
-            dealt = true;
-        }
-        if (!dealt)
-            break;
+    // The sector's freighters are dealt one per usable route in route order,
+    // round after round: every usable route gets an equal share and the
+    // first ones the rest, one each.
+    std::vector<TradeRoute*> usable;
+    for (TradeRoute& route : m_Routes) {
+        if (!IsRouteOf(route, sector, player))
+            continue;
+        route.m_Freighters = 0;
+        if (route.m_bInUse && !(activeOnly && route.m_bProposed))
+            usable.push_back(&route);
     }
+    const int32_t left = sector->CountFreighters(player);
+    if (usable.empty() || left <= 0)
+        return;
+    const int32_t count = static_cast<int32_t>(usable.size());
+    for (int32_t i = 0; i < count; ++i)
+        usable[static_cast<size_t>(i)]->m_Freighters = left / count + (i < left % count ? 1 : 0);
 }
 
 void TradeSectorList::AssignAllFreighters(const StrategyPlayer* player)
