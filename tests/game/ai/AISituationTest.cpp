@@ -474,6 +474,18 @@ TEST_F(AISituation, CombatReportsAreKeptPerSystemAndTheMediumLogsItsRecords)
     AI()->OnClientEvent(SETurnReport, &empty);
     EXPECT_EQ(AI()->GetCombatRecordCount(), 1);
 
+    // Records of hundreds of systems the AI no longer finds all go; the one
+    // at a known system stays, whatever sits around it in the list.
+    std::vector<AICombatRecord>& edited = AI()->GetEventMedium().EditCombatRecords();
+    for (uint32_t n = 0; n < 600; ++n) {
+        AICombatRecord gone;
+        gone.m_SystemId = 900000u + (n % 300u) * 7u;
+        edited.insert(n % 2 == 0 ? edited.begin() : edited.end(), gone);
+    }
+    AI()->OnClientEvent(SETurnReport, &empty);
+    ASSERT_EQ(AI()->GetCombatRecordCount(), 1);
+    EXPECT_EQ(records[0].m_SystemId, m_Free[0]->GetID());
+
     // The medium's sync log follows its registers.
     const uint32_t before = AI()->SyncLogState();
     EXPECT_EQ(AI()->SyncLogState(), before);
