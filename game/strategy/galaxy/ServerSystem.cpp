@@ -291,10 +291,20 @@ bool ServerSystem::RecordVisibleOwner(const StrategyPlayer* player, uint32_t own
 
 void ServerSystem::UpdateVisibleOwner(const StrategyPlayer* player)
 {
+    if (player)
+        UpdateVisibleOwner(player, HasAdvancedSensors(player));
+}
+
+bool ServerSystem::HasAdvancedSensors(const StrategyPlayer* player)
+{
+    return player && player->HasResearched(kAdvancedSensorsTech);
+}
+
+void ServerSystem::UpdateVisibleOwner(const StrategyPlayer* player, bool advancedSensors)
+{
     if (!player)
         return;
-    if (IsAware(player) ||
-        (GetSensorLevelA(player->GetPlayerIndex()) > 0 && player->HasResearched(kAdvancedSensorsTech)))
+    if (IsAware(player) || (advancedSensors && GetSensorLevelA(player->GetPlayerIndex()) > 0))
         RecordVisibleOwner(player, IdOf(m_pOwner));
 }
 

@@ -87,6 +87,10 @@ public:
     // The sensors update's step: a player present here, or one with sensor
     // coverage here and advanced sensors, sees the real owner.
     void UpdateVisibleOwner(const StrategyPlayer* player);
+    // The same with the player's advanced sensors (HasAdvancedSensors) looked
+    // up once by a caller that walks every system.
+    void UpdateVisibleOwner(const StrategyPlayer* player, bool advancedSensors);
+    static bool HasAdvancedSensors(const StrategyPlayer* player);
 
     // The encounter id the player knows of here; -1 without one.
     int32_t GetKnownEncounter(const StrategyPlayer* player) const;
