@@ -244,19 +244,48 @@ bool ServerSystem::SeesItselfAsFalseOwner(const StrategyPlayer* player, uint32_t
            m_pOwner != player;
 }
 
+ServerSystem::PlayerEntry<ServerSystem::VisibleOwnerEntry>*
+ServerSystem::FindVisibleOwnerEntry(int32_t playerIndex)
+{
+    for (auto& [index, entry] : m_VisibleOwners)
+        if (index == playerIndex)
+            return &entry;
+    return nullptr;
+}
+
+const ServerSystem::PlayerEntry<ServerSystem::VisibleOwnerEntry>*
+ServerSystem::FindVisibleOwnerEntry(int32_t playerIndex) const
+{
+    for (const auto& [index, entry] : m_VisibleOwners)
+        if (index == playerIndex)
+            return &entry;
+    return nullptr;
+}
+
+ServerSystem::PlayerEntry<ServerSystem::VisibleOwnerEntry>&
+ServerSystem::VisibleOwnerEntryOf(int32_t playerIndex)
+{
+    auto at = m_VisibleOwners.begin();
+    while (at != m_VisibleOwners.end() && at->first < playerIndex)
+        ++at;
+    if (at == m_VisibleOwners.end() || at->first != playerIndex)
+        at = m_VisibleOwners.insert(at, {playerIndex, PlayerEntry<VisibleOwnerEntry>()});
+    return at->second;
+}
+
 const ServerSystem::VisibleOwnerEntry* ServerSystem::VisibleOwner(const StrategyPlayer* player) const
 {
     if (!player)
         return nullptr;
-    auto found = m_VisibleOwners.find(player->GetPlayerIndex());
-    if (found == m_VisibleOwners.end())
+    const PlayerEntry<VisibleOwnerEntry>* found = FindVisibleOwnerEntry(player->GetPlayerIndex());
+    if (!found)
         return nullptr;
-    if (SeesItselfAsFalseOwner(player, found->second.m_Value.m_OwnerID)) {
+    if (SeesItselfAsFalseOwner(player, found->m_Value.m_OwnerID)) {
         LogWarningLevel(2, "VisibleOwner: %s sees their self as owner of %s, but they are not.\n",
                         PlayerName(player), m_Name.c_str());
         return nullptr;
     }
-    return &found->second.m_Value;
+    return &found->m_Value;
 }
 
 uint32_t ServerSystem::GetVisibleOwner(const StrategyPlayer* player) const
@@ -274,7 +303,7 @@ bool ServerSystem::SetVisibleOwner(const StrategyPlayer* player, const VisibleOw
                         PlayerName(player), m_Name.c_str());
         return false;
     }
-    PlayerEntry<VisibleOwnerEntry>& stored = m_VisibleOwners[player->GetPlayerIndex()];
+    PlayerEntry<VisibleOwnerEntry>& stored = VisibleOwnerEntryOf(player->GetPlayerIndex());
     stored.m_PlayerID = player->GetID();
     stored.m_Value = entry;
     stored.m_Value.m_UpdateTurn = CurrentTurn16();
@@ -291,10 +320,20 @@ bool ServerSystem::RecordVisibleOwner(const StrategyPlayer* player, uint32_t own
 
 void ServerSystem::UpdateVisibleOwner(const StrategyPlayer* player)
 {
+    if (player)
+        UpdateVisibleOwner(player, HasAdvancedSensors(player));
+}
+
+bool ServerSystem::HasAdvancedSensors(const StrategyPlayer* player)
+{
+    return player && player->HasResearched(kAdvancedSensorsTech);
+}
+
+void ServerSystem::UpdateVisibleOwner(const StrategyPlayer* player, bool advancedSensors)
+{
     if (!player)
         return;
-    if (IsAware(player) ||
-        (GetSensorLevelA(player->GetPlayerIndex()) > 0 && player->HasResearched(kAdvancedSensorsTech)))
+    if (IsAware(player) || (advancedSensors && GetSensorLevelA(player->GetPlayerIndex()) > 0))
         RecordVisibleOwner(player, IdOf(m_pOwner));
 }
 
@@ -433,8 +472,8 @@ bool ServerSystem::ShareVisibleOwner(const StrategyPlayer* from, const StrategyP
     if (!given)
         return false;
     const uint32_t giverID = from->GetID();
-    auto found = m_VisibleOwners.find(to->GetPlayerIndex());
-    const VisibleOwnerEntry* held = found == m_VisibleOwners.end() ? nullptr : &found->second.m_Value;
+    const PlayerEntry<VisibleOwnerEntry>* found = FindVisibleOwnerEntry(to->GetPlayerIndex());
+    const VisibleOwnerEntry* held = found ? &found->m_Value : nullptr;
     if (held && held->m_TurnSeen >= given->m_TurnSeen) {
         // The receiver's news is as fresh: only the giver's word on its own
         // systems, gained or lost, overrides it.
@@ -782,11 +821,10 @@ template <class F> void ServerSystem::FleetListFields(F& f, const char* countLab
     });
 }
 
-template <class F, class Entry, class Each, class Store>
-void ServerSystem::PlayerTableFields(F& f, const char* countLabel,
-                                     std::map<int32_t, PlayerEntry<Entry>>& table, Each&& each, Store&& store)
+template <class F, class Table, class Each, class Store>
+void ServerSystem::PlayerTableFields(F& f, const char* countLabel, Table& table, Each&& each, Store&& store)
 {
-    std::vector<PlayerEntry<Entry>> entries;
+    std::vector<typename Table::value_type::second_type> entries;
     f.SaveOnly([&] {
         for (const auto& [index, entry] : table)
             entries.push_back(entry);
@@ -795,7 +833,7 @@ void ServerSystem::PlayerTableFields(F& f, const char* countLabel,
     // Entries of players the game does not know are dropped.
     f.LoadOnly([&] {
         table.clear();
-        for (const PlayerEntry<Entry>& entry : entries)
+        for (const auto& entry : entries)
             if (StrategyPlayer* player = ResolvePlayer(GetIDMap(), static_cast<int32_t>(entry.m_PlayerID)))
                 store(player, entry.m_Value);
     });

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class NetworkIDMap;
@@ -87,6 +88,10 @@ public:
     // The sensors update's step: a player present here, or one with sensor
     // coverage here and advanced sensors, sees the real owner.
     void UpdateVisibleOwner(const StrategyPlayer* player);
+    // The same with the player's advanced sensors (HasAdvancedSensors) looked
+    // up once by a caller that walks every system.
+    void UpdateVisibleOwner(const StrategyPlayer* player, bool advancedSensors);
+    static bool HasAdvancedSensors(const StrategyPlayer* player);
 
     // The encounter id the player knows of here; -1 without one.
     int32_t GetKnownEncounter(const StrategyPlayer* player) const;
@@ -212,13 +217,19 @@ private:
                                             int32_t maxCount, std::vector<StarFleet*>& fleets);
     // A per-player table as a list of entries, each naming its player by
     // network id; loading keys them by player index through store.
-    template <class F, class Entry, class Each, class Store>
-    void PlayerTableFields(F& f, const char* countLabel, std::map<int32_t, PlayerEntry<Entry>>& table,
-                           Each&& each, Store&& store);
+    template <class F, class Table, class Each, class Store>
+    void PlayerTableFields(F& f, const char* countLabel, Table& table, Each&& each, Store&& store);
     template <class F> void KnowledgeFields(F& f);
     bool CheckLoadedIndex(int32_t index) const;
 
-    std::map<int32_t, PlayerEntry<VisibleOwnerEntry>> m_VisibleOwners;     // "NVO", by player index
+    // The player's visible owner entry, or null; the entry, made when missing.
+    PlayerEntry<VisibleOwnerEntry>* FindVisibleOwnerEntry(int32_t playerIndex);
+    const PlayerEntry<VisibleOwnerEntry>* FindVisibleOwnerEntry(int32_t playerIndex) const;
+    PlayerEntry<VisibleOwnerEntry>& VisibleOwnerEntryOf(int32_t playerIndex);
+
+    // "NVO", ascending by player index: a short flat list, as the sensors
+    // update and the clients' sync read it for every system and player.
+    std::vector<std::pair<int32_t, PlayerEntry<VisibleOwnerEntry>>> m_VisibleOwners;
     std::map<int32_t, PlayerEntry<KnownEncounterEntry>> m_KnownEncounters; // "NVE", by player index
     std::map<int32_t, PlayerEntry<SystemPlayerView>> m_PlayerViews;        // "NVs", by player index
 };

@@ -90,47 +90,71 @@ void FleetSensorFigures(const StarFleet& fleet, float& outRange, bool& outDeep)
     outDeep = counts.m_AnyScanner != 0;
 }
 
-} // namespace
-
-void SensorMap::BuildSensorSources(const IStrategySim& game, const StrategyPlayer* player,
-                                   std::vector<SensorSource>& out)
+// The sources of several players in one walk over the systems and fleets:
+// outs[i] receives players[i]'s list as BuildSensorSources describes it.
+void CollectSources(const IStrategySim& game, const std::vector<const StrategyPlayer*>& players,
+                    std::vector<std::vector<SensorSource>>& outs)
 {
-    out.clear();
-    if (!player)
-        return;
+    const size_t count = players.size();
+    outs.assign(count, {});
+    auto slotOf = [&players, count](const StrategyPlayer* owner) {
+        for (size_t i = 0; i < count; ++i)
+            if (players[i] == owner)
+                return i;
+        return count;
+    };
+    // The range and deep scan each player has at the system being walked.
+    std::vector<float> ranges(count, 0.0f);
+    std::vector<uint8_t> deeps(count, 0);
+    std::vector<size_t> present;
     const int32_t systems = game.GetSystemCount();
     for (int32_t i = 0; i < systems; ++i) {
         const IStarSystem* system = game.GetSystemAt(i);
         if (!system)
             continue;
-        float range = system->GetOwner() == player ? kOwnSystemSensorRange : 0.0f;
-        bool deep = false;
+        present.clear();
+        const size_t owner = slotOf(system->GetOwner());
+        if (owner < count) {
+            ranges[owner] = kOwnSystemSensorRange;
+            present.push_back(owner);
+        }
         const int32_t fleets = system->GetFleetCount();
         for (int32_t f = 0; f < fleets; ++f) {
             const auto* fleet = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
-            if (!fleet || fleet->m_pOwner != player)
+            const size_t slot = fleet ? slotOf(fleet->m_pOwner) : count;
+            if (slot >= count)
                 continue;
+            if (std::find(present.begin(), present.end(), slot) == present.end())
+                present.push_back(slot);
             float fleetRange = 0.0f;
             bool fleetDeep = false;
             FleetSensorFigures(*fleet, fleetRange, fleetDeep);
-            range = std::max(range, fleetRange);
-            deep = deep || fleetDeep;
+            ranges[slot] = std::max(ranges[slot], fleetRange);
+            deeps[slot] = static_cast<uint8_t>(deeps[slot] || fleetDeep ? 1 : 0);
         }
-        if (range > 0.0f)
-            out.push_back({range, system->GetPosition(), static_cast<uint8_t>(deep ? 1 : 0)});
+        for (size_t slot : present) {
+            if (ranges[slot] > 0.0f)
+                outs[slot].push_back({ranges[slot], system->GetPosition(), deeps[slot]});
+            ranges[slot] = 0.0f;
+            deeps[slot] = 0;
+        }
     }
     // Fleets in flight; one standing at a trade sector has a location and lends
     // it no sensors.
     const int32_t fleets = game.GetFleetCount();
     for (int32_t i = 0; i < fleets; ++i) {
         const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
-        if (!fleet || fleet->m_pOwner != player || fleet->GetLocation())
+        if (!fleet || fleet->GetLocation())
             continue;
+        const size_t slot = slotOf(fleet->m_pOwner);
+        if (slot >= count)
+            continue;
+        std::vector<SensorSource>& out = outs[slot];
         float range = 0.0f;
         bool deep = false;
         FleetSensorFigures(*fleet, range, deep);
         const Vec3 position = fleet->GetPosition();
-        auto found = FindSourceAt(out, position);
+        auto found = SensorMap::FindSourceAt(out, position);
         if (found != out.end()) {
             SensorSource& source = out[static_cast<size_t>(found - out.begin())];
             source.m_Range = std::max(source.m_Range, range);
@@ -139,10 +163,26 @@ void SensorMap::BuildSensorSources(const IStrategySim& game, const StrategyPlaye
             out.push_back({range, position, static_cast<uint8_t>(deep ? 1 : 0)});
         }
     }
-    const float factor =
-        player->m_SensorModifier * SpeciesInfo::Get(player->GetSpeciesIndex()).m_SensorModifier;
-    for (SensorSource& source : out)
-        source.m_Range = factor > 0.0f ? source.m_Range * factor : 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const StrategyPlayer* player = players[i];
+        const float factor =
+            player->m_SensorModifier * SpeciesInfo::Get(player->GetSpeciesIndex()).m_SensorModifier;
+        for (SensorSource& source : outs[i])
+            source.m_Range = factor > 0.0f ? source.m_Range * factor : 0.0f;
+    }
+}
+
+} // namespace
+
+void SensorMap::BuildSensorSources(const IStrategySim& game, const StrategyPlayer* player,
+                                   std::vector<SensorSource>& out)
+{
+    out.clear();
+    if (!player)
+        return;
+    std::vector<std::vector<SensorSource>> outs;
+    CollectSources(game, {player}, outs);
+    out = std::move(outs.front());
 }
 
 void SensorMap::Build(const IStrategySim& game)
@@ -150,12 +190,16 @@ void SensorMap::Build(const IStrategySim& game)
     m_pGame = &game;
     for (std::vector<SensorSource>& sources : m_Sources)
         sources.clear();
-    const int32_t players = game.GetPlayerCount();
-    for (int32_t i = 0; i < players; ++i) {
-        const StrategyPlayer* player = game.GetPlayerAt(i);
-        if (player)
-            BuildSensorSources(game, player, GetSources(player->GetPlayerIndex()));
-    }
+    // Every player's sources in one walk, stored in player order.
+    std::vector<const StrategyPlayer*> players;
+    const int32_t playerCount = game.GetPlayerCount();
+    for (int32_t i = 0; i < playerCount; ++i)
+        if (const StrategyPlayer* player = game.GetPlayerAt(i))
+            players.push_back(player);
+    std::vector<std::vector<SensorSource>> outs;
+    CollectSources(game, players, outs);
+    for (size_t i = 0; i < players.size(); ++i)
+        GetSources(players[i]->GetPlayerIndex()) = std::move(outs[i]);
     m_JammingFleets.clear();
     const int32_t fleets = game.GetFleetCount();
     for (int32_t i = 0; i < fleets; ++i) {
@@ -165,12 +209,20 @@ void SensorMap::Build(const IStrategySim& game)
     }
 }
 
-bool SensorMap::IsJammedByOthers(const StrategyPlayer* player, const StarMapNode* node) const
+void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
 {
+    auto note = [&out](const StarFleet* jammer) {
+        if (!out.m_bAnyJammer) {
+            out.m_bAnyJammer = true;
+            out.m_pJammerOwner = jammer->m_pOwner;
+        } else if (jammer->m_pOwner != out.m_pJammerOwner) {
+            out.m_bJammersOfSeveral = true;
+        }
+    };
     if (node->GetNodeKind() == StarMapNode::KIND_FLEET) {
         const auto* fleet = dynamic_cast<const StarFleet*>(node);
         if (!fleet)
-            return false;
+            return;
         // Fleets at the same place stand at the same system, or at none: a
         // fleet at a system need look only at that system's fleets.
         const StarMapNode* system = fleet->GetLocationSystem();
@@ -178,40 +230,64 @@ bool SensorMap::IsJammedByOthers(const StrategyPlayer* player, const StarMapNode
             const int32_t fleets = system->GetFleetCount();
             for (int32_t f = 0; f < fleets; ++f) {
                 const auto* other = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
-                if (other && other->m_pOwner != player && other->HasShipWithAbility(SECTIONFLAG_SENSORJAM) &&
-                    other->IsAtSamePlace(fleet))
-                    return true;
+                if (other && other->HasShipWithAbility(SECTIONFLAG_SENSORJAM) && other->IsAtSamePlace(fleet))
+                    note(other);
             }
-            return false;
+            return;
         }
         for (const StarFleet* jammer : m_JammingFleets)
-            if (jammer->m_pOwner != player && jammer->IsAtSamePlace(fleet))
-                return true;
-        return false;
+            if (jammer->IsAtSamePlace(fleet))
+                note(jammer);
+        return;
     }
     // A system or another location: the fleets standing there.
     const int32_t fleets = node->GetFleetCount();
     for (int32_t f = 0; f < fleets; ++f) {
         const auto* fleet = dynamic_cast<const StarFleet*>(node->GetFleetAt(f));
-        if (fleet && fleet->m_pOwner != player && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
-            return true;
+        if (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
+            note(fleet);
     }
-    return false;
+}
+
+void SensorMap::DescribeTarget(const StarMapNode* node, SensorTarget& out) const
+{
+    out = SensorTarget();
+    out.m_pNode = node;
+    if (!node)
+        return;
+    out.m_Kind = node->GetNodeKind();
+    if (out.m_Kind == StarMapNode::KIND_FLEET) {
+        out.m_pFleet = dynamic_cast<const StarFleet*>(node);
+        if (!out.m_pFleet)
+            return;
+        out.m_bSelfJammed = out.m_pFleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM);
+    }
+    out.m_Signature = FleetStealthFactor(node);
+    FindJammers(node, out);
 }
 
 uint32_t SensorMap::DetectLevel(const StrategyPlayer* player, const StarMapNode* node) const
 {
     if (!player || !node)
         return 0;
-    const int32_t kind = node->GetNodeKind();
-    if (kind == StarMapNode::KIND_STARSYSTEM) {
+    SensorTarget target;
+    DescribeTarget(node, target);
+    return DetectLevel(player, target, nullptr);
+}
+
+uint32_t SensorMap::DetectLevel(const StrategyPlayer* player, const SensorTarget& target,
+                                SensorCover* cover) const
+{
+    const StarMapNode* node = target.m_pNode;
+    if (!player || !node)
+        return 0;
+    if (target.m_Kind == StarMapNode::KIND_STARSYSTEM) {
         const IStarSystem* system = node->AsStarSystem();
         if (system && system->HasAnyPlayerBits(player->GetPlayerBit()))
             return 3;
     }
-    const StarFleet* fleet = nullptr;
-    if (kind == StarMapNode::KIND_FLEET) {
-        fleet = dynamic_cast<const StarFleet*>(node);
+    const StarFleet* fleet = target.m_pFleet;
+    if (target.m_Kind == StarMapNode::KIND_FLEET) {
         if (!fleet)
             return 0;
         if (fleet->m_pOwner == player)
@@ -223,15 +299,19 @@ uint32_t SensorMap::DetectLevel(const StrategyPlayer* player, const StarMapNode*
         if (sector && !IsSelfOrRelated(player, fleet->m_pOwner) && !sector->IsRaiderFor(fleet, player))
             return 0;
     }
-    const float signature = FleetStealthFactor(node);
-    const SensorSource* source = nullptr;
-    float distance = 0.0f;
-    FindCoveringSource(&source, &distance, player, node->GetPosition(), signature);
+    const float signature = target.m_Signature;
+    SensorCover found;
+    if (!cover)
+        cover = &found;
+    if (!cover->m_bSearched) {
+        FindCoveringSource(&cover->m_pSource, &cover->m_Distance, player, node->GetPosition(), signature);
+        cover->m_bSearched = true;
+    }
+    const SensorSource* source = cover->m_pSource;
     if (!source)
         return 0;
-    const bool close = signature * source->m_Range * 0.5f >= distance;
-    const bool jammed =
-        (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM)) || IsJammedByOthers(player, node);
+    const bool close = signature * source->m_Range * 0.5f >= cover->m_Distance;
+    const bool jammed = target.m_bSelfJammed || target.IsJammedFor(player);
     if (jammed)
         return close ? 1 : 0;
     if (source->m_bPriority)

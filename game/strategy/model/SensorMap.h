@@ -8,6 +8,7 @@
 // the levels depend on nothing but the game's state.
 #include "engine/core/Math.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,35 @@ struct SensorSource {
     Vec3 m_Position;
     // Deep scan: some ship of the source has the scanner capability itself.
     uint8_t m_bPriority = 0;
+};
+
+// The source that covers a place at some reach factor, and how far it is,
+// once searched for.
+struct SensorCover {
+    const SensorSource* m_pSource = nullptr;
+    float m_Distance = FLT_MAX;
+    bool m_bSearched = false;
+};
+
+// What of a node's detection is the same for every player: DetectLevel works
+// it out on each call, the sensors update once per node and turn.
+struct SensorTarget {
+    const StarMapNode* m_pNode = nullptr;
+    int32_t m_Kind = 0;
+    const StarFleet* m_pFleet = nullptr; // the node as a fleet
+    float m_Signature = 1.0f;            // FleetStealthFactor
+    bool m_bSelfJammed = false;          // the fleet itself carries a jammer
+    // Jammers at the node's place: the first one's owner, and whether
+    // jammers of more than one owner stand there.
+    bool m_bAnyJammer = false;
+    bool m_bJammersOfSeveral = false;
+    const StrategyPlayer* m_pJammerOwner = nullptr;
+
+    // Some jammer there belongs to a player other than this one.
+    bool IsJammedFor(const StrategyPlayer* player) const
+    {
+        return m_bAnyJammer && (m_bJammersOfSeveral || m_pJammerOwner != player);
+    }
 };
 
 class SensorMap {
@@ -55,11 +85,16 @@ public:
     // makes of the node's signature (FleetStealthFactor), lowered where a
     // sensor jammer stands.
     uint32_t DetectLevel(const StrategyPlayer* player, const StarMapNode* node) const;
+    // The same in two steps, for callers that meet a node once for every
+    // player: the node's own part, then each player's level. The cover keeps
+    // the search's result between calls for the same player, position and
+    // signature (the search fills it when needed); null searches every time.
+    void DescribeTarget(const StarMapNode* node, SensorTarget& out) const;
+    uint32_t DetectLevel(const StrategyPlayer* player, const SensorTarget& target, SensorCover* cover) const;
 
 private:
-    // Some fleet of a player other than this one, standing at the node's
-    // place, carries a sensor jammer.
-    bool IsJammedByOthers(const StrategyPlayer* player, const StarMapNode* node) const;
+    // The jammers standing at the node's place (any owner) into the target.
+    void FindJammers(const StarMapNode* node, SensorTarget& out) const;
 
     std::vector<SensorSource> m_Sources[kMaxPlayers];
     const IStrategySim* m_pGame = nullptr;

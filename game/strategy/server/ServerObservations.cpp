@@ -47,17 +47,22 @@ template <class Note> void ForEachTech(std::span<const CombatTechVars::Entry> ta
                 note(tech);
 }
 
+// Seeing the ship teaches something: a design of a studiable owner, made of
+// sections of the design's species, and no defence platform.
+bool IsObservable(const StarShip* ship)
+{
+    return ship && ship->m_pDesign && IsStudiable(ship->m_pOwner) &&
+           ship->m_pDesign->AllSectionsMatchSpecies() && (ship->m_Flags & SECTIONFLAG_DEFENCEPLATFORM) == 0;
+}
+
 } // namespace
 
 void StrategyServer::ObserveShip(StrategyPlayer* observer, const StarShip* ship)
 {
-    if (!observer || !ship || !ship->m_pDesign)
+    if (!observer || !IsObservable(ship))
         return;
     StrategyPlayer* owner = ship->m_pOwner;
     const ShipDesign* design = ship->m_pDesign;
-    if (!IsStudiable(owner) || !design->AllSectionsMatchSpecies() ||
-        (ship->m_Flags & SECTIONFLAG_DEFENCEPLATFORM) != 0)
-        return;
 
     const int32_t index = observer->GetPlayerIndex();
     const bool validIndex = index >= 0 && index < kMaxPlayers;
@@ -141,16 +146,32 @@ void StrategyServer::ObserveShips()
     for (int32_t p = 0; p < GetPlayerCount(); ++p)
         if (StrategyPlayer* player = GetPlayerAt(p))
             players.push_back(player);
+    // The design and owner each player studied last. Studying the same pair
+    // again right after changes nothing (the entry already stands last with
+    // this turn, and the owner's list is already cut), so a fleet of one
+    // design is studied once.
+    struct Studied {
+        const ShipDesign* m_pDesign = nullptr;
+        const StrategyPlayer* m_pOwner = nullptr;
+    };
+    std::vector<Studied> last(players.size());
     for (const auto& fleet : m_Fleets) {
         if (!fleet)
             continue;
         for (const auto& ship : fleet->m_Ships) {
-            if (!ship)
+            if (!IsObservable(ship.get()))
                 continue;
             const uint32_t levels = ship->m_SensorLevels;
-            for (StrategyPlayer* player : players)
-                if (StarMapNode::ReadLevel(levels, player->GetPlayerIndex()) == kSeenInFull)
-                    ObserveShip(player, ship.get());
+            for (size_t p = 0; p < players.size(); ++p) {
+                StrategyPlayer* player = players[p];
+                if (StarMapNode::ReadLevel(levels, player->GetPlayerIndex()) != kSeenInFull)
+                    continue;
+                Studied& studied = last[p];
+                if (studied.m_pDesign == ship->m_pDesign && studied.m_pOwner == ship->m_pOwner)
+                    continue;
+                ObserveShip(player, ship.get());
+                studied = {ship->m_pDesign, ship->m_pOwner};
+            }
         }
     }
 }

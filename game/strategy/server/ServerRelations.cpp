@@ -17,9 +17,11 @@
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/StrategyServer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -329,12 +331,51 @@ bool StrategyServer::KnowsOf(const StrategyPlayer* subject, const StrategyPlayer
 
 void StrategyServer::UpdateDiscoveries()
 {
+    // KnowsOf for every pair at once: one walk over the systems and fleets
+    // notes whom each player sees something of (known[a * count + b]: player
+    // a of player b), rather than one walk per pair.
     const int32_t count = GetPlayerCount();
-    for (int32_t a = 0; a < count; ++a) {
-        StrategyPlayer* viewer = GetPlayerAt(a);
-        for (int32_t b = 0; b < count; ++b) {
-            StrategyPlayer* subject = GetPlayerAt(b);
-            if (a != b && viewer && subject && KnowsOf(subject, viewer))
+    const auto players = static_cast<size_t>(std::max(count, 0));
+    std::vector<StrategyPlayer*> roster(players);
+    for (size_t i = 0; i < players; ++i)
+        roster[i] = GetPlayerAt(static_cast<int32_t>(i));
+    auto slotOf = [&roster](const StrategyPlayer* owner) {
+        for (size_t i = 0; i < roster.size(); ++i)
+            if (owner && roster[i] == owner)
+                return i;
+        return roster.size();
+    };
+    std::vector<uint8_t> known(players * players, 0);
+    for (int32_t s = 0; s < GetSystemCount(); ++s) {
+        const StarSystem* system = GetStarSystem(s);
+        const size_t b = system ? slotOf(system->GetOwner()) : players;
+        if (b >= players)
+            continue;
+        const StrategyPlayer* subject = roster[b];
+        const auto* server = dynamic_cast<const ServerSystem*>(system);
+        for (size_t a = 0; a < players; ++a) {
+            const StrategyPlayer* viewer = roster[a];
+            if (a == b || !viewer || known[a * players + b])
+                continue;
+            if (system->GetSensorLevelA(viewer->GetPlayerIndex()) > 0 ||
+                (server && server->GetVisibleOwner(viewer) == subject->GetID()))
+                known[a * players + b] = 1;
+        }
+    }
+    for (int32_t f = 0; f < GetFleetCount(); ++f) {
+        const StarFleet* fleet = GetStarFleet(f);
+        const size_t b = fleet ? slotOf(fleet->m_pOwner) : players;
+        if (b >= players)
+            continue;
+        for (size_t a = 0; a < players; ++a)
+            if (a != b && roster[a] && fleet->GetSensorLevelA(roster[a]->GetPlayerIndex()) > 0)
+                known[a * players + b] = 1;
+    }
+    for (size_t a = 0; a < players; ++a) {
+        StrategyPlayer* viewer = roster[a];
+        for (size_t b = 0; b < players; ++b) {
+            StrategyPlayer* subject = roster[b];
+            if (a != b && viewer && subject && (viewer->HasTreatyWith(subject) || known[a * players + b]))
                 viewer->MarkDiscovered(subject);
         }
     }

@@ -12,6 +12,8 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -26,9 +28,11 @@ public:
     {
         const int32_t systems = server.GetSystemCount();
         for (int32_t i = 0; i < systems; ++i) {
-            const StarSystem* system = server.GetStarSystem(i);
+            StarSystem* system = server.GetStarSystem(i);
             m_Systems.push_back(system ? KnowledgeWords{system->m_SensorWordA, system->m_SensorWordB}
                                        : KnowledgeWords{});
+            // Looked up once: the views are shared for every pair of allies.
+            m_ServerSystems.push_back(dynamic_cast<ServerSystem*>(system));
         }
         const int32_t fleets = server.GetFleetCount();
         m_FirstShip.reserve(static_cast<size_t>(fleets) + 1);
@@ -68,7 +72,7 @@ public:
     }
     void ShareSystemViews(int32_t index, const StrategyPlayer* from, const StrategyPlayer* to) override
     {
-        ServerSystem* system = m_Server.GetServerSystem(index);
+        ServerSystem* system = m_ServerSystems[static_cast<size_t>(index)];
         // The receiver as the game holds it: the explored view reveals paths to it.
         StrategyPlayer* receiver = to ? m_Server.GetPlayerAt(to->GetPlayerIndex()) : nullptr;
         if (!system || !from || receiver != to)
@@ -94,11 +98,17 @@ public:
 private:
     StrategyServer& m_Server;
     std::vector<KnowledgeWords> m_Systems;
+    std::vector<ServerSystem*> m_ServerSystems;
     std::vector<KnowledgeWords> m_Fleets;
     std::vector<KnowledgeWords> m_Ships;
     // Fleet i's ships are m_Ships[m_FirstShip[i]] up to m_FirstShip[i + 1].
     std::vector<int32_t> m_FirstShip;
 };
+
+bool SamePosition(const Vec3& a, const Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 } // namespace
 
@@ -108,50 +118,96 @@ void StrategyServer::UpdateSensors()
     SensorMap scratch;
     scratch.Build(*this);
 
-    for (const auto& player : m_Players) {
-        const int32_t index = player->GetPlayerIndex();
-        for (const auto& system : m_Systems)
-            system->SetSensorLevelA(index, scratch.DetectLevel(player.get(), system.get()));
+    // The cover of each system where fleets stand is kept for each player: a
+    // fleet standing at the system with the system's signature is covered by
+    // the same source.
+    const size_t systemCount = m_Systems.size();
+    const size_t playerCount = m_Players.size();
+    std::vector<SensorTarget> systemTargets(systemCount);
+    std::vector<size_t> coverSlots(systemCount, SIZE_MAX);
+    size_t keptCovers = 0;
+    for (size_t i = 0; i < systemCount; ++i) {
+        scratch.DescribeTarget(m_Systems[i].get(), systemTargets[i]);
+        if (m_Systems[i]->GetFleetCount() > 0)
+            coverSlots[i] = keptCovers++;
     }
-    // Fleet by fleet, each player's level in turn: the detection reads none
-    // of the levels written here, and each fleet's ships are walked while
-    // they are at hand rather than once per player.
-    for (const auto& fleet : m_Fleets) {
-        for (const auto& player : m_Players) {
-            const int32_t index = player->GetPlayerIndex();
-            const uint32_t seen = scratch.DetectLevel(player.get(), fleet.get());
-            bool anyShipSeen = false;
-            for (const auto& ship : fleet->m_Ships) {
-                uint32_t level = seen;
-                if (ship->m_pOwner == player.get())
-                    level = 3;
-                else if (ship->HasFlags(SECTIONFLAG_CLOAK))
-                    level = 0;
-                ship->m_SensorLevels = StarMapNode::WriteLevel(ship->m_SensorLevels, index, level);
-                anyShipSeen = anyShipSeen || level > 0;
-            }
-            fleet->SetSensorLevelA(index, anyShipSeen ? seen : 0);
+    std::vector<SensorCover> covers(playerCount * keptCovers);
+    for (size_t p = 0; p < playerCount; ++p) {
+        const StrategyPlayer* player = m_Players[p].get();
+        const int32_t index = player->GetPlayerIndex();
+        const bool advancedSensors = ServerSystem::HasAdvancedSensors(player);
+        for (size_t i = 0; i < systemCount; ++i) {
+            StarSystem* system = m_Systems[i].get();
+            SensorCover fresh;
+            SensorCover* cover = coverSlots[i] != SIZE_MAX ? &covers[p * keptCovers + coverSlots[i]] : &fresh;
+            system->SetSensorLevelA(index, scratch.DetectLevel(player, systemTargets[i], cover));
+            // The owner the player sees follows from the new level.
+            if (auto* server = dynamic_cast<ServerSystem*>(system))
+                server->UpdateVisibleOwner(player, advancedSensors);
         }
     }
 
-    // The owner each player sees follows from the new levels.
-    for (const auto& player : m_Players)
-        for (int32_t i = 0; i < GetSystemCount(); ++i)
-            if (ServerSystem* system = GetServerSystem(i))
-                system->UpdateVisibleOwner(player.get());
+    // Fleet by fleet: the detection reads none of the levels written here,
+    // and each fleet's ships are walked once for all players, each ship's
+    // levels still written in player order.
+    std::vector<uint32_t> seen(playerCount);
+    std::vector<uint8_t> anyShipSeen(playerCount);
+    for (const auto& fleet : m_Fleets) {
+        SensorTarget target;
+        scratch.DescribeTarget(fleet.get(), target);
+        size_t coverSlot = SIZE_MAX;
+        if (const IStarSystem* location = fleet->GetLocationSystem()) {
+            const int32_t i = location->GetNodeIndex();
+            if (i >= 0 && static_cast<size_t>(i) < systemCount) {
+                const StarSystem* system = m_Systems[static_cast<size_t>(i)].get();
+                if (static_cast<const IStarSystem*>(system) == location &&
+                    target.m_Signature == systemTargets[static_cast<size_t>(i)].m_Signature &&
+                    SamePosition(fleet->GetPosition(), system->GetPosition()))
+                    coverSlot = coverSlots[static_cast<size_t>(i)];
+            }
+        }
+        for (size_t p = 0; p < playerCount; ++p) {
+            SensorCover fresh;
+            SensorCover* cover = coverSlot != SIZE_MAX ? &covers[p * keptCovers + coverSlot] : &fresh;
+            seen[p] = scratch.DetectLevel(m_Players[p].get(), target, cover);
+            anyShipSeen[p] = 0;
+        }
+        for (const auto& ship : fleet->m_Ships) {
+            const bool cloaked = ship->HasFlags(SECTIONFLAG_CLOAK);
+            uint32_t levels = ship->m_SensorLevels;
+            for (size_t p = 0; p < playerCount; ++p) {
+                const StrategyPlayer* player = m_Players[p].get();
+                uint32_t level = seen[p];
+                if (ship->m_pOwner == player)
+                    level = 3;
+                else if (cloaked)
+                    level = 0;
+                levels = StarMapNode::WriteLevel(levels, player->GetPlayerIndex(), level);
+                anyShipSeen[p] = anyShipSeen[p] || level > 0;
+            }
+            ship->m_SensorLevels = levels;
+        }
+        for (size_t p = 0; p < playerCount; ++p)
+            fleet->SetSensorLevelA(m_Players[p]->GetPlayerIndex(), anyShipSeen[p] ? seen[p] : 0);
+    }
 
     // Allies pool what they see: each player receives from every member of
     // its alliance, in player order.
-    ServerKnowledge knowledge(*this);
+    // The words are copied out only when some pair of allies shares.
+    std::optional<ServerKnowledge> knowledge;
     for (const auto& receiver : m_Players) {
         const uint32_t members = receiver->m_Team.m_AllianceMask;
         for (const auto& giver : m_Players) {
             const int32_t index = giver->GetPlayerIndex();
-            if (giver != receiver && index >= 0 && index < 32 && (members & (1u << index)) != 0)
-                MergeKnowledge(knowledge, giver.get(), receiver.get());
+            if (giver != receiver && index >= 0 && index < 32 && (members & (1u << index)) != 0) {
+                if (!knowledge)
+                    knowledge.emplace(*this);
+                MergeKnowledge(*knowledge, giver.get(), receiver.get());
+            }
         }
     }
-    knowledge.WriteBack();
+    if (knowledge)
+        knowledge->WriteBack();
 
     const double frequency = GetTimerFrequencyDouble();
     const double seconds = frequency > 0.0 ? static_cast<double>(GetTimerTicks() - start) / frequency : 0.0;

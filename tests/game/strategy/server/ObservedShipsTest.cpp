@@ -261,6 +261,29 @@ TEST_F(ObservedShips, OnlyShipsSeenInFullAreObservedAtTheTurnsEnd)
     EXPECT_TRUE(Player(1).m_ObservedDesigns.empty());
 }
 
+// Ships are studied in fleet order, a design seen again moving to the end;
+// a run of ships of one design and owner counts as one sighting.
+TEST_F(ObservedShips, ShipsAreStudiedInFleetOrder)
+{
+    ShipDesign* d = MakeDesign(1);
+    ShipDesign* e = MakeDesign(1);
+    ShipDesign* f = MakeDesign(2);
+    StarFleet* first = m_World.AddFleet(1, 0);
+    StarFleet* second = m_World.AddFleet(2, 0);
+    std::vector<StarShip*> ships = {m_World.AddShip(first, d),  m_World.AddShip(first, d),
+                                    m_World.AddShip(first, e),  m_World.AddShip(first, d),
+                                    m_World.AddShip(second, f), m_World.AddShip(second, d)};
+    // The last ship of design d serves player 2, which captured it.
+    ships.back()->m_pOwner = &Player(2);
+    for (StarShip* ship : ships)
+        ship->m_SensorLevels = StarMapNode::WriteLevel(0, 0, 3);
+    Server().ObserveShips();
+    const auto id = [](const ShipDesign* design) { return static_cast<int32_t>(design->GetID()); };
+    EXPECT_EQ(ObservedIds(0), (std::vector<int32_t>{id(e), id(f), id(d)}));
+    EXPECT_EQ(Introduced(0), (std::vector<uint32_t>{d->GetID(), e->GetID(), f->GetID()}));
+    EXPECT_TRUE(Released(0).empty());
+}
+
 // Player 0 fights player 1 at system 1; player 2 looks on without fleets and
 // joins in only when the result names it among the observers that fought.
 TEST_F(ObservedShips, ABattlesFieldedShipsAreObservedByTheOtherParticipants)

@@ -1,4 +1,5 @@
 #include "ShipActionWorld.h"
+#include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -252,6 +253,38 @@ TEST(PlayerRelations, KnowingOfAnotherPlayer)
     EXPECT_FALSE(subject.HasDiscovered(&viewer));
     world.Player(2).m_Team.m_NonAggressionMask = subject.GetPlayerBit();
     EXPECT_TRUE(server.KnowsOf(&subject, &world.Player(2)));
+}
+
+// The discoveries are worked out for every pair in one walk: each must match
+// KnowsOf asked pair by pair.
+TEST(PlayerRelations, DiscoveriesMatchKnowingOfEachPair)
+{
+    ShipActionWorld world(4, 3);
+    StrategyServer& server = world.m_Server;
+    world.System(0).SetOwner(&world.Player(1));
+    world.System(0).SetSensorLevelA(0, 2);
+    world.System(1).SetOwner(&world.Player(2));
+    auto* seen = dynamic_cast<ServerSystem*>(&world.System(1));
+    ASSERT_NE(seen, nullptr);
+    seen->RecordVisibleOwner(&world.Player(3), world.Player(2).GetID());
+    world.System(2).SetOwner(&world.Player(3));
+    world.System(2).SetSensorLevelA(3, 3); // the owner's own level counts for no one else
+    StarFleet* fleet = world.AddFleet(3, -1);
+    fleet->SetSensorLevelA(1, 1);
+    world.AddFleet(0, -1)->SetSensorLevelA(0, 3);
+    world.Player(2).m_Team.m_NonAggressionMask = world.Player(0).GetPlayerBit();
+
+    server.UpdateDiscoveries();
+    int32_t discovered = 0;
+    for (int32_t a = 0; a < 4; ++a)
+        for (int32_t b = 0; b < 4; ++b) {
+            if (a == b)
+                continue;
+            const bool knows = server.KnowsOf(&world.Player(b), &world.Player(a));
+            EXPECT_EQ(world.Player(a).HasDiscovered(&world.Player(b)), knows) << a << " of " << b;
+            discovered += knows ? 1 : 0;
+        }
+    EXPECT_EQ(discovered, 4);
 }
 
 } // namespace

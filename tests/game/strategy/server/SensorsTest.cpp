@@ -224,4 +224,67 @@ TEST_F(SensorsTest, AlliesPoolWhatTheySee)
     EXPECT_EQ(watcher->GetSensorLevelA(0), 3u);
 }
 
+// The update works each node out once for all players and reuses a system's
+// covering source for the fleets standing there: its levels must match a
+// fresh detection node by node, and the sources built for all players at once
+// must match each player's own list.
+TEST(SensorsFreshDetection, TheUpdateMatchesAFreshDetection)
+{
+    ShipActionWorld world(3, 4);
+    for (int32_t i = 0; i < 3; ++i)
+        world.Player(i).m_Species = -1;
+    world.Player(2).m_SensorModifier = 1.5f;
+    ShipDesign* scanner = world.MakeDesign(0);
+    scanner->m_Summary.m_ScanRange = 4.0f;
+    ShipDesign* deep = world.MakeDesign(StarFleet::kScannerCapability);
+    deep->m_Summary.m_ScanRange = 7.0f;
+    ShipDesign* stealthy = world.MakeDesign(kCapabilityStealthArmour);
+    ShipDesign* jammer = world.MakeDesign(SECTIONFLAG_SENSORJAM);
+    ShipDesign* plain = world.MakeDesign(0);
+    world.System(3).SetOwner(&world.Player(1));
+
+    std::vector<StarFleet*> fleets;
+    auto add = [&](int32_t player, int32_t system, float x, ShipDesign* design) {
+        StarFleet* fleet = world.AddFleet(player, system);
+        fleet->m_Position = system >= 0 ? world.System(system).m_Position : Vec3(x, 1.0f, 0.0f);
+        world.AddShip(fleet, design);
+        fleets.push_back(fleet);
+    };
+    add(0, 0, 0.0f, deep);
+    add(1, 0, 0.0f, plain);
+    add(1, 0, 0.0f, stealthy);
+    add(2, 1, 0.0f, scanner);
+    add(1, 1, 0.0f, jammer);
+    add(2, 1, 0.0f, jammer);
+    add(0, 1, 0.0f, plain);
+    add(1, 2, 0.0f, stealthy);
+    add(0, -1, 4.5f, scanner);
+    add(2, -1, 4.5f, deep);
+    add(1, -1, 7.0f, plain);
+    add(1, -1, 7.01f, jammer);
+
+    world.m_Server.UpdateSensors();
+    SensorMap fresh;
+    fresh.Build(world.m_Server);
+    for (int32_t p = 0; p < 3; ++p) {
+        const StrategyPlayer* player = &world.Player(p);
+        std::vector<SensorSource> own;
+        SensorMap::BuildSensorSources(world.m_Server, player, own);
+        const std::vector<SensorSource>* built = fresh.FindSources(p);
+        ASSERT_NE(built, nullptr);
+        ASSERT_EQ(built->size(), own.size()) << "player " << p;
+        for (size_t i = 0; i < own.size(); ++i) {
+            EXPECT_EQ((*built)[i].m_Range, own[i].m_Range) << "player " << p << " source " << i;
+            EXPECT_EQ((*built)[i].m_bPriority, own[i].m_bPriority) << "player " << p << " source " << i;
+            EXPECT_FALSE(Vec3NotEqual((*built)[i].m_Position, own[i].m_Position));
+        }
+        for (int32_t s = 0; s < 4; ++s)
+            EXPECT_EQ(world.System(s).GetSensorLevelA(p), fresh.DetectLevel(player, &world.System(s)))
+                << "player " << p << " system " << s;
+        for (size_t f = 0; f < fleets.size(); ++f)
+            EXPECT_EQ(fleets[f]->GetSensorLevelA(p), fresh.DetectLevel(player, fleets[f]))
+                << "player " << p << " fleet " << f;
+    }
+}
+
 } // namespace
