@@ -168,26 +168,36 @@ void StarShip::UpdateCapabilities()
     m_Flags = 0;
     if (!m_pDesign)
         return;
+    // The option names are read only where they can change the answer:
+    // reading them is most of the cost for a ship refreshed every turn.
+    const std::vector<std::string>* intactOptions[ShipDesign::kSlotCount] = {};
+    int32_t intactCount = 0;
     int32_t withSection = 0;
-    int32_t intactStealth = 0;
-    bool intangible = false;
+    // Every section so far is intact and carries stealth armour.
+    bool allStealth = true;
     for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot) {
         const SectionDictionary::Section* section = m_pDesign->GetSection(slot);
         if (!section)
             continue;
         ++withSection;
-        if (IsSectionLost(slot))
+        if (IsSectionLost(slot)) {
+            allStealth = false;
             continue;
+        }
         m_Flags |= section->GetFlags(m_pOwner);
         const std::vector<std::string>& options = m_pDesign->m_Blueprint.m_Sections[slot].m_Options;
-        if (HasOptionNamed(options, "SLD_Intang"))
-            intangible = true;
-        if (HasOptionNamed(options, "IND_StlthArm"))
-            ++intactStealth;
+        intactOptions[intactCount++] = &options;
+        if (allStealth && !HasOptionNamed(options, "IND_StlthArm"))
+            allStealth = false;
     }
-    if (intangible)
-        m_Flags &= ~static_cast<uint32_t>(SECTIONFLAG_CLOAK);
-    if (intactStealth > 0 && intactStealth == withSection)
+    // An intangible section takes the cloak away.
+    if (m_Flags & SECTIONFLAG_CLOAK)
+        for (int32_t i = 0; i < intactCount; ++i)
+            if (HasOptionNamed(*intactOptions[i], "SLD_Intang")) {
+                m_Flags &= ~static_cast<uint32_t>(SECTIONFLAG_CLOAK);
+                break;
+            }
+    if (allStealth && withSection > 0)
         m_Flags |= kCapabilityStealthArmour;
     // A deployed ship can neither cloak nor turn intangible.
     if (m_bDeployed)
@@ -197,9 +207,27 @@ void StarShip::UpdateCapabilities()
 void StarShip::RefreshDerived()
 {
     UpdateCapabilities();
-    UpdateCommandValue();
-    UpdateRange();
-    UpdatePrisonerCapacity();
+    if (!m_pDesign)
+        return;
+    // The command value, the effective range and the prisoner capacity in one
+    // walk of the sections: the same sums as the three updates.
+    int32_t quota = 0;
+    float range = m_pDesign->m_Summary.m_Range;
+    int32_t capacity = 0;
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot) {
+        const SectionDictionary::Section* section = m_pDesign->GetSection(slot);
+        if (!section)
+            continue;
+        if (IsSectionLost(slot)) {
+            range -= section->m_Range;
+        } else {
+            quota = std::max(quota, section->m_CommandQuota);
+            capacity += section->m_PrisonerCapacity;
+        }
+    }
+    m_CommandQuota = quota;
+    m_CurrentMaxRange = range;
+    m_PrisonerHold.SetCapacity(capacity);
 }
 
 bool StarShip::AddRange(float amount)

@@ -184,8 +184,19 @@ StarShip* StrategySim::CreateShip(uint32_t id, StrategyPlayer* owner, ShipDesign
         return nullptr;
     }
     StarShip* made = ship.release();
+    if (m_UnadoptedShips.size() >= m_UnadoptedPruneAt)
+        PruneUnadoptedShips();
     OnShipCreated(made);
     return made;
+}
+
+void StrategySim::PruneUnadoptedShips()
+{
+    std::erase_if(m_UnadoptedShips, [](const NetworkObjectRef& ref) {
+        const StarShip* ship = NetworkCast<StarShip>(ref.Get());
+        return !ship || ship->m_pFleet;
+    });
+    m_UnadoptedPruneAt = std::max<size_t>(64, 2 * m_UnadoptedShips.size());
 }
 
 void StrategySim::DeleteFleet(StarFleet* fleet, bool deleteShips, int32_t reason)

@@ -157,6 +157,10 @@ public:
     // After a game-state load: ships that the id tables made and no fleet
     // took are unregistered and destroyed.
     void ReleaseUnadoptedShips();
+    // Drops the entries of ships that are gone or sit in a fleet: both users
+    // of the list skip them, and a client that keeps every new ship there
+    // would otherwise search an ever longer list.
+    void PruneUnadoptedShips();
 
     int32_t m_ModCount = 0; // "ModCount"
     int32_t m_Frame = 1;    // "Frame": the current turn
@@ -281,6 +285,9 @@ protected:
     // Ships made blank by the id tables until a fleet's load takes them (weak:
     // a fleet that took one may delete it).
     std::vector<NetworkObjectRef> m_UnadoptedShips;
+    // The list's length that makes CreateShip prune it next (doubling, so the
+    // pruning costs little per ship).
+    size_t m_UnadoptedPruneAt = 64;
     // --- The object model: designs, queries, exclusions, the action list,
     // comm-message notifications and the diagnostic dumps ---
 public:

@@ -153,6 +153,60 @@ TEST_F(StarShipTest, CapabilitiesFromIntactSections)
     EXPECT_EQ(ship.m_Flags & (SECTIONFLAG_CLOAK | SECTIONFLAG_INTANGIBLE), 0u);
 }
 
+TEST_F(StarShipTest, OptionsOnlyOfIntactSectionsCount)
+{
+    auto design = MakeDesign(SHIPCLASS_CRUISER);
+    design->m_Blueprint.m_Sections[2].m_Options = {"DRV_RecFiss", "SLD_Intang"};
+    StarShip ship(design.get());
+    EXPECT_FALSE(ship.HasFlags(SECTIONFLAG_CLOAK));
+    // The intangible engine is lost: the cloak of the command section stays.
+    ship.m_Health.Set(2, 0.0f);
+    ship.RefreshDerived();
+    EXPECT_TRUE(ship.HasFlags(SECTIONFLAG_CLOAK));
+    EXPECT_FALSE(ship.HasFlags(SECTIONFLAG_INTANGIBLE));
+
+    // Stealth armour needs every section that exists, and at least one.
+    auto twoSections = MakeDesign(SHIPCLASS_CRUISER);
+    twoSections->m_pSections[0] = nullptr;
+    for (int32_t slot = 1; slot < 3; ++slot)
+        twoSections->m_Blueprint.m_Sections[slot].m_Options = {"ind_stlth", "IND_StlthArm"};
+    StarShip stealthy(twoSections.get());
+    EXPECT_TRUE(stealthy.HasFlags(kCapabilityStealthArmour));
+    for (const Section*& section : twoSections->m_pSections)
+        section = nullptr;
+    stealthy.RefreshDerived();
+    EXPECT_EQ(stealthy.m_Flags, 0u);
+}
+
+TEST_F(StarShipTest, RefreshDerivedMatchesTheSingleUpdates)
+{
+    // Every class and set of lost slots: the one walk of RefreshDerived gives
+    // what the four updates give one by one.
+    for (int32_t shipClass : {SHIPCLASS_DESTROYER, SHIPCLASS_CRUISER, SHIPCLASS_DREADNOUGHT}) {
+        for (uint32_t lostMask = 0; lostMask < 8; ++lostMask) {
+            SCOPED_TRACE(testing::Message() << "class " << shipClass << " lost " << lostMask);
+            auto design = MakeDesign(shipClass);
+            const_cast<Section*>(design->m_pSections[0])->m_CommandQuota = 20;
+            design->m_Blueprint.m_Sections[1].m_Options = {"IND_StlthArm"};
+            design->m_Blueprint.m_Sections[0].m_Options = {"SLD_Intang"};
+            StarShip fused(design.get());
+            for (int32_t slot = 0; slot < 3; ++slot)
+                fused.m_Health.Set(slot, (lostMask & (1u << slot)) ? 0.0f : 10.0f);
+            StarShip single(design.get());
+            single.m_Health = fused.m_Health;
+            fused.RefreshDerived();
+            single.UpdateCapabilities();
+            single.UpdateCommandValue();
+            single.UpdateRange();
+            single.UpdatePrisonerCapacity();
+            EXPECT_EQ(fused.m_Flags, single.m_Flags);
+            EXPECT_EQ(fused.m_CommandQuota, single.m_CommandQuota);
+            EXPECT_EQ(fused.GetRange(), single.GetRange());
+            EXPECT_EQ(fused.m_PrisonerHold.GetCapacity(), single.m_PrisonerHold.GetCapacity());
+        }
+    }
+}
+
 TEST_F(StarShipTest, RangeAndSupplies)
 {
     auto design = MakeDesign(SHIPCLASS_CRUISER);
