@@ -19,57 +19,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// The expiry verdict of each system an intake's combat records name, so each
-// system is tested once. Looked up by id, never walked: open addressing over
-// a table kept at most half full.
-class SystemExpiryTable {
-public:
-    // The verdict for the system, tested on its first lookup.
-    bool IsExpired(uint32_t systemId, const AIPlayerContext& context)
-    {
-        if (2 * (m_Used + 1) > m_Slots.size())
-            Grow();
-        Slot& slot = FindSlot(systemId);
-        if (slot.m_SystemId == 0) {
-            slot.m_SystemId = systemId;
-            slot.m_bExpired = AICombatRecordExpired(systemId, context);
-            ++m_Used;
-        }
-        return slot.m_bExpired;
-    }
-
-private:
-    struct Slot {
-        uint32_t m_SystemId = 0; // 0: empty (a record without system never comes here)
-        bool m_bExpired = false;
-    };
-
-    Slot& FindSlot(uint32_t systemId)
-    {
-        const size_t mask = m_Slots.size() - 1;
-        size_t at = (systemId * 2654435761u) & mask;
-        while (m_Slots[at].m_SystemId != 0 && m_Slots[at].m_SystemId != systemId)
-            at = (at + 1) & mask;
-        return m_Slots[at];
-    }
-
-    void Grow()
-    {
-        std::vector<Slot> old = std::move(m_Slots);
-        m_Slots.assign(old.empty() ? 256 : 2 * old.size(), Slot());
-        for (const Slot& slot : old)
-            if (slot.m_SystemId != 0)
-                FindSlot(slot.m_SystemId) = slot;
-    }
-
-    std::vector<Slot> m_Slots;
-    size_t m_Used = 0;
-};
-
-} // namespace
-
 AIEventMedium::~AIEventMedium() = default;
 
 int32_t AIEventMedium::Dispatch(int32_t clientKind, const StrategyEvent* event, Handler handler,
@@ -601,20 +550,7 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
     };
     const auto* context =
         m_pClient ? dynamic_cast<const AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
-    if (context) {
-        // The drop step of AIPruneCombatRecords. Many records name the same
-        // system and its expiry test reads nothing the drop changes, so each
-        // system is tested once.
-        SystemExpiryTable expiry;
-        std::erase_if(m_CombatRecords, [context, &expiry, &noteHeld](const AICombatRecord& record) {
-            noteHeld(record);
-            return record.m_SystemId == 0 || expiry.IsExpired(record.m_SystemId, *context);
-        });
-    } else
-        std::erase_if(m_CombatRecords, [&noteHeld](const AICombatRecord& record) {
-            noteHeld(record);
-            return record.m_SystemId == 0;
-        });
+    AIPruneCombatRecords(context, m_CombatRecords, noteHeld);
     for (const CombatDescriptor* entry : recent) {
         // Every recent id has its slot.
         if (recentSlot(entry->m_CombatId)->second)

@@ -377,6 +377,57 @@ float AIPlayerContext::GetTankerCapacity(int32_t shipClass) const
 
 // --- Combat records ---
 
+namespace {
+
+// The expiry verdict of each system an intake's combat records name, so each
+// system is tested once. Looked up by id, never walked: open addressing over
+// a table kept at most half full.
+class SystemExpiryTable {
+public:
+    // The verdict for the system, tested on its first lookup.
+    bool IsExpired(uint32_t systemId, const AIPlayerContext& context)
+    {
+        if (2 * (m_Used + 1) > m_Slots.size())
+            Grow();
+        Slot& slot = FindSlot(systemId);
+        if (slot.m_SystemId == 0) {
+            slot.m_SystemId = systemId;
+            slot.m_bExpired = AICombatRecordExpired(systemId, context);
+            ++m_Used;
+        }
+        return slot.m_bExpired;
+    }
+
+private:
+    struct Slot {
+        uint32_t m_SystemId = 0; // 0: empty (a record without system never comes here)
+        bool m_bExpired = false;
+    };
+
+    Slot& FindSlot(uint32_t systemId)
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t at = (systemId * 2654435761u) & mask;
+        while (m_Slots[at].m_SystemId != 0 && m_Slots[at].m_SystemId != systemId)
+            at = (at + 1) & mask;
+        return m_Slots[at];
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_Slots);
+        m_Slots.assign(old.empty() ? 256 : 2 * old.size(), Slot());
+        for (const Slot& slot : old)
+            if (slot.m_SystemId != 0)
+                FindSlot(slot.m_SystemId) = slot;
+    }
+
+    std::vector<Slot> m_Slots;
+    size_t m_Used = 0;
+};
+
+} // namespace
+
 bool AICombatRecordExpired(uint32_t systemId, const AIPlayerContext& context)
 {
     const auto* system = dynamic_cast<const StarSystem*>(context.FindObject(systemId));
@@ -397,10 +448,18 @@ bool AICombatRecordExpired(uint32_t systemId, const AIPlayerContext& context)
     return AIHostilePointsAt(client, system->m_Fleets) == 0;
 }
 
-void AIPruneCombatRecords(const AIPlayerContext& context, std::vector<AICombatRecord>& records)
+void AIPruneCombatRecords(const AIPlayerContext* context, std::vector<AICombatRecord>& records,
+                          const std::function<void(const AICombatRecord&)>& onEach)
 {
-    std::erase_if(records, [&context](const AICombatRecord& record) {
-        return record.m_SystemId == 0 || AICombatRecordExpired(record.m_SystemId, context);
+    // Many records name the same system and its expiry test reads nothing the
+    // drop changes, so each system is tested once.
+    SystemExpiryTable expiry;
+    std::erase_if(records, [context, &expiry, &onEach](const AICombatRecord& record) {
+        if (onEach)
+            onEach(record);
+        if (record.m_SystemId == 0)
+            return true;
+        return context && expiry.IsExpired(record.m_SystemId, *context);
     });
 }
 

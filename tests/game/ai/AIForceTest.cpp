@@ -344,7 +344,7 @@ TEST_F(AIForce, CombatRecordsExpireOnlyWhereTheAISeesNoEnemy)
     const int32_t me = Varu().GetLocalPlayerIndex();
     // Unseen: kept; the record without a system goes.
     m_Free[0]->SetSensorLevelA(me, 0);
-    AIPruneCombatRecords(*AI(), records);
+    AIPruneCombatRecords(AI(), records);
     ASSERT_EQ(records.size(), 1u);
     // Seen fully, an enemy present: kept.
     m_Free[0]->SetSensorLevelA(me, 3);
