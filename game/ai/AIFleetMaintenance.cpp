@@ -4,6 +4,7 @@
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
+#include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptClientRead.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -23,6 +24,7 @@ namespace {
 // Ship action codes of the client's ship action order.
 constexpr int32_t kShipActionNone = 0;
 constexpr int32_t kShipActionRefine = 3;
+constexpr int32_t kShipActionScuttle = 6;
 
 uint32_t DesignAbilities(const StarShip* ship)
 {
@@ -46,6 +48,40 @@ bool HasShipWithAbility(const StarFleet* fleet, uint32_t ability)
         if (DesignAbilities(ship.get()) & ability)
             return true;
     return false;
+}
+
+// The system nearest to the node, by straight distance, the first of
+// equals in the client's list; removed systems and those of owners at
+// relation 0 to the AI's player do not count.
+StarSystem* NearestFriendlySystem(const AIPlayerContext& context, const StarMapNode* from)
+{
+    const StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    StarSystem* nearest = nullptr;
+    double best = 0.0;
+    for (int32_t i = 0; i < client->GetSystemCount(); ++i) {
+        StarSystem* system = client->GetStarSystem(i);
+        if (!system || system->IsDestroyed())
+            continue;
+        const StrategyPlayer* owner = system->GetOwner();
+        if (owner && own->RelationTo(owner) == 0)
+            continue;
+        const double distance = StarMapDistance(system, from);
+        if (!nearest || distance < best) {
+            nearest = system;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+bool HasSubLightLeg(const StarFleet* fleet)
+{
+    const std::vector<Waypoint>* waypoints = fleet->GetWaypoints();
+    if (!waypoints)
+        return false;
+    return std::any_of(waypoints->begin(), waypoints->end(),
+                       [](const Waypoint& waypoint) { return waypoint.GetTransport() == DRIVE_STL; });
 }
 
 float ShipHealth(const StarShip* ship)
@@ -191,6 +227,43 @@ void AIUpdateShipIdleMap(AIPlayerContext& context, std::map<uint32_t, int32_t>& 
                 idleMap[ship->GetID()] = turn;
             else
                 idleMap.try_emplace(ship->GetID(), turn);
+        }
+    }
+}
+
+void AIVaruAndRetirementStep(AIPlayerContext& context)
+{
+    StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (!client || !own)
+        return;
+    if (own->m_Species == SPECIES_VARU) {
+        // A boring fleet crawls a sub-light leg; from a system it bores on.
+        for (int32_t i = 0; i < client->GetFleetCount(); ++i) {
+            StarFleet* fleet = client->GetStarFleet(i);
+            if (!IsOwnFleet(context, fleet) || !HasShipWithAbility(fleet, kAIAbilityNodeBore) ||
+                !HasSubLightLeg(fleet))
+                continue;
+            StarMapNode* nearest = NearestFriendlySystem(context, fleet);
+            if (nearest)
+                client->OrderFleetMove(fleet, &nearest, 1);
+        }
+    }
+    if (own->m_Policy < 2)
+        return;
+    const int32_t turn = client->GetCurrentTurn();
+    const std::map<uint32_t, int32_t>& idleTurns = context.GetShipIdleTurns();
+    for (int32_t i = 0; i < client->GetFleetCount(); ++i) {
+        const StarFleet* fleet = client->GetStarFleet(i);
+        // A defence fleet's platforms never move and hold no range: idleness
+        // and range say nothing of them.
+        if (!IsOwnFleet(context, fleet) || AIFleetIsBusy(fleet) || fleet->m_bPermanent)
+            continue;
+        for (const auto& ship : fleet->m_Ships) {
+            const auto idle = idleTurns.find(ship->GetID());
+            const bool longIdle = idle != idleTurns.end() && turn - idle->second >= kAIRetireIdleTurns;
+            if (longIdle || ship->IsOutOfRange() || ship->CanRefuelNow())
+                client->OrderShipAction(ship.get(), kShipActionScuttle);
         }
     }
 }

@@ -29,6 +29,12 @@ void AIShareSupply(AIPlayerContext& context, int32_t mode);
 bool AIWantsEncounter(AIPlayerContext& context, const TurnEncounter& encounter);
 // Keeps the last turn each ship of the AI's fleets moved (or was first seen).
 void AIUpdateShipIdleMap(AIPlayerContext& context, std::map<uint32_t, int32_t>& idleMap);
+// Turns without moving after which the retirement scuttles a ship.
+constexpr int32_t kAIRetireIdleTurns = 30;
+// The last step of task generation: a Varu AI's boring fleets with a sub-light
+// leg go to the nearest system instead; then, at policy 2 or more, ships idle
+// for kAIRetireIdleTurns, out of range or spent tankers are scuttled.
+void AIVaruAndRetirementStep(AIPlayerContext& context);
 // Submits the ship order of each AI fleet with a rated ship.
 void AIOrderFleetShips(AIPlayerContext& context);
 // True when the first ship goes before the second (ships by network id).

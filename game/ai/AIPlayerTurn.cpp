@@ -50,10 +50,6 @@ void AIExecuteTasks(AIPlayerContext& context)
 {
     context.ExecuteTasks();
 }
-// AI task generation fills it (needs the ship idle map).
-void AIVaruAndRetirementStep(AIPlayerContext&)
-{
-}
 void AISortAndEvaluateTasks(AIPlayerContext& context)
 {
     context.SortAndEvaluateTasks();

@@ -127,6 +127,18 @@ bool StarShip::IsOutOfRange() const
     return m_Range < kNearlyZero;
 }
 
+bool StarShip::CanRefuelNow() const
+{
+    if (!m_pDesign || m_pDesign->GetShipClass() >= SHIPCLASS_DREADNOUGHT)
+        return false;
+    const ShipBlueprintSummary& summary = m_pDesign->m_Summary;
+    if (summary.m_RefuelingCapacity <= 0.0f && summary.m_RepairCapacity <= 0.0f)
+        return false;
+    float supply = 0.0f;
+    GetSupplyDelta(SUPPLY_FUEL, nullptr, &supply, nullptr);
+    return std::fabs(supply) < kNearlyZero;
+}
+
 void StarShip::UpdateRange()
 {
     if (!m_pDesign)

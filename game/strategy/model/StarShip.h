@@ -56,6 +56,9 @@ public:
     int32_t GetEngineValue() const;
     float GetRange() const { return m_CurrentMaxRange; }
     bool IsOutOfRange() const;
+    // A tanker or repair ship below the dreadnought class whose own fuel is
+    // spent (the supply its range gives is nearly zero).
+    bool CanRefuelNow() const;
     void UpdateRange();
     void UpdatePrisonerCapacity();
     void UpdateCommandValue();

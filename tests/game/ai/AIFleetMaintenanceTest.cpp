@@ -14,6 +14,7 @@
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/TurnEncounter.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -196,6 +197,107 @@ TEST_F(AIFleetMaintenance, TheIdleMapKeepsTheLastTurnAShipMoved)
     EXPECT_EQ(idle[restingId], 4) << "first seen, then kept";
     EXPECT_EQ(idle[movingId], 9) << "moving: the current turn";
     EXPECT_EQ(idle.count(flying->m_Ships[0]->GetID()), 0u) << "in transit: untouched";
+}
+
+TEST_F(AIFleetMaintenance, RetirementScuttlesLongIdleStrandedAndSpentShipsOutsideDefenceAndBusyFleets)
+{
+    Player().m_Policy = 2;
+    Varu().SetCurrentTurn(40);
+    // Warships of the smallest class; only the tanker below gives supply.
+    ShipDesign* warship = Design(0);
+    warship->m_Summary.m_RefuelingCapacity = 0.0f;
+    warship->m_Summary.m_RepairCapacity = 0.0f;
+    warship->m_ShipClass = 0;
+    StarFleet* old = Fleet(Own(), m_Free[0], {warship, warship});
+    StarFleet* stranded = Fleet(Own(), m_Free[1], {warship});
+    stranded->m_Ships[0]->m_Range = 0.0f;
+    // Full range 0 and fuel left: only a tanker counts as spent.
+    ShipDesign* rangeless = Design(kAIAbilityRefuel);
+    rangeless->m_Summary.m_Range = 0.0f;
+    rangeless->m_ShipClass = 0;
+    ShipDesign* rangelessWarship = Design(0);
+    rangelessWarship->m_Summary = warship->m_Summary;
+    rangelessWarship->m_Summary.m_Range = 0.0f;
+    rangelessWarship->m_ShipClass = 0;
+    StarFleet* spent = Fleet(Own(), m_Free[2], {rangeless, rangelessWarship});
+    spent->m_Ships[0]->m_Range = 5.0f;
+    spent->m_Ships[1]->m_Range = 5.0f;
+    StarFleet* defence = Fleet(Own(), m_pOwned, {warship});
+    defence->m_bPermanent = true;
+    defence->m_Ships[0]->m_Range = 0.0f;
+    StarFleet* held = Fleet(Own(), m_Free[0], {warship});
+    held->m_Ships[0]->m_Range = 0.0f;
+    held->m_Ships[0]->m_Action = 3;
+    StarFleet* foreign = Fleet(Other(), m_Free[1], {warship});
+    foreign->m_Ships[0]->m_Range = 0.0f;
+
+    std::map<uint32_t, int32_t>& idle = AI()->EditShipIdleTurns();
+    idle[old->m_Ships[0]->GetID()] = 10; // 30 turns ago
+    idle[old->m_Ships[1]->GetID()] = 11; // 29
+    idle[defence->m_Ships[0]->GetID()] = 1;
+
+    Player().m_Policy = 1;
+    AIVaruAndRetirementStep(*AI());
+    EXPECT_TRUE(Orders().m_ShipActions.empty()) << "policy 1 retires nothing";
+
+    Player().m_Policy = 2;
+    AIVaruAndRetirementStep(*AI());
+    EXPECT_EQ(ActionOf(old->m_Ships[0].get()), 6) << "idle for 30 turns";
+    EXPECT_EQ(ActionOf(old->m_Ships[1].get()), -1) << "idle for 29 turns";
+    EXPECT_EQ(ActionOf(stranded->m_Ships[0].get()), 6) << "no range left";
+    EXPECT_EQ(ActionOf(spent->m_Ships[0].get()), 6) << "a tanker with nothing to give from";
+    EXPECT_EQ(ActionOf(spent->m_Ships[1].get()), -1);
+    EXPECT_EQ(ActionOf(defence->m_Ships[0].get()), -1) << "a defence fleet";
+    EXPECT_EQ(ActionOf(held->m_Ships[0].get()), -1) << "a busy fleet";
+    EXPECT_EQ(ActionOf(foreign->m_Ships[0].get()), -1) << "another player's fleet";
+}
+
+TEST_F(AIFleetMaintenance, AVaruBorerOnASubLightLegTurnsToTheNearestSystemNotHeldByAnEnemy)
+{
+    Player().m_Species = SPECIES_VARU;
+    Player().m_Policy = 1;
+    // Near an enemy colony: the nearest system it may stop at.
+    m_Free[0]->m_pOwner = Other();
+    const Vec3 colony = m_Free[0]->GetPosition();
+    const Vec3 free = m_Free[1]->GetPosition();
+    const Vec3 at(colony.x + (free.x - colony.x) * 0.2f, colony.y + (free.y - colony.y) * 0.2f,
+                  colony.z + (free.z - colony.z) * 0.2f);
+    StarSystem* expected = nullptr;
+    float best = 0.0f;
+    for (int32_t i = 0; i < Varu().GetSystemCount(); ++i) {
+        StarSystem* system = Varu().GetStarSystem(i);
+        const Vec3 p = system->GetPosition();
+        const float d = std::sqrt((p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y) +
+                                  (p.z - at.z) * (p.z - at.z));
+        if (system->GetOwner() != Other() && (!expected || d < best)) {
+            expected = system;
+            best = d;
+        }
+    }
+    ASSERT_NE(expected, nullptr);
+    StarFleet* crawling = Varu().CreateFleet(Varu().NextObjectID(), Own(), at, "B");
+    ShipDesign* boring = Design(kAIAbilityNodeBore);
+    boring->m_Summary.m_Range = 1000.0f;
+    StarShip* borer = Varu().CreateShip(Varu().NextObjectID(), Own(), boring);
+    borer->m_Range = 1000.0f;
+    crawling->AddShip(std::unique_ptr<StarShip>(borer));
+    // Bound somewhere else.
+    StarSystem* elsewhere = m_Free[2] != expected ? m_Free[2] : m_Free[1];
+    Waypoint slow(elsewhere->GetID(), DRIVE_STL, NodeRoute());
+    crawling->SetFlightPlan(&slow, 1, 0);
+    StarFleet* warping = Fleet(Own(), m_Free[1], {Design(kAIAbilityNodeBore)});
+    Waypoint fast(m_Free[2]->GetID(), DRIVE_WARP, NodeRoute());
+    warping->SetFlightPlan(&fast, 1, m_Free[1]->GetID());
+
+    AIVaruAndRetirementStep(*AI());
+
+    std::map<int32_t, std::vector<int32_t>> moves;
+    for (const FleetMoveOrder& move : Orders().m_FleetMoves)
+        moves[move.m_FleetId] = move.m_Path;
+    ASSERT_EQ(moves.count(static_cast<int32_t>(crawling->GetID())), 1u);
+    EXPECT_EQ(moves[static_cast<int32_t>(crawling->GetID())].back(),
+              static_cast<int32_t>(expected->GetID()));
+    EXPECT_EQ(moves.count(static_cast<int32_t>(warping->GetID())), 0u) << "no sub-light leg";
 }
 
 TEST_F(AIFleetMaintenance, FleetShipsAreOrderedWarshipsFirstThenByHealth)
