@@ -3,6 +3,7 @@
 // candidate) without a task, in reach and not hidden behind another task's
 // target gets an escort, within the explore budget; each reported blockade
 // that the attack task admits gets one, staged at the best staging colony.
+#include "game/ai/AIFleetLogistics.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIPlayerContext.h"
@@ -30,21 +31,10 @@ int32_t Policy(const AIPlayerContext& context)
 // The player's colony nearest to the node by straight distance; the first on a tie.
 const StarSystem* NearestColony(const AIPlayerContext& context, const StarMapNode* node)
 {
-    const StrategyClient* client = context.GetClient();
     const StrategyPlayer* own = context.GetOwnPlayer();
-    const StarSystem* best = nullptr;
-    double bestDistance = 0.0;
-    for (int32_t i = 0; client && own && node && i < client->GetSystemCount(); ++i) {
-        const StarSystem* system = client->GetStarSystem(i);
-        if (!system || system->GetOwner() != own)
-            continue;
-        const double d = StarMapDistance(system, node);
-        if (!best || d < bestDistance) {
-            best = system;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return own ? AINearestSystem(context, node,
+                                 [own](const StarSystem& system) { return system.GetOwner() == own; })
+               : nullptr;
 }
 
 bool Targets(const std::vector<AITask*>& tasks, uint32_t nodeId)

@@ -78,6 +78,25 @@ double StarMapDistance(const StarMapNode* from, const StarMapNode* to)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+StarSystem* AINearestSystem(const AIPlayerContext& context, const StarMapNode* node,
+                            const std::function<bool(const StarSystem&)>& accept)
+{
+    const StrategyClient* client = context.GetClient();
+    StarSystem* nearest = nullptr;
+    double best = 0.0;
+    for (int32_t i = 0; client && node && i < client->GetSystemCount(); ++i) {
+        StarSystem* system = client->GetStarSystem(i);
+        if (!system || !accept(*system))
+            continue;
+        const double distance = StarMapDistance(system, node);
+        if (!nearest || distance < best) {
+            nearest = system;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 double StarMapHopTime(int32_t hopKind, float speed, const StarMapNode* from, const StarMapNode* to)
 {
     if (!from || !to)

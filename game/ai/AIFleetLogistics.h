@@ -8,12 +8,14 @@
 #include "game/script/ScriptHandles.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class AIPlayerContext;
 class StarFleet;
 class StarMapNode;
 class StarShip;
+class StarSystem;
 class StrategyClient;
 class StrategyPlayer;
 
@@ -123,5 +125,9 @@ int32_t StarMapHopKind(int32_t driveType, float fullRange, const StrategyClient*
                        const StarMapNode* from, const StarMapNode* to, float limit, int32_t mode);
 // The straight distance between two nodes (a fleet stands for its position).
 double StarMapDistance(const StarMapNode* from, const StarMapNode* to);
+// The system of the client's list nearest to the node by straight distance
+// among those the test accepts, the first on a tie; null when none.
+StarSystem* AINearestSystem(const AIPlayerContext& context, const StarMapNode* node,
+                            const std::function<bool(const StarSystem&)>& accept);
 // The hop's travel time in turns (a fraction).
 double StarMapHopTime(int32_t hopKind, float speed, const StarMapNode* from, const StarMapNode* to);

@@ -50,29 +50,14 @@ bool HasShipWithAbility(const StarFleet* fleet, uint32_t ability)
     return false;
 }
 
-// The system nearest to the node, by straight distance, the first of
-// equals in the client's list; removed systems and those of owners at
+// The system nearest to the node; removed systems and those of owners at
 // relation 0 to the AI's player do not count.
 StarSystem* NearestFriendlySystem(const AIPlayerContext& context, const StarMapNode* from)
 {
-    const StrategyClient* client = context.GetClient();
     const StrategyPlayer* own = context.GetOwnPlayer();
-    StarSystem* nearest = nullptr;
-    double best = 0.0;
-    for (int32_t i = 0; i < client->GetSystemCount(); ++i) {
-        StarSystem* system = client->GetStarSystem(i);
-        if (!system || system->IsDestroyed())
-            continue;
-        const StrategyPlayer* owner = system->GetOwner();
-        if (owner && own->RelationTo(owner) == 0)
-            continue;
-        const double distance = StarMapDistance(system, from);
-        if (!nearest || distance < best) {
-            nearest = system;
-            best = distance;
-        }
-    }
-    return nearest;
+    return AINearestSystem(context, from, [own](const StarSystem& system) {
+        return !system.IsDestroyed() && (!system.GetOwner() || own->RelationTo(system.GetOwner()) != 0);
+    });
 }
 
 bool HasSubLightLeg(const StarFleet* fleet)
