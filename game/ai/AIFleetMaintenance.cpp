@@ -226,7 +226,7 @@ void AIVaruAndRetirementStep(AIPlayerContext& context)
         // A boring fleet crawls a sub-light leg; from a system it bores on.
         for (int32_t i = 0; i < client->GetFleetCount(); ++i) {
             StarFleet* fleet = client->GetStarFleet(i);
-            if (!IsOwnFleet(context, fleet) || !HasShipWithAbility(fleet, kAIAbilityNodeBore) ||
+            if (!IsOwnFleet(context, fleet) || !fleet->HasShipWithAbility(kAIAbilityNodeBore) ||
                 !HasSubLightLeg(fleet))
                 continue;
             StarMapNode* nearest = NearestFriendlySystem(context, fleet);

@@ -280,6 +280,7 @@ TEST_F(AIFleetMaintenance, AVaruBorerOnASubLightLegTurnsToTheNearestSystemNotHel
     boring->m_Summary.m_Range = 1000.0f;
     StarShip* borer = Varu().CreateShip(Varu().NextObjectID(), Own(), boring);
     borer->m_Range = 1000.0f;
+    borer->m_Flags |= kAIAbilityNodeBore;
     crawling->AddShip(std::unique_ptr<StarShip>(borer));
     // Bound somewhere else.
     StarSystem* elsewhere = m_Free[2] != expected ? m_Free[2] : m_Free[1];
@@ -295,8 +296,7 @@ TEST_F(AIFleetMaintenance, AVaruBorerOnASubLightLegTurnsToTheNearestSystemNotHel
     for (const FleetMoveOrder& move : Orders().m_FleetMoves)
         moves[move.m_FleetId] = move.m_Path;
     ASSERT_EQ(moves.count(static_cast<int32_t>(crawling->GetID())), 1u);
-    EXPECT_EQ(moves[static_cast<int32_t>(crawling->GetID())].back(),
-              static_cast<int32_t>(expected->GetID()));
+    EXPECT_EQ(moves[static_cast<int32_t>(crawling->GetID())].back(), static_cast<int32_t>(expected->GetID()));
     EXPECT_EQ(moves.count(static_cast<int32_t>(warping->GetID())), 0u) << "no sub-light leg";
 }
 
