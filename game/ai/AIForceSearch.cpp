@@ -12,6 +12,7 @@
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskLookups.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/RouteFinder.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -109,6 +110,8 @@ void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double tu
     const StrategyPlayer* own = context.GetOwnPlayer();
     if (!client || !own || !target)
         return;
+    // No fleet's orders change here: the node lines' transits are counted once.
+    const RouteTransitHold transits(client->GetRouteFinder());
     for (int32_t i = 0; i < client->GetFleetCount(); ++i) {
         StarFleet* fleet = client->GetStarFleet(i);
         if (!fleet || fleet->m_pOwner != own || fleet->HasFlags(StarFleet::FLAG_HELD) ||
@@ -186,6 +189,8 @@ void AISystemsInReach(AIPlayerContext& context, const std::vector<StarSystem*>& 
         return;
     AIFleetProfile profile;
     AIDefaultFleetProfile(context, false, profile);
+    const StrategyClient* client = context.GetClient();
+    const RouteTransitHold transits(client ? client->GetRouteFinder() : nullptr);
     for (StarSystem* system : systems) {
         if (!system)
             continue;

@@ -111,10 +111,16 @@ void RouteFinder::Rebuild()
             m_Traffic[static_cast<size_t>(i)] = static_cast<uint8_t>(known < 15 ? known : 15);
         }
     }
-    CountTransits();
+    CountTransitsNow();
 }
 
 void RouteFinder::CountTransits()
+{
+    if (m_TransitHolds <= 0)
+        CountTransitsNow();
+}
+
+void RouteFinder::CountTransitsNow()
 {
     if (!m_bTrafficRule || !m_pClientState)
         return;

@@ -68,7 +68,12 @@ public:
 
     // The node table from the client's systems, the traffic rule and counts.
     void Rebuild();
+    // Counts the transits of the fleets' node paths, unless they are held.
     void CountTransits();
+    // While held, the counts stand as last counted: a caller that searches
+    // many paths without changing any fleet's orders counts them once.
+    void HoldTransits() { ++m_TransitHolds; }
+    void ReleaseTransits() { --m_TransitHolds; }
 
     // Writes up to maxRecords records to out (outCount their number); true when
     // at least one was written. startDrive (without kFromFleet) holds the drive type.
@@ -95,6 +100,7 @@ public:
     bool HasTrafficRule() const { return m_bTrafficRule != 0; }
 
 private:
+    void CountTransitsNow();
     bool Search(uint32_t options, const StarFleet* fleet, int32_t drive, float jumpRange, StarMapNode* start,
                 StarMapNode* target, RouteRecord* out, int32_t& outCount, int32_t maxRecords);
     int32_t Prepare(StarMapNode* target);
@@ -151,6 +157,7 @@ private:
     std::vector<int32_t> m_Closed; // node-table indexes of closed records
     std::vector<uint8_t> m_Traffic;
     uint8_t m_bTrafficRule = 0;
+    int32_t m_TransitHolds = 0;
     int32_t m_SystemCount = 0;
     // Working lists of one search, kept to avoid allocations.
     std::vector<int32_t> m_Neighbours;
@@ -176,4 +183,26 @@ private:
     // rows should one ever do so.
     std::vector<float> m_SystemDistances;
     std::vector<uint8_t> m_DistanceRowReady;
+};
+
+// Counts the transits once and holds them for the scope's searches.
+class RouteTransitHold {
+public:
+    explicit RouteTransitHold(RouteFinder* finder) : m_pFinder(finder)
+    {
+        if (m_pFinder) {
+            m_pFinder->CountTransits();
+            m_pFinder->HoldTransits();
+        }
+    }
+    ~RouteTransitHold()
+    {
+        if (m_pFinder)
+            m_pFinder->ReleaseTransits();
+    }
+    RouteTransitHold(const RouteTransitHold&) = delete;
+    RouteTransitHold& operator=(const RouteTransitHold&) = delete;
+
+private:
+    RouteFinder* m_pFinder = nullptr;
 };
