@@ -73,7 +73,7 @@ bool AIGateEscortStep(AIPlayerContext& context, double range)
     for (uint32_t id : candidates) {
         if (count >= budget)
             break;
-        auto* target = dynamic_cast<StarSystem*>(AINodeById(context, id));
+        auto* target = GalaxySystemOf(AINodeById(context, id));
         if (!target || AIEnemyStrengthAt(context, *target) >= 1 || target->m_EasterEggID != -1)
             continue;
         const StarSystem* colony = NearestColony(context, target);

@@ -97,7 +97,7 @@ int32_t AIColonyFreighters(const AIPlayerContext& context, const StarSystem& col
         return 0;
     int32_t count = 0;
     for (int32_t i = 0; i < sector->GetFleetCount(); ++i) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(sector->GetFleet(i));
+        const auto* fleet = GalaxyFleetOf(sector->GetFleet(i));
         if (!fleet || fleet->m_pOwner != own)
             continue;
         for (int32_t n = 0; n < fleet->GetShipCount(); ++n)

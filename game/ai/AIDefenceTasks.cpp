@@ -49,7 +49,7 @@ bool FleetAtTarget(const StarFleet* fleet, const StarMapNode* target)
 {
     if (!fleet || !target)
         return false;
-    if (const auto* system = dynamic_cast<const StarSystem*>(target))
+    if (const auto* system = GalaxySystemOf(target))
         return fleet->GetLocationSystem() == static_cast<const IStarSystem*>(system);
     return fleet->GetLocation() == target;
 }

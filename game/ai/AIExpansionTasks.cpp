@@ -60,7 +60,7 @@ void ColoniseWith(AIPlayerContext& context, const std::vector<StarFleet*>& fleet
 
 StrategyPlayer* AINodeOwner(const StarMapNode* node)
 {
-    if (const auto* system = dynamic_cast<const StarSystem*>(node))
+    if (const auto* system = GalaxySystemOf(node))
         return system->GetOwner();
     return node ? node->GetNodeOwner() : nullptr;
 }
@@ -204,7 +204,7 @@ bool AITColonize::IsValid(AIPlayerContext& context, uint32_t source, uint32_t ta
     if (!AIReachable(context, from, to, false))
         return false;
     if (AIOwnSpecies(context) == SPECIES_REZID) {
-        const auto* fromSystem = dynamic_cast<const StarSystem*>(from);
+        const auto* fromSystem = GalaxySystemOf(from);
         if (!to->HasGate(own) || !fromSystem || !fromSystem->HasGate(own))
             return false;
     }
@@ -224,7 +224,7 @@ void AIColonyShipRequirements(AIPlayerContext& context, StarMapNode* source, Sta
     const bool rezid = AIOwnSpecies(context) == SPECIES_REZID;
     int32_t hullClass = AIColonyHullClass(context);
     (void)longestHop; // the design request's minimum range; the cost below does not read it
-    const auto* sourceSystem = dynamic_cast<const StarSystem*>(source);
+    const auto* sourceSystem = GalaxySystemOf(source);
     const double defence = sourceSystem ? AIDefenceRating(*sourceSystem) : 0.0;
     // The cost of one ship of the design composed for the request.
     const AIRequirementList one = {

@@ -26,9 +26,9 @@ const StarSystem* SystemOf(const StarMapNode* node)
     if (!node)
         return nullptr;
     if (node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM)
-        return dynamic_cast<const StarSystem*>(node);
-    if (const auto* fleet = dynamic_cast<const StarFleet*>(node))
-        return dynamic_cast<const StarSystem*>(fleet->GetLocation());
+        return GalaxySystemOf(node);
+    if (const auto* fleet = GalaxyFleetOf(node))
+        return GalaxySystemOf(fleet->GetLocation());
     return nullptr;
 }
 
@@ -175,7 +175,7 @@ void AIFleetProfileOf(const StrategyPlayer* player, const StarFleet* fleet, AIFl
     AIShipListProfile(player, ships, out);
     if (!fleet)
         return;
-    out.m_pLocation = dynamic_cast<const StarSystem*>(fleet->GetLocation());
+    out.m_pLocation = GalaxySystemOf(fleet->GetLocation());
     const Vec3 position = fleet->GetPosition();
     out.m_Position[0] = position.x;
     out.m_Position[1] = position.y;

@@ -236,7 +236,7 @@ void AIFillFromShips(AIPlayerContext& context, float minRange, const std::vector
     };
     FillFrom(context, minRange, requirements, level, records, [&](auto take) {
         for (StarShip* ship : ships) {
-            const auto* fleet = ship ? dynamic_cast<const StarFleet*>(ship->m_pFleet) : nullptr;
+            const auto* fleet = ship ? GalaxyFleetOf(ship->m_pFleet) : nullptr;
             // A ship of a moving fleet comes only while no ship of it is bound.
             if (fleet && fleet->GetWaypoints() && hasBoundShip(fleet))
                 continue;
@@ -338,7 +338,7 @@ void AIFleetsOfShips(const std::vector<StarShip*>& ships, std::vector<StarFleet*
 {
     out.clear();
     for (const StarShip* ship : ships) {
-        auto* fleet = ship ? dynamic_cast<StarFleet*>(ship->m_pFleet) : nullptr;
+        auto* fleet = ship ? GalaxyFleetOf(ship->m_pFleet) : nullptr;
         if (fleet && std::find(out.begin(), out.end(), fleet) == out.end())
             out.push_back(fleet);
     }

@@ -35,7 +35,7 @@ bool FleetAt(const StarFleet* fleet, const StarMapNode* node)
 {
     if (!fleet || !node)
         return false;
-    if (dynamic_cast<const StarSystem*>(node))
+    if (GalaxySystemOf(node))
         return fleet->GetLocationSystem() == dynamic_cast<const IStarSystem*>(node);
     return fleet->GetLocation() == node;
 }
@@ -183,7 +183,7 @@ void AITaskGatherForce(AIPlayerContext& context, AITask* task, double turnLimit,
     bool done = false;
 
     // Stage 1: ships already at the target.
-    if (auto* system = dynamic_cast<StarSystem*>(target)) {
+    if (auto* system = GalaxySystemOf(target)) {
         records.assign(requirements.size(), AIForceGathered());
         const std::vector<StarFleet*> present = system->m_Fleets;
         for (int32_t level = 0; level <= pass; ++level)
@@ -358,11 +358,11 @@ bool AIMoveFleet(AIPlayerContext& context, StarFleet* fleet, const AIPath& path)
     if (path.size() < 2)
         return false;
     if (own->m_Species == SPECIES_REZID) {
-        const auto* here = dynamic_cast<const StarSystem*>(fleet->GetLocationSystem());
+        const auto* here = GalaxySystemOf(fleet->GetLocationSystem());
         const auto* next = dynamic_cast<const StarMapNode*>(context.FindObject(path[1].m_NodeId));
-        const StarSystem* nextSystem = dynamic_cast<const StarSystem*>(next);
-        if (const auto* fleetNode = dynamic_cast<const StarFleet*>(next); !nextSystem && fleetNode)
-            nextSystem = dynamic_cast<const StarSystem*>(fleetNode->GetLocationSystem());
+        const StarSystem* nextSystem = GalaxySystemOf(next);
+        if (const auto* fleetNode = GalaxyFleetOf(next); !nextSystem && fleetNode)
+            nextSystem = GalaxySystemOf(fleetNode->GetLocationSystem());
         if (here && nextSystem && here->HasGate(own) && nextSystem->HasGate(own)) {
             const int32_t capacity = own->m_NumGates * own->m_TrafficPerGate;
             const int32_t load = fleet->m_GateTraffic;
@@ -386,7 +386,7 @@ void AIPlanRefuelling(AIPlayerContext& context, StarFleet* fleet, AITask* task, 
     if (s_PlanDepth >= kMaxPlanDepth)
         return;
     const PlanDepth depth;
-    auto* system = fleet ? dynamic_cast<StarSystem*>(fleet->GetLocationSystem()) : nullptr;
+    auto* system = fleet ? GalaxySystemOf(fleet->GetLocationSystem()) : nullptr;
     StarSystem* base = system ? AINearestBase(context, system) : nullptr;
     // Without a system or a developed colony there is nothing to send tankers from.
     if (!system || !base)
@@ -409,7 +409,7 @@ void AIPlanNodeBoreEscort(AIPlayerContext& context, StarFleet* fleet, AITask* ta
     if (s_PlanDepth >= kMaxPlanDepth)
         return;
     const PlanDepth depth;
-    auto* system = fleet ? dynamic_cast<StarSystem*>(fleet->GetLocationSystem()) : nullptr;
+    auto* system = fleet ? GalaxySystemOf(fleet->GetLocationSystem()) : nullptr;
     if (!system || system->IsDestroyed())
         return;
     StarSystem* base = AINearestBase(context, system);

@@ -157,7 +157,7 @@ void AIRegroupShips(AIPlayerContext& context, const std::vector<StarShip*>& ship
             continue;
         std::vector<StarShip*> group;
         for (StarShip* ship : ships) {
-            const auto* fleet = ship ? dynamic_cast<const StarFleet*>(ship->m_pFleet) : nullptr;
+            const auto* fleet = ship ? GalaxyFleetOf(ship->m_pFleet) : nullptr;
             if (fleet && fleet->GetLocationSystem() == static_cast<const IStarSystem*>(system))
                 group.push_back(ship);
         }

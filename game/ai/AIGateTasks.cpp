@@ -96,7 +96,7 @@ AIApproach AIInvasionApproach(AIPlayerContext& context, StarMapNode* source, Sta
 {
     AIApproach approach;
     const StrategyPlayer* own = context.GetOwnPlayer();
-    auto* system = dynamic_cast<StarSystem*>(target);
+    auto* system = GalaxySystemOf(target);
     if (!own || own->IsRebelAI() || !AIHasResearched(context, "SLD_Clk") || !source || !system)
         return approach;
     const AIPath path = AIFindPath(context, source, target);
@@ -220,7 +220,7 @@ void AIGateInvasionRequirements(AIPlayerContext& context, StarMapNode* source, S
                                 bool cloaked, AIRequirementList& out)
 {
     out.clear();
-    auto* system = dynamic_cast<StarSystem*>(target);
+    auto* system = GalaxySystemOf(target);
     const StrategyPlayer* own = context.GetOwnPlayer();
     if (!system || !system->GetOwner() || !own)
         return;

@@ -51,7 +51,7 @@ bool AITInterceptEnemy::IsValid(AIPlayerContext& context, uint32_t source, uint3
     if (waypoints && !AIFleetIsBusy(fleet)) {
         // On the move: only toward an own colony, and only by a species
         // whose ships can meet a fleet in flight.
-        const auto* end = dynamic_cast<const StarSystem*>(AINodeById(context, waypoints->back().GetDestID()));
+        const auto* end = GalaxySystemOf(AINodeById(context, waypoints->back().GetDestID()));
         const int32_t species = AIOwnSpecies(context);
         if (!end || end->GetOwner() != own || (species != SPECIES_REDEDO && species != SPECIES_RORU))
             return false;
@@ -110,7 +110,7 @@ bool AITAttackBlockade::IsValid(AIPlayerContext& context, uint32_t source, uint3
     // A blockade on a node of a player at war is an invasion's business.
     if (owner == own || (owner && own->RelationTo(owner) == 0))
         return false;
-    const auto* system = dynamic_cast<const StarSystem*>(node);
+    const auto* system = GalaxySystemOf(node);
     if (!system || AIEnemyStrengthAt(context, *system) <= kBlockadeMinStrength)
         return false;
     if (AIPathBlocker(context, AINodeById(context, source), node) != 0)
@@ -126,7 +126,7 @@ void AITAttackBlockade::Requirements(AIPlayerContext& context, uint32_t source, 
 {
     out.clear();
     StarMapNode* node = AINodeById(context, target);
-    const auto* system = dynamic_cast<const StarSystem*>(node);
+    const auto* system = GalaxySystemOf(node);
     if (!system)
         return;
     const int32_t s = std::clamp(2 * AIEnemyStrengthAt(context, *system), 10, 100);

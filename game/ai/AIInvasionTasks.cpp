@@ -55,7 +55,7 @@ void AIInvasionRequirements(AIPlayerContext& context, StarMapNode* source, StarM
                             bool cloaked, AIRequirementList& out)
 {
     out.clear();
-    StarSystem* system = dynamic_cast<StarSystem*>(target);
+    StarSystem* system = GalaxySystemOf(target);
     if (system && system->GetOwner()) {
         const int32_t f = cloaked ? 4 : 0;
         const int32_t best = context.LargestBuildableClass(cloaked);
@@ -68,7 +68,7 @@ void AIInvasionRequirements(AIPlayerContext& context, StarMapNode* source, StarM
         }
         if (AIPlanetAttackWanted(context, *system)) {
             const int32_t chosen =
-                AIInvasionRoleChoice(context, dynamic_cast<StarSystem*>(source), system->GetOwner(), role);
+                AIInvasionRoleChoice(context, GalaxySystemOf(source), system->GetOwner(), role);
             const int32_t t = std::min(troops, 20);
             out.push_back(AIRequirementEntry(best, chosen, f + 3, t, 4 * t, t));
         } else {

@@ -30,7 +30,7 @@ const StarMapNode* NodeOf(const AIPlayerContext& context, uint32_t id)
 
 const StarSystem* SystemAt(const AIPlayerContext& context, uint32_t id)
 {
-    return id ? dynamic_cast<const StarSystem*>(context.FindObject(id)) : nullptr;
+    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
 }
 
 int32_t CurrentTurn(const AIPlayerContext& context)
@@ -81,7 +81,7 @@ bool AINodeIsLive(const AIPlayerContext& context, uint32_t nodeId)
     const StarMapNode* node = NodeOf(context, nodeId);
     if (!node)
         return false;
-    const auto* system = dynamic_cast<const StarSystem*>(node);
+    const auto* system = GalaxySystemOf(node);
     return !system || !system->IsDestroyed();
 }
 
@@ -440,7 +440,7 @@ uint32_t AIPathBlockerOnPath(AIPlayerContext& context, const AIPath& path)
         const StarMapNode* node = NodeOf(context, path[i].m_NodeId);
         if (!node)
             continue;
-        const auto* system = dynamic_cast<const StarSystem*>(node);
+        const auto* system = GalaxySystemOf(node);
         const StrategyPlayer* owner = system ? system->GetOwner() : node->GetNodeOwner();
         bool hostile = owner && own && own->RelationTo(owner) == 0;
         if (system && !hostile)

@@ -63,7 +63,7 @@ void OrderMiners(AIPlayerContext& context, const std::vector<StarFleet*>& fleets
 // The fleet stands at the node: in the system, or at the position of a node in space.
 bool FleetIsAt(const StarFleet& fleet, const StarMapNode& node)
 {
-    if (dynamic_cast<const StarSystem*>(&node))
+    if (GalaxySystemOf(&node))
         return fleet.GetLocationSystem() == dynamic_cast<const IStarSystem*>(&node);
     return fleet.m_Position.x == node.m_Position.x && fleet.m_Position.y == node.m_Position.y &&
            fleet.m_Position.z == node.m_Position.z;

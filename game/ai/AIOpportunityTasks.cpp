@@ -119,7 +119,7 @@ bool AITKillEasterEgg::IsValid(AIPlayerContext& context, uint32_t source, uint32
     if (egg->m_EasterEggID == -1 || egg->m_EasterEggID == kUntouchableEgg)
         return false;
     if (own->m_Species == SPECIES_REZID) {
-        const auto* base = dynamic_cast<const StarSystem*>(from);
+        const auto* base = GalaxySystemOf(from);
         if (!egg->HasGate(own) || !base || !base->HasGate(own))
             return false;
     }
@@ -175,7 +175,7 @@ void AITSteamroll::Evaluate(AIPlayerContext& context, int32_t pass)
         return;
     std::vector<StarFleet*> fresh;
     for (StarFleet* fleet : free) {
-        const auto* at = dynamic_cast<const StarSystem*>(fleet->GetLocationSystem());
+        const auto* at = GalaxySystemOf(fleet->GetLocationSystem());
         if (at && !at->GetOwner() && FoughtRecentlyAt(context, at->GetID(), kSteamrollBattleAge))
             fresh.push_back(fleet);
     }
@@ -257,7 +257,7 @@ void AITAdvanceIdleShips::Evaluate(AIPlayerContext& context, int32_t pass)
         return;
     std::vector<StarFleet*> idle;
     for (StarFleet* fleet : free) {
-        const auto* at = dynamic_cast<const StarSystem*>(fleet->GetLocationSystem());
+        const auto* at = GalaxySystemOf(fleet->GetLocationSystem());
         if (!at || std::find(front.begin(), front.end(), at) == front.end())
             idle.push_back(fleet);
     }

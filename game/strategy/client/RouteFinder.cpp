@@ -80,7 +80,7 @@ StrategyPlayer* RouteFinder::LocalPlayer() const
 void RouteFinder::Rebuild()
 {
     m_Nodes.clear();
-    m_Heap.clear();
+    m_Open.clear();
     m_Closed.clear();
     m_Traffic.clear();
     m_SystemCount = m_pClientState ? m_pClientState->GetSystemCount() : 0;
@@ -515,15 +515,26 @@ int32_t RouteFinder::FinishRoute(const StarFleet* fleet, int32_t start, int32_t 
     return count;
 }
 
-void RouteFinder::PushOpen(int32_t index)
+size_t RouteFinder::NextOpen() const
 {
-    m_Heap.push_back(OpenEntry{m_Nodes[static_cast<size_t>(index)].m_Total, index});
-    std::push_heap(m_Heap.begin(), m_Heap.end(), OpenAfter());
+    size_t at = 0;
+    int32_t best = m_Open[0];
+    float bestTotal = m_Nodes[static_cast<size_t>(best)].m_Total;
+    for (size_t k = 1; k < m_Open.size(); ++k) {
+        const int32_t index = m_Open[k];
+        const float total = m_Nodes[static_cast<size_t>(index)].m_Total;
+        if (total < bestTotal || (total == bestTotal && index < best)) {
+            at = k;
+            best = index;
+            bestTotal = total;
+        }
+    }
+    return at;
 }
 
 int32_t RouteFinder::Prepare(StarMapNode* target)
 {
-    m_Heap.clear();
+    m_Open.clear();
     m_Closed.clear();
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
     for (RouteNode& node : m_Nodes) {
@@ -543,7 +554,7 @@ int32_t RouteFinder::Prepare(StarMapNode* target)
 
 void RouteFinder::Cleanup()
 {
-    m_Heap.clear();
+    m_Open.clear();
     m_Closed.clear();
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
 }
@@ -592,6 +603,7 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     }
     const int32_t steps = hereSystem ? static_cast<int32_t>(candidates.size()) : count;
+    const float* fromHere = current < m_SystemCount ? DistanceRow(current) : nullptr;
     for (int32_t step = 0; step < steps; ++step) {
         const int32_t i = hereSystem ? candidates[static_cast<size_t>(step)] : step;
         if (i < 0 || i >= count)
@@ -610,7 +622,7 @@ void RouteFinder::ExpandNeighbours(uint32_t options, int32_t current, float hopR
         if (hereSystem && !lineTarget && i < m_SystemCount && m_LineMark[static_cast<size_t>(i)] == 0 &&
             node != hereSystem)
             continue;
-        const float distance = Distance(current, i);
+        const float distance = fromHere && i < m_SystemCount ? fromHere[i] : Distance(current, i);
         bool keep = false;
         if (lineTarget) {
             keep = true;
@@ -738,25 +750,21 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
     }
 
     bool found = false;
-    PushOpen(first);
-    while (!m_Heap.empty()) {
-        // Smallest total estimate, ties to the lowest node-table index. An
-        // entry whose record was closed or has since got a smaller total is stale.
-        const OpenEntry top = m_Heap.front();
-        const RouteNode& topNode = m_Nodes[static_cast<size_t>(top.m_Index)];
-        if (topNode.m_State != 1 || topNode.m_Total != top.m_Total) {
-            std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter());
-            m_Heap.pop_back();
-            continue;
-        }
-        const int32_t current = top.m_Index;
+    m_Open.push_back(first);
+    // Rows of kept distances from the goal, when it is a system: the rows
+    // are symmetric, so one row gives every system's distance to it.
+    const float* toGoal = goal < m_SystemCount ? DistanceRow(goal) : nullptr;
+    while (!m_Open.empty()) {
+        // Smallest total estimate, ties to the lowest node-table index.
+        const size_t at = NextOpen();
+        const int32_t current = m_Open[at];
         if (current == goal) {
             outCount = FinishRoute(fleet, first, goal, out, maxRecords);
             found = outCount > 0;
             break;
         }
-        std::pop_heap(m_Heap.begin(), m_Heap.end(), OpenAfter());
-        m_Heap.pop_back();
+        m_Open[at] = m_Open.back();
+        m_Open.pop_back();
         m_Closed.push_back(current);
         m_Nodes[static_cast<size_t>(current)].m_State = 2;
         ExpandNeighbours(options, current, hopRange, goal);
@@ -786,7 +794,6 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                     applyHop();
                     next.m_HopCost = cost;
                     next.m_Total = curSoFar + cost + next.m_Estimate;
-                    PushOpen(index);
                 }
                 continue;
             }
@@ -796,7 +803,9 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             } else if (freeEstimate) {
                 float estimateTime = 0.0f;
                 int32_t estimateKind = 0;
-                next.m_Estimate = FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, Distance(index, goal),
+                const float toGoalDistance =
+                    toGoal && index < m_SystemCount ? toGoal[index] : Distance(index, goal);
+                next.m_Estimate = FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, toGoalDistance,
                                                estimateTime, estimateKind);
             } else {
                 next.m_Estimate = 0.0f;
@@ -806,7 +815,7 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             next.m_HopCost = cost;
             next.m_Total = curSoFar + cost + next.m_Estimate;
             next.m_State = 1;
-            PushOpen(index);
+            m_Open.push_back(index);
         }
     }
     Cleanup();

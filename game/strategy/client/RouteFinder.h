@@ -12,6 +12,7 @@
 // the lowest node-table index, so every machine finds the same route.
 #include "engine/core/Math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -138,22 +139,13 @@ private:
 
     StrategyClient* m_pClientState = nullptr;
     std::vector<RouteNode> m_Nodes;
-    // The open records as a min-heap on (total, node-table index). A record
-    // whose total drops is pushed again; its older entry is skipped when it
-    // comes up, so the order is the same as a scan for the smallest pair.
-    struct OpenEntry {
-        float m_Total = 0.0f;
-        int32_t m_Index = -1;
-    };
-    // The heap's order, as a type so that the heap operations inline it.
-    struct OpenAfter {
-        bool operator()(const OpenEntry& a, const OpenEntry& b) const
-        {
-            return a.m_Total > b.m_Total || (a.m_Total == b.m_Total && a.m_Index > b.m_Index);
-        }
-    };
-    void PushOpen(int32_t index);
-    std::vector<OpenEntry> m_Heap;
+    // The node-table indexes of the open records. The next record taken is
+    // the one with the smallest total, ties to the lowest index, found by a
+    // scan: free flight opens nearly every node at the first expansion, and
+    // a scan costs less than keeping a heap of them in order.
+    std::vector<int32_t> m_Open;
+    // The position in m_Open of the open record to take next.
+    size_t NextOpen() const;
     std::vector<int32_t> m_Closed; // node-table indexes of closed records
     std::vector<uint8_t> m_Traffic;
     uint8_t m_bTrafficRule = 0;

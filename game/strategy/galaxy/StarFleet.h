@@ -57,6 +57,7 @@ struct FleetShipCounts {
 
 class StarFleet : public IStarFleet {
 public:
+    StarFleet* AsGalaxyFleet() override { return this; }
     // Flag word bits. The fleet stores them; the turn rules set and read them.
     enum Flag : uint32_t {
         FLAG_MOVED = 0x1,            // moved this turn

@@ -17,6 +17,7 @@ class IStarSystem;
 class IStrategySim;
 class NetworkIDMap;
 class StarFleet;
+class StarSystem;
 class StrategyPlayer;
 
 // A record the star map view keeps on a node; the node owns and frees it.
@@ -53,6 +54,12 @@ public:
     virtual IStarFleet* AsFleet() { return nullptr; }
     const IStarSystem* AsStarSystem() const { return const_cast<StarMapNode*>(this)->AsStarSystem(); }
     const IStarFleet* AsFleet() const { return const_cast<StarMapNode*>(this)->AsFleet(); }
+    // The galaxy's own classes behind the node, as a dynamic_cast finds them
+    // but without its type search: the AI tests nodes by the thousand a turn.
+    virtual StarSystem* AsGalaxySystem() { return nullptr; }
+    virtual StarFleet* AsGalaxyFleet() { return nullptr; }
+    const StarSystem* AsGalaxySystem() const { return const_cast<StarMapNode*>(this)->AsGalaxySystem(); }
+    const StarFleet* AsGalaxyFleet() const { return const_cast<StarMapNode*>(this)->AsGalaxyFleet(); }
 
     // The fleets standing at the node, in the node's order; a fleet answers 0.
     virtual int32_t GetFleetCount() const { return 0; }
@@ -90,3 +97,21 @@ public:
 // (a node of another kind counts as unresolved, never cast). Every loader that
 // resolves a saved node reference goes through here.
 StarMapNode* ResolveMapNode(const NetworkIDMap& ids, uint32_t id, int32_t expectedKind);
+
+// The casts above for a node that may be null.
+inline StarSystem* GalaxySystemOf(StarMapNode* node)
+{
+    return node ? node->AsGalaxySystem() : nullptr;
+}
+inline const StarSystem* GalaxySystemOf(const StarMapNode* node)
+{
+    return node ? node->AsGalaxySystem() : nullptr;
+}
+inline StarFleet* GalaxyFleetOf(StarMapNode* node)
+{
+    return node ? node->AsGalaxyFleet() : nullptr;
+}
+inline const StarFleet* GalaxyFleetOf(const StarMapNode* node)
+{
+    return node ? node->AsGalaxyFleet() : nullptr;
+}

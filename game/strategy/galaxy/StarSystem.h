@@ -55,6 +55,7 @@ struct BlueprintBuildEstimate {
 
 class StarSystem : public IStarSystem, public PlagueSystem, public IOwnedSystem {
 public:
+    StarSystem* AsGalaxySystem() override { return this; }
     static constexpr int32_t kPopulationPerSize = 100000000;
     static constexpr int32_t kMaxRecentBattleTurns = 15;
     static constexpr float kMaxSuitability = 20.0f;
