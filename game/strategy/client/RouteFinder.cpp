@@ -167,7 +167,7 @@ StarMapNode* RouteFinder::ResolveNode(StarMapNode* node)
 {
     if (!node || node->GetNodeKind() != StarMapNode::KIND_FLEET)
         return node;
-    StarFleet* fleet = dynamic_cast<StarFleet*>(node);
+    StarFleet* fleet = node->AsGalaxyFleet();
     StarMapNode* at = fleet ? fleet->GetLocation() : nullptr;
     return at && at->GetNodeKind() == StarMapNode::KIND_STARSYSTEM ? at : node;
 }
@@ -754,6 +754,18 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
     // Rows of kept distances from the goal, when it is a system: the rows
     // are symmetric, so one row gives every system's distance to it.
     const float* toGoal = goal < m_SystemCount ? DistanceRow(goal) : nullptr;
+    // Warp and stutter hops without a fleet: FreeEdgeCost's figures without its calls.
+    const bool plain = !fleet && (drive == 1 || drive == 2);
+    const int32_t plainKind = drive == 1 ? KIND_WARP : KIND_STUTTER;
+    const float plainFactor = KindFactor(plainKind);
+    const float gateFactor = KindFactor(KIND_GATE);
+    auto plainCost = [&](int32_t from, int32_t to, float distance, float& outTime, int32_t& outKind) {
+        const bool gate =
+            m_Facts[static_cast<size_t>(from)].m_bGate && m_Facts[static_cast<size_t>(to)].m_bGate;
+        outKind = gate ? KIND_GATE : plainKind;
+        outTime = distance * (gate ? gateFactor : plainFactor);
+        return outTime;
+    };
     while (!m_Open.empty()) {
         // Smallest total estimate, ties to the lowest node-table index.
         const size_t at = NextOpen();
@@ -778,6 +790,8 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             int32_t kind = 0;
             // Without a fleet the hop's figures come from the facts taken at the start.
             auto edgeCost = [&]() {
+                if (plain)
+                    return plainCost(current, index, distance, time, kind);
                 return fleet ? EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind)
                              : FreeEdgeCost(current, index, drive, cur.m_RangeLeft, distance, time, kind);
             };
@@ -805,8 +819,9 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                 int32_t estimateKind = 0;
                 const float toGoalDistance =
                     toGoal && index < m_SystemCount ? toGoal[index] : Distance(index, goal);
-                next.m_Estimate = FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, toGoalDistance,
-                                               estimateTime, estimateKind);
+                next.m_Estimate = plain ? plainCost(index, goal, toGoalDistance, estimateTime, estimateKind)
+                                        : FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, toGoalDistance,
+                                                       estimateTime, estimateKind);
             } else {
                 next.m_Estimate = 0.0f;
             }

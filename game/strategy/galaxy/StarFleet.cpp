@@ -718,7 +718,7 @@ bool NodeHasSupplyFleet(const StrategyPlayer* player, const StarMapNode* node)
     if (!node)
         return false;
     for (int32_t i = 0; i < node->GetFleetCount(); ++i) {
-        const StarFleet* fleet = dynamic_cast<const StarFleet*>(node->GetFleetAt(i));
+        const StarFleet* fleet = GalaxyFleetOf(node->GetFleetAt(i));
         if (fleet && (!player || fleet->m_pOwner == player) &&
             fleet->HasShipWithAbility(StarFleet::kRefuelAbility))
             return true;
