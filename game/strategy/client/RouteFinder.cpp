@@ -313,6 +313,8 @@ float RouteFinder::EdgeCost(const StarFleet* fleet, const StarMapNode* from, con
 float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float rangeLeft, float distance,
                                 float& outTime, int32_t& outKind) const
 {
+    if (drive == 1 || drive == 2)
+        return PlainEdgeCost(from, to, drive, distance, outTime, outKind);
     float range = kDefaultRange;
     if (drive == kNodeDrive && rangeLeft < range)
         range = rangeLeft;
@@ -322,12 +324,6 @@ float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float r
         outKind = KIND_GATE;
     } else {
         switch (drive) {
-        case 1:
-            outKind = KIND_WARP;
-            break;
-        case 2:
-            outKind = KIND_STUTTER;
-            break;
         case 3: {
             const StarMapNode* a = m_Nodes[static_cast<size_t>(from)].m_pNode;
             const StarMapNode* b = m_Nodes[static_cast<size_t>(to)].m_pNode;
@@ -347,6 +343,15 @@ float RouteFinder::FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float r
             break;
         }
     }
+    outTime = distance * KindFactor(outKind);
+    return outTime;
+}
+
+float RouteFinder::PlainEdgeCost(int32_t from, int32_t to, int32_t drive, float distance, float& outTime,
+                                 int32_t& outKind) const
+{
+    const bool gate = m_Facts[static_cast<size_t>(from)].m_bGate && m_Facts[static_cast<size_t>(to)].m_bGate;
+    outKind = gate ? KIND_GATE : drive == 1 ? KIND_WARP : KIND_STUTTER;
     outTime = distance * KindFactor(outKind);
     return outTime;
 }
@@ -425,10 +430,6 @@ bool RouteFinder::GoalFollowsStart(int32_t first, int32_t goal, int32_t drive, f
     const bool plain = (drive == 1 || drive == 2) && first < m_SystemCount && goal < m_SystemCount;
     const float* fromFirst = plain ? DistanceRow(first) : nullptr;
     const float* toGoal = plain ? DistanceRow(goal) : nullptr;
-    const float factor = KindFactor(drive == 1 ? KIND_WARP : KIND_STUTTER);
-    const float gateFactor = KindFactor(KIND_GATE);
-    const bool firstGate = m_Facts[static_cast<size_t>(first)].m_bGate != 0;
-    const bool goalGate = m_Facts[static_cast<size_t>(goal)].m_bGate != 0;
     float best = 0.0f;
     int32_t bestIndex = -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -440,9 +441,10 @@ bool RouteFinder::GoalFollowsStart(int32_t first, int32_t goal, int32_t drive, f
             const float distance = fromFirst[i];
             if (!(distance <= hopRange))
                 continue;
-            const bool gate = facts.m_bGate != 0;
-            const float cost = distance * (firstGate && gate ? gateFactor : factor);
-            const float estimate = toGoal[i] * (gate && goalGate ? gateFactor : factor);
+            float time = 0.0f;
+            int32_t kind = 0;
+            const float cost = PlainEdgeCost(first, i, drive, distance, time, kind);
+            const float estimate = PlainEdgeCost(i, goal, drive, toGoal[i], time, kind);
             total = 0.0f + cost + estimate;
         } else {
             const float distance = Distance(first, i);
@@ -754,18 +756,6 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
     // Rows of kept distances from the goal, when it is a system: the rows
     // are symmetric, so one row gives every system's distance to it.
     const float* toGoal = goal < m_SystemCount ? DistanceRow(goal) : nullptr;
-    // Warp and stutter hops without a fleet: FreeEdgeCost's figures without its calls.
-    const bool plain = !fleet && (drive == 1 || drive == 2);
-    const int32_t plainKind = drive == 1 ? KIND_WARP : KIND_STUTTER;
-    const float plainFactor = KindFactor(plainKind);
-    const float gateFactor = KindFactor(KIND_GATE);
-    auto plainCost = [&](int32_t from, int32_t to, float distance, float& outTime, int32_t& outKind) {
-        const bool gate =
-            m_Facts[static_cast<size_t>(from)].m_bGate && m_Facts[static_cast<size_t>(to)].m_bGate;
-        outKind = gate ? KIND_GATE : plainKind;
-        outTime = distance * (gate ? gateFactor : plainFactor);
-        return outTime;
-    };
     while (!m_Open.empty()) {
         // Smallest total estimate, ties to the lowest node-table index.
         const size_t at = NextOpen();
@@ -790,8 +780,6 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             int32_t kind = 0;
             // Without a fleet the hop's figures come from the facts taken at the start.
             auto edgeCost = [&]() {
-                if (plain)
-                    return plainCost(current, index, distance, time, kind);
                 return fleet ? EdgeCost(fleet, cur.m_pNode, next.m_pNode, drive, cur.m_RangeLeft, time, kind)
                              : FreeEdgeCost(current, index, drive, cur.m_RangeLeft, distance, time, kind);
             };
@@ -819,9 +807,8 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                 int32_t estimateKind = 0;
                 const float toGoalDistance =
                     toGoal && index < m_SystemCount ? toGoal[index] : Distance(index, goal);
-                next.m_Estimate = plain ? plainCost(index, goal, toGoalDistance, estimateTime, estimateKind)
-                                        : FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, toGoalDistance,
-                                                       estimateTime, estimateKind);
+                next.m_Estimate = FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, toGoalDistance,
+                                               estimateTime, estimateKind);
             } else {
                 next.m_Estimate = 0.0f;
             }

@@ -122,6 +122,10 @@ private:
     // distance is known; the same figures as EdgeCost.
     float FreeEdgeCost(int32_t from, int32_t to, int32_t drive, float rangeLeft, float distance,
                        float& outTime, int32_t& outKind) const;
+    // FreeEdgeCost's figures for the warp and stutter drives (1 and 2),
+    // which need no more than the two entries' gates.
+    float PlainEdgeCost(int32_t from, int32_t to, int32_t drive, float distance, float& outTime,
+                        int32_t& outKind) const;
     // The straight distance between two node-table entries; between systems
     // from the kept rows.
     float Distance(int32_t a, int32_t b);
