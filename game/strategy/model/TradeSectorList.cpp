@@ -18,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
-#include <set>
 #include <utility>
 
 namespace {
@@ -549,10 +548,17 @@ void TradeSectorList::UpdateAfterRatesChange(const IStarSystem* system)
         return;
     }
     // Only the named system's allowances can have moved since the last update.
+    bool capacityKept = true;
+    bool inSector = false;
+    int32_t allowed = 0;
     if (system) {
-        for (size_t i = 0; i < m_BatchCapacity.size(); ++i)
-            if (m_pGame->GetSystemByIndex(static_cast<int32_t>(i)) == system)
-                m_BatchCapacity[i] = RouteAllowance(system, 1.0f, false);
+        for (size_t i = 0; i < m_BatchCapacity.size(); ++i) {
+            if (m_pGame->GetSystemByIndex(static_cast<int32_t>(i)) != system)
+                continue;
+            const int32_t capacity = RouteAllowance(system, 1.0f, false);
+            capacityKept = capacityKept && capacity == m_BatchCapacity[i];
+            m_BatchCapacity[i] = capacity;
+        }
         size_t entry = 0;
         for (const TradeSector* sector : m_Sectors) {
             if (!sector)
@@ -560,11 +566,27 @@ void TradeSectorList::UpdateAfterRatesChange(const IStarSystem* system)
             for (const IStarSystem* listed : sector->m_Systems) {
                 if (!listed)
                     continue;
-                if (listed == system)
-                    m_BatchAllowed[entry] = RouteAllowance(system, system->GetTradeValue(), true);
+                if (listed == system) {
+                    allowed = RouteAllowance(system, system->GetTradeValue(), true);
+                    m_BatchAllowed[entry] = allowed;
+                    inSector = true;
+                }
                 ++entry;
             }
         }
+    }
+    // The last update kept the routes no longer proposed and proposed the
+    // rest. With the same capacities, while all the kept ones are still in
+    // use, another update keeps them all again and proposes the same routes,
+    // and the activation gives every other system's routes the use they have:
+    // only the named system's routes can change.
+    const bool allKeptInUse = std::all_of(m_Routes.begin(), m_Routes.end(), [](const TradeRoute& route) {
+        return route.m_bProposed || route.m_bInUse;
+    });
+    if (capacityKept && allKeptInUse) {
+        if (inSector)
+            ActivateRoutesOf(system->GetNodeIndex(), allowed);
+        return;
     }
     UpdateRoutesWith(m_BatchCapacity, true);
     ActivateRoutesWith(&m_BatchAllowed);
@@ -585,13 +607,28 @@ void TradeSectorList::UpdateRoutesWith(const std::vector<int32_t>& capacity, boo
         ++count;
         keptRoutes.push_back(route);
     }
-    m_Routes = std::move(keptRoutes);
-
-    // FindRoute's question for every pair, answered from the list's
-    // (from, to) pairs, which the new proposals join as they are made.
-    std::set<std::pair<int32_t, int32_t>> listed;
-    for (const TradeRoute& route : m_Routes)
-        listed.emplace(route.m_FromIndex, route.m_ToIndex);
+    // FindRoute's question for every pair, answered from the kept routes'
+    // (from, to) pairs and the proposals made so far, which come in start
+    // order.
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    listed.reserve(keptRoutes.size());
+    for (const TradeRoute& route : keptRoutes)
+        listed.emplace_back(route.m_FromIndex, route.m_ToIndex);
+    std::sort(listed.begin(), listed.end());
+    std::vector<TradeRoute> proposals;
+    // Only the proposals of earlier start systems count.
+    auto isListed = [&listed, &proposals](int32_t from, int32_t to, size_t proposalsListed) {
+        if (std::binary_search(listed.begin(), listed.end(), std::make_pair(from, to)))
+            return true;
+        const auto end = proposals.begin() + static_cast<std::ptrdiff_t>(proposalsListed);
+        auto at = std::lower_bound(proposals.begin(), end, from, [](const TradeRoute& route, int32_t start) {
+            return route.m_FromIndex < start;
+        });
+        for (; at != end && at->m_FromIndex == from; ++at)
+            if (at->m_ToIndex == to)
+                return true;
+        return false;
+    };
 
     // The orders of a turn update the routes one after another with the
     // systems' trade partners unchanged: the lists found last time serve
@@ -607,7 +644,6 @@ void TradeSectorList::UpdateRoutesWith(const std::vector<int32_t>& capacity, boo
         }
     }
 
-    std::vector<TradeRoute> candidates;
     for (int32_t r = 0; r < systemCount; ++r) {
         const int32_t room = capacity[static_cast<size_t>(r)] - kept[static_cast<size_t>(r)];
         if (capacity[static_cast<size_t>(r)] <= 0 || room <= 0)
@@ -618,24 +654,26 @@ void TradeSectorList::UpdateRoutesWith(const std::vector<int32_t>& capacity, boo
             FindPartners(r, m_Partners[static_cast<size_t>(r)]);
             m_PartnersFound[static_cast<size_t>(r)] = 1;
         }
-        // The nearest partners not listed yet, up to the room.
+        // The nearest partners not listed yet, up to the room; they join the
+        // listed pairs once all are chosen.
         const int32_t fromNode = from->GetNodeIndex();
-        candidates.clear();
+        const size_t first = proposals.size();
         for (const TradePartner& partner : m_Partners[static_cast<size_t>(r)]) {
-            if (candidates.size() >= static_cast<size_t>(room))
+            if (proposals.size() - first >= static_cast<size_t>(room))
                 break;
-            if (listed.count({fromNode, partner.m_NodeIndex}) != 0)
+            if (isListed(fromNode, partner.m_NodeIndex, first))
                 continue;
             TradeRoute candidate;
             candidate.m_OwnerId = PlayerId(owner);
             candidate.m_FromIndex = r;
             candidate.m_ToIndex = partner.m_Index;
-            candidates.push_back(candidate);
+            proposals.push_back(candidate);
         }
-        for (const TradeRoute& candidate : candidates)
-            listed.emplace(candidate.m_FromIndex, candidate.m_ToIndex);
-        m_Routes.insert(m_Routes.end(), candidates.begin(), candidates.end());
     }
+
+    keptRoutes.insert(keptRoutes.end(), std::make_move_iterator(proposals.begin()),
+                      std::make_move_iterator(proposals.end()));
+    m_Routes = std::move(keptRoutes);
     SortRoutes();
 }
 
@@ -716,6 +754,18 @@ void TradeSectorList::ActivateRoutesWith(const std::vector<int32_t>* allowances)
                     ++given;
             }
         }
+    }
+}
+
+void TradeSectorList::ActivateRoutesOf(int32_t index, int32_t allowed)
+{
+    int32_t given = 0;
+    for (TradeRoute& route : m_Routes) {
+        if (route.m_FromIndex != index)
+            continue;
+        route.m_bInUse = given < allowed;
+        if (route.m_bInUse)
+            ++given;
     }
 }
 

@@ -367,6 +367,8 @@ private:
     void ComputeActivationAllowances(std::vector<int32_t>& out) const;
     // ActivateRoutes, taking the allowances from the list when one is given.
     void ActivateRoutesWith(const std::vector<int32_t>* allowed);
+    // The activation of the routes starting at one system index alone.
+    void ActivateRoutesOf(int32_t index, int32_t allowed);
     // The systems the start system may trade with, nearest first (equal
     // lengths by index): the order the route update proposes them in.
     void FindPartners(int32_t index, std::vector<TradePartner>& out) const;
