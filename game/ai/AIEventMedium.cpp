@@ -206,17 +206,48 @@ void AIEventMedium::DispatchKind(int32_t clientKind, const StrategyEvent* event)
 int32_t AIEventMedium::Post(const AIEvent& event)
 {
     // By record id; a record added while posting hears the next event, one
-    // doomed while posting still hears this one.
-    {
-        // Released before the handler, which adds and dooms records most.
-        const std::shared_ptr<std::vector<AIRecord*>> records = LiveRecords();
-        for (AIRecord* record : *records)
-            record->OnAIEvent(event);
-    }
+    // doomed while posting still hears this one. Every live record hears the
+    // post; only those it can change are walked.
+    ++m_PostCount;
+    DeliverToRecords(event);
     if (m_Handlers.empty())
         return 0;
     const HandlerFrame& top = m_Handlers.back();
     return top.m_Handler ? top.m_Handler(event, top.m_pContext) : 0;
+}
+
+void AIEventMedium::NoteRegisteredFleet(uint32_t fleetId, const AIRecord& record)
+{
+    std::vector<uint32_t>& holders = m_RegisteredFleets[fleetId];
+    if (std::find(holders.begin(), holders.end(), record.GetRecordId()) == holders.end())
+        holders.push_back(record.GetRecordId());
+}
+
+void AIEventMedium::DeliverToRecords(const AIEvent& event)
+{
+    if (event.m_Kind == AIEVENT_ANALYSIS_START) {
+        // Released before the handler, which adds and dooms records most.
+        const std::shared_ptr<std::vector<AIRecord*>> records = LiveRecords();
+        for (AIRecord* record : *records)
+            record->OnAIEvent(event);
+        m_RegisteredFleets.clear();
+        return;
+    }
+    if (event.m_Kind != AIEVENT_RECORD_REMOVED || !event.m_pRecord ||
+        event.m_pRecord->GetKind() != AIRecord::KIND_FLEET)
+        return;
+    const auto found = m_RegisteredFleets.find(event.m_pRecord->GetObjectId());
+    if (found == m_RegisteredFleets.end())
+        return;
+    std::vector<uint32_t> holders = std::move(found->second);
+    m_RegisteredFleets.erase(found);
+    // In record set order, as every record would hear it.
+    std::sort(holders.begin(), holders.end());
+    for (uint32_t id : holders) {
+        const auto record = m_Records.find(id);
+        if (record != m_Records.end() && !m_Doomed.contains(id))
+            record->second->OnAIEvent(event);
+    }
 }
 
 std::shared_ptr<std::vector<AIRecord*>> AIEventMedium::LiveRecords()
@@ -250,6 +281,7 @@ std::vector<AIRecord*>::iterator AIEventMedium::EditableLiveSlot(uint32_t id)
 
 void AIEventMedium::RecordAdded(AIRecord* record)
 {
+    record->MarkJoined(m_PostCount);
     // Fresh ids mostly come last, but the counter may have wrapped.
     const auto at = EditableLiveSlot(record->GetRecordId());
     if (!m_bLiveStale)
@@ -258,6 +290,7 @@ void AIEventMedium::RecordAdded(AIRecord* record)
 
 void AIEventMedium::RecordDoomed(AIRecord* record)
 {
+    record->MarkDoomed(m_PostCount);
     const auto at = EditableLiveSlot(record->GetRecordId());
     if (!m_bLiveStale && at != m_pLive->end() && *at == record)
         m_pLive->erase(at);

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class AIPlayerContext;
@@ -67,6 +68,11 @@ public:
     // Delivers the event to every record in set order, then to the top
     // handler (when one is on the stack); the handler's result, else 0.
     int32_t Post(const AIEvent& event);
+    // The posts made so far; each record hears those made while it is live.
+    int32_t GetPostCount() const { return m_PostCount; }
+    // The fleet entered a register of the record: the removal of the fleet's
+    // record is delivered to that record.
+    void NoteRegisteredFleet(uint32_t fleetId, const AIRecord& record);
 
     // The record refresh steps of the turn's analysis (client kind 8), in
     // this order; CreateRecords runs all four (the context's start-up).
@@ -143,6 +149,11 @@ private:
     std::vector<AIRecord*>::iterator EditableLiveSlot(uint32_t id);
     void RecordAdded(AIRecord* record);
     void RecordDoomed(AIRecord* record);
+    // Records react to two kinds of posts alone: the analysis start clears
+    // the registers, and a fleet record's removal takes its fleet out of
+    // them. The first goes to every live record, the second to the live
+    // records that registered the fleet; the rest are only heard.
+    void DeliverToRecords(const AIEvent& event);
 
     StrategyClient* m_pClient = nullptr;
     uint32_t m_LastAIObjectID = 0;
@@ -156,4 +167,8 @@ private:
     std::vector<AIEvent> m_Deferred;
     AIInbox m_Inbox;
     std::vector<HandlerFrame> m_Handlers;
+    int32_t m_PostCount = 0;
+    // By fleet id, the ids of the records that put it in a register since
+    // the last analysis start.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> m_RegisteredFleets;
 };

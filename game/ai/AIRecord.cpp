@@ -95,6 +95,14 @@ uint32_t AIRegisterSyncLog(const AIRegister& reg)
     return sum;
 }
 
+int32_t AIRecord::GetEventsHeard() const
+{
+    if (!m_pMedium)
+        return 0;
+    const int32_t until = m_DoomedAtPost >= 0 ? m_DoomedAtPost : m_pMedium->GetPostCount();
+    return until - m_JoinedAtPost;
+}
+
 NetworkObject* AIRecord::GetObject() const
 {
     StrategyClient* client = m_pMedium ? m_pMedium->GetClient() : nullptr;

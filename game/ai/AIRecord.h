@@ -81,8 +81,9 @@ public:
     // The saved form; a record of a kind without one reads and writes nothing.
     virtual void Load(IDataStream& stream) {}
     virtual void Save(IDataStream& stream) {}
-    // Every posted event; the kinds react as they need.
-    virtual void OnAIEvent(const AIEvent& event) { ++m_EventsHeard; }
+    // The posted events a record reacts to (the medium's RecordsReactTo
+    // names them); the kinds react as they need.
+    virtual void OnAIEvent(const AIEvent& event) {}
     // The record's own sync-log entries; their checksum.
     // Player records: the player's id; build-order records: the system's id
     // and the order id, the checksum the sum of both.
@@ -105,7 +106,12 @@ public:
     uint32_t GetObjectId() const { return m_ObjectId; }
     // A build order's id in its system's queue; 0 for the other kinds.
     int32_t GetOrderId() const { return m_OrderId; }
-    int32_t GetEventsHeard() const { return m_EventsHeard; }
+    // The posts made while the record was in its medium's record set: from
+    // its addition to its doom (the post it was doomed in counts).
+    int32_t GetEventsHeard() const;
+    // The medium's post count when the record joined and when it was doomed.
+    void MarkJoined(int32_t postCount) { m_JoinedAtPost = postCount; }
+    void MarkDoomed(int32_t postCount) { m_DoomedAtPost = postCount; }
 
 private:
     AIEventMedium* m_pMedium = nullptr;
@@ -113,10 +119,14 @@ private:
     uint32_t m_RecordId;
     uint32_t m_ObjectId;
     int32_t m_OrderId;
-    int32_t m_EventsHeard = 0;
+    int32_t m_JoinedAtPost = 0;
+    int32_t m_DoomedAtPost = -1; // -1 while live
 };
 
 // The record of a fleet: the register of the AI's own fleets heading for it.
+// Registers are filled by the situation's registration, which tells the
+// medium of every fleet entered: a fleet record's removal reaches the
+// registers only when the medium knows its fleet is in one.
 class AIFleetRecord : public AIRecord {
 public:
     AIFleetRecord(uint32_t recordId, uint32_t fleetId) : AIRecord(KIND_FLEET, recordId, fleetId) {}

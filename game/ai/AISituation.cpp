@@ -35,8 +35,10 @@ void Register(AIPlayerContext& context, uint32_t nodeId, uint32_t fleetId, int32
 {
     AIRecord* record = context.GetEventMedium().FindRecord(nodeId);
     AIRegister* reg = !record ? nullptr : hostile ? record->GetHostileRegister() : record->GetOwnRegister();
-    if (reg)
-        reg->push_back({fleetId, flags});
+    if (!reg)
+        return;
+    reg->push_back({fleetId, flags});
+    context.GetEventMedium().NoteRegisteredFleet(fleetId, *record);
 }
 
 void RegisterFleet(AIPlayerContext& context, const StarFleet& fleet, bool hostile)

@@ -376,7 +376,9 @@ void StrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool
             StarShip* ship = fleet->m_Ships[s].get();
             const uint32_t shipBefore = validIndex ? LevelOf(ship->m_KnownLevels, index) : 0u;
             const uint32_t shipNow = validIndex ? LevelOf(ship->m_SensorLevels, index) : 0u;
-            if (validIndex)
+            // Written only when it changes: most ships stay unseen, and an
+            // unchanged line need not go back to memory.
+            if (validIndex && shipNow != shipBefore)
                 ship->m_KnownLevels = StarMapNode::WriteLevel(ship->m_KnownLevels, index, shipNow);
             const bool foreign = ship->m_pOwner != player;
             if (shipNow != 0 && shipBefore != 0) {

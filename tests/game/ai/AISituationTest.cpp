@@ -94,6 +94,11 @@ TEST(AIEventMediumIds, RegistersClearAtTheAnalysisAndLoseARemovedFleet)
     fleet->m_Locale = {{101, 0}, {102, 1}};
     system->m_Locale = {{101, 1}, {103, 0}};
     system->m_EnemyLocale = {{101, 0}};
+    // The situation's registration tells the medium of each fleet it enters.
+    medium.NoteRegisteredFleet(101, *fleet);
+    medium.NoteRegisteredFleet(102, *fleet);
+    medium.NoteRegisteredFleet(101, *system);
+    medium.NoteRegisteredFleet(103, *system);
 
     AIEvent removed;
     removed.m_Kind = AIEVENT_RECORD_REMOVED;
