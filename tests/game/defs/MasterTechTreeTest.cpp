@@ -365,3 +365,23 @@ TEST(MasterTechTreeTest, MissingFileGivesEmptyCatalogue)
     EXPECT_EQ(tree.GetTechCount(), 0);
     EXPECT_TRUE(tree.GetRootTechs().empty());
 }
+
+TEST(MasterTechTreeTest, FindTechIgnoresCaseAndKeepsTheFirstOfEqualNames)
+{
+    std::unique_ptr<MasterTechTree> tree;
+    LoadWarnings("tech { name WEP_Las }\n"
+                 "tech { name ARM_Plate_With_A_Long_Name }\n"
+                 "tech { name wep_las }\n",
+                 &tree);
+    ASSERT_NE(tree, nullptr);
+    Tech* first = tree->FindTech("WEP_Las");
+    ASSERT_NE(first, nullptr);
+    for (const char* name : {"wep_las", "WEP_LAS", "Wep_Las"})
+        EXPECT_EQ(tree->FindTech(name), first) << name;
+    // Equal names keep their file order when sorted; the first is found.
+    EXPECT_EQ(first->GetName(), std::string("WEP_Las"));
+    EXPECT_EQ(tree->GetTech(first->m_Index + 1)->GetName(), std::string("wep_las"));
+    EXPECT_NE(tree->FindTech("arm_plate_with_a_long_name"), nullptr);
+    for (const char* name : {"", "WEP_Lase", "WEP_La", "Nothing"})
+        EXPECT_EQ(tree->FindTech(name), nullptr) << name;
+}
