@@ -63,6 +63,8 @@ bool AIShipDesignMatches(const AIPlayerContext* context, const AIDesignRequest& 
 {
     if (!design)
         return false;
+    if (const ResolvedBlueprint* kept = context ? context->GetResolvedDesign(*design) : nullptr)
+        return AIDesignMatchesRequest(context, request, *kept) == 0.0f;
     ResolvedBlueprint blueprint;
     ResolvedBlueprint::FromDesign(*design, false, blueprint);
     return AIDesignMatchesRequest(context, request, blueprint) == 0.0f;

@@ -16,6 +16,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/AICustomData.h"
 #include "game/strategy/model/ScriptClientStack.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -43,6 +44,20 @@ public:
 AIPlayerContext::AIPlayerContext()
     : m_pEventMedium(std::make_unique<AIEventMedium>()), m_pDesignNameGen(std::make_unique<AIDesignNameGen>())
 {
+}
+
+const ResolvedBlueprint* AIPlayerContext::GetResolvedDesign(const ShipDesign& design) const
+{
+    // A design without an id yet may be one of several made at one address.
+    if (!m_bPathCacheOn || design.GetID() == 0)
+        return nullptr;
+    ResolvedDesign& kept = m_ResolvedDesigns[&design];
+    if (!kept.m_pBlueprint || kept.m_DesignId != design.GetID()) {
+        kept.m_DesignId = design.GetID();
+        kept.m_pBlueprint = std::make_unique<ResolvedBlueprint>();
+        ResolvedBlueprint::FromDesign(design, false, *kept.m_pBlueprint);
+    }
+    return kept.m_pBlueprint.get();
 }
 
 AIPlayerContext::~AIPlayerContext()

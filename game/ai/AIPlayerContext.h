@@ -17,6 +17,7 @@
 #include "game/script/ScriptHandles.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/model/AttribMap.h"
+#include "game/strategy/model/ShipBlueprintSummary.h"
 #include "game/strategy/model/StrategyIdMap.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -405,6 +407,10 @@ public:
         m_PathCache.clear();
         m_PathCacheTraffic = traffic;
     }
+    // The design's sections, weapons and options against the loaded
+    // definitions, kept for the same steps as the paths (a design's blueprint
+    // does not change once made); null outside those steps.
+    const ResolvedBlueprint* GetResolvedDesign(const ShipDesign& design) const;
     // The developed colonies of one Prepare Turn or of Process Turn's decisions
     // (AINearestBase), built once per turn: in those steps no event reaches the
     // client and the AI's orders change no system's owner, infrastructure,
@@ -525,6 +531,12 @@ private:
     PathCache m_PathCache;
     std::vector<uint8_t> m_PathCacheTraffic;
     bool m_bPathCacheOn = false;
+    // By design, with the design's id against an address used again.
+    struct ResolvedDesign {
+        uint32_t m_DesignId = 0;
+        std::unique_ptr<ResolvedBlueprint> m_pBlueprint;
+    };
+    mutable std::unordered_map<const ShipDesign*, ResolvedDesign> m_ResolvedDesigns;
     std::vector<uint32_t> m_DesignFailuresLogged;
     mutable std::vector<StarSystem*> m_StepColonies;
     mutable int32_t m_StepColoniesTurn = -1; // the turn m_StepColonies was built in; -1 none

@@ -105,6 +105,7 @@ AIPathCacheScope::AIPathCacheScope(AIPlayerContext& context) : m_Context(context
 {
     m_Context.m_PathCache.clear();
     m_Context.m_PathCacheTraffic.clear();
+    m_Context.m_ResolvedDesigns.clear();
     m_Context.m_bPathCacheOn = true;
 }
 
@@ -112,6 +113,7 @@ AIPathCacheScope::~AIPathCacheScope()
 {
     m_Context.m_PathCache.clear();
     m_Context.m_PathCacheTraffic.clear();
+    m_Context.m_ResolvedDesigns.clear();
     m_Context.m_bPathCacheOn = false;
 }
 

@@ -27,15 +27,6 @@ bool LessNoCase(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-std::string FoldName(const std::string& name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
 bool IsNameChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -105,9 +96,6 @@ void MasterTechTree::Build(ScriptReader& reader)
     LogPrint(4, "MasterTechTree: Assigning tech IDs...\n");
     for (size_t i = 0; i < m_TechsByIndex.size(); ++i)
         m_TechsByIndex[i]->m_Index = static_cast<int32_t>(i);
-    m_TechsByFoldedName.clear();
-    for (Tech* tech : m_TechsByIndex)
-        m_TechsByFoldedName.try_emplace(FoldName(tech->m_Name), tech);
 
     LogPrint(4, "MasterTechTree: Finalizing techs...\n");
     reader.Seek(0);
@@ -506,10 +494,6 @@ void MasterTechTree::CheckFamilies()
 
 Tech* MasterTechTree::FindTech(const std::string& name) const
 {
-    const auto found = m_TechsByFoldedName.find(FoldName(name));
-    if (found != m_TechsByFoldedName.end() && strcasecmp(found->second->m_Name.c_str(), name.c_str()) == 0)
-        return found->second;
-    // The sorted search decides whatever the folded names do not.
     auto it =
         std::lower_bound(m_TechsByIndex.begin(), m_TechsByIndex.end(), name,
                          [](const Tech* tech, const std::string& n) { return LessNoCase(tech->m_Name, n); });

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class MemoryFile;
@@ -70,10 +69,7 @@ private:
     std::vector<std::unique_ptr<TechGroup>> m_TechGroups; // sorted by name
     std::vector<std::unique_ptr<Tech>> m_Techs;           // file order
     std::vector<Tech*> m_TechsByIndex;                    // sorted by name
-    // The first tech of each name in that order, by the name in ASCII lower
-    // case: the designs look up their options by name all the time.
-    std::unordered_map<std::string, Tech*> m_TechsByFoldedName;
-    std::vector<std::unique_ptr<TechBranch>> m_Branches; // file order
+    std::vector<std::unique_ptr<TechBranch>> m_Branches;  // file order
     std::vector<TechBranch*> m_BranchesByName;
     std::vector<Tech*> m_RootTechs;
     std::map<std::string, std::vector<std::string>> m_PendingGroupRequirements;
