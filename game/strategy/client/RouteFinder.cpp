@@ -79,22 +79,32 @@ StrategyPlayer* RouteFinder::LocalPlayer() const
 
 void RouteFinder::Rebuild()
 {
+    const std::vector<RouteNode> previous = std::move(m_Nodes);
+    const int32_t previousCount = m_SystemCount;
     m_Nodes.clear();
     m_Open.clear();
     m_Closed.clear();
     m_Traffic.clear();
     m_SystemCount = m_pClientState ? m_pClientState->GetSystemCount() : 0;
     m_StarSystems.clear();
+    bool sameSystems = m_SystemCount == previousCount;
     for (int32_t i = 0; i < m_SystemCount; ++i) {
         RouteNode node;
         node.m_pNode = m_pClientState->GetSystemAt(i);
+        sameSystems = sameSystems && static_cast<size_t>(i) < previous.size() &&
+                      previous[static_cast<size_t>(i)].m_pNode == node.m_pNode;
         m_Nodes.push_back(node);
         m_StarSystems.push_back(dynamic_cast<const StarSystem*>(node.m_pNode));
     }
     m_LineMark.assign(static_cast<size_t>(m_SystemCount), 0);
-    m_Facts.clear();
-    m_SystemDistances.clear();
-    m_DistanceRowReady.clear();
+    // The same systems keep their facts, distances and kept routes: the next
+    // search's GatherFacts drops what a changed fact makes stale.
+    if (!sameSystems) {
+        m_Facts.clear();
+        m_SystemDistances.clear();
+        m_DistanceRowReady.clear();
+        m_KeptRoutes.clear();
+    }
     const StrategyPlayer* local = LocalPlayer();
     m_bTrafficRule = local && SpeciesInfo::Get(local->m_Species).HasTraitBit(1) ? 1 : 0;
     if (!m_bTrafficRule)
@@ -364,30 +374,39 @@ void RouteFinder::GatherFacts()
     const size_t kept = std::min(m_Facts.size(), static_cast<size_t>(m_SystemCount));
     m_Facts.resize(m_Nodes.size());
     bool moved = false;
+    bool changed = kept != static_cast<size_t>(m_SystemCount);
     for (size_t i = 0; i < m_Nodes.size(); ++i) {
         const StarMapNode* node = m_Nodes[i].m_pNode;
         NodeFacts& facts = m_Facts[i];
         Vec3 position;
+        uint8_t destroyed = 0;
+        uint8_t gate = 0;
         if (const StarSystem* system = i < m_StarSystems.size() ? m_StarSystems[i] : nullptr) {
             // Searches run thousands of times a turn: a system's facts are read
             // from its fields rather than through its interfaces.
             position = system->m_Position;
-            facts.m_bDestroyed = system->m_bDestroyed ? 1 : 0;
-            facts.m_bGate = (system->m_PlayerHasGate & gateBit) != 0 ? 1 : 0;
+            destroyed = system->m_bDestroyed ? 1 : 0;
+            gate = (system->m_PlayerHasGate & gateBit) != 0 ? 1 : 0;
         } else {
             position = node->GetPosition();
-            facts.m_bDestroyed =
+            destroyed =
                 node->GetNodeKind() == StarMapNode::KIND_STARSYSTEM && node->AsStarSystem()->IsDestroyed()
                     ? 1
                     : 0;
             const IStarSystem* at = SystemOf(node);
-            facts.m_bGate = at && local && at->HasPlayerInFifthMask(local) ? 1 : 0;
+            gate = at && local && at->HasPlayerInFifthMask(local) ? 1 : 0;
         }
         if (i < kept && (position.x != facts.m_Position.x || position.y != facts.m_Position.y ||
                          position.z != facts.m_Position.z))
             moved = true;
         facts.m_Position = position;
+        if (i < kept && (facts.m_bDestroyed != destroyed || facts.m_bGate != gate))
+            changed = true;
+        facts.m_bDestroyed = destroyed;
+        facts.m_bGate = gate;
     }
+    if (moved || changed)
+        m_KeptRoutes.clear();
     const size_t systems = static_cast<size_t>(m_SystemCount);
     if (moved || m_DistanceRowReady.size() != systems) {
         m_DistanceRowReady.assign(systems, 0);
@@ -724,6 +743,29 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         first = static_cast<int32_t>(m_Nodes.size()) - 1;
     }
     GatherFacts();
+    const bool keepable = !fleet && !(options & kNodeLines) && drive != kNodeDrive && first < m_SystemCount &&
+                          goal < m_SystemCount && m_Nodes.size() == static_cast<size_t>(m_SystemCount);
+    const uint64_t key = keepable ? KeptRouteKey(drive, first, goal) : 0;
+    if (keepable)
+        if (auto it = m_KeptRoutes.find(key);
+            it != m_KeptRoutes.end() && it->second.m_MaxRecords == maxRecords) {
+            const KeptRoute& kept = it->second;
+            outCount = static_cast<int32_t>(kept.m_Records.size());
+            std::copy(kept.m_Records.begin(), kept.m_Records.end(), out);
+            if (outCount > 0)
+                LogPrint(4, "Starmap Path: %i waypoints (eta %03i turns)\n", outCount,
+                         static_cast<int32_t>(std::ceil(out[outCount - 1].m_Time)));
+            Cleanup();
+            return kept.m_bFound;
+        }
+    auto keep = [&](bool found) {
+        if (!keepable)
+            return;
+        KeptRoute& kept = m_KeptRoutes[key];
+        kept.m_MaxRecords = maxRecords;
+        kept.m_bFound = found;
+        kept.m_Records.assign(out, out + std::max(0, outCount));
+    };
     // Estimate's figure without a fleet: the free hop to the target, for the
     // node drive only toward a fleet with a waypoint ahead.
     bool freeEstimate = !fleet && drive != kNodeDrive;
@@ -748,6 +790,7 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         ApplyFreeHop(origin, next, kind, time, distance);
         outCount = FinishRoute(fleet, first, goal, out, maxRecords);
         Cleanup();
+        keep(outCount > 0);
         return outCount > 0;
     }
 
@@ -821,7 +864,15 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         }
     }
     Cleanup();
+    keep(found);
     return found;
+}
+
+uint64_t RouteFinder::KeptRouteKey(int32_t drive, int32_t first, int32_t goal) const
+{
+    const uint64_t systems = static_cast<uint64_t>(m_SystemCount);
+    return (static_cast<uint64_t>(drive & 0xFF) * systems + static_cast<uint64_t>(first)) * systems +
+           static_cast<uint64_t>(goal);
 }
 
 bool RouteFinder::FindRoute(uint32_t options, const StarFleet* fleet, const int32_t* startDrive,

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class StarFleet;
@@ -179,6 +180,18 @@ private:
     // rows should one ever do so.
     std::vector<float> m_SystemDistances;
     std::vector<uint8_t> m_DistanceRowReady;
+    // Routes found between two systems without a fleet, off the node lines,
+    // by a drive other than the node drive: such a search reads nothing but
+    // the facts, so its route stands until a fact changes (GatherFacts then
+    // drops them all) or the table is rebuilt. The AIs ask for the same
+    // routes turn after turn. Keyed by KeptRouteKey.
+    struct KeptRoute {
+        int32_t m_MaxRecords = 0;
+        bool m_bFound = false;
+        std::vector<RouteRecord> m_Records;
+    };
+    std::unordered_map<uint64_t, KeptRoute> m_KeptRoutes;
+    uint64_t KeptRouteKey(int32_t drive, int32_t first, int32_t goal) const;
 };
 
 // Counts the transits once and holds them for the scope's searches.

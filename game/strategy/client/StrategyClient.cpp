@@ -40,9 +40,9 @@ StrategyClient::StrategyClient(uint32_t seed)
 
 void StrategyClient::RebuildRouteFinder()
 {
-    // A new finder over the current systems, paths and local player.
-    m_pRouteFinder.reset();
-    m_pRouteFinder = std::make_unique<RouteFinder>(this);
+    // The finder over the current systems, paths and local player; kept, not
+    // made anew, so that what it knows of unchanged systems stands.
+    m_pRouteFinder->Rebuild();
 }
 
 StrategyClient::~StrategyClient()

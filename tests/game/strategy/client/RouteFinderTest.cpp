@@ -65,6 +65,26 @@ TEST_F(RouteWorld, SearchesThatCannotStartFailWithNoRecords)
     EXPECT_EQ(m_Count, 0);
 }
 
+TEST_F(RouteWorld, AKeptRouteGivesWayWhenItsTargetIsDestroyedOrItsRoomDiffers)
+{
+    const int32_t warp = DRIVE_WARP;
+    ASSERT_TRUE(Finder().FindRoute(0, nullptr, &warp, 0.0f, System(0), System(4), m_Out, m_Count, 16));
+    System(4)->m_bDestroyed = true;
+    EXPECT_FALSE(Finder().FindRoute(0, nullptr, &warp, 0.0f, System(0), System(4), m_Out, m_Count, 16));
+    EXPECT_EQ(m_Count, 0);
+    System(4)->m_bDestroyed = false;
+    m_World.m_Client.RebuildRouteFinder();
+    ASSERT_TRUE(Finder().FindRoute(0, nullptr, &warp, 0.0f, System(0), System(4), m_Out, m_Count, 16));
+    EXPECT_EQ(m_Count, 2);
+    EXPECT_EQ(m_Out[1].m_pNode, System(4));
+    // Less room than the route needs: cut as a fresh search cuts it.
+    const std::string log = qvtest::Logged([&] {
+        EXPECT_TRUE(Finder().FindRoute(0, nullptr, &warp, 0.0f, System(0), System(4), m_Out, m_Count, 1));
+    });
+    EXPECT_EQ(m_Count, 1);
+    EXPECT_NE(log.find("maxWaypoints"), std::string::npos) << log;
+}
+
 TEST_F(RouteWorld, AWarpRouteStartsAtTheStartAndFliesStraight)
 {
     const int32_t warp = DRIVE_WARP;
@@ -268,11 +288,20 @@ TEST(RouteFinderRandom, WarpRoutesWithGatesMatchAPlainSearch)
         world.m_Client.RebuildRouteFinder();
         RouteFinder& finder = *world.m_Client.GetRouteFinder();
         int32_t indirect = 0;
-        for (int32_t round = 0; round < 2; ++round) {
+        // Round 1 moves systems, round 2 gives and takes gates, round 3 takes
+        // up the same galaxy again: the routes the finder kept must follow.
+        for (int32_t round = 0; round < 4; ++round) {
             if (round == 1) {
                 for (int32_t i = 0; i < kCount; i += 4)
                     world.System(i).m_Position =
                         Vec3(world.System(i).m_Position.y, world.System(i).m_Position.x, 3.0f);
+            } else if (round == 2) {
+                for (int32_t i = 1; i < kCount; i += 5) {
+                    gate[i] = gate[i] ? 0 : 1;
+                    world.System(i).SetGate(local, gate[i] != 0);
+                }
+            } else if (round == 3) {
+                world.m_Client.RebuildRouteFinder();
             }
             auto distance = [&world](int32_t a, int32_t b) {
                 const Vec3 p = world.System(a).m_Position;
