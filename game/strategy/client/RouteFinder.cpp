@@ -97,6 +97,7 @@ void RouteFinder::Rebuild()
         m_StarSystems.push_back(dynamic_cast<const StarSystem*>(node.m_pNode));
     }
     m_LineMark.assign(static_cast<size_t>(m_SystemCount), 0);
+    m_bFactsHeld = false;
     // The same systems keep their facts, distances and kept routes: the next
     // search's GatherFacts drops what a changed fact makes stale.
     if (!sameSystems) {
@@ -122,6 +123,12 @@ void RouteFinder::Rebuild()
         }
     }
     CountTransitsNow();
+}
+
+void RouteFinder::ReleaseTransits()
+{
+    if (--m_TransitHolds <= 0)
+        m_bFactsHeld = false;
 }
 
 void RouteFinder::CountTransits()
@@ -375,7 +382,12 @@ void RouteFinder::GatherFacts()
     m_Facts.resize(m_Nodes.size());
     bool moved = false;
     bool changed = kept != static_cast<size_t>(m_SystemCount);
-    for (size_t i = 0; i < m_Nodes.size(); ++i) {
+    // While held the systems' facts stand as first taken; only the search's
+    // own entries (a fleet or sector at either end) are taken anew.
+    const size_t from = m_bFactsHeld && !changed ? static_cast<size_t>(m_SystemCount) : 0;
+    if (m_TransitHolds > 0)
+        m_bFactsHeld = true;
+    for (size_t i = from; i < m_Nodes.size(); ++i) {
         const StarMapNode* node = m_Nodes[i].m_pNode;
         NodeFacts& facts = m_Facts[i];
         Vec3 position;

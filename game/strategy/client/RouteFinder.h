@@ -72,10 +72,12 @@ public:
     void Rebuild();
     // Counts the transits of the fleets' node paths, unless they are held.
     void CountTransits();
-    // While held, the counts stand as last counted: a caller that searches
-    // many paths without changing any fleet's orders counts them once.
+    // While held, the counts stand as last counted and the systems' facts
+    // (place, destruction, the local player's gate) as the first search took
+    // them: a caller that searches many paths without changing any fleet's
+    // orders or any system counts and takes them once.
     void HoldTransits() { ++m_TransitHolds; }
-    void ReleaseTransits() { --m_TransitHolds; }
+    void ReleaseTransits();
 
     // Writes up to maxRecords records to out (outCount their number); true when
     // at least one was written. startDrive (without kFromFleet) holds the drive type.
@@ -155,6 +157,7 @@ private:
     std::vector<uint8_t> m_Traffic;
     uint8_t m_bTrafficRule = 0;
     int32_t m_TransitHolds = 0;
+    bool m_bFactsHeld = false; // the systems' facts taken within the current hold
     int32_t m_SystemCount = 0;
     // Working lists of one search, kept to avoid allocations.
     std::vector<int32_t> m_Neighbours;
@@ -194,7 +197,8 @@ private:
     uint64_t KeptRouteKey(int32_t drive, int32_t first, int32_t goal) const;
 };
 
-// Counts the transits once and holds them for the scope's searches.
+// Counts the transits once and holds them, with the systems' facts, for the
+// scope's searches.
 class RouteTransitHold {
 public:
     explicit RouteTransitHold(RouteFinder* finder) : m_pFinder(finder)

@@ -85,6 +85,24 @@ TEST_F(RouteWorld, AKeptRouteGivesWayWhenItsTargetIsDestroyedOrItsRoomDiffers)
     EXPECT_NE(log.find("maxWaypoints"), std::string::npos) << log;
 }
 
+TEST_F(RouteWorld, WithinAHoldTheSystemsStandAsTheFirstSearchSawThem)
+{
+    const int32_t warp = DRIVE_WARP;
+    const StrategyPlayer* local = &m_World.Player(0);
+    {
+        const RouteTransitHold hold(&Finder());
+        ASSERT_TRUE(Finder().FindRoute(0, nullptr, &warp, 0.0f, System(0), System(4), m_Out, m_Count, 16));
+        EXPECT_EQ(m_Out[1].m_Kind, RouteFinder::KIND_WARP);
+        System(0)->SetGate(local, true);
+        System(4)->SetGate(local, true);
+        ASSERT_TRUE(Finder().FindRoute(0, nullptr, &warp, 0.0f, System(0), System(4), m_Out, m_Count, 16));
+        EXPECT_EQ(m_Out[1].m_Kind, RouteFinder::KIND_WARP);
+    }
+    ASSERT_TRUE(Finder().FindRoute(0, nullptr, &warp, 0.0f, System(0), System(4), m_Out, m_Count, 16));
+    EXPECT_EQ(m_Out[1].m_Kind, RouteFinder::KIND_GATE);
+    EXPECT_EQ(m_Out[1].m_Time, 0.0f);
+}
+
 TEST_F(RouteWorld, AWarpRouteStartsAtTheStartAndFliesStraight)
 {
     const int32_t warp = DRIVE_WARP;
