@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -81,6 +82,8 @@ void RouteFinder::Rebuild()
 {
     const std::vector<RouteNode> previous = std::move(m_Nodes);
     const int32_t previousCount = m_SystemCount;
+    const std::vector<uint8_t> previousTraffic = std::move(m_Traffic);
+    const uint8_t previousRule = m_bTrafficRule;
     m_Nodes.clear();
     m_Open.clear();
     m_Closed.clear();
@@ -107,11 +110,24 @@ void RouteFinder::Rebuild()
         m_KeptRoutes.clear();
     }
     const StrategyPlayer* local = LocalPlayer();
+    NodePathStore* store = m_pClientState ? m_pClientState->GetNodePathStore() : nullptr;
+    // Routes along node lines stand while the lines the local player knows do.
+    std::vector<uint64_t> lines;
+    if (store)
+        for (const NodePath& path : store->GetPaths())
+            if (path.IsKnownTo(local))
+                lines.push_back(static_cast<uint64_t>(static_cast<uint32_t>(path.m_From)) << 32 |
+                                static_cast<uint32_t>(path.m_To));
+    if (lines != m_KnownLines) {
+        m_KnownLines = std::move(lines);
+        m_KeptRoutes.clear();
+    }
     m_bTrafficRule = local && SpeciesInfo::Get(local->m_Species).HasTraitBit(1) ? 1 : 0;
+    if (m_bTrafficRule != previousRule)
+        m_KeptRoutes.clear();
     if (!m_bTrafficRule)
         return;
     m_Traffic.assign(static_cast<size_t>(m_SystemCount), 0);
-    NodePathStore* store = m_pClientState->GetNodePathStore();
     if (store) {
         for (int32_t i = 0; i < m_SystemCount; ++i) {
             NodePathIterator it;
@@ -123,6 +139,8 @@ void RouteFinder::Rebuild()
         }
     }
     CountTransitsNow();
+    if (m_Traffic != previousTraffic)
+        m_KeptRoutes.clear();
 }
 
 void RouteFinder::ReleaseTransits()
@@ -141,6 +159,7 @@ void RouteFinder::CountTransitsNow()
 {
     if (!m_bTrafficRule || !m_pClientState)
         return;
+    m_TrafficBefore = m_Traffic;
     for (uint8_t& traffic : m_Traffic)
         traffic &= 0x0F;
     const StrategyPlayer* local = LocalPlayer();
@@ -160,6 +179,9 @@ void RouteFinder::CountTransitsNow()
                 traffic = static_cast<uint8_t>(traffic + 16);
         }
     }
+    // The node drive's kept routes took the counts they were found with.
+    if (m_Traffic != m_TrafficBefore)
+        m_KeptRoutes.clear();
 }
 
 float RouteFinder::KindFactor(int32_t kind)
@@ -755,9 +777,18 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         first = static_cast<int32_t>(m_Nodes.size()) - 1;
     }
     GatherFacts();
-    const bool keepable = !fleet && !(options & kNodeLines) && drive != kNodeDrive && first < m_SystemCount &&
-                          goal < m_SystemCount && m_Nodes.size() == static_cast<size_t>(m_SystemCount);
-    const uint64_t key = keepable ? KeptRouteKey(drive, first, goal) : 0;
+    const bool keepable = !fleet && first < m_SystemCount && goal < m_SystemCount &&
+                          m_Nodes.size() == static_cast<size_t>(m_SystemCount) && m_SystemCount < (1 << 20);
+    const KeptRouteKey key =
+        keepable ? MakeKeptRouteKey(options, drive, jumpRange, first, goal) : KeptRouteKey{};
+    // The traffic rule's room per system comes with the player's drive, which research may change.
+    if (keepable && drive == kNodeDrive) {
+        const int32_t capacity = TrafficCapacity();
+        if (capacity != m_KeptCapacity) {
+            m_KeptRoutes.clear();
+            m_KeptCapacity = capacity;
+        }
+    }
     if (keepable)
         if (auto it = m_KeptRoutes.find(key);
             it != m_KeptRoutes.end() && it->second.m_MaxRecords == maxRecords) {
@@ -880,11 +911,25 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
     return found;
 }
 
-uint64_t RouteFinder::KeptRouteKey(int32_t drive, int32_t first, int32_t goal) const
+RouteFinder::KeptRouteKey RouteFinder::MakeKeptRouteKey(uint32_t options, int32_t drive, float jumpRange,
+                                                        int32_t first, int32_t goal)
 {
-    const uint64_t systems = static_cast<uint64_t>(m_SystemCount);
-    return (static_cast<uint64_t>(drive & 0xFF) * systems + static_cast<uint64_t>(first)) * systems +
-           static_cast<uint64_t>(goal);
+    KeptRouteKey key;
+    const bool lines = (options & kNodeLines) != 0;
+    key.m_Ends = static_cast<uint64_t>(drive & 0xFF) << 48 | static_cast<uint64_t>(lines ? 1 : 0) << 40 |
+                 static_cast<uint64_t>(first) << 20 | static_cast<uint64_t>(goal);
+    // Only a search along the node lines limits its hops to the range.
+    if (lines)
+        std::memcpy(&key.m_Range, &jumpRange, sizeof(key.m_Range));
+    return key;
+}
+
+int32_t RouteFinder::TrafficCapacity() const
+{
+    const StrategyPlayer* local = LocalPlayer();
+    if (!m_bTrafficRule || !local || !local->m_pDriveRecord)
+        return -1;
+    return local->m_pDriveRecord->m_PathsPerSystem;
 }
 
 bool RouteFinder::FindRoute(uint32_t options, const StarFleet* fleet, const int32_t* startDrive,

@@ -183,18 +183,35 @@ private:
     // rows should one ever do so.
     std::vector<float> m_SystemDistances;
     std::vector<uint8_t> m_DistanceRowReady;
-    // Routes found between two systems without a fleet, off the node lines,
-    // by a drive other than the node drive: such a search reads nothing but
-    // the facts, so its route stands until a fact changes (GatherFacts then
-    // drops them all) or the table is rebuilt. The AIs ask for the same
-    // routes turn after turn. Keyed by KeptRouteKey.
+    // Routes found between two systems without a fleet: such a search reads
+    // nothing but the facts, and for the node drive the lines the local
+    // player knows, the traffic counts and the room the traffic rule gives,
+    // so its route stands until one of those changes (GatherFacts, Rebuild,
+    // the transit count and Search drop them all then). The AIs ask for the
+    // same routes turn after turn.
+    struct KeptRouteKey {
+        uint64_t m_Ends = 0;  // drive, node lines, start, goal
+        uint32_t m_Range = 0; // the jump range's bits along node lines
+        bool operator==(const KeptRouteKey&) const = default;
+    };
+    struct KeptRouteHash {
+        size_t operator()(const KeptRouteKey& key) const
+        {
+            return static_cast<size_t>(key.m_Ends * 0x9E3779B97F4A7C15ull ^ key.m_Range);
+        }
+    };
     struct KeptRoute {
         int32_t m_MaxRecords = 0;
         bool m_bFound = false;
         std::vector<RouteRecord> m_Records;
     };
-    std::unordered_map<uint64_t, KeptRoute> m_KeptRoutes;
-    uint64_t KeptRouteKey(int32_t drive, int32_t first, int32_t goal) const;
+    std::unordered_map<KeptRouteKey, KeptRoute, KeptRouteHash> m_KeptRoutes;
+    std::vector<uint64_t> m_KnownLines;   // the known lines' ends, in the store's order
+    std::vector<uint8_t> m_TrafficBefore; // the counts before the latest count
+    int32_t m_KeptCapacity = -1;
+    static KeptRouteKey MakeKeptRouteKey(uint32_t options, int32_t drive, float jumpRange, int32_t first,
+                                         int32_t goal);
+    int32_t TrafficCapacity() const;
 };
 
 // Counts the transits once and holds them, with the systems' facts, for the

@@ -231,48 +231,66 @@ TEST(RouteFinderRandom, NodeRoutesMatchAPlainShortestPathSearch)
         world.m_Client.GetClientNodeGraph()->SetPaths(paths);
         world.m_Client.RebuildRouteFinder();
         RouteFinder& finder = *world.m_Client.GetRouteFinder();
-        const float jump = 15.0f;
         auto distance = [&world](int32_t a, int32_t b) {
             const Vec3 p = world.System(a).m_Position;
             const Vec3 q = world.System(b).m_Position;
             return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
                              (p.z - q.z) * (p.z - q.z));
         };
-        for (int32_t from = 0; from < 40; from += 3) {
-            for (int32_t to = 0; to < 40; to += 7) {
-                if (from == to)
-                    continue;
-                // Dijkstra: known lines within the jump range, and the target from anywhere.
-                std::vector<double> best(40, 1e300);
-                std::vector<uint8_t> done(40, 0);
-                best[from] = 0.0;
-                for (;;) {
-                    int32_t at = -1;
-                    for (int32_t i = 0; i < 40; ++i)
-                        if (!done[i] && best[i] < 1e299 && (at < 0 || best[i] < best[at]))
-                            at = i;
-                    if (at < 0 || at == to)
-                        break;
-                    done[at] = 1;
-                    for (int32_t i = 0; i < 40; ++i) {
-                        const float d = distance(at, i);
-                        double cost = -1.0;
-                        if (line[at][i] && d <= jump)
-                            cost = d * 0.05;
-                        else if (i == to)
-                            cost = d * (line[at][i] ? 0.05 : 10.0);
-                        if (cost >= 0.0 && best[at] + cost < best[i])
-                            best[i] = best[at] + cost;
+        // Rounds 1 and 2 take up the same lines again with another jump
+        // range and then back; round 3 takes up lines the player learnt or
+        // forgot: the routes the finder kept must follow.
+        for (int32_t round = 0; round < 4; ++round) {
+            const float jump = round == 1 ? 8.0f : 15.0f;
+            if (round == 3) {
+                for (size_t k = 0; k < paths.size(); k += 3)
+                    paths[k].m_PlayerCanUse =
+                        paths[k].m_PlayerCanUse != 0 ? 0 : world.Player(0).GetPlayerBit();
+                // Two paths may join the same pair.
+                line.assign(40, std::vector<uint8_t>(40, 0));
+                for (const NodePath& path : paths)
+                    if (path.m_PlayerCanUse != 0)
+                        line[path.m_From][path.m_To] = line[path.m_To][path.m_From] = 1;
+                world.m_Client.GetClientNodeGraph()->SetPaths(paths);
+            }
+            if (round > 0)
+                world.m_Client.RebuildRouteFinder();
+            for (int32_t from = 0; from < 40; from += 3) {
+                for (int32_t to = 0; to < 40; to += 7) {
+                    if (from == to)
+                        continue;
+                    // Dijkstra: known lines within the jump range, and the target from anywhere.
+                    std::vector<double> best(40, 1e300);
+                    std::vector<uint8_t> done(40, 0);
+                    best[from] = 0.0;
+                    for (;;) {
+                        int32_t at = -1;
+                        for (int32_t i = 0; i < 40; ++i)
+                            if (!done[i] && best[i] < 1e299 && (at < 0 || best[i] < best[at]))
+                                at = i;
+                        if (at < 0 || at == to)
+                            break;
+                        done[at] = 1;
+                        for (int32_t i = 0; i < 40; ++i) {
+                            const float d = distance(at, i);
+                            double cost = -1.0;
+                            if (line[at][i] && d <= jump)
+                                cost = d * 0.05;
+                            else if (i == to)
+                                cost = d * (line[at][i] ? 0.05 : 10.0);
+                            if (cost >= 0.0 && best[at] + cost < best[i])
+                                best[i] = best[at] + cost;
+                        }
                     }
+                    RouteRecord out[64];
+                    int32_t count = 0;
+                    const int32_t drive = DRIVE_NODE;
+                    ASSERT_TRUE(finder.FindRoute(RouteFinder::kNodeLines, nullptr, &drive, jump,
+                                                 &world.System(from), &world.System(to), out, count, 64));
+                    EXPECT_EQ(out[count - 1].m_pNode, &world.System(to));
+                    EXPECT_NEAR(out[count - 1].m_Time, best[to], 1e-3 * (1.0 + best[to]))
+                        << "seed " << seed << " round " << round << " from " << from << " to " << to;
                 }
-                RouteRecord out[64];
-                int32_t count = 0;
-                const int32_t drive = DRIVE_NODE;
-                ASSERT_TRUE(finder.FindRoute(RouteFinder::kNodeLines, nullptr, &drive, jump,
-                                             &world.System(from), &world.System(to), out, count, 64));
-                EXPECT_EQ(out[count - 1].m_pNode, &world.System(to));
-                EXPECT_NEAR(out[count - 1].m_Time, best[to], 1e-3 * (1.0 + best[to]))
-                    << "seed " << seed << " from " << from << " to " << to;
             }
         }
     }
