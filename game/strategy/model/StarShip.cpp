@@ -218,6 +218,7 @@ void StarShip::UpdateCapabilities()
 
 void StarShip::RefreshDerived()
 {
+    m_DerivedMemo.m_bValid = false;
     UpdateCapabilities();
     if (!m_pDesign)
         return;
@@ -240,6 +241,27 @@ void StarShip::RefreshDerived()
     m_CommandQuota = quota;
     m_CurrentMaxRange = range;
     m_PrisonerHold.SetCapacity(capacity);
+
+    m_DerivedMemo.m_pDesign = m_pDesign;
+    m_DerivedMemo.m_DesignRange = m_pDesign->m_Summary.m_Range;
+    m_DerivedMemo.m_LostMask = DestroyedSectionMask();
+    m_DerivedMemo.m_bRebel = m_pOwner && m_pOwner->IsRebelAI();
+    m_DerivedMemo.m_bDeployed = m_bDeployed;
+    m_DerivedMemo.m_Flags = m_Flags;
+    m_DerivedMemo.m_CurrentMaxRange = m_CurrentMaxRange;
+    m_DerivedMemo.m_CommandQuota = m_CommandQuota;
+    m_DerivedMemo.m_Capacity = capacity;
+    m_DerivedMemo.m_bValid = true;
+}
+
+bool StarShip::DerivedValuesStand() const
+{
+    const DerivedMemo& memo = m_DerivedMemo;
+    return memo.m_bValid && m_pDesign && memo.m_pDesign == m_pDesign &&
+           memo.m_DesignRange == m_pDesign->m_Summary.m_Range && memo.m_bDeployed == m_bDeployed &&
+           memo.m_bRebel == (m_pOwner && m_pOwner->IsRebelAI()) && memo.m_Flags == m_Flags &&
+           memo.m_CurrentMaxRange == m_CurrentMaxRange && memo.m_CommandQuota == m_CommandQuota &&
+           memo.m_LostMask == DestroyedSectionMask();
 }
 
 bool StarShip::AddRange(float amount)
@@ -535,6 +557,11 @@ void StarShip::ImportState(const ShipStateRecord& state)
     m_EncounterId = state.m_EncounterId;
     m_PrisonerHold = state.m_PrisonerHold;
     m_MountHealth = state.m_MountHealth;
+    // The clients take every seen ship's state every turn, mostly unchanged.
+    if (DerivedValuesStand()) {
+        m_PrisonerHold.SetCapacity(m_DerivedMemo.m_Capacity);
+        return;
+    }
     RefreshDerived();
 }
 

@@ -149,4 +149,25 @@ public:
     uint32_t m_KnownLevels = 0;
     uint8_t m_Status = 0;
     int32_t m_Rank = 0;
+
+private:
+    // What the last RefreshDerived read and gave: a ship whose state comes
+    // again unchanged, as most ships' does every turn, needs no new walk of its
+    // sections and options.
+    struct DerivedMemo {
+        const ShipDesign* m_pDesign = nullptr;
+        float m_DesignRange = 0.0f;
+        uint32_t m_LostMask = 0;
+        bool m_bRebel = false;
+        bool m_bDeployed = false;
+        bool m_bValid = false;
+        uint32_t m_Flags = 0;
+        float m_CurrentMaxRange = 0.0f;
+        int32_t m_CommandQuota = 0;
+        int32_t m_Capacity = 0;
+    };
+    DerivedMemo m_DerivedMemo;
+    // The derived values stand as the memo has them: its inputs are the
+    // ship's and its outputs are still in place.
+    bool DerivedValuesStand() const;
 };

@@ -10,6 +10,7 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/ShipQueries.h"
 #include "game/strategy/model/ShipSupply.h"
+#include "game/strategy/model/StrategyEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,43 @@ TEST_F(StarShipTest, LostSectionsTakeTheirRangeFlagsAndHold)
     EXPECT_FALSE(ship.IsEngineLost());
     ship.m_Range = 1e-8f;
     EXPECT_TRUE(ship.IsOutOfRange());
+}
+
+TEST_F(StarShipTest, AnImportedStateRefreshesOnlyWhatItChanges)
+{
+    auto design = MakeDesign(SHIPCLASS_DESTROYER);
+    StarShip ship(design.get());
+    auto stateOf = [](const StarShip& from) {
+        ShipStateRecord state;
+        state.m_Range = from.m_Range;
+        state.m_Health = from.m_Health;
+        state.m_bDeployed = from.m_bDeployed;
+        return state; // its hold has no room, as a hold fresh off the wire
+    };
+    const uint32_t all = SECTIONFLAG_TANKER | SECTIONFLAG_CLOAK | SECTIONFLAG_INTANGIBLE;
+    // The same state again: the derived values stand, the hold's room comes back.
+    ShipStateRecord state = stateOf(ship);
+    ship.ImportState(state);
+    EXPECT_EQ(ship.m_Flags, all);
+    EXPECT_FLOAT_EQ(ship.GetRange(), 5.0f);
+    EXPECT_EQ(ship.m_PrisonerHold.GetCapacity(), 6);
+    // A lost section, a deployment and back.
+    state.m_Health.Set(0, 0.0f);
+    ship.ImportState(state);
+    EXPECT_EQ(ship.m_Flags, all & ~SECTIONFLAG_TANKER);
+    EXPECT_FLOAT_EQ(ship.GetRange(), 3.0f);
+    EXPECT_EQ(ship.m_PrisonerHold.GetCapacity(), 2);
+    state.m_bDeployed = true;
+    ship.ImportState(state);
+    EXPECT_EQ(ship.m_Flags, 0u);
+    state = stateOf(StarShip(design.get()));
+    ship.ImportState(state);
+    EXPECT_EQ(ship.m_Flags, all);
+    EXPECT_FLOAT_EQ(ship.GetRange(), 5.0f);
+    // Derived values set from elsewhere (a restored snapshot) are worked out anew.
+    ship.m_Flags = 0;
+    ship.ImportState(state);
+    EXPECT_EQ(ship.m_Flags, all);
 }
 
 TEST_F(StarShipTest, CapabilitiesFromIntactSections)
