@@ -276,7 +276,7 @@ AIPath AIFindPathWithRange(AIPlayerContext& context, StarMapNode* from, StarMapN
     // Only the node drive's searches depend on the range.
     const StrategyPlayer* local = client->GetLocalPlayer();
     const bool nodeDrive = local && SpeciesInfo::GetDriveType(local->m_Species) == RouteFinder::kNodeDrive;
-    const auto key = std::make_tuple(start->GetID(), goal->GetID(), nodeDrive ? range : 0.0f);
+    const AIPlayerContext::PathCacheKey key{start->GetID(), goal->GetID(), nodeDrive ? range : 0.0f};
     const uint32_t fromId = cl_StarMapNode(from).m_Id;
     if (cache)
         if (auto it = cache->find(key); it != cache->end()) {

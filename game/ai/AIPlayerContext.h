@@ -21,6 +21,7 @@
 #include "game/strategy/model/StrategyIdMap.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -396,7 +397,25 @@ public:
     int32_t GetActiveTurnCount() const { return m_ActiveTurns; }
     // The paths found in one Prepare Turn or Process Turn (AIFindPath): the
     // galaxy does not change while the AI decides; null outside those steps.
-    using PathCache = std::map<std::tuple<uint32_t, uint32_t, float>, std::vector<PathWaypoint>>;
+    struct PathCacheKey {
+        uint32_t m_From = 0;
+        uint32_t m_To = 0;
+        float m_Range = 0.0f; // 0 but for the node drive
+        bool operator==(const PathCacheKey&) const = default;
+    };
+    struct PathCacheKeyHash {
+        size_t operator()(const PathCacheKey& key) const
+        {
+            // Equal ranges hash alike: a negative zero counts as zero.
+            const float range = key.m_Range + 0.0f;
+            uint32_t bits = 0;
+            std::memcpy(&bits, &range, sizeof(bits));
+            const uint64_t ends = static_cast<uint64_t>(key.m_From) << 32 | key.m_To;
+            return static_cast<size_t>((ends ^ bits) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    // Looked up tens of thousands of times a turn, never walked.
+    using PathCache = std::unordered_map<PathCacheKey, std::vector<PathWaypoint>, PathCacheKeyHash>;
     PathCache* GetPathCache() { return m_bPathCacheOn ? &m_PathCache : nullptr; }
     // The route finder's transit counts the kept paths were found with: other
     // counts (after a move order) empty the cache.
