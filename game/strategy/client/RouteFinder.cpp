@@ -591,12 +591,8 @@ int32_t RouteFinder::Prepare(StarMapNode* target)
 {
     m_Open.clear();
     m_Closed.clear();
+    // The systems' search figures are reset once a kept route is ruled out.
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
-    for (RouteNode& node : m_Nodes) {
-        StarMapNode* object = node.m_pNode;
-        node = RouteNode();
-        node.m_pNode = object;
-    }
     if (m_bTrafficRule)
         CountTransits();
     if (target && target->GetNodeKind() != StarMapNode::KIND_STARSYSTEM) {
@@ -809,6 +805,12 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         kept.m_bFound = found;
         kept.m_Records.assign(out, out + std::max(0, outCount));
     };
+    for (int32_t i = 0; i < m_SystemCount; ++i) {
+        RouteNode& node = m_Nodes[static_cast<size_t>(i)];
+        StarMapNode* object = node.m_pNode;
+        node = RouteNode();
+        node.m_pNode = object;
+    }
     // Estimate's figure without a fleet: the free hop to the target, for the
     // node drive only toward a fleet with a waypoint ahead.
     bool freeEstimate = !fleet && drive != kNodeDrive;
