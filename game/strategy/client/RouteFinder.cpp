@@ -111,17 +111,31 @@ void RouteFinder::Rebuild()
     }
     const StrategyPlayer* local = LocalPlayer();
     NodePathStore* store = m_pClientState ? m_pClientState->GetNodePathStore() : nullptr;
-    // Routes along node lines stand while the lines the local player knows do.
-    std::vector<uint64_t> lines;
+    // Routes along node lines stand while the lines the local player knows
+    // do; compared in place, as they mostly stand from one turn to the next.
+    size_t known = 0;
+    bool linesChanged = false;
     if (store)
-        for (const NodePath& path : store->GetPaths())
-            if (path.IsKnownTo(local))
-                lines.push_back(static_cast<uint64_t>(static_cast<uint32_t>(path.m_From)) << 32 |
-                                static_cast<uint32_t>(path.m_To));
-    if (lines != m_KnownLines) {
-        m_KnownLines = std::move(lines);
-        m_KeptRoutes.clear();
+        for (const NodePath& path : store->GetPaths()) {
+            if (!path.IsKnownTo(local))
+                continue;
+            const uint64_t ends = static_cast<uint64_t>(static_cast<uint32_t>(path.m_From)) << 32 |
+                                  static_cast<uint32_t>(path.m_To);
+            if (known < m_KnownLines.size() && m_KnownLines[known] == ends) {
+                ++known;
+                continue;
+            }
+            linesChanged = true;
+            m_KnownLines.resize(known);
+            m_KnownLines.push_back(ends);
+            ++known;
+        }
+    if (known != m_KnownLines.size()) {
+        linesChanged = true;
+        m_KnownLines.resize(known);
     }
+    if (linesChanged)
+        m_KeptRoutes.clear();
     m_bTrafficRule = local && SpeciesInfo::Get(local->m_Species).HasTraitBit(1) ? 1 : 0;
     if (m_bTrafficRule != previousRule)
         m_KeptRoutes.clear();
