@@ -65,8 +65,9 @@ public:
     // Turns one client event into AI events with the handler on the stack;
     // returns the handler depth left after it.
     int32_t Dispatch(int32_t clientKind, const StrategyEvent* event, Handler handler, void* context);
-    // Delivers the event to every record in set order, then to the top
-    // handler (when one is on the stack); the handler's result, else 0.
+    // Delivers the event to the records it can change, in set order (every
+    // live record hears it), then to the top handler (when one is on the
+    // stack); the handler's result, else 0.
     int32_t Post(const AIEvent& event);
     // The posts made so far; each record hears those made while it is live.
     int32_t GetPostCount() const { return m_PostCount; }

@@ -81,8 +81,8 @@ public:
     // The saved form; a record of a kind without one reads and writes nothing.
     virtual void Load(IDataStream& stream) {}
     virtual void Save(IDataStream& stream) {}
-    // The posted events a record reacts to (the medium's RecordsReactTo
-    // names them); the kinds react as they need.
+    // The posted events a record reacts to (the medium's DeliverToRecords
+    // says which reach it); the kinds react as they need.
     virtual void OnAIEvent(const AIEvent& event) {}
     // The record's own sync-log entries; their checksum.
     // Player records: the player's id; build-order records: the system's id

@@ -165,15 +165,19 @@ void RouteFinder::ReleaseTransits()
 
 void RouteFinder::CountTransits()
 {
-    if (m_TransitHolds <= 0)
-        CountTransitsNow();
+    if (m_TransitHolds > 0)
+        return;
+    m_TrafficBefore = m_Traffic;
+    CountTransitsNow();
+    // The node drive's kept routes took the counts they were found with.
+    if (m_Traffic != m_TrafficBefore)
+        m_KeptRoutes.clear();
 }
 
 void RouteFinder::CountTransitsNow()
 {
     if (!m_bTrafficRule || !m_pClientState)
         return;
-    m_TrafficBefore = m_Traffic;
     for (uint8_t& traffic : m_Traffic)
         traffic &= 0x0F;
     const StrategyPlayer* local = LocalPlayer();
@@ -193,9 +197,6 @@ void RouteFinder::CountTransitsNow()
                 traffic = static_cast<uint8_t>(traffic + 16);
         }
     }
-    // The node drive's kept routes took the counts they were found with.
-    if (m_Traffic != m_TrafficBefore)
-        m_KeptRoutes.clear();
 }
 
 float RouteFinder::KindFactor(int32_t kind)
