@@ -102,15 +102,21 @@ void NetworkIDMap::Insert(NetworkObject* object, uint32_t id)
     // every id it holds, as after a load, so a game that was saved and loaded
     // hands out the same ids as one that was not.
     Node& entry = m_Nodes[static_cast<size_t>(node)];
-    if (entry.map.emplace(id, object).second && id / 16u < kDenseCounters) {
-        const size_t counter = id / 16u;
+    const uint32_t counter = id / 16u;
+    if (counter < kDenseCounters) {
         if (counter >= entry.byCounter.size())
             entry.byCounter.resize(
-                std::min<size_t>(std::max(counter + 1, entry.byCounter.size() * 2), kDenseCounters), nullptr);
-        entry.byCounter[counter] = object;
+                std::min<size_t>(std::max<size_t>(counter + 1, entry.byCounter.size() * 2), kDenseCounters),
+                nullptr);
+        if (!entry.byCounter[counter]) {
+            entry.byCounter[counter] = object;
+            ++entry.denseCount;
+        }
+    } else {
+        entry.map.emplace(id, object);
     }
-    if (id / 16u > entry.counter)
-        entry.counter = id / 16u;
+    if (counter > entry.counter)
+        entry.counter = counter;
 }
 
 void NetworkIDMap::Remove(NetworkObject* object)
@@ -126,56 +132,76 @@ void NetworkIDMap::Remove(NetworkObject* object)
         return;
     }
     Node& entry = m_Nodes[static_cast<size_t>(node)];
-    auto& map = entry.map;
-    auto found = map.find(object->m_id);
-    if (object->m_id == INVALID_NETWORK_ID || found == map.end()) {
-        LogWarningLevel(2, "IDMap: ID %d not found.\n", static_cast<int32_t>(object->m_id));
+    const uint32_t id = object->m_id;
+    const uint32_t counter = id / 16u;
+    NetworkObject** held = nullptr;
+    auto found = entry.map.end();
+    if (id != INVALID_NETWORK_ID) {
+        if (counter < kDenseCounters) {
+            if (counter < entry.byCounter.size() && entry.byCounter[counter])
+                held = &entry.byCounter[counter];
+        } else {
+            found = entry.map.find(id);
+            if (found != entry.map.end())
+                held = &found->second;
+        }
+    }
+    if (!held) {
+        LogWarningLevel(2, "IDMap: ID %d not found.\n", static_cast<int32_t>(id));
         return;
     }
     // Only the object the map holds is unregistered; a later duplicate keeps its
     // entry out of the map.
-    if (found->second == object) {
-        const uint32_t counter = object->m_id / 16u;
-        if (counter < entry.byCounter.size())
-            entry.byCounter[counter] = nullptr;
-        map.erase(found);
+    if (*held == object) {
+        if (found != entry.map.end()) {
+            entry.map.erase(found);
+        } else {
+            *held = nullptr;
+            --entry.denseCount;
+        }
     }
     object->m_id = INVALID_NETWORK_ID;
 }
 
+template <class Visit> void NetworkIDMap::ForEachEntry(const Node& node, uint32_t nodeIndex, Visit visit)
+{
+    for (size_t counter = 0, seen = 0; seen < node.denseCount && counter < node.byCounter.size(); ++counter)
+        if (NetworkObject* object = node.byCounter[counter]) {
+            ++seen;
+            visit(static_cast<uint32_t>(counter) * 16u | nodeIndex, object);
+        }
+    for (const auto& [id, object] : node.map)
+        visit(id, object);
+}
+
 void NetworkIDMap::Clear()
 {
-    for (Node& node : m_Nodes) {
-        for (auto& [id, object] : node.map) {
-            if (object)
-                object->m_id = INVALID_NETWORK_ID;
-            else
-                LogWarningLevel(2, "Network ID %d has no object associated with it.\n",
-                                static_cast<int32_t>(id));
-        }
-    }
+    for (size_t n = 0; n < m_Nodes.size(); ++n)
+        ForEachEntry(m_Nodes[n], static_cast<uint32_t>(n),
+                     [](uint32_t, NetworkObject* object) { object->m_id = INVALID_NETWORK_ID; });
     m_LocalNode = -1;
 }
 
 void NetworkIDMap::RaiseCounters()
 {
-    for (Node& node : m_Nodes) {
-        for (const auto& entry : node.map) {
-            uint32_t counter = entry.first / 16u;
-            if (counter > node.counter)
-                node.counter = counter;
-        }
+    for (size_t n = 0; n < m_Nodes.size(); ++n) {
+        Node& node = m_Nodes[n];
+        ForEachEntry(node, static_cast<uint32_t>(n), [&node](uint32_t id, NetworkObject*) {
+            if (id / 16u > node.counter)
+                node.counter = id / 16u;
+        });
     }
 }
 
 uint32_t NetworkIDMap::SyncLogState() const
 {
     uint32_t sum = static_cast<uint32_t>(SyncLog::LogInt(GetNodeCount(), "(int)m_Nodes.size()"));
-    for (const Node& node : m_Nodes) {
-        sum +=
-            static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(node.map.size()), "(int)map.size()"));
-        for (const auto& entry : node.map)
-            sum += SyncLog::LogUInt(entry.first, "i->first");
+    for (size_t n = 0; n < m_Nodes.size(); ++n) {
+        const Node& node = m_Nodes[n];
+        sum += static_cast<uint32_t>(
+            SyncLog::LogInt(static_cast<int32_t>(node.denseCount + node.map.size()), "(int)map.size()"));
+        ForEachEntry(node, static_cast<uint32_t>(n),
+                     [&sum](uint32_t id, NetworkObject*) { sum += SyncLog::LogUInt(id, "i->first"); });
     }
     return sum;
 }

@@ -3,6 +3,7 @@
 // the low four bits name the node that made the id, so machines never collide
 // without talking to each other. Id 0 is invalid. Each node's ids are kept in
 // ascending order, so walks over the map are the same on every machine.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -40,16 +41,24 @@ public:
     int32_t GetNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
 
 private:
-    // Counters up to this are also found through a flat table: lookups are
-    // the hot path, and a node's counters run densely from its start.
+    // Counters below this are held in a flat table, the others in the map:
+    // lookups, insertions and removals are the hot path (every
+    // synchronisation makes and drops objects), and a node's counters run
+    // densely from its start.
     static constexpr uint32_t kDenseCounters = 1u << 18;
 
     struct Node {
-        std::map<uint32_t, NetworkObject*> map;
-        // byCounter[id >> 4] mirrors map for the ids below kDenseCounters.
+        // byCounter[id >> 4] for the ids below kDenseCounters; null where none.
         std::vector<NetworkObject*> byCounter;
+        size_t denseCount = 0;
+        // The ids from kDenseCounters up.
+        std::map<uint32_t, NetworkObject*> map;
         uint32_t counter = 0;
     };
+
+    // Every entry of the node in id order: the flat table's ids all lie below
+    // the map's.
+    template <class Visit> static void ForEachEntry(const Node& node, uint32_t nodeIndex, Visit visit);
 
     bool IsValidNode(int32_t node) const { return node >= 0 && node < GetNodeCount(); }
 

@@ -171,6 +171,14 @@ TEST(NetworkIDMapTest, FindAgreesWithAPlainMapAcrossInsertsAndRemovals)
         }
     for (const auto& [id, thing] : expected)
         EXPECT_EQ(map.Find(id), thing);
+    // The state sum and the clearing see the flat table's ids and the map's alike.
+    uint32_t sum = kNodes + static_cast<uint32_t>(expected.size());
+    for (const auto& [id, thing] : expected)
+        sum += id;
+    EXPECT_EQ(map.SyncLogState(), sum);
+    map.Clear();
+    for (const auto& [id, thing] : expected)
+        EXPECT_EQ(thing->m_id, INVALID_NETWORK_ID) << "id " << id;
 }
 
 TEST(NetworkIDMapTest, SyncLogStateSumsNodesSizesAndIds)
