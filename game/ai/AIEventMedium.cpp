@@ -556,34 +556,36 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
                 recent.push_back(&*it);
         std::reverse(recent.begin(), recent.end());
     }
-    // The recent battles are few and the held records many: the held test
-    // marks the recent ids the drop step's single pass meets.
+    if (!m_bCombatIndexValid)
+        IndexCombatRecords();
+    // A recent battle is held when some record already names its id; one
+    // dropped by this intake still counts.
     std::vector<std::pair<int32_t, bool>> recentIds;
     recentIds.reserve(recent.size());
     for (const CombatDescriptor* entry : recent)
-        recentIds.emplace_back(entry->m_CombatId, false);
+        recentIds.emplace_back(entry->m_CombatId, m_CombatIds.contains(entry->m_CombatId));
     std::sort(recentIds.begin(), recentIds.end());
     recentIds.erase(std::unique(recentIds.begin(), recentIds.end()), recentIds.end());
-    // Held battles are mostly older than every recent one: a range test
-    // spares them the search.
-    const int32_t lowest = recentIds.empty() ? 0 : recentIds.front().first;
-    const int32_t highest = recentIds.empty() ? 0 : recentIds.back().first;
     auto recentSlot = [&recentIds](int32_t id) {
         return std::lower_bound(
             recentIds.begin(), recentIds.end(), id,
             [](const std::pair<int32_t, bool>& known, int32_t wanted) { return known.first < wanted; });
     };
-    auto noteHeld = [&recentIds, &recentSlot, lowest, highest](const AICombatRecord& record) {
-        const int32_t id = record.m_Report.m_CombatId;
-        if (recentIds.empty() || id < lowest || id > highest)
-            return;
-        auto at = recentSlot(id);
-        if (at != recentIds.end() && at->first == id)
-            at->second = true;
-    };
+    // Most intakes drop nothing: the walk over the records comes only when a
+    // record has no system or a system they name has expired (the order the
+    // systems are tested in changes no answer).
     const auto* context =
         m_pClient ? dynamic_cast<const AIPlayerContext*>(m_pClient->GetAIContext()) : nullptr;
-    AIPruneCombatRecords(context, m_CombatRecords, noteHeld);
+    bool drop = m_CombatSystems.contains(0);
+    if (!drop && context)
+        for (const auto& [systemId, count] : m_CombatSystems)
+            if (AICombatRecordExpired(systemId, *context)) {
+                drop = true;
+                break;
+            }
+    if (drop)
+        AIPruneCombatRecords(context, m_CombatRecords,
+                             [this](const AICombatRecord& record) { IndexCombatRecord(record, -1); });
     for (const CombatDescriptor* entry : recent) {
         // Every recent id has its slot.
         if (recentSlot(entry->m_CombatId)->second)
@@ -594,8 +596,28 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
         record.m_bMarked = entry->m_bAutomatic;
         record.m_SystemId = static_cast<uint32_t>(entry->m_SystemId);
         record.m_Report = *entry;
+        IndexCombatRecord(record, 1);
         m_CombatRecords.push_back(std::move(record));
     }
+}
+
+void AIEventMedium::IndexCombatRecords()
+{
+    m_CombatSystems.clear();
+    m_CombatIds.clear();
+    for (const AICombatRecord& record : m_CombatRecords)
+        IndexCombatRecord(record, 1);
+    m_bCombatIndexValid = true;
+}
+
+void AIEventMedium::IndexCombatRecord(const AICombatRecord& record, int32_t change)
+{
+    auto count = [change](auto& map, auto key) {
+        if ((map[key] += change) <= 0)
+            map.erase(key);
+    };
+    count(m_CombatSystems, record.m_SystemId);
+    count(m_CombatIds, record.m_Report.m_CombatId);
 }
 
 uint32_t AIEventMedium::SyncLogState(uint32_t playerId) const

@@ -116,7 +116,13 @@ public:
     size_t GetDoomedCount() const { return m_Doomed.size(); }
     int32_t GetCombatRecordCount() const { return static_cast<int32_t>(m_CombatRecords.size()); }
     const std::vector<AICombatRecord>& GetCombatRecords() const { return m_CombatRecords; }
-    std::vector<AICombatRecord>& EditCombatRecords() { return m_CombatRecords; }
+    // Whoever edits the records may change what they name: the index beside
+    // them is built again at the next intake.
+    std::vector<AICombatRecord>& EditCombatRecords()
+    {
+        m_bCombatIndexValid = false;
+        return m_CombatRecords;
+    }
     const std::vector<AIEvent>& GetDeferredEvents() const { return m_Deferred; }
     // The messages, proposals and notices waiting for the next Prepare Turn.
     const AIInbox& GetInbox() const { return m_Inbox; }
@@ -155,6 +161,8 @@ private:
     // them. The first goes to every live record, the second to the live
     // records that registered the fleet; the rest are only heard.
     void DeliverToRecords(const AIEvent& event);
+    void IndexCombatRecords();
+    void IndexCombatRecord(const AICombatRecord& record, int32_t change);
 
     StrategyClient* m_pClient = nullptr;
     uint32_t m_LastAIObjectID = 0;
@@ -162,6 +170,12 @@ private:
     std::map<uint32_t, std::unique_ptr<AIRecord>> m_Records;
     std::map<uint32_t, AIRecord*> m_RecordsById;
     std::vector<AICombatRecord> m_CombatRecords;
+    // How many combat records name each system and each combat id: an intake
+    // whose named systems have not expired drops nothing and need not walk
+    // the records, which are many by late game.
+    std::unordered_map<uint32_t, int32_t> m_CombatSystems;
+    std::unordered_map<int32_t, int32_t> m_CombatIds;
+    bool m_bCombatIndexValid = false;
     std::set<uint32_t> m_Doomed; // record ids
     std::shared_ptr<std::vector<AIRecord*>> m_pLive;
     bool m_bLiveStale = true;

@@ -146,9 +146,9 @@ bool AIMinimumMet(const AIRequirementList& requirements, const AIGatheredList& r
 // --- Combat records, encounters and teammates ---
 bool AICombatRecordExpired(uint32_t systemId, const AIPlayerContext& context);
 // Drops the records without a system and those whose system has expired
-// (without a context, only the former); onEach sees every record first.
+// (without a context, only the former); onDrop sees each dropped record.
 void AIPruneCombatRecords(const AIPlayerContext* context, std::vector<AICombatRecord>& records,
-                          const std::function<void(const AICombatRecord&)>& onEach = {});
+                          const std::function<void(const AICombatRecord&)>& onDrop = {});
 // The firepower of an encounter participant: weapon damage estimates times
 // the bank multiplier of weapon and mount sizes, over its fleets' working banks.
 float AIParticipantFirepower(const TurnEncounter::Participant& participant);

@@ -449,17 +449,17 @@ bool AICombatRecordExpired(uint32_t systemId, const AIPlayerContext& context)
 }
 
 void AIPruneCombatRecords(const AIPlayerContext* context, std::vector<AICombatRecord>& records,
-                          const std::function<void(const AICombatRecord&)>& onEach)
+                          const std::function<void(const AICombatRecord&)>& onDrop)
 {
     // Many records name the same system and its expiry test reads nothing the
     // drop changes, so each system is tested once.
     SystemExpiryTable expiry;
-    std::erase_if(records, [context, &expiry, &onEach](const AICombatRecord& record) {
-        if (onEach)
-            onEach(record);
-        if (record.m_SystemId == 0)
-            return true;
-        return context && expiry.IsExpired(record.m_SystemId, *context);
+    std::erase_if(records, [context, &expiry, &onDrop](const AICombatRecord& record) {
+        const bool dropped =
+            record.m_SystemId == 0 || (context && expiry.IsExpired(record.m_SystemId, *context));
+        if (dropped && onDrop)
+            onDrop(record);
+        return dropped;
     });
 }
 

@@ -493,8 +493,9 @@ cl_CombatStats AIGetCombatStats(AIPlayerContext& context, int index)
     StrategyClient* client = context.GetClient();
     if (!player || !client || index < 1 || index > context.GetCombatRecordCount())
         return stats;
-    AICombatRecord& record = context.GetEventMedium().EditCombatRecords()[static_cast<size_t>(index - 1)];
-    CombatDescriptor& report = record.m_Report;
+    const AICombatRecord& record =
+        context.GetEventMedium().GetCombatRecords()[static_cast<size_t>(index - 1)];
+    const CombatDescriptor& report = record.m_Report;
     const CombatPlayerStatus* own = report.FindPlayerStatus(player);
     if (!own)
         return stats;

@@ -10,6 +10,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -193,17 +194,22 @@ DEFINE_FIELD_SAVE_LOAD(CombatPlayerStatus)
 
 CombatPlayerStatus* CombatDescriptor::FindPlayerStatus(const StrategyPlayer* player)
 {
+    return const_cast<CombatPlayerStatus*>(std::as_const(*this).FindPlayerStatus(player));
+}
+
+const CombatPlayerStatus* CombatDescriptor::FindPlayerStatus(const StrategyPlayer* player) const
+{
     if (!player)
         return nullptr;
     const int32_t id = static_cast<int32_t>(player->GetID());
-    for (CombatPlayerStatus& entry : m_Players)
+    for (const CombatPlayerStatus& entry : m_Players)
         if (entry.m_PlayerId == id)
             return &entry;
     return nullptr;
 }
 
 void CombatDescriptor::GetEnemyPlayers(const StrategyPlayer* player, const NetworkIDMap& players,
-                                       std::vector<StrategyPlayer*>& out)
+                                       std::vector<StrategyPlayer*>& out) const
 {
     const CombatPlayerStatus* own = FindPlayerStatus(player);
     if (!own)

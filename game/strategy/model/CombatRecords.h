@@ -96,12 +96,13 @@ class CombatDescriptor : public ISerializable {
 public:
     // The entry of the player, or null (also for a null player).
     CombatPlayerStatus* FindPlayerStatus(const StrategyPlayer* player);
+    const CombatPlayerStatus* FindPlayerStatus(const StrategyPlayer* player) const;
     // The players of this battle that are not allied to the player: every other
     // entry's id resolved through the game's id map, kept when it is a player
     // whose bit is clear in the player's ally mask. Empty when the player has
     // no entry.
     void GetEnemyPlayers(const StrategyPlayer* player, const NetworkIDMap& players,
-                         std::vector<StrategyPlayer*>& out);
+                         std::vector<StrategyPlayer*>& out) const;
 
     template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;

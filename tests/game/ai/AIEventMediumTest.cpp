@@ -124,6 +124,17 @@ TEST(AIEventMediumDelivery, AnIntakeTakesOnlyRecentBattlesNotHeldBeforeIt)
     medium.TakeCombatReports(&report);
     EXPECT_EQ(medium.GetCombatRecordCount(), 5);
     EXPECT_EQ(medium.GetCombatRecords().back().m_Report.m_CombatId, 2);
+
+    // An intake with nothing to drop keeps every record; one edited since to
+    // name no system goes at the next.
+    medium.TakeCombatReports(&report);
+    EXPECT_EQ(medium.GetCombatRecordCount(), 5);
+    medium.EditCombatRecords()[0].m_SystemId = 0;
+    medium.TakeCombatReports(&report);
+    kept.clear();
+    for (const AICombatRecord& record : medium.GetCombatRecords())
+        kept.emplace_back(record.m_Report.m_CombatId, record.m_SystemId);
+    EXPECT_EQ(kept, (std::vector<std::pair<int32_t, uint32_t>>{{6, 8}, {5, 6}, {5, 7}, {2, 5}}));
 }
 
 } // namespace
