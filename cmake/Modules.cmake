@@ -155,7 +155,8 @@ function(qv_linked_libraries src out_var)
 endfunction()
 
 # bench/<name>.cpp becomes bench_<name>, linked with every engine and game library
-# it names in a "// links: a b" first line (engine_core when absent).
+# it names in a "// links: a b" first line (engine_core when absent), and with
+# the game's allocator when it links game_app.
 function(qv_add_benchmarks)
   file(GLOB bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
   foreach(src ${bench_sources})
@@ -163,6 +164,10 @@ function(qv_add_benchmarks)
     qv_linked_libraries(${src} libs)
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE ${libs} benchmark::benchmark)
+    # A benchmark of the game's code runs with the game's allocator.
+    if("game_app" IN_LIST libs)
+      target_link_libraries(bench_${name} PRIVATE QvAllocator)
+    endif()
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endforeach()
 endfunction()

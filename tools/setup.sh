@@ -7,7 +7,7 @@ QV_PACKAGES="build-essential cmake ninja-build ccache pkg-config git
  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth
  libopenal-dev libopenal1 libenet-dev liblua5.1-0-dev lua5.1 libtolua++5.1-dev
  zlib1g-dev libminizip-dev libogg-dev libvorbis-dev libfreetype-dev libstb-dev
- fonts-liberation2 libfontconfig-dev libepoxy-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsodium-dev libcurl4-openssl-dev libsquish-dev zip python3
+ fonts-liberation2 libfontconfig-dev libepoxy-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsodium-dev libcurl4-openssl-dev libsquish-dev libgoogle-perftools-dev zip python3
  vorbis-tools"
 
 qv_install_deps() {

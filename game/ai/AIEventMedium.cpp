@@ -629,7 +629,10 @@ uint32_t AIEventMedium::SyncLogState(uint32_t playerId) const
         const AIRecord* child = record.get();
         sum += SyncLog::LogChild([child] { return child->SyncLog(); }, "*i->second");
     }
-    for (const auto& [id, record] : m_RecordsById) {
+    std::vector<std::pair<uint32_t, const AIRecord*>> byId(m_RecordsById.begin(), m_RecordsById.end());
+    std::sort(byId.begin(), byId.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, record] : byId) {
         sum += SyncLog::LogUInt(id, "i->first");
         sum += SyncLog::LogUInt(record->GetID(), "i->second->GetID()");
     }

@@ -168,7 +168,9 @@ private:
     uint32_t m_LastAIObjectID = 0;
     // The record set, by record id.
     std::map<uint32_t, std::unique_ptr<AIRecord>> m_Records;
-    std::map<uint32_t, AIRecord*> m_RecordsById;
+    // By object id; looked up at every client event, so hashed (the state log
+    // walks it in id order).
+    std::unordered_map<uint32_t, AIRecord*> m_RecordsById;
     std::vector<AICombatRecord> m_CombatRecords;
     // How many combat records name each system and each combat id: an intake
     // whose named systems have not expired drops nothing and need not walk

@@ -69,7 +69,7 @@ int32_t StrategyServer::GetDesignRefCount(int32_t playerIndex, const ShipDesign*
 {
     if (!ValidPlayerIndex(playerIndex))
         return 0;
-    const std::map<uint32_t, int32_t>& counts = m_DesignRefCounts[playerIndex];
+    const std::unordered_map<uint32_t, int32_t>& counts = m_DesignRefCounts[playerIndex];
     const auto it = counts.find(design ? design->GetID() : 0);
     return it == counts.end() ? 0 : it->second;
 }
@@ -84,7 +84,7 @@ void StrategyServer::DecDesignRefCount(int32_t playerIndex, const ShipDesign* de
 {
     if (!ValidPlayerIndex(playerIndex))
         return;
-    std::map<uint32_t, int32_t>& counts = m_DesignRefCounts[playerIndex];
+    std::unordered_map<uint32_t, int32_t>& counts = m_DesignRefCounts[playerIndex];
     const auto it = counts.find(design ? design->GetID() : 0);
     // A release the count never saw would make it negative, and the client
     // would keep a design it no longer needs.

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -480,7 +481,8 @@ public:
     // Varu player has held for more than 10 turns.
     void PruneMarkedSystems();
     std::map<uint32_t, int32_t> m_MarkedSystems;
-    std::map<uint32_t, int32_t> m_DesignRefCounts[kMaxPlayers];
+    // Hashed: each synchronisation looks designs up as ships come into and go out of sight.
+    std::unordered_map<uint32_t, int32_t> m_DesignRefCounts[kMaxPlayers];
 
     // --- Relations between the players (ServerRelations.cpp) ---
     // What the viewer may know of the subject's alliance and pacts.
