@@ -75,7 +75,8 @@ void StrategyServer::ObserveShip(StrategyPlayer* observer, const StarShip* ship)
     auto found = std::find_if(observed.begin(), observed.end(), [designId](const ObservedDesign& entry) {
         return entry.m_DesignId == designId;
     });
-    if (found != observed.end()) {
+    const bool seenBefore = found != observed.end();
+    if (seenBefore) {
         const ObservedDesign entry = *found;
         observed.erase(found);
         observed.push_back(entry);
@@ -98,6 +99,10 @@ void StrategyServer::ObserveShip(StrategyPlayer* observer, const StarShip* ship)
             NoteObservedWeapon(observer, owner, weapon.m_pWeapon);
     }
     observed.back().m_LastTurn = turn;
+    // A design seen before only moved to the end: the owner's count of
+    // entries stands, and the cut below already held it.
+    if (seenBefore)
+        return;
 
     // Only the newest designs of the owner are kept; the older ones go from
     // the list and, when foreign, from the observer's client.
