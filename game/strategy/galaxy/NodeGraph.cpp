@@ -62,12 +62,14 @@ void NodeGraph::UpdateKnownPaths(const IStarSystem* system, const StrategyPlayer
             continue;
         bool grant = force;
         if (!grant && (path->m_Type == NodePath::TYPE_LAID_OUT || path->m_Type == NodePath::TYPE_OPENED)) {
-            const StarSystem* ends[2] = {EndSystem(m_pOwner, path->m_From), EndSystem(m_pOwner, path->m_To)};
-            for (const StarSystem* end : ends) {
-                if (!end)
-                    continue;
-                if (path->m_Type == NodePath::TYPE_LAID_OUT ? end->HasExplored(player) : end->IsAware(player))
+            // The second end is looked up only when the first does not grant.
+            for (const int32_t index : {path->m_From, path->m_To}) {
+                const StarSystem* end = EndSystem(m_pOwner, index);
+                if (end && (path->m_Type == NodePath::TYPE_LAID_OUT ? end->HasExplored(player)
+                                                                    : end->IsAware(player))) {
                     grant = true;
+                    break;
+                }
             }
         }
         if (grant)
