@@ -16,6 +16,7 @@
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
+#include <atomic>
 #include <iterator>
 #include <strings.h>
 
@@ -108,8 +109,20 @@ const char* ValidationResultName(int32_t result)
     return kValidationResultNames[result];
 }
 
+namespace {
+
+uint32_t NextDesignRevision()
+{
+    // Servers and clients may prepare designs on threads of their own.
+    static std::atomic<uint32_t> s_Revision{0};
+    return ++s_Revision;
+}
+
+} // namespace
+
 int32_t ShipDesign::Prepare(const DesignDefinitions& defs)
 {
+    m_Revision = NextDesignRevision();
     ClearDerived();
     ResolvedBlueprint resolved;
     ShipBlueprint::Resolve(m_Blueprint, resolved, defs);
@@ -126,6 +139,7 @@ int32_t ShipDesign::Prepare(const DesignDefinitions& defs)
 
 void ShipDesign::RebuildAllGunBanks(const DesignDefinitions& defs)
 {
+    m_Revision = NextDesignRevision();
     ResolvedBlueprint resolved;
     ShipBlueprint::Resolve(m_Blueprint, resolved, defs);
     for (int32_t slot = 0; slot < kSlotCount; ++slot)

@@ -138,6 +138,9 @@ public:
     // Filled by Summarize.
     const SectionDictionary::Section* m_pSections[kSlotCount] = {nullptr, nullptr, nullptr};
     ShipBlueprintSummary m_Summary;
+    // A fresh number at every preparation and gun bank rebuild, never the
+    // same for two: what a ship took from the design stands while it does.
+    uint32_t m_Revision = 0;
     int32_t m_ShipClass = -1;
     int32_t m_SlotCount = kSlotCount;
     // The three base values: cost, command points and upkeep.

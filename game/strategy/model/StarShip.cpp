@@ -243,6 +243,7 @@ void StarShip::RefreshDerived()
     m_PrisonerHold.SetCapacity(capacity);
 
     m_DerivedMemo.m_pDesign = m_pDesign;
+    m_DerivedMemo.m_DesignRevision = m_pDesign->m_Revision;
     m_DerivedMemo.m_DesignRange = m_pDesign->m_Summary.m_Range;
     m_DerivedMemo.m_LostMask = DestroyedSectionMask();
     m_DerivedMemo.m_bRebel = m_pOwner && m_pOwner->IsRebelAI();
@@ -258,6 +259,7 @@ bool StarShip::DerivedValuesStand() const
 {
     const DerivedMemo& memo = m_DerivedMemo;
     return memo.m_bValid && m_pDesign && memo.m_pDesign == m_pDesign &&
+           memo.m_DesignRevision == m_pDesign->m_Revision &&
            memo.m_DesignRange == m_pDesign->m_Summary.m_Range && memo.m_bDeployed == m_bDeployed &&
            memo.m_bRebel == (m_pOwner && m_pOwner->IsRebelAI()) && memo.m_Flags == m_Flags &&
            memo.m_CurrentMaxRange == m_CurrentMaxRange && memo.m_CommandQuota == m_CommandQuota &&
@@ -394,6 +396,12 @@ void StarShip::RefreshFromDesign(int32_t flags)
             m_Health = m_pDesign->GetMaxHealth();
             m_RepairCapacity = m_pDesign->m_Summary.m_RepairCapacity;
         }
+    }
+    // Ships at friendly colonies have their range refreshed every turn, and
+    // mostly nothing the derived values come from has changed.
+    if (DerivedValuesStand()) {
+        m_PrisonerHold.SetCapacity(m_DerivedMemo.m_Capacity);
+        return;
     }
     RefreshDerived();
 }

@@ -156,6 +156,7 @@ private:
     // sections and options.
     struct DerivedMemo {
         const ShipDesign* m_pDesign = nullptr;
+        uint32_t m_DesignRevision = 0;
         float m_DesignRange = 0.0f;
         uint32_t m_LostMask = 0;
         bool m_bRebel = false;

@@ -164,6 +164,29 @@ TEST_F(StarShipTest, AnImportedStateRefreshesOnlyWhatItChanges)
     EXPECT_EQ(ship.m_Flags, all);
 }
 
+TEST_F(StarShipTest, ARefreshFromTheDesignKeepsDerivedValuesThatStand)
+{
+    auto design = MakeDesign(SHIPCLASS_DESTROYER);
+    StarShip ship(design.get());
+    const uint32_t all = SECTIONFLAG_TANKER | SECTIONFLAG_CLOAK | SECTIONFLAG_INTANGIBLE;
+    ship.m_Range = 1.0f;
+    ship.RefreshFromDesign(StarShip::REFRESH_RANGE);
+    EXPECT_FLOAT_EQ(ship.m_Range, 5.0f);
+    EXPECT_EQ(ship.m_Flags, all);
+    EXPECT_EQ(ship.m_PrisonerHold.GetCapacity(), 6);
+    // A lost section changes them; so does a design prepared again in place.
+    ship.m_Health.Set(0, 0.0f);
+    ship.RefreshFromDesign(StarShip::REFRESH_RANGE);
+    EXPECT_EQ(ship.m_Flags, all & ~SECTIONFLAG_TANKER);
+    ship.m_Health.Set(0, 10.0f);
+    ship.RefreshFromDesign(StarShip::REFRESH_RANGE);
+    EXPECT_EQ(ship.m_Flags, all);
+    design->m_Blueprint.m_Sections[2].m_Options.push_back("SLD_Intang");
+    ++design->m_Revision;
+    ship.RefreshFromDesign(StarShip::REFRESH_RANGE);
+    EXPECT_EQ(ship.m_Flags, all & ~SECTIONFLAG_CLOAK);
+}
+
 TEST_F(StarShipTest, CapabilitiesFromIntactSections)
 {
     auto design = MakeDesign(SHIPCLASS_CRUISER);
