@@ -96,6 +96,9 @@ void MasterTechTree::Build(ScriptReader& reader)
     LogPrint(4, "MasterTechTree: Assigning tech IDs...\n");
     for (size_t i = 0; i < m_TechsByIndex.size(); ++i)
         m_TechsByIndex[i]->m_Index = static_cast<int32_t>(i);
+    m_TechsByName.clear();
+    for (Tech* tech : m_TechsByIndex)
+        m_TechsByName.emplace(tech->m_Name, tech);
 
     LogPrint(4, "MasterTechTree: Finalizing techs...\n");
     reader.Seek(0);
@@ -492,14 +495,25 @@ void MasterTechTree::CheckFamilies()
     }
 }
 
-Tech* MasterTechTree::FindTech(const std::string& name) const
+size_t MasterTechTree::NoCaseHash::operator()(std::string_view name) const
 {
-    auto it =
-        std::lower_bound(m_TechsByIndex.begin(), m_TechsByIndex.end(), name,
-                         [](const Tech* tech, const std::string& n) { return LessNoCase(tech->m_Name, n); });
-    if (it == m_TechsByIndex.end() || strcasecmp((*it)->m_Name.c_str(), name.c_str()) != 0)
-        return nullptr;
-    return *it;
+    uint64_t hash = 1469598103934665603ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<size_t>(hash);
+}
+
+bool MasterTechTree::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+Tech* MasterTechTree::FindTech(std::string_view name) const
+{
+    const auto found = m_TechsByName.find(name);
+    return found == m_TechsByName.end() ? nullptr : found->second;
 }
 
 Tech* MasterTechTree::GetTech(int index) const

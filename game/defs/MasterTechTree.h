@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class MemoryFile;
@@ -27,8 +29,9 @@ public:
     MasterTechTree(const MasterTechTree&) = delete;
     MasterTechTree& operator=(const MasterTechTree&) = delete;
 
-    Tech* FindTech(const std::string& name) const;
-    Tech* FindTechByName(const std::string& name) const { return FindTech(name); }
+    // By name, letter case aside.
+    Tech* FindTech(std::string_view name) const;
+    Tech* FindTechByName(std::string_view name) const { return FindTech(name); }
     // The tech whose m_Index is the index, or null outside 0 to count - 1.
     Tech* GetTech(int index) const;
     int GetTechCount() const { return static_cast<int>(m_TechsByIndex.size()); }
@@ -69,7 +72,16 @@ private:
     std::vector<std::unique_ptr<TechGroup>> m_TechGroups; // sorted by name
     std::vector<std::unique_ptr<Tech>> m_Techs;           // file order
     std::vector<Tech*> m_TechsByIndex;                    // sorted by name
-    std::vector<std::unique_ptr<TechBranch>> m_Branches;  // file order
+    // Names are looked up all through every turn: hashed, letter case aside,
+    // each name holding the first tech of that name in index order.
+    struct NoCaseHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct NoCaseEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string_view, Tech*, NoCaseHash, NoCaseEqual> m_TechsByName;
+    std::vector<std::unique_ptr<TechBranch>> m_Branches; // file order
     std::vector<TechBranch*> m_BranchesByName;
     std::vector<Tech*> m_RootTechs;
     std::map<std::string, std::vector<std::string>> m_PendingGroupRequirements;
