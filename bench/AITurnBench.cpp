@@ -1,7 +1,9 @@
 // links: game_app
 // The computer players' turn: a 200-system game of eight players, one passive
 // (its turns end with no orders) and seven run by the AI, played headless to
-// turn 200; then each iteration plays one more turn and times a part of it:
+// turn 200; then it plays 20 more turns and times three parts of each, which
+// the three benchmarks report (whichever runs first plays them, so each
+// reports the same turns whatever the filter):
 //
 // - BM_OneAITurn: one AI's Prepare Turn and Process Turn (task pass
 //   included), from its client's end-of-turn synchronisation to its end of
@@ -207,58 +209,72 @@ AIGame* SharedGame()
     return s_pGame;
 }
 
-void BM_OneAITurn(benchmark::State& state)
+// The times of one measured turn, in seconds.
+struct TurnTimes {
+    double m_OneAI = 0.0;
+    double m_SevenAIs = 0.0;
+    double m_Server = 0.0;
+};
+
+constexpr int32_t kMeasuredTurns = 20;
+
+// The measured turns that follow the warm-up, played once; null when the
+// game did not start.
+const std::vector<TurnTimes>* MeasuredTurns()
 {
-    AIGame* game = SharedGame();
-    if (!game) {
+    static const std::vector<TurnTimes>* s_pTurns = []() -> const std::vector<TurnTimes>* {
+        AIGame* game = SharedGame();
+        if (!game)
+            return nullptr;
+        static std::vector<TurnTimes> s_Turns;
+        for (int32_t turn = 0; turn < kMeasuredTurns; ++turn) {
+            TurnTimes& times = s_Turns.emplace_back();
+            game->PlayTurn(&times.m_OneAI, &times.m_SevenAIs, &times.m_Server);
+        }
+        return &s_Turns;
+    }();
+    return s_pTurns;
+}
+
+void ReportTurns(benchmark::State& state, double TurnTimes::*part)
+{
+    const std::vector<TurnTimes>* turns = MeasuredTurns();
+    if (!turns) {
         state.SkipWithError("the game did not start");
         return;
     }
-    for (auto _ : state) {
-        double one = 0.0;
-        game->PlayTurn(&one, nullptr, nullptr);
-        state.SetIterationTime(one);
-    }
+    size_t next = 0;
+    for (auto _ : state)
+        state.SetIterationTime((*turns)[next++ % turns->size()].*part);
+    AIGame* game = SharedGame();
     state.counters["turn"] = game->m_pServer->GetCurrentTurn();
     state.counters["systems"] = game->m_pServer->GetSystemCount();
     state.counters["players"] = game->m_pServer->GetPlayerCount();
+}
+
+void BM_OneAITurn(benchmark::State& state)
+{
+    ReportTurns(state, &TurnTimes::m_OneAI);
     // The turns the first AI prepared and processed with its analysis and decisions.
-    if (const auto* ai = dynamic_cast<const AIPlayerContext*>(game->m_Clients[1]->GetAIContext()))
-        state.counters["ai_turns"] = ai->GetActiveTurnCount();
+    if (AIGame* game = SharedGame())
+        if (const auto* ai = dynamic_cast<const AIPlayerContext*>(game->m_Clients[1]->GetAIContext()))
+            state.counters["ai_turns"] = ai->GetActiveTurnCount();
 }
 
 void BM_SevenAITurns(benchmark::State& state)
 {
-    AIGame* game = SharedGame();
-    if (!game) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    for (auto _ : state) {
-        double seven = 0.0;
-        game->PlayTurn(nullptr, &seven, nullptr);
-        state.SetIterationTime(seven);
-    }
+    ReportTurns(state, &TurnTimes::m_SevenAIs);
 }
 
 void BM_ServerTurn(benchmark::State& state)
 {
-    AIGame* game = SharedGame();
-    if (!game) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    for (auto _ : state) {
-        double server = 0.0;
-        game->PlayTurn(nullptr, nullptr, &server);
-        state.SetIterationTime(server);
-    }
+    ReportTurns(state, &TurnTimes::m_Server);
 }
 
 } // namespace
 
-BENCHMARK(BM_OneAITurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SevenAITurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ServerTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OneAITurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
+BENCHMARK(BM_SevenAITurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
+BENCHMARK(BM_ServerTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
 
 BENCHMARK_MAIN();
