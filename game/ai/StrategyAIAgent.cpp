@@ -413,10 +413,13 @@ void StrategyAIAgent::Save(IDataStream& s)
         s.WriteObject("AISys", &child);
     }
 
-    std::vector<AICombatRecord>& combats = c.m_pEventMedium->EditCombatRecords();
+    // Read, not edited: the host saves every turn, and an edit would make the
+    // medium index its records again.
+    const std::vector<AICombatRecord>& combats = c.m_pEventMedium->GetCombatRecords();
     s.WriteInt("NCmbR", static_cast<int32_t>(combats.size()));
-    for (AICombatRecord& record : combats) {
-        CombatRecordChild child(record);
+    for (const AICombatRecord& record : combats) {
+        // The child serves both ways; saving only reads the record.
+        CombatRecordChild child(const_cast<AICombatRecord&>(record));
         s.WriteObject("CmbR", &child);
     }
     s.WriteInt("NumCL", static_cast<int32_t>(c.m_ConqueredSystems.size()));
