@@ -346,7 +346,10 @@ void FileReceiver::Start(FileTransferSend send, const FNMSendNotify& notify)
         Fail(Format("Refused file name %s.\n", m_FileName.c_str()), true);
         return;
     }
-    CreateDirectories(m_Path.c_str(), true);
+    if (!CreateDirectories(m_Path.c_str(), true)) {
+        Fail(Format("Unable to make the folder of %s.\n", m_Path.c_str()), true);
+        return;
+    }
     std::string tempPath = m_Path + ".tmp";
     m_pFile = fopen(tempPath.c_str(), "wb");
     if (!m_pFile) {
