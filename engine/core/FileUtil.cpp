@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -93,11 +95,28 @@ bool IsValidFileName(const char* name)
     return name && std::strpbrk(name, InvalidFileNameChars()) == nullptr;
 }
 
-void CreateDirectories(const char* path, bool hasFileName)
+bool CreateDirectories(const char* path, bool hasFileName)
 {
     if (!path)
-        return;
+        return false;
     std::string text(path);
+    // Folders are made below the working folder only: a path that starts at a
+    // root (either slash, or a drive letter) or climbs out with ".." is refused.
+    const bool absolute =
+        (!text.empty() && (text[0] == '/' || text[0] == '\\')) ||
+        (text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0])));
+    bool climbs = false;
+    for (size_t start = 0; start <= text.size() && !climbs;) {
+        size_t end = text.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = text.size();
+        climbs = text.compare(start, end - start, "..") == 0;
+        start = end + 1;
+    }
+    if (absolute || climbs) {
+        LogWarning("CreateDirectories: refused %s: it leaves the working folder\n", path);
+        return false;
+    }
     if (hasFileName) {
         const size_t last = text.find_last_of("\\/");
         text.resize(last == std::string::npos ? 0 : last);
@@ -113,6 +132,10 @@ void CreateDirectories(const char* path, bool hasFileName)
         for (char& c : prefix)
             if (c == '\\')
                 c = '/';
-        mkdir(prefix.c_str(), 0755);
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+            LogWarning("CreateDirectories: cannot create %s: %s\n", prefix.c_str(), strerror(errno));
+            return false;
+        }
     }
+    return true;
 }

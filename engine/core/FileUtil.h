@@ -24,5 +24,7 @@ const char* InvalidFileNameChars();
 bool IsValidFileName(const char* name);
 // Creates every directory on path, each prefix in turn (either slash splits);
 // with hasFileName the part after the last separator is a file and is left
-// out. Existing directories stay; failures are not reported.
-void CreateDirectories(const char* path, bool hasFileName);
+// out. Existing directories stay. The path must stay inside the working
+// folder: an absolute path or a ".." component is refused. False, with a log
+// line, when the path is refused or a directory cannot be made.
+bool CreateDirectories(const char* path, bool hasFileName);

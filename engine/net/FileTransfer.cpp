@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -20,6 +21,20 @@
 #include <initializer_list>
 
 namespace {
+
+// Transfer ids come from one counter shared by every sender of the process, so
+// two transfers never share one however close together they start. It starts
+// from the clock rather than 0, so separate runs of a server seldom share ids.
+// -1 means no transfer and is skipped.
+int32_t NextTransferID()
+{
+    static std::atomic<uint32_t> s_NextID{RandomSeedFromTime()};
+    int32_t id;
+    do
+        id = static_cast<int32_t>(s_NextID.fetch_add(1));
+    while (id == -1);
+    return id;
+}
 
 double TimerSeconds()
 {
@@ -174,9 +189,7 @@ void FileSender::Start(FileTransferSend send, const std::string& destinationName
     m_Send = std::move(send);
     m_DestinationName = destinationName;
     m_Path = path;
-    do
-        m_TransferID = static_cast<int32_t>(RandomSeedFromTime());
-    while (m_TransferID == -1);
+    m_TransferID = NextTransferID();
     int64_t size = 0;
     if (!ReadDiskFileCheck(path, size, m_FileCRC) || size > INT32_MAX) {
         Fail(Format("Sender encountered an error reading %s.\n", path.c_str()), false);
@@ -346,7 +359,10 @@ void FileReceiver::Start(FileTransferSend send, const FNMSendNotify& notify)
         Fail(Format("Refused file name %s.\n", m_FileName.c_str()), true);
         return;
     }
-    CreateDirectories(m_Path.c_str(), true);
+    if (!CreateDirectories(m_Path.c_str(), true)) {
+        Fail(Format("Unable to make the folder of %s.\n", m_Path.c_str()), true);
+        return;
+    }
     std::string tempPath = m_Path + ".tmp";
     m_pFile = fopen(tempPath.c_str(), "wb");
     if (!m_pFile) {

@@ -110,10 +110,15 @@ void NetConnection::CheckTimeout()
         return;
     double now = Now();
     double elapsed = now - m_LastReceiveTime;
+    // A quiet peer is pinged no later than a third of the time-out after it
+    // was last heard, and again as often, so its answer has two thirds of the
+    // time-out to come back: a short time-out never drops a live idle peer.
+    const double longestWait = m_ConnectionTimeout / kPingsPerTimeout;
+    const double quietBeforePing = std::min(m_HeartbeatPeriod, longestWait);
+    const double repeat = std::min(kHeartbeatRepeatSeconds, longestWait);
     if (elapsed > m_ConnectionTimeout) {
         m_bTimedOut = true;
-    } else if (elapsed > m_HeartbeatPeriod &&
-               (!m_bHeartbeatSent || now - m_LastHeartbeatTime > kHeartbeatRepeatSeconds)) {
+    } else if (elapsed > quietBeforePing && (!m_bHeartbeatSent || now - m_LastHeartbeatTime > repeat)) {
         m_pTransport->Ping();
         m_bHeartbeatSent = true;
         m_LastHeartbeatTime = now;

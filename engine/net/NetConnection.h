@@ -30,7 +30,10 @@ public:
     static constexpr uint32_t kMaxFragmentCount = 1u << 16;
     static constexpr uint32_t kMaxPendingBytes = 32u << 20;
     static constexpr double kFragmentExpirySeconds = 30.0;
+    // Pings repeat at most this often, and a quiet peer waits at most the
+    // heartbeat period for one; both shrink to a third of a short time-out.
     static constexpr double kHeartbeatRepeatSeconds = 2.0;
+    static constexpr double kPingsPerTimeout = 3.0;
 
     // The maximum packet size is raised to 32 when smaller. Periods in seconds.
     NetConnection(ITransportConnection* transport, bool timeoutsEnabled, int32_t maxPacketSize,

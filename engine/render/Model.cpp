@@ -87,7 +87,8 @@ void ModelMeshList::SetLod(int slot, std::unique_ptr<Mesh> mesh)
 
 bool ModelMeshList::AddLodFromFile(const char* path, bool collision)
 {
-    return SetLodFromFile(0, path, collision);
+    // Each call adds the next level after the ones already held.
+    return SetLodFromFile(int(m_Lods.size()), path, collision);
 }
 
 bool ModelMeshList::SetLodFromFile(int slot, const char* path, bool collision)

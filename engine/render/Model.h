@@ -69,6 +69,8 @@ public:
 
     // A slot at or past the end appends; otherwise the slot's mesh is replaced.
     void SetLod(int slot, std::unique_ptr<Mesh> mesh);
+    // Loads the file's mesh into the slot after the last; false, with the list
+    // unchanged, when it does not load.
     bool AddLodFromFile(const char* path, bool collision);
     bool SetLodFromFile(int slot, const char* path, bool collision);
     // The active slot's mesh data's sphere (zeros without one).

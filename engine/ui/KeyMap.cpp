@@ -242,15 +242,22 @@ bool ParseKeyBinding(const char* text, KeyBinding* binding)
     *binding = KeyBinding();
     std::string whole = text ? text : "";
     bool result = true;
-    bool keySeen = false; // the first key name, "NULL" included, wins
+    bool keySeen = false;
     for (const std::string& token : SplitAtPlus(whole)) {
         bool notFound = false;
         int32_t key = KeyFromName(token.c_str(), &notFound);
+        if (!notFound && key == 0) {
+            // "NULL" is how a player unbinds a command: wherever it stands it
+            // clears the key, one given before it too.
+            binding->key = 0;
+            binding->valid = 1;
+            keySeen = true;
+            continue;
+        }
         if (!notFound) {
             if (keySeen) {
                 LogWarningLevel(1, "Ignoring secondary key '%s' in '%s'.\n", token.c_str(), whole.c_str());
             } else {
-                // "NULL" names key 0: no key, but a binding all the same.
                 binding->key = key;
                 binding->valid = 1;
                 keySeen = true;

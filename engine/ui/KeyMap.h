@@ -40,9 +40,10 @@ uint32_t ModifierFromName(const char* name);
 const char* ModifierName(uint32_t mask);
 
 // Reads a binding text: tokens split at runs of "+", each a key name or a
-// modifier name. The first key name ("NULL" included) sets the key; a later
-// one is ignored with a warning. False when some token is neither; the binding
-// still holds what the other tokens gave.
+// modifier name. The first key name sets the key; a later one is ignored with
+// a warning. "NULL" anywhere leaves the binding without a key (a key named
+// before it is cleared) yet valid: that is how a command is unbound. False when
+// some token is neither; the binding still holds what the other tokens gave.
 bool ParseKeyBinding(const char* text, KeyBinding* binding);
 // The text form of a binding: the key's name, then "+" and the modifier name
 // when the modifiers have one. False (empty text) for a key without a name, and

@@ -571,6 +571,10 @@ bool CombatSim::LoadEnvironment(const char* path, ProgressCallback progress, voi
         LogWarning("File not found\n");
         return false;
     }
+    // The entities wait unspawned and without network ids until the whole file
+    // has been read, so a damaged file leaves the world as it was.
+    const uint32_t firstAmalgamID = m_NextAmalgamID;
+    std::vector<EntityBase*> loaded;
     auto entry = std::make_unique<ScriptEntry>();
     int status;
     while ((status = reader.ReadEntry(*entry)) == SCRIPT_OK) {
@@ -590,17 +594,28 @@ bool CombatSim::LoadEnvironment(const char* path, ProgressCallback progress, voi
             reader.SkipBlock(1);
             continue;
         }
-        EntityBase* entity = CreateEntity(desc, CREATE_NO_SPAWN);
+        EntityBase* entity = CreateEntity(desc, CREATE_NO_SPAWN | CREATE_NO_NETWORK_ID);
         if (!entity) {
             reader.SkipBlock(1);
             continue;
         }
-        entity->ReadScriptBlock(reader);
-        SpawnEntity(entity);
+        loaded.push_back(entity);
+        if (!entity->ReadScriptBlock(reader)) {
+            LogWarning("CombatSim::LoadEnvironment: the %s block of \"%s\" is damaged\n", entry->m_Key, path);
+            status = SCRIPT_ERROR;
+            break;
+        }
     }
     if (status == SCRIPT_ERROR) {
         LogWarning("Script error\n");
+        for (EntityBase* entity : loaded)
+            DestroyEntity(entity);
+        m_NextAmalgamID = firstAmalgamID;
         return false;
+    }
+    for (EntityBase* entity : loaded) {
+        m_IDMap.Insert(entity, m_IDMap.NextLocalID());
+        SpawnEntity(entity);
     }
     LogDebug("\nEnvironment loaded.\n\n");
     for (size_t i = 0; i < m_Spawned.size(); ++i)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -121,13 +122,62 @@ TEST(FileNameTest, ValidNamesHoldNoneOfTheNineCharacters)
 TEST_F(FileUtilTest, CreateDirectoriesMakesEveryPrefix)
 {
     namespace fs = std::filesystem;
-    CreateDirectories("SavedGames/Team/file.sav", true);
+    EXPECT_TRUE(CreateDirectories("SavedGames/Team/file.sav", true));
     EXPECT_TRUE(fs::is_directory("SavedGames/Team"));
     EXPECT_FALSE(fs::exists("SavedGames/Team/file.sav"));
 
     // A trailing separator and backslashes; an existing directory stays.
-    CreateDirectories("Temp\\Incoming/Maps/", false);
+    EXPECT_TRUE(CreateDirectories("Temp\\Incoming/Maps/", false));
     EXPECT_TRUE(fs::is_directory("Temp/Incoming/Maps"));
-    CreateDirectories("SavedGames", false);
+    EXPECT_TRUE(CreateDirectories("SavedGames", false));
     EXPECT_TRUE(fs::is_directory("SavedGames/Team"));
+}
+
+TEST_F(FileUtilTest, CreateDirectoriesStaysInsideTheWorkingFolder)
+{
+    namespace fs = std::filesystem;
+    // The working folder sits one level down, so whatever escapes it still
+    // lands inside the test's own folder, where the test can look for it.
+    const fs::path outer = m_Dir.Path();
+    fs::create_directories(outer / "work");
+    fs::current_path(outer / "work");
+    const std::string absolute = (outer / "abs" / "deeper").string();
+    std::string backslashed = (outer / "abs2" / "x").string();
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    struct Case {
+        std::string path;
+        bool hasFileName;
+        bool made;
+        const char* madeOrNot; // relative to the outer folder
+    };
+    const Case cases[] = {
+        {"../escaped/deeper", false, false, "escaped"},
+        {"..\\escaped2\\deeper", false, false, "escaped2"},
+        {"Maps/../../outside/x.map", true, false, "outside"},
+        {"Maps/../../outside2/x.map", false, false, "work/Maps"},
+        {"Maps/..", false, false, "work/Maps"},
+        {absolute, false, false, "abs"},
+        {absolute + "/f.sav", true, false, "abs"},
+        {backslashed, false, false, "abs2"},
+        {"C:\\Games\\x.sav", true, false, "work/C:"},
+        {"Maps/..x/y.map", true, true, "work/Maps/..x"},
+        {"Maps/.../y", false, true, "work/Maps/.../y"},
+        {"./Saved/./Team", false, true, "work/Saved/Team"},
+    };
+    for (const Case& c : cases) {
+        std::string logged;
+        {
+            qvtest::CaptureFd err(2);
+            EXPECT_EQ(CreateDirectories(c.path.c_str(), c.hasFileName), c.made) << c.path;
+            logged = err.Text();
+        }
+        EXPECT_EQ(fs::exists(outer / c.madeOrNot), c.made) << c.path;
+        if (c.made)
+            EXPECT_EQ(logged, "") << c.path;
+        else
+            EXPECT_NE(logged.find("CreateDirectories: refused " + c.path), std::string::npos)
+                << c.path << ": " << logged;
+    }
+    EXPECT_FALSE(CreateDirectories(nullptr, false));
+    fs::current_path(outer);
 }

@@ -258,6 +258,50 @@ TEST(FileTransferTest, StaleAndForeignMessagesAreIgnored)
     EXPECT_EQ(loop.receiver->GetState(), FileReceiver::STATE_RECEIVED);
 }
 
+TEST(FileTransferTest, TransfersStartedBackToBackHaveTheirOwnIds)
+{
+    // One saved game sent to two clients at once; the server hands every
+    // reply to both senders, and each must take only its own.
+    qvtest::ScopedTempDir dir;
+    const std::string content = Pattern(10000);
+    qvtest::WriteFile("game.sav", content);
+    const fs::path clientDirs[2] = {dir.Path() / "client1", dir.Path() / "client2"};
+    for (const fs::path& client : clientDirs)
+        fs::create_directories(client);
+    Loop loops[2];
+    nettest::LogCapture log;
+    loops[0].sender.Start(loops[0].ToClient(), "Player2", "game.sav");
+    loops[1].sender.Start(loops[1].ToClient(), "Player3", "game.sav");
+    EXPECT_NE(loops[0].sender.GetTransferID(), loops[1].sender.GetTransferID());
+
+    for (int frame = 0; frame < 100; ++frame) {
+        for (int i = 0; i < 2; ++i) {
+            loops[i].now += 0.25;
+            loops[i].sender.Update();
+            // Each client writes in its own folder.
+            fs::current_path(clientDirs[i]);
+            loops[i].DeliverToClient();
+            fs::current_path(dir.Path());
+        }
+        for (Loop& from : loops) {
+            while (!from.toServer.empty()) {
+                NetMessagePtr reply = std::move(from.toServer.front());
+                from.toServer.pop_front();
+                ASSERT_TRUE(reply);
+                int takenBy = 0;
+                for (Loop& to : loops)
+                    takenBy += to.sender.OnMessage(*reply) ? 1 : 0;
+                EXPECT_EQ(takenBy, 1) << reply->GetType().m_pName;
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(loops[i].sender.GetState(), FileSender::STATE_SENT) << i;
+        EXPECT_EQ(loops[i].receiver->GetState(), FileReceiver::STATE_RECEIVED) << i;
+        EXPECT_EQ(qvtest::ReadFile((clientDirs[i] / "Downloads" / "game.sav").string()), content) << i;
+    }
+}
+
 TEST(FileTransferTest, MissingSourceFailsAtOnceWithoutMessages)
 {
     qvtest::ScopedTempDir dir;

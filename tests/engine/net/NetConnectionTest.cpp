@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,4 +284,44 @@ TEST_F(NetConnectionTest, HeartbeatAndTimeout)
     EXPECT_FALSE(loopback.IsTimedOut());
 
     EXPECT_EQ(NetConnection(&loopTransport, true, 10, 5.0, 15.0).GetMaxPacketSize(), 32);
+}
+
+TEST_F(NetConnectionTest, PingsKeepUpWithShortTimeouts)
+{
+    // A peer that answers every ping after a tenth of a second, and sends
+    // nothing else, outlives many time-outs; once it stops answering it is
+    // dropped within the time-out.
+    struct Case {
+        double heartbeat;
+        double timeout;
+    };
+    const Case cases[] = {{0.1, 0.6}, {0.5, 1.0}, {1.0, 2.4}, {15.0, 1.0}, {15.0, 45.0}};
+    const double kAnswerDelay = 0.1;
+    const double kStep = 0.01;
+    for (const Case& c : cases) {
+        FakeTransport transport;
+        NetConnection connection(&transport, true, 512, c.heartbeat, c.timeout);
+        double now = 0.0;
+        connection.SetClock([&now] { return now; });
+        std::vector<double> answers;
+        int pings = 0;
+        const double aliveUntil = 10.0 * std::max(c.timeout, c.heartbeat);
+        for (; now < aliveUntil && !connection.IsTimedOut(); now += kStep) {
+            connection.Flush();
+            for (; pings < transport.pings; ++pings)
+                answers.push_back(now + kAnswerDelay);
+            while (!answers.empty() && answers.front() <= now) {
+                connection.OnHeartbeatAnswer();
+                answers.erase(answers.begin());
+            }
+        }
+        EXPECT_FALSE(connection.IsTimedOut()) << c.heartbeat << "/" << c.timeout << " at " << now;
+        const double silentFrom = now;
+        while (!connection.IsTimedOut() && now < silentFrom + 2.0 * c.timeout) {
+            connection.Flush();
+            now += kStep;
+        }
+        EXPECT_TRUE(connection.IsTimedOut()) << c.heartbeat << "/" << c.timeout;
+        EXPECT_LE(now - silentFrom, c.timeout + 2.0 * kStep) << c.heartbeat << "/" << c.timeout;
+    }
 }

@@ -439,6 +439,46 @@ TEST_F(NetworkServiceTest, HostDropsTheClientsOfAMachineThatStopsAnswering)
     server.Shutdown();
 }
 
+TEST_F(NetworkServiceTest, ShortTimeoutsKeepIdlePeersThatAnswerAndDropSilentOnes)
+{
+    // Both machines wait only 0.6 s; the peers say nothing for several
+    // time-outs and stay, held by pings alone.
+    constexpr float kShortTimeout = 0.6f;
+    NetworkService a, b;
+    ASSERT_TRUE(a.Startup(0.1f, kShortTimeout, 1024));
+    ASSERT_TRUE(b.Startup(0.1f, kShortTimeout, 1024));
+    RecordingServer server;
+    server.SetNetworkService(&a);
+    ASSERT_TRUE(server.Start(SyncServer::MODE_NETWORK, true, -1, 8, MakeRequest()));
+    ASSERT_TRUE(Join(b, a));
+    RecordingClient remote;
+    remote.SetNetworkService(&b);
+    ASSERT_EQ(remote.Start(1, ProxyRecord(server), MakeRequest()), 0);
+    ASSERT_TRUE(WaitUntil([&] { return server.GetClients().size() == 1; }, [&] { PumpAll({&a, &b}); }));
+
+    LogCapture log(1);
+    s_Failures.clear();
+    b.SetFailureCallback(&RecordFailure);
+    auto dropped = [&] { return server.GetClients().empty() || !s_Failures.empty(); };
+    auto pumpBoth = [&] { PumpAll({&a, &b}); };
+    EXPECT_FALSE(WaitUntil(dropped, pumpBoth, 6.0 * kShortTimeout)) << "six time-outs without a word";
+    EXPECT_EQ(server.GetClients().size(), 1u);
+    EXPECT_TRUE(s_Failures.empty());
+    EXPECT_EQ(b.GetStatus(), 0);
+    EXPECT_EQ(remote.m_HostLost, 0);
+    EXPECT_EQ(log.Text().find("No response"), std::string::npos) << log.Text();
+
+    {
+        // Machine B hangs: the host drops it within a few time-outs.
+        std::lock_guard<std::recursive_mutex> freeze(b.GetLock());
+        EXPECT_TRUE(WaitUntil([&] { return server.GetClients().empty(); }, [&] { a.Pump(); }, 5.0));
+    }
+    EXPECT_NE(log.Text().find("No response from client"), std::string::npos);
+
+    remote.Shutdown();
+    server.Shutdown();
+}
+
 namespace {
 
 struct HandlerLog {

@@ -193,6 +193,23 @@ TEST_F(ModelLoadTest, LevelFilesFillTheSlotsByObjectDetailAndTheCollisionSlotSta
     EXPECT_EQ(Slots(*plain.GetMeshLists()[0]), (std::vector<std::string>{"Ships/A.x:0"}));
 }
 
+TEST_F(ModelLoadTest, LevelsAddedFromFilesTakeOneSlotEach)
+{
+    qvtest::WriteFile("Ships/P.x", HullFile(1, 3.0f));
+    qvtest::WriteFile("Ships/P_LOD1.x", HullFile(1, 2.0f));
+    qvtest::WriteFile("Ships/P_LOD2.x", HullFile(1, 1.0f));
+    ModelMeshList list;
+    for (const char* path : {"Ships/P.x", "Ships/P_LOD1.x", "Ships/P_LOD2.x"})
+        ASSERT_TRUE(list.AddLodFromFile(path, false)) << path;
+    {
+        qvtest::CaptureFd quiet(2);
+        EXPECT_FALSE(list.AddLodFromFile("Ships/Missing.x", false));
+    }
+    EXPECT_EQ(Slots(list), (std::vector<std::string>{"Ships/P.x", "Ships/P_LOD1.x", "Ships/P_LOD2.x"}));
+    ASSERT_NE(list.GetMesh(0), nullptr);
+    EXPECT_FLOAT_EQ(list.GetMesh(0)->GetBoundingSphere().radius, 3.0f * std::sqrt(2.0f));
+}
+
 TEST_F(ModelLoadTest, LoadFailuresLeaveNothingCached)
 {
     qvtest::WriteFile("B.x", HullFile(1, 1.0f));

@@ -112,6 +112,8 @@ TEST(KeyBindingsTest, ReadsLinesAndWritesThemBackInTheirTextForm)
     const Case cases[] = {
         {"UIC_OPTIONS=NULL", kOptions, 0, 0, "NULL", nullptr},
         {"UIC_OPTIONS=F2", kOptions, KEY_F1 + 1, 0, "F2", nullptr},
+        // A player unbinds a command with "NULL", also after a key.
+        {"UIC_OPTIONS=F2+NULL", kOptions, 0, 0, "NULL", nullptr},
         {"UIC_END_TURN=t+ctrl", kEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
         {"UIC_END_TURN=shift+F3+ctrl", kEndTurn, KEY_F1 + 2, MODIFIER_CTRL | MODIFIER_SHIFT, "F3+CTRL+SHIFT",
          nullptr},

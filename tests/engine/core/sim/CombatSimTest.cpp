@@ -54,12 +54,18 @@ public:
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
     bool ReadScriptBlock(ScriptReader& reader) override
     {
+        // A "pos" of "bad" stands for a damaged key: the block fails.
         ScriptEntry entry;
-        while (reader.ReadEntry(entry) == SCRIPT_OK && entry.m_Kind != SCRIPT_ENTRY_BLOCK_CLOSE)
-            if (strcmp(entry.m_Key, "pos") == 0)
+        int status;
+        bool ok = true;
+        while ((status = reader.ReadEntry(entry)) == SCRIPT_OK && entry.m_Kind != SCRIPT_ENTRY_BLOCK_CLOSE) {
+            if (strcmp(entry.m_Key, "pos") == 0) {
+                ok = ok && strcmp(entry.m_Value, "bad") != 0;
                 ParseVec3(entry.m_Value, m_RigidBody.m_ActiveConfig.m_Centroid);
+            }
+        }
         Place();
-        return true;
+        return ok && status == SCRIPT_OK;
     }
     void Update() override { Place(); }
     void OnCollision(const CollisionInfo& info) override { m_Hits.push_back(info); }
@@ -372,11 +378,59 @@ TEST_F(CombatSimTest, LoadEnvironment)
     ASSERT_NE(block, nullptr);
     EXPECT_FLOAT_EQ(block->GetRigidBody().m_ActiveConfig.m_Centroid.y, 200.0f);
     EXPECT_NE(dynamic_cast<TestThinker*>(m_Sim->GetSpawned()[1]), nullptr);
+    FileSystem::Shutdown();
+}
 
-    // A broken script stops the load; what it created stays.
-    qvtest::WriteFile("broken.env", "TestThinker\n{\n");
-    qvtest::CaptureFd err(2);
-    m_Sim->LoadEnvironment("broken.env");
+TEST_F(CombatSimTest, ADamagedEnvironmentLeavesTheWorldAsItWas)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    FileSystem::Initialise({"."});
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a block's own keys", "TestThinker\n{\n}\nTestBlock\n{\n  pos \"bad\"\n}\nTestThinker\n{\n}\n"},
+        {"a block cut short", "TestBlock\n{\n  pos \"1 2 3\"\n}\nTestBlock\n{\n  pos \"4 5 6\"\n"},
+        {"a default block cut short", "TestBlock\n{\n}\nTestThinker\n{\n  odd 1\n"},
+    };
+    for (const Case& c : cases) {
+        // The world as it stands, and a twin that never reads the file.
+        CombatSim sim(1234);
+        CombatSim twin(1234);
+        for (CombatSim* world : {&sim, &twin}) {
+            world->CreateDynamics({-1024, -1024}, {1024, 1024});
+            world->CreateEntity(&TestBlock::s_ClassDesc, 0);
+            world->CreateEntity(&TestThinker::s_ClassDesc, CombatSim::CREATE_NO_SPAWN);
+        }
+        const std::vector<EntityBase*> spawned = sim.GetSpawned();
+        const std::vector<EntityBase*> unspawned = sim.GetUnspawned();
+
+        qvtest::WriteFile("damaged.env", c.text);
+        std::string logged;
+        {
+            qvtest::CaptureFd err(2);
+            EXPECT_FALSE(sim.LoadEnvironment("damaged.env")) << c.name;
+            logged = err.Text();
+        }
+        EXPECT_NE(logged.find("Script error\n"), std::string::npos) << c.name << ": " << logged;
+        EXPECT_EQ(sim.GetSpawned(), spawned) << c.name;
+        EXPECT_EQ(sim.GetUnspawned(), unspawned) << c.name;
+
+        // What the world makes next is what it would have made without the file.
+        for (CombatSim* world : {&sim, &twin}) {
+            world->CreateEntity(&TestBlock::s_ClassDesc, 0);
+            world->Update(0.1f, true);
+        }
+        auto* next = static_cast<PhysicalEntity*>(sim.GetSpawned().back());
+        auto* twinNext = static_cast<PhysicalEntity*>(twin.GetSpawned().back());
+        EXPECT_EQ(next->GetID(), twinNext->GetID()) << c.name;
+        EXPECT_EQ(next->GetAmalgamID(), twinNext->GetAmalgamID()) << c.name;
+        EXPECT_EQ(sim.SyncLogState(), twin.SyncLogState()) << c.name;
+        sim.DestroyAllEntities();
+        twin.DestroyAllEntities();
+    }
     FileSystem::Shutdown();
 }
 
