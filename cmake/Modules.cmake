@@ -101,10 +101,20 @@ endfunction()
 # One GoogleTest executable per library folder, from tests/<folder>/*.cpp; the
 # first folder's is test_<target>, a further folder's test_<target>_<last part>.
 # Tests run with the test source folder's data available through QV_SOURCE_DIR.
+# The thread-sanitized build (QV_SANITIZE=thread) makes only those of the
+# libraries in QV_THREAD_TEST_MODULES, all of them under the target qv_thread_tests.
 function(qv_add_module_tests)
+  set(thread_only OFF)
+  if(QV_SANITIZE STREQUAL "thread")
+    set(thread_only ON)
+    add_custom_target(qv_thread_tests)
+  endif()
   foreach(entry ${QV_MODULES})
     string(REPLACE "|" ";" parts ${entry})
     list(GET parts 0 target)
+    if(thread_only AND NOT target IN_LIST QV_THREAD_TEST_MODULES)
+      continue()
+    endif()
     list(GET parts 1 folders)
     string(REPLACE "," ";" folders "${folders}")
     list(GET folders 0 first_folder)
@@ -126,6 +136,9 @@ function(qv_add_module_tests)
         target_compile_definitions(${test_target} PRIVATE QV_TEST_NO_LEAK_CHECK=1)
       endif()
       set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      if(thread_only)
+        add_dependencies(qv_thread_tests ${test_target})
+      endif()
       # A library may label its tests (global property QV_TEST_LABELS_<target>).
       get_property(test_labels GLOBAL PROPERTY QV_TEST_LABELS_${target})
       if(test_labels)

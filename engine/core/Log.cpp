@@ -2,6 +2,7 @@
 
 #include "platform/system/PlatformLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,8 @@ namespace {
 
 constexpr size_t kMessageBufferSize = 1024;
 
-unsigned g_Verbosity = 1;
+// The network and streaming threads log too, while the main thread may change it.
+std::atomic<unsigned> g_Verbosity{1};
 FILE* g_pSessionLog = nullptr;
 // Kept beside the stream so that a signal handler can read it safely.
 volatile int g_SessionLogFd = -1;

@@ -5,12 +5,29 @@
 
 #include <cfloat>
 #include <cmath>
+#include <mutex>
 
 namespace {
 // A looping sound fades in from this minimum distance.
 constexpr float kFadeInMinDistance = 0.0001f;
 constexpr float kSuspendedMinDistance = 0.00001f;
+
+// The streaming thread reaches every listed sound through RefreshSoundVolumes:
+// whatever touches a sound's gain, volume or buffer holds the sound lock.
+using SoundLockGuard = std::lock_guard<std::recursive_mutex>;
 } // namespace
+
+void Sound::SetGain(float gain)
+{
+    SoundLockGuard lock(GetSoundLock());
+    m_Gain = gain;
+}
+
+float Sound::GetGain() const
+{
+    SoundLockGuard lock(GetSoundLock());
+    return m_Gain;
+}
 
 Sound3D::Sound3D(SoundBuffer* buffer, bool looping, uint32_t priority, int category)
     : Sound(looping, priority, category), m_pBuffer(buffer)
@@ -43,13 +60,21 @@ Vec3 Sound3D::ListenerSpacePosition(const Mat4& listener) const
 
 void Sound3D::SetVolume(float volume)
 {
+    SoundLockGuard lock(GetSoundLock());
     m_Attenuation = VolumeToAttenuation(volume * m_Gain);
     if (m_pBuffer)
         m_pBuffer->SetVolume(m_Attenuation);
 }
 
+float Sound3D::GetAttenuation() const
+{
+    SoundLockGuard lock(GetSoundLock());
+    return m_Attenuation;
+}
+
 void Sound3D::Play(float gain)
 {
+    SoundLockGuard lock(GetSoundLock());
     SetGain(gain);
     SetVolume(GetCategoryVolume(m_Category));
     Rewind();
@@ -133,6 +158,7 @@ void Sound3D::Stop(bool release)
 
 void Sound3D::StopNow()
 {
+    SoundLockGuard lock(GetSoundLock());
     if (m_pBuffer)
         m_pBuffer->Stop();
     m_State = SOUND_STOPPED;
@@ -141,6 +167,7 @@ void Sound3D::StopNow()
 
 void Sound3D::Rewind()
 {
+    SoundLockGuard lock(GetSoundLock());
     m_PlayTime = 0.0f;
     if (m_State == SOUND_PLAYING && m_pBuffer)
         m_pBuffer->SetPlayTime(0.0f);
@@ -148,6 +175,8 @@ void Sound3D::Rewind()
 
 bool Sound3D::IsPlaying()
 {
+    // Asking the buffer gives an ended sound's voice back.
+    SoundLockGuard lock(GetSoundLock());
     return m_pBuffer && m_pBuffer->IsPlaying();
 }
 
@@ -163,6 +192,7 @@ bool Sound3D::IsAudible()
 
 void Sound3D::FadeOut()
 {
+    SoundLockGuard lock(GetSoundLock());
     if (m_State != SOUND_STOPPING && m_State != SOUND_STOPPED)
         m_State = SOUND_STOPPING;
     if (m_State == SOUND_STOPPED) {
@@ -186,6 +216,7 @@ void Sound3D::SetMinDistance(float d)
 
 void Sound3D::StartSuspended()
 {
+    SoundLockGuard lock(GetSoundLock());
     UpdateWorld();
     const Vec3 p = ListenerSpacePosition(GetListenerMatrix());
     m_LastPosition = p;
@@ -221,6 +252,7 @@ void Sound3D::FadeStep(float dt)
 
 void Sound3D::Update(Mat4 listener)
 {
+    SoundLockGuard lock(GetSoundLock());
     if (m_State == SOUND_STOPPING && m_bLooping && m_Params.m_MinDistance <= FLT_EPSILON) {
         if (m_bReleaseOnFade) {
             StopNow();

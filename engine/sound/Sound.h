@@ -2,7 +2,9 @@
 // Sounds: the abstract Sound that the category lists hold, and Sound3D, the
 // sound of one loaded file that plays flat or placed relative to the listener.
 // Sounds are reference counted: the creator holds one reference, a category
-// list holds another while the sound plays.
+// list holds another while the sound plays. The streaming thread re-applies
+// the category volumes to every listed sound, so a sound's gain, volume and
+// buffer change only under the sound lock (GetSoundLock).
 #include "engine/core/Frame.h"
 #include "engine/core/Math.h"
 #include "engine/core/RefCounted.h"
@@ -37,12 +39,12 @@ public:
     virtual void Update(Mat4 listener) = 0;
     virtual bool Is3D() = 0;
     virtual bool IsAudible() = 0;
-    virtual void SetGain(float gain) { m_Gain = gain; }
+    virtual void SetGain(float gain);
     // Applies a category-scaled volume (percent) times the gain.
     virtual void SetVolume(float volume) = 0;
     virtual void FadeOut() = 0;
 
-    float GetGain() const { return m_Gain; }
+    float GetGain() const;
     uint32_t GetPriority() const { return m_Priority; }
     bool IsLooping() const { return m_bLooping; }
     int GetCategory() const { return m_Category; }
@@ -98,7 +100,7 @@ public:
     float GetMaxDistance() const { return m_MaxDistance; }
     float GetPlayTime() const { return m_PlayTime; }
     float GetDuration() const { return m_Duration; }
-    float GetAttenuation() const { return m_Attenuation; }
+    float GetAttenuation() const;
     const Sound3DParams& Get3DParams() const { return m_Params; }
     const Vec3& GetLastPosition() const { return m_LastPosition; }
     SoundBuffer* GetBuffer() const { return m_pBuffer; }

@@ -13,6 +13,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,8 @@ namespace {
 
 std::unique_ptr<SoundManager> s_pSoundManager;
 unsigned s_Generation = 0;
-bool s_bInitialized = false;
+// Read by the streaming thread before it takes the sound lock.
+std::atomic<bool> s_bInitialized{false};
 bool s_bUseLoopback = false;
 float s_CategoryVolumes[kSoundCategoryCount] = {};
 float s_MasterVolume = 1.0f;
@@ -240,13 +242,16 @@ bool SoundManager::Init(AudioOptions& options)
 
     options.ClearWithoutSound(s_pSoundManager != nullptr);
 
-    s_CategoryVolumes[1] = options.m_SFXVolume;
-    s_CategoryVolumes[2] = options.m_SFXVolume;
-    s_CategoryVolumes[3] = options.m_SFXVolume;
-    s_CategoryVolumes[4] = options.m_GUIVolume;
-    s_CategoryVolumes[5] = options.m_SpeechVolume;
-    s_CategoryVolumes[6] = options.m_MusicVolume;
-    s_MasterVolume = options.m_MasterVolume;
+    {
+        std::lock_guard<std::recursive_mutex> lock(SoundLock());
+        s_CategoryVolumes[1] = options.m_SFXVolume;
+        s_CategoryVolumes[2] = options.m_SFXVolume;
+        s_CategoryVolumes[3] = options.m_SFXVolume;
+        s_CategoryVolumes[4] = options.m_GUIVolume;
+        s_CategoryVolumes[5] = options.m_SpeechVolume;
+        s_CategoryVolumes[6] = options.m_MusicVolume;
+        s_MasterVolume = options.m_MasterVolume;
+    }
     if (s_pSoundManager)
         s_pSoundManager->SetPrimaryBufferFormat(
             options.m_Channels ? 2 : 1, options.m_Frequency ? 44100 : 22050, options.m_BitRate == 1 ? 16 : 8);
@@ -311,19 +316,26 @@ bool SoundCapsStereo()
     return s_pSoundManager != nullptr;
 }
 
+// The volumes are re-applied by the streaming thread: they are read and
+// written under the sound lock.
 void SetMasterVolume(float volume)
 {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
     s_MasterVolume = volume;
 }
 
 float GetMasterVolume()
 {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
     return s_MasterVolume;
 }
 
 float GetCategoryVolume(int category)
 {
-    return ValidCategory(category) ? s_MasterVolume * s_CategoryVolumes[category] : 0.0f;
+    if (!ValidCategory(category))
+        return 0.0f;
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    return s_MasterVolume * s_CategoryVolumes[category];
 }
 
 void SetCategoryVolume(int category, float volume)
@@ -377,20 +389,28 @@ void RegisterActiveSound(Sound* sound)
 void PruneSounds()
 {
     std::lock_guard<std::recursive_mutex> lock(SoundLock());
-    for (std::vector<Sound*>& list : s_ActiveSounds) {
-        size_t kept = 0;
-        for (size_t i = 0; i < list.size(); ++i) {
-            Sound* sound = list[i];
-            if (sound->IsPlaying() || sound->IsSuspended()) {
-                list[kept++] = sound;
-                continue;
-            }
-            sound->Release();
-            --s_ActiveSoundCount;
-            LogPrint(3, "[%i active sounds] Sound playback stopped.\n", s_ActiveSoundCount);
+    for (int category = 0; category < kSoundCategoryCount; ++category)
+        PruneSoundCategory(category);
+}
+
+void PruneSoundCategory(int category)
+{
+    if (!ValidCategory(category))
+        return;
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    std::vector<Sound*>& list = s_ActiveSounds[category];
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Sound* sound = list[i];
+        if (sound->IsPlaying() || sound->IsSuspended()) {
+            list[kept++] = sound;
+            continue;
         }
-        list.resize(kept);
+        sound->Release();
+        --s_ActiveSoundCount;
+        LogPrint(3, "[%i active sounds] Sound playback stopped.\n", s_ActiveSoundCount);
     }
+    list.resize(kept);
 }
 
 void OrderSoundLists()
@@ -508,6 +528,7 @@ const std::vector<Sound*>& GetActiveSounds(int category)
 
 int GetActiveSoundCount()
 {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
     return s_ActiveSoundCount;
 }
 

@@ -108,6 +108,10 @@ float VolumeToAttenuation(float volume);
 void UpdateSounds();
 void OrderSoundLists();
 void PruneSounds();
+// PruneSounds for one category's list. The streaming thread prunes the music
+// list only: dropping another list's entry may delete a sound the main thread
+// has let go of, and a placed sound's frame with it.
+void PruneSoundCategory(int category);
 void RegisterActiveSound(Sound* sound);
 void StopSoundCategory(int category);
 void StopAllSounds();

@@ -7,6 +7,7 @@
 #include <AL/al.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -145,6 +146,8 @@ void StreamingSound::Rewind()
 
 void StreamingSound::SetVolume(float volume)
 {
+    // The main thread sets category volumes while the streaming thread fades.
+    std::lock_guard<std::recursive_mutex> lock(GetSoundLock());
     alSourcef(m_Source, AL_GAIN, AttenuationToGain(VolumeToAttenuation(volume * m_Gain * m_FadeGain)));
 }
 
@@ -162,6 +165,7 @@ void StreamingSound::Refill()
             // The whole file has played: the stream ends and the player lets it go.
             alSourceStop(m_Source);
             m_State = SOUND_STOPPED;
+            std::lock_guard<std::recursive_mutex> lock(GetSoundLock());
             m_FadeGain = 0.0f;
         } else {
             ALint processed = 0;
@@ -180,6 +184,8 @@ void StreamingSound::Refill()
         }
     }
     if (m_bFading) {
+        // SetVolume reads the fade gain under the sound lock alone.
+        std::lock_guard<std::recursive_mutex> lock(GetSoundLock());
         const double elapsed = GetSoundTime() - m_StartTime;
         // A duration of 0 means silence at once.
         float gain = m_FadeDuration > 0.0f ? float(1.0 - elapsed / m_FadeDuration) : 0.0f;
@@ -192,7 +198,7 @@ StreamingSound* LoadOggSound(const char* fileName, int category, bool looping, u
 {
     std::lock_guard<std::recursive_mutex> lock(GetSoundLock());
     // Drops the music list's ended streams, as PruneSounds does.
-    PruneSounds();
+    PruneSoundCategory(SOUND_CATEGORY_MUSIC);
     const std::string path = FindMusicFile(fileName);
     if (path.empty())
         return nullptr;

@@ -14,6 +14,28 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// The thread-sanitized build (QV_SANITIZE=thread): a report fails the program
+// (exit code 66). Tests that capture stderr also capture a report made
+// meanwhile; TSAN_OPTIONS=log_path=<file> writes the reports to a file instead.
+extern "C" const char* __tsan_default_options()
+{
+    return "second_deadlock_stack=1";
+}
+
+// Mesa's software renderer (swrast_dri.so, libgallium in later Mesa) starts its
+// own rasteriser threads and orders them with its own futex-based primitives,
+// which the sanitizer cannot see: it then takes the driver's destruction of
+// its mutexes and condition variables for races with its threads. A report
+// with a frame of the driver in either stack is dropped; every one seen was
+// between the driver's own threads.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n"
+           "race:libgallium\n";
+}
+#endif
+
 // Written by CMake: the label registration of this program's libraries.
 void RegisterTestProgramLabels();
 

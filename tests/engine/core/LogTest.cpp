@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class LogTest : public ::testing::Test {
@@ -107,6 +110,24 @@ TEST_F(LogTest, SessionLogIsTruncatedWhenReopened)
     LogWarning("after close\n");
     EXPECT_EQ(err.Text(), "Warning: after close\n");
     EXPECT_EQ(SessionLog(), "");
+}
+
+// The network and streaming threads log while the main thread changes the
+// verbosity (under the thread sanitizer, with no race between them).
+TEST_F(LogTest, VerbosityChangesWhileAnotherThreadLogs)
+{
+    qvtest::CaptureFd out(1);
+    std::atomic<bool> stop{false};
+    std::thread logger([&] {
+        while (!stop)
+            LogPrint(3, "from the other thread\n");
+    });
+    for (int i = 0; i < 200; ++i)
+        SetConsoleVerbosity(i % 2 ? 1 : 4);
+    stop = true;
+    logger.join();
+    SetConsoleVerbosity(1);
+    EXPECT_NE(out.Text().find("# console verbosity set to 4\n"), std::string::npos);
 }
 
 TEST(LogDeathTest, FatalWritesErrorAndExitsWithOne)

@@ -17,7 +17,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 using namespace nettest;
 
@@ -363,6 +366,41 @@ void RecordFailure(int32_t status)
     s_Failures.push_back(status);
 }
 
+// A machine that hangs: a thread of its own holds its network lock, so its
+// network thread cannot run, until the freeze ends. The test's thread never
+// holds one machine's lock while it calls into another.
+class FrozenMachine {
+public:
+    explicit FrozenMachine(NetworkService& machine)
+    {
+        m_Thread = std::thread([this, &machine] {
+            std::lock_guard<std::recursive_mutex> hold(machine.GetLock());
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_bHeld = true;
+            m_Changed.notify_all();
+            m_Changed.wait(lock, [this] { return m_bThaw; });
+        });
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_bHeld; });
+    }
+    ~FrozenMachine()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bThaw = true;
+        }
+        m_Changed.notify_all();
+        m_Thread.join();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_bHeld = false;
+    bool m_bThaw = false;
+    std::thread m_Thread;
+};
+
 } // namespace
 
 TEST_F(NetworkServiceTest, ClientOfAHostThatStopsAnsweringGetsStatus10AtTheNextPump)
@@ -384,7 +422,7 @@ TEST_F(NetworkServiceTest, ClientOfAHostThatStopsAnsweringGetsStatus10AtTheNextP
     LogCapture log(1);
     {
         // Machine A hangs: its network thread cannot run.
-        std::lock_guard<std::recursive_mutex> freeze(a.GetLock());
+        FrozenMachine freeze(a);
         EXPECT_TRUE(WaitUntil([&] { return !s_Failures.empty(); }, [&] { b.Pump(); }, 5.0));
     }
     EXPECT_EQ(s_Failures, std::vector<int32_t>{NETERR_NOCONNECTION});
@@ -424,7 +462,7 @@ TEST_F(NetworkServiceTest, HostDropsTheClientsOfAMachineThatStopsAnswering)
 
     LogCapture log(1);
     {
-        std::lock_guard<std::recursive_mutex> freeze(b.GetLock());
+        FrozenMachine freeze(b);
         EXPECT_TRUE(WaitUntil([&] { return server.GetClients().size() == 1; }, [&] { a.Pump(); }, 5.0));
     }
     ASSERT_EQ(server.GetClients().size(), 1u);

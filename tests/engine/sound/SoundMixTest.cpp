@@ -1,6 +1,7 @@
 // What the sound system really mixes, read back from OpenAL's loopback
 // device: category volumes, distance, the per-category limit and music.
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/SignalEvent.h"
 #include "engine/sound/Music.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -202,6 +205,75 @@ TEST_F(SoundMixTest, RequestsWaitForTheFadeAndBadFilesAreReported)
     EXPECT_EQ(qvtest::Logged([] { PlayMusic("Music/inside.ogg", true); }),
               "Warning: [Music/inside.ogg] cannot open music file for playback\n"
               "PlayMusic: Music/inside.ogg (looping)\n");
+}
+
+// The streaming thread re-applies every category volume to the listed sounds
+// while the main thread plays them, changes their gains and the volumes, and
+// fades the music (under the thread sanitizer, with no race between them).
+TEST_F(SoundMixTest, VolumesChangeWhileTheStreamingThreadReappliesThem)
+{
+    qvtest::WriteFile("tone.wav",
+                      qvtest::MakeWavFile(qvtest::SineSamples16(1000, 44100, 44100, 0.5), 1, 44100, 16));
+    qvtest::WriteFile("loop.ogg", qvtest::SineOgg(441, 22050, 22050, 1));
+    Sound3D* flat = CreateSound("tone.wav", SOUND_CATEGORY_GUI, true, 0);
+    ASSERT_NE(flat, nullptr);
+    SignalEvent update;
+    SignalEvent quit;
+    std::thread streaming([&] { StreamingThreadProc(&update, &quit); });
+    PlayMusic("loop.ogg", true);
+    const unsigned start = GetMusicStreamUpdateCount();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; GetMusicStreamUpdateCount() < start + 40 && std::chrono::steady_clock::now() < deadline;
+         ++i) {
+        flat->Play(i % 2 ? 0.25f : 0.75f);
+        SetMasterVolume(i % 3 ? 1.0f : 0.5f);
+        SetCategoryVolume(SOUND_CATEGORY_GUI, float(50 + i % 5));
+        PlaySoundOnce("tone.wav", SOUND_CATEGORY_VOICE, 0, 0.5f);
+        if (i % 8 == 0)
+            UpdateSounds();
+        if (i == 20)
+            FadeOutMusic(0.05f);
+        if (i == 40)
+            PlayMusic("loop.ogg", true);
+        if (i % 4 == 0)
+            update.Set();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    quit.Set();
+    streaming.join();
+    EXPECT_GE(GetMusicStreamUpdateCount(), start + 40);
+
+    // Whatever the thread applied last, the volumes set last hold.
+    SetMasterVolume(1.0f);
+    flat->Play(0.5f);
+    SetCategoryVolume(SOUND_CATEGORY_GUI, 80.0f);
+    EXPECT_EQ(flat->GetAttenuation(), VolumeToAttenuation(40.0f));
+    StopMusic();
+    flat->StopNow();
+    flat->Release();
+}
+
+// Starting music prunes the music list alone: the streaming thread starts
+// streams, and must never drop (and so maybe delete) another list's sound.
+TEST_F(SoundMixTest, StartingMusicLeavesTheOtherListsToTheMainThread)
+{
+    qvtest::WriteFile("blip.wav",
+                      qvtest::MakeWavFile(qvtest::SineSamples16(1000, 44100, 441, 0.5), 1, 44100, 16));
+    qvtest::WriteFile("loop.ogg", qvtest::SineOgg(441, 22050, 22050, 1));
+    Sound3D* blip = CreateSound("blip.wav", SOUND_CATEGORY_GUI, false, 0);
+    ASSERT_NE(blip, nullptr);
+    blip->Play(1.0f);
+    ASSERT_EQ(GetActiveSounds(SOUND_CATEGORY_GUI).size(), 1u);
+    blip->StopNow(); // ended, still listed until the main thread prunes
+    PlayMusic("loop.ogg", true);
+    ASSERT_NE(GetCurrentMusic(), nullptr);
+    EXPECT_EQ(GetActiveSounds(SOUND_CATEGORY_GUI).size(), 1u);
+    EXPECT_EQ(blip->GetRefCount(), 2) << "the list's reference is kept";
+    PruneSounds();
+    EXPECT_TRUE(GetActiveSounds(SOUND_CATEGORY_GUI).empty());
+    EXPECT_EQ(blip->GetRefCount(), 1);
+    blip->Release();
+    StopMusic();
 }
 
 } // namespace
