@@ -301,7 +301,8 @@ bool Application::Init()
          }},
         {"Profiles", nullptr,
          [] {
-             // The current profile's default name is a localised text.
+             // The current profile's default name and its commands' names are
+             // localised texts: also a profile just converted is switched to here.
              std::error_code profilesError;
              std::filesystem::create_directory("Profiles", profilesError);
              SwitchProfile(GetCurrentProfile().c_str());
