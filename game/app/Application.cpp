@@ -22,6 +22,7 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/StockTooltip.h"
 #include "engine/ui/UIEventSounds.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/app/AppVersion.h"
@@ -325,8 +326,14 @@ bool Application::Init()
              SpeechEvents::SetClock([this] { return GetClockSeconds(); });
              return SpeechEvents::Init(GetLanguage());
          }},
-        // The stock UI styles come with the UI framework issue.
-        {"StockUIStyles::Init", "Initializing GUIAppearances...\n", [] { return true; }},
+        // The stock skin's tooltip; its other styles come with the screens
+        // that use them.
+        {"StockUIStyles::Init", "Initializing GUIAppearances...\n",
+         [] {
+             if (GUIResources* resources = GUIResources::Get())
+                 resources->SetTooltipRenderer(&DrawStockTooltip);
+             return true;
+         }},
         {"MessageBoxQueue", nullptr,
          [this] {
              m_pMessageQueue = std::make_unique<MessageBoxQueue>(GetRootPanelRect(), GetDialogManager());
