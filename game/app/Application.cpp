@@ -14,6 +14,7 @@
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/render/LoadingProgress.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/ModelData.h"
 #include "engine/sound/SoundManager.h"
@@ -267,8 +268,13 @@ bool Application::Init()
         // The network error handler is registered with the network layer's
         // start (step 8).
         {"NetworkErrorHandler", nullptr, [] { return true; }},
-        // The load-progress tracker (engine loading issue) takes UpdateApplication here.
-        {"LoadProgressCallback", nullptr, [] { return true; }},
+        // Long loads report their progress: the network is serviced meanwhile.
+        {"LoadProgressCallback", nullptr,
+         [] {
+             if (LoadingProgress* progress = LoadingProgress::Get())
+                 progress->AddListener([](intptr_t) { UpdateApplication(); }, 0);
+             return true;
+         }},
         {"Network::Startup", nullptr, [this] { return StartNetworkLayer(); }},
         {"SpeciesInfo::Init", "Initializing SpeciesEdict...\n", [] { return SpeciesInfo::Init(); }},
         {"ShipClass::Validate", "Initializing ShipClassEdict...\n", [] { return ShipClassEdict::Init(); }},
