@@ -30,7 +30,7 @@ namespace MP = platform::MatchProtocol;
 MP::KeyValues GameKeys(int32_t index)
 {
     MP::KeyValues keys = {{"hostname", "Player " + std::to_string(index) + " : Nebula Night"},
-                          {"gamever", "1.4.1"},
+                          {"gamever", "vxh-1.4.1"},
                           {"numplayers", std::to_string(index % 8)},
                           {"maxplayers", "8"},
                           {"gamemode", "openwaiting"},

@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const platform::MatchProtocol::KeyValues s_Game = {
-        {"hostname", "Ada : It's on"}, {"numplayers", "3"}, {"password", "0"}, {"gamever", "1.4.1"}};
+        {"hostname", "Ada : It's on"}, {"numplayers", "3"}, {"password", "0"}, {"gamever", "vxh-1.4.1"}};
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     while (start <= input.size()) {

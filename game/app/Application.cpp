@@ -14,6 +14,7 @@
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/render/LoadingProgress.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/ModelData.h"
 #include "engine/sound/SoundManager.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/StockTooltip.h"
 #include "engine/ui/UIEventSounds.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/app/AppVersion.h"
@@ -266,8 +268,13 @@ bool Application::Init()
         // The network error handler is registered with the network layer's
         // start (step 8).
         {"NetworkErrorHandler", nullptr, [] { return true; }},
-        // The load-progress tracker (engine loading issue) takes UpdateApplication here.
-        {"LoadProgressCallback", nullptr, [] { return true; }},
+        // Long loads report their progress: the network is serviced meanwhile.
+        {"LoadProgressCallback", nullptr,
+         [] {
+             if (LoadingProgress* progress = LoadingProgress::Get())
+                 progress->AddListener([](intptr_t) { UpdateApplication(); }, 0);
+             return true;
+         }},
         {"Network::Startup", nullptr, [this] { return StartNetworkLayer(); }},
         {"SpeciesInfo::Init", "Initializing SpeciesEdict...\n", [] { return SpeciesInfo::Init(); }},
         {"ShipClass::Validate", "Initializing ShipClassEdict...\n", [] { return ShipClassEdict::Init(); }},
@@ -301,7 +308,8 @@ bool Application::Init()
          }},
         {"Profiles", nullptr,
          [] {
-             // The current profile's default name is a localised text.
+             // The current profile's default name and its commands' names are
+             // localised texts: also a profile just converted is switched to here.
              std::error_code profilesError;
              std::filesystem::create_directory("Profiles", profilesError);
              SwitchProfile(GetCurrentProfile().c_str());
@@ -324,8 +332,14 @@ bool Application::Init()
              SpeechEvents::SetClock([this] { return GetClockSeconds(); });
              return SpeechEvents::Init(GetLanguage());
          }},
-        // The stock UI styles come with the UI framework issue.
-        {"StockUIStyles::Init", "Initializing GUIAppearances...\n", [] { return true; }},
+        // The stock skin's tooltip; its other styles come with the screens
+        // that use them.
+        {"StockUIStyles::Init", "Initializing GUIAppearances...\n",
+         [] {
+             if (GUIResources* resources = GUIResources::Get())
+                 resources->SetTooltipRenderer(&DrawStockTooltip);
+             return true;
+         }},
         {"MessageBoxQueue", nullptr,
          [this] {
              m_pMessageQueue = std::make_unique<MessageBoxQueue>(GetRootPanelRect(), GetDialogManager());

@@ -387,7 +387,7 @@ bool Application::OpenGameBrowser(bool lanOnly)
         LogWarningLevel(2, "Application::OpenGameBrowser: the game browser is open already.\n");
         return false;
     }
-    const GameBrowser::Config config = GameBrowser::ConfigFrom(GetNetworkConfig());
+    const GameBrowser::Config config = GameBrowser::ConfigFrom(GetNetworkConfig(), GetShortVersionText());
     m_pBrowserService = std::make_unique<platform::InternetMatchmaking>(config.m_Internet);
     m_pBrowserLink = std::make_unique<GameBrowserLink>(*this, m_bCloseGameBrowser);
     m_bCloseGameBrowser = false;
@@ -432,14 +432,20 @@ namespace {
 // made for, then pointing its answers at the game's network server.
 class MatchmakingLink : public IStrategyHostApplication {
 public:
-    MatchmakingLink(Application& application, const GameSetupParams& setup)
-        : m_Application(application), m_Setup(setup)
+    // internet: the service an internet game reports through (null on a LAN).
+    MatchmakingLink(Application& application, const GameSetupParams& setup,
+                    platform::InternetMatchmaking* internet)
+        : m_Application(application), m_Setup(setup), m_pInternet(internet)
     {
     }
     bool HostStrategyGame(int32_t mode, bool flag, const HostSettings& settings) override
     {
         if (!m_Application.HostStrategyGame(mode, flag, m_Setup))
             return false;
+        // The port the game socket took (any free one for HostPort -1) is
+        // known only now, before reporting starts.
+        if (m_pInternet)
+            m_pInternet->SetPrivatePort(Network::GetService().GetHostPort());
         if (StrategyHost* host = m_Application.GetMatchmakingHost())
             host->SetNetworkServer(m_Application.GetStrategyServer());
         return true;
@@ -453,6 +459,7 @@ public:
 private:
     Application& m_Application;
     GameSetupParams m_Setup;
+    platform::InternetMatchmaking* m_pInternet = nullptr;
 };
 
 } // namespace
@@ -464,18 +471,21 @@ bool Application::CreateMatchmakingHost(int32_t mode, bool flag, const GameSetup
         return false;
     }
     const NetworkConfig& config = GetNetworkConfig();
+    platform::InternetMatchmaking* internetService = nullptr;
     if (mode == SyncServer::MODE_NETWORK && !flag) {
         platform::InternetMatchmakingConfig internet;
         internet.m_Server = config.m_MatchServer;
         internet.m_Game = config.m_MatchmakingGame;
         internet.m_GameKey = config.m_MatchmakingKey;
+        // The private port follows once the game socket is open.
         internet.m_PrivateIp = platform::GetFirstLanAddress();
-        internet.m_PrivatePort = static_cast<uint16_t>(config.m_HostPort > 0 ? config.m_HostPort : 0);
-        m_pMatchmakingService = std::make_unique<platform::InternetMatchmaking>(internet);
+        auto service = std::make_unique<platform::InternetMatchmaking>(internet);
+        internetService = service.get();
+        m_pMatchmakingService = std::move(service);
     } else {
         m_pMatchmakingService = std::make_unique<platform::LanMatchmaking>();
     }
-    m_pMatchmakingLink = std::make_unique<MatchmakingLink>(*this, setup);
+    m_pMatchmakingLink = std::make_unique<MatchmakingLink>(*this, setup, internetService);
 
     HostSettings settings;
     const GameSettings& game = setup.m_Game.m_Settings;
@@ -487,7 +497,11 @@ bool Application::CreateMatchmakingHost(int32_t mode, bool flag, const GameSetup
     settings.m_SystemCount = game.m_SystemCount;
     settings.m_ScenarioName = game.m_ScenarioName;
     settings.m_MaxPlayers = game.m_MaxPlayers;
-    // The lobby keeps each slot's password; the game itself has none to report.
+    // The set-up's flag marks a game with a password (its text); the host
+    // keeps only the hash and reports only that there is one.
+    settings.m_bPassword = setup.m_bFlag;
+    if (setup.m_bFlag)
+        settings.SetPassword(setup.m_Text);
     StrategyHost::Context context;
     context.m_pService = m_pMatchmakingService.get();
     context.m_pApplication = m_pMatchmakingLink.get();
@@ -497,6 +511,7 @@ bool Application::CreateMatchmakingHost(int32_t mode, bool flag, const GameSetup
     context.m_Screen = GetRootPanelRect();
     ReadProfileName(GetCurrentProfile().c_str(), context.m_ProfileName);
     context.m_MatchmakingGame = config.m_MatchmakingGame;
+    context.m_VersionText = GetShortVersionText();
     m_pMatchmakingHost = std::make_unique<StrategyHost>(mode, flag, settings, context);
     m_pMatchmakingHost->Start();
     if (m_pMatchmakingHost->HasFailed()) {

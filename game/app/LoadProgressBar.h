@@ -1,5 +1,5 @@
 #pragma once
-// The progress bar that the combat view's loading screen draws while a battle
+// The progress bar that the loading screens draw while a game or a battle
 // loads: a skinned track, a bar that moves a tenth of the way towards the
 // target progress at every draw, a dot at the bar's end and a pulsing glow
 // over it. The bar works out its pieces and hands them to DrawLoadingQuads.
@@ -48,6 +48,7 @@ public:
     void Draw();
 
     float GetShownProgress() const { return m_Shown; }
+    float GetTargetProgress() const { return m_Target; }
     double GetPulsePhase() const { return m_PulsePhase; }
     LoadBar& GetSkin() { return m_Bar; }
     // The bar's width at the last draw (never less than its two caps and one).

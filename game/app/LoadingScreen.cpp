@@ -3,6 +3,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Random.h"
 #include "engine/render/DrawDevice.h"
+#include "game/app/LoadProgressBar.h"
 
 #include <chrono>
 
@@ -35,7 +36,7 @@ LoadingScreen::LoadingScreen(DrawDevice* device, Clock clock)
 }
 
 LoadingScreen::LoadingScreen(DrawDevice* device, Clock clock, uint32_t seed)
-    : m_pDevice(device), m_Clock(std::move(clock))
+    : m_pDevice(device), m_Clock(std::move(clock)), m_pBar(std::make_unique<LoadProgressBar>())
 {
     std::vector<std::string> splashes;
     if (FileSystem* files = FileSystem::Get())
@@ -49,6 +50,17 @@ LoadingScreen::LoadingScreen(DrawDevice* device, Clock clock, uint32_t seed)
     for (int32_t i = 0; i < kFrameCount; ++i)
         m_Frames[i].Load(kFrameFiles[i], nullptr);
     m_LastFrameTime = Now();
+    if (LoadingProgress* progress = LoadingProgress::Get()) {
+        m_pBar->SetProgress(progress->GetProgress());
+        progress->m_pDisplay = this;
+    }
+}
+
+LoadingScreen::~LoadingScreen()
+{
+    LoadingProgress* progress = LoadingProgress::Get();
+    if (progress && progress->m_pDisplay == this)
+        progress->m_pDisplay = nullptr;
 }
 
 std::unique_ptr<LoadingScreen> LoadingScreen::Create(DrawDevice* device, Clock clock)
@@ -67,6 +79,8 @@ void LoadingScreen::SetRect(const Rect& rect)
     const Sprite& first = m_Frames[0];
     m_AnimX = static_cast<float>(rect.x + rect.width) - SpriteWidth(first) - 4.0f;
     m_AnimY = static_cast<float>(rect.y + rect.height) - SpriteHeight(first) - 4.0f;
+    m_pBar->SetPosition(rect.x + rect.width / 4, rect.y + rect.height - rect.height / 8);
+    m_pBar->SetWidth(rect.width / 2);
 }
 
 void LoadingScreen::Draw(bool force)
@@ -86,11 +100,19 @@ void LoadingScreen::Draw(bool force)
         m_LastDrawn.push_back(
             {frame.GetTextureName(), m_AnimX, m_AnimY, SpriteWidth(frame), SpriteHeight(frame), 1.0f});
         DrawLoadingQuads(m_LastDrawn);
+        m_pBar->Draw();
         m_Frame = (m_Frame + 1) % kFrameCount;
         m_pDevice->EndScene();
         m_pDevice->Present();
     }
     m_LastFrameTime = now;
+}
+
+void LoadingScreen::ShowProgress()
+{
+    if (const LoadingProgress* progress = LoadingProgress::Get())
+        m_pBar->SetProgress(progress->GetProgress());
+    Draw(false);
 }
 
 double LoadingScreen::Now() const

@@ -1,14 +1,16 @@
 #pragma once
 // The strategy loading screen: a splash picture chosen at random from
 // GUI/SplashArt/Loading/ with a small four-frame animation in its lower right
-// corner. The code that starts or loads a strategy game draws it between its
-// steps, straight through the draw device, because the frame loop does not
-// run while the game loads; a draw that is not forced shows the next frame at
-// most every 0.15 seconds.
+// corner and the load progress bar. The code that starts or loads a strategy
+// game draws it between its steps, straight through the draw device, because
+// the frame loop does not run while the game loads; a draw that is not forced
+// shows the next frame at most every 0.15 seconds. While it exists the screen
+// is the loading-progress display: the bar follows the reported progress.
 //
 // The screen works out what it shows (the splash, the frame and where it
 // goes) and hands that to DrawLoadingQuads, shared with the load progress bar.
 #include "engine/core/Math.h"
+#include "engine/render/LoadingProgress.h"
 #include "engine/render/Sprite.h"
 #include "game/app/StrategyApp.h"
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 class DrawDevice;
+class LoadProgressBar;
 
 // One piece of the loading feedback as it is drawn: the image (a sprite's
 // texture or a picture's file), its place and size, and the alpha of its white
@@ -37,7 +40,7 @@ struct LoadingQuad {
 // scene that the caller began).
 void DrawLoadingQuads(const std::vector<LoadingQuad>& quads);
 
-class LoadingScreen : public ILoadingScreen {
+class LoadingScreen : public ILoadingScreen, public ILoadingDisplay {
 public:
     // The time in seconds that the animation is timed by (host-side only).
     using Clock = std::function<double()>;
@@ -51,18 +54,27 @@ public:
     explicit LoadingScreen(DrawDevice* device, Clock clock = Clock());
     // As above with the given seed instead of one from the wall clock.
     LoadingScreen(DrawDevice* device, Clock clock, uint32_t seed);
+    // Stops being the loading-progress display.
+    ~LoadingScreen() override;
+    LoadingScreen(const LoadingScreen&) = delete;
+    LoadingScreen& operator=(const LoadingScreen&) = delete;
 
     // A screen covering the whole of the device's back buffer (the default
     // panel area without a device).
     static std::unique_ptr<LoadingScreen> Create(DrawDevice* device, Clock clock);
 
-    // Stores the rectangle, gives it to the splash picture and places the
-    // animation 4 pixels in from the lower right corner.
+    // Stores the rectangle, gives it to the splash picture, places the
+    // animation 4 pixels in from the lower right corner and the progress bar,
+    // half the screen wide, centred an eighth of the height above the bottom.
     void SetRect(const Rect& rect);
-    // Draws the splash and the current frame and moves to the next frame,
-    // unless less than 0.15 seconds went by since the last drawn frame and
-    // force is false. Nothing is drawn without a device or while it is lost.
+    // Draws the splash, the current frame and the progress bar and moves to
+    // the next frame, unless less than 0.15 seconds went by since the last
+    // drawn frame and force is false. Nothing is drawn without a device or
+    // while it is lost.
     void Draw(bool force) override;
+    // The loading progress changed: the bar heads for it, and the screen
+    // draws when a frame is due.
+    void ShowProgress() override;
 
     const Rect& GetRect() const { return m_Rect; }
     // The splash picture's file; empty when the folder holds none.
@@ -71,8 +83,10 @@ public:
     float GetAnimationX() const { return m_AnimX; }
     float GetAnimationY() const { return m_AnimY; }
     const Sprite& GetFrameSprite(int32_t index) const { return m_Frames[index]; }
-    // What the last drawn frame showed, in drawing order.
+    // What the last drawn frame showed, in drawing order (the bar's pieces
+    // are the bar's own).
     const std::vector<LoadingQuad>& GetLastDrawn() const { return m_LastDrawn; }
+    const LoadProgressBar& GetProgressBar() const { return *m_pBar; }
 
 private:
     double Now() const;
@@ -87,4 +101,5 @@ private:
     float m_AnimY = 0.0f;
     double m_LastFrameTime = 0.0;
     std::vector<LoadingQuad> m_LastDrawn;
+    std::unique_ptr<LoadProgressBar> m_pBar;
 };

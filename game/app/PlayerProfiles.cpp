@@ -296,10 +296,14 @@ void ConvertOldProfiles()
     if (!oldFiles.empty())
         LogPrint(1, "Done.\n");
 
+    // The old current profile is named current here; start-up switches to it
+    // once the string table is loaded, since the switch names the commands.
     if (!CurrentProfileExists()) {
         std::string last = ReadLastProfile();
-        if (!last.empty())
-            SwitchProfile(ConvertedProfilePath(last).c_str());
+        if (!last.empty()) {
+            s_CurrentProfile = ConvertedProfilePath(last);
+            WriteIniString(GetSettingsFileName(), kLocaleSection, kCurrentProfileKey, s_CurrentProfile);
+        }
     }
     remove(kLastProfileFile);
 }

@@ -73,8 +73,9 @@ bool WriteProfile(const PlayerProfile& profile, const char* path);
 // qvne.ini and, while the application runs, applies its key bindings and
 // writes them back completed. A missing file empties CurrentProfile.
 bool SwitchProfile(const char* path);
-// Start-up: converts "Profiles/*.profile" files and the old current profile
-// ("Profiles/lastprofile.dat", deleted in any case).
+// Start-up: converts "Profiles/*.profile" files and, when no current profile
+// exists, names the old current one ("Profiles/lastprofile.dat", deleted in
+// any case) current in qvne.ini; the caller switches to it afterwards.
 void ConvertOldProfiles();
 // Reads a profile of the older format (key "value" lines) plus the key
 // bindings of qvne.ini.

@@ -7,6 +7,7 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/render/LoadingProgress.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/SystemColourTable.h"
 #include "game/strategy/model/AICustomDataTable.h"
@@ -26,6 +27,15 @@ DECLARE_LOCALIZED_STRING(s_PlayersLoading, "SYSTEMMSG_PLAYERS_LOADING");
 namespace {
 
 constexpr const char* kOptionsSection = "GameOptions";
+// The steps of a start the loading screen's bar counts: the server's game,
+// the local player's client, its screens.
+constexpr int32_t kStartSteps = 3;
+
+void AddStartStep()
+{
+    if (LoadingProgress* progress = LoadingProgress::Get())
+        progress->AddSteps(1);
+}
 
 } // namespace
 
@@ -77,6 +87,10 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     m_pColourTable = std::make_unique<SystemColourTable>(SystemColourTable::kDefaultFile);
     m_Host.AddChatLine(s_StartingGame);
 
+    if (LoadingProgress* progress = LoadingProgress::Get()) {
+        progress->Reset();
+        progress->m_Total = kStartSteps;
+    }
     m_pLoadingScreen = m_Host.CreateLoadingScreen();
     SetFlag(FLAG_LOADING_SCREEN, true);
     if (m_pLoadingScreen)
@@ -92,6 +106,7 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
                                      : "The server could not start the game.");
     if (loadedGame)
         m_SavedGamePath = savedGame;
+    AddStartStep();
     server->SetEventCallback([this](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
         OnServerEvent(playerId, eventId, record);
     });
@@ -118,10 +133,12 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     m_pLocalClient = local;
 
     server->AttachClient(localPlayerId, loadedGame);
+    AddStartStep();
     // The screens' attachment is made once the view holds the local player:
     // the human's client speaks, waits its end-turn delay and commits the
     // open fleet layout as the turn ends.
     local->CreateUI();
+    AddStartStep();
 
     SetFlag(FLAG_LOADING_SCREEN, false);
     SetRunning(true);

@@ -101,6 +101,8 @@ public:
     std::unique_ptr<IQueryReporting> StartReporting(IQueryResponder& responder, DatagramSendFn send) override;
     INatNegotiation& GetNatNegotiation() override { return m_Nat; }
     const InternetMatchmakingConfig& GetConfig() const { return m_Config; }
+    // The port the game socket listens on; reporting started later reports it.
+    void SetPrivatePort(uint16_t port) { m_Config.m_PrivatePort = port; }
 
 private:
     InternetMatchmakingConfig m_Config;

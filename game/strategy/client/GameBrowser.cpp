@@ -3,7 +3,6 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
-#include "engine/net/NetResult.h"
 #include "engine/net/NetworkConfig.h"
 #include "platform/system/MatchServerProtocol.h"
 
@@ -186,9 +185,10 @@ void ReadGameKeys(const IListedGameKeys& keys, GameSummary& out)
     }
 }
 
-GameBrowser::Config GameBrowser::ConfigFrom(const NetworkConfig& network)
+GameBrowser::Config GameBrowser::ConfigFrom(const NetworkConfig& network, const std::string& versionText)
 {
     Config config;
+    config.m_VersionText = versionText;
     config.m_Internet.m_Server = network.m_MatchServer;
     config.m_Internet.m_Game = network.m_MatchmakingGame;
     config.m_Internet.m_GameKey = network.m_MatchmakingKey;
@@ -274,7 +274,7 @@ void GameBrowser::RefreshInternetList()
     m_InternetRows.clear();
     m_InternetSelected = -1;
     m_bInternetComplete = false;
-    const std::string filter = BuildGameFilterText(m_Filter, kGameVersionText);
+    const std::string filter = BuildGameFilterText(m_Filter, m_Config.m_VersionText);
     m_pList->Start(kListKeys, filter, [this](bool success, int32_t change, const platform::ListedGame& game) {
         OnInternetChange(success, change, game);
     });

@@ -97,6 +97,9 @@ public:
         // Every internet game is joined through the server's introduction
         // (tests, where host and joiner share an address).
         bool m_bForceNegotiation = false;
+        // The program's short version text ("vxh-1.4.1"): hiding other
+        // versions keeps the games whose "gamever" is this text.
+        std::string m_VersionText;
     };
     struct Row {
         uint32_t m_Handle = 0;
@@ -104,8 +107,9 @@ public:
         std::string m_PublicAddress; // "a.b.c.d:port"
         std::string m_PrivateAddress;
     };
-    // The lists' settings of the [Network] section.
-    static Config ConfigFrom(const NetworkConfig& network);
+    // The lists' settings of the [Network] section, with the program's short
+    // version text.
+    static Config ConfigFrom(const NetworkConfig& network, const std::string& versionText);
 
     // The application's join (no password) or the password dialog's opening.
     using JoinFn = std::function<void(const GameJoinChoice& choice)>;

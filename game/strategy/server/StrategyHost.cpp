@@ -2,7 +2,6 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
-#include "engine/net/NetResult.h"
 #include "engine/net/NetworkService.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/MessageDialog.h"
@@ -402,7 +401,7 @@ std::string StrategyHost::AnswerServerKey(int32_t key)
     case platform::KEY_HOSTNAME:
         return m_HostName;
     case platform::KEY_GAMEVER:
-        return kGameVersionText;
+        return m_Context.m_VersionText;
     case platform::KEY_NUMPLAYERS:
         return std::to_string(CountCallback(platform::KEYTYPE_PLAYER));
     case platform::KEY_MAXPLAYERS:

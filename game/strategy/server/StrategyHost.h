@@ -65,6 +65,9 @@ public:
         std::string m_ProfileName;
         // The name the game is known by to the matchmaking service.
         std::string m_MatchmakingGame = "qvnegame";
+        // The program's short version text ("vxh-1.4.1"), answered for
+        // "gamever": browsers that hide other versions compare it whole.
+        std::string m_VersionText;
     };
 
     // Registers the game's keys with the service and fills the game's summary

@@ -15,6 +15,7 @@
 #include "engine/net/NetworkService.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/TextBox.h"
+#include "game/app/AppVersion.h"
 #include "game/app/Application.h"
 #include "game/app/CombatCommandThrottle.h"
 #include "game/app/MessageBoxQueue.h"
@@ -27,6 +28,7 @@
 #include "game/strategy/server/StrategyHost.h"
 #include "platform/system/InternetMatchmaking.h"
 #include "platform/system/LanMatchmaking.h"
+#include "platform/system/NetworkInterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -611,6 +613,8 @@ TEST(ApplicationMatchmakingTest, AHostedLanGameIsFoundByAScanOfTheConfiguredRang
     ASSERT_TRUE(StartApplication(application));
     GameSetupParams setup = netgame::HeadlessGameSetup(1, 40);
     setup.m_Game.m_Settings.m_GameName = "Nebula Night";
+    setup.m_bFlag = true;
+    setup.m_Text = kPassword;
     ASSERT_TRUE(application.CreateMatchmakingHost(SyncServer::MODE_NETWORK, true, setup));
     ASSERT_NE(application.GetMatchmakingHost(), nullptr);
     EXPECT_FALSE(application.CreateMatchmakingHost(SyncServer::MODE_NETWORK, true, setup)) << "one at a time";
@@ -621,7 +625,7 @@ TEST(ApplicationMatchmakingTest, AHostedLanGameIsFoundByAScanOfTheConfiguredRang
     ASSERT_EQ(config.m_LanScanAddress, "127.0.0.1");
     const uint16_t port = Network::GetService().GetHostPort();
     platform::LanMatchmaking service;
-    GameBrowser::Config browserConfig = GameBrowser::ConfigFrom(config);
+    GameBrowser::Config browserConfig = GameBrowser::ConfigFrom(config, GetShortVersionText());
     EXPECT_EQ(browserConfig.m_LanScanAddress, "127.0.0.1");
     EXPECT_EQ(browserConfig.m_LanFirstPort, 3369);
     EXPECT_EQ(browserConfig.m_LanLastPort, 3370);
@@ -639,6 +643,9 @@ TEST(ApplicationMatchmakingTest, AHostedLanGameIsFoundByAScanOfTheConfiguredRang
     EXPECT_EQ(game.m_Name, profileName.empty() ? "Nebula Night" : profileName + " : Nebula Night");
     EXPECT_EQ(game.m_Status, Text("GAMESTATUS_STAGING"));
     EXPECT_TRUE(game.m_bSettingsKnown);
+    // The game has a password; the version is the short text, suffix and all.
+    EXPECT_TRUE(game.m_bPassword);
+    EXPECT_EQ(game.m_Version, "vxh-1.4.1");
     application.Shutdown();
     EXPECT_EQ(application.GetMatchmakingHost(), nullptr);
 }
@@ -708,9 +715,37 @@ int RunMatchHost(Application& application, const fs::path& results)
     return Settle(application, player, results, "host.txt");
 }
 
+// The port of "a.b.c.d:port"; -1 without one.
+int AddressPort(const std::string& address)
+{
+    const size_t colon = address.rfind(':');
+    return colon == std::string::npos ? -1 : atoi(address.c_str() + colon + 1);
+}
+
 int RunMatchJoin(Application& application, const fs::path& results)
 {
-    GameBrowser::Config config = GameBrowser::ConfigFrom(GetNetworkConfig());
+    // The application's own browser, hiding other versions, lists the host
+    // with its password and, as its private address, the port its game
+    // socket took (any free one here).
+    if (!application.OpenGameBrowser(false))
+        return 70;
+    GameBrowser& own = application.GetGameBrowser()->GetBrowser();
+    GameListFilter versionOnly;
+    versionOnly.m_bHideOtherVersions = true;
+    versionOnly.m_bApplied = true;
+    application.GetGameBrowser()->ApplyFilter(versionOnly);
+    if (!TickUntil(
+            application, [&] { return !own.GetInternetRows().empty(); }, 60.0))
+        return 71;
+    const GameBrowser::Row& listed = own.GetInternetRows()[0];
+    if (listed.m_Summary.m_Version != GetShortVersionText() || !listed.m_Summary.m_bPassword)
+        return 72;
+    if (platform::GetFirstLanAddress() != 0 &&
+        (AddressPort(listed.m_PrivateAddress) <= 0 ||
+         AddressPort(listed.m_PrivateAddress) != AddressPort(listed.m_PublicAddress)))
+        return 73;
+
+    GameBrowser::Config config = GameBrowser::ConfigFrom(GetNetworkConfig(), GetShortVersionText());
     // Host and joiner share 127.0.0.1: the introduction is forced on.
     config.m_bForceNegotiation = true;
     platform::InternetMatchmaking service(config.m_Internet);

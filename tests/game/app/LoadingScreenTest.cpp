@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/StringTable.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/render/LoadingProgress.h"
 #include "engine/render/SpriteTable.h"
 #include "game/app/Application.h"
 #include "game/app/LoadProgressBar.h"
@@ -346,7 +347,78 @@ TEST(ApplicationLoadingScreenTest, StartingAStrategyGameDrawsTheApplicationsLoad
             EXPECT_TRUE(strategy->StartGame(launch, 0, false));
             EXPECT_EQ(strategy->GetLoadingScreen(), nullptr);
             EXPECT_EQ(CountRedPixels(device), 0);
+            // The start reported each of its steps; the screen has gone as
+            // the progress's display.
+            const LoadingProgress* progress = LoadingProgress::Get();
+            EXPECT_EQ(progress->m_Done, 3);
+            EXPECT_EQ(progress->m_Total, 3);
+            EXPECT_EQ(progress->m_pDisplay, nullptr);
             strategy->EndGame();
+        }
+        application.Shutdown();
+    }
+    FileSystem::Shutdown();
+}
+
+// Counts the early updates, which the loading progress runs too.
+class CountingApplication : public Application {
+public:
+    void Update() override
+    {
+        ++m_Updates;
+        Application::Update();
+    }
+    int m_Updates = 0;
+};
+
+// From start-up the application listens to the loading progress, and the
+// loading screen it makes is the progress's display while it exists: a
+// reported step services the application and moves the screen's bar.
+TEST(ApplicationLoadingScreenTest, TheLoadingScreensBarFollowsTheReportedProgress)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    {
+        CountingApplication application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        LoadingProgress* progress = LoadingProgress::Get();
+        // No ASSERT from here on: the application must shut down.
+        EXPECT_NE(progress, nullptr);
+        if (progress) {
+            const int updates = application.m_Updates;
+            progress->Notify();
+            EXPECT_EQ(application.m_Updates, updates + 1);
+
+            std::unique_ptr<ILoadingScreen> made = application.CreateLoadingScreen();
+            auto* screen = dynamic_cast<LoadingScreen*>(made.get());
+            EXPECT_NE(screen, nullptr);
+            EXPECT_EQ(progress->m_pDisplay, screen);
+            if (screen) {
+                progress->Reset();
+                progress->m_Total = 4;
+                progress->AddSteps(2);
+                EXPECT_EQ(application.m_Updates, updates + 2);
+                EXPECT_FLOAT_EQ(screen->GetProgressBar().GetTargetProgress(), 0.5f);
+                // Each drawn frame moves the bar a tenth of the way there.
+                screen->Draw(true);
+                EXPECT_NEAR(screen->GetProgressBar().GetShownProgress(), 0.05f, 1e-6);
+                progress->AddSteps(2);
+                EXPECT_FLOAT_EQ(screen->GetProgressBar().GetTargetProgress(), 1.0f);
+                screen->Draw(true);
+                EXPECT_NEAR(screen->GetProgressBar().GetShownProgress(), 0.145f, 1e-6);
+                // The bar lies half the screen wide across its lower part.
+                const std::vector<LoadingQuad>& bar = screen->GetProgressBar().GetLastDrawn();
+                EXPECT_EQ(bar.size(), 8u);
+                if (!bar.empty()) {
+                    EXPECT_EQ(bar[0].m_X, float(screen->GetRect().width / 4));
+                    EXPECT_GT(bar[0].m_Y, float(screen->GetRect().height / 2));
+                }
+            }
+            made.reset();
+            EXPECT_EQ(progress->m_pDisplay, nullptr);
         }
         application.Shutdown();
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LoggedCall.h"
 #include "TestSupport.h"
 
 #include <filesystem>
@@ -76,7 +77,15 @@ TEST(ProfileSwitchAppTest, StartUpConvertsOldProfilesAndSwitchesToTheCurrentOne)
         Application application;
         StartupInfo info;
         info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
+        bool started = false;
+        const std::string logged = qvtest::Logged([&] { started = application.Startup(info); });
+        ASSERT_TRUE(started);
+        // The converted profile is switched to once the command names can be
+        // localised: once, and without a missing text.
+        EXPECT_EQ(logged.find("No localized string"), std::string::npos) << logged;
+        const size_t switched = logged.find("Switching player profile to Profiles/Profile_Alice.ini");
+        EXPECT_NE(switched, std::string::npos) << logged;
+        EXPECT_EQ(logged.find("Switching player profile", switched + 1), std::string::npos) << logged;
         EXPECT_TRUE(std::filesystem::is_directory("Profiles"));
         EXPECT_FALSE(std::filesystem::exists("Profiles/Alice.profile"));
         EXPECT_FALSE(std::filesystem::exists("Profiles/lastprofile.dat"));
