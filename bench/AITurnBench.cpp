@@ -10,8 +10,10 @@
 //   turn. Goal: under 50 ms.
 // - BM_SevenAITurns: the same for all seven AIs. Goal: under 350 ms.
 // - BM_ServerTurn: the strategy server's turn (the orders, the turn's rules,
-//   the encounters resolved as unfought, the clean-up and the clients'
-//   synchronisation without the AIs' analysis). Goal: under 20 ms.
+//   the encounters settled as the host settles those nobody fights: the
+//   computer players' answers, then the automatic resolution; the clean-up
+//   and the clients' synchronisation without the AIs' analysis). Goal:
+//   under 20 ms.
 //
 // The game runs on one strategy server with one strategy client per player
 // fed by its events, as a host's machine runs its computer players; the AIs
@@ -21,6 +23,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetMessage.h"
 #include "game/ai/AIPlayerContext.h"
@@ -33,12 +36,15 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <benchmark/benchmark.h>
@@ -163,6 +169,8 @@ public:
         m_pServer->ApplyAllTurnOrders();
         m_pServer->ProcessTurn(1.0f);
         std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
+        for (size_t i = 0; i < results.size(); ++i)
+            SettleEncounter(*m_pServer->GetEncounters()[i], results[i]);
         m_pServer->ApplyEncounterResults(results);
         m_pServer->CheckDefeats();
         m_pServer->EndTurnCleanup();
@@ -191,9 +199,27 @@ public:
         m_Clients[0]->EndTurn(true);
     }
 
+    // An encounter as the host settles one that nobody fights: each computer
+    // player taking part answers the query, then the automatic resolution
+    // draws from the game's own battle source.
+    void SettleEncounter(const TurnEncounter& encounter, CombatResultRecord& result)
+    {
+        CombatParticipantList decisions;
+        for (const TurnEncounter::Participant& participant : encounter.m_Participants) {
+            if (participant.m_State == TurnEncounter::kPassiveState || !participant.m_pPlayer)
+                continue;
+            for (const auto& client : m_Clients)
+                if (client->GetPlayerId() == participant.m_pPlayer->GetID() && client->GetAIContext())
+                    if (CombatParticipantList::Entry* entry = decisions.Add(encounter, participant.m_pPlayer))
+                        entry->m_Decision = client->GetAIContext()->ChooseEncounter(encounter);
+        }
+        AutoResolverHandle(m_BattleRandom, encounter, decisions, result).Run(m_pServer->GetCurrentTurn());
+    }
+
     StrategyAIRunner* m_pRunner = nullptr;
     std::unique_ptr<StrategyServer> m_pServer;
     std::vector<std::unique_ptr<StrategyClient>> m_Clients;
+    RandomSource m_BattleRandom{2027};
 };
 
 AIGame* SharedGame()

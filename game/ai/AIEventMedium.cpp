@@ -596,6 +596,13 @@ void AIEventMedium::TakeCombatReports(const TurnReportEventRecord* report)
         record.m_bMarked = entry->m_bAutomatic;
         record.m_SystemId = static_cast<uint32_t>(entry->m_SystemId);
         record.m_Report = *entry;
+        // The own side's reports of the participants come with the player's
+        // encounters of the turn; a battle it was not in has none.
+        for (const TurnReportEncounter& fought : report->m_Encounters)
+            if (fought.m_CombatId == entry->m_CombatId) {
+                record.m_Enemies = fought.m_TacticalReports;
+                break;
+            }
         IndexCombatRecord(record, 1);
         m_CombatRecords.push_back(std::move(record));
     }

@@ -35,8 +35,9 @@ struct AICombatRecord {
     uint32_t m_SystemId = 0;
     CombatDescriptor m_Report;
     // What the AI's own side reported of every participant (the weapon and
-    // defence counters the counter-measure requirements sum); the combat
-    // result route fills it.
+    // defence counters the counter-measure requirements sum), taken with the
+    // report from the player's encounters of the turn; empty for a battle
+    // the player was not in.
     std::vector<TacticalReport> m_Enemies;
 };
 
@@ -102,7 +103,8 @@ public:
     AIFleetRecord* CreateFleetRecord(uint32_t fleetId);
     AISystem* CreateSystemRecord(uint32_t systemId);
     // Client event 35: drops the expired combat records, then keeps one per
-    // report of the turn that names a system.
+    // report of the turn that names a system, with the player's own tactical
+    // reports of that battle when it fought there.
     void TakeCombatReports(const TurnReportEventRecord* report);
     // The medium's sync-log entries under the AI player's id; their checksum.
     uint32_t SyncLogState(uint32_t playerId) const;

@@ -188,6 +188,9 @@ int32_t AIPlayerContext::HandleEventThunk(const AIEvent& event, void* context)
 
 int32_t AIPlayerContext::ChooseEncounter(const TurnEncounter& encounter)
 {
+    // The host asks while another client (its person's) may be on the
+    // stack: the answer's coin tosses come from the AI's own source.
+    ClientScope scope(m_pClient);
     if (!AIWantsEncounter(*this, encounter))
         return kEncounterDecline;
     const IStarSystem* system = encounter.GetEncounterSystem();

@@ -89,6 +89,8 @@ public:
     void OnClientEvent(int32_t eventId, const StrategyEvent* record) override;
     // GetIdMap: the fleet assignments that go out with the orders.
     const StrategyIdMap* GetFleetAssignments() const override { return &m_IdMap; }
+    // The answer to an encounter query, with the client on the script stack
+    // like OnClientEvent: its tosses draw only from the AI's own client.
     int32_t ChooseEncounter(const TurnEncounter& encounter) override;
     void AddContextListener(AIContextListener* listener) override;
 

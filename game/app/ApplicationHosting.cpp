@@ -15,9 +15,7 @@
 #include "game/app/AppVersion.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/PlayerProfiles.h"
-#include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/model/JoinMessages.h"
-#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/strategy/server/StrategyHostLinks.h"
 #include "platform/system/InternetMatchmaking.h"
@@ -208,16 +206,7 @@ bool Application::HostStrategyGame(int32_t mode, bool flag, const GameSetupParam
         [this]() -> StrategyServer* { return m_pStrategyApp->GetStrategyServer(); });
     m_pStrategyServer->SetDialogScreen(GetRootPanelRect(), GetDialogManager());
     // The computer players this machine runs answer their encounter queries.
-    m_pStrategyServer->SetAIEncounterDecider([this](const StrategyPlayer& player,
-                                                    const TurnEncounter& encounter, int32_t& outDecision,
-                                                    int32_t& outValue) {
-        StrategyAIContext* ai = m_pStrategyApp->FindAIContext(&player);
-        if (!ai)
-            return false;
-        outDecision = ai->ChooseEncounter(encounter);
-        outValue = 0;
-        return true;
-    });
+    m_pStrategyApp->InstallAIEncounterDecider(*m_pStrategyServer);
     const int32_t port = GetNetworkConfig().m_HostPort;
     if (!m_pStrategyServer->Start(mode, port, copy, request, flag))
         return fail("the strategy network server did not start");

@@ -29,6 +29,7 @@ class SNMRunAI;
 class StrategySceneRenderer;
 class SystemColourTable;
 class StrategyClient;
+class StrategyNetworkServer;
 class SyncClient;
 class SyncServer;
 
@@ -216,6 +217,10 @@ public:
     static IStrategyClient* FindClientGlobal(uint32_t playerId);
     StrategyAIContext* FindAIContextById(uint32_t playerId) const;
     StrategyAIContext* FindAIContext(const StrategyPlayer* player) const;
+    // The host's network server asks the computer players this machine runs
+    // about their encounters: each answers through its AI's ChooseEncounter;
+    // a player without an AI here leaves the encounter to the rules.
+    void InstallAIEncounterDecider(StrategyNetworkServer& server);
     // Destroys the computer player's client; the id also leaves the held
     // players and the started computer players. Never the local client.
     void KillAI(uint32_t playerId);

@@ -10,6 +10,7 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/SaveGameFile.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
 
 #include <algorithm>
 #include <string>
@@ -118,4 +119,17 @@ void StrategyApp::LoadAICustomData(StrategyClient& client, StrategyAIContext& ai
             ai.UseCustomData(std::move(request.m_pData));
     }
     m_Host.PopScriptClient();
+}
+
+void StrategyApp::InstallAIEncounterDecider(StrategyNetworkServer& server)
+{
+    server.SetAIEncounterDecider([this](const StrategyPlayer& player, const TurnEncounter& encounter,
+                                        int32_t& outDecision, int32_t& outValue) {
+        StrategyAIContext* ai = FindAIContext(&player);
+        if (!ai)
+            return false;
+        outDecision = ai->ChooseEncounter(encounter);
+        outValue = 0;
+        return true;
+    });
 }

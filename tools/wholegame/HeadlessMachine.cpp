@@ -109,6 +109,9 @@ HeadlessMachine::HeadlessMachine(bool host)
     if (host) {
         m_pServer = std::make_unique<StrategyNetworkServer>();
         m_pServer->SetNetworkService(&m_Network);
+        // The computer players answer their encounter queries as the
+        // application's do.
+        m_App.InstallAIEncounterDecider(*m_pServer);
     }
 }
 

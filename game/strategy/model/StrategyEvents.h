@@ -12,6 +12,7 @@
 #include "game/strategy/galaxy/NodePath.h"
 #include "game/strategy/galaxy/SystemRecords.h"
 #include "game/strategy/model/CombatRecords.h"
+#include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/PlayerOrderEntries.h"
 #include "game/strategy/model/ShipBlueprint.h"
@@ -509,6 +510,10 @@ struct TurnReportEncounter {
     bool m_bHasEntry = false;
     std::string m_Name;
     int32_t m_Values[4] = {0, 0, 0, 0};
+    // The battle (the combat report's id) and the player's own tactical
+    // reports of its participants, as its result gave them.
+    int32_t m_CombatId = 0;
+    std::vector<TacticalReport> m_TacticalReports;
 };
 
 // A gift received during the turn: from whom, savings or research, how much.

@@ -381,8 +381,13 @@ void StrategyServer::AppendEncounterTurnRecord(StrategyPlayer* player, const Tur
     entry.m_SystemID = encounter->m_pSystem ? encounter->m_pSystem->GetID() : 0;
     // The result records carry no named per-participant entry yet.
     entry.m_bPeaceful = result && result->m_bFlagB;
-    (void)participant;
-    record->m_Encounters.push_back(entry);
+    entry.m_CombatId = encounter->m_ID;
+    // The player's side of the battle: what it saw of every participant
+    // (its AI keeps it with the battle's report).
+    if (result && participant >= 0 && static_cast<size_t>(participant) < result->m_ParticipantStats.size())
+        entry.m_TacticalReports =
+            result->m_ParticipantStats[static_cast<size_t>(participant)].m_TacticalReports;
+    record->m_Encounters.push_back(std::move(entry));
 }
 
 void RegisterServerTurnResolveLabels()

@@ -350,6 +350,7 @@ public:
     ServerMigrationProcessor* GetMigrationProcessor() const { return m_pMigration.get(); }
     std::vector<PhaseEncounter>& GetPhaseEncounters() { return m_PhaseEncounters; }
     void SetAIEncounterDecider(AIEncounterDecider decider) { m_AIEncounterDecider = std::move(decider); }
+    bool HasAIEncounterDecider() const { return static_cast<bool>(m_AIEncounterDecider); }
     void SetSpeciesChatTable(SpeciesChatTable table) { m_SpeciesChatTable = std::move(table); }
     // The screen the host's dialogs are centred in and the manager they open
     // in (the current one when null): the application's root panel.

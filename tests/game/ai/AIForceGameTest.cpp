@@ -15,6 +15,8 @@
 #include "game/ai/AITask.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/defs/TechTree.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/ServedClients.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -22,14 +24,18 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/ScriptClientStack.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -102,6 +108,79 @@ TEST_F(AIForceGame, TheAIOrdersGathersAndSendsATwoRequirementForceThatArrivesTog
                 return ships;
             }()));
     EXPECT_GE(points, 3);
+}
+
+TEST_F(AIForceGame, ABattleTheAIFoughtLeavesTheEnemysWeaponsInItsCounterMeasures)
+{
+    EquipAI(50000000);
+    StarSystem* target = NearestFreeSystem(AIHome());
+    ASSERT_NE(target, nullptr);
+    StarSystem* field = nullptr;
+    for (int32_t i = 0; i < m_pServer->GetSystemCount(); ++i)
+        if (m_pServer->GetStarSystem(i)->GetID() == target->GetID())
+            field = m_pServer->GetStarSystem(i);
+    ASSERT_NE(field, nullptr);
+    const WeaponDictionary* weapons = modeltest::ShippedDefinitions()->GetWeaponDictionary();
+    const Weapon* laser = WeaponList::FindByName(weapons->GetWeapons(), "las_grn");
+    ASSERT_NE(laser, nullptr);
+    // On the server: three laser destroyers of the person meet one of the AI there.
+    auto fleet = [this, field, laser](StrategyPlayer* owner, int32_t ships) {
+        ShipDesign* design = m_pServer->CreateDesign(m_pServer->NextObjectID());
+        design->m_pOwner = owner;
+        design->m_ShipClass = design->m_Summary.m_ShipClass = 0;
+        design->m_MaxHealth = TripleSum(150.0f, 150.0f, 150.0f);
+        design->m_Weapons.push_back({0, 0, laser});
+        StarFleet* fleet =
+            m_pServer->CreateFleet(m_pServer->NextObjectID(), owner, field->GetPosition(), "Battle fleet");
+        field->AddFleet(fleet);
+        for (int32_t n = 0; n < ships; ++n) {
+            StarShip* ship = m_pServer->CreateShip(m_pServer->NextObjectID(), owner, design);
+            ship->m_Health = design->m_MaxHealth;
+            fleet->AddShip(std::unique_ptr<StarShip>(ship));
+        }
+    };
+    StrategyPlayer* person = m_pServer->GetPlayerAt(0);
+    fleet(person, 3);
+    fleet(ServerVaru(), 1);
+    // Settled as the host settles it, then taken as fought in the tactical
+    // layer (whose result has the same form): the counter-measures read
+    // only battles that were fought.
+    m_SettleBattle = [this](const TurnEncounter& encounter, CombatResultRecord& result) {
+        SettleAutomatically(encounter, result);
+        result.m_Descriptor.m_bAutomatic = false;
+    };
+    PlayTurn(50000000);
+
+    const AICombatRecord* battle = nullptr;
+    for (const AICombatRecord& record : AI()->GetEventMedium().GetCombatRecords())
+        if (record.m_SystemId == target->GetID())
+            battle = &record;
+    ASSERT_NE(battle, nullptr) << "the AI took in the battle's report";
+    const TacticalReport* enemy = nullptr;
+    const TacticalReport* own = nullptr;
+    for (const TacticalReport& report : battle->m_Enemies) {
+        if (report.m_SubjectId == static_cast<int32_t>(person->GetID()))
+            enemy = &report;
+        if (report.m_SubjectId == static_cast<int32_t>(ServerVaru()->GetID()))
+            own = &report;
+    }
+    ASSERT_NE(enemy, nullptr) << "the AI's side reported the person";
+    EXPECT_LT(enemy->m_AllianceLevel, 1);
+    EXPECT_EQ(enemy->m_Ships[0], 3);
+    EXPECT_EQ(enemy->m_Laser, 3);
+    ASSERT_NE(own, nullptr) << "and itself";
+    EXPECT_EQ(own->m_Ships[0], 1);
+
+    // A threat there asks for ships against lasers.
+    AIThreatSpec threat;
+    threat.m_Target = target->GetID();
+    threat.m_Strength = 6;
+    AIRequirementList needs;
+    AICounterMeasureRequirements(*AI(), threat, needs);
+    const bool againstLasers = std::any_of(needs.begin(), needs.end(), [](const AIForceRequirement& need) {
+        return need.m_Role == AISHIPROLE_LAS_CM && need.m_Pass0Points > 0;
+    });
+    EXPECT_TRUE(againstLasers);
 }
 
 } // namespace

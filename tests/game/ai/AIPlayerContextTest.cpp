@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/MersenneTwister.h"
 #include "engine/net/NetMessage.h"
 #include "game/ai/AIDiplomacy.h"
 #include "game/ai/AIEventMedium.h"
@@ -25,6 +26,7 @@
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyServer.h"
 
@@ -314,6 +316,47 @@ TEST_F(AIGame, EncounterStreaksRunOverConsecutiveTurnsAndLapseAfterAGap)
     EXPECT_EQ(AI()->GetEncounterStreaks()[1].m_SystemId, 78u);
     PlayTurn(10);
     EXPECT_TRUE(AI()->GetEncounterStreaks().empty());
+}
+
+// The generator's words and position: equal states draw equal numbers.
+std::vector<uint32_t> GeneratorState(const MersenneTwister& generator)
+{
+    std::vector<uint32_t> words(generator.GetState(), generator.GetState() + MersenneTwister::kStateWords);
+    words.push_back(generator.GetRemaining());
+    return words;
+}
+
+TEST_F(AIGame, EncounterAnswersDrawOnlyFromTheAIsOwnClient)
+{
+    ASSERT_TRUE(Varu().CreateAI(false));
+    // A Human AI tosses a coin for each encounter it has no reason to refuse.
+    AI()->GetOwnPlayer()->m_Species = SPECIES_HUMAN;
+    StarSystem* free = nullptr;
+    for (int32_t i = 0; i < Varu().GetSystemCount() && !free; ++i)
+        if (!Varu().GetStarSystem(i)->GetOwner())
+            free = Varu().GetStarSystem(i);
+    ASSERT_NE(free, nullptr);
+    TurnEncounter encounter;
+    encounter.m_pSystem = free;
+
+    // The host asks with its person's client on the script stack.
+    StrategyClient& person = *m_Clients[0];
+    PushScriptClient(&person);
+    const std::vector<uint32_t> personBefore = GeneratorState(person.GetClientRandom().GetGenerator());
+    const std::vector<uint32_t> aiBefore = GeneratorState(Varu().GetClientRandom().GetGenerator());
+    int declined = 0;
+    for (int i = 0; i < 1000; ++i) {
+        AI()->EditEncounterStreaks().clear();
+        declined += AI()->ChooseEncounter(encounter) == AIPlayerContext::kEncounterDecline;
+    }
+    EXPECT_EQ(ScriptClientStack::Current(), &person) << "the AI pops what it pushed";
+    PopScriptClient();
+
+    EXPECT_EQ(GeneratorState(person.GetClientRandom().GetGenerator()), personBefore);
+    EXPECT_NE(GeneratorState(Varu().GetClientRandom().GetGenerator()), aiBefore);
+    // Accepted at nine in ten.
+    EXPECT_GT(declined, 50);
+    EXPECT_LT(declined, 160);
 }
 
 TEST_F(AIGame, ATakeoverAIIsIdleForThreeTurnsButEndsEachOfThem)

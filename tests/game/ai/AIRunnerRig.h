@@ -5,6 +5,7 @@
 // tear-down takes them down before the runner. StartServedGame makes a served
 // game whose turns PlayTurn plays as a host's machine does.
 #include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
 #include "game/ai/AIFleetLogistics.h"
 #include "game/ai/AIForce.h"
 #include "game/ai/AIPlayerContext.h"
@@ -17,6 +18,7 @@
 #include "game/strategy/client/ServedClients.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
@@ -24,7 +26,9 @@
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/TurnMessages.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <gtest/gtest.h>
@@ -122,10 +126,10 @@ protected:
     }
 
     // One whole turn on the server with the clients' orders, battles settled
-    // with empty results, then the AI's turn and the passive player's.
-    // savings, when not negative, is set on the AI's player first. Between
-    // the AI's pass and the turn start runs beforeTurnStart, after the
-    // passive player's end of turn afterTurnEnd.
+    // by m_SettleBattle (empty results without it), then the AI's turn and
+    // the passive player's. savings, when not negative, is set on the AI's
+    // player first. Between the AI's pass and the turn start runs
+    // beforeTurnStart, after the passive player's end of turn afterTurnEnd.
     void PlayTurn(int32_t savings = -1, const std::function<void()>& beforeTurnStart = {},
                   const std::function<void()>& afterTurnEnd = {})
     {
@@ -134,6 +138,9 @@ protected:
         m_pServer->ApplyAllTurnOrders();
         m_pServer->ProcessTurn(1.0f);
         std::vector<CombatResultRecord> results(m_pServer->GetEncounters().size());
+        if (m_SettleBattle)
+            for (size_t i = 0; i < results.size(); ++i)
+                m_SettleBattle(*m_pServer->GetEncounters()[i], results[i]);
         m_pServer->ApplyEncounterResults(results);
         m_pServer->CheckDefeats();
         m_pServer->EndTurnCleanup();
@@ -150,6 +157,14 @@ protected:
         m_Clients[0]->EndTurn(true);
         if (afterTurnEnd)
             afterTurnEnd();
+    }
+
+    // The host's way with an encounter nobody fights: the automatic
+    // resolution, drawing from the rig's own battle source.
+    void SettleAutomatically(const TurnEncounter& encounter, CombatResultRecord& result)
+    {
+        const CombatParticipantList decisions;
+        AutoResolverHandle(m_BattleRandom, encounter, decisions, result).Run(m_pServer->GetCurrentTurn());
     }
 
     // Everything researched on both sides, every section of the species
@@ -207,6 +222,9 @@ protected:
     StrategyAIRunner* m_pRunner = nullptr;
     std::unique_ptr<StrategyServer> m_pServer;
     std::vector<std::unique_ptr<StrategyClient>> m_Clients;
+    // How PlayTurn settles each encounter of the turn; unset: an empty result.
+    std::function<void(const TurnEncounter&, CombatResultRecord&)> m_SettleBattle;
+    RandomSource m_BattleRandom{2718};
     unsigned m_Verbosity = 2;
 };
 

@@ -13,6 +13,8 @@
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
 
 #include "LoggedCall.h"
 #include "QuietAppHost.h"
@@ -117,6 +119,12 @@ public:
         s_Log.push_back("AI " + std::to_string(m_Number) + " uses " + std::to_string(m_Loaded));
     }
     ISerializable* GetCustomData() override { return nullptr; }
+    int32_t ChooseEncounter(const TurnEncounter& encounter) override
+    {
+        s_Log.push_back("AI " + std::to_string(m_Number) + " answers encounter " +
+                        std::to_string(encounter.m_ID));
+        return 4;
+    }
 
     int32_t m_Number;
     StrategyClient* m_pClient = nullptr;
@@ -367,6 +375,32 @@ TEST_F(RunAITest, TheAIGetsItsSavedDataBack)
     EXPECT_EQ(std::count(s_Log.begin(), s_Log.end(), "push script client 33"), 0);
     EXPECT_EQ(m_pApp->GetAIClients().size(), 1u);
     FileSystem::Shutdown();
+}
+
+TEST_F(RunAITest, TheHostsServerAsksTheComputerPlayersOfThisMachineAboutEncounters)
+{
+    Logged([&] { m_pApp->RunAI(0x21, nullptr, false, 1); });
+    StrategyNetworkServer server;
+    m_pApp->InstallAIEncounterDecider(server);
+    StrategyNetworkServer::PhaseEncounter pending;
+    pending.m_Encounter.m_ID = 9;
+    for (size_t p = 0; p < 3; ++p) {
+        TurnEncounter::Participant participant;
+        participant.m_pPlayer = m_pServer->m_Players[p].get();
+        pending.m_Encounter.m_Participants.push_back(participant);
+    }
+    server.GetPhaseEncounters().push_back(pending);
+    s_Log.clear();
+
+    server.AddAIEncounterReplies(0);
+
+    // Only the computer player this machine runs answers: the person and the
+    // computer player without a client here leave it to the rules.
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"AI 0 answers encounter 9"}));
+    const CombatParticipantList& reply = server.GetPhaseEncounters()[0].m_Reply;
+    ASSERT_EQ(reply.m_Entries.size(), 1u);
+    EXPECT_EQ(reply.m_Entries[0].m_Participant, 1);
+    EXPECT_EQ(reply.m_Entries[0].m_Decision, 4);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tools/wholegame/WholeGameRunner.h"
 #include "TestSupport.h"
 #include "tools/wholegame/GameSummary.h"
+#include "tools/wholegame/HeadlessMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,15 @@ TEST(WholeGameOptions, BadCommandLinesAreRefused)
     EXPECT_EQ(options.m_Turns, 150);
     EXPECT_EQ(options.m_GameSeed, 16u);
     EXPECT_EQ(options.m_Load, "a.sav");
+}
+
+// The host's machine asks its computer players about their encounters, as
+// the application does, instead of leaving every battle to the rules.
+TEST(WholeGameHost, TheHostsServerAsksItsComputerPlayersAboutEncounters)
+{
+    HeadlessMachine host(true);
+    ASSERT_NE(host.m_pServer, nullptr);
+    EXPECT_TRUE(host.m_pServer->HasAIEncounterDecider());
 }
 
 // Eight computer players play; the machines agree on every turn's checksum,
