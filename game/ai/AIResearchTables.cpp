@@ -197,10 +197,7 @@ const AITechSpeciesWeightRow kAITechSpeciesWeights[] = {
     {"SLD_Def", {23, 32, 16, 30, 24}},
     {"SLD_Clk", {30, 35, 25, 25, 30}},
     {"SLD_ImpClk", {35, 40, 30, 30, 35}},
-    // Every command section builds in SLD_MkOne, and a design with an
-    // unresearched option is refused: without it no ship with a command
-    // section can be built, so every species wants it among its first techs.
-    {"SLD_MkOne", {5, 5, 5, 5, 5}},
+    {"SLD_MkOne", {16, 30, 19, 27, 26}},
     {"SLD_MkTwo", {22, 27, 18, 28, 29}},
     {"SLD_MkThree", {20, 28, 11, 35, 28}},
     {"SLD_MkFour", {19, 34, 13, 33, 22}},

@@ -1,10 +1,8 @@
-// The first ships of a computer player in a played game. Every command
-// section builds in the shield group's first option, SLD_MkOne, and a design
-// with an unresearched option is refused, so until the AI has researched
-// SLD_MkOne its section survey offers no command section and every request
-// for a ship with one fails: no scout, escort or warship gets built. An AI
-// that left SLD_MkOne behind dozens of other techs sat for a hundred turns
-// with no fleet at all.
+// The first ships of a computer player in a played game. A design is refused
+// while one of its options is unresearched, and the AI arms every bank with a
+// weapon its player has researched, so a command section that built in an
+// unresearched shield, or a bank no starting weapon fits, leaves the AI
+// without a single ship design on its first turns.
 #include "AIRunnerRig.h"
 #include "game/ai/AIComposeShipBlueprint.h"
 #include "game/ai/AIDesignRequest.h"
@@ -52,25 +50,12 @@ protected:
     }
 };
 
-TEST_P(AIFirstShips, TheAIResearchesTheCommandSectionsShieldEarlyAndCanDesignAScout)
+TEST_P(AIFirstShips, TheAIDesignsAScoutOnItsFirstTurn)
 {
     StartServedGame(aitest::HumanAndSpeciesSetup(GetParam(), 0));
     ASSERT_NE(AI(), nullptr);
-    const TechTree* tree = AI()->GetOwnPlayer()->GetTechTree();
-    ASSERT_NE(tree, nullptr);
-    const Tech* shield = tree->GetMaster()->FindTech("SLD_MkOne");
-    ASSERT_NE(shield, nullptr);
-    ASSERT_FALSE(tree->IsResearched(shield));
-    // The survey of the first turn: nothing with a command section yet.
     PlayTurn();
-    EXPECT_FALSE(HasCommandSection());
-    EXPECT_FALSE(ComposesScout());
-
-    int32_t turn = 1;
-    for (; turn < 12 && !HasCommandSection(); ++turn)
-        PlayTurn();
-    EXPECT_TRUE(tree->IsResearched(shield)) << SpeciesName(GetParam()) << " after " << turn << " turns";
-    EXPECT_TRUE(HasCommandSection()) << SpeciesName(GetParam()) << " after " << turn << " turns";
+    EXPECT_TRUE(HasCommandSection()) << SpeciesName(GetParam());
     EXPECT_TRUE(ComposesScout()) << SpeciesName(GetParam());
 }
 

@@ -255,7 +255,9 @@ TEST_F(AICompose, ABankWithoutAnyWeaponEndsWithEightAndTheNameIsNoFormat)
     tree->Init(SPECIES_HUMAN, random, TechTree::BUILD_EVERYTHING);
     Player().SetTechTree(std::move(tree));
     Player().m_Name = "Dr %s%n";
-    UseRules("DEArmor,Human,default\nDECommand,Human,default\n");
+    // Nothing researched: the starting lasers arm the standard banks, but no
+    // mine fits the minelayer's first bank.
+    UseRules("DEMinelayer,Human,default\nDECommand,Human,default\n");
     SetConsoleVerbosity(1);
     qvtest::CaptureFd err(2);
     const int32_t result = Compose(0, AISHIPROLE_DEFAULT);
@@ -263,7 +265,7 @@ TEST_F(AICompose, ABankWithoutAnyWeaponEndsWithEightAndTheNameIsNoFormat)
     err.Restore();
     EXPECT_EQ(result, AICOMPOSE_NO_WEAPON);
     EXPECT_NE(
-        log.find("While AI for Dr %s%n was designing a ship:\nDid not find any weapon to match standard, "
+        log.find("While AI for Dr %s%n was designing a ship:\nDid not find any weapon to match mine, "
                  "small, bNoTrackingWeapons=0."),
         std::string::npos)
         << log;

@@ -147,8 +147,6 @@ TEST_F(AIDesignUpkeep, TheFilterFollowsTheRebelAndAIBonusFlags)
 
 TEST_F(AIDesignUpkeep, ASectionIsUnavailableWhileItsBuiltInOptionIsNotResearched)
 {
-    // Every command section builds in the first shield; a design with one is
-    // refused while the shield is unresearched, as it is when a game starts.
     TechTree* tree = Player().GetTechTree();
     const Tech* shield = modeltest::ShippedDefinitions()->GetMasterTechTree()->FindTech("SLD_MkOne");
     const SectionDictionary::Section* command = Section("DECommand");
@@ -156,15 +154,10 @@ TEST_F(AIDesignUpkeep, ASectionIsUnavailableWhileItsBuiltInOptionIsNotResearched
     ASSERT_NE(command, nullptr);
     ASSERT_FALSE(tree->IsResearched(shield));
     ASSERT_TRUE(tree->AreRequirementsMet(command->m_Prerequisites));
-    AISurveySections(*AI());
-    EXPECT_FALSE(AI()->IsSectionAvailable(command));
-    for (const SectionDictionary::Section* section : AI()->GetAvailableSections())
-        EXPECT_NE(section->m_SectionType, 1) << section->m_Name;
-
-    ASSERT_TRUE(tree->AcquireByName("SLD_MkOne", true, true));
+    // The starting command section builds nothing in: it is there at once,
+    // and the design of a starting ship is accepted.
     AISurveySections(*AI());
     EXPECT_TRUE(AI()->IsSectionAvailable(command));
-    // With the shield the design of a starting ship is accepted.
     ShipDesign design;
     design.m_Blueprint.m_Name = "Armour";
     design.m_pOwner = &Player();
@@ -173,6 +166,22 @@ TEST_F(AIDesignUpkeep, ASectionIsUnavailableWhileItsBuiltInOptionIsNotResearched
     design.m_Blueprint.m_Sections[2].m_Key = SectionKey(Player().m_Species, Section("DEFission")->m_Number);
     design.Prepare(modeltest::ShippedDesignDefinitions());
     EXPECT_EQ(design.Validate(modeltest::ShippedDesignDefinitions()), VR_OK);
+
+    // Were its shield group built in, a design with it would be refused while
+    // the shield is unresearched, and the survey leaves the section out.
+    auto* edited = const_cast<SectionDictionary::Section*>(command);
+    ASSERT_FALSE(edited->m_OptionIsDefault.empty());
+    ASSERT_EQ(edited->m_Options.GetGroupTech(0, 0), shield);
+    const std::vector<bool> saved = edited->m_OptionIsDefault;
+    edited->m_OptionIsDefault[0] = true;
+    AISurveySections(*AI());
+    EXPECT_FALSE(AI()->IsSectionAvailable(command));
+    for (const SectionDictionary::Section* section : AI()->GetAvailableSections())
+        EXPECT_NE(section->m_SectionType, 1) << section->m_Name;
+    ASSERT_TRUE(tree->AcquireByName("SLD_MkOne", true, true));
+    AISurveySections(*AI());
+    EXPECT_TRUE(AI()->IsSectionAvailable(command));
+    edited->m_OptionIsDefault = saved;
 }
 
 TEST_F(AIDesignUpkeep, ADesignUsedByAShipOrOnlyQueuedIsNotIdleAndAMarkedOneLeavesTheIdleList)

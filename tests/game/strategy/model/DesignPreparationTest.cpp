@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -330,30 +331,33 @@ TEST_F(DesignPreparationTest, RebuildFallsBackToDefaultWeapons)
 
 TEST_F(DesignPreparationTest, BuiltInOptionsAndTechMasks)
 {
+    // The cloaking hull builds in its cloak; the bridge builds in nothing.
+    const Section* cloaking = modeltest::ShippedSection("DECloaking", SPECIES_VARU);
+    ASSERT_FALSE(cloaking->m_OptionIsDefault.empty());
+    ASSERT_TRUE(cloaking->m_OptionIsDefault[0]);
+    const std::string builtIn = cloaking->m_Options.GetGroupTech(0, 0)->GetName();
     const Section* command = modeltest::ShippedSection("DECommand", SPECIES_VARU);
-    ASSERT_FALSE(command->m_OptionIsDefault.empty());
-    ASSERT_TRUE(command->m_OptionIsDefault[0]);
-    const std::string builtIn = command->m_Options.GetGroupTech(0, 0)->GetName();
+    EXPECT_EQ(std::count(command->m_OptionIsDefault.begin(), command->m_OptionIsDefault.end(), true), 0);
 
     ShipDesign design;
     design.m_Blueprint =
-        modeltest::ShippedBlueprint("Varu", "DEScout", "DECommand", "DEFusion", SPECIES_VARU);
-    std::vector<std::string>& options = design.m_Blueprint.m_Sections[1].m_Options;
-    options = {"NO_SuchTech", "ccc_advsens"};
-    design.m_Blueprint.m_Sections[0].m_Options = {"IND_PlyAlloy"};
+        modeltest::ShippedBlueprint("Varu", "DECloaking", "DECommand", "DEFusion", SPECIES_VARU);
+    std::vector<std::string>& options = design.m_Blueprint.m_Sections[0].m_Options;
+    options = {"IND_PlyAlloy"};
+    design.m_Blueprint.m_Sections[1].m_Options = {"NO_SuchTech", "ccc_advsens"};
     {
         modeltest::LogCapture log(2);
         design.Prepare(m_Defs);
     }
-    ASSERT_EQ(options.size(), 3u);
-    EXPECT_EQ(options[2], builtIn);
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[1], builtIn);
+    EXPECT_EQ(design.m_Blueprint.m_Sections[1].m_Options.size(), 2u);
     // Added once, and not again under another case.
-    options[2] = "sld_mkone";
+    options[1] = "sld_clk";
     design.Prepare(m_Defs);
-    EXPECT_EQ(options.size(), 3u);
-    EXPECT_FALSE(design.m_Blueprint.m_Sections[0].m_Options.size() > 1);
+    EXPECT_EQ(options.size(), 2u);
 
-    const CombatTechMask expected{0x4 | 0x200 | 0x10000000, 0};
+    const CombatTechMask expected{0x4 | 0x2000 | 0x10000000, 0};
     EXPECT_EQ(design.m_TechMask, expected);
 }
 

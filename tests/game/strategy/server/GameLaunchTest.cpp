@@ -6,10 +6,15 @@
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
+#include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/MapGenParams.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/DesignDefinitions.h"
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategyServerTunables.h"
@@ -24,12 +29,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+float DistanceBetween(const Vec3& a, const Vec3& b)
+{
+    Vec3 d;
+    Vec3Subtract(d, a, b);
+    return Vec3Length(d);
+}
 
 // The shipped definitions and data, mounted for the test alone: the file
 // system is left shut down, as the other tests expect to find it.
@@ -162,6 +176,92 @@ TEST_F(GameLaunch, AStartSystemOutsideTheGalaxyIsSkippedWithALogLine)
     EXPECT_NE(log.Text().find("start system 5 of player 0 is no system of the game; skipped"),
               std::string::npos)
         << log.Text();
+}
+
+// Every player of every species starts with designs its own starting techs
+// allow, and every fleet it starts with can leave home: the designs are
+// checked as a saved game's are after a load, and each fleet is sent to the
+// nearest system its move check allows and moved turn by turn.
+TEST_F(GameLaunch, EverySpeciesStartsWithValidDesignsAndFleetsThatMove)
+{
+    // Three starting systems each: the Rezid's gates leave home only for another gate.
+    GameSetupParams setup = LaunchSetup(5, 120);
+    setup.m_Game.m_Settings.m_InitialColonies = 3;
+    const int32_t species[] = {SPECIES_HUMAN, SPECIES_REZID, SPECIES_REDEDO, SPECIES_RORU, SPECIES_VARU};
+    for (size_t i = 0; i < std::size(species); ++i)
+        setup.m_PlayerSetups[i].m_Species = species[i];
+    // The launch reads the current definitions: the shipped ones, loaded
+    // again when another test left others in their place.
+    std::unique_ptr<GameDefinitions> shipped;
+    if (GameDefinitions::GetCurrent() != modeltest::ShippedDefinitions()) {
+        const unsigned quiet = GetConsoleVerbosity();
+        SetConsoleVerbosity(0);
+        shipped = std::make_unique<GameDefinitions>();
+        shipped->LoadGameDefinitions();
+        SetConsoleVerbosity(quiet);
+    }
+    StrategyServer server(1);
+    ASSERT_TRUE(Launch(server, setup));
+
+    const DesignDefinitions defs = DesignDefinitions::Current();
+    int32_t designs = 0;
+    for (int32_t p = 0; p < server.GetPlayerCount(); ++p) {
+        const StrategyPlayer* player = server.GetPlayerAt(p);
+        if (player->IsNPC())
+            continue;
+        for (const ShipDesign* design : player->m_Designs) {
+            const int32_t result = design->Validate(defs);
+            EXPECT_EQ(result, VR_OK) << SpeciesName(player->m_Species) << " " << player->m_Name << ": "
+                                     << design->m_Blueprint.m_Name << " " << ValidationResultName(result);
+            ++designs;
+        }
+    }
+    // Five each, the Rezid gate and the Varu bore; the rebels start with none.
+    EXPECT_EQ(designs, 5 * 5 + 2);
+
+    struct Departure {
+        StarFleet* m_pFleet;
+        Vec3 m_Home;
+    };
+    std::vector<Departure> departures;
+    const unsigned verbosity = GetConsoleVerbosity();
+    SetConsoleVerbosity(0);
+    for (int32_t f = 0; f < server.GetFleetCount(); ++f) {
+        auto* fleet = dynamic_cast<StarFleet*>(server.GetFleetAt(f));
+        if (!fleet || fleet->m_bPermanent || !fleet->m_pOwner || fleet->m_pOwner->IsNPC())
+            continue;
+        const StarMapNode* home = fleet->GetLocation();
+        ASSERT_NE(home, nullptr);
+        std::vector<StarSystem*> targets;
+        for (int32_t s = 0; s < server.GetSystemCount(); ++s)
+            if (server.GetStarSystem(s) != home)
+                targets.push_back(server.GetStarSystem(s));
+        std::stable_sort(targets.begin(), targets.end(), [&](const StarSystem* a, const StarSystem* b) {
+            return DistanceBetween(a->m_Position, fleet->m_Position) <
+                   DistanceBetween(b->m_Position, fleet->m_Position);
+        });
+        StarMapNode* target = nullptr;
+        for (StarSystem* system : targets) {
+            uint32_t bits = 0;
+            if (fleet->GetRouteKind(fleet, system, std::nullopt, &bits) != 0 && bits == 0) {
+                target = system;
+                break;
+            }
+        }
+        EXPECT_NE(target, nullptr) << SpeciesName(fleet->m_pOwner->m_Species) << " fleet " << fleet->m_Name
+                                   << " has nowhere to go";
+        if (target && server.MoveFleet(fleet, &target, 1))
+            departures.push_back({fleet, fleet->m_Position});
+    }
+    for (int32_t turn = 0; turn < 5; ++turn)
+        server.MoveFleets();
+    SetConsoleVerbosity(verbosity);
+    // The Rezid's home gate group and the Varu bore.
+    EXPECT_EQ(departures.size(), 2u);
+    for (const Departure& departure : departures)
+        EXPECT_GT(DistanceBetween(departure.m_pFleet->m_Position, departure.m_Home), 0.0f)
+            << SpeciesName(departure.m_pFleet->m_pOwner->m_Species) << " fleet " << departure.m_pFleet->m_Name
+            << " never left home";
 }
 
 // What a launch made, as text: the suitabilities, every system's drawn
