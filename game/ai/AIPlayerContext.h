@@ -456,6 +456,9 @@ private:
 
     // The turn (AIPlayerTurn.cpp).
     void PrepareTurn();
+    // The lists Prepare Turn makes from the game as it stands (sections,
+    // designs, colonies in reach, candidates, fleet registers): no draws.
+    void MakeTurnLists();
     void ProcessTurn();
     void RunTaskPass();
     void CloseTurn();
@@ -562,6 +565,23 @@ private:
     mutable std::vector<StarSystem*> m_StepColonies;
     mutable int32_t m_StepColoniesTurn = -1; // the turn m_StepColonies was built in; -1 none
     bool m_bStepColoniesOn = false;
+    // Set by a loaded state: the lists of the turn's preparation, which the
+    // save does not hold, are made again before the next Process Turn.
+    bool m_bResumeLoadedTurn = false;
+    // The messages this turn's Prepare Turn sent (a proposal, a note to
+    // another player), by type name and body. The end-of-turn save is made
+    // before the host takes them in, and nothing of them reaches the saved
+    // game by the turn's end: a game loaded in that turn sends them again.
+    struct PreparedSend {
+        std::string m_Type;
+        std::vector<uint8_t> m_Body;
+    };
+    std::vector<PreparedSend> m_PreparedSends;
+    int32_t m_PreparedSendsTurn = -1;
+    // The client's player's object id counter as saved, those messages'
+    // ids included; the client's copy moves on to it when they go again.
+    uint32_t m_LoadedLastObjectId = 0;
+    void SendPreparedAgain();
     friend class AIPathCacheScope;
     friend class AIStepColoniesScope;
 };

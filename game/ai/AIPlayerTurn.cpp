@@ -3,6 +3,8 @@
 // turn. Steps that belong to later parts of the AI stand here as named
 // empty hooks, in their place in the order.
 #include "engine/core/Log.h"
+#include "engine/net/BitStream.h"
+#include "engine/net/NetMessage.h"
 #include "game/ai/AIColonyMaintenance.h"
 #include "game/ai/AIDiplomacy.h"
 #include "game/ai/AIFleetLogistics.h"
@@ -151,6 +153,19 @@ void AIPlayerContext::PrepareTurn()
     const AIStepColoniesScope colonies(*this);
     LogDebug("====== AI Prepare Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     const int32_t turn = CurrentTurn();
+    m_PreparedSends.clear();
+    m_PreparedSendsTurn = turn;
+    m_pClient->SetSendRecorder([this](NetMessage& message) {
+        BitStream body;
+        body.WriteObject(nullptr, &message);
+        PreparedSend& sent = m_PreparedSends.emplace_back();
+        sent.m_Type = message.GetType().m_pName;
+        sent.m_Body.assign(body.GetData(), body.GetData() + body.GetSize());
+    });
+    struct StopRecording {
+        StrategyClient* m_pClient;
+        ~StopRecording() { m_pClient->SetSendRecorder(nullptr); }
+    } stopRecording{m_pClient};
     if (m_FirstTurn == 0)
         m_FirstTurn = turn;
     if (turn == 1) {
@@ -167,6 +182,36 @@ void AIPlayerContext::PrepareTurn()
         return;
 
     m_FavouriteWeaponFamily = static_cast<int32_t>(cl_Random(0, 9));
+    MakeTurnLists();
+    AIDiplomacyStep(*this);
+}
+
+void AIPlayerContext::SendPreparedAgain()
+{
+    if (StrategyPlayer* own = m_pClient->GetLocalPlayer(); own && m_LoadedLastObjectId != 0)
+        own->UpdateLastObjectId(m_LoadedLastObjectId);
+    m_LoadedLastObjectId = 0;
+    if (m_PreparedSendsTurn != CurrentTurn())
+        return;
+    const NetMessageRegistry& registry = NetMessageRegistry::Global();
+    for (const PreparedSend& sent : m_PreparedSends) {
+        NetMessagePtr message;
+        for (int32_t id = 0; id < registry.GetNextTypeID() && !message; ++id)
+            if (const NetMessageType* type = registry.FindType(id); type && sent.m_Type == type->m_pName)
+                message.reset(registry.CreateMessage(id));
+        BitStream body(sent.m_Body.data(), static_cast<int32_t>(sent.m_Body.size()));
+        if (!message || !body.ReadObject(nullptr, message.get()) || body.HasFailed()) {
+            LogWarning("AIPlayerContext::SendPreparedAgain: a saved %s message cannot be sent again\n",
+                       sent.m_Type.c_str());
+            continue;
+        }
+        m_pClient->SendMessage(*message);
+    }
+}
+
+void AIPlayerContext::MakeTurnLists()
+{
+    m_bResumeLoadedTurn = false;
     AISurveySections(*this);
     UpdateNodeSubgraph();
     AIFindIdleDesigns(*this);
@@ -177,13 +222,22 @@ void AIPlayerContext::PrepareTurn()
     m_InvasionCandidates.clear();
     AIBuildCandidateLists(*this);
     AIBuildFleetRegisters(*this);
-    AIDiplomacyStep(*this);
 }
 
 void AIPlayerContext::ProcessTurn()
 {
     if (!m_pClient || !m_pOwnPlayer)
         return;
+    if (m_bResumeLoadedTurn && !IsWaitingAfterTakeover()) {
+        // A game loaded after this turn's Prepare Turn: its lists, in scopes
+        // of their own as Prepare Turn has them, and what it sent.
+        {
+            const AIPathCacheScope paths(*this);
+            const AIStepColoniesScope colonies(*this);
+            MakeTurnLists();
+        }
+        SendPreparedAgain();
+    }
     const AIPathCacheScope paths(*this);
     LogDebug("====== AI Process Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     if (!IsWaitingAfterTakeover()) {

@@ -1,5 +1,6 @@
 #include "game/ai/StrategyAIAgent.h"
 
+#include "engine/core/FieldWalk.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
@@ -9,6 +10,7 @@
 #include "game/ai/AINodeSubgraph.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AIResearch.h"
+#include "game/ai/AITask.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ScriptClientStack.h"
@@ -318,7 +320,294 @@ uint32_t LogSectionId(const SectionDictionary::Section* section, const char* lab
         label);
 }
 
+// A task as saved: its type, its serial and the fields its class keeps (the
+// others stay at their defaults).
+struct SavedTask {
+    int32_t m_Type = -1;
+    int32_t m_Serial = 0;
+    uint32_t m_Source = 0;
+    uint32_t m_Target = 0;
+    uint32_t m_Aux = 0;
+    bool m_bHasNodes = false;
+    std::vector<uint32_t> m_Nodes;
+    std::vector<uint32_t> m_Fleets;
+    int32_t m_StartTurn = -1;
+    int32_t m_GiveUp = 0;
+    int32_t m_Role = 0;
+    int32_t m_TurnStamp = -1;
+    int32_t m_Flag = 0;
+
+    template <class F> void Fields(F& f)
+    {
+        f.Int("ty", m_Type);
+        f.Int("sr", m_Serial);
+        f.Int("src", m_Source);
+        f.Int("tgt", m_Target);
+        f.Int("aux", m_Aux);
+        f.Bool("hn", m_bHasNodes);
+        f.Vector("nds", m_Nodes, StrategyAIAgent::kMaxChildEntries);
+        f.Vector("fls", m_Fleets, StrategyAIAgent::kMaxChildEntries);
+        f.Int("st", m_StartTurn);
+        f.Int("gu", m_GiveUp);
+        f.Int("rl", m_Role);
+        f.Int("ts", m_TurnStamp);
+        f.Int("fl", m_Flag);
+    }
+
+    static SavedTask From(const AITask& task)
+    {
+        SavedTask saved;
+        saved.m_Type = task.GetType();
+        saved.m_Serial = task.GetSerial();
+        if (const auto* t = dynamic_cast<const AITSourceTargetTask*>(&task)) {
+            saved.m_Source = t->m_Source;
+            saved.m_Target = t->m_Target;
+        } else if (const auto* t = dynamic_cast<const AITTargetTask*>(&task)) {
+            saved.m_Target = t->m_Target;
+        } else if (const auto* t = dynamic_cast<const AITNodeListTask*>(&task)) {
+            saved.m_bHasNodes = t->m_Nodes.has_value();
+            if (t->m_Nodes)
+                saved.m_Nodes = *t->m_Nodes;
+        } else if (const auto* t = dynamic_cast<const AITRespondTask*>(&task)) {
+            saved.m_Target = t->m_Target;
+            saved.m_Fleets = t->m_Fleets;
+        }
+        saved.m_Aux = task.GetAux();
+        if (const auto* t = dynamic_cast<const AITEscortGateInvade*>(&task)) {
+            saved.m_StartTurn = t->m_StartTurn;
+            saved.m_GiveUp = t->m_GiveUp;
+        } else if (const auto* t = dynamic_cast<const AITInvade*>(&task)) {
+            saved.m_Role = t->m_PlanetAttackRole;
+            saved.m_StartTurn = t->m_StartTurn;
+            saved.m_GiveUp = t->m_GiveUp;
+        } else if (const auto* t = dynamic_cast<const AITInvadeGate*>(&task)) {
+            saved.m_Role = t->m_PlanetAttackRole;
+            saved.m_StartTurn = t->m_StartTurn;
+        } else if (const auto* t = dynamic_cast<const AITColonizeAt*>(&task)) {
+            saved.m_TurnStamp = t->m_TurnStamp;
+        } else if (const auto* t = dynamic_cast<const AITAttackBlockade*>(&task)) {
+            saved.m_Flag = t->m_Flag;
+        }
+        return saved;
+    }
+
+    // The task again; null for a type without a class. The invasion classes
+    // toss for their attack role when made: the loaded client's source is
+    // put back after the tasks.
+    std::unique_ptr<AITask> Make(const AIPlayerContext& context) const
+    {
+        std::unique_ptr<AITask> task;
+        const uint32_t s = m_Source, t = m_Target;
+        switch (m_Type) {
+        case AITASK_STEAMROLL:
+            task = std::make_unique<AITSteamroll>();
+            break;
+        case AITASK_EXPLORE:
+            task = std::make_unique<AITExplore>(s, t);
+            break;
+        case AITASK_EXPLORE_IN_FORCE:
+            task = std::make_unique<AITExploreInForce>(s, t);
+            break;
+        case AITASK_ESCORT_GATE:
+            task = std::make_unique<AITEscortGate>(s, t);
+            break;
+        case AITASK_ESCORT_GATE_INVADE:
+            task = std::make_unique<AITEscortGateInvade>(s, t);
+            break;
+        case AITASK_ESCORT_GATE_INVADE_GOAL:
+            task = std::make_unique<AITEscortGateInvadeGoal>(s, t);
+            break;
+        case AITASK_DEPLOY_GATE_AT:
+            task = std::make_unique<AITDeployGateAt>(t);
+            break;
+        case AITASK_COLONIZE:
+            task = std::make_unique<AITColonize>(s, t);
+            break;
+        case AITASK_COLONIZE_GOAL:
+            task = std::make_unique<AITColonizeGoal>(s, t);
+            break;
+        case AITASK_COLONIZE_AT:
+            task = std::make_unique<AITColonizeAt>(t);
+            break;
+        case AITASK_INVADE:
+            task = std::make_unique<AITInvade>(s, t);
+            break;
+        case AITASK_INVADE_GATE:
+            task = std::make_unique<AITInvadeGate>(s, t);
+            break;
+        case AITASK_INVADE_GOAL:
+            task = std::make_unique<AITInvadeGoal>(s, t);
+            break;
+        case AITASK_DEFEND_COLONY_INCOMING:
+            task = std::make_unique<AITDefendColonyIncoming>(s, t);
+            break;
+        case AITASK_DEFEND_GATE_INCOMING:
+            task = std::make_unique<AITDefendGateIncoming>(s, t);
+            break;
+        case AITASK_KILL_EASTER_EGG:
+            task = std::make_unique<AITKillEasterEgg>(s, t);
+            break;
+        case AITASK_INTERCEPT_ENEMY:
+            task = std::make_unique<AITInterceptEnemy>(s, t);
+            break;
+        case AITASK_MINING:
+            task = std::make_unique<AITMining>(s, t);
+            break;
+        case AITASK_MINING_RETURN:
+            task = std::make_unique<AITMiningReturn>(s, t, m_Aux);
+            break;
+        case AITASK_ATTACK_BLOCKADE:
+            task = std::make_unique<AITAttackBlockade>(&context, s, t, static_cast<uint8_t>(m_Flag));
+            break;
+        case AITASK_ADVANCE_IDLE_SHIPS:
+            task = std::make_unique<AITAdvanceIdleShips>();
+            break;
+        case AITASK_STOCK_FREIGHTERS:
+            task = std::make_unique<AITStockFreighters>(s, t);
+            break;
+        case AITASK_RESPOND_ATTACK_SYSTEM:
+            task = std::make_unique<AITRespondAttackSystem>(t, m_Fleets);
+            break;
+        case AITASK_RESPOND_DEFEND_SYSTEM:
+            task = std::make_unique<AITRespondDefendSystem>(t, m_Fleets);
+            break;
+        default:
+            LogWarning("StrategyAIAgent: ReadFromStream: a task of type %d has no class; dropped.\n", m_Type);
+            return nullptr;
+        }
+        if (auto* list = dynamic_cast<AITNodeListTask*>(task.get()); list && m_bHasNodes)
+            list->m_Nodes = m_Nodes;
+        if (auto* gate = dynamic_cast<AITEscortGateInvade*>(task.get())) {
+            gate->m_StartTurn = m_StartTurn;
+            gate->m_GiveUp = static_cast<uint8_t>(m_GiveUp);
+        } else if (auto* invade = dynamic_cast<AITInvade*>(task.get())) {
+            invade->m_PlanetAttackRole = m_Role;
+            invade->m_StartTurn = m_StartTurn;
+            invade->m_GiveUp = static_cast<uint8_t>(m_GiveUp);
+        } else if (auto* invadeGate = dynamic_cast<AITInvadeGate*>(task.get())) {
+            invadeGate->m_PlanetAttackRole = m_Role;
+            invadeGate->m_StartTurn = m_StartTurn;
+        } else if (auto* colonize = dynamic_cast<AITColonizeAt*>(task.get())) {
+            colonize->m_TurnStamp = m_TurnStamp;
+        }
+        return task;
+    }
+};
+
+// The client's random source as a child object.
+class RandomChild : public ISerializable {
+public:
+    explicit RandomChild(RandomSource& random) : m_Random(random) {}
+    void Save(IDataStream& s) override { m_Random.SaveState(s); }
+    void Load(IDataStream& s) override
+    {
+        if (!m_Random.LoadState(s))
+            s.MarkFailed();
+    }
+
+private:
+    RandomSource& m_Random;
+};
+
 } // namespace
+
+// What the AI works with from turn to turn besides the state above (keys of
+// our own, "AIWork"): its tasks and the ships, builds and plans they hold,
+// its goals and alarms, and the turn's choices made before the save, so that
+// a loaded game goes on as the game it was saved from.
+// The longest message body kept of a turn's preparation.
+constexpr int32_t kMaxPreparedSendBytes = 1 << 20;
+
+struct StrategyAIAgent::WorkingMemory {
+    int32_t m_FavouriteWeaponFamily = 10;
+    int32_t m_FirstTurn = 0;
+    int32_t m_ActiveTurns = 0;
+    bool m_bOutOfMoney = false;
+    int32_t m_FleetSizeTurn = -1;
+    int32_t m_FleetSize = 0;
+    int32_t m_FleetCeiling = 0;
+    bool m_bConstructionSuspended = false;
+    int32_t m_LastTaskSerial = 0;
+    std::vector<SavedTask> m_Tasks;
+    std::vector<std::pair<int32_t, uint32_t>> m_TaskFleets;
+    std::vector<uint32_t> m_BusyFleets;
+    std::map<uint32_t, int32_t> m_ShipIdleTurns;
+    std::vector<AIBuildRef> m_ReservedBuilds;
+    std::vector<AIBuildPlan> m_DeferredPlans;
+    std::vector<AIPlayerContext::BlockadeReport> m_BlockadeReports;
+    std::map<uint32_t, float> m_SystemGoalFactors;
+    std::vector<uint32_t> m_PanicSystems;
+    std::vector<AIPlayerContext::EventNote> m_EventNotes;
+    int32_t m_PreparedSendsTurn = -1;
+    std::vector<AIPlayerContext::PreparedSend> m_PreparedSends;
+    // The client's player's object id counter, which those messages moved.
+    uint32_t m_LastObjectId = 0;
+
+    template <class F> void Fields(F& f)
+    {
+        constexpr int32_t most = StrategyAIAgent::kMaxChildEntries;
+        f.Int("fwf", m_FavouriteWeaponFamily);
+        f.Int("ft", m_FirstTurn);
+        f.Int("act", m_ActiveTurns);
+        f.Bool("oom", m_bOutOfMoney);
+        f.Int("fst", m_FleetSizeTurn);
+        f.Int("fsz", m_FleetSize);
+        f.Int("fce", m_FleetCeiling);
+        f.Bool("csus", m_bConstructionSuspended);
+        f.Int("lts", m_LastTaskSerial);
+        f.Vector("tsk", m_Tasks, most);
+        f.List("ntf", m_TaskFleets, most, [](auto& w, std::pair<int32_t, uint32_t>& pair) {
+            w.Int("tfs", pair.first);
+            w.Int("tff", pair.second);
+        });
+        f.Vector("busy", m_BusyFleets, most);
+        f.Map("nidl", m_ShipIdleTurns, most, [](auto& w, uint32_t& ship, int32_t& turns) {
+            w.Int("ids", ship);
+            w.Int("idt", turns);
+        });
+        f.List("nrsv", m_ReservedBuilds, most, [](auto& w, AIBuildRef& build) {
+            w.Int("rsy", build.m_SystemId);
+            w.Int("ror", build.m_OrderId);
+            w.Int("rcl", build.m_ShipClass);
+            w.Int("rts", build.m_TaskSerial);
+        });
+        f.List("ndpl", m_DeferredPlans, most, [](auto& w, AIBuildPlan& plan) {
+            w.Int("pts", plan.m_TaskSerial);
+            w.Int("pst", plan.m_SiteId);
+            w.Int("pfl", plan.m_Flag);
+            w.Int("pcl", plan.m_ShipClass);
+            w.Int("prl", plan.m_Role);
+            w.Int("pdf", plan.m_DesignFlags);
+            w.Int("pex", plan.m_Extra);
+            w.Int("ppt", plan.m_Points);
+            w.Float("pmr", plan.m_MinRange);
+        });
+        f.List("nblk", m_BlockadeReports, most, [](auto& w, AIPlayerContext::BlockadeReport& report) {
+            w.Int("btn", report.m_Turn);
+            w.Int("bts", report.m_TaskSerial);
+            w.Int("bnd", report.m_NodeId);
+        });
+        f.Map("ngol", m_SystemGoalFactors, most, [](auto& w, uint32_t& system, float& factor) {
+            w.Int("gsy", system);
+            w.Float("gfc", factor);
+        });
+        f.Vector("pnc", m_PanicSystems, most);
+        f.List("nnot", m_EventNotes, most, [](auto& w, AIPlayerContext::EventNote& note) {
+            w.Int("ntn", note.m_Turn);
+            w.Int("nob", note.m_ObjectId);
+            w.Int("nvl", note.m_Value);
+        });
+        f.Int("pst", m_PreparedSendsTurn);
+        f.List("npsn", m_PreparedSends, most, [](auto& w, AIPlayerContext::PreparedSend& sent) {
+            w.String("pstp", sent.m_Type);
+            // The bytes travel as integers.
+            std::vector<int32_t> body(sent.m_Body.begin(), sent.m_Body.end());
+            w.Vector("psbd", body, kMaxPreparedSendBytes);
+            sent.m_Body.assign(body.begin(), body.end());
+        });
+        f.Int("loid", m_LastObjectId);
+    }
+};
 
 // The state as read, given to the context only when read whole. Fields start
 // as the context's values: a key the stream lacks leaves them.
@@ -345,6 +634,10 @@ struct StrategyAIAgent::State {
     std::vector<std::pair<uint32_t, int32_t>> m_RelationChanges;
     std::vector<AIPlayerContext::AidRecord> m_AidRecords;
     AIInbox m_Inbox;
+    bool m_bWorkRead = false;
+    WorkingMemory m_Work;
+    bool m_bRandomRead = false;
+    RandomSource m_Random{0};
 };
 
 StrategyAIAgent::StrategyAIAgent(AIPlayerContext* context) : m_pContext(context)
@@ -449,6 +742,39 @@ void StrategyAIAgent::Save(IDataStream& s)
     s.WriteObject("AIAid", &aid);
     // What other players sent that waits for the AI's next turn.
     s.WriteObject("AIInbx", &c.GetEventMedium().EditInbox());
+
+    WorkingMemory work;
+    work.m_FavouriteWeaponFamily = c.m_FavouriteWeaponFamily;
+    work.m_FirstTurn = c.m_FirstTurn;
+    work.m_ActiveTurns = c.m_ActiveTurns;
+    work.m_bOutOfMoney = c.m_bOutOfMoney;
+    work.m_FleetSizeTurn = c.m_FleetSizeTurn;
+    work.m_FleetSize = c.m_FleetSize;
+    work.m_FleetCeiling = c.m_FleetCeiling;
+    work.m_bConstructionSuspended = c.m_bConstructionSuspended;
+    work.m_LastTaskSerial = c.m_LastTaskSerial;
+    for (const auto& task : c.m_Tasks)
+        work.m_Tasks.push_back(SavedTask::From(*task));
+    work.m_TaskFleets = c.m_TaskFleets;
+    work.m_BusyFleets = c.m_BusyFleets;
+    work.m_ShipIdleTurns = c.m_ShipIdleTurns;
+    work.m_ReservedBuilds = c.m_ReservedBuilds;
+    work.m_DeferredPlans = c.m_DeferredPlans;
+    work.m_BlockadeReports = c.m_BlockadeReports;
+    work.m_SystemGoalFactors = c.m_SystemGoalFactors;
+    work.m_PanicSystems = c.m_PanicSystems;
+    work.m_EventNotes = c.m_EventNotes;
+    work.m_PreparedSendsTurn = c.m_PreparedSendsTurn;
+    work.m_PreparedSends = c.m_PreparedSends;
+    if (const StrategyPlayer* own = c.m_pClient ? c.m_pClient->GetLocalPlayer() : nullptr)
+        work.m_LastObjectId = own->GetLastObjectId();
+    FieldWriter writer(s);
+    writer.Object("AIWork", work);
+    // The client's source last: its draws go on from where the save left them.
+    if (c.m_pClient) {
+        RandomChild random(c.m_pClient->GetClientRandom());
+        s.WriteObject("AIRnd", &random);
+    }
 }
 
 void StrategyAIAgent::Load(IDataStream& s)
@@ -602,6 +928,16 @@ bool StrategyAIAgent::ReadState(IDataStream& s, State& st)
     s.ReadObject("AIAid", &aid);
     s.SuppressMissingLabelWarning();
     s.ReadObject("AIInbx", &st.m_Inbox);
+    if (s.HasFailed())
+        return false;
+
+    // Older saved games lack the working memory and the client's source: the
+    // AI then starts its tasks afresh on a newly seeded source.
+    FieldReader reader(s, {"StrategyAIAgent: ReadFromStream", false});
+    st.m_bWorkRead = reader.Optional().Object("AIWork", st.m_Work);
+    RandomChild random(st.m_Random);
+    s.SuppressMissingLabelWarning();
+    st.m_bRandomRead = s.ReadObject("AIRnd", &random);
     return !s.HasFailed();
 }
 
@@ -650,8 +986,48 @@ bool StrategyAIAgent::ApplyToContext()
         c.m_RelationChanges[player] = turn;
     c.m_AidRecords = std::move(st.m_AidRecords);
     c.GetEventMedium().EditInbox() = std::move(st.m_Inbox);
+    if (st.m_bWorkRead)
+        ApplyWorkingMemory(st.m_Work);
+    if (st.m_bRandomRead && c.m_pClient)
+        c.m_pClient->GetClientRandom().GetGenerator() = st.m_Random.GetGenerator();
     m_pState.reset();
     return true;
+}
+
+void StrategyAIAgent::ApplyWorkingMemory(WorkingMemory& work)
+{
+    AIPlayerContext& c = *m_pContext;
+    c.m_FavouriteWeaponFamily = work.m_FavouriteWeaponFamily;
+    c.m_FirstTurn = work.m_FirstTurn;
+    c.m_ActiveTurns = work.m_ActiveTurns;
+    c.m_bOutOfMoney = work.m_bOutOfMoney;
+    c.m_FleetSizeTurn = work.m_FleetSizeTurn;
+    c.m_FleetSize = work.m_FleetSize;
+    c.m_FleetCeiling = work.m_FleetCeiling;
+    c.m_bConstructionSuspended = work.m_bConstructionSuspended;
+    c.m_Tasks.clear();
+    c.m_CurrentTasks.clear();
+    for (const SavedTask& saved : work.m_Tasks)
+        if (std::unique_ptr<AITask> task = saved.Make(c)) {
+            task->Attach(&c, saved.m_Serial);
+            c.m_Tasks.push_back(std::move(task));
+        }
+    c.m_LastTaskSerial = work.m_LastTaskSerial;
+    c.m_TaskFleets = std::move(work.m_TaskFleets);
+    c.m_BusyFleets = std::move(work.m_BusyFleets);
+    c.m_ShipIdleTurns = std::move(work.m_ShipIdleTurns);
+    c.m_ReservedBuilds = std::move(work.m_ReservedBuilds);
+    c.m_DeferredPlans = std::move(work.m_DeferredPlans);
+    c.m_BlockadeReports = std::move(work.m_BlockadeReports);
+    c.m_SystemGoalFactors = std::move(work.m_SystemGoalFactors);
+    c.m_PanicSystems = std::move(work.m_PanicSystems);
+    c.m_EventNotes = std::move(work.m_EventNotes);
+    c.m_PreparedSendsTurn = work.m_PreparedSendsTurn;
+    c.m_PreparedSends = std::move(work.m_PreparedSends);
+    c.m_LoadedLastObjectId = work.m_LastObjectId;
+    // The lists the turn's preparation made before the save follow from the
+    // game: made again before the AI's next step.
+    c.m_bResumeLoadedTurn = true;
 }
 
 uint32_t AIPlayerContext::SyncLogState() const

@@ -47,7 +47,9 @@ public:
 
 private:
     struct State;
+    struct WorkingMemory;
     bool ReadState(IDataStream& stream, State& state);
+    void ApplyWorkingMemory(WorkingMemory& work);
 
     AIPlayerContext* m_pContext;
     std::unique_ptr<State> m_pState;

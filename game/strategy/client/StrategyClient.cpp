@@ -93,6 +93,8 @@ bool StrategyClient::ResolveLocalPlayer()
 
 void StrategyClient::SendMessage(NetMessage& message)
 {
+    if (m_SendRecorder)
+        m_SendRecorder(message);
     if (m_SendCallback)
         m_SendCallback(message);
 }

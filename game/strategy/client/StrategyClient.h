@@ -131,6 +131,9 @@ public:
     // lacks it (the player and its index stay unset).
     bool ResolveLocalPlayer();
     void SetSendCallback(SendCallback callback) { m_SendCallback = std::move(callback); }
+    // While set, every message SendMessage sends is also shown to it (the AI
+    // keeps what its turn preparation sent).
+    void SetSendRecorder(SendCallback recorder) { m_SendRecorder = std::move(recorder); }
     bool HasSendCallback() const { return static_cast<bool>(m_SendCallback); }
     // Hands the message to the send callback; without one it is dropped.
     void SendMessage(NetMessage& message);
@@ -432,6 +435,7 @@ private:
     static float SecondsSince(int64_t ticks);
 
     SendCallback m_SendCallback;
+    SendCallback m_SendRecorder;
     IClientHost* m_pHost = nullptr;
     StrategyAIContext* m_pAIContext = nullptr; // the listener
     std::unique_ptr<ClientUI> m_pUI;

@@ -408,6 +408,7 @@ bool StrategyClient::OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record)
     player->m_Savings = record.m_Savings;
     // The discoveries of the player only grow.
     player->m_DiscoveredMask |= record.m_DiscoveredMask;
+    player->UpdateLastObjectId(record.m_LastObjectId);
     if (record.m_pShipRecords)
         player->m_ShipRecords = *record.m_pShipRecords;
     player->m_DiplomacyStats = record.m_DiplomacyStats;

@@ -222,6 +222,10 @@ public:
     float m_MiningRate = 0.0f;     // "MinRate"
     int32_t m_Savings = 0;         // "Sav"
     uint32_t m_DiscoveredMask = 0; // "HasDisc": bits only added
+    // The player's object id counter ("lcid"): the client's copy only moves
+    // on to it, so that a client made for a loaded game goes on with the
+    // saved ids instead of its first ones.
+    uint32_t m_LastObjectId = 0;
     // The player's budget as it computes it.
     int32_t m_BudgetIncome = 0;
     int32_t m_BudgetExpenses = 0;

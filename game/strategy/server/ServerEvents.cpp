@@ -483,6 +483,7 @@ void StrategyServer::FillLocalPlayerRecord(const StrategyPlayer& player,
     out.m_MiningRate = player.m_MiningRate;
     out.m_Savings = player.m_Savings;
     out.m_DiscoveredMask = player.m_DiscoveredMask;
+    out.m_LastObjectId = player.GetLastObjectId();
     PlayerBudget budget;
     player.ComputeBudget(budget, false);
     out.m_BudgetIncome = budget.m_ColonyIncome + budget.m_TradeIncome + budget.m_Interest;

@@ -48,31 +48,6 @@ int ScriptEndGame(lua_State* state)
     return 0;
 }
 
-// Every player's war mask: the players still in the game it has discovered
-// (or that discovered it) and has no treaty with.
-void UpdateWarMasks(StrategyServer& server)
-{
-    // Relation 0 between players that know of each other is war (the
-    // diplomacy screen's enemies); nobody is at war with the non-player
-    // characters, an eliminated player or one it has never met.
-    const int32_t count = server.GetPlayerCount();
-    for (int32_t a = 0; a < count; ++a) {
-        StrategyPlayer* first = server.GetPlayerAt(a);
-        if (!first)
-            continue;
-        uint32_t mask = 0;
-        for (int32_t b = 0; b < count; ++b) {
-            const StrategyPlayer* second = server.GetPlayerAt(b);
-            if (!second || second == first || first->IsNPC() || second->IsNPC() || first->IsEliminated() ||
-                second->IsEliminated() || first->RelationTo(second) != 0)
-                continue;
-            if (first->HasDiscovered(second) || second->HasDiscovered(first))
-                mask |= second->GetPlayerBit();
-        }
-        first->m_WarMask = mask;
-    }
-}
-
 } // namespace
 
 void StrategyServer::InstallGameEndScriptFunctions(ScriptState* script)
@@ -85,10 +60,35 @@ void StrategyServer::InstallGameEndScriptFunctions(ScriptState* script)
     lua_setglobal(state, "sv_EndGame");
 }
 
+// Every player's war mask: the players still in the game it has discovered
+// (or that discovered it) and has no treaty with.
+void StrategyServer::UpdateWarMasks()
+{
+    // Relation 0 between players that know of each other is war (the
+    // diplomacy screen's enemies); nobody is at war with the non-player
+    // characters, an eliminated player or one it has never met.
+    const int32_t count = GetPlayerCount();
+    for (int32_t a = 0; a < count; ++a) {
+        StrategyPlayer* first = GetPlayerAt(a);
+        if (!first)
+            continue;
+        uint32_t mask = 0;
+        for (int32_t b = 0; b < count; ++b) {
+            const StrategyPlayer* second = GetPlayerAt(b);
+            if (!second || second == first || first->IsNPC() || second->IsNPC() || first->IsEliminated() ||
+                second->IsEliminated() || first->RelationTo(second) != 0)
+                continue;
+            if (first->HasDiscovered(second) || second->HasDiscovered(first))
+                mask |= second->GetPlayerBit();
+        }
+        first->m_WarMask = mask;
+    }
+}
+
 void StrategyServer::CheckDefeats()
 {
     if (IsGameOver()) {
-        UpdateWarMasks(*this);
+        UpdateWarMasks();
         return;
     }
     for (int32_t p = 0; p < GetPlayerCount(); ++p) {
@@ -98,7 +98,7 @@ void StrategyServer::CheckDefeats()
         LogDebug("%s has been defeated.\n", player->m_Name.c_str());
         EliminatePlayer(player, false, nullptr);
     }
-    UpdateWarMasks(*this);
+    UpdateWarMasks();
 
     // A game set up for one side alone has no one to win against: it goes on
     // until the player or a script ends it. Rebels count as a side once they

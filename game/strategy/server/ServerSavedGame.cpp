@@ -14,6 +14,7 @@
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 
 #include <bit>
 #include <cfloat>
@@ -264,6 +265,11 @@ template <class F> void StrategyServer::GameStateFields(F& f)
     f.Float("RandEncAdj", m_RandomEncOdds);
     f.Int("cmbtid", m_NextEncounterId);
     f.Object("turnstats", m_StatsHistory);
+    // The host's source of the battles it settles itself, so that a loaded
+    // game settles them as the game it was saved from would have; older
+    // games lack it and keep the source as it is.
+    RandomStateObject autoResolve(AutoResolveRandom());
+    f.OptionalIfLabelled().Object("AutoRes", autoResolve);
     if (!Checkpoint(f, "the game's settings are damaged or cut short"))
         return;
     f.LoadOnly([&](IDataStream& stream) {
@@ -404,6 +410,8 @@ void StrategyServer::OnSavedGameLoaded()
     // What the players see follows from the loaded galaxy.
     ReportEasterEggs();
     UpdateSensors();
+    // Who may attack whom follows from the loaded discoveries and relations.
+    UpdateWarMasks();
 }
 
 int32_t StrategyServer::ComputeSyncChecksum() const

@@ -699,6 +699,9 @@ public:
     void SetPlayerAIControl(uint32_t playerId, bool aiControlled, bool aiAssisted);
     // Defeats after the battles; the colony-loss and game-end rules fill it.
     void CheckDefeats();
+    // Every player's war mask, from the discoveries and relations; kept in no
+    // saved game, so a loaded game rebuilds it.
+    void UpdateWarMasks();
     // The turn's encounters, built by BuildEncounterList and emptied by
     // ApplyEncounterResults.
     const std::vector<std::unique_ptr<TurnEncounter>>& GetEncounters() const { return m_Encounters; }

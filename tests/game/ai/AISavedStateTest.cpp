@@ -7,6 +7,7 @@
 #include "engine/net/GZFileStream.h"
 #include "game/ai/AIInbox.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AITask.h"
 #include "game/ai/StrategyAIAgent.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/AICustomData.h"
@@ -218,6 +219,98 @@ TEST_F(AISavedState, WrittenReadAndWrittenAgainGivesTheSameBytesInTextAndCompres
     ASSERT_FALSE(in.HasFailed());
     fromGz->UseCustomData(std::move(agent));
     EXPECT_EQ(WriteText(*fromGz.m_pContext), text);
+}
+
+// What the AI works with from turn to turn comes back from the save: its
+// tasks (their classes, serials and fields, in order), the ships, builds and
+// plans they hold, its goals, alarms and notes, and its client's random
+// source, which goes on with the draws the saved game would have made.
+TEST_F(AISavedState, TasksPlansGoalsAndTheRandomSourceComeBack)
+{
+    AIPlayerContext& ai = *AI();
+    Fill(ai);
+    const uint32_t other = Varu().GetStarSystem(1)->GetID();
+    ai.AddTask(std::make_unique<AITExplore>(m_SystemId, other));
+    auto* invade = static_cast<AITInvade*>(ai.AddTask(std::make_unique<AITInvade>(m_SystemId, other)));
+    invade->m_PlanetAttackRole = 19;
+    invade->m_StartTurn = 7;
+    invade->m_GiveUp = 1;
+    static_cast<AITColonizeAt*>(ai.AddTask(std::make_unique<AITColonizeAt>(other)))->m_TurnStamp = 5;
+    auto roll = std::make_unique<AITSteamroll>();
+    roll->m_Nodes = std::vector<uint32_t>{other, 0};
+    ai.AddTask(std::move(roll), true);
+    ai.AddTask(std::make_unique<AITRespondDefendSystem>(other, std::vector<uint32_t>{41, 42}));
+    ai.EditTaskFleets().push_back({2, 41});
+    ai.EditShipIdleTurns()[77] = 3;
+    ai.EditReservedBuilds().push_back({m_SystemId, 12, 1, 2});
+    AIBuildPlan plan;
+    plan.m_TaskSerial = 3;
+    plan.m_SiteId = m_SystemId;
+    plan.m_Points = 40;
+    plan.m_MinRange = 2.5f;
+    ai.EditDeferredPlans().push_back(plan);
+    ai.SetSystemGoalFactor(Varu().GetStarSystem(1), 2.5f);
+    ai.SetPanicSystem(other);
+    ai.EditEventNotes().push_back({6, other, 9});
+    RandomSource& random = Varu().GetClientRandom();
+    random.GetGenerator().NextUInt32();
+    const std::string text = WriteText(ai);
+    for (const char* key : {"AIWork", "AIRnd"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    const MersenneTwister saved = random.GetGenerator();
+
+    FreshAI restored;
+    Fresh(restored);
+    random.GetGenerator().Seed(1234);
+    ASSERT_TRUE(ReadText(*restored.m_pContext, text));
+    MersenneTwister expected = saved;
+    EXPECT_EQ(random.GetGenerator().NextUInt32(), expected.NextUInt32()) << "the client's source goes on";
+    random.GetGenerator() = saved;
+    EXPECT_EQ(WriteText(*restored.m_pContext), text);
+
+    const auto& tasks = restored->GetTasks();
+    ASSERT_EQ(tasks.size(), 5u);
+    const std::vector<int32_t> types = {AITASK_STEAMROLL, AITASK_EXPLORE, AITASK_INVADE, AITASK_COLONIZE_AT,
+                                        AITASK_RESPOND_DEFEND_SYSTEM};
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        EXPECT_EQ(tasks[i]->GetType(), types[i]) << i;
+        EXPECT_EQ(tasks[i]->GetSerial(), ai.GetTasks()[i]->GetSerial()) << i;
+        EXPECT_EQ(tasks[i]->GetContext(), restored.m_pContext) << i;
+    }
+    const auto* loadedInvade = dynamic_cast<const AITInvade*>(tasks[2].get());
+    ASSERT_NE(loadedInvade, nullptr);
+    EXPECT_EQ(loadedInvade->m_Source, m_SystemId);
+    EXPECT_EQ(loadedInvade->m_Target, other);
+    EXPECT_EQ(loadedInvade->m_PlanetAttackRole, 19);
+    EXPECT_EQ(loadedInvade->m_StartTurn, 7);
+    EXPECT_EQ(loadedInvade->m_GiveUp, 1);
+    EXPECT_EQ(dynamic_cast<const AITColonizeAt*>(tasks[3].get())->m_TurnStamp, 5);
+    EXPECT_EQ(dynamic_cast<const AITSteamroll*>(tasks[0].get())->m_Nodes, (std::vector<uint32_t>{other, 0}));
+    EXPECT_EQ(dynamic_cast<const AITRespondTask*>(tasks[4].get())->m_Fleets, (std::vector<uint32_t>{41, 42}));
+    // A task made after the load takes the next serial, as it would have.
+    EXPECT_EQ(restored->AddTask(std::make_unique<AITExplore>(m_SystemId, other))->GetSerial(),
+              ai.AddTask(std::make_unique<AITExplore>(m_SystemId, other))->GetSerial());
+    EXPECT_EQ(restored->GetTaskFleets(), ai.GetTaskFleets());
+    EXPECT_EQ(restored->GetShipIdleTurns(), ai.GetShipIdleTurns());
+    EXPECT_EQ(restored->GetReservedBuilds(), ai.GetReservedBuilds());
+    ASSERT_EQ(restored->EditDeferredPlans().size(), 1u);
+    EXPECT_FLOAT_EQ(restored->EditDeferredPlans()[0].m_MinRange, 2.5f);
+    EXPECT_EQ(restored->EditDeferredPlans()[0].m_Points, 40);
+    EXPECT_EQ(restored->GetSystemGoalFactors(), ai.GetSystemGoalFactors());
+    EXPECT_TRUE(restored->IsPanicSystem(other));
+    ASSERT_EQ(restored->EditEventNotes().size(), 1u);
+    EXPECT_EQ(restored->EditEventNotes()[0].m_Value, 9);
+
+    // A state written before these keys existed reads as before: no tasks,
+    // and the client's source as it is.
+    FreshAI older;
+    Fresh(older);
+    random.GetGenerator().Seed(99);
+    MersenneTwister untouched = random.GetGenerator();
+    ASSERT_TRUE(ReadText(*older.m_pContext, text.substr(0, text.find("AIWork"))));
+    EXPECT_TRUE(older->GetTasks().empty());
+    EXPECT_EQ(older->GetAttrib("mood"), "wary");
+    EXPECT_EQ(random.GetGenerator().NextUInt32(), untouched.NextUInt32());
 }
 
 TEST_F(AISavedState, AssignedDesignNamesNeverComeOutAgainUntilTheListRunsEmpty)

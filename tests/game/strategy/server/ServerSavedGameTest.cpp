@@ -4,6 +4,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/BitStream.h"
 #include "game/defs/GameEnums.h"
@@ -21,6 +22,7 @@
 #include "game/strategy/model/StrategyAppLinks.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,57 @@ TEST_F(ServerSavedGameTest, NodeLegsGetTheirEndsBack)
 
 // A game saved with a last build order id below a queued order's (an older
 // file, an edited one) hands out no id that is still queued.
+// Who is at war with whom is kept in no saved game: a loaded game rebuilds
+// it from the discoveries and treaties at once, or its first turn would have
+// no battles between players that met.
+TEST_F(ServerSavedGameTest, PlayersThatMetAreAtWarAgainOnceLoaded)
+{
+    m_World.Player(0).MarkDiscovered(&m_World.Player(1));
+    m_World.m_Server.UpdateWarMasks();
+    ASSERT_TRUE(m_World.Player(0).IsAtWarWith(&m_World.Player(1)));
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/War.sav", false, {}));
+
+    StrategyServer loaded(1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch("War")));
+    EXPECT_TRUE(loaded.GetPlayerAt(0)->IsAtWarWith(loaded.GetPlayerAt(1)));
+    EXPECT_TRUE(loaded.GetPlayerAt(1)->IsAtWarWith(loaded.GetPlayerAt(0)));
+    EXPECT_FALSE(loaded.GetPlayerAt(0)->IsAtWarWith(loaded.GetPlayerAt(2))) << "they never met";
+}
+
+// The host's source of the battles it settles itself goes on from the save,
+// so a loaded game settles them as the unsaved game would; a game saved
+// without it leaves the source as it is.
+TEST_F(ServerSavedGameTest, TheHostsBattleSourceGoesOnFromTheSave)
+{
+    RandomSource& battles = AutoResolveRandom();
+    battles.GetGenerator().Seed(77);
+    battles.GetGenerator().NextUInt32();
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/Battles.sav", false, {}));
+    MersenneTwister expected = battles.GetGenerator();
+    const uint32_t next = expected.NextUInt32();
+
+    battles.GetGenerator().Seed(5);
+    StrategyServer loaded(1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch("Battles")));
+    EXPECT_EQ(battles.GetGenerator().NextUInt32(), next);
+
+    // An older file: the same game without the source's key.
+    std::ifstream in("SavedGames/Battles.sav");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("AutoRes");
+    ASSERT_NE(at, std::string::npos);
+    const size_t lineStart = text.rfind('\n', at) + 1;
+    size_t end = text.find("END", at);
+    end = text.find('\n', end) + 1;
+    text.erase(lineStart, end - lineStart);
+    std::ofstream("SavedGames/Older.sav") << text;
+    battles.GetGenerator().Seed(5);
+    MersenneTwister untouched = battles.GetGenerator();
+    StrategyServer older(1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&older, Launch("Older")));
+    EXPECT_EQ(battles.GetGenerator().NextUInt32(), untouched.NextUInt32());
+}
+
 TEST_F(ServerSavedGameTest, QueuedBuildOrdersRaiseTheLastOrderId)
 {
     StarSystem& colony = m_World.System(1);
