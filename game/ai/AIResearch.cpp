@@ -38,8 +38,7 @@ constexpr float kRivalMinimum = 500.0f;
 constexpr float kRivalMaximum = 2000.0f;
 
 // The turns the tech still needs at the current research weight, as the
-// client's budget gives them (cl_GetTurnsToResearch: a client's own tree
-// has no research budget of its own); -1 when it needs none.
+// pushed client's player's budget gives them; -1 when it cannot be costed.
 int32_t TurnsToResearch(const Tech& tech)
 {
     return cl_GetTurnsToResearch(tech.GetName().c_str());

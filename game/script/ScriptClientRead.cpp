@@ -310,23 +310,9 @@ int cl_GetTurnsToResearch(const char* name)
 {
     TechTree* tree = nullptr;
     Tech* tech = FindTechForLocal(name, tree);
-    if (!tech)
-        return 0;
-    if (!tree->IsResearchable(tech) && !tree->IsResearching(tech))
-        return -1;
-    const double cost = tree->GetResearchCost(tech);
-    const double done = static_cast<double>(tree->GetResearchProgress(tech)) * cost;
-    if (!(done < cost))
-        return -1;
-    PlayerBudget budget;
-    LocalPlayer()->ComputeBudget(budget, false);
-    if (budget.m_ResearchPointsFromSpending <= 0)
-        return -1;
-    const double remaining = cost - done - (budget.m_ResearchAdjustment + budget.m_ResearchBonus);
-    if (!(remaining > 0.0))
-        return -1;
-    const double turns = std::ceil(remaining / budget.m_ResearchPointsFromSpending);
-    return turns >= 2147483647.0 ? 2147483647 : static_cast<int>(turns);
+    // The tree counts the research done in whole points against the local
+    // player's budget.
+    return tech ? tree->GetTurnsToResearch(tech) : 0;
 }
 
 // --- Designs ---

@@ -102,9 +102,12 @@ void ShipLaunchParams::FillFromShip(const StarShip* ship, int32_t combatPlayerIn
             entry.m_CombatTechMask.m_High &= ~barred.m_High;
         }
     }
-    if (const auto* fleet = dynamic_cast<const StarFleet*>(ship->m_pFleet)) {
+    // Only a fleet that moved this turn arrives, by the drive of its last leg;
+    // one that stayed keeps transport 0.
+    const auto* fleet = dynamic_cast<const StarFleet*>(ship->m_pFleet);
+    if (fleet && fleet->HasFlags(StarFleet::FLAG_MOVED)) {
         params.m_Transport = fleet->m_LastTransport;
-        params.m_bArriving = fleet->HasFlags(StarFleet::FLAG_MOVED);
+        params.m_bArriving = true;
     }
 }
 

@@ -53,8 +53,8 @@ public:
     // Resets the record and fills it from the design (a null design only resets).
     static void FillFromDesign(const ShipDesign* design, ShipLaunchParams& params);
     // As FillFromDesign with the ship's design, then the ship's own state:
-    // its fleet's drive of the last leg as the transport, arriving when the
-    // fleet moved this turn.
+    // when its fleet moved this turn, the drive of the fleet's last leg as the
+    // transport and arriving; otherwise transport 0, not arriving.
     static void FillFromShip(const StarShip* ship, int32_t combatPlayerIndex, ShipLaunchParams& params);
 
     void Load(IDataStream& stream) override;

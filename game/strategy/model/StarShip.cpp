@@ -440,7 +440,8 @@ int32_t StarShip::GetUpkeep() const
 
 int32_t StarShip::GetRank() const
 {
-    int32_t rank = m_Rank;
+    // A ship ranks by the command its intact sections give.
+    int32_t rank = m_CommandQuota;
     if (rank >= kRankBonusThreshold && m_pOwner) {
         if (m_pOwner->m_CombatTechs.m_Low & CTLOW_COMBAT_ALGORITHMS)
             rank += 2;

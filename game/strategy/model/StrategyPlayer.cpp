@@ -9,6 +9,7 @@
 #include "game/defs/Weapon.h"
 #include "game/strategy/model/DifficultyFactors.h"
 #include "game/strategy/model/GalaxyLinks.h"
+#include "game/strategy/model/PlayerBudget.h"
 #include "game/strategy/model/ResearchRisk.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
@@ -68,9 +69,12 @@ int32_t StrategyPlayer::GetCurrentTurn() const
 
 void StrategyPlayer::GetResearchBudget(float& points, float& extraPoints)
 {
-    // The budget computation of the server fills these; a bare player has none.
-    points = 0.0f;
-    extraPoints = 0.0f;
+    // The turn's budget as it stands: the points the research spending buys
+    // and the turn's adjustment and bonus on top.
+    PlayerBudget budget;
+    ComputeBudget(budget, false);
+    points = static_cast<float>(budget.m_ResearchPointsFromSpending);
+    extraPoints = static_cast<float>(static_cast<int64_t>(budget.m_ResearchAdjustment) + budget.m_ResearchBonus);
 }
 
 int32_t StrategyPlayer::GetControlKind() const

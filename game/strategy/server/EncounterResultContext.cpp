@@ -185,20 +185,21 @@ void EncounterResultContext::GetSalvageChances(const StrategyPlayer* player, Sal
     const int32_t index = player ? player->GetPlayerIndex() : -1;
     if (!m_pServer || index < 0 || index >= kMaxPlayers)
         return;
-    int32_t ships = 0;
+    // A player that brought ships keeps its odds when it lost them all: a
+    // capturer whose only ship fell still learns from the ship it took.
+    const TurnEncounter::Participant* entry =
+        m_pEncounter ? FindParticipantEntry(player, m_pEncounter->m_Participants) : nullptr;
+    if (!entry || entry->m_InitialShipCount <= 0)
+        return;
     int32_t salvageShips = 0;
     for (uint32_t id : m_PlayerFleetIds[static_cast<size_t>(index)]) {
         const StarFleet* fleet = m_pServer->LookupObject<StarFleet>(id);
         if (!fleet)
             continue;
-        for (const auto& ship : fleet->m_Ships) {
-            ++ships;
+        for (const auto& ship : fleet->m_Ships)
             if (ship->m_Flags & kSalvageCapability)
                 ++salvageShips;
-        }
     }
-    if (ships == 0)
-        return;
 
     const bool varu = player->GetSpeciesIndex() == SPECIES_VARU;
     const float speciesBase = SpeciesInfo::GetSalvageChance(player->GetSpeciesIndex());

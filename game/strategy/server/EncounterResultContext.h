@@ -124,7 +124,7 @@ public:
     // (the Varu at least 0.1) when it qualifies, else 0; the special chance
     // (its species' base plus that) when it captured a ship here; the Varu
     // chance, the larger of the base chance and, for a Varu player whose
-    // prisoners grew, the Varu species' base. All 0 without ships here.
+    // prisoners grew, the Varu species' base. All 0 when it brought no ships.
     void GetSalvageChances(const StrategyPlayer* player, SalvageChances& out, bool qualifies) const;
     // Whether the player captured a ship in the battle (the capture list).
     bool IsCapturer(const StrategyPlayer* player) const;

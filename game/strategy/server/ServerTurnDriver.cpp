@@ -31,7 +31,6 @@ constexpr int32_t kEventTurnStart = 36;
 constexpr int32_t kEventLastPlaying = 37;
 
 // Fleet flag words ("FtFlg").
-constexpr uint32_t kFleetFlagTurnStart = 0x1;
 constexpr uint32_t kFleetFlagTransitMark = 0x40;
 
 // The player must choose its encounters in the encounter phase.
@@ -96,8 +95,9 @@ void StrategyServer::BeginTurn()
     SaveSystemViews();
     ClearSystemTurnMarks();
     UpdateDriveRecords();
+    // No fleet has moved yet this turn: the movement step marks those it moves.
     for (const auto& fleet : m_Fleets)
-        fleet->SetFlags(kFleetFlagTurnStart, true);
+        fleet->SetFlags(StarFleet::FLAG_MOVED, false);
     for (const auto& player : m_Players)
         SendTurnEvent(player->GetID(), kEventNewTurn, m_Frame);
     RunScenarioHook(SCENARIO_HOOK_TURN_START);

@@ -310,7 +310,7 @@ TEST_F(AIFleetMaintenance, FleetShipsAreOrderedWarshipsFirstThenByHealth)
     StarShip* escort80 = fleet->m_Ships[3].get();
     Damage(escort50, 5.0f);
     Damage(escort80, 8.0f);
-    warship->m_Rank = 13;
+    warship->m_CommandQuota = 13;
     // Unrated ships only: no order for this fleet.
     StarFleet* unrated = Fleet(Own(), m_Free[1], {Design(0), Design(0)});
     Damage(unrated->m_Ships[0].get(), 1.0f);
@@ -330,7 +330,7 @@ TEST_F(AIFleetMaintenance, FleetShipsAreOrderedWarshipsFirstThenByHealth)
     Varu().SetOrdersClosed(false);
     Player().m_Policy = 0;
     const size_t before = Orders().m_FleetLayouts.size();
-    fleet->m_Ships[0]->m_Rank = 20;
+    fleet->m_Ships[0]->m_CommandQuota = 20;
     AIOrderFleetShips(*AI());
     EXPECT_EQ(Orders().m_FleetLayouts.size(), before);
 }
@@ -424,7 +424,7 @@ TEST_F(AIFleetMaintenance, AnAITurnRefinesTracksIdleShipsAndOrdersItsFleets)
     ShipDesign* refinery = Design(kAIAbilityRefinery | SECTIONFLAG_REFINERY);
     StarFleet* fleet = Fleet(Own(), m_Free[0], {refinery, Design(0)});
     fleet->m_Ships[0]->m_RefuelCapacity = 40.0f;
-    fleet->m_Ships[1]->m_Rank = 13;
+    fleet->m_Ships[1]->m_CommandQuota = 13;
     Varu().SetCurrentTurn(3);
     const ValueEventRecord none;
     AI()->OnClientEvent(SEAITurn, &none);

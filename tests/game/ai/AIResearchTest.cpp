@@ -7,6 +7,7 @@
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/Tech.h"
 #include "game/script/ScriptClientRead.h"
+#include "game/strategy/model/PlayerBudget.h"
 #include "game/strategy/model/StrategyEvents.h"
 
 #include <limits>
@@ -227,6 +228,40 @@ TEST_F(AIResearch, TheChoiceResumesThenFollowsTheChainAndTheStepKeepsTheWeight)
     EXPECT_EQ(Researching(), "IND_Waldo");
     EXPECT_FLOAT_EQ(Player().m_ResearchRate, 0.5f);
     EXPECT_EQ(AI()->SelectNextTech(), "") << "the running choice stands";
+}
+
+// The turns still needed count the research done in whole points: 500 to
+// research, 120 done, 30 extra and 70 a turn leave 350, five turns. The AI's
+// score multiplies by the same five.
+TEST_F(AIResearch, TurnsToResearchCountTheResearchDoneInWholePoints)
+{
+    FreshTree(5);
+    HideResearchable();
+    SetState("IND_Waldo", TECHSTATE_RESEARCHABLE);
+    TechEx* waldo = Player().GetTechTree()->GetTechEx(T("IND_Waldo"));
+    waldo->m_ResearchCost = 500;
+    waldo->m_ResearchDone = 120;
+
+    // Scale the player's research until its spending buys 70 points a turn.
+    Player().m_TurnResearchAdjustment = 0;
+    Player().m_TurnResearchBonus = 30;
+    Player().m_ResearchScale = 1000.0f;
+    PlayerBudget budget;
+    Player().ComputeBudget(budget, false);
+    ASSERT_GE(budget.m_ResearchPointsFromSpending, 1000);
+    Player().m_ResearchScale = 1000.0f * 70.5f / static_cast<float>(budget.m_ResearchPointsFromSpending);
+    Player().ComputeBudget(budget, false);
+    ASSERT_EQ(budget.m_ResearchPointsFromSpending, 70);
+    ASSERT_EQ(budget.m_ResearchAdjustment + budget.m_ResearchBonus, 30);
+
+    EXPECT_EQ(cl_GetTurnsToResearch("IND_Waldo"), 5);
+    EXPECT_EQ(Player().GetTechTree()->GetTurnsToResearch(T("IND_Waldo")), 5);
+    const float weight = AITechSpeciesWeight(5, "IND_Waldo");
+    ASSERT_GT(weight, 0.0f);
+    EXPECT_DOUBLE_EQ(AITechScore(Player(), {}, *T("IND_Waldo")), static_cast<double>(weight) * 5.0);
+    // Done in full: nothing left to cost.
+    waldo->m_ResearchDone = 500;
+    EXPECT_EQ(cl_GetTurnsToResearch("IND_Waldo"), -1);
 }
 
 TEST_F(AIResearch, EqualBestScoresAreDrawnAndTheNextJoinsOnlyWithinThirtyTurns)

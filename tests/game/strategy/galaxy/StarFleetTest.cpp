@@ -102,7 +102,7 @@ public:
     std::unique_ptr<StarShip> MakeShip(ShipDesign* design, int32_t rank = 0)
     {
         auto ship = std::make_unique<StarShip>(design, &m_Owner);
-        ship->m_Rank = rank;
+        ship->m_CommandQuota = rank;
         m_Ids.Insert(ship.get(), m_NextShipId);
         m_NextShipId += 0x10;
         return ship;

@@ -395,10 +395,11 @@ TEST_F(StarShipTest, UpkeepRankAndHealthBand)
     TestPlayer owner;
     owner.m_CombatTechs.m_Low = CTLOW_COMBAT_ALGORITHMS | CTLOW_HOLO_TACTICAL;
     ship.m_pOwner = &owner;
-    ship.m_Rank = 12;
+    EXPECT_EQ(ship.GetRank(), 18) << "the command section's 14 with both technologies";
+    ship.m_CommandQuota = 12;
     EXPECT_EQ(ship.GetRank(), 12);
     EXPECT_FALSE(ship.IsHighRank());
-    ship.m_Rank = 13;
+    ship.m_CommandQuota = 13;
     EXPECT_EQ(ship.GetRank(), 17);
     owner.m_CombatTechs.m_Low = CTLOW_HOLO_TACTICAL;
     EXPECT_EQ(ship.GetRank(), 15);

@@ -40,7 +40,7 @@ public:
     {
         for (int32_t rank : ranks) {
             auto ship = std::make_unique<StarShip>();
-            ship->m_Rank = rank;
+            ship->m_CommandQuota = rank;
             AddShip(std::move(ship));
         }
     }

@@ -85,13 +85,13 @@ protected:
             design->m_Weapons.push_back({0, static_cast<int32_t>(i), weapons[i]});
         return design;
     }
-    // Ships of rank 12, as a full command of destroyers.
+    // Ships of rank 12, as under a destroyer's command section.
     std::vector<StarShip*> Ships(StarFleet* fleet, ShipDesign* design, int32_t count)
     {
         std::vector<StarShip*> ships;
         for (int32_t i = 0; i < count; ++i) {
             StarShip* ship = m_World.AddShip(fleet, design);
-            ship->m_Rank = 12;
+            ship->m_CommandQuota = 12;
             ship->m_Health = design->GetMaxHealth();
             ships.push_back(ship);
         }
@@ -163,6 +163,39 @@ TEST_F(AutoResolverTest, TwoBoltDestroyersDestroyThreeUnarmedOnes)
     EXPECT_EQ(m_Result.m_Descriptor.m_Turn, 9);
     ASSERT_EQ(m_Result.m_ParticipantStats.size(), 2u);
     EXPECT_EQ(m_Result.m_Descriptor.m_Players.size(), 2u);
+}
+
+// The ships' own command sections set their rank: a destroyer command
+// section of quota 12 lets six destroyers of cost 2 into a line, so the
+// second attacker stands beside the first and both engage.
+TEST_F(AutoResolverTest, ADestroyerCommandSectionPutsBothAttackersInTheLine)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    const SectionDictionary::Section* command = modeltest::ShippedSection("DECommand");
+    ASSERT_NE(command, nullptr);
+    ASSERT_EQ(command->m_CommandQuota, 12);
+    ShipDesign* armed = Design(0, TripleSum(50, 50, 0), {Bolt(25.0f)});
+    ShipDesign* unarmed = Design(0, TripleSum(50, 50, 0));
+    armed->m_pSections[1] = command;
+    unarmed->m_pSections[1] = command;
+    StarFleet* attackers = m_World.AddFleet(0, -1);
+    StarFleet* defenders = m_World.AddFleet(1, -1);
+    std::vector<StarShip*> a;
+    std::vector<StarShip*> d;
+    for (int32_t i = 0; i < 2; ++i)
+        a.push_back(m_World.AddShip(attackers, armed));
+    for (int32_t i = 0; i < 3; ++i)
+        d.push_back(m_World.AddShip(defenders, unarmed));
+    for (StarShip* ship : {a[0], a[1], d[0], d[1], d[2]}) {
+        ship->m_Health = ship->m_pDesign->GetMaxHealth();
+        EXPECT_EQ(ship->GetRank(), 12);
+    }
+    Encounter({{0, attackers}, {1, defenders}});
+
+    ASSERT_TRUE(Resolve());
+
+    EXPECT_EQ(m_Result.m_IdList4, Ids({a[0], a[1], d[0], d[1], d[2]})) << "engaged";
+    EXPECT_EQ(m_Result.m_IdList1, Ids({d[0], d[1], d[2]})) << "destroyed";
 }
 
 // Fourteen bolts of 25 on an unarmed dreadnought of 3 x 200: the aim section
@@ -613,7 +646,7 @@ TEST_F(AutoResolverTest, DeploymentFillsTheLineUpToItsBestRangeValue)
     std::vector<StarShip*> deployed = Ships(enemy, Design(1, TripleSum(50, 50, 50)), 3);
     for (StarShip* ship : deployed) {
         ship->m_bDeployed = true;
-        ship->m_Rank = 0;
+        ship->m_CommandQuota = 0;
     }
     Encounter({{0, fleet}, {1, enemy}});
     RandomSource random(2);

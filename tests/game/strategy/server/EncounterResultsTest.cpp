@@ -222,8 +222,10 @@ TEST_F(BattleResults, SalvageOddsFromShipsCapturesAndPrisoners)
         EXPECT_FLOAT_EQ(odds.m_BaseChance, c.m_B);
         EXPECT_FLOAT_EQ(odds.m_VaruChance, c.m_C);
 
-        // Without ships in the battle: nothing at all.
+        // Brought no ships to the battle: nothing at all.
         m_Context.m_PlayerFleetIds[2].clear();
+        m_Encounter.m_Participants.clear();
+        Join(2, 0, 0);
         m_Context.GetSalvageChances(&m_World.Player(2), odds, c.m_bQualifies);
         EXPECT_EQ(odds.m_BaseChance + odds.m_VaruChance + odds.m_SpecialChance, 0.0f);
     }

@@ -328,6 +328,50 @@ TEST(EncounterShipResults, NoSalvageWithoutSurvivorsAndAFailedRollMakesNoProject
     EXPECT_TRUE(world.Player(0).m_SpecialProjects.empty());
 }
 
+// A capturer whose only ship fell in the same battle brought ships, though
+// none is left: it keeps its capture odds, the Roru base of 0.15, and rolls
+// for the technology of the ship it took.
+TEST(EncounterShipResults, ACapturerThatLostItsOnlyShipStillRollsForItsCapture)
+{
+    BattleWorld world;
+    StrategyServer& server = world.m_Server;
+    world.Player(0).m_Species = SPECIES_RORU;
+    server.m_NameTable.AddEntry("Project Waldo", "SPRJ_BACKENG_IND_Waldo");
+    ShipDesign* warship = world.MakeDesign(0);
+    ShipDesign* waldo = world.MakeDesign(0, {"IND_Waldo"});
+    StarFleet* ours = world.AddFleet(0, 0);
+    StarShip* onlyShip = world.AddShip(ours, warship);
+    StarFleet* theirs = world.AddFleet(1, 0);
+    StarShip* taken = world.AddShip(theirs, waldo);
+    const uint32_t takenId = taken->GetID();
+    ASSERT_FALSE(world.Player(0).CanUseSpeciesTech(world.Player(1).GetSpeciesIndex()));
+
+    auto encounter = std::make_unique<TurnEncounter>();
+    encounter->InitAtLocation(&world.System(0));
+    BattleWorld::Join(*encounter, world.Player(0), {ours});
+    BattleWorld::Join(*encounter, world.Player(1), {theirs});
+    server.m_Encounters.push_back(std::move(encounter));
+    std::vector<CombatResultRecord> results(1);
+    results[0].m_ParticipantStats.resize(2);
+    results[0].m_IdList1 = {Id(onlyShip)};
+    IntPairRecord capture;
+    capture.m_A = Id(taken);
+    capture.m_B = Id(&world.Player(0));
+    results[0].m_Pairs.push_back(capture);
+
+    std::string log;
+    {
+        modeltest::LogCapture logCapture(4);
+        server.ApplyEncounterResults(results);
+        log = logCapture.Out() + logCapture.Err();
+    }
+    EXPECT_FALSE(world.Exists(takenId));
+    const std::vector<std::string> lines = SalvageLines(log);
+    ASSERT_EQ(lines.size(), 1u) << log;
+    EXPECT_EQ(lines[0].rfind("Salvage: Player 0 rolling to salvage IND_Waldo. (Roll: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(", Odds 15) "), std::string::npos) << lines[0];
+}
+
 // Freighters whose load is used up are expended in a trade encounter only;
 // one with load left or without a load list stays.
 TEST(EncounterShipResults, OnlyATradeEncounterExpendsSpentFreighters)

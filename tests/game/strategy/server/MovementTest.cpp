@@ -5,6 +5,8 @@
 #include "game/defs/ShipClass.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/NodePath.h"
+#include "game/strategy/model/CombatParticipantList.h"
+#include "game/strategy/server/CombatLaunch.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,48 @@ TEST_F(Movement, ANodeFleetGoesOnThroughAWaypointAndAWarpFleetStopsThere)
             EXPECT_EQ(notice.m_NodeID, m_World.System(2).GetID());
         }
     EXPECT_EQ(warpNotices, 1);
+}
+
+// A fleet's ships enter a battle by the drive of the fleet's last leg only
+// in the turn the fleet moved; in the next turn it stayed, and its ships are
+// there from the start with transport 0.
+TEST_F(Movement, ShipsArriveInBattleOnlyInTheTurnTheirFleetMoved)
+{
+    m_World.Player(0).m_Species = SPECIES_REDEDO;
+    StarFleet* warp = Fleet(0, -1, {m_Design}, "Warp");
+    warp->m_Position = Vec3(5.5f, 0.0f, 0.0f);
+    Plan(warp, DRIVE_WARP, {2});
+    const auto launch = [&] {
+        CombatLauncher launcher(&Server(), nullptr);
+        launcher.m_SeedState = 99;
+        EncounterLaunchSource encounter;
+        encounter.m_ID = 5;
+        encounter.m_pSystem = &m_World.System(2);
+        encounter.m_Position = m_World.System(2).m_Position;
+        EncounterLaunchSource::Participant participant;
+        participant.m_pPlayer = &m_World.Player(0);
+        participant.m_Fleets = {warp};
+        encounter.m_Participants.push_back(participant);
+        EncounterLaunchParams params;
+        BuildEncounterLaunchParams(launcher, encounter, CombatParticipantList(), params);
+        return params;
+    };
+
+    Server().BeginTurn();
+    Server().MoveFleets();
+    ASSERT_EQ(warp->GetLocation(), &m_World.System(2));
+    const EncounterLaunchParams arrived = launch();
+    ASSERT_EQ(arrived.m_Ships.size(), 1u);
+    EXPECT_EQ(arrived.m_Ships[0].m_Ship.m_Transport, DRIVE_WARP);
+    EXPECT_TRUE(arrived.m_Ships[0].m_Ship.m_bArriving);
+
+    Server().BeginTurn();
+    Server().MoveFleets();
+    ASSERT_EQ(warp->GetLocation(), &m_World.System(2));
+    const EncounterLaunchParams stayed = launch();
+    ASSERT_EQ(stayed.m_Ships.size(), 1u);
+    EXPECT_EQ(stayed.m_Ships[0].m_Ship.m_Transport, 0);
+    EXPECT_FALSE(stayed.m_Ships[0].m_Ship.m_bArriving);
 }
 
 TEST_F(Movement, AChaserThatCatchesItsTargetStopsItHalfWay)
