@@ -138,6 +138,18 @@ function(qv_add_module_tests)
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
           DISCOVERY_MODE PRE_TEST)
       endif()
+      # A library may also have its whole program run once in one process, in
+      # an order that changes from run to run (global property
+      # QV_TEST_ONE_PROCESS_<target>): state one test's game leaves behind
+      # then reaches the next test, as it would a player's next game. The
+      # order's seed is in the output ("Randomizing tests' orders with a seed").
+      get_property(one_process GLOBAL PROPERTY QV_TEST_ONE_PROCESS_${target})
+      if(one_process AND folder STREQUAL first_folder)
+        add_test(NAME ${test_target}.OneProcessShuffled
+          COMMAND ${test_target} --gtest_shuffle
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        set_tests_properties(${test_target}.OneProcessShuffled PROPERTIES TIMEOUT 600)
+      endif()
     endif()
     endforeach()
   endforeach()
