@@ -165,7 +165,8 @@ template <class F> void ServerPlayer::Fields(F& f, bool withPassword)
             master = GameDefinitions::GetCurrent()->GetMasterTechTree();
         auto tree = std::make_unique<TechTree>(this, master);
         ReadRequiredObject(stream, "TechTree",
-                           master || !stream.UsesLabels() ? static_cast<ISerializable*>(tree.get()) : nullptr);
+                           master || !stream.UsesLabels() ? static_cast<ISerializable*>(tree.get())
+                                                          : nullptr);
         if (master && !stream.HasFailed())
             m_pTechTree = std::move(tree);
         UpdateCombatTechs();
