@@ -151,6 +151,20 @@ function(qv_add_module_tests)
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
           DISCOVERY_MODE PRE_TEST)
       endif()
+      # A library may also have its whole program run once in one process, in
+      # shuffled order (global property QV_TEST_ONE_PROCESS_<target>): state
+      # one test's game leaves behind then reaches the next test, as it would a
+      # player's next game. The plain build runs it (the sanitized programs are
+      # too slow to run whole within the time-out), with a fixed seed so a
+      # failure comes back in the same order; --gtest_random_seed=0 by hand
+      # tries a new order.
+      get_property(one_process GLOBAL PROPERTY QV_TEST_ONE_PROCESS_${target})
+      if(one_process AND folder STREQUAL first_folder AND NOT QV_SANITIZE)
+        add_test(NAME ${test_target}.OneProcessShuffled
+          COMMAND ${test_target} --gtest_shuffle --gtest_random_seed=1
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        set_tests_properties(${test_target}.OneProcessShuffled PROPERTIES TIMEOUT 600)
+      endif()
     endif()
     endforeach()
   endforeach()

@@ -65,8 +65,22 @@ void NetworkConfig::ReadAddressBook(const char* file)
             m_AddressBook.push_back(value);
 }
 
+namespace {
+
+NetworkConfig& ProgramConfig()
+{
+    static NetworkConfig s_Config = NetworkConfig::FromSettingsFile();
+    return s_Config;
+}
+
+} // namespace
+
 const NetworkConfig& GetNetworkConfig()
 {
-    static const NetworkConfig s_Config = NetworkConfig::FromSettingsFile();
-    return s_Config;
+    return ProgramConfig();
+}
+
+void ReloadNetworkConfig()
+{
+    ProgramConfig() = NetworkConfig::FromSettingsFile();
 }

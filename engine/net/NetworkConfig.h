@@ -57,6 +57,8 @@ private:
     void ReadAddressBook(const char* file);
 };
 
-// The program's one configuration, read when first asked for (before the
-// application object is made, from the file as it is at start).
+// The program's one configuration, read when first asked for and again by
+// ReloadNetworkConfig (each application object made reads the file as it
+// stands then, not as an earlier one found it).
 const NetworkConfig& GetNetworkConfig();
+void ReloadNetworkConfig();

@@ -150,8 +150,9 @@ Application::Application()
     // the global pointer.
     m_pSettings = std::make_unique<AppSettings>();
     SetAppSettings(m_pSettings.get());
-    // The network settings are read once, as the file stands at start.
-    GetNetworkConfig();
+    // The network settings as the file stands now: an application made
+    // after another in the same process does not keep the earlier one's.
+    ReloadNetworkConfig();
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);

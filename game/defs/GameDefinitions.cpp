@@ -3,17 +3,31 @@
 #include "engine/core/Log.h"
 #include "game/defs/Weapon.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-GameDefinitions* s_pCurrent = nullptr;
+// The sets alive, in the order they were last loaded: the last is current.
+// A set destroyed leaves the list, so the one loaded before it is current again.
+std::vector<GameDefinitions*>& LoadedSets()
+{
+    static std::vector<GameDefinitions*> s_Sets;
+    return s_Sets;
+}
+
+void Forget(GameDefinitions* definitions)
+{
+    std::vector<GameDefinitions*>& sets = LoadedSets();
+    sets.erase(std::remove(sets.begin(), sets.end(), definitions), sets.end());
+}
 
 } // namespace
 
 GameDefinitions::~GameDefinitions()
 {
     Release();
-    if (s_pCurrent == this)
-        s_pCurrent = nullptr;
+    Forget(this);
 }
 
 void GameDefinitions::Release()
@@ -26,7 +40,8 @@ void GameDefinitions::Release()
 
 GameDefinitions* GameDefinitions::GetCurrent()
 {
-    return s_pCurrent;
+    const std::vector<GameDefinitions*>& sets = LoadedSets();
+    return sets.empty() ? nullptr : sets.back();
 }
 
 bool GameDefinitions::LoadGameDefinitions()
@@ -37,7 +52,8 @@ bool GameDefinitions::LoadGameDefinitions()
     m_pWeapons->CacheWeapons();
     m_pSections = std::make_unique<SectionDictionary>(m_pTechTree.get());
     m_pDefaultWeapons = std::make_unique<DefaultWeaponTable>(*m_pWeapons);
-    s_pCurrent = this;
+    Forget(this);
+    LoadedSets().push_back(this);
     CheckBankWeapons();
     return true;
 }

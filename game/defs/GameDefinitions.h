@@ -30,7 +30,8 @@ public:
     SectionDictionary* GetSectionDictionary() const { return m_pSections.get(); }
     const DefaultWeaponTable* GetDefaultWeaponTable() const { return m_pDefaultWeapons.get(); }
 
-    // The set loaded last and not yet destroyed, or null.
+    // The set loaded last and not yet destroyed, or null: destroying the
+    // current set makes the one loaded before it current again.
     static GameDefinitions* GetCurrent();
 
 private:

@@ -150,19 +150,23 @@ void DesignFields(F& f, const char* countLabel, ServerPlayer& player, std::vecto
 
 template <class F> void ServerPlayer::Fields(F& f, bool withPassword)
 {
-    // The tree goes as the player holds it (none: an empty object) and is read
-    // into a fresh tree over the master tree, kept only when read whole.
-    // Without definitions there is no tree: a writer without them wrote none,
-    // and an unlabelled stream has no frame to skip one by.
-    f.SaveOnly([&](IDataStream& stream) { stream.WriteObject("TechTree", m_pTechTree.get()); });
+    // The tree goes as the player holds it (none: an empty tree, so a reader
+    // with definitions finds one whatever the writer had) and is read into a
+    // fresh tree over the master tree, kept only when read whole. Without
+    // definitions a labelled stream skips the tree's frame; an unlabelled one
+    // has no frame, so the tree is read and dropped.
+    f.SaveOnly([&](IDataStream& stream) {
+        TechTree none(this, nullptr);
+        stream.WriteObject("TechTree", m_pTechTree ? m_pTechTree.get() : &none);
+    });
     f.LoadOnly([&](IDataStream& stream) {
         const MasterTechTree* master = m_pTechTree ? m_pTechTree->GetMaster() : nullptr;
         if (!master && GameDefinitions::GetCurrent())
             master = GameDefinitions::GetCurrent()->GetMasterTechTree();
         auto tree = std::make_unique<TechTree>(this, master);
-        if (master || stream.UsesLabels())
-            ReadRequiredObject(stream, "TechTree",
-                               master ? static_cast<ISerializable*>(tree.get()) : nullptr);
+        ReadRequiredObject(stream, "TechTree",
+                           master || !stream.UsesLabels() ? static_cast<ISerializable*>(tree.get())
+                                                          : nullptr);
         if (master && !stream.HasFailed())
             m_pTechTree = std::move(tree);
         UpdateCombatTechs();

@@ -603,6 +603,24 @@ TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurns
 
 // ---------------------------------------------------------------- matchmaking
 
+// Each application reads the network settings as the file stands when it is
+// made: a second one in the same process (a player back from one game who
+// changed them) does not keep the first one's.
+TEST(ApplicationMatchmakingTest, EachApplicationReadsTheNetworkSettingsAnew)
+{
+    qvtest::ScopedTempDir dir;
+    WriteSettings("HostPort=3400\nLanScanAddress=127.0.0.2\n");
+    {
+        Application first;
+        EXPECT_EQ(GetNetworkConfig().m_LanScanAddress, "127.0.0.2");
+        EXPECT_EQ(GetNetworkConfig().m_HostPort, 3400);
+    }
+    WriteSettings("HostPort=-1\nLanScanAddress=127.0.0.1\n");
+    Application second;
+    EXPECT_EQ(GetNetworkConfig().m_LanScanAddress, "127.0.0.1");
+    EXPECT_EQ(GetNetworkConfig().m_HostPort, -1);
+}
+
 TEST(ApplicationMatchmakingTest, AHostedLanGameIsFoundByAScanOfTheConfiguredRange)
 {
     qvtest::ScopedTempDir dir;

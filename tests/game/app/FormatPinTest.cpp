@@ -34,6 +34,7 @@
 #include "game/app/GameMessages.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/server/Alliances.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -328,6 +329,10 @@ TEST(FormatPins, EveryRegisteredMessageWritesItsPinnedBytes)
 {
     ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
     RegisterGameMessages();
+    // Every game installs the record alliance invitations are read into (the
+    // server and the network client both do): the sample carries one, as in
+    // a game, whether or not an earlier test of this process started a game.
+    Alliances::InstallInvitationRecord();
     Pins pins;
     std::string traces;
     {

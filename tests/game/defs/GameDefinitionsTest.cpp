@@ -42,9 +42,12 @@ TEST(GameDefinitions, LoadsInOrderAndChecksEveryBank)
     const unsigned verbosity = GetConsoleVerbosity();
     SetConsoleVerbosity(2);
     std::string log;
+    // A set loaded before this test (the program's shipped one) is current
+    // again once this test's sets are gone.
+    GameDefinitions* before = GameDefinitions::GetCurrent();
     {
         GameDefinitions definitions;
-        EXPECT_EQ(GameDefinitions::GetCurrent(), nullptr);
+        EXPECT_EQ(GameDefinitions::GetCurrent(), before);
         qvtest::CaptureFd err(2);
         EXPECT_TRUE(definitions.LoadGameDefinitions());
         log = err.Text();
@@ -60,10 +63,31 @@ TEST(GameDefinitions, LoadsInOrderAndChecksEveryBank)
             definitions.GetWeaponDictionary()->FindWeapon("Weapons/small.weapon")->m_Requires.GetGroupCount(),
             1u);
         EXPECT_EQ(GetDefaultWeapon(0, 1), "Weapons/small.weapon");
+
+        // A second set loaded over it is current while it lives; once it is
+        // destroyed the first is current again, not none.
+        {
+            qvtest::CaptureFd quiet(2);
+            GameDefinitions second;
+            second.LoadGameDefinitions();
+            EXPECT_EQ(GameDefinitions::GetCurrent(), &second);
+        }
+        EXPECT_EQ(GameDefinitions::GetCurrent(), &definitions);
+        EXPECT_EQ(GetDefaultWeapon(0, 1), "Weapons/small.weapon");
+        // Loading again makes a set current again.
+        {
+            qvtest::CaptureFd quiet(2);
+            GameDefinitions second;
+            second.LoadGameDefinitions();
+            definitions.LoadGameDefinitions();
+            EXPECT_EQ(GameDefinitions::GetCurrent(), &definitions);
+        }
+        EXPECT_EQ(GameDefinitions::GetCurrent(), &definitions);
     }
     SetConsoleVerbosity(verbosity);
-    EXPECT_EQ(GameDefinitions::GetCurrent(), nullptr);
-    EXPECT_EQ(GetDefaultWeapon(0, 1), "");
+    EXPECT_EQ(GameDefinitions::GetCurrent(), before);
+    if (!before)
+        EXPECT_EQ(GetDefaultWeapon(0, 1), "");
     const std::string path = "Species/Human/sections/Hull.shipsection";
     EXPECT_NE(log.find("Warning: " + path + " specifies weapon Weapons/none.weapon, but weapon not found.\n"),
               std::string::npos)

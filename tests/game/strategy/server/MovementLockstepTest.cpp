@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "ShipActionWorld.h"
+#include "game/strategy/model/ShippedDefinitions.h"
 
 #include "game/defs/GameEnums.h"
 #include "game/defs/ShipClass.h"
@@ -61,6 +62,9 @@ std::vector<int32_t> Nearest(ShipActionWorld& world, int32_t from, int32_t count
 // and 2 are allies, so their pursuits of each other are followings.
 MovementRun RunMovement()
 {
+    // The shipped data (constants, definitions) loaded whether or not an
+    // earlier test of this process loaded it: the children start without it.
+    EXPECT_NE(modeltest::ShippedDefinitions(), nullptr);
     ShipClassEdict::Init();
     ShipActionWorld world(kPlayers, kSystems);
     StrategyServer& server = world.m_Server;

@@ -8,6 +8,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/net/BitStream.h"
 #include "game/defs/GameEnums.h"
+#include "game/defs/TechTree.h"
 #include "game/strategy/galaxy/NodeGraph.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapNode.h"
@@ -18,6 +19,7 @@
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/SavingDuringPlay.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 #include "game/strategy/model/StrategyEvents.h"
@@ -241,6 +243,7 @@ TEST_F(ServerSavedGameTest, RebelsTakeTheRebelColour)
 
     // A game that knows no rebel colour keeps the saved one.
     StrategyServer plain(1);
+    plain.m_RebelColor.reset(); // whether or not the shipped constants were loaded
     ASSERT_TRUE(SaveGame::LoadOnServer(&plain, Launch("Rebels")));
     EXPECT_EQ(plain.GetPlayerAt(1)->m_Color.m_Code[0], 3);
 }
@@ -589,6 +592,38 @@ TEST_F(ServerSavedGameTest, GameStateCrossesAnUnlabelledStream)
     ASSERT_TRUE(loaded.LoadGameState(in));
     EXPECT_EQ(Checksum(loaded), Checksum(m_World.m_Server));
     EXPECT_EQ(loaded.GetPlayerAt(2)->m_Savings, 3000);
+}
+
+// Players without a tech tree (a game saved where no definitions were loaded)
+// load where definitions are, over the bit stream and from a file: each gets
+// an empty tree over the master tree.
+TEST_F(ServerSavedGameTest, PlayersWithoutATreeLoadWhereDefinitionsAreLoaded)
+{
+    ASSERT_EQ(m_World.Player(0).GetTechTree(), nullptr);
+    ASSERT_TRUE(SaveGame::Write(&m_World.m_Server, "SavedGames/NoTrees.sav", true, {}));
+    BitStream out;
+    m_World.m_Server.SaveGameState(out);
+    ASSERT_FALSE(out.HasFailed());
+
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    FileSystem::Shutdown();
+    FileSystem::Initialise({m_Dir.Path().string()});
+    const MasterTechTree* master = modeltest::ShippedDefinitions()->GetMasterTechTree();
+
+    BitStream in(out.GetData(), out.GetSize());
+    StrategyServer loaded(5);
+    ASSERT_TRUE(loaded.LoadGameState(in));
+    StrategyServer fromFile(1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&fromFile, Launch("NoTrees")));
+    for (const StrategyServer* server : {&loaded, &fromFile})
+        for (int32_t i = 0; i < 3; ++i) {
+            const TechTree* tree = server->GetPlayerAt(i)->GetTechTree();
+            ASSERT_NE(tree, nullptr) << i;
+            EXPECT_EQ(tree->GetMaster(), master);
+            EXPECT_EQ(tree->CountResearched(), 0);
+        }
+    EXPECT_EQ(loaded.GetPlayerAt(2)->m_Savings, 3000);
+    EXPECT_EQ(fromFile.GetPlayerAt(2)->m_Savings, 3000);
 }
 
 namespace {

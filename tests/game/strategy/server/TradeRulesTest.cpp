@@ -10,6 +10,7 @@
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/StrategyServer.h"
@@ -537,6 +538,9 @@ TEST_F(TradeRulesTest, EventTextsTakeTheirArguments)
 // world that a fixed seed changes each turn; one line of checksum per turn.
 std::string RunTradeTurns(int32_t* outRaids = nullptr)
 {
+    // The shipped data (constants, definitions) loaded whether or not an
+    // earlier test of this process loaded it: the children start without it.
+    EXPECT_NE(modeltest::ShippedDefinitions(), nullptr);
     int32_t raids = 0;
     TradeWorld world(4, 16, 9090);
     StrategyServer& server = world.m_Server;
