@@ -35,6 +35,7 @@
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/server/Alliances.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -485,6 +486,9 @@ TEST(FormatPins, TheSavedGameAtTurnTwentyWritesItsPinnedBytes)
     SetConsoleVerbosity(0);
     std::vector<std::pair<std::string, std::string>> pins;
     {
+        // The host's battle source is saved with the game; a hosted game
+        // seeds it from the clock, the pinned game from a fixed value.
+        AutoResolveRandom().GetGenerator().Seed(77);
         PinnedGame game;
         ASSERT_TRUE(game.Play(40, 77, 20));
         ASSERT_EQ(game.Host().Game()->GetCurrentTurn(), 20);

@@ -1128,7 +1128,9 @@ TEST_F(NetworkGameProcesses, SevenComputerPlayersRunByTheHostPlayTwentyTurnsInSt
             const auto* ai = dynamic_cast<const AIPlayerContext*>(client->GetAIContext());
             ASSERT_NE(ai, nullptr) << "the host's machine runs its AI";
             EXPECT_GE(ai->GetActiveTurnCount(), kTurns);
-            EXPECT_GE(ai->GetDesignNameGen().GetAvailableNames().size(), 40u) << "its species' design names";
+            // Its species' design names are loaded; the designs it made in
+            // twenty turns have taken a few of them.
+            EXPECT_GE(ai->GetDesignNameGen().GetAvailableNames().size(), 20u) << "its species' design names";
         }
         EXPECT_EQ(names.size(), static_cast<size_t>(kComputers + rebels));
         // Every player's end of every turn reached the server.
