@@ -402,13 +402,18 @@ TEST(ApplicationLoadingScreenTest, TheLoadingScreensBarFollowsTheReportedProgres
                 progress->AddSteps(2);
                 EXPECT_EQ(application.m_Updates, updates + 2);
                 EXPECT_FLOAT_EQ(screen->GetProgressBar().GetTargetProgress(), 0.5f);
-                // Each drawn frame moves the bar a tenth of the way there.
+                // Each drawn frame moves the bar a tenth of the way there. The
+                // update a report runs may draw a frame of its own when the
+                // machine is slow, so each step is measured from where it starts.
+                float shown = screen->GetProgressBar().GetShownProgress();
                 screen->Draw(true);
-                EXPECT_NEAR(screen->GetProgressBar().GetShownProgress(), 0.05f, 1e-6);
+                EXPECT_NEAR(screen->GetProgressBar().GetShownProgress(), shown + (0.5f - shown) * 0.1f, 1e-6);
                 progress->AddSteps(2);
                 EXPECT_FLOAT_EQ(screen->GetProgressBar().GetTargetProgress(), 1.0f);
+                shown = screen->GetProgressBar().GetShownProgress();
+                EXPECT_GT(shown, 0.0f);
                 screen->Draw(true);
-                EXPECT_NEAR(screen->GetProgressBar().GetShownProgress(), 0.145f, 1e-6);
+                EXPECT_NEAR(screen->GetProgressBar().GetShownProgress(), shown + (1.0f - shown) * 0.1f, 1e-6);
                 // The bar lies half the screen wide across its lower part.
                 const std::vector<LoadingQuad>& bar = screen->GetProgressBar().GetLastDrawn();
                 EXPECT_EQ(bar.size(), 8u);
