@@ -439,9 +439,9 @@ bool StrategyClient::OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record)
         player->RemoveExpiredCommMessages();
     }
 
-    TechTree* tree = player->GetTechTree();
-    if (player->m_pResearchTarget && (!tree || !tree->IsResearching(player->m_pResearchTarget)))
-        player->m_pResearchTarget = nullptr;
+    // The research target is the tech the player's tree researches, as on
+    // the host: a client that joined a loaded game learns it here.
+    player->UpdateCurrentResearch();
 
     player->m_ResearchMultiplier = record.m_ResearchMultiplier;
     player->m_WarMask = record.m_WarMask;

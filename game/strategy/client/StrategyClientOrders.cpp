@@ -168,6 +168,11 @@ bool StrategyClient::SubmitDesign(const ShipBlueprint& data, uint32_t* outDesign
     entry.m_DesignId = static_cast<int32_t>(NextObjectID());
     if (!ApplyCreateDesign(m_PlayerId, entry))
         return false;
+    // The host makes the design from the order once the turn has moved on,
+    // and records that turn: this view holds the same turn as the host's
+    // (and a game loaded from the host's save).
+    if (auto* design = LookupObject<ShipDesign>(static_cast<uint32_t>(entry.m_DesignId)))
+        design->m_CreationTurn = GetCurrentTurn() + 1;
     if (outDesignId)
         *outDesignId = static_cast<uint32_t>(entry.m_DesignId);
     Record([&entry](PlayerOrders& orders) { orders.AddCreateDesign(entry.m_Blueprint, entry.m_DesignId); });

@@ -259,10 +259,9 @@ void PlaySavedAndLoaded(const std::filesystem::path& dir, SavedAndLoaded& out)
 // unsaved played: everything that turn depends on comes back from the save
 // (the computer players' tasks, plans and random sources, their clients' id
 // counters, what their turn's preparation sent; who is at war with whom; the
-// host's battle source). Since the computer players answer encounter queries
-// and keep their enemies' reports, and ranks fill battle lines, the first turn
-// parts again; run by hand while that is mended.
-TEST(WholeGameRunner, DISABLED_ALoadedGamePlaysItsFirstTurnAsTheGameThatWentOn)
+// host's battle source), and the computer players' clients see the game as
+// the live ones did (the research under way, their designs' creation turns).
+TEST(WholeGameRunner, ALoadedGamePlaysItsFirstTurnAsTheGameThatWentOn)
 {
     if (kSanitized)
         GTEST_SKIP() << "the whole game runs in the plain build only";
@@ -275,11 +274,11 @@ TEST(WholeGameRunner, DISABLED_ALoadedGamePlaysItsFirstTurnAsTheGameThatWentOn)
     EXPECT_EQ(runs.m_WentOn.at(31), runs.m_Continued.at(31));
 }
 
-// The aim: all 30 turns after the load as the game that went on. Later
-// turns still part (the computer players' decisions from the second turn
-// on); run by hand while that is mended.
-TEST(WholeGameRunner, DISABLED_ALoadedGamePlaysEveryTurnAsTheGameThatWentOn)
+// All 30 turns after the load as the game that went on.
+TEST(WholeGameRunner, ALoadedGamePlaysEveryTurnAsTheGameThatWentOn)
 {
+    if (kSanitized)
+        GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     SavedAndLoaded runs;
     PlaySavedAndLoaded(dir.Path(), runs);
