@@ -19,6 +19,7 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SavingDuringPlay.h"
+#include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/AutoResolveCombat.h"
 #include "game/strategy/server/StrategyServer.h"
@@ -247,9 +248,14 @@ public:
             !host.IsPlaying())
             return Fail("the game did not start");
 
-        const int code = Play(host);
+        int code = Play(host);
         // Play's end-of-turn hook refers to its own state.
         host.m_NetworkHost.m_AfterAutoSave = nullptr;
+        // A hand-over still sending the game ends before the observer stops.
+        if (code == 0 && (!host.PumpUntil([&] { return !server.GetMigrationProcessor() || ObserverEnded(); },
+                                          m_Options.m_StallSeconds) ||
+                          server.GetMigrationProcessor()))
+            code = Fail("the observer did not receive the migrated game");
         // Time for a late lockstep error, then the observer's records.
         host.PumpUntil([] { return false; }, 0.5);
         const char done = 'd';
@@ -281,6 +287,8 @@ private:
             pending = SummariseGame(*game, checksum);
             pending.m_Turn = game->GetCurrentTurn();
             if (pending.m_Turn == m_Options.m_SaveAt && !Save(m_Options.m_SaveAt))
+                saveFailed = true;
+            if (pending.m_Turn == m_Options.m_MigrateAt && !Migrate(host, m_Options.m_MigrateAt))
                 saveFailed = true;
         };
         int32_t seenTurn = -1;
@@ -374,6 +382,18 @@ private:
         return text && compressed;
     }
 
+    // The host's hand-over to the observer: the game saved under the rejoin
+    // name and on its way.
+    bool Migrate(HeadlessMachine& host, int32_t turn)
+    {
+        if (!host.m_pServer->StartHostMigration())
+            return false;
+        printf("migrated turn %d as %s\n", turn,
+               host.m_pServer->GetMigrationProcessor()->GetFileName().c_str());
+        fflush(stdout);
+        return true;
+    }
+
     int CheckObserver(const HeadlessMachine& host)
     {
         if (!ObserverEnded() || !WIFEXITED(m_ObserverStatus) || WEXITSTATUS(m_ObserverStatus) != 0) {
@@ -435,6 +455,7 @@ const char* WholeGameUsage()
            "  --dir PATH        folder for the machines' files (default ./wholegame)\n"
            "  --data PATH       a data mount (repeatable; default the archives beside the program)\n"
            "  --save-at T       save the game as turn T begins, as text and compressed\n"
+           "  --migrate-at T    hand the game to the observer as turn T begins (the rejoin save)\n"
            "  --load NAME       continue the saved game NAME (a file in the host's SavedGames/)\n"
            "  --stall SECONDS   fail when a turn takes longer (default 300)\n"
            "  --log-level N     console verbosity of the game's log (default 0)\n";
@@ -471,6 +492,8 @@ bool ParseWholeGameOptions(int argc, char** argv, WholeGameOptions& options)
             options.m_DataMounts.push_back(value);
         else if (name == "--save-at")
             read = ReadInt(value, options.m_SaveAt, 0, 100000);
+        else if (name == "--migrate-at")
+            read = ReadInt(value, options.m_MigrateAt, 0, 100000);
         else if (name == "--load")
             options.m_Load = value;
         else if (name == "--stall")

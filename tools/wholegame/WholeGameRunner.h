@@ -28,6 +28,10 @@ struct WholeGameOptions {
     // host's SavedGames/ as wholegame-<turn>-text.sav and wholegame-<turn>.sav;
     // -1 for none.
     int32_t m_SaveAt = -1;
+    // Hands the game to the observer as turn T begins, as a host that leaves
+    // does: the host saves it under the rejoin name (SavedGames/ of both
+    // machines once the transfer ends); -1 for none.
+    int32_t m_MigrateAt = -1;
     // A saved game to continue instead of a new one; "" for a new game.
     std::string m_Load;
     // A turn that makes no progress for this long ends the run as a failure.

@@ -4,7 +4,8 @@
 // A run passes only when both machines had the same state checksum after
 // every turn and neither saw a lockstep error (its exit code); two runs of the
 // same seeds print the same summary lines, timing aside; a game saved as text
-// and compressed loads and plays on.
+// and compressed loads and plays on, as the game that went on; a game handed
+// to the observer by a host migration goes on from the observer's copy.
 //
 // The games are short (CI's time, two cores): the full 300-turn game is the
 // program's own default and is run by hand (README). The sanitized build
@@ -126,8 +127,9 @@ TEST(WholeGameSummary, TheComparedPartLeavesOutOnlyTheTiming)
 TEST(WholeGameOptions, BadCommandLinesAreRefused)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {"--turns"},         {"--turns", "0"}, {"--turns", "ten"}, {"--systems", "5"}, {"--game-seed", "-1"},
-        {"--ai-seed", "1x"}, {"--dir", ""},    {"--stall", "0"},   {"--unknown", "1"}, {"--computers", "11"},
+        {"--turns"},           {"--turns", "0"},      {"--turns", "ten"},     {"--systems", "5"},
+        {"--game-seed", "-1"}, {"--ai-seed", "1x"},   {"--dir", ""},          {"--stall", "0"},
+        {"--unknown", "1"},    {"--computers", "11"}, {"--migrate-at", "-1"},
     };
     for (const std::vector<std::string>& arguments : refused) {
         std::vector<std::string> words = {"quorvane-whole-game"};
@@ -239,10 +241,12 @@ struct SavedAndLoaded {
     std::map<int32_t, uint32_t> m_WentOn;
     std::map<int32_t, uint32_t> m_Continued;
 };
+// Computer players make the game; a small galaxy keeps it quick.
+const std::string kSmallGame = " --turns 60 --computers 3 --systems 40 --game-seed 23 --ai-seed 5";
+
 void PlaySavedAndLoaded(const std::filesystem::path& dir, SavedAndLoaded& out)
 {
-    // Computer players make the game; a small galaxy keeps it quick.
-    const std::string common = " --turns 60 --computers 3 --systems 40 --game-seed 23 --ai-seed 5";
+    const std::string& common = kSmallGame;
     const RunResult whole = RunProgram("--dir " + (dir / "whole").string() + " --save-at 30" + common);
     ASSERT_EQ(whole.m_ExitCode, 0) << Joined(whole.m_Lines);
     const std::filesystem::path loadedDir = dir / "loaded";
@@ -287,6 +291,39 @@ TEST(WholeGameRunner, ALoadedGamePlaysEveryTurnAsTheGameThatWentOn)
     for (int32_t turn = 31; turn <= 60; ++turn) {
         ASSERT_TRUE(runs.m_WentOn.contains(turn) && runs.m_Continued.contains(turn)) << turn;
         ASSERT_EQ(runs.m_WentOn.at(turn), runs.m_Continued.at(turn)) << "turn " << turn;
+    }
+}
+
+// The host hands the game over as turn 30 begins, as a host that leaves
+// does: the rejoin save reaches the observer whole, and a new host that
+// continues it from the observer's copy plays turns 31 to 60 as the game
+// that went on.
+TEST(WholeGameRunner, ANewHostAfterAHostMigrationResumesFromTheSave)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the whole game runs in the plain build only";
+    qvtest::ScopedTempDir dir;
+    const std::string& common = kSmallGame;
+    const RunResult old = RunProgram("--dir " + (dir.Path() / "old").string() + " --migrate-at 30" + common);
+    ASSERT_EQ(old.m_ExitCode, 0) << Joined(old.m_Lines);
+    EXPECT_NE(std::find(old.m_Lines.begin(), old.m_Lines.end(), "migrated turn 30 as SavedGames/Rejoin.sav"),
+              old.m_Lines.end())
+        << Joined(old.m_Lines);
+    const std::filesystem::path received = dir.Path() / "old" / "observer" / "SavedGames" / "Rejoin.sav";
+    ASSERT_TRUE(std::filesystem::exists(received)) << Joined(old.m_Lines);
+    EXPECT_EQ(qvtest::ReadFile(received),
+              qvtest::ReadFile(dir.Path() / "old" / "host" / "SavedGames" / "Rejoin.sav"));
+
+    const std::filesystem::path newHost = dir.Path() / "new";
+    std::filesystem::create_directories(newHost / "host" / "SavedGames");
+    std::filesystem::copy_file(received, newHost / "host" / "SavedGames" / "Rejoin.sav");
+    const RunResult resumed = RunProgram("--dir " + newHost.string() + " --load Rejoin.sav" + common);
+    ASSERT_EQ(resumed.m_ExitCode, 0) << Joined(resumed.m_Lines);
+    const std::map<int32_t, uint32_t> wentOn = ObservedChecksums(dir.Path() / "old");
+    const std::map<int32_t, uint32_t> continued = ObservedChecksums(newHost);
+    for (int32_t turn = 31; turn <= 60; ++turn) {
+        ASSERT_TRUE(wentOn.contains(turn) && continued.contains(turn)) << turn;
+        ASSERT_EQ(wentOn.at(turn), continued.at(turn)) << "turn " << turn;
     }
 }
 

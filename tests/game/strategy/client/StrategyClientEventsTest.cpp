@@ -1,5 +1,8 @@
 // The client's event handlers: a client is initialised and kept up to date by
 // hand-made event records, as the server's synchronisation would send them.
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/Tech.h"
+#include "game/defs/TechTree.h"
 #include "game/strategy/client/ClientSpeechCues.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -14,6 +17,7 @@
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -546,6 +550,42 @@ TEST_F(ClientEvents, TechTreeMismatchKeepsTheOtherValues)
     EXPECT_EQ("HandleEvent: Sync error with tech tree for Player 0.\n", log.Warnings());
     EXPECT_EQ(777, Player(0)->m_Savings);
     EXPECT_EQ(12, Player(0)->m_Maintenance);
+}
+
+// A client that joins a loaded game never ordered the research under way:
+// it learns the target from its player's tree as each update brings it,
+// and loses it with the research.
+TEST_F(ClientEvents, SyncLocalPlayerTakesTheResearchTargetFromTheTree)
+{
+    // The player's tree is grown from the shipped technologies.
+    ASSERT_NE(nullptr, modeltest::ShippedDefinitions());
+    InitPlayerEventRecord init;
+    init.m_PlayerID = PlayerId(0);
+    ASSERT_TRUE(m_Client.HandleEvent(SEInitPlayer, &init));
+    TechTree* tree = Player(0)->GetTechTree();
+    ASSERT_NE(nullptr, tree);
+    ASSERT_NE(nullptr, tree->GetMaster());
+    Tech* tech = tree->GetMaster()->GetTech(0);
+    ASSERT_NE(nullptr, tech);
+    ASSERT_EQ(nullptr, Player(0)->m_pResearchTarget);
+
+    // The host's tree researches the tech.
+    SyncLocalPlayerEventRecord record;
+    record.m_PlayerID = PlayerId(0);
+    TechSyncRecord state;
+    state.m_TechIndex = tech->m_Index;
+    state.m_State = TECHSTATE_RESEARCHING;
+    state.m_ResearchCost = 100;
+    state.m_bAdded = true;
+    record.m_TechStates.push_back(state);
+    LogCapture log; // the hand-made record carries no tree checksum
+    ASSERT_TRUE(m_Client.HandleEvent(SESyncLocalPlayer, &record));
+    EXPECT_EQ(tech, Player(0)->m_pResearchTarget);
+
+    // The research ended on the host.
+    record.m_TechStates.front().m_State = TECHSTATE_RESEARCHED;
+    ASSERT_TRUE(m_Client.HandleEvent(SESyncLocalPlayer, &record));
+    EXPECT_EQ(nullptr, Player(0)->m_pResearchTarget);
 }
 
 TEST_F(ClientEvents, AllianceUpdateSetsThePendingState)
