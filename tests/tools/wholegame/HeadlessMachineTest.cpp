@@ -27,6 +27,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 double ProcessCpuSeconds()
 {
     timespec now{};
@@ -77,6 +89,10 @@ int RunHostThatKeepsItsTurn(int portFd, int stopFd)
 // still in the game, on the same turn, when the wait ends.
 TEST(HeadlessMachineWaiting, AMachineWaitingForAnothersTurnSleeps)
 {
+    // The bound is for the plain build: a sanitizer's checks make
+    // every wake several times dearer.
+    if (kSanitized)
+        GTEST_SKIP() << "CPU time is measured in the plain build only";
     qvtest::ScopedTempDir dir;
     FileSystem::Shutdown();
     FileSystem::Initialise({dir.Path().string(), qvtest::DataDir().string()});
