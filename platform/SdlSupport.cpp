@@ -254,6 +254,12 @@ void AppendWindowEvent(const SDL_WindowEvent& window, SdlMessageContext& context
     case SDL_WINDOWEVENT_CLOSE:
         out.push_back(WindowMessage{WM_CLOSE, 0, 0});
         break;
+    case SDL_WINDOWEVENT_SHOWN:
+        out.push_back(WindowMessage{WM_SHOWWINDOW, 1, 0});
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        out.push_back(WindowMessage{WM_SHOWWINDOW, 0, 0});
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         out.push_back(WindowMessage{WM_ACTIVATEAPP, 1, 0});
         out.push_back(WindowMessage{WM_SETFOCUS, 0, 0});

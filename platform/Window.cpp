@@ -253,6 +253,16 @@ public:
         SDL_GL_GetDrawableSize(m_Window, &width, &height);
     }
     bool IsHeadless() const override { return m_Headless; }
+    int GetRefreshRate() const override
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetWindowDisplayMode(m_Window, &mode) == 0 && mode.refresh_rate > 0)
+            return mode.refresh_rate;
+        const int display = SDL_GetWindowDisplayIndex(m_Window);
+        if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0)
+            return mode.refresh_rate;
+        return 0;
+    }
 
     SDL_Window* GetSdlWindow() const { return m_Window; }
 

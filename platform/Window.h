@@ -97,6 +97,8 @@ public:
 
     // True when nobody can see the window (offscreen or dummy video, or no system window).
     virtual bool IsHeadless() const { return true; }
+    // The refresh rate of the display the window is on, in hertz; 0 when unknown.
+    virtual int GetRefreshRate() const { return 0; }
 
 protected:
     // Moves the system's pending events into the queue.

@@ -21,6 +21,7 @@ constexpr uint32_t WM_SIZE = 0x0005; // wParam: SIZE_*; lParam: client width, he
 constexpr uint32_t WM_SETFOCUS = 0x0007;
 constexpr uint32_t WM_KILLFOCUS = 0x0008;
 constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_SHOWWINDOW = 0x0018;  // wParam: 1 shown, 0 hidden
 constexpr uint32_t WM_QUIT = 0x0012;        // wParam: exit code
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C; // wParam: 1 active, 0 inactive
 constexpr uint32_t WM_SETCURSOR = 0x0020;   // lParam low word: hit-test code

@@ -331,10 +331,13 @@ void TransportSocket::DeleteDead()
                         m_Connections.end());
 }
 
-void TransportSocket::HandleEvent(void* rawEvent)
+bool TransportSocket::HandleEvent(void* rawEvent)
 {
     using Phase = TransportConnection::Phase;
     ENetEvent& event = *static_cast<ENetEvent*>(rawEvent);
+    const bool traffic = event.type == ENET_EVENT_TYPE_RECEIVE && event.packet->dataLength >= 1 &&
+                         (event.packet->data[0] == CONTROL_DATA || event.packet->data[0] == CONTROL_PING ||
+                          event.packet->data[0] == CONTROL_PONG);
     auto* connection = static_cast<TransportConnection*>(event.peer ? event.peer->data : nullptr);
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
@@ -429,12 +432,14 @@ void TransportSocket::HandleEvent(void* rawEvent)
     default:
         break;
     }
+    return !traffic;
 }
 
-void TransportSocket::CheckAttemptTimeouts()
+int TransportSocket::CheckAttemptTimeouts()
 {
     using Phase = TransportConnection::Phase;
     double now = TransportClockSeconds();
+    int ended = 0;
     for (size_t i = 0; i < m_Connections.size(); ++i) {
         TransportConnection& connection = *m_Connections[i];
         double waited = now - connection.m_StartTime;
@@ -444,6 +449,7 @@ void TransportSocket::CheckAttemptTimeouts()
             if (connection.m_pPeer)
                 enet_peer_reset(connection.m_pPeer);
             MarkDead(connection);
+            ++ended;
             if (m_pListener)
                 m_pListener->OnConnected(connection, TransportConnectResult::TimedOut, nullptr, 0);
         } else if (!connection.m_bOutgoing && connection.m_Phase == Phase::PendingRequest &&
@@ -451,24 +457,28 @@ void TransportSocket::CheckAttemptTimeouts()
             if (connection.m_pPeer)
                 enet_peer_disconnect_now(connection.m_pPeer, kCloseData);
             MarkDead(connection);
+            ++ended;
         }
     }
+    return ended;
 }
 
-void TransportSocket::Think()
+int TransportSocket::Think()
 {
     if (!m_pHost)
-        return;
+        return 0;
     TransportSocket* previous = t_pThinking;
     t_pThinking = this;
     ENetEvent event;
     // Bounded, so a flood cannot hold the network lock forever.
+    int changed = 0;
     for (int handled = 0; handled < 4096 && enet_host_service(m_pHost, &event, 0) > 0; ++handled)
-        HandleEvent(&event);
-    CheckAttemptTimeouts();
+        changed += HandleEvent(&event) ? 1 : 0;
+    changed += CheckAttemptTimeouts();
     enet_host_flush(m_pHost);
     DeleteDead();
     t_pThinking = previous;
+    return changed;
 }
 
 void TransportSocket::Flush()
@@ -508,6 +518,11 @@ uint32_t TransportSocket::GetLocalIP() const
 uint16_t TransportSocket::GetLocalPort() const
 {
     return m_LocalPort;
+}
+
+int TransportSocket::GetPollHandle() const
+{
+    return m_pHost ? static_cast<int>(m_pHost->socket) : -1;
 }
 
 bool TransportSocket::SendDatagram(uint32_t ip, uint16_t port, const void* bytes, size_t length)

@@ -122,7 +122,10 @@ public:
     void Reject(TransportConnection& connection, const void* message, size_t length);
     // Soft: after what is queued has gone out; hard: at once, OnClosed before return.
     void CloseConnection(TransportConnection& connection, bool hard);
-    void Think();
+    // Handles what arrived; the number of connections that changed (an
+    // attempt, an admission, a close, a time-out). Data and heartbeats reach
+    // the listener without counting.
+    int Think();
     // Sends what is queued without waiting for the next Think.
     void Flush();
     // ENet's own time-out for every peer of this socket, present and future, in
@@ -135,6 +138,8 @@ public:
     // up, not loopback), 127.0.0.1 when it has none.
     uint32_t GetLocalIP() const;
     uint16_t GetLocalPort() const;
+    // The socket's descriptor, for waiting on it with poll; -1 when it has none.
+    int GetPollHandle() const;
     void SetUserData(void* data) { m_pUserData = data; }
     void* GetUserData() const { return m_pUserData; }
 
@@ -145,8 +150,9 @@ public:
 
 private:
     TransportSocket() = default;
-    void HandleEvent(void* event);
-    void CheckAttemptTimeouts();
+    // True when the event changed a connection.
+    bool HandleEvent(void* event);
+    int CheckAttemptTimeouts();
     void MarkDead(TransportConnection& connection);
     void DeleteDead();
     void ApplyPeerTimeout(_ENetPeer* peer) const;

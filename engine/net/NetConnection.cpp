@@ -168,6 +168,24 @@ void NetConnection::Flush()
     ExpireReassembly();
 }
 
+double NetConnection::SecondsUntilDue() const
+{
+    constexpr double kNothingDue = 3600.0;
+    double due = kNothingDue;
+    const double now = Now();
+    if (m_bTimeoutsEnabled && m_pTransport && m_pTransport->GetState() == TransportState::Connected) {
+        // As CheckTimeout decides.
+        const double longestWait = m_ConnectionTimeout / kPingsPerTimeout;
+        double ping = m_LastReceiveTime + std::min(m_HeartbeatPeriod, longestWait);
+        if (m_bHeartbeatSent)
+            ping = std::max(ping, m_LastHeartbeatTime + std::min(kHeartbeatRepeatSeconds, longestWait));
+        due = std::min(ping, m_LastReceiveTime + m_ConnectionTimeout) - now;
+    }
+    for (const auto& entry : m_Reassembly)
+        due = std::min(due, entry.second->lastActivity + kFragmentExpirySeconds - now);
+    return std::max(due, 0.0);
+}
+
 void NetConnection::OnHeartbeatAnswer()
 {
     m_LastReceiveTime = Now();

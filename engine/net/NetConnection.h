@@ -46,6 +46,9 @@ public:
     // maximum packet size. False only when the packet cannot be taken at all.
     bool Send(const void* bytes, uint32_t length);
     void Flush();
+    // Seconds until Flush has timed work to do (a ping, the time-out, an
+    // expiring message); a large number when nothing is timed.
+    double SecondsUntilDue() const;
     // Records activity; true with the message when one is complete: the packet
     // itself, or a reassembled message valid until the next Flush.
     bool OnPacket(const void* bytes, uint32_t length, const uint8_t*& message, uint32_t& messageLength);

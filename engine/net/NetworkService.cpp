@@ -7,9 +7,13 @@
 #include "engine/net/TransportMessages.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -25,6 +29,29 @@ constexpr double kHostStartSeconds = 15.0;
 // connection.
 constexpr double kTransportTimeoutMarginSeconds = 2.0;
 constexpr uint32_t kShortestTransportTimeoutMs = 5000;
+
+// The network thread wakes at least this often for ENet's own timers (its
+// resends and pings), which it does not tell.
+constexpr int kLongestWaitMs = 250;
+// While the host connects to itself, ENet's handshake timers are looked at this often.
+constexpr int kHostStartPollMs = 10;
+
+void SignalEvent(int fd)
+{
+    if (fd < 0)
+        return;
+    const uint64_t one = 1;
+    // A full counter already wakes the reader: nothing is lost when this fails.
+    [[maybe_unused]] ssize_t written = write(fd, &one, sizeof(one));
+}
+
+void DrainEvent(int fd)
+{
+    if (fd < 0)
+        return;
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t got = read(fd, &count, sizeof(count));
+}
 
 using LockGuard = std::lock_guard<std::recursive_mutex>;
 
@@ -52,11 +79,21 @@ uint32_t NextProxyNumber()
     return s_NextProxyNumber.fetch_add(1);
 }
 
-NetworkService::NetworkService() = default;
+NetworkService::NetworkService()
+{
+    m_WakeThreadFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_TrafficFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_WakeThreadFd < 0 || m_TrafficFd < 0)
+        LogWarning("NetworkService: no event descriptors, the network thread polls instead.\n");
+}
 
 NetworkService::~NetworkService()
 {
     Shutdown();
+    if (m_WakeThreadFd >= 0)
+        close(m_WakeThreadFd);
+    if (m_TrafficFd >= 0)
+        close(m_TrafficFd);
 }
 
 double NetworkService::Clock()
@@ -104,13 +141,74 @@ bool NetworkService::Startup(float heartbeatPeriod, float connectionTimeout, int
 
 void NetworkService::ThreadMain()
 {
+    std::vector<pollfd> waits;
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        int timeoutMs = kLongestWaitMs;
+        waits.clear();
+        {
+            LockGuard lock(m_Lock);
+            if (!m_bRunning)
+                return;
+            const bool changed = UpdateLocked();
+            if (changed || HasPumpWork())
+                SignalEvent(m_TrafficFd);
+            for (TransportSocket* socket : {m_pHostSocket.get(), m_pClientSocket.get()})
+                if (socket && socket->GetPollHandle() >= 0)
+                    waits.push_back(pollfd{socket->GetPollHandle(), POLLIN, 0});
+            timeoutMs = WaitMilliseconds();
+        }
+        if (m_WakeThreadFd >= 0)
+            waits.push_back(pollfd{m_WakeThreadFd, POLLIN, 0});
+        else
+            timeoutMs = std::min(timeoutMs, 10);
+        poll(waits.data(), waits.size(), timeoutMs);
+        DrainEvent(m_WakeThreadFd);
+    }
+}
+
+int NetworkService::WaitMilliseconds() const
+{
+    double seconds = kLongestWaitMs / 1000.0;
+    if (m_pClientConnection)
+        seconds = std::min(seconds, m_pClientConnection->SecondsUntilDue());
+    for (const ClientContext& context : m_ClientContexts)
+        seconds = std::min(seconds, context.m_pConnection->SecondsUntilDue());
+    // A millisecond past the moment: the checks act once it has passed.
+    return static_cast<int>(std::ceil(seconds * 1000.0)) + 1;
+}
+
+void NetworkService::WakeThread()
+{
+    SignalEvent(m_WakeThreadFd);
+}
+
+bool NetworkService::HasPumpWork() const
+{
+    return !m_ReceivedIndex.empty() || !m_HostDatagrams.m_Entries.empty() ||
+           !m_ClientDatagrams.m_Entries.empty() || m_HostDatagrams.m_Dropped > 0 ||
+           m_ClientDatagrams.m_Dropped > 0 || !m_PendingDrop.empty() || m_FirstFailure != 0;
+}
+
+bool NetworkService::WaitForTraffic(double seconds)
+{
+    if (!m_bStarted || !(seconds > 0.0))
+        return false;
+    {
         LockGuard lock(m_Lock);
         if (!m_bRunning)
-            return;
-        UpdateLocked();
+            return false;
+        // Cleared before looking: news queued after the look signals again.
+        DrainEvent(m_TrafficFd);
+        if (HasPumpWork())
+            return true;
     }
+    const int timeoutMs = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000.0));
+    if (m_TrafficFd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 10)));
+        return false;
+    }
+    pollfd wait{m_TrafficFd, POLLIN, 0};
+    return poll(&wait, 1, timeoutMs) > 0;
 }
 
 bool NetworkService::Shutdown()
@@ -121,6 +219,7 @@ bool NetworkService::Shutdown()
     {
         LockGuard lock(m_Lock);
         m_bRunning = false;
+        WakeThread();
     }
     if (m_Thread.joinable())
         m_Thread.join();
@@ -208,12 +307,13 @@ NetworkService::ClientContext* NetworkService::FindContextByNode(uint32_t node)
     return nullptr;
 }
 
-void NetworkService::UpdateLocked()
+bool NetworkService::UpdateLocked()
 {
+    int changed = 0;
     if (m_pHostSocket)
-        m_pHostSocket->Think();
+        changed += m_pHostSocket->Think();
     if (m_pClientSocket)
-        m_pClientSocket->Think();
+        changed += m_pClientSocket->Think();
 
     std::vector<TransportConnection*> timedOut;
     if (m_pClientConnection) {
@@ -241,6 +341,12 @@ void NetworkService::UpdateLocked()
         std::remove_if(m_ClientContexts.begin(), m_ClientContexts.end(),
                        [](const ClientContext& c) { return !c.m_pConnection->GetTransport(); }),
         m_ClientContexts.end());
+    // What the connections queued goes out now: the thread may wait long.
+    if (m_pHostSocket)
+        m_pHostSocket->Flush();
+    if (m_pClientSocket)
+        m_pClientSocket->Flush();
+    return changed > 0 || !timedOut.empty();
 }
 
 void NetworkService::DeliverDatagrams(TransportSocket* socket, PendingDatagrams& pending)
@@ -281,18 +387,20 @@ void NetworkService::ProcessReceived(std::vector<uint8_t>& buffer, std::vector<M
     index.clear();
 }
 
-void NetworkService::Pump()
+bool NetworkService::Pump()
 {
     if (!m_bStarted)
-        return;
+        return false;
     std::vector<uint8_t> messages;
     std::vector<MessageSpan> index;
     int32_t failure = 0;
+    bool work = false;
     {
         LockGuard lock(m_Lock);
         if (!m_bRunning)
-            return;
+            return false;
         UpdateLocked();
+        work = HasPumpWork();
         DeliverDatagrams(m_pHostSocket.get(), m_HostDatagrams);
         DeliverDatagrams(m_pClientSocket.get(), m_ClientDatagrams);
         failure = m_FirstFailure;
@@ -306,6 +414,7 @@ void NetworkService::Pump()
     DropPendingProxies();
     if (failure != 0 && m_FailureCallback)
         m_FailureCallback(failure);
+    return work;
 }
 
 void NetworkService::DropPendingProxies()
@@ -503,6 +612,7 @@ TransportSocket* NetworkService::CreateClientSocketLocked()
     m_pClientSocket->SetUserData(this);
     m_Status = 0;
     m_FirstFailure = 0;
+    WakeThread();
     return m_pClientSocket.get();
 }
 
@@ -531,6 +641,7 @@ void NetworkService::CloseSocket(std::unique_ptr<TransportSocket>& socket)
         m_SocketClosedHandlers.end());
     std::unique_ptr<TransportSocket> closing = std::move(socket);
     closing.reset();
+    WakeThread();
 }
 
 int32_t NetworkService::CloseClientSocket()
@@ -575,6 +686,7 @@ int32_t NetworkService::ConnectLocked(const std::string& address, const ConnectR
                                                           m_HeartbeatPeriod, m_ConnectionTimeout);
     connection->SetUserData(this);
     m_Status = 0;
+    WakeThread();
     return m_Status;
 }
 
@@ -612,6 +724,7 @@ int32_t NetworkService::DropClientConnection()
         transport->GetSocket()->CloseConnection(*transport, true);
     }
     m_Status = kNetStatusLocalClosed;
+    WakeThread();
     return m_Status;
 }
 
@@ -806,8 +919,13 @@ bool NetworkService::HostMachine(bool acceptWithoutPublicAddress, int32_t port, 
             m_Status = NETERR_TIMEDOUT;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Until the other end of the loopback answers; the lock stays held,
+        // as nothing else may use the half-made machine.
+        pollfd waits[2] = {{m_pHostSocket->GetPollHandle(), POLLIN, 0},
+                           {m_pClientSocket->GetPollHandle(), POLLIN, 0}};
+        poll(waits, 2, std::min(WaitMilliseconds(), kHostStartPollMs));
     }
+    WakeThread();
     if (m_Status != 0) {
         LogWarningLevel(2, "Network: Failed to host, status %s.\n", NetErrorName(m_Status));
         return fail();
@@ -939,6 +1057,7 @@ void NetworkService::Kick(const NetClientRecord* record)
     auto* transport = static_cast<TransportConnection*>(context->m_pConnection->GetTransport());
     LogPrint(1, "Network(%f): Kick %s.\n", Clock(), FormatConnectionAddress(transport).c_str());
     transport->GetSocket()->CloseConnection(*transport, false);
+    WakeThread();
 }
 
 // ---- Framing and routing ----

@@ -1,10 +1,13 @@
 #pragma once
 // The network service of one machine: the transport sockets, the client
 // connection to the host machine, the host's client contexts, the proxies and the
-// group table. A thread updates it every 10 ms under the network lock (a
-// recursive mutex that every public operation takes); messages for this
-// machine's proxies are queued there and handed to them on the main thread by
-// Pump, without the lock. The host machine relays inside the update.
+// group table. A thread updates it under the network lock (a recursive mutex
+// that every public operation takes) whenever a packet arrives on a socket or
+// a connection's heartbeat or time-out is due, and waits on the sockets in
+// between; messages for this machine's proxies are queued there and handed to
+// them on the main thread by Pump, without the lock. The host machine relays
+// inside the update. WaitForTraffic lets the main thread sleep until the
+// thread has something for Pump.
 //
 // The game uses the process's own service through the Network functions at the
 // bottom; tests may run several services in one process, one per machine.
@@ -64,7 +67,12 @@ public:
     bool Shutdown();
     bool IsStarted() const { return m_bStarted; }
     void Update();
-    void Pump();
+    // True when it handed anything to the proxies or handlers.
+    bool Pump();
+    // Blocks until the network thread has news for Pump (a message, a
+    // datagram, a connection that changed) or the seconds pass; true when
+    // woken by news. Returns at once when news waits already.
+    bool WaitForTraffic(double seconds);
     void SetFailureCallback(FailureCallback callback) { m_FailureCallback = callback; }
 
     TransportSocket* CreateClientSocket();
@@ -149,7 +157,14 @@ private:
                         size_t length) override;
 
     void ThreadMain();
-    void UpdateLocked();
+    // True when a connection changed (was made, admitted, closed, timed out).
+    bool UpdateLocked();
+    // What Pump would hand over: messages, datagrams, dropped proxies, a failure.
+    bool HasPumpWork() const;
+    // How long the network thread may wait on its sockets, in milliseconds.
+    int WaitMilliseconds() const;
+    // Wakes the network thread, so it waits on the sockets as they are now.
+    void WakeThread();
     void DestroyNetworkObject();
     void ResetMachineBlock();
     uint32_t TakeNodeID();
@@ -196,6 +211,10 @@ private:
 
     std::recursive_mutex m_Lock;
     std::thread m_Thread;
+    // Event descriptors: one wakes the network thread, the other whoever
+    // waits in WaitForTraffic.
+    int m_WakeThreadFd = -1;
+    int m_TrafficFd = -1;
     std::atomic<bool> m_bStarted{false};
     bool m_bRunning = false; // the network object exists
     float m_HeartbeatPeriod = 0.0f;

@@ -205,7 +205,7 @@ TEST(SdlMessagesTest, MouseButtonsMovesAndWheel)
     }
 }
 
-TEST(SdlMessagesTest, WindowEventsBecomeSizeMoveCloseAndActivation)
+TEST(SdlMessagesTest, WindowEventsBecomeSizeMoveVisibilityCloseAndActivation)
 {
     SdlMessageContext context;
     context.windowId = 7;
@@ -217,6 +217,8 @@ TEST(SdlMessagesTest, WindowEventsBecomeSizeMoveCloseAndActivation)
     AppendWindowMessages(WindowEvent(SDL_WINDOWEVENT_RESTORED, 0, 0, 7), context, out);
     AppendWindowMessages(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, 7), context, out);
     AppendWindowMessages(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0, 0, 7), context, out);
+    AppendWindowMessages(WindowEvent(SDL_WINDOWEVENT_HIDDEN, 0, 0, 7), context, out);
+    AppendWindowMessages(WindowEvent(SDL_WINDOWEVENT_SHOWN, 0, 0, 7), context, out);
     AppendWindowMessages(WindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0, 8), context, out); // another window
     AppendWindowMessages(WindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0, 7), context, out);
 
@@ -235,6 +237,8 @@ TEST(SdlMessagesTest, WindowEventsBecomeSizeMoveCloseAndActivation)
         {WM_SETFOCUS, 0, 0},
         {WM_ACTIVATEAPP, 0, 0},
         {WM_KILLFOCUS, 0, 0},
+        {WM_SHOWWINDOW, 0, 0},
+        {WM_SHOWWINDOW, 1, 0},
         {WM_CLOSE, 0, 0},
     };
     ASSERT_EQ(out.size(), std::size(expected));

@@ -13,8 +13,8 @@
 #include "game/strategy/model/SlotMessages.h"
 #include "game/strategy/server/StrategyServer.h"
 
+#include <algorithm>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -27,6 +27,11 @@ double SecondsSince(Clock::time_point from)
 
 // A step of the start (the connection, the join) gets this long.
 constexpr double kStepSeconds = 15.0;
+// An idle machine looks at its game's clocks this often.
+constexpr double kLongestWaitSeconds = 0.1;
+// Idle frames in a row before the machine sleeps: a frame may leave work
+// for the next without a message (a computer player's held turn start).
+constexpr int32_t kIdleFramesBeforeWait = 2;
 
 } // namespace
 
@@ -143,7 +148,8 @@ void HeadlessMachine::Pump()
     // The network's messages are handled as they are pumped: the turn's
     // update may run in there.
     const Clock::time_point start = Clock::now();
-    m_Network.Pump();
+    const bool news = m_Network.Pump();
+    m_IdleFrames = news ? 0 : m_IdleFrames + 1;
     if (m_pServer)
         m_pServer->Update();
     if (m_Client.IsStarted())
@@ -154,10 +160,19 @@ void HeadlessMachine::Pump()
     // The person watches: each turn ends as soon as it begins.
     StrategyClient* client = Client();
     StrategyServer* game = Game();
-    if (!client || !IsPlaying() || client->IsEndTurnPending() || m_EndedTurn == game->GetCurrentTurn())
+    if (!m_bEndsTurns || !client || !IsPlaying() || client->IsEndTurnPending() ||
+        m_EndedTurn == game->GetCurrentTurn())
         return;
     m_EndedTurn = game->GetCurrentTurn();
     client->EndTurn(true);
+    m_IdleFrames = 0;
+}
+
+void HeadlessMachine::WaitForWork(double seconds)
+{
+    if (m_IdleFrames < kIdleFramesBeforeWait)
+        return;
+    m_Network.WaitForTraffic(std::min(seconds, kLongestWaitSeconds));
 }
 
 double HeadlessMachine::AISeconds() const
@@ -177,7 +192,8 @@ bool HeadlessMachine::PumpUntil(const std::function<bool()>& done, double second
         if (SecondsSince(start) > seconds)
             return false;
         Pump();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!done())
+            WaitForWork(seconds - SecondsSince(start));
     }
     return true;
 }

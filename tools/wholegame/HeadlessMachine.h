@@ -102,13 +102,18 @@ public:
     // One frame: the network's messages, the host's server, the client, the
     // application, then the person's end of turn.
     void Pump();
+    // Sleeps until the network has news for the machine, at most the
+    // seconds (and a tenth of a second, for the game's own clocks); returns
+    // at once while the last frames had work, which may leave more for the
+    // next frame (a computer player's held turn start).
+    void WaitForWork(double seconds);
     // Seconds spent so far in the computer players' turns (the clients'
     // synchronisation, where each AI prepares its turn, and the turn starts,
     // where each processes it) and in the rest of the machine's frames (its
     // strategy server's turns, the network servers and the application).
     double AISeconds() const;
     double ServerSeconds() const;
-    // Pumps until done holds; false when the seconds ran out first.
+    // Pumps and waits until done holds; false when the seconds ran out first.
     bool PumpUntil(const std::function<bool()>& done, double seconds);
 
     // The host's machine: its server on a free port of 127.0.0.1 with a
@@ -124,6 +129,10 @@ public:
     StrategyServer* Game() const;
     bool IsPlaying() const;
 
+    // The machine's person ends each turn as soon as it begins; a test may
+    // keep a turn open instead.
+    bool m_bEndsTurns = true;
+
     NetworkService m_Network; // outlives the machine's transports
     HeadlessAppHost m_AppHost;
     StrategyApp m_App;
@@ -134,4 +143,6 @@ public:
 private:
     int32_t m_EndedTurn = -1;
     double m_FrameSeconds = 0.0;
+    // Frames in a row that handled nothing from the network and ended no turn.
+    int32_t m_IdleFrames = 0;
 };

@@ -39,7 +39,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -94,8 +93,9 @@ bool Readable(int fd, int milliseconds)
     return poll(&entry, 1, milliseconds) > 0;
 }
 
-// The game's definitions, as the application loads them at start-up.
-bool LoadDefinitions(GameDefinitions& definitions)
+} // namespace
+
+bool LoadWholeGameDefinitions(GameDefinitions& definitions)
 {
     RegisterDefinitionLabels();
     GlobalConsts::LoadAll();
@@ -112,6 +112,8 @@ bool LoadDefinitions(GameDefinitions& definitions)
     InstallGameScriptApi();
     return true;
 }
+
+namespace {
 
 // The observing machine: joins, follows the game until the host is done
 // (the control pipe), and writes "<turn> <checksum>" per update, then
@@ -140,7 +142,7 @@ int RunObserver(int controlFd, const fs::path& dir, const std::vector<std::strin
     size_t updates = 0;
     while (code == 0 && !Readable(controlFd, 0)) {
         machine.Pump();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        machine.WaitForWork(kObserverSilenceSeconds);
         if (machine.m_Client.m_Checksums.size() != updates) {
             updates = machine.m_Client.m_Checksums.size();
             heard = Clock::now();
@@ -299,7 +301,7 @@ private:
         bool first = true;
         // The first pass looks before pumping: a loaded game's first turn,
         // as loaded, before its update.
-        for (;; host.Pump(), std::this_thread::sleep_for(std::chrono::microseconds(200))) {
+        for (;; host.Pump(), host.WaitForWork(m_Options.m_StallSeconds)) {
             StrategyServer* game = host.Game();
             if (host.m_Client.m_SyncErrors != 0)
                 return Fail("the host's machine had a lockstep error");
@@ -536,7 +538,7 @@ int RunWholeGame(const WholeGameOptions& options)
     FileSystem::Initialise(hostPaths);
     // Loaded before the fork: both machines hold the same definitions.
     static GameDefinitions s_Definitions;
-    if (!LoadDefinitions(s_Definitions))
+    if (!LoadWholeGameDefinitions(s_Definitions))
         return 1;
     if (!options.m_Load.empty() && !fs::exists(hostDir / "SavedGames" / options.m_Load)) {
         fprintf(stderr, "RunWholeGame: no saved game %s in %s\n", options.m_Load.c_str(),

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class GameDefinitions;
+
 struct WholeGameOptions {
     int32_t m_Turns = 300;
     int32_t m_Systems = 200;
@@ -44,6 +46,10 @@ struct WholeGameOptions {
 // --help, with the usage).
 bool ParseWholeGameOptions(int argc, char** argv, WholeGameOptions& options);
 const char* WholeGameUsage();
+
+// The game's definitions, as the application loads them at start-up, from
+// the file system's mounts; false with a line on stderr.
+bool LoadWholeGameDefinitions(GameDefinitions& definitions);
 
 // Plays the game; 0 when it reached its last turn (or ended by itself) with
 // both machines in step and no lockstep error, 1 otherwise (with the reason

@@ -60,6 +60,16 @@ namespace {
 
 IApplication* s_pApplication = nullptr;
 
+// The refresh rate taken when the display does not tell its own.
+constexpr double kDefaultRefreshRate = 60.0;
+// A frame may start this much of its period early, so a swap that waits for
+// the display is never made to miss the next refresh.
+constexpr double kFramePeriodSlack = 0.05;
+// Out of focus the game runs at most this many frames a second; hidden or
+// minimised it only keeps its game and network going, and draws nothing.
+constexpr double kInactiveFramePeriod = 0.02;
+constexpr double kHiddenFramePeriod = 0.1;
+
 constexpr const char* kDefaultClassName = "Tellwyn_Brim_WndCls";
 
 // The renderer cannot read the display options (they sit above it): it gets
@@ -468,8 +478,6 @@ bool IApplication::RunFrame()
     if (m_pPanelManager)
         m_pPanelManager->Update();
     Update();
-    if (!m_bActive && MaySleepWhenInactive())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     SetFloatingPointControl();
     double total = m_pFrameClock ? m_pFrameClock->GetTotalSeconds() : 0.0;
     if (total >= m_NextPollTime) {
@@ -477,11 +485,37 @@ bool IApplication::RunFrame()
         m_pCommandRegistry->PollStates();
     }
     bool running = IsRunning();
-    if (running)
+    if (running && IsShowing())
         Render();
     if (!PumpMessages())
         return false;
+    if (running)
+        WaitForNextFrame();
     return running;
+}
+
+double IApplication::GetFramePeriod()
+{
+    const int rate = m_hWnd ? m_hWnd->GetRefreshRate() : 0;
+    double period = (1.0 - kFramePeriodSlack) / (rate > 0 ? rate : kDefaultRefreshRate);
+    // A battle runs in real time: its frames keep their pace, drawn or not.
+    if (!MaySleepWhenInactive())
+        return period;
+    if (!IsShowing())
+        return std::max(period, kHiddenFramePeriod);
+    if (!m_bActive)
+        return std::max(period, kInactiveFramePeriod);
+    return period;
+}
+
+void IApplication::WaitForNextFrame()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point due = m_FrameStart + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(GetFramePeriod()));
+    if (Clock::now() < due)
+        std::this_thread::sleep_until(due);
+    m_FrameStart = Clock::now();
 }
 
 void IApplication::Render()
@@ -555,6 +589,7 @@ int64_t IApplication::HandleWindowMessage(platform::Window* window, uint32_t mes
     int64_t result = 0;
     switch (message) {
     case WM_SIZE:
+        m_bMinimised = wParam == SIZE_MINIMIZED;
         if (!m_bResizing && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) && m_pDrawDevice)
             m_pDrawDevice->Present();
         break;
@@ -568,6 +603,9 @@ int64_t IApplication::HandleWindowMessage(platform::Window* window, uint32_t mes
         break;
     case WM_ACTIVATEAPP:
         m_bActive = wParam == 1;
+        break;
+    case WM_SHOWWINDOW:
+        m_bHidden = wParam == 0;
         break;
     case WM_SETCURSOR:
         if (LowWord(uint64_t(lParam)) == HTCLIENT && m_bHardwareCursor && m_pDrawDevice) {

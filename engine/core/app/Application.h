@@ -12,6 +12,7 @@
 #include "engine/core/SignalEvent.h"
 #include "engine/core/app/DisplayOptions.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -75,8 +76,16 @@ public:
     // The start-up chain; false when a step failed.
     bool Startup(const StartupInfo& info);
     void Run();
-    // One frame; false ends the loop.
+    // One frame; false ends the loop. A frame starts no sooner than a frame
+    // period after the last one began (GetFramePeriod), so the loop keeps to
+    // the display's refresh rate when the buffer swap does not wait for it.
     bool RunFrame();
+    // The shortest time between the starts of two frames, in seconds: the
+    // display's refresh period, longer while the window is out of focus, and
+    // longer still while it is hidden or minimised (nothing is drawn then).
+    double GetFramePeriod();
+    // Whether the window can be seen: it was not hidden or minimised.
+    bool IsShowing() const { return !m_bHidden && !m_bMinimised; }
     void Render();
     // Dispatches every queued window message; false once the quit message came.
     bool PumpMessages();
@@ -139,6 +148,13 @@ protected:
     std::thread m_StreamingThread;
     bool m_bHardwareCursor = true;
     bool m_bShutDown = false;
+    bool m_bHidden = false;
+    bool m_bMinimised = false;
+    std::chrono::steady_clock::time_point m_FrameStart;
+
+private:
+    // Sleeps until the next frame may start.
+    void WaitForNextFrame();
 };
 
 // Calls Update on the process-wide application.

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -649,5 +651,55 @@ TEST_F(NetworkServiceTest, AFloodOfClaimedDatagramsIsCutAtTheBound)
     host.Pump();
     EXPECT_EQ(counts.taken, static_cast<int>(NetworkService::kMaxPendingDatagrams));
     EXPECT_NE(log.Text().find("100 unrecognized datagrams dropped"), std::string::npos);
+    server.Shutdown();
+}
+
+// A machine that waits for traffic sleeps in its sockets: over two quiet
+// seconds (heartbeats only) the process, both machines' network threads
+// included, uses under a tenth of a core (a hundredth in the plain build;
+// the bound leaves room for the sanitizers), and a message from the host
+// wakes the wait.
+TEST_F(NetworkServiceTest, AWaitingMachineSleepsUntilAMessageArrives)
+{
+    NetworkService a, b;
+    ASSERT_TRUE(a.Startup(kHeartbeat, kTimeout, 1024));
+    ASSERT_TRUE(b.Startup(kHeartbeat, kTimeout, 1024));
+    RecordingServer server;
+    server.SetNetworkService(&a);
+    ASSERT_TRUE(server.Start(SyncServer::MODE_NETWORK, true, -1, 8, MakeRequest()));
+    ASSERT_TRUE(Join(b, a));
+    RecordingClient client;
+    client.SetNetworkService(&b);
+    ASSERT_EQ(client.Start(1, ProxyRecord(server), MakeRequest()), 0);
+    ASSERT_TRUE(WaitUntil([&] { return server.GetClients().size() == 1; }, [&] { PumpAll({&a, &b}); }));
+    PumpAll({&a, &b});
+
+    auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    using Clock = std::chrono::steady_clock;
+    const double before = cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    for (double left = 2.0; left > 0.0;
+         left = 2.0 - std::chrono::duration<double>(Clock::now() - start).count())
+        if (b.WaitForTraffic(left))
+            b.Pump();
+    EXPECT_LT(cpuSeconds() - before, 0.2) << "seconds of CPU time over two quiet seconds";
+    EXPECT_EQ(b.GetConnectionState(), 1) << "the heartbeats kept the connection";
+    EXPECT_TRUE(client.m_Notes.empty());
+
+    TestNote note;
+    note.m_Sequence = 7;
+    server.SendToAll(note);
+    const Clock::time_point sent = Clock::now();
+    while (client.m_Notes.empty() && std::chrono::duration<double>(Clock::now() - sent).count() < 10.0)
+        if (b.WaitForTraffic(10.0))
+            b.Pump();
+    ASSERT_EQ(client.m_Notes.size(), 1u);
+    EXPECT_EQ(client.m_Notes[0].m_Sequence, 7);
+
+    client.Shutdown();
     server.Shutdown();
 }

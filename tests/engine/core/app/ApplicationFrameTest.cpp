@@ -16,6 +16,9 @@
 
 #include "TestSupport.h"
 
+#include <time.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -203,6 +206,91 @@ TEST_F(ApplicationFrameTest, ActivationDecidesSleeping)
     EXPECT_TRUE(m_App.IsActive());
     IApplication::WindowProc(m_App.GetWindow(), WM_ACTIVATEAPP, 0, 0);
     EXPECT_FALSE(m_App.IsActive());
+}
+
+// CPU time of the whole process (the renderer's threads too), in seconds.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct FrameRun {
+    int m_Frames = 0;
+    double m_WallSeconds = 0.0;
+    double m_CpuSeconds = 0.0;
+};
+
+// Runs frames for about the given wall time.
+FrameRun RunFramesFor(TestApplication& app, double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    app.m_RunFrames = 1 << 30;
+    FrameRun run;
+    const double cpu = ProcessCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    while (run.m_WallSeconds < seconds) {
+        EXPECT_TRUE(app.RunFrame());
+        ++run.m_Frames;
+        run.m_WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    run.m_CpuSeconds = ProcessCpuSeconds() - cpu;
+    return run;
+}
+
+// The offscreen display's swap never waits: the loop waits for the next
+// refresh itself. In focus it draws at most the refresh rate (sixty a second
+// when the display gives none), and uses well under a core (a loop that does
+// not wait uses more than one: the software renderer's threads draw too).
+TEST_F(ApplicationFrameTest, AFrameLoopWhoseSwapDoesNotWaitKeepsToTheRefreshRate)
+{
+    IApplication::WindowProc(m_App.GetWindow(), WM_ACTIVATEAPP, 1, 0);
+    const double period = m_App.GetFramePeriod();
+    const int rate = m_App.GetWindow()->GetRefreshRate();
+    EXPECT_NEAR(period, 1.0 / (rate > 0 ? rate : 60), 0.1 / (rate > 0 ? rate : 60));
+    m_App.RunFrame(); // the first frame may start at once
+    const int renders = m_App.m_Renders;
+    const FrameRun run = RunFramesFor(m_App, 1.5);
+    EXPECT_EQ(m_App.m_Renders - renders, run.m_Frames);
+    EXPECT_LE(run.m_Frames, static_cast<int>(run.m_WallSeconds / period) + 1);
+    EXPECT_LT(run.m_CpuSeconds, 0.8 * run.m_WallSeconds) << run.m_Frames << " frames";
+}
+
+// Minimised or hidden, the window is not drawn and the loop sleeps between
+// frames that keep the game going; restored or shown, drawing resumes.
+TEST_F(ApplicationFrameTest, AHiddenOrMinimisedWindowIsNotDrawnAndTheLoopSleeps)
+{
+    IApplication::WindowProc(m_App.GetWindow(), WM_ACTIVATEAPP, 1, 0);
+    const double drawing = m_App.GetFramePeriod();
+    struct Case {
+        const char* m_Name;
+        uint32_t m_Away, m_Back;
+        uint64_t m_AwayParam, m_BackParam;
+    };
+    const Case cases[] = {
+        {"minimised", WM_SIZE, WM_SIZE, SIZE_MINIMIZED, SIZE_RESTORED},
+        {"hidden", WM_SHOWWINDOW, WM_SHOWWINDOW, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        IApplication::WindowProc(m_App.GetWindow(), c.m_Away, c.m_AwayParam, 0);
+        EXPECT_FALSE(m_App.IsShowing());
+        EXPECT_GE(m_App.GetFramePeriod(), 0.1);
+        const int renders = m_App.m_Renders;
+        const int updates = m_App.m_Updates;
+        const FrameRun run = RunFramesFor(m_App, 1.0);
+        EXPECT_EQ(m_App.m_Renders, renders);
+        EXPECT_EQ(m_App.m_Updates - updates, run.m_Frames) << "the game goes on";
+        EXPECT_LE(run.m_Frames, static_cast<int>(run.m_WallSeconds / 0.1) + 1);
+        EXPECT_LT(run.m_CpuSeconds, 0.2 * run.m_WallSeconds);
+
+        IApplication::WindowProc(m_App.GetWindow(), c.m_Back, c.m_BackParam, 0);
+        EXPECT_TRUE(m_App.IsShowing());
+        EXPECT_DOUBLE_EQ(m_App.GetFramePeriod(), drawing);
+        m_App.RunFrame();
+        EXPECT_EQ(m_App.m_Renders, renders + 1);
+    }
 }
 
 TEST(ApplicationHelpersTest, GammaRamp)
