@@ -2,23 +2,33 @@
 // The computer players' turn: a 200-system game of eight players, one passive
 // (its turns end with no orders) and seven run by the AI, played headless to
 // turn 200; then it plays 20 more turns and times three parts of each, which
-// the three benchmarks report (whichever runs first plays them, so each
+// the first three benchmarks report (whichever runs first plays them, so each
 // reports the same turns whatever the filter):
 //
 // - BM_OneAITurn: one AI's Prepare Turn and Process Turn (task pass
 //   included), from its client's end-of-turn synchronisation to its end of
-//   turn. Goal: under 50 ms.
-// - BM_SevenAITurns: the same for all seven AIs. Goal: under 350 ms.
+//   turn. Goal: under 20 ms.
+// - BM_SevenAITurns: the same for all seven AIs. Goal: under 150 ms.
 // - BM_ServerTurn: the strategy server's turn (the orders, the turn's rules,
 //   the encounters settled as the host settles those nobody fights: the
 //   computer players' answers, then the automatic resolution; the clean-up
 //   and the clients' synchronisation without the AIs' analysis). Goal:
-//   under 20 ms.
+//   under 5 ms.
 //
 // The game runs on one strategy server with one strategy client per player
 // fed by its events, as a host's machine runs its computer players; the AIs
-// come from the real AI runner and agent script. Later AI steps report their
-// figures against these goals. The data tree is found as bench/BenchData.h says.
+// come from the real AI runner and agent script.
+//
+// - BM_HostTurn: the host's whole turn over ENet as a hosted game has it,
+//   without its computer players' own work: the whole-game runner's game
+//   (the runner program beside the benchmarks, eight computer players on 200
+//   systems, one observing machine in a process of its own) played to turn
+//   220, turns 201 to 220 of the runner's "server" figure (the host's
+//   strategy server, network servers, client and application). Goal: under
+//   30 ms.
+//
+// Later steps report their figures against these goals. The data tree is
+// found as bench/BenchData.h says.
 #include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -49,8 +59,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -297,10 +311,79 @@ void BM_ServerTurn(benchmark::State& state)
     ReportTurns(state, &TurnTimes::m_Server);
 }
 
+// The runner's game: these seeds keep both watching people in the game past
+// turn 220 (most games lose them earlier, and the runner's game ends then).
+constexpr int32_t kHostTurnsFrom = 201;
+constexpr int32_t kHostTurnsTo = 220;
+constexpr const char* kHostSeeds = "--game-seed 2 --ai-seed 3";
+
+// The runner's timing of turns 201 to 220, played once: each turn's
+// (AI seconds, server seconds); empty when the game did not get there.
+const std::vector<std::pair<double, double>>& HostTurns()
+{
+    static const std::vector<std::pair<double, double>> s_Turns = [] {
+        namespace fs = std::filesystem;
+        std::vector<std::pair<double, double>> turns;
+        std::error_code error;
+        const fs::path build = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path();
+        const fs::path dir = fs::temp_directory_path(error) / ("qv-hostturn-" + std::to_string(getpid()));
+        fs::remove_all(dir, error);
+        std::string command = (build / "run" / "quorvane-whole-game").string() + " --turns " +
+                              std::to_string(kHostTurnsTo) + " " + kHostSeeds + " --dir " + dir.string() +
+                              " --timings " + (dir / "timings.txt").string();
+        for (const std::string& mount : benchdata::DataMounts())
+            command += " --data " + fs::absolute(mount, error).string();
+        command += " >" + (dir.string() + ".log") + " 2>&1";
+        const int status = std::system(command.c_str());
+        if (status == 0) {
+            if (FILE* file = fopen((dir / "timings.txt").c_str(), "r")) {
+                int32_t turn = 0;
+                double ai = 0.0;
+                double server = 0.0;
+                while (fscanf(file, "%d %lf %lf", &turn, &ai, &server) == 3)
+                    if (turn >= kHostTurnsFrom && turn <= kHostTurnsTo)
+                        turns.emplace_back(ai, server);
+                fclose(file);
+            }
+        } else {
+            fprintf(stderr, "BM_HostTurn: the runner failed (status %d), see %s.log\n", status, dir.c_str());
+        }
+        fs::remove_all(dir, error);
+        if (turns.size() != static_cast<size_t>(kHostTurnsTo - kHostTurnsFrom + 1))
+            turns.clear();
+        else
+            fs::remove(dir.string() + ".log", error);
+        return turns;
+    }();
+    return s_Turns;
+}
+
+void BM_HostTurn(benchmark::State& state)
+{
+    const std::vector<std::pair<double, double>>& turns = HostTurns();
+    if (turns.empty()) {
+        state.SkipWithError("the runner's game did not reach its last turn");
+        return;
+    }
+    size_t next = 0;
+    for (auto _ : state)
+        state.SetIterationTime(turns[next++ % turns.size()].second);
+    // The host's computer players, all of them, for comparison.
+    double ai = 0.0;
+    for (const auto& turn : turns)
+        ai += turn.first;
+    state.counters["ai_ms"] = 1000.0 * ai / static_cast<double>(turns.size());
+    state.counters["turn"] = kHostTurnsTo;
+}
+
 } // namespace
 
 BENCHMARK(BM_OneAITurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
 BENCHMARK(BM_SevenAITurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
 BENCHMARK(BM_ServerTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
+BENCHMARK(BM_HostTurn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kHostTurnsTo - kHostTurnsFrom + 1);
 
 BENCHMARK_MAIN();

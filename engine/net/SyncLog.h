@@ -48,6 +48,9 @@ public:
     const std::string& GetPathA() const { return m_PathA; }
     const std::string& GetPathB() const { return m_PathB; }
     bool IsEnabled() const { return m_bEnabled; }
+    // Whether this frame's values go to a file: enabled, with a file open.
+    // Values that only a written log wants need not be computed otherwise.
+    bool IsWriting() const { return m_pCurrentFile && m_bEnabled; }
     // A state function may switch logging off for the rest of its walk.
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }
 
@@ -78,7 +81,6 @@ public:
     }
 
 private:
-    bool IsWriting() const { return m_pCurrentFile && m_bEnabled; }
     static SyncLog* Writer();
     static bool BeginChild(const char* label);
     static void EndChild(uint32_t result, bool savedEnabled);

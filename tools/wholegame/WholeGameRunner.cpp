@@ -323,6 +323,8 @@ private:
                     timing.m_AISeconds = host.AISeconds() - ai;
                     timing.m_ServerSeconds = host.ServerSeconds() - server;
                     window.push_back(timing);
+                    if (!WriteTiming(turn, timing))
+                        return Fail("the turn timings could not be written");
                 }
                 ai = host.AISeconds();
                 server = host.ServerSeconds();
@@ -369,6 +371,18 @@ private:
             if (SecondsSince(progress) > m_Options.m_StallSeconds)
                 return Fail("the game made no progress");
         }
+    }
+
+    bool WriteTiming(int32_t turn, const TurnTiming& timing)
+    {
+        if (m_Options.m_TimingsPath.empty())
+            return true;
+        if (!m_pTimings)
+            m_pTimings.reset(fopen(m_Options.m_TimingsPath.c_str(), "w"));
+        if (!m_pTimings)
+            return false;
+        fprintf(m_pTimings.get(), "%d %.6f %.6f\n", turn, timing.m_AISeconds, timing.m_ServerSeconds);
+        return fflush(m_pTimings.get()) == 0;
     }
 
     bool Save(int32_t turn)
@@ -437,7 +451,12 @@ private:
         return 1;
     }
 
+    struct FileCloser {
+        void operator()(FILE* file) const { fclose(file); }
+    };
+
     const WholeGameOptions& m_Options;
+    std::unique_ptr<FILE, FileCloser> m_pTimings;
     int m_ControlFd;
     pid_t m_Observer;
     bool m_bObserverEnded = false;
@@ -460,7 +479,8 @@ const char* WholeGameUsage()
            "  --migrate-at T    hand the game to the observer as turn T begins (the rejoin save)\n"
            "  --load NAME       continue the saved game NAME (a file in the host's SavedGames/)\n"
            "  --stall SECONDS   fail when a turn takes longer (default 300)\n"
-           "  --log-level N     console verbosity of the game's log (default 0)\n";
+           "  --log-level N     console verbosity of the game's log (default 0)\n"
+           "  --timings PATH    write each turn's AI and server seconds to PATH\n";
 }
 
 bool ParseWholeGameOptions(int argc, char** argv, WholeGameOptions& options)
@@ -503,6 +523,8 @@ bool ParseWholeGameOptions(int argc, char** argv, WholeGameOptions& options)
                    (options.m_StallSeconds = seconds) > 0.0;
         else if (name == "--log-level")
             read = ReadInt(value, options.m_LogLevel, 0, 4);
+        else if (name == "--timings")
+            options.m_TimingsPath = value;
         else {
             fprintf(stderr, "quorvane-whole-game: unknown option %s\n%s", name.c_str(), WholeGameUsage());
             return false;
@@ -531,6 +553,11 @@ int RunWholeGame(const WholeGameOptions& options)
     for (const std::string& mount : options.m_DataMounts.empty() ? DefaultMounts() : options.m_DataMounts)
         mounts.push_back(fs::absolute(mount, error).string());
 
+    // The host's machine works in its own folder: a relative timings path
+    // names a file in the caller's.
+    WholeGameOptions resolved = options;
+    if (!resolved.m_TimingsPath.empty())
+        resolved.m_TimingsPath = fs::absolute(resolved.m_TimingsPath, error).string();
     SetConsoleVerbosity(static_cast<unsigned>(options.m_LogLevel));
     std::vector<std::string> hostPaths = {hostDir.string()};
     hostPaths.insert(hostPaths.end(), mounts.begin(), mounts.end());
@@ -590,7 +617,7 @@ int RunWholeGame(const WholeGameOptions& options)
     AutoResolveRandom().GetGenerator().Seed(options.m_GameSeed ^ kAutoResolveSeedMix);
     int code = 0;
     {
-        HostRun run(options, control[1], observer);
+        HostRun run(resolved, control[1], observer);
         run.m_ChecksumPath = checksumPath;
         code = run.Run();
     }

@@ -40,6 +40,10 @@ struct WholeGameOptions {
     double m_StallSeconds = 300.0;
     int32_t m_LogLevel = 0;
     int32_t m_SummaryEvery = 10;
+    // When set, the host writes one line per turn played to this file:
+    // "<turn reached> <AI seconds> <server seconds>", the two parts of the
+    // summary line's timing for that one turn (for benchmarks).
+    std::string m_TimingsPath;
 };
 
 // Reads the command line; false with a line on stderr for a bad one (and for

@@ -100,9 +100,10 @@ uint32_t StrategyNetworkClient::ComputeChecksum()
         return 0;
     const uint32_t checksum = SyncLog::LogChild([this] { return m_pServer->SyncLogState(); }, "*m_pServer");
     // The AIs this machine runs: only the host runs them, so their state goes
-    // to this machine's log when it is written, never into the checksum.
+    // to this machine's log when it is written, never into the checksum (so
+    // they are walked only when a file takes them).
     const SyncLog* log = SyncLog::GetCurrent();
-    if (log && log->IsEnabled())
+    if (log && log->IsWriting())
         for (int32_t i = 0; i < m_pHost->GetLocalClientCount(); ++i)
             if (const IStrategyClient* client = m_pHost->GetLocalClient(i); client && client->GetAIContext())
                 SyncLog::LogChild([client] { return client->GetAIContext()->SyncLogState(); }, "AIContext");

@@ -71,11 +71,11 @@ void GameInfo::Load(IDataStream& stream)
     *this = std::move(loaded);
 }
 
-void GameInfo::InitFromGame(const IStrategySim& game)
+void GameInfo::InitFromGame(const IStrategySim& game, bool withChecksum)
 {
     GameInfo info;
     info.m_FileName = m_FileName;
-    {
+    if (withChecksum) {
         // The checksum walks the whole game; its own frame keeps the values
         // out of any log of the turn.
         SyncLog frame;

@@ -24,8 +24,10 @@ public:
     // Fills the summary from the running game: its checksum (in a sync-log
     // frame of its own), name, turn, map, options, scenario and limits, the
     // number of systems, and one entry per player but the non-player player,
-    // ranked (0 for an eliminated player).
-    void InitFromGame(const IStrategySim& game);
+    // ranked (0 for an eliminated player). Without withChecksum the checksum
+    // stays 0: a caller that reads only the players spares the walk over the
+    // whole game.
+    void InitFromGame(const IStrategySim& game, bool withChecksum = true);
 
     // Fields an older file lacks keep their defaults; such files may hold the
     // slots alone ("Slots", ranks then 0) and the limits in their flat form.

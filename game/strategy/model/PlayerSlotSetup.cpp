@@ -105,7 +105,7 @@ void PlayerSlotList::Setup(const GameSetupParams& params)
 void PlayerSlotList::RefreshFromGame(const IStrategySim& game)
 {
     GameInfo summary;
-    summary.InitFromGame(game);
+    summary.InitFromGame(game, false);
 
     // The current halves of the slots in use, in slot order.
     std::vector<PlayerSlotRuntime> inUse;

@@ -259,6 +259,7 @@ bool AutoResolver::EvaluateDesign(ResolveShip& record, int32_t owner, const Ship
     record.m_AimSection = static_cast<int32_t>(m_Random.GetGenerator().NextBelow(2));
     record.m_TechLow = design->m_TechMask.m_Low;
     record.m_TechHigh = design->m_TechMask.m_High;
+    record.m_Weapons.reserve(design->m_Weapons.size());
     for (size_t n = 0; n < design->m_Weapons.size(); ++n) {
         const DesignWeapon& bank = design->m_Weapons[n];
         if (!bank.m_pWeapon)

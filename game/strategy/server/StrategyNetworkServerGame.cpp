@@ -630,7 +630,7 @@ void StrategyNetworkServer::RefreshSlotsAfterTurn()
     if (!m_pLocalGame || !m_pSlots)
         return;
     GameInfo summary;
-    summary.InitFromGame(*m_pLocalGame);
+    summary.InitFromGame(*m_pLocalGame, false);
     SNMRefreshSlots refresh;
     refresh.FillFrom(*m_pSlots, summary.m_Players);
     if (refresh.m_Entries.empty())

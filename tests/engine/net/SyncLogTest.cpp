@@ -102,6 +102,9 @@ TEST_F(SyncLogTest, ChecksumsWithoutLogOrWithLoggingOff)
     log.Open("off");
     log.BeginFrame(false);
     EXPECT_EQ(SyncLog::GetCurrent(), &log);
+    // Enabled, but nothing is written: values only a file wants are skipped.
+    EXPECT_TRUE(log.IsEnabled());
+    EXPECT_FALSE(log.IsWriting());
     EXPECT_EQ(SyncLog::LogChild(state, "child"), 15u);
     log.EndFrame();
     EXPECT_EQ(SyncLog::GetCurrent(), nullptr);
@@ -113,12 +116,14 @@ TEST_F(SyncLogTest, ChildScopesAndChecksumWhenChildTurnsLoggingOff)
     SyncLog log;
     log.Open("child");
     log.BeginFrame(true);
+    EXPECT_TRUE(log.IsWriting());
     uint32_t plain = SyncLog::LogChild([] { return SyncLog::LogUInt(1, "v"); }, "first");
     uint32_t silenced = SyncLog::LogChild(
         [] {
             uint32_t v = SyncLog::LogUInt(2, "v");
             SyncLog::GetCurrent()->SetEnabled(false);
-            return v + SyncLog::LogUInt(3, "hidden");
+            const bool writing = SyncLog::GetCurrent()->IsWriting();
+            return v + SyncLog::LogUInt(3, "hidden") + (writing ? 100u : 0u);
         },
         "second");
     EXPECT_EQ(plain, 1u);

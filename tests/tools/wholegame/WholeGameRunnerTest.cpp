@@ -170,7 +170,9 @@ TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
         GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     const std::string common = " --turns " + std::to_string(kTurns) + " --game-seed 7 --ai-seed 11";
-    const RunResult first = RunProgram("--dir " + (dir.Path() / "first").string() + common);
+    const std::filesystem::path timings = dir.Path() / "timings.txt";
+    const RunResult first =
+        RunProgram("--dir " + (dir.Path() / "first").string() + " --timings " + timings.string() + common);
     ASSERT_EQ(first.m_ExitCode, 0) << Joined(first.m_Lines);
     const RunResult second = RunProgram("--dir " + (dir.Path() / "second").string() + common);
     ASSERT_EQ(second.m_ExitCode, 0) << Joined(second.m_Lines);
@@ -186,6 +188,24 @@ TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
     for (const std::string& line : first.m_Lines)
         agreed = agreed || line.rfind("both machines agreed on ", 0) == 0;
     EXPECT_TRUE(agreed) << Joined(first.m_Lines);
+
+    // The timings: one line per turn played, turns 2 to the last in order,
+    // each with the two parts of the host's time.
+    FILE* file = fopen(timings.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::vector<int32_t> turns;
+    int32_t turn = 0;
+    double ai = -1.0;
+    double server = -1.0;
+    while (fscanf(file, "%d %lf %lf", &turn, &ai, &server) == 3) {
+        turns.push_back(turn);
+        EXPECT_GE(ai, 0.0);
+        EXPECT_GT(server, 0.0);
+    }
+    fclose(file);
+    ASSERT_EQ(turns.size(), static_cast<size_t>(kTurns - 1));
+    for (size_t i = 0; i < turns.size(); ++i)
+        EXPECT_EQ(turns[i], static_cast<int32_t>(i) + 2);
 }
 
 // The game saved as turn 10 begins (with the end-of-turn save of turn 9), as

@@ -191,6 +191,22 @@ TEST(GameInfoFromGame, EntriesForEveryPlayerButTheNonPlayer)
     EXPECT_TRUE(info.m_Players[1].m_Slot.m_bDead);
     EXPECT_FALSE(info.m_Players[1].m_Slot.m_bPlay);
     EXPECT_EQ(info.m_Players[1].m_Rank, 0);
+    EXPECT_EQ(info.m_Checksum, server.ComputeSyncChecksum());
+
+    // The slots' refresh reads only the players: without the checksum's walk
+    // they come out the same, and the checksum stays 0.
+    GameInfo playersOnly;
+    playersOnly.InitFromGame(server, false);
+    EXPECT_EQ(playersOnly.m_Checksum, 0u);
+    EXPECT_EQ(playersOnly.m_Turn, 12);
+    ASSERT_EQ(playersOnly.m_Players.size(), info.m_Players.size());
+    for (size_t i = 0; i < info.m_Players.size(); ++i) {
+        EXPECT_EQ(playersOnly.m_Players[i].m_Slot.m_FixedName, info.m_Players[i].m_Slot.m_FixedName);
+        EXPECT_EQ(playersOnly.m_Players[i].m_Slot.m_bPlay, info.m_Players[i].m_Slot.m_bPlay);
+        EXPECT_EQ(playersOnly.m_Players[i].m_Slot.m_bDead, info.m_Players[i].m_Slot.m_bDead);
+        EXPECT_EQ(playersOnly.m_Players[i].m_Slot.m_Team, info.m_Players[i].m_Slot.m_Team);
+        EXPECT_EQ(playersOnly.m_Players[i].m_Rank, info.m_Players[i].m_Rank);
+    }
 
     // The saved summary holds the hash, never the text.
     qvtest::ScopedTempDir dir;
