@@ -197,6 +197,10 @@ bool Application::HostStrategyGame(int32_t mode, bool flag, const GameSetupParam
     };
     if (m_pStrategyClient)
         return fail("a strategy network client exists already");
+    // The definitions and the AI runner come with the main menu; a game
+    // hosted before it opened makes them here, so that it never plays with
+    // whatever definitions the process held from before.
+    CreateStrategyAI();
     if (mode == SyncServer::MODE_NETWORK && !StartNetworkLayer())
         return fail("no network layer");
 
@@ -233,6 +237,9 @@ bool Application::JoinStrategyGame(const StringTriple& address, const std::strin
         LogWarningLevel(2, "Application::JoinStrategyGame: a strategy network client exists already.\n");
         return false;
     }
+    // The host's game arrives with the load: this machine's definitions
+    // must be in place by then, as the host's are.
+    CreateStrategyAI();
     auto host = std::make_unique<StrategyAppNetworkHost>(*m_pStrategyApp, *this);
     host->SetNetworkMode(SyncServer::MODE_NETWORK);
     host->SetLeaveRequest([this] { RequestLeaveStrategyGame(); });
@@ -412,6 +419,8 @@ void Application::SubmitEncounterChoices(const CombatParticipantList& choices)
 
 bool Application::StartStrategyGame(const GameSetupParams& launch, int32_t localPlayerIndex)
 {
+    // As for a hosted game: this application's definitions, made now if need be.
+    CreateStrategyAI();
     return m_pStrategyApp->StartGame(launch, localPlayerIndex, true);
 }
 

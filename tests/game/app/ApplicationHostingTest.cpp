@@ -20,10 +20,12 @@
 #include "game/app/CombatCommandThrottle.h"
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/defs/GameDefinitions.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/client/GameBrowser.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "platform/system/InternetMatchmaking.h"
@@ -297,6 +299,37 @@ TEST_F(ApplicationHostingTest, ASinglePlayerGameHostedInProcessPlaysFiveTurns)
         EXPECT_EQ(player.m_Turns[i], player.m_Turns[0] + static_cast<int32_t>(i));
 }
 
+// A game hosted straight after start-up, before the main menu made the
+// definitions (a join from the command line gets there as early), plays with
+// this application's own: its players' starting designs are built of real
+// sections, whatever definitions the process held before.
+TEST_F(ApplicationHostingTest, AGameHostedBeforeTheMainMenuPlaysWithTheApplicationsDefinitions)
+{
+    EXPECT_EQ(m_Application.GetGameDefinitions(), nullptr);
+    ASSERT_TRUE(
+        m_Application.HostStrategyGame(SyncServer::MODE_LOCAL, false, netgame::HeadlessGameSetup(1, 40)));
+    ASSERT_NE(m_Application.GetGameDefinitions(), nullptr);
+    EXPECT_EQ(GameDefinitions::GetCurrent(), m_Application.GetGameDefinitions());
+    EXPECT_TRUE(m_Application.IsStrategyAICreated());
+
+    StrategyNetworkServer* server = m_Application.GetStrategyServer();
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return Joined(*server, 1); }, kStepSeconds));
+    m_Application.LaunchStrategyGame();
+    StrategyApp* app = m_Application.GetStrategyApp();
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return app->IsRunning(); }, kStepSeconds));
+    auto* client = dynamic_cast<StrategyClient*>(app->GetClient());
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetLocalPlayer(), nullptr);
+    const std::vector<ShipDesign*>& designs = client->GetLocalPlayer()->m_Designs;
+    ASSERT_FALSE(designs.empty());
+    for (const ShipDesign* design : designs) {
+        EXPECT_NE(design->GetSection(0), nullptr);
+        EXPECT_GT(design->GetBuildCost(), 0);
+    }
+}
+
 // The running game keeps its local client pushed, so a game script state
 // made now reads the game as the local player sees it; the end of the game
 // takes the client off again.
@@ -546,18 +579,18 @@ TEST(ApplicationNetworkGameTest, JoiningProcessOfTheTwoProcessGame)
     _exit(code);
 }
 
-TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurnsInStep)
+// Starts the joining process for a game whose folder and result file lie in
+// dir under name; controlFd gets the host's end of its pipe.
+pid_t StartJoiningProcess(const fs::path& dir, const std::string& name, int& controlFd)
 {
-    qvtest::ScopedTempDir dir;
-    const fs::path joinDir = dir.Path() / "joining";
-    const fs::path resultPath = dir.Path() / "joining.txt";
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string role = std::to_string(fds[0]) + " " + joinDir.string() + " " + resultPath.string();
+    if (pipe(fds) != 0)
+        return -1;
+    const std::string role =
+        std::to_string(fds[0]) + " " + (dir / name).string() + " " + (dir / (name + ".txt")).string();
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     fflush(nullptr);
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[1]);
@@ -569,6 +602,35 @@ TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurns
         _exit(127);
     }
     close(fds[0]);
+    if (pid < 0) {
+        close(fds[1]);
+        return -1;
+    }
+    controlFd = fds[1];
+    return pid;
+}
+
+// Closes the host's end of the pipe (a joining process that failed early
+// quits then too) and waits for the process; killed after ten seconds.
+// Its exit status.
+int EndJoiningProcess(pid_t pid, int controlFd, int status)
+{
+    close(controlFd);
+    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return status;
+}
+
+TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurnsInStep)
+{
+    qvtest::ScopedTempDir dir;
+    int controlFd = -1;
+    const pid_t pid = StartJoiningProcess(dir.Path(), "joining", controlFd);
+    ASSERT_GE(pid, 0);
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
 
     const fs::path hostDir = dir.Path() / "hosting";
@@ -581,22 +643,53 @@ TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurns
     {
         Application application;
         if (StartApplication(application))
-            HostAndPlay(application, fds[1], pid, resultPath, status);
+            HostAndPlay(application, controlFd, pid, dir.Path() / "joining.txt", status);
         else
             ADD_FAILURE() << "the host's application did not start";
         application.Shutdown();
     }
-    close(fds[1]);
+    status = EndJoiningProcess(pid, controlFd, status);
     signal(SIGPIPE, previousSigpipe);
-    // The pipe's end lets a joining process that failed early quit too.
-    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A player who leaves a game and hosts another in the same run: the second
+// game, joined by a fresh copy of the game, stays in step with it as the
+// first did.
+TEST(ApplicationNetworkGameTest, AHostThatLeftItsGameHostsAnotherThatStaysInStep)
+{
+    qvtest::ScopedTempDir dir;
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    const fs::path hostDir = dir.Path() / "hosting";
+    fs::create_directories(hostDir);
+    fs::current_path(hostDir);
+    WriteSettings("HostPort=-1\n");
+    {
+        Application application;
+        ASSERT_TRUE(StartApplication(application));
+        for (int game = 0; game < 2; ++game) {
+            SCOPED_TRACE(game);
+            const std::string name = "joining-" + std::to_string(game);
+            int controlFd = -1;
+            const pid_t pid = StartJoiningProcess(dir.Path(), name, controlFd);
+            ASSERT_GE(pid, 0);
+            int status = -1;
+            HostAndPlay(application, controlFd, pid, dir.Path() / (name + ".txt"), status);
+            status = EndJoiningProcess(pid, controlFd, status);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            // The player leaves as the game's screens ask: on the next tick.
+            application.RequestLeaveStrategyGame();
+            application.Tick();
+            EXPECT_EQ(application.GetStrategyServer(), nullptr);
+            EXPECT_EQ(application.GetStrategyClient(), nullptr);
+            EXPECT_FALSE(application.GetStrategyApp()->IsRunning());
+            if (HasFatalFailure())
+                break;
+        }
+        application.Shutdown();
+    }
+    signal(SIGPIPE, previousSigpipe);
 }
 
 } // namespace
