@@ -12,6 +12,7 @@
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/ShipDesign.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -181,22 +182,33 @@ void SectionBlueprint::ResolveWeaponReferences(const WeaponDictionary* weapons)
     }
 }
 
+namespace {
+
+// The sync log keeps a label's address until its file closes: an indexed
+// label is made once and kept for the run (simulation thread only).
+const char* IndexedLabel(std::deque<std::string>& made, const char* stem, size_t index)
+{
+    while (made.size() <= index)
+        made.push_back(std::string(stem) + "[" + std::to_string(made.size()) + "]");
+    return made[index].c_str();
+}
+
+} // namespace
+
 uint32_t SectionBlueprint::SyncLogState() const
 {
+    static std::deque<std::string> s_BankLabels;
+    static std::deque<std::string> s_OptionLabels;
     uint32_t sum = static_cast<uint32_t>(SyncLog::LogInt(m_Key.m_Species, "m_SectionID.iSpecies"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Key.m_Number, "m_SectionID.SubID"));
-    char label[32];
     for (size_t i = 0; i < m_GunBanks.size(); ++i) {
         const GunBank& bank = m_GunBanks[i];
-        snprintf(label, sizeof(label), "m_GunBanks[%u]", static_cast<unsigned>(i));
         sum += SyncLog::LogChild(
             [&bank] { return SyncLog::LogChild([&bank] { return SyncLogWeaponName(bank); }, "m_Weapon"); },
-            label);
+            IndexedLabel(s_BankLabels, "m_GunBanks", i));
     }
-    for (size_t i = 0; i < m_Options.size(); ++i) {
-        snprintf(label, sizeof(label), "m_Options[%u]", static_cast<unsigned>(i));
-        sum += SyncLog::LogBool(true, label) ? 1u : 0u;
-    }
+    for (size_t i = 0; i < m_Options.size(); ++i)
+        sum += SyncLog::LogBool(true, IndexedLabel(s_OptionLabels, "m_Options", i)) ? 1u : 0u;
     return sum;
 }
 

@@ -5,6 +5,7 @@
 #include "game/strategy/model/ShipDesign.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -158,6 +159,34 @@ TEST(DesignSavedForms, DamagedDesignsFail)
         EXPECT_FALSE(back.Load(in));
         EXPECT_NE(log.Err().find("SectionBlueprint::Load"), std::string::npos);
     }
+}
+
+// Each bank and option is written under a label of its own that lasts until
+// the log's label table is written at the file's end.
+TEST(DesignSavedForms, SectionSyncLogLabelsNameEachBankAndOption)
+{
+    qvtest::ScopedTempDir dir;
+    SectionBlueprint section = MakeBlueprint().m_Sections[0];
+    section.m_GunBanks.resize(2);
+    section.m_Options = {"BIO_SpndAni", "SLD_MkOne"};
+    {
+        SyncLog log;
+        log.Open("design");
+        log.BeginFrame(true);
+        section.SyncLogState();
+        log.EndFrame();
+        log.CloseFiles();
+    }
+    std::string content;
+    gzFile file = gzopen("SyncLog/design-A.sync", "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[4096];
+    int n;
+    while ((n = gzread(file, buffer, sizeof(buffer))) > 0)
+        content.append(buffer, static_cast<size_t>(n));
+    gzclose(file);
+    for (const char* label : {"m_GunBanks[0]", "m_GunBanks[1]", "m_Options[0]", "m_Options[1]"})
+        EXPECT_NE(content.find(std::string(label) + '\0'), std::string::npos) << label;
 }
 
 TEST(DesignSavedForms, SectionChecksumCountsBanksAndOptions)
