@@ -136,6 +136,23 @@ function(qv_add_module_tests)
         target_compile_definitions(${test_target} PRIVATE QV_TEST_NO_LEAK_CHECK=1)
       endif()
       set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      # Every test runs in a process of its own: a position-dependent program
+      # starts without relocating its hundreds of thousands of pointers, most
+      # of a sanitized test program's start-up.
+      target_link_options(${test_target} PRIVATE -no-pie)
+      # The test sources themselves do little work (the libraries they test
+      # keep the build's optimisation) and are mostly the test framework's
+      # headers and macros: unoptimised and compiled in batches, they take a
+      # quarter of the time.
+      if(QV_TEST_OPT)
+        target_compile_options(${test_target} PRIVATE ${QV_TEST_OPT})
+      endif()
+      if(QV_TEST_UNITY)
+        set_target_properties(${test_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY})
+        # A test source's fixtures live in its unnamed namespace; in a batch
+        # the source counts as a header and each fixture would be reported.
+        target_compile_options(${test_target} PRIVATE -Wno-subobject-linkage)
+      endif()
       if(thread_only)
         add_dependencies(qv_thread_tests ${test_target})
       endif()

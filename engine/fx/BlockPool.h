@@ -53,10 +53,16 @@ public:
     // The first free block, or null when every block is in use.
     void* Alloc()
     {
-        if (!m_pFreeList)
-            return nullptr;
         void* block = m_pFreeList;
-        m_pFreeList = *static_cast<void**>(block);
+        if (block) {
+            m_pFreeList = *static_cast<void**>(block);
+        } else if (m_Untouched < m_Capacity) {
+            // The free list ends where the blocks never handed out begin:
+            // they are taken in address order, as if threaded from the start.
+            block = m_pBlocks + kStride * size_t(m_Untouched++);
+        } else {
+            return nullptr;
+        }
         ++m_Used;
         return block;
     }
@@ -89,15 +95,13 @@ public:
     bool OwnsMemory() const { return m_bOwnsMemory; }
 
 private:
-    // Every block links to the next; the last one ends the list.
+    // Every block is free. The blocks never handed out are not threaded
+    // through: linking them all would touch every page of a large pool (the
+    // particle pools are built before main in every process).
     void LinkAll()
     {
         m_pFreeList = nullptr;
-        for (int i = m_Capacity - 1; i >= 0; --i) {
-            void* block = m_pBlocks + kStride * size_t(i);
-            *static_cast<void**>(block) = m_pFreeList;
-            m_pFreeList = block;
-        }
+        m_Untouched = 0;
     }
 
     bool m_bOwnsMemory = false;
@@ -105,4 +109,6 @@ private:
     int m_Capacity = 0;
     uint8_t* m_pBlocks = nullptr;
     void* m_pFreeList = nullptr;
+    // Blocks from this index on have never been handed out.
+    int m_Untouched = 0;
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kSimplifierPi = 3.1415927f;
 
 // Every undirected edge with the number of triangles that use it.
 std::map<std::pair<uint32_t, uint32_t>, int> EdgeUses(const IndexedSurface& surface)
@@ -40,7 +40,7 @@ TriangleSoup Bipyramid(int n)
     TriangleSoup soup;
     const Vec3 top(0, 0, 1.5f), bottom(0, 0, -1.5f);
     for (int i = 0; i < n; ++i) {
-        const float a = 2 * kPi * i / n, b = 2 * kPi * (i + 1) / n;
+        const float a = 2 * kSimplifierPi * i / n, b = 2 * kSimplifierPi * (i + 1) / n;
         const Vec3 p(std::cos(a), std::sin(a), 0), q(std::cos(b), std::sin(b), 0);
         soup.push_back(SoupTriangle{{p, q, top}});
         soup.push_back(SoupTriangle{{q, p, bottom}});

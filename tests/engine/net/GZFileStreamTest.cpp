@@ -17,12 +17,12 @@
 
 namespace {
 
-using Bytes = std::string;
+using GzBytes = std::string;
 
 // The uncompressed content of a gzip file.
-Bytes Inflate(const char* path)
+GzBytes Inflate(const char* path)
 {
-    Bytes out;
+    GzBytes out;
     gzFile file = gzopen(path, "rb");
     if (!file)
         return out;
@@ -34,7 +34,7 @@ Bytes Inflate(const char* path)
     return out;
 }
 
-void Deflate(const char* path, const Bytes& content)
+void Deflate(const char* path, const GzBytes& content)
 {
     gzFile file = gzopen(path, "wb");
     ASSERT_NE(file, nullptr);
@@ -292,20 +292,20 @@ TEST(GZFileStreamTest, DamagedLengthsAreReportedNotTrusted)
     auto word = [](uint32_t v) {
         uint8_t b[4];
         StoreLE32(b, v);
-        return Bytes(reinterpret_cast<char*>(b), 4);
+        return GzBytes(reinterpret_cast<char*>(b), 4);
     };
     struct Case {
         const char* name;
-        Bytes content;
+        GzBytes content;
         const char* logged;
     };
     const Case cases[] = {
-        {"label too long", word(129) + Bytes(129, 'a'), "Error reading lable \"Name\""},
+        {"label too long", word(129) + GzBytes(129, 'a'), "Error reading lable \"Name\""},
         {"negative label", word(0xFFFFFFFF), "Error reading lable \"Name\""},
         {"huge string", word(4) + "Name" + word(0x7FFFFFFF) + "abc", "claims"},
         {"string past end", word(4) + "Name" + word(50) + "abc", "file ends inside \"Name\""},
         {"label past end", word(20) + "Na", "file ends inside the label"},
-        {"half a length", Bytes("\x04\x00", 2), "Error reading lable \"Name\""},
+        {"half a length", GzBytes("\x04\x00", 2), "Error reading lable \"Name\""},
     };
     for (const Case& c : cases) {
         Deflate("bad.gz", c.content);
@@ -326,8 +326,8 @@ TEST(GZFileStreamTest, BrokenFilesNeverCrash)
 {
     qvtest::ScopedTempDir dir;
     WriteSample("good.gz");
-    const Bytes plain = Inflate("good.gz");
-    const Bytes packed = qvtest::ReadFile("good.gz");
+    const GzBytes plain = Inflate("good.gz");
+    const GzBytes packed = qvtest::ReadFile("good.gz");
     ASSERT_GT(plain.size(), 40u);
 
     auto readBack = [](const char* path) {
@@ -372,7 +372,7 @@ TEST(GZFileStreamTest, BrokenFilesNeverCrash)
     // Random damage to both forms.
     std::mt19937 random(4242);
     for (int round = 0; round < 200; ++round) {
-        Bytes damaged = round % 2 ? plain : packed;
+        GzBytes damaged = round % 2 ? plain : packed;
         int flips = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < flips; ++i) {
             size_t at = random() % damaged.size();
@@ -400,7 +400,7 @@ TEST(GZFileStreamTest, BrokenFilesNeverCrash)
 TEST(GZFileStreamTest, SmallAndLargeWritesKeepTheirOrder)
 {
     qvtest::ScopedTempDir dir;
-    Bytes block(200 * 1024, '\0');
+    GzBytes block(200 * 1024, '\0');
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<char>(i * 7 + 3);
     {
@@ -415,7 +415,7 @@ TEST(GZFileStreamTest, SmallAndLargeWritesKeepTheirOrder)
     }
     GZFileStream in;
     ASSERT_TRUE(in.SetFile("mixed.gz", "rb"));
-    Bytes read(block.size(), '\0');
+    GzBytes read(block.size(), '\0');
     for (int32_t i = 0; i < 30000; ++i) {
         int32_t value = -1;
         ASSERT_TRUE(in.ReadInt("Value", value)) << i;
@@ -432,7 +432,7 @@ TEST(GZFileStreamTest, ASaveKilledHalfWayLeavesThePreviousFile)
 {
     qvtest::ScopedTempDir dir;
     WriteSample("save.gz");
-    const Bytes before = qvtest::ReadFile("save.gz");
+    const GzBytes before = qvtest::ReadFile("save.gz");
 
     EXPECT_TRUE(qvtest::KillChildMidWrite([](const qvtest::MidWriteSignal& started) {
         GZFileStream out;

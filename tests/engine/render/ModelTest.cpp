@@ -32,12 +32,12 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part)
+bool ModelContains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
 
-int Count(const std::string& text, const std::string& part)
+int ModelCount(const std::string& text, const std::string& part)
 {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -186,7 +186,7 @@ TEST_F(ModelLoadTest, LevelFilesFillTheSlotsByObjectDetailAndTheCollisionSlotSta
     ASSERT_TRUE(model.Load("Ships/A.x", true, nullptr, false));
     EXPECT_EQ(Slots(*model.GetMeshLists()[0]), (std::vector<std::string>{"null", "Ships/A_LOD1.x:0"}));
     std::string log = qvtest::Logged([&] { DrawAndRead(model, 0, 0); });
-    EXPECT_TRUE(Contains(log, "NULL lodmesh.  Was \"loadLODs\" specified?")) << log;
+    EXPECT_TRUE(ModelContains(log, "NULL lodmesh.  Was \"loadLODs\" specified?")) << log;
     // Neither flag: the file itself.
     Model plain;
     ASSERT_TRUE(plain.Load("Ships/A.x"));
@@ -233,7 +233,7 @@ TEST_F(ModelLoadTest, LoadFailuresLeaveNothingCached)
         bool ok = true;
         std::string log = qvtest::Logged([&] { ok = model.Load(c.name, false, nullptr, c.loadLODs); });
         EXPECT_FALSE(ok) << c.name;
-        EXPECT_TRUE(Contains(log, c.message)) << log;
+        EXPECT_TRUE(ModelContains(log, c.message)) << log;
         EXPECT_FALSE(model.IsLoaded());
         EXPECT_TRUE(model.GetMeshLists().empty());
         EXPECT_EQ(GetModelDictionary()->GetEntryCount(), 0u);
@@ -256,7 +256,7 @@ TEST_F(ModelLoadTest, ModelsOfOneFileShareTheirDataAndKeepTheirOwnFrames)
         ASSERT_TRUE(b.Load("S.x"));
         ASSERT_TRUE(c.Load("S.x", true));
     });
-    EXPECT_EQ(Count(log, "REMOVED scaling <2.0,2.0,2.0> @ S.x:Top"), 2) << "read once per entry: " << log;
+    EXPECT_EQ(ModelCount(log, "REMOVED scaling <2.0,2.0,2.0> @ S.x:Top"), 2) << "read once per entry: " << log;
     EXPECT_EQ(a.GetData(), b.GetData());
     EXPECT_NE(a.GetData(), c.GetData());
     EXPECT_EQ(GetModelDictionary()->GetRefCount(ModelKey{"S.x_f_f"}), 2);
@@ -282,7 +282,7 @@ TEST_F(ModelLoadTest, ModelsOfOneFileShareTheirDataAndKeepTheirOwnFrames)
     EXPECT_EQ(found[0]->m_Name, "origin");
     EXPECT_EQ(found[1]->m_Name, "Mount");
     log = qvtest::Logged([&] { EXPECT_EQ(a.FindFrameIndex("Nowhere", 1), -1); });
-    EXPECT_TRUE(Contains(log, "[S.x] Requested frame does not exist (Nowhere).")) << log;
+    EXPECT_TRUE(ModelContains(log, "[S.x] Requested frame does not exist (Nowhere).")) << log;
 
     // Something hung on a model frame is let go, the model's own frames stay.
     Frame foreign;
@@ -384,9 +384,9 @@ TEST_F(ModelLoadTest, CallbackKeyFilesAreToleratedInEveryShape)
         Model model;
         std::string log = qvtest::Logged([&] { ASSERT_TRUE(model.Load("K.x")); });
         if (c.message) {
-            EXPECT_EQ(Count(log, c.message), 1) << log;
+            EXPECT_EQ(ModelCount(log, c.message), 1) << log;
         } else {
-            EXPECT_FALSE(Contains(log, "Model::Parse")) << log;
+            EXPECT_FALSE(ModelContains(log, "Model::Parse")) << log;
         }
         const AnimSetRecord& record = *model.GetAnimSets()[0];
         EXPECT_TRUE(record.GetUnique()->m_bFinalised);

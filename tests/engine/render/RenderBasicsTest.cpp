@@ -23,7 +23,7 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part)
+bool BasicsContains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -57,7 +57,7 @@ TEST(ModelTest, FramesMeshesBoundsAndRemovedScale)
     ASSERT_TRUE(model.LoadFromMemory("Models/Test.x", kModelText, strlen(kModelText)));
     std::string log = capture.Text();
     capture.Restore();
-    EXPECT_TRUE(Contains(log, "REMOVED scaling <2.0,2.0,2.0> @ Models/Test.x:Body")) << log;
+    EXPECT_TRUE(BasicsContains(log, "REMOVED scaling <2.0,2.0,2.0> @ Models/Test.x:Body")) << log;
 
     ASSERT_EQ(model.GetFrames().size(), 2u);
     NamedFrame* turret = model.FindFrame("TURRET", 1);
@@ -110,7 +110,7 @@ TEST(ModelTest, DamagedFilesLoadNothing)
         EXPECT_FALSE(model.LoadFromMemory("bad.x", text.data(), text.size())) << text;
         std::string log = capture.Text();
         capture.Restore();
-        EXPECT_TRUE(Contains(log, "[bad.x] Model load failed.")) << log;
+        EXPECT_TRUE(BasicsContains(log, "[bad.x] Model load failed.")) << log;
         EXPECT_FALSE(model.IsLoaded());
         EXPECT_TRUE(model.GetFrames().empty());
         EXPECT_TRUE(model.GetMeshLists().empty());
@@ -141,7 +141,7 @@ TEST(EffectParamsTest, DefinitionsIndexesAndTheStandardBlocks)
     {
         qvtest::CaptureFd capture(2);
         EXPECT_FALSE(params.AddParam(1, "Bad", nullptr, 10, true));
-        EXPECT_TRUE(Contains(capture.Text(), "GetSize:  Unknown EP_SIZE param:  10"));
+        EXPECT_TRUE(BasicsContains(capture.Text(), "GetSize:  Unknown EP_SIZE param:  10"));
     }
     EXPECT_FALSE(params.AddParamSized(2, "Texture", nullptr, 8, EP_TEXTURE, false)) << "a texture is 4 bytes";
     EXPECT_TRUE(params.AddParamSized(2, "Texture", nullptr, 4, EP_TEXTURE, false));
@@ -396,7 +396,7 @@ TEST_F(EffectDrawTest, LibraryCachesEffectsAndFallsBackToTheEmptyEffect)
         qvtest::CaptureFd capture(2);
         ShaderEffect* fallback = nullptr;
         EXPECT_FALSE(library->GetEffect(path, &fallback)) << path;
-        EXPECT_TRUE(Contains(capture.Text(), std::string("[") + path + "] " + warning)) << path;
+        EXPECT_TRUE(BasicsContains(capture.Text(), std::string("[") + path + "] " + warning)) << path;
         ASSERT_NE(fallback, nullptr);
         EXPECT_EQ(fallback->GetTechniqueName(), "EmptyTechnique");
         EXPECT_EQ(fallback->Begin(), 1u);

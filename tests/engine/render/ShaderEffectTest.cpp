@@ -24,7 +24,7 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part)
+bool EffectContains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -226,7 +226,7 @@ TEST_F(ShaderEffectTest, TechniqueChoiceFollowsTheShaderLevel)
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->GetTechniqueName(), c.expected) << c.levels.size() << " at level " << c.shaderLevel;
         const bool unannotated = c.levels[0].empty();
-        EXPECT_EQ(Contains(log, "[levels.fx] technique without \"level\" annotation (A)"), unannotated)
+        EXPECT_EQ(EffectContains(log, "[levels.fx] technique without \"level\" annotation (A)"), unannotated)
             << log;
         // The quiet choice gives the same answer.
         EXPECT_TRUE(effect->ReselectTechnique());
@@ -277,7 +277,7 @@ technique Good level "High" { pass P0 { vertex VS fragment Colour } }
     ShaderEffect* fallback = Load("allbad.fx", false);
     const std::string log = libraryCapture.Text();
     libraryCapture.Restore();
-    EXPECT_TRUE(Contains(log, "[allbad.fx] no valid technique")) << log;
+    EXPECT_TRUE(EffectContains(log, "[allbad.fx] no valid technique")) << log;
     EXPECT_EQ(fallback->GetTechniqueName(), "EmptyTechnique");
     qvtest::WriteFile("allbad.fx", TechniquesText({"High"}));
     ShaderEffect* again = Load("allbad.fx", true);
@@ -336,7 +336,7 @@ technique Lit level "High" { pass P { vertex VS fragment PS } }
     for (const char* path : {"Effects/loop.fx", "Effects/lost.fx"}) {
         qvtest::CaptureFd capture(2);
         ShaderEffect* fallback = Load(path, false);
-        EXPECT_TRUE(Contains(capture.Text(), std::string("[") + path + "] Failed to create effect")) << path;
+        EXPECT_TRUE(EffectContains(capture.Text(), std::string("[") + path + "] Failed to create effect")) << path;
         EXPECT_EQ(fallback->GetTechniqueName(), "EmptyTechnique");
         fallback->Release();
     }
@@ -382,7 +382,7 @@ technique T level "High" { pass P { vertex VS fragment Wvp } }
     for (const char* text : bad) {
         qvtest::CaptureFd capture(2);
         EXPECT_EQ(ShaderEffect::Create(text, "bad.fx"), nullptr) << text;
-        EXPECT_TRUE(Contains(capture.Text(), "[bad.fx] Failed to create effect")) << text;
+        EXPECT_TRUE(EffectContains(capture.Text(), "[bad.fx] Failed to create effect")) << text;
     }
 }
 

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 150;
+constexpr int kSimplePainterWidth = 200;
+constexpr int kSimplePainterHeight = 150;
 const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 const float kGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 
@@ -73,10 +73,10 @@ class SimplePainterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Window = qvtest::CreateHiddenWindow("painter test", kWidth, kHeight);
+        m_Window = qvtest::CreateHiddenWindow("painter test", kSimplePainterWidth, kSimplePainterHeight);
         ASSERT_NE(m_Window, nullptr);
         m_Device =
-            static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));
+            static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kSimplePainterWidth, kSimplePainterHeight, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);
         FileSystem::Shutdown();
         FileSystem::Initialise({qvtest::DataDir().string()});
@@ -101,13 +101,13 @@ protected:
     std::vector<uint32_t> ReadFrame()
     {
         qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device);
-        EXPECT_EQ(pixels.m_Argb.size(), size_t(kWidth) * kHeight);
-        pixels.m_Argb.resize(size_t(kWidth) * kHeight);
+        EXPECT_EQ(pixels.m_Argb.size(), size_t(kSimplePainterWidth) * kSimplePainterHeight);
+        pixels.m_Argb.resize(size_t(kSimplePainterWidth) * kSimplePainterHeight);
         return pixels.m_Argb;
     }
     static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y)
     {
-        return pixels[size_t(y) * kWidth + x];
+        return pixels[size_t(y) * kSimplePainterWidth + x];
     }
 
     qvtest::ScopedTempDir m_Dir;
@@ -127,8 +127,8 @@ TEST_F(SimplePainterTest, ARectangleFillsExactlyItsPixels)
     m_Device->EndScene();
     const std::vector<uint32_t> pixels = ReadFrame();
     int red = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kSimplePainterHeight; ++y)
+        for (int x = 0; x < kSimplePainterWidth; ++x) {
             const bool inside = x >= 10 && x < 30 && y >= 20 && y < 25;
             if (At(pixels, x, y) == 0xFFFF0000u)
                 ++red;
@@ -144,13 +144,13 @@ TEST_F(SimplePainterTest, ARectangleFillsExactlyItsPixels)
 TEST_F(SimplePainterTest, WorldLinesLandWhereTheCameraProjectsThem)
 {
     Camera camera;
-    camera.SetProjection(1.0f, float(kWidth) / kHeight, 1.0f, 100.0f);
+    camera.SetProjection(1.0f, float(kSimplePainterWidth) / kSimplePainterHeight, 1.0f, 100.0f);
     camera.GetToParentMatrix()(3, 1) = -10.0f; // ten back, looking along +y
     camera.UpdateWorld();
     camera.UpdateView();
     Viewport viewport;
-    viewport.width = kWidth;
-    viewport.height = kHeight;
+    viewport.width = kSimplePainterWidth;
+    viewport.height = kSimplePainterHeight;
     const Vec3 ends[4] = {Vec3(-2, 0, 1), Vec3(2, 0, 1), Vec3(-1, 0, -2), Vec3(3, 0, -2)};
     Vec3 projected[4];
     camera.Project(viewport, projected, ends, 4);
@@ -248,8 +248,8 @@ TEST_F(SimplePainterTest, TheRingRestartsAndLargeCallsAreSplit)
     ASSERT_TRUE(m_Painter->Begin2D(nullptr));
     std::vector<float> points;
     for (int i = 0; i < 2000; ++i) {
-        points.push_back(float(i % kWidth));
-        points.push_back(float(i / kWidth));
+        points.push_back(float(i % kSimplePainterWidth));
+        points.push_back(float(i / kSimplePainterWidth));
     }
     m_Painter->DrawPoints2D(points.data(), 2000, kRed);
     EXPECT_EQ(m_Painter->GetRing().m_Used, 2000u);
@@ -291,11 +291,11 @@ TEST_F(SimplePainterTest, BeginsNestAndTheWorldStackHoldsFifteen)
     ASSERT_TRUE(m_Painter->Begin2D(nullptr));
     Viewport seen;
     m_Device->GetViewport(&seen);
-    EXPECT_EQ(seen.width, uint32_t(kWidth));
+    EXPECT_EQ(seen.width, uint32_t(kSimplePainterWidth));
     ASSERT_TRUE(m_Painter->Begin2D(nullptr));
     m_Painter->End2D();
     m_Device->GetViewport(&seen);
-    EXPECT_EQ(seen.width, uint32_t(kWidth)); // only the last end restores
+    EXPECT_EQ(seen.width, uint32_t(kSimplePainterWidth)); // only the last end restores
     m_Painter->End2D();
     m_Device->GetViewport(&seen);
     EXPECT_EQ(seen.x, 10u);

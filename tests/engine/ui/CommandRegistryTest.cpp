@@ -7,17 +7,17 @@
 
 namespace {
 
-std::map<int32_t, uint32_t> s_States;
-std::vector<int32_t> s_Executed;
+std::map<int32_t, uint32_t> s_RegistryStates;
+std::vector<int32_t> s_RegistryExecuted;
 uint32_t s_Modifiers = 0;
 
-void StateOf(int32_t id, uint32_t* state)
+void RegistryStateOf(int32_t id, uint32_t* state)
 {
-    *state = s_States[id];
+    *state = s_RegistryStates[id];
 }
-bool RunCommand(int32_t id)
+bool RegistryRunCommand(int32_t id)
 {
-    s_Executed.push_back(id);
+    s_RegistryExecuted.push_back(id);
     return true;
 }
 uint32_t Modifiers()
@@ -37,11 +37,11 @@ class CommandRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        s_States.clear();
-        s_Executed.clear();
+        s_RegistryStates.clear();
+        s_RegistryExecuted.clear();
         s_Modifiers = 0;
         SetModifierStateSource(Modifiers);
-        m_Registry.SetCallbacks(StateOf, RunCommand);
+        m_Registry.SetCallbacks(RegistryStateOf, RegistryRunCommand);
     }
     void TearDown() override { SetModifierStateSource(nullptr); }
     CommandRegistry m_Registry;
@@ -55,7 +55,7 @@ TEST_F(CommandRegistryTest, KeyRunsEnabledCommandsWithExactlyTheHeldModifiers)
     EXPECT_FALSE(m_Registry.RegisterCommand(1, "AGAIN", KEY_Z, 0, 0, 0));
     EXPECT_EQ(m_Registry.Find(1)->m_Name, "PLAIN");
     EXPECT_EQ(m_Registry.Find(2)->m_Modifiers, MODIFIER_CTRL);
-    s_States = {{1, 1}, {2, 3}, {3, 2}};
+    s_RegistryStates = {{1, 1}, {2, 3}, {3, 2}};
 
     struct Case {
         uint32_t modifiers;
@@ -70,14 +70,14 @@ TEST_F(CommandRegistryTest, KeyRunsEnabledCommandsWithExactlyTheHeldModifiers)
         {0, KEY_ACTION_RELEASED, {}},
     };
     for (const Case& c : cases) {
-        s_Executed.clear();
+        s_RegistryExecuted.clear();
         s_Modifiers = c.modifiers;
         EXPECT_TRUE(m_Registry.HandleKey(KeyEvent(KEY_A, c.action))); // every key event is handled
-        EXPECT_EQ(s_Executed, c.executed) << c.modifiers << " " << c.action;
+        EXPECT_EQ(s_RegistryExecuted, c.executed) << c.modifiers << " " << c.action;
     }
     // States are refreshed before dispatch and by polling.
     EXPECT_EQ(m_Registry.Find(3)->m_State, 2u);
-    s_States[3] = 1;
+    s_RegistryStates[3] = 1;
     m_Registry.PollStates();
     EXPECT_EQ(m_Registry.Find(3)->m_State, 1u);
 
@@ -96,7 +96,7 @@ TEST_F(CommandRegistryTest, AltAndFourthModifierBindingsRunWhileTheirKeyIsHeld)
     ASSERT_TRUE(m_Registry.RegisterCommand(4, "SHIFT", 's', MODIFIER_SHIFT, 0, 0));
     ASSERT_TRUE(m_Registry.RegisterCommand(5, "REBOUND", KEY_F1, 0, 0, 0));
     ASSERT_TRUE(m_Registry.Rebind(5, 'r', MODIFIER_ALT)); // stored as given
-    s_States = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+    s_RegistryStates = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
 
     struct Case {
         int32_t key;
@@ -118,27 +118,27 @@ TEST_F(CommandRegistryTest, AltAndFourthModifierBindingsRunWhileTheirKeyIsHeld)
         {'r', 0, {}},
     };
     for (const Case& c : cases) {
-        s_Executed.clear();
+        s_RegistryExecuted.clear();
         s_Modifiers = c.modifiers;
         EXPECT_TRUE(m_Registry.HandleKey(KeyEvent(c.key, KEY_ACTION_PRESSED)));
-        EXPECT_EQ(s_Executed, c.executed) << c.key << " " << c.modifiers;
+        EXPECT_EQ(s_RegistryExecuted, c.executed) << c.key << " " << c.modifiers;
     }
 }
 
 TEST_F(CommandRegistryTest, RebindAndExecute)
 {
     ASSERT_TRUE(m_Registry.RegisterCommand(5, "FIVE", KEY_F1, 0, 0, 0));
-    s_States[5] = 1;
+    s_RegistryStates[5] = 1;
     EXPECT_TRUE(m_Registry.Rebind(5, 0, 0)); // unbound
     EXPECT_TRUE(m_Registry.HandleKey(KeyEvent(KEY_F1, KEY_ACTION_PRESSED)));
-    EXPECT_TRUE(s_Executed.empty());
+    EXPECT_TRUE(s_RegistryExecuted.empty());
     EXPECT_FALSE(m_Registry.Rebind(99, KEY_F1, 0));
 
     EXPECT_TRUE(m_Registry.Execute(5, true));
-    s_States[5] = 0;
+    s_RegistryStates[5] = 0;
     EXPECT_FALSE(m_Registry.Execute(5, true));
     EXPECT_TRUE(m_Registry.Execute(5, false));
-    EXPECT_EQ(s_Executed, (std::vector<int32_t>{5, 5}));
+    EXPECT_EQ(s_RegistryExecuted, (std::vector<int32_t>{5, 5}));
 }
 
 TEST(ModifierTest, NormalizeFillsEachModifiersMask)

@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kControlWidth = 320;
+constexpr int kControlHeight = 240;
 
 // A parent that records the notifications of its children.
 class Listener : public Panel {
@@ -58,7 +58,7 @@ public:
 // A window whose cursor the test places.
 class CursorWindow : public platform::Window {
 public:
-    CursorWindow() { m_ClientWidth = kWidth, m_ClientHeight = kHeight; }
+    CursorWindow() { m_ClientWidth = kControlWidth, m_ClientHeight = kControlHeight; }
     void GetCursorClientPos(int& x, int& y) const override { x = m_X, y = m_Y; }
     int m_X = 0, m_Y = 0;
 };
@@ -70,9 +70,9 @@ class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Window = qvtest::CreateHiddenWindow("control test", kWidth, kHeight);
+        m_Window = qvtest::CreateHiddenWindow("control test", kControlWidth, kControlHeight);
         ASSERT_NE(m_Window, nullptr);
-        m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
+        m_Device = DrawDevice::Create(m_Window.get(), kControlWidth, kControlHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
         // The stub sound table: each event its own volume.
         qvtest::WriteFile("ping.wav", qvtest::TinyWav());
@@ -105,7 +105,7 @@ protected:
     {
         ASSERT_TRUE(CreatePanelManager(window ? window : m_Window.get(), m_Device, &m_Manager));
         m_Listener = std::make_unique<Listener>();
-        m_Listener->SetRect(Rect{0, 0, kWidth, kHeight});
+        m_Listener->SetRect(Rect{0, 0, kControlWidth, kControlHeight});
         m_Listener->SetParent(m_Manager->GetRootPanel());
     }
     template <typename T> T* Add(const Rect& rect)

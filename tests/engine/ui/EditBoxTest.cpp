@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 100;
+constexpr int kEditBoxWidth = 200;
+constexpr int kEditBoxHeight = 100;
 
-class Listener : public Panel {
+class EditListener : public Panel {
 public:
     bool OnNotify(Panel*, const void* data) override
     {
@@ -57,9 +57,9 @@ class EditBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Window = qvtest::CreateHiddenWindow("edit box test", kWidth, kHeight);
+        m_Window = qvtest::CreateHiddenWindow("edit box test", kEditBoxWidth, kEditBoxHeight);
         ASSERT_NE(m_Window, nullptr);
-        m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
+        m_Device = DrawDevice::Create(m_Window.get(), kEditBoxWidth, kEditBoxHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
         qvtest::WriteFile("ping.wav", qvtest::TinyWav());
         qvtest::WriteFile("ui.csv", "UI_CHAT_CHARACTER,ping.wav,10\n");
@@ -70,7 +70,7 @@ protected:
         AudioOptions options;
         ASSERT_TRUE(SoundManager::Init(options));
         ASSERT_TRUE(CreatePanelManager(m_Window.get(), m_Device, &m_Manager));
-        m_Listener.SetRect(Rect{0, 0, kWidth, kHeight});
+        m_Listener.SetRect(Rect{0, 0, kEditBoxWidth, kEditBoxHeight});
         m_Listener.SetParent(m_Manager->GetRootPanel());
         g_Modifiers = 0;
         SetModifierStateSource(TestModifiers);
@@ -119,7 +119,7 @@ protected:
     std::unique_ptr<platform::Window> m_Window;
     DrawDevice* m_Device = nullptr;
     PanelManager* m_Manager = nullptr;
-    Listener m_Listener;
+    EditListener m_Listener;
     std::unique_ptr<SubmitBox> m_Box;
 };
 

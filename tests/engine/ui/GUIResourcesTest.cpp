@@ -123,16 +123,16 @@ TEST(GUIResourcesTest, StockSetsUseOnlyPiecesOfTheShippedTableAndAreBuiltOnce)
     FileSystem::Shutdown();
 }
 
-constexpr int kWidth = 128;
-constexpr int kHeight = 128;
+constexpr int kGUIResourcesWidth = 128;
+constexpr int kGUIResourcesHeight = 128;
 
 class GUIResourcesDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Window = qvtest::CreateHiddenWindow("gui resources test", kWidth, kHeight);
+        m_Window = qvtest::CreateHiddenWindow("gui resources test", kGUIResourcesWidth, kGUIResourcesHeight);
         ASSERT_NE(m_Window, nullptr);
-        m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
+        m_Device = DrawDevice::Create(m_Window.get(), kGUIResourcesWidth, kGUIResourcesHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
         // The frame pieces, each in the middle of a 32-pixel cell of its own
         // colour so that filtering never mixes in a neighbour: a 16 x 16
@@ -189,15 +189,15 @@ protected:
         draw();
         m_Device->EndScene();
         m_Pixels = qvtest::ReadBackBuffer(m_Device);
-        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
+        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kGUIResourcesWidth * kGUIResourcesHeight));
     }
     // 0xRRGGBB of a pixel of the last frame.
     uint32_t At(int x, int y) const { return m_Pixels.Rgb(x, y); }
     int Count(uint32_t colour) const
     {
         int n = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kGUIResourcesHeight; ++y)
+            for (int x = 0; x < kGUIResourcesWidth; ++x)
                 n += At(x, y) == colour ? 1 : 0;
         return n;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-class Listener : public Panel {
+class ListBoxListener : public Panel {
 public:
     bool OnNotify(Panel*, const void* data) override
     {
@@ -35,7 +35,7 @@ protected:
         for (int32_t part = 0; part < 4; ++part)
             ASSERT_TRUE(m_Track.GetOrCreatePart(*idle, part)->Load("GUI/parts.tga", rect));
         m_Appearance.m_pTrack = &m_Track;
-        m_Listener = Add<Listener>(Rect{0, 0, kWidth, kHeight});
+        m_Listener = Add<ListBoxListener>(Rect{0, 0, kWidth, kHeight});
     }
     ListBox* Make(uint32_t style, int rows)
     {
@@ -73,7 +73,7 @@ protected:
 
     AppearanceSet m_Track;
     ScrollBarAppearance m_Appearance;
-    Listener* m_Listener = nullptr;
+    ListBoxListener* m_Listener = nullptr;
     std::unique_ptr<ListBox> m_Box;
 };
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-uint32_t g_Modifiers = 0;
-uint32_t TestModifiers()
+uint32_t g_ListModifiers = 0;
+uint32_t ListTestModifiers()
 {
-    return g_Modifiers;
+    return g_ListModifiers;
 }
 
 class Recorder : public Panel {
@@ -53,8 +53,8 @@ protected:
         m_List.SetRowHeight(17);
         m_List.SetParent(&m_Parent);
         m_List.SetRect(Rect{0, 0, 100, 40});
-        SetModifierStateSource(TestModifiers);
-        g_Modifiers = 0;
+        SetModifierStateSource(ListTestModifiers);
+        g_ListModifiers = 0;
     }
     void TearDown() override { SetModifierStateSource(nullptr); }
     void Fill(std::initializer_list<const char*> texts)
@@ -66,11 +66,11 @@ protected:
     // A press and a release on row (the row's middle), under the modifiers.
     void Click(int32_t row, uint32_t modifiers = 0, int32_t x = 50)
     {
-        g_Modifiers = modifiers;
+        g_ListModifiers = modifiers;
         const int32_t y = m_List.GetItemRect(row).y + 8;
         m_List.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0});
         m_List.OnMouseButton(MouseButtonEventData{x, y, 1, KEY_MOUSE_LEFT, 0});
-        g_Modifiers = 0;
+        g_ListModifiers = 0;
     }
     std::vector<int32_t> Selected()
     {

@@ -192,17 +192,17 @@ TEST(PanelTest, NotificationsStopAtTheFirstTaker)
     EXPECT_TRUE(leaf.NotifyParents(nullptr));
 }
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 150;
+constexpr int kPanelWidth = 200;
+constexpr int kPanelHeight = 150;
 
 // A hidden window with a GL device and a manager whose clock the test sets.
 class PanelManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Window = qvtest::CreateHiddenWindow("panel test", kWidth, kHeight);
+        m_Window = qvtest::CreateHiddenWindow("panel test", kPanelWidth, kPanelHeight);
         ASSERT_NE(m_Window, nullptr);
-        m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
+        m_Device = DrawDevice::Create(m_Window.get(), kPanelWidth, kPanelHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
         ASSERT_TRUE(CreatePanelManager(m_Window.get(), m_Device, &m_Manager));
         m_Manager->SetTimeSource([this] { return m_Now; });
@@ -264,7 +264,7 @@ protected:
 
 TEST_F(PanelManagerTest, KeysGoToTheFocusAndFallThroughWithout)
 {
-    EXPECT_TRUE(m_Root->GetRect() == (Rect{0, 0, kWidth, kHeight}));
+    EXPECT_TRUE(m_Root->GetRect() == (Rect{0, 0, kPanelWidth, kPanelHeight}));
     EXPECT_FALSE(Key(KEY_ESCAPE));
     Probe* box = Add("box", Rect{0, 0, 50, 50});
     Button(10, 10, 0);
@@ -351,9 +351,9 @@ TEST_F(PanelManagerTest, TooltipsStayInsideTheRootAndNeedText)
     m_Manager->ShowTooltip("tip", 10, 10);
     EXPECT_EQ(m_Manager->GetTooltip(), nullptr); // no renderer installed
     SetTooltipRenderer(&FixedSizeRenderer);
-    m_Manager->ShowTooltip("tip", kWidth - 20, 5);
+    m_Manager->ShowTooltip("tip", kPanelWidth - 20, 5);
     ASSERT_NE(m_Manager->GetTooltip(), nullptr);
-    EXPECT_TRUE(m_Manager->GetTooltip()->rect == (Rect{kWidth - 60, 0, 60, 20}));
+    EXPECT_TRUE(m_Manager->GetTooltip()->rect == (Rect{kPanelWidth - 60, 0, 60, 20}));
     EXPECT_FALSE(m_Manager->ShowTooltipWithRenderer("", nullptr, &FixedSizeRenderer));
     EXPECT_EQ(m_Manager->GetTooltip()->renderer, nullptr);
 }
@@ -470,15 +470,15 @@ TEST_F(PanelManagerTest, ChildrenDrawClippedAndPopupsOverEverySibling)
     FileSystem::Shutdown();
 
     const std::string bytes = qvtest::ReadFile("frame.tga");
-    ASSERT_GE(bytes.size(), size_t(18 + kWidth * kHeight * 4));
+    ASSERT_GE(bytes.size(), size_t(18 + kPanelWidth * kPanelHeight * 4));
     auto at = [&](int x, int y) {
         const uint8_t* p =
-            reinterpret_cast<const uint8_t*>(bytes.data()) + 18 + (size_t(kHeight - 1 - y) * kWidth + x) * 4;
+            reinterpret_cast<const uint8_t*>(bytes.data()) + 18 + (size_t(kPanelHeight - 1 - y) * kPanelWidth + x) * 4;
         return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     };
     int red = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kPanelHeight; ++y)
+        for (int x = 0; x < kPanelWidth; ++x)
             if (at(x, y) == 0xFF0000u) {
                 ++red;
                 EXPECT_TRUE(x >= 90 && x <= 99 && y >= 90 && y <= 99) << x << "," << y;

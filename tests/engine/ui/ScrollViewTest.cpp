@@ -14,20 +14,20 @@
 
 namespace {
 
-std::string Text(const Rect& r)
+std::string ScrollText(const Rect& r)
 {
     return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
            std::to_string(r.height);
 }
 
-void AddPart(AppearanceSet& set, int32_t part, int32_t width, int32_t height)
+void ScrollAddPart(AppearanceSet& set, int32_t part, int32_t width, int32_t height)
 {
     const int32_t rect[4] = {0, 0, width, height};
     ASSERT_TRUE(
         set.GetOrCreatePart(*set.GetOrCreateState(CONTROL_STATE_IDLE), part)->Load("GUI/parts.tga", rect));
 }
 
-class Recorder : public Panel {
+class ScrollRecorder : public Panel {
 public:
     bool OnNotify(Panel*, const void* data) override
     {
@@ -50,10 +50,10 @@ class ScrollViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AddPart(m_Buttons, 0, 16, 16);
-        AddPart(m_Track, 0, 16, 4);
-        AddPart(m_Track, 1, 16, 4);
-        AddPart(m_Track, 2, 16, 5);
+        ScrollAddPart(m_Buttons, 0, 16, 16);
+        ScrollAddPart(m_Track, 0, 16, 4);
+        ScrollAddPart(m_Track, 1, 16, 4);
+        ScrollAddPart(m_Track, 2, 16, 5);
         m_Appearance = ScrollBarAppearance{&m_Buttons, &m_Buttons, &m_Track};
         m_View.GetVerticalBar().SetAppearances(&m_Appearance);
         m_View.GetHorizontalBar().SetAppearances(&m_Appearance);
@@ -82,7 +82,7 @@ protected:
 
     AppearanceSet m_Buttons, m_Track;
     ScrollBarAppearance m_Appearance;
-    Recorder m_Parent;
+    ScrollRecorder m_Parent;
     ScrollView m_View;
     Panel* m_Header = nullptr;
     int m_Data[12] = {};
@@ -90,19 +90,19 @@ protected:
 
 TEST_F(ScrollViewTest, LayoutPlacesBarsColumnsAndCells)
 {
-    EXPECT_EQ(Text(m_View.GetHeaderStrip().GetRect()), "0,0,184,20");
-    EXPECT_EQ(Text(m_View.GetBody().GetRect()), "0,20,184,80");
-    EXPECT_EQ(Text(m_View.GetVerticalBar().GetRect()), "184,20,16,80");
+    EXPECT_EQ(ScrollText(m_View.GetHeaderStrip().GetRect()), "0,0,184,20");
+    EXPECT_EQ(ScrollText(m_View.GetBody().GetRect()), "0,20,184,80");
+    EXPECT_EQ(ScrollText(m_View.GetVerticalBar().GetRect()), "184,20,16,80");
     // Columns 50 + 72 wide fit: the horizontal bar takes no space.
     EXPECT_EQ(m_View.GetHorizontalBar().GetRect().height, 0);
     EXPECT_EQ(m_View.GetVerticalBar().GetRange().second, 119);
     EXPECT_EQ(m_View.GetVerticalBar().GetPageSize(), 80);
     EXPECT_EQ(m_View.GetVerticalBar().GetLineStep(), 10);
-    EXPECT_EQ(Text(m_View.GetColumn(1)->GetRect()), "50,20,72,120");
-    EXPECT_EQ(Text(m_Header->GetRect()), "55,0,60,20");
+    EXPECT_EQ(ScrollText(m_View.GetColumn(1)->GetRect()), "50,20,72,120");
+    EXPECT_EQ(ScrollText(m_Header->GetRect()), "55,0,60,20");
     // The empty cell of row 1 takes no space: row 2 sits where row 1 would.
-    EXPECT_EQ(Text(m_View.GetCell(2, 1)->GetRect()), "55,30,60,10");
-    EXPECT_EQ(Text(m_View.GetCell(2, 0)->GetRect()), "0,40,50,10");
+    EXPECT_EQ(ScrollText(m_View.GetCell(2, 1)->GetRect()), "55,30,60,10");
+    EXPECT_EQ(ScrollText(m_View.GetCell(2, 0)->GetRect()), "0,40,50,10");
     int32_t width = 0, left = 0, right = 0;
     EXPECT_EQ(m_View.GetColumnWidth(1, &width, &left, &right), 72);
     EXPECT_EQ(width + left + right, 72);
@@ -115,8 +115,8 @@ TEST_F(ScrollViewTest, LayoutPlacesBarsColumnsAndCells)
     // No header strip; bar on the left.
     m_View.SetFlags(SCROLLVIEW_NO_HEADER | SCROLLVIEW_VSCROLL_LEFT, true);
     m_View.Layout();
-    EXPECT_EQ(Text(m_View.GetBody().GetRect()), "16,0,184,100");
-    EXPECT_EQ(Text(m_View.GetVerticalBar().GetRect()), "0,0,16,100");
+    EXPECT_EQ(ScrollText(m_View.GetBody().GetRect()), "16,0,184,100");
+    EXPECT_EQ(ScrollText(m_View.GetVerticalBar().GetRect()), "0,0,16,100");
 }
 
 TEST_F(ScrollViewTest, ClickSelectionPerFlag)

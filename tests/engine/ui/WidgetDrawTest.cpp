@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kWidgetDrawWidth = 160;
+constexpr int kWidgetDrawHeight = 120;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
 
-class Listener : public Panel {
+class DrawListener : public Panel {
 public:
     bool OnNotify(Panel*, const void* data) override
     {
@@ -50,9 +50,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InitTimers());
-        m_Window = qvtest::CreateHiddenWindow("widget draw test", kWidth, kHeight);
+        m_Window = qvtest::CreateHiddenWindow("widget draw test", kWidgetDrawWidth, kWidgetDrawHeight);
         ASSERT_NE(m_Window, nullptr);
-        m_Device = DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true);
+        m_Device = DrawDevice::Create(m_Window.get(), kWidgetDrawWidth, kWidgetDrawHeight, 0, 0, true, true);
         ASSERT_NE(m_Device, nullptr);
         // The left half red, the right half green.
         qvtest::WriteFile("cells.tga", qvtest::MakeTga(64, 32, [](int x, int) {
@@ -102,13 +102,13 @@ protected:
         draw();
         m_Device->EndScene();
         m_Pixels = qvtest::ReadBackBuffer(m_Device);
-        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
+        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidgetDrawWidth * kWidgetDrawHeight));
     }
     uint32_t At(int x, int y) const { return m_Pixels.Rgb(x, y); }
     // The leftmost and rightmost lit columns inside the rectangle.
     std::pair<int, int> LitColumns(const Rect& r) const
     {
-        int left = kWidth, right = -1;
+        int left = kWidgetDrawWidth, right = -1;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x)
                 if (At(x, y) != 0)
@@ -188,8 +188,8 @@ TEST_F(WidgetDrawTest, AMultiLineBoxScrollsItsTextWithARealScrollBar)
     for (int part = 0; part < 4; ++part)
         ASSERT_TRUE(m_Track.SetElement(CONTROL_STATE_IDLE, part, "TEST_TRACK"));
     const ScrollBarAppearance bar{nullptr, nullptr, &m_Track};
-    Listener listener;
-    listener.SetRect(Rect{0, 0, kWidth, kHeight});
+    DrawListener listener;
+    listener.SetRect(Rect{0, 0, kWidgetDrawWidth, kWidgetDrawHeight});
     EditBox box(EDIT_MULTILINE);
     box.SetParent(&listener);
     ASSERT_EQ(box.GetScrollBar().GetParent(), &box);

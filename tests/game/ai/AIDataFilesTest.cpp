@@ -21,7 +21,7 @@
 
 namespace {
 
-int CountLines(const std::string& text, const std::string& part)
+int DataCountLines(const std::string& text, const std::string& part)
 {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -133,7 +133,7 @@ TEST_F(AIDataFiles, ARowOfTwoUnknownWeaponsLogsTwoLinesAndAddsNothing)
     EXPECT_NE(log.find("replace.csv line 2: Bad weapon 'blaster'"), std::string::npos) << log;
     EXPECT_NE(log.find("replace.csv line 2: Bad weapon 'phaser'"), std::string::npos);
     EXPECT_NE(log.find("replace.csv line 3: Bad weapon 'nothing'"), std::string::npos);
-    EXPECT_EQ(CountLines(log, "Bad weapon"), 3);
+    EXPECT_EQ(DataCountLines(log, "Bad weapon"), 3);
     ASSERT_EQ(runner.GetWeaponReplacements().size(), 2u) << "names match without regard to case";
     EXPECT_EQ(runner.GetWeaponReplacements()[0].first, FindWeapon("las_uv"));
     EXPECT_EQ(runner.GetWeaponReplacements()[1].second, FindWeapon("las_uv"));
@@ -163,7 +163,7 @@ TEST_F(AIDataFiles, AWeaponHasAtMostTheCallersNumberOfReplacementsWithOneWarning
         const std::string log = err.Text();
         err.Restore();
         EXPECT_EQ(out.size(), c.m_Expected);
-        EXPECT_EQ(CountLines(log, "StrategyAIContext::GetWeaponReplacement: maxReplacements (" +
+        EXPECT_EQ(DataCountLines(log, "StrategyAIContext::GetWeaponReplacement: maxReplacements (" +
                                       std::to_string(c.m_Max) + ")"),
                   c.m_bWarns ? 1 : 0)
             << log;
@@ -223,8 +223,8 @@ TEST_F(AIDataFiles, EveryPlayableSpeciesHasATextForEveryDiplomacyEventWithItsPla
             EXPECT_FALSE(texts.empty());
             const int wanted = DiplomacyEventTakesAName(id) ? 1 : 0;
             for (const std::string& text : texts) {
-                EXPECT_EQ(CountLines(text, "%s"), wanted) << text;
-                EXPECT_EQ(CountLines(text, "%"), wanted) << "no other format sign: " << text;
+                EXPECT_EQ(DataCountLines(text, "%s"), wanted) << text;
+                EXPECT_EQ(DataCountLines(text, "%"), wanted) << "no other format sign: " << text;
                 EXPECT_GT(text.size(), 10u) << text;
             }
         }
@@ -241,7 +241,7 @@ TEST_F(AIDataFiles, WithoutTheAgentScriptNoRunnerIsMade)
     EXPECT_EQ(StrategyAIRunner::Create("raises.lua"), nullptr);
     const std::string log = err.Text();
     err.Restore();
-    EXPECT_EQ(CountLines(log, "StrategyAIRunner: the AI agent script"), 3) << log;
+    EXPECT_EQ(DataCountLines(log, "StrategyAIRunner: the AI agent script"), 3) << log;
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 
 namespace {
 
-using aitest::CountLines;
 
 class AIShipBuilding : public aitest::AIDesignRig {
 protected:
@@ -93,9 +92,9 @@ TEST_F(AIShipBuilding, SelectionLimitsLogTheirMaxoutLines)
               2);
     const std::string log = err.Text();
     err.Restore();
-    EXPECT_EQ(CountLines(log, "AIRulesDB::SelectRules_T: maxout"), 2) << log;
-    EXPECT_EQ(CountLines(log, "AISelectSectionClassRules: maxout"), 1);
-    EXPECT_EQ(CountLines(log, "AISelectSectionClassRulesMergeFallback: maxout"), 2)
+    EXPECT_EQ(aitest::CountLines(log, "AIRulesDB::SelectRules_T: maxout"), 2) << log;
+    EXPECT_EQ(aitest::CountLines(log, "AISelectSectionClassRules: maxout"), 1);
+    EXPECT_EQ(aitest::CountLines(log, "AISelectSectionClassRulesMergeFallback: maxout"), 2)
         << "once for damage_cm and once for default";
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-int CountLines(const std::string& text, const std::string& part)
+int RoleCountLines(const std::string& text, const std::string& part)
 {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -135,7 +135,7 @@ TEST_F(AIAffinities, RowsBecomeRulesPerSpeciesInFileOrderWithEveryMessageInItsPl
     EXPECT_LT(badFamily, badWeaponPurpose);
     EXPECT_LT(badWeaponPurpose, human);
     EXPECT_LT(human, varu);
-    EXPECT_EQ(CountLines(log, "ToAISectionRule:"), 4) << "every species but Roru lacks the hammerhead";
+    EXPECT_EQ(RoleCountLines(log, "ToAISectionRule:"), 4) << "every species but Roru lacks the hammerhead";
 
     // Roru: the wildcard row, its hammerhead, then its own rows in file order.
     const AIRuleSet* roru = store->GetRuleSet(SPECIES_RORU);
@@ -175,7 +175,7 @@ TEST_F(AIAffinities, SelectionStopsAtCapacityWithOneMaxoutLine)
     EXPECT_EQ(store->SelectRules_T(SPECIES_HUMAN, AISHIPROLE_SCOUT, out, 50), 50);
     std::string log = err.Text();
     err.Restore();
-    EXPECT_EQ(CountLines(log, "AIRulesDB::SelectRules_T: maxout"), 1) << log;
+    EXPECT_EQ(RoleCountLines(log, "AIRulesDB::SelectRules_T: maxout"), 1) << log;
     EXPECT_EQ(out[49]->m_pSection, Section("DEArmor", SPECIES_HUMAN));
     // Counting only, and below the limit no message.
     qvtest::CaptureFd quiet(2);

@@ -21,7 +21,7 @@
 
 namespace {
 
-void WriteSettings(const std::string& config)
+void StartupWriteSettings(const std::string& config)
 {
     qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
     qvtest::WriteFile("qvne.cfg", config);
@@ -54,7 +54,7 @@ StartupInfo Hidden()
 TEST(ApplicationStartupTest, CommandLineJoinStartsOnTheFirstTickAndOpensTheMainMenuOnTheSecond)
 {
     qvtest::ScopedTempDir dir;
-    WriteSettings("");
+    StartupWriteSettings("");
     const std::string address = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
     const char* arguments[] = {"quorvane", "/join", address.c_str()};
     Application application;
@@ -101,7 +101,7 @@ TEST(ApplicationStartupTest, CommandLineJoinStartsOnTheFirstTickAndOpensTheMainM
 TEST(ApplicationStartupTest, WithoutAJoinTheTitleSequenceLeadsToTheMainMenu)
 {
     qvtest::ScopedTempDir dir;
-    WriteSettings("");
+    StartupWriteSettings("");
     Application application;
     ASSERT_TRUE(application.Startup(Hidden()));
     EXPECT_TRUE(application.HasTitleSequence());
@@ -120,7 +120,7 @@ TEST(ApplicationStartupTest, WithoutAJoinTheTitleSequenceLeadsToTheMainMenu)
 TEST(ApplicationStartupTest, TheGUIResourcesLiveFromStartUpToShutdown)
 {
     qvtest::ScopedTempDir dir;
-    WriteSettings("");
+    StartupWriteSettings("");
     Application application;
     ASSERT_TRUE(application.Startup(Hidden()));
     GUIResources* resources = GUIResources::Get();
@@ -142,7 +142,7 @@ TEST(ApplicationStartupTest, TheGUIResourcesLiveFromStartUpToShutdown)
 TEST(ApplicationStartupTest, ADemoBattleThatCannotBeHostedFailsStartUp)
 {
     qvtest::ScopedTempDir dir;
-    WriteSettings("democombat demo.mission\n");
+    StartupWriteSettings("democombat demo.mission\n");
     Application application;
     std::string log = qvtest::Logged([&] { EXPECT_FALSE(application.Startup(Hidden())); });
     EXPECT_NE(log.find("Application::Init: step 32 (HostCombatGame) failed.\n"), std::string::npos) << log;
@@ -158,7 +158,7 @@ TEST(ApplicationStartupTest, ADemoBattleThatCannotBeHostedFailsStartUp)
 TEST(ApplicationStartupTest, AQuitRequestComesBeforeTheEndOfABattleInTheSameFrame)
 {
     qvtest::ScopedTempDir dir;
-    WriteSettings("");
+    StartupWriteSettings("");
     Application application;
     ASSERT_TRUE(application.Startup(Hidden()));
     ASSERT_FALSE(application.IsMainMenuShown());
@@ -191,7 +191,7 @@ TEST(ApplicationStartupTest, ARemovedScreenIsDeletedOnTheNextTick)
         int* m_pDeleted;
     };
     qvtest::ScopedTempDir dir;
-    WriteSettings("");
+    StartupWriteSettings("");
     Application application;
     ASSERT_TRUE(application.Startup(Hidden()));
     int deleted = 0;

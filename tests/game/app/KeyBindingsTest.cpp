@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kOptions = 0;
 constexpr int32_t kHotKeys = 4;
-constexpr int32_t kEndTurn = 51;
+constexpr int32_t kBindingsEndTurn = 51;
 
 void WriteSection(const std::string& lines)
 {
@@ -37,7 +37,7 @@ TEST(KeyBindingsTest, CommandNamesAreExactAndCoverAllIds)
     EXPECT_TRUE(FindCommandByName("UIC_TAC_TOGGLE_FLEET_HOLD_FIRE", id));
     EXPECT_EQ(id, 89);
     EXPECT_TRUE(FindCommandByName("UIC_END_TURN", id));
-    EXPECT_EQ(id, kEndTurn);
+    EXPECT_EQ(id, kBindingsEndTurn);
     EXPECT_FALSE(FindCommandByName("uic_options", id));
     EXPECT_FALSE(FindCommandByName("", id));
     EXPECT_FALSE(FindCommandByName(nullptr, id));
@@ -70,11 +70,11 @@ TEST(KeyBindingsTest, DefaultsAreAllSetAndFillOnlyWhatIsMissing)
         EXPECT_EQ(binding.valid, 0);
     }
     table.m_Bindings[kOptions] = KeyBinding{0, 0, 1};      // explicit NULL stays
-    table.m_Bindings[kEndTurn] = KeyBinding{KEY_F1, 0, 0}; // a key stays
+    table.m_Bindings[kBindingsEndTurn] = KeyBinding{KEY_F1, 0, 0}; // a key stays
     FillMissingKeyBindings(table);
     EXPECT_EQ(table.m_Bindings[kOptions].key, 0);
-    EXPECT_EQ(table.m_Bindings[kEndTurn].key, KEY_F1);
-    EXPECT_EQ(table.m_Bindings[kEndTurn].valid, 0);
+    EXPECT_EQ(table.m_Bindings[kBindingsEndTurn].key, KEY_F1);
+    EXPECT_EQ(table.m_Bindings[kBindingsEndTurn].valid, 0);
     EXPECT_EQ(table.m_Bindings[1].key, 92);
     EXPECT_EQ(table.m_Bindings[1].valid, 1);
 }
@@ -114,17 +114,17 @@ TEST(KeyBindingsTest, ReadsLinesAndWritesThemBackInTheirTextForm)
         {"UIC_OPTIONS=F2", kOptions, KEY_F1 + 1, 0, "F2", nullptr},
         // A player unbinds a command with "NULL", also after a key.
         {"UIC_OPTIONS=F2+NULL", kOptions, 0, 0, "NULL", nullptr},
-        {"UIC_END_TURN=t+ctrl", kEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
-        {"UIC_END_TURN=shift+F3+ctrl", kEndTurn, KEY_F1 + 2, MODIFIER_CTRL | MODIFIER_SHIFT, "F3+CTRL+SHIFT",
+        {"UIC_END_TURN=t+ctrl", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
+        {"UIC_END_TURN=shift+F3+ctrl", kBindingsEndTurn, KEY_F1 + 2, MODIFIER_CTRL | MODIFIER_SHIFT, "F3+CTRL+SHIFT",
          nullptr},
-        {"UIC_END_TURN=T+FOO", kEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL",
+        {"UIC_END_TURN=T+FOO", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL",
          "'FOO' in 'T+FOO' is not a known key or modifier.\n"},
-        {"UIC_END_TURN=Q+FOO", kEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", "'FOO' in 'Q+FOO'"},
-        {"uic_end_turn=Q", kEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL",
+        {"UIC_END_TURN=Q+FOO", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", "'FOO' in 'Q+FOO'"},
+        {"uic_end_turn=Q", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL",
          "KeyBindings: Unrecognized command in: uic_end_turn=Q\n"},
-        {"UIC_END_TURN=CTRL", kEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
-        {"UIC_END_TURN=", kEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
-        {"UIC_END_TURN=F1\nUIC_END_TURN=F2", kEndTurn, KEY_F1 + 1, 0, "F2", nullptr},
+        {"UIC_END_TURN=CTRL", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
+        {"UIC_END_TURN=", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
+        {"UIC_END_TURN=F1\nUIC_END_TURN=F2", kBindingsEndTurn, KEY_F1 + 1, 0, "F2", nullptr},
         {"UIC_HOTKEYS=H+SHIFT", kHotKeys, KEY_A + ('h' - 'a'), MODIFIER_SHIFT, "H+SHIFT", nullptr},
     };
     for (const Case& c : cases) {
@@ -185,15 +185,15 @@ TEST(KeyBindingsTest, KeysAndMasksWithoutNamesWriteWhatTheyCan)
     KeyBindingTable table;
     GetDefaultKeyBindings(table);
     table.m_Bindings[kOptions] = KeyBinding{KEY_CODE_COUNT - 1, 0, 1}; // a code without a name
-    table.m_Bindings[kEndTurn] = KeyBinding{KEY_F1, int32_t(MODIFIER_ALT), 1};
+    table.m_Bindings[kBindingsEndTurn] = KeyBinding{KEY_F1, int32_t(MODIFIER_ALT), 1};
     ASSERT_TRUE(WriteKeyBindings("p.ini", table));
     EXPECT_EQ(ReadLine("UIC_OPTIONS"), "");
     EXPECT_EQ(ReadLine("UIC_END_TURN"), "F1");
     KeyBindingTable read;
     KeyBindings("p.ini", read);
     EXPECT_EQ(read.m_Bindings[kOptions].key, KEY_A + ('o' - 'a')); // the empty value reads as the default
-    EXPECT_EQ(read.m_Bindings[kEndTurn].key, KEY_F1);
-    EXPECT_EQ(read.m_Bindings[kEndTurn].modifiers, 0);
+    EXPECT_EQ(read.m_Bindings[kBindingsEndTurn].key, KEY_F1);
+    EXPECT_EQ(read.m_Bindings[kBindingsEndTurn].modifiers, 0);
 }
 
 TEST(KeyBindingsTest, WriteFailsWhenTheFileCannotBeWritten)

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kAlice = "Profiles/Profile_Alice.ini";
+const char* const kSwitchAlice = "Profiles/Profile_Alice.ini";
 const char* const kBob = "Profiles/Profile_Bob.ini";
 constexpr int32_t kEndTurn = 51;
 constexpr int32_t kOptions = 0;
@@ -36,22 +36,22 @@ TEST(ProfileSwitchAppTest, SwitchingProfilesRebindsTheRunningApplicationsCommand
 {
     qvtest::ScopedTempDir dir;
     std::filesystem::create_directory("Profiles");
-    qvtest::WriteFile(kAlice, "[Identity]\nProfileName=Alice\nProfileID=17\n[KeyBindings]\nUIC_END_TURN=F2\n"
+    qvtest::WriteFile(kSwitchAlice, "[Identity]\nProfileName=Alice\nProfileID=17\n[KeyBindings]\nUIC_END_TURN=F2\n"
                               "UIC_OPTIONS=NULL\n");
     qvtest::WriteFile(kBob, "[Identity]\nProfileName=Bob\nProfileID=18\n");
     Application application;
     CommandRegistry* registry = application.GetCommandRegistry();
     ASSERT_NE(registry, nullptr);
 
-    ASSERT_TRUE(SwitchProfile(kAlice));
+    ASSERT_TRUE(SwitchProfile(kSwitchAlice));
     ASSERT_NE(registry->Find(kEndTurn), nullptr);
     EXPECT_EQ(registry->Find(kEndTurn)->m_Key, KeyFromName("F2", nullptr));
     EXPECT_EQ(registry->Find(kEndTurn)->m_Modifiers, 0u);
     EXPECT_EQ(registry->Find(kOptions)->m_Key, 0);
     // The profile now names every command.
-    EXPECT_EQ(ProfileLine(kAlice, "UIC_END_TURN"), "F2");
-    EXPECT_EQ(ProfileLine(kAlice, "UIC_OPTIONS"), "NULL");
-    EXPECT_EQ(ProfileLine(kAlice, "UIC_TAC_TOGGLE_FLEET_HOLD_FIRE"), "DELETE+CTRL");
+    EXPECT_EQ(ProfileLine(kSwitchAlice, "UIC_END_TURN"), "F2");
+    EXPECT_EQ(ProfileLine(kSwitchAlice, "UIC_OPTIONS"), "NULL");
+    EXPECT_EQ(ProfileLine(kSwitchAlice, "UIC_TAC_TOGGLE_FLEET_HOLD_FIRE"), "DELETE+CTRL");
 
     ASSERT_TRUE(SwitchProfile(kBob));
     EXPECT_EQ(registry->Find(kEndTurn)->m_Key, KeyFromName("T", nullptr));
@@ -89,8 +89,8 @@ TEST(ProfileSwitchAppTest, StartUpConvertsOldProfilesAndSwitchesToTheCurrentOne)
         EXPECT_TRUE(std::filesystem::is_directory("Profiles"));
         EXPECT_FALSE(std::filesystem::exists("Profiles/Alice.profile"));
         EXPECT_FALSE(std::filesystem::exists("Profiles/lastprofile.dat"));
-        EXPECT_EQ(GetCurrentProfile(), kAlice);
-        EXPECT_EQ(ReadProfileID(kAlice), 41u);
+        EXPECT_EQ(GetCurrentProfile(), kSwitchAlice);
+        EXPECT_EQ(ReadProfileID(kSwitchAlice), 41u);
         // No ASSERT from here on: the application must shut down.
         const Command* endTurn = application.GetCommandRegistry()->Find(kEndTurn);
         EXPECT_NE(endTurn, nullptr);
@@ -98,7 +98,7 @@ TEST(ProfileSwitchAppTest, StartUpConvertsOldProfilesAndSwitchesToTheCurrentOne)
             EXPECT_EQ(endTurn->m_Key, KeyFromName("F3", nullptr));
             EXPECT_EQ(endTurn->m_Modifiers, 3u);
         }
-        EXPECT_EQ(ProfileLine(kAlice, "UIC_END_TURN"), "F3+SHIFT");
+        EXPECT_EQ(ProfileLine(kSwitchAlice, "UIC_END_TURN"), "F3+SHIFT");
         application.Shutdown();
     }
     FileSystem::Shutdown();

@@ -91,14 +91,14 @@ public:
     std::vector<std::string> m_Chats;
 };
 
-class TestMessage : public NetMessage {
+class AppTestMessage : public NetMessage {
 public:
     const NetMessageType& GetType() const override { return s_Type; }
     void Load(IDataStream&) override {}
     void Save(IDataStream&) override {}
     static NetMessageType s_Type;
 };
-NetMessageType TestMessage::s_Type("TestMessage", nullptr, SENDER_ANY_CLIENT);
+NetMessageType AppTestMessage::s_Type("AppTestMessage", nullptr, SENDER_ANY_CLIENT);
 
 // Everything the app did to the clients and the server, in order.
 std::vector<std::string> s_Log;
@@ -255,7 +255,7 @@ TEST_F(StrategyAppTest, MessagesGoOutOnlyWhileAGameRuns)
 {
     FakeNetwork network;
     m_Host.m_pNetwork = &network;
-    TestMessage message;
+    AppTestMessage message;
     EXPECT_NE(Logged([&] {
                   m_pApp->SendMessage(message);
               }).find("StrategyApp: Unable to send message.  No strategy game is running.\n"),

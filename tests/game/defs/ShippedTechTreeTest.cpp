@@ -122,7 +122,7 @@ int EraOf(const Tech* tech, const MasterTechTree& tree, std::map<const Tech*, in
     return era;
 }
 
-const int kPlayableSpecies[] = {0, 1, 2, 3, 5};
+const int kTreeSpecies[] = {0, 1, 2, 3, 5};
 
 } // namespace
 
@@ -156,7 +156,7 @@ TEST_F(ShippedTechTreeTest, DefinesEveryTechTheGameNames)
 
 TEST_F(ShippedTechTreeTest, EverySpeciesCanResearchEverythingInItsTree)
 {
-    for (int species : kPlayableSpecies) {
+    for (int species : kTreeSpecies) {
         for (float minOdds : {0.0f, 1.0f}) {
             SCOPED_TRACE(::testing::Message() << "species " << species << ", odds at least " << minOdds);
             const Progression p = Play(*m_pTree, species, minOdds);
@@ -181,13 +181,13 @@ TEST_F(ShippedTechTreeTest, SpeciesTreesDiffer)
     // Each playable species gets a tree of its own: some tech that every other
     // species lacks, and the plague it cannot make or needs no vaccine for.
     std::map<int, std::set<const Tech*>> trees;
-    for (int species : kPlayableSpecies)
+    for (int species : kTreeSpecies)
         trees[species] = Play(*m_pTree, species, 0.0f).m_InTree;
-    for (int species : kPlayableSpecies) {
+    for (int species : kTreeSpecies) {
         bool own = false;
         for (const Tech* tech : trees[species]) {
             bool elsewhere = false;
-            for (int other : kPlayableSpecies)
+            for (int other : kTreeSpecies)
                 elsewhere = elsewhere || (other != species && trees[other].count(tech));
             own = own || !elsewhere;
         }

@@ -19,7 +19,7 @@ namespace {
 // A small catalogue. For Human (species 0): Half is drawn (odds 0.5), Never is
 // never kept; Free and Chain come free with the root; Both is reached from A and
 // from Free; Needs waits for A; Locked waits for an explicit unlock.
-const char* const kTechText = R"(
+const char* const kTreeTechText = R"(
 tech { name DRV_Root
        allows "DRV_A RP:100"
        allows "DRV_Free RP:0"
@@ -73,7 +73,7 @@ struct FakeOwner : TechTreeOwner {
 class TechTreeTest : public ::testing::Test {
 protected:
     // The catalogue's texts are not localised here; its warnings stay quiet.
-    void SetUp() override { techtest::LoadWarnings(kTechText, &m_pMaster); }
+    void SetUp() override { techtest::LoadWarnings(kTreeTechText, &m_pMaster); }
 
     Tech* T(const char* name) const
     {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPayloadPi = 3.14159265358979f;
 
 template <typename T>
 std::unique_ptr<T> ParseAs(const char* kind, const std::string& body, int expectedStatus = 0)
@@ -89,9 +89,9 @@ TEST(WeaponPayload, KeysOfEveryLevelTakeEffect)
     EXPECT_FALSE(missile->m_WarheadDamageScale);
     EXPECT_FLOAT_EQ(missile->m_MuzzleSize[0], 2.0f);
     EXPECT_FLOAT_EQ(missile->m_MuzzleSize[1], 2.0f);
-    EXPECT_FLOAT_EQ(missile->m_VolleyDeviation, kPi / 2);
+    EXPECT_FLOAT_EQ(missile->m_VolleyDeviation, kPayloadPi / 2);
     EXPECT_FLOAT_EQ(missile->m_ForceLimits.m_MaxSpeed, 300.0f);
-    EXPECT_FLOAT_EQ(missile->m_ForceLimits.m_Torques.z, kPi);
+    EXPECT_FLOAT_EQ(missile->m_ForceLimits.m_Torques.z, kPayloadPi);
     EXPECT_FLOAT_EQ(missile->m_TriggerRange[0], 10.0f);
     EXPECT_FLOAT_EQ(missile->m_TriggerRange[1], 20.0f);
 
@@ -102,7 +102,7 @@ TEST(WeaponPayload, KeysOfEveryLevelTakeEffect)
     EXPECT_EQ(rider->m_DamageTerraformingRate, 0.0f);
 
     auto siege = ParseAs<SiegePayload>("siege", "rotspeed 180\n}\n");
-    EXPECT_FLOAT_EQ(siege->m_RotationSpeed, kPi);
+    EXPECT_FLOAT_EQ(siege->m_RotationSpeed, kPayloadPi);
 
     auto wraith = ParseAs<WraithPayload>("wraith", "emptime 4\ndam 99\n}\n");
     EXPECT_FLOAT_EQ(wraith->m_EmpTime, 4.0f);
@@ -123,11 +123,11 @@ TEST(RangeTable, TorpedoBandsSquaredRangesAndDeviation)
     auto torpedo = ParseAs<TorpedoPayload>(
         "torpedo", "rangetable {\n eff_range 200\n eff_range_dev 90\n skip { x 1 }\n}\n}\n");
     EXPECT_FLOAT_EQ(torpedo->m_Ranges.m_Bands[RangeTable::EFFECTIVE].m_RangeSquared, 40000.0f);
-    EXPECT_FLOAT_EQ(torpedo->m_Ranges.m_Bands[RangeTable::EFFECTIVE].m_Deviation, kPi / 2);
+    EXPECT_FLOAT_EQ(torpedo->m_Ranges.m_Bands[RangeTable::EFFECTIVE].m_Deviation, kPayloadPi / 2);
 
     auto bolt = ParseAs<BoltPayload>("bolt", "rangetable {\n pb_range 100\n pb_range_dev 1\n eff_range 300\n"
                                              " eff_range_dev 2\n max_range 600\n max_range_dev 3\n}\n}\n");
-    const float rad = kPi / 180.0f;
+    const float rad = kPayloadPi / 180.0f;
     EXPECT_FLOAT_EQ(bolt->GetDeviationAt(50.0f * 50.0f), 1.0f * rad);
     EXPECT_FLOAT_EQ(bolt->GetDeviationAt(100.0f * 100.0f), 2.0f * rad);
     EXPECT_FLOAT_EQ(bolt->GetDeviationAt(400.0f * 400.0f), 3.0f * rad);

@@ -12,7 +12,7 @@ using namespace platform;
 namespace {
 
 // A game that reports two server keys and one player key per player.
-class Responder : public IQueryResponder {
+class LanResponder : public IQueryResponder {
 public:
     void ListKeys(int32_t keyType, std::vector<int32_t>& keys) override
     {
@@ -29,7 +29,7 @@ public:
     int32_t m_Players = 2;
 };
 
-struct Sent {
+struct LanSent {
     uint32_t m_IP = 0;
     uint16_t m_Port = 0;
     std::vector<uint8_t> m_Bytes;
@@ -39,7 +39,7 @@ struct Sent {
 
 TEST(MatchmakingQuery, AnswerCarriesEveryKeyAndTheRequestId)
 {
-    Responder responder;
+    LanResponder responder;
     std::vector<uint8_t> answer = MatchmakingQuery::BuildAnswer(0xA1B2C3D4u, responder);
     QueryAnswer parsed;
     ASSERT_TRUE(MatchmakingQuery::ParseAnswer(answer.data(), answer.size(), parsed));
@@ -60,7 +60,7 @@ TEST(MatchmakingQuery, AnswerCarriesEveryKeyAndTheRequestId)
 
 TEST(MatchmakingQuery, AnswerStaysOneBoundedDatagram)
 {
-    Responder responder;
+    LanResponder responder;
     responder.m_Name = std::string(5000, 'n');
     responder.m_Players = 1000;
     std::vector<uint8_t> answer = MatchmakingQuery::BuildAnswer(1, responder);
@@ -76,8 +76,8 @@ TEST(MatchmakingQuery, AnswerStaysOneBoundedDatagram)
 
 TEST(LanQueryReporting, AnswersWholeQueriesToTheirSenderAndIgnoresTheRest)
 {
-    Responder responder;
-    std::vector<Sent> sent;
+    LanResponder responder;
+    std::vector<LanSent> sent;
     LanQueryReporting reporting(responder, [&](uint32_t ip, uint16_t port, const void* bytes, size_t length) {
         const uint8_t* begin = static_cast<const uint8_t*>(bytes);
         sent.push_back({ip, port, std::vector<uint8_t>(begin, begin + length)});
@@ -127,7 +127,7 @@ TEST(LanMatchmaking, HasNoServiceToCheckOrNegotiateThrough)
               0);
     EXPECT_FALSE(called);
     EXPECT_EQ(lan.GetPeer(), nullptr);
-    Responder responder;
+    LanResponder responder;
     EXPECT_EQ(lan.StartReporting(responder, nullptr), nullptr);
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-void LoadTexts()
+void BrowserLoadTexts()
 {
     static bool s_bLoaded = false;
     if (s_bLoaded)
@@ -32,7 +32,7 @@ void LoadTexts()
     FileSystem::Shutdown();
 }
 
-std::string Label(const char* label)
+std::string BrowserLabel(const char* label)
 {
     std::string text;
     StringTable::Find(text, label);
@@ -100,7 +100,7 @@ TEST(GameBrowser, FilterTexts)
 
 TEST(GameBrowser, ReadGameKeysFillsTheSummary)
 {
-    LoadTexts();
+    BrowserLoadTexts();
     Keys keys;
     keys.m_Keys = {{"hostname", "Ada : Nebula"},
                    {"numplayers", "12"},
@@ -123,7 +123,7 @@ TEST(GameBrowser, ReadGameKeysFillsTheSummary)
     EXPECT_EQ(summary.m_Version, "?");
     EXPECT_EQ(summary.m_PlayerCount, 12);
     EXPECT_EQ(summary.m_PlayerLimit, 0) << "not starting with a digit";
-    EXPECT_EQ(summary.m_Status, Label("GAMESTATUS_PLAYING"));
+    EXPECT_EQ(summary.m_Status, BrowserLabel("GAMESTATUS_PLAYING"));
     EXPECT_EQ(summary.m_Scenario, "") << "a label without text";
     EXPECT_TRUE(summary.m_bSettingsKnown);
     EXPECT_FLOAT_EQ(summary.m_Settings.m_IncomeModifier, 1.5f);
@@ -140,15 +140,15 @@ TEST(GameBrowser, ReadGameKeysFillsTheSummary)
 
     Keys empty;
     ReadGameKeys(empty, summary);
-    EXPECT_EQ(summary.m_Name, Label("GAMENAME_NONE"));
-    EXPECT_EQ(summary.m_Status, Label("GAMESTATUS_UNKNOWN"));
+    EXPECT_EQ(summary.m_Name, BrowserLabel("GAMENAME_NONE"));
+    EXPECT_EQ(summary.m_Status, BrowserLabel("GAMESTATUS_UNKNOWN"));
     EXPECT_FALSE(summary.m_bSettingsKnown);
     EXPECT_EQ(summary.m_Players[0].m_Name, "");
 }
 
 TEST(GameBrowser, ListChangesKeepTheRowsAndTheConnectionChoice)
 {
-    LoadTexts();
+    BrowserLoadTexts();
     platform::LanMatchmaking service;
     GameBrowser browser(service, GameBrowser::Config());
     std::vector<GameJoinChoice> joins;
@@ -202,7 +202,7 @@ TEST(GameBrowser, ListChangesKeepTheRowsAndTheConnectionChoice)
 
 TEST(GameBrowser, WithoutAServerTheInternetPageSaysUnsupported)
 {
-    LoadTexts();
+    BrowserLoadTexts();
     platform::InternetMatchmaking service{platform::InternetMatchmakingConfig()};
     GameBrowser browser(service, GameBrowser::Config());
     std::vector<std::string> messages;
@@ -211,8 +211,8 @@ TEST(GameBrowser, WithoutAServerTheInternetPageSaysUnsupported)
     browser.StartMatchingServices();
     browser.Think();
     EXPECT_FALSE(browser.IsServiceAvailable());
-    EXPECT_EQ(browser.GetInternetStatusText(), Label("MATCHINGSERVICE_UNAVAILABLE_TITLE"));
-    EXPECT_EQ(messages, std::vector<std::string>{Label("MATCHINGSERVICE_UNSUPPORTED")});
+    EXPECT_EQ(browser.GetInternetStatusText(), BrowserLabel("MATCHINGSERVICE_UNAVAILABLE_TITLE"));
+    EXPECT_EQ(messages, std::vector<std::string>{BrowserLabel("MATCHINGSERVICE_UNSUPPORTED")});
     EXPECT_FALSE(browser.InitPeer());
 }
 
@@ -251,7 +251,7 @@ public:
 
 TEST(GameBrowser, ScanOfTheConfiguredRangeFindsALanHostOnLoopback)
 {
-    LoadTexts();
+    BrowserLoadTexts();
     NetworkService network;
     ASSERT_TRUE(network.Startup(0.2f, 5.0f, 1024));
     SyncServer server;
@@ -296,7 +296,7 @@ TEST(GameBrowser, ScanOfTheConfiguredRangeFindsALanHostOnLoopback)
     EXPECT_FALSE(found.m_Slots[0].m_bOpen);
     EXPECT_TRUE(found.m_Slots[1].m_bOpen);
     EXPECT_EQ(found.m_Players[0].m_Name, "Ada");
-    EXPECT_EQ(found.m_Status, Label("GAMESTATUS_STAGING"));
+    EXPECT_EQ(found.m_Status, BrowserLabel("GAMESTATUS_STAGING"));
     EXPECT_TRUE(found.m_bSettingsKnown);
 
     browser.SelectLanRow(0);

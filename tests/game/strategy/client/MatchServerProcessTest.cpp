@@ -48,7 +48,7 @@ constexpr const char* kChildVariable = "QV_MATCH_HOST_CHILD";
 constexpr double kPeriod = 1.0; // the server's and the host's heartbeat period here
 constexpr double kDeadline = 30.0;
 
-bool WaitFor(const std::function<bool()>& condition, double seconds = kDeadline)
+bool ProcessWaitFor(const std::function<bool()>& condition, double seconds = kDeadline)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
@@ -66,7 +66,7 @@ std::string Text(const char* label)
     return text;
 }
 
-void LoadTexts()
+void ProcessLoadTexts()
 {
     static bool s_bLoaded = false;
     if (s_bLoaded)
@@ -199,7 +199,7 @@ TEST(MatchServerProcess, HostChild)
 
 TEST(MatchServerProcess, ServerHostAndBrowser)
 {
-    LoadTexts();
+    ProcessLoadTexts();
     const std::string program = std::string(QV_BINARY_DIR) + "/run/quorvane-matchserver";
     ASSERT_TRUE(std::filesystem::exists(program)) << program;
     int serverOut = -1;
@@ -243,13 +243,13 @@ TEST(MatchServerProcess, ServerHostAndBrowser)
         browser.Think();
         return !browser.GetInternetRows().empty();
     };
-    ASSERT_TRUE(WaitFor(listed));
+    ASSERT_TRUE(ProcessWaitFor(listed));
     EXPECT_TRUE(browser.IsServiceAvailable());
     // The list carries the basic keys; the selected game's update brings the rest.
     EXPECT_FALSE(browser.GetInternetRows()[0].m_Summary.m_bSettingsKnown);
     browser.SelectInternetRow(0);
     browser.UpdateSelectedGame(false);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(ProcessWaitFor([&] {
         browser.Think();
         return !browser.GetInternetRows().empty() && browser.GetInternetRows()[0].m_Summary.m_bSettingsKnown;
     }));
@@ -274,7 +274,7 @@ TEST(MatchServerProcess, ServerHostAndBrowser)
     filter.m_Name = "Nobody's game";
     browser.SetFilter(filter);
     browser.RefreshInternetList();
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(ProcessWaitFor([&] {
         browser.Think();
         return browser.IsInternetListComplete();
     }));
@@ -282,11 +282,11 @@ TEST(MatchServerProcess, ServerHostAndBrowser)
     filter.m_Name = "Nebula";
     browser.SetFilter(filter);
     browser.RefreshInternetList();
-    ASSERT_TRUE(WaitFor(listed));
+    ASSERT_TRUE(ProcessWaitFor(listed));
 
     // A forged update from another port, an unechoed registration, an
     // oversized datagram and a flood change nothing but the counters.
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(tokenFile); }));
+    ASSERT_TRUE(ProcessWaitFor([&] { return std::filesystem::exists(tokenFile); }));
     std::string token;
     std::ifstream(tokenFile) >> token;
     ASSERT_FALSE(token.empty());
@@ -303,18 +303,18 @@ TEST(MatchServerProcess, ServerHostAndBrowser)
     sendRaw(MP::BuildRegister("qvnegame", "Kq7vM2", "never-echoed", "",
                               {{"hostname", "Ghost"}, {"numplayers", "1"}, {"maxplayers", "8"}}));
     sendRaw(std::vector<uint8_t>(1500, 'Q'));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(ProcessWaitFor([&] {
         const std::string stats = AskServer(port, "STATS\n");
         return Counter(stats, "forged") == 1 && Counter(stats, "oversized_datagram") == 1;
     }));
     for (int32_t i = 0; i < 300; ++i)
         sendRaw(MP::BuildRegister("qvnegame", "Kq7vM2", "flood" + std::to_string(i), "", {}));
-    ASSERT_TRUE(WaitFor([&] { return Counter(AskServer(port, "STATS\n"), "udp_rate") > 0; }));
+    ASSERT_TRUE(ProcessWaitFor([&] { return Counter(AskServer(port, "STATS\n"), "udp_rate") > 0; }));
     close(raw);
     // The host's heartbeats carry on through all that; the list shows one game, not forged.
     const auto heartbeatsUntil =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(4 * kPeriod);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(ProcessWaitFor([&] {
         browser.Think();
         return std::chrono::steady_clock::now() > heartbeatsUntil;
     }));
@@ -330,7 +330,7 @@ TEST(MatchServerProcess, ServerHostAndBrowser)
     waitpid(host, &status, 0);
     hostGuard.m_Pid = -1;
     const auto killed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(ProcessWaitFor([&] {
         browser.Think();
         return browser.GetInternetRows().empty();
     }));

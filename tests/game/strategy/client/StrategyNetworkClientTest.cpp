@@ -37,7 +37,6 @@
 #include <vector>
 
 using namespace nettest;
-using servertest::PlayerId;
 using servertest::ServerWorld;
 
 namespace {
@@ -54,7 +53,7 @@ class OnePlayerResolver : public IMessageSenderResolver {
 public:
     bool RunsPlayer(const NetClientRecord&, int32_t player) const override
     {
-        return player == static_cast<int32_t>(PlayerId(0));
+        return player == static_cast<int32_t>(servertest::PlayerId(0));
     }
     bool RunsSlot(const NetClientRecord&, int32_t slot) const override { return slot == 0; }
 };
@@ -112,7 +111,7 @@ public:
 // client plays player 0 and a computer player's client player 1.
 class FakeApp : public IStrategyNetworkClientHost {
 public:
-    explicit FakeApp(StrategyServer& server) : m_pServer(&server), m_Local(PlayerId(0)), m_AI(PlayerId(1)) {}
+    explicit FakeApp(StrategyServer& server) : m_pServer(&server), m_Local(servertest::PlayerId(0)), m_AI(servertest::PlayerId(1)) {}
 
     StrategyServer* LoadStrategyGame(SyncLoadObject* settings, int32_t value) override
     {
@@ -137,7 +136,7 @@ public:
     void PlayTurnStartSpeech() override { ++m_Speeches; }
     void DeliverToClient(IStrategyClient& client, NetMessage& message) override
     {
-        m_Delivered.push_back(std::to_string(client.GetPlayerId() - PlayerId(0)) + " " +
+        m_Delivered.push_back(std::to_string(client.GetPlayerId() - servertest::PlayerId(0)) + " " +
                               message.GetType().m_pName);
     }
     void SyncCheck() override { ++m_SyncChecks; }
@@ -294,7 +293,7 @@ TEST_F(NetworkClientTest, ATurnWithoutEncountersRunsFromUpdateToUpdateComplete)
     // Every player's orders reach this machine's server; the local player is done.
     for (int32_t i = 0; i < 3; ++i) {
         SNMEndTurn endTurn;
-        endTurn.m_pOrders->m_PlayerId = static_cast<int32_t>(PlayerId(i));
+        endTurn.m_pOrders->m_PlayerId = static_cast<int32_t>(servertest::PlayerId(i));
         Send(endTurn);
     }
     EXPECT_EQ(m_World.m_Server.GetTurnOrderCount(), 3);
@@ -411,7 +410,7 @@ TEST_F(NetworkClientTest, AnEncounterQueryWithoutASetupScreenIsAnsweredAtOnce)
     Send(query);
     const auto answers = m_Host.All<SNMEncounterQueryResults>();
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0]->m_PlayerId, static_cast<int32_t>(PlayerId(0)))
+    EXPECT_EQ(answers[0]->m_PlayerId, static_cast<int32_t>(servertest::PlayerId(0)))
         << "the answer names the local player";
     EXPECT_TRUE(answers[0]->m_Decisions.m_Entries.empty());
     EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_PROCESSED);
@@ -486,7 +485,7 @@ TEST_F(NetworkClientTest, TheTurnEndsOnceTheLocalPlayerIsDoneOrItsTimeRunsOut)
 {
     Load();
     SNMSetAIPolicy policy;
-    policy.m_PlayerId = static_cast<int32_t>(PlayerId(1));
+    policy.m_PlayerId = static_cast<int32_t>(servertest::PlayerId(1));
     policy.m_Policy = SNMSetAIPolicy::POLICY_DEFEND;
     Send(policy);
     EXPECT_EQ(m_World.Player(1).m_Policy, SNMSetAIPolicy::POLICY_DEFEND) << "applied at the next update";
@@ -509,7 +508,7 @@ TEST_F(NetworkClientTest, TheTurnEndsOnceTheLocalPlayerIsDoneOrItsTimeRunsOut)
     m_App.m_TurnTimeLeft = 0.0f;
     m_Client.Update();
     EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_TURN_OVER);
-    EXPECT_EQ(m_App.m_Forced, (std::vector<uint32_t>{PlayerId(0), PlayerId(1)}));
+    EXPECT_EQ(m_App.m_Forced, (std::vector<uint32_t>{servertest::PlayerId(0), servertest::PlayerId(1)}));
     EXPECT_EQ(m_App.m_Speeches, 1);
 
     // Next turn the player ends it himself: only the computer player is forced.
@@ -520,7 +519,7 @@ TEST_F(NetworkClientTest, TheTurnEndsOnceTheLocalPlayerIsDoneOrItsTimeRunsOut)
     m_App.m_bOrdersClosed = true;
     m_Client.Update();
     EXPECT_EQ(m_Client.GetState(), StrategyNetworkClient::STATE_TURN_OVER);
-    EXPECT_EQ(m_App.m_Forced, std::vector<uint32_t>{PlayerId(1)});
+    EXPECT_EQ(m_App.m_Forced, std::vector<uint32_t>{servertest::PlayerId(1)});
 }
 
 TEST_F(NetworkClientTest, AHostedBattleLaunchesOnceEveryParticipantIsConnectedAndReportsItsTime)
@@ -601,17 +600,17 @@ TEST_F(NetworkClientTest, MessagesForLocalPlayersReachTheirClientsAndTheServerAt
     LogCapture log(2);
     // Alliance notices: to the local client of the player, else a warning.
     SNMAllianceNotify notify;
-    notify.m_RecipientId = static_cast<int32_t>(PlayerId(1));
+    notify.m_RecipientId = static_cast<int32_t>(servertest::PlayerId(1));
     Send(notify);
-    notify.m_RecipientId = static_cast<int32_t>(PlayerId(2)); // played on another machine
+    notify.m_RecipientId = static_cast<int32_t>(servertest::PlayerId(2)); // played on another machine
     Send(notify);
     SNMUpdateAlliances alliances;
-    alliances.m_PlayerId = static_cast<int32_t>(PlayerId(2));
+    alliances.m_PlayerId = static_cast<int32_t>(servertest::PlayerId(2));
     Send(alliances);
-    EXPECT_NE(log.Text().find("Alliances: Cannot notify player " + std::to_string(PlayerId(2)) +
+    EXPECT_NE(log.Text().find("Alliances: Cannot notify player " + std::to_string(servertest::PlayerId(2)) +
                               ", player not found."),
               std::string::npos);
-    EXPECT_NE(log.Text().find("Alliances: Player " + std::to_string(PlayerId(2)) + "(id) not found."),
+    EXPECT_NE(log.Text().find("Alliances: Player " + std::to_string(servertest::PlayerId(2)) + "(id) not found."),
               std::string::npos);
 
     // A communication message for player 0 from player 1: only player 0's client
@@ -624,7 +623,7 @@ TEST_F(NetworkClientTest, MessagesForLocalPlayersReachTheirClientsAndTheServerAt
     SNMCommMessage carrier(comm.get());
     Send(carrier);
     SNMRemoveCommMessage removal;
-    removal.m_PlayerId = static_cast<int32_t>(PlayerId(2));
+    removal.m_PlayerId = static_cast<int32_t>(servertest::PlayerId(2));
     removal.m_CommId = 99;
     Send(removal);
     EXPECT_EQ(m_App.m_Delivered,
@@ -650,7 +649,7 @@ TEST_F(NetworkClientTest, ARejoinPasswordReachesTheClientsOnlyAsAMark)
 {
     Load();
     SNMSetSlotPassword password;
-    password.m_PlayerId = static_cast<int32_t>(PlayerId(1));
+    password.m_PlayerId = static_cast<int32_t>(servertest::PlayerId(1));
     password.m_Password = "swordfish";
     Send(password);
     const std::string mark = m_World.Player(1).m_PasswordHash;
@@ -659,7 +658,7 @@ TEST_F(NetworkClientTest, ARejoinPasswordReachesTheClientsOnlyAsAMark)
 
     // The host's own server keeps the hash it made; the relayed mark leaves it.
     m_World.Player(2).m_PasswordHash = "hash-made-by-the-host";
-    password.m_PlayerId = static_cast<int32_t>(PlayerId(2));
+    password.m_PlayerId = static_cast<int32_t>(servertest::PlayerId(2));
     password.m_Password = mark;
     Send(password);
     EXPECT_EQ(m_World.Player(2).m_PasswordHash, "hash-made-by-the-host");

@@ -169,7 +169,7 @@ bool LoadFleetGz(World& world, StarFleet& fleet, StarFleet& from)
     return !in.HasFailed();
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to)
+std::string FleetReplace(std::string text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -256,7 +256,7 @@ TEST(StarFleet, OlderStreamsNameTheLocationAndLackTheHeading)
     fleet.m_AlertMask = 0x6;
     std::string text = SaveFleetText(fleet);
     // No "LocID"; the alert mask once travelled as "FtInc".
-    text = Replace(text, "Ftae 6\n", "FtInc 2\n");
+    text = FleetReplace(text, "Ftae 6\n", "FtInc 2\n");
     const size_t heading = text.find("PrvPos\n");
     ASSERT_NE(heading, std::string::npos);
     text.erase(heading, text.find("\tEND\n", heading) + 5 - heading);
@@ -272,7 +272,7 @@ TEST(StarFleet, OlderStreamsNameTheLocationAndLackTheHeading)
     };
     for (const Case& c : cases) {
         StarFleet& loaded = world.MakeFleet(kFleetId + 0x100 * static_cast<uint32_t>(&c - cases + 1));
-        EXPECT_TRUE(LoadFleetText(world, loaded, Replace(text, "LocID 0\n", c.locationLines)));
+        EXPECT_TRUE(LoadFleetText(world, loaded, FleetReplace(text, "LocID 0\n", c.locationLines)));
         EXPECT_EQ(loaded.m_pLocation, c.location) << c.locationLines;
         EXPECT_EQ(loaded.m_AlertMask, 0x2u);
         EXPECT_FLOAT_EQ(loaded.m_PreviousPosition.x, 9.0f);
@@ -281,7 +281,7 @@ TEST(StarFleet, OlderStreamsNameTheLocationAndLackTheHeading)
 
     // The last leg started where the fleet stands: the heading points up.
     const std::string atOrigin =
-        Replace(text, "FtOrig\n\tBEGIN\n\t\t 0.000000\n", "FtOrig\n\tBEGIN\n\t\t 10.000000\n");
+        FleetReplace(text, "FtOrig\n\tBEGIN\n\t\t 0.000000\n", "FtOrig\n\tBEGIN\n\t\t 10.000000\n");
     StarFleet& still = world.MakeFleet(kFleetId + 0x800);
     EXPECT_TRUE(LoadFleetText(world, still, atOrigin));
     EXPECT_FLOAT_EQ(still.m_PreviousPosition.x, 10.0f);
@@ -346,7 +346,7 @@ TEST(StarFleet, LoadingKeepsOnlyShipsItCanOwn)
         StarShip* third = target.MakeLooseShip(kFirstShipId + 0x20);
         StarFleet& loaded = target.MakeFleet();
         modeltest::LogCapture log;
-        EXPECT_TRUE(LoadFleetText(target, loaded, Replace(saved, second, c.replacement))) << c.what;
+        EXPECT_TRUE(LoadFleetText(target, loaded, FleetReplace(saved, second, c.replacement))) << c.what;
         ASSERT_EQ(loaded.GetShipCount(), 2) << c.what;
         EXPECT_EQ(loaded.GetShip(0), first);
         EXPECT_EQ(loaded.GetShip(1), third); // the ship after it is read as usual
@@ -373,7 +373,7 @@ TEST(StarFleet, LoadingKeepsOnlyShipsItCanOwn)
     World absurd;
     StarFleet& none = absurd.MakeFleet();
     modeltest::LogCapture log;
-    EXPECT_FALSE(LoadFleetText(absurd, none, Replace(saved, "NShips 3\n", "NShips 2000000000\n")));
+    EXPECT_FALSE(LoadFleetText(absurd, none, FleetReplace(saved, "NShips 3\n", "NShips 2000000000\n")));
     EXPECT_EQ(none.GetShipCount(), 0);
 }
 
@@ -382,7 +382,7 @@ TEST(StarFleet, LayoutIdsStopAtTheFirstFailedRead)
     qvtest::ScopedTempDir dir;
     FleetLayout layout;
     layout.m_ExtraShipIds = {7001, 7002, 7003};
-    const std::string text = Replace(modeltest::SaveText(layout), " 7003\n", "");
+    const std::string text = FleetReplace(modeltest::SaveText(layout), " 7003\n", "");
     FleetLayout loaded;
     TextFileStream in;
     ASSERT_TRUE(in.OpenReadBuffer(text.data(), text.size()));

@@ -23,7 +23,7 @@ using servertest::ServerWorld;
 
 namespace {
 
-std::string Text(const char* label)
+std::string BankruptcyText(const char* label)
 {
     std::string text;
     StringTable::Find(text, label);
@@ -119,9 +119,9 @@ TEST_F(BankruptcyTest, OneCancelledBuildIsReportedWithTheOneText)
     ASSERT_EQ(EventCount(player), 1);
     const PlayerEvent* event = LastEvent(player);
     EXPECT_EQ(event->m_Image, "EVENT_PLAYER_BANKRUPTCY_PROTECTION");
-    EXPECT_EQ(event->m_Description, Text("EVENTSUM_BANKRUPTCY_PROTECTION"));
-    EXPECT_EQ(event->m_Message, Text("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" +
-                                    Text("EVENTMSG_BANKRUPTCY_PROTECTION_CANCELBUILDS_ONE") + "\n");
+    EXPECT_EQ(event->m_Description, BankruptcyText("EVENTSUM_BANKRUPTCY_PROTECTION"));
+    EXPECT_EQ(event->m_Message, BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" +
+                                    BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_CANCELBUILDS_ONE") + "\n");
 }
 
 TEST_F(BankruptcyTest, StartedBuildsGoWithoutRefundAndStillCount)
@@ -142,10 +142,10 @@ TEST_F(BankruptcyTest, StartedBuildsGoWithoutRefundAndStillCount)
     EXPECT_EQ(player.GetSavings(), 40);
     ASSERT_EQ(EventCount(player), 1);
     std::vector<char> line(256);
-    FormatStringArgs(line.data(), line.size(), Text("EVENTMSG_BANKRUPTCY_PROTECTION_CANCELBUILDS").c_str(),
+    FormatStringArgs(line.data(), line.size(), BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_CANCELBUILDS").c_str(),
                      "3");
     EXPECT_EQ(LastEvent(player)->m_Message,
-              Text("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" + line.data() + "\n");
+              BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" + line.data() + "\n");
 }
 
 TEST_F(BankruptcyTest, CostliestColoniesGoButNeverTheHomeSystem)
@@ -172,9 +172,9 @@ TEST_F(BankruptcyTest, CostliestColoniesGoButNeverTheHomeSystem)
 
     ASSERT_EQ(EventCount(player), 3);
     std::vector<char> line(256);
-    FormatStringArgs(line.data(), line.size(), Text("EVENTMSG_BANKRUPTCY_PROTECTION_ABANDON").c_str(), "2");
+    FormatStringArgs(line.data(), line.size(), BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_ABANDON").c_str(), "2");
     EXPECT_EQ(LastEvent(player, 2)->m_Message,
-              Text("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" + line.data() + "\n");
+              BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" + line.data() + "\n");
     EXPECT_EQ(LastEvent(player, 1)->m_Image, "EVENT_COLONY_BANKRUPT");
     EXPECT_NE(LastEvent(player, 1)->m_Message.find(first.m_Name), std::string::npos);
     EXPECT_NE(LastEvent(player, 0)->m_Description.find(second.m_Name), std::string::npos);
@@ -212,10 +212,10 @@ TEST_F(BankruptcyTest, ShipsAreScuttledFleetByFleetUntilTheIncomeIsMet)
         EXPECT_EQ(large->GetShipCount(), 2);
         ASSERT_EQ(EventCount(player), 1);
         std::vector<char> line(256);
-        FormatStringArgs(line.data(), line.size(), Text("EVENTMSG_BANKRUPTCY_PROTECTION_SCUTTLE").c_str(),
+        FormatStringArgs(line.data(), line.size(), BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_SCUTTLE").c_str(),
                          "2");
         EXPECT_EQ(LastEvent(player)->m_Message,
-                  Text("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" + line.data() + "\n");
+                  BankruptcyText("EVENTMSG_BANKRUPTCY_PROTECTION_INTRO") + "\n" + line.data() + "\n");
     }
 }
 

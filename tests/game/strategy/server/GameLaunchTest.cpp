@@ -38,7 +38,7 @@
 
 namespace {
 
-float DistanceBetween(const Vec3& a, const Vec3& b)
+float LaunchDistance(const Vec3& a, const Vec3& b)
 {
     Vec3 d;
     Vec3Subtract(d, a, b);
@@ -237,8 +237,8 @@ TEST_F(GameLaunch, EverySpeciesStartsWithValidDesignsAndFleetsThatMove)
             if (server.GetStarSystem(s) != home)
                 targets.push_back(server.GetStarSystem(s));
         std::stable_sort(targets.begin(), targets.end(), [&](const StarSystem* a, const StarSystem* b) {
-            return DistanceBetween(a->m_Position, fleet->m_Position) <
-                   DistanceBetween(b->m_Position, fleet->m_Position);
+            return LaunchDistance(a->m_Position, fleet->m_Position) <
+                   LaunchDistance(b->m_Position, fleet->m_Position);
         });
         StarMapNode* target = nullptr;
         for (StarSystem* system : targets) {
@@ -259,7 +259,7 @@ TEST_F(GameLaunch, EverySpeciesStartsWithValidDesignsAndFleetsThatMove)
     // The Rezid's home gate group and the Varu bore.
     EXPECT_EQ(departures.size(), 2u);
     for (const Departure& departure : departures)
-        EXPECT_GT(DistanceBetween(departure.m_pFleet->m_Position, departure.m_Home), 0.0f)
+        EXPECT_GT(LaunchDistance(departure.m_pFleet->m_Position, departure.m_Home), 0.0f)
             << SpeciesName(departure.m_pFleet->m_pOwner->m_Species) << " fleet " << departure.m_pFleet->m_Name
             << " never left home";
 }

@@ -20,7 +20,7 @@
 namespace servertest {
 
 // Every notification in the order queued: (player index, number).
-class RecordedNotifications : public IClientNotifications {
+class ShipActionNotifications : public IClientNotifications {
 public:
     bool PostNotification(int32_t playerIndex, int32_t number) override
     {
@@ -98,7 +98,7 @@ public:
         return bucket ? bucket->m_Events : std::vector<PlayerEvent>();
     }
 
-    RecordedNotifications m_Notifications;
+    ShipActionNotifications m_Notifications;
     std::vector<std::unique_ptr<ShipDesign>> m_Designs;
 };
 
