@@ -11,6 +11,20 @@
 
 namespace qvtest {
 
+// True in the AddressSanitizer build, whose programs run several times slower:
+// tests of whole games skip there or allow it more time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Creates a fresh temporary folder, makes it the current directory, and on
 // destruction goes back and removes it. Tests that write files relative to the
 // current directory (logs, settings) run inside one, so parallel tests never meet.

@@ -27,18 +27,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 double ProcessCpuSeconds()
 {
     timespec now{};
@@ -91,7 +79,7 @@ TEST(HeadlessMachineWaiting, AMachineWaitingForAnothersTurnSleeps)
 {
     // The bound is for the plain build: a sanitizer's checks make
     // every wake several times dearer.
-    if (kSanitized)
+    if (qvtest::kSanitized)
         GTEST_SKIP() << "CPU time is measured in the plain build only";
     qvtest::ScopedTempDir dir;
     FileSystem::Shutdown();

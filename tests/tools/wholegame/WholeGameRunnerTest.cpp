@@ -28,18 +28,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The CI game: 60 turns, a few seconds a run today (the AI's turns grow
 // slower as the empires grow: a 300-turn game takes many minutes).
 constexpr int32_t kTurns = 60;
@@ -166,7 +154,7 @@ TEST(WholeGameHost, TheHostsServerAsksItsComputerPlayersAboutEncounters)
 // and a second run of the same seeds prints the same summary lines.
 TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
 {
-    if (kSanitized)
+    if (qvtest::kSanitized)
         GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     const std::string common = " --turns " + std::to_string(kTurns) + " --game-seed 7 --ai-seed 11";
@@ -214,7 +202,7 @@ TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
 // players' own saved state is the AI's part; this checks the game.)
 TEST(WholeGameRunner, AGameSavedAsTextAndCompressedLoadsAndPlaysOn)
 {
-    if (kSanitized)
+    if (qvtest::kSanitized)
         GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     const std::string seeds = " --game-seed 3 --ai-seed 5";
@@ -287,7 +275,7 @@ void PlaySavedAndLoaded(const std::filesystem::path& dir, SavedAndLoaded& out)
 // the live ones did (the research under way, their designs' creation turns).
 TEST(WholeGameRunner, ALoadedGamePlaysItsFirstTurnAsTheGameThatWentOn)
 {
-    if (kSanitized)
+    if (qvtest::kSanitized)
         GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     SavedAndLoaded runs;
@@ -301,7 +289,7 @@ TEST(WholeGameRunner, ALoadedGamePlaysItsFirstTurnAsTheGameThatWentOn)
 // All 30 turns after the load as the game that went on.
 TEST(WholeGameRunner, ALoadedGamePlaysEveryTurnAsTheGameThatWentOn)
 {
-    if (kSanitized)
+    if (qvtest::kSanitized)
         GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     SavedAndLoaded runs;
@@ -320,7 +308,7 @@ TEST(WholeGameRunner, ALoadedGamePlaysEveryTurnAsTheGameThatWentOn)
 // that went on.
 TEST(WholeGameRunner, ANewHostAfterAHostMigrationResumesFromTheSave)
 {
-    if (kSanitized)
+    if (qvtest::kSanitized)
         GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     const std::string& common = kSmallGame;
