@@ -41,7 +41,8 @@ public:
 
     // Waits for the previous save, then starts writing this one on the
     // worker; where no thread can start, the save is written at once. False
-    // only when such a save at once failed.
+    // only when such a save at once failed. Saves start from one thread (the
+    // game's); any thread may wait.
     bool Start(Job job);
     // Waits until no save is being written (and its thread is gone); false
     // when the last one failed (its failure was logged on the worker).
