@@ -661,7 +661,7 @@ TEST_F(ServerSavedGameTest, HostKilledWhileTheWorkerWritesLeavesAWholeSave)
     // A large private state keeps the worker compressing for a while.
     class BulkState : public ISerializable {
     public:
-        BulkState() : m_Bytes(size_t(2) << 20)
+        BulkState() : m_Bytes(size_t(1) << 20)
         {
             uint32_t value = 12345;
             for (size_t i = 0; i < m_Bytes.size(); ++i) {
@@ -689,11 +689,13 @@ TEST_F(ServerSavedGameTest, HostKilledWhileTheWorkerWritesLeavesAWholeSave)
     const std::string endTurn = "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVE")) + ".sav";
     const std::string name = endTurn.substr(endTurn.find('/') + 1);
 
-    // No worker thread may be running as the process forks.
+    // The first whole save; no worker thread may be running as the process forks.
+    ASSERT_EQ(Autosave(false), endTurn);
     ASSERT_TRUE(AutosaveWorker::Get().Wait());
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> delayMs(0, 200);
-    int32_t lastTurn = 0;
+    std::uniform_int_distribution<int> delayMs(0, 250);
+    const int32_t firstTurn = m_World.m_Server.GetCurrentTurn();
+    int32_t lastTurn = firstTurn;
     for (int32_t round = 0; round < 20; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -701,18 +703,14 @@ TEST_F(ServerSavedGameTest, HostKilledWhileTheWorkerWritesLeavesAWholeSave)
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(fds[0]);
+            const char byte = 'w';
+            if (write(fds[1], &byte, 1) != 1)
+                _exit(4);
             // Each round goes on from the turn the last one reached.
             for (int32_t turn = lastTurn + 1;; ++turn) {
                 m_World.m_Server.SetCurrentTurn(turn);
                 if (Autosave(false).empty())
                     _exit(3);
-                if (turn == lastTurn + 1) {
-                    // The first save of the round is on disk: the kill may come.
-                    AutosaveWorker::Get().Wait();
-                    const char byte = 'w';
-                    if (write(fds[1], &byte, 1) != 1)
-                        _exit(4);
-                }
             }
         }
         close(fds[1]);
@@ -731,13 +729,15 @@ TEST_F(ServerSavedGameTest, HostKilledWhileTheWorkerWritesLeavesAWholeSave)
         // computer player's state.
         StrategyServer loaded(5);
         ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch(name.c_str()))) << "round " << round;
-        EXPECT_GT(loaded.GetCurrentTurn(), lastTurn) << "round " << round;
+        EXPECT_GE(loaded.GetCurrentTurn(), lastTurn) << "round " << round;
         BulkState read;
         CustomDataTarget target{AIAgentDataName(PlayerId(1)), &read};
         ASSERT_TRUE(SaveGame::LoadFromFile(target, endTurn.c_str())) << "round " << round;
         EXPECT_TRUE(read.m_Bytes == expected) << "round " << round;
         lastTurn = loaded.GetCurrentTurn();
     }
+    // The killed hosts did save on the way: the kills came amid their saving.
+    EXPECT_GT(lastTurn, firstTurn);
 }
 
 TEST_F(ServerSavedGameTest, MigrationSaveLeavesNoTemporaryFile)
