@@ -560,8 +560,16 @@ TEST(FileTransferTest, LockstepServerSendsToClientInProcessAndOverLoopback)
 // A saved game of 4 MB reaches a joining machine over ENet on loopback in
 // under two seconds (at least 2 MB a second), counted from the start of the
 // transfer; the sender's progress, which the joiner is shown, climbs on the way.
+// The plain build takes about a tenth of that. A sanitizer's allocator costs
+// the message traffic some eight times as much: there the test checks the
+// transfer with a bound it keeps on a loaded machine.
 TEST(FileTransferTest, ASavedGameReachesAJoinerOverLoopbackAtTwoMegabytesASecond)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const double limitSeconds = 15.0;
+#else
+    const double limitSeconds = 2.0;
+#endif
     RegisterOnce();
     qvtest::ScopedTempDir dir;
     const std::string content = Pattern(size_t(4) << 20);
@@ -607,7 +615,7 @@ TEST(FileTransferTest, ASavedGameReachesAJoinerOverLoopbackAtTwoMegabytesASecond
     EXPECT_TRUE(ended);
     EXPECT_EQ(server.m_Sender.GetState(), FileSender::STATE_SENT);
     EXPECT_EQ(client.m_Receiver.GetState(), FileReceiver::STATE_RECEIVED);
-    EXPECT_LT(seconds, 2.0) << "4 MB took " << seconds << " s";
+    EXPECT_LT(seconds, limitSeconds) << "4 MB took " << seconds << " s";
     RecordProperty("transfer_seconds", std::to_string(seconds));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     const auto between =
