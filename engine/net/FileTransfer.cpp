@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/StringUtil.h"
-#include "engine/core/Timer.h"
 #include "engine/net/FileTransferMessages.h"
 #include "engine/net/SyncClient.h"
 #include "engine/net/SyncServer.h"
@@ -14,7 +13,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
@@ -34,15 +32,6 @@ int32_t NextTransferID()
         id = static_cast<int32_t>(s_NextID.fetch_add(1));
     while (id == -1);
     return id;
-}
-
-double TimerSeconds()
-{
-    double frequency = GetTimerFrequencyDouble();
-    if (frequency > 0.0)
-        return static_cast<double>(static_cast<int64_t>(GetTimerTicks())) / frequency;
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(now).count();
 }
 
 std::string Format(const char* format, ...) QV_PRINTF(1, 2);
@@ -127,11 +116,6 @@ FileSender::~FileSender()
     CloseFile();
 }
 
-double FileSender::Now() const
-{
-    return m_Clock ? m_Clock() : TimerSeconds();
-}
-
 void FileSender::CloseFile()
 {
     if (m_pFile)
@@ -173,6 +157,7 @@ void FileSender::Start(FileTransferSend send, const std::string& destinationName
     m_FileSize = 0;
     m_FileCRC = 0;
     m_NextChunk = 1;
+    m_AcknowledgedChunks = 0;
     m_bEndOfFile = false;
 
     m_pFile = fopen(path.c_str(), "rb");
@@ -185,7 +170,6 @@ void FileSender::Start(FileTransferSend send, const std::string& destinationName
         m_Error = text;
         return;
     }
-    m_LastSendTime = Now();
     m_Send = std::move(send);
     m_DestinationName = destinationName;
     m_Path = path;
@@ -197,8 +181,6 @@ void FileSender::Start(FileTransferSend send, const std::string& destinationName
     }
     m_FileSize = static_cast<int32_t>(size);
     m_ChunkSize = kFileChunkSize;
-    m_SendInterval = 0.2;
-    m_NextChunk = 1;
 
     FNMSendNotify notify(m_Path, m_TransferID, m_FileSize);
     Send(notify);
@@ -219,26 +201,26 @@ void FileSender::Start(SyncServer* server, NetClientRecord* client, const std::s
 
 void FileSender::Update()
 {
-    if (m_Step != STEP_SEND_CHUNK || !m_pFile)
-        return;
-    double now = Now();
-    if (now - m_LastSendTime <= m_SendInterval)
-        return;
-    m_LastSendTime = now;
-    m_Buffer.resize(static_cast<size_t>(m_ChunkSize));
-    size_t got = fread(m_Buffer.data(), 1, m_Buffer.size(), m_pFile);
-    m_bEndOfFile = feof(m_pFile) != 0;
-    if (got == m_Buffer.size() || (m_bEndOfFile && !ferror(m_pFile))) {
+    // The last chunk (it may be empty) is the one that reached the end of the file.
+    while (m_Step == STEP_SEND_CHUNK && m_pFile && !m_bEndOfFile &&
+           m_NextChunk - 1 - m_AcknowledgedChunks < kChunksInFlight) {
+        m_Buffer.resize(static_cast<size_t>(m_ChunkSize));
+        size_t got = fread(m_Buffer.data(), 1, m_Buffer.size(), m_pFile);
+        m_bEndOfFile = feof(m_pFile) != 0;
+        if (got != m_Buffer.size() && (!m_bEndOfFile || ferror(m_pFile))) {
+            Fail(Format("Sender encountered an error reading %s.\n", m_Path.c_str()), true);
+            return;
+        }
         int32_t count = static_cast<int32_t>(got);
         FNMChunk chunk(m_Path, m_TransferID, m_NextChunk, m_Buffer.data(), count);
         Send(chunk);
         LogDebug("FileTransfer: Sending chunk %d of %s (%s bytes) to %s.\n", m_NextChunk, m_Path.c_str(),
                  FormatGroupedNumber(count).c_str(), m_DestinationName.c_str());
         ++m_NextChunk;
-        m_Step = STEP_WAIT_CHUNK_REPLY;
-    } else {
-        Fail(Format("Sender encountered an error reading %s.\n", m_Path.c_str()), true);
     }
+    if (m_Step == STEP_SEND_CHUNK &&
+        (m_bEndOfFile || m_NextChunk - 1 - m_AcknowledgedChunks >= kChunksInFlight))
+        m_Step = STEP_WAIT_CHUNK_REPLY;
 }
 
 bool FileSender::OnMessage(const NetMessage& message)
@@ -260,9 +242,12 @@ bool FileSender::OnMessage(const NetMessage& message)
     if (AsMessage<FNMSendReply>(message)) {
         m_Step = STEP_SEND_CHUNK;
     } else if (AsMessage<FNMChunkReply>(message)) {
+        // Only a chunk that was sent can be acknowledged.
+        if (m_AcknowledgedChunks < m_NextChunk - 1)
+            ++m_AcknowledgedChunks;
         if (!m_bEndOfFile) {
             m_Step = STEP_SEND_CHUNK;
-        } else {
+        } else if (m_Step == STEP_WAIT_CHUNK_REPLY && m_AcknowledgedChunks == m_NextChunk - 1) {
             int64_t size = 0;
             uint32_t crc = 0;
             if (!ReadDiskFileCheck(m_Path, size, crc) || size > INT32_MAX) {
@@ -288,8 +273,7 @@ float FileSender::GetProgress() const
 {
     if (m_FileSize <= 0)
         return 0.0f;
-    int32_t sent = m_NextChunk - 1 > 0 ? m_NextChunk - 1 : 0;
-    return static_cast<float>(static_cast<double>(sent) * m_ChunkSize / m_FileSize);
+    return static_cast<float>(static_cast<double>(m_AcknowledgedChunks) * m_ChunkSize / m_FileSize);
 }
 
 // ---------------------------------------------------------------- receiver

@@ -1,7 +1,9 @@
 #pragma once
 // Sending one file from a lockstep server to one client, in chunks of 4096
-// bytes with one chunk in flight at a time, paced at least 0.2 seconds apart so
-// the transfer never floods the connection that carries the game. The receiver
+// bytes. The receiver acknowledges every chunk; the sender keeps a window of
+// chunks in flight (kChunksInFlight), refilled as the acknowledgements come
+// back, so the transfer goes as fast as the connection carries it while the
+// game's own messages never queue behind more than that window. The receiver
 // checks size and CRC-32 before it puts the file in place. Every message names
 // the file and a fresh transfer id; both ends ignore messages of other transfers.
 //
@@ -36,6 +38,11 @@ bool MakeDownloadPath(const std::string& name, std::string& path);
 
 class FileSender {
 public:
+    // Chunks sent and not yet acknowledged, at most: half of what the
+    // transport keeps in flight for one connection (512 KB a second on a
+    // link with a 250 ms round trip, far more on a local network).
+    static constexpr int32_t kChunksInFlight = 32;
+
     enum State : int32_t { STATE_IDLE = 0, STATE_SENDING = 1, STATE_FAILED = 2, STATE_SENT = 3 };
     enum Step : int32_t {
         STEP_WAIT_SEND_REPLY = 0,
@@ -55,12 +62,13 @@ public:
     // Sends through the server's SendTo for that client.
     void Start(SyncServer* server, NetClientRecord* client, const std::string& destinationName,
                const std::string& path);
-    // Called every frame: sends the next chunk when one is due.
+    // Called every frame: sends chunks while the window has room.
     void Update();
     // The owner passes every message from the client; true when it was this
     // transfer's.
     bool OnMessage(const NetMessage& message);
-    // Fraction sent so far; can pass 1 while the last chunk is acknowledged.
+    // Fraction the receiver has acknowledged so far; can pass 1 once the
+    // last chunk is acknowledged.
     float GetProgress() const;
 
     const std::string& GetPath() const { return m_Path; }
@@ -69,11 +77,7 @@ public:
     const std::string& GetError() const { return m_Error; }
     int32_t GetTransferID() const { return m_TransferID; }
 
-    // Tests drive time through this; the default reads the engine's timer.
-    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
-
 private:
-    double Now() const;
     void CloseFile();
     void Fail(const std::string& text, bool tellReceiver);
     void Send(NetMessage& message);
@@ -81,7 +85,6 @@ private:
     State m_State = STATE_IDLE;
     std::string m_Error;
     Step m_Step = STEP_FINISHED;
-    double m_LastSendTime = 0;
     FileTransferSend m_Send;
     std::string m_DestinationName;
     std::string m_Path;
@@ -91,10 +94,11 @@ private:
     int32_t m_FileSize = 0;
     uint32_t m_FileCRC = 0;
     int32_t m_ChunkSize = 4096;
-    double m_SendInterval = 0.2;
+    // The number of the next chunk to send (from 1), and how many chunks the
+    // receiver has acknowledged.
     int32_t m_NextChunk = 1;
+    int32_t m_AcknowledgedChunks = 0;
     std::vector<uint8_t> m_Buffer;
-    std::function<double()> m_Clock;
 };
 
 class FileReceiver {

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -49,6 +50,11 @@ void GZFileStream::ResetState()
 
 bool GZFileStream::CloseFile()
 {
+    if (m_bToMemory) {
+        m_bToMemory = false;
+        m_WriteBuffered = 0;
+        m_Memory = {};
+    }
     bool ok = true;
     if (m_pFile && !FlushWrites())
         ok = false;
@@ -107,6 +113,51 @@ bool GZFileStream::SetFile(const char* path, const char* mode)
     return true;
 }
 
+void GZFileStream::StartMemory(size_t sizeHint)
+{
+    CloseFile();
+    ResetState();
+    m_bToMemory = true;
+    m_Memory.clear();
+    m_Memory.reserve(sizeHint);
+}
+
+bool GZFileStream::TakeMemory(std::vector<uint8_t>& out)
+{
+    if (!m_bToMemory)
+        return false;
+    const bool ok = FlushWrites() && !m_bFailed;
+    if (ok)
+        out = std::move(m_Memory);
+    m_bToMemory = false;
+    m_Memory = {};
+    ResetState();
+    return ok;
+}
+
+bool GZFileStream::WriteContentFile(const char* path, const std::vector<uint8_t>& content, int level)
+{
+    if (!path || !*path) {
+        LogWarning("GZFileStream::WriteContentFile: no file name given.\n");
+        return false;
+    }
+    char mode[8];
+    snprintf(mode, sizeof(mode), "wb%d", std::clamp(level, 1, 9));
+    GZFileStream stream;
+    if (!stream.SetFile(path, mode)) {
+        LogWarning("GZFileStream::WriteContentFile: cannot open %s.\n", path);
+        return false;
+    }
+    // Larger writes to the disk than zlib's default; a failure only keeps the default.
+    gzbuffer(stream.m_pFile, 1u << 17);
+    // The content goes to zlib in one piece: the buffer only gathers small writes.
+    if (!content.empty() && !stream.WriteToFile(content.data(), content.size())) {
+        stream.SetFile(nullptr, nullptr);
+        return false;
+    }
+    return stream.SetFile(nullptr, nullptr);
+}
+
 void GZFileStream::SetExternalFile(gzFile_s* file)
 {
     CloseFile();
@@ -156,7 +207,7 @@ void GZFileStream::Unread(const uint8_t* bytes, size_t count)
 
 bool GZFileStream::WriteRaw(const void* source, size_t count)
 {
-    if (!m_pFile) {
+    if (!m_pFile && !m_bToMemory) {
         m_bFailed = true;
         return false;
     }
@@ -184,6 +235,8 @@ bool GZFileStream::FlushWrites()
         return true;
     const size_t count = m_WriteBuffered;
     m_WriteBuffered = 0;
+    if (m_bToMemory)
+        return WriteToFile(m_pWriteBuffer.get(), count);
     if (!m_pFile) {
         m_bFailed = true;
         return false;
@@ -193,6 +246,10 @@ bool GZFileStream::FlushWrites()
 
 bool GZFileStream::WriteToFile(const uint8_t* in, size_t count)
 {
+    if (m_bToMemory) {
+        m_Memory.insert(m_Memory.end(), in, in + count);
+        return true;
+    }
     size_t done = 0;
     while (done < count) {
         unsigned piece = static_cast<unsigned>(std::min(count - done, kMaxPiece));

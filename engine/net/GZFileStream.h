@@ -23,11 +23,16 @@
 // A file opened for writing is written beside the target under a temporary
 // name and renamed over it when it closes with every byte written; otherwise
 // the old file stays.
+//
+// The stream can also write its uncompressed content to memory (StartMemory),
+// to be compressed into a file later, away from the thread that wrote it
+// (WriteContentFile): the file is the same as one written directly.
 #include "engine/core/IDataStream.h"
 #include "platform/system/AtomicFileWriter.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct gzFile_s;
 
@@ -54,6 +59,18 @@ public:
     // detaches it again.
     void SetExternalFile(gzFile_s* file);
     bool HasFile() const { return m_pFile != nullptr; }
+
+    // Closes any file and writes the uncompressed content to memory from now
+    // on; sizeHint reserves room for it (the size of the last such content).
+    void StartMemory(size_t sizeHint = 0);
+    // Ends writing to memory and hands over the content; false (and nothing
+    // handed over) when a write failed.
+    bool TakeMemory(std::vector<uint8_t>& out);
+    // Compresses uncompressed content, as the stream writes it, into a gzip
+    // file at the zlib level given (1 fastest .. 9 smallest), through the
+    // same replace-whole-or-not-at-all write as SetFile. False with a log
+    // line when any step failed; the old file then stays.
+    static bool WriteContentFile(const char* path, const std::vector<uint8_t>& content, int level);
 
     bool ReadString(const char* label, char* buffer, size_t capacity) override;
     bool ReadBool(const char* label, bool& value) override;
@@ -101,6 +118,8 @@ private:
 
     gzFile_s* m_pFile = nullptr;
     bool m_bExternalFile = false;
+    bool m_bToMemory = false;
+    std::vector<uint8_t> m_Memory;
     AtomicFileWriter m_Writer;
     char m_PendingLabel[kMaxLabelLength + 1] = {};
     bool m_bLabelPending = false;

@@ -15,6 +15,7 @@
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/model/AutosaveWorker.h"
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -399,6 +400,8 @@ void StrategyApp::SetLayerListener(std::unique_ptr<StrategyLayerListener> listen
 
 void StrategyApp::Shutdown()
 {
+    // The game's last automatic save reaches the disk before the game goes.
+    AutosaveWorker::Get().Wait();
     // The renderer holds the device's effect: it goes before the device does.
     m_pSceneRenderer.reset();
     for (RefCounted*& object : m_RenderCache)

@@ -16,6 +16,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/AutosaveWorker.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SavingDuringPlay.h"
@@ -597,6 +598,8 @@ int RunWholeGame(const WholeGameOptions& options)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(control[1]);
         const int code = getppid() == 1 ? 9 : RunObserver(control[0], observerDir, mounts, checksumPath);
+        // _exit skips the static worker's end: its last save is finished here.
+        AutosaveWorker::Get().Wait();
         fflush(nullptr);
         _exit(code);
     }

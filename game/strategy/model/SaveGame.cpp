@@ -4,6 +4,7 @@
 
 #include "engine/core/IDataStream.h"
 #include "engine/core/Log.h"
+#include "engine/net/GZFileStream.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/FlightPlan.h"
@@ -196,6 +197,26 @@ void RestoreFleetPaths(IStrategySim& sim)
     }
 }
 
+// The file's objects: the summary, the simulation and the entries that have an object.
+void WriteObjects(IDataStream& stream, IStrategySim& sim, const std::vector<CustomDataEntry>& entries)
+{
+    GameInfo summary;
+    summary.InitFromGame(sim);
+    stream.WriteObject("Summary", &summary);
+    SimObject simObject(sim);
+    stream.WriteObject("Sim", &simObject);
+    if (entries.empty())
+        return;
+    AICustomDataTable table;
+    for (const CustomDataEntry& entry : entries)
+        if (entry.m_pObject)
+            table.m_IDs.push_back(entry.m_Id);
+    stream.WriteObject("CDT", &table);
+    for (const CustomDataEntry& entry : entries)
+        if (entry.m_pObject)
+            stream.WriteObject("CD", entry.m_pObject);
+}
+
 } // namespace
 
 bool SaveGame::MakeFileName(std::string& out, const char* name, bool unique)
@@ -248,7 +269,7 @@ bool SaveGame::MakeLoadPath(std::string& out, const char* name)
 }
 
 bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
-                     const std::vector<CustomDataEntry>& entries, bool fastCompression)
+                     const std::vector<CustomDataEntry>& entries)
 {
     if (!sim || !fileName || !*fileName) {
         LogWarning("SaveGame::Write: no game or no file name\n");
@@ -257,27 +278,30 @@ bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
     // The streams write beside the target and put the file in its place only
     // when it was written whole, so the old save survives any failure.
     std::unique_ptr<IDataStream> stream;
-    if (!SaveGameFile::OpenForWrite(fileName, stream, binary, fastCompression)) {
+    if (!SaveGameFile::OpenForWrite(fileName, stream, binary)) {
         LogWarning("SaveGame::Write: cannot open %s\n", fileName);
         return false;
     }
-    GameInfo summary;
-    summary.InitFromGame(*sim);
-    stream->WriteObject("Summary", &summary);
-    SimObject simObject(*sim);
-    stream->WriteObject("Sim", &simObject);
-    if (!entries.empty()) {
-        AICustomDataTable table;
-        for (const CustomDataEntry& entry : entries)
-            if (entry.m_pObject)
-                table.m_IDs.push_back(entry.m_Id);
-        stream->WriteObject("CDT", &table);
-        for (const CustomDataEntry& entry : entries)
-            if (entry.m_pObject)
-                stream->WriteObject("CD", entry.m_pObject);
-    }
+    WriteObjects(*stream, *sim, entries);
     if (!SaveGameFile::Close(stream, binary)) {
         LogWarning("SaveGame::Write: writing %s failed; the previous file is kept\n", fileName);
+        return false;
+    }
+    return true;
+}
+
+bool SaveGame::WriteContent(IStrategySim* sim, std::vector<uint8_t>& out,
+                            const std::vector<CustomDataEntry>& entries, size_t sizeHint)
+{
+    if (!sim) {
+        LogWarning("SaveGame::WriteContent: no game\n");
+        return false;
+    }
+    GZFileStream stream;
+    stream.StartMemory(sizeHint);
+    WriteObjects(stream, *sim, entries);
+    if (!stream.TakeMemory(out)) {
+        LogWarning("SaveGame::WriteContent: writing the game failed\n");
         return false;
     }
     return true;

@@ -39,9 +39,13 @@ public:
     // Writes the summary, the simulation and the entries that have an object.
     // The file takes the old one's place only when every write, the flush and
     // the close succeeded; otherwise the old file stays and the result is false.
-    // fastCompression compresses a binary file at a quick level (the autosaves).
     static bool Write(IStrategySim* sim, const char* fileName, bool binary,
-                      const std::vector<CustomDataEntry>& entries, bool fastCompression = false);
+                      const std::vector<CustomDataEntry>& entries);
+    // Writes the same into memory, uncompressed as the compressed file holds
+    // it (GZFileStream::WriteContentFile makes the file of it); sizeHint
+    // reserves room. False with a log line when no game was given or a write failed.
+    static bool WriteContent(IStrategySim* sim, std::vector<uint8_t>& out,
+                             const std::vector<CustomDataEntry>& entries, size_t sizeHint = 0);
     // Resumes the saved game the launch settings name (MakeLoadPath) into the simulation and
     // gives the players back their slots. False when the file does not open or
     // its summary or simulation is damaged.

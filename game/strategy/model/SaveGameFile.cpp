@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFileStream.h"
 #include "engine/net/GZFileStream.h"
+#include "game/strategy/model/AutosaveWorker.h"
 
 #include <zlib.h>
 
@@ -29,20 +30,18 @@ bool IsWholeGzipFile(const char* path)
 
 } // namespace
 
-bool SaveGameFile::OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed,
-                                bool fastCompression)
+bool SaveGameFile::OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed)
 {
     out.reset();
     if (!path || !*path)
         return false;
+    AutosaveWorker::Get().Wait();
     if (!compressed) {
         out.reset(CreateTextFileStream(path, "wt"));
         return out != nullptr;
     }
     auto stream = std::make_unique<GZFileStream>();
-    // A fast level writes a game saved every turn in less than half the time,
-    // for a somewhat larger file; gzip reads either.
-    if (!stream->SetFile(path, fastCompression ? "wb3" : "wb")) {
+    if (!stream->SetFile(path, "wb")) {
         LogWarning("SaveGameFile::OpenForWrite: cannot open %s\n", path);
         return false;
     }
@@ -55,6 +54,7 @@ bool SaveGameFile::OpenForRead(const char* path, std::unique_ptr<IDataStream>& o
     out.reset();
     if (!path || !*path)
         return false;
+    AutosaveWorker::Get().Wait();
     if (IsTextFile(path)) {
         outCompressed = false;
         out.reset(CreateTextFileStream(path, "r"));

@@ -10,9 +10,9 @@
 class SaveGameFile {
 public:
     // A text stream, or a compressed one; false (nothing held) for a missing
-    // or empty path or when the file cannot be opened.
-    static bool OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed,
-                             bool fastCompression = false);
+    // or empty path or when the file cannot be opened. Both opens first wait
+    // for an automatic save still being written (AutosaveWorker).
+    static bool OpenForWrite(const char* path, std::unique_ptr<IDataStream>& out, bool compressed);
     // A text stream for a file that begins with "TXT" (read through the file
     // system), otherwise a compressed one read from disk; outCompressed says
     // which. False (nothing held) when the path is missing or no stream opens.

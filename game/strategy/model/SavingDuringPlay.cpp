@@ -4,6 +4,7 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "game/strategy/model/AutosaveWorker.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategyAppLinks.h"
@@ -44,65 +45,29 @@ bool MakeAutosavePath(std::string& out, const std::string& directory, const char
     return true;
 }
 
-bool Exists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 void RemoveFile(const std::string& path)
 {
     std::error_code error;
     std::filesystem::remove(path, error);
 }
 
-// Puts the complete new save in place and keeps the old one as the backup.
-// The save path holds the old or the new complete file at every moment, and
-// the old one is never lost: it is linked (or copied) to the backup before
-// the new one replaces it.
-bool RotateIntoPlace(const std::string& fresh, const std::string& save, const std::string& backup)
+// The worker's paths do not depend on the current folder, which may change
+// before it writes.
+std::string AbsolutePath(const std::string& path)
 {
     std::error_code error;
-    if (Exists(save)) {
-        const std::string staged = backup + ".tmp";
-        RemoveFile(staged);
-        std::filesystem::create_hard_link(save, staged, error);
-        if (error) {
-            error.clear();
-            std::filesystem::copy_file(save, staged, std::filesystem::copy_options::overwrite_existing,
-                                       error);
-        }
-        if (!error)
-            std::filesystem::rename(staged, backup, error);
-        if (error) {
-            LogWarningLevel(2, "Autosave: cannot keep %s as %s (%s).\n", save.c_str(), backup.c_str(),
-                            error.message().c_str());
-            RemoveFile(staged);
-            error.clear();
-        }
-    }
-    std::filesystem::rename(fresh, save, error);
-    if (error) {
-        LogWarningLevel(2, "Autosave: cannot put %s in place (%s).\n", save.c_str(), error.message().c_str());
-        RemoveFile(fresh);
-        return false;
-    }
-    return true;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
-} // namespace
+// The size of the last automatic save's content: the next one reserves it.
+size_t s_LastContentSize = 0;
 
-void SetSavingGame(ISavingGame* game)
-{
-    s_pSavingGame = game;
-}
-
-ISavingGame* GetSavingGame()
-{
-    return s_pSavingGame;
-}
-
-bool SaveGameWithAIData(const char* fileName, bool compressed, bool fastCompression)
+// Gathers the local players' private data and hands the game and the entries
+// to write: every local computer player's AI state and, on a host in mode 0,
+// every local human player's pending orders. The borrowed AI states go back
+// whatever write did.
+template <typename Write> bool WriteWithPlayerData(Write&& write)
 {
     ISavingGame* game = s_pSavingGame;
     if (!game || !game->IsActive() || !game->GetSimulation())
@@ -127,11 +92,29 @@ bool SaveGameWithAIData(const char* fileName, bool compressed, bool fastCompress
             }
         }
     }
-    const bool written =
-        SaveGame::Write(game->GetSimulation(), fileName, compressed, entries, fastCompression);
+    const bool written = write(game->GetSimulation(), entries);
     for (const BorrowedState& loan : borrowed)
         game->ReturnAIState(*loan.m_pClient, loan.m_pState);
     return written;
+}
+
+} // namespace
+
+void SetSavingGame(ISavingGame* game)
+{
+    s_pSavingGame = game;
+}
+
+ISavingGame* GetSavingGame()
+{
+    return s_pSavingGame;
+}
+
+bool SaveGameWithAIData(const char* fileName, bool compressed)
+{
+    return WriteWithPlayerData([&](IStrategySim* sim, const std::vector<CustomDataEntry>& entries) {
+        return SaveGame::Write(sim, fileName, compressed, entries);
+    });
 }
 
 std::string SaveInfo::GetSaveDirectory(const std::string& savedGamePath)
@@ -165,24 +148,33 @@ std::string Autosave(bool plain)
         LogWarningLevel(2, "Autosave: no usable autosave names.\n");
         return "";
     }
-    // Games that are not hosted keep no plain autosave between sessions; the
-    // plain save about to be written replaces its file whole instead.
-    if (game->GetHostingMode() != 0 && !plain) {
-        RemoveFile(plainSave);
-        RemoveFile(plainBackup);
-    }
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (plain)
-        return SaveGameWithAIData(plainSave.c_str(), true, true) ? plainSave : std::string();
-
-    // The new end-of-turn save is complete on disk before the old one moves.
-    const std::string fresh = endTurnSave + ".new";
-    if (!SaveGameWithAIData(fresh.c_str(), true, true)) {
-        RemoveFile(fresh);
+    // The game is written to memory in the turn; the worker compresses it
+    // and puts it on disk. Games that are not hosted keep no plain autosave
+    // between sessions: the worker drops that pair first (the plain save
+    // replaces its file whole instead).
+    AutosaveWorker::Job job;
+    if (game->GetHostingMode() != 0 && !plain)
+        job.m_RemoveFirst = {AbsolutePath(plainSave), AbsolutePath(plainBackup)};
+    const bool written =
+        WriteWithPlayerData([&](IStrategySim* sim, const std::vector<CustomDataEntry>& entries) {
+            return SaveGame::WriteContent(sim, job.m_Content, entries, s_LastContentSize);
+        });
+    if (!written) {
+        // The files to drop go all the same, once no save writes them.
+        AutosaveWorker::Get().Wait();
+        for (const std::string& file : job.m_RemoveFirst)
+            RemoveFile(file);
         return "";
     }
-    return RotateIntoPlace(fresh, endTurnSave, endTurnBackup) ? endTurnSave : std::string();
+    s_LastContentSize = job.m_Content.size();
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    const std::string& path = plain ? plainSave : endTurnSave;
+    job.m_Path = AbsolutePath(path);
+    if (!plain)
+        job.m_BackupPath = AbsolutePath(endTurnBackup);
+    job.m_Level = AutosaveWorker::kAutosaveLevel;
+    return AutosaveWorker::Get().Start(std::move(job)) ? path : std::string();
 }
 
 bool SaveMigrationGame(std::string& outFileName, uint32_t& outCrc, int32_t& outSize)

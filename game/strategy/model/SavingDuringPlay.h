@@ -43,14 +43,16 @@ ISavingGame* GetSavingGame();
 // Writes the running game, compressed (or as text), with every local computer
 // player's AI state ("AIAgent") and, on a host in mode 0, every local human
 // player's pending orders ("TurnCommands2"). False when no game runs or the
-// write failed (the previous file is then kept). The automatic saves, written
-// every turn, compress at a quick level (fastCompression).
-bool SaveGameWithAIData(const char* fileName, bool compressed = true, bool fastCompression = false);
+// write failed (the previous file is then kept).
+bool SaveGameWithAIData(const char* fileName, bool compressed = true);
 
 // The automatic saves: the plain one when the local player ends a turn, the
 // end-of-turn one (plain false) when all battles of a networked turn are
-// done. The end-of-turn save keeps the previous one as its backup, moved only
-// once the new file is complete. The path written, or "" when nothing was.
+// done. The game is written to memory at once; AutosaveWorker compresses it
+// at a quick level and writes the file on its thread (a failure there is
+// logged). The end-of-turn save keeps the previous one as its backup, moved
+// only once the new file is complete. The path the save goes to, or "" when
+// the game could not be saved.
 std::string Autosave(bool plain);
 
 // The folder and the extension of a game's saved-game path; a game not yet

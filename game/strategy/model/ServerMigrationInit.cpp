@@ -36,8 +36,6 @@ bool ServerMigrationProcessor::Init(SyncServer* server, const std::vector<NetCli
     for (PendingClient& pending : m_PendingClients) {
         SendEventKind(pending.m_pClient, SNMGenericEvent::EVENT_MIGRATION_START);
         pending.m_pSender = std::make_unique<FileSender>();
-        if (m_Clock)
-            pending.m_pSender->SetClock(m_Clock);
         const std::string name = pending.m_pClient ? pending.m_pClient->m_Name : std::string();
         pending.m_pSender->Start(server, pending.m_pClient, name, m_FileName);
     }

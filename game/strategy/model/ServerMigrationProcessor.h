@@ -49,9 +49,6 @@ public:
         m_Screen = screen;
         m_pDialogManager = dialogManager;
     }
-    // The clock that paces the file senders (the server's); set before Init.
-    // The engine's timer when none is given.
-    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
     // Saves the game and starts sending it to every client, then shows the
     // host's dialog, modal and centred in the screen; true when the migration
     // has begun.
@@ -121,5 +118,4 @@ protected:
     Rect m_Screen{0, 0, 1024, 768};
     DialogManager* m_pDialogManager = nullptr;
     uint8_t* m_pRefreshFlag = nullptr;
-    std::function<double()> m_Clock;
 };

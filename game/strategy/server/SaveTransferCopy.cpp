@@ -1,6 +1,7 @@
 #include "game/strategy/server/SaveTransferCopy.h"
 
 #include "engine/core/Log.h"
+#include "game/strategy/model/AutosaveWorker.h"
 #include "game/strategy/model/SlotPassword.h"
 
 #include <zlib.h>
@@ -72,9 +73,11 @@ bool ReadCompressed(const std::string& path, Bytes& out)
     return ok;
 }
 
-// Reads the saved game in its uncompressed form.
+// Reads the saved game in its uncompressed form, once an automatic save
+// still being written is on disk.
 bool ReadSave(const std::string& path, Bytes& out, bool& outText)
 {
+    AutosaveWorker::Get().Wait();
     Bytes raw;
     if (!ReadRawFile(path, raw))
         return false;

@@ -613,7 +613,6 @@ bool StrategyNetworkServer::StartHostMigration()
     }
     m_pMigration = std::make_unique<ServerMigrationProcessor>();
     m_pMigration->SetScreen(m_DialogScreen, m_pDialogManager);
-    m_pMigration->SetClock([this] { return Now(); });
     if (!m_pMigration->Init(this, targets)) {
         LogWarningLevel(2, "HostMigration failed: ServerMigrationProcessor::Init()\n");
         m_pMigration.reset();

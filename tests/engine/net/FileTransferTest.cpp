@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -58,13 +60,8 @@ struct Loop {
     std::vector<int32_t> chunkSizes;
     std::vector<std::string> sentTypes;
     std::function<void(FNMChunk&)> tamper;
-    double now = 100.0;
 
-    Loop()
-    {
-        RegisterOnce();
-        sender.SetClock([this] { return now; });
-    }
+    Loop() { RegisterOnce(); }
 
     FileTransferSend ToClient()
     {
@@ -105,12 +102,10 @@ struct Loop {
             EXPECT_TRUE(sender.OnMessage(*m));
         }
     }
-    // Runs frames of a quarter second until both queues are quiet and the
-    // sender has finished.
+    // Runs frames until both queues are quiet and the sender has finished.
     void Run()
     {
         for (int frame = 0; frame < 1000; ++frame) {
-            now += 0.25;
             sender.Update();
             DeliverToClient();
             DeliverToServer();
@@ -123,7 +118,7 @@ struct Loop {
 
 } // namespace
 
-TEST(FileTransferTest, FilesGoInPacedChunksAndArriveWhole)
+TEST(FileTransferTest, FilesGoInChunksAndArriveWhole)
 {
     struct Case {
         size_t size;
@@ -157,30 +152,44 @@ TEST(FileTransferTest, FilesGoInPacedChunksAndArriveWhole)
     }
 }
 
-TEST(FileTransferTest, SenderPacesChunksAndReportsProgress)
+TEST(FileTransferTest, SenderKeepsAWindowOfChunksInFlightAndReportsProgress)
 {
     qvtest::ScopedTempDir dir;
-    qvtest::WriteFile("big.bin", Pattern(10000));
+    const int32_t window = FileSender::kChunksInFlight;
+    const size_t size = static_cast<size_t>(kFileChunkSize) * (window + 10) + 100;
+    qvtest::WriteFile("big.bin", Pattern(size));
     Loop loop;
     nettest::LogCapture log;
     loop.sender.Start(loop.ToClient(), "Player2", "big.bin");
     EXPECT_EQ(loop.sender.GetStep(), FileSender::STEP_WAIT_SEND_REPLY);
+    loop.sender.Update(); // nothing before the receiver answers
     EXPECT_EQ(loop.toClient.size(), 1u);
     loop.DeliverToClient();
     loop.DeliverToServer();
     ASSERT_EQ(loop.sender.GetStep(), FileSender::STEP_SEND_CHUNK);
-    loop.now += 0.15; // not more than the interval since the start
+
+    // The window fills at once, and no further.
     loop.sender.Update();
-    EXPECT_TRUE(loop.toClient.empty());
-    EXPECT_EQ(loop.sender.GetProgress(), 0.0f);
-    loop.now += 0.1;
-    loop.sender.Update();
-    EXPECT_EQ(loop.toClient.size(), 1u);
+    EXPECT_EQ(loop.toClient.size(), static_cast<size_t>(window));
     EXPECT_EQ(loop.sender.GetStep(), FileSender::STEP_WAIT_CHUNK_REPLY);
-    EXPECT_FLOAT_EQ(loop.sender.GetProgress(), 4096.0f / 10000.0f);
-    loop.sender.Update(); // one chunk in flight at a time
-    EXPECT_EQ(loop.toClient.size(), 1u);
+    EXPECT_EQ(loop.sender.GetProgress(), 0.0f) << "nothing acknowledged yet";
+    loop.sender.Update();
+    EXPECT_EQ(loop.toClient.size(), static_cast<size_t>(window));
+
+    // Each acknowledgement makes room for one more chunk.
+    loop.DeliverToClient();
+    ASSERT_EQ(loop.toServer.size(), static_cast<size_t>(window));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(loop.sender.OnMessage(*loop.toServer.front()));
+        loop.toServer.pop_front();
+    }
+    EXPECT_FLOAT_EQ(loop.sender.GetProgress(), 3.0f * kFileChunkSize / static_cast<float>(size));
+    loop.sender.Update();
+    EXPECT_EQ(loop.toClient.size(), 3u);
+    EXPECT_EQ(loop.sender.GetStep(), FileSender::STEP_WAIT_CHUNK_REPLY);
     loop.Run();
+    EXPECT_EQ(loop.receiver->GetState(), FileReceiver::STATE_RECEIVED);
+    EXPECT_EQ(qvtest::ReadFile("Downloads/big.bin"), Pattern(size));
     EXPECT_GT(loop.sender.GetProgress(), 1.0f) << "can pass 1 at the end";
 }
 
@@ -220,7 +229,6 @@ TEST(FileTransferTest, CorruptedChunkFailsBothEndsAndLeavesNoFile)
         loop.sender.Start(loop.ToClient(), "Player2", "save.bin");
         loop.DeliverToClient();
         loop.DeliverToServer();
-        loop.now += 1;
         loop.sender.Update();
         loop.DeliverToClient();
         EXPECT_TRUE(fs::exists("Downloads/save.bin.tmp"));
@@ -276,7 +284,6 @@ TEST(FileTransferTest, TransfersStartedBackToBackHaveTheirOwnIds)
 
     for (int frame = 0; frame < 100; ++frame) {
         for (int i = 0; i < 2; ++i) {
-            loops[i].now += 0.25;
             loops[i].sender.Update();
             // Each client writes in its own folder.
             fs::current_path(clientDirs[i]);
@@ -548,4 +555,75 @@ TEST(FileTransferTest, LockstepServerSendsToClientInProcessAndOverLoopback)
         EXPECT_FALSE(fs::exists(outer.Path() / "x.tmp")) << mode;
         fs::current_path(outer.Path());
     }
+}
+
+// A saved game of 4 MB reaches a joining machine over ENet on loopback in
+// under two seconds (at least 2 MB a second), counted from the start of the
+// transfer; the sender's progress, which the joiner is shown, climbs on the way.
+// The plain build takes about a tenth of that. A sanitizer's allocator costs
+// the message traffic some eight times as much: there the test checks the
+// transfer with a bound it keeps on a loaded machine.
+TEST(FileTransferTest, ASavedGameReachesAJoinerOverLoopbackAtTwoMegabytesASecond)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const double limitSeconds = 15.0;
+#else
+    const double limitSeconds = 2.0;
+#endif
+    RegisterOnce();
+    qvtest::ScopedTempDir dir;
+    const std::string content = Pattern(size_t(4) << 20);
+    fs::create_directories("outbox");
+    qvtest::WriteFile("outbox/Game.sav", content);
+    nettest::LogCapture quiet(0);
+    NetworkService hostNet, clientNet;
+    SendingServer server;
+    ReceivingClient client;
+    auto pump = [&] {
+        hostNet.Pump();
+        clientNet.Pump();
+        server.Update();
+        server.m_Sender.Update();
+        client.Update();
+    };
+    ASSERT_TRUE(hostNet.Startup(0.5f, 10.0f, 1024) && clientNet.Startup(0.5f, 10.0f, 1024));
+    server.SetNetworkService(&hostNet);
+    client.SetNetworkService(&clientNet);
+    ASSERT_TRUE(server.Start(SyncServer::MODE_NETWORK, true, -1, 4, nettest::MakeRequest()));
+    StringTriple record;
+    record.m_ProxyAddress = server.GetImplStatus().m_ProxyAddress;
+    ASSERT_TRUE(clientNet.CreateClientSocket());
+    StringTriple host;
+    host.m_HostName = "127.0.0.1";
+    host.m_Port = hostNet.GetHostPort();
+    ASSERT_EQ(clientNet.Connect(host, nettest::MakeRequest()), 0);
+    ASSERT_TRUE(nettest::WaitUntil([&] { return clientNet.GetConnectionState() == 1; }, pump));
+    ASSERT_EQ(client.Start(SyncServer::MODE_NETWORK, record, nettest::MakeRequest()), 0);
+    ASSERT_TRUE(nettest::WaitUntil([&] { return server.GetClients().size() == 1; }, pump));
+
+    std::vector<float> progress;
+    const auto start = std::chrono::steady_clock::now();
+    server.m_Sender.Start(&server, server.GetClients()[0], "Player1", "outbox/Game.sav");
+    const bool ended = nettest::WaitUntil(
+        [&] {
+            progress.push_back(server.m_Sender.GetProgress());
+            return server.m_Sender.GetState() != FileSender::STATE_SENDING &&
+                   client.m_Receiver.GetState() != FileReceiver::STATE_RECEIVING;
+        },
+        pump, 30.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(server.m_Sender.GetState(), FileSender::STATE_SENT);
+    EXPECT_EQ(client.m_Receiver.GetState(), FileReceiver::STATE_RECEIVED);
+    EXPECT_LT(seconds, limitSeconds) << "4 MB took " << seconds << " s";
+    RecordProperty("transfer_seconds", std::to_string(seconds));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    const auto between =
+        std::count_if(progress.begin(), progress.end(), [](float p) { return p > 0.1f && p < 0.9f; });
+    EXPECT_GT(between, 0) << "no progress shown on the way";
+    client.Shutdown();
+    server.Shutdown();
+    clientNet.Shutdown();
+    hostNet.Shutdown();
+    EXPECT_EQ(qvtest::ReadFile("Downloads/Game.sav"), content);
 }

@@ -678,14 +678,11 @@ TEST_F(NetworkClientTest, ReceivedFilesInTempGoWithTheConnection)
         std::ofstream source(name, std::ios::binary);
         source << std::string(10000, 'x');
     }
-    double now = 0.0;
     const auto receive = [&](const char* name) {
         FileSender sender;
-        sender.SetClock([&now] { return now; });
         m_Host.m_pSender = &sender;
         sender.Start(&m_Host, m_Host.GetClients()[0], name, name);
         for (int i = 0; i < 200 && sender.GetState() == FileSender::STATE_SENDING; ++i) {
-            now += 0.25;
             sender.Update();
             m_Client.Update();
             m_Host.Update();

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "KillMidWrite.h"
 #include "ServerWorld.h"
 #include "TestSupport.h"
@@ -13,6 +14,7 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/AutosaveWorker.h"
 #include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
@@ -25,13 +27,22 @@
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/AutoResolveCombat.h"
+#include "platform/system/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -100,6 +111,21 @@ public:
     int32_t m_Mood = 0;
 };
 
+// The uncompressed content of a gzip file.
+std::string Inflate(const std::string& path)
+{
+    std::string out;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return out;
+    char buffer[65536];
+    int got;
+    while ((got = gzread(file, buffer, sizeof(buffer))) > 0)
+        out.append(buffer, static_cast<size_t>(got));
+    gzclose(file);
+    return out;
+}
+
 // Level-2 warnings on, and what goes to stderr kept.
 struct VerboseLog {
     VerboseLog() : m_Verbosity(GetConsoleVerbosity()) { SetConsoleVerbosity(2); }
@@ -134,6 +160,7 @@ protected:
     }
     void TearDown() override
     {
+        AutosaveWorker::Get().Wait();
         SetSavingGame(nullptr);
         FileSystem::Shutdown();
     }
@@ -535,6 +562,182 @@ TEST_F(ServerSavedGameTest, AutosaveKilledMidSaveKeepsThePreviousOne)
     });
     ASSERT_TRUE(killed);
     EXPECT_EQ(TurnOf(endTurn), 9);
+}
+
+// The worker's file holds exactly what the direct write of the same game
+// holds, once uncompressed: older builds read it as they read any save.
+TEST_F(ServerSavedGameTest, TheWorkersFileHoldsWhatADirectWriteHolds)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    AIState state;
+    state.m_Mood = 23;
+    game.m_pAIState = &state;
+    LocalClient computer(PlayerId(1), true);
+    game.m_Clients = {&computer};
+    ASSERT_TRUE(SaveGameWithAIData("SavedGames/Direct.sav"));
+    const std::string endTurn = "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVE")) + ".sav";
+    ASSERT_EQ(Autosave(false), endTurn);
+    ASSERT_TRUE(AutosaveWorker::Get().Wait());
+    const std::string direct = Inflate("SavedGames/Direct.sav");
+    ASSERT_FALSE(direct.empty());
+    EXPECT_EQ(Inflate(endTurn), direct);
+    // A plain gzip stream, at the worker's quick level.
+    const std::string file = qvtest::ReadFile(endTurn);
+    ASSERT_GE(file.size(), 10u);
+    EXPECT_EQ(static_cast<uint8_t>(file[0]), 0x1f);
+    EXPECT_EQ(static_cast<uint8_t>(file[1]), 0x8b);
+    StrategyServer loaded(5);
+    const std::string name = endTurn.substr(endTurn.find('/') + 1);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch(name.c_str())));
+    EXPECT_EQ(Checksum(loaded), Checksum(m_World.m_Server));
+}
+
+// The turn goes on while the worker writes; whoever reads or writes a saved
+// game meanwhile waits for the new file.
+TEST_F(ServerSavedGameTest, ReadersWaitForTheSaveTheWorkerWrites)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    const std::string endTurn = "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVE")) + ".sav";
+    ASSERT_EQ(Autosave(false), endTurn);
+    ASSERT_TRUE(AutosaveWorker::Get().Wait());
+
+    static std::atomic<bool> s_Held{false};
+    static std::atomic<bool> s_Release{false};
+    s_Held = false;
+    s_Release = false;
+    SetAtomicFileCommitHook([](const char*) {
+        s_Held = true;
+        while (!s_Release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    m_World.m_Server.SetCurrentTurn(10);
+    EXPECT_EQ(Autosave(false), endTurn);
+    while (!s_Held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(AutosaveWorker::Get().IsBusy());
+    std::atomic<int32_t> readTurn{-2};
+    std::thread reader([&] { readTurn = TurnOf(endTurn); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readTurn.load(), -2) << "read the file before the save was done";
+    s_Release = true;
+    reader.join();
+    SetAtomicFileCommitHook(nullptr);
+    EXPECT_EQ(readTurn.load(), 10);
+    EXPECT_FALSE(AutosaveWorker::Get().IsBusy());
+}
+
+// A write that fails on the worker is logged, and the previous save stays.
+TEST_F(ServerSavedGameTest, AFailedWriteOnTheWorkerIsLogged)
+{
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    const std::string endTurn = "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVE")) + ".sav";
+    ASSERT_EQ(Autosave(false), endTurn);
+    ASSERT_TRUE(AutosaveWorker::Get().Wait());
+    // A folder where the new file is written first: the write cannot finish.
+    std::filesystem::create_directories(endTurn + ".new/in-the-way");
+    VerboseLog log;
+    m_World.m_Server.SetCurrentTurn(12);
+    EXPECT_EQ(Autosave(false), endTurn);
+    EXPECT_FALSE(AutosaveWorker::Get().Wait());
+    const std::string logged = log.m_Err.Text();
+    EXPECT_NE(logged.find("AutosaveWorker: the save of "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(endTurn + " failed; the previous file is kept"), std::string::npos) << logged;
+    EXPECT_EQ(TurnOf(endTurn), 9);
+    std::filesystem::remove_all(endTurn + ".new");
+    m_World.m_Server.SetCurrentTurn(13);
+    EXPECT_EQ(Autosave(false), endTurn);
+    EXPECT_TRUE(AutosaveWorker::Get().Wait());
+    EXPECT_EQ(TurnOf(endTurn), 13);
+}
+
+// The host killed at random moments while it saves turn after turn, the
+// worker writing most of the time: whatever the moment, the end-of-turn save
+// on disk is a whole one that the game loads.
+TEST_F(ServerSavedGameTest, HostKilledWhileTheWorkerWritesLeavesAWholeSave)
+{
+    // A large private state keeps the worker compressing for a while.
+    class BulkState : public ISerializable {
+    public:
+        BulkState() : m_Bytes(size_t(1) << 20)
+        {
+            uint32_t value = 12345;
+            for (size_t i = 0; i < m_Bytes.size(); ++i) {
+                value = value * 1103515245u + 12345u;
+                m_Bytes[i] = static_cast<uint8_t>((value >> 16) % 23);
+            }
+        }
+        void Save(IDataStream& stream) override
+        {
+            stream.WriteBytes("Bytes", m_Bytes.data(), m_Bytes.size());
+        }
+        void Load(IDataStream& stream) override
+        {
+            m_Bytes.assign(m_Bytes.size(), 0);
+            stream.ReadBytes("Bytes", m_Bytes.data(), m_Bytes.size());
+        }
+        std::vector<uint8_t> m_Bytes;
+    } bulk;
+    const std::vector<uint8_t> expected = bulk.m_Bytes;
+    SavingGame game(&m_World.m_Server);
+    SetSavingGame(&game);
+    LocalClient computer(PlayerId(1), true);
+    game.m_pAIState = &bulk;
+    game.m_Clients = {&computer};
+    const std::string endTurn = "SavedGames/" + std::string(Localize("@QVNE_GAME_ENDTURN_AUTOSAVE")) + ".sav";
+    const std::string name = endTurn.substr(endTurn.find('/') + 1);
+
+    // The first whole save; no worker thread may be running as the process forks.
+    ASSERT_EQ(Autosave(false), endTurn);
+    ASSERT_TRUE(AutosaveWorker::Get().Wait());
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> delayMs(0, 250);
+    const int32_t firstTurn = m_World.m_Server.GetCurrentTurn();
+    int32_t lastTurn = firstTurn;
+    for (int32_t round = 0; round < 20; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            const char byte = 'w';
+            if (write(fds[1], &byte, 1) != 1)
+                _exit(4);
+            // Each round goes on from the turn the last one reached.
+            for (int32_t turn = lastTurn + 1;; ++turn) {
+                m_World.m_Server.SetCurrentTurn(turn);
+                if (Autosave(false).empty())
+                    _exit(3);
+            }
+        }
+        close(fds[1]);
+        char byte = 0;
+        const bool started = qvtest::ReadWithin(fds[0], &byte, 1, 30.0);
+        close(fds[0]);
+        if (started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(started) << "round " << round;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+
+        // The production loader takes the save whole: the game and the
+        // computer player's state.
+        StrategyServer loaded(5);
+        ASSERT_TRUE(SaveGame::LoadOnServer(&loaded, Launch(name.c_str()))) << "round " << round;
+        EXPECT_GE(loaded.GetCurrentTurn(), lastTurn) << "round " << round;
+        BulkState read;
+        CustomDataTarget target{AIAgentDataName(PlayerId(1)), &read};
+        ASSERT_TRUE(SaveGame::LoadFromFile(target, endTurn.c_str())) << "round " << round;
+        EXPECT_TRUE(read.m_Bytes == expected) << "round " << round;
+        lastTurn = loaded.GetCurrentTurn();
+    }
+    // The killed hosts did save on the way: the kills came amid their saving.
+    EXPECT_GT(lastTurn, firstTurn);
 }
 
 TEST_F(ServerSavedGameTest, MigrationSaveLeavesNoTemporaryFile)
