@@ -159,6 +159,11 @@ void AIPlayerContext::DoColonyMaintenance(int32_t pass)
         PushScriptClient(m_pClient);
         std::vector<StarSystem*> colonies;
         ColonyList(*m_pClient, colonies);
+        // Between these orders only the colonies' rates change: the route
+        // updates they cause read the rest of the game once.
+        TradeSectorList* trade = m_pClient->GetTradeSectorList();
+        if (trade)
+            trade->BeginRatesBatch();
         for (StarSystem* colony : colonies) {
             if (!colony)
                 continue;
@@ -171,6 +176,8 @@ void AIPlayerContext::DoColonyMaintenance(int32_t pass)
                          output.m_Terraforming);
             cl_SetOverharvest(&handle, output.m_Overharvest);
         }
+        if (trade)
+            trade->EndRatesBatch();
         PopScriptClient();
     }
     CallAgent("ai_doColonyMaintenance");

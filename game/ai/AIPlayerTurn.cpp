@@ -21,6 +21,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeSectorList.h"
 
 #include <algorithm>
 
@@ -310,6 +311,10 @@ void AIPlayerContext::ApplyColonyOutputPolicy()
 {
     if (m_pOwnPlayer->m_Policy == 0)
         return;
+    // Rates orders alone: their route updates read the rest of the game once.
+    TradeSectorList* trade = m_pClient->GetTradeSectorList();
+    if (trade)
+        trade->BeginRatesBatch();
     for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
         StarSystem* system = m_pClient->GetStarSystem(i);
         if (!system || system->GetOwner() != m_pOwnPlayer)
@@ -322,6 +327,8 @@ void AIPlayerContext::ApplyColonyOutputPolicy()
         rates.m_Terraforming = 0.0f;
         m_pClient->OrderSystemRates(system, rates);
     }
+    if (trade)
+        trade->EndRatesBatch();
 }
 
 void AIPlayerContext::OnSystemLost(const AIEvent& event)
