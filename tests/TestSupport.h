@@ -2,15 +2,12 @@
 // Small helpers shared by the test executables.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace qvtest {
 
@@ -97,19 +94,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 inline std::filesystem::path DataDir()
 {
     return std::filesystem::path(QV_SOURCE_DIR) / "data";
-}
-
-// The files of a folder of broken inputs kept beside a test
-// (tests/<folder>), as (file name, bytes) in name order.
-inline std::vector<std::pair<std::string, std::string>> ReadCorpus(const std::string& folder)
-{
-    std::vector<std::pair<std::string, std::string>> files;
-    const std::filesystem::path path = std::filesystem::path(QV_SOURCE_DIR) / "tests" / folder;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-        if (entry.is_regular_file())
-            files.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 } // namespace qvtest

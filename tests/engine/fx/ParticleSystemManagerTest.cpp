@@ -2,6 +2,7 @@
 // passes, handles, detach policies and the render buckets; and the shipped
 // effects run headless through the real manager from the data tree.
 #include "engine/fx/ParticleSystemManager.h"
+#include "BrokenInputs.h"
 #include "LoggedCall.h"
 #include "ParticleTestSupport.h"
 #include "engine/core/FileSystem.h"

@@ -5,6 +5,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/ShaderEffect.h"
 
+#include "BrokenInputs.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
 

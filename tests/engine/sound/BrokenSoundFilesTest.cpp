@@ -7,6 +7,7 @@
 #include "engine/sound/StreamingSound.h"
 #include "engine/sound/WaveFile.h"
 
+#include "BrokenInputs.h"
 #include "LoggedCall.h"
 #include "engine/sound/SoundTestSupport.h"
 
