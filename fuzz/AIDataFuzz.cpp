@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kFile = "Fuzz.csv";
 
+// Kept for the whole run.
+GameDefinitions* s_pDefinitions = nullptr;
+
 // The shipped data tree beside this source's folder.
 std::string DataFolder()
 {
@@ -41,8 +44,8 @@ StrategyAIRunner* Setup()
     ShipClassEdict::Init();
     StringTable::Load("Locale/English/Strings.csv");
     GlobalConsts::LoadAll();
-    auto* definitions = new GameDefinitions();
-    if (!definitions->LoadGameDefinitions())
+    s_pDefinitions = new GameDefinitions();
+    if (!s_pDefinitions->LoadGameDefinitions())
         return nullptr;
     return new StrategyAIRunner();
 }

@@ -1,8 +1,9 @@
 // links: game_app
 // Feeds arbitrary bytes to the player profile readers as a profile file, as
 // the settings file qvne.ini and as a profile of the older format: identity,
-// game-list filters, key bindings and statistics are read, the profile is made
-// current (its id and bindings written back), and old profiles are converted.
+// game-list filters, key bindings and statistics are read. Switching to a
+// profile and converting old ones write every key back through the INI writer,
+// about a second a run, so the regular tests do those on the broken profiles.
 // Everything happens in the target's own temporary folder.
 #include "engine/core/IniSettings.h"
 #include "fuzz/FuzzInput.h"
@@ -71,10 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadOldProfile("Profiles/Old.profile", old);
     GetCurrentProfile();
     CurrentProfileExists();
-
-    // Made current: the id and the completed bindings are written back.
-    SwitchProfile(kProfile);
-    SaveProfileStats(kProfile, stats);
-    ConvertOldProfiles();
     return 0;
 }
