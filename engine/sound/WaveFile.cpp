@@ -60,7 +60,9 @@ size_t ReadMemory(void* buffer, size_t size, size_t count, void* source)
     const size_t wanted = size * count;
     const size_t left = reader->m_Size - reader->m_At;
     const size_t taken = wanted < left ? wanted : left;
-    memcpy(buffer, reader->m_Data + reader->m_At, taken);
+    // An empty file has no bytes to point at.
+    if (taken > 0)
+        memcpy(buffer, reader->m_Data + reader->m_At, taken);
     reader->m_At += taken;
     return size ? taken / size : 0;
 }
@@ -80,21 +82,27 @@ bool WaveFile::Open(const std::string& name)
     const uint64_t got = length ? fs->ReadCurrent(m_Memory.data(), length) : 0;
     fs->CloseCurrent();
     if (got != length) {
+        LogWarning("WaveFile::Open: %s could not be read whole\n", name.c_str());
         m_Memory.clear();
         return false;
     }
     if (EndsWithOgg(name)) {
         if (!DecodeOgg()) {
+            LogWarning("WaveFile::Open: %s is not an Ogg Vorbis stream of at most %u bytes of sound\n",
+                       name.c_str(), kMaxWaveDataBytes);
             Close();
             return false;
         }
         return true;
     }
     if (!ReadFormat()) {
+        LogWarning("WaveFile::Open: %s is not a RIFF/WAVE file with a format\n", name.c_str());
         Close();
         return false;
     }
     if (!ResetFile()) {
+        LogWarning("WaveFile::Open: %s has no data chunk of at most %u bytes\n", name.c_str(),
+                   kMaxWaveDataBytes);
         Close();
         return false;
     }
@@ -144,7 +152,7 @@ bool WaveFile::ResetFile()
         return false;
     size_t body = 0;
     uint32_t size = 0;
-    if (!FindChunk(m_Memory, 12, m_RiffEnd, "data", &body, &size))
+    if (!FindChunk(m_Memory, 12, m_RiffEnd, "data", &body, &size) || size > kMaxWaveDataBytes)
         return false;
     m_DataSize = size;
     m_DataStart = body;
@@ -190,13 +198,14 @@ bool WaveFile::DecodeOgg()
     char chunk[4096];
     int section = 0;
     long got = 0;
-    while ((got = ov_read(&file, chunk, sizeof(chunk), 0, 2, 1, &section)) > 0)
+    while ((got = ov_read(&file, chunk, sizeof(chunk), 0, 2, 1, &section)) > 0 &&
+           samples.size() <= kMaxWaveDataBytes)
         samples.insert(samples.end(), chunk, chunk + got);
     const int channels = info ? info->channels : 0;
     const long rate = info ? info->rate : 0;
     ov_clear(&file);
     if (got < 0 || channels <= 0 || channels > 0xFFFF || rate <= 0 || samples.empty() ||
-        samples.size() > 0xFFFFFFFFu)
+        samples.size() > kMaxWaveDataBytes)
         return false;
     m_Format = WaveFormat();
     m_Format.m_FormatTag = kWaveFormatPcm;

@@ -23,6 +23,10 @@ struct WaveFormat {
 
 constexpr uint16_t kWaveFormatPcm = 1;
 
+// The most sample data one sound may hold (six minutes of 44.1 kHz 16-bit
+// stereo and more): a file may state any size, and its buffer is made that big.
+constexpr uint32_t kMaxWaveDataBytes = 64u << 20;
+
 class WaveFile {
 public:
     WaveFile() = default;
@@ -32,7 +36,9 @@ public:
 
     // Reads the whole file and its format; false (data size 0) when the file
     // is missing, short, or not a RIFF/WAVE with a "fmt " chunk of at least 16
-    // bytes and a "data" chunk (or not an Ogg Vorbis stream).
+    // bytes and a "data" chunk of at most kMaxWaveDataBytes (or not an Ogg
+    // Vorbis stream that decodes to at most that many bytes). A file that is
+    // there but refused is logged.
     bool Open(const std::string& name);
     // Parses the "fmt " chunk of the memory copy.
     bool ReadFormat();

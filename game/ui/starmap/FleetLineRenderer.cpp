@@ -90,6 +90,14 @@ bool FleetLineRenderer::LoadStyle(const char* path)
         m_ArrowTextureNames[i] = kDefaultArrowTexture;
         LoadTexture(m_pArrowTextures[i], m_ArrowTextureNames[i]);
     }
+    for (float* length : {&m_ArrowLength, &m_GapLength}) {
+        if (std::isfinite(*length) && *length >= 0.0f)
+            continue;
+        LogWarning("FleetLineRenderer::LoadStyle: %s: %s %g is not a length, no arrows are drawn\n", path,
+                   length == &m_ArrowLength ? "ArrowLength" : "GapLength", double(*length));
+        *length = 0.0f;
+        m_ArrowLength = 0.0f;
+    }
     return opened;
 }
 
@@ -189,7 +197,8 @@ FleetLineLayout FleetLineRenderer::LayFleetLine(const Vec3& camera, const Vec3& 
         int32_t m = std::min(3, static_cast<int32_t>(std::floor((offset - gap) / third)));
         addThirds(offset - gap - static_cast<float>(m) * third, m, 3 - m);
     }
-    int32_t whole = static_cast<int32_t>((line - offset) / period);
+    const float arrows = (line - offset) / period;
+    int32_t whole = arrows >= float(kMaxArrowsPerLine) ? kMaxArrowsPerLine : static_cast<int32_t>(arrows);
     for (int32_t k = 0; k < whole; ++k)
         addThirds(offset + static_cast<float>(k) * period, 3, 0);
     float rest = line - offset - static_cast<float>(std::max(whole, 0)) * period;

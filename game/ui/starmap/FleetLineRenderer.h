@@ -42,6 +42,9 @@ public:
     static const char* const kTransportNames[kFleetTransportCount];
     static constexpr const char* kDefaultArrowTexture = "GUI/StarMap/arrow/Move_1.tga";
     static constexpr const char* kEffectFile = "render/gatelines.fx";
+    // Whole arrows one leg's train holds at most: a style of tiny arrows would
+    // otherwise lay millions along a long leg.
+    static constexpr int32_t kMaxArrowsPerLine = 1024;
 
     // Reads the style from the file; the batch is made when a device is given.
     FleetLineRenderer(DrawDevice* device, const char* scriptPath);
@@ -50,7 +53,9 @@ public:
     FleetLineRenderer& operator=(const FleetLineRenderer&) = delete;
 
     // Reads every top-level "FleetLine" block; every arrow texture still
-    // missing afterwards gets the default one, with a warning.
+    // missing afterwards gets the default one, with a warning. An arrow or
+    // gap length that is not a finite number of at least 0 is logged and
+    // becomes 0, the arrow length with it (no arrow train).
     bool LoadStyle(const char* path);
     void ApplyKey(const char* key, const char* value);
 

@@ -2,6 +2,7 @@
 // passes, handles, detach policies and the render buckets; and the shipped
 // effects run headless through the real manager from the data tree.
 #include "engine/fx/ParticleSystemManager.h"
+#include "BrokenInputs.h"
 #include "LoggedCall.h"
 #include "ParticleTestSupport.h"
 #include "engine/core/FileSystem.h"
@@ -91,6 +92,36 @@ TEST_F(ParticleSystemManagerTest, MissingOrBrokenFilesFallBackToTheTempEffect)
     qvtest::CaptureFd quiet(2);
     EXPECT_EQ(m_pManager->Spawn("effects/missing.effect"), nullptr);
     EXPECT_EQ(m_pManager->GetCacheEntryCount(), 0);
+}
+
+// The broken files of broken_effects/: each fails the read from memory, and
+// the manager's load logs it and hands out the fallback effect instead. A
+// curve whose key count is out of range ("logged_" files) is logged and keeps
+// its keys while the rest of the file reads.
+TEST_F(ParticleSystemManagerTest, BrokenEffectFilesFailAndFallBack)
+{
+    const auto corpus = qvtest::ReadCorpus("engine/fx/broken_effects");
+    ASSERT_GE(corpus.size(), 10u);
+    for (const auto& [name, bytes] : corpus) {
+        SCOPED_TRACE(name);
+        const bool readsWhole = name.rfind("logged_", 0) == 0;
+        ParticleSystem read(nullptr);
+        bool whole = !readsWhole;
+        std::string log = qvtest::Logged([&] { whole = qvtest::ReadEffect(read, bytes); });
+        EXPECT_EQ(whole, readsWhole);
+        if (readsWhole) {
+            EXPECT_NE(log.find("ValueCurve::Load: bad key count"), std::string::npos) << log;
+            continue;
+        }
+        qvtest::WriteFile(name, bytes);
+        ParticleSystem* system = nullptr;
+        log = qvtest::Logged([&] { system = m_pManager->Load(name); });
+        EXPECT_NE(log.find("[" + name + "] Load failed."), std::string::npos) << log;
+        ASSERT_TRUE(system);
+        EXPECT_FLOAT_EQ(system->GetLength(), 2.0f); // the shipped fallback
+        m_pManager->Update(0.5f);
+        m_pManager->Remove(system);
+    }
 }
 
 TEST_F(ParticleSystemManagerTest, EndlessEffectsWrapAndLoopedOnesStopAndGo)

@@ -4,6 +4,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/render/Sprite.h"
 
+#include "BrokenInputs.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,26 @@ TEST_F(SpriteTableTest, MissingNamesAndMissingFile)
     EXPECT_EQ(sprite.GetRect()[3], 8);
     sprite.Clear();
     EXPECT_TRUE(sprite.IsEmpty());
+}
+
+// The broken tables of broken_sprite_tables/: the file reads, each bad row is
+// logged with its line, and a sprite made from what is kept loads.
+TEST_F(SpriteTableTest, BrokenTablesLogTheirBadRows)
+{
+    std::filesystem::create_directories("GUI");
+    for (const auto& [name, bytes] : qvtest::ReadCorpus("engine/render/broken_sprite_tables")) {
+        SCOPED_TRACE(name);
+        qvtest::WriteFile("GUI/SpriteTable.csv", bytes);
+        qvtest::CaptureFd err(2);
+        EXPECT_TRUE(SpriteTable::Load());
+        const std::string log = err.Text();
+        err.Restore();
+        EXPECT_NE(log.find("SpriteTable, line "), std::string::npos) << log.substr(0, 2000);
+        Sprite sprite;
+        qvtest::CaptureFd quiet(2);
+        sprite.LoadFromTable(SpriteTable::Get("ICON_A"));
+        SpriteTable::Clear();
+    }
 }
 
 } // namespace

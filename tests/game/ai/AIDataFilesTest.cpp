@@ -1,11 +1,14 @@
 // The AI's data files: the diplomacy event ids, the stock tables and the
 // weapon replacements, read from the shipped data and from small files of
 // the tests' own mounted before it.
+#include "BrokenInputs.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "game/ai/AIDiplomacyEvents.h"
 #include "game/ai/AIPlayerContext.h"
+#include "game/ai/AIRulesDB.h"
+#include "game/ai/AIShipRole.h"
 #include "game/ai/AIStockNames.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/defs/GameEnums.h"
@@ -242,6 +245,41 @@ TEST_F(AIDataFiles, WithoutTheAgentScriptNoRunnerIsMade)
     const std::string log = err.Text();
     err.Restore();
     EXPECT_EQ(DataCountLines(log, "StrategyAIRunner: the AI agent script"), 3) << log;
+}
+
+// The broken files of broken_ai_data/ as every AI data file the runner reads:
+// each row that cannot be used is logged with the file's name and skipped, and
+// what is kept names real sections, roles and weapons.
+TEST_F(AIDataFiles, BrokenFilesAreLoggedAndKeepOnlyUsableRows)
+{
+    for (const auto& [name, bytes] : qvtest::ReadCorpus("game/ai/broken_ai_data")) {
+        SCOPED_TRACE(name);
+        Write(name, bytes);
+        StrategyAIRunner runner;
+        qvtest::CaptureFd err(2);
+        runner.LoadAffinities(name.c_str(), name.c_str());
+        runner.LoadWeaponReplacements(name.c_str());
+        AIStockNames names;
+        names.Load(name.c_str(), name.c_str(), name.c_str());
+        const std::string log = err.Text();
+        err.Restore();
+        EXPECT_NE(log.find(name), std::string::npos) << log.substr(0, 2000);
+
+        const AIRulesDB* rules = runner.GetRulesDB();
+        ASSERT_NE(rules, nullptr);
+        for (int32_t species : AIRulesDB::kPlayableSpecies) {
+            const AIRuleSet* set = rules->GetRuleSet(species);
+            ASSERT_NE(set, nullptr);
+            for (const AISectionRule& rule : set->m_SectionRules) {
+                EXPECT_NE(rule.m_pSection, nullptr);
+                EXPECT_TRUE(rule.m_Role >= 0 && rule.m_Role < AISHIPROLE_COUNT);
+            }
+            const AISectionRule* out[8];
+            EXPECT_LE(rules->SelectRules_T(species, AISHIPROLE_DEFAULT, out, 8), 8);
+        }
+        for (const StrategyAIRunner::WeaponPair& pair : runner.GetWeaponReplacements())
+            EXPECT_TRUE(pair.first && pair.second);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BrokenInputs.h"
 #include "TestSupport.h"
 
 #include <atomic>
@@ -57,6 +58,12 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_Paths;
     }
+    // What the folder "given" answers.
+    void SetGivenBody(const std::string& body)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_GivenBody = body;
+    }
 
 private:
     void Serve()
@@ -98,7 +105,10 @@ private:
             body = "Welcome\x01 to\r\nQuorvane!\x7f\n";
         else if (path.rfind("/big/", 0) == 0)
             body.assign(100 * 1024, 'q');
-        else if (path.rfind("/empty/", 0) != 0) {
+        else if (path.rfind("/given/", 0) == 0) {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            body = m_GivenBody;
+        } else if (path.rfind("/empty/", 0) != 0) {
             status = "404 Not Found";
             body = "no such file";
         }
@@ -120,6 +130,7 @@ private:
     std::thread m_Thread;
     std::mutex m_Mutex;
     std::vector<std::string> m_Paths;
+    std::string m_GivenBody;
 };
 
 class CountingListener : public MotdListener {
@@ -251,6 +262,30 @@ TEST_F(MotdTest, LastListenerLeavingCancelsTheDownload)
     HttpClient::AddRef();
     EXPECT_EQ(HttpClient::Get("file:///etc/passwd", 16, nullptr), -1);
     HttpClient::Release();
+}
+
+// The bodies of broken_motd/: what arrives is printable text within the cap
+// (line ends as "\n"), whatever bytes were sent.
+TEST_F(MotdTest, BrokenBodiesArriveAsPrintableTextWithinTheCap)
+{
+    UseFolder("given");
+    Application application;
+    for (const auto& [name, bytes] : qvtest::ReadCorpus("game/app/broken_motd")) {
+        SCOPED_TRACE(name);
+        ResetMotd();
+        m_Responder.SetGivenBody(bytes);
+        CountingListener listener;
+        RequestMotd(&listener);
+        TickUntilHeard(application, listener);
+        ASSERT_EQ(listener.m_Count, 1);
+        const std::string& text = GetMotdText();
+        EXPECT_LE(text.size(), kMotdMaxBytes);
+        EXPECT_EQ(HasMotdArrived(), !text.empty());
+        for (char c : text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            EXPECT_TRUE((u >= 0x20 && u != 0x7F) || c == '\n' || c == '\t') << int(u);
+        }
+    }
 }
 
 } // namespace

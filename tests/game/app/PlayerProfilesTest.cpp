@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "BrokenInputs.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
 
@@ -320,6 +321,52 @@ TEST_F(PlayerProfilesTest, WritingAProfileWritesEverySection)
     ProfileStats stats;
     ASSERT_TRUE(LoadProfileStats(path, stats));
     EXPECT_EQ(stats.m_GamesPerSpecies[5], 2);
+}
+
+// The broken files of broken_profiles/ as a profile, as the settings file and
+// as a profile of the older format: everything reads to something usable (a
+// name, every binding set), switching to the profile writes it back whole, and
+// the converted profile reads back the same way.
+TEST_F(PlayerProfilesTest, BrokenProfilesReadToUsableValues)
+{
+    const char* const kBroken = "Profiles/Profile_Broken.ini";
+    for (const auto& [name, bytes] : qvtest::ReadCorpus("game/app/broken_profiles")) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all("Profiles");
+        std::filesystem::create_directory("Profiles");
+        qvtest::WriteFile(kBroken, bytes);
+        qvtest::WriteFile(GetSettingsFileName(), bytes);
+        qvtest::WriteFile("Profiles/Old.profile", bytes);
+        qvtest::CaptureFd quiet(2);
+
+        std::string profileName;
+        ReadProfileName(kBroken, profileName);
+        EXPECT_FALSE(profileName.empty());
+        GameListFilters filters;
+        ReadGameFilters(kBroken, filters);
+        for (const char* file : {kBroken, GetSettingsFileName()}) {
+            KeyBindingTable table;
+            KeyBindings(file, table);
+            for (int32_t id = 0; id < kUICommandCount; ++id)
+                EXPECT_EQ(table.m_Bindings[id].valid, 1) << file << " " << GetCommandName(id);
+        }
+        ProfileStats stats;
+        LoadProfileStats(kBroken, stats);
+        for (int32_t i = 0; i < kProfileSpeciesCount; ++i)
+            EXPECT_GE(stats.m_GamesPerSpecies[i], 0);
+        EXPECT_EQ(stats.m_RecentGames[kProfileRecentCapacity - 1], 0);
+
+        EXPECT_TRUE(SwitchProfile(kBroken));
+        EXPECT_NE(ReadProfileID(kBroken), 0u);
+        KeyBindingTable written;
+        KeyBindings(kBroken, written);
+        for (int32_t id = 0; id < kUICommandCount; ++id)
+            EXPECT_EQ(written.m_Bindings[id].valid, 1) << GetCommandName(id);
+
+        PlayerProfile old;
+        ReadOldProfile("Profiles/Old.profile", old);
+        ConvertOldProfiles();
+    }
 }
 
 } // namespace

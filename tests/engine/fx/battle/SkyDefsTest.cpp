@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BrokenInputs.h"
 #include "TestSupport.h"
 
 #include <cmath>
@@ -211,6 +212,31 @@ TEST(ShippedSkyDefsTest, EveryStarColourAndDeepSpaceHasASkyWhoseFilesExist)
     }
     EXPECT_TRUE(deep);
     FileSystem::Shutdown();
+}
+
+// The broken files of broken_skies/: a battle in and out of a system still
+// gets a sky or none, its star count within the bound whatever the file says,
+// and its generator stepped at most once.
+TEST_F(SkyDefsTest, BrokenFilesGiveABoundedSkyOrNone)
+{
+    for (const auto& [name, bytes] : qvtest::ReadCorpus("engine/fx/battle/broken_skies")) {
+        SCOPED_TRACE(name);
+        Write(name, bytes);
+        for (bool inSystem : {false, true}) {
+            CombatSim sim(99);
+            SkyEnvironment env;
+            env.m_SkyboxSource = name;
+            env.m_bInSystem = inSystem;
+            env.m_StarColorName = "Yellow";
+            const uint32_t before = sim.GetSeed();
+            qvtest::CaptureFd quiet(2);
+            SkyDefs::SelectSkyDef(sim, env);
+            quiet.Restore();
+            EXPECT_GE(env.m_StarPointCount, 0);
+            EXPECT_LE(env.m_StarPointCount, 100000); // the bound on a sky's stars
+            EXPECT_TRUE(sim.GetSeed() == before || sim.GetSeed() == before * 1664525u + 1013904223u);
+        }
+    }
 }
 
 } // namespace

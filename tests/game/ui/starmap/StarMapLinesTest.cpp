@@ -1,5 +1,6 @@
 // Node line styles and quads, the fleet line style with its arrow fitting, the
 // per-fleet line set and the node line colours.
+#include "BrokenInputs.h"
 #include "FakeStarMapView.h"
 #include "LoggedCall.h"
 #include "TestSupport.h"
@@ -243,6 +244,35 @@ TEST_F(StarMapLinesTest, HealthColoursAndTheDangerPulse)
     g_NodeLineHealthColorDangerPeriod = 0.25f; // sin(2 pi 0.25) = 1: all the way to B
     NodeLineRenderer::GetDangerColor(0.0f, out);
     EXPECT_EQ((std::vector<float>(out, out + 4)), (std::vector<float>(b, b + 4)));
+}
+
+// The broken styles of broken_line_styles/: both blocks read to lines that
+// can be laid, a fleet line's train keeps within its bound whatever lengths
+// the file gives, and lengths that are not lengths are logged and give no train.
+TEST_F(StarMapLinesTest, BrokenStylesLayBoundedLines)
+{
+    const Vec3 camera(0, 30, -60), from(0, 0, 0), to(300, 0, 40);
+    for (const auto& [name, bytes] : qvtest::ReadCorpus("game/ui/starmap/broken_line_styles")) {
+        SCOPED_TRACE(name);
+        qvtest::WriteFile(name, bytes);
+        LineStyle style;
+        NodeLineVertex vertices[kNodeLineVertexCount];
+        std::unique_ptr<FleetLineRenderer> renderer;
+        const std::string log = qvtest::Logged([&] {
+            style.Load(name.c_str());
+            BuildNodeLineQuads(camera, from, to, 0.5f, style, vertices);
+            renderer = std::make_unique<FleetLineRenderer>(nullptr, name.c_str());
+        });
+        for (float phase : {0.0f, 0.7f}) {
+            const FleetLineLayout layout = renderer->LayFleetLine(camera, from, 0.5f, to, 0.4f, phase);
+            EXPECT_LE(layout.m_Arrows.size(), size_t(3 * FleetLineRenderer::kMaxArrowsPerLine + 6));
+        }
+        EXPECT_TRUE(std::isfinite(renderer->m_ArrowLength) && renderer->m_ArrowLength >= 0.0f);
+        EXPECT_TRUE(std::isfinite(renderer->m_GapLength) && renderer->m_GapLength >= 0.0f);
+        if (name == "not_a_number.script" || name == "negative_lengths.script")
+            EXPECT_NE(log.find("FleetLineRenderer::LoadStyle: " + name + ": ArrowLength"), std::string::npos)
+                << log;
+    }
 }
 
 } // namespace

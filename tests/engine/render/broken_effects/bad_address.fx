@@ -1,0 +1,2 @@
+sampler S { address sideways }
+technique T { pass P { } }

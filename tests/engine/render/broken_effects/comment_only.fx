@@ -1,0 +1,1 @@
+/* only a comment

@@ -1,0 +1,2 @@
+include "loop_a.fxh"
+technique T { pass P { } }

@@ -1,0 +1,2 @@
+include "no_such_file.fxh"
+technique T { pass P { } }

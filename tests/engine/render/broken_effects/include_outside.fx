@@ -1,0 +1,2 @@
+include "../../outside.fxh"
+technique T { pass P { } }

@@ -1,0 +1,2 @@
+opaque false
+shared LightAmbient

@@ -1,0 +1,2 @@
+sampler S { filter }
+technique T { pass P { } }

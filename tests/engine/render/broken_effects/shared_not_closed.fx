@@ -1,0 +1,1 @@
+shared { uniform vec4 X;
