@@ -32,7 +32,7 @@ int Count(const std::string& text, const std::string& part)
 }
 
 // A flat quad (a four-cornered face) and a fifth position no face uses.
-const char* const kQuad = "xof 0303txt 0032\n"
+const char* const kMeshQuad = "xof 0303txt 0032\n"
                           "Mesh Quad { 5; 0;0;0;, 2;0;0;, 2;2;0;, 0;2;0;, 9;9;9;;\n"
                           "  1; 4;0,1,2,3;;\n"
                           "  MeshTextureCoords { 5; 0;1;, 1;1;, 1;0;, 0;0;, 0.5;0.5;; } }\n";
@@ -64,7 +64,7 @@ protected:
 TEST(XMeshReaderTest, FansSplitsNormalsAndDropsUnusedVertices)
 {
     XMeshContent quad;
-    ASSERT_TRUE(ReadMeshText(kQuad, quad));
+    ASSERT_TRUE(ReadMeshText(kMeshQuad, quad));
     EXPECT_EQ(quad.m_Indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3})) << "the quad is a fan of two";
     EXPECT_EQ(quad.m_Positions.size(), 4u) << "the unused position is dropped";
     ASSERT_EQ(quad.m_TexCoords.size(), 8u);
@@ -125,7 +125,7 @@ TEST(XMeshReaderTest, MaterialsWithAndWithoutEffectInstances)
 
 TEST_F(MeshTest, HandlesOfOneFileShareTheirDataAndReleaseItOnce)
 {
-    qvtest::WriteFile("quad.x", kQuad);
+    qvtest::WriteFile("quad.x", kMeshQuad);
     qvtest::WriteFile("other.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n");
     unsigned verbosity = GetConsoleVerbosity();
     SetConsoleVerbosity(2);
