@@ -36,8 +36,7 @@ std::string DataFolder()
 
 StrategyAIRunner* Setup()
 {
-    const std::string& folder = FuzzTempFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0)
+    if (!EnterFuzzFolder())
         return nullptr;
     FileSystem::Initialise({".", DataFolder()});
     SpeciesInfo::Init();

@@ -22,8 +22,7 @@ void WriteText(const std::string& path, const std::string& text)
 
 bool Setup()
 {
-    const std::string& folder = FuzzTempFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0)
+    if (!EnterFuzzFolder())
         return false;
     std::filesystem::create_directories("Fx/Lib");
     WriteText("Fx/Lib/Self.fxh", "shared { float self; }\ninclude \"Self.fxh\"\n");

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -51,4 +52,12 @@ inline const std::string& FuzzTempFolder()
     }();
     (void)made;
     return folder;
+}
+
+// Makes the target's own folder (FuzzTempFolder) the current directory, where
+// it writes the files it reads back; false when there is none.
+inline bool EnterFuzzFolder()
+{
+    const std::string& folder = FuzzTempFolder();
+    return !folder.empty() && chdir(folder.c_str()) == 0;
 }

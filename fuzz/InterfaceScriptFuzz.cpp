@@ -25,8 +25,7 @@ constexpr const char* kFile = "Fuzz.txt";
 
 bool Setup()
 {
-    const std::string& folder = FuzzTempFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0)
+    if (!EnterFuzzFolder())
         return false;
     FileSystem::Initialise({"."});
     return true;

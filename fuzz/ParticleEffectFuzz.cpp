@@ -18,8 +18,7 @@ namespace {
 
 bool Setup()
 {
-    const std::string& folder = FuzzTempFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0)
+    if (!EnterFuzzFolder())
         return false;
     std::filesystem::create_directories("effects");
     FileSystem::Initialise({"."});

@@ -24,8 +24,7 @@ constexpr const char* kProfile = "Profiles/Profile_Fuzz.ini";
 
 bool Setup()
 {
-    const std::string& folder = FuzzTempFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0)
+    if (!EnterFuzzFolder())
         return false;
     FileSystem::Initialise({"."});
     return true;

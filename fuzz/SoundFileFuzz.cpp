@@ -22,8 +22,7 @@ namespace {
 
 bool Setup()
 {
-    const std::string& folder = FuzzTempFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0)
+    if (!EnterFuzzFolder())
         return false;
     setenv("ALSOFT_DRIVERS", "null", 0);
     FileSystem::Initialise({"."});
