@@ -137,9 +137,19 @@ int SkyDefs::ParseSkyDef(SkyDef& def, ScriptReader& reader, bool isRoot)
             def.SetKey(entry.m_Key, entry.m_Value);
         } else if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
             if (strcasecmp(entry.m_Key, "sky") == 0) {
+                // Each level holds a copy of its sky on the stack: a file of
+                // skies nested without end must not exhaust it.
+                if (m_ParseDepth >= kMaxSkyNesting) {
+                    LogWarning("SkyDefs::ParseSkyDef: skies nested deeper than %d; the rest of the file is "
+                               "not read\n",
+                               kMaxSkyNesting);
+                    return SCRIPT_ERROR;
+                }
                 // The inner sky starts from the values as they stand here.
                 SkyDef inner = def;
+                ++m_ParseDepth;
                 status = ParseSkyDef(inner, reader, false);
+                --m_ParseDepth;
             } else {
                 status = reader.SkipBlock(1);
             }

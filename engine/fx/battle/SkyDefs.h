@@ -96,6 +96,10 @@ public:
 
     const std::vector<SkyDef>& GetSkies() const { return m_Skies; }
 
+    // Skies nested deeper than this end the reading with a log line.
+    static constexpr int kMaxSkyNesting = 64;
+
 private:
     std::vector<SkyDef> m_Skies;
+    int m_ParseDepth = 0;
 };

@@ -63,6 +63,23 @@ TEST_F(SkyDefsTest, SkiesInheritValuesAndNestedSkiesComeFirst)
     EXPECT_FLOAT_EQ(skies[2].m_SpaceDustParticleSize[1], 0.5f);
 }
 
+// Skies nested without end are refused with a log line at a fixed depth
+// instead of running the reader out of stack; skies closed before it stay.
+TEST_F(SkyDefsTest, SkiesNestedTooDeepEndTheReading)
+{
+    std::string text = "sky {\n name DeepSpace-First\n}\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "sky {\n name DeepSpace\n";
+    Write("deep.txt", text);
+    SkyDefs defs;
+    qvtest::CaptureFd err(2);
+    defs.Load("deep.txt");
+    const std::string log = err.Text();
+    EXPECT_NE(log.find("SkyDefs::ParseSkyDef: skies nested deeper than 64"), std::string::npos) << log;
+    ASSERT_EQ(defs.GetSkies().size(), 1u);
+    EXPECT_EQ(defs.GetSkies()[0].m_Name, "DeepSpace-First");
+}
+
 TEST_F(SkyDefsTest, UnclosedSkyAndMissingFileGiveNothing)
 {
     Write("open.txt", "sky {\n name Open\n");
