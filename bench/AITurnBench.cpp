@@ -61,6 +61,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -315,15 +316,22 @@ void BM_ServerTurn(benchmark::State& state)
 // turn 220 (most games lose them earlier, and the runner's game ends then).
 constexpr int32_t kHostTurnsFrom = 201;
 constexpr int32_t kHostTurnsTo = 220;
-constexpr const char* kHostSeeds = "--game-seed 2 --ai-seed 3";
+constexpr const char* kHostSeeds = "--game-seed 7 --ai-seed 11";
 
-// The runner's timing of turns 201 to 220, played once: each turn's
-// (AI seconds, server seconds); empty when the game did not get there.
-const std::vector<std::pair<double, double>>& HostTurns()
+// One turn of the runner's timing file.
+struct HostTurnTiming {
+    double m_AI = 0.0;
+    double m_Server = 0.0;
+    double m_Wall = 0.0;
+};
+
+// The runner's timing of turns 201 to 220, played once; empty when the game
+// did not get there.
+const std::vector<HostTurnTiming>& HostTurns()
 {
-    static const std::vector<std::pair<double, double>> s_Turns = [] {
+    static const std::vector<HostTurnTiming> s_Turns = [] {
         namespace fs = std::filesystem;
-        std::vector<std::pair<double, double>> turns;
+        std::vector<HostTurnTiming> turns;
         std::error_code error;
         const fs::path build = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path();
         const fs::path dir = fs::temp_directory_path(error) / ("qv-hostturn-" + std::to_string(getpid()));
@@ -338,11 +346,10 @@ const std::vector<std::pair<double, double>>& HostTurns()
         if (status == 0) {
             if (FILE* file = fopen((dir / "timings.txt").c_str(), "r")) {
                 int32_t turn = 0;
-                double ai = 0.0;
-                double server = 0.0;
-                while (fscanf(file, "%d %lf %lf", &turn, &ai, &server) == 3)
+                HostTurnTiming timing;
+                while (fscanf(file, "%d %lf %lf %lf", &turn, &timing.m_AI, &timing.m_Server, &timing.m_Wall) == 4)
                     if (turn >= kHostTurnsFrom && turn <= kHostTurnsTo)
-                        turns.emplace_back(ai, server);
+                        turns.push_back(timing);
                 fclose(file);
             }
         } else {
@@ -360,19 +367,24 @@ const std::vector<std::pair<double, double>>& HostTurns()
 
 void BM_HostTurn(benchmark::State& state)
 {
-    const std::vector<std::pair<double, double>>& turns = HostTurns();
+    const std::vector<HostTurnTiming>& turns = HostTurns();
     if (turns.empty()) {
         state.SkipWithError("the runner's game did not reach its last turn");
         return;
     }
     size_t next = 0;
     for (auto _ : state)
-        state.SetIterationTime(turns[next++ % turns.size()].second);
-    // The host's computer players, all of them, for comparison.
+        state.SetIterationTime(turns[next++ % turns.size()].m_Server);
+    // The host's computer players, all of them, and the whole turn as the
+    // runner waited for it (the observer included), for comparison.
     double ai = 0.0;
-    for (const auto& turn : turns)
-        ai += turn.first;
+    double wall = 0.0;
+    for (const HostTurnTiming& turn : turns) {
+        ai += turn.m_AI;
+        wall = std::max(wall, turn.m_Wall);
+    }
     state.counters["ai_ms"] = 1000.0 * ai / static_cast<double>(turns.size());
+    state.counters["wall_max_ms"] = 1000.0 * wall;
     state.counters["turn"] = kHostTurnsTo;
 }
 

@@ -13,6 +13,9 @@ class StrategyServer;
 struct TurnTiming {
     double m_AISeconds = 0.0;
     double m_ServerSeconds = 0.0;
+    // From the turn before being seen to this one, waiting for the observer
+    // included.
+    double m_WallSeconds = 0.0;
 };
 
 // One player's column: "<index><kind>:<colonies>/<fleets>/<ships>/<techs>",

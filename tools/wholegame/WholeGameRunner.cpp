@@ -323,6 +323,7 @@ private:
                     TurnTiming timing;
                     timing.m_AISeconds = host.AISeconds() - ai;
                     timing.m_ServerSeconds = host.ServerSeconds() - server;
+                    timing.m_WallSeconds = SecondsSince(progress);
                     window.push_back(timing);
                     if (!WriteTiming(turn, timing))
                         return Fail("the turn timings could not be written");
@@ -382,7 +383,8 @@ private:
             m_pTimings.reset(fopen(m_Options.m_TimingsPath.c_str(), "w"));
         if (!m_pTimings)
             return false;
-        fprintf(m_pTimings.get(), "%d %.6f %.6f\n", turn, timing.m_AISeconds, timing.m_ServerSeconds);
+        fprintf(m_pTimings.get(), "%d %.6f %.6f %.6f\n", turn, timing.m_AISeconds, timing.m_ServerSeconds,
+                timing.m_WallSeconds);
         return fflush(m_pTimings.get()) == 0;
     }
 
@@ -481,7 +483,7 @@ const char* WholeGameUsage()
            "  --load NAME       continue the saved game NAME (a file in the host's SavedGames/)\n"
            "  --stall SECONDS   fail when a turn takes longer (default 300)\n"
            "  --log-level N     console verbosity of the game's log (default 0)\n"
-           "  --timings PATH    write each turn's AI and server seconds to PATH\n";
+           "  --timings PATH    write each turn's AI, server and wall seconds to PATH\n";
 }
 
 bool ParseWholeGameOptions(int argc, char** argv, WholeGameOptions& options)
