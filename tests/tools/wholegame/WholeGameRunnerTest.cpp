@@ -178,17 +178,19 @@ TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
     EXPECT_TRUE(agreed) << Joined(first.m_Lines);
 
     // The timings: one line per turn played, turns 2 to the last in order,
-    // each with the two parts of the host's time.
+    // each with the two parts of the host's time and the turn's wall time.
     FILE* file = fopen(timings.c_str(), "r");
     ASSERT_NE(file, nullptr);
     std::vector<int32_t> turns;
     int32_t turn = 0;
     double ai = -1.0;
     double server = -1.0;
-    while (fscanf(file, "%d %lf %lf", &turn, &ai, &server) == 3) {
+    double wall = -1.0;
+    while (fscanf(file, "%d %lf %lf %lf", &turn, &ai, &server, &wall) == 4) {
         turns.push_back(turn);
         EXPECT_GE(ai, 0.0);
         EXPECT_GT(server, 0.0);
+        EXPECT_GE(wall, ai + server);
     }
     fclose(file);
     ASSERT_EQ(turns.size(), static_cast<size_t>(kTurns - 1));
