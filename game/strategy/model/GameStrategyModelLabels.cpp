@@ -10,6 +10,8 @@
 
 // The files whose functions no header declares.
 void RegisterBattlePrizeTunablesLabels();
+void RegisterEncounterResultLabels();
+void RegisterEncounterRewardTunablesLabels();
 void RegisterHostMigrationDialogLabels();
 void RegisterLobbyHostLabels();
 void RegisterObjectivesPanelLabels();
@@ -36,6 +38,8 @@ void RegisterGameStrategyModelLabels()
 {
     RegisterBattlePrizeTunablesLabels();
     RegisterCommMessageLabels();
+    RegisterEncounterResultLabels();
+    RegisterEncounterRewardTunablesLabels();
     RegisterFleetActionLabels();
     RegisterGalaxyLabels();
     RegisterGenericEventLabels();

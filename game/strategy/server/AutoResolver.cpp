@@ -9,6 +9,7 @@
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/EncounterRules.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -99,8 +100,13 @@ void AutoResolver::Run()
     // 6.
     BuildPlanet();
 
-    // 7. The encounter monsters join here (VonNeumann, Berserker, gas clouds,
-    // locusts, swarm brood, pirates): the monsters subsystem fills them.
+    // 7.
+    AddVonNeumann();
+    AddBerserker();
+    AddGasClouds();
+    AddLocusts();
+    AddSwarmBrood();
+    AddPirates();
 
     // 8.
     ComputeSuperiorityBonus();
@@ -132,13 +138,25 @@ void AutoResolver::Run()
         }
     }
 
-    // 11. Hazard losses, meteors and the monsters' reports: the monsters
-    // subsystem fills them.
+    // 11.
+    HazardLosses(ENCOUNTER_CROWSNEST);
+    HazardLosses(ENCOUNTER_GRAVTRAP);
+    ResolveMeteors();
+    ReportBerserker();
+    ReportVonNeumann();
+    ReportLocustNest();
+    ReportSwarmQueen();
+    ReportPirates();
+    ReportCrowDefenders();
 
     // 12.
     SettleLandedTroops();
 
-    // 13. The outcomes by encounter kind: the monsters subsystem fills them.
+    // 13. The kinds the steps above leave out.
+    for (int32_t kind : {ENCOUNTER_STANDARD, ENCOUNTER_SWARM, ENCOUNTER_DERELICT, ENCOUNTER_MONITOR,
+                         ENCOUNTER_SYSTEMKILLER, ENCOUNTER_PUPPETMASTER, ENCOUNTER_SLAVERSREFUEL,
+                         ENCOUNTER_GASCLOUD, ENCOUNTER_CROWSNEST, ENCOUNTER_GRAVTRAP})
+        ReportEncounterKind(kind);
 
     // 14.
     KnockOutCounts();
@@ -213,9 +231,7 @@ void AutoResolver::ShipOutcomes()
             if (!ship.m_pShip)
                 continue;
             const auto id = static_cast<int32_t>(ship.m_pShip->GetID());
-            // Which ships a puppet master may take is the encounters
-            // subsystem's test; until it comes, none is eligible.
-            const bool eligible = false;
+            const bool eligible = PuppetMasterCanPossess(ship.m_pShip);
             if (puppets && eligible && ++s_PossessionCounter % 3 == 0) {
                 IntPairRecord possessed;
                 possessed.m_A = id;

@@ -96,7 +96,7 @@ public:
                   const ResolveWeapon& group, float time);
     bool Ricochets(const ResolveShip& target, const ResolveWeapon& group);
     void NodeCannonFire(ResolvePhase& phase);
-    // A side with boarding groups that all fired is spent: its boarders are gone.
+    // A line entry of nothing but boarding groups, all fired in the phase, is spent.
     void RemoveSpentBoarders();
     bool PhaseExhausted(int32_t lowest, int32_t highest) const;
     bool AllEnemiesOut(int32_t participant) const;
@@ -112,6 +112,33 @@ public:
     // R names the ship (id not 0) when its health or banks changed; P when it took prisoners.
     void BuildShipResult(const ResolveShip& entry, ShipDamageState& R, PrisonerRecord& P);
     bool TakePrisoners(const ResolveShip& entry, const ResolveWeapon& group, PrisonerRecord& P);
+
+    // --- Encounter monsters, hazards and outcomes ---
+    // count ships of the section (looked up for the side's species, the
+    // non-player species without a player) appended to the side; out points
+    // at the new records until the side's list grows again.
+    void AddMissionShips(int32_t participant, const char* section, int32_t count,
+                         std::vector<ResolveShip*>& out);
+    void AddVonNeumann();
+    void AddBerserker();
+    void AddGasClouds();
+    void AddLocusts();
+    void AddSwarmBrood();
+    void AddPirates();
+    void VonNeumannHarvest(const ResolvePhase& phase);
+    void GasCloudsStrike(const ResolvePhase& phase);
+    bool GasCloudStrike(int32_t cloudOwner, int32_t shipClass);
+    void HazardLosses(int32_t kind);
+    void ResolveMeteors();
+    void ReportBerserker();
+    void ReportVonNeumann();
+    void ReportLocustNest();
+    void ReportSwarmQueen();
+    void ReportPirates();
+    void ReportCrowDefenders();
+    void ReportEncounterKind(int32_t kind);
+    // The ships of every side, in order, whose strategy ship stands for the kind.
+    void CollectEncounterShips(int32_t kind, std::vector<ResolveShip*>& out);
 
     std::vector<ResolveParticipant>& Participants() { return m_Participants; }
     const PairList& EnemyPairs() const { return m_EnemyPairs; }
@@ -134,6 +161,13 @@ private:
     void RecordEngagement(int32_t participant);
     void KnockOutCounts();
     void ShipOutcomes();
+    bool HasEncounterKind(int32_t kind) const;
+    // A side of its own for monsters the resolution brings: no player, a
+    // friend of every other monster side and an enemy of every player.
+    int32_t AddMonsterSide(uint8_t flags);
+    // The defence platforms and armed ships of a copy of the side's line as
+    // it would stand at the start.
+    void CountRebuiltCopy(int32_t participant, int32_t& platforms, int32_t& armed);
     // The damage by design and weapon into the result's descriptor, one entry per side.
     void CopyStatistics();
 

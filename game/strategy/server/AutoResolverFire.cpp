@@ -189,8 +189,9 @@ void AutoResolver::RunPhase(ResolvePhase& phase)
                 break;
         }
     }
-    // 6. The VonNeumann harvest and the gas clouds' strikes come here: the
-    // monsters subsystem fills them.
+    // 6.
+    VonNeumannHarvest(phase);
+    GasCloudsStrike(phase);
     NodeCannonFire(phase);
     RemoveSpentBoarders();
 }
@@ -544,20 +545,24 @@ void AutoResolver::NodeCannonFire(ResolvePhase& phase)
 
 void AutoResolver::RemoveSpentBoarders()
 {
-    for (ResolveParticipant& side : m_Participants)
-        for (ResolveShip& ship : side.m_Ships) {
-            if (ship.IsOut())
+    // A ship that is nothing but boarding craft is gone once all of them
+    // have left in this phase; a ship with other weapons stays.
+    for (ResolveParticipant& side : m_Participants) {
+        const ResolveLine& line = side.m_Line;
+        for (int32_t i = -line.NegativeSize(); i <= line.PositiveSize(); ++i) {
+            ResolveShip* entry = line.At(i, true);
+            if (!entry || entry->m_Weapons.empty())
                 continue;
-            bool boards = false;
-            bool spent = true;
-            for (const ResolveWeapon& group : ship.m_Weapons)
-                if (group.m_ClassBits & RWC_BOARDING) {
-                    boards = true;
-                    spent = spent && group.m_TotalShots > 0;
-                }
-            if (boards && spent)
-                ship.Destroy();
+            const bool spent =
+                std::all_of(entry->m_Weapons.begin(), entry->m_Weapons.end(), [](const ResolveWeapon& group) {
+                    return (group.m_ClassBits & RWC_BOARDING) && group.m_PhaseShots > 0;
+                });
+            if (spent)
+                entry->Destroy();
         }
+    }
+    for (ResolveParticipant& side : m_Participants)
+        side.m_Line.Compact();
 }
 
 bool AutoResolver::AllEnemiesOut(int32_t participant) const

@@ -28,7 +28,7 @@ class BattleObject : public NetworkObject {};
 
 class KindObject : public IEncounterObject {
 public:
-    int32_t GetEncounterKind() const override { return ENCOUNTER_MONITOR; }
+    int32_t GetEncounterKind() const override { return ENCOUNTER_CROWSNEST; }
 };
 
 class Links : public IEncounterLinks {
@@ -54,7 +54,7 @@ CombatResultRecord MakeResult()
     result.m_Figure2 = 17;
     result.m_Observers = {0x205};
     CombatResultRecord::EncounterReport& report = result.m_Reports.emplace_back();
-    report.m_Kind = ENCOUNTER_MONITOR;
+    report.m_Kind = ENCOUNTER_CROWSNEST;
     auto value = std::make_unique<ValueReport>();
     value->m_Value = 99;
     report.m_pReport = std::move(value);
@@ -63,10 +63,10 @@ CombatResultRecord MakeResult()
 
 class CombatResultCopyTest : public ::testing::Test {
 protected:
-    CombatResultCopyTest() { RegisterEncounterReport(ENCOUNTER_MONITOR, &MakeValueReport); }
+    CombatResultCopyTest() { RegisterEncounterReport(ENCOUNTER_CROWSNEST, &MakeValueReport); }
     ~CombatResultCopyTest() override
     {
-        RegisterEncounterReport(ENCOUNTER_MONITOR, nullptr);
+        RegisterEncounterReport(ENCOUNTER_CROWSNEST, nullptr);
         SetEncounterLinks(nullptr);
     }
 };
@@ -91,7 +91,7 @@ TEST_F(CombatResultCopyTest, ACopyHoldsEveryMemberAndReportsOfItsOwn)
     EXPECT_EQ(modeltest::SaveText(assigned), saved);
 
     // A report whose kind lost its maker cannot be rebuilt: it is left out.
-    RegisterEncounterReport(ENCOUNTER_MONITOR, nullptr);
+    RegisterEncounterReport(ENCOUNTER_CROWSNEST, nullptr);
     modeltest::LogCapture log;
     CombatResultRecord without(result);
     EXPECT_TRUE(without.m_Reports.empty());
@@ -123,7 +123,7 @@ TEST_F(CombatResultCopyTest, OnlyBattleObjectsOfAnEncounterAddAReport)
     EXPECT_TRUE(result.m_Reports.empty());
     result.AddEncounterReport(&known);
     ASSERT_EQ(result.m_Reports.size(), 1u);
-    EXPECT_EQ(result.m_Reports[0].m_Kind, ENCOUNTER_MONITOR);
+    EXPECT_EQ(result.m_Reports[0].m_Kind, ENCOUNTER_CROWSNEST);
     EXPECT_NE(result.m_Reports[0].m_pReport, nullptr);
 }
 

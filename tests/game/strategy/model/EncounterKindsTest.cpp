@@ -135,7 +135,8 @@ TEST(EncounterLinks, AnswerNoneUntilInstalled)
     EXPECT_EQ(id, -5);
     EXPECT_FALSE(SwarmHasActivePresence(&system));
     EXPECT_FALSE(ScenarioActionHook(&ship, 3));
-    for (int32_t kind = -1; kind <= kEncounterKindCount; ++kind)
+    // Only the strategy model's own outcome records have makers.
+    for (int32_t kind : {-1, 0, 11, 12, 13, kEncounterKindCount})
         EXPECT_EQ(EncounterReportFactory(kind), nullptr) << kind;
 }
 
@@ -198,11 +199,11 @@ TEST(EncounterLinks, InstalledLinksAndReportMakersAnswer)
     EXPECT_FALSE(RegisterEncounterReport(kEncounterKindCount, &MakeReport));
     EXPECT_NE(log.Err().find("RegisterEncounterReport: no encounter kind 17"), std::string::npos)
         << log.Err();
-    EXPECT_TRUE(RegisterEncounterReport(ENCOUNTER_MONITOR, &MakeReport));
-    EXPECT_NE(EncounterReportFactory(ENCOUNTER_MONITOR), nullptr);
-    EXPECT_EQ(EncounterReportFactory(ENCOUNTER_SWARM), nullptr);
-    EXPECT_TRUE(RegisterEncounterReport(ENCOUNTER_MONITOR, nullptr));
-    EXPECT_EQ(EncounterReportFactory(ENCOUNTER_MONITOR), nullptr);
+    EXPECT_TRUE(RegisterEncounterReport(ENCOUNTER_CROWSNEST, &MakeReport));
+    EXPECT_NE(EncounterReportFactory(ENCOUNTER_CROWSNEST), nullptr);
+    EXPECT_EQ(EncounterReportFactory(ENCOUNTER_GRAVTRAP), nullptr);
+    EXPECT_TRUE(RegisterEncounterReport(ENCOUNTER_CROWSNEST, nullptr));
+    EXPECT_EQ(EncounterReportFactory(ENCOUNTER_CROWSNEST), nullptr);
 }
 
 } // namespace

@@ -397,7 +397,9 @@ CombatResultRecord MakeResult(bool withPlanet)
     result.m_NoEventPlayers = {4, 5};
     result.m_Figure2 = 77;
     result.m_Observers = {8};
-    for (int32_t kind : {9, 5}) {
+    // GasCloud (11) and CrowsNest (12) carry no outcome record of the
+    // game's own: the test's makers stand alone there.
+    for (int32_t kind : {12, 11}) {
         CombatResultRecord::EncounterReport report;
         report.m_Kind = kind;
         report.m_pReport = std::make_unique<IntPairFlagRecord>();
@@ -412,7 +414,7 @@ CombatResultRecord MakeResult(bool withPlanet)
 TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
 {
     qvtest::ScopedTempDir dir;
-    RegisterEncounterReport(5, &MakeReport);
+    RegisterEncounterReport(11, &MakeReport);
     CombatResultRecord result = MakeResult(true);
     for (auto kind : {modeltest::STREAM_TEXT, modeltest::STREAM_GZ}) {
         SCOPED_TRACE(modeltest::StreamName(kind));
@@ -421,9 +423,9 @@ TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
         modeltest::ChildHolder from(result);
         modeltest::ChildHolder to(loaded);
         modeltest::RoundTrip(kind, from, to);
-        EXPECT_NE(log.Err().find("unknown kind 9"), std::string::npos);
+        EXPECT_NE(log.Err().find("unknown kind 12"), std::string::npos);
         ASSERT_EQ(loaded.m_Reports.size(), 1u);
-        EXPECT_EQ(static_cast<IntPairFlagRecord*>(loaded.m_Reports[0].m_pReport.get())->m_A, 50);
+        EXPECT_EQ(static_cast<IntPairFlagRecord*>(loaded.m_Reports[0].m_pReport.get())->m_A, 110);
         EXPECT_EQ(loaded.m_PlanetState[3], 12);
         EXPECT_EQ(loaded.m_Figure2, 77);
         EXPECT_EQ(loaded.m_NoEventPlayers, result.m_NoEventPlayers);
@@ -431,13 +433,13 @@ TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
         EXPECT_TRUE(loaded.m_ParticipantStats[0].m_TacticalReports[0].HasAttackFlag());
         EXPECT_EQ(loaded.m_DamageStates[0].m_Mounts[0].m_Maximum, 2.0f);
     }
-    RegisterEncounterReport(5, nullptr);
+    RegisterEncounterReport(11, nullptr);
 }
 
 TEST(CombatResults, PlanetPartOnlyWithItsFlag)
 {
-    RegisterEncounterReport(5, &MakeReport);
-    RegisterEncounterReport(9, &MakeReport);
+    RegisterEncounterReport(11, &MakeReport);
+    RegisterEncounterReport(12, &MakeReport);
     CombatResultRecord without = MakeResult(false);
     CombatResultRecord with = MakeResult(true);
     int32_t sizeWithout = 0;
@@ -453,7 +455,7 @@ TEST(CombatResults, PlanetPartOnlyWithItsFlag)
     EXPECT_EQ(sizeWith - sizeWithout, 16 + 4);
 
     // A positional stream cannot pass over a report it cannot read.
-    RegisterEncounterReport(9, nullptr);
+    RegisterEncounterReport(12, nullptr);
     modeltest::LogCapture log;
     BitStream out;
     with.Save(out);
@@ -461,13 +463,13 @@ TEST(CombatResults, PlanetPartOnlyWithItsFlag)
     CombatResultRecord refused;
     refused.Load(in);
     EXPECT_TRUE(in.HasFailed());
-    RegisterEncounterReport(5, nullptr);
+    RegisterEncounterReport(11, nullptr);
 }
 
 TEST(CombatResults, CutRecordsAreRefusedWhole)
 {
-    RegisterEncounterReport(5, &MakeReport);
-    RegisterEncounterReport(9, &MakeReport);
+    RegisterEncounterReport(11, &MakeReport);
+    RegisterEncounterReport(12, &MakeReport);
     CombatResultRecord whole = MakeResult(true);
     BitStream out;
     whole.Save(out);
@@ -487,8 +489,8 @@ TEST(CombatResults, CutRecordsAreRefusedWhole)
         EXPECT_TRUE(kept.m_ParticipantStats.empty());
         EXPECT_TRUE(kept.m_Reports.empty());
     }
-    RegisterEncounterReport(5, nullptr);
-    RegisterEncounterReport(9, nullptr);
+    RegisterEncounterReport(11, nullptr);
+    RegisterEncounterReport(12, nullptr);
 }
 
 TEST(CombatResults, ParticipantIndexesOutsideTheListAreRefused)
