@@ -6,8 +6,11 @@
 
 #include "ServerWorld.h"
 #include "engine/net/LocalTransport.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CombatHostMessages.h"
 #include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/EncounterLinks.h"
+#include "game/strategy/model/EncounterResult.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/StrategyMessages.h"
@@ -17,6 +20,9 @@
 #include "game/strategy/server/StrategyNetworkServer.h"
 
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/model/StarShip.h"
 
 #include <gtest/gtest.h>
 
@@ -424,4 +430,60 @@ TEST_F(EncounterPhaseTest, AClientLeavingItsBattleDoesNotHoldUpTheTurn)
     EXPECT_EQ(m_Server.GetState(), StrategyNetworkServer::STATE_RESULTS);
     ASSERT_NE(AllDone(1), nullptr);
     EXPECT_EQ(AllDone(1)->m_Results[0].m_Figure2, 1001);
+}
+
+// Two swarm queens of the monster player meet a computer player's fleet at its
+// colony: nobody is asked, the host's own resolver brings five drones and 32
+// swarmers for each queen, and the result reaches the clients over the
+// network with the swarm queen's outcome record.
+TEST_F(EncounterPhaseTest, AMonsterEncounterOfComputerPlayersIsResolvedWithItsBrood)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    Make(3, 1);
+    StrategyServer& server = m_pWorld->m_Server;
+    StrategyPlayer& hunter = m_pWorld->Player(1);
+    StrategyPlayer& swarm = m_pWorld->Player(2);
+    swarm.m_bNPC = true;
+    swarm.m_Species = SPECIES_NPC;
+    ServerSystem& system = m_pWorld->System(0);
+    system.SetOwner(&hunter);
+    system.m_Population = 300000000;
+
+    auto design = std::make_unique<ShipDesign>();
+    design->m_ShipClass = 2;
+    design->m_MaxHealth = TripleSum(1e7f, 1e7f, 1e7f);
+    auto place = [&](StrategyPlayer& owner, int32_t count, int32_t kind) {
+        StarFleet* fleet = server.CreateFleet(server.NextObjectID(), &owner, Vec3(0.0f, 0.0f, 0.0f), nullptr);
+        system.AddFleet(fleet);
+        for (int32_t i = 0; i < count; ++i) {
+            StarShip* ship = server.CreateShip(server.NextObjectID(), &owner, design.get());
+            ship->m_Health = design->GetMaxHealth();
+            ship->m_EncounterId = kind;
+            fleet->AddShip(std::unique_ptr<StarShip>(ship));
+        }
+        return fleet;
+    };
+    StarFleet* queens = place(swarm, 2, ENCOUNTER_SWARMQUEEN);
+    StarFleet* guards = place(hunter, 2, 0);
+    TurnEncounter& encounter = AddEncounter({1, 2}, 1u << ENCOUNTER_SWARMQUEEN);
+    encounter.m_Participants[0].AddFleet(guards);
+    encounter.m_Participants[1].AddFleet(queens);
+
+    m_Server.BeginEncounterPhase();
+    Deliver();
+    EXPECT_EQ(m_Clients[0]->Count<SNMDoEncounterQuery>(), 0u);
+    ASSERT_NE(AllDone(0), nullptr);
+    ASSERT_EQ(AllDone(0)->m_Results.size(), 1u);
+    const CombatResultRecord& result = AllDone(0)->m_Results[0];
+    EXPECT_TRUE(result.m_Descriptor.m_bAutomatic);
+    ASSERT_EQ(result.m_ParticipantStats.size(), 2u);
+    // What the colony's side saw of the swarm: two queens and their brood.
+    const TacticalReport* seen = result.m_ParticipantStats[0].FindReport(&swarm);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->m_Ships[2], 2) << "the queens";
+    EXPECT_EQ(seen->m_Ships[0], 2 * 5 + 2 * 32) << "ten drones and 64 swarmers";
+    const EncounterResult* record = FindEncounterResult(result, ENCOUNTER_SWARMQUEEN);
+    ASSERT_NE(record, nullptr) << "the outcome record came over the network";
+    EXPECT_EQ(record->m_Outcome, ENCOUNTER_OUTCOME_UNRESOLVED) << "the queens stand";
+    EXPECT_EQ(result.m_ParticipantStats[0].m_SavingsBonus, 0);
 }
