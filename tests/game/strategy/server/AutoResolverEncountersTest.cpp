@@ -202,6 +202,8 @@ TEST_F(MonsterResolveTest, VonNeumannMachinesHarvestOneShipPerMonsterPhase)
     Resolve();
     EXPECT_EQ(FindEncounterResult(m_Result, ENCOUNTER_VONNEUMANN), nullptr) << "no owned planet, no machines";
     EXPECT_EQ(Destroyed(m_Result), 0);
+    RandomSource random(1);
+    EXPECT_EQ(Prepared(random)->Participants().size(), 1u) << "no side was added";
 
     Colony();
     Resolve();
