@@ -497,6 +497,53 @@ TEST_F(MonsterResolveTest, MeteorsStrikeTheOwnedPlanet)
     EXPECT_EQ(FindEncounterResult(m_Result, ENCOUNTER_METEOR)->m_Outcome, ENCOUNTER_OUTCOME_ENTITYDEFEAT);
 }
 
+// A cloud swallows a ship of its own class (or a smaller one) and only stings
+// a larger one, for a tenth of its health; every cloud burns 5e7 of the
+// colony's people in each monster phase.
+TEST_F(MonsterResolveTest, AGasCloudSwallowsItsOwnSizeAndStingsLargerShips)
+{
+    Colony(1000000000);
+    StarFleet* fleet = m_World.AddFleet(kHunter, 1);
+    Ships(fleet, Design(0, TripleSum(500, 500, 0)), 1);
+    StarShip* flagship = Ships(fleet, Design(2, TripleSum(1000, 1000, 1000)), 1)[0];
+    flagship->m_CommandQuota = 30; // leads the line from its centre
+    Encounter({{kHunter, fleet}}, 1u << ENCOUNTER_GASCLOUD);
+    RandomSource random(8);
+    std::unique_ptr<AutoResolver> resolver = Prepared(random);
+    resolver->AddGasClouds();
+    resolver->BuildEnemyPairs();
+    ResolvePhase phase;
+    phase.m_Range = 400.0f;
+    phase.m_Flags = ResolvePhase::FLAG_MONSTERS;
+    phase.m_PlatformCount = 4;
+    std::vector<ResolveParticipant>& sides = resolver->Participants();
+    ASSERT_EQ(sides.size(), 2u);
+    for (int32_t p = 0; p < 2; ++p)
+        resolver->RebuildLine(phase, p);
+    ResolveShip& small = sides[0].m_Ships[0];
+    ResolveShip& large = sides[0].m_Ships[1];
+    ASSERT_EQ(sides[0].m_Line.Size(), 2);
+
+    EXPECT_TRUE(resolver->GasCloudStrike(1, 0));
+    EXPECT_TRUE(small.IsOut());
+    EXPECT_FLOAT_EQ(large.m_Damage.GetTotal(), 0.0f);
+    sides[0].m_Line.Compact();
+    EXPECT_TRUE(resolver->GasCloudStrike(1, 0));
+    EXPECT_FLOAT_EQ(large.m_Damage.GetTotal(), 300.0f);
+    EXPECT_FALSE(large.IsOut());
+    EXPECT_TRUE(resolver->GasCloudStrike(1, 2));
+    EXPECT_TRUE(large.IsOut());
+    sides[0].m_Line.Compact();
+    EXPECT_FALSE(resolver->GasCloudStrike(1, 0)) << "nothing left to strike";
+
+    const auto clouds = static_cast<float>(sides[1].m_Ships.size());
+    resolver->GasCloudsStrike(phase);
+    EXPECT_FLOAT_EQ(resolver->Planet()->m_PopulationDamage, clouds * 5e7f);
+    phase.m_Flags = 0;
+    resolver->GasCloudsStrike(phase);
+    EXPECT_FLOAT_EQ(resolver->Planet()->m_PopulationDamage, clouds * 5e7f) << "only in monster phases";
+}
+
 // Every kind's outcome record for a won, a lost and an undecided fight, and
 // who is paid for the monster's defeat.
 TEST_F(MonsterResolveTest, OutcomesOfEveryKindAndTheirBonuses)
