@@ -699,8 +699,12 @@ bool StrategyClient::UpdateShip(const UpdateShipEventRecord& record)
         LogWarningLevel(2, "UpdateShip: Cannot sync ship %d(id).  Ship not found.\n", AsInt(record.m_ShipID));
         return false;
     }
+    auto* current = dynamic_cast<StarFleet*>(ship->m_pFleet);
     StarFleet* fleet = nullptr;
-    if (record.m_FleetID != 0) {
+    // Most ships stay in the fleet they were in: that one needs no lookup.
+    if (current && record.m_FleetID != 0 && current->GetID() == record.m_FleetID) {
+        fleet = current;
+    } else if (record.m_FleetID != 0) {
         fleet = LookupObject<StarFleet>(record.m_FleetID);
         if (!fleet) {
             LogWarningLevel(2, "UpdateShip: Cannot sync ship, %d(id).  Fleet %d(id) not found.\n",
@@ -708,7 +712,6 @@ bool StrategyClient::UpdateShip(const UpdateShipEventRecord& record)
             return false;
         }
     }
-    auto* current = dynamic_cast<StarFleet*>(ship->m_pFleet);
     if (current != fleet) {
         std::unique_ptr<StarShip> owned;
         if (current)

@@ -190,6 +190,8 @@ void SensorMap::Build(const IStrategySim& game)
     m_pGame = &game;
     for (std::vector<SensorSource>& sources : m_Sources)
         sources.clear();
+    for (NodeJammers& kept : m_NodeJammers)
+        kept.m_pNode = nullptr;
     // Every player's sources in one walk, stored in player order.
     std::vector<const StrategyPlayer*> players;
     const int32_t playerCount = game.GetPlayerCount();
@@ -207,6 +209,34 @@ void SensorMap::Build(const IStrategySim& game)
         if (fleet && !fleet->GetLocationSystem() && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
             m_JammingFleets.push_back(fleet);
     }
+}
+
+const std::vector<const StarFleet*>& SensorMap::JammersAt(const StarMapNode* node) const
+{
+    auto collect = [node](std::vector<const StarFleet*>& out) {
+        out.clear();
+        const int32_t fleets = node->GetFleetCount();
+        for (int32_t f = 0; f < fleets; ++f) {
+            const auto* fleet = dynamic_cast<const StarFleet*>(node->GetFleetAt(f));
+            if (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
+                out.push_back(fleet);
+        }
+    };
+    const int32_t index = node->GetNodeIndex();
+    // Node indices are the systems' places in the game's list.
+    constexpr int32_t kMaxKeptIndex = 1 << 16;
+    if (index < 0 || index >= kMaxKeptIndex) {
+        collect(m_Scratch);
+        return m_Scratch;
+    }
+    if (static_cast<size_t>(index) >= m_NodeJammers.size())
+        m_NodeJammers.resize(static_cast<size_t>(index) + 1);
+    NodeJammers& kept = m_NodeJammers[static_cast<size_t>(index)];
+    if (kept.m_pNode != node) {
+        collect(kept.m_Fleets);
+        kept.m_pNode = node;
+    }
+    return kept.m_Fleets;
 }
 
 void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
@@ -227,12 +257,9 @@ void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
         // fleet at a system need look only at that system's fleets.
         const StarMapNode* system = fleet->GetLocationSystem();
         if (system) {
-            const int32_t fleets = system->GetFleetCount();
-            for (int32_t f = 0; f < fleets; ++f) {
-                const auto* other = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
-                if (other && other->HasShipWithAbility(SECTIONFLAG_SENSORJAM) && other->IsAtSamePlace(fleet))
+            for (const StarFleet* other : JammersAt(system))
+                if (other->IsAtSamePlace(fleet))
                     note(other);
-            }
             return;
         }
         for (const StarFleet* jammer : m_JammingFleets)
@@ -241,12 +268,8 @@ void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
         return;
     }
     // A system or another location: the fleets standing there.
-    const int32_t fleets = node->GetFleetCount();
-    for (int32_t f = 0; f < fleets; ++f) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(node->GetFleetAt(f));
-        if (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
-            note(fleet);
-    }
+    for (const StarFleet* fleet : JammersAt(node))
+        note(fleet);
 }
 
 void SensorMap::DescribeTarget(const StarMapNode* node, SensorTarget& out) const
