@@ -120,7 +120,7 @@ void CollectSources(const IStrategySim& game, const std::vector<const StrategyPl
         }
         const int32_t fleets = system->GetFleetCount();
         for (int32_t f = 0; f < fleets; ++f) {
-            const auto* fleet = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
+            const StarFleet* fleet = GalaxyFleetOf(system->GetFleetAt(f));
             const size_t slot = fleet ? slotOf(fleet->m_pOwner) : count;
             if (slot >= count)
                 continue;
@@ -143,7 +143,7 @@ void CollectSources(const IStrategySim& game, const std::vector<const StrategyPl
     // it no sensors.
     const int32_t fleets = game.GetFleetCount();
     for (int32_t i = 0; i < fleets; ++i) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
+        const StarFleet* fleet = GalaxyFleetOf(game.GetFleetAt(i));
         if (!fleet || fleet->GetLocation())
             continue;
         const size_t slot = slotOf(fleet->m_pOwner);
@@ -205,7 +205,7 @@ void SensorMap::Build(const IStrategySim& game)
     m_JammingFleets.clear();
     const int32_t fleets = game.GetFleetCount();
     for (int32_t i = 0; i < fleets; ++i) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
+        const StarFleet* fleet = GalaxyFleetOf(game.GetFleetAt(i));
         if (fleet && !fleet->GetLocationSystem() && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
             m_JammingFleets.push_back(fleet);
     }
@@ -217,7 +217,7 @@ const std::vector<const StarFleet*>& SensorMap::JammersAt(const StarMapNode* nod
         out.clear();
         const int32_t fleets = node->GetFleetCount();
         for (int32_t f = 0; f < fleets; ++f) {
-            const auto* fleet = dynamic_cast<const StarFleet*>(node->GetFleetAt(f));
+            const StarFleet* fleet = GalaxyFleetOf(node->GetFleetAt(f));
             if (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
                 out.push_back(fleet);
         }
@@ -250,7 +250,7 @@ void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
         }
     };
     if (node->GetNodeKind() == StarMapNode::KIND_FLEET) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(node);
+        const StarFleet* fleet = GalaxyFleetOf(node);
         if (!fleet)
             return;
         // Fleets at the same place stand at the same system, or at none: a
@@ -280,7 +280,7 @@ void SensorMap::DescribeTarget(const StarMapNode* node, SensorTarget& out) const
         return;
     out.m_Kind = node->GetNodeKind();
     if (out.m_Kind == StarMapNode::KIND_FLEET) {
-        out.m_pFleet = dynamic_cast<const StarFleet*>(node);
+        out.m_pFleet = GalaxyFleetOf(node);
         if (!out.m_pFleet)
             return;
         out.m_bSelfJammed = out.m_pFleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM);

@@ -160,4 +160,8 @@ private:
     CombatStatsAccumulator m_Statistics;
     PairList m_EnemyPairs;
     std::vector<ResolvePhase> m_Phases;
+    // The wraith section's health, looked up by name once per resolution:
+    // every wraith bank of every ship asks for it.
+    bool m_bWraithLookedUp = false;
+    const float* m_pWraithHealth = nullptr;
 };

@@ -434,11 +434,16 @@ bool AutoResolver::EvaluateWeapon(ResolveWeapon& record, int32_t owner, const We
         record.m_Capture = 50000.0f;
         record.m_InfrastructureDamage = 0.024f;
         ownPlanetDamage = true;
-        const GameDefinitions* definitions = GameDefinitions::GetCurrent();
-        const SectionDictionary* sections = definitions ? definitions->GetSectionDictionary() : nullptr;
-        if (const SectionDictionary::Section* wraith =
-                sections ? sections->FindSectionByName("DEWraith", SPECIES_VARU) : nullptr)
-            record.m_HitPoints = wraith->m_Health;
+        if (!m_bWraithLookedUp) {
+            const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+            const SectionDictionary* sections = definitions ? definitions->GetSectionDictionary() : nullptr;
+            if (const SectionDictionary::Section* wraith =
+                    sections ? sections->FindSectionByName("DEWraith", SPECIES_VARU) : nullptr)
+                m_pWraithHealth = &wraith->m_Health;
+            m_bWraithLookedUp = true;
+        }
+        if (m_pWraithHealth)
+            record.m_HitPoints = *m_pWraithHealth;
         break;
     }
     case PAYLOAD_NODECANNON:

@@ -125,8 +125,11 @@ void StrategyServer::UpdateSensors()
     const size_t playerCount = m_Players.size();
     std::vector<SensorTarget> systemTargets(systemCount);
     std::vector<size_t> coverSlots(systemCount, SIZE_MAX);
+    // Cast once here rather than once per player below.
+    std::vector<ServerSystem*> serverSystems(systemCount);
     size_t keptCovers = 0;
     for (size_t i = 0; i < systemCount; ++i) {
+        serverSystems[i] = dynamic_cast<ServerSystem*>(m_Systems[i].get());
         scratch.DescribeTarget(m_Systems[i].get(), systemTargets[i]);
         if (m_Systems[i]->GetFleetCount() > 0)
             coverSlots[i] = keptCovers++;
@@ -142,7 +145,7 @@ void StrategyServer::UpdateSensors()
             SensorCover* cover = coverSlots[i] != SIZE_MAX ? &covers[p * keptCovers + coverSlots[i]] : &fresh;
             system->SetSensorLevelA(index, scratch.DetectLevel(player, systemTargets[i], cover));
             // The owner the player sees follows from the new level.
-            if (auto* server = dynamic_cast<ServerSystem*>(system))
+            if (ServerSystem* server = serverSystems[i])
                 server->UpdateVisibleOwner(player, advancedSensors);
         }
     }
@@ -152,6 +155,11 @@ void StrategyServer::UpdateSensors()
     // levels still written in player order.
     std::vector<uint32_t> seen(playerCount);
     std::vector<uint8_t> anyShipSeen(playerCount);
+    // Each player's two bits in a ship's word, as StarMapNode::WriteLevel
+    // places them, worked out once rather than per ship and player.
+    std::vector<uint32_t> shifts(playerCount);
+    for (size_t p = 0; p < playerCount; ++p)
+        shifts[p] = 2u * (static_cast<uint32_t>(m_Players[p]->GetPlayerIndex()) % StarMapNode::kSensorSlots);
     for (const auto& fleet : m_Fleets) {
         SensorTarget target;
         scratch.DescribeTarget(fleet.get(), target);
@@ -174,15 +182,15 @@ void StrategyServer::UpdateSensors()
         }
         for (const auto& ship : fleet->m_Ships) {
             const bool cloaked = ship->HasFlags(SECTIONFLAG_CLOAK);
+            const StrategyPlayer* owner = ship->m_pOwner;
             uint32_t levels = ship->m_SensorLevels;
             for (size_t p = 0; p < playerCount; ++p) {
-                const StrategyPlayer* player = m_Players[p].get();
                 uint32_t level = seen[p];
-                if (ship->m_pOwner == player)
+                if (owner == m_Players[p].get())
                     level = 3;
                 else if (cloaked)
                     level = 0;
-                levels = StarMapNode::WriteLevel(levels, player->GetPlayerIndex(), level);
+                levels = (levels & ~(3u << shifts[p])) | ((level & 3u) << shifts[p]);
                 anyShipSeen[p] = anyShipSeen[p] || level > 0;
             }
             ship->m_SensorLevels = levels;
