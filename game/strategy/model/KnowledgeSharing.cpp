@@ -44,13 +44,19 @@ void MergeKnowledge(IKnowledgeGame& game, const StrategyPlayer* from, const Stra
         merge(game.GetSystemKnowledge(i).m_Current);
         game.ShareSystemViews(i, from, to);
     }
+    // Each word merges on its own, so the ships may follow all the fleets.
+    const std::span<KnowledgeWords> allShips = game.GetAllShipKnowledge();
     const int32_t fleets = game.GetFleetCount();
     for (int32_t f = 0; f < fleets; ++f) {
         merge(game.GetFleetKnowledge(f).m_Current);
+        if (!allShips.empty())
+            continue;
         const int32_t ships = game.GetFleetShipCount(f);
         for (int32_t s = 0; s < ships; ++s)
             merge(game.GetShipKnowledge(f, s).m_Current);
     }
+    for (KnowledgeWords& words : allShips)
+        merge(words.m_Current);
 }
 
 void ShareAllianceKnowledge(IKnowledgeGame& game)

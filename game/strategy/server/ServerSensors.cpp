@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -73,8 +74,14 @@ public:
     void ShareSystemViews(int32_t index, const StrategyPlayer* from, const StrategyPlayer* to) override
     {
         ServerSystem* system = m_ServerSystems[static_cast<size_t>(index)];
-        // The receiver as the game holds it: the explored view reveals paths to it.
-        StrategyPlayer* receiver = to ? m_Server.GetPlayerAt(to->GetPlayerIndex()) : nullptr;
+        // The receiver as the game holds it: the explored view reveals paths to
+        // it. Asked for every system of a pair in a row, so kept for the pair.
+        if (to != m_pLastTo || !m_bLastToKnown) {
+            m_pLastReceiver = to ? m_Server.GetPlayerAt(to->GetPlayerIndex()) : nullptr;
+            m_pLastTo = to;
+            m_bLastToKnown = true;
+        }
+        StrategyPlayer* receiver = m_pLastReceiver;
         if (!system || !from || receiver != to)
             return;
         // Each runs whatever the earlier ones did.
@@ -94,6 +101,7 @@ public:
     {
         return m_Ships[static_cast<size_t>(m_FirstShip[static_cast<size_t>(fleet)] + ship)];
     }
+    std::span<KnowledgeWords> GetAllShipKnowledge() override { return m_Ships; }
 
 private:
     StrategyServer& m_Server;
@@ -103,6 +111,9 @@ private:
     std::vector<KnowledgeWords> m_Ships;
     // Fleet i's ships are m_Ships[m_FirstShip[i]] up to m_FirstShip[i + 1].
     std::vector<int32_t> m_FirstShip;
+    const StrategyPlayer* m_pLastTo = nullptr;
+    StrategyPlayer* m_pLastReceiver = nullptr;
+    bool m_bLastToKnown = false;
 };
 
 bool SamePosition(const Vec3& a, const Vec3& b)
