@@ -28,6 +28,7 @@
 #include "game/strategy/model/TradeSectorList.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -75,6 +76,10 @@ bool IsAcceptedEvent(int32_t eventId)
 // record or one of another kind, which only a fault of the sender gives.
 template <typename T> const T* RecordOf(int32_t eventId, const StrategyEvent* record)
 {
+    // The record is nearly always of exactly that class: comparing the type
+    // records spares the cast its search of the class graph.
+    if (record && typeid(*record) == typeid(T))
+        return static_cast<const T*>(record);
     const T* typed = dynamic_cast<const T*>(record);
     if (!typed)
         LogWarningLevel(2, "StrategyClient: Event %d came without its record.\n", eventId);
@@ -699,8 +704,12 @@ bool StrategyClient::UpdateShip(const UpdateShipEventRecord& record)
         LogWarningLevel(2, "UpdateShip: Cannot sync ship %d(id).  Ship not found.\n", AsInt(record.m_ShipID));
         return false;
     }
+    StarFleet* current = GalaxyFleetOf(ship->m_pFleet);
     StarFleet* fleet = nullptr;
-    if (record.m_FleetID != 0) {
+    // Most ships stay in the fleet they were in: that one needs no lookup.
+    if (current && record.m_FleetID != 0 && current->GetID() == record.m_FleetID) {
+        fleet = current;
+    } else if (record.m_FleetID != 0) {
         fleet = LookupObject<StarFleet>(record.m_FleetID);
         if (!fleet) {
             LogWarningLevel(2, "UpdateShip: Cannot sync ship, %d(id).  Fleet %d(id) not found.\n",
@@ -708,7 +717,6 @@ bool StrategyClient::UpdateShip(const UpdateShipEventRecord& record)
             return false;
         }
     }
-    auto* current = dynamic_cast<StarFleet*>(ship->m_pFleet);
     if (current != fleet) {
         std::unique_ptr<StarShip> owned;
         if (current)

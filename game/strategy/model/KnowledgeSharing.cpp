@@ -10,11 +10,6 @@ uint32_t KnowledgeShift(int32_t playerIndex)
     return 2u * (static_cast<uint32_t>(playerIndex) & 15u);
 }
 
-void MergeInto(uint32_t& word, int32_t fromIndex, int32_t toIndex)
-{
-    word = MergeKnowledgeLevel(word, fromIndex, toIndex);
-}
-
 } // namespace
 
 uint32_t GetKnowledgeLevel(uint32_t word, int32_t playerIndex)
@@ -35,20 +30,33 @@ void MergeKnowledge(IKnowledgeGame& game, const StrategyPlayer* from, const Stra
 {
     if (!from || !to)
         return;
-    const int32_t fromIndex = from->GetPlayerIndex();
-    const int32_t toIndex = to->GetPlayerIndex();
+    // MergeKnowledgeLevel with both shifts worked out once: every word of the
+    // game passes through here for each pair of allies.
+    const uint32_t fromShift = KnowledgeShift(from->GetPlayerIndex());
+    const uint32_t toShift = KnowledgeShift(to->GetPlayerIndex());
+    auto merge = [fromShift, toShift](uint32_t& word) {
+        const uint32_t level = (word >> fromShift) & 3u;
+        if (level > ((word >> toShift) & 3u))
+            word = (word & ~(3u << toShift)) | (level << toShift);
+    };
     const int32_t systems = game.GetSystemCount();
     for (int32_t i = 0; i < systems; ++i) {
-        MergeInto(game.GetSystemKnowledge(i).m_Current, fromIndex, toIndex);
+        merge(game.GetSystemKnowledge(i).m_Current);
         game.ShareSystemViews(i, from, to);
     }
+    // Each word merges on its own, so the ships may follow all the fleets.
+    const std::span<KnowledgeWords> allShips = game.GetAllShipKnowledge();
     const int32_t fleets = game.GetFleetCount();
     for (int32_t f = 0; f < fleets; ++f) {
-        MergeInto(game.GetFleetKnowledge(f).m_Current, fromIndex, toIndex);
+        merge(game.GetFleetKnowledge(f).m_Current);
+        if (!allShips.empty())
+            continue;
         const int32_t ships = game.GetFleetShipCount(f);
         for (int32_t s = 0; s < ships; ++s)
-            MergeInto(game.GetShipKnowledge(f, s).m_Current, fromIndex, toIndex);
+            merge(game.GetShipKnowledge(f, s).m_Current);
     }
+    for (KnowledgeWords& words : allShips)
+        merge(words.m_Current);
 }
 
 void ShareAllianceKnowledge(IKnowledgeGame& game)

@@ -4,6 +4,7 @@
 // that sensors raise during the turn and in the previous turn's copy. Allies
 // pool what they know.
 #include <cstdint>
+#include <span>
 
 class StrategyPlayer;
 
@@ -27,6 +28,9 @@ public:
     virtual KnowledgeWords& GetFleetKnowledge(int32_t fleet) = 0;
     virtual int32_t GetFleetShipCount(int32_t fleet) const = 0;
     virtual KnowledgeWords& GetShipKnowledge(int32_t fleet, int32_t ship) = 0;
+    // Every ship's words in one run, fleet after fleet, for a game that keeps
+    // them so; empty when it does not, and GetShipKnowledge serves.
+    virtual std::span<KnowledgeWords> GetAllShipKnowledge() { return {}; }
 };
 
 // The level (0-3) the word holds for a player index.

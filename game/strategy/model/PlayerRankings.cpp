@@ -77,7 +77,7 @@ int32_t CountPlayerShips(const IStrategySim& game, const StrategyPlayer& player,
 {
     std::vector<StarFleet*> fleets;
     for (int32_t i = 0; i < game.GetFleetCount(); ++i)
-        if (StarFleet* fleet = dynamic_cast<StarFleet*>(game.GetFleetAt(i)))
+        if (StarFleet* fleet = GalaxyFleetOf(game.GetFleetAt(i)))
             fleets.push_back(fleet);
     player.CountFleetShips(fleets.data(), static_cast<int32_t>(fleets.size()), out);
     return out[0] + out[1];

@@ -120,7 +120,7 @@ void CollectSources(const IStrategySim& game, const std::vector<const StrategyPl
         }
         const int32_t fleets = system->GetFleetCount();
         for (int32_t f = 0; f < fleets; ++f) {
-            const auto* fleet = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
+            const StarFleet* fleet = GalaxyFleetOf(system->GetFleetAt(f));
             const size_t slot = fleet ? slotOf(fleet->m_pOwner) : count;
             if (slot >= count)
                 continue;
@@ -143,7 +143,7 @@ void CollectSources(const IStrategySim& game, const std::vector<const StrategyPl
     // it no sensors.
     const int32_t fleets = game.GetFleetCount();
     for (int32_t i = 0; i < fleets; ++i) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
+        const StarFleet* fleet = GalaxyFleetOf(game.GetFleetAt(i));
         if (!fleet || fleet->GetLocation())
             continue;
         const size_t slot = slotOf(fleet->m_pOwner);
@@ -190,6 +190,8 @@ void SensorMap::Build(const IStrategySim& game)
     m_pGame = &game;
     for (std::vector<SensorSource>& sources : m_Sources)
         sources.clear();
+    for (NodeJammers& kept : m_NodeJammers)
+        kept.m_pNode = nullptr;
     // Every player's sources in one walk, stored in player order.
     std::vector<const StrategyPlayer*> players;
     const int32_t playerCount = game.GetPlayerCount();
@@ -203,10 +205,38 @@ void SensorMap::Build(const IStrategySim& game)
     m_JammingFleets.clear();
     const int32_t fleets = game.GetFleetCount();
     for (int32_t i = 0; i < fleets; ++i) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(game.GetFleetAt(i));
+        const StarFleet* fleet = GalaxyFleetOf(game.GetFleetAt(i));
         if (fleet && !fleet->GetLocationSystem() && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
             m_JammingFleets.push_back(fleet);
     }
+}
+
+const std::vector<const StarFleet*>& SensorMap::JammersAt(const StarMapNode* node) const
+{
+    auto collect = [node](std::vector<const StarFleet*>& out) {
+        out.clear();
+        const int32_t fleets = node->GetFleetCount();
+        for (int32_t f = 0; f < fleets; ++f) {
+            const StarFleet* fleet = GalaxyFleetOf(node->GetFleetAt(f));
+            if (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
+                out.push_back(fleet);
+        }
+    };
+    const int32_t index = node->GetNodeIndex();
+    // Node indices are the systems' places in the game's list.
+    constexpr int32_t kMaxKeptIndex = 1 << 16;
+    if (index < 0 || index >= kMaxKeptIndex) {
+        collect(m_Scratch);
+        return m_Scratch;
+    }
+    if (static_cast<size_t>(index) >= m_NodeJammers.size())
+        m_NodeJammers.resize(static_cast<size_t>(index) + 1);
+    NodeJammers& kept = m_NodeJammers[static_cast<size_t>(index)];
+    if (kept.m_pNode != node) {
+        collect(kept.m_Fleets);
+        kept.m_pNode = node;
+    }
+    return kept.m_Fleets;
 }
 
 void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
@@ -220,19 +250,16 @@ void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
         }
     };
     if (node->GetNodeKind() == StarMapNode::KIND_FLEET) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(node);
+        const StarFleet* fleet = GalaxyFleetOf(node);
         if (!fleet)
             return;
         // Fleets at the same place stand at the same system, or at none: a
         // fleet at a system need look only at that system's fleets.
         const StarMapNode* system = fleet->GetLocationSystem();
         if (system) {
-            const int32_t fleets = system->GetFleetCount();
-            for (int32_t f = 0; f < fleets; ++f) {
-                const auto* other = dynamic_cast<const StarFleet*>(system->GetFleetAt(f));
-                if (other && other->HasShipWithAbility(SECTIONFLAG_SENSORJAM) && other->IsAtSamePlace(fleet))
+            for (const StarFleet* other : JammersAt(system))
+                if (other->IsAtSamePlace(fleet))
                     note(other);
-            }
             return;
         }
         for (const StarFleet* jammer : m_JammingFleets)
@@ -241,12 +268,8 @@ void SensorMap::FindJammers(const StarMapNode* node, SensorTarget& out) const
         return;
     }
     // A system or another location: the fleets standing there.
-    const int32_t fleets = node->GetFleetCount();
-    for (int32_t f = 0; f < fleets; ++f) {
-        const auto* fleet = dynamic_cast<const StarFleet*>(node->GetFleetAt(f));
-        if (fleet && fleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM))
-            note(fleet);
-    }
+    for (const StarFleet* fleet : JammersAt(node))
+        note(fleet);
 }
 
 void SensorMap::DescribeTarget(const StarMapNode* node, SensorTarget& out) const
@@ -257,7 +280,7 @@ void SensorMap::DescribeTarget(const StarMapNode* node, SensorTarget& out) const
         return;
     out.m_Kind = node->GetNodeKind();
     if (out.m_Kind == StarMapNode::KIND_FLEET) {
-        out.m_pFleet = dynamic_cast<const StarFleet*>(node);
+        out.m_pFleet = GalaxyFleetOf(node);
         if (!out.m_pFleet)
             return;
         out.m_bSelfJammed = out.m_pFleet->HasShipWithAbility(SECTIONFLAG_SENSORJAM);

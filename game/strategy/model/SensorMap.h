@@ -95,10 +95,21 @@ public:
 private:
     // The jammers standing at the node's place (any owner) into the target.
     void FindJammers(const StarMapNode* node, SensorTarget& out) const;
+    // The fleets standing at the node that carry a sensor jammer, in the
+    // node's order. A system is walked once per map: every fleet standing
+    // there asks again, and the map holds the game of one moment.
+    const std::vector<const StarFleet*>& JammersAt(const StarMapNode* node) const;
 
     std::vector<SensorSource> m_Sources[kMaxPlayers];
     const IStrategySim* m_pGame = nullptr;
     // Fleets away from any system with a ship that jams sensors, in the
     // game's order.
     std::vector<const StarFleet*> m_JammingFleets;
+    // JammersAt's answers by node index, each with the node it is for.
+    struct NodeJammers {
+        const StarMapNode* m_pNode = nullptr;
+        std::vector<const StarFleet*> m_Fleets;
+    };
+    mutable std::vector<NodeJammers> m_NodeJammers;
+    mutable std::vector<const StarFleet*> m_Scratch;
 };

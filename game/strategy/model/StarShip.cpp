@@ -105,9 +105,13 @@ bool StarShip::IsSectionLost(int32_t slot) const
 
 uint32_t StarShip::DestroyedSectionMask() const
 {
+    // IsSectionLost for every slot, the design's class read once and the
+    // health first: the clients ask for every seen ship every turn.
+    if (!m_pDesign || m_pDesign->GetShipClass() >= SHIPCLASS_DREADNOUGHT)
+        return 0;
     uint32_t mask = 0;
     for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
-        if (IsSectionLost(slot))
+        if (m_Health.Get(slot) < kNearlyZero && m_pDesign->IsSlotMarked(slot))
             mask |= 1u << slot;
     return mask;
 }

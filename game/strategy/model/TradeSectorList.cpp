@@ -122,9 +122,10 @@ int32_t TradeSectorList::GetSystemRouteIncome(const IStarSystem* system) const
 {
     if (!system)
         return 0;
+    const int32_t index = system->GetNodeIndex();
     int64_t sum = 0;
     for (const TradeRoute& route : m_Routes)
-        if (route.m_FromIndex == system->GetNodeIndex())
+        if (route.m_FromIndex == index)
             sum += GetRouteIncome(&route);
     return SaturateToInt(static_cast<double>(sum));
 }
@@ -552,12 +553,20 @@ void TradeSectorList::UpdateAfterRatesChange(const IStarSystem* system)
     bool inSector = false;
     int32_t allowed = 0;
     if (system) {
-        for (size_t i = 0; i < m_BatchCapacity.size(); ++i) {
-            if (m_pGame->GetSystemByIndex(static_cast<int32_t>(i)) != system)
-                continue;
+        auto updateCapacity = [&](size_t i) {
             const int32_t capacity = RouteAllowance(system, 1.0f, false);
             capacityKept = capacityKept && capacity == m_BatchCapacity[i];
             m_BatchCapacity[i] = capacity;
+        };
+        // A system stands once in the game's list, at its node index.
+        const int32_t at = system->GetNodeIndex();
+        if (at >= 0 && static_cast<size_t>(at) < m_BatchCapacity.size() &&
+            m_pGame->GetSystemByIndex(at) == system) {
+            updateCapacity(static_cast<size_t>(at));
+        } else {
+            for (size_t i = 0; i < m_BatchCapacity.size(); ++i)
+                if (m_pGame->GetSystemByIndex(static_cast<int32_t>(i)) == system)
+                    updateCapacity(i);
         }
         size_t entry = 0;
         for (const TradeSector* sector : m_Sectors) {

@@ -148,6 +148,18 @@ public:
     int32_t GetCapturedPopulation() const { return m_CapturedPopulation; }
 
 private:
+    // A design's evaluation for one side, as EvaluateDesign left it.
+    struct DesignEvaluation {
+        const ShipDesign* m_pDesign = nullptr;
+        int32_t m_Owner = -1;
+        ResolveShip m_Record;
+    };
+    // EvaluateShip, taking a design's evaluation for the side from the list
+    // when it is there and adding it when not.
+    bool EvaluateShipWith(std::vector<DesignEvaluation>& evaluated, ResolveShip& record, int32_t owner,
+                          StarShip* ship);
+    // What EvaluateShip adds to the design's evaluation from the ship itself.
+    void ApplyShipState(ResolveShip& record, StarShip* ship);
     const StrategyPlayer* PlayerOf(int32_t participant) const;
     int32_t EncounterIndexOf(const StrategyPlayer* player) const;
     // The report in the participant's result about the other side's player; null when missing.
@@ -182,4 +194,8 @@ private:
     CombatStatsAccumulator m_Statistics;
     PairList m_EnemyPairs;
     std::vector<ResolvePhase> m_Phases;
+    // The wraith section's health, looked up by name once per resolution:
+    // every wraith bank of every ship asks for it.
+    bool m_bWraithLookedUp = false;
+    const float* m_pWraithHealth = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/AutoResolver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -178,6 +179,7 @@ void AutoResolver::BuildParticipants()
     const TurnEncounter& encounter = *m_pEncounter;
     // Ships stay put in their lists once made: lines point at them.
     m_Participants.reserve(encounter.m_Participants.size());
+    std::vector<DesignEvaluation> evaluated;
     for (int32_t i = 0; i < encounter.GetParticipantCount(); ++i) {
         const TurnEncounter::Participant& entry = encounter.m_Participants[static_cast<size_t>(i)];
         if (entry.m_State == TurnEncounter::kPassiveState || !entry.m_pPlayer)
@@ -204,11 +206,36 @@ void AutoResolver::BuildParticipants()
                 continue;
             for (const auto& ship : fleet->m_Ships) {
                 ResolveShip record;
-                if (EvaluateShip(record, owner, ship.get()))
+                if (EvaluateShipWith(evaluated, record, owner, ship.get()))
                     added.m_Ships.push_back(std::move(record));
             }
         }
     }
+}
+
+bool AutoResolver::EvaluateShipWith(std::vector<DesignEvaluation>& evaluated, ResolveShip& record,
+                                    int32_t owner, StarShip* ship)
+{
+    const ShipDesign* design = ship ? ship->m_pDesign : nullptr;
+    if (!design)
+        return false;
+    // A side's ships mostly share a few designs: the first one's evaluation
+    // serves the rest, each keeping its own id and its own draw of the aim.
+    const auto found = std::find_if(evaluated.begin(), evaluated.end(), [&](const DesignEvaluation& entry) {
+        return entry.m_pDesign == design && entry.m_Owner == owner;
+    });
+    if (found == evaluated.end()) {
+        if (!EvaluateDesign(record, owner, design))
+            return false;
+        evaluated.push_back({design, owner, record});
+    } else {
+        const int32_t id = record.m_Id;
+        record = found->m_Record;
+        record.m_Id = id;
+        record.m_AimSection = static_cast<int32_t>(m_Random.GetGenerator().NextBelow(2));
+    }
+    ApplyShipState(record, ship);
+    return true;
 }
 
 uint32_t AutoResolver::AlliedLevelMask(const StrategyPlayer* player) const
@@ -229,6 +256,12 @@ bool AutoResolver::EvaluateShip(ResolveShip& record, int32_t owner, StarShip* sh
 {
     if (!ship || !EvaluateDesign(record, owner, ship->m_pDesign))
         return false;
+    ApplyShipState(record, ship);
+    return true;
+}
+
+void AutoResolver::ApplyShipState(ResolveShip& record, StarShip* ship)
+{
     if (ship->GetRank() > 12 || ship->HasFlags(0x40))
         record.m_Flags |= ResolveShip::FLAG_CENTRE;
     record.m_Health = ship->m_Health;
@@ -245,7 +278,6 @@ bool AutoResolver::EvaluateShip(ResolveShip& record, int32_t owner, StarShip* sh
                 group.m_State |= ResolveWeapon::STATE_DISABLED;
             }
         }
-    return true;
 }
 
 bool AutoResolver::EvaluateDesign(ResolveShip& record, int32_t owner, const ShipDesign* design)
@@ -402,11 +434,16 @@ bool AutoResolver::EvaluateWeapon(ResolveWeapon& record, int32_t owner, const We
         record.m_Capture = 50000.0f;
         record.m_InfrastructureDamage = 0.024f;
         ownPlanetDamage = true;
-        const GameDefinitions* definitions = GameDefinitions::GetCurrent();
-        const SectionDictionary* sections = definitions ? definitions->GetSectionDictionary() : nullptr;
-        if (const SectionDictionary::Section* wraith =
-                sections ? sections->FindSectionByName("DEWraith", SPECIES_VARU) : nullptr)
-            record.m_HitPoints = wraith->m_Health;
+        if (!m_bWraithLookedUp) {
+            const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+            const SectionDictionary* sections = definitions ? definitions->GetSectionDictionary() : nullptr;
+            if (const SectionDictionary::Section* wraith =
+                    sections ? sections->FindSectionByName("DEWraith", SPECIES_VARU) : nullptr)
+                m_pWraithHealth = &wraith->m_Health;
+            m_bWraithLookedUp = true;
+        }
+        if (m_pWraithHealth)
+            record.m_HitPoints = *m_pWraithHealth;
         break;
     }
     case PAYLOAD_NODECANNON:

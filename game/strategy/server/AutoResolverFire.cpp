@@ -36,8 +36,7 @@ bool IsDerivedFrom(const ResolveWeapon& group, int32_t weaponClass)
 
 bool InFleetWithFlag(const ResolveShip* entry, uint32_t flag)
 {
-    const auto* fleet =
-        entry && entry->m_pShip ? dynamic_cast<const StarFleet*>(entry->m_pShip->m_pFleet) : nullptr;
+    const auto* fleet = entry && entry->m_pShip ? GalaxyFleetOf(entry->m_pShip->m_pFleet) : nullptr;
     return fleet && fleet->HasFlags(flag);
 }
 

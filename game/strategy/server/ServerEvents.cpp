@@ -313,7 +313,9 @@ void StrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool
     }
 
     // Fleets and their ships: the known levels take the seen levels, and the
-    // difference goes out.
+    // difference goes out. One ship update record serves every ship, its
+    // lists keeping their room from one ship to the next.
+    UpdateShipEventRecord shipUpdate;
     for (size_t f = 0; f < m_Fleets.size(); ++f) {
         StarFleet* fleet = m_Fleets[f].get();
         // Most ships are unseen by most players, so the walk mostly waits on
@@ -382,9 +384,8 @@ void StrategyServer::SyncPlayer(uint32_t playerId, bool partial, bool full, bool
                 ship->m_KnownLevels = StarMapNode::WriteLevel(ship->m_KnownLevels, index, shipNow);
             const bool foreign = ship->m_pOwner != player;
             if (shipNow != 0 && shipBefore != 0) {
-                UpdateShipEventRecord record;
-                FillShipState(*ship, record);
-                SendEvent(playerId, SEUpdateShip, record);
+                FillShipState(*ship, shipUpdate);
+                SendEvent(playerId, SEUpdateShip, shipUpdate);
             } else if (shipNow != 0) {
                 if (foreign && ship->m_pDesign)
                     introduceDesign(ship->m_pDesign);

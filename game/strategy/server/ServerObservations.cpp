@@ -164,9 +164,11 @@ void StrategyServer::ObserveShips()
         if (!fleet)
             continue;
         for (const auto& ship : fleet->m_Ships) {
-            if (!IsObservable(ship.get()))
-                continue;
             const uint32_t levels = ship->m_SensorLevels;
+            // Whether the ship can teach anything is asked only when some
+            // player sees it in full and has not just studied its design: a
+            // fleet's later ships mostly need no look at the design at all.
+            int32_t observable = -1;
             for (size_t p = 0; p < players.size(); ++p) {
                 StrategyPlayer* player = players[p];
                 if (StarMapNode::ReadLevel(levels, player->GetPlayerIndex()) != kSeenInFull)
@@ -174,6 +176,10 @@ void StrategyServer::ObserveShips()
                 Studied& studied = last[p];
                 if (studied.m_pDesign == ship->m_pDesign && studied.m_pOwner == ship->m_pOwner)
                     continue;
+                if (observable < 0)
+                    observable = IsObservable(ship.get()) ? 1 : 0;
+                if (observable == 0)
+                    break;
                 ObserveShip(player, ship.get());
                 studied = {ship->m_pDesign, ship->m_pOwner};
             }

@@ -70,7 +70,7 @@ void StrategyServer::RepairAtSystem(StarSystem* system, int32_t mode)
     std::vector<StarShip*> ships;
     for (int pass = 0; pass < 2; ++pass)
         for (int32_t i = 0; i < system->GetFleetCount(); ++i) {
-            auto* fleet = dynamic_cast<StarFleet*>(system->GetFleetAt(i));
+            StarFleet* fleet = GalaxyFleetOf(system->GetFleetAt(i));
             if (!fleet || !fleet->m_pOwner)
                 continue;
             const bool own = fleet->m_pOwner == owner;

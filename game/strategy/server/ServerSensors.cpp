@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -73,8 +74,14 @@ public:
     void ShareSystemViews(int32_t index, const StrategyPlayer* from, const StrategyPlayer* to) override
     {
         ServerSystem* system = m_ServerSystems[static_cast<size_t>(index)];
-        // The receiver as the game holds it: the explored view reveals paths to it.
-        StrategyPlayer* receiver = to ? m_Server.GetPlayerAt(to->GetPlayerIndex()) : nullptr;
+        // The receiver as the game holds it: the explored view reveals paths to
+        // it. Asked for every system of a pair in a row, so kept for the pair.
+        if (to != m_pLastTo || !m_bLastToKnown) {
+            m_pLastReceiver = to ? m_Server.GetPlayerAt(to->GetPlayerIndex()) : nullptr;
+            m_pLastTo = to;
+            m_bLastToKnown = true;
+        }
+        StrategyPlayer* receiver = m_pLastReceiver;
         if (!system || !from || receiver != to)
             return;
         // Each runs whatever the earlier ones did.
@@ -94,6 +101,7 @@ public:
     {
         return m_Ships[static_cast<size_t>(m_FirstShip[static_cast<size_t>(fleet)] + ship)];
     }
+    std::span<KnowledgeWords> GetAllShipKnowledge() override { return m_Ships; }
 
 private:
     StrategyServer& m_Server;
@@ -103,6 +111,9 @@ private:
     std::vector<KnowledgeWords> m_Ships;
     // Fleet i's ships are m_Ships[m_FirstShip[i]] up to m_FirstShip[i + 1].
     std::vector<int32_t> m_FirstShip;
+    const StrategyPlayer* m_pLastTo = nullptr;
+    StrategyPlayer* m_pLastReceiver = nullptr;
+    bool m_bLastToKnown = false;
 };
 
 bool SamePosition(const Vec3& a, const Vec3& b)
@@ -125,8 +136,11 @@ void StrategyServer::UpdateSensors()
     const size_t playerCount = m_Players.size();
     std::vector<SensorTarget> systemTargets(systemCount);
     std::vector<size_t> coverSlots(systemCount, SIZE_MAX);
+    // Cast once here rather than once per player below.
+    std::vector<ServerSystem*> serverSystems(systemCount);
     size_t keptCovers = 0;
     for (size_t i = 0; i < systemCount; ++i) {
+        serverSystems[i] = dynamic_cast<ServerSystem*>(m_Systems[i].get());
         scratch.DescribeTarget(m_Systems[i].get(), systemTargets[i]);
         if (m_Systems[i]->GetFleetCount() > 0)
             coverSlots[i] = keptCovers++;
@@ -142,7 +156,7 @@ void StrategyServer::UpdateSensors()
             SensorCover* cover = coverSlots[i] != SIZE_MAX ? &covers[p * keptCovers + coverSlots[i]] : &fresh;
             system->SetSensorLevelA(index, scratch.DetectLevel(player, systemTargets[i], cover));
             // The owner the player sees follows from the new level.
-            if (auto* server = dynamic_cast<ServerSystem*>(system))
+            if (ServerSystem* server = serverSystems[i])
                 server->UpdateVisibleOwner(player, advancedSensors);
         }
     }
@@ -152,6 +166,11 @@ void StrategyServer::UpdateSensors()
     // levels still written in player order.
     std::vector<uint32_t> seen(playerCount);
     std::vector<uint8_t> anyShipSeen(playerCount);
+    // Each player's two bits in a ship's word, as StarMapNode::WriteLevel
+    // places them, worked out once rather than per ship and player.
+    std::vector<uint32_t> shifts(playerCount);
+    for (size_t p = 0; p < playerCount; ++p)
+        shifts[p] = 2u * (static_cast<uint32_t>(m_Players[p]->GetPlayerIndex()) % StarMapNode::kSensorSlots);
     for (const auto& fleet : m_Fleets) {
         SensorTarget target;
         scratch.DescribeTarget(fleet.get(), target);
@@ -174,15 +193,15 @@ void StrategyServer::UpdateSensors()
         }
         for (const auto& ship : fleet->m_Ships) {
             const bool cloaked = ship->HasFlags(SECTIONFLAG_CLOAK);
+            const StrategyPlayer* owner = ship->m_pOwner;
             uint32_t levels = ship->m_SensorLevels;
             for (size_t p = 0; p < playerCount; ++p) {
-                const StrategyPlayer* player = m_Players[p].get();
                 uint32_t level = seen[p];
-                if (ship->m_pOwner == player)
+                if (owner == m_Players[p].get())
                     level = 3;
                 else if (cloaked)
                     level = 0;
-                levels = StarMapNode::WriteLevel(levels, player->GetPlayerIndex(), level);
+                levels = (levels & ~(3u << shifts[p])) | ((level & 3u) << shifts[p]);
                 anyShipSeen[p] = anyShipSeen[p] || level > 0;
             }
             ship->m_SensorLevels = levels;

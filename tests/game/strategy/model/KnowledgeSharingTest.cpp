@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,53 @@ TEST(KnowledgeSharing, MergeCoversSystemsFleetsAndShips)
     EXPECT_EQ(game.m_Ships[0][0].m_Current, Level(1, 0) | Level(1, 1));
     EXPECT_EQ(game.m_Ships[0][1].m_Current, 0u);
     EXPECT_EQ(game.m_Shares, "0:0>1 1:0>1 ");
+}
+
+// The same game keeping its ships' words in one run and handing them over.
+class RunGame : public WordGame {
+public:
+    int32_t GetFleetShipCount(int32_t fleet) const override
+    {
+        return m_FirstShip[static_cast<size_t>(fleet) + 1] - m_FirstShip[static_cast<size_t>(fleet)];
+    }
+    KnowledgeWords& GetShipKnowledge(int32_t fleet, int32_t ship) override
+    {
+        return m_Run[static_cast<size_t>(m_FirstShip[static_cast<size_t>(fleet)] + ship)];
+    }
+    std::span<KnowledgeWords> GetAllShipKnowledge() override { return m_Run; }
+
+    std::vector<KnowledgeWords> m_Run;
+    std::vector<int32_t> m_FirstShip;
+};
+
+TEST(KnowledgeSharing, ShipsHandedOverInOneRunMergeAsOneByOne)
+{
+    TestPlayer a(nullptr, 2), b(nullptr, 5);
+    WordGame byShip;
+    byShip.m_Systems = {{Level(3, 2), 0}};
+    byShip.m_Fleets = {{Level(1, 2) | Level(2, 5), 0}, {0, 0}, {Level(3, 2), 0}};
+    byShip.m_Ships = {{{Level(2, 2), 0}, {Level(1, 2) | Level(3, 5), 0}}, {}, {{Level(3, 2), 0}}};
+    RunGame inRun;
+    inRun.m_Systems = byShip.m_Systems;
+    inRun.m_Fleets = byShip.m_Fleets;
+    inRun.m_FirstShip = {0};
+    for (const auto& ships : byShip.m_Ships) {
+        inRun.m_Run.insert(inRun.m_Run.end(), ships.begin(), ships.end());
+        inRun.m_FirstShip.push_back(static_cast<int32_t>(inRun.m_Run.size()));
+    }
+    MergeKnowledge(byShip, &a, &b);
+    MergeKnowledge(inRun, &a, &b);
+    std::vector<KnowledgeWords> merged;
+    for (const auto& ships : byShip.m_Ships)
+        merged.insert(merged.end(), ships.begin(), ships.end());
+    ASSERT_EQ(inRun.m_Run.size(), merged.size());
+    for (size_t i = 0; i < merged.size(); ++i)
+        EXPECT_EQ(inRun.m_Run[i].m_Current, merged[i].m_Current) << "ship " << i;
+    EXPECT_EQ(inRun.m_Run[1].m_Current, Level(1, 2) | Level(3, 5));
+    EXPECT_EQ(inRun.m_Run[2].m_Current, Level(3, 2) | Level(3, 5));
+    for (size_t f = 0; f < byShip.m_Fleets.size(); ++f)
+        EXPECT_EQ(inRun.m_Fleets[f].m_Current, byShip.m_Fleets[f].m_Current) << "fleet " << f;
+    EXPECT_EQ(inRun.m_Shares, byShip.m_Shares);
 }
 
 TEST(KnowledgeSharing, AlliancePassRunsOnceInPlayerOrder)

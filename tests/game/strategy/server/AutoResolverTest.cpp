@@ -744,3 +744,59 @@ TEST_F(AutoResolverTest, WeaponEvaluationByPayload)
 }
 
 } // namespace
+
+namespace {
+
+// Ships sharing a design, on both sides: every ship's record is what
+// evaluating it alone gives, apart from its own id and aim draw, and a
+// damaged bank stays the damaged ship's own.
+TEST_F(AutoResolverTest, ShipsOfOneDesignAreEvaluatedAsEachOnItsOwn)
+{
+    StarFleet* first = m_World.AddFleet(0, -1);
+    StarFleet* second = m_World.AddFleet(1, -1);
+    ShipDesign* shared = Design(0, TripleSum(50, 50, 0), {Bolt(25.0f), Missile(30.0f, 10.0f)});
+    const std::vector<StarShip*> a = Ships(first, shared, 3);
+    a[1]->m_MountHealth = {{10.0f, 10.0f}, {0.0f, 10.0f}};
+    Ships(second, shared, 2);
+    Encounter({{0, first}, {1, second}});
+
+    RandomSource random(11);
+    AutoResolver resolver(random, &m_Encounter, &m_Decisions, &m_Result);
+    m_Result.m_ParticipantStats.resize(m_Encounter.m_Participants.size());
+    resolver.BuildParticipants();
+    const std::vector<ResolveParticipant>& sides = resolver.Participants();
+    ASSERT_EQ(sides.size(), 2u);
+    ASSERT_EQ(sides[0].m_Ships.size(), 3u);
+    ASSERT_EQ(sides[1].m_Ships.size(), 2u);
+
+    std::vector<int32_t> ids;
+    for (int32_t side = 0; side < 2; ++side) {
+        for (const ResolveShip& built : sides[static_cast<size_t>(side)].m_Ships) {
+            SCOPED_TRACE("side " + std::to_string(side) + ", record " + std::to_string(built.m_Id));
+            ResolveShip alone;
+            ASSERT_TRUE(resolver.EvaluateShip(alone, side, built.m_pShip));
+            ids.push_back(built.m_Id);
+            EXPECT_EQ(built.m_Owner, side);
+            EXPECT_EQ(built.m_Class, alone.m_Class);
+            EXPECT_EQ(built.m_Flags, alone.m_Flags);
+            EXPECT_EQ(built.m_WeaponClassBits, alone.m_WeaponClassBits);
+            EXPECT_EQ(built.m_Health.GetTotal(), alone.m_Health.GetTotal());
+            EXPECT_EQ(built.m_ShieldCapacity, alone.m_ShieldCapacity);
+            ASSERT_EQ(built.m_Weapons.size(), alone.m_Weapons.size());
+            for (size_t w = 0; w < built.m_Weapons.size(); ++w) {
+                EXPECT_EQ(built.m_Weapons[w].m_Owner, side);
+                EXPECT_EQ(built.m_Weapons[w].m_Count, alone.m_Weapons[w].m_Count);
+                EXPECT_EQ(built.m_Weapons[w].m_State, alone.m_Weapons[w].m_State);
+                EXPECT_EQ(built.m_Weapons[w].m_BankIndex, alone.m_Weapons[w].m_BankIndex);
+                EXPECT_EQ(built.m_Weapons[w].m_Damage, alone.m_Weapons[w].m_Damage);
+            }
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "each ship has an id of its own";
+    ASSERT_EQ(sides[0].m_Ships[1].m_Weapons.size(), 2u);
+    EXPECT_EQ(sides[0].m_Ships[1].m_Weapons[1].m_Count, 0) << "the damaged bank";
+    EXPECT_NE(sides[0].m_Ships[2].m_Weapons[1].m_Count, 0) << "the next ship's bank";
+}
+
+} // namespace
