@@ -47,8 +47,9 @@ Vec3 LightDirectionFromAngles(float yaw, float pitch)
 
 void LightAnglesFromDirection(const Vec3& direction, float& yaw, float& pitch)
 {
-    yaw = std::atan2(-direction.x, direction.y);
-    pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, direction.z)));
+    // The direction is (sin yaw cos pitch, cos yaw cos pitch, -sin pitch).
+    yaw = std::atan2(direction.x, direction.y);
+    pitch = -std::asin(std::fmax(-1.0f, std::fmin(1.0f, direction.z)));
 }
 
 CombatEnv::CombatEnv()

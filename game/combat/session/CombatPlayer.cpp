@@ -7,8 +7,11 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/GameEnums.h"
+#include "game/defs/PlagueTypes.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/Tech.h"
+#include "game/defs/TechSet.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
 #include "game/strategy/model/CombatTechVars.h"
@@ -91,6 +94,34 @@ PlayerColor SpeciesColor(int32_t species)
     color.m_Blue = blue;
     color.m_Alpha = 1.0f;
     return color;
+}
+
+int32_t FindPlagueType(const Weapon* weapon)
+{
+    if (!weapon)
+        return -1;
+    for (const TechSet::Entry& entry : weapon->m_Requires.GetEntries()) {
+        if (!entry.m_pTech)
+            continue;
+        const int32_t kind = PlagueTypeFromTech(entry.m_pTech->GetName().c_str());
+        if (kind != -1)
+            return kind;
+    }
+    return -1;
+}
+
+const char* ManeuverName(int32_t maneuver)
+{
+    switch (maneuver) {
+    case 0:
+        return "none";
+    case 1:
+        return "roll_right";
+    case 2:
+        return "roll_left";
+    default:
+        return "";
+    }
 }
 
 TacticalReport* FindReport(PlayerCombatResult& result, const CombatPlayer& subject)

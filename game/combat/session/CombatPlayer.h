@@ -143,5 +143,10 @@ TacticalReport* FindReport(PlayerCombatResult& result, const CombatPlayer& subje
 const TacticalReport* FindReport(const PlayerCombatResult& result, const CombatPlayer& subject);
 // Whether the combat player of that index has the intelligence sensors.
 bool PlayerHasIntelSensors(int32_t playerIndex);
+// The plague kind of a weapon: the first of its required technologies that
+// names a plague (0 to 4); -1 for none or a null weapon.
+int32_t FindPlagueType(const Weapon* weapon);
+// The combat view's name of a manoeuvre: "none", "roll_right", "roll_left".
+const char* ManeuverName(int32_t maneuver);
 // The species colour a player takes when its species changes.
 PlayerColor SpeciesColor(int32_t species);
