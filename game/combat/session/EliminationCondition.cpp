@@ -3,6 +3,7 @@
 #include "engine/core/LocalizedString.h"
 
 #include "game/combat/entities/Planet.h"
+#include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
 #include <algorithm>
@@ -23,8 +24,9 @@ uint32_t EliminationCondition::Evaluate()
         int32_t strength = m_Battle.GetPlayer(i)->GetTotalForces();
         if (planet && planet->GetPlayerIndex() == i && !planet->IsUnpopulated())
             ++strength;
-        // An unclaimed derelict playing as the player takes one away once
-        // derelict encounters fight in battles.
+        const CombatEncounter* derelict = m_Battle.GetEncounterEntity(kDerelictKind);
+        if (derelict && derelict->IsUnclaimedDerelictOf(i))
+            --strength;
         m_Strength[i] = strength;
     }
     m_bEnded = true;

@@ -13,6 +13,7 @@ class GameCombatSim;
 class EliminationCondition final : public BattleCondition {
 public:
     static constexpr int32_t kMaxPlayers = 14;
+    static constexpr int32_t kDerelictKind = 4;
 
     explicit EliminationCondition(GameCombatSim& battle) : m_Battle(battle) {}
     ~EliminationCondition() = default;

@@ -7,6 +7,7 @@
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/Terrain.h"
+#include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
@@ -140,11 +141,18 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     // 27.
     LogPrint(4, "AddReserves()\n");
     AddReserves(launch);
-    if (launch.m_bHasEncounter)
-        LogPrint(
-            3, "GameCombatSim: the launch names encounter entities of kinds 0x%x; none can be created yet.\n",
-            static_cast<unsigned>(launch.m_Encounter.m_KindMask));
+    if (launch.m_bHasEncounter) {
+        if (CombatEncounterMaker maker = GetCombatEncounterMaker())
+            maker(*this, launch.m_Encounter, launch.m_Ships);
+        else
+            LogPrint(3, "GameCombatSim: no maker for the encounter entities of kinds 0x%x.\n",
+                     static_cast<unsigned>(launch.m_Encounter.m_KindMask));
+    }
     LogPrint(4, "CombatEncounter::HandlePostInit()\n");
+    for (CombatEncounter* encounter : m_Encounters) {
+        if (encounter)
+            encounter->HandlePostInit();
+    }
     if (m_bEliminationRequested && !m_pElimination) {
         m_pElimination = std::make_unique<EliminationCondition>(*this);
         if (EndCondition* end = GetEndCondition())
@@ -174,7 +182,7 @@ GameCombatSim::~GameCombatSim()
     DropTimeLimit();
     m_pElimination.reset();
     // 2. The encounter entities go before the rest of the world.
-    std::vector<EntityBase*> encounters = m_Encounters;
+    std::vector<CombatEncounter*> encounters = m_Encounters;
     for (size_t kind = 0; kind < encounters.size(); ++kind) {
         if (encounters[kind]) {
             DestroyEntity(encounters[kind]);
@@ -335,6 +343,17 @@ void GameCombatSim::OnEnvironmentLoaded()
         player->LogState();
 }
 
+void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
+{
+    for (CombatEncounter*& encounter : m_Encounters) {
+        if (encounter == formerAddress)
+            encounter = nullptr;
+    }
+    if (m_pPlanet == formerAddress)
+        m_pPlanet = nullptr;
+    m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
+}
+
 void GameCombatSim::OnPreUpdate()
 {
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
@@ -422,11 +441,21 @@ int32_t GameCombatSim::GetDesignIndex(const ShipLaunchParams& ship)
     return m_NextDesignIndex++;
 }
 
-EntityBase* GameCombatSim::GetEncounterEntity(int32_t kind) const
+CombatEncounter* GameCombatSim::GetEncounterEntity(int32_t kind) const
 {
     if (kind < 0 || kind >= static_cast<int32_t>(m_Encounters.size()))
         return nullptr;
     return m_Encounters[static_cast<size_t>(kind)];
+}
+
+bool GameCombatSim::SetEncounterEntity(int32_t kind, CombatEncounter* encounter)
+{
+    if (kind < 0 || kind >= static_cast<int32_t>(m_Encounters.size())) {
+        LogWarning("GameCombatSim::SetEncounterEntity: encounter kind %i out of range\n", kind);
+        return false;
+    }
+    m_Encounters[static_cast<size_t>(kind)] = encounter;
+    return true;
 }
 
 void GameCombatSim::PlayCombatSpeech(int32_t speechId)

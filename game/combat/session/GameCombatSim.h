@@ -26,7 +26,7 @@
 
 class AsteroidEdictDB;
 class EliminationCondition;
-class EncounterEntity;
+class CombatEncounter;
 class Planet;
 class ShipBase;
 class TargetingOptions;
@@ -67,6 +67,8 @@ public:
     // CombatSim.
     void OnPreUpdate() override;
     void OnEnvironmentLoaded() override;
+    // Forgets the battle's own references to an entity that went.
+    void OnEntityDestroyed(EntityBase* formerAddress) override;
     uint32_t SyncLogState() override;
 
     // Players.
@@ -102,7 +104,9 @@ public:
     uint32_t& GetSecondSeed() { return m_SecondSeed; }
     uint32_t& GetLocalSeed() { return m_LocalSeed; }
     const std::vector<EntityBase*>& GetTerrain() const { return m_Terrain; }
-    EntityBase* GetEncounterEntity(int32_t kind) const;
+    CombatEncounter* GetEncounterEntity(int32_t kind) const;
+    // The encounter maker's entry for a kind (0 to 16); false outside them.
+    bool SetEncounterEntity(int32_t kind, CombatEncounter* encounter);
     EliminationCondition* GetElimination() const { return m_pElimination.get(); }
     float GetMinTimeLimit() const { return m_MinTimeLimit; }
     float GetMaxTimeLimit() const { return m_MaxTimeLimit; }
@@ -175,7 +179,7 @@ private:
     std::unique_ptr<ICombatScreen> m_pCombatScreen;
     std::string m_BattleName;
     bool m_bShuttingDown = false;
-    std::vector<EntityBase*> m_Encounters;
+    std::vector<CombatEncounter*> m_Encounters;
     std::unique_ptr<AsteroidEdictDB> m_pAsteroidDefinitions;
     std::vector<ShipBase*> m_FieldShips;
     std::vector<EntityBase*> m_Terrain;

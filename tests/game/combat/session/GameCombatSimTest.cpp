@@ -9,7 +9,9 @@
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/Terrain.h"
+#include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
+#include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/TimeLimitCondition.h"
@@ -315,6 +317,129 @@ TEST_F(GameCombatSimTest, APlayerOptBlockOfTheEnvironmentChangesThePlayersRole)
         EXPECT_EQ(battle.GetPlayer(i)->m_Options.m_TechMask.m_Low, 0u) << "player 20 reaches no one";
     RunUntilDecided(battle, 5.0f);
     EXPECT_EQ(battle.GetEndCondition()->GetResultText(), "The battle is over.");
+}
+
+// Encounter entities as the encounters will make them, and a body of the
+// world; each notes when it goes.
+std::vector<std::string> g_Gone;
+
+class TestEncounter : public CombatEncounter {
+public:
+    ~TestEncounter() override { g_Gone.push_back("encounter " + std::to_string(m_Kind)); }
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void HandlePostInit() override { g_Gone.push_back("post-init " + std::to_string(m_Kind)); }
+    bool IsUnclaimedDerelictOf(int32_t player) const override { return m_Kind == 4 && player == 2; }
+    int32_t m_Kind = 0;
+    static ClassDesc s_ClassDesc;
+};
+const EntityFactoryOf<TestEncounter> s_TestEncounterFactory;
+ClassDesc TestEncounter::s_ClassDesc("TestEncounter", "CombatEncounter", &s_TestEncounterFactory);
+
+class WorldBody : public InfoEntity {
+public:
+    ~WorldBody() override { g_Gone.push_back("body"); }
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    static ClassDesc s_ClassDesc;
+};
+const EntityFactoryOf<WorldBody> s_WorldBodyFactory;
+ClassDesc WorldBody::s_ClassDesc("WorldBody", "InfoEntity", &s_WorldBodyFactory);
+
+void MakeTestEncounters(GameCombatSim& battle, const CombatEncounterRecord& record,
+                        const std::vector<ShipLaunchParams>&)
+{
+    // A body made before them, which the world alone would destroy first.
+    battle.CreateEntity(&WorldBody::s_ClassDesc, 0);
+    for (const CombatEncounterRecord::Element& element : record.m_Elements) {
+        auto* encounter = static_cast<TestEncounter*>(battle.CreateEntity(&TestEncounter::s_ClassDesc, 0));
+        encounter->m_Kind = element.m_Type;
+        battle.SetEncounterEntity(element.m_Type, encounter);
+    }
+}
+
+TEST_F(GameCombatSimTest, EncounterEntitiesArePostInitialisedInKindOrderAndGoFirst)
+{
+    CombatLaunchParams launch = MakeLaunch("CombatMissions/Encounter/DeepSpace.combat");
+    CombatEncounterRecord record;
+    record.m_KindMask = (1 << 4) | (1 << 2);
+    record.m_Elements = {{4, 1}, {2, 2}};
+    launch.SetEncounter(record);
+    SetCombatEncounterMaker(&MakeTestEncounters);
+    g_Gone.clear();
+    {
+        GameCombatSim battle(launch, 0);
+        EXPECT_EQ(g_Gone, (std::vector<std::string>{"post-init 2", "post-init 4"}));
+        ASSERT_NE(battle.GetEncounterEntity(4), nullptr);
+        EXPECT_EQ(battle.GetEncounterEntity(3), nullptr);
+        EXPECT_FALSE(battle.SetEncounterEntity(17, nullptr));
+        // The unclaimed derelict playing as player 3 takes one from its two.
+        battle.GetElimination()->Evaluate();
+        EXPECT_EQ(battle.GetElimination()->GetStrength(2), 1);
+        g_Gone.clear();
+    }
+    SetCombatEncounterMaker(nullptr);
+    EXPECT_EQ(g_Gone, (std::vector<std::string>{"encounter 2", "encounter 4", "body"}))
+        << "the encounters go before the rest of the world";
+    EXPECT_EQ(GameCombatSim::GetInstance(), nullptr);
+}
+
+// The layers above as the application will answer: a recording screen.
+class RecordingScreen : public ICombatScreen {
+public:
+    void SetGroup(int32_t number, const std::vector<ShipBase*>& ships) override
+    {
+        m_Groups.push_back(number);
+    }
+    void RefreshGroups() override { ++m_Refreshes; }
+    void OnShipLeaving(int32_t player, ShipBase*) override { m_Leaving.push_back(player); }
+    std::vector<int32_t> m_Groups;
+    std::vector<int32_t> m_Leaving;
+    int m_Refreshes = 0;
+};
+class RecordingLinks : public ICombatSessionLinks {
+public:
+    void PlayBattleCue(int32_t species) override { m_Cues.push_back(species); }
+    void SetScreenSwitch(bool on) override { m_bSwitch = on; }
+    std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string& name) override
+    {
+        m_Name = name;
+        auto screen = std::make_unique<RecordingScreen>();
+        m_pScreen = screen.get();
+        return screen;
+    }
+    void OpenCombatScreen(ICombatScreen& screen) override { m_pOpened = &screen; }
+    std::vector<int32_t> m_Cues;
+    bool m_bSwitch = false;
+    std::string m_Name;
+    RecordingScreen* m_pScreen = nullptr;
+    ICombatScreen* m_pOpened = nullptr;
+};
+
+TEST_F(GameCombatSimTest, TheCueTheSwitchAndTheScreenAreTheLocalMachines)
+{
+    RecordingLinks links;
+    SetCombatSessionLinks(&links);
+    {
+        const CombatLaunchParams launch = MakeLaunch();
+        GameCombatSim battle(launch, 1);
+        EXPECT_EQ(links.m_Cues, std::vector<int32_t>{2}) << "the local player's species";
+        EXPECT_TRUE(links.m_bSwitch);
+        EXPECT_EQ(links.m_Name, "Combat");
+        ASSERT_NE(links.m_pScreen, nullptr);
+        EXPECT_EQ(links.m_pOpened, links.m_pScreen);
+        EXPECT_EQ(battle.GetCombatScreen(), links.m_pScreen);
+        EXPECT_EQ(links.m_pScreen->m_Refreshes, 1) << "the local player's groups only";
+
+        ShipBase* a = FieldShip(battle, 1, 0);
+        ShipBase* b = FieldShip(battle, 1, 0);
+        CombatPlayer& local = *battle.GetPlayer(1);
+        local.CreateLocalFormation({FormationMember{{0, 0, 0}, a}, FormationMember{{0, 0, 0}, b}}, 3);
+        local.CreateLocalFormation({FormationMember{{0, 0, 0}, b}}, -1);
+        local.PublishLocalGroups();
+        EXPECT_EQ(links.m_pScreen->m_Groups, std::vector<int32_t>{4});
+        a->Unspawn();
+        EXPECT_EQ(links.m_pScreen->m_Leaving, std::vector<int32_t>{1});
+    }
+    SetCombatSessionLinks(nullptr);
 }
 
 // One machine's run: the launch bytes, its own local player, 600 frames with
