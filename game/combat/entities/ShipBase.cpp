@@ -35,13 +35,16 @@ ShipBase::~ShipBase()
 
 void ShipBase::Report(int32_t event)
 {
+    // The battle the ship was made in, while it runs; the world has already
+    // let go of the ship when its destructor reports the removal.
     GameCombatSim* battle = GameCombatSim::GetInstance();
-    if (battle && !battle->IsShuttingDown() && battle == GetWorld())
+    if (battle && battle == m_pBattle && !battle->IsShuttingDown())
         battle->OnShipEvent(this, event);
 }
 
 void ShipBase::OnCreate()
 {
+    m_pBattle = dynamic_cast<GameCombatSim*>(GetWorld());
     Report(SHIP_EVENT_CREATED);
 }
 

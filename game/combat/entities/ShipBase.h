@@ -10,6 +10,7 @@
 #include <vector>
 
 class Formation;
+class GameCombatSim;
 
 // Ship events, as the battle passes them to the owning combat player.
 enum ShipEvent : int32_t {
@@ -95,4 +96,5 @@ private:
     uint32_t m_StoredBankMask[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     Formation* m_pFormation = nullptr;
     Formation* m_pLocalFormation = nullptr;
+    GameCombatSim* m_pBattle = nullptr;
 };

@@ -404,8 +404,26 @@ void GameCombatSim::OnShipEvent(ShipBase* ship, int32_t event)
     } else if (event == SHIP_EVENT_UNSPAWNED || event == SHIP_EVENT_REMOVED) {
         m_FieldShips.erase(std::remove(m_FieldShips.begin(), m_FieldShips.end(), ship), m_FieldShips.end());
     }
+    // A copy: a listener may leave while it hears the event.
+    const std::vector<IShipEventListener*> listeners = m_ShipEventListeners;
+    for (IShipEventListener* listener : listeners)
+        listener->OnShipEvent(ship, event);
     if (CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex()))
         owner->OnShipEvent(ship, event);
+}
+
+void GameCombatSim::AddShipEventListener(IShipEventListener* listener)
+{
+    if (listener && std::find(m_ShipEventListeners.begin(), m_ShipEventListeners.end(), listener) ==
+                        m_ShipEventListeners.end())
+        m_ShipEventListeners.push_back(listener);
+}
+
+void GameCombatSim::RemoveShipEventListener(IShipEventListener* listener)
+{
+    m_ShipEventListeners.erase(
+        std::remove(m_ShipEventListeners.begin(), m_ShipEventListeners.end(), listener),
+        m_ShipEventListeners.end());
 }
 
 void GameCombatSim::OnShipLeavingPlayerList(CombatPlayer& player, ShipBase* ship)

@@ -31,6 +31,13 @@ class Planet;
 class ShipBase;
 class TargetingOptions;
 
+// Hears every ship event of the battle (squads, encounters, the screen).
+class IShipEventListener {
+public:
+    virtual ~IShipEventListener() = default;
+    virtual void OnShipEvent(ShipBase* ship, int32_t event) = 0;
+};
+
 class GameCombatSim : public CombatSim,
                       public EndConditionHost,
                       public PlayerOptionSink,
@@ -83,7 +90,11 @@ public:
     int32_t GetRelationEntry(int32_t index) const { return m_Relations[static_cast<size_t>(index)]; }
 
     // Ships.
+    // Keeps the battle's ship lists, then tells the listeners and the
+    // owning combat player.
     void OnShipEvent(ShipBase* ship, int32_t event);
+    void AddShipEventListener(IShipEventListener* listener);
+    void RemoveShipEventListener(IShipEventListener* listener);
     const std::vector<ShipBase*>& GetFieldShips() const { return m_FieldShips; }
     void OnShipLeavingPlayerList(CombatPlayer& player, ShipBase* ship);
     int32_t GetDesignIndex(const ShipLaunchParams& ship);
@@ -182,6 +193,7 @@ private:
     std::vector<CombatEncounter*> m_Encounters;
     std::unique_ptr<AsteroidEdictDB> m_pAsteroidDefinitions;
     std::vector<ShipBase*> m_FieldShips;
+    std::vector<IShipEventListener*> m_ShipEventListeners;
     std::vector<EntityBase*> m_Terrain;
     Planet* m_pPlanet = nullptr;
     uint32_t m_SecondSeed = 0;

@@ -150,6 +150,32 @@ TEST_F(CombatPlayerTest, ShipEventsCountShipsCommandAndQuota)
     EXPECT_GT(p.m_GateTraffic, traffic);
 }
 
+class EventLog : public IShipEventListener {
+public:
+    void OnShipEvent(ShipBase* ship, int32_t event) override { m_Events.push_back(event); }
+    std::vector<int32_t> m_Events;
+};
+
+TEST_F(CombatPlayerTest, AShipReportsItsLifeToTheBattle)
+{
+    EventLog events;
+    m_pBattle->AddShipEventListener(&events);
+    ShipBase* ship = FieldShip(*m_pBattle, 1, 0);
+    Formation* formation = Player(1).CreateFormation({FormationMember{{0, 0, 0}, ship}}, -1);
+    EXPECT_EQ(m_pBattle->GetFieldShips().size(), 1u);
+    ship->Destroy();
+    m_pBattle->Update(1.0f / 30.0f, true);
+    EXPECT_EQ(events.m_Events,
+              (std::vector<int32_t>{SHIP_EVENT_CREATED, SHIP_EVENT_RESERVE_FIELDED, SHIP_EVENT_SPAWNED,
+                                    SHIP_EVENT_UNSPAWNED, SHIP_EVENT_REMOVED}));
+    EXPECT_TRUE(m_pBattle->GetFieldShips().empty());
+    EXPECT_TRUE(Player(1).m_Ships.empty());
+    EXPECT_FALSE(formation->HasShips());
+    m_pBattle->RemoveShipEventListener(&events);
+    FieldShip(*m_pBattle, 1, 0);
+    EXPECT_EQ(events.m_Events.size(), 5u);
+}
+
 TEST_F(CombatPlayerTest, ReserveSuperiorityBonus)
 {
     struct Case {
