@@ -8,6 +8,8 @@
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/defs/Tech.h"
 #include "game/defs/Weapon.h"
 
@@ -299,6 +301,31 @@ TEST_F(CombatPlayerTest, SyncStateFollowsTheCountersAndTheAIThinksOncePerSecond)
     EXPECT_LE(p.GetAI()->GetThinkCount(), 3);
     p.SetAI(false);
     EXPECT_EQ(p.GetAI(), nullptr);
+}
+
+TEST(CombatPlayerShrapnelTest, EveryPlayerThrowsTheShippedBoltShrapnel)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    GameDefinitions definitions;
+    {
+        LogCapture quiet(0);
+        ASSERT_TRUE(definitions.LoadGameDefinitions());
+    }
+    const CombatLaunchParams launch = battletest::MakeLaunch("CombatMissions/Encounter/DeepSpace.combat");
+    LogCapture log;
+    {
+        GameCombatSim battle(launch, 0);
+        for (int32_t i = 0; i < battle.GetPlayerCount(); ++i) {
+            const BursterShrapnelEdict* edict = battle.GetPlayer(i)->m_pBursterShrapnel.get();
+            ASSERT_NE(edict, nullptr) << i;
+            EXPECT_EQ(edict->m_pWeapon->m_PayloadKind, PAYLOAD_BOLT);
+            EXPECT_EQ(edict->m_PlayerIndex, i);
+            EXPECT_EQ(edict->m_Species, launch.m_Players[static_cast<size_t>(i)].m_Species);
+        }
+    }
+    EXPECT_EQ(log.Text().find("Burster shrapnel edict does not use a bolt payload."), std::string::npos);
 }
 
 TEST(CombatPlayerHelpersTest, PlagueTypeOfAWeaponAndManeuverNames)
