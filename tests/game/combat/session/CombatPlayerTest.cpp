@@ -4,6 +4,8 @@
 // with their speeches, formations, and its sync state.
 #include "game/combat/session/CombatPlayer.h"
 
+#include "engine/net/SyncLog.h"
+
 #include "engine/core/FileSystem.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipBase.h"
@@ -18,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +289,60 @@ TEST_F(CombatPlayerTest, FormationsLinkTheirShipsAndLetThemGo)
     p.RemoveFormation(second);
     EXPECT_EQ(b->GetFormation(), nullptr);
     EXPECT_EQ(p.m_Formations.size(), 1u);
+}
+
+TEST_F(CombatPlayerTest, SyncStateIsWrittenInItsOrder)
+{
+    qvtest::ScopedTempDir dir;
+    CombatPlayer& p = Player(2);
+    p.m_CommandFielded = 6;
+    p.m_CommandQuota = 9;
+    p.m_GateTraffic = 5;
+    p.m_NextAIThinkTime = 2.5f;
+    p.m_bAIIgnorePlanet = true;
+    p.m_SensorCover.Add(Sphere{{1.0f, 2.0f, 3.0f}, 400.0f});
+    uint32_t sum = 0;
+    {
+        SyncLog log;
+        log.Open("player");
+        log.BeginFrame(true);
+        sum = p.LogSyncState();
+        log.EndFrame();
+        log.CloseFiles();
+    }
+    EXPECT_EQ(sum, p.LogSyncState()) << "the same sum with or without a log";
+    std::string content;
+    gzFile file = gzopen("SyncLog/player-A.sync", "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[4096];
+    int n = 0;
+    while ((n = gzread(file, buffer, sizeof(buffer))) > 0)
+        content.append(buffer, static_cast<size_t>(n));
+    gzclose(file);
+
+    auto record = [&](size_t index, uint8_t& tag) {
+        tag = static_cast<uint8_t>(content[index * 7]);
+        uint32_t value = 0;
+        std::memcpy(&value, content.data() + index * 7 + 3, 4);
+        return value;
+    };
+    // m_PlayerIndex .. m_GateTraffic, the two times, the two flags, the
+    // first union's count.
+    const uint32_t ints[10] = {2, 6, 0, 9, 0, 2, 0, 0, 0, 5};
+    ASSERT_GE(content.size(), 15u * 7u);
+    uint8_t tag = 0;
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(record(i, tag), ints[i]) << i;
+        EXPECT_EQ(tag, SyncLog::TAG_INT) << i;
+    }
+    EXPECT_EQ(record(10, tag), std::bit_cast<uint32_t>(2.5f));
+    EXPECT_EQ(tag, SyncLog::TAG_POINTER);
+    EXPECT_EQ(record(11, tag), 0u);
+    EXPECT_EQ(tag, SyncLog::TAG_POINTER);
+    EXPECT_EQ(record(12, tag), 0u);
+    EXPECT_EQ(record(13, tag), 1u) << "m_bAIIgnorePlanet";
+    EXPECT_EQ(record(14, tag), 1u) << "one sensor sphere";
+    EXPECT_EQ(tag, SyncLog::TAG_INT);
 }
 
 TEST_F(CombatPlayerTest, SyncStateFollowsTheCountersAndTheAIThinksOncePerSecond)
