@@ -37,6 +37,7 @@
 #include "game/app/PlayerColors.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/Screenshot.h"
+#include "game/combat/session/CombatSessionLinks.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -624,6 +625,7 @@ void Application::OnShutdown()
     ShutdownNetworkLayer();
     ReleaseMousePointers();
     SetCombatSimServicesFactory(nullptr);
+    SetCombatSessionLinks(nullptr);
     ShutdownModelSystem();
     ShutdownMeshSystem();
     ParticleSystemManager::ShutDown();

@@ -228,11 +228,10 @@ public:
     GameBrowserPanel* GetGameBrowser() const { return m_pGameBrowser.get(); }
     ICombatGame* GetCombat() const { return m_pCombat.get(); }
     CombatCommandThrottle& GetCommandThrottle() const { return *m_pCommandThrottle; }
-    // The combat session's factory of battle objects; none, no battle can be hosted.
-    void SetCombatGameFactory(std::unique_ptr<ICombatGameFactory> factory)
-    {
-        m_pCombatFactory = std::move(factory);
-    }
+    // The combat session's factory of battle objects; none, no battle can be
+    // hosted. With a factory the battles it loads reach the application's
+    // music (CombatSessionAppLinks).
+    void SetCombatGameFactory(std::unique_ptr<ICombatGameFactory> factory);
     // Start-up: the network error handler and the network layer (false when it
     // does not start). The tick: the network layer's messages, the battle's and
     // the strategy game's network objects and the join. Shutdown: every network

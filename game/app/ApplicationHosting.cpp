@@ -13,6 +13,7 @@
 #include "engine/ui/PanelManager.h"
 #include "game/app/AppServices.h"
 #include "game/app/AppVersion.h"
+#include "game/app/CombatSessionAppLinks.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/strategy/model/JoinMessages.h"
@@ -521,6 +522,12 @@ bool Application::CreateMatchmakingHost(int32_t mode, bool flag, const GameSetup
 }
 
 // ---------------------------------------------------------------- battles
+
+void Application::SetCombatGameFactory(std::unique_ptr<ICombatGameFactory> factory)
+{
+    m_pCombatFactory = std::move(factory);
+    SetCombatSessionLinks(m_pCombatFactory ? &CombatSessionAppLinks::Get() : nullptr);
+}
 
 bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency)
 {

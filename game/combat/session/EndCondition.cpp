@@ -31,6 +31,11 @@ void RegisterEndConditionLabels()
     RegisterLabelsDeclaredIn(__FILE__);
 }
 
+std::string EndCondition::GetObserverText()
+{
+    return s_DoneForObserver;
+}
+
 EndCondition::~EndCondition()
 {
     if (m_pHost && m_pHost->GetEndCondition() == this)

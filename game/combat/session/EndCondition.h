@@ -49,6 +49,9 @@ public:
     // The battle going away before the entity: it no longer refers to it.
     void ForgetHost() { m_pHost = nullptr; }
 
+    // The text every condition shows an observer ("COMBAT_DONE_FOR_OBSERVER").
+    static std::string GetObserverText();
+
     static constexpr float kThinkInterval = 0.5f;
     static ClassDesc s_ClassDesc;
 

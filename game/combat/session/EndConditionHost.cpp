@@ -1,5 +1,6 @@
 #include "game/combat/session/EndConditionHost.h"
 
+#include "engine/core/Log.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/TimeLimitCondition.h"
 
@@ -29,6 +30,11 @@ void EndConditionHost::SetEndCondition(EndCondition* endCondition)
 
 void EndConditionHost::SetTimeLimit(float seconds)
 {
+    if (m_LaunchTimeLimit > 0.0f) {
+        LogPrint(3, "Overriding time limit %f with limit set by launch params(%f).\n",
+                 static_cast<double>(seconds), static_cast<double>(m_LaunchTimeLimit));
+        seconds = m_LaunchTimeLimit;
+    }
     if (m_pTimeLimit)
         m_pTimeLimit->SetLimit(seconds);
     else
@@ -37,4 +43,12 @@ void EndConditionHost::SetTimeLimit(float seconds)
         m_pEndCondition->AddCondition(m_pTimeLimit.get());
         m_bTimeLimitAdded = true;
     }
+}
+
+void EndConditionHost::DropTimeLimit()
+{
+    if (m_pEndCondition && m_pTimeLimit)
+        m_pEndCondition->RemoveCondition(m_pTimeLimit.get());
+    m_bTimeLimitAdded = false;
+    m_pTimeLimit.reset();
 }

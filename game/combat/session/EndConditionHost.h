@@ -23,8 +23,13 @@ public:
     void SetEndCondition(EndCondition* endCondition);
     EndCondition* GetEndCondition() const { return m_pEndCondition; }
     // The battle's time limit in seconds: the time-limit condition, added once
-    // to the end condition; a later value only moves the limit.
+    // to the end condition; a later value only moves the limit. A launch time
+    // limit above 0 overrides the value (with a log line).
     void SetTimeLimit(float seconds);
+    void SetLaunchTimeLimit(float seconds) { m_LaunchTimeLimit = seconds; }
+    float GetLaunchTimeLimit() const { return m_LaunchTimeLimit; }
+    // Takes the time-limit condition out of the end condition and deletes it.
+    void DropTimeLimit();
     TimeLimitCondition* GetTimeLimit() const { return m_pTimeLimit.get(); }
 
     // The "elimination" key set true: the battle sets up its elimination rule
@@ -38,4 +43,5 @@ private:
     EndCondition* m_pEndCondition = nullptr;
     std::unique_ptr<TimeLimitCondition> m_pTimeLimit;
     bool m_bTimeLimitAdded = false;
+    float m_LaunchTimeLimit = 0.0f;
 };

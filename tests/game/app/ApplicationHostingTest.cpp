@@ -19,8 +19,11 @@
 #include "game/app/Application.h"
 #include "game/app/CombatCommandThrottle.h"
 #include "game/app/MessageBoxQueue.h"
+#include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/client/GameBrowser.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -434,6 +437,41 @@ TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcess
               std::string::npos)
         << logged;
     EXPECT_NE(m_Application.GetCombat(), nullptr);
+}
+
+// A factory that loads the combat session's battle from its launch record.
+class SessionBattle : public ICombatGame {
+public:
+    explicit SessionBattle(std::unique_ptr<GameCombatSim> battle) : m_pBattle(std::move(battle)) {}
+    std::unique_ptr<GameCombatSim> m_pBattle;
+};
+class SessionBattleFactory : public StandInFactory {
+public:
+    std::unique_ptr<ICombatGame> CreateCombat(SyncLoadObject& parameters, int32_t player) override
+    {
+        auto* launch = dynamic_cast<CombatLaunchParams*>(&parameters);
+        std::unique_ptr<GameCombatSim> battle = launch ? GameCombatSim::Create(*launch, player) : nullptr;
+        return battle ? std::make_unique<SessionBattle>(std::move(battle)) : nullptr;
+    }
+};
+
+TEST_F(ApplicationHostingTest, ALoadedBattlePlaysTheLocalPlayersBattleMusic)
+{
+    m_Application.SetCombatGameFactory(std::make_unique<SessionBattleFactory>());
+    CombatLaunchParams launch;
+    launch.m_Name = CombatLaunchParams::kLoadName;
+    launch.m_EnvironmentName = "CombatMissions/Encounter/DeepSpace.combat";
+    launch.m_Players.resize(2);
+    launch.m_Players[0].m_Species = SPECIES_HUMAN;
+    launch.m_Players[1].m_Species = SPECIES_REDEDO;
+    const std::string logged = qvtest::Logged([&] { EXPECT_TRUE(m_Application.LoadCombatGame(launch, 1)); });
+    EXPECT_NE(logged.find("PlayMusic: Music/combat_rededo_001.ogg"), std::string::npos) << logged;
+    ASSERT_NE(m_Application.GetCombat(), nullptr);
+    EXPECT_NE(GameCombatSim::GetInstance(), nullptr);
+    EXPECT_EQ(GetMusicCues()[GetCurrentMusicCue()].m_Situation, MUSIC_BATTLE);
+    // Without the factory's links a battle is silent.
+    m_Application.SetCombatGameFactory(nullptr);
+    EXPECT_EQ(GetCombatSessionLinks().CreateCombatScreen("Combat"), nullptr);
 }
 
 // ---------------------------------------------------------------- two processes

@@ -1,0 +1,34 @@
+#pragma once
+// The base of a battle's encounter entities (monsters, derelicts, traps and
+// the others): the battle keeps one per encounter kind, calls each once after
+// it is built, asks a derelict whether it still lies unclaimed, and destroys
+// them before the rest of its world. The encounters install the maker that
+// creates them from the launch record's encounter (SetCombatEncounterMaker).
+#include "engine/core/sim/Entity.h"
+
+#include <cstdint>
+#include <vector>
+
+class GameCombatSim;
+class ShipLaunchParams;
+struct CombatEncounterRecord;
+
+class CombatEncounter : public InfoEntity {
+public:
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+
+    // Once the battle is built, in encounter kind order.
+    virtual void HandlePostInit() {}
+    // A derelict that plays as the player and lies unclaimed takes one from
+    // that player's strength in the elimination rule.
+    virtual bool IsUnclaimedDerelictOf(int32_t playerIndex) const { return false; }
+
+    static ClassDesc s_ClassDesc;
+};
+
+// Creates the encounter entities of the record into the battle's table
+// (GameCombatSim::SetEncounterEntity).
+using CombatEncounterMaker = void (*)(GameCombatSim& battle, const CombatEncounterRecord& encounter,
+                                      const std::vector<ShipLaunchParams>& ships);
+void SetCombatEncounterMaker(CombatEncounterMaker maker);
+CombatEncounterMaker GetCombatEncounterMaker();

@@ -1,0 +1,152 @@
+#pragma once
+// One participant of a battle: its launch options (role, species, approach
+// angle, combat technologies, colour), its fielded ships and their counters,
+// command points, fleet-wide orders (stance, hold fire, area-effect auto
+// fire), its sensor cover, formations, running combat result and, for a
+// computer-controlled player, its CombatPlayerAI. The battle holds one per
+// launch player, indexed by player index.
+//
+// Every machine of a battle holds identical records: they change only through
+// executed combat commands, ship events and the per-frame update; the local
+// player's identity selects speech and the screen's groups, nothing else.
+// Log lines begin with "(Combat Player n)", n the index plus one.
+#include "game/combat/session/CombatPlayerAI.h"
+#include "game/combat/session/Formation.h"
+#include "game/combat/session/ObserverUnion.h"
+#include "game/combat/session/PlayerLaunchParams.h"
+#include "game/strategy/model/CombatResultRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ShipBase;
+class Weapon;
+
+// The burster shrapnel a player's bursting rounds throw: the bolt weapon
+// "Weapons/bal_drv_mass.weapon" as this player fires it.
+struct BursterShrapnelEdict {
+    const Weapon* m_pWeapon = nullptr;
+    int32_t m_Species = 0;
+    int32_t m_PlayerIndex = -1;
+};
+
+class CombatPlayer {
+public:
+    static constexpr const char* kBursterWeapon = "Weapons/bal_drv_mass.weapon";
+    // Prisoners or population past this total make the bigger speech.
+    static constexpr int32_t kSpeechMilestone = 50000000;
+    static constexpr float kMineSpottedSeconds = 20.0f;
+
+    CombatPlayer();
+    // Formations first (each clears its ships' references), then the rest.
+    ~CombatPlayer();
+    CombatPlayer(const CombatPlayer&) = delete;
+    CombatPlayer& operator=(const CombatPlayer&) = delete;
+
+    void Init(int32_t playerIndex, const PlayerLaunchParams& launch);
+
+    // Options.
+    void SetRole(int32_t role);
+    void AcquireTech(const char* name);
+    void SetApproachTheta(float theta);
+    void SetSpecies(int32_t species);
+    void SetAIIgnorePlanet(bool ignore);
+    void SetAI(bool on);
+    void LogState() const;
+
+    // Queries.
+    bool IsLocal() const;
+    int32_t& GetFieldedCounter(const ShipBase& ship);
+    int32_t GetTotalForces() const;
+    int32_t GetCommandRoom() const;
+    bool HasHostileFirer() const;
+    bool IsAI() const { return m_pAI != nullptr; }
+    CombatPlayerAI* GetAI() const { return m_pAI.get(); }
+
+    // Events and orders.
+    void OnShipEvent(ShipBase* ship, int32_t event);
+    void OnReserveAdded(ShipBase* ship);
+    void OnReserveRetreated(ShipBase* ship);
+    void AddGateTraffic(const ShipBase* ship);
+    void SetFleetStance(int32_t stance);
+    void SetHoldFire(bool on);
+    void SetHasFired() { m_bHasFired = true; }
+    // The speech played for the local player (102 to 105), or 0.
+    int32_t AddPrisoners(int32_t n);
+    int32_t AddCapturedPopulation(int32_t n);
+    void ReleaseShipFromSquad(ShipBase* ship);
+    void Update();
+    void RecomputeCommandQuota();
+    void CheckSecondaryControl();
+    // The reserve superiority bonus from the players' reserve counts.
+    static int32_t ReserveSuperiorityBonus(int32_t own, const std::vector<int32_t>& hostile);
+
+    // Formations.
+    Formation* CreateFormation(const std::vector<FormationMember>& members, int32_t groupNumber);
+    Formation* CreateLocalFormation(const std::vector<FormationMember>& members, int32_t groupNumber);
+    void RemoveFormation(Formation* formation);
+    void RemoveLocalFormation(Formation* formation);
+    void PublishLocalGroups();
+
+    uint32_t LogSyncState();
+
+    int32_t m_PlayerIndex = 0;
+    std::unique_ptr<CombatPlayerAI> m_pAI;
+    int32_t m_CommandFielded = 0;
+    int32_t m_CommandQuotaFieldBonus = 0;
+    int32_t m_CommandQuota = 0;
+    bool m_bSecondaryControlEnabled = false;
+    PlayerLaunchParams m_Options;
+    int32_t m_NumReserves = 0;
+    int32_t m_NumShipsFielded = 0;
+    int32_t m_NumDefencePlatformsFielded = 0;
+    int32_t m_NumDeployedGatesFielded = 0;
+    int32_t m_GateTraffic = 0;
+    ObserverUnion m_SensorCover;
+    ObserverUnion m_CloakDetectCover;
+    ObserverUnion m_SpotterCover;
+    ObserverUnion m_JammerCover;
+    std::vector<ShipBase*> m_Ships;
+    PlayerCombatResult m_Result;
+    std::unique_ptr<BursterShrapnelEdict> m_pBursterShrapnel;
+    float m_NextAIThinkTime = 0.0f;
+    std::vector<std::unique_ptr<Formation>> m_Formations;
+    std::vector<std::unique_ptr<Formation>> m_LocalFormations;
+    Vec3 m_LastSensedEnemyPos = {0.0f, 0.0f, 0.0f};
+    bool m_bEnemySensed = false;
+    bool m_bStealthShipSensed = false;
+    Vec3 m_MineSpottedPos = {0.0f, 0.0f, 0.0f};
+    float m_MineSpottedExpireTime = 0.0f;
+    bool m_bMineSpotted = false;
+    bool m_bAIIgnorePlanet = false;
+    bool m_bHoldFire = false;
+    bool m_bHasFired = false;
+    bool m_bAEAutoFire = false;
+    int32_t m_FleetStance = 3;
+    int32_t m_PrisonersTaken = 0;
+    int32_t m_PopulationCaptured = 0;
+
+private:
+    void CountIn(ShipBase& ship);
+    void CountOut(ShipBase& ship);
+    void RemoveShip(ShipBase* ship);
+    void AppendShip(ShipBase* ship);
+    Formation* MakeFormation(std::vector<std::unique_ptr<Formation>>& list, bool local,
+                             const std::vector<FormationMember>& members, int32_t groupNumber);
+    void RemoveFrom(std::vector<std::unique_ptr<Formation>>& list, bool local, Formation* formation);
+    int32_t AddWithSpeech(int32_t& total, int32_t n, int32_t bigSpeech, int32_t speech);
+};
+
+// The player's report about the subject combat player (by its strategy id).
+TacticalReport* FindReport(PlayerCombatResult& result, const CombatPlayer& subject);
+const TacticalReport* FindReport(const PlayerCombatResult& result, const CombatPlayer& subject);
+// Whether the combat player of that index has the intelligence sensors.
+bool PlayerHasIntelSensors(int32_t playerIndex);
+// The plague kind of a weapon: the first of its required technologies that
+// names a plague (0 to 4); -1 for none or a null weapon.
+int32_t FindPlagueType(const Weapon* weapon);
+// The combat view's name of a manoeuvre: "none", "roll_right", "roll_left".
+const char* ManeuverName(int32_t maneuver);
+// The species colour a player takes when its species changes.
+PlayerColor SpeciesColor(int32_t species);

@@ -1,0 +1,70 @@
+#include "game/combat/session/EliminationCondition.h"
+
+#include "engine/core/LocalizedString.h"
+
+#include "game/combat/entities/Planet.h"
+#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/EndCondition.h"
+#include "game/combat/session/GameCombatSim.h"
+#include <algorithm>
+
+DECLARE_LOCALIZED_STRING(s_CombatVictory, "COMBAT_VICTORY");
+DECLARE_LOCALIZED_STRING(s_CombatDefeat, "COMBAT_DEFEAT");
+
+void RegisterEliminationLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}
+
+uint32_t EliminationCondition::Evaluate()
+{
+    const int32_t count = std::min(m_Battle.GetPlayerCount(), kMaxPlayers);
+    const Planet* planet = m_Battle.GetCombatPlanet();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t strength = m_Battle.GetPlayer(i)->GetTotalForces();
+        if (planet && planet->GetPlayerIndex() == i && !planet->IsUnpopulated())
+            ++strength;
+        const CombatEncounter* derelict = m_Battle.GetEncounterEntity(kDerelictKind);
+        if (derelict && derelict->IsUnclaimedDerelictOf(i))
+            --strength;
+        m_Strength[i] = strength;
+    }
+    m_bEnded = true;
+    for (int32_t i = 0; i < count && m_bEnded; ++i) {
+        for (int32_t j = i + 1; j < count; ++j) {
+            if (m_Strength[i] > 0 && m_Strength[j] > 0 && m_Battle.GetRelation(i, j) <= 0) {
+                m_bEnded = false;
+                break;
+            }
+        }
+    }
+    if (!m_bEnded)
+        return STATE_SUFFICIENT;
+    for (int32_t i = 0; i < count; ++i) {
+        bool winner = m_Strength[i] > 0;
+        for (int32_t j = i + 1; j < count && winner; ++j) {
+            if (m_Strength[j] > 0 && m_Battle.GetRelation(j, i) < 1)
+                winner = false;
+        }
+        m_bWinner[i] = winner;
+    }
+    return STATE_MET | STATE_SUFFICIENT;
+}
+
+std::string EliminationCondition::Describe()
+{
+    if (m_Battle.IsLocalPlayerObserver())
+        return EndCondition::GetObserverText();
+    return IsWinner(m_Battle.GetLocalPlayerIndex()) ? std::string(s_CombatVictory)
+                                                    : std::string(s_CombatDefeat);
+}
+
+int32_t EliminationCondition::GetStrength(int32_t player) const
+{
+    return player >= 0 && player < kMaxPlayers ? m_Strength[player] : 0;
+}
+
+bool EliminationCondition::IsWinner(int32_t player) const
+{
+    return player >= 0 && player < kMaxPlayers && m_bWinner[player];
+}

@@ -1,0 +1,559 @@
+#include "game/combat/session/GameCombatSim.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/net/SyncLog.h"
+#include "game/combat/entities/Planet.h"
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/TargetingOptions.h"
+#include "game/combat/entities/Terrain.h"
+#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatEnv.h"
+#include "game/combat/session/EliminationCondition.h"
+#include "game/combat/session/EndCondition.h"
+#include "game/combat/session/TimeLimitCondition.h"
+#include "game/defs/AsteroidEdictDB.h"
+#include "game/defs/SpeechEvents.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kTwoPi = 6.283185307179586f;
+// The asteroid belt's ring around the battle's centre.
+constexpr float kBeltInnerRadius = 3000.0f;
+constexpr float kBeltOuterRadius = 4500.0f;
+constexpr float kMoonDistance = 6000.0f;
+
+int32_t RelationIndex(int32_t a, int32_t b)
+{
+    const int32_t lo = std::min(a, b);
+    const int32_t hi = std::max(a, b);
+    return lo + hi * (hi - 1) / 2;
+}
+
+void EnvironmentProgress(void*)
+{
+    // The loading screen's progress; a headless battle shows none.
+}
+
+} // namespace
+
+GameCombatSim* GameCombatSim::s_pInstance = nullptr;
+
+std::unique_ptr<GameCombatSim> GameCombatSim::Create(const CombatLaunchParams& launch,
+                                                     int32_t localPlayerIndex)
+{
+    const int32_t players = static_cast<int32_t>(launch.m_Players.size());
+    if (localPlayerIndex < 0 || localPlayerIndex >= players || localPlayerIndex >= kMaxPlayers) {
+        LogWarning("GameCombatSim: local player index %i outside the %i launch players, battle not loaded.\n",
+                   localPlayerIndex, players);
+        return nullptr;
+    }
+    if (s_pInstance) {
+        LogWarning("GameCombatSim: a battle is running already, battle not loaded.\n");
+        return nullptr;
+    }
+    return std::make_unique<GameCombatSim>(launch, localPlayerIndex);
+}
+
+GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlayerIndex)
+    : CombatSim(static_cast<uint32_t>(launch.m_WorldSeed)),
+      EndConditionHost(static_cast<const CombatSim&>(*this))
+{
+    // 2. Members from the launch parameters.
+    m_EnvironmentName = launch.m_EnvironmentName;
+    if (launch.m_bArrivalFlag)
+        m_Flags |= FLAG_ARRIVAL;
+    m_SystemName = launch.m_SystemName;
+    SetLaunchTimeLimit(launch.m_TimeLimit);
+    m_SecondSeed = static_cast<uint32_t>(launch.m_SecondSeed);
+    m_LaunchMessages = launch.m_LaunchMessages;
+    // 4. The local stream is presentation only: it never reaches the sync state.
+    m_LocalSeed = RandomSeedFromTime();
+    // 5.
+    m_Encounters.assign(kEncounterKinds, nullptr);
+    // 6. and 7.
+    const int32_t launchPlayers = static_cast<int32_t>(launch.m_Players.size());
+    if (localPlayerIndex >= 0 && localPlayerIndex < launchPlayers)
+        GetCombatSessionLinks().PlayBattleCue(
+            launch.m_Players[static_cast<size_t>(localPlayerIndex)].m_Species);
+    GetCombatSessionLinks().SetScreenSwitch(true);
+    // 9. The single instance.
+    s_pInstance = this;
+    IBattleResultSource::SetRunning(this);
+    InstallCombatPlanetLinks();
+    // 10.
+    m_BattleName = launch.m_Name;
+    LogDebug("Combat session initializing: %s\n", m_BattleName.c_str());
+    // 13.
+    if (launch.m_bHasPlanet)
+        m_Flags |= FLAG_PLANET;
+    if (launch.m_bNodeSpace)
+        m_Flags |= FLAG_NODE_SPACE;
+    // 14.
+    m_StrategyTurn = launch.m_StrategyTurn;
+    if (m_StrategyTurn < 1) {
+        LogWarning("GameCombatSim: Strategy turn number invalid (%i).\n", m_StrategyTurn);
+        m_StrategyTurn = 1;
+    }
+    // 15. and 16.
+    int32_t playerCount = launchPlayers;
+    if (playerCount > kMaxPlayers) {
+        LogWarning("GameCombatSim: MAX_PLAYERS\n");
+        playerCount = kMaxPlayers;
+    }
+    for (int32_t i = 0; i < playerCount; ++i)
+        m_Players.push_back(std::make_unique<CombatPlayer>());
+    for (int32_t i = 0; i < playerCount; ++i)
+        m_Players[static_cast<size_t>(i)]->Init(i, launch.m_Players[static_cast<size_t>(i)]);
+    // 17. The launch matrix has the same layout; its size is limited to 14.
+    m_RelationSize = kMaxPlayers;
+    m_Relations.assign(kRelationEntries, 0);
+    const int32_t n = std::clamp(launch.m_RelationSize, 0, kMaxPlayers);
+    for (int32_t j = 1; j < n; ++j) {
+        for (int32_t i = 0; i < j; ++i) {
+            const size_t index = static_cast<size_t>(RelationIndex(i, j));
+            if (index < launch.m_Relations.size())
+                m_Relations[index] = launch.m_Relations[index];
+        }
+    }
+    // 18.
+    PrintAllianceMatrix();
+    // 21.
+    m_pTargetingOptions = std::make_unique<TargetingOptions>();
+    m_pTargetingOptions->Load(TargetingOptions::kDefaultPath);
+    // 22.
+    CreateDynamics(FieldPoint{-kFieldHalfSize, -kFieldHalfSize}, FieldPoint{kFieldHalfSize, kFieldHalfSize});
+    // 23. A headless battle has no loading screen to wait for.
+    m_LocalPlayerIndex = localPlayerIndex;
+    // 24.
+    m_pAsteroidDefinitions = std::make_unique<AsteroidEdictDB>();
+    m_pAsteroidDefinitions->Load(kAsteroidDefinitions);
+    LoadEnvironment(m_EnvironmentName.c_str(), &EnvironmentProgress, this);
+    SetStarPainterValue(kStarPainterValue);
+    // 25.
+    if (HasPlanetFlag())
+        SpawnPlanet(launch);
+    // 26.
+    SpawnTerrain(launch);
+    // 27.
+    LogPrint(4, "AddReserves()\n");
+    AddReserves(launch);
+    if (launch.m_bHasEncounter) {
+        if (CombatEncounterMaker maker = GetCombatEncounterMaker())
+            maker(*this, launch.m_Encounter, launch.m_Ships);
+        else
+            LogPrint(3, "GameCombatSim: no maker for the encounter entities of kinds 0x%x.\n",
+                     static_cast<unsigned>(launch.m_Encounter.m_KindMask));
+    }
+    LogPrint(4, "CombatEncounter::HandlePostInit()\n");
+    for (CombatEncounter* encounter : m_Encounters) {
+        if (encounter)
+            encounter->HandlePostInit();
+    }
+    if (m_bEliminationRequested && !m_pElimination) {
+        m_pElimination = std::make_unique<EliminationCondition>(*this);
+        if (EndCondition* end = GetEndCondition())
+            end->AddCondition(m_pElimination.get());
+    }
+    // 28.
+    LogPrint(4, "New CombatScreen\n");
+    m_pCombatScreen = GetCombatSessionLinks().CreateCombatScreen(m_BattleName);
+    LogPrint(4, "Open CombatScreen\n");
+    if (m_pCombatScreen)
+        GetCombatSessionLinks().OpenCombatScreen(*m_pCombatScreen);
+    // 29.
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players)
+        player->PublishLocalGroups();
+    // 30.
+    if (TimeLimitCondition* limit = GetTimeLimit())
+        limit->SetLimit(std::clamp(limit->GetLimit(), m_MinTimeLimit, m_MaxTimeLimit));
+}
+
+GameCombatSim::~GameCombatSim()
+{
+    // 1.
+    if (EndCondition* end = GetEndCondition()) {
+        if (m_pElimination)
+            end->RemoveCondition(m_pElimination.get());
+    }
+    DropTimeLimit();
+    m_pElimination.reset();
+    // 2. The encounter entities go before the rest of the world.
+    std::vector<CombatEncounter*> encounters = m_Encounters;
+    for (size_t kind = 0; kind < encounters.size(); ++kind) {
+        if (encounters[kind]) {
+            DestroyEntity(encounters[kind]);
+            m_Encounters[kind] = nullptr;
+        }
+    }
+    m_Encounters.clear();
+    // 3. and 4.
+    m_pCombatScreen.reset();
+    m_pAsteroidDefinitions.reset();
+    // 7.
+    m_bShuttingDown = true;
+    DestroyAllEntities();
+    m_FieldShips.clear();
+    m_Terrain.clear();
+    m_pPlanet = nullptr;
+    // 8. and 9.
+    m_pTargetingOptions.reset();
+    if (IBattleResultSource::GetRunning() == this)
+        IBattleResultSource::SetRunning(nullptr);
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+    // 10.
+    m_Designs.clear();
+    m_LaunchMessages.clear();
+    m_Players.clear();
+}
+
+void GameCombatSim::PrintAllianceMatrix() const
+{
+    LogPrint(4, "GameCombatSim is using alliance matrix:\n");
+    LogPrint(4, "   ");
+    for (int32_t k = 1; k <= m_RelationSize; ++k)
+        LogPrint(4, "%2i", k);
+    for (int32_t j = 0; j < m_RelationSize; ++j) {
+        LogPrint(4, "\n");
+        LogPrint(4, " %2i\n", j + 1);
+        for (int32_t s = 0; s < j + 1; ++s)
+            LogPrint(4, "  ");
+        for (int32_t k = j + 1; k < m_RelationSize; ++k)
+            LogPrint(4, " %i", m_Relations[static_cast<size_t>(RelationIndex(j, k))]);
+    }
+    LogPrint(4, "\n");
+}
+
+void GameCombatSim::SpawnPlanet(const CombatLaunchParams& launch)
+{
+    if (!m_pPlanet)
+        m_pPlanet = dynamic_cast<Planet*>(CreateEntityByName("planet", 0));
+    if (!m_pPlanet) {
+        LogWarning("GameCombatSim: the planet could not be created.\n");
+        return;
+    }
+    PlanetClientContext context;
+    if (const PlanetClientContext* own = launch.GetPlanetContext(m_LocalPlayerIndex))
+        context = *own;
+    else
+        LogWarning("Combat: Local player has no planet context, using defaults.\n");
+    m_pPlanet->Init(launch.m_PlanetOwner, context, launch.m_PlanetValues, launch.m_PlanetName,
+                    launch.m_PlanetValue2);
+}
+
+void GameCombatSim::SpawnTerrain(const CombatLaunchParams& launch)
+{
+    int32_t mask = launch.m_TerrainFlags;
+    if (const CombatEnv* env = CombatEnv::GetCurrent())
+        mask |= env->GetTerrainFlags();
+    if (mask != 0) {
+        LogDebug("Spawning terrain:\n");
+        if (mask & TERRAIN_ASTEROIDBELT) {
+            LogDebug("  TERRAIN_ASTEROIDBELT\n");
+            SpawnAsteroidBelt();
+        }
+        if (mask & TERRAIN_MOON) {
+            LogDebug("  TERRAIN_MOON\n");
+            SpawnMoon();
+        }
+        if (mask & TERRAIN_NODEPOINT) {
+            LogDebug("  TERRAIN_NODEPOINT\n");
+            SpawnNodePoint(GetRandom().FloatInRange(0.0f, kTwoPi), nullptr);
+        }
+        LogDebug("  Done.\n");
+    }
+    LogDebug("SpawnNodePoints()\n");
+    for (const NodePointRecord& record : launch.m_NodePoints)
+        SpawnNodePoint(record.m_Heading, &record);
+}
+
+void GameCombatSim::SpawnAsteroidBelt()
+{
+    auto* field = dynamic_cast<AsteroidField*>(CreateEntityByName("AsteroidField", 0));
+    if (!field)
+        return;
+    field->m_InnerRadius = kBeltInnerRadius;
+    field->m_OuterRadius = kBeltOuterRadius;
+    m_Terrain.push_back(field);
+}
+
+void GameCombatSim::SpawnMoon()
+{
+    auto* moon = dynamic_cast<Moon*>(CreateEntityByName("Moon", 0));
+    if (!moon)
+        return;
+    const float angle = GetRandom().FloatInRange(0.0f, kTwoPi);
+    moon->SetPosition(Vec3{std::sin(angle) * kMoonDistance, std::cos(angle) * kMoonDistance, 0.0f});
+    m_Terrain.push_back(moon);
+}
+
+void GameCombatSim::SpawnNodePoint(float heading, const NodePointRecord* record)
+{
+    auto* node = dynamic_cast<NodePoint*>(CreateEntityByName("NodePoint", 0));
+    if (!node)
+        return;
+    node->SetPosition(
+        Vec3{std::sin(heading) * kNodePointDistance, std::cos(heading) * kNodePointDistance, 0.0f});
+    if (record) {
+        node->m_NodeId = record->m_NodeId;
+        node->m_LinkId = record->m_LinkId;
+        node->m_Threshold = record->m_Threshold;
+        node->m_Name = record->m_Name;
+    }
+    m_Terrain.push_back(node);
+}
+
+void GameCombatSim::AddReserves(const CombatLaunchParams& launch)
+{
+    // Every launch ship of a battle player waits in its owner's reserve until
+    // the arrival brings it in.
+    for (const ShipLaunchParams& ship : launch.m_Ships) {
+        if (CombatPlayer* player = GetPlayer(ship.m_CombatPlayerIndex))
+            player->OnReserveAdded(nullptr);
+    }
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
+        std::vector<int32_t> hostile;
+        for (const std::unique_ptr<CombatPlayer>& other : m_Players) {
+            if (other.get() != player.get() && GetRelation(player->m_PlayerIndex, other->m_PlayerIndex) <= 0)
+                hostile.push_back(other->m_NumReserves);
+        }
+        player->m_CommandQuotaFieldBonus =
+            CombatPlayer::ReserveSuperiorityBonus(player->m_NumReserves, hostile);
+        player->RecomputeCommandQuota();
+    }
+    // The tactical reports: one per participant that is not an observer.
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
+        for (const std::unique_ptr<CombatPlayer>& subject : m_Players) {
+            if (subject->m_Options.m_Role == PlayerLaunchParams::kRoleObserver)
+                continue;
+            TacticalReport report;
+            report.m_AllianceLevel = GetRelation(player->m_PlayerIndex, subject->m_PlayerIndex);
+            player->m_Result.FindOrAddReport(subject->m_Options.m_PlayerId, report);
+        }
+    }
+}
+
+void GameCombatSim::OnEnvironmentLoaded()
+{
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players)
+        player->LogState();
+}
+
+void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
+{
+    for (CombatEncounter*& encounter : m_Encounters) {
+        if (encounter == formerAddress)
+            encounter = nullptr;
+    }
+    if (m_pPlanet == formerAddress)
+        m_pPlanet = nullptr;
+    m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
+}
+
+void GameCombatSim::OnPreUpdate()
+{
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players)
+        player->Update();
+}
+
+uint32_t GameCombatSim::SyncLogState()
+{
+    uint32_t sum = CombatSim::SyncLogState();
+    sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(m_SecondSeed), "m_SecondSeed"));
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players)
+        sum += SyncLog::LogChild([&] { return player->LogSyncState(); }, "*pPlayer");
+    return sum;
+}
+
+CombatPlayer* GameCombatSim::GetPlayer(int32_t index) const
+{
+    if (index < 0 || index >= GetPlayerCount())
+        return nullptr;
+    return m_Players[static_cast<size_t>(index)].get();
+}
+
+int32_t GameCombatSim::GetRelation(int32_t a, int32_t b) const
+{
+    if (a < 0 || b < 0 || a >= GetPlayerCount() || b >= GetPlayerCount())
+        return 0;
+    if (a == b)
+        return 2;
+    return m_Relations[static_cast<size_t>(RelationIndex(a, b))];
+}
+
+bool GameCombatSim::CanDamage(int32_t attacker, int32_t victim, uint32_t flags) const
+{
+    if ((flags & 0x10) != 0 || attacker == -1 || victim == -1)
+        return true;
+    if (attacker == victim)
+        return false;
+    return GetRelation(attacker, victim) < 1;
+}
+
+void GameCombatSim::OnShipEvent(ShipBase* ship, int32_t event)
+{
+    if (!ship)
+        return;
+    if (event == SHIP_EVENT_SPAWNED) {
+        if (std::find(m_FieldShips.begin(), m_FieldShips.end(), ship) == m_FieldShips.end())
+            m_FieldShips.push_back(ship);
+    } else if (event == SHIP_EVENT_UNSPAWNED || event == SHIP_EVENT_REMOVED) {
+        m_FieldShips.erase(std::remove(m_FieldShips.begin(), m_FieldShips.end(), ship), m_FieldShips.end());
+    }
+    // A copy: a listener may leave while it hears the event.
+    const std::vector<IShipEventListener*> listeners = m_ShipEventListeners;
+    for (IShipEventListener* listener : listeners)
+        listener->OnShipEvent(ship, event);
+    if (CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex()))
+        owner->OnShipEvent(ship, event);
+}
+
+void GameCombatSim::AddShipEventListener(IShipEventListener* listener)
+{
+    if (listener && std::find(m_ShipEventListeners.begin(), m_ShipEventListeners.end(), listener) ==
+                        m_ShipEventListeners.end())
+        m_ShipEventListeners.push_back(listener);
+}
+
+void GameCombatSim::RemoveShipEventListener(IShipEventListener* listener)
+{
+    m_ShipEventListeners.erase(
+        std::remove(m_ShipEventListeners.begin(), m_ShipEventListeners.end(), listener),
+        m_ShipEventListeners.end());
+}
+
+void GameCombatSim::OnShipLeavingPlayerList(CombatPlayer& player, ShipBase* ship)
+{
+    if (m_pCombatScreen)
+        m_pCombatScreen->OnShipLeaving(player.m_PlayerIndex, ship);
+}
+
+bool GameCombatSim::SameDesign(const ShipLaunchParams& a, const ShipLaunchParams& b)
+{
+    if (a.m_DesignName != b.m_DesignName || a.m_DesignId != b.m_DesignId ||
+        a.m_CombatPlayerIndex != b.m_CombatPlayerIndex || a.m_Species != b.m_Species ||
+        a.m_Sections.size() != b.m_Sections.size())
+        return false;
+    for (size_t i = 0; i < a.m_Sections.size(); ++i) {
+        const ShipSectionEntry& x = a.m_Sections[i];
+        const ShipSectionEntry& y = b.m_Sections[i];
+        if (x.m_SectionPath != y.m_SectionPath || x.m_BankWeaponIds != y.m_BankWeaponIds ||
+            x.m_CombatTechMask.m_Low != y.m_CombatTechMask.m_Low ||
+            x.m_CombatTechMask.m_High != y.m_CombatTechMask.m_High)
+            return false;
+    }
+    return true;
+}
+
+int32_t GameCombatSim::GetDesignIndex(const ShipLaunchParams& ship)
+{
+    for (const DesignEntry& entry : m_Designs) {
+        if (SameDesign(entry.m_Ship, ship))
+            return entry.m_Index;
+    }
+    m_Designs.push_back(DesignEntry{ship, m_NextDesignIndex});
+    return m_NextDesignIndex++;
+}
+
+CombatEncounter* GameCombatSim::GetEncounterEntity(int32_t kind) const
+{
+    if (kind < 0 || kind >= static_cast<int32_t>(m_Encounters.size()))
+        return nullptr;
+    return m_Encounters[static_cast<size_t>(kind)];
+}
+
+bool GameCombatSim::SetEncounterEntity(int32_t kind, CombatEncounter* encounter)
+{
+    if (kind < 0 || kind >= static_cast<int32_t>(m_Encounters.size())) {
+        LogWarning("GameCombatSim::SetEncounterEntity: encounter kind %i out of range\n", kind);
+        return false;
+    }
+    m_Encounters[static_cast<size_t>(kind)] = encounter;
+    return true;
+}
+
+void GameCombatSim::PlayCombatSpeech(int32_t speechId)
+{
+    const CombatPlayer* local = GetLocalCombatPlayer();
+    if (local)
+        PlaySpeechEvent(local->m_Options.m_Species, speechId);
+}
+
+void GameCombatSim::SetUpElimination()
+{
+    m_bEliminationRequested = true;
+}
+
+bool GameCombatSim::IsLocalPlayerObserver() const
+{
+    const CombatPlayer* local = GetLocalCombatPlayer();
+    return local && local->m_Options.m_Role == PlayerLaunchParams::kRoleObserver;
+}
+
+bool GameCombatSim::SetPlayerRole(int32_t player, int32_t role)
+{
+    CombatPlayer* p = GetPlayer(player);
+    if (p)
+        p->SetRole(role);
+    return p != nullptr;
+}
+
+bool GameCombatSim::SetPlayerApproachTheta(int32_t player, float radians)
+{
+    CombatPlayer* p = GetPlayer(player);
+    if (p)
+        p->SetApproachTheta(radians);
+    return p != nullptr;
+}
+
+bool GameCombatSim::SetPlayerSpecies(int32_t player, int32_t species)
+{
+    CombatPlayer* p = GetPlayer(player);
+    if (p)
+        p->SetSpecies(species);
+    return p != nullptr;
+}
+
+bool GameCombatSim::AcquirePlayerTech(int32_t player, const char* techName)
+{
+    CombatPlayer* p = GetPlayer(player);
+    if (p)
+        p->AcquireTech(techName);
+    return p != nullptr;
+}
+
+bool GameCombatSim::SetPlayerAIIgnorePlanet(int32_t player, bool ignore)
+{
+    CombatPlayer* p = GetPlayer(player);
+    if (p)
+        p->SetAIIgnorePlanet(ignore);
+    return p != nullptr;
+}
+
+bool GameCombatSim::GetPlayer(int32_t index, BattlePlayerState& out) const
+{
+    const CombatPlayer* player = GetPlayer(index);
+    if (!player)
+        return false;
+    out.m_Result = player->m_Result;
+    out.m_bFirstFlag = player->m_Options.m_Role != PlayerLaunchParams::kRoleObserver;
+    return true;
+}
+
+const ICombatPlanet* GameCombatSim::GetPlanet() const
+{
+    return m_pPlanet;
+}
+
+bool GameCombatSim::HasNonPlayerSide() const
+{
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
+        if (player->m_Options.m_bNPC)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The battle: one object per machine, a simulation world that owns the
+// battle's players, terrain, reserves, encounter entities, end conditions and
+// combat screen. Every participating machine builds it from the same launch
+// parameters in the same order, so every draw from the world's random source
+// and every entity made through the class registry happens alike everywhere;
+// only the music cue, the combat screen and the clock-seeded local random
+// stream differ per machine. Published as the single instance while it exists.
+//
+// The battle answers its end condition (EndConditionHost), a scenario's
+// player options (PlayerOptionSink) and the strategy side's result collection
+// (IBattleResultSource).
+#include "engine/core/sim/CombatSim.h"
+#include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatSessionLinks.h"
+#include "game/combat/session/EndConditionHost.h"
+#include "game/combat/session/PlayerOpt.h"
+#include "game/strategy/client/BattleResultSource.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AsteroidEdictDB;
+class EliminationCondition;
+class CombatEncounter;
+class Planet;
+class ShipBase;
+class TargetingOptions;
+
+// Hears every ship event of the battle (squads, encounters, the screen).
+class IShipEventListener {
+public:
+    virtual ~IShipEventListener() = default;
+    virtual void OnShipEvent(ShipBase* ship, int32_t event) = 0;
+};
+
+class GameCombatSim : public CombatSim,
+                      public EndConditionHost,
+                      public PlayerOptionSink,
+                      public IBattleResultSource {
+public:
+    static constexpr int32_t kMaxPlayers = 14;
+    static constexpr int32_t kRelationEntries = kMaxPlayers * (kMaxPlayers - 1) / 2;
+    static constexpr int32_t kEncounterKinds = 17;
+    static constexpr float kFieldHalfSize = 10000.0f;
+    static constexpr float kNodePointDistance = 10000.0f;
+    static constexpr uint32_t kStarPainterValue = 62;
+    static constexpr const char* kAsteroidDefinitions = "Models/Asteroids/Asteroids.txt";
+
+    enum : uint8_t {
+        FLAG_ARRIVAL = 0x01,
+        FLAG_PLANET = 0x02,
+        FLAG_NODE_SPACE = 0x04,
+    };
+    enum : int32_t {
+        TERRAIN_ASTEROIDBELT = 0x1,
+        TERRAIN_MOON = 0x2,
+        TERRAIN_NODEPOINT = 0x4,
+    };
+
+    // Builds the battle; every problem is logged and construction goes on.
+    GameCombatSim(const CombatLaunchParams& launch, int32_t localPlayerIndex);
+    ~GameCombatSim() override;
+
+    // The loader's entry: refuses (null, with a log line) a local player
+    // index outside the launch players, then builds the battle.
+    static std::unique_ptr<GameCombatSim> Create(const CombatLaunchParams& launch, int32_t localPlayerIndex);
+    static GameCombatSim* GetInstance() { return s_pInstance; }
+
+    // CombatSim.
+    void OnPreUpdate() override;
+    void OnEnvironmentLoaded() override;
+    // Forgets the battle's own references to an entity that went.
+    void OnEntityDestroyed(EntityBase* formerAddress) override;
+    uint32_t SyncLogState() override;
+
+    // Players.
+    int32_t GetLocalPlayerIndex() const { return m_LocalPlayerIndex; }
+    int32_t GetPlayerCount() const override { return static_cast<int32_t>(m_Players.size()); }
+    CombatPlayer* GetPlayer(int32_t index) const;
+    CombatPlayer* GetLocalCombatPlayer() const { return GetPlayer(m_LocalPlayerIndex); }
+    // 0 when either is -1 (or outside the players), 2 for the same player,
+    // else the stored relation of the pair.
+    int32_t GetRelation(int32_t a, int32_t b) const;
+    bool CanDamage(int32_t attacker, int32_t victim, uint32_t flags) const;
+    int32_t GetRelationEntry(int32_t index) const { return m_Relations[static_cast<size_t>(index)]; }
+
+    // Ships.
+    // Keeps the battle's ship lists, then tells the listeners and the
+    // owning combat player.
+    void OnShipEvent(ShipBase* ship, int32_t event);
+    void AddShipEventListener(IShipEventListener* listener);
+    void RemoveShipEventListener(IShipEventListener* listener);
+    const std::vector<ShipBase*>& GetFieldShips() const { return m_FieldShips; }
+    void OnShipLeavingPlayerList(CombatPlayer& player, ShipBase* ship);
+    int32_t GetDesignIndex(const ShipLaunchParams& ship);
+    int32_t GetDesignCount() const { return static_cast<int32_t>(m_Designs.size()); }
+
+    // Battle state.
+    const std::string& GetEnvironmentName() const { return m_EnvironmentName; }
+    const std::string& GetSystemName() const { return m_SystemName; }
+    const std::string& GetBattleName() const { return m_BattleName; }
+    int32_t GetStrategyTurn() const { return m_StrategyTurn; }
+    uint8_t GetFlags() const { return m_Flags; }
+    bool HasPlanetFlag() const { return (m_Flags & FLAG_PLANET) != 0; }
+    bool IsShuttingDown() const { return m_bShuttingDown; }
+    Planet* GetCombatPlanet() const { return m_pPlanet; }
+    TargetingOptions* GetTargetingOptions() const { return m_pTargetingOptions.get(); }
+    AsteroidEdictDB* GetAsteroidDefinitions() const { return m_pAsteroidDefinitions.get(); }
+    ICombatScreen* GetCombatScreen() const { return m_pCombatScreen.get(); }
+    uint32_t& GetSecondSeed() { return m_SecondSeed; }
+    uint32_t& GetLocalSeed() { return m_LocalSeed; }
+    const std::vector<EntityBase*>& GetTerrain() const { return m_Terrain; }
+    CombatEncounter* GetEncounterEntity(int32_t kind) const;
+    // The encounter maker's entry for a kind (0 to 16); false outside them.
+    bool SetEncounterEntity(int32_t kind, CombatEncounter* encounter);
+    EliminationCondition* GetElimination() const { return m_pElimination.get(); }
+    float GetMinTimeLimit() const { return m_MinTimeLimit; }
+    float GetMaxTimeLimit() const { return m_MaxTimeLimit; }
+    void PlayCombatSpeech(int32_t speechId);
+
+    // EndConditionHost.
+    void SetUpElimination() override;
+    bool IsLocalPlayerObserver() const override;
+
+    // PlayerOptionSink.
+    bool SetPlayerRole(int32_t player, int32_t role) override;
+    bool SetPlayerApproachTheta(int32_t player, float radians) override;
+    bool SetPlayerSpecies(int32_t player, int32_t species) override;
+    bool AcquirePlayerTech(int32_t player, const char* techName) override;
+    bool SetPlayerAIIgnorePlanet(int32_t player, bool ignore) override;
+
+    // IBattleResultSource.
+    bool GetPlayer(int32_t index, BattlePlayerState& out) const override;
+    std::vector<int32_t> GetShipsPresent() const override { return {}; }
+    bool FindShip(const StarShip& ship, bool removed, BattleShipState& out) const override { return false; }
+    void GetTechnologyStatistics(CombatDescriptor& out) const override {}
+    float GetPlanetDamageTime() const override { return 0.0f; }
+    int32_t GetPlanetDamageTotal() const override { return 0; }
+    float GetElapsedTime() const override { return GetTime(); }
+    std::vector<BoardingGroup> GetUndockedShuttles() const override { return {}; }
+    std::vector<BoardingGroup> GetPlanetAwayGroups() const override { return {}; }
+    float GetUndockedRecoveryChance() const override { return 0.0f; }
+    RandomSource& GetRandom() override { return CombatSim::GetRandom(); }
+    const ICombatPlanet* GetPlanet() const override;
+    int32_t GetEncounterEntityCount() const override { return 0; }
+    std::unique_ptr<ISerializable> TakeEncounterResult(int32_t index, int32_t& outKind) override
+    {
+        return nullptr;
+    }
+    bool HasNonPlayerSide() const override;
+    bool GetPuppetMasterShips(std::vector<int32_t>& out) const override { return false; }
+
+private:
+    struct DesignEntry {
+        ShipLaunchParams m_Ship;
+        int32_t m_Index = 0;
+    };
+
+    void PrintAllianceMatrix() const;
+    void SpawnPlanet(const CombatLaunchParams& launch);
+    void SpawnTerrain(const CombatLaunchParams& launch);
+    void SpawnAsteroidBelt();
+    void SpawnMoon();
+    void SpawnNodePoint(float heading, const NodePointRecord* record);
+    void AddReserves(const CombatLaunchParams& launch);
+    static bool SameDesign(const ShipLaunchParams& a, const ShipLaunchParams& b);
+
+    static GameCombatSim* s_pInstance;
+
+    std::unique_ptr<EliminationCondition> m_pElimination;
+    bool m_bEliminationRequested = false;
+    float m_MinTimeLimit = 0.0f;
+    float m_MaxTimeLimit = FLT_MAX;
+    std::string m_EnvironmentName;
+    int32_t m_StrategyTurn = 1;
+    int32_t m_LocalPlayerIndex = -1;
+    uint8_t m_Flags = 0;
+    std::string m_SystemName;
+    std::vector<std::unique_ptr<CombatPlayer>> m_Players;
+    int32_t m_RelationSize = kMaxPlayers;
+    std::vector<int32_t> m_Relations;
+    std::unique_ptr<TargetingOptions> m_pTargetingOptions;
+    bool m_bPaused = false;
+    bool m_bSingleStep = false;
+    std::unique_ptr<ICombatScreen> m_pCombatScreen;
+    std::string m_BattleName;
+    bool m_bShuttingDown = false;
+    std::vector<CombatEncounter*> m_Encounters;
+    std::unique_ptr<AsteroidEdictDB> m_pAsteroidDefinitions;
+    std::vector<ShipBase*> m_FieldShips;
+    std::vector<IShipEventListener*> m_ShipEventListeners;
+    std::vector<EntityBase*> m_Terrain;
+    Planet* m_pPlanet = nullptr;
+    uint32_t m_SecondSeed = 0;
+    uint32_t m_LocalSeed = 0;
+    std::vector<LaunchMessage> m_LaunchMessages;
+    std::vector<DesignEntry> m_Designs;
+    int32_t m_NextDesignIndex = 1;
+};

@@ -1,0 +1,136 @@
+#pragma once
+// Launch records and helpers for the battle's tests: a battle built from a
+// launch record as the network delivers it, ships brought onto the field,
+// and the log of a stretch of code.
+#include "engine/core/Log.h"
+#include "engine/core/sim/CombatSim.h"
+#include "engine/net/BitStream.h"
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/GameCombatSim.h"
+
+#include "TestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace battletest {
+
+// Console output at the given verbosity, taken while the object lives.
+class LogCapture {
+public:
+    explicit LogCapture(unsigned verbosity = 4) : m_Saved(GetConsoleVerbosity())
+    {
+        m_Out = std::make_unique<qvtest::CaptureFd>(1);
+        m_Err = std::make_unique<qvtest::CaptureFd>(2);
+        SetConsoleVerbosity(verbosity);
+    }
+    ~LogCapture()
+    {
+        SetConsoleVerbosity(m_Saved);
+        m_Err.reset();
+        m_Out.reset();
+    }
+    std::string Text() { return m_Out->Text() + m_Err->Text(); }
+
+private:
+    unsigned m_Saved;
+    std::unique_ptr<qvtest::CaptureFd> m_Out;
+    std::unique_ptr<qvtest::CaptureFd> m_Err;
+};
+
+inline PlayerLaunchParams MakePlayer(const char* name, int32_t id, int32_t role, int32_t species)
+{
+    PlayerLaunchParams player;
+    player.m_Name = name;
+    player.m_PlayerId = id;
+    player.m_Role = role;
+    player.m_Species = species;
+    return player;
+}
+
+inline ShipLaunchParams MakeShip(const char* design, int32_t player, int32_t species)
+{
+    ShipLaunchParams ship;
+    ship.m_DesignName = design;
+    ship.m_DesignId = 7;
+    ship.m_CombatPlayerIndex = player;
+    ship.m_Species = species;
+    ShipSectionEntry section;
+    section.m_SectionPath = "Species/Human/Sections/hum_des_cmd.section";
+    section.m_BankWeaponIds = {1, 2};
+    ship.m_Sections.push_back(section);
+    return ship;
+}
+
+// Two hostile sides (players 1 and 2 allied against 3), an observer, a
+// planet of player 1, the asteroid belt, two node points and six ships.
+inline CombatLaunchParams MakeLaunch(const char* environment = "CombatMissions/Encounter/InSystem.combat")
+{
+    CombatLaunchParams launch;
+    launch.m_Name = CombatLaunchParams::kLoadName;
+    launch.m_EnvironmentName = environment;
+    launch.m_StrategyTurn = 12;
+    launch.m_WorldSeed = 1234567;
+    launch.m_SecondSeed = 7654321;
+    launch.m_SystemName = "Tessaly";
+    launch.m_Players.push_back(MakePlayer("Aster", 11, PlayerLaunchParams::kRoleDefender, 0));
+    launch.m_Players.push_back(MakePlayer("Brisk", 12, PlayerLaunchParams::kRoleDefender, 2));
+    launch.m_Players.push_back(MakePlayer("Corvo", 13, PlayerLaunchParams::kRoleAttacker, 1));
+    launch.m_Players.push_back(MakePlayer("Dune", 14, PlayerLaunchParams::kRoleObserver, 3));
+    launch.m_Players[0].m_bHasPlanet = true;
+    launch.m_RelationSize = 4;
+    launch.m_RelationCount = 6;
+    launch.m_Relations.assign(6, 0);
+    launch.m_Relations[0] = 1; // players 1 and 2 allied
+    CombatPlanetFigures figures;
+    figures.m_Population = 12.0f;
+    figures.m_Infrastructure = 30.0f;
+    figures.m_Suitability = 8.0f;
+    figures.m_Resources = 3;
+    launch.SetPlanet(0, "Tessaly Prime", figures, 5);
+    launch.m_TerrainFlags = GameCombatSim::TERRAIN_ASTEROIDBELT;
+    NodePointRecord node;
+    node.m_Heading = 1.0f;
+    node.m_NodeId = 31;
+    node.m_Name = "Tessaly-Orm";
+    launch.m_NodePoints.push_back(node);
+    node.m_Heading = 4.0f;
+    node.m_NodeId = 32;
+    launch.m_NodePoints.push_back(node);
+    for (int i = 0; i < 3; ++i)
+        launch.m_Ships.push_back(MakeShip("Warden", 0, 0));
+    launch.m_Ships.push_back(MakeShip("Lancer", 1, 2));
+    launch.m_Ships.push_back(MakeShip("Raider", 2, 1));
+    launch.m_Ships.push_back(MakeShip("Raider", 2, 1));
+    return launch;
+}
+
+// The record as a joining machine reads it from the load message.
+inline CombatLaunchParams ThroughTheWire(CombatLaunchParams& launch)
+{
+    BitStream out;
+    launch.Save(out);
+    BitStream in(static_cast<const void*>(out.GetData()), static_cast<int32_t>(out.GetSize()));
+    CombatLaunchParams received;
+    received.Read(in);
+    return received;
+}
+
+// A ship of the player's reserve brought onto the field, as the arrival does.
+inline ShipBase* FieldShip(GameCombatSim& battle, int32_t player, int32_t shipClass, int32_t rating = 0)
+{
+    auto* ship =
+        static_cast<ShipBase*>(battle.CreateEntity(&ShipBase::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+    ship->SetPlayerIndex(player);
+    ship->m_ShipClass = shipClass;
+    ship->m_CommandRating = rating;
+    if (CombatPlayer* owner = battle.GetPlayer(player))
+        ship->m_Species = owner->m_Options.m_Species;
+    battle.OnShipEvent(ship, SHIP_EVENT_RESERVE_FIELDED);
+    ship->Spawn();
+    return ship;
+}
+
+} // namespace battletest
