@@ -428,6 +428,53 @@ public:
         m_PathCache.clear();
         m_PathCacheTraffic = traffic;
     }
+    // What AIFindShipsInReach works out of each fleet toward a target in one
+    // step of the turn, whatever the limits asked: fleet by fleet, the path
+    // (whose blocking node is tested again at each asking, as the test
+    // reports the blockade to the asking task) and each ship's range, trip
+    // tests and travel turns. Tasks ask about the same targets over and over.
+    // The facts stand while the client records no order that changes a
+    // fleet, a ship or a treaty (its fleet order count) and the search range
+    // is the same; null outside the steps.
+    struct ReachShip {
+        StarShip* m_pShip = nullptr;
+        float m_DesignRange = 0.0f;
+        bool m_bWithinRange = false; // the longest hop within the profile's range
+        bool m_bMakesTrip = false;   // the trip's supply within the profile's tankers
+        double m_Turns = 0.0;
+    };
+    struct ReachFleet {
+        AIPath m_Path; // kept only when it has a node between its ends
+        bool m_bAtTarget = false;
+        bool m_bAtSystem = false; // each ship on its own, else the fleet's profile for all
+        std::vector<ReachShip> m_Ships;
+    };
+    struct ReachKey {
+        uint32_t m_Target = 0;
+        float m_SearchRange = 0.0f;
+        bool operator==(const ReachKey&) const = default;
+    };
+    struct ReachKeyHash {
+        size_t operator()(const ReachKey& key) const
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &key.m_SearchRange, sizeof(bits));
+            return static_cast<size_t>((static_cast<uint64_t>(key.m_Target) << 32 | bits) *
+                                       0x9E3779B97F4A7C15ull);
+        }
+    };
+    using ReachFacts = std::unordered_map<ReachKey, std::vector<ReachFleet>, ReachKeyHash>;
+    // The facts while the client's fleet order count is orderCount.
+    ReachFacts* GetReachFacts(uint64_t orderCount)
+    {
+        if (!m_bReachFactsOn)
+            return nullptr;
+        if (orderCount != m_ReachFactsOrders) {
+            m_ReachFacts.clear();
+            m_ReachFactsOrders = orderCount;
+        }
+        return &m_ReachFacts;
+    }
     // The design's sections, weapons and options against the loaded
     // definitions, kept for the same steps as the paths (a design's blueprint
     // does not change once made); null outside those steps.
@@ -555,6 +602,9 @@ private:
     PathCache m_PathCache;
     std::vector<uint8_t> m_PathCacheTraffic;
     bool m_bPathCacheOn = false;
+    ReachFacts m_ReachFacts;
+    uint64_t m_ReachFactsOrders = 0;
+    bool m_bReachFactsOn = false;
     // By design, with the design's id against an address used again.
     struct ResolvedDesign {
         uint32_t m_DesignId = 0;
@@ -583,6 +633,7 @@ private:
     uint32_t m_LoadedLastObjectId = 0;
     void SendPreparedAgain();
     friend class AIPathCacheScope;
+    friend class AIReachFactsScope;
     friend class AIStepColoniesScope;
 };
 
@@ -593,6 +644,19 @@ public:
     ~AIStepColoniesScope();
     AIStepColoniesScope(const AIStepColoniesScope&) = delete;
     AIStepColoniesScope& operator=(const AIStepColoniesScope&) = delete;
+
+private:
+    AIPlayerContext& m_Context;
+};
+
+// Keeps the facts of AIFindShipsInReach for one step of the turn (the
+// steps of AIStepColoniesScope: no event reaches the client in them).
+class AIReachFactsScope {
+public:
+    explicit AIReachFactsScope(AIPlayerContext& context);
+    ~AIReachFactsScope();
+    AIReachFactsScope(const AIReachFactsScope&) = delete;
+    AIReachFactsScope& operator=(const AIReachFactsScope&) = delete;
 
 private:
     AIPlayerContext& m_Context;

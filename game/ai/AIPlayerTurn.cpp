@@ -120,6 +120,18 @@ AIPathCacheScope::~AIPathCacheScope()
     m_Context.m_bPathCacheOn = false;
 }
 
+AIReachFactsScope::AIReachFactsScope(AIPlayerContext& context) : m_Context(context)
+{
+    m_Context.m_ReachFacts.clear();
+    m_Context.m_bReachFactsOn = true;
+}
+
+AIReachFactsScope::~AIReachFactsScope()
+{
+    m_Context.m_ReachFacts.clear();
+    m_Context.m_bReachFactsOn = false;
+}
+
 AIStepColoniesScope::AIStepColoniesScope(AIPlayerContext& context) : m_Context(context)
 {
     m_Context.m_StepColonies.clear();
@@ -152,6 +164,7 @@ void AIPlayerContext::PrepareTurn()
         return;
     const AIPathCacheScope paths(*this);
     const AIStepColoniesScope colonies(*this);
+    const AIReachFactsScope reach(*this);
     LogDebug("====== AI Prepare Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     const int32_t turn = CurrentTurn();
     m_PreparedSends.clear();
@@ -235,6 +248,7 @@ void AIPlayerContext::ProcessTurn()
         {
             const AIPathCacheScope paths(*this);
             const AIStepColoniesScope colonies(*this);
+            const AIReachFactsScope reach(*this);
             MakeTurnLists();
         }
         SendPreparedAgain();
@@ -244,6 +258,7 @@ void AIPlayerContext::ProcessTurn()
     if (!IsWaitingAfterTakeover()) {
         // Dropped before CloseTurn: ending the turn may let the host play it.
         const AIStepColoniesScope colonies(*this);
+        const AIReachFactsScope reach(*this);
         ++m_ActiveTurns;
         AIHolyWarStep(*this);
         ApplyColonyOutputPolicy();

@@ -747,6 +747,56 @@ TEST_F(AISituation, KeptPathsServeEveryFleetAtASystemAndFollowTheTransitCounts)
     EXPECT_TRUE(same(kept, fresh));
 }
 
+TEST_F(AISituation, KeptShipsInReachLastTillAnOrderChangesAFleet)
+{
+    AI()->SetEngineRanges(1e7f, 1e7f, 0.0f);
+    Varu().SetOrdersClosed(false);
+    StarSystem* a = m_Free[0];
+    StarSystem* b = m_Free[1];
+    StarFleet* first = Fleet(Own(), a, {Design(0, 1e7f)});
+    StarFleet* second = Fleet(Own(), a, {Design(0, 1e7f)});
+    StarShip* one = first->m_Ships.front().get();
+    StarShip* two = second->m_Ships.front().get();
+    // The two ships in the order the search gives them (the game's own ships left out).
+    auto inReach = [&] {
+        std::vector<AICandidate> found;
+        AIFindShipsInReach(*AI(), b, 1e9, 0.0, false, found);
+        std::vector<StarShip*> ships;
+        for (const AICandidate& candidate : found)
+            if (candidate.m_pShip == one || candidate.m_pShip == two)
+                ships.push_back(candidate.m_pShip);
+        return ships;
+    };
+    const std::vector<StarShip*> fleetOrder{one, two};
+    ASSERT_EQ(inReach(), fleetOrder);
+    {
+        const AIReachFactsScope reach(*AI());
+        EXPECT_EQ(inReach(), fleetOrder);
+        // A node-line player's new path counts its transits: it changes the facts.
+        uint64_t orders = Varu().GetFleetOrderCount();
+        StarMapNode* target = b;
+        ASSERT_TRUE(Varu().OrderFleetMove(second, &target, 1));
+        EXPECT_GT(Varu().GetFleetOrderCount(), orders);
+        EXPECT_EQ(inReach(), fleetOrder);
+        // The research rate and a fleet's layout leave them; a change behind
+        // the orders' back is not seen within the step.
+        orders = Varu().GetFleetOrderCount();
+        ASSERT_TRUE(Varu().OrderResearchRate(0.5f));
+        ASSERT_TRUE(Varu().OrderFleetLayout(second, second->m_Layout));
+        EXPECT_EQ(Varu().GetFleetOrderCount(), orders);
+        second->SetFlags(StarFleet::FLAG_HELD, true);
+        EXPECT_EQ(inReach(), fleetOrder) << "kept within the step";
+        second->SetFlags(StarFleet::FLAG_HELD, false);
+
+        // The first ship joins the second's fleet, behind its ship: the
+        // order changes the fleets and the answer with them.
+        ASSERT_NE(Varu().OrderTransfer(a, {static_cast<int32_t>(one->GetID())}, second), nullptr);
+        EXPECT_GT(Varu().GetFleetOrderCount(), orders);
+        EXPECT_EQ(inReach(), (std::vector<StarShip*>{two, one}));
+    }
+    EXPECT_EQ(AI()->GetReachFacts(Varu().GetFleetOrderCount()), nullptr) << "nothing kept outside a step";
+}
+
 TEST_F(AISituation, ReachTestsFollowTheRuleOrder)
 {
     AI()->SetEngineRanges(1e7f, 1e7f, 0.0f);
