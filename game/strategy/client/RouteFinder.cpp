@@ -872,6 +872,10 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
         m_Open.pop_back();
         m_Closed.push_back(current);
         m_Nodes[static_cast<size_t>(current)].m_State = 2;
+        if (!fleet && !(options & kNodeLines) && m_Nodes.size() <= static_cast<size_t>(kMaxNeighbours)) {
+            RelaxFreeNeighbours(current, drive, hopRange, goal, freeEstimate, toGoal);
+            continue;
+        }
         ExpandNeighbours(options, current, hopRange, goal);
         const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
         const float curSoFar = cur.m_Total - cur.m_Estimate;
@@ -926,6 +930,54 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
     Cleanup();
     keep(found);
     return found;
+}
+
+void RouteFinder::RelaxFreeNeighbours(int32_t current, int32_t drive, float hopRange, int32_t goal,
+                                      bool freeEstimate, const float* toGoal)
+{
+    // ExpandNeighbours and the search's update of each neighbour in one walk
+    // over the table: free flight keeps every open or untouched entry in
+    // reach, in table order, and an update changes no other entry's state.
+    const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
+    const float curSoFar = cur.m_Total - cur.m_Estimate;
+    const float* fromHere = current < m_SystemCount ? DistanceRow(current) : nullptr;
+    const int32_t count = static_cast<int32_t>(m_Nodes.size());
+    for (int32_t index = 0; index < count; ++index) {
+        RouteNode& next = m_Nodes[static_cast<size_t>(index)];
+        if (next.m_State == 2 || index == current || m_Facts[static_cast<size_t>(index)].m_bDestroyed)
+            continue;
+        const float distance = fromHere && index < m_SystemCount ? fromHere[index] : Distance(current, index);
+        if (!(distance <= hopRange))
+            continue;
+        float time = 0.0f;
+        int32_t kind = 0;
+        const float cost = FreeEdgeCost(current, index, drive, cur.m_RangeLeft, distance, time, kind);
+        if (next.m_State == 1) {
+            if (next.m_Total - next.m_Estimate > curSoFar + cost) {
+                next.m_Parent = current;
+                ApplyFreeHop(cur, next, kind, time, distance);
+                next.m_HopCost = cost;
+                next.m_Total = curSoFar + cost + next.m_Estimate;
+            }
+            continue;
+        }
+        if (freeEstimate) {
+            float estimateTime = 0.0f;
+            int32_t estimateKind = 0;
+            const float toGoalDistance =
+                toGoal && index < m_SystemCount ? toGoal[index] : Distance(index, goal);
+            next.m_Estimate =
+                FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, toGoalDistance, estimateTime, estimateKind);
+        } else {
+            next.m_Estimate = 0.0f;
+        }
+        next.m_Parent = current;
+        ApplyFreeHop(cur, next, kind, time, distance);
+        next.m_HopCost = cost;
+        next.m_Total = curSoFar + cost + next.m_Estimate;
+        next.m_State = 1;
+        m_Open.push_back(index);
+    }
 }
 
 RouteFinder::KeptRouteKey RouteFinder::MakeKeptRouteKey(uint32_t options, int32_t drive, float jumpRange,

@@ -111,6 +111,11 @@ private:
     void Cleanup();
     int32_t IndexOf(const StarMapNode* node) const;
     void ExpandNeighbours(uint32_t options, int32_t current, float hopRange, int32_t target);
+    // Without a fleet and off the node lines: the search's expansion of the
+    // current entry, ExpandNeighbours and the update of each neighbour in one
+    // walk; the same figures and open order.
+    void RelaxFreeNeighbours(int32_t current, int32_t drive, float hopRange, int32_t goal, bool freeEstimate,
+                             const float* toGoal);
     // The hop's distance and the range left after it.
     void ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteNode& to, int32_t kind,
                   float time) const;
