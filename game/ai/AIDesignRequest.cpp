@@ -73,11 +73,15 @@ bool AIShipDesignMatches(const AIPlayerContext* context, const AIDesignRequest& 
 bool AIShipMatchesRequest(const StarShip* ship, const AIDesignRequest& request,
                           const AIPlayerContext* context)
 {
-    if (!ship || !ship->m_pDesign)
+    if (!ship || !ship->m_pDesign || AIShipRefusedAsFullMiner(*ship, request))
         return false;
-    const ShipDesign* design = ship->m_pDesign;
-    if ((request.m_Flags & AIDESIGN_NO_FULL_MINER) && (design->m_AbilityFlags & SECTIONFLAG_MINING) &&
-        ship->m_MiningCapacity >= design->m_Summary.m_MiningCapacity)
-        return false;
-    return AIShipDesignMatches(context, request, design);
+    return AIShipDesignMatches(context, request, ship->m_pDesign);
+}
+
+bool AIShipRefusedAsFullMiner(const StarShip& ship, const AIDesignRequest& request)
+{
+    const ShipDesign* design = ship.m_pDesign;
+    return design && (request.m_Flags & AIDESIGN_NO_FULL_MINER) &&
+           (design->m_AbilityFlags & SECTIONFLAG_MINING) &&
+           ship.m_MiningCapacity >= design->m_Summary.m_MiningCapacity;
 }
