@@ -105,11 +105,12 @@ private:
 bool ShipAcceptable(const StarShip* ship, const AIDesignRequest& request, const TakenShips& taken,
                     const std::vector<uint32_t>& bound, DesignMatches& designs)
 {
-    // A design that serves passes the design's part of AIShipMatchesRequest:
-    // only the ship's own ore hold is left to test.
-    return ship && !ship->m_bDeployed && !taken.Holds(ship) &&
-           !std::binary_search(bound.begin(), bound.end(), ship->GetID()) && ship->m_pDesign &&
-           designs.Serves(ship->m_pDesign) && !AIShipRefusedAsFullMiner(*ship, request);
+    // Most ships fail on their design, known after its first ship: that test
+    // comes before the lookups. A design that serves passes the design's part
+    // of AIShipMatchesRequest: only the ship's own ore hold is left to test.
+    return ship && ship->m_pDesign && !ship->m_bDeployed && designs.Serves(ship->m_pDesign) &&
+           !taken.Holds(ship) && !std::binary_search(bound.begin(), bound.end(), ship->GetID()) &&
+           !AIShipRefusedAsFullMiner(*ship, request);
 }
 
 // Fills every requirement in order from the ships the source yields, each
@@ -241,15 +242,19 @@ void AIFillFromShips(AIPlayerContext& context, float minRange, const std::vector
         lastBound = it->second;
         return it->second;
     };
+    // A ship of a moving fleet comes only while no ship of it is bound: the
+    // same for every requirement, so the ships that come are listed once.
+    std::vector<StarShip*> coming;
+    coming.reserve(ships.size());
+    for (StarShip* ship : ships) {
+        const auto* fleet = ship ? GalaxyFleetOf(ship->m_pFleet) : nullptr;
+        if (!(fleet && fleet->GetWaypoints() && hasBoundShip(fleet)))
+            coming.push_back(ship);
+    }
     FillFrom(context, minRange, requirements, level, records, bound, [&](auto take) {
-        for (StarShip* ship : ships) {
-            const auto* fleet = ship ? GalaxyFleetOf(ship->m_pFleet) : nullptr;
-            // A ship of a moving fleet comes only while no ship of it is bound.
-            if (fleet && fleet->GetWaypoints() && hasBoundShip(fleet))
-                continue;
+        for (StarShip* ship : coming)
             if (!take(ship))
                 return;
-        }
     });
 }
 
