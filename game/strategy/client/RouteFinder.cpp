@@ -941,6 +941,21 @@ void RouteFinder::RelaxFreeNeighbours(int32_t current, int32_t drive, float hopR
     const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
     const float curSoFar = cur.m_Total - cur.m_Estimate;
     const float* fromHere = current < m_SystemCount ? DistanceRow(current) : nullptr;
+    // Off the node drive a hop is a gate link between two gates, else the
+    // drive's own kind: FreeEdgeCost's figures without its calls.
+    const bool plain = drive != kNodeDrive;
+    const int32_t driveKind = drive == 1 ? KIND_WARP : drive == 2 ? KIND_STUTTER : KIND_NONE;
+    const float driveFactor = KindFactor(driveKind);
+    const float gateFactor = KindFactor(KIND_GATE);
+    auto hop = [&](int32_t from, int32_t to, float distance, float& outTime, int32_t& outKind) {
+        if (!plain)
+            return FreeEdgeCost(from, to, drive, cur.m_RangeLeft, distance, outTime, outKind);
+        const bool gate =
+            m_Facts[static_cast<size_t>(from)].m_bGate && m_Facts[static_cast<size_t>(to)].m_bGate;
+        outKind = gate ? KIND_GATE : driveKind;
+        outTime = distance * (gate ? gateFactor : driveFactor);
+        return outTime;
+    };
     const int32_t count = static_cast<int32_t>(m_Nodes.size());
     for (int32_t index = 0; index < count; ++index) {
         RouteNode& next = m_Nodes[static_cast<size_t>(index)];
@@ -951,7 +966,7 @@ void RouteFinder::RelaxFreeNeighbours(int32_t current, int32_t drive, float hopR
             continue;
         float time = 0.0f;
         int32_t kind = 0;
-        const float cost = FreeEdgeCost(current, index, drive, cur.m_RangeLeft, distance, time, kind);
+        const float cost = hop(current, index, distance, time, kind);
         if (next.m_State == 1) {
             if (next.m_Total - next.m_Estimate > curSoFar + cost) {
                 next.m_Parent = current;
@@ -966,8 +981,7 @@ void RouteFinder::RelaxFreeNeighbours(int32_t current, int32_t drive, float hopR
             int32_t estimateKind = 0;
             const float toGoalDistance =
                 toGoal && index < m_SystemCount ? toGoal[index] : Distance(index, goal);
-            next.m_Estimate =
-                FreeEdgeCost(index, goal, drive, cur.m_RangeLeft, toGoalDistance, estimateTime, estimateKind);
+            next.m_Estimate = hop(index, goal, toGoalDistance, estimateTime, estimateKind);
         } else {
             next.m_Estimate = 0.0f;
         }
