@@ -86,19 +86,23 @@ float DesignRange(const StarShip* ship)
 
 } // namespace
 
+const std::vector<StarSystem*>& AIStepDevelopedColonies(const AIPlayerContext& context,
+                                                        std::vector<StarSystem*>& scratch)
+{
+    if (const std::vector<StarSystem*>* kept = context.GetStepColonies())
+        return *kept;
+    AIDevelopedColonies(context, scratch);
+    return scratch;
+}
+
 StarSystem* AINearestBase(const AIPlayerContext& context, const StarMapNode* node)
 {
     if (!node)
         return nullptr;
     std::vector<StarSystem*> own;
-    const std::vector<StarSystem*>* colonies = context.GetStepColonies();
-    if (!colonies) {
-        AIDevelopedColonies(context, own);
-        colonies = &own;
-    }
     StarSystem* best = nullptr;
     double bestValue = -1.0;
-    for (StarSystem* colony : *colonies) {
+    for (StarSystem* colony : AIStepDevelopedColonies(context, own)) {
         const double d = StarMapDistance(colony, node);
         const double value = 1.0 / (d * d + 1.0);
         if (value > bestValue) {
@@ -298,9 +302,8 @@ void AISystemsInReach(AIPlayerContext& context, const std::vector<StarSystem*>& 
 void AIBuildSitesInReach(AIPlayerContext& context, StarMapNode* target, double turnLimit,
                          std::vector<AICandidate>& out)
 {
-    std::vector<StarSystem*> colonies;
-    AIDevelopedColonies(context, colonies);
-    AISystemsInReach(context, colonies, target, turnLimit, out);
+    std::vector<StarSystem*> own;
+    AISystemsInReach(context, AIStepDevelopedColonies(context, own), target, turnLimit, out);
 }
 
 double AISearchRange(AIPlayerContext& context, double wanted, StarMapNode* target, StarMapNode* staging)
