@@ -63,8 +63,20 @@ bool AIShipDesignMatches(const AIPlayerContext* context, const AIDesignRequest& 
 {
     if (!design)
         return false;
-    if (const ResolvedBlueprint* kept = context ? context->GetResolvedDesign(*design) : nullptr)
-        return AIDesignMatchesRequest(context, request, *kept) == 0.0f;
+    if (const ResolvedBlueprint* kept = context ? context->GetResolvedDesign(*design) : nullptr) {
+        // Within a turn step the answer is kept with the blueprint.
+        AIPlayerContext::DesignMatches* answers = context->GetDesignMatches();
+        const AIPlayerContext::DesignMatchKey key{
+            design,         design->GetID(), request.m_ShipClass, request.m_MinRange,
+            request.m_Role, request.m_Flags};
+        if (answers)
+            if (auto it = answers->find(key); it != answers->end())
+                return it->second;
+        const bool matches = AIDesignMatchesRequest(context, request, *kept) == 0.0f;
+        if (answers)
+            answers->emplace(key, matches);
+        return matches;
+    }
     ResolvedBlueprint blueprint;
     ResolvedBlueprint::FromDesign(*design, false, blueprint);
     return AIDesignMatchesRequest(context, request, blueprint) == 0.0f;

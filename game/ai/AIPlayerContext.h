@@ -479,6 +479,34 @@ public:
     // definitions, kept for the same steps as the paths (a design's blueprint
     // does not change once made); null outside those steps.
     const ResolvedBlueprint* GetResolvedDesign(const ShipDesign& design) const;
+    // Whether a design passes a request's tests (AIShipDesignMatches), kept
+    // for the same steps as the resolved designs: the tests read the design's
+    // blueprint, the rules and the player's sections, none of which changes
+    // within a step; null outside the steps.
+    struct DesignMatchKey {
+        const ShipDesign* m_pDesign = nullptr;
+        uint32_t m_DesignId = 0;
+        int32_t m_ShipClass = 0;
+        float m_MinRange = 0.0f;
+        int32_t m_Role = 0;
+        uint32_t m_Flags = 0;
+        bool operator==(const DesignMatchKey&) const = default;
+    };
+    struct DesignMatchKeyHash {
+        size_t operator()(const DesignMatchKey& key) const
+        {
+            uint32_t range = 0;
+            std::memcpy(&range, &key.m_MinRange, sizeof(range));
+            uint64_t mixed = reinterpret_cast<uintptr_t>(key.m_pDesign) ^ key.m_DesignId;
+            mixed = mixed * 0x9E3779B97F4A7C15ull ^
+                    (static_cast<uint64_t>(static_cast<uint32_t>(key.m_ShipClass)) << 32 |
+                     static_cast<uint32_t>(key.m_Role));
+            mixed = mixed * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(range) << 32 | key.m_Flags);
+            return static_cast<size_t>(mixed * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    using DesignMatches = std::unordered_map<DesignMatchKey, bool, DesignMatchKeyHash>;
+    DesignMatches* GetDesignMatches() const { return m_bPathCacheOn ? &m_DesignMatches : nullptr; }
     // The developed colonies of one Prepare Turn or of Process Turn's decisions
     // (AINearestBase), built once per turn: in those steps no event reaches the
     // client and the AI's orders change no system's owner, infrastructure,
@@ -611,6 +639,7 @@ private:
         std::unique_ptr<ResolvedBlueprint> m_pBlueprint;
     };
     mutable std::unordered_map<const ShipDesign*, ResolvedDesign> m_ResolvedDesigns;
+    mutable DesignMatches m_DesignMatches;
     std::vector<uint32_t> m_DesignFailuresLogged;
     mutable std::vector<StarSystem*> m_StepColonies;
     mutable int32_t m_StepColoniesTurn = -1; // the turn m_StepColonies was built in; -1 none

@@ -109,6 +109,7 @@ AIPathCacheScope::AIPathCacheScope(AIPlayerContext& context) : m_Context(context
     m_Context.m_PathCache.clear();
     m_Context.m_PathCacheTraffic.clear();
     m_Context.m_ResolvedDesigns.clear();
+    m_Context.m_DesignMatches.clear();
     m_Context.m_bPathCacheOn = true;
 }
 
@@ -117,6 +118,7 @@ AIPathCacheScope::~AIPathCacheScope()
     m_Context.m_PathCache.clear();
     m_Context.m_PathCacheTraffic.clear();
     m_Context.m_ResolvedDesigns.clear();
+    m_Context.m_DesignMatches.clear();
     m_Context.m_bPathCacheOn = false;
 }
 
