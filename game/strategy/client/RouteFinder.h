@@ -156,6 +156,17 @@ private:
     // scan: free flight opens nearly every node at the first expansion, and
     // a scan costs less than keeping a heap of them in order.
     std::vector<int32_t> m_Open;
+    // Beside m_Open, each open record's total, read by the scan in one run of
+    // memory; and each table entry's position in m_Open while it is open.
+    std::vector<float> m_OpenTotals;
+    std::vector<int32_t> m_OpenAt;
+    void OpenPush(int32_t index);
+    // The open record's total changed.
+    void OpenRetotal(int32_t index)
+    {
+        m_OpenTotals[static_cast<size_t>(m_OpenAt[static_cast<size_t>(index)])] =
+            m_Nodes[static_cast<size_t>(index)].m_Total;
+    }
     // The position in m_Open of the open record to take next.
     size_t NextOpen() const;
     std::vector<int32_t> m_Closed; // node-table indexes of closed records
