@@ -63,11 +63,18 @@ public:
     }
     bool Serves(const ShipDesign* design)
     {
+        // Ships come fleet by fleet, mostly of one design: the last one first.
+        if (design == m_pLast)
+            return m_bLastServes;
+        m_pLast = design;
         for (const auto& [seen, serves] : m_Seen)
-            if (seen == design)
+            if (seen == design) {
+                m_bLastServes = serves;
                 return serves;
+            }
         const bool serves = AIShipDesignMatches(&m_Context, m_Request, design);
         m_Seen.emplace_back(design, serves);
+        m_bLastServes = serves;
         return serves;
     }
 
@@ -75,6 +82,8 @@ private:
     const AIPlayerContext& m_Context;
     const AIDesignRequest& m_Request;
     std::vector<std::pair<const ShipDesign*, bool>> m_Seen;
+    const ShipDesign* m_pLast = nullptr;
+    bool m_bLastServes = false;
 };
 
 // The ids of the ships a gathering's records hold, sorted: the test of
