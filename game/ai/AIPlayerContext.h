@@ -125,6 +125,10 @@ public:
     int32_t GetCombatRecordCount() const { return m_pEventMedium->GetCombatRecordCount(); }
     // The object of the id in the client's id map, or null.
     NetworkObject* FindObject(uint32_t id) const;
+    // The star system an object found by id is, without a cast, within a
+    // step of the turn (the steps of the path cache: no system is made or
+    // removed within one); null for another object or outside the steps.
+    StarSystem* KnownSystemObject(const NetworkObject* object) const;
     void ClearSystemGoalFactor(uint32_t systemId) { m_SystemGoalFactors.erase(systemId); }
     // Ignored for no system, a destroyed one or a value below 0.
     void SetSystemGoalFactor(const StarSystem* system, float value);
@@ -640,6 +644,8 @@ private:
     };
     mutable std::unordered_map<const ShipDesign*, ResolvedDesign> m_ResolvedDesigns;
     mutable DesignMatches m_DesignMatches;
+    mutable std::unordered_map<const NetworkObject*, StarSystem*> m_SystemObjects;
+    mutable bool m_bSystemObjectsMade = false;
     std::vector<uint32_t> m_DesignFailuresLogged;
     mutable std::vector<StarSystem*> m_StepColonies;
     mutable int32_t m_StepColoniesTurn = -1; // the turn m_StepColonies was built in; -1 none

@@ -110,6 +110,8 @@ AIPathCacheScope::AIPathCacheScope(AIPlayerContext& context) : m_Context(context
     m_Context.m_PathCacheTraffic.clear();
     m_Context.m_ResolvedDesigns.clear();
     m_Context.m_DesignMatches.clear();
+    m_Context.m_SystemObjects.clear();
+    m_Context.m_bSystemObjectsMade = false;
     m_Context.m_bPathCacheOn = true;
 }
 
@@ -119,6 +121,8 @@ AIPathCacheScope::~AIPathCacheScope()
     m_Context.m_PathCacheTraffic.clear();
     m_Context.m_ResolvedDesigns.clear();
     m_Context.m_DesignMatches.clear();
+    m_Context.m_SystemObjects.clear();
+    m_Context.m_bSystemObjectsMade = false;
     m_Context.m_bPathCacheOn = false;
 }
 
