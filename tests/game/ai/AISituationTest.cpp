@@ -12,6 +12,7 @@
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/RouteFinder.h"
@@ -795,6 +796,23 @@ TEST_F(AISituation, KeptShipsInReachLastTillAnOrderChangesAFleet)
         EXPECT_EQ(inReach(), (std::vector<StarShip*>{two, one}));
     }
     EXPECT_EQ(AI()->GetReachFacts(Varu().GetFleetOrderCount()), nullptr) << "nothing kept outside a step";
+}
+
+TEST_F(AISituation, LookupsByIdWithinAStepKnowOnlyTheSystems)
+{
+    StarSystem* a = m_Free[0];
+    StarFleet* fleet = Fleet(Own(), a, {Design(0, 1e7f)});
+    const uint32_t fleetId = fleet->GetID();
+    EXPECT_EQ(AI()->KnownSystemObject(a), nullptr) << "nothing known outside a step";
+    const AIPathCacheScope paths(*AI());
+    EXPECT_EQ(AI()->KnownSystemObject(a), a);
+    EXPECT_EQ(AINodeById(*AI(), a->GetID()), a);
+    EXPECT_EQ(AISystemById(*AI(), a->GetID()), a);
+    EXPECT_EQ(AINodeById(*AI(), fleetId), fleet);
+    EXPECT_EQ(AISystemById(*AI(), fleetId), nullptr);
+    // A fleet merged away within the step is gone from the lookups at once.
+    Varu().DeleteFleet(fleet, true, 0);
+    EXPECT_EQ(AINodeById(*AI(), fleetId), nullptr);
 }
 
 TEST_F(AISituation, ReachTestsFollowTheRuleOrder)
