@@ -63,8 +63,20 @@ bool AIShipDesignMatches(const AIPlayerContext* context, const AIDesignRequest& 
 {
     if (!design)
         return false;
-    if (const ResolvedBlueprint* kept = context ? context->GetResolvedDesign(*design) : nullptr)
-        return AIDesignMatchesRequest(context, request, *kept) == 0.0f;
+    if (const ResolvedBlueprint* kept = context ? context->GetResolvedDesign(*design) : nullptr) {
+        // Within a turn step the answer is kept with the blueprint.
+        AIPlayerContext::DesignMatches* answers = context->GetDesignMatches();
+        const AIPlayerContext::DesignMatchKey key{
+            design,         design->GetID(), request.m_ShipClass, request.m_MinRange,
+            request.m_Role, request.m_Flags};
+        if (answers)
+            if (auto it = answers->find(key); it != answers->end())
+                return it->second;
+        const bool matches = AIDesignMatchesRequest(context, request, *kept) == 0.0f;
+        if (answers)
+            answers->emplace(key, matches);
+        return matches;
+    }
     ResolvedBlueprint blueprint;
     ResolvedBlueprint::FromDesign(*design, false, blueprint);
     return AIDesignMatchesRequest(context, request, blueprint) == 0.0f;
@@ -73,11 +85,15 @@ bool AIShipDesignMatches(const AIPlayerContext* context, const AIDesignRequest& 
 bool AIShipMatchesRequest(const StarShip* ship, const AIDesignRequest& request,
                           const AIPlayerContext* context)
 {
-    if (!ship || !ship->m_pDesign)
+    if (!ship || !ship->m_pDesign || AIShipRefusedAsFullMiner(*ship, request))
         return false;
-    const ShipDesign* design = ship->m_pDesign;
-    if ((request.m_Flags & AIDESIGN_NO_FULL_MINER) && (design->m_AbilityFlags & SECTIONFLAG_MINING) &&
-        ship->m_MiningCapacity >= design->m_Summary.m_MiningCapacity)
-        return false;
-    return AIShipDesignMatches(context, request, design);
+    return AIShipDesignMatches(context, request, ship->m_pDesign);
+}
+
+bool AIShipRefusedAsFullMiner(const StarShip& ship, const AIDesignRequest& request)
+{
+    const ShipDesign* design = ship.m_pDesign;
+    return design && (request.m_Flags & AIDESIGN_NO_FULL_MINER) &&
+           (design->m_AbilityFlags & SECTIONFLAG_MINING) &&
+           ship.m_MiningCapacity >= design->m_Summary.m_MiningCapacity;
 }

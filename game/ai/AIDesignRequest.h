@@ -39,3 +39,6 @@ bool AIShipDesignMatches(const AIPlayerContext* context, const AIDesignRequest& 
 // With flag 0x20 a mining ship whose ore hold is full does not match.
 bool AIShipMatchesRequest(const StarShip* ship, const AIDesignRequest& request,
                           const AIPlayerContext* context);
+// AIShipMatchesRequest's test of the ship itself, beside its design's: a full
+// mining ship refused by flag 0x20.
+bool AIShipRefusedAsFullMiner(const StarShip& ship, const AIDesignRequest& request);

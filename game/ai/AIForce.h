@@ -189,6 +189,10 @@ struct AICandidate {
     double m_Turns = 0.0;
 };
 void AIDevelopedColonies(const AIPlayerContext& context, std::vector<StarSystem*>& out);
+// The developed colonies: the list kept for a step of the turn within one,
+// else those found now, in scratch.
+const std::vector<StarSystem*>& AIStepDevelopedColonies(const AIPlayerContext& context,
+                                                        std::vector<StarSystem*>& scratch);
 StarSystem* AINearestBase(const AIPlayerContext& context, const StarMapNode* node);
 void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double turnLimit, double minRange,
                         bool supplyTest, std::vector<AICandidate>& out);

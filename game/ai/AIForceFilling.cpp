@@ -63,11 +63,18 @@ public:
     }
     bool Serves(const ShipDesign* design)
     {
+        // Ships come fleet by fleet, mostly of one design: the last one first.
+        if (design == m_pLast)
+            return m_bLastServes;
+        m_pLast = design;
         for (const auto& [seen, serves] : m_Seen)
-            if (seen == design)
+            if (seen == design) {
+                m_bLastServes = serves;
                 return serves;
+            }
         const bool serves = AIShipDesignMatches(&m_Context, m_Request, design);
         m_Seen.emplace_back(design, serves);
+        m_bLastServes = serves;
         return serves;
     }
 
@@ -75,6 +82,8 @@ private:
     const AIPlayerContext& m_Context;
     const AIDesignRequest& m_Request;
     std::vector<std::pair<const ShipDesign*, bool>> m_Seen;
+    const ShipDesign* m_pLast = nullptr;
+    bool m_bLastServes = false;
 };
 
 // The ids of the ships a gathering's records hold, sorted: the test of
@@ -102,24 +111,25 @@ private:
     std::vector<uint32_t> m_Ids;
 };
 
-bool ShipAcceptable(const AIPlayerContext& context, const StarShip* ship, const AIDesignRequest& request,
-                    const TakenShips& taken, const std::vector<uint32_t>& bound, DesignMatches& designs)
+bool ShipAcceptable(const StarShip* ship, const AIDesignRequest& request, const TakenShips& taken,
+                    const std::vector<uint32_t>& bound, DesignMatches& designs)
 {
-    // The full test (with its ship's own ore hold) only for a design that serves.
-    return ship && !ship->m_bDeployed && !taken.Holds(ship) &&
-           !std::binary_search(bound.begin(), bound.end(), ship->GetID()) && ship->m_pDesign &&
-           designs.Serves(ship->m_pDesign) && AIShipMatchesRequest(ship, request, &context);
+    // Most ships fail on their design, known after its first ship: that test
+    // comes before the lookups. A design that serves passes the design's part
+    // of AIShipMatchesRequest: only the ship's own ore hold is left to test.
+    return ship && ship->m_pDesign && !ship->m_bDeployed && designs.Serves(ship->m_pDesign) &&
+           !taken.Holds(ship) && !std::binary_search(bound.begin(), bound.end(), ship->GetID()) &&
+           !AIShipRefusedAsFullMiner(*ship, request);
 }
 
 // Fills every requirement in order from the ships the source yields, each
 // requirement walking the whole source again; the test decides per ship.
-template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRange,
-                                           const AIRequirementList& requirements, int32_t level,
-                                           AIGatheredList& records, ForEachShip forEachShip)
+template <class ForEachShip>
+void FillFrom(AIPlayerContext& context, float minRange, const AIRequirementList& requirements, int32_t level,
+              AIGatheredList& records, const std::vector<uint32_t>& bound, ForEachShip forEachShip)
 {
     if (records.size() < requirements.size())
         records.resize(requirements.size());
-    const std::vector<uint32_t> bound = BoundIds(context);
     TakenShips taken(records);
     for (size_t i = 0; i < requirements.size(); ++i) {
         const int32_t target = LevelTarget(requirements[i], level);
@@ -131,7 +141,7 @@ template <class ForEachShip> void FillFrom(AIPlayerContext& context, float minRa
         forEachShip([&](StarShip* ship) {
             if (points >= target)
                 return false;
-            if (!ShipAcceptable(context, ship, request, taken, bound, designs))
+            if (!ShipAcceptable(ship, request, taken, bound, designs))
                 return true;
             records[i].m_Ships.push_back(ship);
             taken.Add(ship);
@@ -205,7 +215,7 @@ void AIFillFromFleets(AIPlayerContext& context, float minRange, const std::vecto
                       const AIRequirementList& requirements, int32_t level, AIGatheredList& records)
 {
     const StrategyPlayer* own = context.GetOwnPlayer();
-    FillFrom(context, minRange, requirements, level, records, [&](auto take) {
+    FillFrom(context, minRange, requirements, level, records, BoundIds(context), [&](auto take) {
         for (StarFleet* fleet : fleets) {
             if (!fleet || fleet->m_pOwner != own || AIFleetMovedThisTurn(context, fleet) ||
                 fleet->HasFlags(StarFleet::FLAG_HELD))
@@ -224,7 +234,12 @@ void AIFillFromShips(AIPlayerContext& context, float minRange, const std::vector
     // not change while the step fills, and a fleet's ships come one by one.
     std::map<uint32_t, bool> fleetBound;
     const std::vector<uint32_t> bound = BoundIds(context);
+    // The candidates mostly come fleet by fleet: the last fleet's answer first.
+    const StarFleet* lastFleet = nullptr;
+    bool lastBound = false;
     auto hasBoundShip = [&](const StarFleet* fleet) {
+        if (fleet == lastFleet)
+            return lastBound;
         auto [it, added] = fleetBound.try_emplace(fleet->GetID(), false);
         if (added)
             for (const auto& held : fleet->m_Ships)
@@ -232,17 +247,23 @@ void AIFillFromShips(AIPlayerContext& context, float minRange, const std::vector
                     it->second = true;
                     break;
                 }
+        lastFleet = fleet;
+        lastBound = it->second;
         return it->second;
     };
-    FillFrom(context, minRange, requirements, level, records, [&](auto take) {
-        for (StarShip* ship : ships) {
-            const auto* fleet = ship ? GalaxyFleetOf(ship->m_pFleet) : nullptr;
-            // A ship of a moving fleet comes only while no ship of it is bound.
-            if (fleet && fleet->GetWaypoints() && hasBoundShip(fleet))
-                continue;
+    // A ship of a moving fleet comes only while no ship of it is bound: the
+    // same for every requirement, so the ships that come are listed once.
+    std::vector<StarShip*> coming;
+    coming.reserve(ships.size());
+    for (StarShip* ship : ships) {
+        const auto* fleet = ship ? GalaxyFleetOf(ship->m_pFleet) : nullptr;
+        if (!(fleet && fleet->GetWaypoints() && hasBoundShip(fleet)))
+            coming.push_back(ship);
+    }
+    FillFrom(context, minRange, requirements, level, records, bound, [&](auto take) {
+        for (StarShip* ship : coming)
             if (!take(ship))
                 return;
-        }
     });
 }
 
@@ -255,7 +276,7 @@ void AIFillFromHeadingFleets(AIPlayerContext& context, float minRange, uint32_t 
         heading = *record->GetOwnRegister();
     else
         AIFleetsHeadingFor(context, nodeId, heading);
-    FillFrom(context, minRange, requirements, level, records, [&](auto take) {
+    FillFrom(context, minRange, requirements, level, records, BoundIds(context), [&](auto take) {
         for (const AIRegisterEntry& entry : heading) {
             if (entry.m_Flags & AIRegisterEntry::kCannotArrive)
                 continue;

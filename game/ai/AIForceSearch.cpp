@@ -72,6 +72,13 @@ void SortByTurns(std::vector<AICandidate>& out)
                      [](const AICandidate& a, const AICandidate& b) { return a.m_Turns < b.m_Turns; });
 }
 
+// AIFindPath's search range.
+float SearchRange(const AIPlayerContext& context)
+{
+    const float range = context.GetTravelRange();
+    return range > 0.0f ? range : RouteFinder::kDefaultRange;
+}
+
 float DesignRange(const StarShip* ship)
 {
     return ship && ship->m_pDesign ? ship->m_pDesign->m_Summary.m_Range : 0.0f;
@@ -79,19 +86,23 @@ float DesignRange(const StarShip* ship)
 
 } // namespace
 
+const std::vector<StarSystem*>& AIStepDevelopedColonies(const AIPlayerContext& context,
+                                                        std::vector<StarSystem*>& scratch)
+{
+    if (const std::vector<StarSystem*>* kept = context.GetStepColonies())
+        return *kept;
+    AIDevelopedColonies(context, scratch);
+    return scratch;
+}
+
 StarSystem* AINearestBase(const AIPlayerContext& context, const StarMapNode* node)
 {
     if (!node)
         return nullptr;
     std::vector<StarSystem*> own;
-    const std::vector<StarSystem*>* colonies = context.GetStepColonies();
-    if (!colonies) {
-        AIDevelopedColonies(context, own);
-        colonies = &own;
-    }
     StarSystem* best = nullptr;
     double bestValue = -1.0;
-    for (StarSystem* colony : *colonies) {
+    for (StarSystem* colony : AIStepDevelopedColonies(context, own)) {
         const double d = StarMapDistance(colony, node);
         const double value = 1.0 / (d * d + 1.0);
         if (value > bestValue) {
@@ -102,14 +113,52 @@ StarSystem* AINearestBase(const AIPlayerContext& context, const StarMapNode* nod
     return best;
 }
 
-void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double turnLimit, double minRange,
-                        bool supplyTest, std::vector<AICandidate>& out)
+namespace {
+
+// The travel turns of profiles along one path, worked out once for each
+// figure the travel time reads: a fleet's ships mostly share their design
+// and their supply.
+class PathTurnsByProfile {
+public:
+    PathTurnsByProfile(const AIPlayerContext& context, const PathNodes& nodes)
+        : m_Context(context), m_Nodes(nodes)
+    {
+    }
+    double Turns(const AIFleetProfile& profile)
+    {
+        for (const Seen& seen : m_Seen)
+            if (seen.m_DriveType == profile.m_DriveType &&
+                seen.m_RemainingRange == profile.m_RemainingRange &&
+                seen.m_FullRange == profile.m_FullRange && seen.m_Speed == profile.m_Speed &&
+                seen.m_NodeSpeed == profile.m_NodeSpeed)
+                return seen.m_Turns;
+        const double turns = PathTurns(m_Context, profile, m_Nodes);
+        m_Seen.push_back({profile.m_DriveType, profile.m_RemainingRange, profile.m_FullRange, profile.m_Speed,
+                          profile.m_NodeSpeed, turns});
+        return turns;
+    }
+
+private:
+    struct Seen {
+        int32_t m_DriveType;
+        float m_RemainingRange;
+        float m_FullRange;
+        float m_Speed;
+        float m_NodeSpeed;
+        double m_Turns;
+    };
+    const AIPlayerContext& m_Context;
+    const PathNodes& m_Nodes;
+    std::vector<Seen> m_Seen;
+};
+
+// Each of the AI's free fleets toward the target: the facts AIFindShipsInReach
+// filters by its limits.
+void GatherReachFacts(AIPlayerContext& context, StarMapNode* target,
+                      std::vector<AIPlayerContext::ReachFleet>& out)
 {
-    out.clear();
-    const StrategyClient* client = context.GetClient();
+    StrategyClient* client = context.GetClient();
     const StrategyPlayer* own = context.GetOwnPlayer();
-    if (!client || !own || !target)
-        return;
     // No fleet's orders change here: the node lines' transits are counted once.
     const RouteTransitHold transits(client->GetRouteFinder());
     for (int32_t i = 0; i < client->GetFleetCount(); ++i) {
@@ -118,37 +167,76 @@ void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double tu
             fleet->m_Ships.empty())
             continue;
         const bool atTarget = fleet->GetLocation() == target;
-        const AIPath path = atTarget ? AIPath{} : AIFindPath(context, fleet, target);
+        AIPath path = atTarget ? AIPath{} : AIFindPath(context, fleet, target);
         if (!atTarget && path.size() < 2)
             continue;
-        if (AIPathBlockerOnPath(context, path) != 0)
-            continue;
+        AIPlayerContext::ReachFleet& entry = out.emplace_back();
+        entry.m_bAtTarget = atTarget;
+        entry.m_bAtSystem = fleet->GetLocationSystem() != nullptr;
         const AIPathNeeds needs = AIMeasurePath(context, path);
         const PathNodes nodes(context, path);
-        if (fleet->GetLocationSystem()) {
-            for (const auto& held : fleet->m_Ships) {
-                StarShip* ship = held.get();
-                if (DesignRange(ship) < minRange)
-                    continue;
-                AIFleetProfile profile;
-                AIShipListProfile(own, {ship}, profile);
-                if (!atTarget && !Covers(profile, needs, supplyTest))
-                    continue;
-                const double turns = PathTurns(context, profile, nodes);
-                if (turns <= turnLimit)
-                    out.push_back({ship, nullptr, turns});
-            }
-        } else {
+        PathTurnsByProfile turns(context, nodes);
+        AIPlayerContext::ReachShip common;
+        if (!entry.m_bAtSystem) {
             AIFleetProfile profile;
             AIFleetProfileOf(own, fleet, profile);
-            if (!Covers(profile, needs, supplyTest))
-                continue;
-            const double turns = PathTurns(context, profile, nodes);
-            if (turns > turnLimit)
-                continue;
-            for (const auto& held : fleet->m_Ships)
-                if (DesignRange(held.get()) >= minRange)
-                    out.push_back({held.get(), nullptr, turns});
+            common.m_bWithinRange = AIPathWithinRange(needs, profile);
+            common.m_bMakesTrip = AIFleetCanMakeTrip(profile, needs);
+            common.m_Turns = turns.Turns(profile);
+        }
+        for (const auto& held : fleet->m_Ships) {
+            AIPlayerContext::ReachShip ship = common;
+            ship.m_pShip = held.get();
+            ship.m_DesignRange = DesignRange(ship.m_pShip);
+            if (entry.m_bAtSystem) {
+                AIFleetProfile profile;
+                AIShipListProfile(own, {ship.m_pShip}, profile);
+                ship.m_bWithinRange = AIPathWithinRange(needs, profile);
+                ship.m_bMakesTrip = AIFleetCanMakeTrip(profile, needs);
+                ship.m_Turns = turns.Turns(profile);
+            }
+            entry.m_Ships.push_back(ship);
+        }
+        // Only a path with a node between its ends can be blocked.
+        if (path.size() >= 3)
+            entry.m_Path = std::move(path);
+    }
+}
+
+} // namespace
+
+void AIFindShipsInReach(AIPlayerContext& context, StarMapNode* target, double turnLimit, double minRange,
+                        bool supplyTest, std::vector<AICandidate>& out)
+{
+    out.clear();
+    StrategyClient* client = context.GetClient();
+    const StrategyPlayer* own = context.GetOwnPlayer();
+    if (!client || !own || !target)
+        return;
+    const AIPlayerContext::ReachKey key{target->GetID(), SearchRange(context)};
+    AIPlayerContext::ReachFacts* kept = context.GetReachFacts(client->GetFleetOrderCount());
+    std::vector<AIPlayerContext::ReachFleet> gathered;
+    const std::vector<AIPlayerContext::ReachFleet>* fleets = nullptr;
+    if (kept)
+        if (auto it = kept->find(key); it != kept->end())
+            fleets = &it->second;
+    if (!fleets) {
+        GatherReachFacts(context, target, gathered);
+        fleets = kept ? &kept->emplace(key, std::move(gathered)).first->second : &gathered;
+    }
+    for (const AIPlayerContext::ReachFleet& fleet : *fleets) {
+        // The blocking node reports the blockade to the asking task.
+        if (AIPathBlockerOnPath(context, fleet.m_Path) != 0)
+            continue;
+        for (const AIPlayerContext::ReachShip& ship : fleet.m_Ships) {
+            const bool covers = ship.m_bWithinRange && (!supplyTest || ship.m_bMakesTrip);
+            // A ship at a system goes on its own; a fleet in flight goes whole.
+            const bool take = fleet.m_bAtSystem
+                                  ? ship.m_DesignRange >= minRange && (fleet.m_bAtTarget || covers) &&
+                                        ship.m_Turns <= turnLimit
+                                  : covers && !(ship.m_Turns > turnLimit) && ship.m_DesignRange >= minRange;
+            if (take)
+                out.push_back({ship.m_pShip, nullptr, ship.m_Turns});
         }
     }
     SortByTurns(out);
@@ -214,9 +302,8 @@ void AISystemsInReach(AIPlayerContext& context, const std::vector<StarSystem*>& 
 void AIBuildSitesInReach(AIPlayerContext& context, StarMapNode* target, double turnLimit,
                          std::vector<AICandidate>& out)
 {
-    std::vector<StarSystem*> colonies;
-    AIDevelopedColonies(context, colonies);
-    AISystemsInReach(context, colonies, target, turnLimit, out);
+    std::vector<StarSystem*> own;
+    AISystemsInReach(context, AIStepDevelopedColonies(context, own), target, turnLimit, out);
 }
 
 double AISearchRange(AIPlayerContext& context, double wanted, StarMapNode* target, StarMapNode* staging)

@@ -25,12 +25,22 @@ namespace {
 
 const StarMapNode* NodeOf(const AIPlayerContext& context, uint32_t id)
 {
-    return id ? dynamic_cast<const StarMapNode*>(context.FindObject(id)) : nullptr;
+    if (!id)
+        return nullptr;
+    const NetworkObject* object = context.FindObject(id);
+    if (const StarSystem* system = context.KnownSystemObject(object))
+        return system;
+    return dynamic_cast<const StarMapNode*>(object);
 }
 
 const StarSystem* SystemAt(const AIPlayerContext& context, uint32_t id)
 {
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
+    if (!id)
+        return nullptr;
+    NetworkObject* object = context.FindObject(id);
+    if (const StarSystem* system = context.KnownSystemObject(object))
+        return system;
+    return dynamic_cast<StarSystem*>(object);
 }
 
 int32_t CurrentTurn(const AIPlayerContext& context)

@@ -14,6 +14,7 @@
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/AICustomData.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -254,6 +255,20 @@ std::string AIPlayerContext::GetAttrib(const std::string& key) const
 NetworkObject* AIPlayerContext::FindObject(uint32_t id) const
 {
     return m_pClient ? m_pClient->GetNetworkIDMap()->Lookup(id) : nullptr;
+}
+
+StarSystem* AIPlayerContext::KnownSystemObject(const NetworkObject* object) const
+{
+    if (!m_bPathCacheOn || !object || !m_pClient)
+        return nullptr;
+    if (!m_bSystemObjectsMade) {
+        for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i)
+            if (StarSystem* system = m_pClient->GetStarSystem(i))
+                m_SystemObjects.emplace(static_cast<const NetworkObject*>(system), system);
+        m_bSystemObjectsMade = true;
+    }
+    const auto it = m_SystemObjects.find(object);
+    return it != m_SystemObjects.end() ? it->second : nullptr;
 }
 
 bool AIPlayerContext::IsWaitingAfterTakeover() const

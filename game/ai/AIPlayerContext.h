@@ -125,6 +125,10 @@ public:
     int32_t GetCombatRecordCount() const { return m_pEventMedium->GetCombatRecordCount(); }
     // The object of the id in the client's id map, or null.
     NetworkObject* FindObject(uint32_t id) const;
+    // The star system an object found by id is, without a cast, within a
+    // step of the turn (the steps of the path cache: no system is made or
+    // removed within one); null for another object or outside the steps.
+    StarSystem* KnownSystemObject(const NetworkObject* object) const;
     void ClearSystemGoalFactor(uint32_t systemId) { m_SystemGoalFactors.erase(systemId); }
     // Ignored for no system, a destroyed one or a value below 0.
     void SetSystemGoalFactor(const StarSystem* system, float value);
@@ -428,10 +432,85 @@ public:
         m_PathCache.clear();
         m_PathCacheTraffic = traffic;
     }
+    // What AIFindShipsInReach works out of each fleet toward a target in one
+    // step of the turn, whatever the limits asked: fleet by fleet, the path
+    // (whose blocking node is tested again at each asking, as the test
+    // reports the blockade to the asking task) and each ship's range, trip
+    // tests and travel turns. Tasks ask about the same targets over and over.
+    // The facts stand while the client records no order that changes a
+    // fleet, a ship or a treaty (its fleet order count) and the search range
+    // is the same; null outside the steps.
+    struct ReachShip {
+        StarShip* m_pShip = nullptr;
+        float m_DesignRange = 0.0f;
+        bool m_bWithinRange = false; // the longest hop within the profile's range
+        bool m_bMakesTrip = false;   // the trip's supply within the profile's tankers
+        double m_Turns = 0.0;
+    };
+    struct ReachFleet {
+        AIPath m_Path; // kept only when it has a node between its ends
+        bool m_bAtTarget = false;
+        bool m_bAtSystem = false; // each ship on its own, else the fleet's profile for all
+        std::vector<ReachShip> m_Ships;
+    };
+    struct ReachKey {
+        uint32_t m_Target = 0;
+        float m_SearchRange = 0.0f;
+        bool operator==(const ReachKey&) const = default;
+    };
+    struct ReachKeyHash {
+        size_t operator()(const ReachKey& key) const
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &key.m_SearchRange, sizeof(bits));
+            return static_cast<size_t>((static_cast<uint64_t>(key.m_Target) << 32 | bits) *
+                                       0x9E3779B97F4A7C15ull);
+        }
+    };
+    using ReachFacts = std::unordered_map<ReachKey, std::vector<ReachFleet>, ReachKeyHash>;
+    // The facts while the client's fleet order count is orderCount.
+    ReachFacts* GetReachFacts(uint64_t orderCount)
+    {
+        if (!m_bReachFactsOn)
+            return nullptr;
+        if (orderCount != m_ReachFactsOrders) {
+            m_ReachFacts.clear();
+            m_ReachFactsOrders = orderCount;
+        }
+        return &m_ReachFacts;
+    }
     // The design's sections, weapons and options against the loaded
     // definitions, kept for the same steps as the paths (a design's blueprint
     // does not change once made); null outside those steps.
     const ResolvedBlueprint* GetResolvedDesign(const ShipDesign& design) const;
+    // Whether a design passes a request's tests (AIShipDesignMatches), kept
+    // for the same steps as the resolved designs: the tests read the design's
+    // blueprint, the rules and the player's sections, none of which changes
+    // within a step; null outside the steps.
+    struct DesignMatchKey {
+        const ShipDesign* m_pDesign = nullptr;
+        uint32_t m_DesignId = 0;
+        int32_t m_ShipClass = 0;
+        float m_MinRange = 0.0f;
+        int32_t m_Role = 0;
+        uint32_t m_Flags = 0;
+        bool operator==(const DesignMatchKey&) const = default;
+    };
+    struct DesignMatchKeyHash {
+        size_t operator()(const DesignMatchKey& key) const
+        {
+            uint32_t range = 0;
+            std::memcpy(&range, &key.m_MinRange, sizeof(range));
+            uint64_t mixed = reinterpret_cast<uintptr_t>(key.m_pDesign) ^ key.m_DesignId;
+            mixed = mixed * 0x9E3779B97F4A7C15ull ^
+                    (static_cast<uint64_t>(static_cast<uint32_t>(key.m_ShipClass)) << 32 |
+                     static_cast<uint32_t>(key.m_Role));
+            mixed = mixed * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(range) << 32 | key.m_Flags);
+            return static_cast<size_t>(mixed * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    using DesignMatches = std::unordered_map<DesignMatchKey, bool, DesignMatchKeyHash>;
+    DesignMatches* GetDesignMatches() const { return m_bPathCacheOn ? &m_DesignMatches : nullptr; }
     // The developed colonies of one Prepare Turn or of Process Turn's decisions
     // (AINearestBase), built once per turn: in those steps no event reaches the
     // client and the AI's orders change no system's owner, infrastructure,
@@ -555,12 +634,18 @@ private:
     PathCache m_PathCache;
     std::vector<uint8_t> m_PathCacheTraffic;
     bool m_bPathCacheOn = false;
+    ReachFacts m_ReachFacts;
+    uint64_t m_ReachFactsOrders = 0;
+    bool m_bReachFactsOn = false;
     // By design, with the design's id against an address used again.
     struct ResolvedDesign {
         uint32_t m_DesignId = 0;
         std::unique_ptr<ResolvedBlueprint> m_pBlueprint;
     };
     mutable std::unordered_map<const ShipDesign*, ResolvedDesign> m_ResolvedDesigns;
+    mutable DesignMatches m_DesignMatches;
+    mutable std::unordered_map<const NetworkObject*, StarSystem*> m_SystemObjects;
+    mutable bool m_bSystemObjectsMade = false;
     std::vector<uint32_t> m_DesignFailuresLogged;
     mutable std::vector<StarSystem*> m_StepColonies;
     mutable int32_t m_StepColoniesTurn = -1; // the turn m_StepColonies was built in; -1 none
@@ -583,6 +668,7 @@ private:
     uint32_t m_LoadedLastObjectId = 0;
     void SendPreparedAgain();
     friend class AIPathCacheScope;
+    friend class AIReachFactsScope;
     friend class AIStepColoniesScope;
 };
 
@@ -593,6 +679,19 @@ public:
     ~AIStepColoniesScope();
     AIStepColoniesScope(const AIStepColoniesScope&) = delete;
     AIStepColoniesScope& operator=(const AIStepColoniesScope&) = delete;
+
+private:
+    AIPlayerContext& m_Context;
+};
+
+// Keeps the facts of AIFindShipsInReach for one step of the turn (the
+// steps of AIStepColoniesScope: no event reaches the client in them).
+class AIReachFactsScope {
+public:
+    explicit AIReachFactsScope(AIPlayerContext& context);
+    ~AIReachFactsScope();
+    AIReachFactsScope(const AIReachFactsScope&) = delete;
+    AIReachFactsScope& operator=(const AIReachFactsScope&) = delete;
 
 private:
     AIPlayerContext& m_Context;

@@ -109,6 +109,9 @@ AIPathCacheScope::AIPathCacheScope(AIPlayerContext& context) : m_Context(context
     m_Context.m_PathCache.clear();
     m_Context.m_PathCacheTraffic.clear();
     m_Context.m_ResolvedDesigns.clear();
+    m_Context.m_DesignMatches.clear();
+    m_Context.m_SystemObjects.clear();
+    m_Context.m_bSystemObjectsMade = false;
     m_Context.m_bPathCacheOn = true;
 }
 
@@ -117,7 +120,22 @@ AIPathCacheScope::~AIPathCacheScope()
     m_Context.m_PathCache.clear();
     m_Context.m_PathCacheTraffic.clear();
     m_Context.m_ResolvedDesigns.clear();
+    m_Context.m_DesignMatches.clear();
+    m_Context.m_SystemObjects.clear();
+    m_Context.m_bSystemObjectsMade = false;
     m_Context.m_bPathCacheOn = false;
+}
+
+AIReachFactsScope::AIReachFactsScope(AIPlayerContext& context) : m_Context(context)
+{
+    m_Context.m_ReachFacts.clear();
+    m_Context.m_bReachFactsOn = true;
+}
+
+AIReachFactsScope::~AIReachFactsScope()
+{
+    m_Context.m_ReachFacts.clear();
+    m_Context.m_bReachFactsOn = false;
 }
 
 AIStepColoniesScope::AIStepColoniesScope(AIPlayerContext& context) : m_Context(context)
@@ -152,6 +170,7 @@ void AIPlayerContext::PrepareTurn()
         return;
     const AIPathCacheScope paths(*this);
     const AIStepColoniesScope colonies(*this);
+    const AIReachFactsScope reach(*this);
     LogDebug("====== AI Prepare Turn (%s) ======\n", m_pOwnPlayer->m_Name.c_str());
     const int32_t turn = CurrentTurn();
     m_PreparedSends.clear();
@@ -235,6 +254,7 @@ void AIPlayerContext::ProcessTurn()
         {
             const AIPathCacheScope paths(*this);
             const AIStepColoniesScope colonies(*this);
+            const AIReachFactsScope reach(*this);
             MakeTurnLists();
         }
         SendPreparedAgain();
@@ -244,6 +264,7 @@ void AIPlayerContext::ProcessTurn()
     if (!IsWaitingAfterTakeover()) {
         // Dropped before CloseTurn: ending the turn may let the host play it.
         const AIStepColoniesScope colonies(*this);
+        const AIReachFactsScope reach(*this);
         ++m_ActiveTurns;
         AIHolyWarStep(*this);
         ApplyColonyOutputPolicy();

@@ -278,10 +278,9 @@ StarSystem* AIBestStagingSystem(const AIPlayerContext& context, const StarMapNod
 {
     if (!node)
         return nullptr;
-    std::vector<StarSystem*> colonies;
-    AIDevelopedColonies(context, colonies);
+    std::vector<StarSystem*> own;
     const double reach = static_cast<double>(context.GetTravelRange()) * AISlowestEngineSpeed(context);
-    return BestColony(colonies, [node, reach](StarSystem* colony) {
+    return BestColony(AIStepDevelopedColonies(context, own), [node, reach](StarSystem* colony) {
         const double a = AIDefenceStrength(*colony);
         const double d = Distance(colony, node);
         return a * a * reach / (d * d + 1.0);

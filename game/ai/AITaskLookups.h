@@ -12,12 +12,22 @@
 // Null for id 0 or an object of another kind.
 inline StarMapNode* AINodeById(const AIPlayerContext& context, uint32_t id)
 {
-    return id ? dynamic_cast<StarMapNode*>(context.FindObject(id)) : nullptr;
+    if (!id)
+        return nullptr;
+    NetworkObject* object = context.FindObject(id);
+    if (StarSystem* system = context.KnownSystemObject(object))
+        return system;
+    return dynamic_cast<StarMapNode*>(object);
 }
 
 inline StarSystem* AISystemById(const AIPlayerContext& context, uint32_t id)
 {
-    return id ? dynamic_cast<StarSystem*>(context.FindObject(id)) : nullptr;
+    if (!id)
+        return nullptr;
+    NetworkObject* object = context.FindObject(id);
+    if (StarSystem* system = context.KnownSystemObject(object))
+        return system;
+    return dynamic_cast<StarSystem*>(object);
 }
 
 inline StarFleet* AIFleetById(const AIPlayerContext& context, uint32_t id)

@@ -86,6 +86,7 @@ void RouteFinder::Rebuild()
     const uint8_t previousRule = m_bTrafficRule;
     m_Nodes.clear();
     m_Open.clear();
+    m_OpenTotals.clear();
     m_Closed.clear();
     m_Traffic.clear();
     m_SystemCount = m_pClientState ? m_pClientState->GetSystemCount() : 0;
@@ -585,14 +586,21 @@ int32_t RouteFinder::FinishRoute(const StarFleet* fleet, int32_t start, int32_t 
     return count;
 }
 
+void RouteFinder::OpenPush(int32_t index)
+{
+    m_OpenAt[static_cast<size_t>(index)] = static_cast<int32_t>(m_Open.size());
+    m_Open.push_back(index);
+    m_OpenTotals.push_back(m_Nodes[static_cast<size_t>(index)].m_Total);
+}
+
 size_t RouteFinder::NextOpen() const
 {
     size_t at = 0;
     int32_t best = m_Open[0];
-    float bestTotal = m_Nodes[static_cast<size_t>(best)].m_Total;
+    float bestTotal = m_OpenTotals[0];
     for (size_t k = 1; k < m_Open.size(); ++k) {
+        const float total = m_OpenTotals[k];
         const int32_t index = m_Open[k];
-        const float total = m_Nodes[static_cast<size_t>(index)].m_Total;
         if (total < bestTotal || (total == bestTotal && index < best)) {
             at = k;
             best = index;
@@ -605,6 +613,7 @@ size_t RouteFinder::NextOpen() const
 int32_t RouteFinder::Prepare(StarMapNode* target)
 {
     m_Open.clear();
+    m_OpenTotals.clear();
     m_Closed.clear();
     // The systems' search figures are reset once a kept route is ruled out.
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
@@ -621,6 +630,7 @@ int32_t RouteFinder::Prepare(StarMapNode* target)
 void RouteFinder::Cleanup()
 {
     m_Open.clear();
+    m_OpenTotals.clear();
     m_Closed.clear();
     m_Nodes.resize(static_cast<size_t>(m_SystemCount));
 }
@@ -855,7 +865,8 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
     }
 
     bool found = false;
-    m_Open.push_back(first);
+    m_OpenAt.resize(m_Nodes.size());
+    OpenPush(first);
     // Rows of kept distances from the goal, when it is a system: the rows
     // are symmetric, so one row gives every system's distance to it.
     const float* toGoal = goal < m_SystemCount ? DistanceRow(goal) : nullptr;
@@ -868,10 +879,18 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             found = outCount > 0;
             break;
         }
-        m_Open[at] = m_Open.back();
+        const int32_t moved = m_Open.back();
+        m_Open[at] = moved;
+        m_OpenTotals[at] = m_OpenTotals.back();
+        m_OpenAt[static_cast<size_t>(moved)] = static_cast<int32_t>(at);
         m_Open.pop_back();
+        m_OpenTotals.pop_back();
         m_Closed.push_back(current);
         m_Nodes[static_cast<size_t>(current)].m_State = 2;
+        if (!fleet && !(options & kNodeLines) && m_Nodes.size() <= static_cast<size_t>(kMaxNeighbours)) {
+            RelaxFreeNeighbours(current, drive, hopRange, goal, freeEstimate, toGoal);
+            continue;
+        }
         ExpandNeighbours(options, current, hopRange, goal);
         const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
         const float curSoFar = cur.m_Total - cur.m_Estimate;
@@ -899,6 +918,7 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
                     applyHop();
                     next.m_HopCost = cost;
                     next.m_Total = curSoFar + cost + next.m_Estimate;
+                    OpenRetotal(index);
                 }
                 continue;
             }
@@ -920,12 +940,75 @@ bool RouteFinder::Search(uint32_t options, const StarFleet* fleet, int32_t drive
             next.m_HopCost = cost;
             next.m_Total = curSoFar + cost + next.m_Estimate;
             next.m_State = 1;
-            m_Open.push_back(index);
+            OpenPush(index);
         }
     }
     Cleanup();
     keep(found);
     return found;
+}
+
+void RouteFinder::RelaxFreeNeighbours(int32_t current, int32_t drive, float hopRange, int32_t goal,
+                                      bool freeEstimate, const float* toGoal)
+{
+    // ExpandNeighbours and the search's update of each neighbour in one walk
+    // over the table: free flight keeps every open or untouched entry in
+    // reach, in table order, and an update changes no other entry's state.
+    const RouteNode cur = m_Nodes[static_cast<size_t>(current)];
+    const float curSoFar = cur.m_Total - cur.m_Estimate;
+    const float* fromHere = current < m_SystemCount ? DistanceRow(current) : nullptr;
+    // Off the node drive a hop is a gate link between two gates, else the
+    // drive's own kind: FreeEdgeCost's figures without its calls.
+    const bool plain = drive != kNodeDrive;
+    const int32_t driveKind = drive == 1 ? KIND_WARP : drive == 2 ? KIND_STUTTER : KIND_NONE;
+    const float driveFactor = KindFactor(driveKind);
+    const float gateFactor = KindFactor(KIND_GATE);
+    auto hop = [&](int32_t from, int32_t to, float distance, float& outTime, int32_t& outKind) {
+        if (!plain)
+            return FreeEdgeCost(from, to, drive, cur.m_RangeLeft, distance, outTime, outKind);
+        const bool gate =
+            m_Facts[static_cast<size_t>(from)].m_bGate && m_Facts[static_cast<size_t>(to)].m_bGate;
+        outKind = gate ? KIND_GATE : driveKind;
+        outTime = distance * (gate ? gateFactor : driveFactor);
+        return outTime;
+    };
+    const int32_t count = static_cast<int32_t>(m_Nodes.size());
+    for (int32_t index = 0; index < count; ++index) {
+        RouteNode& next = m_Nodes[static_cast<size_t>(index)];
+        if (next.m_State == 2 || index == current || m_Facts[static_cast<size_t>(index)].m_bDestroyed)
+            continue;
+        const float distance = fromHere && index < m_SystemCount ? fromHere[index] : Distance(current, index);
+        if (!(distance <= hopRange))
+            continue;
+        float time = 0.0f;
+        int32_t kind = 0;
+        const float cost = hop(current, index, distance, time, kind);
+        if (next.m_State == 1) {
+            if (next.m_Total - next.m_Estimate > curSoFar + cost) {
+                next.m_Parent = current;
+                ApplyFreeHop(cur, next, kind, time, distance);
+                next.m_HopCost = cost;
+                next.m_Total = curSoFar + cost + next.m_Estimate;
+                OpenRetotal(index);
+            }
+            continue;
+        }
+        if (freeEstimate) {
+            float estimateTime = 0.0f;
+            int32_t estimateKind = 0;
+            const float toGoalDistance =
+                toGoal && index < m_SystemCount ? toGoal[index] : Distance(index, goal);
+            next.m_Estimate = hop(index, goal, toGoalDistance, estimateTime, estimateKind);
+        } else {
+            next.m_Estimate = 0.0f;
+        }
+        next.m_Parent = current;
+        ApplyFreeHop(cur, next, kind, time, distance);
+        next.m_HopCost = cost;
+        next.m_Total = curSoFar + cost + next.m_Estimate;
+        next.m_State = 1;
+        OpenPush(index);
+    }
 }
 
 RouteFinder::KeptRouteKey RouteFinder::MakeKeptRouteKey(uint32_t options, int32_t drive, float jumpRange,

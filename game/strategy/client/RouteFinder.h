@@ -111,6 +111,11 @@ private:
     void Cleanup();
     int32_t IndexOf(const StarMapNode* node) const;
     void ExpandNeighbours(uint32_t options, int32_t current, float hopRange, int32_t target);
+    // Without a fleet and off the node lines: the search's expansion of the
+    // current entry, ExpandNeighbours and the update of each neighbour in one
+    // walk; the same figures and open order.
+    void RelaxFreeNeighbours(int32_t current, int32_t drive, float hopRange, int32_t goal, bool freeEstimate,
+                             const float* toGoal);
     // The hop's distance and the range left after it.
     void ApplyHop(const StarFleet* fleet, const RouteNode& from, RouteNode& to, int32_t kind,
                   float time) const;
@@ -151,6 +156,17 @@ private:
     // scan: free flight opens nearly every node at the first expansion, and
     // a scan costs less than keeping a heap of them in order.
     std::vector<int32_t> m_Open;
+    // Beside m_Open, each open record's total, read by the scan in one run of
+    // memory; and each table entry's position in m_Open while it is open.
+    std::vector<float> m_OpenTotals;
+    std::vector<int32_t> m_OpenAt;
+    void OpenPush(int32_t index);
+    // The open record's total changed.
+    void OpenRetotal(int32_t index)
+    {
+        m_OpenTotals[static_cast<size_t>(m_OpenAt[static_cast<size_t>(index)])] =
+            m_Nodes[static_cast<size_t>(index)].m_Total;
+    }
     // The position in m_Open of the open record to take next.
     size_t NextOpen() const;
     std::vector<int32_t> m_Closed; // node-table indexes of closed records

@@ -188,6 +188,14 @@ public:
     const PlayerOrders& GetOrders() const { return m_Orders; }
     const PlayerOrders& GetLateOrders() const { return m_LateOrders; }
     const PlayerOrders& GetSentOrders() const { return m_SentOrders; }
+    // The orders recorded since the client was made, less those that leave
+    // every fleet, ship and treaty as it stood: builds, research, colony
+    // rates, fleet layouts, and a fleet's new path that moves no fleet to its
+    // place and counts no transit. What an order
+    // changes at once (a transfer, a supply hand-over, a ship's action)
+    // changes the count too, so a figure worked out from the fleets stands
+    // while it does.
+    uint64_t GetFleetOrderCount() const { return m_OrderChanges - m_OrdersLeavingFleets; }
     bool CopyPendingOrders(PlayerOrders& out) const override;
     // A loaded single-player game: the orders given before the save run on
     // the view again and become the orders record.
@@ -453,6 +461,8 @@ private:
     bool m_bOrdersClosed = true;
     PlayerOrders m_Orders;
     PlayerOrders m_LateOrders;
+    uint64_t m_OrderChanges = 0;        // the recorded orders, and refused moves that placed a fleet
+    uint64_t m_OrdersLeavingFleets = 0; // of m_OrderChanges
     bool m_bEndTurnPending = false;
     int64_t m_EndTurnRequestTime = 0;
     PlayerOrders m_SentOrders;

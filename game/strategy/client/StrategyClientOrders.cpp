@@ -2,6 +2,7 @@
 // client's view first, so the player sees its effect at once and an order the
 // simulation refuses is refused here, and only then goes into the records.
 #include "game/strategy/client/ClientUI.h"
+#include "game/strategy/client/RouteFinder.h"
 #include "game/strategy/client/StrategyClient.h"
 
 #include "game/defs/Tech.h"
@@ -66,6 +67,7 @@ float SupplyLevel(const StarShip* ship, int32_t type)
 
 void StrategyClient::Record(const std::function<void(PlayerOrders&)>& add)
 {
+    ++m_OrderChanges;
     add(m_Orders);
     if (m_bEndTurnPending)
         add(m_LateOrders);
@@ -107,6 +109,7 @@ bool StrategyClient::OrderBuild(StarSystem* system, ShipDesign* design, uint32_t
     Record([&entry](PlayerOrders& orders) {
         orders.AddBuild(entry.m_SystemId, entry.m_DesignId, entry.m_BuildOrderId);
     });
+    ++m_OrdersLeavingFleets;
     return true;
 }
 
@@ -137,6 +140,7 @@ bool StrategyClient::OrderCancelBuild(StarSystem* system, int32_t shipId)
     PostEvent(SESystemNotice, &notice);
     PopScriptClient();
     AddCancelBuild(entry);
+    ++m_OrdersLeavingFleets;
     return true;
 }
 
@@ -150,6 +154,7 @@ bool StrategyClient::OrderBuildQueue(StarSystem* system, const std::vector<int32
     if (!ApplyBuildQueueOrder(m_PlayerId, entry))
         return false;
     AddBuildQueueOrder(entry);
+    ++m_OrdersLeavingFleets;
     return true;
 }
 
@@ -200,6 +205,7 @@ bool StrategyClient::OrderResearch(Tech* tech)
     if (!ApplyResearchProject(m_PlayerId, project))
         return false;
     Record([project](PlayerOrders& orders) { orders.SetResearchProject(project); });
+    ++m_OrdersLeavingFleets;
     return true;
 }
 
@@ -216,6 +222,7 @@ bool StrategyClient::OrderResearchRate(float rate)
     if (m_bOrdersClosed || !ApplyResearchRate(m_PlayerId, rate))
         return false;
     Record([rate](PlayerOrders& orders) { orders.SetResearchRate(rate); });
+    ++m_OrdersLeavingFleets;
     return true;
 }
 
@@ -252,6 +259,7 @@ bool StrategyClient::OrderSystemRates(StarSystem* system, const PlayerRates& rat
     if (m_pUI)
         m_pUI->RefreshSystem(system);
     Record([&entry](PlayerOrders& orders) { orders.SetSystemRates(entry.m_SystemId, entry.m_Rates); });
+    ++m_OrdersLeavingFleets;
     return true;
 }
 
@@ -361,8 +369,14 @@ bool StrategyClient::OrderFleetMove(StarFleet* fleet, StarMapNode* const* waypoi
     FleetMoveOrder entry;
     if (!BuildFleetMoveOrder(fleet, waypoints, count, entry))
         return false;
-    if (!ApplyFleetMove(fleet->m_pOwner->GetID(), entry))
+    // A fleet away from its place's point is put on it first.
+    const bool placed = FleetAwayFromLocationPoint(fleet);
+    if (!ApplyFleetMove(fleet->m_pOwner->GetID(), entry)) {
+        // A refused move may have placed it all the same.
+        if (placed)
+            ++m_OrderChanges;
         return false;
+    }
     if (m_pUI)
         m_pUI->RefreshFleet(fleet);
     NodeRoute route;
@@ -373,6 +387,8 @@ bool StrategyClient::OrderFleetMove(StarFleet* fleet, StarMapNode* const* waypoi
         speech = kSpeechTunnelBegin;
     PlaySpeech(this, speech);
     AddFleetMove(entry);
+    if (!placed && !(m_pRouteFinder && m_pRouteFinder->HasTrafficRule()))
+        ++m_OrdersLeavingFleets;
     return true;
 }
 
@@ -404,6 +420,7 @@ bool StrategyClient::OrderFleetLayout(StarFleet* fleet, const FleetLayout& layou
     if (!ApplyFleetLayout(m_PlayerId, entry))
         return false;
     Record([&entry](PlayerOrders& orders) { orders.SetFleetLayout(entry.m_FleetId, entry.m_Layout); });
+    ++m_OrdersLeavingFleets;
     return true;
 }
 

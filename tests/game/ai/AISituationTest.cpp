@@ -12,6 +12,7 @@
 #include "game/ai/AIMeasures.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
+#include "game/ai/AITaskLookups.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/RouteFinder.h"
@@ -745,6 +746,73 @@ TEST_F(AISituation, KeptPathsServeEveryFleetAtASystemAndFollowTheTransitCounts)
     const AIPath fresh = AIFindPath(*AI(), first, b);
     ASSERT_FALSE(same(fresh, fromFirst)) << "the transits change the path";
     EXPECT_TRUE(same(kept, fresh));
+}
+
+TEST_F(AISituation, KeptShipsInReachLastTillAnOrderChangesAFleet)
+{
+    AI()->SetEngineRanges(1e7f, 1e7f, 0.0f);
+    Varu().SetOrdersClosed(false);
+    StarSystem* a = m_Free[0];
+    StarSystem* b = m_Free[1];
+    StarFleet* first = Fleet(Own(), a, {Design(0, 1e7f)});
+    StarFleet* second = Fleet(Own(), a, {Design(0, 1e7f)});
+    StarShip* one = first->m_Ships.front().get();
+    StarShip* two = second->m_Ships.front().get();
+    // The two ships in the order the search gives them (the game's own ships left out).
+    auto inReach = [&] {
+        std::vector<AICandidate> found;
+        AIFindShipsInReach(*AI(), b, 1e9, 0.0, false, found);
+        std::vector<StarShip*> ships;
+        for (const AICandidate& candidate : found)
+            if (candidate.m_pShip == one || candidate.m_pShip == two)
+                ships.push_back(candidate.m_pShip);
+        return ships;
+    };
+    const std::vector<StarShip*> fleetOrder{one, two};
+    ASSERT_EQ(inReach(), fleetOrder);
+    {
+        const AIReachFactsScope reach(*AI());
+        EXPECT_EQ(inReach(), fleetOrder);
+        // A node-line player's new path counts its transits: it changes the facts.
+        uint64_t orders = Varu().GetFleetOrderCount();
+        StarMapNode* target = b;
+        ASSERT_TRUE(Varu().OrderFleetMove(second, &target, 1));
+        EXPECT_GT(Varu().GetFleetOrderCount(), orders);
+        EXPECT_EQ(inReach(), fleetOrder);
+        // The research rate and a fleet's layout leave them; a change behind
+        // the orders' back is not seen within the step.
+        orders = Varu().GetFleetOrderCount();
+        ASSERT_TRUE(Varu().OrderResearchRate(0.5f));
+        ASSERT_TRUE(Varu().OrderFleetLayout(second, second->m_Layout));
+        EXPECT_EQ(Varu().GetFleetOrderCount(), orders);
+        second->SetFlags(StarFleet::FLAG_HELD, true);
+        EXPECT_EQ(inReach(), fleetOrder) << "kept within the step";
+        second->SetFlags(StarFleet::FLAG_HELD, false);
+
+        // The first ship joins the second's fleet, behind its ship: the
+        // order changes the fleets and the answer with them.
+        ASSERT_NE(Varu().OrderTransfer(a, {static_cast<int32_t>(one->GetID())}, second), nullptr);
+        EXPECT_GT(Varu().GetFleetOrderCount(), orders);
+        EXPECT_EQ(inReach(), (std::vector<StarShip*>{two, one}));
+    }
+    EXPECT_EQ(AI()->GetReachFacts(Varu().GetFleetOrderCount()), nullptr) << "nothing kept outside a step";
+}
+
+TEST_F(AISituation, LookupsByIdWithinAStepKnowOnlyTheSystems)
+{
+    StarSystem* a = m_Free[0];
+    StarFleet* fleet = Fleet(Own(), a, {Design(0, 1e7f)});
+    const uint32_t fleetId = fleet->GetID();
+    EXPECT_EQ(AI()->KnownSystemObject(a), nullptr) << "nothing known outside a step";
+    const AIPathCacheScope paths(*AI());
+    EXPECT_EQ(AI()->KnownSystemObject(a), a);
+    EXPECT_EQ(AINodeById(*AI(), a->GetID()), a);
+    EXPECT_EQ(AISystemById(*AI(), a->GetID()), a);
+    EXPECT_EQ(AINodeById(*AI(), fleetId), fleet);
+    EXPECT_EQ(AISystemById(*AI(), fleetId), nullptr);
+    // A fleet merged away within the step is gone from the lookups at once.
+    Varu().DeleteFleet(fleet, true, 0);
+    EXPECT_EQ(AINodeById(*AI(), fleetId), nullptr);
 }
 
 TEST_F(AISituation, ReachTestsFollowTheRuleOrder)
