@@ -232,12 +232,18 @@ public:
         for (auto& client : m_Clients)
             if (StrategyAIContext* ai = client->GetAIContext())
                 entries.push_back({AIAgentDataName(client->GetPlayerId()), ai->GetCustomData()});
-        std::vector<uint8_t> content;
+        // The room of the last save's bytes is used again, as the host's
+        // worker hands it back once that save is on disk.
+        GZFileStream::Content content;
+        content.m_Bytes = std::move(m_SpareBuffer);
         const Clock::time_point start = Clock::now();
-        const bool written = SaveGame::WriteContent(m_pServer.get(), content, entries, m_LastContentSize);
+        const bool written =
+            SaveGame::WriteContent(m_pServer.get(), content, entries, m_LastBytesSize + m_LastBytesSize / 8);
         if (seconds)
             *seconds = Seconds(start);
-        m_LastContentSize = content.size();
+        m_LastBytesSize = content.m_Bytes.size();
+        m_LastContentSize = content.GetSize();
+        m_SpareBuffer = std::move(content.m_Bytes);
         return written;
     }
 
@@ -263,6 +269,8 @@ public:
     std::vector<std::unique_ptr<StrategyClient>> m_Clients;
     RandomSource m_BattleRandom{2027};
     size_t m_LastContentSize = 0;
+    size_t m_LastBytesSize = 0;
+    std::vector<uint8_t> m_SpareBuffer;
 };
 
 AIGame* SharedGame()

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
+#include "engine/core/WrittenForm.h"
 #include "engine/net/SyncLog.h"
 #include "game/ai/AIEventMedium.h"
 #include "game/ai/AINodeSubgraph.h"
@@ -713,7 +714,9 @@ void StrategyAIAgent::Save(IDataStream& s)
     for (const AICombatRecord& record : combats) {
         // The child serves both ways; saving only reads the record.
         CombatRecordChild child(const_cast<AICombatRecord&>(record));
-        s.WriteObject("CmbR", &child);
+        const WrittenForm::Stamp stamp = {static_cast<uint32_t>(record.m_Turn), record.m_bMarked ? 1u : 0u,
+                                          record.m_SystemId, 0};
+        record.m_SavedForm.Write(s, "CmbR", child, stamp);
     }
     s.WriteInt("NumCL", static_cast<int32_t>(c.m_ConqueredSystems.size()));
     for (const AIPlayerContext::ConqueredSystem& entry : c.m_ConqueredSystems) {
