@@ -65,6 +65,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -112,6 +113,15 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// The calling thread's processor time: on a busy machine it varies less
+// than the time that passed.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The game: the server, a client per player, the AI runner, and each
@@ -226,7 +236,7 @@ public:
 
     // The end-of-turn save's part in the turn: the game and every AI's state
     // written to memory, as the host's autosave writes them.
-    bool SaveContent(double* seconds)
+    bool SaveContent(double* seconds, double* cpuSeconds = nullptr)
     {
         std::vector<CustomDataEntry> entries;
         for (auto& client : m_Clients)
@@ -234,16 +244,19 @@ public:
                 entries.push_back({AIAgentDataName(client->GetPlayerId()), ai->GetCustomData()});
         // The room of the last save's bytes is used again, as the host's
         // worker hands it back once that save is on disk.
-        GZFileStream::Content content;
-        content.m_Bytes = std::move(m_SpareBuffer);
+        GZFileStream::Content content = std::move(m_Spare);
+        const double cpuStart = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         const bool written =
             SaveGame::WriteContent(m_pServer.get(), content, entries, m_LastBytesSize + m_LastBytesSize / 8);
         if (seconds)
             *seconds = Seconds(start);
+        if (cpuSeconds)
+            *cpuSeconds = ThreadCpuSeconds() - cpuStart;
         m_LastBytesSize = content.m_Bytes.size();
         m_LastContentSize = content.GetSize();
-        m_SpareBuffer = std::move(content.m_Bytes);
+        m_Spare = std::move(content);
+        m_Spare.m_Forms.clear();
         return written;
     }
 
@@ -270,7 +283,7 @@ public:
     RandomSource m_BattleRandom{2027};
     size_t m_LastContentSize = 0;
     size_t m_LastBytesSize = 0;
-    std::vector<uint8_t> m_SpareBuffer;
+    GZFileStream::Content m_Spare;
 };
 
 AIGame* SharedGame()
@@ -292,6 +305,7 @@ struct TurnTimes {
     double m_SevenAIs = 0.0;
     double m_Server = 0.0;
     double m_Save = 0.0;
+    double m_SaveCpu = 0.0;
 };
 
 constexpr int32_t kMeasuredTurns = 20;
@@ -308,7 +322,7 @@ const std::vector<TurnTimes>* MeasuredTurns()
         for (int32_t turn = 0; turn < kMeasuredTurns; ++turn) {
             TurnTimes& times = s_Turns.emplace_back();
             game->PlayTurn(&times.m_OneAI, &times.m_SevenAIs, &times.m_Server);
-            if (!game->SaveContent(&times.m_Save))
+            if (!game->SaveContent(&times.m_Save, &times.m_SaveCpu))
                 return nullptr;
         }
         return &s_Turns;
@@ -356,6 +370,12 @@ void BM_AutosaveContent(benchmark::State& state)
     ReportTurns(state, &TurnTimes::m_Save);
     if (AIGame* game = SharedGame())
         state.counters["MB"] = static_cast<double>(game->m_LastContentSize) / 1e6;
+    if (const std::vector<TurnTimes>* turns = MeasuredTurns()) {
+        double cpu = 0.0;
+        for (const TurnTimes& times : *turns)
+            cpu += times.m_SaveCpu;
+        state.counters["cpu_ms"] = 1000.0 * cpu / static_cast<double>(turns->size());
+    }
 }
 
 // The runner's game: these seeds keep both watching people in the game past

@@ -144,15 +144,19 @@ void GZFileStream::Content::Flatten(std::vector<uint8_t>& out) const
     out.insert(out.end(), m_Bytes.begin() + static_cast<ptrdiff_t>(at), m_Bytes.end());
 }
 
-void GZFileStream::StartMemory(size_t sizeHint, std::vector<uint8_t> storage)
+void GZFileStream::StartMemory(size_t sizeHint, Content storage)
 {
     CloseFile();
     ResetState();
     m_bToMemory = true;
-    m_Memory = std::move(storage);
+    m_Memory = std::move(storage.m_Bytes);
+    m_MemoryForms = std::move(storage.m_Forms);
     m_MemoryForms.clear();
-    // The window is the whole room: the bytes past the written ones are cut
-    // off when the content is taken.
+    // The window is all the bytes: those past the written ones are cut off
+    // when the content is taken. Storage too small is let go rather than
+    // copied.
+    if (m_Memory.capacity() < sizeHint)
+        m_Memory = Bytes();
     m_Memory.resize(std::max(sizeHint, m_Memory.capacity()));
     m_pOutStart = m_Memory.data();
     m_pOut = m_pOutStart;
@@ -182,10 +186,7 @@ bool GZFileStream::TakeMemory(std::vector<uint8_t>& out)
     Content content;
     if (!TakeContent(content))
         return false;
-    if (content.m_Forms.empty())
-        out = std::move(content.m_Bytes);
-    else
-        content.Flatten(out);
+    content.Flatten(out);
     return true;
 }
 
@@ -595,7 +596,9 @@ bool GZFileStream::ReadObject(const char* label, ISerializable* object)
 
 // ---------------------------------------------------------------- writing
 
-bool GZFileStream::WriteField(const char* label, const void* value, size_t valueSize)
+// Inlined into each writer, where the value's size is known.
+[[gnu::always_inline]] inline bool GZFileStream::WriteField(const char* label, const void* value,
+                                                            size_t valueSize)
 {
     // Saved games are millions of small fields: a field whose label is not
     // too long goes into the window in one step, the label's characters
@@ -626,12 +629,34 @@ bool GZFileStream::WriteField(const char* label, const void* value, size_t value
     return WriteRaw(value, valueSize) && ok;
 }
 
+bool GZFileStream::WriteMarker(uint32_t marker)
+{
+    if (!Reserve(3 + 4)) {
+        bool ok = AlignWrite();
+        return WriteWord(marker) && ok;
+    }
+    uint8_t* out = m_pOut;
+    StoreLE32(out, 0);
+    out += (4 - WritePosition() % 4) % 4;
+    StoreLE32(out, marker);
+    m_pOut = out + 4;
+    return true;
+}
+
 bool GZFileStream::WriteString(const char* label, const char* text)
 {
     const char* value = text ? text : "";
-    size_t length = strlen(value);
+    const size_t length = strlen(value);
     uint8_t lengthBytes[4];
     StoreLE32(lengthBytes, static_cast<uint32_t>(length));
+    // With room for the whole field the text follows the field's length at once.
+    if (Reserve(3 + 4 + kMaxLabelLength + 4 + length)) {
+        if (!WriteField(label, lengthBytes, 4))
+            return false;
+        std::memcpy(m_pOut, value, length);
+        m_pOut += length;
+        return true;
+    }
     bool ok = WriteField(label, lengthBytes, 4);
     return WriteRaw(value, length) && ok;
 }
@@ -661,20 +686,17 @@ bool GZFileStream::WriteInt(const char* label, int32_t value, int bitCount)
 bool GZFileStream::WriteObject(const char* label, ISerializable* object)
 {
     bool ok = WriteField(label, nullptr, 0);
-    ok = AlignWrite() && ok;
-    ok = WriteWord(kBeginMarker) && ok;
+    ok = WriteMarker(kBeginMarker) && ok;
     if (object)
         object->Save(*this);
-    ok = AlignWrite() && ok;
-    ok = WriteWord(kEndMarker) && ok;
+    ok = WriteMarker(kEndMarker) && ok;
     return ok && !m_bFailed;
 }
 
 bool GZFileStream::WriteObjectForm(const char* label, ISerializable* object, WrittenForm& form)
 {
     bool ok = WriteField(label, nullptr, 0);
-    ok = AlignWrite() && ok;
-    ok = WriteWord(kBeginMarker) && ok;
+    ok = WriteMarker(kBeginMarker) && ok;
     if (const WrittenForm::Bytes& bytes = form.GetBytes()) {
         // In memory the form is referred to, not copied.
         if (m_bToMemory && ok) {
@@ -694,8 +716,7 @@ bool GZFileStream::WriteObjectForm(const char* label, ISerializable* object, Wri
         if (take && !m_bFailed)
             form.Keep(kWrittenFormKind, CopyWritten(fromOffset, fromForms));
     }
-    ok = AlignWrite() && ok;
-    ok = WriteWord(kEndMarker) && ok;
+    ok = WriteMarker(kEndMarker) && ok;
     return ok && !m_bFailed;
 }
 
@@ -706,16 +727,21 @@ WrittenForm::Bytes GZFileStream::CopyWritten(size_t fromOffset, size_t fromForms
     size_t size = end - fromOffset;
     for (size_t i = fromForms; i < m_MemoryForms.size(); ++i)
         size += m_MemoryForms[i].second->size();
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
-    bytes->reserve(size);
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size);
+    uint8_t* out = bytes->data();
+    auto copy = [&out](const uint8_t* from, size_t count) {
+        if (count > 0)
+            std::memcpy(out, from, count);
+        out += count;
+    };
     size_t at = fromOffset;
     for (size_t i = fromForms; i < m_MemoryForms.size(); ++i) {
         const auto& [offset, form] = m_MemoryForms[i];
-        bytes->insert(bytes->end(), start + at, start + offset);
-        bytes->insert(bytes->end(), form->begin(), form->end());
+        copy(start + at, offset - at);
+        copy(form->data(), form->size());
         at = offset;
     }
-    bytes->insert(bytes->end(), start + at, start + end);
+    copy(start + at, end - at);
     return bytes;
 }
 

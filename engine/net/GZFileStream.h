@@ -65,11 +65,27 @@ public:
     void SetExternalFile(gzFile_s* file);
     bool HasFile() const { return m_pFile != nullptr; }
 
+    // Bytes that are not set to zero when the vector grows: the stream
+    // writes every one of them, and a late game's save is megabytes.
+    template <class T> struct UnsetAllocator : std::allocator<T> {
+        template <class U> struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <class U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+        template <class U, class... Args> void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Bytes = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
+
     // The uncompressed content written to memory: the bytes the stream wrote
     // and, between them, the kept forms it wrote by reference, each before
     // the written byte at its offset.
     struct Content {
-        std::vector<uint8_t> m_Bytes;
+        Bytes m_Bytes;
         std::vector<std::pair<size_t, WrittenForm::Bytes>> m_Forms;
 
         size_t GetSize() const;
@@ -79,9 +95,9 @@ public:
 
     // Closes any file and writes the uncompressed content to memory from now
     // on; sizeHint reserves room for the written bytes (their size in the
-    // last such content). storage lends its room (a buffer of an earlier
-    // content) so that it need not be found again.
-    void StartMemory(size_t sizeHint = 0, std::vector<uint8_t> storage = {});
+    // last such content). storage lends its room (an earlier content, whose
+    // bytes and forms are dropped) so that it need not be found again.
+    void StartMemory(size_t sizeHint = 0, Content storage = {});
     // Ends writing to memory and hands over the content; false (and nothing
     // handed over) when a write failed.
     bool TakeContent(Content& out);
@@ -149,6 +165,8 @@ private:
     // The padding, the label's length and characters of a field, and the
     // value's bytes, in one step; the value's room is reserved with them.
     bool WriteField(const char* label, const void* value, size_t valueSize);
+    // An object's begin or end marker at the next multiple of 4.
+    bool WriteMarker(uint32_t marker);
     // The bytes written to memory from the position given by the written
     // bytes' offset and the count of forms then, as one run.
     WrittenForm::Bytes CopyWritten(size_t fromOffset, size_t fromForms) const;
@@ -163,7 +181,7 @@ private:
     gzFile_s* m_pFile = nullptr;
     bool m_bExternalFile = false;
     bool m_bToMemory = false;
-    std::vector<uint8_t> m_Memory;
+    Bytes m_Memory;
     AtomicFileWriter m_Writer;
     char m_PendingLabel[kMaxLabelLength + 1] = {};
     bool m_bLabelPending = false;

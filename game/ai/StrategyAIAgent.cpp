@@ -758,21 +758,28 @@ void StrategyAIAgent::Save(IDataStream& s)
     work.m_LastTaskSerial = c.m_LastTaskSerial;
     for (const auto& task : c.m_Tasks)
         work.m_Tasks.push_back(SavedTask::From(*task));
-    work.m_TaskFleets = c.m_TaskFleets;
-    work.m_BusyFleets = c.m_BusyFleets;
-    work.m_ShipIdleTurns = c.m_ShipIdleTurns;
-    work.m_ReservedBuilds = c.m_ReservedBuilds;
-    work.m_DeferredPlans = c.m_DeferredPlans;
-    work.m_BlockadeReports = c.m_BlockadeReports;
-    work.m_SystemGoalFactors = c.m_SystemGoalFactors;
-    work.m_PanicSystems = c.m_PanicSystems;
-    work.m_EventNotes = c.m_EventNotes;
     work.m_PreparedSendsTurn = c.m_PreparedSendsTurn;
-    work.m_PreparedSends = c.m_PreparedSends;
     if (const StrategyPlayer* own = c.m_pClient ? c.m_pClient->GetLocalPlayer() : nullptr)
         work.m_LastObjectId = own->GetLastObjectId();
+    // The context's containers are lent to the working memory for the write
+    // and given back after it: the host saves every turn, and copying them
+    // cost more than writing them.
+    auto lend = [&c, &work] {
+        std::swap(work.m_TaskFleets, c.m_TaskFleets);
+        std::swap(work.m_BusyFleets, c.m_BusyFleets);
+        std::swap(work.m_ShipIdleTurns, c.m_ShipIdleTurns);
+        std::swap(work.m_ReservedBuilds, c.m_ReservedBuilds);
+        std::swap(work.m_DeferredPlans, c.m_DeferredPlans);
+        std::swap(work.m_BlockadeReports, c.m_BlockadeReports);
+        std::swap(work.m_SystemGoalFactors, c.m_SystemGoalFactors);
+        std::swap(work.m_PanicSystems, c.m_PanicSystems);
+        std::swap(work.m_EventNotes, c.m_EventNotes);
+        std::swap(work.m_PreparedSends, c.m_PreparedSends);
+    };
+    lend();
     FieldWriter writer(s);
     writer.Object("AIWork", work);
+    lend();
     // The client's source last: its draws go on from where the save left them.
     if (c.m_pClient) {
         RandomChild random(c.m_pClient->GetClientRandom());

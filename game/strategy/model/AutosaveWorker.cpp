@@ -119,8 +119,8 @@ void AutosaveWorker::Run(Job& job)
     const bool written = Write(job);
     // The content is freed here, on the worker, not by the next turn; the
     // room of its bytes waits for the next save.
-    std::vector<uint8_t> spare = std::move(job.m_Content.m_Bytes);
-    spare.clear();
+    GZFileStream::Content spare = std::move(job.m_Content);
+    spare.m_Forms.clear();
     job = Job();
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Spare = std::move(spare);
@@ -151,7 +151,7 @@ bool AutosaveWorker::IsBusy() const
     return m_bBusy;
 }
 
-std::vector<uint8_t> AutosaveWorker::TakeSpareBuffer()
+GZFileStream::Content AutosaveWorker::TakeSpareContent()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return std::move(m_Spare);

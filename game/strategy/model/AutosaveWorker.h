@@ -51,10 +51,10 @@ public:
     bool Wait();
     // Whether a save is being written now.
     bool IsBusy() const;
-    // The room of the last save's written bytes, once it is on disk (else
-    // empty), for the next save to write into: a late game's save is tens
-    // of megabytes, and fresh memory costs more than the writing.
-    std::vector<uint8_t> TakeSpareBuffer();
+    // The room of the last save's content, once it is on disk (else empty),
+    // for the next save to write into: a late game's save is megabytes, and
+    // fresh memory costs more than the writing.
+    GZFileStream::Content TakeSpareContent();
 
     // Writes one save on the calling thread; false with a log line when it
     // failed (what was on disk then stays).
@@ -75,7 +75,7 @@ private:
     std::condition_variable m_Done;
     bool m_bBusy = false;
     bool m_bLastFailed = false;
-    std::vector<uint8_t> m_Spare;
+    GZFileStream::Content m_Spare;
     std::mutex m_ThreadLock;
     std::thread m_Thread;
 };

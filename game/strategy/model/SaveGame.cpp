@@ -298,8 +298,7 @@ bool SaveGame::WriteContent(IStrategySim* sim, GZFileStream::Content& out,
         return false;
     }
     GZFileStream stream;
-    stream.StartMemory(sizeHint, std::move(out.m_Bytes));
-    out.m_Forms.clear();
+    stream.StartMemory(sizeHint, std::move(out));
     WriteObjects(stream, *sim, entries);
     if (!stream.TakeContent(out)) {
         LogWarning("SaveGame::WriteContent: writing the game failed\n");

@@ -44,8 +44,8 @@ public:
                       const std::vector<CustomDataEntry>& entries);
     // Writes the same into memory, uncompressed as the compressed file holds
     // it (GZFileStream::WriteContentFile makes the file of it); sizeHint
-    // reserves room for the written bytes, and the room of out's bytes (an
-    // earlier content's) is used again. False with a log line when no game
+    // reserves room for the written bytes, and the room of what out holds
+    // (an earlier content) is used again. False with a log line when no game
     // was given or a write failed.
     static bool WriteContent(IStrategySim* sim, GZFileStream::Content& out,
                              const std::vector<CustomDataEntry>& entries, size_t sizeHint = 0);

@@ -157,7 +157,7 @@ std::string Autosave(bool plain)
     if (game->GetHostingMode() != 0 && !plain)
         job.m_RemoveFirst = {AbsolutePath(plainSave), AbsolutePath(plainBackup)};
     const auto started = std::chrono::steady_clock::now();
-    job.m_Content.m_Bytes = AutosaveWorker::Get().TakeSpareBuffer();
+    job.m_Content = AutosaveWorker::Get().TakeSpareContent();
     // A little room to grow: the game grows from turn to turn.
     const size_t sizeHint = s_LastContentSize + s_LastContentSize / 8;
     const bool written =
