@@ -30,9 +30,8 @@
 // memory, the kept forms of child objects (WrittenForm) are not copied but
 // referred to (Content).
 #include "engine/core/IDataStream.h"
-#include "platform/system/AtomicFileWriter.h"
-
 #include "engine/core/WrittenForm.h"
+#include "platform/system/AtomicFileWriter.h"
 
 #include <cstdint>
 #include <memory>
@@ -157,8 +156,9 @@ private:
     // content's bytes. The position of a written byte counts the kept forms
     // written by reference before it.
     uint64_t WritePosition() const { return m_OutBase + static_cast<uint64_t>(m_pOut - m_pOutStart); }
-    // Room for count more bytes in the window; false (the stream failed)
-    // when there is none to be had.
+    // Room for count more bytes in the window; false when there is none to
+    // be had: the stream failed, or a file's buffer holds less (WriteRaw
+    // then writes to gzip directly).
     bool Reserve(size_t count) { return count <= static_cast<size_t>(m_pOutEnd - m_pOut) || MakeRoom(count); }
     bool MakeRoom(size_t count);
     void ResetWindow();

@@ -711,7 +711,13 @@ void StrategyAIAgent::Save(IDataStream& s)
     // medium index its records again.
     const std::vector<AICombatRecord>& combats = c.m_pEventMedium->GetCombatRecords();
     s.WriteInt("NCmbR", static_cast<int32_t>(combats.size()));
-    for (const AICombatRecord& record : combats) {
+    // The kept forms lie all over the heap: each is asked for a few records
+    // ahead of its write, so its memory is at hand when the write refers to it.
+    constexpr size_t kPrefetchAhead = 8;
+    for (size_t i = 0; i < combats.size(); ++i) {
+        if (i + kPrefetchAhead < combats.size())
+            __builtin_prefetch(combats[i + kPrefetchAhead].m_SavedForm.GetBytes().get());
+        const AICombatRecord& record = combats[i];
         // The child serves both ways; saving only reads the record.
         CombatRecordChild child(const_cast<AICombatRecord&>(record));
         const WrittenForm::Stamp stamp = {static_cast<uint32_t>(record.m_Turn), record.m_bMarked ? 1u : 0u,
