@@ -26,6 +26,10 @@
 //   220, turns 201 to 220 of the runner's "server" figure (the host's
 //   strategy server, network servers, client and application). Goal: under
 //   30 ms.
+// - BM_AutosaveContent: the host's end-of-turn save as the turn pays for it,
+//   the game written to memory (the worker thread compresses it later),
+//   after each of the 20 measured turns; the saves start a few turns before
+//   them, as the host saves every turn. Goal: under 5 ms.
 //
 // Later steps report their figures against these goals. The data tree is
 // found as bench/BenchData.h says.
@@ -46,10 +50,12 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/AICustomDataTable.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -59,6 +65,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +83,8 @@ namespace {
 constexpr int32_t kPlayers = 8;
 constexpr int32_t kSystems = 200;
 constexpr int32_t kWarmUpTurns = 200;
+// The end-of-turn saves start this many turns before the measured ones.
+constexpr int32_t kSavedWarmUpTurns = 5;
 
 bool InitialiseGameOnce()
 {
@@ -105,6 +114,15 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// The calling thread's processor time: on a busy machine it varies less
+// than the time that passed.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The game: the server, a client per player, the AI runner, and each
@@ -162,8 +180,11 @@ public:
                 return false;
         }
         m_pServer->ResumeGame();
-        for (int32_t turn = 0; turn < kWarmUpTurns; ++turn)
+        for (int32_t turn = 0; turn < kWarmUpTurns; ++turn) {
             PlayTurn(nullptr, nullptr, nullptr);
+            if (turn >= kWarmUpTurns - kSavedWarmUpTurns && !SaveContent(nullptr))
+                return false;
+        }
         return true;
     }
     ~AIGame()
@@ -214,6 +235,32 @@ public:
         m_Clients[0]->EndTurn(true);
     }
 
+    // The end-of-turn save's part in the turn: the game and every AI's state
+    // written to memory, as the host's autosave writes them.
+    bool SaveContent(double* seconds, double* cpuSeconds = nullptr)
+    {
+        std::vector<CustomDataEntry> entries;
+        for (auto& client : m_Clients)
+            if (StrategyAIContext* ai = client->GetAIContext())
+                entries.push_back({AIAgentDataName(client->GetPlayerId()), ai->GetCustomData()});
+        // The room of the last save's bytes is used again, as the host's
+        // worker hands it back once that save is on disk.
+        GZFileStream::Content content = std::move(m_Spare);
+        const double cpuStart = ThreadCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        const bool written =
+            SaveGame::WriteContent(m_pServer.get(), content, entries, m_LastBytesSize + m_LastBytesSize / 8);
+        if (seconds)
+            *seconds = Seconds(start);
+        if (cpuSeconds)
+            *cpuSeconds = ThreadCpuSeconds() - cpuStart;
+        m_LastBytesSize = content.m_Bytes.size();
+        m_LastContentSize = content.GetSize();
+        m_Spare = std::move(content);
+        m_Spare.m_Forms.clear();
+        return written;
+    }
+
     // An encounter as the host settles one that nobody fights: each computer
     // player taking part answers the query, then the automatic resolution
     // draws from the game's own battle source.
@@ -235,6 +282,9 @@ public:
     std::unique_ptr<StrategyServer> m_pServer;
     std::vector<std::unique_ptr<StrategyClient>> m_Clients;
     RandomSource m_BattleRandom{2027};
+    size_t m_LastContentSize = 0;
+    size_t m_LastBytesSize = 0;
+    GZFileStream::Content m_Spare;
 };
 
 AIGame* SharedGame()
@@ -255,6 +305,8 @@ struct TurnTimes {
     double m_OneAI = 0.0;
     double m_SevenAIs = 0.0;
     double m_Server = 0.0;
+    double m_Save = 0.0;
+    double m_SaveCpu = 0.0;
 };
 
 constexpr int32_t kMeasuredTurns = 20;
@@ -271,6 +323,8 @@ const std::vector<TurnTimes>* MeasuredTurns()
         for (int32_t turn = 0; turn < kMeasuredTurns; ++turn) {
             TurnTimes& times = s_Turns.emplace_back();
             game->PlayTurn(&times.m_OneAI, &times.m_SevenAIs, &times.m_Server);
+            if (!game->SaveContent(&times.m_Save, &times.m_SaveCpu))
+                return nullptr;
         }
         return &s_Turns;
     }();
@@ -310,6 +364,19 @@ void BM_SevenAITurns(benchmark::State& state)
 void BM_ServerTurn(benchmark::State& state)
 {
     ReportTurns(state, &TurnTimes::m_Server);
+}
+
+void BM_AutosaveContent(benchmark::State& state)
+{
+    ReportTurns(state, &TurnTimes::m_Save);
+    if (AIGame* game = SharedGame())
+        state.counters["MB"] = static_cast<double>(game->m_LastContentSize) / 1e6;
+    if (const std::vector<TurnTimes>* turns = MeasuredTurns()) {
+        double cpu = 0.0;
+        for (const TurnTimes& times : *turns)
+            cpu += times.m_SaveCpu;
+        state.counters["cpu_ms"] = 1000.0 * cpu / static_cast<double>(turns->size());
+    }
 }
 
 // The runner's game: these seeds keep both watching people in the game past
@@ -393,6 +460,7 @@ void BM_HostTurn(benchmark::State& state)
 BENCHMARK(BM_OneAITurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
 BENCHMARK(BM_SevenAITurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
 BENCHMARK(BM_ServerTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
+BENCHMARK(BM_AutosaveContent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kMeasuredTurns);
 BENCHMARK(BM_HostTurn)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class ISerializable;
+class WrittenForm;
 
 class IDataStream {
 public:
@@ -34,6 +35,19 @@ public:
     virtual bool WriteBytes(const char* label, const void* buffer, size_t count) = 0;
     virtual ~IDataStream() = default;
     virtual bool UsesLabels() const = 0;
+
+    // Kept forms of child objects (WrittenForm). A stream that writes a
+    // child's fields the same wherever the child stands names that form of
+    // writing (not 0); the others, by default, keep none.
+    virtual uint32_t GetWrittenFormKind() const { return 0; }
+    // Writes the child as WriteObject does. A form holding bytes (taken on a
+    // stream of this kind) stands for the object's fields, which are not
+    // walked; an empty one receives the bytes of the walked fields where the
+    // stream can give them.
+    virtual bool WriteObjectForm(const char* label, ISerializable* object, WrittenForm&)
+    {
+        return WriteObject(label, object);
+    }
 
     // Switches the missing-label warning off for the next lookup only: a loader
     // calls it before reading a field that older data may lack. Streams turn the

@@ -48,17 +48,26 @@ void GZFileStream::ResetState()
     m_bFailed = false;
 }
 
+void GZFileStream::ResetWindow()
+{
+    m_pOutStart = nullptr;
+    m_pOut = nullptr;
+    m_pOutEnd = nullptr;
+    m_OutBase = 0;
+}
+
 bool GZFileStream::CloseFile()
 {
     if (m_bToMemory) {
         m_bToMemory = false;
-        m_WriteBuffered = 0;
         m_Memory = {};
+        m_MemoryForms.clear();
+        ResetWindow();
     }
     bool ok = true;
     if (m_pFile && !FlushWrites())
         ok = false;
-    m_WriteBuffered = 0;
+    ResetWindow();
     if (m_pFile && !m_bExternalFile) {
         int result = gzclose(m_pFile);
         if (result != Z_OK) {
@@ -113,29 +122,75 @@ bool GZFileStream::SetFile(const char* path, const char* mode)
     return true;
 }
 
-void GZFileStream::StartMemory(size_t sizeHint)
+size_t GZFileStream::Content::GetSize() const
+{
+    size_t size = m_Bytes.size();
+    for (const auto& [offset, form] : m_Forms)
+        size += form->size();
+    return size;
+}
+
+void GZFileStream::Content::Flatten(std::vector<uint8_t>& out) const
+{
+    out.clear();
+    out.reserve(GetSize());
+    size_t at = 0;
+    for (const auto& [offset, form] : m_Forms) {
+        out.insert(out.end(), m_Bytes.begin() + static_cast<ptrdiff_t>(at),
+                   m_Bytes.begin() + static_cast<ptrdiff_t>(offset));
+        out.insert(out.end(), form->begin(), form->end());
+        at = offset;
+    }
+    out.insert(out.end(), m_Bytes.begin() + static_cast<ptrdiff_t>(at), m_Bytes.end());
+}
+
+void GZFileStream::StartMemory(size_t sizeHint, Content storage)
 {
     CloseFile();
     ResetState();
     m_bToMemory = true;
-    m_Memory.clear();
-    m_Memory.reserve(sizeHint);
+    m_Memory = std::move(storage.m_Bytes);
+    m_MemoryForms = std::move(storage.m_Forms);
+    m_MemoryForms.clear();
+    // The window is all the bytes: those past the written ones are cut off
+    // when the content is taken. Storage too small is let go rather than
+    // copied.
+    if (m_Memory.capacity() < sizeHint)
+        m_Memory = Bytes();
+    m_Memory.resize(std::max(sizeHint, m_Memory.capacity()));
+    m_pOutStart = m_Memory.data();
+    m_pOut = m_pOutStart;
+    m_pOutEnd = m_pOutStart + m_Memory.size();
 }
 
-bool GZFileStream::TakeMemory(std::vector<uint8_t>& out)
+bool GZFileStream::TakeContent(Content& out)
 {
     if (!m_bToMemory)
         return false;
-    const bool ok = FlushWrites() && !m_bFailed;
-    if (ok)
-        out = std::move(m_Memory);
+    const bool ok = !m_bFailed;
+    if (ok) {
+        m_Memory.resize(static_cast<size_t>(m_pOut - m_pOutStart));
+        out.m_Bytes = std::move(m_Memory);
+        out.m_Forms = std::move(m_MemoryForms);
+    }
     m_bToMemory = false;
     m_Memory = {};
+    m_MemoryForms.clear();
+    ResetWindow();
     ResetState();
     return ok;
 }
 
-bool GZFileStream::WriteContentFile(const char* path, const std::vector<uint8_t>& content, int level)
+bool GZFileStream::TakeMemory(std::vector<uint8_t>& out)
+{
+    Content content;
+    if (!TakeContent(content))
+        return false;
+    content.Flatten(out);
+    return true;
+}
+
+bool GZFileStream::WriteContentFile(const char* path, const Content& content, int level)
 {
     if (!path || !*path) {
         LogWarning("GZFileStream::WriteContentFile: no file name given.\n");
@@ -150,8 +205,23 @@ bool GZFileStream::WriteContentFile(const char* path, const std::vector<uint8_t>
     }
     // Larger writes to the disk than zlib's default; a failure only keeps the default.
     gzbuffer(stream.m_pFile, 1u << 17);
-    // The content goes to zlib in one piece: the buffer only gathers small writes.
-    if (!content.empty() && !stream.WriteToFile(content.data(), content.size())) {
+    // The written runs and the kept forms go to zlib as they stand: the
+    // compressed data does not depend on how its input was cut.
+    uint64_t position = 0;
+    auto write = [&](const uint8_t* bytes, size_t count) {
+        if (count > 0 && !stream.WriteToFile(bytes, count, position))
+            return false;
+        position += count;
+        return true;
+    };
+    size_t at = 0;
+    bool ok = true;
+    for (const auto& [offset, form] : content.m_Forms) {
+        ok = ok && write(content.m_Bytes.data() + at, offset - at) && write(form->data(), form->size());
+        at = offset;
+    }
+    ok = ok && write(content.m_Bytes.data() + at, content.m_Bytes.size() - at);
+    if (!ok) {
         stream.SetFile(nullptr, nullptr);
         return false;
     }
@@ -205,51 +275,70 @@ void GZFileStream::Unread(const uint8_t* bytes, size_t count)
     m_Position -= count;
 }
 
-bool GZFileStream::WriteRaw(const void* source, size_t count)
+bool GZFileStream::MakeRoom(size_t count)
 {
-    if (!m_pFile && !m_bToMemory) {
+    if (m_bToMemory) {
+        // The content grows in place; the bytes past the written ones are
+        // cut off when it is taken.
+        const size_t used = static_cast<size_t>(m_pOut - m_pOutStart);
+        m_Memory.resize(std::max({m_Memory.size() * 2, used + count, kWriteBufferSize}));
+        m_pOutStart = m_Memory.data();
+        m_pOut = m_pOutStart + used;
+        m_pOutEnd = m_pOutStart + m_Memory.size();
+        return true;
+    }
+    if (!m_pFile) {
         m_bFailed = true;
         return false;
     }
-    if (count < kWriteBufferSize) {
+    if (!m_pOutStart) {
         if (!m_pWriteBuffer)
             m_pWriteBuffer = std::make_unique<uint8_t[]>(kWriteBufferSize);
-        if (m_WriteBuffered + count > kWriteBufferSize && !FlushWrites())
-            return false;
-        std::memcpy(m_pWriteBuffer.get() + m_WriteBuffered, source, count);
-        m_WriteBuffered += count;
-        m_Position += count;
+        m_pOutStart = m_pWriteBuffer.get();
+        m_pOut = m_pOutStart;
+        m_pOutEnd = m_pOutStart + kWriteBufferSize;
+    } else if (!FlushWrites()) {
+        return false;
+    }
+    // Larger writes go to gzip directly (WriteRaw).
+    return count <= kWriteBufferSize;
+}
+
+bool GZFileStream::WriteRaw(const void* source, size_t count)
+{
+    if (Reserve(count)) {
+        if (count > 0)
+            std::memcpy(m_pOut, source, count);
+        m_pOut += count;
         return true;
     }
-    if (!FlushWrites())
+    if (m_bToMemory || !m_pFile || m_bFailed)
         return false;
-    if (!WriteToFile(static_cast<const uint8_t*>(source), count))
+    // More than the buffer holds: the buffer went out first, in order.
+    const uint64_t position = WritePosition();
+    if (!WriteToFile(static_cast<const uint8_t*>(source), count, position))
         return false;
-    m_Position += count;
+    m_OutBase += count;
     return true;
 }
 
 bool GZFileStream::FlushWrites()
 {
-    if (m_WriteBuffered == 0)
+    if (m_bToMemory || m_pOut == m_pOutStart)
         return true;
-    const size_t count = m_WriteBuffered;
-    m_WriteBuffered = 0;
-    if (m_bToMemory)
-        return WriteToFile(m_pWriteBuffer.get(), count);
+    const size_t count = static_cast<size_t>(m_pOut - m_pOutStart);
+    const uint64_t position = m_OutBase;
+    m_OutBase += count;
+    m_pOut = m_pOutStart;
     if (!m_pFile) {
         m_bFailed = true;
         return false;
     }
-    return WriteToFile(m_pWriteBuffer.get(), count);
+    return WriteToFile(m_pOutStart, count, position);
 }
 
-bool GZFileStream::WriteToFile(const uint8_t* in, size_t count)
+bool GZFileStream::WriteToFile(const uint8_t* in, size_t count, uint64_t position)
 {
-    if (m_bToMemory) {
-        m_Memory.insert(m_Memory.end(), in, in + count);
-        return true;
-    }
     size_t done = 0;
     while (done < count) {
         unsigned piece = static_cast<unsigned>(std::min(count - done, kMaxPiece));
@@ -257,7 +346,7 @@ bool GZFileStream::WriteToFile(const uint8_t* in, size_t count)
         if (written <= 0) {
             if (!m_bFailed)
                 LogWarning("GZFileStream: writing failed at offset %llu.\n",
-                           static_cast<unsigned long long>(m_Position - m_WriteBuffered + done));
+                           static_cast<unsigned long long>(position + done));
             m_bFailed = true;
             return false;
         }
@@ -275,7 +364,7 @@ void GZFileStream::AlignRead()
 
 bool GZFileStream::AlignWrite()
 {
-    size_t pad = static_cast<size_t>((4 - m_Position % 4) % 4);
+    size_t pad = static_cast<size_t>((4 - WritePosition() % 4) % 4);
     static const uint8_t kZeros[4] = {};
     return WriteRaw(kZeros, pad);
 }
@@ -507,52 +596,159 @@ bool GZFileStream::ReadObject(const char* label, ISerializable* object)
 
 // ---------------------------------------------------------------- writing
 
+// Inlined into each writer, where the value's size is known.
+[[gnu::always_inline]] inline bool GZFileStream::WriteField(const char* label, const void* value,
+                                                            size_t valueSize)
+{
+    // Saved games are millions of small fields: a field whose label is not
+    // too long goes into the window in one step, the label's characters
+    // copied as they are counted.
+    constexpr size_t kQuickValue = 8;
+    const char* text = LabelOrDot(label);
+    if (valueSize <= kQuickValue && Reserve(3 + 4 + kMaxLabelLength + kQuickValue)) {
+        const size_t pad = static_cast<size_t>((4 - WritePosition() % 4) % 4);
+        uint8_t* out = m_pOut;
+        StoreLE32(out, 0);
+        out += pad;
+        uint8_t* chars = out + 4;
+        size_t length = 0;
+        while (length < static_cast<size_t>(kMaxLabelLength) && text[length] != '\0') {
+            chars[length] = static_cast<uint8_t>(text[length]);
+            ++length;
+        }
+        if (text[length] == '\0') {
+            StoreLE32(out, static_cast<uint32_t>(length));
+            out = chars + length;
+            if (valueSize > 0)
+                std::memcpy(out, value, valueSize);
+            m_pOut = out + valueSize;
+            return true;
+        }
+    }
+    bool ok = WriteLabel(label);
+    return WriteRaw(value, valueSize) && ok;
+}
+
+bool GZFileStream::WriteMarker(uint32_t marker)
+{
+    if (!Reserve(3 + 4)) {
+        bool ok = AlignWrite();
+        return WriteWord(marker) && ok;
+    }
+    uint8_t* out = m_pOut;
+    StoreLE32(out, 0);
+    out += (4 - WritePosition() % 4) % 4;
+    StoreLE32(out, marker);
+    m_pOut = out + 4;
+    return true;
+}
+
 bool GZFileStream::WriteString(const char* label, const char* text)
 {
     const char* value = text ? text : "";
-    size_t length = strlen(value);
-    bool ok = WriteLabel(label);
-    ok = WriteWord(static_cast<uint32_t>(length)) && ok;
+    const size_t length = strlen(value);
+    uint8_t lengthBytes[4];
+    StoreLE32(lengthBytes, static_cast<uint32_t>(length));
+    // With room for the whole field the text follows the field's length at once.
+    if (Reserve(3 + 4 + kMaxLabelLength + 4 + length)) {
+        if (!WriteField(label, lengthBytes, 4))
+            return false;
+        std::memcpy(m_pOut, value, length);
+        m_pOut += length;
+        return true;
+    }
+    bool ok = WriteField(label, lengthBytes, 4);
     return WriteRaw(value, length) && ok;
 }
 
 bool GZFileStream::WriteBool(const char* label, bool value)
 {
     uint8_t byte = value ? 1 : 0;
-    bool ok = WriteLabel(label);
-    return WriteRaw(&byte, 1) && ok;
+    return WriteField(label, &byte, 1);
 }
 
 bool GZFileStream::WriteFloat(const char* label, float value)
 {
+    uint8_t bytes[4];
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    bool ok = WriteLabel(label);
-    return WriteWord(bits) && ok;
+    StoreLE32(bytes, bits);
+    return WriteField(label, bytes, 4);
 }
 
 bool GZFileStream::WriteInt(const char* label, int32_t value, int bitCount)
 {
-    bool ok = WriteLabel(label);
-    return WriteWord(static_cast<uint32_t>(value)) && ok;
+    uint8_t bytes[4];
+    StoreLE32(bytes, static_cast<uint32_t>(value));
+    return WriteField(label, bytes, 4);
 }
 
 bool GZFileStream::WriteObject(const char* label, ISerializable* object)
 {
-    bool ok = WriteLabel(label);
-    ok = AlignWrite() && ok;
-    ok = WriteWord(kBeginMarker) && ok;
+    bool ok = WriteField(label, nullptr, 0);
+    ok = WriteMarker(kBeginMarker) && ok;
     if (object)
         object->Save(*this);
-    ok = AlignWrite() && ok;
-    ok = WriteWord(kEndMarker) && ok;
+    ok = WriteMarker(kEndMarker) && ok;
     return ok && !m_bFailed;
+}
+
+bool GZFileStream::WriteObjectForm(const char* label, ISerializable* object, WrittenForm& form)
+{
+    bool ok = WriteField(label, nullptr, 0);
+    ok = WriteMarker(kBeginMarker) && ok;
+    if (const WrittenForm::Bytes& bytes = form.GetBytes()) {
+        // In memory the form is referred to, not copied.
+        if (m_bToMemory && ok) {
+            if (!bytes->empty()) {
+                m_MemoryForms.emplace_back(static_cast<size_t>(m_pOut - m_pOutStart), bytes);
+                m_OutBase += bytes->size();
+            }
+        } else {
+            ok = WriteRaw(bytes->data(), bytes->size()) && ok;
+        }
+    } else if (object) {
+        // Only memory keeps the bytes to take the form from.
+        const bool take = m_bToMemory && ok && !m_bFailed;
+        const size_t fromOffset = static_cast<size_t>(m_pOut - m_pOutStart);
+        const size_t fromForms = m_MemoryForms.size();
+        object->Save(*this);
+        if (take && !m_bFailed)
+            form.Keep(kWrittenFormKind, CopyWritten(fromOffset, fromForms));
+    }
+    ok = WriteMarker(kEndMarker) && ok;
+    return ok && !m_bFailed;
+}
+
+WrittenForm::Bytes GZFileStream::CopyWritten(size_t fromOffset, size_t fromForms) const
+{
+    const uint8_t* start = m_pOutStart;
+    const size_t end = static_cast<size_t>(m_pOut - m_pOutStart);
+    size_t size = end - fromOffset;
+    for (size_t i = fromForms; i < m_MemoryForms.size(); ++i)
+        size += m_MemoryForms[i].second->size();
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size);
+    uint8_t* out = bytes->data();
+    auto copy = [&out](const uint8_t* from, size_t count) {
+        if (count > 0)
+            std::memcpy(out, from, count);
+        out += count;
+    };
+    size_t at = fromOffset;
+    for (size_t i = fromForms; i < m_MemoryForms.size(); ++i) {
+        const auto& [offset, form] = m_MemoryForms[i];
+        copy(start + at, offset - at);
+        copy(form->data(), form->size());
+        at = offset;
+    }
+    copy(start + at, end - at);
+    return bytes;
 }
 
 bool GZFileStream::WriteBytes(const char* label, const void* buffer, size_t count)
 {
     if (!buffer && count > 0)
         return false;
-    bool ok = WriteLabel(label);
+    bool ok = WriteField(label, nullptr, 0);
     return WriteRaw(buffer, count) && ok;
 }

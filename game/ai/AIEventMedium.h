@@ -9,6 +9,7 @@
 //
 // Dispatch may be re-entered from a handler (an order that makes the client
 // post an event). Main thread only.
+#include "engine/core/WrittenForm.h"
 #include "game/ai/AIInbox.h"
 #include "game/ai/AIRecord.h"
 #include "game/strategy/model/CombatRecords.h"
@@ -39,6 +40,12 @@ struct AICombatRecord {
     // report from the player's encounters of the turn; empty for a battle
     // the player was not in.
     std::vector<TacticalReport> m_Enemies;
+    // The record as the last save wrote it: the host saves every turn, and
+    // an AI keeps thousands of these late in a game. Stamped with the turn,
+    // the flag and the system; the report and the reports of the enemies
+    // never change once the record is kept (EditCombatRecords drops the
+    // forms, a copy starts without one).
+    mutable WrittenForm m_SavedForm;
 };
 
 // One ship the AI orders at one of its systems.
@@ -123,6 +130,8 @@ public:
     std::vector<AICombatRecord>& EditCombatRecords()
     {
         m_bCombatIndexValid = false;
+        for (AICombatRecord& record : m_CombatRecords)
+            record.m_SavedForm.Clear();
         return m_CombatRecords;
     }
     const std::vector<AIEvent>& GetDeferredEvents() const { return m_Deferred; }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Serializers.h"
 #include "engine/core/StreamHelpers.h"
+#include "engine/core/WrittenForm.h"
 #include "engine/net/SyncLog.h"
 #include "game/ai/AIEventMedium.h"
 #include "game/ai/AINodeSubgraph.h"
@@ -710,10 +711,18 @@ void StrategyAIAgent::Save(IDataStream& s)
     // medium index its records again.
     const std::vector<AICombatRecord>& combats = c.m_pEventMedium->GetCombatRecords();
     s.WriteInt("NCmbR", static_cast<int32_t>(combats.size()));
-    for (const AICombatRecord& record : combats) {
+    // The kept forms lie all over the heap: each is asked for a few records
+    // ahead of its write, so its memory is at hand when the write refers to it.
+    constexpr size_t kPrefetchAhead = 8;
+    for (size_t i = 0; i < combats.size(); ++i) {
+        if (i + kPrefetchAhead < combats.size())
+            __builtin_prefetch(combats[i + kPrefetchAhead].m_SavedForm.GetBytes().get());
+        const AICombatRecord& record = combats[i];
         // The child serves both ways; saving only reads the record.
         CombatRecordChild child(const_cast<AICombatRecord&>(record));
-        s.WriteObject("CmbR", &child);
+        const WrittenForm::Stamp stamp = {static_cast<uint32_t>(record.m_Turn), record.m_bMarked ? 1u : 0u,
+                                          record.m_SystemId, 0};
+        record.m_SavedForm.Write(s, "CmbR", child, stamp);
     }
     s.WriteInt("NumCL", static_cast<int32_t>(c.m_ConqueredSystems.size()));
     for (const AIPlayerContext::ConqueredSystem& entry : c.m_ConqueredSystems) {
@@ -755,21 +764,28 @@ void StrategyAIAgent::Save(IDataStream& s)
     work.m_LastTaskSerial = c.m_LastTaskSerial;
     for (const auto& task : c.m_Tasks)
         work.m_Tasks.push_back(SavedTask::From(*task));
-    work.m_TaskFleets = c.m_TaskFleets;
-    work.m_BusyFleets = c.m_BusyFleets;
-    work.m_ShipIdleTurns = c.m_ShipIdleTurns;
-    work.m_ReservedBuilds = c.m_ReservedBuilds;
-    work.m_DeferredPlans = c.m_DeferredPlans;
-    work.m_BlockadeReports = c.m_BlockadeReports;
-    work.m_SystemGoalFactors = c.m_SystemGoalFactors;
-    work.m_PanicSystems = c.m_PanicSystems;
-    work.m_EventNotes = c.m_EventNotes;
     work.m_PreparedSendsTurn = c.m_PreparedSendsTurn;
-    work.m_PreparedSends = c.m_PreparedSends;
     if (const StrategyPlayer* own = c.m_pClient ? c.m_pClient->GetLocalPlayer() : nullptr)
         work.m_LastObjectId = own->GetLastObjectId();
+    // The context's containers are lent to the working memory for the write
+    // and given back after it: the host saves every turn, and copying them
+    // cost more than writing them.
+    auto lend = [&c, &work] {
+        std::swap(work.m_TaskFleets, c.m_TaskFleets);
+        std::swap(work.m_BusyFleets, c.m_BusyFleets);
+        std::swap(work.m_ShipIdleTurns, c.m_ShipIdleTurns);
+        std::swap(work.m_ReservedBuilds, c.m_ReservedBuilds);
+        std::swap(work.m_DeferredPlans, c.m_DeferredPlans);
+        std::swap(work.m_BlockadeReports, c.m_BlockadeReports);
+        std::swap(work.m_SystemGoalFactors, c.m_SystemGoalFactors);
+        std::swap(work.m_PanicSystems, c.m_PanicSystems);
+        std::swap(work.m_EventNotes, c.m_EventNotes);
+        std::swap(work.m_PreparedSends, c.m_PreparedSends);
+    };
+    lend();
     FieldWriter writer(s);
     writer.Object("AIWork", work);
+    lend();
     // The client's source last: its draws go on from where the save left them.
     if (c.m_pClient) {
         RandomChild random(c.m_pClient->GetClientRandom());

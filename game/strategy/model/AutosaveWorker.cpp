@@ -117,9 +117,13 @@ bool AutosaveWorker::Start(Job job)
 void AutosaveWorker::Run(Job& job)
 {
     const bool written = Write(job);
-    // The content is freed here, on the worker, not by the next turn.
+    // The content is freed here, on the worker, not by the next turn; the
+    // room of its bytes waits for the next save.
+    GZFileStream::Content spare = std::move(job.m_Content);
+    spare.m_Forms.clear();
     job = Job();
     std::lock_guard<std::mutex> lock(m_Lock);
+    m_Spare = std::move(spare);
     m_bLastFailed = !written;
     m_bBusy = false;
     m_Done.notify_all();
@@ -145,4 +149,10 @@ bool AutosaveWorker::IsBusy() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_bBusy;
+}
+
+GZFileStream::Content AutosaveWorker::TakeSpareContent()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return std::move(m_Spare);
 }

@@ -7,6 +7,8 @@
 //
 // Anything that reads or writes saved games waits for the save in progress
 // first (Wait), so it never finds the old file where the new one is due.
+#include "engine/net/GZFileStream.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -24,7 +26,7 @@ public:
     struct Job {
         // Files removed before the save is written.
         std::vector<std::string> m_RemoveFirst;
-        std::vector<uint8_t> m_Content;
+        GZFileStream::Content m_Content;
         std::string m_Path;
         std::string m_BackupPath;
         int32_t m_Level = 1;
@@ -49,6 +51,10 @@ public:
     bool Wait();
     // Whether a save is being written now.
     bool IsBusy() const;
+    // The room of the last save's content, once it is on disk (else empty),
+    // for the next save to write into: a late game's save is megabytes, and
+    // fresh memory costs more than the writing.
+    GZFileStream::Content TakeSpareContent();
 
     // Writes one save on the calling thread; false with a log line when it
     // failed (what was on disk then stays).
@@ -69,6 +75,7 @@ private:
     std::condition_variable m_Done;
     bool m_bBusy = false;
     bool m_bLastFailed = false;
+    GZFileStream::Content m_Spare;
     std::mutex m_ThreadLock;
     std::thread m_Thread;
 };

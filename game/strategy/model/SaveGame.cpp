@@ -290,7 +290,7 @@ bool SaveGame::Write(IStrategySim* sim, const char* fileName, bool binary,
     return true;
 }
 
-bool SaveGame::WriteContent(IStrategySim* sim, std::vector<uint8_t>& out,
+bool SaveGame::WriteContent(IStrategySim* sim, GZFileStream::Content& out,
                             const std::vector<CustomDataEntry>& entries, size_t sizeHint)
 {
     if (!sim) {
@@ -298,9 +298,9 @@ bool SaveGame::WriteContent(IStrategySim* sim, std::vector<uint8_t>& out,
         return false;
     }
     GZFileStream stream;
-    stream.StartMemory(sizeHint);
+    stream.StartMemory(sizeHint, std::move(out));
     WriteObjects(stream, *sim, entries);
-    if (!stream.TakeMemory(out)) {
+    if (!stream.TakeContent(out)) {
         LogWarning("SaveGame::WriteContent: writing the game failed\n");
         return false;
     }

@@ -7,6 +7,7 @@
 //
 // Files are untrusted: a name never leaves the saved-games folder, and a load
 // that meets a damaged or cut object fails with a log line.
+#include "engine/net/GZFileStream.h"
 #include "game/strategy/model/AICustomDataTable.h"
 
 #include <string>
@@ -43,8 +44,10 @@ public:
                       const std::vector<CustomDataEntry>& entries);
     // Writes the same into memory, uncompressed as the compressed file holds
     // it (GZFileStream::WriteContentFile makes the file of it); sizeHint
-    // reserves room. False with a log line when no game was given or a write failed.
-    static bool WriteContent(IStrategySim* sim, std::vector<uint8_t>& out,
+    // reserves room for the written bytes, and the room of what out holds
+    // (an earlier content) is used again. False with a log line when no game
+    // was given or a write failed.
+    static bool WriteContent(IStrategySim* sim, GZFileStream::Content& out,
                              const std::vector<CustomDataEntry>& entries, size_t sizeHint = 0);
     // Resumes the saved game the launch settings name (MakeLoadPath) into the simulation and
     // gives the players back their slots. False when the file does not open or

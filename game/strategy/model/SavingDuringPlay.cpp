@@ -9,6 +9,7 @@
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -155,9 +156,13 @@ std::string Autosave(bool plain)
     AutosaveWorker::Job job;
     if (game->GetHostingMode() != 0 && !plain)
         job.m_RemoveFirst = {AbsolutePath(plainSave), AbsolutePath(plainBackup)};
+    const auto started = std::chrono::steady_clock::now();
+    job.m_Content = AutosaveWorker::Get().TakeSpareContent();
+    // A little room to grow: the game grows from turn to turn.
+    const size_t sizeHint = s_LastContentSize + s_LastContentSize / 8;
     const bool written =
         WriteWithPlayerData([&](IStrategySim* sim, const std::vector<CustomDataEntry>& entries) {
-            return SaveGame::WriteContent(sim, job.m_Content, entries, s_LastContentSize);
+            return SaveGame::WriteContent(sim, job.m_Content, entries, sizeHint);
         });
     if (!written) {
         // The files to drop go all the same, once no save writes them.
@@ -166,7 +171,10 @@ std::string Autosave(bool plain)
             RemoveFile(file);
         return "";
     }
-    s_LastContentSize = job.m_Content.size();
+    s_LastContentSize = job.m_Content.m_Bytes.size();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    LogPrint(3, "Autosave: the game written in %.2f ms (%zu bytes, %zu of them kept forms).\n", took.count(),
+             job.m_Content.GetSize(), job.m_Content.GetSize() - job.m_Content.m_Bytes.size());
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     const std::string& path = plain ? plainSave : endTurnSave;

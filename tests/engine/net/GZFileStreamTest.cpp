@@ -3,6 +3,8 @@
 #include "NetTestSupport.h"
 
 #include "engine/core/ISerializable.h"
+#include "engine/core/TextFileStream.h"
+#include "engine/core/WrittenForm.h"
 #include "engine/net/ByteOrder.h"
 
 #include "KillMidWrite.h"
@@ -113,6 +115,37 @@ Record SampleRecord()
     r.m_Grandchild.m_Value = 88;
     r.m_Tail = 999;
     return r;
+}
+
+// A child that writes a kept child of its own through its form.
+struct FormHolder : ISerializable {
+    Record* m_pInner = nullptr;
+    WrittenForm m_InnerForm;
+    int32_t m_Value = 5;
+    void Load(IDataStream&) override {}
+    void Save(IDataStream& s) override
+    {
+        s.WriteInt("Before", m_Value);
+        m_InnerForm.Write(s, "Inner", *m_pInner);
+        s.WriteBool("After", true);
+    }
+};
+
+// The content a memory stream made of what write wrote, as one run; forms
+// receives the number of kept forms it wrote by reference.
+template <class Write> std::vector<uint8_t> MemoryContent(Write&& write, size_t* forms = nullptr)
+{
+    GZFileStream out;
+    out.StartMemory();
+    write(out);
+    GZFileStream::Content content;
+    EXPECT_TRUE(out.TakeContent(content));
+    if (forms)
+        *forms = content.m_Forms.size();
+    std::vector<uint8_t> bytes;
+    content.Flatten(bytes);
+    EXPECT_EQ(bytes.size(), content.GetSize());
+    return bytes;
 }
 
 // Writes the sample record framed as a child object, then a trailing marker field.
@@ -462,4 +495,152 @@ TEST(GZFileStreamTest, ASaveKilledHalfWayLeavesThePreviousFile)
         }
     }
     EXPECT_EQ(strays, 1);
+}
+
+// A kept form stands for the object's fields wherever the object stands:
+// after fields that leave the position at each remainder of 4, nested in
+// another kept form, and in a file, the bytes are those of a walk.
+TEST(GZFileStreamTest, KeptFormsWriteWhatAWalkWrites)
+{
+    Record record = SampleRecord();
+    for (int shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        auto prefix = [shift](IDataStream& s) {
+            for (int i = 0; i < shift; ++i)
+                s.WriteBool("b", true);
+        };
+        const std::vector<uint8_t> walked = MemoryContent([&](GZFileStream& s) {
+            prefix(s);
+            s.WriteObject("Rec", &record);
+            s.WriteInt("Tail", 1);
+        });
+        WrittenForm form;
+        size_t forms = 9;
+        auto withForm = [&](GZFileStream& s) {
+            prefix(s);
+            EXPECT_TRUE(form.Write(s, "Rec", record));
+            s.WriteInt("Tail", 1);
+        };
+        // The first write walks and takes the form, the next refer to it.
+        EXPECT_EQ(MemoryContent(withForm, &forms), walked);
+        EXPECT_EQ(forms, 0u);
+        EXPECT_TRUE(form.HasBytes());
+        EXPECT_EQ(MemoryContent(withForm, &forms), walked);
+        EXPECT_EQ(forms, 1u);
+    }
+
+    // A form taken around a kept form holds the inner bytes too.
+    FormHolder holder;
+    holder.m_pInner = &record;
+    const std::vector<uint8_t> walked = MemoryContent([&](GZFileStream& s) {
+        s.WriteBool("b", false);
+        s.WriteObject("Outer", &holder);
+    });
+    WrittenForm outer;
+    auto nested = [&](GZFileStream& s) {
+        s.WriteBool("b", false);
+        outer.Write(s, "Outer", holder);
+    };
+    size_t forms = 0;
+    // The inner form is taken while the outer one is walked first with it.
+    MemoryContent([&](GZFileStream& s) { holder.m_InnerForm.Write(s, "Inner", record); });
+    ASSERT_TRUE(holder.m_InnerForm.HasBytes());
+    EXPECT_EQ(MemoryContent(nested, &forms), walked);
+    EXPECT_EQ(forms, 1u); // the inner form, inside the outer walk
+    EXPECT_EQ(MemoryContent(nested, &forms), walked);
+    EXPECT_EQ(forms, 1u); // the outer form alone
+
+    // A file writes the form's bytes in place.
+    qvtest::ScopedTempDir dir;
+    {
+        GZFileStream out;
+        ASSERT_TRUE(out.SetFile("kept.gz", "wb"));
+        out.WriteBool("b", false);
+        EXPECT_TRUE(outer.Write(out, "Outer", holder));
+        ASSERT_TRUE(out.SetFile(nullptr, nullptr));
+    }
+    EXPECT_EQ(Inflate("kept.gz"), GzBytes(walked.begin(), walked.end()));
+}
+
+// A form is taken again when its stamp changes, and a text stream keeps none
+// and writes what it always wrote.
+TEST(GZFileStreamTest, AFormUnderAnotherStampOrOnTextIsNotUsed)
+{
+    Record record = SampleRecord();
+    WrittenForm form;
+    size_t forms = 0;
+    auto write = [&](const WrittenForm::Stamp& stamp) {
+        return MemoryContent([&](GZFileStream& s) { form.Write(s, "Rec", record, stamp); }, &forms);
+    };
+    write({1, 2, 3, 4});
+    write({1, 2, 3, 4});
+    EXPECT_EQ(forms, 1u);
+    record.m_Count = 5;
+    const std::vector<uint8_t> changed = write({1, 2, 3, 5});
+    EXPECT_EQ(forms, 0u);
+    EXPECT_EQ(changed, MemoryContent([&](GZFileStream& s) { s.WriteObject("Rec", &record); }));
+    EXPECT_EQ(write({1, 2, 3, 5}), changed);
+    EXPECT_EQ(forms, 1u);
+
+    qvtest::ScopedTempDir dir;
+    for (bool withForm : {false, true}) {
+        TextFileStream out;
+        ASSERT_TRUE(out.OpenWrite(withForm ? "form.txt" : "walk.txt"));
+        if (withForm)
+            EXPECT_TRUE(form.Write(out, "Rec", record, {1, 2, 3, 5}));
+        else
+            EXPECT_TRUE(out.WriteObject("Rec", &record));
+        ASSERT_TRUE(out.Close());
+    }
+    EXPECT_EQ(qvtest::ReadFile("form.txt"), qvtest::ReadFile("walk.txt"));
+}
+
+// The worker compresses a content with kept forms piece by piece: the file is
+// the one its content written in one piece makes, byte for byte, and the
+// memory the content leaves behind is lent to the next one.
+TEST(GZFileStreamTest, AContentWithFormsCompressesToTheFileOfItsBytes)
+{
+    qvtest::ScopedTempDir dir;
+    std::mt19937 random(11);
+    // Each record's child points at its own grandchild: made in place.
+    std::vector<Record> records(300);
+    std::vector<WrittenForm> forms(records.size());
+    for (Record& record : records) {
+        record.m_Count = static_cast<int32_t>(random() % 1000);
+        record.m_Scale = static_cast<float>(random() % 77);
+        record.m_Child.m_Value = static_cast<int32_t>(random());
+    }
+    auto write = [&](GZFileStream& s) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            s.WriteInt("n", static_cast<int32_t>(i));
+            forms[i].Write(s, "Rec", records[i]);
+        }
+    };
+    MemoryContent(write);
+    GZFileStream out;
+    out.StartMemory();
+    write(out);
+    GZFileStream::Content content;
+    ASSERT_TRUE(out.TakeContent(content));
+    ASSERT_EQ(content.m_Forms.size(), records.size());
+    GZFileStream::Content whole;
+    std::vector<uint8_t> flat;
+    content.Flatten(flat);
+    whole.m_Bytes.assign(flat.begin(), flat.end());
+    ASSERT_TRUE(GZFileStream::WriteContentFile("pieces.gz", content, 3));
+    ASSERT_TRUE(GZFileStream::WriteContentFile("whole.gz", whole, 3));
+    EXPECT_EQ(qvtest::ReadFile("pieces.gz"), qvtest::ReadFile("whole.gz"));
+    EXPECT_EQ(Inflate("pieces.gz"), GzBytes(flat.begin(), flat.end()));
+
+    // Lent room: the next content is written into it, whatever it held.
+    const uint8_t* room = content.m_Bytes.data();
+    GZFileStream again;
+    again.StartMemory(0, std::move(content));
+    write(again);
+    GZFileStream::Content next;
+    ASSERT_TRUE(again.TakeContent(next));
+    EXPECT_EQ(next.m_Bytes.data(), room);
+    std::vector<uint8_t> nextFlat;
+    next.Flatten(nextFlat);
+    EXPECT_EQ(nextFlat, flat);
 }

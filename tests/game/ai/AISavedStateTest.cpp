@@ -160,6 +160,23 @@ protected:
         return whole;
     }
 
+    // The AI's state as the end-of-turn save writes it into memory (a child
+    // object of the content); forms receives how many kept forms it wrote by
+    // reference.
+    std::vector<uint8_t> WriteMemory(AIPlayerContext& ai, size_t& forms)
+    {
+        GZFileStream out;
+        out.StartMemory();
+        StrategyAIAgent agent(&ai);
+        EXPECT_TRUE(out.WriteObject("CD", &agent));
+        GZFileStream::Content content;
+        EXPECT_TRUE(out.TakeContent(content));
+        forms = content.m_Forms.size();
+        std::vector<uint8_t> bytes;
+        content.Flatten(bytes);
+        return bytes;
+    }
+
     std::unique_ptr<qvtest::ScopedTempDir> m_pDir;
     uint32_t m_HumanId = 0;
     uint32_t m_SystemId = 0;
@@ -219,6 +236,77 @@ TEST_F(AISavedState, WrittenReadAndWrittenAgainGivesTheSameBytesInTextAndCompres
     ASSERT_FALSE(in.HasFailed());
     fromGz->UseCustomData(std::move(agent));
     EXPECT_EQ(WriteText(*fromGz.m_pContext), text);
+}
+
+// The host saves every turn: the battle records an AI keeps are written once
+// and their bytes copied by later saves. Every save still writes what a walk
+// of the records writes, after a record's flag changed in place and after an
+// edit of the records, and the game loads from it as before.
+TEST_F(AISavedState, EverySaveWritesTheBattleRecordsAsAWalkWould)
+{
+    Fill(*AI());
+    AICombatRecord second;
+    second.m_Turn = 6;
+    second.m_SystemId = m_SystemId;
+    second.m_Report.m_CombatId = 77;
+    second.m_Report.m_Players.resize(2);
+    second.m_Report.m_Players[1].m_PlayerId = static_cast<int32_t>(m_HumanId);
+    second.m_Report.m_Players[1].m_Designs.resize(1);
+    second.m_Report.m_Players[1].m_Designs[0].m_Name = "Lance";
+    AI()->GetEventMedium().EditCombatRecords().push_back(second);
+    const std::vector<AICombatRecord>& records = AI()->GetEventMedium().GetCombatRecords();
+    ASSERT_EQ(records.size(), 2u);
+
+    size_t forms = 9;
+    const std::vector<uint8_t> first = WriteMemory(*AI(), forms);
+    EXPECT_EQ(forms, 0u);
+    EXPECT_TRUE(records[0].m_SavedForm.HasBytes());
+    EXPECT_TRUE(records[1].m_SavedForm.HasBytes());
+    EXPECT_EQ(WriteMemory(*AI(), forms), first);
+    EXPECT_EQ(forms, 2u);
+
+    // The flag flipped in place: that record is walked again, the other copied.
+    const_cast<AICombatRecord&>(records[1]).m_bMarked = true;
+    const std::vector<uint8_t> flipped = WriteMemory(*AI(), forms);
+    EXPECT_EQ(forms, 1u);
+    EXPECT_NE(flipped, first);
+    // An edit drops every kept form: the next save walks all the records.
+    AI()->GetEventMedium().EditCombatRecords();
+    EXPECT_FALSE(records[0].m_SavedForm.HasBytes());
+    EXPECT_EQ(WriteMemory(*AI(), forms), flipped);
+    EXPECT_EQ(forms, 0u);
+    // A copy of a record starts without its form.
+    EXPECT_TRUE(records[0].m_SavedForm.HasBytes());
+    const AICombatRecord copy = records[0];
+    EXPECT_FALSE(copy.m_SavedForm.HasBytes());
+
+    // The file the worker makes of the content loads the records as they were.
+    GZFileStream::Content content;
+    {
+        GZFileStream out;
+        out.StartMemory();
+        StrategyAIAgent agent(AI());
+        agent.Save(out);
+        ASSERT_TRUE(out.TakeContent(content));
+    }
+    EXPECT_EQ(content.m_Forms.size(), 2u);
+    ASSERT_TRUE(GZFileStream::WriteContentFile("ai.gz", content, 3));
+    FreshAI loaded;
+    Fresh(loaded);
+    GZFileStream in;
+    ASSERT_TRUE(in.SetFile("ai.gz", "rb"));
+    auto agent = std::make_unique<StrategyAIAgent>(loaded.m_pContext);
+    agent->Load(in);
+    ASSERT_FALSE(in.HasFailed());
+    loaded->UseCustomData(std::move(agent));
+    const std::vector<AICombatRecord>& read = loaded->GetEventMedium().GetCombatRecords();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[1].m_bMarked);
+    EXPECT_EQ(read[1].m_Report.m_CombatId, 77);
+    ASSERT_EQ(read[1].m_Report.m_Players.size(), 2u);
+    ASSERT_EQ(read[1].m_Report.m_Players[1].m_Designs.size(), 1u);
+    EXPECT_EQ(read[1].m_Report.m_Players[1].m_Designs[0].m_Name, "Lance");
+    EXPECT_EQ(WriteText(*loaded.m_pContext), WriteText(*AI()));
 }
 
 // What the AI works with from turn to turn comes back from the save: its
