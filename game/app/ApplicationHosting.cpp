@@ -16,6 +16,7 @@
 #include "game/app/CombatSessionAppLinks.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/combat/session/CombatCommand.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/strategy/server/StrategyHostLinks.h"
@@ -599,7 +600,10 @@ bool Application::SubmitCombatCommand(NetMessage& command, bool bypass)
         return false;
     if (!m_pCommandThrottle->Admit(command.GetType().m_pName, GetFrameSeconds(), bypass))
         return false;
-    // The command's issue hook runs here once combat commands have one (combat session).
+    // The issuing machine shows the order at once; every machine executes it
+    // when the lockstep delivers it.
+    if (CombatCommand* combat = AsCombatCommand(&command))
+        combat->OnIssued();
     m_pCombatClient->SendCommand(command);
     return true;
 }

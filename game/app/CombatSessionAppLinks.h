@@ -8,6 +8,7 @@
 class CombatSessionAppLinks : public ICombatSessionLinks {
 public:
     void PlayBattleCue(int32_t species) override;
+    bool SubmitCombatCommand(NetMessage& command, bool force) override;
 
     static CombatSessionAppLinks& Get();
 };

@@ -236,6 +236,11 @@ IApplication::~IApplication()
     m_pCrashDumpHandler.reset();
 }
 
+void IApplication::SetFrameClock(std::unique_ptr<FrameClock> clock)
+{
+    m_pFrameClock = std::move(clock);
+}
+
 IApplication* IApplication::Get()
 {
     return s_pApplication;

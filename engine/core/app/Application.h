@@ -113,6 +113,8 @@ public:
     PanelManager* GetPanelManager() const { return m_pPanelManager; }
     SimplePainter* GetSimplePainter() const { return m_pSimplePainter; }
     FrameClock* GetFrameClock() const { return m_pFrameClock.get(); }
+    // Replaces the frame clock (a clock of another tick source: tests, replays).
+    void SetFrameClock(std::unique_ptr<FrameClock> clock);
     CommandRegistry* GetCommandRegistry() const { return m_pCommandRegistry.get(); }
     ScriptState* GetScriptState() const { return m_pScriptState.get(); }
     SignalEvent& GetStreamUpdateEvent() { return m_StreamUpdateEvent; }

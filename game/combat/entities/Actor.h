@@ -18,6 +18,9 @@ public:
     void SetHealth(float health) { m_Health = health; }
     const Vec3& GetPosition() const { return m_Position; }
     void SetPosition(const Vec3& position) { m_Position = position; }
+    // The death step the battle runs for an actor it queued as killed.
+    virtual void OnKilled() { m_bDead = true; }
+    bool IsDead() const { return m_bDead; }
 
     static ClassDesc s_ClassDesc;
 
@@ -25,4 +28,5 @@ protected:
     int32_t m_PlayerIndex = -1;
     float m_Health = 1.0f;
     Vec3 m_Position = {0.0f, 0.0f, 0.0f};
+    bool m_bDead = false;
 };

@@ -4,6 +4,8 @@
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/GameCombatSim.h"
 
+#include <bit>
+
 namespace {
 
 const EntityFactoryOf<ShipBase> s_ShipBaseFactory;
@@ -69,6 +71,20 @@ void ShipBase::SetBankCount(int section, int count)
     if (section < 0 || section >= kSectionCount || count < 0 || count > kMaxBanksPerSection)
         return;
     m_BankHoldFire[section].assign(static_cast<size_t>(count), false);
+    m_BankWeaponKind[section].assign(static_cast<size_t>(count), -1);
+}
+
+int32_t ShipBase::GetBankWeaponKind(int section, int bank) const
+{
+    return ValidBank(section, bank) && bank < GetBankCount(section)
+               ? m_BankWeaponKind[section][static_cast<size_t>(bank)]
+               : -1;
+}
+
+void ShipBase::SetBankWeaponKind(int section, int bank, int32_t kind)
+{
+    if (ValidBank(section, bank) && bank < GetBankCount(section))
+        m_BankWeaponKind[section][static_cast<size_t>(bank)] = kind;
 }
 
 int ShipBase::GetBankCount(int section) const
@@ -99,10 +115,39 @@ void ShipBase::SetStoredBankMask(int section, uint32_t mask)
         m_StoredBankMask[section] = mask;
 }
 
+void ShipBase::SetGroupHoldFire(int group, bool on)
+{
+    if (group < 0 || group >= kSectionCount)
+        return;
+    m_GroupHoldFire =
+        static_cast<uint8_t>(on ? m_GroupHoldFire | (1u << group) : m_GroupHoldFire & ~(1u << group));
+}
+
+void ShipBase::SetGroupOnlyMyTarget(int group, bool on)
+{
+    if (group < 0 || group >= kSectionCount)
+        return;
+    m_GroupOnlyMyTarget =
+        static_cast<uint8_t>(on ? m_GroupOnlyMyTarget | (1u << group) : m_GroupOnlyMyTarget & ~(1u << group));
+}
+
 uint32_t ShipBase::SyncLogState()
 {
     uint32_t sum = Actor::SyncLogState();
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ShipClass, "m_ShipClass"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Stance, "m_Stance"));
+    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.m_Position.x), "m_Waypoint.Position");
+    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.m_Position.y), "m_Waypoint.Position");
+    sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(m_Target.m_TargetId), "m_Target"));
+    for (int i = 0; i < kSectionCount; ++i) {
+        sum += SyncLog::LogPointer(m_BankEnabled[i], "m_BankEnabled");
+        sum += SyncLog::LogPointer(m_BankOnlyMyTarget[i], "m_BankOnlyMyTarget");
+        sum += SyncLog::LogPointer(m_BankFireOnce[i], "m_BankFireOnce");
+    }
+    sum += static_cast<uint32_t>(SyncLog::LogInt((m_bCloaked ? 1 : 0) | (m_bIntangible ? 2 : 0) |
+                                                     (m_bAllStop ? 4 : 0) | (IsDead() ? 8 : 0),
+                                                 "m_Flags"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_Maneuver, "m_Maneuver"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_GrappleReleases, "m_GrappleReleases"));
     return sum;
 }

@@ -34,6 +34,27 @@ enum ShipStance : int32_t {
     STANCE_RETREAT = 5,
 };
 
+// Where a waypoint order sends a ship and how it faces there; bit 0 of the
+// flags is the order's flag.
+struct ShipWaypoint {
+    Vec3 m_Position = {0.0f, 0.0f, 0.0f};
+    Vec3 m_Velocity = {0.0f, 0.0f, 0.0f};
+    float m_Orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vec3 m_RotVelocity = {0.0f, 0.0f, 0.0f};
+    uint8_t m_Flags = 0;
+    bool m_bNew = false;
+};
+
+// The target an attack order gives the banks a mask selects: an actor by
+// network id (0 for a plain point) with an offset, a value and flag bits.
+struct ShipTargetOrder {
+    uint32_t m_BankMask[3] = {0, 0, 0};
+    uint32_t m_TargetId = 0;
+    Vec3 m_Offset = {0.0f, 0.0f, 0.0f};
+    float m_Value = 0.0f;
+    uint32_t m_Flags = 0;
+};
+
 class ShipBase : public Actor {
 public:
     static constexpr int kSectionCount = 3;
@@ -63,6 +84,10 @@ public:
     int32_t GetCommandRating() const { return m_CommandRating; }
     int32_t GetStance() const { return m_Stance; }
     void SetStance(int32_t stance) { m_Stance = stance; }
+    // The movement order a stance gives; the same stance changes nothing.
+    void SetMovementOrder(int32_t stance) { m_Stance = stance; }
+    void SetGroupHoldFire(int group, bool on);
+    void SetGroupOnlyMyTarget(int group, bool on);
 
     // Weapon banks: a count per section, each with its hold-fire switch; the
     // stored bank mask selects the banks that fleet orders reach.
@@ -72,6 +97,9 @@ public:
     void SetBankHoldFire(int section, int bank, bool on);
     bool GetBankHoldFire(int section, int bank) const;
     void SetStoredBankMask(int section, uint32_t mask);
+    // The weapon kind of a bank's weapon (-1 when unknown).
+    int32_t GetBankWeaponKind(int section, int bank) const;
+    void SetBankWeaponKind(int section, int bank, int32_t kind);
 
     Formation* GetFormation() const { return m_pFormation; }
     void SetFormation(Formation* formation) { m_pFormation = formation; }
@@ -85,6 +113,33 @@ public:
     bool m_bStartedAsDeployedGate = false;
     bool m_bDefencePlatform = false;
     bool m_bMonitor = false;
+    int32_t m_StrategyId = 0;
+    bool m_bCanCloak = false;
+    bool m_bCanIntang = false;
+
+    // Orders as every machine executes them.
+    ShipWaypoint m_Waypoint;
+    bool m_bDefaultOrders = true;
+    bool m_bAllStop = false;
+    ShipTargetOrder m_Target;
+    uint32_t m_BankEnabled[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint32_t m_BankOnlyMyTarget[kSectionCount] = {0, 0, 0};
+    uint32_t m_BankFireOnce[kSectionCount] = {0, 0, 0};
+    int32_t m_GrappleReleases = 0;
+    bool m_bCloaked = false;
+    bool m_bIntangible = false;
+    int32_t m_Maneuver = 0;
+
+    // What the issuing machine shows until the executed order arrives.
+    int32_t m_DisplayedStance = STANCE_NORMAL;
+    ShipWaypoint m_PendingWaypoint;
+    bool m_bAllStopRequested = false;
+    ShipTargetOrder m_PendingTarget;
+    uint32_t m_BankPendingEnabled[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint8_t m_GroupHoldFire = 0;
+    uint8_t m_GroupOnlyMyTarget = 0;
+    bool m_bPendingCloak = false;
+    bool m_bPendingIntang = false;
 
     static ClassDesc s_ClassDesc;
 
@@ -93,6 +148,7 @@ private:
 
     int32_t m_Stance = STANCE_NORMAL;
     std::vector<bool> m_BankHoldFire[kSectionCount];
+    std::vector<int32_t> m_BankWeaponKind[kSectionCount];
     uint32_t m_StoredBankMask[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     Formation* m_pFormation = nullptr;
     Formation* m_pLocalFormation = nullptr;

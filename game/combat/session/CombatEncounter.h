@@ -10,6 +10,7 @@
 #include <vector>
 
 class GameCombatSim;
+class ShipBase;
 class ShipLaunchParams;
 struct CombatEncounterRecord;
 
@@ -22,8 +23,19 @@ public:
     // A derelict that plays as the player and lies unclaimed takes one from
     // that player's strength in the elimination rule.
     virtual bool IsUnclaimedDerelictOf(int32_t playerIndex) const { return false; }
+    // The battle's notices: an event with its three arguments, and a ship's
+    // state change (GameCombatSim::OnShipEvent).
+    virtual void HandleEvent(int32_t event, int32_t a, int32_t b) {}
+    virtual void HandleShipState(ShipBase* ship, int32_t state) {}
+
+    // The encounter kind (0 to 16) that chooses its slot in the battle's table.
+    int32_t GetKind() const { return m_Kind; }
+    void SetKind(int32_t kind) { m_Kind = kind; }
 
     static ClassDesc s_ClassDesc;
+
+private:
+    int32_t m_Kind = -1;
 };
 
 // Creates the encounter entities of the record into the battle's table

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Actor;
+class NetMessage;
 class ShipBase;
 
 // The battle's screen as the battle and its players use it.
@@ -23,6 +24,23 @@ public:
     // A ship leaves a player's list; an actor goes away.
     virtual void OnShipLeaving(int32_t playerIndex, ShipBase* ship) {}
     virtual void OnActorGone(Actor* actor) {}
+    // The local player's last command ship went: the weapon group panels and
+    // the command display reset.
+    virtual void OnLastCommandShipLost() {}
+    // Highlights one of the six stance buttons (fleet or selected ships).
+    virtual void ShowFleetStance(int32_t stance) {}
+    virtual void ShowShipStance(int32_t stance) {}
+    // The battle's UI commands that act on the selection, the camera, the
+    // panels and the views (the screen builds and submits the ship orders).
+    virtual void OnUICommand(int32_t id) {}
+    // The active view: its per-tick step and its update with the frame time.
+    virtual void TickView() {}
+    virtual void UpdateView(float dt) {}
+    // View 0 tactical, 1 sensors, 2 the other tactical view.
+    virtual int32_t GetView() const { return 0; }
+    virtual void SetView(int32_t view) {}
+    virtual bool IsReservesPanelShown() const { return false; }
+    virtual bool IsWeaponsPanelShown() const { return false; }
 };
 
 class ICombatSessionLinks {
@@ -37,6 +55,9 @@ public:
     }
     // Makes the screen the application's active top-level screen.
     virtual void OpenCombatScreen(ICombatScreen& screen) {}
+    // Hands a command the battle issues (hot keys) to the application's
+    // combat command path; false when no battle client takes it.
+    virtual bool SubmitCombatCommand(NetMessage& command, bool force) { return false; }
 };
 
 // Null goes back to the headless answers. The links must outlive their use.

@@ -7,13 +7,16 @@
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/Terrain.h"
+#include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
+#include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/TimeLimitCondition.h"
 #include "game/defs/AsteroidEdictDB.h"
 #include "game/defs/SpeechEvents.h"
+#include "game/strategy/model/EncounterKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,6 +361,183 @@ void GameCombatSim::OnPreUpdate()
 {
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
+    ServeKilledActors();
+    // Section losses: the ships' own section step joins when sections do.
+    m_LostSections.clear();
+}
+
+void GameCombatSim::ServeKilledActors()
+{
+    // The death step may queue further deaths: those wait for the next frame,
+    // as do the ones beyond this frame's share.
+    const size_t count = std::min(m_KilledActors.size(), kMaxKilledPerFrame);
+    std::vector<uint32_t> serving(m_KilledActors.begin(),
+                                  m_KilledActors.begin() + static_cast<ptrdiff_t>(count));
+    m_KilledActors.erase(m_KilledActors.begin(), m_KilledActors.begin() + static_cast<ptrdiff_t>(count));
+    for (uint32_t id : serving) {
+        if (Actor* actor = FindActor(id))
+            actor->OnKilled();
+    }
+}
+
+void GameCombatSim::OnPostUpdate()
+{
+    RunLazyChecks();
+    if (m_pCombatScreen) {
+        m_pCombatScreen->TickView();
+        if (!m_bPaused)
+            m_pCombatScreen->UpdateView(GetLastStep());
+    }
+}
+
+void GameCombatSim::UpdatePausedView(float dt)
+{
+    if (m_pCombatScreen && m_bPaused)
+        m_pCombatScreen->UpdateView(dt);
+}
+
+const char* GameCombatSim::TimeCompressionName(int32_t level)
+{
+    static const char* const kNames[] = {"1x", "2x", "4x", "8x"};
+    return level >= 0 && level < 4 ? kNames[level] : "";
+}
+
+void GameCombatSim::SubmitLocal(NetMessage& command)
+{
+    GetCombatSessionLinks().SubmitCombatCommand(command, false);
+}
+
+bool GameCombatSim::OnUICommand(int32_t id)
+{
+    const int32_t local = m_LocalPlayerIndex;
+    switch (id) {
+    case UIC_TAC_TIMECOMPRESS_INC:
+    case UIC_TAC_TIMECOMPRESS_DEC: {
+        const int32_t level = std::clamp(m_TimeCompression + (id == UIC_TAC_TIMECOMPRESS_INC ? 1 : -1), 0, 3);
+        if (level != m_TimeCompression) {
+            m_TimeCompression = level;
+            LogPrint(2, "Time compression: %s\n", TimeCompressionName(level));
+        }
+        return true;
+    }
+    case UIC_TAC_PAUSE:
+        m_bPaused = !m_bPaused;
+        return true;
+    case UIC_TAC_SINGLE_STEP:
+        m_bSingleStep = true;
+        return true;
+    case UIC_TAC_TOGGLE_SENSORS:
+        if (m_pCombatScreen)
+            m_pCombatScreen->SetView(m_pCombatScreen->GetView() == 1 ? 2 : 1);
+        return true;
+    case UIC_TAC_TOGGLE_AEAUTOFIRE:
+        if (const CombatPlayer* player = GetPlayer(local)) {
+            CombatCommandSetAEAutoFire command(local, !player->m_bAEAutoFire);
+            SubmitLocal(command);
+        }
+        return true;
+    case UIC_TAC_FLEET_RETREAT:
+    case UIC_TAC_FLEET_NORMAL:
+    case UIC_TAC_FLEET_STANDOFF:
+    case UIC_TAC_FLEET_CLOSE_TO_ATTACK:
+    case UIC_TAC_FLEET_PURSUE: {
+        static const int32_t kStances[] = {STANCE_RETREAT, STANCE_NORMAL, STANCE_STANDOFF, STANCE_AGGRESSIVE,
+                                           STANCE_PURSUE};
+        CombatCommandFleetSetStance command(local, kStances[id - UIC_TAC_FLEET_RETREAT]);
+        SubmitLocal(command);
+        return true;
+    }
+    case UIC_TAC_TOGGLE_FLEET_HOLD_FIRE:
+        if (const CombatPlayer* player = GetPlayer(local)) {
+            CombatCommandFleetSetHoldFire command(local, !player->m_bHoldFire);
+            SubmitLocal(command);
+        }
+        return true;
+    default:
+        break;
+    }
+    // The options, quit, selection, camera and panel commands are the screen's.
+    if (id == UIC_OPTIONS || id == UIC_QUIT_GAME ||
+        (id >= UIC_TAC_ALL_STOP && id <= UIC_TAC_TOGGLE_FLEET_HOLD_FIRE)) {
+        if (m_pCombatScreen)
+            m_pCombatScreen->OnUICommand(id);
+        return true;
+    }
+    return false;
+}
+
+void GameCombatSim::GetUICommandState(int32_t id, CombatUICommandState& state) const
+{
+    switch (id) {
+    case UIC_TAC_TIMECOMPRESS_INC:
+    case UIC_TAC_TIMECOMPRESS_DEC:
+    case UIC_TAC_PAUSE:
+        state.m_bEnabled = true;
+        if (id == UIC_TAC_PAUSE)
+            state.m_bOn = m_bPaused;
+        return;
+    case UIC_TAC_SINGLE_STEP:
+        state.m_bEnabled = m_bPaused;
+        return;
+    case UIC_TAC_TOGGLE_SENSORS:
+        state.m_bEnabled = (m_Flags & FLAG_NODE_SPACE) == 0;
+        return;
+    case UIC_TAC_TOGGLE_RESERVES:
+        state.m_bEnabled = true;
+        state.m_bOn = m_pCombatScreen && m_pCombatScreen->IsReservesPanelShown();
+        return;
+    case UIC_TAC_TOGGLE_WEAPONS:
+        state.m_bEnabled = true;
+        state.m_bOn = m_pCombatScreen && m_pCombatScreen->IsWeaponsPanelShown();
+        return;
+    case UIC_TAC_TOGGLE_AEAUTOFIRE: {
+        const CombatPlayer* local = GetLocalCombatPlayer();
+        state.m_bEnabled = true;
+        state.m_bOn = local && local->m_bAEAutoFire;
+        return;
+    }
+    default:
+        break;
+    }
+    if (id == UIC_OPTIONS || id == UIC_QUIT_GAME ||
+        (id >= UIC_TAC_ALL_STOP && id <= UIC_TAC_TOGGLE_FLEET_HOLD_FIRE))
+        state.m_bEnabled = true;
+}
+
+void GameCombatSim::RunLazyChecks()
+{
+    const int32_t n = std::min(static_cast<int32_t>(m_LazyEntities.size()), kLazyChecksPerFrame);
+    for (int32_t i = 0; i < n && !m_LazyEntities.empty(); ++i) {
+        auto it = m_LazyEntities.lower_bound(m_LazyCursor);
+        if (it == m_LazyEntities.end())
+            it = m_LazyEntities.begin();
+        const uint32_t id = *it;
+        auto next = std::next(it);
+        Actor* actor = FindActor(id);
+        if (!actor) {
+            // Gone without notice: it leaves the set and the walk goes on.
+            m_LazyEntities.erase(it);
+        } else {
+            LazyCheck(*actor);
+            ++m_LazyChecksRun;
+        }
+        m_LazyCursor = next == m_LazyEntities.end() ? 0 : *next;
+    }
+}
+
+void GameCombatSim::LazyCheck(Actor& actor)
+{
+    auto* ship = dynamic_cast<ShipBase*>(&actor);
+    if (!ship || !GetPlayer(ship->GetPlayerIndex()))
+        return;
+    // Every hostile player notes where it saw the enemy ship.
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
+        if (player->m_PlayerIndex == ship->GetPlayerIndex() ||
+            GetRelation(player->m_PlayerIndex, ship->GetPlayerIndex()) >= 1)
+            continue;
+        player->m_LastSensedEnemyPos = ship->GetPosition();
+        player->m_bEnemySensed = true;
+    }
 }
 
 uint32_t GameCombatSim::SyncLogState()
@@ -366,6 +546,11 @@ uint32_t GameCombatSim::SyncLogState()
     sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(m_SecondSeed), "m_SecondSeed"));
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         sum += SyncLog::LogChild([&] { return player->LogSyncState(); }, "*pPlayer");
+    for (int32_t relation : m_Relations)
+        sum += static_cast<uint32_t>(SyncLog::LogInt(relation, "m_Alliances"));
+    for (uint32_t id : m_LazyEntities)
+        sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(id), "*iLazy"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(GetNextLazyId()), "nextLazy"));
     return sum;
 }
 
@@ -385,31 +570,249 @@ int32_t GameCombatSim::GetRelation(int32_t a, int32_t b) const
     return m_Relations[static_cast<size_t>(RelationIndex(a, b))];
 }
 
-bool GameCombatSim::CanDamage(int32_t attacker, int32_t victim, uint32_t flags) const
+bool GameCombatSim::IsHostile(int32_t a, int32_t b, uint32_t flags) const
 {
-    if ((flags & 0x10) != 0 || attacker == -1 || victim == -1)
+    if ((flags & 0x10) != 0 || a == -1 || b == -1)
         return true;
-    if (attacker == victim)
+    if (a == b)
         return false;
-    return GetRelation(attacker, victim) < 1;
+    return GetRelation(a, b) < 1;
+}
+
+void GameCombatSim::Betrayal(int32_t betrayer, int32_t betrayed)
+{
+    if (!GetPlayer(betrayer) || !GetPlayer(betrayed) || betrayer == betrayed)
+        return;
+    LogPrint(2, "Betrayal: Player %i has betrayed allied player %i.\n", betrayer + 1, betrayed + 1);
+    m_Relations[static_cast<size_t>(RelationIndex(betrayer, betrayed))] = 0;
+    for (int32_t i = 0; i < GetPlayerCount(); ++i) {
+        if (i == betrayer || i == betrayed)
+            continue;
+        LogPrint(2, "Betrayal: Player %i is now an enemy of player %i's betrayer.\n", i + 1, betrayed + 1);
+        m_Relations[static_cast<size_t>(RelationIndex(i, betrayer))] = 0;
+    }
+}
+
+void GameCombatSim::ExecuteCommand(CombatCommand& command)
+{
+    command.Execute(*this);
+}
+
+void GameCombatSim::RequireMinTime(float seconds)
+{
+    m_MinTimeLimit = std::max(m_MinTimeLimit, seconds);
+    if (m_MaxTimeLimit < m_MinTimeLimit)
+        m_MaxTimeLimit = m_MinTimeLimit;
+}
+
+void GameCombatSim::RequireMaxTime(float seconds)
+{
+    m_MaxTimeLimit = std::min(m_MaxTimeLimit, seconds);
+    if (m_MinTimeLimit > m_MaxTimeLimit)
+        m_MinTimeLimit = m_MaxTimeLimit;
+}
+
+void GameCombatSim::AddEncounter(CombatEncounter* encounter)
+{
+    if (!encounter)
+        return;
+    const int32_t kind = encounter->GetKind();
+    if (kind >= 0 && kind < static_cast<int32_t>(m_Encounters.size())) {
+        if (!m_Encounters[static_cast<size_t>(kind)]) {
+            m_Encounters[static_cast<size_t>(kind)] = encounter;
+            return;
+        }
+        LogWarning("GameCombatSim: A encounter %d(%s) was already added.\n", kind,
+                   kind < kEncounterKinds ? EncounterKindName(kind) : "");
+    } else {
+        LogWarning("GameCombatSim: Encounter added with invalid ID (%d).\n", kind);
+    }
+    m_Encounters.push_back(encounter);
+}
+
+void GameCombatSim::RemoveEncounter(CombatEncounter* encounter)
+{
+    for (CombatEncounter*& slot : m_Encounters) {
+        if (slot == encounter)
+            slot = nullptr;
+    }
+}
+
+void GameCombatSim::GetEncounters(std::vector<CombatEncounter*>& out) const
+{
+    out.clear();
+    for (CombatEncounter* encounter : m_Encounters) {
+        if (encounter)
+            out.push_back(encounter);
+    }
+}
+
+void GameCombatSim::NotifyEncounters(int32_t event, int32_t a, int32_t b)
+{
+    std::vector<CombatEncounter*> encounters;
+    GetEncounters(encounters);
+    for (CombatEncounter* encounter : encounters)
+        encounter->HandleEvent(event, a, b);
+}
+
+Actor* GameCombatSim::FindActor(uint32_t id)
+{
+    if (id == INVALID_NETWORK_ID)
+        return nullptr;
+    return dynamic_cast<Actor*>(GetIDMap().Find(id));
+}
+
+void GameCombatSim::QueueKilledActor(Actor* actor)
+{
+    if (actor && actor->GetID() != INVALID_NETWORK_ID)
+        m_KilledActors.push_back(actor->GetID());
+}
+
+void GameCombatSim::QueueSectionDestroyed(ShipBase* ship, int32_t section)
+{
+    if (!ship)
+        return;
+    const std::pair<uint32_t, int32_t> entry(ship->GetID(), section);
+    if (std::find(m_LostSections.begin(), m_LostSections.end(), entry) == m_LostSections.end())
+        m_LostSections.push_back(entry);
+}
+
+void GameCombatSim::AddLazyEntity(Actor* actor)
+{
+    if (actor && actor->GetID() != INVALID_NETWORK_ID)
+        m_LazyEntities.insert(actor->GetID());
+}
+
+void GameCombatSim::OnEntityRemoved(EntityBase* entity)
+{
+    if (!entity)
+        return;
+    const uint32_t id = entity->GetID();
+    auto it = m_LazyEntities.find(id);
+    if (it != m_LazyEntities.end()) {
+        if (m_LazyCursor == id) {
+            auto next = std::next(it);
+            m_LazyCursor = next == m_LazyEntities.end() ? 0 : *next;
+        }
+        m_LazyEntities.erase(it);
+    }
+    if (m_pCombatScreen)
+        m_pCombatScreen->OnActorGone(dynamic_cast<Actor*>(entity));
+}
+
+uint32_t GameCombatSim::GetNextLazyId() const
+{
+    return m_LazyEntities.count(m_LazyCursor) ? m_LazyCursor : 0;
+}
+
+void GameCombatSim::RegisterShipInPlay(ShipBase* ship)
+{
+    if (!ship)
+        return;
+    const int32_t id = ship->m_StrategyId;
+    auto it = std::lower_bound(m_ShipsInPlay.begin(), m_ShipsInPlay.end(), id);
+    if (it == m_ShipsInPlay.end() || *it != id)
+        m_ShipsInPlay.insert(it, id);
+}
+
+bool GameCombatSim::HasCommandShip(int32_t player) const
+{
+    for (const ShipBase* ship : m_FieldShips) {
+        if (ship->GetPlayerIndex() == player && ship->GetCommandRating() > 12)
+            return true;
+    }
+    return false;
+}
+
+void GameCombatSim::OnReserveAdded(ShipBase* ship)
+{
+    if (ship) {
+        if (CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex()))
+            owner->OnReserveAdded(ship);
+    }
+}
+
+void GameCombatSim::OnActorOwnerChanging(Actor* actor)
+{
+    if (!actor)
+        return;
+    if (m_pCombatScreen)
+        m_pCombatScreen->OnActorGone(actor);
+    if (auto* ship = dynamic_cast<ShipBase*>(actor)) {
+        if (CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex()))
+            owner->OnShipEvent(ship, SHIP_EVENT_LOST_TO_OTHER);
+    }
+}
+
+void GameCombatSim::OnActorOwnerChanged(Actor* actor)
+{
+    if (auto* ship = dynamic_cast<ShipBase*>(actor)) {
+        if (CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex()))
+            owner->OnShipEvent(ship, SHIP_EVENT_ACQUIRED_FROM_OTHER);
+    }
+}
+
+void GameCombatSim::LogPlayerResponding(int32_t playerNumber, bool responding)
+{
+    if (responding)
+        LogPrint(2, "Network: Player %d is responding again.\n", playerNumber);
+    else
+        LogPrint(2, "Network: Player %d is not responding.\n", playerNumber);
+}
+
+void GameCombatSim::LogServerResponding(bool responding)
+{
+    LogPrint(2,
+             responding ? "Network: Server is responding again.\n" : "Network: Server is not responding.\n");
+}
+
+void GameCombatSim::DumpPlayers() const
+{
+    LogPrint(2, "-----\n");
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players)
+        player->LogState();
+    LogPrint(2, "\n");
 }
 
 void GameCombatSim::OnShipEvent(ShipBase* ship, int32_t event)
 {
     if (!ship)
         return;
-    if (event == SHIP_EVENT_SPAWNED) {
-        if (std::find(m_FieldShips.begin(), m_FieldShips.end(), ship) == m_FieldShips.end())
-            m_FieldShips.push_back(ship);
-    } else if (event == SHIP_EVENT_UNSPAWNED || event == SHIP_EVENT_REMOVED) {
-        m_FieldShips.erase(std::remove(m_FieldShips.begin(), m_FieldShips.end(), ship), m_FieldShips.end());
+    auto add = [ship](std::vector<ShipBase*>& list) {
+        if (std::find(list.begin(), list.end(), ship) == list.end())
+            list.push_back(ship);
+    };
+    auto remove = [ship](std::vector<ShipBase*>& list) {
+        list.erase(std::remove(list.begin(), list.end(), ship), list.end());
+    };
+    if (event == SHIP_EVENT_CREATED) {
+        add(m_WaitingShips);
+    } else if (event == SHIP_EVENT_SPAWNED) {
+        RegisterShipInPlay(ship);
+        add(m_FieldShips);
+        remove(m_WaitingShips);
+    } else if (event == SHIP_EVENT_UNSPAWNED) {
+        remove(m_FieldShips);
+        add(m_WaitingShips);
+        OnEntityRemoved(ship);
+    } else if (event == SHIP_EVENT_REMOVED) {
+        remove(m_FieldShips);
+        remove(m_WaitingShips);
+    }
+    for (CombatEncounter* encounter : std::vector<CombatEncounter*>(m_Encounters)) {
+        if (encounter)
+            encounter->HandleShipState(ship, event);
     }
     // A copy: a listener may leave while it hears the event.
     const std::vector<IShipEventListener*> listeners = m_ShipEventListeners;
     for (IShipEventListener* listener : listeners)
         listener->OnShipEvent(ship, event);
-    if (CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex()))
+    if (CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex())) {
+        if (event == SHIP_EVENT_REMOVED && owner->m_PlayerIndex == m_LocalPlayerIndex && m_pCombatScreen &&
+            !HasCommandShip(m_LocalPlayerIndex))
+            m_pCombatScreen->OnLastCommandShipLost();
         owner->OnShipEvent(ship, event);
+    }
 }
 
 void GameCombatSim::AddShipEventListener(IShipEventListener* listener)

@@ -21,10 +21,14 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+class Actor;
 class AsteroidEdictDB;
+class CombatCommand;
 class EliminationCondition;
 class CombatEncounter;
 class Planet;
@@ -38,6 +42,35 @@ public:
     virtual void OnShipEvent(ShipBase* ship, int32_t event) = 0;
 };
 
+// The battle's UI commands (key bindings and HUD buttons).
+enum CombatUICommand : int32_t {
+    UIC_OPTIONS = 0,
+    UIC_QUIT_GAME = 49,
+    UIC_TAC_TIMECOMPRESS_INC = 53,
+    UIC_TAC_TIMECOMPRESS_DEC = 54,
+    UIC_TAC_PAUSE = 55,
+    UIC_TAC_SINGLE_STEP = 56,
+    UIC_TAC_TOGGLE_SENSORS = 57,
+    UIC_TAC_ALL_STOP = 58,
+    UIC_TAC_TOGGLE_HUD = 67,
+    UIC_TAC_TOGGLE_RESERVES = 68,
+    UIC_TAC_TOGGLE_WEAPONS = 69,
+    UIC_TAC_TOGGLE_CLOAK = 70,
+    UIC_TAC_TOGGLE_AEAUTOFIRE = 71,
+    UIC_TAC_NEXT_SHIP = 72,
+    UIC_TAC_FLEET_RETREAT = 84,
+    UIC_TAC_FLEET_NORMAL = 85,
+    UIC_TAC_FLEET_STANDOFF = 86,
+    UIC_TAC_FLEET_CLOSE_TO_ATTACK = 87,
+    UIC_TAC_FLEET_PURSUE = 88,
+    UIC_TAC_TOGGLE_FLEET_HOLD_FIRE = 89,
+};
+
+struct CombatUICommandState {
+    bool m_bEnabled = false;
+    bool m_bOn = false;
+};
+
 class GameCombatSim : public CombatSim,
                       public EndConditionHost,
                       public PlayerOptionSink,
@@ -46,6 +79,8 @@ public:
     static constexpr int32_t kMaxPlayers = 14;
     static constexpr int32_t kRelationEntries = kMaxPlayers * (kMaxPlayers - 1) / 2;
     static constexpr int32_t kEncounterKinds = 17;
+    static constexpr size_t kMaxKilledPerFrame = 200;
+    static constexpr int32_t kLazyChecksPerFrame = 5;
     static constexpr float kFieldHalfSize = 10000.0f;
     static constexpr float kNodePointDistance = 10000.0f;
     static constexpr uint32_t kStarPainterValue = 62;
@@ -72,7 +107,11 @@ public:
     static GameCombatSim* GetInstance() { return s_pInstance; }
 
     // CombatSim.
+    // The battle's frame: players, deaths, section losses, visibility (after
+    // the world's clock moved, before its thinks and dynamics) ...
     void OnPreUpdate() override;
+    // ... then lazy checks and the first-step hand-over after the world's step.
+    void OnPostUpdate() override;
     void OnEnvironmentLoaded() override;
     // Forgets the battle's own references to an entity that went.
     void OnEntityDestroyed(EntityBase* formerAddress) override;
@@ -86,8 +125,77 @@ public:
     // 0 when either is -1 (or outside the players), 2 for the same player,
     // else the stored relation of the pair.
     int32_t GetRelation(int32_t a, int32_t b) const;
-    bool CanDamage(int32_t attacker, int32_t victim, uint32_t flags) const;
+    // True for damage flag 0x10 or when either is -1; false for the same
+    // player; else whether the pair's relation is below non-aggression.
+    bool IsHostile(int32_t a, int32_t b, uint32_t flags) const;
     int32_t GetRelationEntry(int32_t index) const { return m_Relations[static_cast<size_t>(index)]; }
+    // A hit on an ally: the betrayer becomes the enemy of the betrayed and of
+    // every other player.
+    void Betrayal(int32_t betrayer, int32_t betrayed);
+
+    // Commands, as the lockstep client applies them.
+    void ExecuteCommand(CombatCommand& command);
+
+    // Time bounds the encounters ask for while they are set up; the battle's
+    // time limit is held between them at the end of construction.
+    void RequireMinTime(float seconds);
+    void RequireMaxTime(float seconds);
+
+    // Encounter table: one slot per kind, further encounters appended.
+    void AddEncounter(CombatEncounter* encounter);
+    void RemoveEncounter(CombatEncounter* encounter);
+    CombatEncounter* GetEncounter(int32_t index) const { return GetEncounterEntity(index); }
+    void GetEncounters(std::vector<CombatEncounter*>& out) const;
+    void NotifyEncounters(int32_t event, int32_t a, int32_t b);
+
+    // Registries.
+    // An actor whose health ran out this frame reaches its death step in the
+    // next update (at most kMaxKilledPerFrame a frame; the rest wait).
+    void QueueKilledActor(Actor* actor);
+    size_t GetKilledQueueSize() const { return m_KilledActors.size(); }
+    void QueueSectionDestroyed(ShipBase* ship, int32_t section);
+    // Actors the awareness and warning checks visit a few at a time.
+    void AddLazyEntity(Actor* actor);
+    void OnEntityRemoved(EntityBase* entity);
+    const std::set<uint32_t>& GetLazyEntities() const { return m_LazyEntities; }
+    // The id the next check visits (0 at the end of the set).
+    uint32_t GetNextLazyId() const;
+    uint32_t GetLazyChecksRun() const { return m_LazyChecksRun; }
+    void RegisterShipInPlay(ShipBase* ship);
+    void GetShipsInPlay(std::vector<int32_t>& out) const { out = m_ShipsInPlay; }
+    const std::vector<ShipBase*>& GetWaitingShips() const { return m_WaitingShips; }
+    bool HasCommandShip(int32_t player) const;
+    // Resolves a network id to a battle actor (null when gone).
+    Actor* FindActor(uint32_t id);
+
+    // Battle results.
+    void NotePlanetDamaged() { m_PlanetDamageTime = GetTime(); }
+    void AddPrisonersTaken(int32_t n) { m_PrisonersTaken += n; }
+    void OnReserveAdded(ShipBase* ship);
+    void OnActorOwnerChanging(Actor* actor);
+    void OnActorOwnerChanged(Actor* actor);
+
+    // Network notices.
+    static void LogPlayerResponding(int32_t playerNumber, bool responding);
+    static void LogServerResponding(bool responding);
+
+    // Frame state.
+    bool IsPaused() const { return m_bPaused; }
+    void SetPaused(bool paused) { m_bPaused = paused; }
+    void DumpPlayers() const;
+    void SetSingleStep(bool on) { m_bSingleStep = on; }
+    bool IsSingleStepRequested() const { return m_bSingleStep; }
+
+    // UI commands 0, 49 and 53 to 89; false for an id the battle does not handle.
+    bool OnUICommand(int32_t id);
+    // Leaves the state untouched for an id the battle does not handle.
+    void GetUICommandState(int32_t id, CombatUICommandState& state) const;
+    // Time compression 0 to 3 ("1x", "2x", "4x", "8x").
+    int32_t GetTimeCompression() const { return m_TimeCompression; }
+    static const char* TimeCompressionName(int32_t level);
+    // While paused the screen's view keeps moving (the running battle's own
+    // step updates it otherwise).
+    void UpdatePausedView(float dt);
 
     // Ships.
     // Keeps the battle's ship lists, then tells the listeners and the
@@ -139,8 +247,8 @@ public:
     std::vector<int32_t> GetShipsPresent() const override { return {}; }
     bool FindShip(const StarShip& ship, bool removed, BattleShipState& out) const override { return false; }
     void GetTechnologyStatistics(CombatDescriptor& out) const override {}
-    float GetPlanetDamageTime() const override { return 0.0f; }
-    int32_t GetPlanetDamageTotal() const override { return 0; }
+    float GetPlanetDamageTime() const override { return m_PlanetDamageTime; }
+    int32_t GetPlanetDamageTotal() const override { return m_PrisonersTaken; }
     float GetElapsedTime() const override { return GetTime(); }
     std::vector<BoardingGroup> GetUndockedShuttles() const override { return {}; }
     std::vector<BoardingGroup> GetPlanetAwayGroups() const override { return {}; }
@@ -170,6 +278,12 @@ private:
     void AddReserves(const CombatLaunchParams& launch);
     static bool SameDesign(const ShipLaunchParams& a, const ShipLaunchParams& b);
 
+    void ServeKilledActors();
+    void RunLazyChecks();
+    void LazyCheck(Actor& actor);
+    // Submits a command the battle issues for the local player.
+    void SubmitLocal(NetMessage& command);
+
     static GameCombatSim* s_pInstance;
 
     std::unique_ptr<EliminationCondition> m_pElimination;
@@ -193,6 +307,18 @@ private:
     std::vector<CombatEncounter*> m_Encounters;
     std::unique_ptr<AsteroidEdictDB> m_pAsteroidDefinitions;
     std::vector<ShipBase*> m_FieldShips;
+    std::vector<ShipBase*> m_WaitingShips;
+    std::vector<uint32_t> m_KilledActors;
+    std::vector<std::pair<uint32_t, int32_t>> m_LostSections;
+    std::set<uint32_t> m_LazyEntities;
+    // The id the next lazy check visits; 0 stands for the start of the set.
+    uint32_t m_LazyCursor = 0;
+    uint32_t m_LazyChecksRun = 0;
+    std::vector<int32_t> m_ShipsInPlay;
+    float m_PlanetDamageTime = 0.0f;
+    int32_t m_PrisonersTaken = 0;
+    bool m_bFirstStep = true;
+    int32_t m_TimeCompression = 0;
     std::vector<IShipEventListener*> m_ShipEventListeners;
     std::vector<EntityBase*> m_Terrain;
     Planet* m_pPlanet = nullptr;

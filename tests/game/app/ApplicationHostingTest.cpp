@@ -10,6 +10,7 @@
 #include "engine/core/ScriptState.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/app/Application.h"
+#include "engine/core/app/FrameClock.h"
 #include "engine/net/NetResult.h"
 #include "engine/net/NetworkConfig.h"
 #include "engine/net/NetworkService.h"
@@ -21,6 +22,7 @@
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
@@ -405,6 +407,43 @@ public:
     void Save(IDataStream&) override {}
 };
 DEFINE_NET_MESSAGE_TYPE(TestCombatCommand, SENDER_ANY_CLIENT)
+
+// The application's clock in milliseconds, as the test sets it.
+uint64_t g_TestTicks = 0;
+uint64_t TestTicks()
+{
+    return g_TestTicks;
+}
+
+TEST_F(ApplicationHostingTest, AThrottledCombatCommandIsNeverIssuedNorSent)
+{
+    CombatLaunchRequest request;
+    request.m_Flags = 0x1 | 0x8 | 0x10;
+    m_Application.SetCombatGameFactory(std::make_unique<StandInFactory>());
+    ASSERT_TRUE(m_Application.HostCombatGame(0, request, 1.0f));
+    g_TestTicks = 0;
+    m_Application.SetFrameClock(std::make_unique<FrameClock>(&TestTicks, 1000.0));
+    std::vector<bool> sent;
+    const std::string logged = qvtest::Logged([&] {
+        SetConsoleVerbosity(4);
+        for (uint64_t ms : {10000u, 10050u, 10100u, 10150u, 10350u}) {
+            g_TestTicks = ms;
+            m_Application.GetFrameClock()->Tick();
+            CombatCommandShipManeuver roll;
+            roll.m_Maneuver = 1;
+            sent.push_back(m_Application.SubmitCombatCommand(roll, false));
+        }
+    });
+    EXPECT_EQ(sent, (std::vector<bool>{true, true, true, false, true}));
+    EXPECT_NE(logged.find("Throttling combat commands.  Dropping CombatCommandShipManeuver, 0.05"),
+              std::string::npos)
+        << logged;
+    size_t issued = 0;
+    for (size_t at = logged.find("Begin ship maneuver: roll_right\n"); at != std::string::npos;
+         at = logged.find("Begin ship maneuver: roll_right\n", at + 1))
+        ++issued;
+    EXPECT_EQ(issued, 4u) << "the dropped command's issue hook never ran";
+}
 
 TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcessBattleIsNeverChecked)
 {

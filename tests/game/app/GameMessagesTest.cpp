@@ -2,6 +2,8 @@
 
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetMessage.h"
+#include "game/combat/session/CombatPlayerCommands.h"
+#include "game/combat/session/CombatShipCommands.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/model/SlotDataMessages.h"
@@ -11,8 +13,9 @@
 
 namespace {
 
-// The game's one registration gives the strategy family its ids behind the
-// battle families' places, which placeholders hold until those classes exist.
+// The game's one registration gives the battle's commands the first ids and
+// the strategy family its ids behind the battle's network messages, whose
+// places placeholders hold until those classes exist.
 TEST(GameMessages, StrategyMessagesTakeTheirIdsBehindTheBattleFamilies)
 {
     RegisterGameMessages();
@@ -22,7 +25,13 @@ TEST(GameMessages, StrategyMessagesTakeTheirIdsBehindTheBattleFamilies)
     EXPECT_EQ(SNMJoin::s_Type.m_TypeID, 44);
     EXPECT_EQ(SNMEndTurn::s_Type.m_TypeID, 68);
     EXPECT_EQ(SNMGenericEvent::s_Type.m_TypeID, 87);
-    for (int32_t id = 0; id < 30; ++id)
+    EXPECT_EQ(CombatCommandSetPlayerAI::s_Type.m_TypeID, 0);
+    EXPECT_EQ(CombatCommandFleetSetStance::s_Type.m_TypeID, 2);
+    EXPECT_EQ(CombatCommandShipManeuver::s_Type.m_TypeID, 18);
+    EXPECT_EQ(CombatCommandSetAEAutoFire::s_Type.m_TypeID, 21);
+    for (int32_t id = 0; id < 22; ++id)
+        EXPECT_FALSE(IsPlaceholderMessage(id)) << GetWireMessageName(id);
+    for (int32_t id = 22; id < 30; ++id)
         EXPECT_TRUE(IsPlaceholderMessage(id)) << id;
     for (int32_t id = 30; id < 88; ++id)
         EXPECT_FALSE(IsPlaceholderMessage(id)) << GetWireMessageName(id);

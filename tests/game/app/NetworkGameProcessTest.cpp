@@ -30,6 +30,7 @@
 #include "engine/net/NetworkService.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/StrategyAIRunner.h"
+#include "game/app/GameMessages.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/PlayerSlotList.h"
@@ -568,7 +569,7 @@ protected:
     {
         // Loaded before the fork, so each process has the same definitions.
         ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-        modeltest::RegisterStrategyMessagesOnce();
+        RegisterGameMessages();
         // The turn timers run on the high-resolution clock, as the application starts it.
         ASSERT_TRUE(InitTimers());
         m_Verbosity = GetConsoleVerbosity();

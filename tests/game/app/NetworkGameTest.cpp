@@ -23,6 +23,7 @@
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/MessageDialog.h"
 #include "game/app/BattleResultCollector.h"
+#include "game/app/GameMessages.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/ClientUI.h"
@@ -121,7 +122,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
-        modeltest::RegisterStrategyMessagesOnce();
+        RegisterGameMessages();
         FileSystem::Shutdown();
         FileSystem::Initialise({m_Dir.Path().string(), qvtest::DataDir().string()});
         m_Verbosity = GetConsoleVerbosity();

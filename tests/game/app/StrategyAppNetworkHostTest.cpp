@@ -13,6 +13,7 @@
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/SenderRule.h"
 #include "engine/net/SyncServer.h"
+#include "game/app/GameMessages.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
 #include "game/defs/SpeciesInfo.h"
@@ -82,7 +83,7 @@ class NetworkHostFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        modeltest::RegisterStrategyMessagesOnce();
+        RegisterGameMessages();
         FileSystem::Shutdown();
         FileSystem::Initialise({".", qvtest::DataDir().string()});
         SpeciesInfo::Init();

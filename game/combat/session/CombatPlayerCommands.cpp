@@ -1,0 +1,126 @@
+#include "game/combat/session/CombatPlayerCommands.h"
+
+#include "engine/core/FieldWalk.h"
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatSessionLinks.h"
+#include "game/combat/session/GameCombatSim.h"
+
+DEFINE_NET_MESSAGE_TYPE(CombatCommandNull, SENDER_ANY_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(CombatCommandSetPlayerAI, SENDER_HOST)
+DEFINE_NET_MESSAGE_TYPE(CombatCommandFleetSetStance, SENDER_PLAYER_OWNER)
+DEFINE_NET_MESSAGE_TYPE(CombatCommandFleetSetHoldFire, SENDER_PLAYER_OWNER)
+DEFINE_NET_MESSAGE_TYPE(CombatCommandSetAEAutoFire, SENDER_PLAYER_OWNER)
+DEFINE_NET_MESSAGE_TYPE(CombatCommandPickReserve, SENDER_PLAYER_OWNER)
+DEFINE_NET_MESSAGE_TYPE(CombatCommandMoveReserves, SENDER_PLAYER_OWNER)
+
+template <class F> void CombatCommandSetPlayerAI::Fields(F& f)
+{
+    f.Int(nullptr, m_Player);
+    f.Bool(nullptr, m_bOn);
+}
+DEFINE_FIELD_SAVE_LOAD(CombatCommandSetPlayerAI)
+
+void CombatCommandSetPlayerAI::Execute(GameCombatSim& battle)
+{
+    if (CombatPlayer* player = battle.GetPlayer(m_Player)) {
+        if (player->IsAI() != m_bOn)
+            player->SetAI(m_bOn);
+    }
+}
+
+template <class F> void CombatCommandFleetSetStance::Fields(F& f)
+{
+    f.Int(nullptr, m_Player);
+    f.Int(nullptr, m_Stance);
+}
+DEFINE_FIELD_SAVE_LOAD(CombatCommandFleetSetStance)
+
+void CombatCommandFleetSetStance::OnIssued()
+{
+    GameCombatSim* battle = GameCombatSim::GetInstance();
+    if (!battle)
+        return;
+    if (ICombatScreen* screen = battle->GetCombatScreen())
+        screen->ShowFleetStance(m_Stance);
+    if (!battle->GetPlayer(m_Player))
+        return;
+    for (const std::vector<ShipBase*>* list : {&battle->GetFieldShips(), &battle->GetWaitingShips()}) {
+        for (ShipBase* ship : *list) {
+            if (ship->IsShip() && ship->GetPlayerIndex() == m_Player)
+                ship->m_DisplayedStance = m_Stance;
+        }
+    }
+}
+
+void CombatCommandFleetSetStance::Execute(GameCombatSim& battle)
+{
+    if (CombatPlayer* player = battle.GetPlayer(m_Player))
+        player->SetFleetStance(m_Stance);
+}
+
+template <class F> void CombatCommandFleetSetHoldFire::Fields(F& f)
+{
+    f.Int(nullptr, m_Player);
+    f.Bool(nullptr, m_bHold);
+}
+DEFINE_FIELD_SAVE_LOAD(CombatCommandFleetSetHoldFire)
+
+void CombatCommandFleetSetHoldFire::OnIssued()
+{
+    GameCombatSim* battle = GameCombatSim::GetInstance();
+    CombatPlayer* player = battle ? battle->GetPlayer(m_Player) : nullptr;
+    if (!player)
+        return;
+    for (ShipBase* ship : player->m_Ships) {
+        if (ship->IsMonitor())
+            continue;
+        for (int group = 0; group < ShipBase::kSectionCount; ++group)
+            ship->SetGroupHoldFire(group, m_bHold);
+    }
+}
+
+void CombatCommandFleetSetHoldFire::Execute(GameCombatSim& battle)
+{
+    if (CombatPlayer* player = battle.GetPlayer(m_Player))
+        player->SetHoldFire(m_bHold);
+}
+
+template <class F> void CombatCommandSetAEAutoFire::Fields(F& f)
+{
+    f.Int(nullptr, m_Player);
+    f.Bool(nullptr, m_bOn);
+}
+DEFINE_FIELD_SAVE_LOAD(CombatCommandSetAEAutoFire)
+
+void CombatCommandSetAEAutoFire::Execute(GameCombatSim& battle)
+{
+    if (CombatPlayer* player = battle.GetPlayer(m_Player))
+        player->m_bAEAutoFire = m_bOn;
+}
+
+template <class F> void CombatCommandPickReserve::Fields(F& f)
+{
+    f.Int(nullptr, m_Player);
+    f.Int(nullptr, m_ReserveId);
+}
+DEFINE_FIELD_SAVE_LOAD(CombatCommandPickReserve)
+
+void CombatCommandPickReserve::Execute(GameCombatSim& battle)
+{
+    // A battle without its reserves object leaves the order unserved.
+}
+
+template <class F> void CombatCommandMoveReserves::Fields(F& f)
+{
+    f.Int(nullptr, m_Player);
+    f.Int(nullptr, m_AnchorId);
+    PlainListField ids(m_ReserveIds);
+    f.Object(nullptr, ids);
+}
+DEFINE_FIELD_SAVE_LOAD(CombatCommandMoveReserves)
+
+void CombatCommandMoveReserves::Execute(GameCombatSim& battle)
+{
+    // As PickReserve: nothing without the battle's reserves object.
+}

@@ -1,0 +1,348 @@
+// The battle's own state: relations and betrayal, the time bounds the
+// encounters ask for, the encounter table, the ship lists and registries,
+// the killed-actor queue and the lazy checks of its frame.
+#include "game/combat/session/GameCombatSim.h"
+
+#include "engine/core/FileSystem.h"
+#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatPlayerCommands.h"
+#include "game/combat/session/CombatSessionLinks.h"
+#include "game/combat/session/TimeLimitCondition.h"
+
+#include "BattleTestSupport.h"
+#include "StringTableSuite.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace battlestatetest {
+
+using battletest::FieldShip;
+using battletest::LogCapture;
+using battletest::MakeLaunch;
+using battletest::MakePlayer;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class BattleStateTest : public qvtest::StringTableSuite {
+protected:
+    void SetUp() override
+    {
+        m_pDir = std::make_unique<qvtest::ScopedTempDir>();
+        FileSystem::Shutdown();
+        FileSystem::Initialise({".", qvtest::DataDir().string()});
+    }
+    void TearDown() override
+    {
+        SetCombatEncounterMaker(nullptr);
+        FileSystem::Shutdown();
+        FileSystem::Initialise({qvtest::DataDir().string()});
+        m_pDir.reset();
+    }
+
+    std::unique_ptr<qvtest::ScopedTempDir> m_pDir;
+};
+
+TEST_F(BattleStateTest, RelationsHostilityAndBetrayal)
+{
+    CombatLaunchParams launch = MakeLaunch();
+    launch.m_Players.push_back(MakePlayer("Eske", 15, PlayerLaunchParams::kRoleAttacker, 0));
+    launch.m_Players.push_back(MakePlayer("Fenn", 16, PlayerLaunchParams::kRoleAttacker, 0));
+    launch.m_RelationSize = 6;
+    launch.m_RelationCount = 15;
+    launch.m_Relations.assign(15, 2);
+    launch.m_Relations[11] = 1;
+    GameCombatSim battle(launch, 0);
+    EXPECT_EQ(battle.GetRelation(1, 5), 1) << "index 1 + 5*4/2 = 11";
+    EXPECT_EQ(battle.GetRelation(5, 1), 1);
+    EXPECT_EQ(battle.GetRelation(3, 3), 2);
+    EXPECT_EQ(battle.GetRelation(-1, 0), 0);
+    EXPECT_FALSE(battle.IsHostile(0, 1, 0));
+    EXPECT_FALSE(battle.IsHostile(3, 3, 0));
+    EXPECT_TRUE(battle.IsHostile(3, 3, 0x10)) << "the damage flag makes even one's own hostile";
+    EXPECT_TRUE(battle.IsHostile(-1, 2, 0));
+
+    LogCapture log(2);
+    battle.Betrayal(0, 1);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Betrayal: Player 1 has betrayed allied player 2.\n"), std::string::npos);
+    EXPECT_NE(text.find("Betrayal: Player 3 is now an enemy of player 2's betrayer.\n"), std::string::npos);
+    EXPECT_EQ(Count(text, "is now an enemy"), 4u) << "every other of the six players";
+    for (int32_t other = 1; other < 6; ++other)
+        EXPECT_EQ(battle.GetRelation(0, other), 0) << other;
+    EXPECT_EQ(battle.GetRelation(1, 2), 2) << "the others keep their relations";
+}
+
+TEST_F(BattleStateTest, BetrayalAmongFourMakesTheBetrayerEveryonesEnemy)
+{
+    CombatLaunchParams launch = MakeLaunch();
+    launch.m_Relations.assign(6, 2);
+    GameCombatSim battle(launch, 0);
+    LogCapture log(2);
+    battle.Betrayal(0, 1);
+    EXPECT_EQ(battle.GetRelation(0, 1), 0);
+    EXPECT_EQ(battle.GetRelation(0, 2), 0);
+    EXPECT_EQ(battle.GetRelation(0, 3), 0);
+    EXPECT_EQ(battle.GetRelation(1, 2), 2);
+    EXPECT_EQ(Count(log.Text(), "is now an enemy"), 2u);
+}
+
+void AskForTimes(GameCombatSim& battle, const CombatEncounterRecord&, const std::vector<ShipLaunchParams>&)
+{
+    battle.RequireMaxTime(60.0f);
+    battle.RequireMinTime(120.0f);
+}
+
+TEST_F(BattleStateTest, TheEncountersTimeBoundsHoldTheBattlesTimeLimit)
+{
+    qvtest::WriteFile("timed.combat", "EndCondition\n{\n  time 300\n}\n");
+    CombatLaunchParams launch = MakeLaunch("timed.combat");
+    CombatEncounterRecord record;
+    record.m_KindMask = 1;
+    launch.SetEncounter(record);
+    SetCombatEncounterMaker(&AskForTimes);
+    GameCombatSim battle(launch, 0);
+    EXPECT_EQ(battle.GetMinTimeLimit(), 120.0f);
+    EXPECT_EQ(battle.GetMaxTimeLimit(), 120.0f);
+    ASSERT_NE(battle.GetTimeLimit(), nullptr);
+    EXPECT_EQ(battle.GetTimeLimit()->GetLimit(), 120.0f);
+    battle.RequireMaxTime(100.0f);
+    EXPECT_EQ(battle.GetMinTimeLimit(), 100.0f);
+}
+
+class KindEncounter : public CombatEncounter {
+public:
+    void HandleEvent(int32_t event, int32_t a, int32_t b) override { m_Events.push_back(event); }
+    void HandleShipState(ShipBase*, int32_t state) override { m_States.push_back(state); }
+    std::vector<int32_t> m_Events;
+    std::vector<int32_t> m_States;
+};
+
+TEST_F(BattleStateTest, EncounterTableAndShipStates)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    KindEncounter first;
+    KindEncounter second;
+    KindEncounter odd;
+    first.SetKind(3);
+    second.SetKind(3);
+    odd.SetKind(40);
+    LogCapture log(2);
+    battle.AddEncounter(&first);
+    battle.AddEncounter(&second);
+    battle.AddEncounter(&odd);
+    EXPECT_NE(log.Text().find("GameCombatSim: A encounter 3("), std::string::npos);
+    EXPECT_NE(log.Text().find("GameCombatSim: Encounter added with invalid ID (40).\n"), std::string::npos);
+    EXPECT_EQ(battle.GetEncounter(3), &first);
+    std::vector<CombatEncounter*> all;
+    battle.GetEncounters(all);
+    EXPECT_EQ(all, (std::vector<CombatEncounter*>{&first, &second, &odd}));
+    battle.NotifyEncounters(9, 1, 2);
+    EXPECT_EQ(odd.m_Events, std::vector<int32_t>{9});
+
+    ShipBase* ship = FieldShip(battle, 0, 1);
+    ship->m_StrategyId = 77;
+    EXPECT_EQ(first.m_States, (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_EQ(battle.GetFieldShips().size(), 1u);
+    EXPECT_TRUE(battle.GetWaitingShips().empty());
+    ship->Unspawn();
+    EXPECT_TRUE(battle.GetFieldShips().empty());
+    EXPECT_EQ(battle.GetWaitingShips().size(), 1u);
+    ship->Spawn();
+    std::vector<int32_t> inPlay;
+    battle.GetShipsInPlay(inPlay);
+    EXPECT_EQ(inPlay, (std::vector<int32_t>{0, 77})) << "sorted, each strategy id once";
+    battle.RemoveEncounter(&first);
+    battle.RemoveEncounter(&second);
+    battle.RemoveEncounter(&odd);
+    EXPECT_EQ(battle.GetEncounter(3), nullptr);
+
+    battle.NotePlanetDamaged();
+    battle.AddPrisonersTaken(40);
+    battle.AddPrisonersTaken(2);
+    EXPECT_EQ(battle.GetPlanetDamageTotal(), 42);
+}
+
+TEST_F(BattleStateTest, KilledActorsBeyondTwoHundredReachTheirDeathStepNextFrame)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 250; ++i)
+        actors.push_back(static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, 0)));
+    for (Actor* actor : actors)
+        battle.QueueKilledActor(actor);
+    battle.Update(kFrame, true);
+    int dead = 0;
+    for (Actor* actor : actors)
+        dead += actor->IsDead() ? 1 : 0;
+    EXPECT_EQ(dead, 200);
+    EXPECT_TRUE(actors[199]->IsDead());
+    EXPECT_FALSE(actors[200]->IsDead());
+    battle.Update(kFrame, true);
+    for (Actor* actor : actors)
+        EXPECT_TRUE(actor->IsDead());
+    EXPECT_EQ(battle.GetKilledQueueSize(), 0u);
+}
+
+TEST_F(BattleStateTest, LazyChecksWalkTheSetFiveAFrameAndWrap)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 12; ++i) {
+        ShipBase* ship = FieldShip(battle, 2, 0);
+        ship->SetPosition(Vec3{static_cast<float>(i), 0.0f, 0.0f});
+        battle.AddLazyEntity(ship);
+        ids.push_back(ship->GetID());
+    }
+    battle.Update(kFrame, true);
+    battle.Update(kFrame, true);
+    EXPECT_EQ(battle.GetNextLazyId(), ids[10]);
+    battle.Update(kFrame, true);
+    EXPECT_EQ(battle.GetLazyChecksRun(), 15u);
+    EXPECT_EQ(battle.GetNextLazyId(), ids[3]) << "the 13th check visited the first again";
+    EXPECT_TRUE(battle.GetPlayer(0)->m_bEnemySensed) << "a hostile player saw the ships";
+    EXPECT_FALSE(battle.GetPlayer(2)->m_bEnemySensed);
+
+    // The ship under the cursor leaves: the cursor moves to the next id.
+    ShipBase* current = static_cast<ShipBase*>(battle.FindActor(ids[3]));
+    battle.DestroyEntity(current);
+    EXPECT_EQ(battle.GetNextLazyId(), ids[4]);
+    EXPECT_EQ(battle.GetLazyEntities().size(), 11u);
+}
+
+TEST_F(BattleStateTest, AnIdThatNoLongerResolvesLeavesTheSetAndTheWalkGoesOn)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    auto* first = static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, 0));
+    ShipBase* ship = FieldShip(battle, 2, 0);
+    battle.AddLazyEntity(first);
+    battle.AddLazyEntity(ship);
+    // Gone without the battle hearing of it.
+    battle.DestroyEntity(first);
+    battle.Update(kFrame, true);
+    EXPECT_EQ(battle.GetLazyEntities().size(), 1u);
+    EXPECT_EQ(battle.GetLazyChecksRun(), 1u) << "the live ship was still checked";
+    battle.Update(kFrame, true);
+    EXPECT_EQ(battle.GetLazyChecksRun(), 2u);
+}
+
+class ViewScreen : public ICombatScreen {
+public:
+    void UpdateView(float dt) override { ++m_Updates; }
+    int32_t GetView() const override { return m_View; }
+    void SetView(int32_t view) override { m_View = view; }
+    void OnUICommand(int32_t id) override { m_Commands.push_back(id); }
+    void OnLastCommandShipLost() override { ++m_CommandShipsLost; }
+    int32_t m_View = 0;
+    int m_CommandShipsLost = 0;
+    int m_Updates = 0;
+    std::vector<int32_t> m_Commands;
+};
+
+class HotKeyLinks : public ICombatSessionLinks {
+public:
+    std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string&) override
+    {
+        auto screen = std::make_unique<ViewScreen>();
+        m_pScreen = screen.get();
+        return screen;
+    }
+    bool SubmitCombatCommand(NetMessage& command, bool force) override
+    {
+        BitStream out;
+        WriteNetMessage(out, command);
+        m_Sent.emplace_back(out.GetData(), out.GetData() + out.GetSize());
+        return true;
+    }
+    ViewScreen* m_pScreen = nullptr;
+    std::vector<std::vector<uint8_t>> m_Sent;
+};
+
+TEST_F(BattleStateTest, UICommandsStepTheBattlesOwnStateAndIssueFleetOrders)
+{
+    HotKeyLinks links;
+    SetCombatSessionLinks(&links);
+    {
+        GameCombatSim battle(MakeLaunch(), 1);
+        ASSERT_NE(links.m_pScreen, nullptr);
+        LogCapture log(2);
+        for (int i = 0; i < 4; ++i)
+            battle.OnUICommand(UIC_TAC_TIMECOMPRESS_INC);
+        EXPECT_EQ(battle.GetTimeCompression(), 3);
+        EXPECT_EQ(Count(log.Text(), "Time compression: "), 3u);
+        EXPECT_NE(log.Text().find("Time compression: 8x\n"), std::string::npos);
+        for (int i = 0; i < 4; ++i)
+            battle.OnUICommand(UIC_TAC_TIMECOMPRESS_DEC);
+        EXPECT_EQ(battle.GetTimeCompression(), 0);
+
+        CombatUICommandState state;
+        battle.GetUICommandState(UIC_TAC_SINGLE_STEP, state);
+        EXPECT_FALSE(state.m_bEnabled);
+        battle.OnUICommand(UIC_TAC_PAUSE);
+        EXPECT_TRUE(battle.IsPaused());
+        battle.GetUICommandState(UIC_TAC_SINGLE_STEP, state);
+        EXPECT_TRUE(state.m_bEnabled);
+        battle.GetUICommandState(UIC_TAC_PAUSE, state);
+        EXPECT_TRUE(state.m_bOn);
+        battle.UpdatePausedView(kFrame);
+        battle.Update(kFrame, true);
+        EXPECT_EQ(links.m_pScreen->m_Updates, 1) << "paused: the view moves through UpdatePausedView only";
+        battle.OnUICommand(UIC_TAC_PAUSE);
+        battle.UpdatePausedView(kFrame);
+        battle.Update(kFrame, true);
+        EXPECT_EQ(links.m_pScreen->m_Updates, 2);
+
+        battle.OnUICommand(UIC_TAC_TOGGLE_SENSORS);
+        EXPECT_EQ(links.m_pScreen->m_View, 1);
+        battle.OnUICommand(UIC_TAC_TOGGLE_SENSORS);
+        EXPECT_EQ(links.m_pScreen->m_View, 2);
+        battle.OnUICommand(UIC_TAC_ALL_STOP);
+        EXPECT_EQ(links.m_pScreen->m_Commands, std::vector<int32_t>{UIC_TAC_ALL_STOP});
+        EXPECT_FALSE(battle.OnUICommand(50)) << "the strategy layer's ids are not the battle's";
+
+        battle.OnUICommand(UIC_TAC_FLEET_CLOSE_TO_ATTACK);
+        battle.OnUICommand(UIC_TAC_TOGGLE_FLEET_HOLD_FIRE);
+        CombatCommandFleetSetStance stance(1, STANCE_AGGRESSIVE);
+        CombatCommandFleetSetHoldFire hold(1, true);
+        ASSERT_EQ(links.m_Sent.size(), 2u);
+        BitStream a;
+        WriteNetMessage(a, stance);
+        BitStream b;
+        WriteNetMessage(b, hold);
+        EXPECT_EQ(links.m_Sent[0], std::vector<uint8_t>(a.GetData(), a.GetData() + a.GetSize()));
+        EXPECT_EQ(links.m_Sent[1], std::vector<uint8_t>(b.GetData(), b.GetData() + b.GetSize()));
+
+        // The local player's command ships go one by one; the screen hears of the last.
+        ShipBase* flagship = FieldShip(battle, 1, 2, 18);
+        ShipBase* second = FieldShip(battle, 1, 2, 14);
+        EXPECT_TRUE(battle.HasCommandShip(1));
+        battle.DestroyEntity(flagship);
+        EXPECT_EQ(links.m_pScreen->m_CommandShipsLost, 0);
+        battle.DestroyEntity(second);
+        EXPECT_EQ(links.m_pScreen->m_CommandShipsLost, 1);
+        EXPECT_FALSE(battle.HasCommandShip(1));
+    }
+    CombatLaunchParams nodeSpace = MakeLaunch();
+    nodeSpace.m_bNodeSpace = true;
+    {
+        GameCombatSim battle(nodeSpace, 1);
+        CombatUICommandState state;
+        battle.GetUICommandState(UIC_TAC_TOGGLE_SENSORS, state);
+        EXPECT_FALSE(state.m_bEnabled) << "launch flag bit 2";
+    }
+    SetCombatSessionLinks(nullptr);
+}
+
+} // namespace battlestatetest

@@ -1,0 +1,428 @@
+// The battle's commands on the wire (their pinned bytes, every class's round
+// trip, cut and overlong bodies dropped), their execution on a real battle
+// (fleet stance, waypoints and formations, the host's ship-owner check) and
+// two processes running one battle from one command stream in lockstep.
+#include "game/combat/session/CombatCommand.h"
+
+#include "engine/net/BitStream.h"
+#include "engine/net/MessageRegistration.h"
+#include "engine/net/SyncMessages.h"
+#include "game/combat/session/CombatPlayerCommands.h"
+#include "game/combat/session/CombatShipCommands.h"
+#include "game/combat/session/Formation.h"
+
+#include "BattleTestSupport.h"
+#include "StringTableSuite.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace commandtest {
+
+using battletest::FieldShip;
+using battletest::LogCapture;
+using battletest::MakeLaunch;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+void RegisterCommandsOnce()
+{
+    static const bool s_Done = [] {
+        OfferCombatCommands();
+        RegisterAllMessages();
+        return true;
+    }();
+    (void)s_Done;
+}
+
+std::vector<uint8_t> BytesOf(BitStream& stream)
+{
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+std::vector<uint8_t> WireBytes(NetMessage& message)
+{
+    BitStream out;
+    WriteNetMessage(out, message);
+    return BytesOf(out);
+}
+
+NetMessagePtr ReadBack(const std::vector<uint8_t>& bytes)
+{
+    BitStream in(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+    return ReadNetMessage(in);
+}
+
+// One command of every class with values other than its defaults; ship ids
+// from the list given (repeated as needed).
+std::vector<NetMessagePtr> EveryCommand(const std::vector<int32_t>& ships, int32_t player, int32_t round)
+{
+    std::vector<NetMessagePtr> all;
+    auto add = [&](CombatCommand* command) { all.emplace_back(command); };
+    add(new CombatCommandSetPlayerAI(player, round % 2 == 0));
+    add(new CombatCommandNull());
+    add(new CombatCommandFleetSetStance(player, round % 6));
+    auto* stance = new CombatCommandShipSetStance();
+    stance->m_Ships = ships;
+    stance->m_Stance = (round + 1) % 6;
+    add(stance);
+    auto* waypoint = new CombatCommandShipSetWaypoint();
+    for (size_t i = 0; i < ships.size(); ++i)
+        waypoint->m_Slots.push_back({ships[i], 100.0f * static_cast<float>(i + round), -50.0f});
+    waypoint->m_Facing = Quat{0.0f, 0.0f, 0.6f, 0.8f};
+    waypoint->m_Offsets = {{10.0f, 0.0f}, {-10.0f, 5.0f}};
+    waypoint->m_bFlag = round % 2 == 1;
+    add(waypoint);
+    auto* attack = new CombatCommandShipAttack();
+    for (int32_t id : ships)
+        attack->m_Attackers.push_back({id, WeaponBankMask{{3u, 1u, 0u}}});
+    attack->m_TargetId = ships.empty() ? 0 : ships.back() + 1;
+    attack->m_Offset = Vec3{1.0f, 2.0f, 3.0f};
+    attack->m_Value = 0.5f;
+    attack->m_TargetFlags = 3;
+    add(attack);
+    auto* stop = new CombatCommandShipAllStop();
+    stop->m_Ships = ships;
+    add(stop);
+    auto* toggle = new CombatCommandShipToggleBank();
+    toggle->m_Ships = ships;
+    toggle->m_Banks = WeaponBankMask{{1u, 0u, 2u}};
+    toggle->m_bOn = round % 2 == 0;
+    add(toggle);
+    auto* fire = new CombatCommandShipFireOnce();
+    fire->m_Ships = ships;
+    fire->m_Banks = WeaponBankMask{{2u, 2u, 2u}};
+    add(fire);
+    add(new CombatCommandFleetSetHoldFire(player, round % 2 == 1));
+    auto* hold = new CombatCommandShipSetHoldFire();
+    hold->m_Ships = ships;
+    hold->m_Banks = WeaponBankMask::All();
+    hold->m_bHold = round % 2 == 0;
+    add(hold);
+    auto* only = new CombatCommandShipSetOnlyMyTarget();
+    only->m_Ships = ships;
+    only->m_Banks = WeaponBankMask{{1u, 1u, 1u}};
+    only->m_bOnly = true;
+    add(only);
+    auto* clear = new CombatCommandShipClearTargets();
+    clear->m_Ships = ships;
+    add(clear);
+    auto* release = new CombatCommandShipReleaseGrapple();
+    release->m_Ships = ships;
+    add(release);
+    auto* cloak = new CombatCommandCloak();
+    cloak->m_Ships = ships;
+    add(cloak);
+    auto* decloak = new CombatCommandDecloak();
+    decloak->m_Ships = ships;
+    add(decloak);
+    auto* intangOn = new CombatCommandIntangOn();
+    intangOn->m_Ships = ships;
+    add(intangOn);
+    auto* intangOff = new CombatCommandIntangOff();
+    intangOff->m_Ships = ships;
+    add(intangOff);
+    auto* roll = new CombatCommandShipManeuver();
+    roll->m_Maneuver = 1 + round % 2;
+    roll->m_Ships = ships;
+    add(roll);
+    auto* move = new CombatCommandMoveReserves();
+    move->m_Player = player;
+    move->m_AnchorId = 4;
+    move->m_ReserveIds = {7, 8, 9};
+    add(move);
+    add(new CombatCommandPickReserve(player, 5));
+    add(new CombatCommandSetAEAutoFire(player, true));
+    return all;
+}
+
+TEST(CombatCommandWire, AFleetStanceInItsNMCommandIsTwelveBytes)
+{
+    RegisterCommandsOnce();
+    CombatCommandFleetSetStance stance(1, 2);
+    NMCommand command;
+    command.SetCommand(&stance);
+    BitStream out;
+    command.Save(out);
+    EXPECT_EQ(BytesOf(out), (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}));
+
+    BitStream in(out.GetData(), static_cast<int32_t>(out.GetSize()));
+    NMCommand received;
+    received.Load(in);
+    auto* read = NetMessageAs<CombatCommandFleetSetStance>(received.GetCommand());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->m_Player, 1);
+    EXPECT_EQ(read->m_Stance, 2);
+}
+
+TEST(CombatCommandWire, EveryClassHasItsWireIdAndRoundTripsTheBitStream)
+{
+    RegisterCommandsOnce();
+    std::vector<NetMessagePtr> all = EveryCommand({17, 23, 42}, 1, 1);
+    ASSERT_EQ(all.size(), 22u);
+    for (NetMessagePtr& command : all) {
+        const int32_t id = command->GetType().m_TypeID;
+        SCOPED_TRACE(command->GetType().m_pName);
+        EXPECT_STREQ(GetWireMessageName(id), command->GetType().m_pName);
+        EXPECT_TRUE(IsCombatCommandType(id));
+        EXPECT_FALSE(IsPlaceholderMessage(id));
+        const std::vector<uint8_t> bytes = WireBytes(*command);
+        NetMessagePtr read = ReadBack(bytes);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetType().m_TypeID, id);
+        EXPECT_EQ(WireBytes(*read), bytes);
+        // Nothing of a command is left out of its bytes: a fresh one reads
+        // differently (the null command has nothing to tell apart).
+        if (id != CombatCommandNull::s_Type.m_TypeID) {
+            NetMessagePtr fresh(NetMessageRegistry::Create(id));
+            EXPECT_NE(WireBytes(*fresh), bytes);
+        }
+    }
+    CombatCommandNull null;
+    EXPECT_EQ(WireBytes(null).size(), 4u) << "the null command is its type id alone";
+    CombatCommandMoveReserves empty;
+    empty.m_Player = 2;
+    EXPECT_EQ(WireBytes(empty), (std::vector<uint8_t>{19, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(CombatCommandWire, ACutBodyAndAnOverlongListAreDropped)
+{
+    RegisterCommandsOnce();
+    std::vector<NetMessagePtr> all = EveryCommand({17, 23, 42}, 1, 0);
+    for (NetMessagePtr& command : all) {
+        std::vector<uint8_t> bytes = WireBytes(*command);
+        if (bytes.size() <= 4)
+            continue;
+        SCOPED_TRACE(command->GetType().m_pName);
+        bytes.pop_back();
+        LogCapture log(2);
+        EXPECT_EQ(ReadBack(bytes), nullptr);
+        EXPECT_NE(log.Text().find(std::string("ReadNetMessage: ") + command->GetType().m_pName +
+                                  " is truncated, dropped.\n"),
+                  std::string::npos);
+    }
+    CombatCommandShipAllStop stop;
+    stop.m_Ships.assign(257, 5);
+    LogCapture log(2);
+    EXPECT_EQ(ReadBack(WireBytes(stop)), nullptr);
+    EXPECT_NE(log.Text().find("element count 257 is out of range"), std::string::npos) << log.Text();
+    stop.m_Ships.resize(256);
+    EXPECT_NE(ReadBack(WireBytes(stop)), nullptr);
+}
+
+class CombatCommandTest : public qvtest::StringTableSuite {
+protected:
+    void SetUp() override { RegisterCommandsOnce(); }
+};
+
+TEST_F(CombatCommandTest, FleetStanceBreakOffExecutesAsNormalAndPlayerIndexesOutsideDoNothing)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    ShipBase* ship = FieldShip(battle, 1, 0);
+    CombatCommandFleetSetStance breakOff(1, 4);
+    {
+        LogCapture log(2);
+        battle.ExecuteCommand(breakOff);
+        EXPECT_NE(log.Text().find("Ignoring break off stance for Brisk, setting stance to normal.\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(battle.GetPlayer(1)->m_FleetStance, STANCE_NORMAL);
+    CombatCommandFleetSetStance pursue(1, STANCE_PURSUE);
+    battle.ExecuteCommand(pursue);
+    EXPECT_EQ(ship->GetStance(), STANCE_PURSUE);
+
+    for (int32_t player : {-1, battle.GetPlayerCount()}) {
+        CombatCommandSetPlayerAI ai(player, true);
+        battle.ExecuteCommand(ai);
+        CombatCommandFleetSetStance stance(player, STANCE_RETREAT);
+        battle.ExecuteCommand(stance);
+    }
+    for (int32_t i = 0; i < battle.GetPlayerCount(); ++i) {
+        EXPECT_FALSE(battle.GetPlayer(i)->IsAI());
+        EXPECT_NE(battle.GetPlayer(i)->m_FleetStance, STANCE_RETREAT);
+    }
+    CombatCommandSetPlayerAI ai(2, true);
+    battle.ExecuteCommand(ai);
+    EXPECT_TRUE(battle.GetPlayer(2)->IsAI());
+}
+
+TEST_F(CombatCommandTest, AWaypointFormsTheGroupLargestClassFirstEachShipKeepingItsOffset)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    ShipBase* destroyer = FieldShip(battle, 0, 0);
+    ShipBase* dreadnought = FieldShip(battle, 0, 2);
+    ShipBase* cruiser = FieldShip(battle, 0, 1);
+    ShipBase* gone = FieldShip(battle, 0, 1);
+    const int32_t goneId = static_cast<int32_t>(gone->GetID());
+    battle.DestroyEntity(gone);
+
+    CombatCommandShipSetWaypoint waypoint;
+    for (ShipBase* ship : {destroyer, dreadnought, cruiser})
+        waypoint.m_Slots.push_back({static_cast<int32_t>(ship->GetID()), 500.0f, 600.0f});
+    waypoint.m_Slots.push_back({goneId, 1.0f, 1.0f});
+    waypoint.m_Offsets = {{1.0f, 1.0f}, {2.0f, 2.0f}};
+    battle.ExecuteCommand(waypoint);
+
+    CombatPlayer& owner = *battle.GetPlayer(0);
+    ASSERT_EQ(owner.m_Formations.size(), 1u);
+    const std::vector<FormationMember>& members = owner.m_Formations[0]->m_Members;
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].m_pShip, dreadnought);
+    EXPECT_EQ(members[1].m_pShip, cruiser);
+    EXPECT_EQ(members[2].m_pShip, destroyer);
+    EXPECT_EQ(members[0].m_SlotOffset[0], 2.0f);
+    EXPECT_EQ(members[1].m_SlotOffset[0], 0.0f) << "beyond the offset list: 0, 0";
+    EXPECT_EQ(members[2].m_SlotOffset[0], 1.0f);
+    EXPECT_EQ(owner.m_Formations[0]->m_GroupNumber, -1);
+    EXPECT_EQ(cruiser->m_Waypoint.m_Position.x, 500.0f);
+    EXPECT_TRUE(cruiser->m_Waypoint.m_bNew);
+    EXPECT_FALSE(cruiser->m_bDefaultOrders);
+
+    // Without offsets the ships get their waypoints and no group.
+    CombatCommandShipSetWaypoint plain;
+    plain.m_Slots.push_back({static_cast<int32_t>(destroyer->GetID()), -5.0f, 5.0f});
+    battle.ExecuteCommand(plain);
+    EXPECT_EQ(destroyer->m_Waypoint.m_Position.x, -5.0f);
+    EXPECT_EQ(owner.m_Formations.size(), 1u);
+}
+
+TEST_F(CombatCommandTest, ShipOrdersSkipGoneIdsAndTheHostDropsOrdersForAnotherPlayersShips)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    ShipBase* gone = FieldShip(battle, 0, 0);
+    ShipBase* mine = FieldShip(battle, 0, 1);
+    ShipBase* theirs = FieldShip(battle, 2, 1);
+    mine->SetBankCount(0, 4);
+    const int32_t goneId = static_cast<int32_t>(gone->GetID());
+    battle.DestroyEntity(gone);
+
+    CombatCommandShipToggleBank toggle;
+    toggle.m_Ships = {goneId, static_cast<int32_t>(mine->GetID())};
+    toggle.m_Banks = WeaponBankMask{{0x5u, 0u, 0u}};
+    battle.ExecuteCommand(toggle);
+    EXPECT_EQ(mine->m_BankEnabled[0], 0xFFFFFFFFu & ~0x5u);
+
+    CombatCommandShipAttack attack;
+    attack.m_Attackers.push_back({static_cast<int32_t>(mine->GetID()), WeaponBankMask::All()});
+    attack.m_TargetId = goneId;
+    attack.m_Offset = Vec3{7.0f, 8.0f, 0.0f};
+    attack.m_TargetFlags = 3;
+    battle.ExecuteCommand(attack);
+    EXPECT_EQ(mine->m_Target.m_TargetId, 0u) << "a gone target leaves the plain point";
+    EXPECT_EQ(mine->m_Target.m_Offset.x, 7.0f);
+    EXPECT_EQ(mine->m_Target.m_Flags, 4u);
+
+    CombatCommandShipAllStop stop;
+    stop.m_Ships = {static_cast<int32_t>(mine->GetID())};
+    EXPECT_TRUE(MayOrderShips(stop, battle, 0));
+    stop.m_Ships.push_back(static_cast<int32_t>(theirs->GetID()));
+    LogCapture log(2);
+    EXPECT_FALSE(MayOrderShips(stop, battle, 0));
+    EXPECT_NE(log.Text().find("MayOrderShips: CombatCommandShipAllStop from player 0 names ship"),
+              std::string::npos);
+    CombatCommandFleetSetStance fleet(2, 1);
+    EXPECT_TRUE(MayOrderShips(fleet, battle, 0)) << "player commands name no ships";
+    EXPECT_EQ(fleet.GetActingPlayer(), 2) << "the player-owner rule checks the player";
+    EXPECT_EQ(CombatCommandFleetSetStance::s_Type.m_Sender, SENDER_PLAYER_OWNER);
+    EXPECT_EQ(CombatCommandSetPlayerAI::s_Type.m_Sender, SENDER_HOST);
+}
+
+// One battle of twenty ships driven by a command stream of every class, each
+// command through its bytes as the lockstep delivers it; the sync sums of
+// every frame.
+std::vector<uint32_t> RunCommandedBattle(const std::vector<uint8_t>& launchBytes, int32_t localPlayer)
+{
+    BitStream in(static_cast<const void*>(launchBytes.data()), static_cast<int32_t>(launchBytes.size()));
+    CombatLaunchParams launch;
+    if (!launch.Read(in))
+        return {};
+    std::vector<uint32_t> sums;
+    LogCapture quiet(0);
+    std::unique_ptr<GameCombatSim> battle = GameCombatSim::Create(launch, localPlayer);
+    if (!battle)
+        return {};
+    std::vector<int32_t> ids[2];
+    for (int i = 0; i < 20; ++i) {
+        const int32_t player = i % 2 == 0 ? 0 : 2;
+        ShipBase* ship = FieldShip(*battle, player, i % 3);
+        ship->SetBankCount(0, 3);
+        ship->SetPosition(Vec3{static_cast<float>(i * 100), 0.0f, 0.0f});
+        ids[i % 2].push_back(static_cast<int32_t>(ship->GetID()));
+        battle->AddLazyEntity(ship);
+    }
+    std::vector<std::vector<uint8_t>> stream;
+    for (int32_t round = 0; round < 6; ++round) {
+        const int32_t side = round % 2;
+        std::vector<NetMessagePtr> all = EveryCommand(ids[side], side == 0 ? 0 : 2, round);
+        for (NetMessagePtr& command : all)
+            stream.push_back(WireBytes(*command));
+    }
+    size_t next = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        if (frame % 20 == 0 && next < stream.size()) {
+            NetMessagePtr command = ReadBack(stream[next++]);
+            if (CombatCommand* combat = AsCombatCommand(command.get()))
+                battle->ExecuteCommand(*combat);
+        }
+        battle->Update(kFrame, true);
+        sums.push_back(battle->SyncLogState());
+    }
+    return sums;
+}
+
+TEST_F(CombatCommandTest, TwoProcessesRunOneCommandedBattleWithEqualSyncSums)
+{
+    CombatLaunchParams launch = MakeLaunch("CombatMissions/Encounter/DeepSpace.combat");
+    BitStream out;
+    launch.Save(out);
+    const std::vector<uint8_t> bytes = BytesOf(out);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<uint32_t> sums = RunCommandedBattle(bytes, 2);
+        const uint32_t count = static_cast<uint32_t>(sums.size());
+        bool ok = write(fds[1], &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count));
+        if (count > 0)
+            ok = ok && write(fds[1], sums.data(), count * sizeof(uint32_t)) ==
+                           static_cast<ssize_t>(count * sizeof(uint32_t));
+        close(fds[1]);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    uint32_t count = 0;
+    ASSERT_EQ(read(fds[0], &count, sizeof(count)), static_cast<ssize_t>(sizeof(count)));
+    std::vector<uint32_t> theirs(count);
+    size_t got = 0;
+    while (got < count * sizeof(uint32_t)) {
+        const ssize_t n =
+            read(fds[0], reinterpret_cast<char*>(theirs.data()) + got, count * sizeof(uint32_t) - got);
+        ASSERT_GT(n, 0);
+        got += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::vector<uint32_t> ours = RunCommandedBattle(bytes, 0);
+    ASSERT_EQ(ours.size(), 3000u);
+    ASSERT_EQ(theirs.size(), 3000u);
+    for (size_t frame = 0; frame < ours.size(); ++frame)
+        ASSERT_EQ(ours[frame], theirs[frame]) << "frame " << frame;
+    // The commands move the state: frames around one differ.
+    EXPECT_NE(ours[40], ours[41]);
+}
+
+} // namespace commandtest
