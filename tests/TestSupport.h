@@ -1,11 +1,14 @@
 #pragma once
 // Small helpers shared by the test executables.
+#include "engine/core/Log.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -88,6 +91,29 @@ private:
     int m_Fd;
     int m_Saved = -1;
     FILE* m_File = nullptr;
+};
+
+// Raises the console verbosity and captures stdout and stderr while alive.
+class LogCapture {
+public:
+    explicit LogCapture(unsigned verbosity = 4) : m_Saved(GetConsoleVerbosity())
+    {
+        m_Out = std::make_unique<CaptureFd>(1);
+        m_Err = std::make_unique<CaptureFd>(2);
+        SetConsoleVerbosity(verbosity);
+    }
+    ~LogCapture()
+    {
+        SetConsoleVerbosity(m_Saved);
+        m_Err.reset();
+        m_Out.reset();
+    }
+    std::string Text() { return m_Out->Text() + m_Err->Text(); }
+
+private:
+    unsigned m_Saved;
+    std::unique_ptr<CaptureFd> m_Out;
+    std::unique_ptr<CaptureFd> m_Err;
 };
 
 inline std::string ReadFile(const std::filesystem::path& path)

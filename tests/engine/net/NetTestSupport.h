@@ -13,27 +13,7 @@
 namespace nettest {
 
 // Raises the verbosity and captures stdout and stderr while alive.
-class LogCapture {
-public:
-    explicit LogCapture(unsigned verbosity = 4) : m_Saved(GetConsoleVerbosity())
-    {
-        m_Out = std::make_unique<qvtest::CaptureFd>(1);
-        m_Err = std::make_unique<qvtest::CaptureFd>(2);
-        SetConsoleVerbosity(verbosity);
-    }
-    ~LogCapture()
-    {
-        SetConsoleVerbosity(m_Saved);
-        m_Err.reset();
-        m_Out.reset();
-    }
-    std::string Text() { return m_Out->Text() + m_Err->Text(); }
-
-private:
-    unsigned m_Saved;
-    std::unique_ptr<qvtest::CaptureFd> m_Out;
-    std::unique_ptr<qvtest::CaptureFd> m_Err;
-};
+using LogCapture = qvtest::LogCapture;
 
 inline std::string Hex(const void* data, size_t length)
 {

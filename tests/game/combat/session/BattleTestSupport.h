@@ -18,27 +18,7 @@
 namespace battletest {
 
 // Console output at the given verbosity, taken while the object lives.
-class LogCapture {
-public:
-    explicit LogCapture(unsigned verbosity = 4) : m_Saved(GetConsoleVerbosity())
-    {
-        m_Out = std::make_unique<qvtest::CaptureFd>(1);
-        m_Err = std::make_unique<qvtest::CaptureFd>(2);
-        SetConsoleVerbosity(verbosity);
-    }
-    ~LogCapture()
-    {
-        SetConsoleVerbosity(m_Saved);
-        m_Err.reset();
-        m_Out.reset();
-    }
-    std::string Text() { return m_Out->Text() + m_Err->Text(); }
-
-private:
-    unsigned m_Saved;
-    std::unique_ptr<qvtest::CaptureFd> m_Out;
-    std::unique_ptr<qvtest::CaptureFd> m_Err;
-};
+using LogCapture = qvtest::LogCapture;
 
 inline PlayerLaunchParams MakePlayer(const char* name, int32_t id, int32_t role, int32_t species)
 {
