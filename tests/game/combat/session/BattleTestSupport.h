@@ -11,6 +11,9 @@
 
 #include "TestSupport.h"
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,34 @@ namespace battletest {
 
 // Console output at the given verbosity, taken while the object lives.
 using LogCapture = qvtest::LogCapture;
+
+// The other machine's per-frame sums cross a pipe: a count, then the sums.
+inline bool WriteSums(int fd, const std::vector<uint32_t>& sums)
+{
+    const uint32_t count = static_cast<uint32_t>(sums.size());
+    bool ok = write(fd, &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count));
+    if (count > 0)
+        ok = ok && write(fd, sums.data(), count * sizeof(uint32_t)) ==
+                       static_cast<ssize_t>(count * sizeof(uint32_t));
+    return ok;
+}
+
+inline bool ReadSums(int fd, std::vector<uint32_t>& sums)
+{
+    uint32_t count = 0;
+    if (read(fd, &count, sizeof(count)) != static_cast<ssize_t>(sizeof(count)))
+        return false;
+    sums.assign(count, 0);
+    size_t got = 0;
+    while (got < count * sizeof(uint32_t)) {
+        const ssize_t n =
+            read(fd, reinterpret_cast<char*>(sums.data()) + got, count * sizeof(uint32_t) - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 inline PlayerLaunchParams MakePlayer(const char* name, int32_t id, int32_t role, int32_t species)
 {

@@ -30,6 +30,8 @@ namespace commandtest {
 using battletest::FieldShip;
 using battletest::LogCapture;
 using battletest::MakeLaunch;
+using battletest::ReadSums;
+using battletest::WriteSums;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
@@ -392,25 +394,13 @@ TEST_F(CombatCommandTest, TwoProcessesRunOneCommandedBattleWithEqualSyncSums)
     if (child == 0) {
         close(fds[0]);
         const std::vector<uint32_t> sums = RunCommandedBattle(bytes, 2);
-        const uint32_t count = static_cast<uint32_t>(sums.size());
-        bool ok = write(fds[1], &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count));
-        if (count > 0)
-            ok = ok && write(fds[1], sums.data(), count * sizeof(uint32_t)) ==
-                           static_cast<ssize_t>(count * sizeof(uint32_t));
+        const bool ok = WriteSums(fds[1], sums);
         close(fds[1]);
         _exit(ok ? 0 : 1);
     }
     close(fds[1]);
-    uint32_t count = 0;
-    ASSERT_EQ(read(fds[0], &count, sizeof(count)), static_cast<ssize_t>(sizeof(count)));
-    std::vector<uint32_t> theirs(count);
-    size_t got = 0;
-    while (got < count * sizeof(uint32_t)) {
-        const ssize_t n =
-            read(fds[0], reinterpret_cast<char*>(theirs.data()) + got, count * sizeof(uint32_t) - got);
-        ASSERT_GT(n, 0);
-        got += static_cast<size_t>(n);
-    }
+    std::vector<uint32_t> theirs;
+    ASSERT_TRUE(ReadSums(fds[0], theirs));
     close(fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
