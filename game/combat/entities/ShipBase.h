@@ -5,6 +5,7 @@
 // events it reports to the battle (created, spawned, unspawned, removed).
 // Sections, weapons, movement and damage join this class as they are built.
 #include "game/combat/entities/Actor.h"
+#include "game/defs/ShipDynamics.h"
 
 #include <cstdint>
 #include <vector>
@@ -85,6 +86,8 @@ public:
     bool m_bStartedAsDeployedGate = false;
     bool m_bDefencePlatform = false;
     bool m_bMonitor = false;
+    // The ship's combined dynamics: steering gains, thrust, torque and speeds.
+    ShipDynamics m_ForceLimits;
 
     static ClassDesc s_ClassDesc;
 
