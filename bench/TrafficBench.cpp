@@ -25,7 +25,7 @@ namespace {
 struct Body {
     ShipBase ship;
     TrafficAgent agent{&ship};
-    Waypoint target;
+    CombatWaypoint target;
 };
 
 void BM_TrafficFrame(benchmark::State& state)

@@ -197,7 +197,7 @@ Quat LookRotation(const Vec3& forward, const Vec3& up)
     return q;
 }
 
-void MakeWaypoint(Waypoint& inOut, const Vec3& from, const Vec3& to, float speed, const Vec3* direction)
+void MakeWaypoint(CombatWaypoint& inOut, const Vec3& from, const Vec3& to, float speed, const Vec3* direction)
 {
     Vec3 dir;
     if (direction) {

@@ -14,7 +14,7 @@ class ShipDynamics;
 
 // A movement target: position, velocity, orientation, rotational velocity
 // and a flag byte.
-struct Waypoint {
+struct CombatWaypoint {
     Vec3 Position;
     Vec3 Velocity;
     Quat Orientation;
@@ -44,7 +44,7 @@ Vec3 RatioClamp(const Vec3& a, const Vec3& b);
 float MaxAccelerationAlong(const Vec3 (&axes)[3], const Vec3& maxAcceleration, const Vec3& direction);
 Quat LookRotation(const Vec3& forward, const Vec3& up);
 // direction may be null: the horizontal direction from one point to the other.
-void MakeWaypoint(Waypoint& inOut, const Vec3& from, const Vec3& to, float speed,
+void MakeWaypoint(CombatWaypoint& inOut, const Vec3& from, const Vec3& to, float speed,
                   const Vec3* direction = nullptr);
 
 // Body velocity and angular velocity as the laws read them.

@@ -522,12 +522,12 @@ Vec3 TrafficManager::ComputeAvoidance(const TrafficAgent& agent, const Vec3& tar
     return sum;
 }
 
-void TrafficManager::PlanDetour(const TrafficAgent& a, const Waypoint& target, MovementPlan& out)
+void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& target, MovementPlan& out)
 {
     const Vec3 offset = a.m_pEntity ? Sub(a.GetCentre(), BodyPosition(a.m_pEntity)) : Vec3();
     const float ra = a.InflatedRadius();
     // A target inside another body's sphere moves to that sphere's surface.
-    Waypoint r = target;
+    CombatWaypoint r = target;
     const Vec3 t = Plus(target.Position, offset);
     const Vec3 ta = Sub(t, a.GetCentre());
     if (Len(ta) >= 0.0001f) {
@@ -613,7 +613,7 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const Waypoint& target, M
         point = Sub(Sub(circleCentre, Mul(eh, circleRadius * std::cos(theta))),
                     Mul(th, circleRadius * std::sin(theta)));
     }
-    Waypoint& w = out.m_Waypoint;
+    CombatWaypoint& w = out.m_Waypoint;
     w.Position = Sub(point, offset);
     const Vec3 side = Cross(Unit(Sub(w.Position, circleCentre)), n);
     const Vec3 forward = Dot(side, side) < 0.00001f ? Vec3(1.0f, 0.0f, 0.0f) : Unit(side);

@@ -88,7 +88,7 @@ private:
 // The result of a detour: a vector left zero, then the waypoint to fly.
 struct MovementPlan {
     Vec3 m_Lead;
-    Waypoint m_Waypoint;
+    CombatWaypoint m_Waypoint;
 };
 
 class TrafficManager {
@@ -105,7 +105,7 @@ public:
     void Refresh(float battleTime);
 
     Vec3 ComputeAvoidance(const TrafficAgent& agent, const Vec3& targetPosition);
-    void PlanDetour(const TrafficAgent& agent, const Waypoint& target, MovementPlan& out);
+    void PlanDetour(const TrafficAgent& agent, const CombatWaypoint& target, MovementPlan& out);
 
     // The frame's time step, the shortest time to contact of braking.
     void SetFrameTime(float dt) { m_FrameTime = dt; }

@@ -1,5 +1,6 @@
 #include "game/combat/session/GameCombatSessionLabels.h"
 
+#include "game/combat/entities/Actor.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/TimeLimitCondition.h"
@@ -9,4 +10,5 @@ void RegisterGameCombatSessionLabels()
     RegisterEndConditionLabels();
     RegisterBattleConditionLabels();
     RegisterEliminationLabels();
+    RegisterActorLabels();
 }

@@ -351,11 +351,27 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
     }
     if (m_pPlanet == formerAddress)
         m_pPlanet = nullptr;
+    m_KillList.erase(std::remove(m_KillList.begin(), m_KillList.end(), formerAddress), m_KillList.end());
     m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
+}
+
+void GameCombatSim::QueueKill(Actor* actor)
+{
+    if (actor && std::find(m_KillList.begin(), m_KillList.end(), actor) == m_KillList.end())
+        m_KillList.push_back(actor);
 }
 
 void GameCombatSim::OnPreUpdate()
 {
+    // A copy: a dying actor may damage others, which queue for the next frame.
+    const std::vector<Actor*> dying = std::move(m_KillList);
+    m_KillList.clear();
+    for (Actor* actor : dying) {
+        actor->Die();
+        actor->Destroy();
+    }
+    m_Traffic.Refresh(GetTime());
+    m_MissileTraffic.Refresh(GetTime());
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
 }

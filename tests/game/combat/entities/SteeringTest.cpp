@@ -87,7 +87,7 @@ TEST(SteeringTest, RotationsAndLookRotationAgree)
 
 TEST(SteeringTest, WaypointFromTheSameHorizontalPlaceFacesForward)
 {
-    Waypoint w;
+    CombatWaypoint w;
     w.Flags = 5;
     MakeWaypoint(w, Vec3(3, 4, 0), Vec3(3, 4, 100), 20.0f);
     ExpectNear(w.Velocity, Vec3(0, 20, 0));

@@ -44,8 +44,8 @@ bool SameBits(const Vec3& a, const Vec3& b)
 
 bool SameBits(const MovementPlan& a, const MovementPlan& b)
 {
-    const Waypoint& x = a.m_Waypoint;
-    const Waypoint& y = b.m_Waypoint;
+    const CombatWaypoint& x = a.m_Waypoint;
+    const CombatWaypoint& y = b.m_Waypoint;
     return SameBits(a.m_Lead, b.m_Lead) && SameBits(x.Position, y.Position) &&
            SameBits(x.Velocity, y.Velocity) &&
            std::memcmp(&x.Orientation, &y.Orientation, sizeof(Quat)) == 0 &&
@@ -175,7 +175,7 @@ TEST(TrafficManagerTest, DetourTargetInsideAPlanetMovesToItsSurface)
     manager.Add(&ship.agent);
     manager.Add(&planet);
     manager.Refresh(0.0f);
-    Waypoint target;
+    CombatWaypoint target;
     target.Position = Vec3(100, 0, 0);
     target.Flags = 3;
     MovementPlan plan;
@@ -198,7 +198,7 @@ TEST(TrafficManagerTest, DetourPassesABlockerAtItsTangent)
     manager.Add(&a.agent);
     manager.Add(&b.agent);
     manager.Refresh(0.0f);
-    Waypoint target;
+    CombatWaypoint target;
     target.Position = Vec3(0, 500, 0);
     MovementPlan plan;
     manager.PlanDetour(a.agent, target, plan);
@@ -282,7 +282,7 @@ TEST(TrafficManagerTest, GridAnswersEqualTheFullScanOnRandomScenes)
             if (q % 2)
                 target = Vec3(other.GetCentre().x + random.FloatInRange(-20, 20), other.GetCentre().y,
                               other.GetCentre().z);
-            Waypoint waypoint;
+            CombatWaypoint waypoint;
             waypoint.Position = target;
             manager.SetUseGrid(false);
             const Vec3 scanAvoid = manager.ComputeAvoidance(asking, target);
