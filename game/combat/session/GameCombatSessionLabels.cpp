@@ -1,6 +1,7 @@
 #include "game/combat/session/GameCombatSessionLabels.h"
 
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/TimeLimitCondition.h"
@@ -11,4 +12,5 @@ void RegisterGameCombatSessionLabels()
     RegisterBattleConditionLabels();
     RegisterEliminationLabels();
     RegisterActorLabels();
+    RegisterWorldHelpersLabels();
 }
