@@ -1,7 +1,10 @@
 #include "game/combat/entities/Actor.h"
 
+#include "engine/core/Frame.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/MathOps.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/core/sim/SceneObject.h"
 #include "engine/net/SyncLog.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TrafficManager.h"
@@ -214,6 +217,32 @@ CombatPlayer* Actor::GetCombatPlayer() const
 {
     const GameCombatSim* battle = GetBattle();
     return battle && m_PlayerIndex != -1 ? battle->GetPlayer(m_PlayerIndex) : nullptr;
+}
+
+void Actor::UpdatePickingSphere()
+{
+    for (SceneObject* object = FirstObject(); object; object = NextObject(object))
+        object->UpdateBounds();
+    Sphere local;
+    CollectSpheres(local, false);
+    m_PickingCentre = local.center;
+    m_PickingRadius = local.radius;
+    m_WorldPicking.radius = m_PickingRadius;
+    m_WorldPicking.center = m_PickingCentre;
+    if (m_pRootFrame)
+        Mat4TransformPointCopy(m_WorldPicking.center, m_pRootFrame->GetToRootMatrix(), m_PickingCentre);
+    m_WorldPickingTime = BattleTime();
+}
+
+const Sphere& Actor::GetWorldPickingSphere()
+{
+    if (BattleTime() > m_WorldPickingTime) {
+        m_WorldPicking.center = m_PickingCentre;
+        if (m_pRootFrame)
+            Mat4TransformPointCopy(m_WorldPicking.center, m_pRootFrame->GetToRootMatrix(), m_PickingCentre);
+        m_WorldPickingTime = BattleTime();
+    }
+    return m_WorldPicking;
 }
 
 Vec3 Actor::GetVelocity() const

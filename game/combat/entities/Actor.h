@@ -169,6 +169,13 @@ public:
     void ApplySteeringToBody(const TrafficAgent* agent, const ShipDynamics& dynamics, TrafficManager* traffic,
                              const CombatWaypoint& target, ISteeringBehaviour* behaviour, float dt);
 
+    // The picking sphere: the smallest sphere around the collision spheres
+    // of the attached objects, in the actor's frame, and its world copy
+    // (recomputed at most once per battle time).
+    void UpdatePickingSphere();
+    Sphere GetLocalPickingSphere() const { return Sphere{m_PickingCentre, m_PickingRadius}; }
+    const Sphere& GetWorldPickingSphere();
+
     SensorMarker& GetSensorMarker() { return m_SensorMarker; }
     float GetFadeAlpha() const { return m_FadeAlpha; }
     bool IsVisibleNow() const { return m_bVisible != 0; }
@@ -185,6 +192,8 @@ protected:
     int32_t m_PlayerIndex = -1;
     Vec3 m_PickingCentre;
     float m_PickingRadius = 0.0f;
+    Sphere m_WorldPicking;
+    float m_WorldPickingTime = 0.0f;
     uint8_t m_bSeen[kMaxPlayers] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     SensorMarker m_SensorMarker;
     float m_FadeAlpha = 1.0f;

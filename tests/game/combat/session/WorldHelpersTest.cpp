@@ -182,4 +182,18 @@ TEST_F(WorldHelpersTest, CollisionsBelowTheThresholdsDoNothingAndTheHeavierTakes
     EXPECT_FLOAT_EQ(100.0f - heavy->GetHealth(), 5.0f);
 }
 
+TEST_F(WorldHelpersTest, PickingSphereEnclosesTheObjectsInTheActorsFrame)
+{
+    auto* body = Make<BlastActor>(Vec3(40, 0, 0), 2);
+    body->UpdatePickingSphere();
+    const Sphere local = body->GetLocalPickingSphere();
+    EXPECT_NEAR(local.radius, 2.0f * 1.7320508f, 1e-4f);
+    EXPECT_NEAR(Vec3Length(local.center), 0.0f, 1e-4f);
+    EXPECT_NEAR(body->GetWorldPickingSphere().center.x, 40.0f, 1e-4f);
+    // The world copy follows the frame once the battle time moves on.
+    body->PlaceAt(Vec3(70, 0, 0));
+    m_pBattle->Update(1.0f / 30.0f, true);
+    EXPECT_NEAR(body->GetWorldPickingSphere().center.x, 70.0f, 1e-4f);
+}
+
 } // namespace
