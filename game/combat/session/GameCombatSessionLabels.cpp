@@ -1,6 +1,11 @@
 #include "game/combat/session/GameCombatSessionLabels.h"
 
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/ActorConstants.h"
+#include "game/combat/entities/AssaultShuttleConstants.h"
+#include "game/combat/entities/CombatViewConstants.h"
+#include "game/combat/entities/ShipConstants.h"
+#include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
@@ -13,4 +18,9 @@ void RegisterGameCombatSessionLabels()
     RegisterEliminationLabels();
     RegisterActorLabels();
     RegisterWorldHelpersLabels();
+    RegisterActorConstants();
+    RegisterShipConstants();
+    RegisterTerrainConstants();
+    RegisterCombatViewConstants();
+    RegisterAssaultShuttleConstants();
 }

@@ -7,6 +7,8 @@
 #include "engine/core/sim/SceneTestModel.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipConstants.h"
+#include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/session/GameCombatSim.h"
 
 #include "BattleTestSupport.h"
@@ -194,6 +196,19 @@ TEST_F(WorldHelpersTest, PickingSphereEnclosesTheObjectsInTheActorsFrame)
     body->PlaceAt(Vec3(70, 0, 0));
     m_pBattle->Update(1.0f / 30.0f, true);
     EXPECT_NEAR(body->GetWorldPickingSphere().center.x, 70.0f, 1e-4f);
+}
+
+TEST_F(WorldHelpersTest, ConstantsOfBothSpellingsOfAFileLoadFromTheOneFile)
+{
+    // "Data/Combat/Ship.txt" and "Data/Combat/ship.txt" name one file, as do
+    // the two spellings of the terrain file.
+    EXPECT_EQ(SHIP_TRAFFIC_PRI_DN, 30);
+    EXPECT_FLOAT_EQ(SHIP_MIN_ROTSPEED, 5.0f * 3.14159265f / 180.0f);
+    EXPECT_FLOAT_EQ(REZID_SPAWN_SPEED, 120.0f);
+    EXPECT_FLOAT_EQ(COMBAT_NODEPOINT_RADIUS, 150.0f);
+    EXPECT_FLOAT_EQ(MOON_SPAWN_DISTANCE, 2500.0f);
+    EXPECT_FLOAT_EQ(SHIP_ALLY_CLOAK_COLOR[3], 160.0f / 255.0f);
+    EXPECT_EQ(REZID_SPAWN_DRED_SHIP_OFFSET[1], 260.0f);
 }
 
 } // namespace
