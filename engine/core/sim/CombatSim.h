@@ -156,6 +156,8 @@ public:
     const float* GetClock() const { return &m_time; }
     float GetLastStep() const { return m_LastStep; }
     uint32_t GetFrameCount() const { return m_FrameCount; }
+    // A fresh amalgam id from the world's counter (a body that changes sides).
+    uint32_t AllocateAmalgamID() { return m_NextAmalgamID++; }
     uint32_t GetSeed() const { return m_seed; }
     // One step of the battle's own generator: seed x 1664525 + 1013904223
     // (32-bit wrap-around); returns the new state. Seeded choices of the battle

@@ -1,24 +1,392 @@
 #include "game/combat/entities/Actor.h"
 
+#include "engine/core/Frame.h"
+#include "engine/core/GlobalConsts.h"
+#include "engine/core/MathOps.h"
+#include "engine/core/sim/CombatSim.h"
+#include "engine/core/sim/SceneObject.h"
 #include "engine/net/SyncLog.h"
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/TrafficManager.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/defs/ShipDynamics.h"
 
 #include <bit>
+#include <cmath>
 
 namespace {
 
 const EntityFactoryOf<Actor> s_ActorFactory;
 
+float s_DefCollDamageFactor = 0.0f;
+GlobalConstEntry s_DefCollDamageFactorEntry(&s_DefCollDamageFactor, "ACTOR_DEF_COLL_DAMAGE_FACTOR",
+                                            ParseConstFloat, "Data/Combat/actor.txt");
+
+constexpr float kTinyStep = 1.1920929e-7f; // 2^-23
+
+Vec3 Sub(const Vec3& a, const Vec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Plus(const Vec3& a, const Vec3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 Mul(const Vec3& a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+Vec3 Hadamard(const Vec3& a, const Vec3& b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+float Len(const Vec3& a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
+
+uint32_t FloatBits(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+
 } // namespace
 
-ClassDesc Actor::s_ClassDesc("Actor", "PhysicalEntity", &s_ActorFactory);
+ClassDesc Actor::s_ClassDesc("Actor", "TargetableEntity", &s_ActorFactory);
+
+const DamageInfo DamageInfo::kKill = {
+    nullptr, nullptr, 0, 3.4028235e38f, nullptr, 0, DamageInfo::FLAG_IGNORE_ALLIANCE};
+
+void RegisterActorLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}
+
+Actor::Actor() = default;
+
+Actor::~Actor() = default;
+
+GameCombatSim* Actor::GetBattle() const
+{
+    return dynamic_cast<GameCombatSim*>(GetWorld());
+}
+
+float Actor::BattleTime() const
+{
+    return GetWorld() ? GetWorld()->GetTime() : 0.0f;
+}
+
+void Actor::OnSpawn()
+{
+    m_SensorMarker.Reset(this);
+}
+
+void Actor::OnUnspawn()
+{
+    m_SensorMarker.Hide();
+}
+
+float Actor::GetCollisionDamageFactor(const EntityBase* other) const
+{
+    return s_DefCollDamageFactor;
+}
+
+bool Actor::IsHitEffectReady() const
+{
+    return BattleTime() >= m_HitEffectReadyTime;
+}
+
+void Actor::SetHitEffectCooldown(float duration)
+{
+    m_HitEffectReadyTime = BattleTime() + std::max(duration, 0.0f);
+}
+
+void Actor::Damage(const DamageInfo& info)
+{
+    if (IsInvulnerable())
+        return;
+    const int32_t attacker = info.attacker ? info.attacker->m_PlayerIndex : -1;
+    bool applies =
+        (info.flags & DamageInfo::FLAG_IGNORE_ALLIANCE) != 0 || attacker == -1 || m_PlayerIndex == -1;
+    if (!applies && attacker != m_PlayerIndex) {
+        const GameCombatSim* battle = GetBattle();
+        applies = battle ? battle->GetRelation(attacker, m_PlayerIndex) < 1 : true;
+    }
+    if (!applies)
+        return;
+    m_Health -= info.amount;
+    if (m_Health <= 0.0f && !IsKillQueued() && !HasDied()) {
+        m_Flags |= FLAG_KILL_QUEUED;
+        if (GameCombatSim* battle = GetBattle())
+            battle->QueueKilledActor(this);
+    }
+}
+
+void Actor::Die()
+{
+    m_Flags |= FLAG_DIED;
+    m_Flags &= ~FLAG_KILL_QUEUED;
+    OnDeath();
+}
+
+void Actor::SetVisible(bool visible)
+{
+    const uint8_t v = visible ? 1 : 0;
+    if (v == m_bVisible || v == m_bRequestedVisible)
+        return;
+    m_bRequestedVisible = v;
+    m_FadeEndTime = BattleTime() + 1.0f;
+    UpdateFade();
+    SetFade(m_FadeAlpha);
+}
+
+void Actor::UpdateFade()
+{
+    if (m_bRequestedVisible == m_bVisible)
+        return;
+    const float now = BattleTime();
+    if (now > m_FadeEndTime) {
+        m_bVisible = m_bRequestedVisible;
+        if (m_bVisible)
+            m_FadeAlpha = 1.0f;
+        return;
+    }
+    const float r = m_FadeEndTime - now;
+    m_FadeAlpha = m_bRequestedVisible ? 1.0f - r : r;
+}
+
+void Actor::SetPlayer(int32_t index)
+{
+    if (index == m_PlayerIndex)
+        return;
+    const int32_t old = m_PlayerIndex;
+    GameCombatSim* battle = GetBattle();
+    ShipBase* ship = AsShipBase(this);
+    if (battle && ship)
+        battle->OnShipEvent(ship, SHIP_EVENT_LOST_TO_OTHER);
+    m_PlayerIndex = index;
+    if (CombatSim* world = GetWorld())
+        m_RigidBody.SetAmalgamID(world->AllocateAmalgamID());
+    m_SensorMarker.ResetIfBound();
+    OnPlayerChanged(old, index);
+    if (battle && ship)
+        battle->OnShipEvent(ship, SHIP_EVENT_ACQUIRED_FROM_OTHER);
+}
+
+bool Actor::GetSeen(int32_t player) const
+{
+    return player >= 0 && player < kMaxPlayers && m_bSeen[player] != 0;
+}
+
+void Actor::SetSeen(int32_t player, bool seen)
+{
+    if (player >= 0 && player < kMaxPlayers)
+        m_bSeen[player] = seen ? 1 : 0;
+}
+
+int32_t Actor::GetRelationToPlayer(int32_t index) const
+{
+    const GameCombatSim* battle = GetBattle();
+    return battle ? battle->GetRelation(m_PlayerIndex, index) : 0;
+}
+
+int32_t Actor::GetRelationToActor(const Actor& other) const
+{
+    return GetRelationToPlayer(other.m_PlayerIndex);
+}
+
+bool Actor::IsHostileToPlayer(const CombatPlayer* player) const
+{
+    return player && GetRelationToPlayer(player->m_PlayerIndex) <= 0;
+}
+
+bool Actor::IsFriendlyToLocalPlayer() const
+{
+    const GameCombatSim* battle = GetBattle();
+    return battle && GetRelationToPlayer(battle->GetLocalPlayerIndex()) > 0;
+}
+
+bool Actor::IsOwnedByLocalPlayer() const
+{
+    const GameCombatSim* battle = GetBattle();
+    return battle && m_PlayerIndex == battle->GetLocalPlayerIndex();
+}
+
+CombatPlayer* Actor::GetCombatPlayer() const
+{
+    const GameCombatSim* battle = GetBattle();
+    return battle && m_PlayerIndex != -1 ? battle->GetPlayer(m_PlayerIndex) : nullptr;
+}
+
+void Actor::UpdatePickingSphere()
+{
+    for (SceneObject* object = FirstObject(); object; object = NextObject(object))
+        object->UpdateBounds();
+    Sphere local;
+    CollectSpheres(local, false);
+    m_PickingCentre = local.center;
+    m_PickingRadius = local.radius;
+    m_WorldPicking.radius = m_PickingRadius;
+    m_WorldPicking.center = m_PickingCentre;
+    if (m_pRootFrame)
+        Mat4TransformPointCopy(m_WorldPicking.center, m_pRootFrame->GetToRootMatrix(), m_PickingCentre);
+    m_WorldPickingTime = BattleTime();
+}
+
+const Sphere& Actor::GetWorldPickingSphere()
+{
+    if (BattleTime() > m_WorldPickingTime) {
+        m_WorldPicking.center = m_PickingCentre;
+        if (m_pRootFrame)
+            Mat4TransformPointCopy(m_WorldPicking.center, m_pRootFrame->GetToRootMatrix(), m_PickingCentre);
+        m_WorldPickingTime = BattleTime();
+    }
+    return m_WorldPicking;
+}
+
+Vec3 Actor::GetVelocity() const
+{
+    return BodyVelocity(m_RigidBody);
+}
+
+Vec3 Actor::GetAngularVelocity() const
+{
+    return BodyAngularVelocity(m_RigidBody);
+}
+
+void Actor::SetVelocity(const Vec3& velocity)
+{
+    m_RigidBody.m_ActiveConfig.m_Momentum = Mul(velocity, m_RigidBody.m_Mass);
+}
+
+void Actor::SetAngularVelocity(const Vec3& angularVelocity)
+{
+    const Quat& q = m_RigidBody.m_ActiveConfig.m_Orientation;
+    const Vec3 local = RotateToLocal(q, angularVelocity);
+    m_RigidBody.m_ActiveConfig.m_RotMomentum = RotateToWorld(q, Hadamard(local, m_RigidBody.m_RotMass));
+}
+
+Vec3 Actor::GetCentreOffset() const
+{
+    return Sub(GetSphere().center, m_RigidBody.m_ActiveConfig.m_Centroid);
+}
+
+float Actor::GetReach() const
+{
+    return Len(GetCentreOffset()) + GetSphere().radius;
+}
+
+float Actor::SurfaceDistance(const Actor& a, const Actor& b)
+{
+    return Len(Sub(a.GetSphere().center, b.GetSphere().center)) - a.GetSphere().radius - b.GetSphere().radius;
+}
+
+bool Actor::IsNear(const MotionState& reference, float maxDistance, float maxSpeedDifference,
+                   float maxFacingAngle, float maxAngularSpeedDifference) const
+{
+    if (maxDistance != kNoLimit &&
+        Len(Sub(m_RigidBody.m_ActiveConfig.m_Centroid, reference.position)) > maxDistance)
+        return false;
+    if (maxSpeedDifference != kNoLimit && Len(Sub(GetVelocity(), reference.velocity)) > maxSpeedDifference)
+        return false;
+    if (maxAngularSpeedDifference != kNoLimit &&
+        Len(Sub(GetAngularVelocity(), reference.angularVelocity)) > maxAngularSpeedDifference)
+        return false;
+    if (maxFacingAngle != kNoLimit) {
+        const Vec3 a = RotateToWorld(reference.orientation, Vec3(0, 1, 0));
+        const Vec3 b = RotateToWorld(m_RigidBody.m_ActiveConfig.m_Orientation, Vec3(0, 1, 0));
+        const float dot = std::clamp(a.x * b.x + a.y * b.y + a.z * b.z, -1.0f, 1.0f);
+        if (std::acos(dot) > maxFacingAngle)
+            return false;
+    }
+    return true;
+}
+
+void Actor::ApplySteering(const ShipDynamics& dynamics, const CombatWaypoint& given,
+                          ISteeringBehaviour* behaviour, float dt)
+{
+    if (dt < kTinyStep)
+        return;
+    CombatWaypoint target = given;
+    Vec3 extra;
+    if (behaviour)
+        behaviour->GetSteeringTarget(target, extra);
+    const RigidBody& body = m_RigidBody;
+    const Quat& q = body.m_ActiveConfig.m_Orientation;
+    const SteeringAxes linear{LinearGains(dynamics), Mul(dynamics.m_Forces, body.m_InvMass)};
+    const SteeringAxes angular{AngularGains(dynamics), Hadamard(body.m_InvRotMass, dynamics.m_Torques)};
+    const float speed = dynamics.m_MaxSpeed, spin = dynamics.m_MaxAngularSpeed;
+    Vec3 force = SteerBodyLinear(body, target.Position, target.Velocity, Vec3(), linear, dt,
+                                 Vec3(speed, speed, speed));
+    Vec3 torque = SteerAngular(body, target.Orientation, RotateToLocal(q, target.RotVelocity), Vec3(),
+                               angular, dt, Vec3(spin, spin, spin));
+    force = ClampPerAxis(force, dynamics.m_Forces);
+    torque = ClampPerAxis(torque, dynamics.m_Torques);
+    m_RigidBody.m_NetForce = Plus(RotateToWorld(q, force), Mul(extra, body.m_Mass));
+    m_RigidBody.m_NetTorque = RotateToWorld(q, torque);
+}
+
+void Actor::ApplySteeringToBody(const TrafficAgent* agent, const ShipDynamics& dynamics,
+                                TrafficManager* traffic, const CombatWaypoint& given,
+                                ISteeringBehaviour* behaviour, float dt)
+{
+    if (dt < kTinyStep)
+        return;
+    CombatWaypoint target = given;
+    Vec3 extra;
+    if (behaviour)
+        behaviour->GetSteeringTarget(target, extra);
+    const RigidBody& body = m_RigidBody;
+    const Quat& q = body.m_ActiveConfig.m_Orientation;
+    const SteeringAxes linear{LinearGains(dynamics), Mul(dynamics.m_Forces, body.m_InvMass)};
+    const SteeringAxes angular{AngularGains(dynamics), Hadamard(body.m_InvRotMass, dynamics.m_Torques)};
+    const float speed = dynamics.m_MaxSpeed, spin = dynamics.m_MaxAngularSpeed;
+    Vec3 force = SteerBodyLinear(body, target.Position, target.Velocity, Vec3(), linear, dt,
+                                 Vec3(speed, speed, speed));
+    Vec3 torque = SteerAngular(body, target.Orientation, RotateToLocal(q, target.RotVelocity), Vec3(),
+                               angular, dt, Vec3(spin, spin, spin));
+    if (traffic && agent) {
+        const Vec3 avoid = traffic->ComputeAvoidance(*agent, target.Position);
+        force = Plus(force, RotateToLocal(q, Mul(avoid, body.m_Mass)));
+    }
+    // The total speed cap: the velocity after one step keeps its direction
+    // but not more than the largest speed.
+    const Vec3 v = RotateToLocal(q, GetVelocity());
+    const Vec3 w = Plus(v, Mul(force, dt * body.m_InvMass));
+    const float length = Len(w);
+    if (length >= 0.000001f && length > speed)
+        force = Mul(Sub(Mul(w, speed / length), v), body.m_Mass / dt);
+    force = ClampPerAxis(force, dynamics.m_Forces);
+    torque = ClampPerAxis(torque, dynamics.m_Torques);
+    m_RigidBody.m_NetForce = RotateToWorld(q, force);
+    m_RigidBody.m_NetTorque = RotateToWorld(q, torque);
+}
 
 uint32_t Actor::SyncLogState()
 {
-    uint32_t sum = PhysicalEntity::SyncLogState();
+    uint32_t sum = SyncLog::LogChild([this] { return PhysicalEntity::SyncLogState(); }, "TargetableEntity");
+    sum += static_cast<uint32_t>(SyncLog::LogInt(IsTargetable() ? 1 : 0, "m_bTargetable"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(IsSelectable() ? 1 : 0, "m_bSelectable"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(AcceptsMoveOrders() ? 1 : 0, "m_bAcceptsMoveOrders"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(IsFocal() ? 1 : 0, "m_bFocal"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(HasDied() ? 1 : 0, "m_bDied"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(IsCloaked() ? 1 : 0, "m_bCloaked"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(IsIntangible() ? 1 : 0, "m_bIntangible"));
+    sum += SyncLog::LogPointer(FloatBits(m_Health), "m_Health");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_PlayerIndex, "m_PlayerIndex"));
-    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Health), "m_Health");
-    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Position.x), "m_Position.x");
-    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Position.y), "m_Position.y");
-    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Position.z), "m_Position.z");
+    sum += SyncLog::LogChild(
+        [this] {
+            return SyncLog::LogPointer(FloatBits(m_PickingCentre.x), "x") +
+                   SyncLog::LogPointer(FloatBits(m_PickingCentre.y), "y") +
+                   SyncLog::LogPointer(FloatBits(m_PickingCentre.z), "z");
+        },
+        "m_LocalPickingSphere.center");
+    sum += SyncLog::LogPointer(FloatBits(m_PickingRadius), "m_LocalPickingSphere.radius");
+    static const char* const kSeenLabels[kMaxPlayers] = {
+        "m_bSeen[0]", "m_bSeen[1]", "m_bSeen[2]", "m_bSeen[3]",  "m_bSeen[4]",  "m_bSeen[5]",  "m_bSeen[6]",
+        "m_bSeen[7]", "m_bSeen[8]", "m_bSeen[9]", "m_bSeen[10]", "m_bSeen[11]", "m_bSeen[12]", "m_bSeen[13]"};
+    for (int i = 0; i < kMaxPlayers; ++i)
+        sum += static_cast<uint32_t>(SyncLog::LogInt(m_bSeen[i], kSeenLabels[i]));
     return sum;
 }

@@ -145,7 +145,7 @@ uint32_t ShipBase::SyncLogState()
         sum += SyncLog::LogPointer(m_BankFireOnce[i], "m_BankFireOnce");
     }
     sum += static_cast<uint32_t>(SyncLog::LogInt((m_bCloaked ? 1 : 0) | (m_bIntangible ? 2 : 0) |
-                                                     (m_bAllStop ? 4 : 0) | (IsDead() ? 8 : 0),
+                                                     (m_bAllStop ? 4 : 0) | (HasDied() ? 8 : 0),
                                                  "m_Flags"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Maneuver, "m_Maneuver"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_GrappleReleases, "m_GrappleReleases"));

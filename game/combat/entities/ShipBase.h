@@ -5,6 +5,7 @@
 // events it reports to the battle (created, spawned, unspawned, removed).
 // Sections, weapons, movement and damage join this class as they are built.
 #include "game/combat/entities/Actor.h"
+#include "game/defs/ShipDynamics.h"
 
 #include <cstdint>
 #include <vector>
@@ -140,6 +141,9 @@ public:
     uint8_t m_GroupOnlyMyTarget = 0;
     bool m_bPendingCloak = false;
     bool m_bPendingIntang = false;
+
+    // The ship's combined dynamics: steering gains, thrust, torque and speeds.
+    ShipDynamics m_ForceLimits;
 
     static ClassDesc s_ClassDesc;
 

@@ -359,6 +359,8 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
 
 void GameCombatSim::OnPreUpdate()
 {
+    m_Traffic.Refresh(GetTime());
+    m_MissileTraffic.Refresh(GetTime());
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
     ServeKilledActors();
@@ -374,9 +376,12 @@ void GameCombatSim::ServeKilledActors()
     std::vector<uint32_t> serving(m_KilledActors.begin(),
                                   m_KilledActors.begin() + static_cast<ptrdiff_t>(count));
     m_KilledActors.erase(m_KilledActors.begin(), m_KilledActors.begin() + static_cast<ptrdiff_t>(count));
+    // The death step, then the world's deferred destroy.
     for (uint32_t id : serving) {
-        if (Actor* actor = FindActor(id))
-            actor->OnKilled();
+        if (Actor* actor = FindActor(id)) {
+            actor->Die();
+            actor->Destroy();
+        }
     }
 }
 

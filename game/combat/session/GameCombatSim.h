@@ -15,6 +15,7 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EndConditionHost.h"
+#include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/PlayerOpt.h"
 #include "game/strategy/client/BattleResultSource.h"
 
@@ -230,6 +231,9 @@ public:
     float GetMinTimeLimit() const { return m_MinTimeLimit; }
     float GetMaxTimeLimit() const { return m_MaxTimeLimit; }
     void PlayCombatSpeech(int32_t speechId);
+    // The traffic managers: the main one and the biomissiles' own.
+    TrafficManager& GetTraffic() { return m_Traffic; }
+    TrafficManager& GetMissileTraffic() { return m_MissileTraffic; }
 
     // EndConditionHost.
     void SetUpElimination() override;
@@ -322,6 +326,8 @@ private:
     std::vector<IShipEventListener*> m_ShipEventListeners;
     std::vector<EntityBase*> m_Terrain;
     Planet* m_pPlanet = nullptr;
+    TrafficManager m_Traffic;
+    TrafficManager m_MissileTraffic;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;

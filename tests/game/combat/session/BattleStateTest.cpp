@@ -177,22 +177,26 @@ TEST_F(BattleStateTest, EncounterTableAndShipStates)
 
 TEST_F(BattleStateTest, KilledActorsBeyondTwoHundredReachTheirDeathStepNextFrame)
 {
+    // An actor's death step ends with the world's deferred destroy: the
+    // ones served are gone after the frame, the rest still stand.
     GameCombatSim battle(MakeLaunch(), 0);
-    std::vector<Actor*> actors;
-    for (int i = 0; i < 250; ++i)
-        actors.push_back(static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, 0)));
-    for (Actor* actor : actors)
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 250; ++i) {
+        Actor* actor = static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, 0));
+        ids.push_back(actor->GetID());
         battle.QueueKilledActor(actor);
+    }
     battle.Update(kFrame, true);
-    int dead = 0;
-    for (Actor* actor : actors)
-        dead += actor->IsDead() ? 1 : 0;
-    EXPECT_EQ(dead, 200);
-    EXPECT_TRUE(actors[199]->IsDead());
-    EXPECT_FALSE(actors[200]->IsDead());
+    int gone = 0;
+    for (uint32_t id : ids)
+        gone += battle.FindActor(id) ? 0 : 1;
+    EXPECT_EQ(gone, 200);
+    EXPECT_EQ(battle.FindActor(ids[199]), nullptr);
+    ASSERT_NE(battle.FindActor(ids[200]), nullptr);
+    EXPECT_FALSE(battle.FindActor(ids[200])->HasDied());
     battle.Update(kFrame, true);
-    for (Actor* actor : actors)
-        EXPECT_TRUE(actor->IsDead());
+    for (uint32_t id : ids)
+        EXPECT_EQ(battle.FindActor(id), nullptr);
     EXPECT_EQ(battle.GetKilledQueueSize(), 0u);
 }
 

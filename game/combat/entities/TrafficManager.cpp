@@ -1,0 +1,624 @@
+#include "game/combat/entities/TrafficManager.h"
+
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/session/Formation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// Grid cells of the battle plane, in world units.
+constexpr float kCellSize = 256.0f;
+// Headroom on every reach against float rounding of the exact tests.
+constexpr float kReachMargin = 1.0f;
+
+Vec3 Plus(const Vec3& a, const Vec3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 Sub(const Vec3& a, const Vec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Mul(const Vec3& a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+float Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float Len(const Vec3& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+Vec3 Cross(const Vec3& a, const Vec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vec3 Unit(const Vec3& a)
+{
+    const float l = Len(a);
+    return l > 0.0f ? Mul(a, 1.0f / l) : Vec3{};
+}
+
+// How far an agent may move from its place in the grid before questions
+// look at it outside the grid.
+constexpr float kSlack = 32.0f;
+
+const Vec3& BodyPosition(const Actor* entity)
+{
+    return entity->GetRigidBody().m_ActiveConfig.m_Centroid;
+}
+
+float MaxAcceleration(const TrafficAgent& agent)
+{
+    return agent.EntityMaxAcceleration();
+}
+
+// Positive while a (moving at velocityA) and b approach.
+float ClosingSpeed(const TrafficAgent& a, const Vec3& velocityA, const TrafficAgent& b)
+{
+    const Vec3 d = Sub(b.GetCentre(), a.GetCentre());
+    const float l = Len(d);
+    if (l < 0.0001f)
+        return 0.0f;
+    const Vec3 rel = Sub(b.EntityVelocity(), velocityA);
+    return -Dot(Mul(d, 1.0f / l), rel);
+}
+
+float ClosingSpeed(const TrafficAgent& a, const TrafficAgent& b)
+{
+    return ClosingSpeed(a, a.EntityVelocity(), b);
+}
+
+// g(b, a): the clearance left after a (velocity and a(a) given) brakes to a
+// stop at full thrust.
+float BrakingGap(const TrafficAgent& b, const TrafficAgent& a, const Vec3& velocityA, float agilityA)
+{
+    const float c = ClosingSpeed(a, velocityA, b);
+    return Len(Sub(a.GetCentre(), b.GetCentre())) - a.InflatedRadius() - b.InflatedRadius() - 0.5f -
+           c * c / (2.0f * agilityA);
+}
+
+float BrakingGap(const TrafficAgent& b, const TrafficAgent& a)
+{
+    return BrakingGap(b, a, a.EntityVelocity(), MaxAcceleration(a));
+}
+
+Vec3 HorizontalSide(const Vec3& a, const Vec3& p, const Vec3& c)
+{
+    const Vec3 h(-(c.y - a.y), c.x - a.x, 0.0f);
+    if (h.x * h.x + h.y * h.y < 0.0001f)
+        return {1.0f, 0.0f, 0.0f};
+    const Vec3 n = Unit(h);
+    return Dot(n, Sub(p, a)) < 0.0f ? Mul(n, -1.0f) : n;
+}
+
+Vec3 AvoidanceSide(const Vec3& a, const Vec3& p, const Vec3& c, bool planar)
+{
+    const float height = std::fabs(a.z);
+    if (planar || height >= 150.0f)
+        return HorizontalSide(a, p, c);
+    const float s = a.z > c.z ? 1.0f : -1.0f;
+    if (height < 90.0f)
+        return {0.0f, 0.0f, s};
+    const float t = std::clamp((height - 90.0f) / (150.0f - 90.0f), 0.0f, 1.0f);
+    return Unit(Plus(Mul(HorizontalSide(a, p, c), t), Vec3(0.0f, 0.0f, (1.0f - t) * s)));
+}
+
+Vec3 Braking(const TrafficAgent& s, const TrafficAgent& n, float frameTime)
+{
+    const float c = ClosingSpeed(s, n);
+    if (c <= 0.0f)
+        return {};
+    const float stop = c * c / (2.0f * MaxAcceleration(s));
+    const float gap =
+        Len(Sub(n.GetCentre(), s.GetCentre())) - stop - s.InflatedRadius() - n.InflatedRadius() - 0.5f;
+    if (gap >= 0.0f)
+        return {};
+    Vec3 d = Sub(n.GetCentre(), s.GetCentre());
+    if (n.IsPlanar() || std::fabs(BodyPosition(s.m_pEntity).z) >= 150.0f)
+        d.z = 0.0f;
+    const float l = Len(d);
+    if (l < 0.0001f)
+        return {};
+    d = Mul(d, 1.0f / l);
+    const float t = std::max((gap + stop) / c, 0.0f);
+    const float tau = std::max(t, frameTime);
+    return Mul(d, -(c / tau));
+}
+
+Vec3 SteerAround(const TrafficAgent& s, const TrafficAgent& n, const Vec3& p)
+{
+    const float c = ClosingSpeed(s, n);
+    if (c < 0.0001f)
+        return {};
+    const float g = BrakingGap(n, s);
+    if (g >= 0.0f)
+        return {};
+    const Vec3 u = AvoidanceSide(s.GetCentre(), p, n.GetCentre(), n.IsPlanar());
+    return Mul(u, MaxAcceleration(s) * (-g / c));
+}
+
+Vec3 OverlapPush(const TrafficAgent& s, const TrafficAgent& n)
+{
+    const Vec3 d = Sub(s.GetCentre(), n.GetCentre());
+    const float l = Len(d);
+    if (n.InflatedRadius() + s.InflatedRadius() < l)
+        return {};
+    Vec3 dir;
+    if (n.IsPlanar())
+        dir = Unit(Vec3(d.x, d.y, 0.0f)); // straight above or below: no push
+    else if (l < 0.0001f)
+        dir = Vec3(1.0f, 0.0f, 0.0f);
+    else
+        dir = Mul(d, 1.0f / l);
+    const float magnitude = s.EntitySpin() + n.EntitySpin();
+    return Mul(dir, magnitude);
+}
+
+bool PathBlocked(const TrafficAgent& a, const Vec3& p, const TrafficAgent& o)
+{
+    const Vec3 ap = Sub(p, a.GetCentre());
+    const Vec3 oa = Sub(a.GetCentre(), o.GetCentre());
+    const Vec3 op = Sub(p, o.GetCentre());
+    if (Dot(ap, ap) < 0.00001f || Dot(oa, oa) < 0.00001f || Dot(op, op) < 0.00001f)
+        return false;
+    if (Dot(Unit(oa), Unit(op)) >= 0.9f)
+        return false;
+    const Vec3 dir = Unit(ap);
+    const float radius = a.InflatedRadius() + o.InflatedRadius();
+    const float m = Dot(oa, dir);
+    const float disc = m * m - (Dot(oa, oa) - radius * radius);
+    if (disc < 0.0f)
+        return false;
+    const float t = -m - std::sqrt(disc);
+    return t >= 0.0f && t < Len(ap);
+}
+
+bool SameEntity(const TrafficAgent& a, const TrafficAgent& b)
+{
+    return a.m_pEntity == b.m_pEntity;
+}
+
+} // namespace
+
+ShipBase* AsShipBase(EntityBase* entity)
+{
+    return dynamic_cast<ShipBase*>(entity);
+}
+const ShipBase* AsShipBase(const EntityBase* entity)
+{
+    return dynamic_cast<const ShipBase*>(entity);
+}
+
+TrafficAgent::TrafficAgent(EntityBase* entity)
+    : m_pEntity(dynamic_cast<Actor*>(entity)), m_pShip(AsShipBase(entity))
+{
+}
+
+void TrafficAgent::SampleEntity()
+{
+    if (!m_pEntity) {
+        m_EntityVelocity = Vec3();
+        m_EntitySpin = 0.0f;
+        m_EntityAgility = 0.0f;
+        m_EntityId = 0;
+        m_pGroup = nullptr;
+        return;
+    }
+    const RigidBody& body = m_pEntity->GetRigidBody();
+    m_EntityVelocity = BodyVelocity(body);
+    m_EntitySpin = Len(BodyAngularVelocity(body));
+    m_EntityId = m_pEntity->GetID();
+    m_EntityAgility = 0.0f;
+    m_pGroup = m_pShip && m_pShip->IsShip() ? m_pShip->GetFormation() : nullptr;
+    if (m_pShip) {
+        const Vec3& f = m_pShip->m_ForceLimits.m_Forces;
+        m_EntityAgility = body.m_InvMass * std::max(f.x, std::max(f.y, f.z));
+    }
+}
+
+TrafficAgent::~TrafficAgent()
+{
+    if (m_pManager)
+        m_pManager->Remove(this);
+}
+
+void TrafficAgent::SetSphere(const Vec3& centre, float radius)
+{
+    m_Centre = centre;
+    m_Radius = radius;
+    if (m_pManager)
+        m_pManager->MoveInGrid(this);
+}
+
+bool TrafficAgent::Yields(const TrafficAgent& a, const TrafficAgent& b)
+{
+    if (!a.IsEnabled() || !b.IsEnabled() || (a.m_Mask & b.m_Mask) != 0 || SameEntity(a, b) ||
+        a.m_MaxAcceleration < 0.0001f)
+        return false;
+    const ShipBase* shipA = a.m_pShip;
+    const ShipBase* shipB = b.m_pShip;
+    if (a.m_pGroup && a.m_pGroup == b.m_pGroup) {
+        const ShipBase* leader = nullptr;
+        for (const FormationMember& member : a.m_pGroup->m_Members)
+            if (member.m_pShip) {
+                leader = member.m_pShip;
+                break;
+            }
+        if (leader == shipA)
+            return false;
+        if (leader == shipB)
+            return true;
+    }
+    if (a.m_Priority != b.m_Priority)
+        return a.m_Priority < b.m_Priority;
+    const float agilityA = MaxAcceleration(a);
+    const float agilityB = MaxAcceleration(b);
+    if (std::fabs(agilityA - agilityB) > 0.0001f)
+        return agilityA > agilityB;
+    const float sampleA = Dot(a.m_SpeedSample, a.m_SpeedSample);
+    const float sampleB = Dot(b.m_SpeedSample, b.m_SpeedSample);
+    if (std::fabs(sampleA - sampleB) > 1.0f)
+        return sampleA > sampleB;
+    const uint32_t idA = a.EntityId();
+    const uint32_t idB = b.EntityId();
+    return idB < idA;
+}
+
+TrafficManager::~TrafficManager()
+{
+    for (TrafficAgent* agent : m_Agents)
+        if (agent->m_pManager == this)
+            agent->m_pManager = nullptr;
+}
+
+void TrafficManager::Add(TrafficAgent* agent)
+{
+    if (m_Agents.size() >= 1073741823u)
+        throw std::length_error("list<T> too long");
+    m_Agents.push_back(agent);
+    if (agent->m_pManager) {
+        // Listed twice, or in two managers: the grid no longer mirrors the
+        // list, so questions scan it.
+        m_bGridExact = false;
+        agent->m_pManager->m_bGridExact = false;
+        return;
+    }
+    agent->m_pManager = this;
+    agent->m_Sequence = m_NextSequence++;
+    agent->SampleEntity();
+    agent->m_bOverflow = true;
+    m_Overflow.push_back(agent);
+    m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
+    m_SpeedBound = std::max(m_SpeedBound, Len(agent->EntityVelocity()));
+}
+
+void TrafficManager::Remove(TrafficAgent* agent)
+{
+    m_Agents.remove(agent);
+    if (agent->m_pManager == this) {
+        agent->m_pManager = nullptr;
+        // The packed grid still names it: rebuild before the next question.
+        m_bGridStale = true;
+    }
+}
+
+void TrafficManager::MoveInGrid(TrafficAgent* agent)
+{
+    m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
+    if (agent->m_bOverflow)
+        return;
+    // Within the slack the grid's place still finds it; beyond, it is
+    // looked at by every question until the next rebuild.
+    if (std::fabs(agent->m_Centre.x - agent->m_GridX) > kSlack ||
+        std::fabs(agent->m_Centre.y - agent->m_GridY) > kSlack) {
+        agent->m_bOverflow = true;
+        m_Overflow.push_back(agent);
+    }
+}
+
+void TrafficManager::RebuildGrid()
+{
+    m_bGridStale = false;
+    m_Overflow.clear();
+    m_Entries.clear();
+    m_CellStart.clear();
+    if (m_Agents.empty() || !m_bGridExact) {
+        for (TrafficAgent* agent : m_Agents)
+            agent->m_bOverflow = false;
+        return;
+    }
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = -minX, maxY = -minX;
+    for (TrafficAgent* agent : m_Agents) {
+        const Vec3& c = agent->m_Centre;
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) {
+            agent->m_bOverflow = true;
+            m_Overflow.push_back(agent);
+            continue;
+        }
+        minX = std::min(minX, c.x);
+        minY = std::min(minY, c.y);
+        maxX = std::max(maxX, c.x);
+        maxY = std::max(maxY, c.y);
+    }
+    if (minX > maxX) {
+        return;
+    }
+    // Cells of the battle plane over the agents' extent, no more of them
+    // than a few per agent.
+    m_CellSize = kCellSize;
+    const float limit = static_cast<float>(4 * m_Agents.size() + 64);
+    while (((maxX - minX) / m_CellSize + 1.0f) * ((maxY - minY) / m_CellSize + 1.0f) > limit)
+        m_CellSize *= 2.0f;
+    m_OriginX = minX;
+    m_OriginY = minY;
+    m_CellsX = static_cast<int32_t>((maxX - minX) / m_CellSize) + 1;
+    m_CellsY = static_cast<int32_t>((maxY - minY) / m_CellSize) + 1;
+    m_CellStart.assign(static_cast<size_t>(m_CellsX) * m_CellsY + 1, 0);
+    // A counting sort in list order keeps every cell's agents in list order.
+    std::vector<int32_t>& cellOf = m_CellScratch;
+    cellOf.clear();
+    for (TrafficAgent* agent : m_Agents) {
+        if (agent->m_bOverflow && !std::isfinite(agent->m_Centre.x + agent->m_Centre.y)) {
+            cellOf.push_back(-1);
+            continue;
+        }
+        agent->m_bOverflow = false;
+        agent->m_GridX = agent->m_Centre.x;
+        agent->m_GridY = agent->m_Centre.y;
+        const int32_t cx =
+            std::min(m_CellsX - 1, static_cast<int32_t>((agent->m_GridX - m_OriginX) / m_CellSize));
+        const int32_t cy =
+            std::min(m_CellsY - 1, static_cast<int32_t>((agent->m_GridY - m_OriginY) / m_CellSize));
+        const int32_t cell = cy * m_CellsX + cx;
+        cellOf.push_back(cell);
+        ++m_CellStart[cell + 1];
+    }
+    for (size_t i = 1; i < m_CellStart.size(); ++i)
+        m_CellStart[i] += m_CellStart[i - 1];
+    m_Entries.resize(m_CellStart.back());
+    std::vector<int32_t> fill(m_CellStart.begin(), m_CellStart.end() - 1);
+    size_t index = 0;
+    for (TrafficAgent* agent : m_Agents) {
+        const int32_t cell = cellOf[index++];
+        if (cell >= 0)
+            m_Entries[fill[cell]++] = {agent->m_GridX, agent->m_GridY, agent->m_Sequence, agent};
+    }
+}
+
+void TrafficManager::UpdateSpeedBound()
+{
+    m_SpeedBound = 0.0f;
+    m_LargestInflatedRadius = 0.0f;
+    for (TrafficAgent* agent : m_Agents) {
+        agent->SampleEntity();
+        m_SpeedBound = std::max(m_SpeedBound, Len(agent->EntityVelocity()));
+        m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
+    }
+}
+
+void TrafficManager::Refresh(float battleTime)
+{
+    UpdateSpeedBound();
+    RebuildGrid();
+    if (battleTime < m_NextRefresh)
+        return;
+    for (TrafficAgent* agent : m_Agents)
+        agent->m_SpeedSample = agent->m_Velocity;
+    m_NextRefresh = battleTime + 2.0f;
+}
+
+void TrafficManager::AllAgents(std::vector<const TrafficAgent*>& out) const
+{
+    out.assign(m_Agents.begin(), m_Agents.end());
+}
+
+bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float reach,
+                            std::vector<const TrafficAgent*>& out)
+{
+    out.clear();
+    if (!m_bUseGrid || !m_bGridExact || !std::isfinite(reach) || !std::isfinite(loX) || !std::isfinite(loY) ||
+        !std::isfinite(hiX) || !std::isfinite(hiY))
+        return false;
+    if (m_bGridStale || m_Overflow.size() > m_Agents.size() / 4 + 16)
+        RebuildGrid();
+    const float x0 = loX - reach, x1 = hiX + reach, y0 = loY - reach, y1 = hiY + reach;
+    m_Found.clear();
+    // Agents placed when the grid was built, looked for with the slack they
+    // may have moved by since.
+    if (!m_CellStart.empty()) {
+        const float gx0 = x0 - kSlack, gx1 = x1 + kSlack, gy0 = y0 - kSlack, gy1 = y1 + kSlack;
+        const float spanX =
+            (std::min(gx1, m_OriginX + m_CellsX * m_CellSize) - std::max(gx0, m_OriginX)) / m_CellSize;
+        const float spanY =
+            (std::min(gy1, m_OriginY + m_CellsY * m_CellSize) - std::max(gy0, m_OriginY)) / m_CellSize;
+        if ((spanX + 2.0f) * (spanY + 2.0f) > static_cast<float>(m_Agents.size()))
+            return false; // as much work as the scan
+        const int32_t cx0 = std::max(0, static_cast<int32_t>(std::floor((gx0 - m_OriginX) / m_CellSize)));
+        const int32_t cy0 = std::max(0, static_cast<int32_t>(std::floor((gy0 - m_OriginY) / m_CellSize)));
+        const int32_t cx1 =
+            std::min(m_CellsX - 1, static_cast<int32_t>(std::floor((gx1 - m_OriginX) / m_CellSize)));
+        const int32_t cy1 =
+            std::min(m_CellsY - 1, static_cast<int32_t>(std::floor((gy1 - m_OriginY) / m_CellSize)));
+        const bool point = loX == hiX && loY == hiY;
+        const float pointReach = reach + kSlack * 1.5f;
+        const float pointReachSq = pointReach * pointReach;
+        for (int32_t cy = cy0; cy <= cy1; ++cy)
+            for (int32_t cx = cx0; cx <= cx1; ++cx) {
+                const int32_t cell = cy * m_CellsX + cx;
+                for (int32_t i = m_CellStart[cell]; i < m_CellStart[cell + 1]; ++i) {
+                    const GridEntry& entry = m_Entries[i];
+                    if (point) {
+                        const float dx = entry.x - loX, dy = entry.y - loY;
+                        if (dx * dx + dy * dy <= pointReachSq)
+                            m_Found.push_back(entry);
+                    } else if (entry.x >= gx0 && entry.x <= gx1 && entry.y >= gy0 && entry.y <= gy1) {
+                        m_Found.push_back(entry);
+                    }
+                }
+            }
+    }
+    for (TrafficAgent* agent : m_Overflow) {
+        const Vec3& c = agent->m_Centre;
+        if (agent->m_pManager == this && !(c.x < x0 || c.x > x1 || c.y < y0 || c.y > y1))
+            m_Found.push_back({c.x, c.y, agent->m_Sequence, agent});
+    }
+    // Back into list order, so every sum and sort runs as the scan's does; an
+    // agent both in the grid and moved out of its slack comes twice.
+    std::sort(m_Found.begin(), m_Found.end(),
+              [](const GridEntry& a, const GridEntry& b) { return a.sequence < b.sequence; });
+    for (size_t i = 0; i < m_Found.size(); ++i)
+        if (i == 0 || m_Found[i].agent != m_Found[i - 1].agent)
+            out.push_back(m_Found[i].agent);
+    ++m_GridQuestions;
+    return true;
+}
+
+void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& out)
+{
+    out.clear();
+    // Fixed obstacles never yield, so they have no threats.
+    if (!s.IsEnabled() || s.m_MaxAcceleration < 0.0001f)
+        return;
+    // A threat lies within both inflated radii, the half unit and the braking
+    // distance at the largest closing speed any pair can have.
+    const Vec3 velocity = s.EntityVelocity();
+    const float closing = Len(velocity) + m_SpeedBound;
+    const float agility = MaxAcceleration(s);
+    const float reach =
+        s.InflatedRadius() + m_LargestInflatedRadius + 0.5f + closing * closing / (2.0f * agility);
+    const Vec3& c = s.GetCentre();
+    if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates))
+        AllAgents(m_Candidates);
+    for (const TrafficAgent* n : m_Candidates) {
+        if (n == &s || SameEntity(*n, s) || !TrafficAgent::Yields(s, *n))
+            continue;
+        const float gap = BrakingGap(*n, s, velocity, agility);
+        if (gap < 0.0f)
+            out.push_back({n, gap});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Threat& a, const Threat& b) { return a.gap < b.gap; });
+}
+
+Vec3 TrafficManager::ComputeAvoidance(const TrafficAgent& agent, const Vec3& targetPosition)
+{
+    CollectThreats(agent, m_Threats);
+    if (m_Threats.empty() || !agent.m_pEntity)
+        return {};
+    const Vec3 p = Plus(targetPosition, Sub(agent.GetCentre(), BodyPosition(agent.m_pEntity)));
+    Vec3 sum;
+    for (const Threat& threat : m_Threats) {
+        sum = Plus(sum, Braking(agent, *threat.agent, m_FrameTime));
+        sum = Plus(sum, SteerAround(agent, *threat.agent, p));
+        sum = Plus(sum, OverlapPush(agent, *threat.agent));
+    }
+    return sum;
+}
+
+void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& target, MovementPlan& out)
+{
+    const Vec3 offset = a.m_pEntity ? Sub(a.GetCentre(), BodyPosition(a.m_pEntity)) : Vec3();
+    const float ra = a.InflatedRadius();
+    // A target inside another body's sphere moves to that sphere's surface.
+    CombatWaypoint r = target;
+    const Vec3 t = Plus(target.Position, offset);
+    const Vec3 ta = Sub(t, a.GetCentre());
+    if (Len(ta) >= 0.0001f) {
+        const float reach = m_LargestInflatedRadius + ra + 0.5f;
+        if (!Gather(t.x, t.y, t.x, t.y, reach * 1.001f + kReachMargin, m_Candidates))
+            AllAgents(m_Candidates);
+        bool found = false;
+        Vec3 best;
+        float bestDistance = 0.0f;
+        for (const TrafficAgent* o : m_Candidates) {
+            if (o == &a || !o->IsEnabled() || !a.IsEnabled() || (o->m_Mask & a.m_Mask) != 0 ||
+                SameEntity(*o, a) || o->m_Priority < a.m_Priority)
+                continue;
+            const float radius = o->InflatedRadius() + ra + 0.5f;
+            const Vec3 to = Sub(t, o->GetCentre());
+            if (Len(to) > radius)
+                continue;
+            Vec3 u;
+            if (Dot(to, to) >= 0.0001f)
+                u = Unit(to);
+            else {
+                const Vec3 ao = Sub(a.GetCentre(), o->GetCentre());
+                u = Dot(ao, ao) >= 0.0001f ? Unit(ao) : Vec3(0.0f, 0.0f, 1.0f);
+            }
+            const Vec3 projection = Plus(o->GetCentre(), Mul(u, radius));
+            const float distance = Len(Sub(projection, a.GetCentre()));
+            if (!found || distance < bestDistance) {
+                found = true;
+                best = projection;
+                bestDistance = distance;
+            }
+        }
+        if (found)
+            r.Position = Sub(best, offset);
+    }
+    out.m_Lead = Vec3();
+    out.m_Waypoint = r;
+
+    // The nearest body in the way that the agent gives way to.
+    const Vec3 p = Plus(r.Position, offset);
+    const Vec3& ac = a.GetCentre();
+    const float reach = ra + m_LargestInflatedRadius;
+    if (!Gather(std::min(ac.x, p.x), std::min(ac.y, p.y), std::max(ac.x, p.x), std::max(ac.y, p.y),
+                reach * 1.001f + kReachMargin, m_Candidates))
+        AllAgents(m_Candidates);
+    const TrafficAgent* blocker = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const TrafficAgent* o : m_Candidates) {
+        if (o == &a || SameEntity(*o, a) || !TrafficAgent::Yields(a, *o))
+            continue;
+        const float clearance = Len(Sub(o->GetCentre(), ac)) - o->InflatedRadius() - ra;
+        if (clearance < nearest && PathBlocked(a, p, *o)) {
+            nearest = clearance;
+            blocker = o;
+        }
+    }
+    if (!blocker)
+        return;
+
+    // Fly to the tangent point of the blocker's sphere in the plane of the
+    // path and the side to pass on.
+    const Vec3 u = AvoidanceSide(ac, p, blocker->GetCentre(), blocker->IsPlanar());
+    Vec3 d = Sub(p, ac);
+    if (Dot(d, d) >= 0.00001f)
+        d = Unit(d);
+    Vec3 n = Cross(d, u);
+    if (Dot(n, n) >= 0.00001f)
+        n = Unit(n);
+    const float sphereRadius = blocker->InflatedRadius() + ra;
+    const float planeDistance = Dot(Sub(blocker->GetCentre(), ac), n);
+    const float rr = sphereRadius * sphereRadius - planeDistance * planeDistance;
+    if (rr < 0.0f)
+        return;
+    const Vec3 circleCentre = Sub(blocker->GetCentre(), Mul(n, planeDistance));
+    const float circleRadius = std::sqrt(rr);
+    const Vec3 e = Sub(circleCentre, ac);
+    Vec3 point = circleCentre;
+    if (Dot(e, e) >= 0.0001f) {
+        const float el = Len(e);
+        const Vec3 eh = Mul(e, 1.0f / el);
+        const Vec3 th = Cross(eh, n);
+        const float theta = std::acos(std::clamp(circleRadius / el, -1.0f, 1.0f));
+        point = Sub(Sub(circleCentre, Mul(eh, circleRadius * std::cos(theta))),
+                    Mul(th, circleRadius * std::sin(theta)));
+    }
+    CombatWaypoint& w = out.m_Waypoint;
+    w.Position = Sub(point, offset);
+    const Vec3 side = Cross(Unit(Sub(w.Position, circleCentre)), n);
+    const Vec3 forward = Dot(side, side) < 0.00001f ? Vec3(1.0f, 0.0f, 0.0f) : Unit(side);
+    w.Orientation = LookRotation(forward, Vec3(0.0f, 0.0f, 1.0f));
+    w.Velocity = Mul(forward, std::sqrt(2.0f * MaxAcceleration(a) * Len(Sub(r.Position, w.Position))));
+    w.RotVelocity = Vec3();
+    w.Flags = r.Flags;
+}
