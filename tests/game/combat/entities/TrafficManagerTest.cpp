@@ -96,8 +96,10 @@ TEST(TrafficManagerTest, YieldRuleInItsOrder)
 
 TEST(TrafficManagerTest, GroupLeaderNeverYieldsToItsFollowers)
 {
-    Body leader(1, Vec3(), 10, 10, 0), follower(9, Vec3(50, 0, 0), 10, 10, 5);
+    // The formation outlives its ships, as the battle's do: a ship leaving
+    // takes itself out of its formation.
     Formation group;
+    Body leader(1, Vec3(), 10, 10, 0), follower(9, Vec3(50, 0, 0), 10, 10, 5);
     group.m_Members.resize(3);
     group.m_Members[1].m_pShip = &leader.ship; // slot 0 empty: the first occupied slot leads
     group.m_Members[2].m_pShip = &follower.ship;
