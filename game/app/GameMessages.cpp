@@ -2,13 +2,14 @@
 
 #include "engine/net/MessageRegistration.h"
 #include "game/combat/session/CombatCommand.h"
+#include "game/combat/session/CombatNetworkMessages.h"
 #include "game/strategy/model/StrategyMessages.h"
 
 bool RegisterGameMessages()
 {
-    // Families in wire order: the battle's commands first; the battle's network
-    // messages offer theirs here once they exist.
+    // Families in wire order: the battle's commands, then its network messages.
     OfferCombatCommands();
+    OfferCombatNetworkMessages();
     const bool offered = OfferStrategyMessages();
     RegisterAllMessages();
     return offered;

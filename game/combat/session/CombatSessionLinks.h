@@ -13,6 +13,7 @@
 class Actor;
 class NetMessage;
 class ShipBase;
+class SyncLoadObject;
 
 // The battle's screen as the battle and its players use it.
 class ICombatScreen {
@@ -58,6 +59,12 @@ public:
     // Hands a command the battle issues (hot keys) to the application's
     // combat command path; false when no battle client takes it.
     virtual bool SubmitCombatCommand(NetMessage& command, bool force) { return false; }
+    // The battle client's load: the application builds the battle from the
+    // launch parameters for that local player; false when it could not.
+    virtual bool LoadCombatGame(SyncLoadObject& launch, int32_t localPlayer) { return false; }
+    // The application leaves the battle at its next update (its client and
+    // server go, and a strategy game's battle reports its result first).
+    virtual void RequestLeaveCombat() {}
 };
 
 // Null goes back to the headless answers. The links must outlive their use.

@@ -5,8 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/net/BitStream.h"
+#include "engine/net/MessageRegistration.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/CombatNetworkMessages.h"
 #include "game/combat/session/GameCombatSim.h"
 
 #include "TestSupport.h"
@@ -22,6 +25,19 @@ namespace battletest {
 
 // Console output at the given verbosity, taken while the object lives.
 using LogCapture = qvtest::LogCapture;
+
+// The battle's message families in their wire places, once per program:
+// whichever test registers first fixes every id.
+inline void RegisterCommandsOnce()
+{
+    static const bool s_Done = [] {
+        OfferCombatCommands();
+        OfferCombatNetworkMessages();
+        RegisterAllMessages();
+        return true;
+    }();
+    (void)s_Done;
+}
 
 // The other machine's per-frame sums cross a pipe: a count, then the sums.
 inline bool WriteSums(int fd, const std::vector<uint32_t>& sums)

@@ -35,15 +35,7 @@ using battletest::WriteSums;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-void RegisterCommandsOnce()
-{
-    static const bool s_Done = [] {
-        OfferCombatCommands();
-        RegisterAllMessages();
-        return true;
-    }();
-    (void)s_Done;
-}
+using battletest::RegisterCommandsOnce;
 
 std::vector<uint8_t> BytesOf(BitStream& stream)
 {
