@@ -17,6 +17,11 @@ void ConnectRequestPacket::SetPassword(const char* text)
         std::memcpy(password, text, strnlen(text, sizeof(password)));
 }
 
+std::string ConnectRequestPacket::GetPassword() const
+{
+    return std::string(password, strnlen(password, sizeof(password)));
+}
+
 void ConnectRequestPacket::Write(uint8_t (&out)[kConnectRequestSize]) const
 {
     StoreLE32(out, kind);

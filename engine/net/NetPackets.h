@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class BitStream;
 
@@ -31,6 +32,8 @@ struct ConnectRequestPacket {
 
     // Stores at most 20 characters of the text, zero-padded.
     void SetPassword(const char* text);
+    // The stored password up to its first zero.
+    std::string GetPassword() const;
     void Write(uint8_t (&out)[kConnectRequestSize]) const;
     // False unless exactly 32 bytes.
     bool Read(const void* bytes, size_t length);

@@ -31,6 +31,9 @@ public:
 
     NetAddress m_OwnAddress = NetAddress::Invalid();
     NetAddress m_HostAddress = NetAddress::Invalid();
+    // A host proxy's key: a client proxy that connects with another is
+    // refused. Empty admits any.
+    std::string m_Key;
 
 private:
     bool m_bIsHost;

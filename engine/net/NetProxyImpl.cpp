@@ -102,7 +102,7 @@ int32_t NetClientImpl::Connect(const StringTriple& host, const ConnectRequestPac
 {
     if (m_bConnected)
         return 2;
-    int32_t code = m_Network.ConnectClientProxy(*this, host);
+    int32_t code = m_Network.ConnectClientProxy(*this, host, request.GetPassword());
     m_bConnected = code == 0;
     return code;
 }

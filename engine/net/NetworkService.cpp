@@ -968,6 +968,7 @@ bool NetworkService::StartHostProxy(NetProxy& proxy, bool acceptWithoutPublicAdd
     }
     proxy.m_OwnAddress = address;
     proxy.m_HostAddress = address;
+    proxy.m_Key = request.GetPassword();
     m_Proxies.push_back(&proxy);
     TNMHost message;
     message.m_From.m_Address = address;
@@ -977,7 +978,7 @@ bool NetworkService::StartHostProxy(NetProxy& proxy, bool acceptWithoutPublicAdd
     return true;
 }
 
-int32_t NetworkService::ConnectClientProxy(NetProxy& proxy, const StringTriple& host)
+int32_t NetworkService::ConnectClientProxy(NetProxy& proxy, const StringTriple& host, const std::string& key)
 {
     LockGuard lock(m_Lock);
     if (!m_bRunning || !m_pClientConnection) {
@@ -994,6 +995,7 @@ int32_t NetworkService::ConnectClientProxy(NetProxy& proxy, const StringTriple& 
     message.m_To.m_Address = destination;
     message.m_Client.m_Address = proxy.m_OwnAddress;
     message.m_Host.m_Address = destination;
+    message.m_Key = key;
     SendMessage(message);
     return 0;
 }
@@ -1215,7 +1217,7 @@ void NetworkService::ClientOnReceive(const uint8_t* bytes, uint32_t length)
     } else if (typeID == TNMConnect::s_Type.m_TypeID) {
         TNMConnect message;
         if (ReadBody(stream, message))
-            HandleConnect(message.m_Client.m_Address, message.m_Host.m_Address);
+            HandleConnect(message.m_Client.m_Address, message.m_Host.m_Address, message.m_Key);
     } else if (typeID == TNMDisconnect::s_Type.m_TypeID) {
         TNMDisconnect message;
         if (ReadBody(stream, message))
@@ -1264,7 +1266,7 @@ void NetworkService::ClientOnReceived(const NetAddress& from, const NetAddress& 
     }
 }
 
-void NetworkService::HandleConnect(const NetAddress& client, const NetAddress& host)
+void NetworkService::HandleConnect(const NetAddress& client, const NetAddress& host, const std::string& key)
 {
     NetProxy* proxy = nullptr;
     for (NetProxy* candidate : m_Proxies)
@@ -1273,6 +1275,12 @@ void NetworkService::HandleConnect(const NetAddress& client, const NetAddress& h
     if (!proxy) {
         LogWarningLevel(2, "Network: Cannot handle connection to %s, proxy not found.\n",
                         host.ToString().c_str());
+        return;
+    }
+    // The key itself is never logged.
+    if (!proxy->m_Key.empty() && key != proxy->m_Key) {
+        LogWarningLevel(2, "Network: Connection of %s to %s refused: it carries another key.\n",
+                        client.ToString().c_str(), host.ToString().c_str());
         return;
     }
     if (!proxy->AcceptsConnections()) {

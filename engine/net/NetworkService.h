@@ -105,7 +105,8 @@ public:
     // Proxy operations, used by the host and client implementations.
     bool StartHostProxy(NetProxy& proxy, bool acceptWithoutPublicAddress, int32_t port, int32_t maxClients,
                         const ConnectRequestPacket& request);
-    int32_t ConnectClientProxy(NetProxy& proxy, const StringTriple& host);
+    // key: what the host proxy may ask of its connections (the request's password).
+    int32_t ConnectClientProxy(NetProxy& proxy, const StringTriple& host, const std::string& key = std::string());
     void StopProxy(NetProxy& proxy);
     // Wraps the message in a TNMMessage from the proxy; what names the operation
     // in the log line ("SendTo", "SendToAll", "SendToServer").
@@ -192,7 +193,7 @@ private:
     void HostSend(uint32_t node, uint32_t proxy, const void* bytes, uint32_t length);
     void ClientOnReceive(const uint8_t* bytes, uint32_t length);
     void ClientOnReceived(const NetAddress& from, const NetAddress& to, const uint8_t* body, uint32_t length);
-    void HandleConnect(const NetAddress& client, const NetAddress& host);
+    void HandleConnect(const NetAddress& client, const NetAddress& host, const std::string& key);
     void HandleDisconnect(const NetAddress& subject);
     void HostLostMachine(ClientContext& context);
     void DropContacts(NetProxy& proxy);

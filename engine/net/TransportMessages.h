@@ -6,6 +6,7 @@
 #include "engine/net/NetMessage.h"
 
 #include <initializer_list>
+#include <string>
 
 class IDataStream;
 
@@ -39,15 +40,21 @@ public:
     NetAddressRecord m_From, m_To, m_Host;
 };
 
-// A client proxy connects to a host proxy.
+// A client proxy connects to a host proxy, with the key the host proxy may
+// ask of its connections (the connect request's password).
 class TNMConnect : public NetMessage {
     NET_MESSAGE_TYPE(TNMConnect)
 public:
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
-    template <class F> void Fields(F& f) { AddressFields(f, {&m_From, &m_To, &m_Client, &m_Host}); }
+    template <class F> void Fields(F& f)
+    {
+        AddressFields(f, {&m_From, &m_To, &m_Client, &m_Host});
+        f.String(nullptr, m_Key);
+    }
 
     NetAddressRecord m_From, m_To, m_Client, m_Host;
+    std::string m_Key;
 };
 
 // A proxy went away.

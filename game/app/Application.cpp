@@ -37,7 +37,10 @@
 #include "game/app/PlayerColors.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/Screenshot.h"
+#include "game/app/SessionCombatGameFactory.h"
 #include "game/combat/session/CombatSessionLinks.h"
+#include "game/combat/session/EndCondition.h"
+#include "game/combat/session/GameCombatSim.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -383,6 +386,9 @@ bool Application::Init()
     if (m_bJoinRequested)
         return true;
 
+    // Battles are hosted, joined and loaded through the combat session.
+    SetCombatGameFactory(std::make_unique<SessionCombatGameFactory>());
+
     // The front end: a demo battle, a saved encounter or the title sequence.
     CombatLaunchRequest request;
     const uint8_t syncBits =
@@ -496,6 +502,10 @@ bool Application::Tick()
     if (m_pMatchmakingHost && !m_pMatchmakingHost->Update())
         m_pMatchmakingHost.reset();
     UpdateNetworkGames();
+    // A battle without its combat screen (headless) ends once its end
+    // condition decides it; the combat screen asks for the end as it closes.
+    if (!m_bEndCombatRequested && IsHeadlessBattleDecided())
+        RequestEndCombat();
     // 12. The battle's combat screen (combat screen issue) takes the frame's
     // duration here; the battle itself advances through its client.
     // 13-14. The strategy application, then the active screen (its update comes
@@ -544,6 +554,16 @@ void Application::ShowMainMenu()
 void Application::ResetMainMenuBackground()
 {
     // The main menu's background scene comes with the main menu issue.
+}
+
+bool Application::IsHeadlessBattleDecided() const
+{
+    const auto* combat = dynamic_cast<const SessionCombatGame*>(m_pCombat.get());
+    const GameCombatSim* battle = combat ? combat->GetSim() : nullptr;
+    if (!battle || battle->GetCombatScreen())
+        return false;
+    const EndCondition* end = battle->GetEndCondition();
+    return end && end->IsDecided();
 }
 
 void Application::EndCombat()

@@ -128,6 +128,8 @@ public:
     // Reports the battle's outcome to the strategy game, then deletes the
     // battle's objects; without a strategy game it opens the main menu.
     void EndCombat();
+    // The loaded battle has no combat screen and its end condition decided it.
+    bool IsHeadlessBattleDecided() const;
     void LeaveStrategyGame();
     // The title sequence runs from start-up until it has shown the title.
     bool HasTitleSequence() const { return m_bTitleSequence; }

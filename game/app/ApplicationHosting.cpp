@@ -17,6 +17,7 @@
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/combat/session/CombatCommand.h"
+#include "game/combat/session/CombatNetworkServer.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/strategy/server/StrategyHostLinks.h"
@@ -536,22 +537,38 @@ bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& reques
         LogWarningLevel(2, "Application::HostCombatGame: this build cannot host a battle yet.\n");
         return false;
     }
-    const bool standalone = (request.m_Flags & 0x02) == 0;
+    if (m_pCombatServer || m_pCombatClient) {
+        LogWarningLevel(2, "Application::HostCombatGame: a battle is hosted or joined already.\n");
+        return false;
+    }
+    const bool selectShips = (request.m_Flags & 0x02) == 0;
     m_pCombatServer = m_pCombatFactory->CreateCombatServer();
-    m_pCombatClient = m_pCombatFactory->CreateCombatClient(standalone);
+    m_pCombatClient = m_pCombatFactory->CreateCombatClient(selectShips);
     bool hosted = m_pCombatServer && m_pCombatClient;
     if (hosted) {
         // In process nothing is checked or logged, whatever the flags say.
+        const bool networked = mode == SyncServer::MODE_NETWORK;
         SyncSettings settings;
-        settings.m_bSyncChecks = mode == SyncServer::MODE_NETWORK && (request.m_Flags & 0x08) != 0;
-        settings.m_bSyncLogging = mode == SyncServer::MODE_NETWORK && (request.m_Flags & 0x10) != 0;
+        settings.m_bSyncChecks = networked && (request.m_Flags & 0x08) != 0;
+        settings.m_bSyncLogging = networked && (request.m_Flags & 0x10) != 0;
         m_pCombatServer->SetSyncSettings(settings);
+        // A strategy game's battle admits only connections that carry its
+        // session key; a skirmish any.
         ConnectRequestPacket connect;
-        FillConnectRequest(connect, std::string());
-        // The lockstep latency goes to the battle server's host operation
-        // once the combat session has one.
-        hosted = m_pCombatServer->Start(mode, true, GetNetworkConfig().m_CombatHostPort, 8, connect) &&
-                 m_pCombatClient->Start(mode, m_pCombatServer->GetImplStatus(), connect) == 0;
+        FillConnectRequest(connect, request.m_SessionKey);
+        const int32_t port = GetNetworkConfig().m_CombatHostPort;
+        if (auto* battle = dynamic_cast<CombatNetworkServer*>(m_pCombatServer.get())) {
+            CombatNetworkServer::HostSettings host;
+            host.m_Flags = request.m_Flags;
+            if (!networked)
+                host.m_Flags &= static_cast<uint8_t>(~(CombatNetworkServer::HOST_SYNC_CHECKS |
+                                                       CombatNetworkServer::HOST_SYNC_LOGGING));
+            host.m_Name = request.m_Text;
+            hosted = battle->Host(mode, host, port, CombatNetworkServer::kMaxClients, connect, latency);
+        } else {
+            hosted = m_pCombatServer->Start(mode, true, port, CombatNetworkServer::kMaxClients, connect);
+        }
+        hosted = hosted && m_pCombatClient->Start(mode, m_pCombatServer->GetImplStatus(), connect) == 0;
     }
     if (!hosted) {
         LogWarningLevel(2, "Application::HostCombatGame: the battle could not be hosted.\n");
@@ -564,6 +581,10 @@ bool Application::JoinCombatGame(const StringTriple& address, const char* passwo
 {
     if (!m_pCombatFactory) {
         LogWarningLevel(2, "Application::JoinCombatGame: this build cannot join a battle yet.\n");
+        return false;
+    }
+    if (m_pCombatClient) {
+        LogWarningLevel(2, "Application::JoinCombatGame: a battle is hosted or joined already.\n");
         return false;
     }
     m_pCombatClient = m_pCombatFactory->CreateCombatClient(!m_pStrategyApp->IsRunning());
@@ -590,6 +611,10 @@ bool Application::LoadCombatGame(SyncLoadObject& parameters, int32_t parameter)
         LogDebug("    Player %d: %s\n", static_cast<int32_t>(i), summary.m_Players[i].c_str());
     m_pCombat.reset();
     m_pCombat = m_pCombatFactory->CreateCombat(parameters, parameter);
+    if (!m_pCombat) {
+        LogWarningLevel(2, "Application::LoadCombatGame: the battle could not be built.\n");
+        return false;
+    }
     LogDebug("Combat game loaded.\n");
     return true;
 }

@@ -3,6 +3,8 @@
 #include "game/app/Application.h"
 #include "game/app/MusicCues.h"
 
+#include "engine/core/Log.h"
+
 void CombatSessionAppLinks::PlayBattleCue(int32_t species)
 {
     PlayMusicCue(MUSIC_BATTLE, species);
@@ -18,4 +20,20 @@ CombatSessionAppLinks& CombatSessionAppLinks::Get()
 {
     static CombatSessionAppLinks s_Links;
     return s_Links;
+}
+
+bool CombatSessionAppLinks::LoadCombatGame(SyncLoadObject& launch, int32_t localPlayer)
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    if (!application) {
+        LogWarningLevel(2, "CombatSessionAppLinks::LoadCombatGame: no application to load the battle.\n");
+        return false;
+    }
+    return application->LoadCombatGame(launch, localPlayer);
+}
+
+void CombatSessionAppLinks::RequestLeaveCombat()
+{
+    if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
+        application->RequestEndCombat();
 }

@@ -37,6 +37,9 @@ class SyncServer;
 struct CombatLaunchRequest {
     uint8_t m_Flags = 0;
     std::string m_Text;
+    // A strategy game's battle: the key its connections must carry; empty
+    // for a skirmish, which admits any.
+    std::string m_SessionKey;
 };
 
 // The strategy screen's processing dialog.

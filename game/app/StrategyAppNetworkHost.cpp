@@ -4,6 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "game/combat/session/CombatNetworkServer.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/TimeLimitCondition.h"
+#include "game/strategy/server/CombatLaunch.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/DiplomacyMessages.h"
@@ -211,12 +215,40 @@ void StrategyAppNetworkHost::OnCancelTransfer(HostMigrationDialog* /*dialog*/, v
 }
 
 bool StrategyAppNetworkHost::HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile,
-                                            float latency)
+                                            float latency, const std::string& sessionKey)
 {
     CombatLaunchRequest request;
     request.m_Flags = flags;
     request.m_Text = missionFile;
+    request.m_SessionKey = sessionKey;
     return m_App.HostCombat(mode, request, latency);
+}
+
+void StrategyAppNetworkHost::LaunchCombat(const TurnEncounter& encounter, const CombatParticipantList& launchList,
+                                          const std::vector<std::pair<std::string, int32_t>>& participants)
+{
+    auto* battle = dynamic_cast<CombatNetworkServer*>(m_Host.GetCombatServer());
+    if (!battle) {
+        LogWarningLevel(2, "StrategyAppNetworkHost::LaunchCombat: this machine hosts no battle.\n");
+        return;
+    }
+    CombatLauncher launcher(m_App.GetStrategyServer(), battle);
+    launcher.m_pColourTable = m_App.GetSystemColourTable();
+    std::vector<CombatClientAssignment> clients;
+    for (const auto& [clientId, participant] : participants)
+        clients.push_back({clientId, participant});
+    ::LaunchCombat(launcher, EncounterLaunchSource::FromStrategyEncounter(encounter), launchList, clients);
+}
+
+bool StrategyAppNetworkHost::GetBattleTime(float& outLimit, float& outElapsed) const
+{
+    const GameCombatSim* battle = GameCombatSim::GetInstance();
+    if (!battle)
+        return false;
+    const TimeLimitCondition* limit = battle->GetTimeLimit();
+    outLimit = limit ? limit->GetLimit() : 0.0f;
+    outElapsed = battle->GetTime();
+    return true;
 }
 
 bool StrategyAppNetworkHost::JoinCombatGame(const StringTriple& address, const std::string& password)

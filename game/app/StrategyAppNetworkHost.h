@@ -74,8 +74,15 @@ public:
     void CloseDialog() override { m_MigrationDialog.Close(); }
     // The open host migration dialog; null when none is open.
     HostMigrationDialog* GetHostMigrationDialog() const { return m_MigrationDialog.Get(); }
-    bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency) override;
+    bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency,
+                        const std::string& sessionKey) override;
     bool JoinCombatGame(const StringTriple& address, const std::string& password) override;
+    // The battle this machine hosts for the encounter: the combat server's
+    // clients take the participants the strategy host assigned them.
+    void LaunchCombat(const TurnEncounter& encounter, const CombatParticipantList& launchList,
+                      const std::vector<std::pair<std::string, int32_t>>& participants) override;
+    // The running battle's time limit and battle time.
+    bool GetBattleTime(float& outLimit, float& outElapsed) const override;
     SyncServer* GetCombatServer() const override { return m_Host.GetCombatServer(); }
     SyncClient* GetCombatClient() const override { return m_Host.GetCombatClient(); }
     std::string AutoSave() override;

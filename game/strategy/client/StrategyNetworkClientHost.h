@@ -91,7 +91,9 @@ public:
     virtual void CloseDialog() {}
 
     // Battles.
-    virtual bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency)
+    // sessionKey: what every connection to the battle must carry.
+    virtual bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency,
+                                const std::string& sessionKey)
     {
         return false;
     }

@@ -117,16 +117,18 @@ void StrategyNetworkClient::OnHostCombat(const SNMHostCombat& message)
             mission = "CombatMissions/Encounter/InSystem.combat";
         else if (encounter->IsInNodeSpace())
             mission = "CombatMissions/Encounter/NodeSpace.combat";
-        success = m_pHost->HostCombatGame(mode, flags, mission, message.m_Latency);
+        success = m_pHost->HostCombatGame(mode, flags, mission, message.m_Latency, message.m_SessionKey);
     }
     LogDebug("StrategyNetworkClient( %s ): Hosting combat for encounter %d (%s).\n", LocalName().c_str(),
              message.m_EncounterIndex, Outcome(success));
     SNMHostCombatReply reply;
     reply.m_bSuccess = success;
-    if (SyncServer* battle = m_pHost->GetCombatServer()) {
+    if (SyncServer* battle = m_pHost->GetCombatServer())
         reply.m_Connection = battle->GetImplStatus();
-        reply.m_LocalAddress = battle->GetImplStatus().m_LocalAddress;
-    }
+    // The battle host's own client is named as every joining client is: by
+    // the address its battle server knows it by.
+    if (SyncClient* own = m_pHost->GetCombatClient())
+        reply.m_LocalAddress = own->GetAddressText();
     SendToServer(reply);
     if (success) {
         m_CurrentEncounter = message.m_EncounterIndex;

@@ -295,6 +295,46 @@ TEST_F(NetworkServiceTest, GroupsRouteWithinThemselvesAndRelaysKeepTheTrueSender
     s1.Shutdown();
 }
 
+// A battle hosted on a joined machine asks its connections for its key: a
+// client proxy that carries another is refused (and the key never logged);
+// one that carries it is admitted.
+TEST_F(NetworkServiceTest, AKeyedHostProxyAdmitsOnlyClientsThatCarryItsKey)
+{
+    NetworkService a, b;
+    ASSERT_TRUE(a.Startup(kHeartbeat, kTimeout, 1024));
+    ASSERT_TRUE(b.Startup(kHeartbeat, kTimeout, 1024));
+    auto pump = [&] { PumpAll({&a, &b}); };
+    RecordingServer game;
+    game.SetNetworkService(&a);
+    ASSERT_TRUE(game.Start(SyncServer::MODE_NETWORK, true, -1, 8, MakeRequest()));
+    ASSERT_TRUE(Join(b, a));
+    RecordingServer battle;
+    battle.SetNetworkService(&b);
+    ASSERT_TRUE(battle.Start(SyncServer::MODE_NETWORK, true, -1, 8, MakeRequest("1A2B3C4D")));
+
+    LogCapture log(2);
+    RecordingClient stranger;
+    stranger.SetNetworkService(&a);
+    ASSERT_EQ(stranger.Start(1, ProxyRecord(battle), MakeRequest("FFFFFFFF")), 0);
+    RecordingClient member;
+    member.SetNetworkService(&a);
+    ASSERT_EQ(member.Start(1, ProxyRecord(battle), MakeRequest("1A2B3C4D")), 0);
+    ASSERT_TRUE(WaitUntil([&] { return battle.GetClients().size() == 1; }, pump));
+    for (int i = 0; i < 20; ++i)
+        pump();
+    ASSERT_EQ(battle.GetClients().size(), 1u);
+    EXPECT_EQ(battle.GetClients()[0]->m_Address, member.GetAddressText());
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("refused: it carries another key"), std::string::npos) << text;
+    EXPECT_EQ(text.find("FFFFFFFF"), std::string::npos);
+    EXPECT_EQ(text.find("1A2B3C4D"), std::string::npos);
+
+    member.Shutdown();
+    stranger.Shutdown();
+    battle.Shutdown();
+    game.Shutdown();
+}
+
 namespace {
 
 // A proxy that can claim any address, to try sending as someone else.

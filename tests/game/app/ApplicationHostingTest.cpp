@@ -22,6 +22,9 @@
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/combat/session/CombatNetClock.h"
+#include "game/combat/session/CombatNetworkClient.h"
+#include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
@@ -447,6 +450,8 @@ TEST_F(ApplicationHostingTest, AThrottledCombatCommandIsNeverIssuedNorSent)
 
 TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcessBattleIsNeverChecked)
 {
+    // Start-up installs the combat session's factory; without one nothing is hosted.
+    m_Application.SetCombatGameFactory(nullptr);
     CombatLaunchRequest request;
     request.m_Flags = 0x1 | 0x8 | 0x10;
     std::string logged =
@@ -511,6 +516,82 @@ TEST_F(ApplicationHostingTest, ALoadedBattlePlaysTheLocalPlayersBattleMusic)
     // Without the factory's links a battle is silent.
     m_Application.SetCombatGameFactory(nullptr);
     EXPECT_EQ(GetCombatSessionLinks().CreateCombatScreen("Combat"), nullptr);
+}
+
+// A skirmish the application hosts in process, through the factory it
+// installs at start-up: the battle's server launches it to the host's own
+// client, the application builds the battle for it, the player nobody
+// holds goes to the computer, the frames run, and once the battle's time is
+// up the battle ends with no combat screen to close and everything goes.
+TEST_F(ApplicationHostingTest, AHostedSkirmishLoadsRunsItsFramesAndEndsWhenItsTimeIsUp)
+{
+    CombatLaunchRequest request;
+    request.m_Flags = 0x02; // the host's own client opens no ship selection
+    ASSERT_TRUE(m_Application.HostCombatGame(0, request, 1.0f));
+    auto* server = dynamic_cast<CombatNetworkServer*>(m_Application.GetCombatServer());
+    auto* client = dynamic_cast<CombatNetworkClient*>(m_Application.GetCombatClient());
+    ASSERT_NE(server, nullptr) << "the session's battle server";
+    ASSERT_NE(client, nullptr) << "the session's battle client";
+    EXPECT_FALSE(client->SelectsShips());
+    CombatLaunchRequest again;
+    EXPECT_FALSE(m_Application.HostCombatGame(0, again, 1.0f)) << "one battle at a time";
+    EXPECT_EQ(m_Application.GetCombatServer(), server);
+
+    // Battle time runs a hundred times as fast as the clock.
+    CombatNetClock::Set(
+        [] {
+            return 100 * std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+        },
+        1000000000);
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return server->GetClientCount() == 1; }, kStepSeconds));
+    server->SetClientPlayer(0, 0);
+    CombatLaunchParams launch;
+    launch.m_Name = CombatLaunchParams::kLoadName;
+    launch.m_EnvironmentName = "CombatMissions/Encounter/DeepSpace.combat";
+    launch.m_Players.resize(2);
+    launch.m_Players[0].m_Name = "Ann";
+    launch.m_Players[1].m_Name = "Bo";
+    launch.m_Players[0].m_Species = SPECIES_HUMAN;
+    launch.m_Players[1].m_Species = SPECIES_REDEDO;
+    launch.m_RelationSize = 2;
+    launch.m_RelationCount = 1;
+    launch.m_Relations.assign(1, 0);
+    launch.m_TimeLimit = 20.0f;
+    std::string logged;
+    {
+        qvtest::LogCapture capture(4);
+        ASSERT_TRUE(server->Launch(launch));
+        ASSERT_TRUE(TickUntil(
+            m_Application, [&] { return m_Application.GetCombat() != nullptr; }, kStepSeconds));
+        logged = capture.Text();
+    }
+    EXPECT_NE(logged.find("Loading combat game:\n    Name: Combat\n    Player 0: Ann\n    Player 1: Bo\n"),
+              std::string::npos)
+        << logged;
+    GameCombatSim* battle = GameCombatSim::GetInstance();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(client->GetSim(), battle);
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return battle->GetPlayer(1)->IsAI(); }, kStepSeconds))
+        << "the player nobody holds goes to the computer";
+    EXPECT_FALSE(battle->GetPlayer(0)->IsAI());
+    client->SetTimeCompression(3);
+    float lastTime = 0.0f;
+    ASSERT_TRUE(TickUntil(
+        m_Application, [&] { return m_Application.GetCombat() == nullptr; }, kStepSeconds,
+        [&] {
+            if (GameCombatSim* running = GameCombatSim::GetInstance())
+                lastTime = running->GetTime();
+        }))
+        << "the battle did not end; battle time " << lastTime;
+    EXPECT_GE(lastTime, 19.0f) << "it ran until its time was up";
+    EXPECT_EQ(GameCombatSim::GetInstance(), nullptr);
+    EXPECT_EQ(m_Application.GetCombatServer(), nullptr);
+    EXPECT_EQ(m_Application.GetCombatClient(), nullptr);
+    CombatNetClock::Set(nullptr, 0);
 }
 
 // ---------------------------------------------------------------- two processes

@@ -141,7 +141,8 @@ public:
     }
     void SyncCheck() override { ++m_SyncChecks; }
     void AddChatLine(const std::string& text) override { m_ChatLines.push_back(text); }
-    bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& mission, float latency) override
+    bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& mission, float latency,
+                        const std::string&) override
     {
         ++m_CombatsHosted;
         m_CombatFlags = flags;

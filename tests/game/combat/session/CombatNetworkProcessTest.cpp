@@ -1,0 +1,318 @@
+// A battle of four players in lockstep over ENet on 127.0.0.1, one machine
+// per process: the host (the battle server and its own client) in the
+// test's process, one client in each of two child processes, the fourth
+// player claimed by nobody and so given to the computer. Each process has
+// its own network service and its own battle, built from the launch the
+// server sends; sync checks run every frame. Midway the second child is
+// killed: the others hear it is not responding, the server drops it once
+// its connection times out, the computer takes its player over and the
+// battle goes on. The battle's clocks run ten times as fast as real time.
+#include "BattleTestSupport.h"
+#include "ChildProcess.h"
+#include "engine/net/NetworkService.h"
+#include "game/combat/session/CombatNetClock.h"
+#include "game/combat/session/CombatNetworkClient.h"
+#include "game/combat/session/CombatNetworkServer.h"
+#include "game/combat/session/CombatSessionLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using battletest::LogCapture;
+
+constexpr int32_t kFrames = 3300;
+constexpr int32_t kKillAtFrame = 1500;
+constexpr double kStepSeconds = 20.0;
+constexpr double kBattleSeconds = 120.0;
+constexpr float kHeartbeat = 0.25f;
+constexpr float kConnectionTimeout = 2.0f;
+
+// Ten battle seconds pass in one real second.
+void UseFastClock()
+{
+    CombatNetClock::Set(
+        [] {
+            return 10 * std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+        },
+        1000000000);
+}
+
+// The application's part for the battle's client: the battle built from
+// the launch it receives, kept until the links go.
+class BattleLinks : public ICombatSessionLinks {
+public:
+    bool LoadCombatGame(SyncLoadObject& launch, int32_t localPlayer) override
+    {
+        auto* params = dynamic_cast<CombatLaunchParams*>(&launch);
+        m_pBattle = params ? GameCombatSim::Create(*params, localPlayer) : nullptr;
+        return m_pBattle != nullptr;
+    }
+    void RequestLeaveCombat() override { m_bLeave = true; }
+
+    std::unique_ptr<GameCombatSim> m_pBattle;
+    bool m_bLeave = false;
+};
+
+ConnectRequestPacket MakeRequest()
+{
+    ConnectRequestPacket request;
+    request.SetPassword("");
+    return request;
+}
+
+bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// What a child reports when its battle has run its frames.
+struct ChildReport {
+    int32_t m_Frames = 0;
+    int32_t m_SyncErrorFrame = -1;
+    int32_t m_NotRespondingLines = 0;
+    int32_t m_Player2IsAI = 0;
+};
+
+// A child machine: waits for the host's port, joins, runs its battle to
+// kFrames, reports, and keeps running until the host says it is done.
+// 0, or the code of the step that failed.
+int RunChild(int portFd, int reportFd)
+{
+    alarm(200);
+    battletest::RegisterCommandsOnce();
+    uint16_t port = 0;
+    if (!qvtest::ReadWithin(portFd, &port, sizeof(port), 60.0) || port == 0)
+        return 10;
+    UseFastClock();
+    BattleLinks links;
+    SetCombatSessionLinks(&links);
+    LogCapture log(2);
+    int result = 0;
+    NetworkService machine;
+    if (!machine.Startup(kHeartbeat, kConnectionTimeout, 512) || !machine.CreateClientSocket())
+        return 11;
+    StringTriple host;
+    host.m_HostName = "127.0.0.1";
+    host.m_Port = port;
+    if (machine.Connect(host, MakeRequest()) != 0)
+        return 12;
+    if (!WaitUntil([&] { return machine.GetConnectionState() == 1 && machine.GetStatus() == 0; },
+                   [&] { machine.Pump(); }, kStepSeconds))
+        return 13;
+    {
+        CombatNetworkClient client(false);
+        client.SetNetworkService(&machine);
+        if (client.Start(SyncServer::MODE_NETWORK, StringTriple(), MakeRequest()) != 0)
+            return 14;
+        auto step = [&] {
+            machine.Pump();
+            client.Update();
+        };
+        if (!WaitUntil([&] { return client.GetSim() != nullptr; }, step, kStepSeconds))
+            result = 15;
+        client.SetTimeCompression(3);
+        if (result == 0 &&
+            !WaitUntil([&] { return client.GetFramesExecuted() >= kFrames; }, step, kBattleSeconds))
+            result = 16;
+        ChildReport report;
+        report.m_Frames = client.GetFramesExecuted();
+        report.m_SyncErrorFrame = client.GetSyncErrorFrame();
+        const std::string text = log.Text();
+        for (size_t at = text.find("Network: Player 2 is not responding.\n"); at != std::string::npos;
+             at = text.find("Network: Player 2 is not responding.\n", at + 1))
+            ++report.m_NotRespondingLines;
+        if (GameCombatSim* battle = client.GetSim())
+            report.m_Player2IsAI = battle->GetPlayer(2) && battle->GetPlayer(2)->IsAI() ? 1 : 0;
+        if (write(reportFd, &report, sizeof(report)) != static_cast<ssize_t>(sizeof(report)))
+            result = result ? result : 17;
+        // Keep completing updates until the host is done.
+        WaitUntil([&] { return qvtest::Readable(portFd); }, step, 60.0);
+        client.Shutdown();
+    }
+    machine.Shutdown();
+    SetCombatSessionLinks(nullptr);
+    return result;
+}
+
+struct Child {
+    pid_t m_Pid = -1;
+    int m_PortFd = -1;   // the host writes the port, later the end
+    int m_ReportFd = -1; // the host reads the report
+};
+
+Child StartChild()
+{
+    Child child;
+    int portPipe[2];
+    int reportPipe[2];
+    if (pipe(portPipe) != 0 || pipe(reportPipe) != 0)
+        return child;
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(portPipe[1]);
+        close(reportPipe[0]);
+        const int code = RunChild(portPipe[0], reportPipe[1]);
+        fflush(nullptr);
+        _exit(code);
+    }
+    close(portPipe[0]);
+    close(reportPipe[1]);
+    child.m_Pid = pid;
+    child.m_PortFd = portPipe[1];
+    child.m_ReportFd = reportPipe[0];
+    return child;
+}
+
+int EndChild(Child& child)
+{
+    int status = -1;
+    if (child.m_Pid <= 0)
+        return status;
+    close(child.m_PortFd);
+    close(child.m_ReportFd);
+    for (int i = 0; i < 1000 && waitpid(child.m_Pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(child.m_Pid, &status, WNOHANG) == 0) {
+        kill(child.m_Pid, SIGKILL);
+        waitpid(child.m_Pid, &status, 0);
+    }
+    child.m_Pid = -1;
+    return status;
+}
+
+// The server, counting the sync checks it compared and the errors it sent.
+class CountingServer : public CombatNetworkServer {
+public:
+    bool OnMessage(NetClientRecord* client, NetMessage* message) override
+    {
+        if (message && message->GetType().m_TypeID == NMSyncCheck::s_Type.m_TypeID)
+            ++m_Checks;
+        return CombatNetworkServer::OnMessage(client, message);
+    }
+    int32_t m_Checks = 0;
+};
+
+} // namespace
+
+TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachinesPlayerGoesToTheComputer)
+{
+    battletest::RegisterCommandsOnce();
+    // Both children exist before any network thread does.
+    Child first = StartChild();
+    Child second = StartChild();
+    ASSERT_GT(first.m_Pid, 0);
+    ASSERT_GT(second.m_Pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    UseFastClock();
+    BattleLinks links;
+    SetCombatSessionLinks(&links);
+    {
+        LogCapture log(2);
+        NetworkService machine;
+        ASSERT_TRUE(machine.Startup(kHeartbeat, kConnectionTimeout, 512));
+        CountingServer server;
+        server.SetNetworkService(&machine);
+        SyncSettings settings;
+        settings.m_bSyncChecks = true;
+        settings.m_CheckInterval = 1;
+        settings.m_HistorySize = 400;
+        server.SetSyncSettings(settings);
+        CombatNetworkServer::HostSettings host;
+        host.m_Flags =
+            CombatNetworkServer::HOST_OWN_CLIENT_NO_SELECTION | CombatNetworkServer::HOST_SYNC_CHECKS;
+        ASSERT_TRUE(server.Host(SyncServer::MODE_NETWORK, host, -1, CombatNetworkServer::kMaxClients,
+                                MakeRequest(), 1.0f));
+        EXPECT_EQ(server.GetWindow(), 3);
+        CombatNetworkClient own(false);
+        own.SetNetworkService(&machine);
+        ASSERT_EQ(own.Start(SyncServer::MODE_NETWORK, server.GetImplStatus(), MakeRequest()), 0);
+        auto step = [&] {
+            machine.Pump();
+            server.Update();
+            own.Update();
+        };
+        // One child after the other, so the client list's order is known.
+        const uint16_t port = machine.GetHostPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 1; }, step, kStepSeconds));
+        ASSERT_EQ(write(first.m_PortFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 2; }, step, kStepSeconds));
+        ASSERT_EQ(write(second.m_PortFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 3; }, step, kStepSeconds));
+
+        for (int32_t client = 0; client < 3; ++client)
+            server.SetClientPlayer(client, client);
+        ASSERT_TRUE(server.Launch(battletest::MakeLaunch()));
+        ASSERT_TRUE(WaitUntil([&] { return server.GetState() == CombatNetworkServer::STATE_RUNNING; }, step,
+                              kStepSeconds));
+        ASSERT_NE(own.GetSim(), nullptr);
+        own.SetTimeCompression(3);
+        // The player nobody holds went to the computer on every machine.
+        ASSERT_TRUE(WaitUntil([&] { return own.GetFramesExecuted() > 20; }, step, kStepSeconds));
+        EXPECT_TRUE(own.GetSim()->GetPlayer(3)->IsAI());
+        EXPECT_FALSE(own.GetSim()->GetPlayer(2)->IsAI());
+
+        ASSERT_TRUE(WaitUntil([&] { return own.GetFramesExecuted() >= kKillAtFrame; }, step, kBattleSeconds));
+        kill(second.m_Pid, SIGKILL);
+        // Silent, then gone: the server drops it and the computer takes over.
+        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 2; }, step, kStepSeconds));
+        ASSERT_TRUE(WaitUntil([&] { return own.GetSim()->GetPlayer(2)->IsAI(); }, step, kStepSeconds));
+
+        ASSERT_TRUE(WaitUntil([&] { return own.GetFramesExecuted() >= kFrames; }, step, kBattleSeconds));
+        ChildReport report;
+        ASSERT_TRUE(WaitUntil([&] { return qvtest::Readable(first.m_ReportFd); }, step, kBattleSeconds));
+        ASSERT_EQ(read(first.m_ReportFd, &report, sizeof(report)), static_cast<ssize_t>(sizeof(report)));
+        // The last sync checks arrive.
+        WaitUntil([] { return false; }, step, 0.2);
+
+        EXPECT_GE(report.m_Frames, kFrames);
+        EXPECT_EQ(report.m_SyncErrorFrame, -1);
+        EXPECT_EQ(own.GetSyncErrorFrame(), -1);
+        EXPECT_GE(report.m_NotRespondingLines, 1) << "the first child heard of the silent one";
+        EXPECT_EQ(report.m_Player2IsAI, 1);
+        // Every frame of both live machines was checked against the first report.
+        EXPECT_GE(server.m_Checks, 2 * kFrames);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("Network: Player 2 is not responding.\n"), std::string::npos);
+        EXPECT_EQ(text.find("sync error"), std::string::npos) << text.substr(0, 2000);
+
+        const char done = 'd';
+        EXPECT_EQ(write(first.m_PortFd, &done, 1), 1);
+        int status = -1;
+        EXPECT_TRUE(WaitUntil([&] { return waitpid(first.m_Pid, &status, WNOHANG) == first.m_Pid; }, step,
+                              kStepSeconds));
+        first.m_Pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        own.Shutdown();
+        server.Shutdown();
+        machine.Shutdown();
+    }
+    SetCombatSessionLinks(nullptr);
+    CombatNetClock::Set(nullptr, 0);
+    EndChild(first);
+    EndChild(second);
+    signal(SIGPIPE, previousSigpipe);
+}
