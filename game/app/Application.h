@@ -22,6 +22,7 @@
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +235,11 @@ public:
     // hosted. With a factory the battles it loads reach the application's
     // music (CombatSessionAppLinks).
     void SetCombatGameFactory(std::unique_ptr<ICombatGameFactory> factory);
+    // The combat set-up screen (strategy screens) installs its opener here;
+    // without one the encounters are answered automatically. Whoever opens
+    // the set-up answers through SubmitEncounterChoices.
+    void SetCombatSetupOpener(std::function<bool()> opener) { m_CombatSetupOpener = std::move(opener); }
+    bool OpenCombatSetup() override { return m_CombatSetupOpener && m_CombatSetupOpener(); }
     // Start-up: the network error handler and the network layer (false when it
     // does not start). The tick: the network layer's messages, the battle's and
     // the strategy game's network objects and the join. Shutdown: every network
@@ -278,6 +284,7 @@ private:
     std::unique_ptr<CombatCommandThrottle> m_pCommandThrottle = std::make_unique<CombatCommandThrottle>();
     // The combat session's factory of the battle objects below.
     std::unique_ptr<ICombatGameFactory> m_pCombatFactory;
+    std::function<bool()> m_CombatSetupOpener;
     std::unique_ptr<SyncServer> m_pCombatServer;
     std::unique_ptr<SyncClient> m_pCombatClient;
     bool m_bEndCombatRequested = false;

@@ -541,6 +541,10 @@ bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& reques
         LogWarningLevel(2, "Application::HostCombatGame: a battle is hosted or joined already.\n");
         return false;
     }
+    if (mode == SyncServer::MODE_NETWORK && !StartNetworkLayer()) {
+        LogWarningLevel(2, "Application::HostCombatGame: no network layer.\n");
+        return false;
+    }
     const bool selectShips = (request.m_Flags & 0x02) == 0;
     m_pCombatServer = m_pCombatFactory->CreateCombatServer();
     m_pCombatClient = m_pCombatFactory->CreateCombatClient(selectShips);
@@ -587,6 +591,8 @@ bool Application::JoinCombatGame(const StringTriple& address, const char* passwo
         LogWarningLevel(2, "Application::JoinCombatGame: a battle is hosted or joined already.\n");
         return false;
     }
+    if (!StartNetworkLayer())
+        return false;
     m_pCombatClient = m_pCombatFactory->CreateCombatClient(!m_pStrategyApp->IsRunning());
     if (!m_pCombatClient)
         return false;

@@ -133,6 +133,9 @@ public:
     // centred in, and the manager they open in (null: the current one).
     virtual Rect GetRootPanelRect() const { return Rect{0, 0, 1024, 768}; }
     virtual DialogManager* GetDialogManager() const { return nullptr; }
+    // The combat set-up for the turn's encounters opens; false when there is
+    // none to open (the encounters are then answered at once, automatically).
+    virtual bool OpenCombatSetup() { return false; }
 };
 
 // The running game that saving during play works on: registered with

@@ -74,6 +74,7 @@ public:
     void CloseDialog() override { m_MigrationDialog.Close(); }
     // The open host migration dialog; null when none is open.
     HostMigrationDialog* GetHostMigrationDialog() const { return m_MigrationDialog.Get(); }
+    bool OpenCombatSetup() override { return m_Host.OpenCombatSetup(); }
     bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency,
                         const std::string& sessionKey) override;
     bool JoinCombatGame(const StringTriple& address, const std::string& password) override;

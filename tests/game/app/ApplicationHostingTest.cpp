@@ -739,7 +739,9 @@ TEST(ApplicationNetworkGameTest, JoiningProcessOfTheTwoProcessGame)
 
 // Starts the joining process for a game whose folder and result file lie in
 // dir under name; controlFd gets the host's end of its pipe.
-pid_t StartJoiningProcess(const fs::path& dir, const std::string& name, int& controlFd)
+pid_t StartJoiningProcess(const fs::path& dir, const std::string& name, int& controlFd,
+                          const char* environment = kJoinEnvironment,
+                          const char* filter = "ApplicationNetworkGameTest.JoiningProcessOfTheTwoProcessGame")
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -752,11 +754,10 @@ pid_t StartJoiningProcess(const fs::path& dir, const std::string& name, int& con
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[1]);
-        setenv(kJoinEnvironment, role.c_str(), 1);
+        setenv(environment, role.c_str(), 1);
         freopen("/dev/null", "w", stdout);
-        execl(self.c_str(), self.c_str(),
-              "--gtest_filter=ApplicationNetworkGameTest.JoiningProcessOfTheTwoProcessGame",
-              static_cast<char*>(nullptr));
+        const std::string filterArgument = std::string("--gtest_filter=") + filter;
+        execl(self.c_str(), self.c_str(), filterArgument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[0]);
@@ -846,6 +847,284 @@ TEST(ApplicationNetworkGameTest, AHostThatLeftItsGameHostsAnotherThatStaysInStep
                 break;
         }
         application.Shutdown();
+    }
+    signal(SIGPIPE, previousSigpipe);
+}
+
+// ---------------------------------------------------------------- a battle
+
+// The player of a three-machine game that fights: before the first turn
+// every machine lengthens every ship's range alike; the joining players send
+// their fleets to the host's home; every encounter is answered with battle;
+// and once a battle is loaded it runs at the highest time compression. Plays
+// up to the last turn it is given (no limit until then).
+class BattlingPlayer {
+public:
+    explicit BattlingPlayer(Application& application) : m_App(application)
+    {
+        m_App.SetCombatSetupOpener([this] {
+            m_bSetupOpen = true;
+            return true;
+        });
+    }
+    ~BattlingPlayer() { m_App.SetCombatSetupOpener(nullptr); }
+
+    void Play()
+    {
+        if (auto* client = dynamic_cast<CombatNetworkClient*>(m_App.GetCombatClient());
+            client && client->GetSim() && client->GetTimeCompression() != 3) {
+            client->SetTimeCompression(3);
+            ++m_BattlesLoaded;
+        }
+        StrategyNetworkClient* network = m_App.GetStrategyClient();
+        auto* client = dynamic_cast<StrategyClient*>(m_App.GetStrategyApp()->GetClient());
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        if (!network || !client || !game)
+            return;
+        if (m_bSetupOpen) {
+            m_bSetupOpen = false;
+            const StrategyPlayer* own = client->GetPlayer();
+            CombatParticipantList choices;
+            for (const auto& encounter : network->GetEncounters())
+                for (int32_t p = 0; p < encounter->GetParticipantCount(); ++p)
+                    if (encounter->m_Participants[static_cast<size_t>(p)].m_pPlayer == own)
+                        choices.m_Entries.push_back({encounter->m_ID, p, 2, 0});
+            m_App.SubmitEncounterChoices(choices);
+        }
+        if (network->GetState() != StrategyNetworkClient::STATE_PLAYING)
+            return;
+        const int32_t turn = game->GetCurrentTurn();
+        if (!m_bPrepared) {
+            m_bPrepared = true;
+            for (int32_t p = 0; p < game->GetPlayerCount(); ++p)
+                for (ShipDesign* design : game->GetPlayerAt(p)->m_Designs)
+                    design->m_Summary.m_Range = 500.0f;
+            for (int32_t f = 0; f < game->GetFleetCount(); ++f)
+                if (auto* fleet = dynamic_cast<StarFleet*>(game->GetFleetAt(f)))
+                    for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+                        fleet->GetShip(s)->m_Range = 500.0f;
+        }
+        m_Turn = turn;
+        if (turn > m_LastTurn || m_OrderedTurn == turn || client->IsEndTurnPending())
+            return;
+        m_OrderedTurn = turn;
+        uint32_t target = 0;
+        if (client->GetPlayerId() != static_cast<int32_t>(game->GetPlayerAt(0)->GetID()))
+            if (const auto* home = game->GetPlayerAt(0)->m_pHomeSystem)
+                target = home->GetID();
+        netgame::ScriptOrders(*client, turn, target);
+        client->EndTurn(true);
+    }
+    uint32_t Checksum() const
+    {
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        return game ? game->SyncLogState() : 0;
+    }
+    size_t CombatReports() const
+    {
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        return game ? game->m_CombatReports.size() : 0;
+    }
+    // Settled in the turn after the last it plays.
+    bool Settled() const
+    {
+        StrategyNetworkClient* network = m_App.GetStrategyClient();
+        return network && network->GetState() == StrategyNetworkClient::STATE_PLAYING && m_Turn == m_LastTurn + 1;
+    }
+
+    Application& m_App;
+    bool m_bSetupOpen = false;
+    bool m_bPrepared = false;
+    int32_t m_Turn = -1;
+    int32_t m_LastTurn = INT32_MAX - 1;
+    int32_t m_OrderedTurn = -1;
+    int32_t m_BattlesLoaded = 0;
+};
+
+// Battle time runs a hundred times as fast as the clock.
+void UseFastBattleClock()
+{
+    CombatNetClock::Set(
+        [] {
+            return 100 * std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+        },
+        1000000000);
+}
+
+constexpr const char* kBattleJoinEnvironment = "QV_APP_BATTLE_JOIN";
+
+// A joining machine of the battle game: joins by the host's port, plays,
+// reads the last turn to play from the host, then writes "turn checksum
+// reports battles" once settled and quits when the host is done.
+int RunBattleJoiningProcess(int controlFd, const fs::path& dir, const fs::path& resultPath)
+{
+    alarm(280);
+    uint16_t port = 0;
+    if (!qvtest::ReadWithin(controlFd, &port, sizeof(port), 60.0) || port == 0)
+        return 10;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteSettings("ConnectionTimeout=10000\n");
+    UseFastBattleClock();
+    int result = 0;
+    {
+        Application application;
+        if (!StartApplication(application))
+            return 11;
+        GameAddress address;
+        address.m_Host = "127.0.0.1";
+        address.m_Port = port;
+        if (!application.JoinByAddress(address, "", nullptr, true))
+            return 12;
+        if (!TickUntil(
+                application, [&] { return application.GetStrategyClient() != nullptr; }, kStepSeconds))
+            return 13;
+        BattlingPlayer player(application);
+        auto play = [&] {
+            player.Play();
+            if (player.m_LastTurn == INT32_MAX - 1 && qvtest::Readable(controlFd)) {
+                int32_t last = 0;
+                if (read(controlFd, &last, sizeof(last)) == static_cast<ssize_t>(sizeof(last)))
+                    player.m_LastTurn = last;
+            }
+        };
+        if (!TickUntil(
+                application, [&] { return player.Settled(); }, 240.0, play))
+            result = 20;
+        TickUntil(
+            application, [] { return false; }, 1.0, play);
+        if (FILE* file = fopen(resultPath.c_str(), "w")) {
+            fprintf(file, "%d %u %zu %d %d\n", player.m_Turn, player.Checksum(), player.CombatReports(),
+                    player.m_BattlesLoaded, application.GetStrategyClient()->GetSyncErrorFrame());
+            fclose(file);
+        } else if (result == 0) {
+            result = 30;
+        }
+        TickUntil(
+            application, [&] { return qvtest::Readable(controlFd); }, 60.0);
+        application.Shutdown();
+    }
+    CombatNetClock::Set(nullptr, 0);
+    return result;
+}
+
+TEST(ApplicationNetworkGameTest, JoiningProcessOfTheBattleGame)
+{
+    const char* role = getenv(kBattleJoinEnvironment);
+    if (!role)
+        GTEST_SKIP() << "runs only as a joining process of the battle game";
+    int controlFd = -1;
+    char dir[4096] = {};
+    char result[4096] = {};
+    if (sscanf(role, "%d %4095s %4095s", &controlFd, dir, result) != 3)
+        _exit(9);
+    const int code = RunBattleJoiningProcess(controlFd, dir, result);
+    fflush(nullptr);
+    _exit(code);
+}
+
+// Three machines, three processes, over ENet: the joining players' fleets
+// reach the host's home and everyone chooses battle. The battle is hosted,
+// joined (with its session key) and launched by the machines the host
+// picks; it runs in lockstep on each of them through their applications
+// until its time is up; each ends it and sends its result, and the host's
+// result reaches every machine: the games stay in step.
+TEST(ApplicationNetworkGameTest, ThreeMachinesFightABattleForRealAndStayInStep)
+{
+    qvtest::ScopedTempDir dir;
+    int controlFds[2] = {-1, -1};
+    pid_t pids[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        pids[i] = StartJoiningProcess(dir.Path(), "joining-" + std::to_string(i), controlFds[i],
+                                      kBattleJoinEnvironment, "ApplicationNetworkGameTest.JoiningProcessOfTheBattleGame");
+        ASSERT_GE(pids[i], 0);
+    }
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    const fs::path hostDir = dir.Path() / "hosting";
+    fs::create_directories(hostDir);
+    fs::current_path(hostDir);
+    WriteSettings("HostPort=-1\nConnectionTimeout=10000\n");
+    UseFastBattleClock();
+    int statuses[2] = {-1, -1};
+    {
+        Application application;
+        ASSERT_TRUE(StartApplication(application));
+        BattlingPlayer player(application);
+        auto play = [&] { player.Play(); };
+        GameSetupParams setup = netgame::HeadlessGameSetup(3, 16);
+        ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
+        StrategyNetworkServer* server = application.GetStrategyServer();
+        ASSERT_TRUE(TickUntil(
+            application, [&] { return Joined(*server, 1); }, kStepSeconds));
+        const uint16_t port = Network::GetService().GetHostPort();
+        ASSERT_NE(port, 0);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(write(controlFds[i], &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+        ASSERT_TRUE(TickUntil(
+            application, [&] { return Joined(*server, 3); }, kStepSeconds));
+        ASSERT_TRUE(TickUntil(
+            application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds));
+        application.LaunchStrategyGame();
+
+        // Until a battle's result is in and the next turn begun.
+        ASSERT_TRUE(TickUntil(
+            application, [&] { return player.CombatReports() > 0; }, 200.0, play))
+            << "no battle was fought; turn " << player.m_Turn;
+        const int32_t next = player.m_Turn;
+        player.m_LastTurn = next;
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(write(controlFds[i], &next, sizeof(next)), static_cast<ssize_t>(sizeof(next)));
+        ASSERT_TRUE(TickUntil(
+            application, [&] { return player.Settled(); }, 60.0, play));
+        for (int i = 0; i < 2; ++i) {
+            const fs::path result = dir.Path() / ("joining-" + std::to_string(i) + ".txt");
+            ASSERT_TRUE(TickUntil(
+                application, [&] { return fs::exists(result); }, 60.0, play));
+        }
+        TickUntil(
+            application, [] { return false; }, 0.3, play);
+        EXPECT_GE(player.m_BattlesLoaded, 0);
+        int32_t battlesLoaded = player.m_BattlesLoaded;
+        for (int i = 0; i < 2; ++i) {
+            int turn = -2;
+            unsigned checksum = 0;
+            size_t reports = 0;
+            int loaded = 0;
+            int syncError = 0;
+            const fs::path result = dir.Path() / ("joining-" + std::to_string(i) + ".txt");
+            FILE* file = fopen(result.c_str(), "r");
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(fscanf(file, "%d %u %zu %d %d", &turn, &checksum, &reports, &loaded, &syncError), 5);
+            fclose(file);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(turn, player.m_Turn);
+            EXPECT_EQ(checksum, player.Checksum()) << "the games differ";
+            EXPECT_EQ(reports, player.CombatReports());
+            EXPECT_EQ(syncError, -1);
+            battlesLoaded += loaded;
+        }
+        EXPECT_GE(battlesLoaded, 2) << "a battle ran on at least two machines";
+        EXPECT_EQ(application.GetStrategyClient()->GetSyncErrorFrame(), -1);
+        EXPECT_EQ(application.GetCombatClient(), nullptr) << "every battle ended";
+
+        const char done = 'd';
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(write(controlFds[i], &done, 1), 1);
+            EXPECT_TRUE(TickUntil(
+                application, [&] { return waitpid(pids[i], &statuses[i], WNOHANG) == pids[i]; }, 30.0));
+            pids[i] = -1;
+        }
+        application.Shutdown();
+    }
+    CombatNetClock::Set(nullptr, 0);
+    for (int i = 0; i < 2; ++i) {
+        if (pids[i] > 0)
+            statuses[i] = EndJoiningProcess(pids[i], controlFds[i], statuses[i]);
+        else
+            close(controlFds[i]);
+        EXPECT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0) << "status " << statuses[i];
     }
     signal(SIGPIPE, previousSigpipe);
 }

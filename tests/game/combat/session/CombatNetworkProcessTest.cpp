@@ -6,13 +6,18 @@
 // server sends; sync checks run every frame. Midway the second child is
 // killed: the others hear it is not responding, the server drops it once
 // its connection times out, the computer takes its player over and the
-// battle goes on. The battle's clocks run ten times as fast as real time.
+// battle goes on. The first child also sends orders its player may not
+// give (another player's fleet, another player's ship, a message that is no
+// combat command): the host drops them; its own fleet order runs everywhere.
+// The battle's clocks run ten times as fast as real time.
 #include "BattleTestSupport.h"
 #include "ChildProcess.h"
 #include "engine/net/NetworkService.h"
 #include "game/combat/session/CombatNetClock.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
+#include "game/combat/session/CombatPlayerCommands.h"
+#include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/CombatSessionLinks.h"
 
 #include <gtest/gtest.h>
@@ -92,12 +97,29 @@ struct ChildReport {
     int32_t m_SyncErrorFrame = -1;
     int32_t m_NotRespondingLines = 0;
     int32_t m_Player2IsAI = 0;
+    int32_t m_FleetStances[2] = {0, 0}; // players 0 and 1
 };
+
+// The first child's orders: three the host must drop, then its own.
+void SendOrders(CombatNetworkClient& client, GameCombatSim& battle)
+{
+    CombatCommandFleetSetStance theirs(0, 1);
+    client.SendCommand(theirs);
+    CombatCommandShipAllStop stop;
+    for (ShipBase* ship : battle.GetFieldShips())
+        if (ship->GetPlayerIndex() == 0)
+            stop.m_Ships.push_back(static_cast<int32_t>(ship->GetID()));
+    client.SendCommand(stop);
+    CNMLaunchAck notACommand;
+    client.SendCommand(notACommand);
+    CombatCommandFleetSetStance mine(1, 5);
+    client.SendCommand(mine);
+}
 
 // A child machine: waits for the host's port, joins, runs its battle to
 // kFrames, reports, and keeps running until the host says it is done.
 // 0, or the code of the step that failed.
-int RunChild(int portFd, int reportFd)
+int RunChild(int portFd, int reportFd, bool sendsOrders)
 {
     alarm(200);
     battletest::RegisterCommandsOnce();
@@ -132,6 +154,8 @@ int RunChild(int portFd, int reportFd)
         if (!WaitUntil([&] { return client.GetSim() != nullptr; }, step, kStepSeconds))
             result = 15;
         client.SetTimeCompression(3);
+        if (result == 0 && sendsOrders)
+            SendOrders(client, *client.GetSim());
         if (result == 0 &&
             !WaitUntil([&] { return client.GetFramesExecuted() >= kFrames; }, step, kBattleSeconds))
             result = 16;
@@ -143,7 +167,11 @@ int RunChild(int portFd, int reportFd)
              at = text.find("Network: Player 2 is not responding.\n", at + 1))
             ++report.m_NotRespondingLines;
         if (GameCombatSim* battle = client.GetSim())
+        {
             report.m_Player2IsAI = battle->GetPlayer(2) && battle->GetPlayer(2)->IsAI() ? 1 : 0;
+            report.m_FleetStances[0] = battle->GetPlayer(0)->m_FleetStance;
+            report.m_FleetStances[1] = battle->GetPlayer(1)->m_FleetStance;
+        }
         if (write(reportFd, &report, sizeof(report)) != static_cast<ssize_t>(sizeof(report)))
             result = result ? result : 17;
         // Keep completing updates until the host is done.
@@ -161,7 +189,7 @@ struct Child {
     int m_ReportFd = -1; // the host reads the report
 };
 
-Child StartChild()
+Child StartChild(bool sendsOrders)
 {
     Child child;
     int portPipe[2];
@@ -174,7 +202,7 @@ Child StartChild()
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(portPipe[1]);
         close(reportPipe[0]);
-        const int code = RunChild(portPipe[0], reportPipe[1]);
+        const int code = RunChild(portPipe[0], reportPipe[1], sendsOrders);
         fflush(nullptr);
         _exit(code);
     }
@@ -221,8 +249,8 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
 {
     battletest::RegisterCommandsOnce();
     // Both children exist before any network thread does.
-    Child first = StartChild();
-    Child second = StartChild();
+    Child first = StartChild(true);
+    Child second = StartChild(false);
     ASSERT_GT(first.m_Pid, 0);
     ASSERT_GT(second.m_Pid, 0);
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
@@ -293,11 +321,19 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
         EXPECT_EQ(own.GetSyncErrorFrame(), -1);
         EXPECT_GE(report.m_NotRespondingLines, 1) << "the first child heard of the silent one";
         EXPECT_EQ(report.m_Player2IsAI, 1);
+        // Only the first child's own order ran, on every machine.
+        EXPECT_EQ(report.m_FleetStances[0], 3);
+        EXPECT_EQ(report.m_FleetStances[1], 5);
+        EXPECT_EQ(own.GetSim()->GetPlayer(0)->m_FleetStance, 3);
+        EXPECT_EQ(own.GetSim()->GetPlayer(1)->m_FleetStance, 5);
         // Every frame of both live machines was checked against the first report.
         EXPECT_GE(server.m_Checks, 2 * kFrames);
         const std::string text = log.Text();
         EXPECT_NE(text.find("Network: Player 2 is not responding.\n"), std::string::npos);
         EXPECT_EQ(text.find("sync error"), std::string::npos) << text.substr(0, 2000);
+        EXPECT_NE(text.find("CombatCommandFleetSetStance from"), std::string::npos) << text.substr(0, 2000);
+        EXPECT_NE(text.find("MayOrderShips: CombatCommandShipAllStop from player 1"), std::string::npos);
+        EXPECT_NE(text.find("CNMLaunchAck"), std::string::npos) << "the wrapped message that is no command";
 
         const char done = 'd';
         EXPECT_EQ(write(first.m_PortFd, &done, 1), 1);
