@@ -70,7 +70,7 @@ SyncLoadObject* CombatNetworkClient::CreateLoadParams()
 
 bool CombatNetworkClient::RefuseSecondLoad()
 {
-    if (!m_pSim && !GameCombatSim::GetInstance())
+    if (!m_pSim)
         return false;
     LogWarningLevel(2, "CombatNetworkClient: a battle is loaded already; the second load is refused.\n");
     return true;

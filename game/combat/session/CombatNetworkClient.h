@@ -61,7 +61,9 @@ public:
     SyncLoadObject* CreateLoadObject() override { return CreateLoadParams(); }
 
     SyncLoadObject* CreateLoadParams();
-    // The pump, once per application frame.
+    // The pump, once per application frame. It hides the lockstep layer's
+    // SyncClient::Update, which delivers the received messages and then calls
+    // this: the application calls that one (through a SyncClient reference).
     void Update();
     uint32_t WriteSyncState();
     void Reset();
@@ -88,8 +90,8 @@ public:
     bool SelectsShips() const { return m_bSelectShips; }
 
 private:
-    // An NMLoad while a battle exists is refused (logged): one client builds
-    // one battle until it is reset.
+    // An NMLoad while the client has a battle is refused (logged): one client
+    // builds one battle until it is reset.
     bool RefuseSecondLoad();
     // Closes the open node with the update's values; false (logged) for an
     // update the pump could not run.

@@ -24,7 +24,6 @@
 #include <xmmintrin.h>
 #endif
 
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
