@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class CNMUpdate;
 class CombatCommand;
 class GameCombatSim;
 class IDataStream;
@@ -27,6 +28,14 @@ public:
         int32_t m_UpdateId = 0;
         float m_FrameStep = 0.0f;
         int8_t m_FrameCount = 0;
+
+        // Its form in the command log ("UD").
+        template <class F> void Fields(F& f)
+        {
+            f.Int("UpdateId", m_UpdateId);
+            f.Float("FrameStep", m_FrameStep);
+            f.Int("FrameCount", m_FrameCount);
+        }
     };
     // The last node is open (collects arriving commands); the nodes before
     // it are closed (their CNMUpdate arrived).
@@ -52,7 +61,9 @@ public:
     SyncLoadObject* CreateLoadObject() override { return CreateLoadParams(); }
 
     SyncLoadObject* CreateLoadParams();
-    // The pump, once per application frame.
+    // The pump, once per application frame. It hides the lockstep layer's
+    // SyncClient::Update, which delivers the received messages and then calls
+    // this: the application calls that one (through a SyncClient reference).
     void Update();
     uint32_t WriteSyncState();
     void Reset();
@@ -79,8 +90,20 @@ public:
     bool SelectsShips() const { return m_bSelectShips; }
 
 private:
+    // An NMLoad while the client has a battle is refused (logged): one client
+    // builds one battle until it is reset.
+    bool RefuseSecondLoad();
+    // Closes the open node with the update's values; false (logged) for an
+    // update the pump could not run.
+    bool ApplyUpdate(const CNMUpdate& update);
+    // The battle's own keys (UI commands 53 and 54) change the battle's level;
+    // the pump follows a change of it.
+    void FollowBattleTimeCompression();
+    // Ticks one frame step takes: never 0, as the pump divides by it.
+    int64_t StepTicks() const;
+
     GameCombatSim* m_pSim = nullptr;
-    std::unique_ptr<IDataStream*> m_pCommandLog;
+    IDataStream* m_pCommandLog = nullptr;
     std::list<PendingUpdate> m_PendingCommands;
     int32_t m_ReadyUpdates = 0;
     int32_t m_FramesExecuted = -1;
@@ -99,4 +122,6 @@ private:
     bool m_bEndHandled = false;
     bool m_bSelectShips = false;
     std::unique_ptr<SyncMessageHandler> m_pMessageHandler;
+    // The battle's level when the client last looked.
+    int32_t m_BattleTimeCompression = 0;
 };
