@@ -205,7 +205,7 @@ int64_t CombatNetworkClient::StepTicks() const
     return threshold != 0 ? threshold : 1;
 }
 
-void CombatNetworkClient::Update()
+void CombatNetworkClient::OnUpdate()
 {
     const int64_t now = CombatNetClock::Now();
     FollowBattleTimeCompression();

@@ -8,7 +8,7 @@
 // notes when the server (or another player) falls silent.
 //
 // All of it runs on the main thread: messages arrive through the lockstep
-// layer's delivery, the pump (Update) from the application's frame.
+// layer's delivery, the pump (OnUpdate) from the application's frame.
 #include "engine/net/SyncClient.h"
 
 #include <cstdint>
@@ -54,17 +54,15 @@ public:
     bool OnStart() override;
     void OnShutdown() override { Reset(); }
     bool OnLoad(SyncLoadObject* load, int32_t playerIndex) override;
-    void OnUpdate() override { Update(); }
+    // The pump, once per application frame: the lockstep layer's Update
+    // delivers the received messages, then calls this.
+    void OnUpdate() override;
     void OnCommand(NetMessage* command) override;
     bool OnMessage(NetMessage* message) override;
     uint32_t ComputeChecksum() override { return WriteSyncState(); }
     SyncLoadObject* CreateLoadObject() override { return CreateLoadParams(); }
 
     SyncLoadObject* CreateLoadParams();
-    // The pump, once per application frame. It hides the lockstep layer's
-    // SyncClient::Update, which delivers the received messages and then calls
-    // this: the application calls that one (through a SyncClient reference).
-    void Update();
     uint32_t WriteSyncState();
     void Reset();
     void RequestEnd() { m_bEndRequested = true; }

@@ -161,7 +161,7 @@ protected:
         m_Server.Update();
         const int32_t before = m_Client.GetFramesExecuted();
         // The lockstep layer's update: delivery, then the client's pump.
-        static_cast<SyncClient&>(m_Client).Update();
+        m_Client.Update();
         m_Server.Update();
         return m_Client.GetFramesExecuted() - before;
     }
