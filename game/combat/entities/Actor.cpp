@@ -8,6 +8,7 @@
 #include "engine/net/SyncLog.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TrafficManager.h"
+#include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/ShipDynamics.h"
@@ -65,7 +66,14 @@ void RegisterActorLabels()
 
 Actor::Actor() = default;
 
-Actor::~Actor() = default;
+Actor::~Actor()
+{
+    // Each attachment is unlinked before it hears, so it may free itself.
+    while (ActorAttachment* attachment = m_pFirstAttachment) {
+        attachment->Detach();
+        attachment->OnActorDestroyed(*this);
+    }
+}
 
 GameCombatSim* Actor::GetBattle() const
 {
@@ -127,6 +135,10 @@ void Actor::Die()
 {
     m_Flags |= FLAG_DIED;
     m_Flags &= ~FLAG_KILL_QUEUED;
+    while (ActorAttachment* attachment = m_pFirstAttachment) {
+        attachment->Detach();
+        attachment->OnActorDied(*this);
+    }
     OnDeath();
 }
 
@@ -223,6 +235,7 @@ void Actor::UpdatePickingSphere()
 {
     for (SceneObject* object = FirstObject(); object; object = NextObject(object))
         object->UpdateBounds();
+    GetBounds(m_LocalBounds);
     Sphere local;
     CollectSpheres(local, false);
     m_PickingCentre = local.center;
@@ -243,6 +256,59 @@ const Sphere& Actor::GetWorldPickingSphere()
         m_WorldPickingTime = BattleTime();
     }
     return m_WorldPicking;
+}
+
+Ellipsoid Actor::GetWorldBounds() const
+{
+    Ellipsoid world = m_LocalBounds;
+    if (m_pRootFrame)
+        Mat4TransformPointCopy(world.m_Centre, m_pRootFrame->GetToRootMatrix(), m_LocalBounds.m_Centre);
+    world.m_Orientation = m_RigidBody.m_ActiveConfig.m_Orientation;
+    return world;
+}
+
+bool Actor::GetSurfacePointAndNormal(Frame*& frame, Vec3& point, Vec3& normal)
+{
+    CombatSim* world = GetWorld();
+    return world && GetSurfacePoint(*this, world->GetSeedState(), frame, point, normal);
+}
+
+bool Actor::GetSectionSurfacePoint(int32_t section, Frame*& frame, Vec3& point, Vec3& normal,
+                                   int32_t* chosenSection)
+{
+    CombatSim* world = GetWorld();
+    if (!world)
+        return false;
+    const SceneObject* chosen = nullptr;
+    auto isSection = [section](const SceneObject& object) {
+        return object.m_PartCode >= 0 && object.m_PartCode < ShipBase::kSectionCount &&
+               (section == -1 || object.m_PartCode == section);
+    };
+    if (!PickSurfacePoint(*this, world->GetSeedState(), isSection, chosen, point, normal))
+        return false;
+    frame = chosen->m_Model.m_pFrame;
+    if (chosenSection)
+        *chosenSection = chosen->m_PartCode;
+    return true;
+}
+
+Actor* FindFocalActor(GameCombatSim& battle, bool ownSideOnly)
+{
+    const std::vector<ShipBase*>& ships = battle.GetFieldShips();
+    for (ShipBase* ship : ships)
+        if (ship->IsFocal() && ship->IsFriendlyToLocalPlayer())
+            return ship;
+    if (ownSideOnly)
+        return nullptr;
+    for (ShipBase* ship : ships)
+        if (ship->IsFocal())
+            return ship;
+    for (EntityBase* entity : battle.GetSpawned()) {
+        Actor* actor = dynamic_cast<Actor*>(entity);
+        if (actor && actor->IsFocal())
+            return actor;
+    }
+    return nullptr;
 }
 
 Vec3 Actor::GetVelocity() const

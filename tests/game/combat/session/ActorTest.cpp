@@ -19,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -259,6 +260,97 @@ TEST_F(ActorTest, TwoProcessesSteerACrowdWithTrafficInLockstep)
     for (int frame = 0; frame < kFrames; ++frame)
         ASSERT_EQ(ours[frame], theirs[frame]) << "frame " << frame;
     EXPECT_NE(ours[100], ours[101]);
+}
+
+} // namespace
+
+namespace {
+
+// Records what it hears; optionally frees itself from inside the call.
+class RecordingAttachment : public ActorAttachment {
+public:
+    RecordingAttachment(std::vector<std::string>* log, std::string name, bool freeOnCall = false)
+        : m_pLog(log), m_Name(std::move(name)), m_bFree(freeOnCall)
+    {
+    }
+    void OnActorDied(Actor& actor) override { Hear(actor, ".died"); }
+    void OnActorDestroyed(Actor& actor) override { Hear(actor, ".destroyed"); }
+
+private:
+    void Hear(Actor& actor, const char* what)
+    {
+        // Unlinked before the call.
+        m_pLog->push_back(m_Name + what + (GetActor() ? " linked" : ""));
+        if (m_bFree)
+            delete this;
+    }
+
+    std::vector<std::string>* m_pLog;
+    std::string m_Name;
+    bool m_bFree;
+};
+
+TEST_F(ActorTest, AttachmentsHearOfDeathThenOfDestructionFrontFirst)
+{
+    std::vector<std::string> log;
+    Actor* actor = MakeActor(2);
+    RecordingAttachment a(&log, "a"), b(&log, "b");
+    auto* freed = new RecordingAttachment(&log, "freed", true);
+    a.AttachTo(*actor);
+    freed->AttachTo(*actor);
+    b.AttachTo(*actor);
+    {
+        // One that leaves before the death hears nothing.
+        RecordingAttachment gone(&log, "gone");
+        gone.AttachTo(*actor);
+    }
+    actor->Die();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.died", "freed.died", "b.died"}));
+    EXPECT_EQ(actor->GetFirstAttachment(), nullptr);
+    EXPECT_EQ(a.GetActor(), nullptr);
+
+    // Attached after the death: hears the destruction, in order.
+    log.clear();
+    b.AttachTo(*actor);
+    a.AttachTo(*actor);
+    m_pBattle->DestroyEntity(actor);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.destroyed", "a.destroyed"}));
+
+    // Moving to another actor leaves the first.
+    Actor* first = MakeActor(2);
+    Actor* second = MakeActor(2);
+    a.AttachTo(*first);
+    a.AttachTo(*second);
+    EXPECT_EQ(first->GetFirstAttachment(), nullptr);
+    EXPECT_EQ(second->GetFirstAttachment(), &a);
+    a.Detach();
+    EXPECT_EQ(second->GetFirstAttachment(), nullptr);
+}
+
+TEST_F(ActorTest, FocalActorIsAFriendlyShipFirstThenAnyShipThenAnyActor)
+{
+    // The battle's own bodies (planet, terrain) leave the choice to the test.
+    for (EntityBase* entity : m_pBattle->GetSpawned())
+        if (auto* actor = dynamic_cast<Actor*>(entity))
+            actor->SetFocal(false);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), nullptr);
+    Actor* rock = MakeActor(-1);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, true), nullptr);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), rock);
+
+    // Local player 0; player 1 is its ally, 2 its enemy.
+    auto* hostile = static_cast<ShipBase*>(m_pBattle->CreateEntity(&ShipBase::s_ClassDesc, 0));
+    hostile->SetPlayer(2);
+    auto* friendly = static_cast<ShipBase*>(m_pBattle->CreateEntity(&ShipBase::s_ClassDesc, 0));
+    friendly->SetPlayer(1);
+    ASSERT_EQ(m_pBattle->GetFieldShips().size(), 2u);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, true), friendly);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), friendly);
+    friendly->SetFocal(false);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, true), nullptr);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), hostile);
+    hostile->SetFocal(false);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), rock);
 }
 
 } // namespace
