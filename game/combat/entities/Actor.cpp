@@ -5,6 +5,8 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneObject.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
 #include "engine/net/SyncLog.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TrafficManager.h"
@@ -47,6 +49,17 @@ float Len(const Vec3& a)
     return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
 
+// Gives back one holder's handle; the manager removes the system once no
+// holder is left.
+void ReleaseHeld(ParticleSystemHandle* handle)
+{
+    ParticleSystem* system = handle->GetSystem();
+    ParticleSystemManager* manager = system->GetManager();
+    ParticleSystemHandle::Release(&handle);
+    if (manager)
+        manager->Release(system);
+}
+
 uint32_t FloatBits(float value)
 {
     return std::bit_cast<uint32_t>(value);
@@ -68,6 +81,7 @@ Actor::Actor() = default;
 
 Actor::~Actor()
 {
+    ClearHitEffects();
     // Each attachment is unlinked before it hears, so it may free itself.
     while (ActorAttachment* attachment = m_pFirstAttachment) {
         attachment->Detach();
@@ -108,6 +122,78 @@ bool Actor::IsHitEffectReady() const
 void Actor::SetHitEffectCooldown(float duration)
 {
     m_HitEffectReadyTime = BattleTime() + std::max(duration, 0.0f);
+}
+
+void Actor::AttachHitEffect(ParticleSystem* system, const SceneObject* part, float fadeIn)
+{
+    if (!system)
+        return;
+    const int32_t most = GetMaxHitEffects();
+    if (!m_HitEffects.empty() && int32_t(m_HitEffects.size()) >= most) {
+        ParticleSystemHandle* oldest = m_HitEffects.front();
+        m_HitEffects.erase(m_HitEffects.begin());
+        oldest->GetSystem()->FadeOut(kHitEffectFadeOut);
+        m_RetiredHitEffects.push_back(oldest);
+    }
+    if (most < 1)
+        return;
+    m_HitEffects.push_back(system->CreateHandle());
+    system->FadeIn(fadeIn);
+}
+
+void Actor::DetachHitEffect(ParticleSystem* system)
+{
+    for (auto held = m_HitEffects.begin(); held != m_HitEffects.end(); ++held) {
+        if ((*held)->GetSystem() == system) {
+            ParticleSystemHandle* handle = *held;
+            m_HitEffects.erase(held);
+            ReleaseHeld(handle);
+            return;
+        }
+    }
+}
+
+void Actor::ClearHitEffects()
+{
+    std::vector<ParticleSystemHandle*> held;
+    held.swap(m_HitEffects);
+    held.insert(held.end(), m_RetiredHitEffects.begin(), m_RetiredHitEffects.end());
+    m_RetiredHitEffects.clear();
+    for (ParticleSystemHandle* handle : held)
+        ReleaseHeld(handle);
+}
+
+void Actor::SweepRetiredHitEffects()
+{
+    std::vector<ParticleSystem*> finished;
+    size_t kept = 0;
+    for (ParticleSystemHandle* handle : m_RetiredHitEffects) {
+        ParticleSystem* system = handle->GetSystem();
+        if (!system->IsFadedOut()) {
+            m_RetiredHitEffects[kept++] = handle;
+            continue;
+        }
+        ParticleSystemHandle::Release(&handle);
+        if (system->GetHandleCount() == 0)
+            finished.push_back(system);
+    }
+    m_RetiredHitEffects.resize(kept);
+    for (ParticleSystem* system : finished)
+        if (ParticleSystemManager* manager = system->GetManager())
+            manager->Release(system);
+}
+
+ParticleSystem* Actor::GetHitEffect(int index) const
+{
+    return index >= 0 && size_t(index) < m_HitEffects.size() ? m_HitEffects[size_t(index)]->GetSystem()
+                                                             : nullptr;
+}
+
+ParticleSystem* Actor::GetRetiredHitEffect(int index) const
+{
+    return index >= 0 && size_t(index) < m_RetiredHitEffects.size()
+               ? m_RetiredHitEffects[size_t(index)]->GetSystem()
+               : nullptr;
 }
 
 void Actor::Damage(const DamageInfo& info)

@@ -11,10 +11,14 @@
 #include "game/combat/entities/TargetableEntity.h"
 
 #include <cstdint>
+#include <vector>
 
 class CombatPlayer;
 class Frame;
 class GameCombatSim;
+class ParticleSystem;
+class ParticleSystemHandle;
+class SceneObject;
 class ShipDynamics;
 class TrafficAgent;
 class TrafficManager;
@@ -55,6 +59,8 @@ class Actor : public TargetableEntity {
 public:
     static constexpr int kMaxPlayers = 14;
     static constexpr float kNoLimit = 3.4028235e38f;
+    // How long a hit effect pushed out by a newer one takes to fade.
+    static constexpr float kHitEffectFadeOut = 0.2f;
 
     // First flag byte.
     static constexpr uint8_t FLAG_TARGETABLE = 0x01;
@@ -98,6 +104,24 @@ public:
     virtual void OnDeath() {}
     virtual void OnPlayerChanged(int32_t oldIndex, int32_t newIndex) {}
     virtual int32_t GetMaxHitEffects() const { return 6; }
+
+    // Hit effects: particle systems shown on the actor, oldest first, each
+    // held by one handle. With GetMaxHitEffects reached, the oldest is pushed
+    // out to the retired ones, fading over kHitEffectFadeOut, before the new
+    // one is held and fades in over fadeIn. The base ignores the part.
+    virtual void AttachHitEffect(ParticleSystem* system, const SceneObject* part, float fadeIn);
+    // Lets go of a held system (not a retired one); the manager removes it
+    // once no holder is left. A system not held is ignored.
+    virtual void DetachHitEffect(ParticleSystem* system);
+    // Lets go of every held system, then of every retired one.
+    virtual void ClearHitEffects();
+    // Lets go of the retired systems whose fade-out has ended, keeping the
+    // order of the rest; the ship's update runs it every frame.
+    void SweepRetiredHitEffects();
+    int GetHitEffectCount() const { return int(m_HitEffects.size()); }
+    ParticleSystem* GetHitEffect(int index) const;
+    int GetRetiredHitEffectCount() const { return int(m_RetiredHitEffects.size()); }
+    ParticleSystem* GetRetiredHitEffect(int index) const;
 
     // The battle's kill list calls this for an actor queued by Damage: the
     // attachments hear of the death (each unlinked first), then OnDeath.
@@ -225,6 +249,8 @@ protected:
     float m_FadeAlpha = 1.0f;
     float m_FadeEndTime = 0.0f;
     float m_HitEffectReadyTime = 0.0f;
+    std::vector<ParticleSystemHandle*> m_HitEffects;
+    std::vector<ParticleSystemHandle*> m_RetiredHitEffects;
     // Current and requested visibility of the fade.
     uint8_t m_bVisible = 1;
     uint8_t m_bRequestedVisible = 1;

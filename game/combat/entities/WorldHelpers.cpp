@@ -53,6 +53,35 @@ int32_t OwnerOf(const EntityBase* entity)
     return actor ? actor->GetPlayerIndex() : -1;
 }
 
+// A blast's effect on an actor it reached: at a random point of its hull,
+// looking towards the blast, after which the actor takes no other until the
+// effect has run. Looks only: the point is drawn from the battle's local
+// generator, never from seed A, and a machine without particle systems
+// (headless) places nothing and draws nothing.
+void PlaceBlastEffect(CombatSim& world, Actor& actor, const RadiusDamageInfo& blast)
+{
+    GameCombatSim* battle = actor.GetBattle();
+    if (!world.GetParticleSystems() || !battle)
+        return;
+    const SceneObject* chosen = nullptr;
+    Vec3 point, normal;
+    if (!PickSurfacePoint(
+            actor, battle->GetLocalSeed(), [](const SceneObject&) { return true; }, chosen, point, normal))
+        return;
+    Vec3 at = point;
+    if (chosen->m_Model.m_pFrame)
+        Mat4TransformPointCopy(at, chosen->m_Model.m_pFrame->GetToRootMatrix(), point);
+    Mat4 transform;
+    Mat4FromPosDirUp(transform, at, Vec3(blast.centre.x - at.x, blast.centre.y - at.y, blast.centre.z - at.z),
+                     Vec3(0, 0, 1));
+    ParticleSystemHandle* handle = nullptr;
+    SpawnWorldEffect(world, blast.hitEffect, &transform, nullptr, &handle);
+    if (!handle)
+        return;
+    actor.SetHitEffectCooldown(handle->GetSystem()->GetLength());
+    ParticleSystemHandle::Release(&handle);
+}
+
 } // namespace
 
 void RegisterWorldHelpersLabels()
@@ -203,6 +232,8 @@ void ApplyRadiusDamage(CombatSim& world, const RadiusDamageInfo& blast)
             info.flags = blast.flags;
             actor->Damage(info);
         }
+        if (blast.hitEffect && *blast.hitEffect && actor->IsHitEffectReady())
+            PlaceBlastEffect(world, *actor, blast);
     }
 }
 

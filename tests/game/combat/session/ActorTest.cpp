@@ -2,6 +2,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -351,6 +353,70 @@ TEST_F(ActorTest, FocalActorIsAFriendlyShipFirstThenAnyShipThenAnyActor)
     EXPECT_EQ(FindFocalActor(*m_pBattle, false), hostile);
     hostile->SetFocal(false);
     EXPECT_EQ(FindFocalActor(*m_pBattle, false), rock);
+}
+
+} // namespace
+
+namespace {
+
+// An actor that never shows a hit effect.
+class PlainActor : public Actor {
+public:
+    int32_t GetMaxHitEffects() const override { return 0; }
+};
+
+TEST_F(ActorTest, HitEffectsKeepTheNewestAndFadeOutThePushedOut)
+{
+    ParticleSystemManager* manager = ParticleSystemManager::Create();
+    const char* effect = ParticleSystemManager::kFallbackEffect;
+    Actor* actor = MakeActor(2);
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 7; ++i) {
+        systems.push_back(manager->Load(effect));
+        ASSERT_NE(systems.back(), nullptr);
+        // Shown at once but for the last, which fades in.
+        actor->AttachHitEffect(systems.back(), nullptr, i == 6 ? 0.5f : 0.0f);
+    }
+    // Six held, newest last; the oldest fades out among the retired.
+    ASSERT_EQ(actor->GetHitEffectCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(actor->GetHitEffect(i), systems[size_t(i) + 1]);
+    ASSERT_EQ(actor->GetRetiredHitEffectCount(), 1);
+    EXPECT_EQ(actor->GetRetiredHitEffect(0), systems[0]);
+    EXPECT_EQ(systems[0]->GetHandleCount(), 1) << "still held while it fades";
+    EXPECT_TRUE(systems[6]->IsFadingIn());
+
+    // The sweep keeps it until its fade-out has ended, then lets go: the
+    // manager removes it at once.
+    actor->SweepRetiredHitEffects();
+    EXPECT_EQ(actor->GetRetiredHitEffectCount(), 1);
+    manager->Update(0.3f); // 0.225 s of the systems' time
+    EXPECT_TRUE(systems[0]->IsFadedOut());
+    actor->SweepRetiredHitEffects();
+    EXPECT_EQ(actor->GetRetiredHitEffectCount(), 0);
+    EXPECT_EQ(manager->GetInstanceCount(effect), 6);
+
+    // Detaching lets go of one; a system not held is ignored.
+    actor->DetachHitEffect(systems[3]);
+    actor->DetachHitEffect(systems[3]);
+    EXPECT_EQ(actor->GetHitEffectCount(), 5);
+    EXPECT_EQ(manager->GetInstanceCount(effect), 5);
+
+    // An actor without room holds nothing and pushes nothing out.
+    PlainActor plain;
+    ParticleSystem* spare = manager->Load(effect);
+    plain.AttachHitEffect(spare, nullptr, 0.5f);
+    EXPECT_EQ(plain.GetHitEffectCount(), 0);
+    EXPECT_EQ(plain.GetRetiredHitEffectCount(), 0);
+    EXPECT_EQ(spare->GetHandleCount(), 0);
+
+    // Going, the actor lets go of held and retired systems alike.
+    actor->AttachHitEffect(manager->Load(effect), nullptr, 0.0f);
+    actor->AttachHitEffect(manager->Load(effect), nullptr, 0.0f);
+    EXPECT_EQ(actor->GetRetiredHitEffectCount(), 1);
+    m_pBattle->DestroyEntity(actor);
+    EXPECT_EQ(manager->GetTotalInstanceCount(), 1) << "only the spare is left";
+    ParticleSystemManager::Destroy(&manager);
 }
 
 } // namespace

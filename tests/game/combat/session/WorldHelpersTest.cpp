@@ -5,6 +5,9 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneTestModel.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/battle/BattleRenderServices.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -345,6 +348,64 @@ TEST_F(WorldHelpersTest, WorldBoundsFollowTheRootFrameAndTheBodysTurn)
     EXPECT_EQ(world.m_Radii.x, local.m_Radii.x);
     EXPECT_EQ(world.m_Orientation.z, turn.z);
     EXPECT_EQ(world.m_Orientation.w, turn.w);
+}
+
+// A battle whose services show particle effects, as a drawing machine's does.
+class ShownBlastTest : public WorldHelpersTest {
+protected:
+    void SetUp() override
+    {
+        SetCombatSimServicesFactory(&CreateBattleRenderServices);
+        WorldHelpersTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WorldHelpersTest::TearDown();
+        SetCombatSimServicesFactory(nullptr);
+    }
+};
+
+TEST_F(ShownBlastTest, BlastEffectsShowOncePerRunOfTheEffectAndLeaveSeedAAlone)
+{
+    ParticleSystemManager* manager = m_pBattle->GetParticleSystems();
+    ASSERT_NE(manager, nullptr);
+    auto* body = Make<BlastActor>(Vec3(10, 0, 0), 2);
+    body->m_Model.m_Triangles = {Vec3(-3, 0, 0), Vec3(0, 0, 0), Vec3(0, 3, 0)};
+    RadiusDamageInfo blast;
+    blast.radius = 100.0f;
+    blast.damage = 10.0f;
+    blast.hitEffect = ParticleSystemManager::kFallbackEffect; // runs 2 s a pass
+    const uint32_t seed = m_pBattle->GetSeedState();
+    ApplyRadiusDamage(*m_pBattle, blast);
+    EXPECT_EQ(m_pBattle->GetSeedState(), seed) << "looks never draw from seed A";
+    ASSERT_EQ(manager->GetTotalInstanceCount(), 1);
+    EXPECT_FALSE(body->IsHitEffectReady());
+
+    ApplyRadiusDamage(*m_pBattle, blast);
+    EXPECT_EQ(manager->GetTotalInstanceCount(), 1) << "one effect a run";
+    // Past the effect's length the actor may show one again.
+    for (int frame = 0; frame < 70; ++frame)
+        m_pBattle->Update(1.0f / 30.0f, true);
+    EXPECT_TRUE(body->IsHitEffectReady());
+    ApplyRadiusDamage(*m_pBattle, blast);
+    EXPECT_EQ(manager->GetTotalInstanceCount(), 2);
+    EXPECT_EQ(m_pBattle->GetSeedState(), seed);
+}
+
+TEST_F(WorldHelpersTest, AHeadlessBattlePlacesNoBlastEffect)
+{
+    ASSERT_EQ(m_pBattle->GetParticleSystems(), nullptr);
+    auto* body = Make<BlastActor>(Vec3(10, 0, 0), 2);
+    body->m_Model.m_Triangles = {Vec3(-3, 0, 0), Vec3(0, 0, 0), Vec3(0, 3, 0)};
+    RadiusDamageInfo blast;
+    blast.radius = 100.0f;
+    blast.damage = 10.0f;
+    blast.hitEffect = ParticleSystemManager::kFallbackEffect;
+    const uint32_t seed = m_pBattle->GetSeedState();
+    ApplyRadiusDamage(*m_pBattle, blast);
+    EXPECT_LT(body->GetHealth(), 100.0f);
+    EXPECT_TRUE(body->IsHitEffectReady());
+    EXPECT_EQ(m_pBattle->GetSeedState(), seed);
 }
 
 TEST_F(WorldHelpersTest, ConstantsOfBothSpellingsOfAFileLoadFromTheOneFile)
