@@ -116,7 +116,7 @@ public:
     // Lets go of every held system, then of every retired one.
     virtual void ClearHitEffects();
     // Lets go of the retired systems whose fade-out has ended, keeping the
-    // order of the rest; the ship's update runs it every frame.
+    // order of the rest. Meant to run once a frame while effects fade.
     void SweepRetiredHitEffects();
     int GetHitEffectCount() const { return int(m_HitEffects.size()); }
     ParticleSystem* GetHitEffect(int index) const;
