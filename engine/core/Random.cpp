@@ -35,6 +35,11 @@ uint32_t RandomSeedFromTime()
     return static_cast<uint32_t>(time(nullptr)) * 1664525u + 1013904223u;
 }
 
+uint32_t RandomStep(uint32_t& seed)
+{
+    return Step(seed);
+}
+
 float RandomFloat(uint32_t& seed)
 {
     const uint32_t bits = (Step(seed) & 0x7FFFFFu) | 0x3F800000u;

@@ -8,6 +8,8 @@
 
 // A fresh seed from the wall clock: host-side only, never inside the simulation.
 uint32_t RandomSeedFromTime();
+// One step; the new state.
+uint32_t RandomStep(uint32_t& seed);
 // One step; a float in [0, 1) in steps of 2^-23 from the low 23 bits.
 float RandomFloat(uint32_t& seed);
 // lo + RandomFloat * (hi - lo): one step.

@@ -55,7 +55,7 @@ void ParticleSystemHandle::SetAlpha(ParticleSystemHandle* handle, float value)
 {
     // Data type 2 is the particle alpha.
     if (handle)
-        handle->m_pSystem->SetParam(2, value);
+        handle->m_pSystem->SetParam(ParticleSystem::kAlphaModifier, value);
 }
 
 ParticleSystem::ParticleSystem(ParticleSystemManager* manager)
@@ -137,6 +137,13 @@ bool ParticleSystem::Update(float dt)
         m_Emitters.end());
     for (auto& attractor : m_Attractors)
         attractor->Update(dt);
+    if (m_FadeRate != 0.0f) {
+        m_Fade = std::clamp(m_Fade + m_FadeRate * dt, 0.0f, 1.0f);
+        if (m_FadeRate > 0.0f && m_Fade >= 1.0f)
+            m_FadeRate = 0.0f;
+        else if (m_FadeRate < 0.0f && m_Fade <= 0.0f)
+            m_FadeRate = 0.0f;
+    }
     if (m_Loops == -1) {
         m_Time += dt;
         if (m_Time > m_Length)
@@ -208,6 +215,30 @@ ParticleAttractor* ParticleSystem::AddAttractor(int type)
     else
         m_Attractors.push_back(std::make_unique<ParticleAttractor>(this, type));
     return m_Attractors.back().get();
+}
+
+void ParticleSystem::FadeIn(float seconds)
+{
+    if (!m_bFadingOut)
+        m_Fade = 0.0f;
+    m_bFadingOut = false;
+    if (seconds <= 0.0f) {
+        m_Fade = 1.0f;
+        m_FadeRate = 0.0f;
+        return;
+    }
+    m_FadeRate = 1.0f / seconds;
+}
+
+void ParticleSystem::FadeOut(float seconds)
+{
+    m_bFadingOut = true;
+    if (seconds <= 0.0f) {
+        m_Fade = 0.0f;
+        m_FadeRate = 0.0f;
+        return;
+    }
+    m_FadeRate = -1.0f / seconds;
 }
 
 ParticleSystemHandle* ParticleSystem::CreateHandle()

@@ -62,6 +62,8 @@ public:
     static constexpr int kModifierCount = 17;
     // The modifier that scales every tracker's creation rate.
     static constexpr int kCreationScaleModifier = 16;
+    // The modifier of data type 2, the particle alpha.
+    static constexpr int kAlphaModifier = 2;
     static constexpr int kWrittenModifiers = 16;
     // Counts read from a file beyond this are refused.
     static constexpr int32_t kMaxEmitters = 64;
@@ -102,6 +104,12 @@ public:
     // index 0 to 16; callers keep to that range.
     float GetParam(int index) const { return m_Modifiers[index]; }
     void SetParam(int index, float value) { m_Modifiers[index] = value; }
+    // What the trackers scale a data type's over-life value by: its modifier,
+    // and for the alpha the fade as well.
+    float GetOutputScale(int index) const
+    {
+        return index == kAlphaModifier ? m_Modifiers[index] * m_Fade : m_Modifiers[index];
+    }
     float GetCreationScale() const { return m_Modifiers[kCreationScaleModifier]; }
     void SetCreationScale(float scale) { m_Modifiers[kCreationScaleModifier] = scale; }
     // Null clears the override.
@@ -123,6 +131,20 @@ public:
     // type -1 makes an attractor without a shape.
     ParticleAttractor* AddAttractor(int type);
 
+    // Fades of the whole effect over seconds of the system's own time (it
+    // runs at the manager's share of real time), on top of the alpha
+    // modifier. A fade-in runs from where a fade-out left the effect, else
+    // from invisible; a fade-out from where the effect stands. Zero or fewer
+    // seconds jump to the end.
+    void FadeIn(float seconds);
+    void FadeOut(float seconds);
+    // The fade-out has ended and no fade-in runs since.
+    bool IsFadedOut() const { return m_FadeRate <= 0.0f && m_bFadingOut && m_Fade <= 0.0f; }
+    bool IsFadingIn() const { return m_FadeRate > 0.0f; }
+    float GetFade() const { return m_Fade; }
+
+    // The holders' references: a system with a handle is never deleted by the
+    // manager's Update, nor by its Release.
     ParticleSystemHandle* CreateHandle();
     void RemoveHandle(ParticleSystemHandle* handle);
     int GetHandleCount() const { return int(m_Handles.size()); }
@@ -145,5 +167,9 @@ private:
     std::vector<std::unique_ptr<ParticleSystemHandle>> m_Handles;
     Mat4 m_OverrideMatrix;
     bool m_bHasOverride = false;
+    float m_Fade = 1.0f;
+    // Fade per second: positive fading in, negative fading out, 0 steady.
+    float m_FadeRate = 0.0f;
+    bool m_bFadingOut = false;
     float m_Modifiers[kModifierCount];
 };

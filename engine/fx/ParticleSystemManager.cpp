@@ -142,6 +142,12 @@ void ParticleSystemManager::Remove(ParticleSystem* system)
     }
 }
 
+void ParticleSystemManager::Release(ParticleSystem* system)
+{
+    if (system && system->GetHandleCount() == 0)
+        Remove(system);
+}
+
 void ParticleSystemManager::SetView(const Frustum& frustum, const Mat4& cameraMatrix)
 {
     m_Frustum = frustum;

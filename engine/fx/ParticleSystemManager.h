@@ -72,6 +72,9 @@ public:
     void Render(const Camera* camera);
     // Deletes a finished instance (and its prototype with the last one).
     void Remove(ParticleSystem* system);
+    // For a holder that gave back its handle: removes the instance at once
+    // when no handle on it is left; otherwise nothing.
+    void Release(ParticleSystem* system);
     void RegisterTracker(ParticleTracker* tracker);
     void UnregisterTracker(ParticleTracker* tracker);
 

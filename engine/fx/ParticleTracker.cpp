@@ -431,7 +431,7 @@ void ParticleTracker::Update(float dt)
             const float x = lifetime > 0.0f ? particle->GetAge() / lifetime * 10.0f : 0.0f;
             for (size_t i = 0; i < m_Outputs.size(); ++i) {
                 const int type = m_Outputs[i].m_DataType;
-                m_Outputs[i].m_Value = m_OverLifeCurves[i].Evaluate(x) * system->GetParam(type);
+                m_Outputs[i].m_Value = m_OverLifeCurves[i].Evaluate(x) * system->GetOutputScale(type);
             }
             for (int32_t index : m_AttractorIndices)
                 if (index >= 0 && index < attractorCount)

@@ -182,6 +182,7 @@ extern const WeaponClassEntry kWeaponClassTree[kWeaponClassCount];
 
 enum WeaponClassId : int32_t {
     WEAPONCLASS_WEAPON = 0,
+    WEAPONCLASS_ENERGY = 1,
     WEAPONCLASS_BALLISTIC = 2,
     WEAPONCLASS_BULLET = 8,
     WEAPONCLASS_MISSILE = 13,

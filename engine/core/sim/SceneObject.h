@@ -44,6 +44,11 @@ public:
     // maxDistance, the distance and the hit triangle's normal.
     virtual bool RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,
                               float maxDistance) const = 0;
+    // The mesh's triangles in model space, in the mesh's own order, for
+    // picking points on its surface: how many, and the three corners of one in
+    // its index order. The defaults have none.
+    virtual int GetTriangleCount(int mesh) const { return 0; }
+    virtual bool GetTriangle(int mesh, int index, Vec3& a, Vec3& b, Vec3& c) const { return false; }
 
     // Drawing. The defaults draw nothing.
     virtual void SelectLod(float distanceSq) {}
@@ -91,8 +96,9 @@ struct SceneLink {
 class SceneObject {
 public:
     enum : uint8_t {
-        FLAG_NO_HULL = 0x03,  // either bit: contributes no collision hull
-        FLAG_NO_QUEUE = 0x04, // found by the partition but not queued for drawing
+        FLAG_NO_HULL = 0x03,    // either bit: contributes no collision hull
+        FLAG_NO_SURFACE = 0x01, // one of those bits: also never picked for a surface point
+        FLAG_NO_QUEUE = 0x04,   // found by the partition but not queued for drawing
         FLAG_HIDDEN = 0x08,
     };
 
@@ -120,6 +126,9 @@ public:
     float m_DrawDistance = FLT_MAX;
     uint32_t m_QueryMask = 0;
     uint8_t m_Flags = 0;
+    // What the object is a part of, as its entity counts parts (a ship's
+    // section index); -1 for none.
+    int32_t m_PartCode = -1;
     BoxHull m_Hull;
     // Distance fade for the renderer, set by the draw queue.
     float m_Fade = 1.0f;

@@ -143,6 +143,50 @@ bool SceneModelAdapter::RayIntersect(int mesh, float& t, Vec3& normal, const Vec
     return hit;
 }
 
+int SceneModelAdapter::GetTriangleCount(int mesh) const
+{
+    if (mesh < 0 || mesh >= GetMeshCount())
+        return 0;
+    size_t count = 0;
+    for (size_t i = 0; i < m_pModel->GetMeshLists().size(); ++i) {
+        const Mesh* level = LevelMesh(i, mesh);
+        if (level && level->GetData())
+            count += level->GetData()->GetFaces().size() / 3;
+    }
+    return int(count);
+}
+
+bool SceneModelAdapter::GetTriangle(int mesh, int index, Vec3& a, Vec3& b, Vec3& c) const
+{
+    if (mesh < 0 || mesh >= GetMeshCount() || index < 0)
+        return false;
+    size_t rest = size_t(index);
+    for (size_t i = 0; i < m_pModel->GetMeshLists().size(); ++i) {
+        const Mesh* level = LevelMesh(i, mesh);
+        if (!level || !level->GetData())
+            continue;
+        const std::vector<int32_t>& faces = level->GetData()->GetFaces();
+        const std::vector<Vec3>& positions = level->GetData()->GetPositions();
+        if (rest >= faces.size() / 3) {
+            rest -= faces.size() / 3;
+            continue;
+        }
+        Vec3 corners[3];
+        for (int k = 0; k < 3; ++k) {
+            const int32_t vertex = faces[rest * 3 + size_t(k)];
+            if (vertex < 0 || size_t(vertex) >= positions.size())
+                return false;
+            corners[k] = positions[size_t(vertex)];
+        }
+        const Mat4 toModel = m_pModel->GetFrameToModel(level->GetFrame());
+        Mat4TransformPoint(a, toModel, corners[0]);
+        Mat4TransformPoint(b, toModel, corners[1]);
+        Mat4TransformPoint(c, toModel, corners[2]);
+        return true;
+    }
+    return false;
+}
+
 bool SceneModelAdapter::IsPartBlended(int part) const
 {
     return part >= 0 && size_t(part) < m_Parts.size() && m_Parts[size_t(part)].m_bBlended;

@@ -30,6 +30,10 @@ public:
     Sphere GetLocalSphere() const override;
     bool RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,
                       float maxDistance) const override;
+    // The triangles of every list's mesh at that level, list after list, each
+    // list's from its file data (the order its collision tree is built from).
+    int GetTriangleCount(int mesh) const override;
+    bool GetTriangle(int mesh, int index, Vec3& a, Vec3& b, Vec3& c) const override;
 
     int GetPartCount() const override { return int(m_Parts.size()); }
     bool IsPartBlended(int part) const override;

@@ -5,9 +5,12 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneObject.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
 #include "engine/net/SyncLog.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TrafficManager.h"
+#include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/ShipDynamics.h"
@@ -46,6 +49,17 @@ float Len(const Vec3& a)
     return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
 
+// Gives back one holder's handle; the manager removes the system once no
+// holder is left.
+void ReleaseHeld(ParticleSystemHandle* handle)
+{
+    ParticleSystem* system = handle->GetSystem();
+    ParticleSystemManager* manager = system->GetManager();
+    ParticleSystemHandle::Release(&handle);
+    if (manager)
+        manager->Release(system);
+}
+
 uint32_t FloatBits(float value)
 {
     return std::bit_cast<uint32_t>(value);
@@ -65,7 +79,15 @@ void RegisterActorLabels()
 
 Actor::Actor() = default;
 
-Actor::~Actor() = default;
+Actor::~Actor()
+{
+    ClearHitEffects();
+    // Each attachment is unlinked before it hears, so it may free itself.
+    while (ActorAttachment* attachment = m_pFirstAttachment) {
+        attachment->Detach();
+        attachment->OnActorDestroyed(*this);
+    }
+}
 
 GameCombatSim* Actor::GetBattle() const
 {
@@ -102,6 +124,78 @@ void Actor::SetHitEffectCooldown(float duration)
     m_HitEffectReadyTime = BattleTime() + std::max(duration, 0.0f);
 }
 
+void Actor::AttachHitEffect(ParticleSystem* system, const SceneObject* part, float fadeIn)
+{
+    if (!system)
+        return;
+    const int32_t most = GetMaxHitEffects();
+    if (!m_HitEffects.empty() && int32_t(m_HitEffects.size()) >= most) {
+        ParticleSystemHandle* oldest = m_HitEffects.front();
+        m_HitEffects.erase(m_HitEffects.begin());
+        oldest->GetSystem()->FadeOut(kHitEffectFadeOut);
+        m_RetiredHitEffects.push_back(oldest);
+    }
+    if (most < 1)
+        return;
+    m_HitEffects.push_back(system->CreateHandle());
+    system->FadeIn(fadeIn);
+}
+
+void Actor::DetachHitEffect(ParticleSystem* system)
+{
+    for (auto held = m_HitEffects.begin(); held != m_HitEffects.end(); ++held) {
+        if ((*held)->GetSystem() == system) {
+            ParticleSystemHandle* handle = *held;
+            m_HitEffects.erase(held);
+            ReleaseHeld(handle);
+            return;
+        }
+    }
+}
+
+void Actor::ClearHitEffects()
+{
+    std::vector<ParticleSystemHandle*> held;
+    held.swap(m_HitEffects);
+    held.insert(held.end(), m_RetiredHitEffects.begin(), m_RetiredHitEffects.end());
+    m_RetiredHitEffects.clear();
+    for (ParticleSystemHandle* handle : held)
+        ReleaseHeld(handle);
+}
+
+void Actor::SweepRetiredHitEffects()
+{
+    std::vector<ParticleSystem*> finished;
+    size_t kept = 0;
+    for (ParticleSystemHandle* handle : m_RetiredHitEffects) {
+        ParticleSystem* system = handle->GetSystem();
+        if (!system->IsFadedOut()) {
+            m_RetiredHitEffects[kept++] = handle;
+            continue;
+        }
+        ParticleSystemHandle::Release(&handle);
+        if (system->GetHandleCount() == 0)
+            finished.push_back(system);
+    }
+    m_RetiredHitEffects.resize(kept);
+    for (ParticleSystem* system : finished)
+        if (ParticleSystemManager* manager = system->GetManager())
+            manager->Release(system);
+}
+
+ParticleSystem* Actor::GetHitEffect(int index) const
+{
+    return index >= 0 && size_t(index) < m_HitEffects.size() ? m_HitEffects[size_t(index)]->GetSystem()
+                                                             : nullptr;
+}
+
+ParticleSystem* Actor::GetRetiredHitEffect(int index) const
+{
+    return index >= 0 && size_t(index) < m_RetiredHitEffects.size()
+               ? m_RetiredHitEffects[size_t(index)]->GetSystem()
+               : nullptr;
+}
+
 void Actor::Damage(const DamageInfo& info)
 {
     if (IsInvulnerable())
@@ -127,6 +221,10 @@ void Actor::Die()
 {
     m_Flags |= FLAG_DIED;
     m_Flags &= ~FLAG_KILL_QUEUED;
+    while (ActorAttachment* attachment = m_pFirstAttachment) {
+        attachment->Detach();
+        attachment->OnActorDied(*this);
+    }
     OnDeath();
 }
 
@@ -223,6 +321,7 @@ void Actor::UpdatePickingSphere()
 {
     for (SceneObject* object = FirstObject(); object; object = NextObject(object))
         object->UpdateBounds();
+    GetBounds(m_LocalBounds);
     Sphere local;
     CollectSpheres(local, false);
     m_PickingCentre = local.center;
@@ -243,6 +342,59 @@ const Sphere& Actor::GetWorldPickingSphere()
         m_WorldPickingTime = BattleTime();
     }
     return m_WorldPicking;
+}
+
+Ellipsoid Actor::GetWorldBounds() const
+{
+    Ellipsoid world = m_LocalBounds;
+    if (m_pRootFrame)
+        Mat4TransformPointCopy(world.m_Centre, m_pRootFrame->GetToRootMatrix(), m_LocalBounds.m_Centre);
+    world.m_Orientation = m_RigidBody.m_ActiveConfig.m_Orientation;
+    return world;
+}
+
+bool Actor::GetSurfacePointAndNormal(Frame*& frame, Vec3& point, Vec3& normal)
+{
+    CombatSim* world = GetWorld();
+    return world && GetSurfacePoint(*this, world->GetSeedState(), frame, point, normal);
+}
+
+bool Actor::GetSectionSurfacePoint(int32_t section, Frame*& frame, Vec3& point, Vec3& normal,
+                                   int32_t* chosenSection)
+{
+    CombatSim* world = GetWorld();
+    if (!world)
+        return false;
+    const SceneObject* chosen = nullptr;
+    auto isSection = [section](const SceneObject& object) {
+        return object.m_PartCode >= 0 && object.m_PartCode < ShipBase::kSectionCount &&
+               (section == -1 || object.m_PartCode == section);
+    };
+    if (!PickSurfacePoint(*this, world->GetSeedState(), isSection, chosen, point, normal))
+        return false;
+    frame = chosen->m_Model.m_pFrame;
+    if (chosenSection)
+        *chosenSection = chosen->m_PartCode;
+    return true;
+}
+
+Actor* FindFocalActor(GameCombatSim& battle, bool ownSideOnly)
+{
+    const std::vector<ShipBase*>& ships = battle.GetFieldShips();
+    for (ShipBase* ship : ships)
+        if (ship->IsFocal() && ship->IsFriendlyToLocalPlayer())
+            return ship;
+    if (ownSideOnly)
+        return nullptr;
+    for (ShipBase* ship : ships)
+        if (ship->IsFocal())
+            return ship;
+    for (EntityBase* entity : battle.GetSpawned()) {
+        Actor* actor = dynamic_cast<Actor*>(entity);
+        if (actor && actor->IsFocal())
+            return actor;
+    }
+    return nullptr;
 }
 
 Vec3 Actor::GetVelocity() const

@@ -5,14 +5,20 @@
 // the rest of the game tests, fades in and out of sight over a second, keeps
 // the record the tactical map draws, and drives its rigid body with the
 // steering laws.
+#include "game/combat/entities/ActorAttachment.h"
 #include "game/combat/entities/SensorMarker.h"
 #include "game/combat/entities/Steering.h"
 #include "game/combat/entities/TargetableEntity.h"
 
 #include <cstdint>
+#include <vector>
 
 class CombatPlayer;
+class Frame;
 class GameCombatSim;
+class ParticleSystem;
+class ParticleSystemHandle;
+class SceneObject;
 class ShipDynamics;
 class TrafficAgent;
 class TrafficManager;
@@ -53,6 +59,8 @@ class Actor : public TargetableEntity {
 public:
     static constexpr int kMaxPlayers = 14;
     static constexpr float kNoLimit = 3.4028235e38f;
+    // How long a hit effect pushed out by a newer one takes to fade.
+    static constexpr float kHitEffectFadeOut = 0.2f;
 
     // First flag byte.
     static constexpr uint8_t FLAG_TARGETABLE = 0x01;
@@ -97,7 +105,26 @@ public:
     virtual void OnPlayerChanged(int32_t oldIndex, int32_t newIndex) {}
     virtual int32_t GetMaxHitEffects() const { return 6; }
 
-    // The battle's kill list calls this for an actor queued by Damage.
+    // Hit effects: particle systems shown on the actor, oldest first, each
+    // held by one handle. With GetMaxHitEffects reached, the oldest is pushed
+    // out to the retired ones, fading over kHitEffectFadeOut, before the new
+    // one is held and fades in over fadeIn. The base ignores the part.
+    virtual void AttachHitEffect(ParticleSystem* system, const SceneObject* part, float fadeIn);
+    // Lets go of a held system (not a retired one); the manager removes it
+    // once no holder is left. A system not held is ignored.
+    virtual void DetachHitEffect(ParticleSystem* system);
+    // Lets go of every held system, then of every retired one.
+    virtual void ClearHitEffects();
+    // Lets go of the retired systems whose fade-out has ended, keeping the
+    // order of the rest. Meant to run once a frame while effects fade.
+    void SweepRetiredHitEffects();
+    int GetHitEffectCount() const { return int(m_HitEffects.size()); }
+    ParticleSystem* GetHitEffect(int index) const;
+    int GetRetiredHitEffectCount() const { return int(m_RetiredHitEffects.size()); }
+    ParticleSystem* GetRetiredHitEffect(int index) const;
+
+    // The battle's kill list calls this for an actor queued by Damage: the
+    // attachments hear of the death (each unlinked first), then OnDeath.
     void Die();
     void UpdateFade();
 
@@ -176,6 +203,24 @@ public:
     Sphere GetLocalPickingSphere() const { return Sphere{m_PickingCentre, m_PickingRadius}; }
     const Sphere& GetWorldPickingSphere();
 
+    // The box of the attached objects in the actor's frame, as the last
+    // UpdatePickingSphere found it, and that box placed in the world: its
+    // centre through the root frame, turned as the body is.
+    const Ellipsoid& GetLocalBounds() const { return m_LocalBounds; }
+    Ellipsoid GetWorldBounds() const;
+
+    // A random point of the collision meshes with its face's normal, both in
+    // the returned frame (the chosen object's); false when the actor has no
+    // triangles to pick from. Draws from the battle's seed A.
+    bool GetSurfacePointAndNormal(Frame*& frame, Vec3& point, Vec3& normal);
+    // The same among the objects that are sections (part codes 0 to 2), only
+    // that section's when section is not -1; section, when given, receives
+    // the chosen object's.
+    bool GetSectionSurfacePoint(int32_t section, Frame*& frame, Vec3& point, Vec3& normal,
+                                int32_t* chosenSection);
+
+    ActorAttachment* GetFirstAttachment() const { return m_pFirstAttachment; }
+
     SensorMarker& GetSensorMarker() { return m_SensorMarker; }
     float GetFadeAlpha() const { return m_FadeAlpha; }
     bool IsVisibleNow() const { return m_bVisible != 0; }
@@ -183,6 +228,8 @@ public:
     static ClassDesc s_ClassDesc;
 
 protected:
+    friend class ActorAttachment;
+
     static void SetFlag(uint8_t& bits, uint8_t flag, bool on) { bits = on ? (bits | flag) : (bits & ~flag); }
     float BattleTime() const;
 
@@ -190,6 +237,9 @@ protected:
     uint8_t m_Flags2 = FLAG2_ARRIVAL;
     float m_Health = 100.0f;
     int32_t m_PlayerIndex = -1;
+    ActorAttachment* m_pFirstAttachment = nullptr;
+    ActorAttachment* m_pLastAttachment = nullptr;
+    Ellipsoid m_LocalBounds;
     Vec3 m_PickingCentre;
     float m_PickingRadius = 0.0f;
     Sphere m_WorldPicking;
@@ -199,11 +249,19 @@ protected:
     float m_FadeAlpha = 1.0f;
     float m_FadeEndTime = 0.0f;
     float m_HitEffectReadyTime = 0.0f;
+    std::vector<ParticleSystemHandle*> m_HitEffects;
+    std::vector<ParticleSystemHandle*> m_RetiredHitEffects;
     // Current and requested visibility of the fade.
     uint8_t m_bVisible = 1;
     uint8_t m_bRequestedVisible = 1;
     Vec3 m_Position = {0.0f, 0.0f, 0.0f};
 };
+
+// What the camera looks at first: the first ship of the field friendly to the
+// local player that is focal; with ownSideOnly nothing else. Otherwise the
+// first focal ship, then the first focal actor of the world's entities; null
+// when none is.
+Actor* FindFocalActor(GameCombatSim& battle, bool ownSideOnly);
 
 // The actor's constants.
 void RegisterActorLabels();

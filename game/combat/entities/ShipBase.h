@@ -56,6 +56,13 @@ struct ShipTargetOrder {
     uint32_t m_Flags = 0;
 };
 
+// The ship's options: the OR of its sections' effective options, low and
+// high word.
+struct ShipOptions {
+    uint32_t ctf = 0;
+    uint32_t ctf2 = 0;
+};
+
 class ShipBase : public Actor {
 public:
     static constexpr int kSectionCount = 3;
@@ -117,6 +124,7 @@ public:
     int32_t m_StrategyId = 0;
     bool m_bCanCloak = false;
     bool m_bCanIntang = false;
+    ShipOptions m_AllCTFOptions;
 
     // Orders as every machine executes them.
     ShipWaypoint m_Waypoint;

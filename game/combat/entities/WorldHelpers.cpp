@@ -5,6 +5,7 @@
 #include "engine/core/Frame.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
+#include "engine/core/Random.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemManager.h"
@@ -13,6 +14,8 @@
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/Weapon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +36,11 @@ constexpr int kMaxQueried = 1024;
 constexpr uint32_t kBlastMask = 0x3E;
 constexpr uint32_t kEMPMask = 4;
 constexpr uint32_t kPullMask = 0x24;
+constexpr int kMaxSurfaceObjects = 256;
+// The ship option (high word) that lets a ship dodge munitions, and its chances.
+constexpr uint32_t kEvasionOption2 = 0x20;
+constexpr float kEvadeEnergy = 0.2f;
+constexpr float kEvadeBallistic = 0.15f;
 
 float Len(const Vec3& v)
 {
@@ -43,6 +51,35 @@ int32_t OwnerOf(const EntityBase* entity)
 {
     const Actor* actor = dynamic_cast<const Actor*>(entity);
     return actor ? actor->GetPlayerIndex() : -1;
+}
+
+// A blast's effect on an actor it reached: at a random point of its hull,
+// looking towards the blast, after which the actor takes no other until the
+// effect has run. Looks only: the point is drawn from the battle's local
+// generator, never from seed A, and a machine without particle systems
+// (headless) places nothing and draws nothing.
+void PlaceBlastEffect(CombatSim& world, Actor& actor, const RadiusDamageInfo& blast)
+{
+    GameCombatSim* battle = actor.GetBattle();
+    if (!world.GetParticleSystems() || !battle)
+        return;
+    const SceneObject* chosen = nullptr;
+    Vec3 point, normal;
+    if (!PickSurfacePoint(
+            actor, battle->GetLocalSeed(), [](const SceneObject&) { return true; }, chosen, point, normal))
+        return;
+    Vec3 at = point;
+    if (chosen->m_Model.m_pFrame)
+        Mat4TransformPointCopy(at, chosen->m_Model.m_pFrame->GetToRootMatrix(), point);
+    Mat4 transform;
+    Mat4FromPosDirUp(transform, at, Vec3(blast.centre.x - at.x, blast.centre.y - at.y, blast.centre.z - at.z),
+                     Vec3(0, 0, 1));
+    ParticleSystemHandle* handle = nullptr;
+    SpawnWorldEffect(world, blast.hitEffect, &transform, nullptr, &handle);
+    if (!handle)
+        return;
+    actor.SetHitEffectCooldown(handle->GetSystem()->GetLength());
+    ParticleSystemHandle::Release(&handle);
 }
 
 } // namespace
@@ -195,6 +232,8 @@ void ApplyRadiusDamage(CombatSim& world, const RadiusDamageInfo& blast)
             info.flags = blast.flags;
             actor->Damage(info);
         }
+        if (blast.hitEffect && *blast.hitEffect && actor->IsHitEffectReady())
+            PlaceBlastEffect(world, *actor, blast);
     }
 }
 
@@ -235,4 +274,57 @@ void ApplyRadialPull(CombatSim& world, const Vec3& centre, float radius, float s
         Vec3& momentum = body.m_ActiveConfig.m_Momentum;
         momentum = Vec3(momentum.x + scale * n.x, momentum.y + scale * n.y, momentum.z + scale * n.z);
     }
+}
+
+bool PickSurfacePoint(Actor& actor, uint32_t& seed, const std::function<bool(const SceneObject&)>& accept,
+                      const SceneObject*& chosen, Vec3& point, Vec3& normal)
+{
+    const SceneObject* objects[kMaxSurfaceObjects];
+    int count = 0;
+    for (SceneObject* object = actor.FirstObject(); object && count < kMaxSurfaceObjects;
+         object = actor.NextObject(object)) {
+        if ((object->m_Flags & SceneObject::FLAG_NO_SURFACE) == 0 && accept(*object))
+            objects[count++] = object;
+    }
+    if (count == 0)
+        return false;
+    const SceneObject* object = objects[SeedIndex(RandomStep(seed), count)];
+    const ISceneModel* model = object->m_Model.m_pModel;
+    // Mesh 0: the collision level, the same on every machine.
+    const int triangles = model ? model->GetTriangleCount(0) : 0;
+    if (triangles <= 0)
+        return false;
+    Vec3 p, q, r;
+    if (!model->GetTriangle(0, SeedIndex(RandomStep(seed), triangles), p, q, r))
+        return false;
+    point = Vec3((p.x + q.x + r.x) * 0.33333334f, (p.y + q.y + r.y) * 0.33333334f,
+                 (p.z + q.z + r.z) * 0.33333334f);
+    Vec3 cross;
+    Vec3Cross(cross, Vec3(q.x - p.x, q.y - p.y, q.z - p.z), Vec3(r.x - p.x, r.y - p.y, r.z - p.z));
+    Vec3Normalize(normal, cross);
+    chosen = object;
+    return true;
+}
+
+bool GetSurfacePoint(Actor& actor, uint32_t& seed, Frame*& frame, Vec3& point, Vec3& normal)
+{
+    const SceneObject* chosen = nullptr;
+    if (!PickSurfacePoint(
+            actor, seed, [](const SceneObject&) { return true; }, chosen, point, normal))
+        return false;
+    frame = chosen->m_Model.m_pFrame;
+    return true;
+}
+
+bool EvadeRoll(EntityBase* target, const Weapon* weapon)
+{
+    const ShipBase* ship = AsShipBase(target);
+    if (!ship || !weapon || !ship->GetWorld() || (ship->m_AllCTFOptions.ctf2 & kEvasionOption2) == 0)
+        return false;
+    uint32_t& seed = ship->GetWorld()->GetSeedState();
+    if (weapon->IsDerivedFrom(WEAPONCLASS_ENERGY))
+        return RandomChance(seed, kEvadeEnergy);
+    if (weapon->IsDerivedFrom(WEAPONCLASS_BALLISTIC))
+        return RandomChance(seed, kEvadeBallistic);
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 
 class Actor;
 class ClassDesc;
@@ -14,7 +15,9 @@ class CombatSim;
 class EntityBase;
 class Frame;
 class ParticleSystemHandle;
+class SceneObject;
 class Sound3D;
+class Weapon;
 struct CollisionInfo;
 
 // A blast.
@@ -57,6 +60,23 @@ void ApplyRadiusEMP(CombatSim& world, const Vec3& centre, float radius, float am
 // dt: the battle's frame time, by which the pull's impulse is scaled.
 void ApplyRadialPull(CombatSim& world, const Vec3& centre, float radius, float strength,
                      int32_t excludedPlayer, float dt);
+
+// A random point of the actor's collision meshes (mesh 0 of each object's
+// model) among its objects that accept lets through, leaving out objects
+// flagged SceneObject::FLAG_NO_SURFACE (at most 256 are gathered): one draw
+// of seed picks the object, one its triangle; the point is the triangle's
+// mean and the normal its face's, in the object's frame. False, with no draw,
+// when no object is left, and after the first draw when the chosen model has
+// no triangles.
+bool PickSurfacePoint(Actor& actor, uint32_t& seed, const std::function<bool(const SceneObject&)>& accept,
+                      const SceneObject*& chosen, Vec3& point, Vec3& normal);
+// Among all of the actor's objects; frame receives the chosen object's.
+bool GetSurfacePoint(Actor& actor, uint32_t& seed, Frame*& frame, Vec3& point, Vec3& normal);
+
+// Whether a ship that can evade dodges the weapon: only ships whose options
+// hold the evasion bit, with chance 0.2 against energy weapons and 0.15
+// against ballistic ones (one draw of the battle's seed A); false otherwise.
+bool EvadeRoll(EntityBase* target, const Weapon* weapon);
 
 // The world helpers' constants.
 void RegisterWorldHelpersLabels();

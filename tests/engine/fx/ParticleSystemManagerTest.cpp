@@ -188,6 +188,53 @@ TEST_F(ParticleSystemManagerTest, HandlesStopOrReleaseTheirSystems)
     EXPECT_EQ(m_pManager->GetInstanceCount("loop.effect"), 1);
 }
 
+TEST_F(ParticleSystemManagerTest, FadesRunOnTheSystemsTimeAndReleaseWaitsForTheLastHolder)
+{
+    WriteFile("loop.effect", 1.0f, -1);
+    ParticleSystemHandle* first = m_pManager->Spawn("loop.effect");
+    ASSERT_TRUE(first);
+    ParticleSystem* system = first->GetSystem();
+    ParticleSystemHandle* second = system->CreateHandle();
+    EXPECT_EQ(system->GetHandleCount(), 2);
+
+    // A fade-in from invisible over 0.3 s of the system's time (0.4 s real).
+    system->FadeIn(0.3f);
+    EXPECT_EQ(system->GetFade(), 0.0f);
+    EXPECT_TRUE(system->IsFadingIn());
+    m_pManager->Update(0.2f);
+    EXPECT_FLOAT_EQ(system->GetFade(), 0.5f);
+    EXPECT_FLOAT_EQ(system->GetOutputScale(2), 0.5f);
+    m_pManager->Update(0.4f);
+    EXPECT_EQ(system->GetFade(), 1.0f);
+    EXPECT_FALSE(system->IsFadingIn());
+
+    // A fade-out from where it stands, and a fade-in back from where it left.
+    system->FadeOut(0.15f);
+    m_pManager->Update(0.1f);
+    EXPECT_FLOAT_EQ(system->GetFade(), 0.5f);
+    EXPECT_FALSE(system->IsFadedOut());
+    system->FadeIn(0.15f);
+    EXPECT_FLOAT_EQ(system->GetFade(), 0.5f);
+    system->FadeOut(0.15f);
+    m_pManager->Update(0.4f);
+    EXPECT_EQ(system->GetFade(), 0.0f);
+    EXPECT_TRUE(system->IsFadedOut());
+    system->FadeIn(0.0f);
+    EXPECT_EQ(system->GetFade(), 1.0f);
+    EXPECT_FALSE(system->IsFadedOut());
+    system->FadeOut(0.0f);
+    EXPECT_TRUE(system->IsFadedOut());
+
+    // Release removes the endless system as soon as no holder is left.
+    ParticleSystemHandle::Release(&first);
+    m_pManager->Release(system);
+    EXPECT_EQ(m_pManager->GetInstanceCount("loop.effect"), 1);
+    ParticleSystemHandle::Release(&second);
+    m_pManager->Release(system);
+    EXPECT_EQ(m_pManager->GetInstanceCount("loop.effect"), 0);
+    m_pManager->Release(nullptr);
+}
+
 TEST_F(ParticleSystemManagerTest, DetachPolicies)
 {
     WriteFile("loop.effect", 1.0f, -1);

@@ -120,6 +120,24 @@ TEST(ParticleTrackerTest, OverLifeCurvesRunFromZeroToTenTimesTheModifier)
     EXPECT_FLOAT_EQ(particle->Value(alpha), 0.75f * 0.5f);
 }
 
+TEST(ParticleTrackerTest, TheSystemsFadeScalesTheAlphaOverLifeOnly)
+{
+    ParticleSystem system(nullptr);
+    ParticleTracker* tracker = qvtest::AddSimpleTracker(system);
+    SetCreation(*tracker, 0, 2.0f);
+    SetCreation(*tracker, 2, 1.0f);
+    tracker->GetOverLifeCurve(tracker->FindGroup(2)).SetKeys({{1.0f, 0.0f}, {0.0f, 10.0f}});
+    tracker->SetInitialParticles(1);
+    system.SetParam(2, 0.5f);
+    system.FadeOut(2.0f);
+    system.Update(0.5f); // the trackers read the fade, then it moves on: 0.75
+    EXPECT_FLOAT_EQ(system.GetFade(), 0.75f);
+    system.Update(0.5f);
+    const Particle* particle = tracker->GetParticles()[0];
+    EXPECT_FLOAT_EQ(particle->Value(particle->GetIndexOfSlot(1)), 0.75f * 0.5f * 0.75f);
+    EXPECT_EQ(system.GetOutputScale(3), 1.0f) << "other data types keep their modifier alone";
+}
+
 TEST(ParticleTrackerTest, AFullPoolStopsCreationAndGivesBackTheValuesTaken)
 {
     ParticlePools& pools = ParticlePools::Get();

@@ -92,6 +92,21 @@ public:
         return true;
     }
 
+    // Triangles a test gives, three corners each, as mesh 0's.
+    int GetTriangleCount(int mesh) const override
+    {
+        return mesh == 0 ? static_cast<int>(m_Triangles.size() / 3) : 0;
+    }
+    bool GetTriangle(int mesh, int index, Vec3& a, Vec3& b, Vec3& c) const override
+    {
+        if (mesh != 0 || index < 0 || index >= GetTriangleCount(0))
+            return false;
+        a = m_Triangles[size_t(index) * 3];
+        b = m_Triangles[size_t(index) * 3 + 1];
+        c = m_Triangles[size_t(index) * 3 + 2];
+        return true;
+    }
+
     int GetPartCount() const override { return static_cast<int>(m_Parts.size()); }
     bool IsPartBlended(int part) const override { return m_Parts[part].blended; }
     ISceneEffect* GetPartEffect(int part) const override { return m_Parts[part].effect; }
@@ -103,6 +118,7 @@ public:
 
     float m_Half;
     std::vector<Part> m_Parts;
+    std::vector<Vec3> m_Triangles;
     std::vector<std::string>* m_pLog = nullptr;
     std::string m_Name;
 };

@@ -204,12 +204,29 @@ TEST_F(SceneAdapterTest, BoxesSpheresAndLevels)
     EXPECT_TRUE(adapter.RayIntersect(0, t, normal, Vec3(0, 0, 10), Vec3(0, 0, -1), 50.0f));
     EXPECT_FLOAT_EQ(t, 9.0f);
     EXPECT_FLOAT_EQ(std::fabs(normal.z), 1.0f);
+    // The collision level's quad as two triangles in model space (the Deck
+    // frame lifts it 1 above the model's origin).
+    ASSERT_EQ(adapter.GetTriangleCount(0), 2);
+    for (int i = 0; i < 2; ++i) {
+        Vec3 corners[3];
+        ASSERT_TRUE(adapter.GetTriangle(0, i, corners[0], corners[1], corners[2]));
+        for (const Vec3& p : corners) {
+            EXPECT_FLOAT_EQ(p.z, 1.0f);
+            EXPECT_FLOAT_EQ(std::fabs(p.x), 3.0f);
+            EXPECT_FLOAT_EQ(std::fabs(p.y), 3.0f);
+        }
+    }
+    Vec3 a, b, c;
+    EXPECT_FALSE(adapter.GetTriangle(0, 2, a, b, c));
+    EXPECT_FALSE(adapter.GetTriangle(0, -1, a, b, c));
+    EXPECT_EQ(adapter.GetTriangleCount(2), 0);
 
     Model empty;
     SceneModelAdapter none(&empty);
     EXPECT_EQ(none.GetMeshCount(), 0);
     EXPECT_FALSE(none.GetMeshBox(0, collision));
     EXPECT_FALSE(none.RayIntersect(0, t, normal, Vec3(0, 0, 10), Vec3(0, 0, -1), 50.0f));
+    EXPECT_EQ(none.GetTriangleCount(0), 0);
 }
 
 TEST_F(SceneAdapterTest, TheDrawQueueDrawsTheModelThroughItsEffect)

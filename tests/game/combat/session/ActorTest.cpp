@@ -2,6 +2,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -19,6 +21,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -259,6 +262,161 @@ TEST_F(ActorTest, TwoProcessesSteerACrowdWithTrafficInLockstep)
     for (int frame = 0; frame < kFrames; ++frame)
         ASSERT_EQ(ours[frame], theirs[frame]) << "frame " << frame;
     EXPECT_NE(ours[100], ours[101]);
+}
+
+} // namespace
+
+namespace {
+
+// Records what it hears; optionally frees itself from inside the call.
+class RecordingAttachment : public ActorAttachment {
+public:
+    RecordingAttachment(std::vector<std::string>* log, std::string name, bool freeOnCall = false)
+        : m_pLog(log), m_Name(std::move(name)), m_bFree(freeOnCall)
+    {
+    }
+    void OnActorDied(Actor& actor) override { Hear(actor, ".died"); }
+    void OnActorDestroyed(Actor& actor) override { Hear(actor, ".destroyed"); }
+
+private:
+    void Hear(Actor& actor, const char* what)
+    {
+        // Unlinked before the call.
+        m_pLog->push_back(m_Name + what + (GetActor() ? " linked" : ""));
+        if (m_bFree)
+            delete this;
+    }
+
+    std::vector<std::string>* m_pLog;
+    std::string m_Name;
+    bool m_bFree;
+};
+
+TEST_F(ActorTest, AttachmentsHearOfDeathThenOfDestructionFrontFirst)
+{
+    std::vector<std::string> log;
+    Actor* actor = MakeActor(2);
+    RecordingAttachment a(&log, "a"), b(&log, "b");
+    auto* freed = new RecordingAttachment(&log, "freed", true);
+    a.AttachTo(*actor);
+    freed->AttachTo(*actor);
+    b.AttachTo(*actor);
+    {
+        // One that leaves before the death hears nothing.
+        RecordingAttachment gone(&log, "gone");
+        gone.AttachTo(*actor);
+    }
+    actor->Die();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.died", "freed.died", "b.died"}));
+    EXPECT_EQ(actor->GetFirstAttachment(), nullptr);
+    EXPECT_EQ(a.GetActor(), nullptr);
+
+    // Attached after the death: hears the destruction, in order.
+    log.clear();
+    b.AttachTo(*actor);
+    a.AttachTo(*actor);
+    m_pBattle->DestroyEntity(actor);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.destroyed", "a.destroyed"}));
+
+    // Moving to another actor leaves the first.
+    Actor* first = MakeActor(2);
+    Actor* second = MakeActor(2);
+    a.AttachTo(*first);
+    a.AttachTo(*second);
+    EXPECT_EQ(first->GetFirstAttachment(), nullptr);
+    EXPECT_EQ(second->GetFirstAttachment(), &a);
+    a.Detach();
+    EXPECT_EQ(second->GetFirstAttachment(), nullptr);
+}
+
+TEST_F(ActorTest, FocalActorIsAFriendlyShipFirstThenAnyShipThenAnyActor)
+{
+    // The battle's own bodies (planet, terrain) leave the choice to the test.
+    for (EntityBase* entity : m_pBattle->GetSpawned())
+        if (auto* actor = dynamic_cast<Actor*>(entity))
+            actor->SetFocal(false);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), nullptr);
+    Actor* rock = MakeActor(-1);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, true), nullptr);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), rock);
+
+    // Local player 0; player 1 is its ally, 2 its enemy.
+    auto* hostile = static_cast<ShipBase*>(m_pBattle->CreateEntity(&ShipBase::s_ClassDesc, 0));
+    hostile->SetPlayer(2);
+    auto* friendly = static_cast<ShipBase*>(m_pBattle->CreateEntity(&ShipBase::s_ClassDesc, 0));
+    friendly->SetPlayer(1);
+    ASSERT_EQ(m_pBattle->GetFieldShips().size(), 2u);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, true), friendly);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), friendly);
+    friendly->SetFocal(false);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, true), nullptr);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), hostile);
+    hostile->SetFocal(false);
+    EXPECT_EQ(FindFocalActor(*m_pBattle, false), rock);
+}
+
+} // namespace
+
+namespace {
+
+// An actor that never shows a hit effect.
+class PlainActor : public Actor {
+public:
+    int32_t GetMaxHitEffects() const override { return 0; }
+};
+
+TEST_F(ActorTest, HitEffectsKeepTheNewestAndFadeOutThePushedOut)
+{
+    ParticleSystemManager* manager = ParticleSystemManager::Create();
+    const char* effect = ParticleSystemManager::kFallbackEffect;
+    Actor* actor = MakeActor(2);
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 7; ++i) {
+        systems.push_back(manager->Load(effect));
+        ASSERT_NE(systems.back(), nullptr);
+        // Shown at once but for the last, which fades in.
+        actor->AttachHitEffect(systems.back(), nullptr, i == 6 ? 0.5f : 0.0f);
+    }
+    // Six held, newest last; the oldest fades out among the retired.
+    ASSERT_EQ(actor->GetHitEffectCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(actor->GetHitEffect(i), systems[size_t(i) + 1]);
+    ASSERT_EQ(actor->GetRetiredHitEffectCount(), 1);
+    EXPECT_EQ(actor->GetRetiredHitEffect(0), systems[0]);
+    EXPECT_EQ(systems[0]->GetHandleCount(), 1) << "still held while it fades";
+    EXPECT_TRUE(systems[6]->IsFadingIn());
+
+    // The sweep keeps it until its fade-out has ended, then lets go: the
+    // manager removes it at once.
+    actor->SweepRetiredHitEffects();
+    EXPECT_EQ(actor->GetRetiredHitEffectCount(), 1);
+    manager->Update(0.3f); // 0.225 s of the systems' time
+    EXPECT_TRUE(systems[0]->IsFadedOut());
+    actor->SweepRetiredHitEffects();
+    EXPECT_EQ(actor->GetRetiredHitEffectCount(), 0);
+    EXPECT_EQ(manager->GetInstanceCount(effect), 6);
+
+    // Detaching lets go of one; a system not held is ignored.
+    actor->DetachHitEffect(systems[3]);
+    actor->DetachHitEffect(systems[3]);
+    EXPECT_EQ(actor->GetHitEffectCount(), 5);
+    EXPECT_EQ(manager->GetInstanceCount(effect), 5);
+
+    // An actor without room holds nothing and pushes nothing out.
+    PlainActor plain;
+    ParticleSystem* spare = manager->Load(effect);
+    plain.AttachHitEffect(spare, nullptr, 0.5f);
+    EXPECT_EQ(plain.GetHitEffectCount(), 0);
+    EXPECT_EQ(plain.GetRetiredHitEffectCount(), 0);
+    EXPECT_EQ(spare->GetHandleCount(), 0);
+
+    // Going, the actor lets go of held and retired systems alike.
+    actor->AttachHitEffect(manager->Load(effect), nullptr, 0.0f);
+    actor->AttachHitEffect(manager->Load(effect), nullptr, 0.0f);
+    EXPECT_EQ(actor->GetRetiredHitEffectCount(), 1);
+    m_pBattle->DestroyEntity(actor);
+    EXPECT_EQ(manager->GetTotalInstanceCount(), 1) << "only the spare is left";
+    ParticleSystemManager::Destroy(&manager);
 }
 
 } // namespace
