@@ -1,11 +1,14 @@
 #include "game/combat/session/CombatCommand.h"
 
 #include "engine/core/Log.h"
+#include "engine/net/BitStream.h"
 #include "engine/net/MessageRegistration.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
+
+#include <algorithm>
 
 void WeaponBankMaskIo::Save(IDataStream& s, const WeaponBankMask& v)
 {
@@ -116,6 +119,21 @@ bool IsCombatCommandType(int32_t typeID)
             return true;
     }
     return false;
+}
+
+std::unique_ptr<NetMessage> CopyCommand(NetMessage& command, int32_t bufferBytes, bool& outRead)
+{
+    outRead = false;
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::max(bufferBytes, 1)));
+    BitStream out(buffer.data(), static_cast<int32_t>(buffer.size()));
+    if (!out.WriteObject(nullptr, &command))
+        return nullptr;
+    outRead = true;
+    std::unique_ptr<NetMessage> copy(NetMessageRegistry::Create(command.GetType().m_TypeID));
+    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+    if (!copy || !in.ReadObject(nullptr, copy.get()) || in.HasFailed())
+        return nullptr;
+    return copy;
 }
 
 CombatCommand* AsCombatCommand(NetMessage* message)

@@ -16,6 +16,7 @@
 #include "engine/net/NetMessage.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GameCombatSim;
@@ -139,3 +140,8 @@ bool MayOrderShips(const CombatCommand& command, GameCombatSim& battle, int32_t 
 void OfferCombatCommands();
 // Whether the type id is one of the battle's command classes.
 bool IsCombatCommandType(int32_t typeID);
+
+// A copy of a command of our own, made through a bit stream of that many
+// bytes, as the network would carry it. Null when it does not fit (outRead
+// false) or does not read back whole (outRead true).
+std::unique_ptr<NetMessage> CopyCommand(NetMessage& command, int32_t bufferBytes, bool& outRead);

@@ -118,17 +118,14 @@ void CombatNetworkClient::OnCommand(NetMessage* command)
         return;
     }
     // The relayed message owns the command it carries: keep a copy of our own.
-    uint8_t buffer[kCommandBufferBytes];
-    BitStream out(buffer, kCommandBufferBytes);
-    if (!out.WriteObject(nullptr, command)) {
-        LogWarningLevel(2, "CombatNetworkClient::OnCommand(): %s could not be copied, dropped.\n", name);
-        return;
-    }
-    std::unique_ptr<NetMessage> copy(NetMessageRegistry::Create(command->GetType().m_TypeID));
-    BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
-    if (!copy || !in.ReadObject(nullptr, copy.get()) || in.HasFailed()) {
-        LogWarningLevel(2, "CombatNetworkClient::OnCommand(): the copy of %s could not be read, dropped.\n",
-                        name);
+    bool read = false;
+    std::unique_ptr<NetMessage> copy = CopyCommand(*command, kCommandBufferBytes, read);
+    if (!copy) {
+        if (read)
+            LogWarningLevel(
+                2, "CombatNetworkClient::OnCommand(): the copy of %s could not be read, dropped.\n", name);
+        else
+            LogWarningLevel(2, "CombatNetworkClient::OnCommand(): %s could not be copied, dropped.\n", name);
         return;
     }
     m_PendingCommands.back().m_Commands.push_back(std::move(copy));

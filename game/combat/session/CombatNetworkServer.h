@@ -11,6 +11,7 @@
 // It implements the strategy layer's view of a battle server (ICombatServer)
 // and tells the sender check which client plays which battle player.
 #include "engine/net/SenderRule.h"
+#include "engine/net/SyncMessages.h"
 #include "engine/net/SyncServer.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/strategy/server/CombatServerLink.h"
@@ -32,6 +33,8 @@ public:
     int64_t m_LastMessage = 0; // clock ticks, 0 = none
     bool m_bNotResponding = false;
     int64_t m_LaunchStart = 0; // when its load was sent (clock ticks)
+    // Dropped for holding up the launch; gone once the transport removes it.
+    bool m_bDropped = false;
     // The update ids whose completion this client has reported.
     std::vector<int32_t> m_Completed;
 };
@@ -88,7 +91,9 @@ public:
 
     // SyncServer.
     void OnShutdown() override { Reset(); }
-    void OnUpdate() override { Update(); }
+    // The per-frame hook: the lockstep layer's Update delivers the received
+    // messages, then calls this (the application runs it before the client's).
+    void OnUpdate() override;
     bool OnMessage(NetClientRecord* client, NetMessage* message) override;
     bool AcceptsConnections() override { return AcceptClient(); }
     void AddClient(NetClientRecord* record) override { OnClientConnected(record); }
@@ -96,7 +101,6 @@ public:
     NetClientRecord* CreateClientRecord() override { return new CombatClientRecord; }
 
     void Reset();
-    void Update();
     bool AcceptClient();
     void OnClientConnected(NetClientRecord* client);
     void OnClientDisconnected(NetClientRecord* client);
@@ -142,6 +146,16 @@ private:
     // Disconnects clients that have held the launch for too long.
     void WatchLaunch();
     void GivePlayerToComputer(int32_t playerIndex);
+    // Whether every client still in the battle has reported the update.
+    bool IsCompleted(const OutstandingUpdate& update) const;
+    // The host's check of a relayed command: a combat command whose ships
+    // are its sender's. False (logged) drops it.
+    bool MayRelay(const CombatClientRecord& client, NetMessage& message) const;
+    // Commands that arrive before every machine has its battle wait, in
+    // arrival order, until the battle runs: a client without its battle yet
+    // could not file them, and the machines would part.
+    bool HoldCommand(const CombatClientRecord& client, NMCommand& message);
+    void RelayHeldCommands();
 
     int32_t m_State = STATE_IDLE;
     GameCombatSim* m_pSim = nullptr;
@@ -153,4 +167,10 @@ private:
     CombatLaunchParams m_LaunchParams;
     std::vector<OutstandingUpdate> m_Outstanding;
     int32_t m_Window = 1;
+    struct HeldCommand {
+        int32_t m_Player = -1;
+        std::string m_From;
+        std::unique_ptr<NetMessage> m_pCommand;
+    };
+    std::vector<HeldCommand> m_HeldCommands;
 };

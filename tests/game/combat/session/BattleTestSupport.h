@@ -6,6 +6,7 @@
 #include "engine/core/sim/CombatSim.h"
 #include "engine/net/BitStream.h"
 #include "engine/net/MessageRegistration.h"
+#include "engine/net/NetPackets.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatLaunchParams.h"
@@ -40,6 +41,15 @@ inline void RegisterCommandsOnce()
 }
 
 // The other machine's per-frame sums cross a pipe: a count, then the sums.
+// The connection request the battle tests' clients and servers use.
+inline ConnectRequestPacket MakeConnectRequest()
+{
+    ConnectRequestPacket request;
+    request.SetPassword("");
+    request.version = 0x01040100;
+    return request;
+}
+
 inline bool WriteSums(int fd, const std::vector<uint32_t>& sums)
 {
     const uint32_t count = static_cast<uint32_t>(sums.size());

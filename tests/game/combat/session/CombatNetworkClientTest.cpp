@@ -97,14 +97,6 @@ public:
     int m_LoadsComplete = 0;
 };
 
-ConnectRequestPacket MakeRequest()
-{
-    ConnectRequestPacket request;
-    request.SetPassword("");
-    request.version = 0x01040100;
-    return request;
-}
-
 // The labels and texts of the command log, in order (the text stream's lines).
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -128,8 +120,8 @@ protected:
         RegisterCommandsOnce();
         CombatNetClock::Set([this] { return m_Now; }, kFrequency);
         SetCombatSessionLinks(&m_Links);
-        ASSERT_TRUE(m_Server.Start(SyncServer::MODE_LOCAL, true, -1, 8, MakeRequest()));
-        ASSERT_EQ(m_Client.Start(0, m_Server.GetImplStatus(), MakeRequest()), 0);
+        ASSERT_TRUE(m_Server.Start(SyncServer::MODE_LOCAL, true, -1, 8, battletest::MakeConnectRequest()));
+        ASSERT_EQ(m_Client.Start(0, m_Server.GetImplStatus(), battletest::MakeConnectRequest()), 0);
         m_Server.Update();
         ASSERT_EQ(m_Server.GetClients().size(), 1u);
     }

@@ -17,8 +17,8 @@
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatPlayerCommands.h"
-#include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/CombatSessionLinks.h"
+#include "game/combat/session/CombatShipCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -64,20 +64,18 @@ public:
     {
         auto* params = dynamic_cast<CombatLaunchParams*>(&launch);
         m_pBattle = params ? GameCombatSim::Create(*params, localPlayer) : nullptr;
-        return m_pBattle != nullptr;
+        if (!m_pBattle)
+            return false;
+        // Every machine fields the same ships before the first frame.
+        for (int32_t player = 0; player < 3; ++player)
+            battletest::FieldShip(*m_pBattle, player, 0);
+        return true;
     }
     void RequestLeaveCombat() override { m_bLeave = true; }
 
     std::unique_ptr<GameCombatSim> m_pBattle;
     bool m_bLeave = false;
 };
-
-ConnectRequestPacket MakeRequest()
-{
-    ConnectRequestPacket request;
-    request.SetPassword("");
-    return request;
-}
 
 bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step, double seconds)
 {
@@ -137,7 +135,7 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
     StringTriple host;
     host.m_HostName = "127.0.0.1";
     host.m_Port = port;
-    if (machine.Connect(host, MakeRequest()) != 0)
+    if (machine.Connect(host, battletest::MakeConnectRequest()) != 0)
         return 12;
     if (!WaitUntil([&] { return machine.GetConnectionState() == 1 && machine.GetStatus() == 0; },
                    [&] { machine.Pump(); }, kStepSeconds))
@@ -145,7 +143,7 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
     {
         CombatNetworkClient client(false);
         client.SetNetworkService(&machine);
-        if (client.Start(SyncServer::MODE_NETWORK, StringTriple(), MakeRequest()) != 0)
+        if (client.Start(SyncServer::MODE_NETWORK, StringTriple(), battletest::MakeConnectRequest()) != 0)
             return 14;
         auto step = [&] {
             machine.Pump();
@@ -166,8 +164,7 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
         for (size_t at = text.find("Network: Player 2 is not responding.\n"); at != std::string::npos;
              at = text.find("Network: Player 2 is not responding.\n", at + 1))
             ++report.m_NotRespondingLines;
-        if (GameCombatSim* battle = client.GetSim())
-        {
+        if (GameCombatSim* battle = client.GetSim()) {
             report.m_Player2IsAI = battle->GetPlayer(2) && battle->GetPlayer(2)->IsAI() ? 1 : 0;
             report.m_FleetStances[0] = battle->GetPlayer(0)->m_FleetStance;
             report.m_FleetStances[1] = battle->GetPlayer(1)->m_FleetStance;
@@ -258,7 +255,22 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
     BattleLinks links;
     SetCombatSessionLinks(&links);
     {
+        // What the host logged, gtest's own failure lines included, shown on failure.
+        struct ShowOnFailure {
+            std::string m_Text;
+            ~ShowOnFailure()
+            {
+                if (::testing::Test::HasFailure())
+                    fprintf(stderr, "%s\n", m_Text.c_str());
+            }
+        } shown;
+        std::string& logged = shown.m_Text;
         LogCapture log(2);
+        struct KeepText {
+            LogCapture& m_Log;
+            std::string& m_Text;
+            ~KeepText() { m_Text = m_Log.Text(); }
+        } keep{log, logged};
         NetworkService machine;
         ASSERT_TRUE(machine.Startup(kHeartbeat, kConnectionTimeout, 512));
         CountingServer server;
@@ -272,11 +284,12 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
         host.m_Flags =
             CombatNetworkServer::HOST_OWN_CLIENT_NO_SELECTION | CombatNetworkServer::HOST_SYNC_CHECKS;
         ASSERT_TRUE(server.Host(SyncServer::MODE_NETWORK, host, -1, CombatNetworkServer::kMaxClients,
-                                MakeRequest(), 1.0f));
+                                battletest::MakeConnectRequest(), 1.0f));
         EXPECT_EQ(server.GetWindow(), 3);
         CombatNetworkClient own(false);
         own.SetNetworkService(&machine);
-        ASSERT_EQ(own.Start(SyncServer::MODE_NETWORK, server.GetImplStatus(), MakeRequest()), 0);
+        ASSERT_EQ(
+            own.Start(SyncServer::MODE_NETWORK, server.GetImplStatus(), battletest::MakeConnectRequest()), 0);
         auto step = [&] {
             machine.Pump();
             server.Update();

@@ -34,9 +34,9 @@ namespace {
 using battletest::FieldShip;
 using battletest::LogCapture;
 using battletest::MakeLaunch;
+using battletest::MakePlayer;
 using battletest::ReadSums;
 using battletest::WriteSums;
-using battletest::MakePlayer;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
