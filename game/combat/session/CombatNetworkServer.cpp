@@ -217,6 +217,12 @@ void CombatNetworkServer::UpdateLoading()
     m_pSim = GameCombatSim::GetInstance();
     m_NextUpdateId = 0;
     m_State = STATE_RUNNING;
+    // The silence watch starts with the battle: a machine that loaded early
+    // has been waiting for the others, not silent.
+    const int64_t now = CombatNetClock::Now();
+    for (NetClientRecord* record : m_Clients)
+        if (CombatClientRecord* client = AsCombatClient(record); client && client->m_LastMessage != 0)
+            client->m_LastMessage = now;
     LogDebug("CombatNetworkServer: All clients loaded.\n");
     if (!m_pSim)
         return;
@@ -439,6 +445,8 @@ void CombatNetworkServer::OnClientDisconnected(NetClientRecord* record)
     if (client && m_pShipSelection)
         m_pShipSelection->OnClientDisconnected(*client);
     SyncServer::RemoveClient(record);
-    if (client && m_State == STATE_RUNNING && client->m_PlayerIndex != -1 && !m_bShuttingDown)
+    // A client dropped during the launch had its player handed over when the battle started.
+    if (client && m_State == STATE_RUNNING && client->m_PlayerIndex != -1 && !client->m_bDropped &&
+        !m_bShuttingDown)
         GivePlayerToComputer(client->m_PlayerIndex);
 }

@@ -27,6 +27,7 @@
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/TimeLimitCondition.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/APIContext.h"
@@ -574,6 +575,11 @@ TEST_F(ApplicationHostingTest, AHostedSkirmishLoadsRunsItsFramesAndEndsWhenItsTi
     GameCombatSim* battle = GameCombatSim::GetInstance();
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(client->GetSim(), battle);
+    // Each side holds a ship in reserve before the first frame, so nobody is
+    // eliminated and only the time limit ends the battle.
+    battle->GetPlayer(0)->m_NumReserves = 1;
+    battle->GetPlayer(1)->m_NumReserves = 1;
+    EXPECT_EQ(battle->GetFrameCount(), 0u);
     ASSERT_TRUE(TickUntil(
         m_Application, [&] { return battle->GetPlayer(1)->IsAI(); }, kStepSeconds))
         << "the player nobody holds goes to the computer";
@@ -872,9 +878,19 @@ public:
     void Play()
     {
         if (auto* client = dynamic_cast<CombatNetworkClient*>(m_App.GetCombatClient());
-            client && client->GetSim() && client->GetTimeCompression() != 3) {
-            client->SetTimeCompression(3);
-            ++m_BattlesLoaded;
+            client && client->GetSim()) {
+            GameCombatSim* battle = client->GetSim();
+            if (client->GetTimeCompression() != 3) {
+                // Before the first frame on every machine alike: each side holds
+                // a ship in reserve, so only the time limit ends the battle.
+                for (int32_t p = 0; p < battle->GetPlayerCount(); ++p)
+                    battle->GetPlayer(p)->m_NumReserves = 1;
+                client->SetTimeCompression(3);
+                ++m_BattlesLoaded;
+            }
+            m_BattleTime = battle->GetTime();
+            if (const TimeLimitCondition* limit = battle->GetTimeLimit())
+                m_BattleLimit = limit->GetLimit();
         }
         StrategyNetworkClient* network = m_App.GetStrategyClient();
         auto* client = dynamic_cast<StrategyClient*>(m_App.GetStrategyApp()->GetClient());
@@ -883,11 +899,12 @@ public:
             return;
         if (m_bSetupOpen) {
             m_bSetupOpen = false;
-            const StrategyPlayer* own = client->GetPlayer();
             CombatParticipantList choices;
             for (const auto& encounter : network->GetEncounters())
                 for (int32_t p = 0; p < encounter->GetParticipantCount(); ++p)
-                    if (encounter->m_Participants[static_cast<size_t>(p)].m_pPlayer == own)
+                    if (const StrategyPlayer* who =
+                            encounter->m_Participants[static_cast<size_t>(p)].m_pPlayer;
+                        who && static_cast<int32_t>(who->GetID()) == client->GetPlayerId())
                         choices.m_Entries.push_back({encounter->m_ID, p, 2, 0});
             m_App.SubmitEncounterChoices(choices);
         }
@@ -929,7 +946,8 @@ public:
     bool Settled() const
     {
         StrategyNetworkClient* network = m_App.GetStrategyClient();
-        return network && network->GetState() == StrategyNetworkClient::STATE_PLAYING && m_Turn == m_LastTurn + 1;
+        return network && network->GetState() == StrategyNetworkClient::STATE_PLAYING &&
+               m_Turn == m_LastTurn + 1;
     }
 
     Application& m_App;
@@ -939,6 +957,8 @@ public:
     int32_t m_LastTurn = INT32_MAX - 1;
     int32_t m_OrderedTurn = -1;
     int32_t m_BattlesLoaded = 0;
+    float m_BattleTime = 0.0f;  // the last battle's time when last seen
+    float m_BattleLimit = 0.0f; // and its time limit
 };
 
 // Battle time runs a hundred times as fast as the clock.
@@ -1038,7 +1058,8 @@ TEST(ApplicationNetworkGameTest, ThreeMachinesFightABattleForRealAndStayInStep)
     pid_t pids[2] = {-1, -1};
     for (int i = 0; i < 2; ++i) {
         pids[i] = StartJoiningProcess(dir.Path(), "joining-" + std::to_string(i), controlFds[i],
-                                      kBattleJoinEnvironment, "ApplicationNetworkGameTest.JoiningProcessOfTheBattleGame");
+                                      kBattleJoinEnvironment,
+                                      "ApplicationNetworkGameTest.JoiningProcessOfTheBattleGame");
         ASSERT_GE(pids[i], 0);
     }
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
@@ -1054,6 +1075,8 @@ TEST(ApplicationNetworkGameTest, ThreeMachinesFightABattleForRealAndStayInStep)
         BattlingPlayer player(application);
         auto play = [&] { player.Play(); };
         GameSetupParams setup = netgame::HeadlessGameSetup(3, 16);
+        // No random encounters: the fleets reach the host's home whole.
+        setup.m_Game.m_Settings.m_EncounterRate = 0.0f;
         ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
         StrategyNetworkServer* server = application.GetStrategyServer();
         ASSERT_TRUE(TickUntil(
@@ -1068,9 +1091,15 @@ TEST(ApplicationNetworkGameTest, ThreeMachinesFightABattleForRealAndStayInStep)
             application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds));
         application.LaunchStrategyGame();
 
-        // Until a battle's result is in and the next turn begun.
+        // Until the host has fought a battle and its result is in (a random
+        // encounter may leave a report of its own before).
         ASSERT_TRUE(TickUntil(
-            application, [&] { return player.CombatReports() > 0; }, 200.0, play))
+            application,
+            [&] {
+                return player.m_BattlesLoaded > 0 && application.GetCombatClient() == nullptr &&
+                       player.CombatReports() > 0;
+            },
+            200.0, play))
             << "no battle was fought; turn " << player.m_Turn;
         const int32_t next = player.m_Turn;
         player.m_LastTurn = next;
@@ -1106,6 +1135,9 @@ TEST(ApplicationNetworkGameTest, ThreeMachinesFightABattleForRealAndStayInStep)
             battlesLoaded += loaded;
         }
         EXPECT_GE(battlesLoaded, 2) << "a battle ran on at least two machines";
+        EXPECT_GT(player.m_BattleLimit, 0.0f);
+        EXPECT_GE(player.m_BattleTime, player.m_BattleLimit - 1.0f)
+            << "the host's battle ran until its time was up";
         EXPECT_EQ(application.GetStrategyClient()->GetSyncErrorFrame(), -1);
         EXPECT_EQ(application.GetCombatClient(), nullptr) << "every battle ended";
 

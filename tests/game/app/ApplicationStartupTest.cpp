@@ -137,17 +137,20 @@ TEST(ApplicationStartupTest, TheGUIResourcesLiveFromStartUpToShutdown)
     EXPECT_EQ(GUIResources::Get(), nullptr);
 }
 
-// A demo battle creates the strategy AI and hosts the battle in-process;
-// this build cannot host one yet, so start-up fails naming the step.
-TEST(ApplicationStartupTest, ADemoBattleThatCannotBeHostedFailsStartUp)
+// A demo battle creates the strategy AI and hosts the battle in-process: the
+// application's own battle server and client, joined at once.
+TEST(ApplicationStartupTest, ADemoBattleHostsItsBattleInProcess)
 {
     qvtest::ScopedTempDir dir;
     StartupWriteSettings("democombat demo.mission\n");
     Application application;
-    std::string log = qvtest::Logged([&] { EXPECT_FALSE(application.Startup(Hidden())); });
-    EXPECT_NE(log.find("Application::Init: step 32 (HostCombatGame) failed.\n"), std::string::npos) << log;
+    std::string log = qvtest::Logged([&] { EXPECT_TRUE(application.Startup(Hidden())); });
+    EXPECT_EQ(log.find("step 32 (HostCombatGame) failed"), std::string::npos) << log;
     EXPECT_FALSE(application.HasTitleSequence());
     EXPECT_TRUE(application.IsStrategyAICreated());
+    ASSERT_NE(application.GetCombatServer(), nullptr);
+    EXPECT_EQ(application.GetCombatServer()->GetMode(), SyncServer::MODE_LOCAL);
+    EXPECT_NE(application.GetCombatClient(), nullptr);
     application.Shutdown();
 }
 

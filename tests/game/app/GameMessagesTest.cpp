@@ -2,6 +2,7 @@
 
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetMessage.h"
+#include "game/combat/session/CombatNetworkMessages.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/strategy/model/ChatEventMessages.h"
@@ -29,11 +30,9 @@ TEST(GameMessages, StrategyMessagesTakeTheirIdsBehindTheBattleFamilies)
     EXPECT_EQ(CombatCommandFleetSetStance::s_Type.m_TypeID, 2);
     EXPECT_EQ(CombatCommandShipManeuver::s_Type.m_TypeID, 18);
     EXPECT_EQ(CombatCommandSetAEAutoFire::s_Type.m_TypeID, 21);
-    for (int32_t id = 0; id < 22; ++id)
-        EXPECT_FALSE(IsPlaceholderMessage(id)) << GetWireMessageName(id);
-    for (int32_t id = 22; id < 30; ++id)
-        EXPECT_TRUE(IsPlaceholderMessage(id)) << id;
-    for (int32_t id = 30; id < 88; ++id)
+    EXPECT_EQ(CNMUpdate::s_Type.m_TypeID, 22);
+    EXPECT_EQ(CNMClientNotResponding::s_Type.m_TypeID, 29);
+    for (int32_t id = 0; id < 88; ++id)
         EXPECT_FALSE(IsPlaceholderMessage(id)) << GetWireMessageName(id);
 }
 

@@ -151,8 +151,9 @@ TEST(MessageBoxQueueStartupTest, StartupWalksTheCommandLine)
     StartupInfo info;
     info.m_ShowCommand = 0;
     // With no join recorded the saved encounter is chosen, after the command
-    // line was walked; there is no such encounter to host.
-    EXPECT_FALSE(application.Startup(info));
+    // line was walked, and its battle hosted in process.
+    EXPECT_TRUE(application.Startup(info));
+    EXPECT_NE(application.GetCombatServer(), nullptr);
     ASSERT_NE(application.GetMessageQueue(), nullptr);
     ASSERT_NE(application.GetMessageQueue()->GetCurrent(), nullptr);
     EXPECT_EQ(application.GetMessageQueue()->GetCurrent()->GetText().GetText(),

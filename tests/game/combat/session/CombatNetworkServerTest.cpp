@@ -445,26 +445,14 @@ TEST_F(CombatNetworkServerTest, AClientThatHoldsTheLaunchAMinuteIsDisconnectedAn
         EXPECT_EQ(m_Server.GetState(), CombatNetworkServer::STATE_RUNNING);
         EXPECT_EQ(m_LoadOrder, (std::vector<std::string>{"A", "B", "host"}));
         for (size_t i : {0u, 2u}) {
-            // Exactly once is the disabled test below: the second case hands it over twice.
-            EXPECT_GE(At(i).Count("ai 1"), 1) << At(i).m_Name;
-            for (const std::string& command : At(i).Commands())
-                EXPECT_EQ(command, "ai 1") << At(i).m_Name;
+            // Once: when the battle starts, not again when the transport removes it.
+            EXPECT_EQ(At(i).Commands(), (std::vector<std::string>{"ai 1"})) << At(i).m_Name;
             EXPECT_FALSE(At(i).m_Updates.empty()) << At(i).m_Name;
         }
         TearDown();
         m_LoadOrder.clear();
         SetUp();
     }
-}
-
-// Fails: the client dropped while the others had loaded has its player handed
-// over when the battle starts, and again when the transport removes it.
-TEST_F(CombatNetworkServerTest, DISABLED_AClientDroppedForNotLoadingHasItsPlayerHandedOverOnce)
-{
-    std::string address;
-    HoldTheLaunchAMinute(true, address);
-    for (size_t i : {0u, 2u})
-        EXPECT_EQ(At(i).Commands(), (std::vector<std::string>{"ai 1"})) << At(i).m_Name;
 }
 
 TEST_F(CombatNetworkServerTest, CommandsBeforeEveryMachineHasItsBattleWaitAndGoOutInOrderOnceChecked)
