@@ -15,6 +15,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/ShipDynamics.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -181,6 +182,24 @@ void Actor::SweepRetiredHitEffects()
     for (ParticleSystem* system : finished)
         if (ParticleSystemManager* manager = system->GetManager())
             manager->Release(system);
+}
+
+bool Actor::HasHitEffectNear(const std::string& name, const Vec3& point) const
+{
+    for (const ParticleSystemHandle* handle : m_HitEffects) {
+        const ParticleSystem* system = handle ? handle->GetSystem() : nullptr;
+        if (!system || system->GetName() != name)
+            continue;
+        const Mat4& frame = system->GetOverrideMatrix();
+        float largest = 0.0f;
+        for (int axis = 0; axis < 3; ++axis)
+            largest = std::max(largest, Vec3(frame(axis, 0), frame(axis, 1), frame(axis, 2)).Length());
+        const Vec3 offset(point.x - frame(3, 0), point.y - frame(3, 1), point.z - frame(3, 2));
+        const float reach = 0.8f * largest;
+        if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < reach * reach)
+            return true;
+    }
+    return false;
 }
 
 ParticleSystem* Actor::GetHitEffect(int index) const

@@ -11,6 +11,7 @@
 #include "game/combat/entities/TargetableEntity.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CombatPlayer;
@@ -115,6 +116,10 @@ public:
     virtual void DetachHitEffect(ParticleSystem* system);
     // Lets go of every held system, then of every retired one.
     virtual void ClearHitEffects();
+    // Whether a held system of exactly that name lies near the point: closer
+    // than 0.8 times the largest of its three sizes. A placed effect's frame
+    // (its override matrix) gives its position and, by its axes, its sizes.
+    virtual bool HasHitEffectNear(const std::string& name, const Vec3& point) const;
     // Lets go of the retired systems whose fade-out has ended, keeping the
     // order of the rest. Meant to run once a frame while effects fade.
     void SweepRetiredHitEffects();

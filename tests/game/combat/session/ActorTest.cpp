@@ -419,4 +419,37 @@ TEST_F(ActorTest, HitEffectsKeepTheNewestAndFadeOutThePushedOut)
     ParticleSystemManager::Destroy(&manager);
 }
 
+// A new effect is not placed where one of its kind shows already: near means
+// within 0.8 of the placed effect's largest size, by name exactly.
+TEST_F(ActorTest, AHitEffectIsNearWithinEightTenthsOfItsLargestSize)
+{
+    ParticleSystemManager* manager = ParticleSystemManager::Create();
+    Actor* actor = MakeActor(2);
+    ParticleSystem* scorch = manager->Load(ParticleSystemManager::kFallbackEffect);
+    ASSERT_NE(scorch, nullptr);
+    scorch->SetName("scorch");
+    Mat4 frame; // sizes 1, 5 and 2 at (10, 0, 0)
+    frame(1, 1) = 5.0f;
+    frame(2, 2) = 2.0f;
+    frame(3, 0) = 10.0f;
+    scorch->SetOverrideMatrix(&frame);
+    EXPECT_FALSE(actor->HasHitEffectNear("scorch", Vec3(10.0f, 0.0f, 0.0f))) << "not held yet";
+    actor->AttachHitEffect(scorch, nullptr, 0.0f);
+    struct Case {
+        const char* name;
+        Vec3 point;
+        bool near;
+    };
+    for (const Case& c :
+         {Case{"scorch", Vec3(10.0f, 3.9f, 0.0f), true}, Case{"scorch", Vec3(10.0f, 0.0f, 4.1f), false},
+          Case{"Scorch", Vec3(10.0f, 0.0f, 0.0f), false}, Case{"scorch2", Vec3(10.0f, 0.0f, 0.0f), false},
+          Case{"scorch", Vec3(6.1f, 0.0f, 0.0f), true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(actor->HasHitEffectNear(c.name, c.point), c.near)
+            << c.point.x << " " << c.point.y << " " << c.point.z;
+    }
+    m_pBattle->DestroyEntity(actor);
+    ParticleSystemManager::Destroy(&manager);
+}
+
 } // namespace
