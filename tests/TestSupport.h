@@ -4,13 +4,16 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace qvtest {
 
@@ -134,6 +137,21 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 inline std::filesystem::path DataDir()
 {
     return std::filesystem::path(QV_SOURCE_DIR) / "data";
+}
+
+// Runs step until done holds, for at most that many seconds of the wall
+// clock; false when the time ran out.
+inline bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step,
+                      double seconds = 5.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 } // namespace qvtest

@@ -9,6 +9,8 @@
 #include "engine/net/SyncServer.h"
 #include "engine/net/TransportMessages.h"
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -74,19 +76,7 @@ inline void RegisterTestMessages()
             NetMessageRegistry::Register(*type);
 }
 
-// Polls step until done holds or the time runs out.
-inline bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step,
-                      double seconds = 5.0)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
+using qvtest::WaitUntil;
 
 inline ConnectRequestPacket MakeRequest(const char* password = "", uint32_t version = 0x01040100)
 {

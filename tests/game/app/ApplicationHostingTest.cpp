@@ -728,19 +728,26 @@ void HostAndPlay(Application& application, int controlFd, pid_t pid, const fs::p
 // below, so that it starts as fresh as a second copy of the game would.
 constexpr const char* kJoinEnvironment = "QV_APP_HOSTING_JOIN";
 
-TEST(ApplicationNetworkGameTest, JoiningProcessOfTheTwoProcessGame)
+// A joining process reads its control pipe, folder and result file from the
+// environment, runs its part and exits with the part's code.
+void RunAsJoiningProcess(const char* role, int (*run)(int, const fs::path&, const fs::path&))
 {
-    const char* role = getenv(kJoinEnvironment);
-    if (!role)
-        GTEST_SKIP() << "runs only as the joining process of the two-process game";
     int controlFd = -1;
     char dir[4096] = {};
     char result[4096] = {};
     if (sscanf(role, "%d %4095s %4095s", &controlFd, dir, result) != 3)
         _exit(9);
-    const int code = RunJoiningProcess(controlFd, dir, result);
+    const int code = run(controlFd, dir, result);
     fflush(nullptr);
     _exit(code);
+}
+
+TEST(ApplicationNetworkGameTest, JoiningProcessOfTheTwoProcessGame)
+{
+    const char* role = getenv(kJoinEnvironment);
+    if (!role)
+        GTEST_SKIP() << "runs only as the joining process of the two-process game";
+    RunAsJoiningProcess(role, RunJoiningProcess);
 }
 
 // Starts the joining process for a game whose folder and result file lie in
@@ -1035,14 +1042,7 @@ TEST(ApplicationNetworkGameTest, JoiningProcessOfTheBattleGame)
     const char* role = getenv(kBattleJoinEnvironment);
     if (!role)
         GTEST_SKIP() << "runs only as a joining process of the battle game";
-    int controlFd = -1;
-    char dir[4096] = {};
-    char result[4096] = {};
-    if (sscanf(role, "%d %4095s %4095s", &controlFd, dir, result) != 3)
-        _exit(9);
-    const int code = RunBattleJoiningProcess(controlFd, dir, result);
-    fflush(nullptr);
-    _exit(code);
+    RunAsJoiningProcess(role, RunBattleJoiningProcess);
 }
 
 // Three machines, three processes, over ENet: the joining players' fleets

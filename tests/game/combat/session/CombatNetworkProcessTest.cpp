@@ -77,17 +77,7 @@ public:
     bool m_bLeave = false;
 };
 
-bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
+using qvtest::WaitUntil;
 
 // What a child reports when its battle has run its frames.
 struct ChildReport {
