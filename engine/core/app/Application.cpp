@@ -230,6 +230,13 @@ IApplication::IApplication()
 
 IApplication::~IApplication()
 {
+    // An application destroyed without its shutdown (a failed start-up, a
+    // test stopped early) still stops its streaming thread: a running thread
+    // left to its destructor ends the process.
+    if (m_StreamingThread.joinable()) {
+        m_StreamQuitEvent.Set();
+        m_StreamingThread.join();
+    }
     if (s_pApplication == this)
         s_pApplication = nullptr;
     m_pCommandRegistry.reset();

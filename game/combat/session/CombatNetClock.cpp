@@ -53,3 +53,13 @@ void CombatNetClock::Set(NowFn now, int64_t frequency)
     Source() = std::move(now);
     Frequency() = frequency;
 }
+
+void CombatNetClock::RunFaster(int64_t factor)
+{
+    const int64_t base = Now();
+    const int64_t start = SteadyNow();
+    const int64_t scale = factor > 1 ? factor : 1;
+    // Nanoseconds, like the steady clock, whatever the previous source counted.
+    const int64_t baseNs = static_cast<int64_t>(TicksToSeconds(base) * static_cast<double>(kSteadyFrequency));
+    Set([baseNs, start, scale] { return baseNs + scale * (SteadyNow() - start); }, kSteadyFrequency);
+}

@@ -18,4 +18,8 @@ public:
     // A tick source and its frequency; a null source (or a frequency not
     // above 0) goes back to the steady clock in nanoseconds.
     static void Set(NowFn now, int64_t frequency);
+    // From now on the clock runs factor times as fast as the steady clock,
+    // without a jump (ticks keep counting from where they are); a factor of 1
+    // keeps the pace of the steady clock. A factor below 1 counts as 1.
+    static void RunFaster(int64_t factor);
 };

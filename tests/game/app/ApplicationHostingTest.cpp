@@ -538,14 +538,6 @@ TEST_F(ApplicationHostingTest, AHostedSkirmishLoadsRunsItsFramesAndEndsWhenItsTi
     EXPECT_FALSE(m_Application.HostCombatGame(0, again, 1.0f)) << "one battle at a time";
     EXPECT_EQ(m_Application.GetCombatServer(), server);
 
-    // Battle time runs a hundred times as fast as the clock.
-    CombatNetClock::Set(
-        [] {
-            return 100 * std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
-        },
-        1000000000);
     ASSERT_TRUE(TickUntil(
         m_Application, [&] { return server->GetClientCount() == 1; }, kStepSeconds));
     server->SetClientPlayer(0, 0);
@@ -584,6 +576,8 @@ TEST_F(ApplicationHostingTest, AHostedSkirmishLoadsRunsItsFramesAndEndsWhenItsTi
         m_Application, [&] { return battle->GetPlayer(1)->IsAI(); }, kStepSeconds))
         << "the player nobody holds goes to the computer";
     EXPECT_FALSE(battle->GetPlayer(0)->IsAI());
+    // Now that it runs, battle time runs a hundred times as fast as the clock.
+    CombatNetClock::RunFaster(100);
     client->SetTimeCompression(3);
     float lastTime = 0.0f;
     ASSERT_TRUE(TickUntil(
@@ -895,6 +889,12 @@ public:
                 client->SetTimeCompression(3);
                 ++m_BattlesLoaded;
             }
+            // Once the battle runs, battle time runs a hundred times as fast
+            // as the clock; the launch is watched in real time.
+            if (!m_bFastClock && client->GetFramesExecuted() > 0) {
+                m_bFastClock = true;
+                CombatNetClock::RunFaster(100);
+            }
             m_BattleTime = battle->GetTime();
             if (const TimeLimitCondition* limit = battle->GetTimeLimit())
                 m_BattleLimit = limit->GetLimit();
@@ -964,21 +964,10 @@ public:
     int32_t m_LastTurn = INT32_MAX - 1;
     int32_t m_OrderedTurn = -1;
     int32_t m_BattlesLoaded = 0;
+    bool m_bFastClock = false;
     float m_BattleTime = 0.0f;  // the last battle's time when last seen
     float m_BattleLimit = 0.0f; // and its time limit
 };
-
-// Battle time runs a hundred times as fast as the clock.
-void UseFastBattleClock()
-{
-    CombatNetClock::Set(
-        [] {
-            return 100 * std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
-        },
-        1000000000);
-}
 
 constexpr const char* kBattleJoinEnvironment = "QV_APP_BATTLE_JOIN";
 
@@ -994,7 +983,6 @@ int RunBattleJoiningProcess(int controlFd, const fs::path& dir, const fs::path& 
     fs::create_directories(dir);
     fs::current_path(dir);
     WriteSettings("ConnectionTimeout=10000\n");
-    UseFastBattleClock();
     int result = 0;
     {
         Application application;
@@ -1067,7 +1055,6 @@ TEST(ApplicationNetworkGameTest, ThreeMachinesFightABattleForRealAndStayInStep)
     fs::create_directories(hostDir);
     fs::current_path(hostDir);
     WriteSettings("HostPort=-1\nConnectionTimeout=10000\n");
-    UseFastBattleClock();
     int statuses[2] = {-1, -1};
     {
         Application application;

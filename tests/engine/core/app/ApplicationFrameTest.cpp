@@ -357,4 +357,21 @@ TEST(ApplicationHelpersTest, FloatingPointControlRoundsToNearestAndKeepsDenormal
 }
 #endif
 
+// An application left to its destructor without a shutdown (a test stopped
+// by a failed assertion, a start-up given up) stops its streaming thread
+// instead of ending the process.
+TEST(ApplicationLifetimeTest, ADestroyedApplicationStopsItsStreamingThread)
+{
+    qvtest::ScopedTempDir dir;
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    auto application = std::make_unique<TestApplication>();
+    StartupInfo info;
+    info.m_ShowCommand = 0;
+    ASSERT_TRUE(application->Startup(info));
+    application->Run();
+    ASSERT_TRUE(application->IsStreamingThreadRunning());
+    application.reset();
+    SUCCEED() << "the process goes on";
+}
+
 } // namespace

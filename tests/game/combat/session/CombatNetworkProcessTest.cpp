@@ -9,7 +9,7 @@
 // battle goes on. The first child also sends orders its player may not
 // give (another player's fleet, another player's ship, a message that is no
 // combat command): the host drops them; its own fleet order runs everywhere.
-// The battle's clocks run ten times as fast as real time.
+// Once the battle runs, its clocks run ten times as fast as real time.
 #include "BattleTestSupport.h"
 #include "ChildProcess.h"
 #include "engine/net/NetworkService.h"
@@ -44,16 +44,11 @@ constexpr double kBattleSeconds = 120.0;
 constexpr float kHeartbeat = 0.25f;
 constexpr float kConnectionTimeout = 2.0f;
 
-// Ten battle seconds pass in one real second.
+// Once a machine's battle runs, ten battle seconds pass in one real second;
+// its launch is watched in real time, however slow the machine.
 void UseFastClock()
 {
-    CombatNetClock::Set(
-        [] {
-            return 10 * std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-        },
-        1000000000);
+    CombatNetClock::RunFaster(10);
 }
 
 // The application's part for the battle's client: the battle built from
@@ -114,7 +109,6 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
     uint16_t port = 0;
     if (!qvtest::ReadWithin(portFd, &port, sizeof(port), 60.0) || port == 0)
         return 10;
-    UseFastClock();
     BattleLinks links;
     SetCombatSessionLinks(&links);
     LogCapture log(2);
@@ -141,6 +135,7 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
         };
         if (!WaitUntil([&] { return client.GetSim() != nullptr; }, step, kStepSeconds))
             result = 15;
+        UseFastClock();
         client.SetTimeCompression(3);
         if (result == 0 && sendsOrders)
             SendOrders(client, *client.GetSim());
@@ -241,7 +236,6 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
     ASSERT_GT(first.m_Pid, 0);
     ASSERT_GT(second.m_Pid, 0);
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
-    UseFastClock();
     BattleLinks links;
     SetCombatSessionLinks(&links);
     {
@@ -299,6 +293,7 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
         ASSERT_TRUE(server.Launch(battletest::MakeLaunch()));
         ASSERT_TRUE(WaitUntil([&] { return server.GetState() == CombatNetworkServer::STATE_RUNNING; }, step,
                               kStepSeconds));
+        UseFastClock();
         ASSERT_NE(own.GetSim(), nullptr);
         own.SetTimeCompression(3);
         // The player nobody holds went to the computer on every machine.
