@@ -103,10 +103,14 @@ float Actor::BattleTime() const
 void Actor::OnSpawn()
 {
     m_SensorMarker.Reset(this);
+    if (GameCombatSim* battle = GetBattle())
+        battle->AddLazyEntity(this);
 }
 
 void Actor::OnUnspawn()
 {
+    if (GameCombatSim* battle = GetBattle())
+        battle->OnEntityRemoved(this);
     m_SensorMarker.Hide();
 }
 
@@ -279,16 +283,15 @@ void Actor::SetPlayer(int32_t index)
         return;
     const int32_t old = m_PlayerIndex;
     GameCombatSim* battle = GetBattle();
-    ShipBase* ship = AsShipBase(this);
-    if (battle && ship)
-        battle->OnShipEvent(ship, SHIP_EVENT_LOST_TO_OTHER);
+    if (battle)
+        battle->OnActorOwnerChanging(this);
     m_PlayerIndex = index;
     if (CombatSim* world = GetWorld())
         m_RigidBody.SetAmalgamID(world->AllocateAmalgamID());
     m_SensorMarker.ResetIfBound();
     OnPlayerChanged(old, index);
-    if (battle && ship)
-        battle->OnShipEvent(ship, SHIP_EVENT_ACQUIRED_FROM_OTHER);
+    if (battle)
+        battle->OnActorOwnerChanged(this);
 }
 
 bool Actor::GetSeen(int32_t player) const

@@ -76,12 +76,16 @@ public:
     static constexpr uint8_t FLAG2_INTANGIBLE = 0x01;
     static constexpr uint8_t FLAG2_ARRIVAL = 0x02;
     static constexpr uint8_t FLAG2_TERRAIN = 0x04;
+    // The battle's lazy checks visit the actor while it is in the world.
+    static constexpr uint8_t FLAG2_LAZY = 0x08;
 
     Actor();
     ~Actor() override;
 
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    // Joins the battle's lazy checks when the lazy flag is set.
     void OnSpawn() override;
+    // Tells the battle the actor left the world.
     void OnUnspawn() override;
     uint32_t SyncLogState() override;
 
@@ -134,8 +138,8 @@ public:
     void UpdateFade();
 
     int32_t GetPlayerIndex() const { return m_PlayerIndex; }
-    // Changing owner tells the battle before and after, and gives the body a
-    // fresh amalgam id.
+    // Changing owner tells the battle before (the old owner loses a ship) and
+    // after (the new one gains it), and gives the body a fresh amalgam id.
     void SetPlayer(int32_t index);
     // Without a world (tests, construction) only the index is written.
     void SetPlayerIndex(int32_t index) { m_PlayerIndex = index; }
@@ -156,6 +160,7 @@ public:
     bool IsIntangible() const { return (m_Flags2 & FLAG2_INTANGIBLE) != 0; }
     bool GetArrivalFlag() const { return (m_Flags2 & FLAG2_ARRIVAL) != 0; }
     bool IsTerrain() const { return (m_Flags2 & FLAG2_TERRAIN) != 0; }
+    bool IsLazyChecked() const { return (m_Flags2 & FLAG2_LAZY) != 0; }
     void SetTargetable(bool on) { SetFlag(m_Flags, FLAG_TARGETABLE, on); }
     void SetSelectable(bool on) { SetFlag(m_Flags, FLAG_SELECTABLE, on); }
     void SetAcceptsMoveOrders(bool on) { SetFlag(m_Flags, FLAG_ACCEPTS_MOVE_ORDERS, on); }
@@ -163,6 +168,8 @@ public:
     void SetInvulnerable(bool on) { SetFlag(m_Flags, FLAG_INVULNERABLE, on); }
     void SetArrivalFlag(bool on) { SetFlag(m_Flags2, FLAG2_ARRIVAL, on); }
     void SetTerrain(bool on) { SetFlag(m_Flags2, FLAG2_TERRAIN, on); }
+    // Set before spawning: the battle reads it when the actor enters the world.
+    void SetLazyChecked(bool on) { SetFlag(m_Flags2, FLAG2_LAZY, on); }
     bool GetSeen(int32_t player) const;
     void SetSeen(int32_t player, bool seen);
 

@@ -52,11 +52,13 @@ void ShipBase::OnCreate()
 
 void ShipBase::OnSpawn()
 {
+    Actor::OnSpawn();
     Report(SHIP_EVENT_SPAWNED);
 }
 
 void ShipBase::OnUnspawn()
 {
+    Actor::OnUnspawn();
     Report(SHIP_EVENT_UNSPAWNED);
 }
 

@@ -68,7 +68,8 @@ public:
     static constexpr int kSectionCount = 3;
     static constexpr int kMaxBanksPerSection = 32;
 
-    ShipBase() = default;
+    // Ships join the battle's lazy checks (seen enemies, cloak warnings).
+    ShipBase() { SetLazyChecked(true); }
     // A ship that goes while the battle runs reports itself removed.
     ~ShipBase() override;
 

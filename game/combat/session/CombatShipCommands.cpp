@@ -438,7 +438,10 @@ void CombatCommandCloak::OnIssued()
 
 void CombatCommandCloak::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.m_bCloaked = true; });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
+        ship.m_bCloaked = true;
+        ship.SetCloaked(true);
+    });
 }
 
 template <class F> void CombatCommandDecloak::Fields(F& f)
@@ -454,7 +457,10 @@ void CombatCommandDecloak::OnIssued()
 
 void CombatCommandDecloak::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.m_bCloaked = false; });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
+        ship.m_bCloaked = false;
+        ship.SetCloaked(false);
+    });
 }
 
 template <class F> void CombatCommandIntangOn::Fields(F& f)
@@ -470,7 +476,10 @@ void CombatCommandIntangOn::OnIssued()
 
 void CombatCommandIntangOn::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.m_bIntangible = true; });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
+        ship.m_bIntangible = true;
+        ship.SetIntangible(true);
+    });
 }
 
 template <class F> void CombatCommandIntangOff::Fields(F& f)
@@ -486,7 +495,10 @@ void CombatCommandIntangOff::OnIssued()
 
 void CombatCommandIntangOff::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.m_bIntangible = false; });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
+        ship.m_bIntangible = false;
+        ship.SetIntangible(false);
+    });
 }
 
 // Rolls.

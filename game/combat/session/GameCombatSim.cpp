@@ -28,12 +28,22 @@ constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kBeltInnerRadius = 3000.0f;
 constexpr float kBeltOuterRadius = 4500.0f;
 constexpr float kMoonDistance = 6000.0f;
+constexpr int32_t kSpeechEnemyCloak = 75; // "SPEECH_TAC_ENEMY_CLOAK"
 
 int32_t RelationIndex(int32_t a, int32_t b)
 {
     const int32_t lo = std::min(a, b);
     const int32_t hi = std::max(a, b);
     return lo + hi * (hi - 1) / 2;
+}
+
+// The player's detection test for a ship. Until sensors exist, a player
+// detects its friends' ships and every other ship that is not cloaked.
+bool DetectsShip(const GameCombatSim& battle, const CombatPlayer& player, const ShipBase& ship)
+{
+    if (battle.GetRelation(ship.GetPlayerIndex(), player.m_PlayerIndex) > 0)
+        return true;
+    return !ship.IsCloaked();
 }
 
 void EnvironmentProgress(void*)
@@ -532,23 +542,38 @@ void GameCombatSim::RunLazyChecks()
 
 void GameCombatSim::LazyCheck(Actor& actor)
 {
+    // Mines (every player notes the mine) join with the munitions.
     auto* ship = dynamic_cast<ShipBase*>(&actor);
-    if (!ship || !GetPlayer(ship->GetPlayerIndex()))
-        return;
-    // Every hostile player notes where it saw the enemy ship.
-    for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
-        if (player->m_PlayerIndex == ship->GetPlayerIndex() ||
-            GetRelation(player->m_PlayerIndex, ship->GetPlayerIndex()) >= 1)
-            continue;
-        player->m_LastSensedEnemyPos = ship->GetPosition();
-        player->m_bEnemySensed = true;
+    if (ship && !ship->IsShip())
+        ship = nullptr;
+    const int32_t owner = actor.GetPlayerIndex();
+    if (ship && GetPlayer(owner)) {
+        // Every hostile player that detects the ship notes where it saw it.
+        for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
+            if (player->m_PlayerIndex == owner || GetRelation(player->m_PlayerIndex, owner) >= 1 ||
+                !DetectsShip(*this, *player, *ship))
+                continue;
+            player->m_LastSensedEnemyPos = ship->GetPosition();
+            player->m_bEnemySensed = true;
+            if (ship->m_bCanCloak)
+                player->m_bStealthShipSensed = true;
+        }
     }
+    // Warnings for the local player about its enemies.
+    const CombatPlayer* local = GetLocalCombatPlayer();
+    if (!local || GetRelation(owner, local->m_PlayerIndex) >= 1)
+        return;
+    // Riders (boarding pods, biomissiles, shuttles) and mines warn once built.
+    // A ship in its decloaking transition warns too, once the cloak has one.
+    if (ship && ship->m_bCanCloak && ship->IsCloaked() && DetectsShip(*this, *local, *ship))
+        PlayCombatSpeech(kSpeechEnemyCloak);
 }
 
 uint32_t GameCombatSim::SyncLogState()
 {
-    uint32_t sum = CombatSim::SyncLogState();
-    sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(m_SecondSeed), "m_SecondSeed"));
+    uint32_t sum = SyncLog::LogChild([this] { return CombatSim::SyncLogState(); }, "CombatSim");
+    // The reserves and the arrival manager ("*pReserves", "*pArrivalManager")
+    // go here once they exist.
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         sum += SyncLog::LogChild([&] { return player->LogSyncState(); }, "*pPlayer");
     for (int32_t relation : m_Relations)
@@ -680,11 +705,12 @@ void GameCombatSim::QueueSectionDestroyed(ShipBase* ship, int32_t section)
     const std::pair<uint32_t, int32_t> entry(ship->GetID(), section);
     if (std::find(m_LostSections.begin(), m_LostSections.end(), entry) == m_LostSections.end())
         m_LostSections.push_back(entry);
+    // The grapples hooked to the ship are destroyed here once grapples exist.
 }
 
 void GameCombatSim::AddLazyEntity(Actor* actor)
 {
-    if (actor && actor->GetID() != INVALID_NETWORK_ID)
+    if (actor && actor->IsLazyChecked() && actor->GetID() != INVALID_NETWORK_ID)
         m_LazyEntities.insert(actor->GetID());
 }
 
@@ -701,8 +727,13 @@ void GameCombatSim::OnEntityRemoved(EntityBase* entity)
         }
         m_LazyEntities.erase(it);
     }
-    if (m_pCombatScreen)
-        m_pCombatScreen->OnActorGone(dynamic_cast<Actor*>(entity));
+    // While the battle tears its world down the lists hold ships already gone.
+    if (m_bShuttingDown)
+        return;
+    if (Actor* actor = dynamic_cast<Actor*>(entity); actor && m_pCombatScreen)
+        m_pCombatScreen->OnActorGone(actor);
+    // The active ships' weapons and the munitions forget the entity once
+    // weapon banks and munitions exist.
 }
 
 uint32_t GameCombatSim::GetNextLazyId() const
@@ -799,7 +830,6 @@ void GameCombatSim::OnShipEvent(ShipBase* ship, int32_t event)
     } else if (event == SHIP_EVENT_UNSPAWNED) {
         remove(m_FieldShips);
         add(m_WaitingShips);
-        OnEntityRemoved(ship);
     } else if (event == SHIP_EVENT_REMOVED) {
         remove(m_FieldShips);
         remove(m_WaitingShips);

@@ -11,11 +11,11 @@
 // player options (PlayerOptionSink) and the strategy side's result collection
 // (IBattleResultSource).
 #include "engine/core/sim/CombatSim.h"
+#include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EndConditionHost.h"
-#include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/PlayerOpt.h"
 #include "game/strategy/client/BattleResultSource.h"
 
@@ -155,8 +155,11 @@ public:
     void QueueKilledActor(Actor* actor);
     size_t GetKilledQueueSize() const { return m_KilledActors.size(); }
     void QueueSectionDestroyed(ShipBase* ship, int32_t section);
-    // Actors the awareness and warning checks visit a few at a time.
+    // Actors the awareness and warning checks visit a few at a time: those
+    // with the lazy flag, from their spawn ...
     void AddLazyEntity(Actor* actor);
+    // ... until they leave the world (the cursor first moving on when it
+    // stands on them); the combat screen forgets a leaving actor too.
     void OnEntityRemoved(EntityBase* entity);
     const std::set<uint32_t>& GetLazyEntities() const { return m_LazyEntities; }
     // The id the next check visits (0 at the end of the set).
@@ -173,6 +176,8 @@ public:
     void NotePlanetDamaged() { m_PlanetDamageTime = GetTime(); }
     void AddPrisonersTaken(int32_t n) { m_PrisonersTaken += n; }
     void OnReserveAdded(ShipBase* ship);
+    // An actor changes sides: before, the screen forgets it and a ship's old
+    // owner hears it lost; after, a ship's new owner hears it gained.
     void OnActorOwnerChanging(Actor* actor);
     void OnActorOwnerChanged(Actor* actor);
 

@@ -4,6 +4,7 @@
 #include "game/combat/session/GameCombatSim.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/net/SyncLog.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/CombatSessionLinks.h"
@@ -14,7 +15,10 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +244,282 @@ TEST_F(BattleStateTest, AnIdThatNoLongerResolvesLeavesTheSetAndTheWalkGoesOn)
     EXPECT_EQ(battle.GetLazyChecksRun(), 1u) << "the live ship was still checked";
     battle.Update(kFrame, true);
     EXPECT_EQ(battle.GetLazyChecksRun(), 2u);
+}
+
+// Remembers the actors the battle tells it are gone.
+class GoneScreen : public ICombatScreen {
+public:
+    void OnActorGone(Actor* actor) override { m_Gone.push_back(actor); }
+    std::vector<Actor*> m_Gone;
+};
+
+class GoneLinks : public ICombatSessionLinks {
+public:
+    std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string&) override
+    {
+        auto screen = std::make_unique<GoneScreen>();
+        m_pScreen = screen.get();
+        return screen;
+    }
+    GoneScreen* m_pScreen = nullptr;
+};
+
+// Hears every ship event the battle passes on.
+class EventTrail : public IShipEventListener {
+public:
+    void OnShipEvent(ShipBase*, int32_t event) override { m_Events.push_back(event); }
+    std::vector<int32_t> m_Events;
+};
+
+TEST_F(BattleStateTest, LazyActorsJoinWhenSpawnedAndLeaveWithTheWorld)
+{
+    GoneLinks links;
+    SetCombatSessionLinks(&links);
+    {
+        GameCombatSim battle(MakeLaunch(), 0);
+        ASSERT_NE(links.m_pScreen, nullptr);
+        EXPECT_TRUE(battle.GetLazyEntities().empty()) << "terrain and the planet are not checked";
+
+        // An actor without the flag stays out even when offered.
+        auto* plain =
+            static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+        plain->Spawn();
+        battle.AddLazyEntity(plain);
+        EXPECT_TRUE(battle.GetLazyEntities().empty());
+
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < 7; ++i)
+            ids.push_back(FieldShip(battle, 2, 0)->GetID());
+        auto* lazy =
+            static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+        lazy->SetLazyChecked(true);
+        EXPECT_EQ(battle.GetLazyEntities().size(), 7u) << "not before it spawns";
+        lazy->Spawn();
+        EXPECT_EQ(battle.GetLazyEntities().size(), 8u);
+
+        // A ship taken out of play while the cursor stands on it: the cursor
+        // moves on and the screen forgets the ship.
+        battle.Update(kFrame, true);
+        ASSERT_EQ(battle.GetNextLazyId(), ids[5]);
+        ShipBase* sixth = static_cast<ShipBase*>(battle.FindActor(ids[5]));
+        sixth->Unspawn();
+        EXPECT_EQ(battle.GetNextLazyId(), ids[6]);
+        EXPECT_EQ(battle.GetLazyEntities().count(ids[5]), 0u);
+        EXPECT_EQ(links.m_pScreen->m_Gone, std::vector<Actor*>{sixth});
+        sixth->Spawn();
+        EXPECT_EQ(battle.GetLazyEntities().count(ids[5]), 1u) << "back in play, back in the set";
+
+        // Any actor leaving, not only ships: the plain one is forgotten by the
+        // screen, the lazy one also leaves the set.
+        links.m_pScreen->m_Gone.clear();
+        battle.DestroyEntity(plain);
+        const uint32_t lazyId = lazy->GetID();
+        lazy->Destroy();
+        battle.Update(kFrame, true);
+        EXPECT_EQ(battle.GetLazyEntities().count(lazyId), 0u);
+        EXPECT_EQ(links.m_pScreen->m_Gone.size(), 2u);
+        EXPECT_EQ(battle.GetLazyEntities().size(), 7u);
+    }
+    SetCombatSessionLinks(nullptr);
+}
+
+TEST_F(BattleStateTest, LazyChecksNoteTheShipsHostilePlayersDetect)
+{
+    // Players 0 and 1 are allied against 2; 3 (the observer) is hostile to all.
+    struct Case {
+        const char* name;
+        int32_t owner;
+        bool platform;
+        bool cloaked;
+        bool canCloak;
+        bool sensedBy[4];
+        bool stealthSensed;
+    };
+    const Case cases[] = {
+        {"enemy ship", 2, false, false, false, {true, true, false, true}, false},
+        {"own side's ship", 0, false, false, false, {false, false, true, true}, false},
+        {"ship that can cloak", 2, false, false, true, {true, true, false, true}, true},
+        {"cloaked ship", 2, false, true, true, {false, false, false, false}, false},
+        {"defence platform", 2, true, false, false, {false, false, false, false}, false},
+        {"ship of nobody", -1, false, false, false, {false, false, false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameCombatSim battle(MakeLaunch(), 0);
+        ShipBase* ship = FieldShip(battle, c.owner, 1);
+        ship->m_bDefencePlatform = c.platform;
+        ship->m_bCanCloak = c.canCloak;
+        ship->SetCloaked(c.cloaked);
+        ship->SetPosition(Vec3{300.0f, -20.0f, 5.0f});
+        battle.Update(kFrame, true);
+        ASSERT_EQ(battle.GetLazyChecksRun(), 1u);
+        for (int32_t i = 0; i < 4; ++i) {
+            const CombatPlayer* player = battle.GetPlayer(i);
+            EXPECT_EQ(player->m_bEnemySensed, c.sensedBy[i]) << "player " << i;
+            if (c.sensedBy[i])
+                EXPECT_EQ(player->m_LastSensedEnemyPos.x, 300.0f) << "player " << i;
+        }
+        EXPECT_EQ(battle.GetPlayer(0)->m_bStealthShipSensed, c.stealthSensed);
+    }
+}
+
+TEST_F(BattleStateTest, AChangeOfOwnerReachesTheTwoPlayersAndTheScreenOnly)
+{
+    GoneLinks links;
+    SetCombatSessionLinks(&links);
+    {
+        GameCombatSim battle(MakeLaunch(), 0);
+        KindEncounter encounter;
+        encounter.SetKind(2);
+        battle.AddEncounter(&encounter);
+        EventTrail trail;
+        battle.AddShipEventListener(&trail);
+        ShipBase* ship = FieldShip(battle, 0, 1);
+        const std::vector<int32_t> heard = trail.m_Events;
+        const std::vector<int32_t> states = encounter.m_States;
+        auto owns = [&](int32_t player) {
+            const std::vector<ShipBase*>& ships = battle.GetPlayer(player)->m_Ships;
+            return std::find(ships.begin(), ships.end(), ship) != ships.end();
+        };
+        ASSERT_TRUE(owns(0));
+
+        std::string text;
+        {
+            LogCapture log(4);
+            ship->SetPlayer(2);
+            text = log.Text();
+        }
+        EXPECT_FALSE(owns(0));
+        EXPECT_TRUE(owns(2));
+        const size_t lost = text.find("(Combat Player 1) Ship lost to other player");
+        ASSERT_NE(lost, std::string::npos) << text;
+        EXPECT_LT(lost, text.find("(Combat Player 3) Ship acquired from other player")) << text;
+        EXPECT_EQ(links.m_pScreen->m_Gone, std::vector<Actor*>{ship});
+        EXPECT_EQ(trail.m_Events, heard) << "listeners hear no change of owner";
+        EXPECT_EQ(encounter.m_States, states) << "nor do the encounters";
+
+        ship->SetPlayer(2);
+        EXPECT_EQ(links.m_pScreen->m_Gone.size(), 1u) << "the same owner tells nobody";
+        ship->SetPlayer(-1);
+        EXPECT_FALSE(owns(2));
+        EXPECT_EQ(links.m_pScreen->m_Gone.size(), 2u);
+        ship->SetPlayer(1);
+        EXPECT_TRUE(owns(1)) << "from nobody: only the new owner hears";
+
+        battle.RemoveShipEventListener(&trail);
+        battle.RemoveEncounter(&encounter);
+    }
+    SetCombatSessionLinks(nullptr);
+}
+
+struct LoggedEntry {
+    uint8_t m_Tag = 0;
+    std::string m_Label;
+    uint32_t m_Value = 0;
+    int32_t m_Depth = 0;
+};
+
+// The records of a closed sync-log file, labels named, with their scope depth.
+std::vector<LoggedEntry> ReadSyncEntries(const std::string& path)
+{
+    std::string content;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    char buffer[4096];
+    int n = 0;
+    while ((n = gzread(file, buffer, sizeof(buffer))) > 0)
+        content.append(buffer, static_cast<size_t>(n));
+    gzclose(file);
+    std::vector<std::pair<LoggedEntry, uint16_t>> records;
+    std::vector<std::string> labels;
+    auto u16 = [&](size_t i) {
+        return static_cast<uint16_t>(uint8_t(content[i]) | uint8_t(content[i + 1]) << 8);
+    };
+    int32_t depth = 0;
+    size_t at = 0;
+    while (at < content.size()) {
+        LoggedEntry entry;
+        entry.m_Tag = static_cast<uint8_t>(content[at]);
+        entry.m_Depth = depth;
+        if (entry.m_Tag == SyncLog::TAG_END_SCOPE) {
+            --depth;
+            at += 1;
+        } else if (entry.m_Tag == SyncLog::TAG_BEGIN_SCOPE) {
+            records.push_back({entry, u16(at + 1)});
+            ++depth;
+            at += 3;
+        } else if (entry.m_Tag <= SyncLog::TAG_UINT) {
+            std::memcpy(&entry.m_Value, content.data() + at + 3, 4);
+            records.push_back({entry, u16(at + 1)});
+            at += 7;
+        } else if (entry.m_Tag == SyncLog::TAG_BOOL) {
+            entry.m_Value = static_cast<uint8_t>(content[at + 3]);
+            records.push_back({entry, u16(at + 1)});
+            at += 4;
+        } else if (entry.m_Tag == SyncLog::TAG_TEXT) {
+            at += 1 + std::strlen(content.c_str() + at + 1) + 1;
+        } else if (entry.m_Tag == SyncLog::TAG_END_OF_FILE) {
+            at += 5;
+            while (at < content.size()) {
+                labels.emplace_back(content.c_str() + at);
+                at += labels.back().size() + 1;
+            }
+        } else {
+            ADD_FAILURE() << "unexpected record tag " << int(entry.m_Tag);
+            return {};
+        }
+    }
+    std::vector<LoggedEntry> out;
+    for (auto& [entry, index] : records) {
+        entry.m_Label = index < labels.size() ? labels[index] : "?";
+        out.push_back(entry);
+    }
+    return out;
+}
+
+TEST_F(BattleStateTest, SyncStateListsTheWorldPlayersRelationsAndLazySetInOrder)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(FieldShip(battle, i % 3, 0)->GetID());
+    battle.Update(kFrame, true);
+    ASSERT_EQ(battle.GetNextLazyId(), ids[5]);
+    uint32_t sum = 0;
+    {
+        SyncLog log;
+        log.Open("battle");
+        log.BeginFrame(true);
+        sum = battle.SyncLogState();
+        log.EndFrame();
+        log.CloseFiles();
+    }
+    EXPECT_EQ(battle.SyncLogState(), sum) << "the same sum without a log";
+
+    std::vector<std::string> expected = {"CombatSim", "*pPlayer", "*pPlayer", "*pPlayer", "*pPlayer"};
+    expected.insert(expected.end(), GameCombatSim::kRelationEntries, "m_Alliances");
+    expected.insert(expected.end(), ids.size(), "*iLazy");
+    expected.push_back("nextLazy");
+    std::vector<std::string> top;
+    std::vector<uint32_t> lazy;
+    uint32_t next = 0;
+    for (const LoggedEntry& entry : ReadSyncEntries("SyncLog/battle-A.sync")) {
+        if (entry.m_Depth != 0)
+            continue;
+        top.push_back(entry.m_Label);
+        if (entry.m_Label == "*iLazy")
+            lazy.push_back(entry.m_Value);
+        if (entry.m_Label == "nextLazy")
+            next = entry.m_Value;
+    }
+    EXPECT_EQ(top, expected);
+    EXPECT_EQ(lazy, ids) << "the set in its order";
+    EXPECT_EQ(next, ids[5]);
+
+    // The cursor at the end of the set logs 0.
+    battle.Update(kFrame, true);
+    EXPECT_EQ(battle.GetNextLazyId(), 0u);
 }
 
 class ViewScreen : public ICombatScreen {

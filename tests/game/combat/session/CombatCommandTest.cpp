@@ -329,6 +329,40 @@ TEST_F(CombatCommandTest, ShipOrdersSkipGoneIdsAndTheHostDropsOrdersForAnotherPl
     EXPECT_EQ(CombatCommandSetPlayerAI::s_Type.m_Sender, SENDER_HOST);
 }
 
+TEST_F(CombatCommandTest, CloakAndIntangibilityReachTheActorFlagsTheSyncLogReads)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    ShipBase* ship = FieldShip(battle, 0, 1);
+    ShipBase* platform = FieldShip(battle, 0, 2);
+    platform->m_bDefencePlatform = true;
+    const std::vector<int32_t> ids = {static_cast<int32_t>(ship->GetID()),
+                                      static_cast<int32_t>(platform->GetID())};
+    const uint32_t plain = ship->Actor::SyncLogState();
+    struct Step {
+        CombatShipCommand* command;
+        bool cloaked;
+        bool intangible;
+    };
+    CombatCommandCloak cloak;
+    CombatCommandIntangOn intangOn;
+    CombatCommandDecloak decloak;
+    CombatCommandIntangOff intangOff;
+    for (const Step& step : {Step{&cloak, true, false}, Step{&intangOn, true, true},
+                             Step{&decloak, false, true}, Step{&intangOff, false, false}}) {
+        SCOPED_TRACE(step.command->GetType().m_pName);
+        step.command->m_Ships = ids;
+        battle.ExecuteCommand(*step.command);
+        for (ShipBase* s : {ship, platform}) {
+            EXPECT_EQ(s->IsCloaked(), step.cloaked) << "every ShipBase, platforms too";
+            EXPECT_EQ(s->m_bCloaked, step.cloaked);
+            EXPECT_EQ(s->IsIntangible(), step.intangible);
+            EXPECT_EQ(s->m_bIntangible, step.intangible);
+        }
+        const uint32_t logged = ship->Actor::SyncLogState();
+        EXPECT_EQ(logged, plain + (step.cloaked ? 1u : 0u) + (step.intangible ? 1u : 0u));
+    }
+}
+
 // One battle of twenty ships driven by a command stream of every class, each
 // command through its bytes as the lockstep delivers it; the sync sums of
 // every frame.
