@@ -53,6 +53,8 @@ public:
     void ReadMessage(IDataStream& stream);
 
     bool IsStarted() const { return m_pImpl != nullptr; }
+    // Set while Shutdown runs; the battle's keys read it before they act.
+    bool IsShuttingDown() const { return m_bShuttingDown; }
     int32_t GetFrame() const { return m_Frame; }
     int32_t GetSyncErrorFrame() const { return m_SyncErrorFrame; }
     const std::string& GetAddressText() const { return m_Address; }

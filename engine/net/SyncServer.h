@@ -67,6 +67,8 @@ public:
     NetClientRecord* FindClient(const char* name);
     const std::vector<NetClientRecord*>& GetClients() const { return m_Clients; }
     int32_t GetMode() const { return m_Mode; }
+    // Set while Shutdown runs; the battle's keys read it before they act.
+    bool IsShuttingDown() const { return m_bShuttingDown; }
     // The machine whose network carries mode 1; the process's own by default.
     void SetNetworkService(NetworkService* network) { m_pNetwork = network; }
 

@@ -6,6 +6,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/app/FrameClock.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/core/sim/DrawQueue.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/MessageRegistration.h"
@@ -506,8 +507,12 @@ bool Application::Tick()
     // condition decides it; the combat screen asks for the end as it closes.
     if (!m_bEndCombatRequested && IsHeadlessBattleDecided())
         RequestEndCombat();
-    // 12. The battle's combat screen (combat screen issue) takes the frame's
-    // duration here; the battle itself advances through its client.
+    // 12. The battle's view takes the frame's duration here (it moves on
+    // while the battle is paused); the battle itself advances through its client.
+    if (m_pCombat) {
+        const FrameClock* clock = GetFrameClock();
+        m_pCombat->UpdatePausedView(clock ? clock->GetDeltaSeconds() : 0.0f);
+    }
     // 13-14. The strategy application, then the active screen (its update comes
     // with the screen framework).
     m_pStrategyApp->Update();
@@ -574,7 +579,7 @@ void Application::EndCombat()
         HandleEndCombat();
     const bool strategyGame = m_pStrategyApp->IsRunning();
     DeleteCombatNetworkObjects();
-    m_pCombat.reset();
+    SetCombat(nullptr);
     if (!strategyGame)
         ShowMainMenu();
 }
@@ -684,6 +689,13 @@ void Application::OnRender()
         m_bTitleSequence = false;
         return;
     }
+    // The battle's scene, under the interface; the battle takes its view's
+    // camera into the context.
+    if (m_pCombat) {
+        SceneRenderContext context;
+        context.m_pDevice = device;
+        m_pCombat->Render(context);
+    }
     PanelManager* panels = GetPanelManager();
     if (panels && m_bUIVisible)
         panels->Render();
@@ -705,8 +717,10 @@ bool Application::PostHandleEvent(const InputEvent& event)
         return false;
     if (event.type != InputEventType::Key && event.type != InputEventType::Character)
         return false;
-    // The battle's key handler (combat screen issue), else the strategy main
-    // screen's (strategy screen issue), decides here.
+    // The battle's screen, else the strategy main screen's key handler
+    // (strategy screen issue), decides here.
+    if (m_pCombat)
+        return m_pCombat->DispatchScreenEvent(event);
     return false;
 }
 

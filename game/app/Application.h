@@ -259,6 +259,9 @@ private:
     double GetFrameSeconds() const;
     void DeleteStrategyNetworkObjects();
     void DeleteCombatNetworkObjects();
+    // Replaces the loaded battle (null: none) and points the battle's hot
+    // keys at the new one.
+    void SetCombat(std::unique_ptr<ICombatGame> combat);
 
     // One owner each. Deleted by OnShutdown or the destructor, in their orders.
     // The title sequence (title sequence issue brings TitleSequence): this flag

@@ -141,7 +141,7 @@ void Application::ReleaseNetworkGames()
     DeleteStrategyNetworkObjects();
     m_pGameBrowser.reset();
     m_pNatJoin.reset();
-    m_pCombat.reset();
+    SetCombat(nullptr);
     DeleteCombatNetworkObjects();
     m_StrategyNetworkMode = 0;
 }
@@ -565,8 +565,8 @@ bool Application::HostCombatGame(int32_t mode, const CombatLaunchRequest& reques
             CombatNetworkServer::HostSettings host;
             host.m_Flags = request.m_Flags;
             if (!networked)
-                host.m_Flags &= static_cast<uint8_t>(~(CombatNetworkServer::HOST_SYNC_CHECKS |
-                                                       CombatNetworkServer::HOST_SYNC_LOGGING));
+                host.m_Flags &= static_cast<uint8_t>(
+                    ~(CombatNetworkServer::HOST_SYNC_CHECKS | CombatNetworkServer::HOST_SYNC_LOGGING));
             host.m_Name = request.m_Text;
             hosted = battle->Host(mode, host, port, CombatNetworkServer::kMaxClients, connect, latency);
         } else {
@@ -615,14 +615,24 @@ bool Application::LoadCombatGame(SyncLoadObject& parameters, int32_t parameter)
     LogDebug("    Name: %s\n", summary.m_Name.c_str());
     for (size_t i = 0; i < summary.m_Players.size(); ++i)
         LogDebug("    Player %d: %s\n", static_cast<int32_t>(i), summary.m_Players[i].c_str());
-    m_pCombat.reset();
-    m_pCombat = m_pCombatFactory->CreateCombat(parameters, parameter);
+    SetCombat(nullptr);
+    SetCombat(m_pCombatFactory->CreateCombat(parameters, parameter));
     if (!m_pCombat) {
         LogWarningLevel(2, "Application::LoadCombatGame: the battle could not be built.\n");
         return false;
     }
     LogDebug("Combat game loaded.\n");
     return true;
+}
+
+void Application::SetCombat(std::unique_ptr<ICombatGame> combat)
+{
+    IHotKeyCommandTarget*& target = m_HotKeyScreens.m_pBattle;
+    if (m_pCombat && target == m_pCombat->GetCommandTarget())
+        target = nullptr;
+    m_pCombat = std::move(combat);
+    if (m_pCombat && m_pCombat->GetCommandTarget())
+        target = m_pCombat->GetCommandTarget();
 }
 
 bool Application::SubmitCombatCommand(NetMessage& command, bool bypass)

@@ -7,14 +7,26 @@
 #include <string>
 #include <vector>
 
+class IHotKeyCommandTarget;
 class SyncClient;
 class SyncLoadObject;
 class SyncServer;
+struct InputEvent;
+struct SceneRenderContext;
 
-// A running battle as the application owns it.
+// A running battle as the application owns it, and what the application's
+// frame hands it while it is loaded.
 class ICombatGame {
 public:
     virtual ~ICombatGame() = default;
+    // The battle's share of the hot-key commands (49 and 53-89); null for none.
+    virtual IHotKeyCommandTarget* GetCommandTarget() { return nullptr; }
+    // A key or character event no panel took; true when the battle took it.
+    virtual bool DispatchScreenEvent(const InputEvent& event) { return false; }
+    // Every frame, with the frame's duration in seconds.
+    virtual void UpdatePausedView(float dt) {}
+    // The battle's scene, drawn under the interface.
+    virtual void Render(SceneRenderContext& context) {}
 };
 
 class ICombatGameFactory {

@@ -4,6 +4,8 @@
 #include "game/app/MusicCues.h"
 
 #include "engine/core/Log.h"
+#include "game/combat/session/CombatNetworkClient.h"
+#include "game/combat/session/CombatNetworkServer.h"
 
 void CombatSessionAppLinks::PlayBattleCue(int32_t species)
 {
@@ -36,4 +38,22 @@ void CombatSessionAppLinks::RequestLeaveCombat()
 {
     if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
         application->RequestEndCombat();
+}
+
+CombatNetworkClient* CombatSessionAppLinks::GetCombatClient()
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    return application ? dynamic_cast<CombatNetworkClient*>(application->GetCombatClient()) : nullptr;
+}
+
+CombatNetworkServer* CombatSessionAppLinks::GetCombatServer()
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    return application ? dynamic_cast<CombatNetworkServer*>(application->GetCombatServer()) : nullptr;
+}
+
+void CombatSessionAppLinks::ToggleHUD()
+{
+    if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
+        application->SetUIVisible(!application->IsUIVisible());
 }

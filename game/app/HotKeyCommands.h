@@ -77,7 +77,7 @@ public:
 // screen is null stays disabled and does nothing.
 struct HotKeyScreens {
     IHotKeyCommandTarget* m_pStrategyMainScreen = nullptr; // set by the strategy main screen
-    IHotKeyCommandTarget* m_pBattle = nullptr;             // set by the battle view while a battle runs
+    IHotKeyCommandTarget* m_pBattle = nullptr;             // set by the application while a battle is loaded
     IHotKeyChatWindow* m_pChatWindow = nullptr;            // set by the chat window
     IHotKeyChatScreen* m_pLobby = nullptr;                 // set by the lobby
     IHotKeyChatScreen* m_pGameBrowser = nullptr;           // set by the game browser

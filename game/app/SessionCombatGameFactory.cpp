@@ -12,6 +12,43 @@ SessionCombatGame::SessionCombatGame(std::unique_ptr<GameCombatSim> battle) : m_
 
 SessionCombatGame::~SessionCombatGame() = default;
 
+bool SessionCombatGame::DispatchScreenEvent(const InputEvent& event)
+{
+    return m_pBattle && m_pBattle->DispatchScreenEvent(event);
+}
+
+void SessionCombatGame::UpdatePausedView(float dt)
+{
+    if (m_pBattle)
+        m_pBattle->UpdatePausedView(dt);
+}
+
+void SessionCombatGame::Render(SceneRenderContext& context)
+{
+    if (m_pBattle)
+        m_pBattle->Render(context);
+}
+
+void SessionCombatGame::GetCommandState(int32_t id, uint32_t* state)
+{
+    constexpr uint32_t kEnabled = 1;
+    constexpr uint32_t kTicked = 2;
+    if (!m_pBattle || !state)
+        return;
+    CombatUICommandState battleState;
+    battleState.m_bEnabled = (*state & kEnabled) != 0;
+    battleState.m_bOn = (*state & kTicked) != 0;
+    m_pBattle->GetUICommandState(id, battleState);
+    *state = (*state & ~(kEnabled | kTicked)) | (battleState.m_bEnabled ? kEnabled : 0) |
+             (battleState.m_bOn ? kTicked : 0);
+}
+
+void SessionCombatGame::ExecuteCommand(int32_t id)
+{
+    if (m_pBattle)
+        m_pBattle->OnUICommand(id);
+}
+
 std::unique_ptr<SyncServer> SessionCombatGameFactory::CreateCombatServer()
 {
     return std::make_unique<CombatNetworkServer>();

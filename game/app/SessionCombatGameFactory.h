@@ -3,17 +3,30 @@
 // them: the battle's lockstep server and client, and the battle itself built
 // from its launch parameters. Installed at start-up.
 #include "game/app/CombatGameFactory.h"
+#include "game/app/HotKeyCommands.h"
 
 #include <memory>
 
 class GameCombatSim;
 
-// The running battle the application owns.
-class SessionCombatGame : public ICombatGame {
+// The running battle the application owns. It is also the battle's hot-key
+// target: the application's command states (bit 0 enabled, bit 1 ticked)
+// become the battle's UI command states and back.
+class SessionCombatGame : public ICombatGame, public IHotKeyCommandTarget {
 public:
     explicit SessionCombatGame(std::unique_ptr<GameCombatSim> battle);
     ~SessionCombatGame() override;
     GameCombatSim* GetSim() const { return m_pBattle.get(); }
+
+    // ICombatGame.
+    IHotKeyCommandTarget* GetCommandTarget() override { return this; }
+    bool DispatchScreenEvent(const InputEvent& event) override;
+    void UpdatePausedView(float dt) override;
+    void Render(SceneRenderContext& context) override;
+
+    // IHotKeyCommandTarget.
+    void GetCommandState(int32_t id, uint32_t* state) override;
+    void ExecuteCommand(int32_t id) override;
 
 private:
     std::unique_ptr<GameCombatSim> m_pBattle;

@@ -36,6 +36,9 @@ public:
     // Before the world's dynamics go: decal claim, sounds stopped, decal system
     // shut down, scene effect released.
     virtual void Detach(CombatSim& sim) {}
+    // Whether the world is drawn at all. The headless world is not, and the
+    // render hooks of the worlds above then leave everything alone.
+    virtual bool IsDrawn() const { return false; }
     // Particles advance before the dynamics step.
     virtual void UpdateParticles(float dt) {}
     // The sound system's frame and the decal manager, after the dynamics step.

@@ -30,6 +30,7 @@ public:
 
     void Attach(CombatSim& sim) override;
     void Detach(CombatSim& sim) override;
+    bool IsDrawn() const override { return true; }
     void UpdateParticles(float dt) override;
     void UpdateAfterDynamics(float dt) override;
     bool BeginRender(CombatSim& sim, SceneRenderContext& context) override;

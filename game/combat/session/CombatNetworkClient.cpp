@@ -95,7 +95,6 @@ bool CombatNetworkClient::OnLoad(SyncLoadObject* load, int32_t playerIndex)
             LogWarningLevel(2, "CombatNetworkClient::OnLoad(): the load built no battle.\n");
             return false;
         }
-        m_BattleTimeCompression = m_pSim->GetTimeCompression();
         m_FramesExecuted = 0;
         m_FramesRemaining = 0;
         m_PendingCommands.emplace_back();
@@ -180,17 +179,6 @@ bool CombatNetworkClient::OnMessage(NetMessage* message)
     return m_pMessageHandler && m_pMessageHandler->HandleMessage(message);
 }
 
-void CombatNetworkClient::FollowBattleTimeCompression()
-{
-    if (!m_pSim)
-        return;
-    const int32_t level = m_pSim->GetTimeCompression();
-    if (level != m_BattleTimeCompression) {
-        m_BattleTimeCompression = level;
-        m_TimeCompression = std::clamp(level, 0, 3);
-    }
-}
-
 int64_t CombatNetworkClient::StepTicks() const
 {
     // Bounded before the conversion; an update's step below one tick waits one tick.
@@ -205,7 +193,6 @@ int64_t CombatNetworkClient::StepTicks() const
 void CombatNetworkClient::OnUpdate()
 {
     const int64_t now = CombatNetClock::Now();
-    FollowBattleTimeCompression();
 
     // 1. The server's silence.
     if (m_pSim && !m_bServerNotResponding && m_LastServerMessage != 0 &&

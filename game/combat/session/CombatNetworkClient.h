@@ -66,7 +66,8 @@ public:
     uint32_t WriteSyncState();
     void Reset();
     void RequestEnd() { m_bEndRequested = true; }
-    // Clamped into 0 to 3 (1, 2, 4 or 8 frames per frame step), logged.
+    // Clamped into 0 to 3 (1, 2, 4 or 8 frames per frame step), logged. The
+    // battle's own keys (UI commands 53 and 54) step it.
     void SetTimeCompression(int32_t level);
 
     // A stream every executed command ("Cmd") and applied update ("UD") is
@@ -94,9 +95,6 @@ private:
     // Closes the open node with the update's values; false (logged) for an
     // update the pump could not run.
     bool ApplyUpdate(const CNMUpdate& update);
-    // The battle's own keys (UI commands 53 and 54) change the battle's level;
-    // the pump follows a change of it.
-    void FollowBattleTimeCompression();
     // Ticks one frame step takes: never 0, as the pump divides by it.
     int64_t StepTicks() const;
 
@@ -120,6 +118,4 @@ private:
     bool m_bEndHandled = false;
     bool m_bSelectShips = false;
     std::unique_ptr<SyncMessageHandler> m_pMessageHandler;
-    // The battle's level when the client last looked.
-    int32_t m_BattleTimeCompression = 0;
 };

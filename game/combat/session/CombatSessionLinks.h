@@ -2,18 +2,23 @@
 // What the battle asks of the layers above it while it is built and torn
 // down: the battle music cue, the application's screen switch, and the
 // combat screen (created, opened as the active screen, told of numbered
-// groups and of ships that leave a player's list). The game application
-// installs its answers (SetCombatSessionLinks) through its combat factory;
-// until it does, a battle runs headless: no cue, no screen.
+// groups and of ships that leave a player's list), the battle client and
+// server whose state the battle's keys read, and the interface switch. The
+// game application installs its answers (SetCombatSessionLinks) through its
+// combat factory; until it does, a battle runs headless: no cue, no screen.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Actor;
+class Camera;
+class CombatNetworkClient;
+class CombatNetworkServer;
 class NetMessage;
 class ShipBase;
 class SyncLoadObject;
+struct InputEvent;
 
 // The battle's screen as the battle and its players use it.
 class ICombatScreen {
@@ -42,6 +47,12 @@ public:
     virtual void SetView(int32_t view) {}
     virtual bool IsReservesPanelShown() const { return false; }
     virtual bool IsWeaponsPanelShown() const { return false; }
+    // A key or character event no other panel took; true when handled.
+    virtual bool DispatchEvent(const InputEvent& event) { return false; }
+    // The view's camera the battle is drawn from; null while there is none.
+    virtual Camera* GetCamera() { return nullptr; }
+    // The HUD shows the time compression level's name ("1x" to "8x").
+    virtual void ShowTimeCompression(const char* name) {}
 };
 
 class ICombatSessionLinks {
@@ -65,6 +76,13 @@ public:
     // The application leaves the battle at its next update (its client and
     // server go, and a strategy game's battle reports its result first).
     virtual void RequestLeaveCombat() {}
+    // The application's battle client and, on the hosting machine, its battle
+    // server; null when there is none. The battle's keys read and set the
+    // client's time compression and read both objects' state.
+    virtual CombatNetworkClient* GetCombatClient() { return nullptr; }
+    virtual CombatNetworkServer* GetCombatServer() { return nullptr; }
+    // Shows or hides the application's interface (the HUD key).
+    virtual void ToggleHUD() {}
 };
 
 // Null goes back to the headless answers. The links must outlive their use.

@@ -1,15 +1,24 @@
 #include "game/combat/session/GameCombatSim.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
+#include "engine/core/sim/DrawQueue.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/SyncLog.h"
+#include "engine/render/Camera.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/Terrain.h"
+#include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
+#include "game/combat/session/CombatNetworkClient.h"
+#include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
@@ -54,6 +63,7 @@ void EnvironmentProgress(void*)
 } // namespace
 
 GameCombatSim* GameCombatSim::s_pInstance = nullptr;
+float GameCombatSim::s_NextAmbientEffectTime = 0.0f;
 
 std::unique_ptr<GameCombatSim> GameCombatSim::Create(const CombatLaunchParams& launch,
                                                      int32_t localPlayerIndex)
@@ -411,6 +421,103 @@ void GameCombatSim::UpdatePausedView(float dt)
         m_pCombatScreen->UpdateView(dt);
 }
 
+bool GameCombatSim::DispatchScreenEvent(const InputEvent& event)
+{
+    return m_pCombatScreen && m_pCombatScreen->DispatchEvent(event);
+}
+
+void GameCombatSim::AddRenderable(IBattleRenderable* entry)
+{
+    if (entry && std::find(m_RenderList.begin(), m_RenderList.end(), entry) == m_RenderList.end())
+        m_RenderList.push_back(entry);
+}
+
+void GameCombatSim::RemoveRenderable(IBattleRenderable* entry)
+{
+    m_RenderList.erase(std::remove(m_RenderList.begin(), m_RenderList.end(), entry), m_RenderList.end());
+}
+
+void GameCombatSim::Render(SceneRenderContext& context)
+{
+    if (!GetServices().IsDrawn())
+        return;
+    // 1. The view's camera; without one there is no view to draw.
+    if (Camera* camera = m_pCombatScreen ? m_pCombatScreen->GetCamera() : nullptr) {
+        camera->UpdateWorld();
+        camera->UpdateView();
+        FillSceneRenderContext(context, *camera, context.m_pDevice);
+    }
+    if (!context.m_pCamera)
+        return;
+    // 2. Ships show as the local player sees them (a fade, no state the
+    // simulation reads).
+    for (ShipBase* ship : m_FieldShips)
+        ship->SetVisible(ship->GetSeen(m_LocalPlayerIndex));
+    // 3. The ships' visual update and extra effects in view join with the
+    // ships' looks (combat entities).
+    // 4.
+    RenderAmbientEffects(context);
+    // 5.
+    CombatSim::Render(context);
+    // 6. A copy: an entry may leave the list while it draws.
+    const std::vector<IBattleRenderable*> entries = m_RenderList;
+    for (IBattleRenderable* entry : entries) {
+        const Sphere bounds = entry->GetRenderBounds();
+        if (!SphereIntersectsPlanes(context.m_Frustum.planes, 6, bounds))
+            continue;
+        const Vec3 offset(bounds.center.x - context.m_CameraPos.x, bounds.center.y - context.m_CameraPos.y,
+                          bounds.center.z - context.m_CameraPos.z);
+        if (Vec3Length(offset) > entry->GetVisibleDistance())
+            continue;
+        entry->Render(context);
+    }
+}
+
+void GameCombatSim::RenderAmbientEffects(const SceneRenderContext& context)
+{
+    const CombatEnv* env = CombatEnv::GetCurrent();
+    if (!env || env->m_NodeSmoke.empty())
+        return;
+    const float now = GetTime();
+    const float period = env->m_NodeSmokeAddPeriod;
+    // A time left far ahead by an earlier, longer battle.
+    if (now + 2.0f * period < s_NextAmbientEffectTime)
+        s_NextAmbientEffectTime = 0.0f;
+    if (now < s_NextAmbientEffectTime)
+        return;
+    s_NextAmbientEffectTime = now + period;
+    ParticleSystemManager* particles = GetParticleSystems();
+    if (!particles)
+        return;
+    // Only the bodies in view get the effect. The query's stamps are no
+    // state the simulation keeps between its own queries.
+    std::vector<PhysicalEntity*> found(kMaxAmbientCandidates, nullptr);
+    const int count = HullQuery(context.m_Frustum.planes, 6, context.m_Frustum.corners, 0, found.data(),
+                                kMaxAmbientCandidates, false);
+    if (count <= 0)
+        return;
+    // Every draw is from the local visual seed, never from the world's.
+    for (int32_t i = 0; i < env->m_NodeSmokeAddCount; ++i) {
+        auto* actor =
+            dynamic_cast<Actor*>(found[static_cast<size_t>(SeedIndex(RandomStep(m_LocalSeed), count))]);
+        Frame* frame = nullptr;
+        Vec3 point;
+        Vec3 normal;
+        if (!actor || !GetSurfacePoint(*actor, m_LocalSeed, frame, point, normal))
+            continue;
+        ParticleSystem* system = particles->Load(env->m_NodeSmoke);
+        if (!system)
+            continue;
+        Mat4& place = system->GetToParentMatrix();
+        place = Mat4();
+        place(3, 0) = point.x;
+        place(3, 1) = point.y;
+        place(3, 2) = point.z;
+        system->SetParent(frame);
+        system->UpdateWorld();
+    }
+}
+
 const char* GameCombatSim::TimeCompressionName(int32_t level)
 {
     static const char* const kNames[] = {"1x", "2x", "4x", "8x"};
@@ -427,14 +534,15 @@ bool GameCombatSim::OnUICommand(int32_t id)
     const int32_t local = m_LocalPlayerIndex;
     switch (id) {
     case UIC_TAC_TIMECOMPRESS_INC:
-    case UIC_TAC_TIMECOMPRESS_DEC: {
-        const int32_t level = std::clamp(m_TimeCompression + (id == UIC_TAC_TIMECOMPRESS_INC ? 1 : -1), 0, 3);
-        if (level != m_TimeCompression) {
-            m_TimeCompression = level;
-            LogPrint(2, "Time compression: %s\n", TimeCompressionName(level));
+    case UIC_TAC_TIMECOMPRESS_DEC:
+        // The level is the client's: it runs the frames (and clamps and logs).
+        if (CombatNetworkClient* client = GetCombatSessionLinks().GetCombatClient()) {
+            client->SetTimeCompression(client->GetTimeCompression() +
+                                       (id == UIC_TAC_TIMECOMPRESS_INC ? 1 : -1));
+            if (m_pCombatScreen)
+                m_pCombatScreen->ShowTimeCompression(TimeCompressionName(client->GetTimeCompression()));
         }
         return true;
-    }
     case UIC_TAC_PAUSE:
         m_bPaused = !m_bPaused;
         return true;
@@ -444,6 +552,9 @@ bool GameCombatSim::OnUICommand(int32_t id)
     case UIC_TAC_TOGGLE_SENSORS:
         if (m_pCombatScreen)
             m_pCombatScreen->SetView(m_pCombatScreen->GetView() == 1 ? 2 : 1);
+        return true;
+    case UIC_TAC_TOGGLE_HUD:
+        GetCombatSessionLinks().ToggleHUD();
         return true;
     case UIC_TAC_TOGGLE_AEAUTOFIRE:
         if (const CombatPlayer* player = GetPlayer(local)) {
@@ -483,14 +594,20 @@ bool GameCombatSim::OnUICommand(int32_t id)
 
 void GameCombatSim::GetUICommandState(int32_t id, CombatUICommandState& state) const
 {
+    ICombatSessionLinks& links = GetCombatSessionLinks();
+    const CombatNetworkClient* client = links.GetCombatClient();
+    const bool clientReady = client && !client->IsShuttingDown();
     switch (id) {
     case UIC_TAC_TIMECOMPRESS_INC:
     case UIC_TAC_TIMECOMPRESS_DEC:
-    case UIC_TAC_PAUSE:
-        state.m_bEnabled = true;
-        if (id == UIC_TAC_PAUSE)
-            state.m_bOn = m_bPaused;
+        state.m_bEnabled = clientReady;
         return;
+    case UIC_TAC_PAUSE: {
+        const CombatNetworkServer* server = links.GetCombatServer();
+        state.m_bEnabled = clientReady && (!server || !server->IsShuttingDown());
+        state.m_bOn = m_bPaused;
+        return;
+    }
     case UIC_TAC_SINGLE_STEP:
         state.m_bEnabled = m_bPaused;
         return;

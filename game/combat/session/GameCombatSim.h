@@ -4,12 +4,14 @@
 // combat screen. Every participating machine builds it from the same launch
 // parameters in the same order, so every draw from the world's random source
 // and every entity made through the class registry happens alike everywhere;
-// only the music cue, the combat screen and the clock-seeded local random
-// stream differ per machine. Published as the single instance while it exists.
+// only the music cue, the combat screen, the clock-seeded local random
+// stream and what the battle draws differ per machine. Published as the
+// single instance while it exists.
 //
 // The battle answers its end condition (EndConditionHost), a scenario's
 // player options (PlayerOptionSink) and the strategy side's result collection
 // (IBattleResultSource).
+#include "engine/core/Geometry.h"
 #include "engine/core/sim/CombatSim.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/CombatLaunchParams.h"
@@ -33,6 +35,7 @@ class CombatCommand;
 class EliminationCondition;
 class CombatEncounter;
 class Planet;
+struct InputEvent;
 class ShipBase;
 class TargetingOptions;
 
@@ -72,6 +75,17 @@ struct CombatUICommandState {
     bool m_bOn = false;
 };
 
+// An entry of the battle's render list (the munitions' looks): drawn after
+// the world when it lies inside the view and within its visible distance of
+// the camera. The entry adds and removes itself.
+class IBattleRenderable {
+public:
+    virtual ~IBattleRenderable() = default;
+    virtual Sphere GetRenderBounds() const = 0;
+    virtual float GetVisibleDistance() const = 0;
+    virtual void Render(SceneRenderContext& context) = 0;
+};
+
 class GameCombatSim : public CombatSim,
                       public EndConditionHost,
                       public PlayerOptionSink,
@@ -86,6 +100,8 @@ public:
     static constexpr float kNodePointDistance = 10000.0f;
     static constexpr uint32_t kStarPainterValue = 62;
     static constexpr const char* kAsteroidDefinitions = "Models/Asteroids/Asteroids.txt";
+    // The ambient effects pick among at most this many bodies in view.
+    static constexpr int32_t kMaxAmbientCandidates = 1024;
 
     enum : uint8_t {
         FLAG_ARRIVAL = 0x01,
@@ -114,6 +130,13 @@ public:
     // ... then lazy checks and the first-step hand-over after the world's step.
     void OnPostUpdate() override;
     void OnEnvironmentLoaded() override;
+    // The frame as this machine draws it: the view's camera (the combat
+    // screen's, else the one the context was filled from; without either
+    // nothing is drawn), the ships shown as the local player sees them, the
+    // environment's ambient effects, the world, then the render list. Looks
+    // only: it never draws from the world's generator nor changes what the
+    // sync log sums, and a headless world does nothing here.
+    void Render(SceneRenderContext& context) override;
     // Forgets the battle's own references to an entity that went.
     void OnEntityDestroyed(EntityBase* formerAddress) override;
     uint32_t SyncLogState() override;
@@ -192,16 +215,27 @@ public:
     void SetSingleStep(bool on) { m_bSingleStep = on; }
     bool IsSingleStepRequested() const { return m_bSingleStep; }
 
-    // UI commands 0, 49 and 53 to 89; false for an id the battle does not handle.
+    // UI commands 0, 49 and 53 to 89; false for an id the battle does not
+    // handle. The time compression keys step the level the battle client
+    // keeps (nothing without a client).
     bool OnUICommand(int32_t id);
     // Leaves the state untouched for an id the battle does not handle.
     void GetUICommandState(int32_t id, CombatUICommandState& state) const;
-    // Time compression 0 to 3 ("1x", "2x", "4x", "8x").
-    int32_t GetTimeCompression() const { return m_TimeCompression; }
+    // The names of the time compression levels 0 to 3 ("1x", "2x", "4x", "8x").
     static const char* TimeCompressionName(int32_t level);
     // While paused the screen's view keeps moving (the running battle's own
     // step updates it otherwise).
     void UpdatePausedView(float dt);
+    // A key or character event for the combat screen; true when it took it.
+    bool DispatchScreenEvent(const InputEvent& event);
+
+    // The render list.
+    void AddRenderable(IBattleRenderable* entry);
+    void RemoveRenderable(IBattleRenderable* entry);
+    // The battle time of the next ambient effects; it outlives the battle,
+    // so the next battle starts from it (reset when far ahead of its clock).
+    static float GetNextAmbientEffectTime() { return s_NextAmbientEffectTime; }
+    static void SetNextAmbientEffectTime(float time) { s_NextAmbientEffectTime = time; }
 
     // Ships.
     // Keeps the battle's ship lists, then tells the listeners and the
@@ -288,12 +322,14 @@ private:
     static bool SameDesign(const ShipLaunchParams& a, const ShipLaunchParams& b);
 
     void ServeKilledActors();
+    void RenderAmbientEffects(const SceneRenderContext& context);
     void RunLazyChecks();
     void LazyCheck(Actor& actor);
     // Submits a command the battle issues for the local player.
     void SubmitLocal(NetMessage& command);
 
     static GameCombatSim* s_pInstance;
+    static float s_NextAmbientEffectTime;
 
     std::unique_ptr<EliminationCondition> m_pElimination;
     bool m_bEliminationRequested = false;
@@ -317,6 +353,7 @@ private:
     std::unique_ptr<AsteroidEdictDB> m_pAsteroidDefinitions;
     std::vector<ShipBase*> m_FieldShips;
     std::vector<ShipBase*> m_WaitingShips;
+    std::vector<IBattleRenderable*> m_RenderList;
     std::vector<uint32_t> m_KilledActors;
     std::vector<std::pair<uint32_t, int32_t>> m_LostSections;
     std::set<uint32_t> m_LazyEntities;
@@ -327,7 +364,6 @@ private:
     float m_PlanetDamageTime = 0.0f;
     int32_t m_PrisonersTaken = 0;
     bool m_bFirstStep = true;
-    int32_t m_TimeCompression = 0;
     std::vector<IShipEventListener*> m_ShipEventListeners;
     std::vector<EntityBase*> m_Terrain;
     Planet* m_pPlanet = nullptr;

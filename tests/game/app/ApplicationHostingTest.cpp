@@ -14,6 +14,7 @@
 #include "engine/net/NetResult.h"
 #include "engine/net/NetworkConfig.h"
 #include "engine/net/NetworkService.h"
+#include "engine/ui/InputEvent.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/TextBox.h"
 #include "game/app/AppVersion.h"
@@ -484,6 +485,140 @@ TEST_F(ApplicationHostingTest, BattlesNeedTheCombatSessionsFactoryAndAnInProcess
     EXPECT_NE(m_Application.GetCombat(), nullptr);
 }
 
+// A battle that notes what the application's frame hands it.
+class FrameBattle : public ICombatGame, public IHotKeyCommandTarget {
+public:
+    IHotKeyCommandTarget* GetCommandTarget() override { return this; }
+    bool DispatchScreenEvent(const InputEvent& event) override
+    {
+        m_Events.push_back(event.type);
+        return true;
+    }
+    void UpdatePausedView(float dt) override { m_ViewTimes.push_back(dt); }
+    void Render(SceneRenderContext& context) override { m_Devices.push_back(context.m_pDevice); }
+    void GetCommandState(int32_t id, uint32_t* state) override { *state |= id == 55 ? 3u : 1u; }
+    void ExecuteCommand(int32_t id) override { m_Executed.push_back(id); }
+
+    std::vector<InputEventType> m_Events;
+    std::vector<float> m_ViewTimes;
+    std::vector<DrawDevice*> m_Devices;
+    std::vector<int32_t> m_Executed;
+};
+class FrameBattleFactory : public StandInFactory {
+public:
+    std::unique_ptr<ICombatGame> CreateCombat(SyncLoadObject&, int32_t) override
+    {
+        auto battle = std::make_unique<FrameBattle>();
+        m_pBattle = battle.get();
+        return battle;
+    }
+    FrameBattle* m_pBattle = nullptr;
+};
+
+TEST_F(ApplicationHostingTest, TheLoadedBattleTakesItsKeysTheFramesTimeAndItsSceneUntilItEnds)
+{
+    auto owned = std::make_unique<FrameBattleFactory>();
+    FrameBattleFactory* factory = owned.get();
+    m_Application.SetCombatGameFactory(std::move(owned));
+    InputEvent key;
+    key.type = InputEventType::Key;
+    InputEvent character;
+    character.type = InputEventType::Character;
+    InputEvent move;
+    move.type = InputEventType::MouseMove;
+    // The first frame drawn ends the title sequence, which sees events first.
+    m_Application.OnRender();
+    ASSERT_FALSE(m_Application.HasTitleSequence()) << "the application draws on its device";
+    EXPECT_FALSE(m_Application.PostHandleEvent(key)) << "no battle yet";
+
+    SyncLoadObject parameters;
+    {
+        qvtest::LogCapture quiet(4);
+        ASSERT_TRUE(m_Application.LoadCombatGame(parameters, 0));
+    }
+    FrameBattle* battle = factory->m_pBattle;
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(m_Application.GetHotKeyScreens().m_pBattle, battle);
+    uint32_t state = 0;
+    m_Application.GetCommandState(55, &state);
+    EXPECT_EQ(state, 3u) << "enabled and ticked, as the battle says";
+    for (int32_t id : {49, 55, 67, 89})
+        m_Application.ExecuteCommand(id);
+    EXPECT_EQ(battle->m_Executed, (std::vector<int32_t>{49, 55, 67, 89}));
+
+    // Key and character events the panels left go to the battle, and its
+    // answer is the application's.
+    EXPECT_TRUE(m_Application.PostHandleEvent(key));
+    EXPECT_TRUE(m_Application.PostHandleEvent(character));
+    EXPECT_FALSE(m_Application.PostHandleEvent(move));
+    EXPECT_EQ(battle->m_Events,
+              (std::vector<InputEventType>{InputEventType::Key, InputEventType::Character}));
+
+    // Every frame hands the battle its duration.
+    g_TestTicks = 1000;
+    m_Application.SetFrameClock(std::make_unique<FrameClock>(&TestTicks, 1000.0));
+    m_Application.GetFrameClock()->Tick();
+    for (uint64_t ms : {1016u, 1048u}) {
+        g_TestTicks = ms;
+        m_Application.GetFrameClock()->Tick();
+        m_Application.Tick();
+    }
+    ASSERT_EQ(battle->m_ViewTimes.size(), 2u);
+    EXPECT_FLOAT_EQ(battle->m_ViewTimes[0], 0.016f);
+    EXPECT_FLOAT_EQ(battle->m_ViewTimes[1], 0.032f);
+    // The render step draws its scene on the application's device.
+    m_Application.OnRender();
+    EXPECT_EQ(battle->m_Devices, std::vector<DrawDevice*>{m_Application.GetDrawDevice()});
+
+    m_Application.EndCombat();
+    EXPECT_EQ(m_Application.GetHotKeyScreens().m_pBattle, nullptr);
+    EXPECT_FALSE(m_Application.PostHandleEvent(key));
+    state = 0;
+    m_Application.GetCommandState(55, &state);
+    EXPECT_EQ(state, 0u);
+}
+
+TEST_F(ApplicationHostingTest, TheSessionsBattleAnswersTheBattleKeysAndItsHUDKeyHidesTheInterface)
+{
+    CombatLaunchParams launch;
+    launch.m_Name = CombatLaunchParams::kLoadName;
+    launch.m_EnvironmentName = "CombatMissions/Encounter/DeepSpace.combat";
+    launch.m_Players.resize(2);
+    {
+        qvtest::LogCapture quiet(4);
+        ASSERT_TRUE(m_Application.LoadCombatGame(launch, 1)) << "through the factory start-up installs";
+    }
+    GameCombatSim* battle = GameCombatSim::GetInstance();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_NE(m_Application.GetHotKeyScreens().m_pBattle, nullptr);
+    auto state = [&](int32_t id) {
+        uint32_t bits = 0;
+        m_Application.GetCommandState(id, &bits);
+        return bits;
+    };
+    EXPECT_EQ(state(67), 1u);
+    EXPECT_EQ(state(53), 0u) << "no battle client holds a level";
+    EXPECT_EQ(state(56), 0u) << "single step waits for the pause";
+    m_Application.ExecuteCommand(55);
+    EXPECT_TRUE(battle->IsPaused());
+    EXPECT_EQ(state(55), 2u) << "ticked while paused; no client to run it";
+    EXPECT_EQ(state(56), 1u);
+    EXPECT_EQ(state(50), 0u) << "the strategy layer's keys stay off during a battle";
+
+    ASSERT_TRUE(m_Application.IsUIVisible());
+    m_Application.ExecuteCommand(67);
+    EXPECT_FALSE(m_Application.IsUIVisible());
+    m_Application.ExecuteCommand(67);
+    EXPECT_TRUE(m_Application.IsUIVisible());
+
+    {
+        qvtest::LogCapture quiet(4);
+        m_Application.EndCombat();
+    }
+    EXPECT_EQ(m_Application.GetHotKeyScreens().m_pBattle, nullptr);
+    EXPECT_EQ(state(67), 0u);
+}
+
 // A factory that loads the combat session's battle from its launch record.
 class SessionBattle : public ICombatGame {
 public:
@@ -578,7 +713,13 @@ TEST_F(ApplicationHostingTest, AHostedSkirmishLoadsRunsItsFramesAndEndsWhenItsTi
     EXPECT_FALSE(battle->GetPlayer(0)->IsAI());
     // Now that it runs, battle time runs a hundred times as fast as the clock.
     CombatNetClock::RunFaster(100);
-    client->SetTimeCompression(3);
+    // The battle's keys step the client's level.
+    uint32_t state = 0;
+    m_Application.GetCommandState(53, &state);
+    EXPECT_EQ(state, 1u) << "enabled with the battle client";
+    for (int i = 0; i < 3; ++i)
+        m_Application.ExecuteCommand(53);
+    EXPECT_EQ(client->GetTimeCompression(), 3);
     float lastTime = 0.0f;
     ASSERT_TRUE(TickUntil(
         m_Application, [&] { return m_Application.GetCombat() == nullptr; }, kStepSeconds,

@@ -6,6 +6,8 @@
 #include "engine/core/FileSystem.h"
 #include "engine/net/SyncLog.h"
 #include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatNetworkClient.h"
+#include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/TimeLimitCondition.h"
@@ -529,10 +531,23 @@ public:
     void SetView(int32_t view) override { m_View = view; }
     void OnUICommand(int32_t id) override { m_Commands.push_back(id); }
     void OnLastCommandShipLost() override { ++m_CommandShipsLost; }
+    void ShowTimeCompression(const char* name) override { m_Compressions.push_back(name); }
     int32_t m_View = 0;
     int m_CommandShipsLost = 0;
     int m_Updates = 0;
     std::vector<int32_t> m_Commands;
+    std::vector<std::string> m_Compressions;
+};
+
+// A battle client and server whose shutting-down flag the test sets.
+class FlaggedClient : public CombatNetworkClient {
+public:
+    FlaggedClient() : CombatNetworkClient(false) {}
+    void SetShuttingDown(bool on) { m_bShuttingDown = on; }
+};
+class FlaggedServer : public CombatNetworkServer {
+public:
+    void SetShuttingDown(bool on) { m_bShuttingDown = on; }
 };
 
 class HotKeyLinks : public ICombatSessionLinks {
@@ -550,8 +565,14 @@ public:
         m_Sent.emplace_back(out.GetData(), out.GetData() + out.GetSize());
         return true;
     }
+    CombatNetworkClient* GetCombatClient() override { return m_pClient; }
+    CombatNetworkServer* GetCombatServer() override { return m_pServer; }
+    void ToggleHUD() override { ++m_HUDToggles; }
     ViewScreen* m_pScreen = nullptr;
     std::vector<std::vector<uint8_t>> m_Sent;
+    CombatNetworkClient* m_pClient = nullptr;
+    CombatNetworkServer* m_pServer = nullptr;
+    int m_HUDToggles = 0;
 };
 
 TEST_F(BattleStateTest, UICommandsStepTheBattlesOwnStateAndIssueFleetOrders)
@@ -561,15 +582,34 @@ TEST_F(BattleStateTest, UICommandsStepTheBattlesOwnStateAndIssueFleetOrders)
     {
         GameCombatSim battle(MakeLaunch(), 1);
         ASSERT_NE(links.m_pScreen, nullptr);
-        LogCapture log(2);
-        for (int i = 0; i < 4; ++i)
-            battle.OnUICommand(UIC_TAC_TIMECOMPRESS_INC);
-        EXPECT_EQ(battle.GetTimeCompression(), 3);
-        EXPECT_EQ(Count(log.Text(), "Time compression: "), 3u);
-        EXPECT_NE(log.Text().find("Time compression: 8x\n"), std::string::npos);
+        // Without a battle client the keys have no level to step.
+        EXPECT_TRUE(battle.OnUICommand(UIC_TAC_TIMECOMPRESS_INC));
+        EXPECT_TRUE(links.m_pScreen->m_Compressions.empty());
+        // The level is the client's: kept in 0 to 3, logged by the client,
+        // each new level's name shown on the HUD.
+        FlaggedClient client;
+        links.m_pClient = &client;
+        std::string logged;
+        {
+            LogCapture log(4);
+            for (int i = 0; i < 4; ++i)
+                battle.OnUICommand(UIC_TAC_TIMECOMPRESS_INC);
+            logged = log.Text();
+        }
+        EXPECT_EQ(client.GetTimeCompression(), 3);
+        EXPECT_EQ(Count(logged, "Time compression: "), 4u) << logged;
+        EXPECT_NE(logged.find("Time compression: 8x\n"), std::string::npos) << logged;
         for (int i = 0; i < 4; ++i)
             battle.OnUICommand(UIC_TAC_TIMECOMPRESS_DEC);
-        EXPECT_EQ(battle.GetTimeCompression(), 0);
+        EXPECT_EQ(client.GetTimeCompression(), 0);
+        EXPECT_EQ(links.m_pScreen->m_Compressions,
+                  (std::vector<std::string>{"2x", "4x", "8x", "8x", "4x", "2x", "1x", "1x"}));
+        links.m_pClient = nullptr;
+
+        // The HUD key is the application's interface switch, not the screen's.
+        battle.OnUICommand(UIC_TAC_TOGGLE_HUD);
+        EXPECT_EQ(links.m_HUDToggles, 1);
+        EXPECT_TRUE(links.m_pScreen->m_Commands.empty());
 
         CombatUICommandState state;
         battle.GetUICommandState(UIC_TAC_SINGLE_STEP, state);
@@ -625,6 +665,55 @@ TEST_F(BattleStateTest, UICommandsStepTheBattlesOwnStateAndIssueFleetOrders)
         CombatUICommandState state;
         battle.GetUICommandState(UIC_TAC_TOGGLE_SENSORS, state);
         EXPECT_FALSE(state.m_bEnabled) << "launch flag bit 2";
+    }
+    SetCombatSessionLinks(nullptr);
+}
+
+TEST_F(BattleStateTest, TimeCompressionAndPauseKeysFollowTheBattleClientAndServer)
+{
+    enum Presence { kNone, kReady, kShuttingDown };
+    struct Case {
+        Presence client;
+        Presence server;
+        bool paused;
+        bool compressionEnabled;
+        bool pauseEnabled;
+    };
+    const Case cases[] = {
+        {kNone, kNone, false, false, false},          {kNone, kReady, true, false, false},
+        {kReady, kNone, false, true, true},           {kReady, kReady, true, true, true},
+        {kReady, kShuttingDown, false, true, false},  {kShuttingDown, kNone, true, false, false},
+        {kShuttingDown, kReady, false, false, false},
+    };
+    HotKeyLinks links;
+    SetCombatSessionLinks(&links);
+    {
+        GameCombatSim battle(MakeLaunch(), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "client " << c.client << ", server " << c.server);
+            FlaggedClient client;
+            FlaggedServer server;
+            client.SetShuttingDown(c.client == kShuttingDown);
+            server.SetShuttingDown(c.server == kShuttingDown);
+            links.m_pClient = c.client == kNone ? nullptr : &client;
+            links.m_pServer = c.server == kNone ? nullptr : &server;
+            battle.SetPaused(c.paused);
+            for (int32_t id : {UIC_TAC_TIMECOMPRESS_INC, UIC_TAC_TIMECOMPRESS_DEC}) {
+                CombatUICommandState state;
+                state.m_bOn = true; // left as it was
+                battle.GetUICommandState(id, state);
+                EXPECT_EQ(state.m_bEnabled, c.compressionEnabled) << id;
+                EXPECT_TRUE(state.m_bOn) << id;
+            }
+            CombatUICommandState pause;
+            battle.GetUICommandState(UIC_TAC_PAUSE, pause);
+            EXPECT_EQ(pause.m_bEnabled, c.pauseEnabled);
+            EXPECT_EQ(pause.m_bOn, c.paused) << "on while paused, enabled or not";
+            client.SetShuttingDown(false);
+            server.SetShuttingDown(false);
+        }
+        links.m_pClient = nullptr;
+        links.m_pServer = nullptr;
     }
     SetCombatSessionLinks(nullptr);
 }

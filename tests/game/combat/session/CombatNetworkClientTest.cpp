@@ -50,8 +50,11 @@ public:
         return m_pBattle != nullptr;
     }
     void RequestLeaveCombat() override { ++m_LeaveRequests; }
+    // The battle's time compression keys step this client's level.
+    CombatNetworkClient* GetCombatClient() override { return m_pClient; }
 
     std::unique_ptr<GameCombatSim> m_pBattle;
+    CombatNetworkClient* m_pClient = nullptr;
     int m_Loads = 0;
     int m_LeaveRequests = 0;
 };
@@ -120,6 +123,7 @@ protected:
         RegisterCommandsOnce();
         CombatNetClock::Set([this] { return m_Now; }, kFrequency);
         SetCombatSessionLinks(&m_Links);
+        m_Links.m_pClient = &m_Client;
         ASSERT_TRUE(m_Server.Start(SyncServer::MODE_LOCAL, true, -1, 8, battletest::MakeConnectRequest()));
         ASSERT_EQ(m_Client.Start(0, m_Server.GetImplStatus(), battletest::MakeConnectRequest()), 0);
         m_Server.Update();
