@@ -151,6 +151,23 @@ int RunObserver(int controlFd, const fs::path& dir, const std::vector<std::strin
         if (SecondsSince(heard) > kObserverSilenceSeconds)
             code = 12;
     }
+    // The host's end carries how many updates it saw: follow as far, while
+    // updates keep coming, before the record is written.
+    char done = 0;
+    uint32_t hostUpdates = 0;
+    if (code == 0 && read(controlFd, &done, 1) == 1 && done == 'd' &&
+        Readable(controlFd, static_cast<int>(kStepSeconds * 1000)) &&
+        read(controlFd, &hostUpdates, sizeof(hostUpdates)) == static_cast<ssize_t>(sizeof(hostUpdates))) {
+        heard = Clock::now();
+        while (machine.m_Client.m_Checksums.size() < hostUpdates && SecondsSince(heard) < kStepSeconds) {
+            machine.Pump();
+            machine.WaitForWork(0.05);
+            if (machine.m_Client.m_Checksums.size() != updates) {
+                updates = machine.m_Client.m_Checksums.size();
+                heard = Clock::now();
+            }
+        }
+    }
     FILE* file = fopen(checksumPath.c_str(), "w");
     if (!file)
         return 13;
@@ -261,10 +278,16 @@ public:
             code = Fail("the observer did not receive the migrated game");
         // Time for a late lockstep error, then the observer's records.
         host.PumpUntil([] { return false; }, 0.5);
-        const char done = 'd';
-        if (write(m_ControlFd, &done, 1) != 1 && code == 0)
+        // The end, with the number of updates the host has seen: a machine
+        // that falls behind under load follows that far before it stops.
+        struct {
+            char m_Done = 'd';
+            uint32_t m_Updates = 0;
+        } __attribute__((packed)) end;
+        end.m_Updates = static_cast<uint32_t>(host.m_Client.m_Checksums.size());
+        if (write(m_ControlFd, &end, sizeof(end)) != static_cast<ssize_t>(sizeof(end)) && code == 0)
             return Fail("the observer is gone");
-        host.PumpUntil([&] { return ObserverEnded(); }, kStepSeconds);
+        host.PumpUntil([&] { return ObserverEnded(); }, 2 * kStepSeconds);
         return code != 0 ? code : CheckObserver(host);
     }
 
