@@ -20,6 +20,19 @@
 
 namespace {
 
+// A path as ComparePaths compares it: case and separators made alike.
+std::string SectionPathKey(const std::string& path)
+{
+    std::string key = path;
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c == '\\')
+            c = '/';
+    }
+    return key;
+}
+
 float s_DefaultTacSensorRange = 0.0f;
 GlobalConstEntry s_DefaultTacSensorRangeEntry(&s_DefaultTacSensorRange, "DEFAULT_TAC_SENSOR_RANGE",
                                               ParseConstFloat, "Data/Combat/ship.txt");
@@ -332,7 +345,7 @@ void SectionDictionary::LoadSpecies(int32_t species)
         const std::string path = dir + "/" + file;
         LogPrint(4, "SectionDictionary: Loading [%s]...\n", path.c_str());
         if (auto section = LoadSectionFile(path, species, static_cast<int32_t>(atoi(number))))
-            m_Sections.push_back(std::move(section));
+            AddSection(std::move(section));
         else
             LogPrint(4, "  failed.\n");
         if (status != SCRIPT_OK)
@@ -342,10 +355,17 @@ void SectionDictionary::LoadSpecies(int32_t species)
 
 SectionDictionary::Section* SectionDictionary::FindSection(const std::string& path) const
 {
-    for (const auto& section : m_Sections)
-        if (ComparePaths(section->m_FilePath, path) == 0)
-            return section.get();
-    return nullptr;
+    const auto found = m_ByPath.find(SectionPathKey(path));
+    return found == m_ByPath.end() ? nullptr : found->second;
+}
+
+SectionDictionary::Section* SectionDictionary::AddSection(std::unique_ptr<Section> section)
+{
+    Section* added = section.get();
+    m_Sections.push_back(std::move(section));
+    // An earlier section of the same path keeps it.
+    m_ByPath.emplace(SectionPathKey(added->m_FilePath), added);
+    return added;
 }
 
 SectionDictionary::Section* SectionDictionary::GetSection(const std::string& path) const
@@ -386,8 +406,7 @@ SectionDictionary::Section* SectionDictionary::CreateRequestedSection(const std:
     auto section = LoadSectionFile(path, species, m_NextRequestedNumber);
     if (!section)
         return nullptr;
-    m_Sections.push_back(std::move(section));
-    return m_Sections.back().get();
+    return AddSection(std::move(section));
 }
 
 std::unique_ptr<SectionDictionary::Section>

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class MasterTechTree;
@@ -234,10 +235,16 @@ public:
 
 private:
     void LoadSpecies(int32_t species);
+    // Files the section, last in the list, under its path.
+    Section* AddSection(std::unique_ptr<Section> section);
 
     int32_t m_NextRequestedNumber = -1;
     const MasterTechTree* m_pTechTree = nullptr;
     std::vector<std::unique_ptr<Section>> m_Sections;
+    // The first section of each path, under the path with case and separators
+    // made alike: the automatic battles look sections up by path by the
+    // hundred each turn.
+    std::unordered_map<std::string, Section*> m_ByPath;
 };
 
 // The section's Name, or "" for none.

@@ -9,6 +9,7 @@
 // combat ids its players' encounter records hold, at the start of each turn.
 #include "engine/core/ISerializable.h"
 #include "engine/core/Math.h"
+#include "engine/core/WrittenForm.h"
 
 #include <cstdint>
 #include <functional>
@@ -123,6 +124,11 @@ public:
     float m_InfrastructureRise = 0.0f;         // "cdi"
     std::vector<CombatPlayerStatus> m_Players; // "prep"
     std::vector<CombatWeaponStats> m_Weapons;  // "wrep"
+
+    // The server's kept reports never change once filed and go into every
+    // turn's save: their bytes are kept after the first write. A copy starts
+    // without them.
+    mutable WrittenForm m_SavedForm;
 };
 
 // The damage of one design in a battle's summary.

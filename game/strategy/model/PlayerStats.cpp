@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "game/strategy/model/RecordContainers.h"
 
+#include <type_traits>
+
 namespace {
 
 // The six counters of a class entry in stream order, with their counter numbers.
@@ -129,6 +131,19 @@ DEFINE_FIELD_SAVE_LOAD(PlayerStats)
 template <class F> void PlayerStatsMap::Fields(F& f)
 {
     f.Int("ply", m_PlayerId);
+    if constexpr (std::is_same_v<F, FieldWriter>) {
+        // As the run below writes it, each snapshot from its kept bytes once
+        // it has been saved.
+        int32_t count = static_cast<int32_t>(m_Turns.size());
+        if (!f.UsesLabels())
+            CheckedCount(f, nullptr, count, kMaxTurns, "PlayerStatsMap::Load", "snapshot");
+        f.SaveOnly([&](IDataStream& stream) {
+            for (auto entry = m_Turns.begin(); entry != m_Turns.end() && f.Ok(); ++entry)
+                if (!entry->second.m_SavedForm.Write(stream, "stats", entry->second))
+                    break;
+        });
+        return;
+    }
     auto next = m_Turns.begin();
     ObjectRun<PlayerStats>(
         f, "stats", static_cast<int32_t>(m_Turns.size()), kMaxTurns, "PlayerStatsMap::Load", "snapshot",

@@ -4,6 +4,7 @@
 // turn (PlayerStatsMap) and every player's (PlayerStatsHistory). The server
 // fills them each turn; these classes fix their saved forms.
 #include "engine/core/ISerializable.h"
+#include "engine/core/WrittenForm.h"
 #include "game/strategy/model/PlayerRecords.h"
 
 #include <cstdint>
@@ -62,6 +63,11 @@ public:
     uint16_t m_ClassCounters[kClassCounterCount] = {};
     std::vector<SystemChangeRecord> m_SystemsAcquired; // "sacq"
     std::vector<SystemChangeRecord> m_SystemsLost;     // "slost"
+
+    // A filed snapshot goes into every later save unchanged: its bytes are
+    // kept after the first write. A copy, or a snapshot assigned over it,
+    // starts without them.
+    mutable WrittenForm m_SavedForm;
 };
 
 // One player's snapshots by turn.

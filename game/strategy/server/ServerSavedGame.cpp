@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -288,9 +289,18 @@ template <class F> void StrategyServer::GameStateFields(F& f)
         m_CombatReports.clear();
         m_CombatReports.resize(static_cast<size_t>(count));
     });
-    for (CombatDescriptor& report : m_CombatReports)
-        if (!Require(f, f.Object("crep", report), "crep"))
+    for (CombatDescriptor& report : m_CombatReports) {
+        // Written from its kept bytes once it has been saved (the same bytes
+        // a plain write gives); read as the plain object it is.
+        bool present = false;
+        if constexpr (std::is_same_v<F, FieldWriter>)
+            f.SaveOnly(
+                [&](IDataStream& stream) { present = report.m_SavedForm.Write(stream, "crep", report); });
+        else
+            present = f.Object("crep", report);
+        if (!Require(f, present, "crep"))
             return;
+    }
 
     for (int32_t kind : {EXCLUSION_ALLIANCE, EXCLUSION_NONAGGRESSION}) {
         std::vector<ExclusionPair> pairs;
