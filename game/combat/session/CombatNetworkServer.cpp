@@ -182,7 +182,7 @@ void CombatNetworkServer::UpdateLaunching()
     bool allAcknowledged = true;
     for (size_t i = 1; i < m_Clients.size(); ++i) {
         CombatClientRecord* client = AsCombatClient(m_Clients[i]);
-        if (!client || client->m_bDropped || client->m_bLaunchAcknowledged)
+        if (!client || client->m_bDropped || client->m_bLaunchAcknowledged || !TakesPart(*client))
             continue;
         allAcknowledged = false;
         if (!client->m_bLoadSent) {
@@ -211,7 +211,7 @@ void CombatNetworkServer::UpdateLoading()
     WatchLaunch();
     for (NetClientRecord* record : m_Clients) {
         const CombatClientRecord* client = AsCombatClient(record);
-        if (client && !client->m_bDropped && !client->m_bLoaded)
+        if (client && !client->m_bDropped && !client->m_bLoaded && client->m_bLoadSent)
             return;
     }
     m_pSim = GameCombatSim::GetInstance();
@@ -281,11 +281,16 @@ void CombatNetworkServer::GivePlayerToComputer(int32_t playerIndex)
     SendToAll(message);
 }
 
+bool CombatNetworkServer::TakesPart(const CombatClientRecord& client) const
+{
+    return client.m_PlayerIndex != -1;
+}
+
 bool CombatNetworkServer::IsCompleted(const OutstandingUpdate& update) const
 {
     for (NetClientRecord* record : m_Clients) {
         const CombatClientRecord* client = AsCombatClient(record);
-        if (!client || client->m_bDropped)
+        if (!client || client->m_bDropped || !client->m_bLoadSent)
             continue;
         if (std::find(client->m_Completed.begin(), client->m_Completed.end(), update.m_UpdateId) ==
             client->m_Completed.end())
@@ -327,7 +332,7 @@ void CombatNetworkServer::WatchClients()
     const int64_t now = CombatNetClock::Now();
     for (NetClientRecord* record : m_Clients) {
         CombatClientRecord* client = AsCombatClient(record);
-        if (!client || client->m_bNotResponding || client->m_LastMessage == 0)
+        if (!client || client->m_bNotResponding || client->m_LastMessage == 0 || !TakesPart(*client))
             continue;
         if (CombatNetClock::TicksToSeconds(now - client->m_LastMessage) > kClientSilenceSeconds) {
             client->m_bNotResponding = true;

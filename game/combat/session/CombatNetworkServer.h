@@ -146,8 +146,12 @@ private:
     // Disconnects clients that have held the launch for too long.
     void WatchLaunch();
     void GivePlayerToComputer(int32_t playerIndex);
-    // Whether every client still in the battle has reported the update.
+    // Whether every client still in the battle has reported the update. A
+    // client that connected once the launch had begun (it has no player)
+    // takes no part: it gets no load and holds neither the launch nor the
+    // updates.
     bool IsCompleted(const OutstandingUpdate& update) const;
+    bool TakesPart(const CombatClientRecord& client) const;
     // The host's check of a relayed command: a combat command whose ships
     // are its sender's. False (logged) drops it.
     bool MayRelay(const CombatClientRecord& client, NetMessage& message) const;

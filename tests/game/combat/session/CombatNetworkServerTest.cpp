@@ -390,6 +390,29 @@ TEST_F(CombatNetworkServerTest, AClientThatLeavesTheRunningBattleGivesItsPlayerT
     EXPECT_LE(m_Server.GetOutstandingUpdates().size(), 3u);
 }
 
+// A machine that connects once the launch has begun has no player: it gets
+// no load, and neither the launch nor the updates wait for it.
+TEST_F(CombatNetworkServerTest, AClientThatConnectsAfterTheLaunchTakesNoPart)
+{
+    ASSERT_TRUE(Host(1));
+    AssignPlayers();
+    ASSERT_TRUE(m_Server.Launch(Launch()));
+    auto late = std::make_unique<Peer>();
+    late->m_Name = "late";
+    late->m_pLoadOrder = &m_LoadOrder;
+    late->m_bAcks = false;
+    late->m_bCompletes = false;
+    ASSERT_EQ(late->Start(SyncServer::MODE_LOCAL, m_Server.GetImplStatus(), battletest::MakeConnectRequest()),
+              0);
+    m_Peers.push_back(std::move(late));
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(m_Server.GetClientCount(), 3);
+    EXPECT_EQ(m_Server.GetState(), CombatNetworkServer::STATE_RUNNING);
+    EXPECT_EQ(m_LoadOrder, (std::vector<std::string>{"A", "host"}));
+    EXPECT_GE(At(0).m_Updates.size(), 10u) << "the updates flow";
+}
+
 TEST_F(CombatNetworkServerTest, ASilentClientIsReportedOnceAndAsRespondingBeforeItsNextMessageActs)
 {
     // A wide window: the others go on completing while B is silent.
