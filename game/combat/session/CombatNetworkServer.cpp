@@ -161,9 +161,11 @@ void CombatNetworkServer::OnUpdate()
 {
     switch (m_State) {
     case STATE_LAUNCHING:
+        WatchLaunch();
         UpdateLaunching();
         break;
     case STATE_LOADING:
+        WatchLaunch();
         UpdateLoading();
         break;
     case STATE_RUNNING:
@@ -174,9 +176,15 @@ void CombatNetworkServer::OnUpdate()
     }
 }
 
+void CombatNetworkServer::SendLaunch(CombatClientRecord& client)
+{
+    SendLoad(&m_LaunchParams, &client, client.m_PlayerIndex);
+    client.m_bLoadSent = true;
+    client.m_LaunchStart = CombatNetClock::Now();
+}
+
 void CombatNetworkServer::UpdateLaunching()
 {
-    WatchLaunch();
     // One remote client at a time, each after the previous acknowledged; the
     // host's own (the first to connect) last.
     bool allAcknowledged = true;
@@ -185,21 +193,15 @@ void CombatNetworkServer::UpdateLaunching()
         if (!client || client->m_bDropped || client->m_bLaunchAcknowledged || !TakesPart(*client))
             continue;
         allAcknowledged = false;
-        if (!client->m_bLoadSent) {
-            SendLoad(&m_LaunchParams, client, client->m_PlayerIndex);
-            client->m_bLoadSent = true;
-            client->m_LaunchStart = CombatNetClock::Now();
-        }
+        if (!client->m_bLoadSent)
+            SendLaunch(*client);
         break;
     }
     if (!allAcknowledged)
         return;
     CombatClientRecord* own = GetClient(0);
-    if (own && !own->m_bLoadSent) {
-        SendLoad(&m_LaunchParams, own, own->m_PlayerIndex);
-        own->m_bLoadSent = true;
-        own->m_LaunchStart = CombatNetClock::Now();
-    }
+    if (own && !own->m_bLoadSent)
+        SendLaunch(*own);
     m_LaunchParams = CombatLaunchParams();
     m_State = STATE_LOADING;
     // A single client's battle may be loaded already.
@@ -208,7 +210,6 @@ void CombatNetworkServer::UpdateLaunching()
 
 void CombatNetworkServer::UpdateLoading()
 {
-    WatchLaunch();
     for (NetClientRecord* record : m_Clients) {
         const CombatClientRecord* client = AsCombatClient(record);
         if (client && !client->m_bDropped && !client->m_bLoaded && client->m_bLoadSent)

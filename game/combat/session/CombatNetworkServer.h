@@ -139,6 +139,8 @@ private:
     bool RunsSlot(const NetClientRecord& client, int32_t slot) const override { return false; }
     bool IsHostClient(const NetClientRecord& client) const override;
 
+    // Sends the client its launch parameters and starts its launch watch.
+    void SendLaunch(CombatClientRecord& client);
     void UpdateLaunching();
     void UpdateLoading();
     void UpdateRunning();
