@@ -42,7 +42,7 @@ void BM_TrafficFrame(benchmark::State& state)
         RigidBody& body = b->ship.GetRigidBody();
         body.SetMass(random.FloatInRange(1, 4));
         const float thrust = random.FloatInRange(20, 60);
-        b->ship.m_ForceLimits.m_Forces = Vec3(thrust, thrust, thrust);
+        b->ship.m_forceLimits.m_Forces = Vec3(thrust, thrust, thrust);
         const Vec3 position(random.FloatInRange(-side, side), random.FloatInRange(-side, side),
                             random.FloatInRange(-100, 100));
         body.m_ActiveConfig.m_Centroid = position;

@@ -1,10 +1,26 @@
 #include "game/combat/entities/ShipBase.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
 #include "engine/net/SyncLog.h"
+#include "engine/render/Model.h"
+#include "game/combat/entities/Gun.h"
+#include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipConstants.h"
+#include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/entities/ActorConstants.h"
+#include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/Weapon.h"
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -16,9 +32,80 @@ bool ValidBank(int section, int bank)
            bank < ShipBase::kMaxBanksPerSection;
 }
 
+const char* const kStanceNames[6] = {"Pursue", "Aggressive", "Standoff", "Normal", "Breakoff", "Retreat"};
+constexpr uint32_t kQuantumChaffBit = 1u << 24;
+constexpr uint32_t kScanRangeCapability = 0x20;
+constexpr uint32_t kCommandShipRating = 12;
+
 } // namespace
 
 ClassDesc ShipBase::s_ClassDesc("ShipBase", "Actor", &s_ShipBaseFactory);
+
+const SectionJoint ShipBase::kDefaultJoints[2] = {{1, "aft", 0, "fore"}, {2, "fore", 0, "aft"}};
+
+bool IsSectionPart(int32_t part, int32_t* index)
+{
+    if (static_cast<uint32_t>(part) > 2u)
+        return false;
+    if (index)
+        *index = part;
+    return true;
+}
+
+bool IsTurretPart(int32_t part, int32_t* index)
+{
+    if (part < kTurretPartBase || part > kTurretPartBase + 99999)
+        return false;
+    if (index)
+        *index = part - kTurretPartBase;
+    return true;
+}
+
+bool StanceFromName(const char* name, int32_t* stance)
+{
+    if (!name)
+        return false;
+    for (int32_t i = 0; i < 6; ++i) {
+        if (strcasecmp(name, kStanceNames[i]) == 0) {
+            if (stance)
+                *stance = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SectionIndexFromKey(int32_t& index, const char* key)
+{
+    static const char* const kKeys[4] = {"section", "section_mission", "section_command", "section_engine"};
+    static const int32_t kIndices[4] = {0, 0, 1, 2};
+    for (int i = 0; key && i < 4; ++i) {
+        if (strcasecmp(key, kKeys[i]) == 0) {
+            index = kIndices[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+NetworkObjectRef MakeEntityLink(ShipBase* ship)
+{
+    return ship ? NetworkObjectRef(ship) : NetworkObjectRef();
+}
+
+ShipBase::ShipBase()
+{
+    // Ships join the battle's lazy checks (seen enemies, cloak warnings).
+    SetLazyChecked(true);
+    SetRootFrame(&m_RootFrame);
+    m_RootFrame.SetUserData(this);
+    SetFlag(m_Flags, FLAG_TARGETABLE, true);
+    SetFlag(m_Flags, FLAG_ACCEPTS_MOVE_ORDERS, true);
+    SetFlag(m_Flags, FLAG_SELECTABLE, false);
+    SetFlag(m_Flags2, FLAG2_INTANGIBLE, false);
+    m_ViewDistance = SHIP_MAX_VIEWDIST;
+    m_SectionJoints.assign(std::begin(kDefaultJoints), std::end(kDefaultJoints));
+}
 
 ShipBase::~ShipBase()
 {
@@ -33,6 +120,19 @@ ShipBase::~ShipBase()
                 member.m_pShip = nullptr;
         }
     }
+    m_pWeapons.reset();
+    DestroyTurrets();
+    // The section models go before the root frame they hang under.
+    m_ActiveThrusters.clear();
+    m_Sections.clear();
+}
+
+void ShipBase::DestroyTurrets()
+{
+    for (Gun* gun : m_Turrets)
+        delete gun;
+    m_Turrets.clear();
+    m_TurretMounts.clear();
 }
 
 void ShipBase::Report(int32_t event)
@@ -52,7 +152,52 @@ void ShipBase::OnCreate()
 
 void ShipBase::OnSpawn()
 {
+    // 1.
     Actor::OnSpawn();
+    m_nav.Reset();
+    GameCombatSim* battle = GetBattle();
+    CombatPlayer* owner = GetCombatPlayer();
+    // 2.
+    if (!IsMonitor() && owner && owner->m_bHoldFire) {
+        if (m_pWeapons) {
+            for (WeaponBank& bank : m_pWeapons->GetBanks()) {
+                if (m_BanksCanHoldFire.Test(bank.m_SectionIndex, bank.m_BankIndex))
+                    bank.SetHoldFire(true);
+            }
+        }
+        m_GroupHoldFire = 7;
+    }
+    // 3.
+    for (ShipSectionInstance& section : m_Sections) {
+        section.BuildLightParts(section.GetCurrentModel());
+        section.m_bSpawned = true;
+    }
+    // 4. The shield spawns and the badges are painted with the visual effects.
+    RefreshRootFrame();
+    RebuildActiveThrusters();
+    // 5.
+    for (Gun* gun : m_Turrets) {
+        if (gun)
+            gun->OnSpawn();
+    }
+    // 6.
+    if (m_ShipClass != kClassDreadnought && battle) {
+        for (const ShipSectionInstance& section : m_Sections) {
+            if (!section.IsAlive())
+                battle->QueueSectionDestroyed(this, section.GetSectionIndex());
+        }
+    }
+    // 7. The cloak, scan and jammer lists join with cloaking and sensors.
+    // 8. The damage effects join with the ship's visual effects.
+    // 9.
+    if (battle) {
+        const int32_t players = std::min(battle->GetPlayerCount(), static_cast<int32_t>(kMaxPlayers));
+        for (int32_t i = 0; i < players; ++i)
+            SetSeen(i, GetRelationToPlayer(i) > 0 || i == GetPlayerIndex());
+    }
+    // 10.
+    if (battle)
+        m_NextThinkSlice = BattleTime() + battle->GetRandom().FloatInRange(0.0f, 1.0f);
     Report(SHIP_EVENT_SPAWNED);
 }
 
@@ -62,10 +207,283 @@ void ShipBase::OnUnspawn()
     Report(SHIP_EVENT_UNSPAWNED);
 }
 
+float ShipBase::GetPartDamageModifier(const void* weapon, int32_t part) const
+{
+    const auto* w = static_cast<const Weapon*>(weapon);
+    int32_t index = 0;
+    if (!IsSectionPart(part, &index) || index >= GetSectionCount() || !w)
+        return 0.0f;
+    const ShipSectionInstance& section = m_Sections[static_cast<size_t>(index)];
+    if (w->IsDerivedFrom(WEAPONCLASS_LASER))
+        return section.GetLaserRicochetModifier();
+    if (w->IsDerivedFrom(WEAPONCLASS_BALLISTIC))
+        return section.GetBallisticRicochetModifier();
+    return 0.0f;
+}
+
+float ShipBase::GetCollisionDamageFactor(const EntityBase* other) const
+{
+    if (other && std::strcmp(other->GetClassDesc().Name(), "Biomissile") == 0)
+        return SHIP_COLL_VS_BIOMISSILE_DAMAGE_FACTOR;
+    return Actor::GetCollisionDamageFactor(other);
+}
+
+bool ShipBase::IsCloakedOrIntangible() const
+{
+    return IsCloaked() || IsIntangible() || m_bCloaked || m_bIntangible;
+}
+
+int32_t ShipBase::GetGhostCount() const
+{
+    if (!(m_AllCTFOptions.ctf & kQuantumChaffBit))
+        return 0;
+    // Presentation only: the wall clock varies the ghosts.
+    uint32_t s = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    s = s * 1664525u + 1013904223u;
+    s = s * 1664525u + 1013904223u;
+    return 2 + std::abs(static_cast<int32_t>(s)) % 5;
+}
+
+int32_t ShipBase::GetMarkerKind() const
+{
+    return IsFriendlyToLocalPlayer() ? 6 : 5;
+}
+
+void ShipBase::OnPlayerChanged(int32_t oldIndex, int32_t newIndex)
+{
+    if (m_pWeapons)
+        m_pWeapons->SetPlayer(newIndex);
+}
+
+int32_t ShipBase::GetMaxHitEffects() const
+{
+    switch (m_ShipClass) {
+    case kClassDestroyer:
+        return SHIP_DE_MAX_DECALS;
+    case kClassCruiser:
+        return SHIP_CR_MAX_DECALS;
+    case kClassDreadnought:
+        return SHIP_DN_MAX_DECALS;
+    default:
+        return 0;
+    }
+}
+
+bool ShipBase::IsAIControlled() const
+{
+    const CombatPlayer* owner = GetCombatPlayer();
+    return owner && owner->IsAI();
+}
+
+void ShipBase::GetTeamColour(float colour[4]) const
+{
+    const CombatPlayer* owner = GetCombatPlayer();
+    if (!owner) {
+        colour[0] = colour[1] = colour[2] = 0.0f;
+        colour[3] = 1.0f;
+        return;
+    }
+    const PlayerColor& c = owner->m_Options.m_Color;
+    colour[0] = c.m_Red;
+    colour[1] = c.m_Green;
+    colour[2] = c.m_Blue;
+    colour[3] = c.m_Alpha;
+}
+
+ShipSectionInstance* ShipBase::GetSection(int32_t index)
+{
+    return index >= 0 && index < GetSectionCount() ? &m_Sections[static_cast<size_t>(index)] : nullptr;
+}
+
+const ShipSectionInstance* ShipBase::GetSection(int32_t index) const
+{
+    return index >= 0 && index < GetSectionCount() ? &m_Sections[static_cast<size_t>(index)] : nullptr;
+}
+
 int32_t ShipBase::GetCommandCost() const
 {
-    static const int32_t kCost[kSectionCount] = {2, 6, 18};
-    return m_ShipClass >= 0 && m_ShipClass < kSectionCount ? kCost[m_ShipClass] : 0;
+    const SectionDictionary::Section* first = m_Sections.empty() ? nullptr : m_Sections[0].GetDefinition();
+    int32_t kind = 4;
+    if (first && first->IsDefencePlatform())
+        kind = 0;
+    else if (m_bStartedAsDeployedGate)
+        kind = 1;
+    else if (m_CommandRating > static_cast<int32_t>(kCommandShipRating))
+        kind = 2;
+    else if (m_bNodeMissile)
+        kind = 3;
+    else if (!dynamic_cast<const Ship*>(this))
+        kind = 8;
+    else if (m_SpawnRole >= 1 && m_SpawnRole <= 3)
+        kind = 4 + m_SpawnRole;
+    if (kind == 3)
+        return 1;
+    if (kind != 4 && kind != 7)
+        return 0;
+    static const int32_t kCost[3] = {2, 6, 18};
+    return m_ShipClass >= 0 && m_ShipClass < 3 ? kCost[m_ShipClass] : 0;
+}
+
+void ShipBase::ComputeUnitInertia(Vec3& out) const
+{
+    Sphere sphere;
+    CollectSpheres(sphere, false);
+    const float a = sphere.radius / 2.0f;
+    const float b = sphere.radius * 1.6666666f;
+    const float axial = a * a * 0.5f;
+    const float transverse = b * b * 0.083333336f + a * a * 0.25f;
+    out = Vec3(transverse, axial, transverse);
+}
+
+void ShipBase::SetPendingWaypoint(const CombatWaypoint& waypoint)
+{
+    m_PendingWaypoint = waypoint;
+    m_nav.SetFlag(ShipMovement::FLAG_PENDING_TRACKS_SHIP, false);
+}
+
+void ShipBase::SetWaypoint(const CombatWaypoint& waypoint)
+{
+    m_Waypoint = waypoint;
+    m_ShipFlags |= SHIPFLAG_NEW_ORDER;
+    m_nav.SetFlag(ShipMovement::FLAG_TRACK_ALL_STOP, false);
+}
+
+void ShipBase::ResetPendingWaypoint()
+{
+    m_PendingWaypoint = CombatWaypoint();
+    m_PendingWaypoint.Position = m_RigidBody.m_ActiveConfig.m_Centroid;
+    m_PendingWaypoint.Orientation = m_RigidBody.m_ActiveConfig.m_Orientation;
+}
+
+void ShipBase::SetStance(int32_t stance)
+{
+    if (stance == m_Stance)
+        return;
+    m_Stance = stance;
+    m_ShipFlags |= SHIPFLAG_NEW_ORDER;
+    m_nav.SetOrder(m_Waypoint, ShipMovement::ORDER_REPLAN | ShipMovement::ORDER_CLEAR_TARGET);
+    m_ShipFlags &= ~SHIPFLAG_NEW_ORDER;
+    m_nav.SetFlag(ShipMovement::FLAG_TRACK_ALL_STOP, false);
+}
+
+void ShipBase::SetPendingStance(int32_t stance)
+{
+    if (stance == m_PendingStance)
+        return;
+    m_PendingStance = stance;
+    m_nav.SetFlag(ShipMovement::FLAG_PENDING_TRACKS_SHIP, false);
+}
+
+void ShipBase::SetImmobilized(bool on)
+{
+    if (!on) {
+        --m_ImmobilizedCount;
+        return;
+    }
+    if (m_ImmobilizedCount == 0) {
+        m_RigidBody.m_NetForce = Vec3();
+        m_RigidBody.m_NetTorque = Vec3();
+    }
+    ++m_ImmobilizedCount;
+}
+
+void ShipBase::SetWeaponsFreeDelay(float seconds)
+{
+    m_WeaponsFreeTime = BattleTime() + seconds;
+}
+
+void ShipBase::SetGroupHoldFire(int group, bool on)
+{
+    if (group < 0 || group >= kSectionCount)
+        return;
+    m_GroupHoldFire = static_cast<uint8_t>(on ? m_GroupHoldFire | (1u << group) : m_GroupHoldFire & ~(1u << group));
+}
+
+void ShipBase::SetGroupOnlyMyTarget(int group, bool on)
+{
+    if (group < 0 || group >= kSectionCount)
+        return;
+    m_GroupOnlyMyTarget =
+        static_cast<uint8_t>(on ? m_GroupOnlyMyTarget | (1u << group) : m_GroupOnlyMyTarget & ~(1u << group));
+}
+
+void ShipBase::AddAttachedShip(ShipBase* ship)
+{
+    if (!ship)
+        return;
+    for (const NetworkObjectRef& link : m_AttachedShips) {
+        if (link.Get() == ship)
+            return;
+    }
+    if (m_AttachedShips.empty()) {
+        m_AttachedShipTime = BattleTime() + 5.0f;
+        if (GameCombatSim* battle = GetBattle()) {
+            if (ship->GetPlayerIndex() == battle->GetLocalPlayerIndex() && ship->GetPlayerIndex() >= 0)
+                battle->PlayCombatSpeech(108);
+            else if (GetPlayerIndex() == battle->GetLocalPlayerIndex() && GetPlayerIndex() >= 0)
+                battle->PlayCombatSpeech(109);
+        }
+    }
+    m_AttachedShips.push_back(MakeEntityLink(ship));
+}
+
+void ShipBase::RemoveAttachedShip(ShipBase* ship)
+{
+    for (auto it = m_AttachedShips.begin(); it != m_AttachedShips.end(); ++it) {
+        if (it->Get() == ship) {
+            m_AttachedShips.erase(it);
+            return;
+        }
+    }
+}
+
+void ShipBase::CheckPlanetProximityTimer()
+{
+    GameCombatSim* battle = GetBattle();
+    if (!IsSpawned() || !GetArrivalFlag() || !battle || !battle->GetPlanet())
+        return;
+    if (BattleTime() < m_NextPlanetProximityCheck)
+        return;
+    CheckPlanetProximity();
+    m_NextPlanetProximityCheck = BattleTime() + SHIP_PLANET_PROXIMITY_CHECK_PERIOD;
+}
+
+void ShipBase::ForgetActor(Actor* actor)
+{
+    if (m_pWeapons)
+        m_pWeapons->ForgetActor(actor);
+}
+
+void ShipBase::SetCrew(int32_t crew)
+{
+    m_NumCrew = crew;
+    const bool crewed = crew > 0;
+    m_bActive = crewed;
+    m_BoardingFlags = crewed ? (m_BoardingFlags | kCrewedFlag) : (m_BoardingFlags & ~kCrewedFlag);
+}
+
+IBoardingUnit* ShipBase::GetBoardingParty(int32_t index) const
+{
+    return index >= 0 && index < GetBoardingPartyCount() ? m_BoardingParties[static_cast<size_t>(index)] : nullptr;
+}
+
+void ShipBase::DetachBoardingParty(IBoardingUnit* party)
+{
+    std::replace(m_BoardingParties.begin(), m_BoardingParties.end(), party, static_cast<IBoardingUnit*>(nullptr));
+}
+
+void ShipBase::ResolveBoarding()
+{
+    GameCombatSim* battle = GetBattle();
+    if (!battle || m_BoardingParties.empty())
+        return;
+    if (!IsBoardingStepDue(BattleTime(), m_NextBoardingStep))
+        return;
+    ::ResolveBoarding(*this, *battle);
+    m_BoardingParties.erase(std::remove(m_BoardingParties.begin(), m_BoardingParties.end(), nullptr),
+                            m_BoardingParties.end());
 }
 
 void ShipBase::SetBankCount(int section, int count)
@@ -78,9 +496,8 @@ void ShipBase::SetBankCount(int section, int count)
 
 int32_t ShipBase::GetBankWeaponKind(int section, int bank) const
 {
-    return ValidBank(section, bank) && bank < GetBankCount(section)
-               ? m_BankWeaponKind[section][static_cast<size_t>(bank)]
-               : -1;
+    return ValidBank(section, bank) && bank < GetBankCount(section) ? m_BankWeaponKind[section][static_cast<size_t>(bank)]
+                                                                    : -1;
 }
 
 void ShipBase::SetBankWeaponKind(int section, int bank, int32_t kind)
@@ -107,8 +524,7 @@ void ShipBase::SetBankHoldFire(int section, int bank, bool on)
 
 bool ShipBase::GetBankHoldFire(int section, int bank) const
 {
-    return ValidBank(section, bank) && bank < GetBankCount(section) &&
-           m_BankHoldFire[section][static_cast<size_t>(bank)];
+    return ValidBank(section, bank) && bank < GetBankCount(section) && m_BankHoldFire[section][static_cast<size_t>(bank)];
 }
 
 void ShipBase::SetStoredBankMask(int section, uint32_t mask)
@@ -117,39 +533,50 @@ void ShipBase::SetStoredBankMask(int section, uint32_t mask)
         m_StoredBankMask[section] = mask;
 }
 
-void ShipBase::SetGroupHoldFire(int group, bool on)
-{
-    if (group < 0 || group >= kSectionCount)
-        return;
-    m_GroupHoldFire =
-        static_cast<uint8_t>(on ? m_GroupHoldFire | (1u << group) : m_GroupHoldFire & ~(1u << group));
-}
-
-void ShipBase::SetGroupOnlyMyTarget(int group, bool on)
-{
-    if (group < 0 || group >= kSectionCount)
-        return;
-    m_GroupOnlyMyTarget =
-        static_cast<uint8_t>(on ? m_GroupOnlyMyTarget | (1u << group) : m_GroupOnlyMyTarget & ~(1u << group));
-}
-
 uint32_t ShipBase::SyncLogState()
 {
+    SyncLog::LogText("Actor");
     uint32_t sum = Actor::SyncLogState();
+    sum += SyncLog::LogChild([&] { return m_forceLimits.SyncLogState(); }, "m_forceLimits");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ShipClass, "m_ShipClass"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Stance, "m_Stance"));
-    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.m_Position.x), "m_Waypoint.Position");
-    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.m_Position.y), "m_Waypoint.Position");
+    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.x), "m_Waypoint.Position");
+    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.y), "m_Waypoint.Position");
     sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(m_Target.m_TargetId), "m_Target"));
     for (int i = 0; i < kSectionCount; ++i) {
         sum += SyncLog::LogPointer(m_BankEnabled[i], "m_BankEnabled");
         sum += SyncLog::LogPointer(m_BankOnlyMyTarget[i], "m_BankOnlyMyTarget");
         sum += SyncLog::LogPointer(m_BankFireOnce[i], "m_BankFireOnce");
     }
-    sum += static_cast<uint32_t>(SyncLog::LogInt((m_bCloaked ? 1 : 0) | (m_bIntangible ? 2 : 0) |
-                                                     (m_bAllStop ? 4 : 0) | (HasDied() ? 8 : 0),
-                                                 "m_Flags"));
+    const uint32_t flags = (m_bCloaked ? 1u : 0u) | (m_bIntangible ? 2u : 0u) | (m_nav.IsTrackAllStop() ? 4u : 0u) |
+                           (HasDied() ? 8u : 0u) | (m_bHasCrew ? 0x10u : 0u) | (m_bArriving ? 0x20u : 0u) |
+                           (m_bDeployedGate ? 0x40u : 0u) | (m_bNodeMissile ? 0x80u : 0u) |
+                           (static_cast<uint32_t>(m_ShipFlags) << 8);
+    sum += SyncLog::LogUInt(flags, "m_Flags");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Maneuver, "m_Maneuver"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_GrappleReleases, "m_GrappleReleases"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_NumCrew, "m_NumCrew"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_ImmobilizedCount, "m_ImmobilizedCount"));
+    sum += SyncLog::LogUInt(m_AllCTFOptions.ctf, "m_AllCTFOptions.ctf");
+    sum += SyncLog::LogUInt(m_AllCTFOptions.ctf2, "m_AllCTFOptions.ctf2");
+    for (const ShipSectionInstance& section : m_Sections) {
+        sum += SyncLog::LogChild(
+            [&] {
+                uint32_t s = SyncLog::LogPointer(std::bit_cast<uint32_t>(section.GetHealth()), "health");
+                s += SyncLog::LogUInt(section.m_EffectiveOptions.m_Low, "options");
+                s += SyncLog::LogUInt(section.m_EffectiveOptions.m_High, "options2");
+                s += SyncLog::LogUInt(section.IsDestroyedModelShown() ? 1u : 0u, "destroyed");
+                if (const Model* model = section.GetCurrentModel())
+                    s += SyncLog::LogUInt(static_cast<uint32_t>(model->GetFrames().size()), "frames");
+                return s;
+            },
+            "section");
+    }
+    for (Gun* gun : m_Turrets) {
+        if (gun)
+            sum += SyncLog::LogChild([&] { return gun->SyncLogState(); }, "gun");
+    }
+    if (m_pWeapons)
+        sum += SyncLog::LogChild([&] { return m_pWeapons->SyncLogState(); }, "m_pWeapons");
     return sum;
 }

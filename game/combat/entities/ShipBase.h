@@ -1,17 +1,32 @@
 #pragma once
-// A ship of the battle as its owner's combat player and the battle's rules
-// see it: class, species, command cost and rating, stance, the hold-fire
-// state of its weapon banks, the formations it belongs to, and the ship
-// events it reports to the battle (created, spawned, unspawned, removed).
-// Sections, weapons, movement and damage join this class as they are built.
+// A ship of the battle: an actor built from up to three sections (mission,
+// command, engine) whose models hang under the ship's root frame, with its
+// guns and weapon banks, its orders and stance, and the ship events it
+// reports to the battle (created, spawned, unspawned, removed). Ships are
+// built from a launch record or a script's creation keys (Load, Spawn), and
+// lose and regain sections as their health crosses zero.
+#include "engine/core/Frame.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/BoardingResolution.h"
+#include "game/combat/entities/ShipMovement.h"
+#include "game/combat/entities/ShipSectionInstance.h"
+#include "game/combat/entities/TargetRef.h"
 #include "game/defs/ShipDynamics.h"
+#include "game/strategy/model/PrisonerHold.h"
+#include "game/strategy/model/TripleSum.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class Formation;
 class GameCombatSim;
+class Gun;
+class ScriptReader;
+class ShipLaunchParams;
+class ShipWeapons;
+class WeaponGroupSet;
 
 // Ship events, as the battle passes them to the owning combat player.
 enum ShipEvent : int32_t {
@@ -35,17 +50,6 @@ enum ShipStance : int32_t {
     STANCE_RETREAT = 5,
 };
 
-// Where a waypoint order sends a ship and how it faces there; bit 0 of the
-// flags is the order's flag.
-struct ShipWaypoint {
-    Vec3 m_Position = {0.0f, 0.0f, 0.0f};
-    Vec3 m_Velocity = {0.0f, 0.0f, 0.0f};
-    float m_Orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vec3 m_RotVelocity = {0.0f, 0.0f, 0.0f};
-    uint8_t m_Flags = 0;
-    bool m_bNew = false;
-};
-
 // The target an attack order gives the banks a mask selects: an actor by
 // network id (0 for a plain point) with an offset, a value and flag bits.
 struct ShipTargetOrder {
@@ -63,14 +67,46 @@ struct ShipOptions {
     uint32_t ctf2 = 0;
 };
 
-class ShipBase : public Actor {
+// How sections attach: the child's named node meets the parent's.
+struct SectionJoint {
+    int32_t m_Child = 0;
+    const char* m_pChildNode = "";
+    int32_t m_Parent = 0;
+    const char* m_pParentNode = "";
+};
+
+// Part codes of damage and hit reports: sections 0-2, turrets from 100000,
+// the shield 200000.
+constexpr int32_t kTurretPartBase = 100000;
+constexpr int32_t kShieldPart = 200000;
+bool IsSectionPart(int32_t part, int32_t* index);
+bool IsTurretPart(int32_t part, int32_t* index);
+// A stance by its name (ignoring case); the stance is written only on a match.
+bool StanceFromName(const char* name, int32_t* stance);
+// "section" is 0; "section_mission", "section_command", "section_engine" are 0-2.
+bool SectionIndexFromKey(int32_t& index, const char* key);
+
+class ShipBase : public Actor, public IBoardingUnit {
 public:
     static constexpr int kSectionCount = 3;
     static constexpr int kMaxBanksPerSection = 32;
+    // Ship classes.
+    static constexpr int32_t kClassDestroyer = 0;
+    static constexpr int32_t kClassCruiser = 1;
+    static constexpr int32_t kClassDreadnought = 2;
+    static constexpr int32_t kClassNone = 3;
+    // Bits of m_ShipFlags.
+    static constexpr uint8_t SHIPFLAG_DEFAULT_ORDERS = 0x01;
+    static constexpr uint8_t SHIPFLAG_LEAVING = 0x02;
+    static constexpr uint8_t SHIPFLAG_NEW_ORDER = 0x04;
+    static constexpr uint8_t SHIPFLAG_AI_DISABLED = 0x08;
+    static constexpr uint8_t SHIPFLAG_STANCE = 0x10;
+    static constexpr uint8_t SHIPFLAG_NO_TRAFFIC = 0x20;
+    static constexpr uint8_t SHIPFLAG_SLOW_GUNS = 0x40;
+    static const SectionJoint kDefaultJoints[2];
 
-    // Ships join the battle's lazy checks (seen enemies, cloak warnings).
-    ShipBase() { SetLazyChecked(true); }
-    // A ship that goes while the battle runs reports itself removed.
+    ShipBase();
+    // Reports the removal, then lets go of sections, guns and weapons.
     ~ShipBase() override;
 
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
@@ -78,28 +114,156 @@ public:
     void OnSpawn() override;
     void OnUnspawn() override;
     uint32_t SyncLogState() override;
+    float GetPartDamageModifier(const void* weapon, int32_t part) const override;
+    float GetCollisionDamageFactor(const EntityBase* other) const override;
+    bool IsCloakedOrIntangible() const override;
+    int32_t GetGhostCount() const override;
+    int32_t GetMarkerKind() const override;
+    void OnPlayerChanged(int32_t oldIndex, int32_t newIndex) override;
+    int32_t GetMaxHitEffects() const override;
+
+    // Operations the ship classes add.
+    ShipBase* GetParentShip() { return GetParentShipImpl(); }
+    virtual ShipBase* GetParentShipImpl() { return nullptr; }
+    virtual void OnSectionDestroyed(int32_t section) {}
+    // Kills the ship inside the planet's kill zone (the damage model fills this in).
+    virtual void CheckPlanetProximity() {}
+    virtual bool IsAIControlled() const;
+    virtual void GetTeamColour(float colour[4]) const;
+    virtual float GetRechargeTimeModifier() const { return 1.0f; }
+    virtual bool AllowsManualLaunch() const { return true; }
+    // Refreshes the cloak shader values (the cloak handling fills this in).
+    virtual void UpdateCloakVisuals() {}
+    virtual bool HasSectionHitEffectNear(const std::string& name, const Vec3& point) const
+    {
+        return HasHitEffectNear(name, point);
+    }
+
+    // Building: a launch record (or the record script keys filled) becomes
+    // sections, guns, weapon banks and options. False only when the damage
+    // effects cannot be made.
+    bool Load(const ShipLaunchParams& record, const SectionJoint* joints, int32_t jointCount);
+    // Load with the default joints; the ship accepts move orders unless it
+    // is a deployed gate. False when Load failed: the ship must not spawn.
+    bool Spawn(const ShipLaunchParams& record);
+    using EntityBase::Spawn;
+    // Reads a ship block's creation keys into the record and a waypoint.
+    static int ParseCreationKeys(ScriptReader& reader, EntityBase& entity, ShipLaunchParams& record,
+                                 int32_t sectionCount);
+    static void AddScriptedWeapon(const char* file, class ShipSectionEntry& entry);
+    void SetupTurrets(struct BankArray& banks, const std::vector<float>& turretHealth);
+
+    // Section upkeep.
+    void AttachSectionFrames();
+    void AlignSectionJoints();
+    void UpdateAllCTFOptions();
+    void UpdateForceLimits();
+    // Makes or drops the shield as the options say (the shields fill this in).
+    void UpdateShield() {}
+    void StartSectionAnimations();
+    void AdvanceSectionAnimations(float dt);
+    void UpdateThrusters();
+    void RebuildActiveThrusters();
+    void SetSectionLook(int32_t kind);
+    // The root frame follows the body; bounds and picking sphere follow it.
+    void RefreshRootFrame();
+    void OnSectionLost(int32_t section);
+    void ApplyWeaponGroups(const WeaponGroupSet* groups);
+    void GetGroupBanks(int32_t group, struct BankMask& held, struct BankMask& all) const;
+
+    // Queries.
+    TripleSum GetSectionHealths() const;
+    float GetTotalSectionHealth() const;
+    int32_t GetDamageLevel() const;
+    int32_t GetSectionOfPart(int32_t part) const;
+    void FindSectionNodes(int32_t section, const char* prefix, std::vector<Frame*>& out) const;
+    int32_t GetCrewCapacity() const;
+    bool IsRootFrameAttached() const { return m_RootFrame.GetParent() != nullptr; }
+    int32_t GetSectionCount() const { return static_cast<int32_t>(m_Sections.size()); }
+    ShipSectionInstance* GetSection(int32_t index);
+    const ShipSectionInstance* GetSection(int32_t index) const;
+    const std::vector<ShipSectionInstance>& GetSections() const { return m_Sections; }
+    ShipWeapons* GetWeapons() const { return m_pWeapons.get(); }
+    const std::vector<Gun*>& GetTurrets() const { return m_Turrets; }
+    const std::vector<ThrusterInstance*>& GetActiveThrusters() const { return m_ActiveThrusters; }
+    Frame& GetShipFrame() { return m_RootFrame; }
+    const std::string& GetDesignName() const { return m_DesignName; }
+    int32_t GetDesignIndex() const { return m_DesignIndex; }
+    void ComputeUnitInertia(Vec3& out) const;
 
     // An ordinary ship (not a defence platform).
     bool IsShip() const { return !m_bDefencePlatform; }
     bool IsDefencePlatform() const { return m_bDefencePlatform; }
     // A monitor encounter actor keeps its own hold-fire state.
     bool IsMonitor() const { return m_bMonitor; }
+    bool IsNotStartedAsGate() const { return !m_bStartedAsDeployedGate; }
 
     int32_t GetShipClass() const { return m_ShipClass; }
     int32_t GetSpecies() const { return m_Species; }
-    // The command points the ship takes while fielded: 2, 6 and 18 for the
-    // three classes.
+    // The command the ship takes from its player's rating while fielded.
     int32_t GetCommandCost() const;
     int32_t GetCommandRating() const { return m_CommandRating; }
+
+    // Orders. The pending ones show on the issuing machine at once; the
+    // executed ones change only in lockstep.
+    void SetPendingWaypoint(const CombatWaypoint& waypoint);
+    void SetWaypoint(const CombatWaypoint& waypoint);
+    void ResetPendingWaypoint();
     int32_t GetStance() const { return m_Stance; }
-    void SetStance(int32_t stance) { m_Stance = stance; }
-    // The movement order a stance gives; the same stance changes nothing.
-    void SetMovementOrder(int32_t stance) { m_Stance = stance; }
+    // A new stance re-issues the executed order; the same stance changes nothing.
+    void SetStance(int32_t stance);
+    void SetPendingStance(int32_t stance);
+    void SetMovementOrder(int32_t stance) { SetStance(stance); }
+    void SetImmobilized(bool on);
+    bool IsImmobilized() const { return m_ImmobilizedCount > 0; }
+    void SetWeaponsFreeDelay(float seconds);
+    void SetArriving() { m_bArriving = true; }
+    void ClearArriving() { m_bArriving = false; }
+    bool IsArriving() const { return m_bArriving; }
+    void SetSupportShipOverride(bool isSupport)
+    {
+        m_bIsSupportShipOverride = isSupport;
+        m_bUseSupportShipOverride = true;
+    }
+    bool GetUseSupportShipOverride() const { return m_bUseSupportShipOverride; }
+    bool GetIsSupportShipOverride() const { return m_bIsSupportShipOverride; }
     void SetGroupHoldFire(int group, bool on);
     void SetGroupOnlyMyTarget(int group, bool on);
+    bool IsGroupHoldFire(int group) const { return group >= 0 && group < 3 && (m_GroupHoldFire >> group) & 1; }
+    bool IsGroupOnlyMyTarget(int group) const
+    {
+        return group >= 0 && group < 3 && (m_GroupOnlyMyTarget >> group) & 1;
+    }
+    void AddAttachedShip(ShipBase* ship);
+    void RemoveAttachedShip(ShipBase* ship);
+    int32_t GetAttachedShipCount() const { return static_cast<int32_t>(m_AttachedShips.size()); }
+    void CheckPlanetProximityTimer();
+    void ForgetActor(Actor* actor);
+    uint8_t GetShipFlags() const { return m_ShipFlags; }
+    void SetShipFlag(uint8_t flag, bool on) { m_ShipFlags = on ? (m_ShipFlags | flag) : (m_ShipFlags & ~flag); }
 
-    // Weapon banks: a count per section, each with its hold-fire switch; the
-    // stored bank mask selects the banks that fleet orders reach.
+    // Boarding: the ship's crew fights boarders.
+    int32_t GetOwnerIndex() const override { return GetPlayerIndex(); }
+    int32_t GetCrew() const override { return m_NumCrew; }
+    void SetCrew(int32_t crew) override;
+    int32_t GetCrewKind() const override { return m_Species; }
+    int32_t GetBoardingMode() const override { return m_ShipClass; }
+    uint8_t GetFlags() const override { return m_BoardingFlags; }
+    void SetFlags(uint8_t flags) override { m_BoardingFlags = flags; }
+    uint8_t GetSecondFlags() const override { return m_BoardingFlags2; }
+    void SetSecondFlags(uint8_t flags) override { m_BoardingFlags2 = flags; }
+    int32_t GetBoardingPartyCount() const override { return static_cast<int32_t>(m_BoardingParties.size()); }
+    IBoardingUnit* GetBoardingParty(int32_t index) const override;
+    void DetachBoardingParty(IBoardingUnit* party) override;
+    void SetPlayer(int32_t playerIndex) override { Actor::SetPlayer(playerIndex); }
+    void SetActive(bool active) override { m_bActive = active; }
+    void AttachBoardingParty(IBoardingUnit* party) { m_BoardingParties.push_back(party); }
+    // One step of the fight aboard when one is due on the battle clock.
+    void ResolveBoarding();
+
+    // Weapon banks as the ship panels and fleet orders see them: a count per
+    // section, each with its hold-fire switch; the stored bank mask selects
+    // the banks that fleet orders reach.
     void SetBankCount(int section, int count);
     int GetBankCount(int section) const;
     bool IsBankSelected(int section, int bank) const;
@@ -115,11 +279,43 @@ public:
     Formation* GetLocalFormation() const { return m_pLocalFormation; }
     void SetLocalFormation(Formation* formation) { m_pLocalFormation = formation; }
 
-    int32_t m_ShipClass = 0;
+    ShipDynamics m_forceLimits;
+    float m_WeaponsFreeTime = 0.0f;
+    std::vector<SectionJoint> m_SectionJoints;
     int32_t m_Species = 0;
-    int32_t m_CommandRating = 0;
-    bool m_bNeverRetreat = false;
+    int32_t m_ShipClass = kClassNone;
+    int32_t m_SpawnValues[2] = {0, 0};
+    int32_t m_NumCrew = 0;
+    bool m_bHasCrew = false;
+    bool m_bArriving = false;
+    bool m_bDeployedGate = false;
     bool m_bStartedAsDeployedGate = false;
+    bool m_bNodeMissile = false;
+    bool m_bEMPShutdown = false;
+    bool m_bUseSupportShipOverride = false;
+    bool m_bIsSupportShipOverride = false;
+    bool m_bNeverRetreat = false;
+    int32_t m_ImmobilizedCount = 0;
+    bool m_bDeathByPlanetProximity = true;
+    float m_ManeuverFactor = 1.0f;
+    float m_ManeuverFactorExpiry = 0.0f;
+    bool m_bEmergencySlow = false;
+    float m_EmergencySlowExpireTime = 0.0f;
+    int32_t m_DesignIndex = 0;
+    int32_t m_SpawnRole = 0;
+    std::string m_DesignName;
+    float m_ViewDistance = 0.0f;
+    float m_NextThrustersUpdate = 0.0f;
+    bool m_bThrusting = false;
+    bool m_bEngineGlowOn = true;
+    bool m_bRebuildGlowMeshes = true;
+    bool m_bLightsOn = true;
+    PrisonerHold m_PrisonerHold;
+    float m_NextThinkSlice = 0.0f;
+    float m_NextPlanetProximityCheck = 0.0f;
+    bool m_bFirstUpdate = true;
+
+    int32_t m_CommandRating = 0;
     bool m_bDefencePlatform = false;
     bool m_bMonitor = false;
     int32_t m_StrategyId = 0;
@@ -128,9 +324,7 @@ public:
     ShipOptions m_AllCTFOptions;
 
     // Orders as every machine executes them.
-    ShipWaypoint m_Waypoint;
-    bool m_bDefaultOrders = true;
-    bool m_bAllStop = false;
+    CombatWaypoint m_Waypoint;
     ShipTargetOrder m_Target;
     uint32_t m_BankEnabled[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     uint32_t m_BankOnlyMyTarget[kSectionCount] = {0, 0, 0};
@@ -139,10 +333,12 @@ public:
     bool m_bCloaked = false;
     bool m_bIntangible = false;
     int32_t m_Maneuver = 0;
+    TargetRef m_OrderTarget;
+    ShipMovement m_nav;
 
     // What the issuing machine shows until the executed order arrives.
-    int32_t m_DisplayedStance = STANCE_NORMAL;
-    ShipWaypoint m_PendingWaypoint;
+    int32_t m_PendingStance = STANCE_NORMAL;
+    CombatWaypoint m_PendingWaypoint;
     bool m_bAllStopRequested = false;
     ShipTargetOrder m_PendingTarget;
     uint32_t m_BankPendingEnabled[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
@@ -151,15 +347,33 @@ public:
     bool m_bPendingCloak = false;
     bool m_bPendingIntang = false;
 
-    // The ship's combined dynamics: steering gains, thrust, torque and speeds.
-    ShipDynamics m_ForceLimits;
-
     static ClassDesc s_ClassDesc;
 
-private:
+protected:
     void Report(int32_t event);
+    void DestroyTurrets();
 
+    Frame m_RootFrame;
+    std::vector<ShipSectionInstance> m_Sections;
+    std::vector<ThrusterInstance*> m_ActiveThrusters;
+    std::vector<const MountRecord*> m_TurretMounts;
+    std::vector<Gun*> m_Turrets;
+    BankMask m_BanksCanSetTarget;
+    BankMask m_BanksCanHoldFire;
+    BankMask m_BanksWithTargets;
+    std::unique_ptr<ShipWeapons> m_pWeapons;
+    uint8_t m_ShipFlags = SHIPFLAG_DEFAULT_ORDERS;
     int32_t m_Stance = STANCE_NORMAL;
+    std::vector<NetworkObjectRef> m_AttachedShips;
+    float m_AttachedShipTime = 0.0f;
+    int32_t m_SectionDetail[kSectionCount] = {0, 0, 0};
+    uint8_t m_BoardingFlags = 0;
+    uint8_t m_BoardingFlags2 = 0;
+    bool m_bActive = true;
+    std::vector<IBoardingUnit*> m_BoardingParties;
+    float m_NextBoardingStep = 0.0f;
+
+private:
     std::vector<bool> m_BankHoldFire[kSectionCount];
     std::vector<int32_t> m_BankWeaponKind[kSectionCount];
     uint32_t m_StoredBankMask[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
@@ -167,3 +381,6 @@ private:
     Formation* m_pLocalFormation = nullptr;
     GameCombatSim* m_pBattle = nullptr;
 };
+
+// A link to the ship, or an empty one.
+NetworkObjectRef MakeEntityLink(ShipBase* ship);

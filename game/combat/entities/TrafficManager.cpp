@@ -218,7 +218,7 @@ void TrafficAgent::SampleEntity()
     m_EntityAgility = 0.0f;
     m_pGroup = m_pShip && m_pShip->IsShip() ? m_pShip->GetFormation() : nullptr;
     if (m_pShip) {
-        const Vec3& f = m_pShip->m_ForceLimits.m_Forces;
+        const Vec3& f = m_pShip->m_forceLimits.m_Forces;
         m_EntityAgility = body.m_InvMass * std::max(f.x, std::max(f.y, f.z));
     }
 }

@@ -48,7 +48,7 @@ void CombatCommandFleetSetStance::OnIssued()
     for (const std::vector<ShipBase*>* list : {&battle->GetFieldShips(), &battle->GetWaitingShips()}) {
         for (ShipBase* ship : *list) {
             if (ship->IsShip() && ship->GetPlayerIndex() == m_Player)
-                ship->m_DisplayedStance = m_Stance;
+                ship->SetPendingStance(m_Stance);
         }
     }
 }

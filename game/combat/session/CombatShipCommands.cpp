@@ -95,7 +95,7 @@ DEFINE_FIELD_SAVE_LOAD(CombatCommandShipSetStance)
 
 void CombatCommandShipSetStance::OnIssued()
 {
-    ForEachLocalShip(m_Ships, true, [&](ShipBase& ship) { ship.m_DisplayedStance = m_Stance; });
+    ForEachLocalShip(m_Ships, true, [&](ShipBase& ship) { ship.SetPendingStance(m_Stance); });
     GameCombatSim* battle = GameCombatSim::GetInstance();
     if (ICombatScreen* screen = battle ? battle->GetCombatScreen() : nullptr)
         screen->ShowShipStance(m_Stance);
@@ -133,7 +133,7 @@ void CombatCommandShipSetWaypoint::Apply(GameCombatSim& battle, bool pending)
     struct Slot {
         ShipBase* m_pShip;
         OffsetPair m_Offset;
-        ShipWaypoint m_Waypoint;
+        CombatWaypoint m_Waypoint;
     };
     std::vector<Slot> slots;
     for (size_t i = 0; i < m_Slots.size() && slots.size() < static_cast<size_t>(kMaxCommandList); ++i) {
@@ -141,12 +141,9 @@ void CombatCommandShipSetWaypoint::Apply(GameCombatSim& battle, bool pending)
         if (!ship || !ship->IsShip())
             continue;
         Slot slot{ship, i < m_Offsets.size() ? m_Offsets[i] : OffsetPair{}, {}};
-        slot.m_Waypoint.m_Position = Vec3{m_Slots[i].m_X, m_Slots[i].m_Y, 0.0f};
-        slot.m_Waypoint.m_Orientation[0] = m_Facing.x;
-        slot.m_Waypoint.m_Orientation[1] = m_Facing.y;
-        slot.m_Waypoint.m_Orientation[2] = m_Facing.z;
-        slot.m_Waypoint.m_Orientation[3] = m_Facing.w;
-        slot.m_Waypoint.m_Flags = m_bFlag ? 1 : 0;
+        slot.m_Waypoint.Position = Vec3{m_Slots[i].m_X, m_Slots[i].m_Y, 0.0f};
+        slot.m_Waypoint.Orientation = m_Facing;
+        slot.m_Waypoint.Flags = m_bFlag ? 1 : 0;
         slots.push_back(slot);
     }
     if (slots.empty())
@@ -159,12 +156,11 @@ void CombatCommandShipSetWaypoint::Apply(GameCombatSim& battle, bool pending)
     if (pending && owner && owner->m_PlayerIndex == battle.GetLocalPlayerIndex())
         battle.PlayCombatSpeech(kSpeechMove);
     for (Slot& slot : slots) {
-        if (pending) {
-            slot.m_pShip->m_PendingWaypoint = slot.m_Waypoint;
-        } else {
-            slot.m_pShip->m_Waypoint = slot.m_Waypoint;
-            slot.m_pShip->m_Waypoint.m_bNew = true;
-            slot.m_pShip->m_bDefaultOrders = false;
+        if (pending)
+            slot.m_pShip->SetPendingWaypoint(slot.m_Waypoint);
+        else {
+            slot.m_pShip->SetWaypoint(slot.m_Waypoint);
+            slot.m_pShip->SetShipFlag(ShipBase::SHIPFLAG_DEFAULT_ORDERS, false);
         }
     }
     if (m_Offsets.empty() || !owner)
@@ -267,19 +263,22 @@ void CombatCommandShipAllStop::OnIssued()
     GameCombatSim* battle = GameCombatSim::GetInstance();
     if (!battle)
         return;
-    ForEachShip(*battle, m_Ships, true, [](ShipBase& ship) { ship.m_DisplayedStance = STANCE_NORMAL; });
+    ForEachShip(*battle, m_Ships, true, [](ShipBase& ship) { ship.SetPendingStance(STANCE_NORMAL); });
     if (ICombatScreen* screen = battle->GetCombatScreen())
         screen->ShowShipStance(STANCE_NORMAL);
     ForEachShip(*battle, m_Ships, false, [&](ShipBase& ship) {
         ship.m_bAllStopRequested = true;
+        ship.m_nav.SetFlag(ShipMovement::FLAG_PENDING_TRACKS_SHIP, true);
         SpeakForLocalShip(*battle, ship, kSpeechStop);
     });
 }
 
 void CombatCommandShipAllStop::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, true, [](ShipBase& ship) { ship.SetMovementOrder(STANCE_NORMAL); });
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.m_bAllStop = true; });
+    ForEachShip(battle, m_Ships, true, [](ShipBase& ship) {
+        ship.SetStance(STANCE_NORMAL);
+        ship.m_nav.SetTrackAllStop();
+    });
 }
 
 // Banks.

@@ -1,5 +1,7 @@
 #include "game/combat/session/GameCombatSim.h"
 
+#include "game/combat/entities/Ship.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
@@ -10,6 +12,7 @@
 #include "engine/net/SyncLog.h"
 #include "engine/render/Camera.h"
 #include "game/combat/entities/Planet.h"
+#include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/Terrain.h"
@@ -384,8 +387,13 @@ void GameCombatSim::OnPreUpdate()
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
     ServeKilledActors();
-    // Section losses: the ships' own section step joins when sections do.
-    m_LostSections.clear();
+    // Section losses queued last frame: each ship shows its loss once.
+    std::vector<std::pair<uint32_t, int32_t>> lost;
+    lost.swap(m_LostSections);
+    for (const auto& [id, section] : lost) {
+        if (auto* ship = dynamic_cast<ShipBase*>(FindActor(id)))
+            ship->OnSectionLost(section);
+    }
 }
 
 void GameCombatSim::ServeKilledActors()
@@ -825,6 +833,36 @@ void GameCombatSim::QueueSectionDestroyed(ShipBase* ship, int32_t section)
     // The grapples hooked to the ship are destroyed here once grapples exist.
 }
 
+ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& position, const Quat& orientation)
+{
+    auto* ship = dynamic_cast<Ship*>(CreateEntity(&Ship::s_ClassDesc, 0));
+    if (!ship) {
+        LogWarning("GameCombatSim::SpawnShip: no ship entity for \"%s\"\n", record.m_DesignName.c_str());
+        return nullptr;
+    }
+    ship->GetRigidBody().m_ActiveConfig.m_Centroid = position;
+    ship->GetRigidBody().m_ActiveConfig.m_Orientation = orientation;
+    ship->SetPosition(position);
+    if (!ship->Spawn(record)) {
+        LogWarning("GameCombatSim::SpawnShip: \"%s\" did not build\n", record.m_DesignName.c_str());
+        DestroyEntity(ship);
+        return nullptr;
+    }
+    ship->Spawn();
+    return ship;
+}
+
+bool GameCombatSim::AreAllied(int32_t playerA, int32_t playerB) const
+{
+    return playerA == playerB || GetRelation(playerA, playerB) > 0;
+}
+
+void GameCombatSim::DestroyUnit(IBoardingUnit* unit)
+{
+    if (auto* entity = dynamic_cast<EntityBase*>(unit))
+        QueueDestroy(entity);
+}
+
 void GameCombatSim::AddLazyEntity(Actor* actor)
 {
     if (actor && actor->IsLazyChecked() && actor->GetID() != INVALID_NETWORK_ID)
@@ -1035,7 +1073,7 @@ void GameCombatSim::PlayCombatSpeech(int32_t speechId)
 {
     const CombatPlayer* local = GetLocalCombatPlayer();
     if (local)
-        PlaySpeechEvent(local->m_Options.m_Species, speechId);
+        ::PlaySpeechEvent(local->m_Options.m_Species, speechId);
 }
 
 void GameCombatSim::SetUpElimination()

@@ -13,6 +13,7 @@
 // (IBattleResultSource).
 #include "engine/core/Geometry.h"
 #include "engine/core/sim/CombatSim.h"
+#include "game/combat/entities/BoardingResolution.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatPlayer.h"
@@ -89,7 +90,8 @@ public:
 class GameCombatSim : public CombatSim,
                       public EndConditionHost,
                       public PlayerOptionSink,
-                      public IBattleResultSource {
+                      public IBattleResultSource,
+                      public IBoardingBattle {
 public:
     static constexpr int32_t kMaxPlayers = 14;
     static constexpr int32_t kRelationEntries = kMaxPlayers * (kMaxPlayers - 1) / 2;
@@ -142,7 +144,7 @@ public:
     uint32_t SyncLogState() override;
 
     // Players.
-    int32_t GetLocalPlayerIndex() const { return m_LocalPlayerIndex; }
+    int32_t GetLocalPlayerIndex() const override { return m_LocalPlayerIndex; }
     int32_t GetPlayerCount() const override { return static_cast<int32_t>(m_Players.size()); }
     CombatPlayer* GetPlayer(int32_t index) const;
     CombatPlayer* GetLocalCombatPlayer() const { return GetPlayer(m_LocalPlayerIndex); }
@@ -177,7 +179,20 @@ public:
     // next update (at most kMaxKilledPerFrame a frame; the rest wait).
     void QueueKilledActor(Actor* actor);
     size_t GetKilledQueueSize() const { return m_KilledActors.size(); }
+    // A section reached zero health: the ship shows the loss at the start of
+    // the next update, once per section.
     void QueueSectionDestroyed(ShipBase* ship, int32_t section);
+    // A section's techs were switched off or on (its health crossed zero).
+    void OnSectionTechsChanged(ShipBase* ship, int32_t section) {}
+    // A ship of the launch record, built and placed: null, with a log line,
+    // when its record does not build.
+    ShipBase* SpawnShip(const ShipLaunchParams& record, const Vec3& position, const Quat& orientation);
+
+    // Boarding fights.
+    RandomSource& GetRandomSource() override { return GetRandom(); }
+    bool AreAllied(int32_t playerA, int32_t playerB) const override;
+    void PlaySpeechEvent(int32_t event) override { PlayCombatSpeech(event); }
+    void DestroyUnit(IBoardingUnit* unit) override;
     // Actors the awareness and warning checks visit a few at a time: those
     // with the lazy flag, from their spawn ...
     void AddLazyEntity(Actor* actor);

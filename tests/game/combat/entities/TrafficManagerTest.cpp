@@ -22,7 +22,7 @@ struct Body {
     {
         ship.m_id = id;
         ship.GetRigidBody().SetMass(1.0f);
-        ship.m_ForceLimits.m_Forces = Vec3(thrust, thrust, thrust);
+        ship.m_forceLimits.m_Forces = Vec3(thrust, thrust, thrust);
         ship.GetRigidBody().m_ActiveConfig.m_Centroid = position;
         agent.SetSphere(position, radius);
         agent.m_Priority = priority;
@@ -76,7 +76,7 @@ TEST(TrafficManagerTest, YieldRuleInItsOrder)
     EXPECT_TRUE(TrafficAgent::Yields(b.agent, a.agent));
     EXPECT_FALSE(TrafficAgent::Yields(a.agent, b.agent));
     // The more agile gives way, before speed samples count.
-    a.ship.m_ForceLimits.m_Forces = Vec3(20, 20, 20);
+    a.ship.m_forceLimits.m_Forces = Vec3(20, 20, 20);
     a.agent.SampleEntity();
     EXPECT_TRUE(TrafficAgent::Yields(a.agent, b.agent));
     // Priority decides before agility.

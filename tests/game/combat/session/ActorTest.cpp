@@ -194,7 +194,7 @@ std::vector<uint32_t> RunSteeredCrowd(int frames)
         body.SetMass(RandomFloatInRange(seed, 1.0f, 3.0f));
         body.m_ActiveConfig.m_Centroid =
             Vec3(RandomFloatInRange(seed, -1500, 1500), RandomFloatInRange(seed, -1500, 1500), 0.0f);
-        ShipDynamics& d = ship->m_ForceLimits;
+        ShipDynamics& d = ship->m_forceLimits;
         d.m_Forces = Vec3(40, 60, 40);
         d.m_Torques = Vec3(5, 5, 5);
         d.m_MaxSpeed = 40.0f;
@@ -216,7 +216,7 @@ std::vector<uint32_t> RunSteeredCrowd(int frames)
             const RigidBody& body = s.ship->GetRigidBody();
             s.agent->SetSphere(body.m_ActiveConfig.m_Centroid, s.agent->GetRadius());
             s.agent->m_Velocity = s.ship->GetVelocity();
-            s.ship->ApplySteeringToBody(s.agent.get(), s.ship->m_ForceLimits, &battle->GetTraffic(), s.target,
+            s.ship->ApplySteeringToBody(s.agent.get(), s.ship->m_forceLimits, &battle->GetTraffic(), s.target,
                                         nullptr, kActorFrame);
         }
         battle->Update(kActorFrame, true);

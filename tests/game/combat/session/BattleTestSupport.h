@@ -7,6 +7,7 @@
 #include "engine/net/BitStream.h"
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetPackets.h"
+#include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatLaunchParams.h"
@@ -158,8 +159,7 @@ inline CombatLaunchParams ThroughTheWire(CombatLaunchParams& launch)
 // A ship of the player's reserve brought onto the field, as the arrival does.
 inline ShipBase* FieldShip(GameCombatSim& battle, int32_t player, int32_t shipClass, int32_t rating = 0)
 {
-    auto* ship =
-        static_cast<ShipBase*>(battle.CreateEntity(&ShipBase::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+    auto* ship = static_cast<ShipBase*>(battle.CreateEntity(&Ship::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
     ship->SetPlayerIndex(player);
     ship->m_ShipClass = shipClass;
     ship->m_CommandRating = rating;

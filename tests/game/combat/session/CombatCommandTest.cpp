@@ -276,15 +276,15 @@ TEST_F(CombatCommandTest, AWaypointFormsTheGroupLargestClassFirstEachShipKeeping
     EXPECT_EQ(members[1].m_SlotOffset[0], 0.0f) << "beyond the offset list: 0, 0";
     EXPECT_EQ(members[2].m_SlotOffset[0], 1.0f);
     EXPECT_EQ(owner.m_Formations[0]->m_GroupNumber, -1);
-    EXPECT_EQ(cruiser->m_Waypoint.m_Position.x, 500.0f);
-    EXPECT_TRUE(cruiser->m_Waypoint.m_bNew);
-    EXPECT_FALSE(cruiser->m_bDefaultOrders);
+    EXPECT_EQ(cruiser->m_Waypoint.Position.x, 500.0f);
+    EXPECT_TRUE(cruiser->GetShipFlags() & ShipBase::SHIPFLAG_NEW_ORDER);
+    EXPECT_FALSE(cruiser->GetShipFlags() & ShipBase::SHIPFLAG_DEFAULT_ORDERS);
 
     // Without offsets the ships get their waypoints and no group.
     CombatCommandShipSetWaypoint plain;
     plain.m_Slots.push_back({static_cast<int32_t>(destroyer->GetID()), -5.0f, 5.0f});
     battle.ExecuteCommand(plain);
-    EXPECT_EQ(destroyer->m_Waypoint.m_Position.x, -5.0f);
+    EXPECT_EQ(destroyer->m_Waypoint.Position.x, -5.0f);
     EXPECT_EQ(owner.m_Formations.size(), 1u);
 }
 

@@ -114,10 +114,11 @@ TEST_F(CombatPlayerTest, ShipEventsCountShipsCommandAndQuota)
     EXPECT_EQ(p.m_CommandQuota, 10);
     EXPECT_EQ(p.GetCommandRoom(), 4);
     EXPECT_EQ(p.m_Ships, std::vector<ShipBase*>{cruiser});
+    // A command ship (rating above 12) takes no command itself.
     ShipBase* dread = FieldShip(*m_pBattle, 0, 2, 14);
-    EXPECT_EQ(p.m_CommandFielded, 24);
+    EXPECT_EQ(p.m_CommandFielded, 6);
     EXPECT_EQ(p.m_CommandQuota, 14);
-    EXPECT_EQ(p.GetCommandRoom(), 0);
+    EXPECT_EQ(p.GetCommandRoom(), 8);
     EXPECT_EQ(p.GetTotalForces(), 3);
 
     // Removed changes nothing here; unspawned counts the ship out.

@@ -1,0 +1,131 @@
+#pragma once
+// The ship classes the battle fields: Ship (its stance, traffic agent,
+// order target and squad), Wraith (a ship that may be kept from retreating)
+// and Carrier (runways and the fighters waiting for them).
+#include "game/combat/entities/ShipBase.h"
+
+#include <memory>
+#include <vector>
+
+class CombatAISquad;
+class TrafficAgent;
+
+class Ship : public ShipBase {
+public:
+    Ship();
+    ~Ship() override;
+
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void OnCreate() override;
+    void OnSpawn() override;
+    void OnUnspawn() override;
+    void Update() override;
+    bool ReadScriptBlock(ScriptReader& reader) override { return ParseKeys(reader) == 0; }
+
+    // The creation keys of a scripted ship: the record they fill is built
+    // and spawned at once.
+    virtual int ParseKeys(ScriptReader& reader);
+
+    virtual bool CanBreakOff() const { return true; }
+    virtual bool CanRetreat() const;
+    virtual void OnOrderTargetChanged(Actor* target) {}
+    void GetTeamColour(float colour[4]) const override;
+
+    // The Normal stance's step: the new executed order goes to the movement.
+    void ApplyNewWaypoint();
+    void SetOrderTarget(const TargetRef& target);
+    const TargetRef& GetOrderTarget() const { return m_OrderTarget; }
+    void SetManeuverKind(int32_t kind) { m_ManeuverKind = kind; }
+    void SetSquad(CombatAISquad* squad);
+    CombatAISquad* GetSquad() const { return m_pSquad; }
+    bool IsInSquad() const { return m_bInSquad; }
+    void SetAIDisabled(bool disabled);
+    void SetNoTrafficAgent(bool on);
+    TrafficAgent* GetTrafficAgent() const { return m_pTrafficAgent.get(); }
+
+    int32_t m_RetreatReason = 0;
+    int32_t m_RetreatWay = 4;
+    int32_t m_ManeuverKind = 0;
+
+    static ClassDesc s_ClassDesc;
+
+private:
+    std::unique_ptr<TrafficAgent> m_pTrafficAgent;
+    CombatAISquad* m_pSquad = nullptr;
+    bool m_bInSquad = false;
+};
+
+class Wraith : public Ship {
+public:
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void CheckPlanetProximity() override;
+    bool CanRetreat() const override;
+    void MarkHostilePlanet();
+
+    uint8_t m_WraithFlags = 0;
+
+    static ClassDesc s_ClassDesc;
+};
+
+class Carrier;
+
+// A launch runway on a carrier's section.
+struct Runway {
+    Carrier* m_pCarrier = nullptr;
+    int32_t m_Section = 0;
+    bool m_bReady = false;
+    int32_t m_Kind = 0;
+    Frame* m_pOrigin = nullptr;
+    Frame* m_pDirection = nullptr;
+    float m_Length = 0.0f;
+    struct FighterLaunch* m_pOccupant = nullptr;
+};
+
+// A fighter waiting for a runway: its kind, placement and link.
+struct WaitingFighter {
+    int32_t m_Kind = 0;
+    Mat4 m_Placement;
+    NetworkObjectRef m_Fighter;
+};
+
+// A fighter placed on a runway.
+struct FighterLaunch {
+    Runway* m_pRunway = nullptr;
+    NetworkObjectRef m_Fighter;
+    bool m_bLaunched = false;
+};
+
+class Carrier : public Ship {
+public:
+    ~Carrier() override;
+
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void Update() override;
+    int ParseKeys(ScriptReader& reader) override;
+    void OnSectionDestroyed(int32_t section) override;
+
+    virtual void OnFighterLaunched(EntityBase* fighter) {}
+    virtual void OnFighterReleased(EntityBase* fighter) {}
+
+    int ParseRunway(ScriptReader& reader);
+    int ParseFighter(ScriptReader& reader);
+    bool AddRunway(int32_t section, const char* origin, float length, int32_t kind);
+    bool AddFighter(Ship* fighter, int32_t kind, const Mat4* placement);
+    void PlaceFighterOnRunway(size_t waitingIndex, Runway& runway);
+    void FillRunways();
+    // Launches up to count fighters of the kind; returns how many.
+    int32_t LaunchFighters(int32_t kind, int32_t count);
+
+    const std::vector<std::unique_ptr<Runway>>& GetRunways() const { return m_Runways; }
+    const std::vector<std::unique_ptr<WaitingFighter>>& GetWaitingFighters() const { return m_WaitingFighters; }
+    const std::vector<std::unique_ptr<FighterLaunch>>& GetLaunchingFighters() const { return m_LaunchingFighters; }
+
+    static ClassDesc s_ClassDesc;
+
+private:
+    void DestroyFighter(const NetworkObjectRef& link);
+
+    std::vector<std::unique_ptr<Runway>> m_Runways;
+    std::vector<std::unique_ptr<WaitingFighter>> m_WaitingFighters;
+    std::vector<std::unique_ptr<FighterLaunch>> m_LaunchingFighters;
+};

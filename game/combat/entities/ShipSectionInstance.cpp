@@ -1,0 +1,213 @@
+#include "game/combat/entities/ShipSectionInstance.h"
+
+#include "engine/core/Log.h"
+#include "engine/fx/battle/SceneModelAdapter.h"
+#include "engine/render/Model.h"
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/strategy/model/ShipLaunchParams.h"
+
+namespace {
+
+const char* const kSectionTypeNames[3] = {"Mission", "Command", "Engine"};
+
+} // namespace
+
+ShipSectionInstance::ShipSectionInstance() = default;
+ShipSectionInstance::ShipSectionInstance(ShipSectionInstance&&) noexcept = default;
+ShipSectionInstance& ShipSectionInstance::operator=(ShipSectionInstance&&) noexcept = default;
+
+ShipSectionInstance::~ShipSectionInstance()
+{
+    ReleaseModelInstances();
+    DestroyAnimations();
+}
+
+void ShipSectionInstance::DestroyAnimations()
+{
+    delete m_pNormalAnim;
+    delete m_pDestroyedAnim;
+    m_pNormalAnim = nullptr;
+    m_pDestroyedAnim = nullptr;
+}
+
+void ShipSectionInstance::Init(const SectionDictionary::Section* definition, const ShipSectionEntry& entry,
+                               ShipBase& ship, int32_t sectionIndex)
+{
+    // 1.
+    m_pShip = &ship;
+    m_SectionIndex = sectionIndex;
+    m_pDefinition = definition;
+    if (!definition)
+        return;
+    SetHealth(definition->m_Health);
+    // 2.
+    m_ArtNames[0] = definition->m_Name;
+    m_ArtNames[1] = definition->m_DisplayName;
+    m_ArtNames[2] = definition->m_Abbreviation;
+    // 3. Both models come from the same files on every machine: mounts,
+    // sockets and thrusters are read from them.
+    DestroyAnimations();
+    m_pNormalModel = std::make_unique<Model>();
+    if (!definition->m_Model.empty())
+        m_pNormalModel->Load(definition->m_Model.c_str(), true, &m_pNormalAnim);
+    m_pDestroyedModel = std::make_unique<Model>();
+    if (!definition->m_DamagedModel.empty() && (definition->m_ShipClass == 0 || definition->m_ShipClass == 1))
+        m_pDestroyedModel->Load(definition->m_DamagedModel.c_str(), true, &m_pDestroyedAnim);
+    // 4.
+    const size_t expected = definition->m_Banks.size();
+    const size_t supplied = entry.m_BankWeaponIds.size();
+    if (supplied > 0 && supplied != expected) {
+        LogPrint(2, "[%s] Supplied gun bank count (%i) does not match expected gun bank count (%i).\n",
+                 definition->m_Name.c_str(), static_cast<int>(supplied), static_cast<int>(expected));
+    }
+    m_GunBanks.assign(expected, SectionGunBank());
+    for (size_t i = 0; i < expected; ++i) {
+        const int32_t id = i < supplied ? entry.m_BankWeaponIds[i] : -1;
+        m_GunBanks[i].ChooseWeapon(definition->m_Banks[i], definition->m_Mounts, id);
+    }
+    // 5.
+    m_Thrusters.assign(definition->m_Thrusters.size(), ThrusterInstance());
+    for (size_t i = 0; i < m_Thrusters.size(); ++i)
+        m_Thrusters[i].m_pDefinition = &definition->m_Thrusters[i];
+    // 6.
+    m_Options = entry.m_CombatTechMask;
+    SetModel(m_pNormalModel.get());
+    // 7.
+    UpdateTechs();
+    const uint32_t flags = definition->GetFlags(nullptr);
+    m_Capabilities[0] |= flags;
+    m_Capabilities[1] |= flags;
+}
+
+void ShipSectionInstance::SetHealth(float health)
+{
+    const bool wasAlive = m_Health >= kAliveHealth;
+    const bool isAlive = health >= kAliveHealth;
+    const bool crossing = wasAlive != isAlive;
+    if (crossing) {
+        LogPrint(3, isAlive ? "Ship section revived, all related techs restored.\n"
+                            : "Ship section destroyed, all related techs removed.\n");
+    }
+    m_Health = health;
+    if (crossing)
+        UpdateTechs();
+}
+
+void ShipSectionInstance::UpdateTechs()
+{
+    const bool dreadnought = m_pDefinition && m_pDefinition->m_ShipClass == 2;
+    if (!IsAlive() && !dreadnought) {
+        m_EffectiveOptions = CombatTechMask();
+        m_OwnerValue = 0;
+    } else {
+        m_EffectiveOptions = m_Options;
+        m_OwnerValue = m_pDefinition ? static_cast<int32_t>(m_pDefinition->GetFlags(nullptr)) : 0;
+    }
+    m_LaserRicochet = CombatTechVars::GetLaserRicochetMod(m_EffectiveOptions.m_Low);
+    m_BallisticRicochet = CombatTechVars::GetBallisticRicochetMod(m_EffectiveOptions.m_Low);
+    if (!IsVerbosityBelow(4)) {
+        const int32_t type = m_pDefinition ? m_pDefinition->m_SectionType : 0;
+        LogPrint(4, "  %s section techs: ", type >= 0 && type < 3 ? kSectionTypeNames[type] : "?");
+        LogCombatTechs(m_EffectiveOptions.m_Low, m_EffectiveOptions.m_High, 4);
+        LogPrint(4, "\n");
+    }
+    if (GameCombatSim* battle = GameCombatSim::GetInstance())
+        battle->OnSectionTechsChanged(m_pShip, m_SectionIndex);
+}
+
+void ShipSectionInstance::AddCapabilityBits(uint32_t bits)
+{
+    m_Capabilities[0] |= bits;
+    m_Capabilities[1] |= bits;
+}
+
+void ShipSectionInstance::SetModel(Model* model)
+{
+    m_pCurrentModel = model;
+    TagJointNodes(model);
+    BuildModelInstances(model);
+    for (ThrusterInstance& thruster : m_Thrusters) {
+        thruster.m_pNode = nullptr;
+        if (model && model->IsLoaded() && thruster.m_pDefinition)
+            thruster.m_pNode = model->FindFrame(thruster.m_pDefinition->m_Node.c_str(), 5);
+    }
+    for (SectionGunBank& bank : m_GunBanks)
+        bank.AttachToModel(model);
+}
+
+void ShipSectionInstance::ReleaseModelInstances()
+{
+    for (SceneObject* object : m_ModelInstances) {
+        delete object;
+    }
+    m_ModelInstances.clear();
+    m_Adapters.clear();
+    m_pRootInstance = nullptr;
+}
+
+void ShipSectionInstance::BuildModelInstances(Model* model)
+{
+    ReleaseModelInstances();
+    if (!model || !model->IsLoaded())
+        return;
+    // One scene object carries the section model's meshes: the world's box
+    // hulls, bounds and rays take them from the collision level, the same on
+    // every machine whatever the display settings.
+    auto adapter = std::make_unique<SceneModelAdapter>(model);
+    auto* object = new SceneObject();
+    object->m_Model.m_pModel = adapter.get();
+    object->m_Model.m_pFrame = &model->GetRoot();
+    object->m_PartCode = m_SectionIndex >= 0 && m_SectionIndex <= 2 ? m_SectionIndex : 0;
+    if (m_pShip)
+        PhysicalEntity::AttachObject(m_pShip, object);
+    m_Adapters.push_back(std::move(adapter));
+    m_ModelInstances.push_back(object);
+    m_pRootInstance = object;
+}
+
+void ShipSectionInstance::ShowDestroyedModel()
+{
+    if (m_bDestroyedShown)
+        return;
+    m_bDestroyedShown = true;
+    if (m_pCurrentModel)
+        m_pCurrentModel->GetRoot().SetParent(nullptr);
+    SetModel(m_pDestroyedModel.get());
+    // The thruster effects and lights start on the new model with the
+    // section effects.
+}
+
+void ShipSectionInstance::TagJointNodes(Model* model)
+{
+    m_JointNodeCount = 0;
+    m_JointNodes[0] = m_JointNodes[1] = -1;
+    if (!model || !model->IsLoaded() || !m_pDefinition)
+        return;
+    const std::string& foreName = m_bDestroyedShown ? m_pDefinition->m_DamagedSocketFore : m_pDefinition->m_SocketFore;
+    const std::string& aftName = m_bDestroyedShown ? m_pDefinition->m_DamagedSocketAft : m_pDefinition->m_SocketAft;
+    const std::pair<const std::string*, const char*> names[2] = {{&foreName, "fore"}, {&aftName, "aft"}};
+    for (const auto& [name, tag] : names) {
+        if (name->empty())
+            continue;
+        const int index = model->FindFrameIndex(name->c_str(), 5);
+        if (index < 0)
+            continue;
+        m_JointNodes[m_JointNodeCount++] = index;
+        model->GetFrames()[static_cast<size_t>(index)]->m_Name = tag;
+    }
+    model->GetRoot().UpdateWorld();
+}
+
+void ShipSectionInstance::SetLook(int32_t kind)
+{
+    if (kind < 0 || kind > 3)
+        return;
+    // What a look draws like is the renderer's business; the section keeps it.
+    m_Look = kind;
+}
+
+AnimController* ShipSectionInstance::GetAnimation() const
+{
+    return m_bDestroyedShown ? m_pDestroyedAnim : m_pNormalAnim;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// One section of a ship in battle (mission, command or engine): its
+// definition, options, health, models and the scene objects that put the
+// current model into the world, its thrusters and its gun banks.
+#include "game/combat/entities/ShipWeapons.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/strategy/model/CombatTechVars.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AnimController;
+class Frame;
+class Model;
+class SceneModelAdapter;
+class SceneObject;
+class ShipBase;
+class ShipSectionEntry;
+
+// A thruster of a section: its definition and the node it fires from on the
+// current model (null when the model lacks it).
+struct ThrusterInstance {
+    const SectionThruster* m_pDefinition = nullptr;
+    Frame* m_pNode = nullptr;
+    bool m_bThrusting = false;
+};
+
+class ShipSectionInstance {
+public:
+    // Below this a section counts as destroyed.
+    static constexpr float kAliveHealth = 1.1920929e-7f;
+
+    ShipSectionInstance();
+    ~ShipSectionInstance();
+    ShipSectionInstance(ShipSectionInstance&&) noexcept;
+    ShipSectionInstance& operator=(ShipSectionInstance&&) noexcept;
+
+    // Builds the section from its definition and the launch entry.
+    void Init(const SectionDictionary::Section* definition, const ShipSectionEntry& entry, ShipBase& ship,
+              int32_t sectionIndex);
+    // Health; crossing zero either way switches the section's techs.
+    void SetHealth(float health);
+    float GetHealth() const { return m_Health; }
+    bool IsAlive() const { return m_Health >= kAliveHealth; }
+    void UpdateTechs();
+    void AddCapabilityBits(uint32_t bits);
+
+    // The model becomes current: scene objects rebuilt, thrusters and gun
+    // banks bound to it.
+    void SetModel(Model* model);
+    void BuildModelInstances(Model* model);
+    void ReleaseModelInstances();
+    // Once: the destroyed model replaces the normal one.
+    void ShowDestroyedModel();
+    // Renames the model's socket nodes "fore" and "aft".
+    void TagJointNodes(Model* model);
+    void SetLook(int32_t kind);
+    // The animation handle of the model shown.
+    AnimController* GetAnimation() const;
+    // Section animation sequences (the battle's animation tables play them).
+    void PlaySequence(int32_t event) {}
+    void PlaySequenceByName(const char* name) {}
+    // The lit nodes of a model (the ship light tables place them).
+    void BuildLightParts(Model* model) {}
+
+    const SectionDictionary::Section* GetDefinition() const { return m_pDefinition; }
+    Model* GetCurrentModel() const { return m_pCurrentModel; }
+    const std::vector<SceneObject*>& GetModelInstances() const { return m_ModelInstances; }
+    float GetLaserRicochetModifier() const { return m_LaserRicochet; }
+    float GetBallisticRicochetModifier() const { return m_BallisticRicochet; }
+    int32_t GetSectionIndex() const { return m_SectionIndex; }
+    bool IsDestroyedModelShown() const { return m_bDestroyedShown; }
+
+    const SectionDictionary::Section* m_pDefinition = nullptr;
+    CombatTechMask m_Options;
+    CombatTechMask m_EffectiveOptions;
+    bool m_bDestroyedShown = false;
+    Model* m_pCurrentModel = nullptr;
+    SceneObject* m_pRootInstance = nullptr;
+    std::unique_ptr<Model> m_pNormalModel;
+    std::unique_ptr<Model> m_pDestroyedModel;
+    AnimController* m_pNormalAnim = nullptr;
+    AnimController* m_pDestroyedAnim = nullptr;
+    int32_t m_JointNodes[2] = {-1, -1};
+    int32_t m_JointNodeCount = 0;
+    std::vector<ThrusterInstance> m_Thrusters;
+    std::vector<SectionGunBank> m_GunBanks;
+    float m_Health = 0.0f;
+    std::string m_ArtNames[3];
+    float m_LaserRicochet = 0.0f;
+    float m_BallisticRicochet = 0.0f;
+    int32_t m_OwnerValue = 0;
+    int32_t m_SectionIndex = 0;
+    bool m_bSpawned = false;
+    uint32_t m_Capabilities[2] = {0, 0};
+    int32_t m_Look = 0;
+    ShipBase* m_pShip = nullptr;
+
+private:
+    void DestroyAnimations();
+
+    std::vector<SceneObject*> m_ModelInstances;
+    std::vector<std::unique_ptr<SceneModelAdapter>> m_Adapters;
+};

@@ -1,0 +1,407 @@
+// Section upkeep: the section models joined at their sockets under the
+// ship's root frame, the ship-wide options and force limits, animations,
+// thrusters, section loss, and the queries other parts of the battle ask.
+#include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
+#include "engine/render/AnimController.h"
+#include "engine/render/Model.h"
+#include "game/combat/entities/Gun.h"
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipConstants.h"
+#include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/strategy/model/WeaponGroupSet.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+// a × b with points as rows (world = local × parent).
+Mat4 Mul(const Mat4& a, const Mat4& b)
+{
+    Mat4 out;
+    Mat4Multiply(out, b, a);
+    return out;
+}
+
+Mat4 Inverse(const Mat4& m)
+{
+    Mat4 out;
+    Mat4InverseOrthonormal(out, m);
+    return out;
+}
+
+// The frame's transform into the ship's space: its chain up to the ship's
+// root frame, or to the top while the section is not hung yet.
+Mat4 RelativeToShip(const Frame& frame, const Frame& shipRoot)
+{
+    Mat4 out;
+    const bool underShip = frame.GetRelativeMatrix(&out, &shipRoot);
+    if (!underShip)
+        frame.GetRelativeMatrix(&out, nullptr);
+    return out;
+}
+
+NamedFrame* FindNode(Model* model, const char* name)
+{
+    return model && model->IsLoaded() && name && *name ? model->FindFrame(name, 5) : nullptr;
+}
+
+} // namespace
+
+void ShipBase::AttachSectionFrames()
+{
+    for (ShipSectionInstance& section : m_Sections) {
+        Model* model = section.GetCurrentModel();
+        if (!model || !model->IsLoaded())
+            continue;
+        model->GetRoot().SetParent(&m_RootFrame);
+    }
+    // A hit on any frame leads back to the ship.
+    std::vector<Frame*> stack{&m_RootFrame};
+    while (!stack.empty()) {
+        Frame* frame = stack.back();
+        stack.pop_back();
+        frame->SetUserData(this);
+        for (Frame* child = frame->GetFirstChild(); child; child = child->GetNextSibling())
+            stack.push_back(child);
+    }
+}
+
+void ShipBase::AlignSectionJoints()
+{
+    const size_t count = m_Sections.size();
+    // 1.
+    for (size_t i = 1; i < count && i < 3; ++i) {
+        if (Model* model = m_Sections[i].GetCurrentModel()) {
+            Mat4Identity(model->GetRoot().GetToParentMatrix());
+            model->GetRoot().UpdateWorld();
+        }
+    }
+    // 2.
+    for (const SectionJoint& joint : m_SectionJoints) {
+        if (joint.m_Child < 0 || joint.m_Parent < 0 || static_cast<size_t>(joint.m_Child) >= count ||
+            static_cast<size_t>(joint.m_Parent) >= count)
+            continue;
+        Model* childModel = m_Sections[static_cast<size_t>(joint.m_Child)].GetCurrentModel();
+        Model* parentModel = m_Sections[static_cast<size_t>(joint.m_Parent)].GetCurrentModel();
+        NamedFrame* childNode = FindNode(childModel, joint.m_pChildNode);
+        NamedFrame* parentNode = FindNode(parentModel, joint.m_pParentNode);
+        if (!childNode || !parentNode)
+            continue;
+        const Mat4 c = RelativeToShip(*childNode, m_RootFrame);
+        const Mat4 p = RelativeToShip(*parentNode, m_RootFrame);
+        const Mat4 l = RelativeToShip(childModel->GetRoot(), m_RootFrame);
+        childModel->GetRoot().GetToParentMatrix() = Mul(Inverse(l), Mul(Mul(l, Inverse(c)), p));
+        childModel->GetRoot().UpdateWorld();
+    }
+}
+
+void ShipBase::UpdateAllCTFOptions()
+{
+    SetTargetable(true);
+    ShipOptions all;
+    for (const ShipSectionInstance& section : m_Sections) {
+        all.ctf |= section.m_EffectiveOptions.m_Low;
+        all.ctf2 |= section.m_EffectiveOptions.m_High;
+    }
+    if (const CombatPlayer* owner = GetCombatPlayer())
+        all.ctf2 |= owner->m_Options.m_TechMask.m_High & 0x7000u;
+    m_AllCTFOptions = all;
+}
+
+void ShipBase::UpdateForceLimits()
+{
+    // 1.
+    m_forceLimits.Reset();
+    if (m_bDeployedGate)
+        return;
+    // 2. The floors keep a ship with dead sections able to move a little.
+    ShipDynamics floors;
+    floors.SetUnbounded();
+    auto values = [](ShipDynamics& d) {
+        return std::array<float*, 8>{&d.m_Forces.x, &d.m_Forces.y, &d.m_Forces.z, &d.m_Torques.x,
+                                     &d.m_Torques.y, &d.m_Torques.z, &d.m_MaxSpeed, &d.m_MaxAngularSpeed};
+    };
+    for (const ShipSectionInstance& section : m_Sections) {
+        if (!section.GetDefinition())
+            continue;
+        ShipDynamics c = section.GetDefinition()->m_ForceLimits;
+        const auto cv = values(c);
+        const auto fv = values(floors);
+        for (size_t i = 0; i < 8; ++i) {
+            const float v = *cv[i] * SHIP_DEAD_SECTION_MANEUVER_FACTOR;
+            if (v >= 0.0f)
+                *fv[i] = std::min(*fv[i], v);
+        }
+        if (section.GetHealth() < FLT_EPSILON) {
+            for (float* v : cv)
+                *v *= SHIP_DEAD_SECTION_MANEUVER_FACTOR;
+        } else if (m_bEmergencySlow) {
+            c.m_MaxSpeed *= SHIP_EMERGENCY_SLOW_SPEED_SCALE;
+        }
+        for (float* v : cv)
+            *v *= m_ManeuverFactor;
+        m_forceLimits.Combine(c);
+    }
+    // 3.
+    const auto mv = values(m_forceLimits);
+    const auto fv = values(floors);
+    for (size_t i = 0; i < 8; ++i) {
+        if (*fv[i] < FLT_MAX)
+            *mv[i] = std::max(*mv[i], *fv[i]);
+    }
+    // 4. Stutterwarp drives handle badly away from a planet.
+    GameCombatSim* battle = GetBattle();
+    if (m_Species == 3 && !(battle && battle->GetPlanet())) {
+        Vec3ScaleInPlace(m_forceLimits.m_Forces, SHIP_STUTTERWARP_DEEPSPACE_MANEUVER_FACTOR);
+        Vec3ScaleInPlace(m_forceLimits.m_Torques, SHIP_STUTTERWARP_DEEPSPACE_MANEUVER_FACTOR);
+    }
+    // 5.
+    if (m_bCloaked) {
+        const float factor = 1.0f - CombatTechVars::GetCloakSpeedMod();
+        m_forceLimits.m_MaxSpeed *= factor;
+        m_forceLimits.m_MaxAngularSpeed *= factor;
+    } else if (m_bIntangible) {
+        const float factor = 1.0f - CombatTechVars::GetIntangSpeedMod();
+        m_forceLimits.m_MaxSpeed *= factor;
+        m_forceLimits.m_MaxAngularSpeed *= factor;
+    }
+    // 6.
+    m_forceLimits.m_MaxSpeed = std::max(m_forceLimits.m_MaxSpeed, SHIP_MIN_SPEED);
+    m_forceLimits.m_MaxAngularSpeed = std::max(m_forceLimits.m_MaxAngularSpeed, SHIP_MIN_ROTSPEED);
+}
+
+void ShipBase::StartSectionAnimations()
+{
+    for (ShipSectionInstance& section : m_Sections) {
+        if (!section.GetAnimation())
+            continue;
+        section.PlaySequence(3); // StartIdle
+        // Gate sections play their deploy sequence with the section
+        // animation tables.
+    }
+}
+
+void ShipBase::AdvanceSectionAnimations(float dt)
+{
+    for (ShipSectionInstance& section : m_Sections) {
+        AnimController* animation = section.GetAnimation();
+        Model* model = section.GetCurrentModel();
+        if (!animation || !model)
+            continue;
+        animation->Advance(dt, nullptr);
+        model->ApplyAnimOutputs();
+    }
+}
+
+void ShipBase::RebuildActiveThrusters()
+{
+    std::vector<ThrusterInstance*>().swap(m_ActiveThrusters);
+    for (ShipSectionInstance& section : m_Sections) {
+        for (ThrusterInstance& thruster : section.m_Thrusters) {
+            if (thruster.m_pNode)
+                m_ActiveThrusters.push_back(&thruster);
+        }
+    }
+}
+
+void ShipBase::UpdateThrusters()
+{
+    // 1.
+    const float now = BattleTime();
+    if (now < m_NextThrustersUpdate)
+        return;
+    m_bThrusting = false;
+    m_NextThrustersUpdate = now + 0.5f;
+    const Vec3& force = m_RigidBody.m_NetForce;
+    const float bound = 0.001f * m_forceLimits.m_Forces.y;
+    auto fires = [&](const Frame& frame) {
+        const Mat4& m = frame.GetToRootMatrix();
+        const Vec3 forward(m(1, 0), m(1, 1), m(1, 2));
+        return !m_bDeployedGate && force.x * forward.x + force.y * forward.y + force.z * forward.z >= bound;
+    };
+    // 2. The thruster effects follow with the section effects.
+    bool thrust = false;
+    for (ThrusterInstance* thruster : m_ActiveThrusters) {
+        thruster->m_bThrusting = fires(*thruster->m_pNode) && !IsCloaked();
+        if (fires(*thruster->m_pNode)) {
+            m_bThrusting = true;
+            thrust = true;
+        }
+    }
+    // 3.
+    if (m_ActiveThrusters.empty())
+        thrust = fires(m_RootFrame);
+    // 4. The engine sound takes `thrust` with the section sounds.
+    (void)thrust;
+}
+
+void ShipBase::SetSectionLook(int32_t kind)
+{
+    for (ShipSectionInstance& section : m_Sections)
+        section.SetLook(kind);
+    m_nav.SetFlag(ShipMovement::FLAG_TRAFFIC_ACTIVE, kind == 0);
+}
+
+void ShipBase::RefreshRootFrame()
+{
+    const RigidBody::Config& config = m_RigidBody.m_ActiveConfig;
+    Mat4& m = m_RootFrame.GetToParentMatrix();
+    Mat4FromQuat(m, config.m_Orientation);
+    m(3, 0) = config.m_Centroid.x;
+    m(3, 1) = config.m_Centroid.y;
+    m(3, 2) = config.m_Centroid.z;
+    m_RootFrame.UpdateWorld();
+    for (SceneObject* object = FirstObject(); object; object = NextObject(object))
+        object->UpdateBounds();
+    UpdatePickingSphere();
+}
+
+void ShipBase::OnSectionLost(int32_t index)
+{
+    ShipSectionInstance* section = GetSection(index);
+    if (!section)
+        return;
+    // 1.
+    const auto scanCapable = [&] {
+        for (const ShipSectionInstance& s : m_Sections) {
+            if (s.IsAlive() && (s.m_Capabilities[0] & 0x20))
+                return true;
+        }
+        return false;
+    };
+    const bool hadScan = scanCapable();
+    const bool hadCloak = CombatTechVars::HasCloakTech(m_AllCTFOptions.ctf) ||
+                          CombatTechVars::HasImprovedCloakTech(m_AllCTFOptions.ctf);
+    // 2.
+    for (size_t t = 0; t < m_Turrets.size(); ++t) {
+        Gun* gun = m_Turrets[t];
+        if (!gun || gun->GetSectionIndex() != index)
+            continue;
+        if (m_pWeapons)
+            m_pWeapons->OnGunDestroyed(gun);
+        delete gun;
+        m_Turrets[t] = nullptr;
+    }
+    // 3.
+    if (m_ShipClass != kClassDreadnought)
+        section->ShowDestroyedModel();
+    // 4.
+    AttachSectionFrames();
+    AlignSectionJoints();
+    UpdateForceLimits();
+    UpdateAllCTFOptions();
+    UpdateShield();
+    RefreshRootFrame();
+    RebuildActiveThrusters();
+    UpdateCloakVisuals();
+    // 5.
+    section->PlaySequence(3);
+    // 6. The damage effects join with the ship's visual effects.
+    // 7.
+    OnSectionDestroyed(index);
+    // 8. The battle's scan and cloak lists join with sensors and cloaking.
+    (void)hadScan;
+    (void)hadCloak;
+    // 9.
+    m_bRebuildGlowMeshes = true;
+    if (m_bDeployedGate && index == 0)
+        m_bDeployedGate = false;
+}
+
+void ShipBase::ApplyWeaponGroups(const WeaponGroupSet* groups)
+{
+    if (!groups || !m_pWeapons)
+        return;
+    for (WeaponBank& bank : m_pWeapons->GetBanks())
+        bank.SetGroup(groups->GroupOfBank(bank.m_SectionIndex, bank.m_BankIndex));
+}
+
+void ShipBase::GetGroupBanks(int32_t group, BankMask& held, BankMask& all) const
+{
+    held = BankMask();
+    all = BankMask();
+    if (!m_pWeapons)
+        return;
+    for (const WeaponBank& bank : m_pWeapons->GetBanks()) {
+        if (bank.GetGroup() != group)
+            continue;
+        all.Set(bank.m_SectionIndex, bank.m_BankIndex);
+        if (bank.IsHoldFire())
+            held.Set(bank.m_SectionIndex, bank.m_BankIndex);
+    }
+}
+
+TripleSum ShipBase::GetSectionHealths() const
+{
+    TripleSum sum;
+    for (size_t i = 0; i < m_Sections.size() && i < 3; ++i)
+        sum.Set(static_cast<int32_t>(i), m_Sections[i].GetHealth());
+    return sum;
+}
+
+float ShipBase::GetTotalSectionHealth() const
+{
+    float total = 0.0f;
+    for (const ShipSectionInstance& section : m_Sections)
+        total += section.GetHealth();
+    return total;
+}
+
+int32_t ShipBase::GetDamageLevel() const
+{
+    float r = 1.0f;
+    if (m_ShipClass < kClassDreadnought) {
+        for (const ShipSectionInstance& section : m_Sections) {
+            const float max = section.GetDefinition() ? section.GetDefinition()->m_Health : 0.0f;
+            if (max > 0.0f && section.GetHealth() < max)
+                r = std::min(r, section.GetHealth() / max);
+        }
+    } else {
+        float health = 0.0f, max = 0.0f;
+        for (const ShipSectionInstance& section : m_Sections) {
+            health += section.GetHealth();
+            max += section.GetDefinition() ? section.GetDefinition()->m_Health : 0.0f;
+        }
+        r = max > 0.0f ? health / max : 1.0f;
+    }
+    return r < 0.33f ? 0 : (r < 0.66f ? 1 : 2);
+}
+
+int32_t ShipBase::GetSectionOfPart(int32_t part) const
+{
+    if (part < kTurretPartBase)
+        return part;
+    if (part >= kShieldPart)
+        return -1;
+    return m_pWeapons ? m_pWeapons->GetSectionOfGun(part - kTurretPartBase) : -1;
+}
+
+void ShipBase::FindSectionNodes(int32_t index, const char* prefix, std::vector<Frame*>& out) const
+{
+    const ShipSectionInstance* section = GetSection(index);
+    Model* model = section ? section->GetCurrentModel() : nullptr;
+    if (!model || !prefix)
+        return;
+    const size_t length = std::strlen(prefix);
+    for (const std::unique_ptr<NamedFrame>& frame : model->GetFrames()) {
+        if (strncasecmp(frame->m_Name.c_str(), prefix, length) == 0)
+            out.push_back(frame.get());
+    }
+}
+
+int32_t ShipBase::GetCrewCapacity() const
+{
+    int32_t capacity = 0;
+    for (const ShipSectionInstance& section : m_Sections) {
+        if (section.GetDefinition())
+            capacity += section.GetDefinition()->m_Crew;
+    }
+    return capacity;
+}
