@@ -96,7 +96,8 @@ bool Frame::GetRelativeMatrix(Mat4* out, const Frame* ancestor) const
     for (const Frame* p = this; p; p = p->m_pParent) {
         if (p == ancestor)
             return true;
-        Mat4Multiply(*out, *out, p->m_ToParent);
+        // world = local x parent: each step up multiplies on the right.
+        Mat4Multiply(*out, p->m_ToParent, *out);
     }
     return ancestor == nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -172,18 +173,48 @@ TEST(FrameTest, RelativeMatrixMultipliesLocalsUpToTheAncestor)
 
     ASSERT_TRUE(leaf.GetRelativeMatrix(&m, &root));
     Mat4 expected;
-    Mat4Multiply(expected, leaf.GetToParentMatrix(), mid.GetToParentMatrix()); // mid local x leaf local
+    Mat4Multiply(expected, mid.GetToParentMatrix(), leaf.GetToParentMatrix()); // leaf local x mid local
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(m.m[i], expected.m[i]);
 
     ASSERT_TRUE(leaf.GetRelativeMatrix(&m, nullptr));
-    Mat4Multiply(expected, expected, root.GetToParentMatrix());
+    Mat4Multiply(expected, root.GetToParentMatrix(), expected);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(m.m[i], expected.m[i]);
 
     EXPECT_FALSE(leaf.GetRelativeMatrix(&m, &other));
     leaf.SetParent(nullptr);
     mid.SetParent(nullptr);
+}
+
+// A rotation above a translation: the two do not commute, so the relative
+// matrix must apply the leaf's local first, as the world matrices do.
+TEST(FrameTest, RelativeMatrixToTheTopEqualsTheWorldMatrix)
+{
+    Frame root, turned, moved;
+    turned.SetParent(&root);
+    moved.SetParent(&turned);
+    Mat4RotateAboutAxis(turned.GetToParentMatrix(), 2, 1.5707964f);
+    Translate(moved, 1, 0, 0);
+    root.UpdateWorld();
+
+    Mat4 m;
+    ASSERT_TRUE(moved.GetRelativeMatrix(&m, &root));
+    const Mat4& world = moved.GetToRootMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m.m[i], world.m[i], 1e-6f) << "element " << i;
+    // The leaf's origin lands a quarter turn round, not one unit along x.
+    EXPECT_NEAR(m(3, 0), 0.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(m(3, 1)), 1.0f, 1e-6f);
+
+    // With a moved top, the whole chain still matches the world matrix.
+    Translate(root, 5, 6, 7);
+    root.UpdateWorld();
+    ASSERT_TRUE(moved.GetRelativeMatrix(&m, nullptr));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m.m[i], moved.GetToRootMatrix().m[i], 1e-6f) << "element " << i;
+    moved.SetParent(nullptr);
+    turned.SetParent(nullptr);
 }
 
 TEST(FrameTest, DestructionFreesChildrenAndLeavesTheParentConsistent)
