@@ -82,7 +82,9 @@ bool Material::LoadFromEffectInstance(const XEffectInstance& instance, const std
     playerColourOut = false;
     EffectLibrary* library = GetEffectLibrary();
     if (!library) {
-        LogWarning("Material::LoadFromEffectInstance: no effect library\n");
+        // Machines without a display (dedicated hosts, tests) load models for
+        // their frames and collision meshes only: no news.
+        LogPrint(4, "Material::LoadFromEffectInstance: no effect library\n");
         return false;
     }
     SafeRelease(m_pEffect);

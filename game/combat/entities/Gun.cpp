@@ -8,9 +8,9 @@
 
 #include <bit>
 
-std::unique_ptr<Gun> Gun::Create(const Weapon* weapon, const MountRecord* mount, int32_t species, int32_t sectionIndex,
-                                 int32_t bankIndex, ShipBase* ship, int32_t playerIndex, int32_t instanceId,
-                                 const float* turretHealth)
+std::unique_ptr<Gun> Gun::Create(const Weapon* weapon, const MountRecord* mount, int32_t species,
+                                 int32_t sectionIndex, int32_t bankIndex, ShipBase* ship, int32_t playerIndex,
+                                 int32_t instanceId, const float* turretHealth)
 {
     if (!weapon)
         return nullptr;

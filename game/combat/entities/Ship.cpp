@@ -59,8 +59,7 @@ void Ship::OnSpawn()
             priority = SHIP_TRAFFIC_PRI_DN;
         m_pTrafficAgent->m_Priority = priority;
         const Vec3& forces = m_forceLimits.m_Forces;
-        m_pTrafficAgent->m_MaxAcceleration =
-            std::max({forces.x, forces.y, forces.z}) * m_RigidBody.m_InvMass;
+        m_pTrafficAgent->m_MaxAcceleration = std::max({forces.x, forces.y, forces.z}) * m_RigidBody.m_InvMass;
         m_pTrafficAgent->m_Kind = m_ShipClass;
         battle->GetTraffic().Add(m_pTrafficAgent.get());
         m_nav.SetTraffic(&battle->GetTraffic(), m_pTrafficAgent.get());
@@ -311,7 +310,9 @@ int Carrier::ParseRunway(ScriptReader& reader)
 int Carrier::ParseFighter(ScriptReader& reader)
 {
     GameCombatSim* battle = GetBattle();
-    auto* fighter = battle ? dynamic_cast<Ship*>(battle->CreateEntity(&Ship::s_ClassDesc, 0)) : nullptr;
+    auto* fighter =
+        battle ? dynamic_cast<Ship*>(battle->CreateEntity(&Ship::s_ClassDesc, CombatSim::CREATE_NO_SPAWN))
+               : nullptr;
     if (!fighter)
         return reader.SkipBlock(1);
     const int status = fighter->ParseKeys(reader);

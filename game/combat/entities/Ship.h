@@ -117,8 +117,14 @@ public:
     int32_t LaunchFighters(int32_t kind, int32_t count);
 
     const std::vector<std::unique_ptr<Runway>>& GetRunways() const { return m_Runways; }
-    const std::vector<std::unique_ptr<WaitingFighter>>& GetWaitingFighters() const { return m_WaitingFighters; }
-    const std::vector<std::unique_ptr<FighterLaunch>>& GetLaunchingFighters() const { return m_LaunchingFighters; }
+    const std::vector<std::unique_ptr<WaitingFighter>>& GetWaitingFighters() const
+    {
+        return m_WaitingFighters;
+    }
+    const std::vector<std::unique_ptr<FighterLaunch>>& GetLaunchingFighters() const
+    {
+        return m_LaunchingFighters;
+    }
 
     static ClassDesc s_ClassDesc;
 

@@ -4,11 +4,11 @@
 #include "engine/core/MathOps.h"
 #include "engine/net/SyncLog.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/ActorConstants.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipWeapons.h"
-#include "game/combat/entities/ActorConstants.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -398,7 +398,8 @@ void ShipBase::SetGroupHoldFire(int group, bool on)
 {
     if (group < 0 || group >= kSectionCount)
         return;
-    m_GroupHoldFire = static_cast<uint8_t>(on ? m_GroupHoldFire | (1u << group) : m_GroupHoldFire & ~(1u << group));
+    m_GroupHoldFire =
+        static_cast<uint8_t>(on ? m_GroupHoldFire | (1u << group) : m_GroupHoldFire & ~(1u << group));
 }
 
 void ShipBase::SetGroupOnlyMyTarget(int group, bool on)
@@ -466,12 +467,14 @@ void ShipBase::SetCrew(int32_t crew)
 
 IBoardingUnit* ShipBase::GetBoardingParty(int32_t index) const
 {
-    return index >= 0 && index < GetBoardingPartyCount() ? m_BoardingParties[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < GetBoardingPartyCount() ? m_BoardingParties[static_cast<size_t>(index)]
+                                                         : nullptr;
 }
 
 void ShipBase::DetachBoardingParty(IBoardingUnit* party)
 {
-    std::replace(m_BoardingParties.begin(), m_BoardingParties.end(), party, static_cast<IBoardingUnit*>(nullptr));
+    std::replace(m_BoardingParties.begin(), m_BoardingParties.end(), party,
+                 static_cast<IBoardingUnit*>(nullptr));
 }
 
 void ShipBase::ResolveBoarding()
@@ -496,8 +499,9 @@ void ShipBase::SetBankCount(int section, int count)
 
 int32_t ShipBase::GetBankWeaponKind(int section, int bank) const
 {
-    return ValidBank(section, bank) && bank < GetBankCount(section) ? m_BankWeaponKind[section][static_cast<size_t>(bank)]
-                                                                    : -1;
+    return ValidBank(section, bank) && bank < GetBankCount(section)
+               ? m_BankWeaponKind[section][static_cast<size_t>(bank)]
+               : -1;
 }
 
 void ShipBase::SetBankWeaponKind(int section, int bank, int32_t kind)
@@ -524,7 +528,8 @@ void ShipBase::SetBankHoldFire(int section, int bank, bool on)
 
 bool ShipBase::GetBankHoldFire(int section, int bank) const
 {
-    return ValidBank(section, bank) && bank < GetBankCount(section) && m_BankHoldFire[section][static_cast<size_t>(bank)];
+    return ValidBank(section, bank) && bank < GetBankCount(section) &&
+           m_BankHoldFire[section][static_cast<size_t>(bank)];
 }
 
 void ShipBase::SetStoredBankMask(int section, uint32_t mask)
@@ -548,8 +553,9 @@ uint32_t ShipBase::SyncLogState()
         sum += SyncLog::LogPointer(m_BankOnlyMyTarget[i], "m_BankOnlyMyTarget");
         sum += SyncLog::LogPointer(m_BankFireOnce[i], "m_BankFireOnce");
     }
-    const uint32_t flags = (m_bCloaked ? 1u : 0u) | (m_bIntangible ? 2u : 0u) | (m_nav.IsTrackAllStop() ? 4u : 0u) |
-                           (HasDied() ? 8u : 0u) | (m_bHasCrew ? 0x10u : 0u) | (m_bArriving ? 0x20u : 0u) |
+    const uint32_t flags = (m_bCloaked ? 1u : 0u) | (m_bIntangible ? 2u : 0u) |
+                           (m_nav.IsTrackAllStop() ? 4u : 0u) | (HasDied() ? 8u : 0u) |
+                           (m_bHasCrew ? 0x10u : 0u) | (m_bArriving ? 0x20u : 0u) |
                            (m_bDeployedGate ? 0x40u : 0u) | (m_bNodeMissile ? 0x80u : 0u) |
                            (static_cast<uint32_t>(m_ShipFlags) << 8);
     sum += SyncLog::LogUInt(flags, "m_Flags");

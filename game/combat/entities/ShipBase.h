@@ -229,7 +229,10 @@ public:
     bool GetIsSupportShipOverride() const { return m_bIsSupportShipOverride; }
     void SetGroupHoldFire(int group, bool on);
     void SetGroupOnlyMyTarget(int group, bool on);
-    bool IsGroupHoldFire(int group) const { return group >= 0 && group < 3 && (m_GroupHoldFire >> group) & 1; }
+    bool IsGroupHoldFire(int group) const
+    {
+        return group >= 0 && group < 3 && (m_GroupHoldFire >> group) & 1;
+    }
     bool IsGroupOnlyMyTarget(int group) const
     {
         return group >= 0 && group < 3 && (m_GroupOnlyMyTarget >> group) & 1;
@@ -240,7 +243,10 @@ public:
     void CheckPlanetProximityTimer();
     void ForgetActor(Actor* actor);
     uint8_t GetShipFlags() const { return m_ShipFlags; }
-    void SetShipFlag(uint8_t flag, bool on) { m_ShipFlags = on ? (m_ShipFlags | flag) : (m_ShipFlags & ~flag); }
+    void SetShipFlag(uint8_t flag, bool on)
+    {
+        m_ShipFlags = on ? (m_ShipFlags | flag) : (m_ShipFlags & ~flag);
+    }
 
     // Boarding: the ship's crew fights boarders.
     int32_t GetOwnerIndex() const override { return GetPlayerIndex(); }

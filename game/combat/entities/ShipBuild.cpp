@@ -141,9 +141,10 @@ int ShipBase::ParseCreationKeys(ScriptReader& reader, EntityBase& entity, ShipLa
         } else if (SectionIndexFromKey(index, key)) {
             GrowSections(record, static_cast<size_t>(index));
             record.m_Sections[static_cast<size_t>(index)].m_SectionPath = value;
-        } else if (strncasecmp(key + std::strlen(key) - std::min<size_t>(std::strlen(key), 10), "_decaldefs", 10) ==
-                   0) {
-            static const char* const kDecalKeys[3] = {"mission_decaldefs", "command_decaldefs", "engine_decaldefs"};
+        } else if (strncasecmp(key + std::strlen(key) - std::min<size_t>(std::strlen(key), 10), "_decaldefs",
+                               10) == 0) {
+            static const char* const kDecalKeys[3] = {"mission_decaldefs", "command_decaldefs",
+                                                      "engine_decaldefs"};
             for (size_t i = 0; i < 3; ++i) {
                 if (strcasecmp(key, kDecalKeys[i]) == 0) {
                     GrowSections(record, i);
@@ -335,8 +336,9 @@ void ShipBase::SetupTurrets(BankArray& banks, const std::vector<float>& turretHe
         LogPrint(3, "Turrets are not at full health.\n");
     // 4. The turret index moves on for every mount, armed or not, so later
     // turrets keep their part codes.
-    const int32_t species =
-        !m_Sections.empty() && m_Sections[0].GetDefinition() ? m_Sections[0].GetDefinition()->m_Species : m_Species;
+    const int32_t species = !m_Sections.empty() && m_Sections[0].GetDefinition()
+                                ? m_Sections[0].GetDefinition()->m_Species
+                                : m_Species;
     int32_t t = 0;
     int32_t bankNumber = 0;
     for (ShipSectionInstance& section : m_Sections) {
@@ -359,8 +361,8 @@ void ShipBase::SetupTurrets(BankArray& banks, const std::vector<float>& turretHe
                     else if (!turretHealth.empty())
                         LogPrint(3, "Turret health not specified for ship mount (%i).\n", t);
                     std::unique_ptr<Gun> gun =
-                        Gun::Create(bank.m_pWeapon, &mount, species, section.GetSectionIndex(), bankNumber, this,
-                                    GetPlayerIndex(), kTurretPartBase + t, health);
+                        Gun::Create(bank.m_pWeapon, &mount, species, section.GetSectionIndex(), bankNumber,
+                                    this, GetPlayerIndex(), kTurretPartBase + t, health);
                     m_TurretMounts[static_cast<size_t>(t)] = &mount;
                     m_Turrets[static_cast<size_t>(t)] = gun.release();
                 }

@@ -184,8 +184,10 @@ void ShipSectionInstance::TagJointNodes(Model* model)
     m_JointNodes[0] = m_JointNodes[1] = -1;
     if (!model || !model->IsLoaded() || !m_pDefinition)
         return;
-    const std::string& foreName = m_bDestroyedShown ? m_pDefinition->m_DamagedSocketFore : m_pDefinition->m_SocketFore;
-    const std::string& aftName = m_bDestroyedShown ? m_pDefinition->m_DamagedSocketAft : m_pDefinition->m_SocketAft;
+    const std::string& foreName =
+        m_bDestroyedShown ? m_pDefinition->m_DamagedSocketFore : m_pDefinition->m_SocketFore;
+    const std::string& aftName =
+        m_bDestroyedShown ? m_pDefinition->m_DamagedSocketAft : m_pDefinition->m_SocketAft;
     const std::pair<const std::string*, const char*> names[2] = {{&foreName, "fore"}, {&aftName, "aft"}};
     for (const auto& [name, tag] : names) {
         if (name->empty())

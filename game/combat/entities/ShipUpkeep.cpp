@@ -125,7 +125,7 @@ void ShipBase::UpdateForceLimits()
     ShipDynamics floors;
     floors.SetUnbounded();
     auto values = [](ShipDynamics& d) {
-        return std::array<float*, 8>{&d.m_Forces.x, &d.m_Forces.y, &d.m_Forces.z, &d.m_Torques.x,
+        return std::array<float*, 8>{&d.m_Forces.x,  &d.m_Forces.y,  &d.m_Forces.z, &d.m_Torques.x,
                                      &d.m_Torques.y, &d.m_Torques.z, &d.m_MaxSpeed, &d.m_MaxAngularSpeed};
     };
     for (const ShipSectionInstance& section : m_Sections) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
+#include "engine/render/Model.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/defs/DefaultWeaponTable.h"
@@ -9,7 +10,6 @@
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
-#include "engine/render/Model.h"
 
 #include <algorithm>
 
@@ -26,7 +26,8 @@ bool BankMask::Test(int32_t section, int32_t bank) const
     return section >= 0 && section <= 2 && bank >= 0 && bank <= 31 && (m_Words[section] & (1u << bank)) != 0;
 }
 
-void SectionGunBank::ChooseWeapon(const SectionBank& bank, const std::vector<SectionMount>& mounts, int32_t weaponId)
+void SectionGunBank::ChooseWeapon(const SectionBank& bank, const std::vector<SectionMount>& mounts,
+                                  int32_t weaponId)
 {
     m_pBank = &bank;
     m_Mounts.clear();

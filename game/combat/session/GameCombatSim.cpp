@@ -833,9 +833,10 @@ void GameCombatSim::QueueSectionDestroyed(ShipBase* ship, int32_t section)
     // The grapples hooked to the ship are destroyed here once grapples exist.
 }
 
-ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& position, const Quat& orientation)
+ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& position,
+                                   const Quat& orientation)
 {
-    auto* ship = dynamic_cast<Ship*>(CreateEntity(&Ship::s_ClassDesc, 0));
+    auto* ship = dynamic_cast<Ship*>(CreateEntity(&Ship::s_ClassDesc, CREATE_NO_SPAWN));
     if (!ship) {
         LogWarning("GameCombatSim::SpawnShip: no ship entity for \"%s\"\n", record.m_DesignName.c_str());
         return nullptr;
