@@ -31,6 +31,14 @@ struct CollisionInfo {
     float m_Speed = 0.0f;
 };
 
+// User clip planes an arrival sequence cuts an entity with: bit i of the
+// mask enables plane i (a, b, c, d).
+struct ClipPlaneSet {
+    static constexpr int kPlanes = 8;
+    uint8_t m_Mask = 0;
+    float m_Planes[kPlanes][4] = {};
+};
+
 class EntityBase : public NetworkObject {
 public:
     enum : uint8_t {
@@ -64,6 +72,8 @@ public:
     void Unspawn();
 
     uint32_t GetKind() const { return m_Kind & 0xF; }
+    ClipPlaneSet& GetClipPlanes() { return m_ClipPlanes; }
+    const ClipPlaneSet& GetClipPlanes() const { return m_ClipPlanes; }
     bool IsKilled() const { return (m_Flags & FLAG_KILLED) != 0; }
     bool IsSpawned() const { return (m_Flags & FLAG_SPAWNED) != 0; }
     CombatSim* GetWorld() const { return m_pWorld; }
@@ -78,6 +88,7 @@ protected:
     uint32_t BaseSyncLogState();
 
     uint32_t m_Kind = ENTITY_KIND_BASE;
+    ClipPlaneSet m_ClipPlanes;
 
 private:
     friend class CombatSim;

@@ -6,9 +6,11 @@
 #include "engine/render/Model.h"
 #include "game/combat/entities/ActorConstants.h"
 #include "game/combat/entities/Gun.h"
+#include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/entities/Terrain.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -86,6 +88,50 @@ bool SectionIndexFromKey(int32_t& index, const char* key)
         }
     }
     return false;
+}
+
+bool IsNotMonitor(const EntityBase* entity)
+{
+    const auto* ship = dynamic_cast<const ShipBase*>(entity);
+    return !(ship && ship->IsMonitor());
+}
+
+Planet* AsPlanet(EntityBase* entity)
+{
+    return dynamic_cast<Planet*>(entity);
+}
+
+bool IsPointWithinRadius(const NodePoint* node, const Vec3& point)
+{
+    if (!node)
+        return false;
+    Vec3 d;
+    Vec3Subtract(d, node->GetPosition(), point);
+    return Vec3LengthSquared(d) <= node->m_Threshold * node->m_Threshold;
+}
+
+bool IsAlignedForExit(const Vec3& a, const Vec3& b, const NodePoint* node, const Vec3& d)
+{
+    if (!node)
+        return false;
+    Vec3 gap;
+    Vec3Subtract(gap, a, b);
+    if (Vec3Length(gap) > node->m_Threshold)
+        return false;
+    Vec3 forward(0.0f, 1.0f, 0.0f);
+    if (const Frame* frame = node->GetRootFrame()) {
+        const Mat4& m = frame->GetToRootMatrix();
+        forward = Vec3(m(1, 0), m(1, 1), m(1, 2));
+    }
+    return -(d.x * forward.x + d.y * forward.y + d.z * forward.z) >= 0.99999976f;
+}
+
+Vec3 FarPointInDirection(const Vec3& v)
+{
+    Vec3 flat(v.x, v.y, 0.0f);
+    Vec3Normalize(flat, flat);
+    Vec3ScaleInPlace(flat, 100000.0f);
+    return flat;
 }
 
 NetworkObjectRef MakeEntityLink(ShipBase* ship)
@@ -205,6 +251,13 @@ void ShipBase::OnUnspawn()
 {
     Actor::OnUnspawn();
     Report(SHIP_EVENT_UNSPAWNED);
+}
+
+void ShipBase::OnCollision(const CollisionInfo& info)
+{
+    // The collision's sparks and sound come with the ship's visual effects.
+    if (info.m_Speed >= SHIP_COLL_DRIFT_SPEED_THRESHOLD)
+        m_nav.Drift(BattleTime() + SHIP_COLL_DRIFT_DURATION);
 }
 
 float ShipBase::GetPartDamageModifier(const void* weapon, int32_t part) const

@@ -67,6 +67,17 @@ struct ShipOptions {
     uint32_t ctf2 = 0;
 };
 
+// Hands the ship's clip planes to the renderer before a mesh of the ship is
+// drawn.
+class ClipPlaneCallback {
+public:
+    explicit ClipPlaneCallback(ShipBase& ship) : m_Ship(ship) {}
+    ShipBase& GetShip() const { return m_Ship; }
+
+private:
+    ShipBase& m_Ship;
+};
+
 // How sections attach: the child's named node meets the parent's.
 struct SectionJoint {
     int32_t m_Child = 0;
@@ -81,6 +92,20 @@ constexpr int32_t kTurretPartBase = 100000;
 constexpr int32_t kShieldPart = 200000;
 bool IsSectionPart(int32_t part, int32_t* index);
 bool IsTurretPart(int32_t part, int32_t* index);
+class NodePoint;
+class Planet;
+// The entity is not an encounter's monitor.
+bool IsNotMonitor(const EntityBase* entity);
+// The entity as the battle's planet, or null.
+Planet* AsPlanet(EntityBase* entity);
+// Retreat geometry: the point lies within the node point's radius.
+bool IsPointWithinRadius(const NodePoint* node, const Vec3& point);
+// a and b are within the node point's radius of each other and d points
+// along the node point's exit (against its forward axis).
+bool IsAlignedForExit(const Vec3& a, const Vec3& b, const NodePoint* node, const Vec3& d);
+// v flattened onto the battle plane, normalized, 100000 long.
+Vec3 FarPointInDirection(const Vec3& v);
+
 // A stance by its name (ignoring case); the stance is written only on a match.
 bool StanceFromName(const char* name, int32_t* stance);
 // "section" is 0; "section_mission", "section_command", "section_engine" are 0-2.
@@ -114,6 +139,8 @@ public:
     void OnSpawn() override;
     void OnUnspawn() override;
     uint32_t SyncLogState() override;
+    // A fast enough knock sets the ship drifting for a while.
+    void OnCollision(const CollisionInfo& info) override;
     float GetPartDamageModifier(const void* weapon, int32_t part) const override;
     float GetCollisionDamageFactor(const EntityBase* other) const override;
     bool IsCloakedOrIntangible() const override;
@@ -165,6 +192,15 @@ public:
     void UpdateThrusters();
     void RebuildActiveThrusters();
     void SetSectionLook(int32_t kind);
+    // The arrival sequences cut the ship with its clip planes while on.
+    void SetClipPlanesActive(bool on);
+    bool AreClipPlanesActive() const { return m_pClipPlaneCallback != nullptr; }
+    // Which hit effects, badge decals and lights each section shows, by its
+    // level of detail, the ship's visibility and its distance from the
+    // camera (none: no camera).
+    void UpdateSectionDetail(const Vec3* cameraPosition, bool force);
+    // The section's engine and ambient sounds (the ship sounds fill this in).
+    void UpdateSectionSounds() {}
     // The root frame follows the body; bounds and picking sphere follow it.
     void RefreshRootFrame();
     void OnSectionLost(int32_t section);
@@ -377,6 +413,9 @@ protected:
     uint8_t m_BoardingFlags2 = 0;
     bool m_bActive = true;
     std::vector<IBoardingUnit*> m_BoardingParties;
+    std::unique_ptr<class ClipPlaneCallback> m_pClipPlaneCallback;
+    uint8_t m_LastSeenVisibility = 0;
+    bool m_bNear = false;
     float m_NextBoardingStep = 0.0f;
 
 private:

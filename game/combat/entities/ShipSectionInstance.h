@@ -96,6 +96,12 @@ public:
     bool m_bSpawned = false;
     uint32_t m_Capabilities[2] = {0, 0};
     int32_t m_Look = 0;
+    // What the section shows by its level of detail (the visual effects
+    // read these): its hit effects, its badge decals, its lights.
+    int32_t m_DetailLevel = 0;
+    bool m_bHitEffectsShown = true;
+    bool m_bDecalsShown = true;
+    bool m_bLightsShown = true;
     ShipBase* m_pShip = nullptr;
 
 private:

@@ -405,3 +405,65 @@ int32_t ShipBase::GetCrewCapacity() const
     }
     return capacity;
 }
+
+void ShipBase::SetClipPlanesActive(bool on)
+{
+    if (!on)
+        m_pClipPlaneCallback.reset();
+    else if (!m_pClipPlaneCallback)
+        m_pClipPlaneCallback = std::make_unique<ClipPlaneCallback>(*this);
+    // The cloak shader values and the meshes' pre-draw callbacks take the
+    // planes with the ship's shader values.
+}
+
+void ShipBase::UpdateSectionDetail(const Vec3* cameraPosition, bool force)
+{
+    // 1.
+    const uint8_t visibility = m_bVisible;
+    const bool visibilityChanged = visibility != m_LastSeenVisibility;
+    m_LastSeenVisibility = visibility;
+    bool nearChanged = false;
+    if (cameraPosition) {
+        Vec3 d;
+        Vec3Subtract(d, *cameraPosition, m_RigidBody.m_ActiveConfig.m_Centroid);
+        const bool isNear =
+            Vec3LengthSquared(d) < SHIP_NOLOD_DECAL_FADE_DISTANCE * SHIP_NOLOD_DECAL_FADE_DISTANCE;
+        nearChanged = isNear != m_bNear;
+        m_bNear = isNear;
+    }
+    // 2.
+    const bool visible = visibility != 0;
+    for (size_t s = 0; s < m_Sections.size(); ++s) {
+        ShipSectionInstance& section = m_Sections[s];
+        int32_t d = 100;
+        if (const Model* model = section.GetCurrentModel()) {
+            for (const std::unique_ptr<ModelMeshList>& list : model->GetMeshLists()) {
+                if (list->m_Lods.size() >= 2)
+                    d = std::min(d, static_cast<int32_t>(list->m_LodIndex));
+            }
+        }
+        bool changed = false;
+        bool far = false;
+        if (d != 100) {
+            changed = d != section.m_DetailLevel || force || visibilityChanged;
+        } else {
+            changed = force || visibilityChanged || nearChanged;
+            far = nearChanged && !m_bNear;
+            d = 0;
+        }
+        if (!changed)
+            continue;
+        section.m_DetailLevel = d;
+        if (s < static_cast<size_t>(kSectionCount))
+            m_SectionDetail[s] = d;
+        const int32_t k = m_ShipClass > kClassDestroyer ? 1 : 0;
+        section.m_bHitEffectsShown = visible && d <= k && !far;
+        section.m_bDecalsShown = visible && d <= k + 1;
+        if (!IsCloaked()) {
+            if (section.m_bDecalsShown)
+                section.m_bLightsShown = m_bLightsOn;
+            else if (!(section.m_Capabilities[1] & 0x40))
+                section.m_bLightsShown = false;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 // and many ships of every species in lockstep on two processes.
 #include "game/combat/entities/Ship.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/SceneObject.h"
@@ -12,7 +13,9 @@
 #include "engine/render/Model.h"
 #include "engine/render/RenderSettings.h"
 #include "game/combat/entities/Gun.h"
+#include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/entities/Terrain.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SectionDictionary.h"
@@ -81,6 +84,10 @@ protected:
         FileSystem::Shutdown();
         FileSystem::Initialise({qvtest::DataDir().string()});
         SpeciesInfo::Init();
+        {
+            LogCapture quiet(0);
+            GlobalConsts::LoadAll();
+        }
         s_pDefinitions = std::make_unique<GameDefinitions>();
         LogCapture quiet(0);
         s_bLoaded = s_pDefinitions->LoadGameDefinitions();
@@ -361,6 +368,94 @@ TEST_F(ShipTest, OrdersStancesCostsAndPartCodes)
     Ship* gateShip = Make(gate);
     EXPECT_EQ(gateShip->GetCommandCost(), 0);
     EXPECT_FALSE(gateShip->AcceptsMoveOrders());
+}
+
+TEST_F(ShipTest, QueriesDetailAndTheSmallRules)
+{
+    // Damage level: the worst hurt section for destroyers and cruisers, the
+    // whole for dreadnoughts.
+    Ship* picket = Make(HumanDestroyer(0));
+    const float max = picket->GetSection(0)->GetDefinition()->m_Health;
+    picket->GetSection(0)->SetHealth(max * 0.3f);
+    EXPECT_EQ(picket->GetDamageLevel(), 0);
+    ShipLaunchParams big = HumanDestroyer(0);
+    big.m_Sections[0].m_SectionPath = "Species/Human/sections/DNArmor.shipsection";
+    big.m_Sections[1].m_SectionPath = "Species/Human/sections/DNCommand.shipsection";
+    big.m_Sections[2].m_SectionPath = "Species/Human/sections/DNFusion.shipsection";
+    Ship* dread = Make(big);
+    float total = 0.0f;
+    for (const ShipSectionInstance& section : dread->GetSections())
+        total += section.GetHealth();
+    dread->GetSection(0)->SetHealth(dread->GetSection(0)->GetHealth() - total * 0.5f);
+    EXPECT_EQ(dread->GetDamageLevel(), 1) << "half the total, though two sections are untouched";
+
+    // Detail: a destroyer shows hit effects at level 0 only, decals to level
+    // 1; a cruiser one level more. Without multi-level meshes the distance
+    // from the camera decides the hit effects.
+    const Vec3 nearCamera = picket->GetRigidBody().m_ActiveConfig.m_Centroid;
+    const Vec3 farCamera(nearCamera.x + SHIP_NOLOD_DECAL_FADE_DISTANCE * 2.0f, nearCamera.y, nearCamera.z);
+    picket->UpdateSectionDetail(&nearCamera, true);
+    EXPECT_TRUE(picket->GetSection(0)->m_bHitEffectsShown);
+    EXPECT_TRUE(picket->GetSection(0)->m_bDecalsShown);
+    picket->UpdateSectionDetail(&farCamera, false);
+    EXPECT_FALSE(picket->GetSection(0)->m_bHitEffectsShown);
+    EXPECT_TRUE(picket->GetSection(0)->m_bDecalsShown);
+    picket->UpdateSectionDetail(&nearCamera, false);
+    EXPECT_TRUE(picket->GetSection(0)->m_bHitEffectsShown);
+
+    // Wraiths kept from retreating.
+    auto* wraith =
+        static_cast<Wraith*>(m_pBattle->CreateEntity(&Wraith::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+    struct Case {
+        uint8_t flags;
+        bool canRetreat;
+    };
+    for (const Case& c : {Case{0x1, false}, Case{0x3, true}, Case{0x5, false}, Case{0x0, true}}) {
+        wraith->m_WraithFlags = c.flags;
+        EXPECT_EQ(wraith->CanRetreat(), c.canRetreat) << int(c.flags);
+    }
+
+    // A ship whose boarders and own crew number nobody keeps its own colour.
+    Ship* host = Make(HumanDestroyer(0));
+    Ship* guest = Make(HumanDestroyer(2));
+    host->AddAttachedShip(guest);
+    host->AddAttachedShip(guest);
+    EXPECT_EQ(host->GetAttachedShipCount(), 1);
+    host->SetCrew(0);
+    guest->SetCrew(0);
+    float own[4], blended[4];
+    host->ShipBase::GetTeamColour(own);
+    host->GetTeamColour(blended);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(blended[i], own[i]);
+    host->RemoveAttachedShip(guest);
+    EXPECT_EQ(host->GetAttachedShipCount(), 0);
+
+    // Retreat geometry.
+    EXPECT_FALSE(IsPointWithinRadius(nullptr, Vec3()));
+    EXPECT_FALSE(IsAlignedForExit(Vec3(), Vec3(), nullptr, Vec3(0.0f, -1.0f, 0.0f)));
+    const Vec3 far = FarPointInDirection(Vec3(3.0f, 4.0f, 9.0f));
+    EXPECT_NEAR(far.x, 60000.0f, 0.5f);
+    EXPECT_NEAR(far.y, 80000.0f, 0.5f);
+    EXPECT_EQ(far.z, 0.0f);
+
+    // A hard knock sets the ship drifting.
+    CollisionInfo knock;
+    knock.m_Speed = SHIP_COLL_DRIFT_SPEED_THRESHOLD;
+    picket->OnCollision(knock);
+    EXPECT_GT(picket->m_nav.m_DriftEndTime, 0.0f);
+}
+
+TEST_F(ShipTest, BoardersFightTheCrewAboardEveryFiveSecondsOfTheBattle)
+{
+    Ship* prize = Make(HumanDestroyer(0));
+    Ship* pod = Make(HumanDestroyer(2));
+    const int32_t crew = prize->GetCrew();
+    ASSERT_GT(crew, 0);
+    prize->AttachBoardingParty(pod);
+    for (int frame = 0; frame < 200 && prize->GetCrew() == crew && pod->GetCrew() > 0; ++frame)
+        m_pBattle->Update(kShipFrame, true);
+    EXPECT_TRUE(prize->GetCrew() < crew || pod->GetCrew() < crew) << "a boarding step ran in the battle";
 }
 
 TEST_F(ShipTest, ACarrierBlockIsReadTwiceSoItsRunwaysNameNodesOfItsSectionModels)
