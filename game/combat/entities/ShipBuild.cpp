@@ -187,6 +187,7 @@ bool ShipBase::Load(const ShipLaunchParams& record, const SectionJoint* joints, 
         LogPrint(4, "  [%s] %s\n", SectionTypeName(i), record.m_Sections[i].m_SectionPath.c_str());
     // 2.
     m_SpawnValues[0] = record.m_ShipId;
+    m_StrategyId = record.m_ShipId;
     m_SpawnValues[1] = record.m_EncounterId;
     m_SpawnRole = record.m_SpawnRole;
     m_DesignIndex = battle ? battle->GetDesignIndex(record) : 0;
