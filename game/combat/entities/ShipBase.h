@@ -350,6 +350,8 @@ public:
     float m_NextThrustersUpdate = 0.0f;
     bool m_bThrusting = false;
     bool m_bEngineGlowOn = true;
+    bool m_bSectionEffects = true;   // section hit effects, badges and lights shown
+    bool m_bAttachmentModels = true; // the optional attachment models shown
     bool m_bRebuildGlowMeshes = true;
     bool m_bLightsOn = true;
     PrisonerHold m_PrisonerHold;

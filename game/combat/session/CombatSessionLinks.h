@@ -30,6 +30,9 @@ public:
     // A ship leaves a player's list; an actor goes away.
     virtual void OnShipLeaving(int32_t playerIndex, ShipBase* ship) {}
     virtual void OnActorGone(Actor* actor) {}
+    // A ship starts its arrival (or departure) sequence; it has arrived.
+    virtual void OnShipArriving(ShipBase* ship) {}
+    virtual void OnShipArrived(ShipBase* ship) {}
     // The local player's last command ship went: the weapon group panels and
     // the command display reset.
     virtual void OnLastCommandShipLost() {}
