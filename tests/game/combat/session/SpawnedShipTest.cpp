@@ -7,8 +7,12 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
+#include "engine/render/Model.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
+#include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/NodeDriveTube.h"
 #include "game/defs/GameDefinitions.h"
@@ -16,6 +20,7 @@
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include "BattleTestSupport.h"
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +86,26 @@ Vec3 ShipPosition(const ShipBase& ship)
     return ship.GetRigidBody().m_ActiveConfig.m_Centroid;
 }
 
+// The combat screen as the sequences announce ships to it.
+class ArrivalScreen : public ICombatScreen {
+public:
+    void OnShipArriving(ShipBase* ship) override { m_Arriving.push_back(ship); }
+    void OnShipArrived(ShipBase* ship) override { m_Arrived.push_back(ship); }
+    std::vector<ShipBase*> m_Arriving;
+    std::vector<ShipBase*> m_Arrived;
+};
+
+class ArrivalLinks : public ICombatSessionLinks {
+public:
+    std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string&) override
+    {
+        auto screen = std::make_unique<ArrivalScreen>();
+        m_pScreen = screen.get();
+        return screen;
+    }
+    ArrivalScreen* m_pScreen = nullptr;
+};
+
 class SpawnedShipTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -102,13 +127,16 @@ protected:
     {
         ASSERT_TRUE(s_bLoaded);
         battletest::RegisterCommandsOnce();
+        SetCombatSessionLinks(&m_Links);
         m_pBattle = GameCombatSim::Create(MakeLaunch(), 0);
         ASSERT_NE(m_pBattle, nullptr);
+        ASSERT_NE(m_Links.m_pScreen, nullptr);
     }
     void TearDown() override
     {
         m_Sequences.clear();
         m_pBattle.reset();
+        SetCombatSessionLinks(nullptr);
     }
 
     ShipBase* MakeShip(int32_t player, const Vec3& at = Vec3())
@@ -178,6 +206,7 @@ protected:
 
     static std::unique_ptr<GameDefinitions> s_pDefinitions;
     static bool s_bLoaded;
+    ArrivalLinks m_Links;
     std::unique_ptr<GameCombatSim> m_pBattle;
     std::vector<std::unique_ptr<SpawnedShip>> m_Sequences;
 };
@@ -291,6 +320,8 @@ TEST_F(SpawnedShipTest, ARoruShipFlickersIntoViewWhileItSlidesIn)
     EXPECT_FALSE(ship->IsTargetable());
     EXPECT_FALSE(ship->GetArrivalFlag());
     EXPECT_NEAR(ArrivalDistance(ShipPosition(*ship), destination), 50.0f, 1e-3f);
+    EXPECT_EQ(m_Links.m_pScreen->m_Arriving, std::vector<ShipBase*>{ship});
+    EXPECT_TRUE(m_Links.m_pScreen->m_Arrived.empty());
 
     // (seconds after the start, the sequence's fade, the fade the ship shows)
     struct Point {
@@ -312,6 +343,7 @@ TEST_F(SpawnedShipTest, ARoruShipFlickersIntoViewWhileItSlidesIn)
     EXPECT_NEAR(ArrivalDistance(ShipPosition(*ship), destination), 25.0f, 0.05f);
 
     RunToEnd(0);
+    EXPECT_EQ(m_Links.m_pScreen->m_Arrived, std::vector<ShipBase*>{ship});
     EXPECT_NEAR(ArrivalDistance(ShipPosition(*ship), destination), 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(ship->GetFadeAlpha(), 1.0f);
     EXPECT_TRUE(ship->IsTargetable());
@@ -541,6 +573,119 @@ TEST_F(SpawnedShipTest, ShipsPlacedAtOnceAndShipsThatGoAway)
     Add<SpawnedShipRoru>(*roru, Info(doomed, Vec3(0.0f, 900.0f, 0.0f)));
     ASSERT_TRUE(m_pBattle->DestroyEntity(doomed));
     RunToEnd(2, 3.0f);
+}
+
+TEST_F(SpawnedShipTest, TheTubeModelsByClassAndTheMoonLoadAndAMissingTubeFallsBackToTheDestroyers)
+{
+    float lastRadius = 0.0f;
+    for (const std::string* name : {&HUMAN_SPAWN_DEST_TUBEMODELNAME, &HUMAN_SPAWN_CRUS_TUBEMODELNAME,
+                                    &HUMAN_SPAWN_DRED_TUBEMODELNAME}) {
+        NodeDriveTube tube;
+        EXPECT_TRUE(tube.Create(nullptr, *name, HUMAN_SPAWN_DEST_TUBEMODELNAME, HUMAN_SPAWN_DRIVEFILENAME))
+            << *name;
+        EXPECT_GT(tube.GetModelRadius(), lastRadius) << *name << ": larger ships, wider tubes";
+        lastRadius = tube.GetModelRadius();
+        // Head and tail one model length apart stretch the tube just over once.
+        tube.SetTail(Vec3(0.0f, 1.4f * tube.GetModelRadius(), 0.0f));
+        EXPECT_NEAR(tube.GetFullStretch(), 2.4f * 5.0f / 7.0f, 1e-4f);
+        tube.SetTail(Vec3(0.0f, 100.0f * tube.GetModelRadius(), 0.0f));
+        EXPECT_FLOAT_EQ(tube.GetFullStretch(), NodeDriveTube::kMaxStretch);
+    }
+    NodeDriveTube fallback;
+    std::string log;
+    {
+        LogCapture capture(2);
+        EXPECT_TRUE(fallback.Create(nullptr, "Models/Combat/NoSuchTube.X", HUMAN_SPAWN_DEST_TUBEMODELNAME,
+                                    HUMAN_SPAWN_DRIVEFILENAME));
+        log = capture.Text();
+    }
+    EXPECT_NE(log.find("NodeDriveTube::Create"), std::string::npos) << log;
+    NodeDriveTube destroyer;
+    ASSERT_TRUE(destroyer.Create(nullptr, HUMAN_SPAWN_DEST_TUBEMODELNAME, HUMAN_SPAWN_DEST_TUBEMODELNAME,
+                                 HUMAN_SPAWN_DRIVEFILENAME));
+    EXPECT_FLOAT_EQ(fallback.GetModelRadius(), destroyer.GetModelRadius());
+    NodeDriveTube none;
+    {
+        LogCapture quiet(0);
+        EXPECT_FALSE(none.Create(nullptr, "Models/Combat/NoSuchTube.X", "Models/Combat/NoSuchTube.X", ""));
+    }
+    EXPECT_FALSE(none.HasModel());
+    none.PlaceFull(); // draws nothing, breaks nothing
+
+    Model moon;
+    ASSERT_TRUE(moon.Load("models/planets/spacepotato.X"));
+    Sphere sphere;
+    moon.ComputeBoundingSphere(sphere);
+    EXPECT_GT(sphere.radius, 300.0f);
+    EXPECT_LT(sphere.radius, 600.0f);
+}
+
+// A node-drive arrival's ship path, step by step.
+std::vector<Vec3> NodeDrivePath(GameCombatSim& battle)
+{
+    ShipBase* ship = battle.SpawnShip(ArrivalDestroyer(0), Vec3(), Quat());
+    EXPECT_NE(ship, nullptr);
+    if (!ship)
+        return {};
+    SpawnInfo info;
+    info.m_Species = 0;
+    info.m_Transport = 3;
+    info.m_bArriving = true;
+    info.m_Position = Vec3(100.0f, 200.0f, 0.0f);
+    info.m_pShip = MakeEntityLink(ship);
+    std::unique_ptr<SpawnedShipFactory> factory = MakeSpawnedShipFactory(0);
+    std::unique_ptr<SpawnedShip> sequence = factory->Create(info, 0);
+    std::vector<Vec3> path;
+    for (int i = 0; i < 300 && !sequence->IsDone(); ++i) {
+        battle.Update(kArrivalStep, true);
+        sequence->Update();
+        path.push_back(ShipPosition(*ship));
+    }
+    EXPECT_TRUE(sequence->IsDone());
+    return path;
+}
+
+TEST_F(SpawnedShipTest, WithADisplayTheTubeDrawsWithItsEffectAndTheShipTakesTheSamePath)
+{
+    m_pBattle.reset();
+    m_pBattle = GameCombatSim::Create(MakeLaunch(), 0);
+    const std::vector<Vec3> headless = NodeDrivePath(*m_pBattle);
+    m_pBattle.reset();
+
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("node drive", 64, 64);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitEffectLibrary(device));
+    std::vector<Vec3> drawn;
+    std::string log;
+    {
+        LogCapture capture(2);
+        std::unique_ptr<GameCombatSim> battle = GameCombatSim::Create(MakeLaunch(), 0);
+        {
+            NodeDriveTube tube;
+            EXPECT_TRUE(tube.Create(nullptr, HUMAN_SPAWN_DEST_TUBEMODELNAME, HUMAN_SPAWN_DEST_TUBEMODELNAME,
+                                    HUMAN_SPAWN_DRIVEFILENAME));
+            EXPECT_TRUE(tube.HasEffect());
+            tube.PlaceFull();
+            tube.Render();
+        }
+        drawn = NodeDrivePath(*battle);
+        battle.reset();
+        log = capture.Text();
+    }
+    ShutdownEffectLibrary();
+    SafeRelease(device);
+    EXPECT_EQ(log.find("NodeDriveTube"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NodeDrive.fx"), std::string::npos) << log;
+
+    ASSERT_FALSE(headless.empty());
+    ASSERT_EQ(drawn.size(), headless.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(drawn[i].x, headless[i].x) << "step " << i;
+        ASSERT_EQ(drawn[i].y, headless[i].y) << "step " << i;
+        ASSERT_EQ(drawn[i].z, headless[i].z) << "step " << i;
+    }
 }
 
 } // namespace
