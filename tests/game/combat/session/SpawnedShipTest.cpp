@@ -266,6 +266,7 @@ TEST_F(SpawnedShipTest, EachFactoryPicksTheSequenceOfItsArrivalStyle)
                 kind = NODE;
             else
                 ASSERT_NE(dynamic_cast<SpawnedShipDirect*>(sequence.get()), nullptr);
+            sequence->SyncLogState(); // with no log running it only sums
             sequence.reset();
             EXPECT_EQ(kind, c.expected);
         }
@@ -404,6 +405,28 @@ TEST_F(SpawnedShipTest, RezidGateShipsOfAnOpeningWaveFollowHalfAPassageApart)
     EXPECT_EQ(ships[0]->GetClipPlanes().m_Mask, 0);
     EXPECT_TRUE(ships[0]->m_bEngineGlowOn);
     EXPECT_FALSE(ships[0]->IsArriving());
+}
+
+TEST_F(SpawnedShipTest, AFarcastShipComesInFromBehindItsDestination)
+{
+    ConstantOverride time(REZID_FARCAST_SPAWN_TIME, 2.0f);
+    std::unique_ptr<SpawnedShipFactory> rezid = MakeSpawnedShipFactory(1);
+    ShipBase* ship = MakeReserve(2);
+    const Vec3 destination(0.0f, 500.0f, 0.0f);
+    auto* sequence = Add<SpawnedShipFarcast>(*rezid, Info(ship, destination, false, false, 5));
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_TRUE(ship->IsSpawned());
+    EXPECT_FALSE(ship->IsTargetable());
+    EXPECT_TRUE(ship->AreClipPlanesActive());
+    // Quat() faces +y: behind the destination lies -y.
+    EXPECT_NEAR(ShipPosition(*ship).y, 500.0f - REZID_FARCAST_SPAWN_DEST_DISTANCE, 1e-2f);
+    StepFor(1.0f);
+    EXPECT_NEAR(ShipPosition(*ship).y, 500.0f - 0.5f * REZID_FARCAST_SPAWN_DEST_DISTANCE, 1e-2f);
+    RunToEnd(0);
+    EXPECT_NEAR(ArrivalDistance(ShipPosition(*ship), destination), 0.0f, 1e-3f);
+    EXPECT_TRUE(ship->IsTargetable());
+    EXPECT_TRUE(ship->GetArrivalFlag());
+    EXPECT_FALSE(ship->AreClipPlanesActive());
 }
 
 TEST_F(SpawnedShipTest, AGateArrivalWithoutADeployedGateEndsAtItsFirstUpdate)
