@@ -90,8 +90,8 @@ Mat4 RotationAt(const Quat& orientation, const Vec3& point)
     return m;
 }
 
-// Index 0, 1, 2 for destroyer, cruiser, dreadnought; anything else counts as
-// a destroyer.
+// The constant for the ship's class; any class but cruiser and dreadnought
+// (or no ship) takes the destroyer's.
 template <class T> const T& ByClass(const ShipBase* ship, const T& dest, const T& crus, const T& dred)
 {
     const int32_t shipClass = ship ? ship->GetShipClass() : ShipBase::kClassDestroyer;
