@@ -41,7 +41,8 @@ public:
     static constexpr int32_t kListCount = 4;
     // A fleet template grid cell is this wide in battle units.
     static constexpr float kGridSpacing = 20.0f;
-    // A later ship group moves back by this until it clears the earlier ones.
+    // A later ship group steps along the second axis by this until it clears
+    // the earlier ones.
     static constexpr float kGroupStep = 130.0f;
 
     struct Point {
@@ -59,8 +60,8 @@ public:
     // Replaces the template points by the fleet template positions of the
     // ships found in the queue; positions naming no queued ship are skipped.
     void Build(const std::vector<CombatReserve>& queue, const std::vector<FleetTemplatePosition>& positions);
-    // Replaces the whole template by the ship groups, placed one behind the
-    // other (the first at the start point).
+    // Replaces the whole template by the ship groups, placed one after the
+    // other along the second axis (the first at the start point).
     void BuildFromGroups(const std::vector<TemplateGroup>& groups);
 
     // The first template point (types 0 to 3) of the strategy ship; null when none.
