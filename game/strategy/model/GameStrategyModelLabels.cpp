@@ -10,6 +10,7 @@
 
 // The files whose functions no header declares.
 void RegisterBattlePrizeTunablesLabels();
+void RegisterEncounterBattleTunablesLabels();
 void RegisterEncounterResultLabels();
 void RegisterEncounterRewardTunablesLabels();
 void RegisterHostMigrationDialogLabels();
@@ -38,6 +39,7 @@ void RegisterGameStrategyModelLabels()
 {
     RegisterBattlePrizeTunablesLabels();
     RegisterCommMessageLabels();
+    RegisterEncounterBattleTunablesLabels();
     RegisterEncounterResultLabels();
     RegisterEncounterRewardTunablesLabels();
     RegisterFleetActionLabels();
