@@ -204,6 +204,8 @@ public:
     // The root frame follows the body; bounds and picking sphere follow it.
     void RefreshRootFrame();
     void OnSectionLost(int32_t section);
+    // The command capacity from the sections: above 12 a command ship.
+    void UpdateCommandRating();
     void ApplyWeaponGroups(const WeaponGroupSet* groups);
     void GetGroupBanks(int32_t group, struct BankMask& held, struct BankMask& all) const;
 

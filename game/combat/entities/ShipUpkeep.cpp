@@ -298,6 +298,7 @@ void ShipBase::OnSectionLost(int32_t index)
     UpdateForceLimits();
     UpdateAllCTFOptions();
     UpdateShield();
+    UpdateCommandRating();
     RefreshRootFrame();
     RebuildActiveThrusters();
     UpdateCloakVisuals();

@@ -288,7 +288,7 @@ const CombatFieldTemplate::Point* CombatFieldTemplate::GeneratePoint(GameCombatS
                                                                      int32_t pointType)
 {
     if (pointType < 0 || pointType >= kListCount) {
-        LogWarning("CombatFieldTemplate::AssignPoint: ship has no point type (StratID=%i, type %i).\n",
+        LogPrint(4, "CombatFieldTemplate::AssignPoint: ship has no point type (StratID=%i, type %i).\n",
                    ship.m_StrategyId, pointType);
         return nullptr;
     }

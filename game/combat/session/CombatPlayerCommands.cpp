@@ -5,6 +5,7 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/Reserves.h"
 
 DEFINE_NET_MESSAGE_TYPE(CombatCommandNull, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(CombatCommandSetPlayerAI, SENDER_HOST)
@@ -109,6 +110,8 @@ DEFINE_FIELD_SAVE_LOAD(CombatCommandPickReserve)
 void CombatCommandPickReserve::Execute(GameCombatSim& battle)
 {
     // A battle without its reserves object leaves the order unserved.
+    if (Reserves* reserves = battle.GetReserves())
+        reserves->PickReserves(m_Player, m_ReserveId);
 }
 
 template <class F> void CombatCommandMoveReserves::Fields(F& f)
@@ -123,4 +126,6 @@ DEFINE_FIELD_SAVE_LOAD(CombatCommandMoveReserves)
 void CombatCommandMoveReserves::Execute(GameCombatSim& battle)
 {
     // As PickReserve: nothing without the battle's reserves object.
+    if (Reserves* reserves = battle.GetReserves())
+        reserves->MoveReserves(m_Player, m_AnchorId, m_ReserveIds);
 }

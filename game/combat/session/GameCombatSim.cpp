@@ -11,12 +11,14 @@
 #include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/SyncLog.h"
 #include "engine/render/Camera.h"
+#include "game/combat/entities/Orbit.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/Terrain.h"
 #include "game/combat/entities/WorldHelpers.h"
+#include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
@@ -25,6 +27,7 @@
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
+#include "game/combat/session/Reserves.h"
 #include "game/combat/session/TimeLimitCondition.h"
 #include "game/defs/AsteroidEdictDB.h"
 #include "game/defs/SpeechEvents.h"
@@ -167,6 +170,7 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     // 27.
     LogPrint(4, "AddReserves()\n");
     AddReserves(launch);
+    AddDefencePlatforms();
     if (launch.m_bHasEncounter) {
         if (CombatEncounterMaker maker = GetCombatEncounterMaker())
             maker(*this, launch.m_Encounter, launch.m_Ships);
@@ -335,12 +339,32 @@ void GameCombatSim::SpawnNodePoint(float heading, const NodePointRecord* record)
 
 void GameCombatSim::AddReserves(const CombatLaunchParams& launch)
 {
-    // Every launch ship of a battle player waits in its owner's reserve until
-    // the arrival brings it in.
-    for (const ShipLaunchParams& ship : launch.m_Ships) {
-        if (CombatPlayer* player = GetPlayer(ship.m_CombatPlayerIndex))
-            player->OnReserveAdded(nullptr);
+    // 1. and 2.
+    if (!m_pArrivalManager) {
+        LogPrint(4, "GameCombatSim::AddReserves:  Create ArrivalManager entity\n");
+        CreateEntity(&ArrivalManager::s_ClassDesc, 0);
     }
+    if (!m_pReserves) {
+        LogPrint(4, "GameCombatSim::AddReserves: create reserves ent\n");
+        CreateEntity(&Reserves::s_ClassDesc, 0);
+    }
+    // 3.
+    if (!m_pReserves) {
+        LogWarning("GameCombatSim::AddReserves: no reserves ent\n");
+        return;
+    }
+    // 4. Ships an encounter places itself stay out of the reserves.
+    for (const ShipLaunchParams& ship : launch.m_Ships) {
+        if (ship.m_EncounterId == 0)
+            m_pReserves->AddReserveFromParams(ship);
+    }
+    // 5. The players' formations become their templates; the reserves place
+    // the players.
+    for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
+        m_pReserves->SetApproach(player->m_PlayerIndex, player->m_Options.m_ApproachAngle);
+        m_pReserves->BuildTemplate(player->m_PlayerIndex, player->m_Options.m_TacticalPoints.m_Positions);
+    }
+    m_pReserves->Init();
     for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
         std::vector<int32_t> hostile;
         for (const std::unique_ptr<CombatPlayer>& other : m_Players) {
@@ -377,6 +401,14 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
     }
     if (m_pPlanet == formerAddress)
         m_pPlanet = nullptr;
+    for (Orbit*& orbit : m_Orbits) {
+        if (orbit == formerAddress)
+            orbit = nullptr;
+    }
+    if (static_cast<EntityBase*>(m_pArrivalManager) == formerAddress)
+        m_pArrivalManager = nullptr;
+    if (static_cast<EntityBase*>(m_pReserves) == formerAddress)
+        m_pReserves = nullptr;
     m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
 }
 
@@ -697,8 +729,10 @@ void GameCombatSim::LazyCheck(Actor& actor)
 uint32_t GameCombatSim::SyncLogState()
 {
     uint32_t sum = SyncLog::LogChild([this] { return CombatSim::SyncLogState(); }, "CombatSim");
-    // The reserves and the arrival manager ("*pReserves", "*pArrivalManager")
-    // go here once they exist.
+    if (m_pReserves)
+        sum += SyncLog::LogChild([this] { return m_pReserves->SyncLogState(); }, "*pReserves");
+    if (m_pArrivalManager)
+        sum += SyncLog::LogChild([this] { return m_pArrivalManager->SyncLogState(); }, "*pArrivalManager");
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         sum += SyncLog::LogChild([&] { return player->LogSyncState(); }, "*pPlayer");
     for (int32_t relation : m_Relations)
@@ -853,6 +887,29 @@ ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& p
     return ship;
 }
 
+void GameCombatSim::AddDefencePlatforms()
+{
+    // The opening wave comes in with the first pass of the reserves; the
+    // defence platforms take their orbits once platforms ride them.
+    if (m_pReserves)
+        m_pReserves->Think();
+}
+
+Orbit* GameCombatSim::GetOrbit(int32_t slot) const
+{
+    return slot >= 0 && static_cast<size_t>(slot) < m_Orbits.size() ? m_Orbits[static_cast<size_t>(slot)]
+                                                                    : nullptr;
+}
+
+void GameCombatSim::SetOrbit(int32_t slot, Orbit* orbit)
+{
+    if (slot < 0 || slot >= kOrbitSlots)
+        return;
+    if (m_Orbits.size() < static_cast<size_t>(kOrbitSlots))
+        m_Orbits.resize(static_cast<size_t>(kOrbitSlots), nullptr);
+    m_Orbits[static_cast<size_t>(slot)] = orbit;
+}
+
 bool GameCombatSim::AreAllied(int32_t playerA, int32_t playerB) const
 {
     return playerA == playerB || GetRelation(playerA, playerB) > 0;
@@ -909,6 +966,8 @@ void GameCombatSim::RegisterShipInPlay(ShipBase* ship)
 
 bool GameCombatSim::HasCommandShip(int32_t player) const
 {
+    if (m_pReserves && m_pReserves->HasQueuedCommandShip(player))
+        return true;
     for (const ShipBase* ship : m_FieldShips) {
         if (ship->GetPlayerIndex() == player && ship->GetCommandRating() > 12)
             return true;

@@ -188,6 +188,18 @@ public:
     // when its record does not build.
     ShipBase* SpawnShip(const ShipLaunchParams& record, const Vec3& position, const Quat& orientation);
 
+    // The entities that bring ships in: set by the entities themselves.
+    class ArrivalManager* GetArrivalManager() const { return m_pArrivalManager; }
+    void SetArrivalManager(class ArrivalManager* manager) { m_pArrivalManager = manager; }
+    class Reserves* GetReserves() const { return m_pReserves; }
+    void SetReserves(class Reserves* reserves) { m_pReserves = reserves; }
+    // The orbit table: type x 6 + transport.
+    class Orbit* GetOrbit(int32_t slot) const;
+    void SetOrbit(int32_t slot, class Orbit* orbit);
+    // The first pass of the reserves fields the opening wave; the platforms
+    // take their orbits.
+    void AddDefencePlatforms();
+
     // Boarding fights.
     RandomSource& GetRandomSource() override { return GetRandom(); }
     bool AreAllied(int32_t playerA, int32_t playerB) const override;
@@ -389,4 +401,7 @@ private:
     std::vector<LaunchMessage> m_LaunchMessages;
     std::vector<DesignEntry> m_Designs;
     int32_t m_NextDesignIndex = 1;
+    class ArrivalManager* m_pArrivalManager = nullptr;
+    class Reserves* m_pReserves = nullptr;
+    std::vector<class Orbit*> m_Orbits;
 };

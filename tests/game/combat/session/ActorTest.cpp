@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         m_Capture = std::make_unique<LogCapture>();
-        m_pBattle = GameCombatSim::Create(MakeLaunch(), 0);
+        m_pBattle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips(), 0);
         ASSERT_TRUE(m_pBattle);
     }
     void TearDown() override

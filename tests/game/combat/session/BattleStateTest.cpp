@@ -138,7 +138,7 @@ public:
 
 TEST_F(BattleStateTest, EncounterTableAndShipStates)
 {
-    GameCombatSim battle(MakeLaunch(), 0);
+    GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
     KindEncounter first;
     KindEncounter second;
     KindEncounter odd;
@@ -185,7 +185,7 @@ TEST_F(BattleStateTest, KilledActorsBeyondTwoHundredReachTheirDeathStepNextFrame
 {
     // An actor's death step ends with the world's deferred destroy: the
     // ones served are gone after the frame, the rest still stand.
-    GameCombatSim battle(MakeLaunch(), 0);
+    GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
     std::vector<uint32_t> ids;
     for (int i = 0; i < 250; ++i) {
         Actor* actor = static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, 0));
@@ -208,7 +208,7 @@ TEST_F(BattleStateTest, KilledActorsBeyondTwoHundredReachTheirDeathStepNextFrame
 
 TEST_F(BattleStateTest, LazyChecksWalkTheSetFiveAFrameAndWrap)
 {
-    GameCombatSim battle(MakeLaunch(), 0);
+    GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
     std::vector<uint32_t> ids;
     for (int i = 0; i < 12; ++i) {
         ShipBase* ship = FieldShip(battle, 2, 0);
@@ -234,7 +234,7 @@ TEST_F(BattleStateTest, LazyChecksWalkTheSetFiveAFrameAndWrap)
 
 TEST_F(BattleStateTest, AnIdThatNoLongerResolvesLeavesTheSetAndTheWalkGoesOn)
 {
-    GameCombatSim battle(MakeLaunch(), 0);
+    GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
     auto* first = static_cast<Actor*>(battle.CreateEntity(&Actor::s_ClassDesc, 0));
     ShipBase* ship = FieldShip(battle, 2, 0);
     battle.AddLazyEntity(first);
@@ -278,7 +278,7 @@ TEST_F(BattleStateTest, LazyActorsJoinWhenSpawnedAndLeaveWithTheWorld)
     GoneLinks links;
     SetCombatSessionLinks(&links);
     {
-        GameCombatSim battle(MakeLaunch(), 0);
+        GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
         ASSERT_NE(links.m_pScreen, nullptr);
         EXPECT_TRUE(battle.GetLazyEntities().empty()) << "terrain and the planet are not checked";
 
@@ -347,7 +347,7 @@ TEST_F(BattleStateTest, LazyChecksNoteTheShipsHostilePlayersDetect)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameCombatSim battle(MakeLaunch(), 0);
+        GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
         ShipBase* ship = FieldShip(battle, c.owner, 1);
         ship->m_bDefencePlatform = c.platform;
         ship->m_bCanCloak = c.canCloak;
@@ -482,7 +482,7 @@ std::vector<LoggedEntry> ReadSyncEntries(const std::string& path)
 
 TEST_F(BattleStateTest, SyncStateListsTheWorldPlayersRelationsAndLazySetInOrder)
 {
-    GameCombatSim battle(MakeLaunch(), 0);
+    GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
     std::vector<uint32_t> ids;
     for (int i = 0; i < 10; ++i)
         ids.push_back(FieldShip(battle, i % 3, 0)->GetID());
@@ -499,7 +499,8 @@ TEST_F(BattleStateTest, SyncStateListsTheWorldPlayersRelationsAndLazySetInOrder)
     }
     EXPECT_EQ(battle.SyncLogState(), sum) << "the same sum without a log";
 
-    std::vector<std::string> expected = {"CombatSim", "*pPlayer", "*pPlayer", "*pPlayer", "*pPlayer"};
+    std::vector<std::string> expected = {"CombatSim", "*pReserves", "*pArrivalManager", "*pPlayer",
+                                         "*pPlayer",  "*pPlayer",   "*pPlayer"};
     expected.insert(expected.end(), GameCombatSim::kRelationEntries, "m_Alliances");
     expected.insert(expected.end(), ids.size(), "*iLazy");
     expected.push_back("nextLazy");

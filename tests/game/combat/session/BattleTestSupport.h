@@ -145,6 +145,16 @@ inline CombatLaunchParams MakeLaunch(const char* environment = "CombatMissions/E
     return launch;
 }
 
+// The same launch without its ships, for tests that field ships by hand:
+// the launch's ships would come in with the opening wave.
+inline CombatLaunchParams
+MakeLaunchWithoutShips(const char* environment = "CombatMissions/Encounter/InSystem.combat")
+{
+    CombatLaunchParams launch = MakeLaunch(environment);
+    launch.m_Ships.clear();
+    return launch;
+}
+
 // The record as a joining machine reads it from the load message.
 inline CombatLaunchParams ThroughTheWire(CombatLaunchParams& launch)
 {

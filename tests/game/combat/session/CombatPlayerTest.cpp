@@ -39,7 +39,13 @@ protected:
     {
         m_Launch.m_Players[0].m_bStartHoldFire = true;
         m_Launch.m_Players[0].m_GateTraffic = 4;
+        // The launch's ships stay waiting: the counts below field them by
+        // hand, one event at a time.
+        const std::vector<ShipLaunchParams> ships = std::move(m_Launch.m_Ships);
+        m_Launch.m_Ships.clear();
         m_pBattle = GameCombatSim::Create(m_Launch, 0);
+        for (const ShipLaunchParams& ship : ships)
+            Player(ship.m_CombatPlayerIndex).OnReserveAdded(nullptr);
     }
     CombatPlayer& Player(int32_t index) { return *m_pBattle->GetPlayer(index); }
 

@@ -9,11 +9,13 @@
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/Terrain.h"
+#include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
+#include "game/combat/session/Reserves.h"
 #include "game/combat/session/TimeLimitCondition.h"
 
 #include "BattleTestSupport.h"
@@ -114,11 +116,17 @@ TEST_F(GameCombatSimTest, BuildsTheBattleFromItsLaunchRecordAndTearsItDown)
         EXPECT_EQ(CountOf<Moon>(*battle), 0);
         EXPECT_EQ(CountOf<NodePoint>(*battle), 2);
 
-        // Reserves and their superiority bonus: 3 against 2 earns nothing,
-        // the tactical reports cover the three fighting players.
-        EXPECT_EQ(battle->GetPlayer(0)->m_NumReserves, 3);
-        EXPECT_EQ(battle->GetPlayer(1)->m_NumReserves, 1);
-        EXPECT_EQ(battle->GetPlayer(2)->m_NumReserves, 2);
+        // Reserves and their superiority bonus: 3 against 2 earns nothing;
+        // the opening wave takes every ship (none costs command), the
+        // tactical reports cover the three fighting players.
+        ASSERT_NE(battle->GetReserves(), nullptr);
+        ASSERT_NE(battle->GetArrivalManager(), nullptr);
+        const int32_t fielded[3] = {3, 1, 2};
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(battle->GetPlayer(i)->m_NumReserves, 0) << i;
+            EXPECT_EQ(battle->GetPlayer(i)->m_NumShipsFielded, fielded[i]) << i;
+            EXPECT_TRUE(battle->GetReserves()->GetQueue(i).empty()) << i;
+        }
         EXPECT_EQ(battle->GetPlayer(0)->m_CommandQuotaFieldBonus, 0);
         const PlayerCombatResult& result = battle->GetPlayer(0)->m_Result;
         ASSERT_NE(result.FindReport(12), nullptr);
@@ -227,7 +235,9 @@ TEST_F(GameCombatSimTest, LaunchAndEnvironmentTerrainCombine)
 
 TEST_F(GameCombatSimTest, DesignIndexesStartAtOneAndCompareTheListedFields)
 {
-    const CombatLaunchParams launch = MakeLaunch();
+    // Without launch ships, whose designs would come first.
+    CombatLaunchParams launch = MakeLaunch();
+    launch.m_Ships.clear();
     GameCombatSim battle(launch, 0);
     ShipLaunchParams a = battletest::MakeShip("Warden", 0, 0);
     ShipLaunchParams same = a;

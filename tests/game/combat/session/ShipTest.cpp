@@ -507,7 +507,7 @@ TEST_F(ShipTest, ShipsOfABattlesEnvironmentScriptAreBuiltAndSpawnedWithIt)
                                           "  runway\n  {\n    origin Runway02\n    length 25\n  }\n}\n");
     {
         LogCapture quiet(0);
-        m_pBattle = GameCombatSim::Create(MakeLaunch("ships.combat"), 0);
+        m_pBattle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips("ships.combat"), 0);
     }
     ASSERT_NE(m_pBattle, nullptr);
     std::vector<Ship*> ships;

@@ -1,0 +1,81 @@
+#pragma once
+// A circle in the battle plane around the battle's planet, looked up by an
+// orbit type (what it is for) and a transport (the drive of the ships
+// concerned). The arrival code places each player's start on its orbit; the
+// defence platforms that ride orbits join with the platforms.
+#include "engine/core/Math.h"
+#include "engine/core/sim/Entity.h"
+
+#include <cstdint>
+#include <vector>
+
+class GameCombatSim;
+
+enum OrbitType : int32_t {
+    ORBIT_DEFENDER = 0,
+    ORBIT_ATTACKER = 1,
+    ORBIT_LARGESAT = 2,
+    ORBIT_MEDSAT = 3,
+    ORBIT_SMALLSAT = 4,
+    ORBIT_ASTRALBODY = 5,
+    ORBIT_MEETINGENCOUNTER = 6,
+    ORBIT_RAIDER = 7,
+    ORBIT_FREIGHTER = 8,
+    ORBIT_TYPE_COUNT = 9,
+};
+
+constexpr int32_t kOrbitTransports = 6;
+constexpr int32_t kOrbitSlots = ORBIT_TYPE_COUNT * kOrbitTransports;
+
+// The name of an orbit type ("" outside 0-8) and the type of a name (9 for
+// none); the transport names "stl" ... "farcast" (6 for none).
+const char* OrbitTypeName(int32_t type);
+int32_t OrbitTypeFromName(const char* name);
+const char* OrbitTransportName(int32_t transport);
+int32_t OrbitTransportFromName(const char* name);
+// 7 raider; else 4 satellite; else 6 meeting; else 0 defends; else 1.
+int32_t OrbitTypeFor(bool defends, bool raider, bool satellite, bool meeting);
+// atan2(x, y): 0 along +y, pi/2 along +x.
+float HeadingOf(const Vec3& v);
+// The angle a chord of that length spans on a circle of that radius.
+float ChordAngle(float length, float radius);
+
+class Orbit : public InfoEntity {
+public:
+    static constexpr float kDefaultRadius = 5000.0f;
+
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void OnCreate() override;
+    bool ReadScriptBlock(ScriptReader& reader) override;
+    uint32_t SyncLogState() override;
+
+    // Takes the planet's centre and radius (none: the origin, 0).
+    void ReadPlanet();
+    // Sets the type and transport and files the orbit in the battle's table.
+    void SetSlot(int32_t type, int32_t transport);
+    void PositionAt(float angle, Vec3* position, Vec3* radial, Vec3* tangent) const;
+    // Rows tangent, radial, up, position; facing other than 1 turns the body
+    // to face the planet.
+    void TransformAt(float angle, int32_t facing, Mat4& out) const;
+    // The start transform of a player's ships at an angle: defenders (role 1)
+    // face outward, everyone else the planet.
+    void StartTransform(float angle, int32_t role, Mat4& out) const
+    {
+        TransformAt(angle, role == 1 ? 1 : 0, out);
+    }
+    // Moves angles apart so that neighbouring bodies of the given sizes keep
+    // a gap of margin.
+    void SpreadAngles(float* angles, const float* sizes, int32_t count, float margin) const;
+    float GetCircleRadius() const { return m_Radius + m_PlanetRadius; }
+
+    float m_AngularSpeed = 0.0f;
+    float m_CentreX = 0.0f;
+    float m_CentreY = 0.0f;
+    float m_Radius = kDefaultRadius;
+    float m_PlanetRadius = 0.0f;
+    float m_NextLayoutTime = 0.0f;
+    int32_t m_Type = 0;
+    int32_t m_Transport = 0;
+
+    static ClassDesc s_ClassDesc;
+};
