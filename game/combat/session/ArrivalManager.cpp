@@ -9,6 +9,7 @@
 #include "game/combat/session/CombatFieldTemplate.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/NodeDriveTube.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
@@ -46,15 +47,40 @@ ArrivalManager::~ArrivalManager()
 {
     // The sequences still running finish their ships as they go.
     m_SpawnedShips.clear();
-    if (auto* battle = dynamic_cast<GameCombatSim*>(GetWorld());
-        battle && battle->GetArrivalManager() == this)
-        battle->SetArrivalManager(nullptr);
+    if (auto* battle = dynamic_cast<GameCombatSim*>(GetWorld())) {
+        battle->RemoveRenderable(this);
+        if (battle->GetArrivalManager() == this)
+            battle->SetArrivalManager(nullptr);
+    }
 }
 
 void ArrivalManager::OnCreate()
 {
-    if (auto* battle = dynamic_cast<GameCombatSim*>(GetWorld()))
+    if (auto* battle = dynamic_cast<GameCombatSim*>(GetWorld())) {
         battle->SetArrivalManager(this);
+        battle->AddRenderable(this);
+    }
+}
+
+Sphere ArrivalManager::GetRenderBounds() const
+{
+    // The tubes stand anywhere on the field.
+    return Sphere{Vec3(), GameCombatSim::kFieldHalfSize * 2.0f};
+}
+
+float ArrivalManager::GetVisibleDistance() const
+{
+    return GameCombatSim::kFieldHalfSize * 4.0f;
+}
+
+void ArrivalManager::Render(SceneRenderContext& context)
+{
+    for (const std::unique_ptr<SpawnedShip>& sequence : m_SpawnedShips) {
+        if (auto* drive = dynamic_cast<SpawnedShipNodeDrive*>(sequence.get())) {
+            if (NodeDriveTube* tube = drive->GetTube())
+                tube->Render();
+        }
+    }
 }
 
 int32_t ArrivalManager::FactorySlotFor(int32_t species, const ShipBase* ship)

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/sim/Entity.h"
 #include "game/combat/session/CombatReserve.h"
+#include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/SpawnInfo.h"
 #include "game/combat/session/SpawnedShip.h"
 
@@ -26,7 +27,7 @@ struct FreighterSpot {
     float m_Radius = 0.0f;
 };
 
-class ArrivalManager : public InfoEntity {
+class ArrivalManager : public InfoEntity, public IBattleRenderable {
 public:
     static constexpr int32_t kFactories = 6;
     static constexpr float kThinkInterval = 0.02f;
@@ -40,6 +41,10 @@ public:
     void OnSpawn() override { SetNextThink(0.0f); }
     void Think() override;
     uint32_t SyncLogState() override;
+    // The node-drive tubes of the running arrivals, drawn with the battle.
+    Sphere GetRenderBounds() const override;
+    float GetVisibleDistance() const override;
+    void Render(SceneRenderContext& context) override;
 
     void AddShip(const SpawnInfo& info);
     void AddShipFromValues(int32_t species, int32_t transport, bool arriving, bool firstWave, bool leaving,

@@ -889,10 +889,23 @@ ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& p
 
 void GameCombatSim::AddDefencePlatforms()
 {
-    // The opening wave comes in with the first pass of the reserves; the
-    // defence platforms take their orbits once platforms ride them.
+    // 1. The first pass of the reserves brings in the opening wave.
     if (m_pReserves)
         m_pReserves->Think();
+    // 2. Every defence platform rides the "smallsat" orbit of slot 0.
+    for (ShipBase* ship : std::vector<ShipBase*>(m_FieldShips)) {
+        if (!ship->IsDefencePlatform())
+            continue;
+        const int32_t slot = ORBIT_SMALLSAT * kOrbitTransports;
+        if (GetOrbit(slot))
+            continue;
+        LogWarning("GameCombatSim::AddReserves: no matching orbit for defence platform (%s,%s)\n",
+                   OrbitTypeName(ORBIT_SMALLSAT), OrbitTransportName(0));
+        if (auto* orbit = dynamic_cast<Orbit*>(CreateEntity(&Orbit::s_ClassDesc, 0)))
+            orbit->SetSlot(ORBIT_SMALLSAT, 0);
+    }
+    // 3. The platforms join their orbit and the orbits lay them out with the
+    // defence platforms (combat entities).
 }
 
 Orbit* GameCombatSim::GetOrbit(int32_t slot) const

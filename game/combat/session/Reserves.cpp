@@ -12,6 +12,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SectionDictionary.h"
+#include "game/defs/SpeechEvents.h"
 #include "game/strategy/model/EncounterBattleTunables.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
@@ -66,6 +67,11 @@ Vec3 Translation(const Mat4& m)
 } // namespace
 
 ClassDesc Reserves::s_ClassDesc("Reserves", "InfoEntity", &s_ReservesFactory);
+
+void CombatPlayerSpeech(const CombatPlayer& player, int32_t event)
+{
+    PlaySpeechEvent(player.m_Options.m_Species, event);
+}
 
 int32_t CommandCapacityOf(const ShipBase* ship)
 {

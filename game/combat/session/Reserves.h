@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class CombatPlayer;
 class GameCombatSim;
 class ShipBase;
 class ShipLaunchParams;
@@ -102,6 +103,9 @@ private:
     std::vector<FreighterSpot> m_FreighterSpots[kMaxPlayers];
     bool m_bFirstPass = true;
 };
+
+// Plays the speech event in the voice of the player's species.
+void CombatPlayerSpeech(const CombatPlayer& player, int32_t event);
 
 // The command capacity of a ship: above 12 it is a command ship.
 int32_t CommandCapacityOf(const ShipBase* ship);

@@ -198,6 +198,7 @@ public:
     float GetStageEndTime() const { return m_StageEndTime; }
     float GetFade() const { return m_Fade; }
     const NodeDriveTube* GetTube() const { return m_pTube.get(); }
+    NodeDriveTube* GetTube() { return m_pTube.get(); }
 
 private:
     void ApplyFade(ShipBase& ship, float fade);

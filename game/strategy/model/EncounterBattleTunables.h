@@ -4,3 +4,6 @@
 // file lacks leaves 0.
 
 extern float g_EncounterStartPointSeparation; // ENCOUNTER_STARTPOINT_SEPARATION
+// How far from the centre an owned asteroid monitor starts when its player
+// fields it.
+extern float g_AsteroidMonitorStartRangeOwned; // ASTEROIDMONITOR_START_RANGE_OWNED
