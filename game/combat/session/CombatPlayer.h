@@ -10,6 +10,7 @@
 // executed combat commands, ship events and the per-frame update; the local
 // player's identity selects speech and the screen's groups, nothing else.
 // Log lines begin with "(Combat Player n)", n the index plus one.
+#include "game/combat/session/CombatForceSummary.h"
 #include "game/combat/session/CombatPlayerAI.h"
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/ObserverUnion.h"
@@ -126,6 +127,8 @@ public:
     int32_t m_FleetStance = 3;
     int32_t m_PrisonersTaken = 0;
     int32_t m_PopulationCaptured = 0;
+    // What this player knows of each fighting player's forces (itself included).
+    std::vector<CombatForceSummary> m_ForceSummaries;
 
 private:
     void CountIn(ShipBase& ship);
