@@ -295,7 +295,7 @@ bool ShipBase::Load(const ShipLaunchParams& record, const SectionJoint* joints, 
             std::copy(held.begin(), held.end(), m_BankHoldFire[bank.m_SectionIndex].begin());
             std::copy(kinds.begin(), kinds.end(), m_BankWeaponKind[bank.m_SectionIndex].begin());
         }
-        SetBankWeaponKind(bank.m_SectionIndex, bank.m_BankIndex, weapon ? weapon->m_PayloadKind : -1);
+        SetBankWeaponKind(bank.m_SectionIndex, bank.m_BankIndex, weapon ? weapon->m_TurretClass : -1);
         if (!weapon || !(weapon->m_FireControl2 & FC2_CONTROLLABLE))
             continue;
         if (weapon->m_FireControl2 & FC2_HOLDSFIRE)

@@ -19,6 +19,7 @@
 #include "game/combat/entities/Terrain.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/ArrivalManager.h"
+#include "game/combat/session/CombatForceSummary.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
@@ -365,6 +366,8 @@ void GameCombatSim::AddReserves(const CombatLaunchParams& launch)
         m_pReserves->BuildTemplate(player->m_PlayerIndex, player->m_Options.m_TacticalPoints.m_Positions);
     }
     m_pReserves->Init();
+    // 6. and 7.
+    BuildForceSummaries(*this, *m_pReserves);
     for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
         std::vector<int32_t> hostile;
         for (const std::unique_ptr<CombatPlayer>& other : m_Players) {

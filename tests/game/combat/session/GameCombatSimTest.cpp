@@ -128,6 +128,7 @@ TEST_F(GameCombatSimTest, BuildsTheBattleFromItsLaunchRecordAndTearsItDown)
             EXPECT_TRUE(battle->GetReserves()->GetQueue(i).empty()) << i;
         }
         EXPECT_EQ(battle->GetPlayer(0)->m_CommandQuotaFieldBonus, 0);
+        EXPECT_EQ(battle->GetPlayer(0)->m_ForceSummaries.size(), 3u) << "one per fighting player";
         const PlayerCombatResult& result = battle->GetPlayer(0)->m_Result;
         ASSERT_NE(result.FindReport(12), nullptr);
         EXPECT_EQ(result.FindReport(12)->m_AllianceLevel, 1);
