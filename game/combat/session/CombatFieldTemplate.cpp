@@ -289,7 +289,7 @@ const CombatFieldTemplate::Point* CombatFieldTemplate::GeneratePoint(GameCombatS
 {
     if (pointType < 0 || pointType >= kListCount) {
         LogPrint(4, "CombatFieldTemplate::AssignPoint: ship has no point type (StratID=%i, type %i).\n",
-                   ship.m_StrategyId, pointType);
+                 ship.m_StrategyId, pointType);
         return nullptr;
     }
     const float r = ClassRadius(pointType);

@@ -19,10 +19,11 @@
 #include "game/combat/entities/Terrain.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/ArrivalManager.h"
-#include "game/combat/session/CombatForceSummary.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
+#include "game/combat/session/CombatForceSummary.h"
+#include "game/combat/session/CombatLoadProgress.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatPlayerCommands.h"
@@ -156,8 +157,12 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     m_pTargetingOptions->Load(TargetingOptions::kDefaultPath);
     // 22.
     CreateDynamics(FieldPoint{-kFieldHalfSize, -kFieldHalfSize}, FieldPoint{kFieldHalfSize, kFieldHalfSize});
-    // 23. A headless battle has no loading screen to wait for.
+    // 23. The loading screen shows its record and waits until it is ready;
+    // a headless battle has none to wait for.
     m_LocalPlayerIndex = localPlayerIndex;
+    m_LoadScreenInfo = MakeCombatLoadScreenInfo(launch, localPlayerIndex);
+    CombatLoadProgress progress(launch);
+    CreateBadgeDecalKinds(*this);
     // 24.
     m_pAsteroidDefinitions = std::make_unique<AsteroidEdictDB>();
     m_pAsteroidDefinitions->Load(kAsteroidDefinitions);
@@ -170,7 +175,7 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     SpawnTerrain(launch);
     // 27.
     LogPrint(4, "AddReserves()\n");
-    AddReserves(launch);
+    AddReserves(launch, progress);
     AddDefencePlatforms();
     if (launch.m_bHasEncounter) {
         if (CombatEncounterMaker maker = GetCombatEncounterMaker())
@@ -338,7 +343,7 @@ void GameCombatSim::SpawnNodePoint(float heading, const NodePointRecord* record)
     m_Terrain.push_back(node);
 }
 
-void GameCombatSim::AddReserves(const CombatLaunchParams& launch)
+void GameCombatSim::AddReserves(const CombatLaunchParams& launch, CombatLoadProgress& progress)
 {
     // 1. and 2.
     if (!m_pArrivalManager) {
@@ -356,6 +361,7 @@ void GameCombatSim::AddReserves(const CombatLaunchParams& launch)
     }
     // 4. Ships an encounter places itself stay out of the reserves.
     for (const ShipLaunchParams& ship : launch.m_Ships) {
+        progress.AddSteps(1);
         if (ship.m_EncounterId == 0)
             m_pReserves->AddReserveFromParams(ship);
     }

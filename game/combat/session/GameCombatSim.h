@@ -16,6 +16,7 @@
 #include "game/combat/entities/BoardingResolution.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/CombatLoadScreenInfo.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EndConditionHost.h"
@@ -188,6 +189,8 @@ public:
     // when its record does not build.
     ShipBase* SpawnShip(const ShipLaunchParams& record, const Vec3& position, const Quat& orientation);
 
+    // What the loading screen shows the local player.
+    const CombatLoadScreenInfo& GetLoadScreenInfo() const { return m_LoadScreenInfo; }
     // The entities that bring ships in: set by the entities themselves.
     class ArrivalManager* GetArrivalManager() const { return m_pArrivalManager; }
     void SetArrivalManager(class ArrivalManager* manager) { m_pArrivalManager = manager; }
@@ -345,7 +348,7 @@ private:
     void SpawnAsteroidBelt();
     void SpawnMoon();
     void SpawnNodePoint(float heading, const NodePointRecord* record);
-    void AddReserves(const CombatLaunchParams& launch);
+    void AddReserves(const CombatLaunchParams& launch, class CombatLoadProgress& progress);
     static bool SameDesign(const ShipLaunchParams& a, const ShipLaunchParams& b);
 
     void ServeKilledActors();
@@ -401,6 +404,7 @@ private:
     std::vector<LaunchMessage> m_LaunchMessages;
     std::vector<DesignEntry> m_Designs;
     int32_t m_NextDesignIndex = 1;
+    CombatLoadScreenInfo m_LoadScreenInfo;
     class ArrivalManager* m_pArrivalManager = nullptr;
     class Reserves* m_pReserves = nullptr;
     std::vector<class Orbit*> m_Orbits;

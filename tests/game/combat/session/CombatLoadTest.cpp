@@ -425,26 +425,31 @@ TEST_F(BattleBadgeTest, ADrawnBattleMakesItsPlayersKindsWithTheBadgeEffectAndPic
     ASSERT_NO_FATAL_FAILURE(OpenDevice());
     ASSERT_TRUE(BadgeTable::Load());
     SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    // The battle's construction makes the kinds.
     Build();
     ASSERT_TRUE(m_pBattle);
     DecalManager* decals = GetDecalManager();
     ASSERT_NE(decals, nullptr);
+    auto find = [&](const std::string& name) -> const DecalGroup* {
+        for (const DecalGroup& group : decals->GetGroups())
+            if (group.m_Name == name)
+                return &group;
+        return nullptr;
+    };
+    for (const char* name : {"hum_aegis", "rez_fang"}) {
+        const DecalGroup* group = find(name);
+        ASSERT_NE(group, nullptr) << name;
+        EXPECT_NE(group->m_pTemplate->GetEffect(), nullptr) << name;
+        EXPECT_NE(group->m_pTemplate->GetTextureHandle(), 0) << name;
+        EXPECT_TRUE(group->m_pTemplate->GetTexture().IsLoaded()) << name;
+    }
+    // Making them again adds no second kind of the same badge.
     const size_t before = decals->GetGroups().size();
-    std::string log;
     {
-        battletest::LogCapture capture;
+        battletest::LogCapture quiet;
         CreateBadgeDecalKinds(*m_pBattle);
-        log = capture.Text();
     }
-    ASSERT_EQ(decals->GetGroups().size(), before + 2) << log;
-    for (size_t i = before; i < decals->GetGroups().size(); ++i) {
-        const DecalGroup& group = decals->GetGroups()[i];
-        EXPECT_NE(group.m_pTemplate->GetEffect(), nullptr) << group.m_Name << "\n" << log;
-        EXPECT_NE(group.m_pTemplate->GetTextureHandle(), 0) << group.m_Name;
-        EXPECT_TRUE(group.m_pTemplate->GetTexture().IsLoaded()) << group.m_Name << "\n" << log;
-    }
-    EXPECT_EQ(decals->GetGroups()[before].m_Name, "hum_aegis");
-    EXPECT_EQ(decals->GetGroups()[before + 1].m_Name, "rez_fang");
+    EXPECT_EQ(decals->GetGroups().size(), before);
 }
 
 } // namespace combatloadtest
