@@ -1,6 +1,7 @@
 #include "game/combat/entities/Gun.h"
 
 #include "engine/net/SyncLog.h"
+#include "game/combat/entities/PayloadEdict.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/defs/DefaultWeaponTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -10,7 +11,7 @@
 
 std::unique_ptr<Gun> Gun::Create(const Weapon* weapon, const MountRecord* mount, int32_t species,
                                  int32_t sectionIndex, int32_t bankIndex, ShipBase* ship, int32_t playerIndex,
-                                 int32_t instanceId, const float* turretHealth)
+                                 int32_t instanceId, const float* turretHealth, int32_t sectionLodType)
 {
     if (!weapon)
         return nullptr;
@@ -51,6 +52,7 @@ std::unique_ptr<Gun> Gun::Create(const Weapon* weapon, const MountRecord* mount,
         gun->m_Yaw = l;
         gun->m_Pitch = h;
     }
+    gun->m_pTurretSpec = spec;
     if (spec)
         gun->m_TurretHealth = spec->m_Value1;
     if (turretHealth && !rider)
@@ -66,4 +68,110 @@ uint32_t Gun::SyncLogState() const
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_TurretHealth), "m_TurretHealth");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_PlayerIndex, "m_PlayerIndex"));
     return sum;
+}
+
+// Until the turret models and firing land, the rest answers as an idle gun.
+Gun::~Gun() = default;
+
+int32_t Gun::GetMountSize() const
+{
+    if (m_pMount && m_pMount->m_pBank)
+        return m_pMount->m_pBank->m_TurretSize;
+    return m_pWeapon ? m_pWeapon->m_TurretSize : 0;
+}
+
+float Gun::GetMuzzleSpeed() const
+{
+    return m_pWeapon ? m_pWeapon->m_MuzzleSpeed : 0.0f;
+}
+
+Frame* Gun::GetTurretFrame() const
+{
+    return m_pMount ? m_pMount->m_pNode : nullptr;
+}
+
+Vec3 Gun::GetWorldPosition() const
+{
+    return Vec3{0.0f, 0.0f, 0.0f};
+}
+
+void Gun::SetPlayer(int32_t playerIndex)
+{
+    m_PlayerIndex = playerIndex;
+}
+
+void Gun::SetTarget(const TargetRef& target)
+{
+    m_Target = target;
+}
+
+bool Gun::UpdateFiring(bool holdFire, bool& sound)
+{
+    return false;
+}
+
+bool Gun::HasSolution() const
+{
+    return false;
+}
+
+bool Gun::HasFiringSolution(const Vec3& point, float radius, bool rangeTest) const
+{
+    return false;
+}
+
+float Gun::GetChargeFraction() const
+{
+    return 1.0f;
+}
+
+void Gun::StartRecharge()
+{
+}
+
+bool Gun::IsRecharged() const
+{
+    return true;
+}
+
+bool Gun::HasLiveRider() const
+{
+    return false;
+}
+
+bool Gun::HasLiveGrapple() const
+{
+    return false;
+}
+
+void Gun::ReleaseGrapple()
+{
+}
+void Gun::PrepareRiders()
+{
+}
+void Gun::LaunchRiders()
+{
+}
+void Gun::UnspawnRiders()
+{
+}
+void Gun::OnSpawn()
+{
+}
+void Gun::UpdateAim(const Vec3& aimPoint)
+{
+}
+void Gun::ApplyOrientation()
+{
+}
+
+bool Gun::CheckLineOfSight(const Vec3& point) const
+{
+    return true;
+}
+
+float GetGunRechargeTime(const PayloadEdict* launcher, const Weapon* weapon)
+{
+    return weapon ? weapon->m_RechargeTime : 0.0f;
 }
