@@ -64,8 +64,10 @@ void BattleSensing::RunVisibilityPass(const std::vector<CombatPlayer*>& players,
             record.m_SeenBy = seen ? (record.m_SeenBy | bit) : (record.m_SeenBy & ~bit);
         }
     }
+    // Only ordinary ships of a player are noted, as the battle's lazy checks
+    // do: not defence platforms nor ships of nobody.
     for (ShipBase* ship : ships) {
-        if (!ship)
+        if (!ship || !ship->IsShip() || ship->GetPlayerIndex() < 0)
             continue;
         for (CombatPlayer* player : players) {
             if (!player || player->IsFriendOf(*ship) || !player->IsExcludedTarget(ship, true))

@@ -11,8 +11,8 @@
 // player rebuilds its cover once; then for every fielded ship and every mine
 // each player's visibility is written into the actor's seen bytes. A player
 // that newly sees a mine (it did not see it on the previous pass) spots it.
-// Every player hostile to a ship's owner that can aim at it with sensors
-// notes it as sensed, and a cloaked one as a stealth ship.
+// Every player hostile to an ordinary ship's owner that can aim at it with
+// sensors notes it as sensed, and a cloaked one as a stealth ship.
 //
 // Everything runs in insertion order on the battle's update, so every
 // machine reaches the same picture.
