@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
+#include "game/combat/entities/PlanetConstants.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 
@@ -96,4 +97,9 @@ uint32_t Planet::SyncLogState()
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Infrastructure), "m_Infrastructure");
     sum += static_cast<uint32_t>(SyncLog::LogBool(m_bHoldFire, "m_bHoldFire"));
     return sum;
+}
+
+float Planet::GetTacSensorRange() const
+{
+    return m_Bounds.radius + PLANET_TAC_SENSOR_RANGE;
 }

@@ -42,6 +42,8 @@ public:
     void SetHoldFire(bool on) { m_bHoldFire = on; }
     const Sphere& GetBoundingSphere() const { return m_Bounds; }
     const Sphere& GetTrafficSphere() const { return m_Traffic; }
+    // The owner's tactical sensor reach: bounding radius + PLANET_TAC_SENSOR_RANGE.
+    float GetTacSensorRange() const;
 
     // ICombatPlanet: population, infrastructure, suitability, resources.
     void GetState(int32_t (&outValues)[4]) const override;

@@ -639,3 +639,40 @@ uint32_t ShipBase::SyncLogState()
         sum += SyncLog::LogChild([&] { return m_pWeapons->SyncLogState(); }, "m_pWeapons");
     return sum;
 }
+
+uint32_t ShipBase::GetCapabilityBits() const
+{
+    uint32_t bits = 0;
+    for (const ShipSectionInstance& section : m_Sections) {
+        if (section.IsAlive())
+            bits |= section.m_Capabilities[0];
+    }
+    return bits;
+}
+
+float ShipBase::GetTacticalSensorRange() const
+{
+    float range = 0.0f;
+    for (const ShipSectionInstance& section : m_Sections) {
+        const SectionDictionary::Section* definition = section.GetDefinition();
+        if (!definition || (!section.IsAlive() && definition->m_ShipClass != kClassDreadnought))
+            continue;
+        range = std::max(range, definition->GetTacticalSensorRange(nullptr));
+    }
+    return range;
+}
+
+bool ShipBase::HasLiveJammer() const
+{
+    for (const ShipSectionInstance& section : m_Sections) {
+        if (section.IsAlive() && (section.m_Capabilities[0] & SECTIONFLAG_SENSORJAM))
+            return true;
+    }
+    return false;
+}
+
+void ShipBase::OnMineSighted(const Vec3& position)
+{
+    // The emergency slow joins with the ship's maneuvering limits.
+    (void)position;
+}

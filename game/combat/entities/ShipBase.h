@@ -228,6 +228,16 @@ public:
     const std::string& GetDesignName() const { return m_DesignName; }
     int32_t GetDesignIndex() const { return m_DesignIndex; }
     void ComputeUnitInertia(Vec3& out) const;
+    // Sensors: the OR of the live sections' capability bits, whether it holds
+    // bit 5 (cloak detection), and the largest section sensor range (a
+    // destroyed section counts 0 unless the ship is a dreadnought).
+    uint32_t GetCapabilityBits() const;
+    bool HasCapability5() const { return (GetCapabilityBits() & 0x20u) != 0; }
+    float GetTacticalSensorRange() const;
+    // A living section carries a sensor jammer.
+    bool HasLiveJammer() const;
+    // A player's sensors saw a mine at the position.
+    virtual void OnMineSighted(const Vec3& position);
 
     // An ordinary ship (not a defence platform).
     bool IsShip() const { return !m_bDefencePlatform; }

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+class Actor;
+class BattleSensing;
 class ShipBase;
 class Weapon;
 
@@ -91,6 +93,33 @@ public:
     void PublishLocalGroups();
 
     uint32_t LogSyncState();
+
+    // Sensor picture (CombatPlayerSensors.cpp). The battle's visibility pass
+    // rebuilds the four covers once a frame; the tests ask them.
+    void RebuildCover();
+    // The rebuild with the battle's sensing lists (jammers), none when null.
+    void RebuildCover(const BattleSensing* sensing);
+    // Visibility: true when this player sees the actor.
+    bool IsIgnoredActor(Actor* actor) const;
+    // Targeting: true when this player may aim at the actor; false for null.
+    bool IsExcludedTarget(Actor* actor, bool requireSensors) const;
+    bool IsInSensorShadow(Actor* actor) const;
+    bool GetLastSensedEnemyPos(Vec3& out) const;
+    // Where this player's weapons aim on a target ship, in the ship's own
+    // frame; draws from the caller's seed only when the preferred section
+    // does not exist. Zero for anything but a ship with sections.
+    Vec3 PickAimPoint(Actor* ship, uint32_t& seed) const;
+    void SpotMine(Actor* mine);
+    void NoteSensedEnemy(const Vec3& position);
+    void NoteStealthShipSensed() { m_bStealthShipSensed = true; }
+    // The targetable actors hostile to the player (relation 0 or less) whose
+    // bounds meet the sphere, in the world query's order; at most maxActors.
+    static int32_t AcquirePTS(Actor** out, int32_t maxActors, const Vec3& centre, float radius,
+                              int32_t playerIndex);
+    // The actor belongs to this player or to an ally.
+    bool IsFriendOf(const Actor& actor) const;
+    // Where the sensors place an actor: a ship's body, else its bounding sphere's centre.
+    static Vec3 SensedPosition(Actor& actor);
 
     int32_t m_PlayerIndex = 0;
     std::unique_ptr<CombatPlayerAI> m_pAI;

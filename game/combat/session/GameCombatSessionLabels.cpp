@@ -4,6 +4,7 @@
 #include "game/combat/entities/ActorConstants.h"
 #include "game/combat/entities/AssaultShuttleConstants.h"
 #include "game/combat/entities/CombatViewConstants.h"
+#include "game/combat/entities/PlanetConstants.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
@@ -21,6 +22,7 @@ void RegisterGameCombatSessionLabels()
     RegisterActorConstants();
     RegisterShipConstants();
     RegisterTerrainConstants();
+    RegisterPlanetConstants();
     RegisterCombatViewConstants();
     RegisterAssaultShuttleConstants();
 }

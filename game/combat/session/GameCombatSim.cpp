@@ -404,6 +404,7 @@ void GameCombatSim::OnEnvironmentLoaded()
 
 void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
 {
+    m_Sensing.ForgetEntity(formerAddress);
     for (CombatEncounter*& encounter : m_Encounters) {
         if (encounter == formerAddress)
             encounter = nullptr;
@@ -427,6 +428,7 @@ void GameCombatSim::OnPreUpdate()
     m_MissileTraffic.Refresh(GetTime());
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
+    m_Sensing.RunVisibilityPass();
     ServeKilledActors();
     // Section losses queued last frame: each ship shows its loss once.
     std::vector<std::pair<uint32_t, int32_t>> lost;

@@ -15,6 +15,7 @@
 #include "engine/core/sim/CombatSim.h"
 #include "game/combat/entities/BoardingResolution.h"
 #include "game/combat/entities/TrafficManager.h"
+#include "game/combat/session/BattleSensing.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatLoadScreenInfo.h"
 #include "game/combat/session/CombatPlayer.h"
@@ -303,6 +304,8 @@ public:
     // The traffic managers: the main one and the biomissiles' own.
     TrafficManager& GetTraffic() { return m_Traffic; }
     TrafficManager& GetMissileTraffic() { return m_MissileTraffic; }
+    // The sensing lists and the per-frame visibility pass.
+    BattleSensing& GetSensing() { return m_Sensing; }
 
     // EndConditionHost.
     void SetUpElimination() override;
@@ -399,6 +402,7 @@ private:
     Planet* m_pPlanet = nullptr;
     TrafficManager m_Traffic;
     TrafficManager m_MissileTraffic;
+    BattleSensing m_Sensing{this};
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;
