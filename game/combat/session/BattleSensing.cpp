@@ -64,19 +64,7 @@ void BattleSensing::RunVisibilityPass(const std::vector<CombatPlayer*>& players,
             record.m_SeenBy = seen ? (record.m_SeenBy | bit) : (record.m_SeenBy & ~bit);
         }
     }
-    // Only ordinary ships of a player are noted, as the battle's lazy checks
-    // do: not defence platforms nor ships of nobody.
-    for (ShipBase* ship : ships) {
-        if (!ship || !ship->IsShip() || ship->GetPlayerIndex() < 0)
-            continue;
-        for (CombatPlayer* player : players) {
-            if (!player || player->IsFriendOf(*ship) || !player->IsExcludedTarget(ship, true))
-                continue;
-            player->NoteSensedEnemy(CombatPlayer::SensedPosition(*ship));
-            if (ship->IsCloaked())
-                player->NoteStealthShipSensed();
-        }
-    }
+    // Sensed enemies are noted by the battle's lazy checks, a few ships a frame.
 }
 
 void BattleSensing::RegisterJammer(ShipBase* ship)

@@ -56,13 +56,6 @@ int32_t RelationIndex(int32_t a, int32_t b)
 
 // The player's detection test for a ship. Until sensors exist, a player
 // detects its friends' ships and every other ship that is not cloaked.
-bool DetectsShip(const GameCombatSim& battle, const CombatPlayer& player, const ShipBase& ship)
-{
-    if (battle.GetRelation(ship.GetPlayerIndex(), player.m_PlayerIndex) > 0)
-        return true;
-    return !ship.IsCloaked();
-}
-
 void EnvironmentProgress(void*)
 {
     // The loading screen's progress; a headless battle shows none.
@@ -719,12 +712,11 @@ void GameCombatSim::LazyCheck(Actor& actor)
         // Every hostile player that detects the ship notes where it saw it.
         for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
             if (player->m_PlayerIndex == owner || GetRelation(player->m_PlayerIndex, owner) >= 1 ||
-                !DetectsShip(*this, *player, *ship))
+                !player->IsExcludedTarget(ship, true))
                 continue;
-            player->m_LastSensedEnemyPos = ship->GetPosition();
-            player->m_bEnemySensed = true;
+            player->NoteSensedEnemy(CombatPlayer::SensedPosition(*ship));
             if (ship->m_bCanCloak)
-                player->m_bStealthShipSensed = true;
+                player->NoteStealthShipSensed();
         }
     }
     // Warnings for the local player about its enemies.
@@ -733,7 +725,7 @@ void GameCombatSim::LazyCheck(Actor& actor)
         return;
     // Riders (boarding pods, biomissiles, shuttles) and mines warn once built.
     // A ship in its decloaking transition warns too, once the cloak has one.
-    if (ship && ship->m_bCanCloak && ship->IsCloaked() && DetectsShip(*this, *local, *ship))
+    if (ship && ship->m_bCanCloak && ship->IsCloaked() && local->IsExcludedTarget(ship, true))
         PlayCombatSpeech(kSpeechEnemyCloak);
 }
 

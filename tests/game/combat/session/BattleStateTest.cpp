@@ -325,46 +325,6 @@ TEST_F(BattleStateTest, LazyActorsJoinWhenSpawnedAndLeaveWithTheWorld)
     SetCombatSessionLinks(nullptr);
 }
 
-TEST_F(BattleStateTest, LazyChecksNoteTheShipsHostilePlayersDetect)
-{
-    // Players 0 and 1 are allied against 2; 3 (the observer) is hostile to all.
-    struct Case {
-        const char* name;
-        int32_t owner;
-        bool platform;
-        bool cloaked;
-        bool canCloak;
-        bool sensedBy[4];
-        bool stealthSensed;
-    };
-    const Case cases[] = {
-        {"enemy ship", 2, false, false, false, {true, true, false, true}, false},
-        {"own side's ship", 0, false, false, false, {false, false, true, true}, false},
-        {"ship that can cloak", 2, false, false, true, {true, true, false, true}, true},
-        {"cloaked ship", 2, false, true, true, {false, false, false, false}, false},
-        {"defence platform", 2, true, false, false, {false, false, false, false}, false},
-        {"ship of nobody", -1, false, false, false, {false, false, false, false}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameCombatSim battle(battletest::MakeLaunchWithoutShips(), 0);
-        ShipBase* ship = FieldShip(battle, c.owner, 1);
-        ship->m_bDefencePlatform = c.platform;
-        ship->m_bCanCloak = c.canCloak;
-        ship->SetCloaked(c.cloaked);
-        ship->SetPosition(Vec3{300.0f, -20.0f, 5.0f});
-        battle.Update(kFrame, true);
-        ASSERT_EQ(battle.GetLazyChecksRun(), 1u);
-        for (int32_t i = 0; i < 4; ++i) {
-            const CombatPlayer* player = battle.GetPlayer(i);
-            EXPECT_EQ(player->m_bEnemySensed, c.sensedBy[i]) << "player " << i;
-            if (c.sensedBy[i])
-                EXPECT_EQ(player->m_LastSensedEnemyPos.x, 300.0f) << "player " << i;
-        }
-        EXPECT_EQ(battle.GetPlayer(0)->m_bStealthShipSensed, c.stealthSensed);
-    }
-}
-
 TEST_F(BattleStateTest, AChangeOfOwnerReachesTheTwoPlayersAndTheScreenOnly)
 {
     GoneLinks links;

@@ -435,6 +435,46 @@ TEST_F(SensorBattleTest, AFrameWritesWhatEachPlayerSeesAndNotesSensedEnemies)
     EXPECT_EQ(m_pBattle->GetSensing().GetJammers().size(), 1u);
 }
 
+TEST_F(SensorBattleTest, LazyChecksNoteOnlyShipsOfAPlayerThatItsSensorsReach)
+{
+    // Player 0 watches with a ship of its own; its ally 1 and the outsider 3
+    // have no ships and so no sensors.
+    struct Case {
+        const char* name;
+        int32_t owner;
+        bool platform;
+        bool canCloak;
+        float distance;
+        bool sensedBy0;
+    };
+    const Case cases[] = {
+        {"enemy ship in range", 2, false, false, 1000.0f, true},
+        {"enemy ship that can cloak", 2, false, true, 1000.0f, true},
+        {"enemy ship out of range", 2, false, false, 15000.0f, false},
+        {"defence platform", 2, true, false, 1000.0f, false},
+        {"ship of nobody", -1, false, false, 1000.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NE(Make(0, Vec3(0.0f, 8000.0f, 0.0f)), nullptr);
+        ShipBase* watched = Make(c.owner, Vec3(c.distance, 8000.0f, 0.0f));
+        ASSERT_NE(watched, nullptr);
+        watched->m_bDefencePlatform = c.platform;
+        watched->m_bCanCloak = c.canCloak;
+        for (int frame = 0; frame < 3; ++frame)
+            Step();
+        const CombatPlayer* p0 = m_pBattle->GetPlayer(0);
+        EXPECT_EQ(p0->m_bEnemySensed, c.sensedBy0);
+        if (c.sensedBy0)
+            EXPECT_NEAR(p0->m_LastSensedEnemyPos.x, c.distance, 1.0f);
+        EXPECT_EQ(p0->m_bStealthShipSensed, c.sensedBy0 && c.canCloak);
+        EXPECT_FALSE(m_pBattle->GetPlayer(1)->m_bEnemySensed);
+        EXPECT_FALSE(m_pBattle->GetPlayer(3)->m_bEnemySensed);
+    }
+}
+
 TEST_F(SensorBattleTest, ShadowsHideAllButDreadnoughtsAndMinesAreSpottedWhenTheyComeIntoView)
 {
     ShipBase* own = Make(0, Vec3(0.0f, 8000.0f, 0.0f));
