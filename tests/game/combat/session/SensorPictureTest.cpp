@@ -289,7 +289,7 @@ TEST(SensorPictureTest, TheGridAnswersAsTheScanOnRandomScenes)
     EXPECT_FALSE(ObserverUnion().Intersects(Sphere{{0.0f, 0.0f, 0.0f}, 1e9f}));
 }
 
-TEST(SensorPictureTest, ThePassWritesSeenBytesAndNotesWhatHostilePlayersCanTarget)
+TEST(SensorPictureTest, ThePassWritesSeenBytesAndBuildsTheCoversHostilePlayersTargetThrough)
 {
     LoadConstants();
     // Sections that sense 4000 around their ship; the scout's detects cloaks.
@@ -317,19 +317,14 @@ TEST(SensorPictureTest, ThePassWritesSeenBytesAndNotesWhatHostilePlayersCanTarge
     EXPECT_FALSE(far.GetSeen(0));
     EXPECT_TRUE(scout.GetSeen(1));
     EXPECT_TRUE(scout.GetSeen(0));
-    Vec3 sensed;
-    ASSERT_TRUE(p0.GetLastSensedEnemyPos(sensed));
-    EXPECT_FLOAT_EQ(sensed.x, 1000.0f);
-    EXPECT_TRUE(p0.m_bStealthShipSensed);
-    ASSERT_TRUE(p1.GetLastSensedEnemyPos(sensed));
-    EXPECT_FLOAT_EQ(sensed.x, 0.0f);
-    EXPECT_FALSE(p1.m_bStealthShipSensed);
+    EXPECT_TRUE(p0.IsExcludedTarget(&near, true));
+    EXPECT_FALSE(p0.IsExcludedTarget(&far, true));
+    EXPECT_TRUE(p1.IsExcludedTarget(&scout, true));
     // A jammer aboard the cloaked ship hides it from sight and sensors.
     near.GetSection(0)->m_Capabilities[0] |= SECTIONFLAG_SENSORJAM;
-    p0.m_bEnemySensed = false;
     sensing.RunVisibilityPass({&p0, &p1}, {&scout, &near, &far}, 0.0f);
     EXPECT_FALSE(near.GetSeen(0));
-    EXPECT_FALSE(p0.m_bEnemySensed);
+    EXPECT_FALSE(p0.IsExcludedTarget(&near, true));
     for (PlacedShip* ship : {&scout, &near, &far})
         ship->GetSection(0)->m_pDefinition = nullptr;
 }
