@@ -427,6 +427,7 @@ void GameCombatSim::OnPreUpdate()
     m_MissileTraffic.Refresh(GetTime());
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
+    m_ShotQueue.DeliverDue(*this, GetTime());
     ServeKilledActors();
     // Section losses queued last frame: each ship shows its loss once.
     std::vector<std::pair<uint32_t, int32_t>> lost;
@@ -749,6 +750,7 @@ uint32_t GameCombatSim::SyncLogState()
     for (uint32_t id : m_LazyEntities)
         sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(id), "*iLazy"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(GetNextLazyId()), "nextLazy"));
+    sum += SyncLog::LogChild([this] { return m_ShotQueue.SyncLogState(); }, "m_ShotQueue");
     return sum;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/sim/CombatSim.h"
 #include "game/combat/entities/BoardingResolution.h"
+#include "game/combat/entities/ShotQueue.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatLoadScreenInfo.h"
@@ -303,6 +304,8 @@ public:
     // The traffic managers: the main one and the biomissiles' own.
     TrafficManager& GetTraffic() { return m_Traffic; }
     TrafficManager& GetMissileTraffic() { return m_MissileTraffic; }
+    // The guns' hits on their way; due ones land at the start of each frame.
+    ShotQueue& GetShotQueue() { return m_ShotQueue; }
 
     // EndConditionHost.
     void SetUpElimination() override;
@@ -399,6 +402,7 @@ private:
     Planet* m_pPlanet = nullptr;
     TrafficManager m_Traffic;
     TrafficManager m_MissileTraffic;
+    ShotQueue m_ShotQueue;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;
