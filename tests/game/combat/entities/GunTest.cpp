@@ -154,13 +154,10 @@ protected:
     Gun* MakeGun(const Weapon& weapon, ShipBase* ship = nullptr, int32_t player = 0)
     {
         const MountRecord* mount = &m_Mount;
-        if (ship) {
-            for (ShipSectionInstance& section :
-                 const_cast<std::vector<ShipSectionInstance>&>(ship->GetSections())) {
-                for (SectionGunBank& bank : section.m_GunBanks) {
-                    if (mount == &m_Mount && !bank.m_Mounts.empty() && bank.m_Mounts[0].m_pNode)
-                        mount = &bank.m_Mounts[0];
-                }
+        for (int32_t i = 0; ship && i < ship->GetSectionCount() && mount == &m_Mount; ++i) {
+            for (const SectionGunBank& bank : ship->GetSection(i)->m_GunBanks) {
+                if (mount == &m_Mount && !bank.m_Mounts.empty() && bank.m_Mounts[0].m_pNode)
+                    mount = &bank.m_Mounts[0];
             }
         }
         LogCapture quiet(0);
@@ -228,6 +225,29 @@ TEST_F(GunTest, CreationLoadsTurretAndBarrelWithFramesHeadless)
     const float hurt = 5.0f;
     EXPECT_FLOAT_EQ(
         Gun::Create(weapon.get(), &m_Mount, 0, 0, 0, nullptr, 0, 100000, &hurt)->GetTurretHealth(), 5.0f);
+}
+
+TEST_F(GunTest, TheShippedTurretsAndBarrelsOfAShipLoadWithoutWarnings)
+{
+    std::string text;
+    ShipBase* ship = nullptr;
+    {
+        LogCapture log(4);
+        ship = m_pBattle->SpawnShip(Destroyer(0), Vec3(), Quat());
+        text = log.Text();
+    }
+    ASSERT_NE(ship, nullptr);
+    ASSERT_FALSE(ship->GetTurrets().empty());
+    for (const char* warning : {"Turret model load failed", "Barrel model load failed", "'barrel' socket"})
+        EXPECT_EQ(text.find(warning), std::string::npos) << text;
+    for (Gun* gun : ship->GetTurrets()) {
+        if (!gun)
+            continue;
+        EXPECT_GE(gun->GetNumMuzzles(), 1);
+        ASSERT_NE(gun->GetTurretModel(), nullptr);
+        EXPECT_EQ(gun->GetTurretModel()->GetRoot().GetParent(), gun->GetMount()->m_pNode);
+        EXPECT_EQ(gun->GetMeshInstances().size(), 2u);
+    }
 }
 
 TEST_F(GunTest, FourMuzzleFramesGiveThreeMuzzlesAndOneWarning)
@@ -510,7 +530,7 @@ TEST_F(GunTest, TwoShipsInABattleTheTurretTurnsBurstsFollowTheRechargeAndHitsArr
     }
 }
 
-TEST_F(GunTest, QueuedHitsCarryTheShootersPlayerAPartAndTheCountedFlagInDueOrder)
+TEST_F(GunTest, QueuedHitsCarryTheShootersPlayerAndTheCountedFlagInDueOrder)
 {
     Ship* a = Spawn(0, Vec3());
     Ship* b = Spawn(2, Vec3(500.0f, 0.0f, 0.0f));
