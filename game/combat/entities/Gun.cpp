@@ -141,17 +141,17 @@ void Gun::LoadTurretModel()
     const GameDefinitions* definitions = GameDefinitions::GetCurrent();
     const DefaultWeaponTable* table = definitions ? definitions->GetDefaultWeaponTable() : nullptr;
     const int32_t mountSize = GetMountSize();
-    const TurretEntry* spec = nullptr;
-    for (int32_t grow = 0; table && !spec && grow <= 3; ++grow)
-        spec = table->FindTurret(m_pWeapon->m_TurretClass, mountSize + grow, m_pWeapon->m_TurretSize);
-    m_pTurretSpec = spec;
+    const TurretEntry* row = nullptr;
+    for (int32_t grow = 0; table && !row && grow <= 3; ++grow)
+        row = table->FindTurret(m_pWeapon->m_TurretClass, mountSize + grow, m_pWeapon->m_TurretSize);
+    m_pTurretSpec = row;
     std::string file;
-    if (spec) {
-        const int32_t index = spec->m_MountSize - m_pWeapon->m_TurretSize;
+    if (row) {
+        const int32_t index = row->m_MountSize - m_pWeapon->m_TurretSize;
         if (index >= 0 && index <= 2 && !m_pWeapon->m_TurretModels[index].empty())
             file = m_pWeapon->m_TurretModels[index];
         else
-            file = spec->m_Model;
+            file = row->m_Model;
     }
     file = ResolveArtPath(file);
     if (file.empty())
@@ -168,11 +168,11 @@ void Gun::LoadTurretModel()
         float minPitch = m_pMount->m_MinInclination, maxPitch = m_pMount->m_MaxInclination;
         const float l = (minYaw + maxYaw) * 0.5f;
         const float h = (minPitch + maxPitch) * 0.5f;
-        if (spec) {
-            maxPitch = h + spec->m_Value3 * (maxPitch - h);
-            minPitch = h + spec->m_Value3 * (minPitch - h);
-            maxYaw = l + spec->m_Value2 * (maxYaw - l);
-            minYaw = l + spec->m_Value2 * (minYaw - l);
+        if (row) {
+            maxPitch = h + row->m_Value3 * (maxPitch - h);
+            minPitch = h + row->m_Value3 * (minPitch - h);
+            maxYaw = l + row->m_Value2 * (maxYaw - l);
+            minYaw = l + row->m_Value2 * (minYaw - l);
         }
         m_MinYaw = minYaw;
         m_MaxYaw = maxYaw;
@@ -181,8 +181,8 @@ void Gun::LoadTurretModel()
         m_Yaw = l;
         m_Pitch = h;
     }
-    if (spec)
-        m_TurretHealth = spec->m_Value1;
+    if (row)
+        m_TurretHealth = row->m_Value1;
 }
 
 void Gun::LoadBarrelModel()
