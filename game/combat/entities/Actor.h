@@ -28,6 +28,8 @@ class TrafficManager;
 struct DamageInfo {
     // Bit of flags: damage regardless of alliances.
     static constexpr uint32_t FLAG_IGNORE_ALLIANCE = 0x10;
+    // Bit of flags: a weapon's hit that the battle's hit counts include.
+    static constexpr uint32_t FLAG_COUNTED_HIT = 0x08000000;
 
     const CombatPlayer* attacker = nullptr;
     EntityBase* source = nullptr;

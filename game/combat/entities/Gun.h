@@ -10,13 +10,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FireListener;
+class GameCombatSim;
 class Frame;
 class Model;
-class ModelInstance;
 class PayloadEdict;
+class SceneModelAdapter;
+class SceneObject;
 class ShipBase;
 class Sound3D;
 class Weapon;
@@ -108,6 +111,25 @@ public:
     void UpdateAim(const Vec3& aimPoint);
     void ApplyOrientation();
     bool CheckLineOfSight(const Vec3& point) const;
+    void RefreshLOS();
+    // Burst and volleys: public for the tests, driven by UpdateFiring.
+    void StartVolley(float distanceSquared, bool forcedLOS);
+    void UpdateVolleys(bool sound);
+    void FireVolley(bool sound);
+    bool IsVolleyInProgress() const { return (m_GunFlags & FLAG_VOLLEY_IN_PROGRESS) != 0; }
+    bool HasLOS() const { return (m_GunFlags & FLAG_LOS) != 0; }
+    // The weapon's recharge time for this gun's owner.
+    float GetRechargeTime() const;
+    // How often the muzzle sound played (counted whether or not a sound
+    // device is there, so that tests see it headless).
+    int32_t GetMuzzleSoundCount() const { return m_MuzzleSoundCount; }
+    Model* GetTurretModel() const { return m_pTurretModel; }
+    Model* GetBarrelModel() const { return m_pBarrelModel; }
+    const std::vector<SceneObject*>& GetMeshInstances() const { return m_MeshInstances; }
+
+    // The angle helpers of aiming: wrap into [-pi, pi) and turn at a limited rate.
+    static float WrapAngle(float a);
+    static float TurnToward(float current, float target, float rate, float dt, bool shortWay);
 
     int32_t m_BankIndex = 0;
     int32_t m_ShipSectionIndex = 0;
@@ -130,7 +152,10 @@ public:
     // The pitch pivot: the turret model's "barrel" frame or its root.
     Frame* m_pPitchPivot = nullptr;
     Model* m_pTurretModel = nullptr;
-    std::vector<ModelInstance*> m_MeshInstances;
+    // One scene object per model (turret, barrel), attached to the ship for
+    // drawing and distance culling; they add no hull.
+    std::vector<SceneObject*> m_MeshInstances;
+    std::vector<std::unique_ptr<SceneModelAdapter>> m_MeshAdapters;
     TargetRef m_Target;
     float m_EngageRange = 0.0f;
     uint8_t m_bTargetLocked = 0;
@@ -147,6 +172,27 @@ public:
 
     int32_t m_InstanceId = 0;
     ShipBase* m_pShip = nullptr;
+    int32_t m_MuzzleSoundCount = 0;
+    uint32_t m_LocalSeed = 0;
+
+private:
+    void LoadTurretModel();
+    void LoadBarrelModel();
+    void CreateMeshInstances(int32_t sectionLodType);
+    void CreateMuzzleSound();
+    // Wanted yaw and pitch toward a point, in the mount node's frame; false
+    // without turret frames.
+    bool ComputeWantedAngles(const Vec3& point, float& yaw, float& pitch, float& distance) const;
+    float ComputeTolerance(float radius, float distance) const;
+    // A model file of the weapon's art, else in the species' weapon art.
+    std::string ResolveArtPath(const std::string& name) const;
+    float BattleTime() const;
+    float FrameTime() const;
+    GameCombatSim* GetBattle() const;
+    // Seed A of the battle (a gun of its own outside one, for tests).
+    uint32_t& SeedState();
+    Mat3 RandomConeRotation(float halfAngle);
+    Vec3 MuzzleSpread(const Frame& muzzle);
 };
 
 // The weapon's recharge time for its owner: shortened for ballistic weapons

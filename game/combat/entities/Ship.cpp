@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/BoardingResolution.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/TrafficManager.h"
@@ -114,6 +115,11 @@ bool Ship::CanRetreat() const
 {
     // The arrival and retreat rules of the battle decide with the arrival manager.
     return true;
+}
+
+float Ship::GetRechargeTimeModifier() const
+{
+    return ShipCrewPenalty(*this, m_bHasCrew, GetCrewCapacity());
 }
 
 void Ship::GetTeamColour(float colour[4]) const

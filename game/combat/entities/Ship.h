@@ -30,6 +30,8 @@ public:
     virtual bool CanRetreat() const;
     virtual void OnOrderTargetChanged(Actor* target) {}
     void GetTeamColour(float colour[4]) const override;
+    // Guns recharge slower with crew missing, boarders aboard or once captured.
+    float GetRechargeTimeModifier() const override;
 
     // The Normal stance's step: the new executed order goes to the movement.
     void ApplyNewWaypoint();

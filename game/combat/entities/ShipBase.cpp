@@ -223,8 +223,10 @@ void ShipBase::OnSpawn()
     RebuildActiveThrusters();
     // 5.
     for (Gun* gun : m_Turrets) {
-        if (gun)
+        if (gun) {
             gun->OnSpawn();
+            gun->LaunchRiders();
+        }
     }
     // 6.
     if (m_ShipClass != kClassDreadnought && battle) {

@@ -383,7 +383,8 @@ void ShipBase::SetupTurrets(BankArray& banks, const std::vector<float>& turretHe
                         LogPrint(3, "Turret health not specified for ship mount (%i).\n", t);
                     std::unique_ptr<Gun> gun =
                         Gun::Create(bank.m_pWeapon, &mount, species, section.GetSectionIndex(), bankNumber,
-                                    this, GetPlayerIndex(), kTurretPartBase + t, health);
+                                    this, GetPlayerIndex(), kTurretPartBase + t, health,
+                                    section.GetDefinition() ? section.GetDefinition()->m_LodType : 0);
                     m_TurretMounts[static_cast<size_t>(t)] = &mount;
                     m_Turrets[static_cast<size_t>(t)] = gun.release();
                 }

@@ -422,6 +422,7 @@ void GameCombatSim::OnPreUpdate()
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
     m_Sensing.RunVisibilityPass();
+    m_ShotQueue.DeliverDue(*this, GetTime());
     ServeKilledActors();
     // Section losses queued last frame: each ship shows its loss once.
     std::vector<std::pair<uint32_t, int32_t>> lost;
@@ -743,6 +744,7 @@ uint32_t GameCombatSim::SyncLogState()
     for (uint32_t id : m_LazyEntities)
         sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(id), "*iLazy"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(GetNextLazyId()), "nextLazy"));
+    sum += SyncLog::LogChild([this] { return m_ShotQueue.SyncLogState(); }, "m_ShotQueue");
     return sum;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/sim/CombatSim.h"
 #include "game/combat/entities/BoardingResolution.h"
+#include "game/combat/entities/ShotQueue.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/BattleSensing.h"
 #include "game/combat/session/CombatLaunchParams.h"
@@ -306,6 +307,8 @@ public:
     TrafficManager& GetMissileTraffic() { return m_MissileTraffic; }
     // The sensing lists and the per-frame visibility pass.
     BattleSensing& GetSensing() { return m_Sensing; }
+    // The guns' hits on their way; due ones land at the start of each frame.
+    ShotQueue& GetShotQueue() { return m_ShotQueue; }
 
     // EndConditionHost.
     void SetUpElimination() override;
@@ -403,6 +406,7 @@ private:
     TrafficManager m_Traffic;
     TrafficManager m_MissileTraffic;
     BattleSensing m_Sensing{this};
+    ShotQueue m_ShotQueue;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;

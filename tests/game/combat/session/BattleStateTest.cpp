@@ -464,6 +464,7 @@ TEST_F(BattleStateTest, SyncStateListsTheWorldPlayersRelationsAndLazySetInOrder)
     expected.insert(expected.end(), GameCombatSim::kRelationEntries, "m_Alliances");
     expected.insert(expected.end(), ids.size(), "*iLazy");
     expected.push_back("nextLazy");
+    expected.push_back("m_ShotQueue");
     std::vector<std::string> top;
     std::vector<uint32_t> lazy;
     uint32_t next = 0;

@@ -1,0 +1,157 @@
+#include "game/combat/entities/PayloadEdict.h"
+
+#include "engine/core/Frame.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
+#include "game/combat/entities/Actor.h"
+#include "game/combat/entities/ShotQueue.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponPayload.h"
+
+namespace {
+
+Vec3 PayloadEdictFramePosition(const Frame* frame)
+{
+    if (!frame)
+        return Vec3{};
+    const Mat4& m = frame->GetToRootMatrix();
+    return Vec3{m(3, 0), m(3, 1), m(3, 2)};
+}
+
+} // namespace
+
+bool PayloadEdict::Create(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex,
+                          std::shared_ptr<PayloadEdict>& out)
+{
+    out.reset();
+    if (!weapon) {
+        LogPrint(2, "PayloadEdict::Create: no weapon.\n");
+        return false;
+    }
+    const int32_t kind = weapon->m_PayloadKind;
+    if (kind < PAYLOAD_BEAM || kind > PAYLOAD_NODECANNON) {
+        LogPrint(2, "PayloadEdict::Create: [%s] unknown payload kind %i.\n", weapon->m_Name.c_str(),
+                 static_cast<int>(kind));
+        return false;
+    }
+    if (kind == PAYLOAD_RIDER)
+        out = std::make_shared<RiderEdict>(weapon, species, owner, playerIndex);
+    else
+        out = std::make_shared<PayloadEdict>(weapon, species, owner, playerIndex);
+    return true;
+}
+
+PayloadEdict::PayloadEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
+    : m_pWeapon(weapon), m_Species(species), m_PlayerIndex(playerIndex)
+{
+    if (owner)
+        m_Owner.Assign(owner);
+    const int32_t kind = GetKind();
+    m_bAimedWithLead = kind == PAYLOAD_BOLT || kind == PAYLOAD_MISSILE || kind == PAYLOAD_TORPEDO;
+}
+
+int32_t PayloadEdict::GetKind() const
+{
+    return m_pWeapon ? m_pWeapon->m_PayloadKind : PAYLOAD_NONE;
+}
+
+Actor* PayloadEdict::GetOwner() const
+{
+    return m_Owner.GetAs<Actor>();
+}
+
+float PayloadEdict::GetDamageAt(float distance) const
+{
+    const Payload* payload = m_pWeapon ? m_pWeapon->m_pPayload.get() : nullptr;
+    if (!payload)
+        return 0.0f;
+    switch (payload->GetKind()) {
+    case PAYLOAD_BEAM:
+        return static_cast<const BeamPayload*>(payload)->m_Damage;
+    case PAYLOAD_CHAINLIGHTNING:
+        return static_cast<const ChainLightningPayload*>(payload)->m_Damage;
+    case PAYLOAD_BOLT:
+        return static_cast<const BoltPayload*>(payload)->m_Ranges.Interpolate(distance).m_Damage;
+    case PAYLOAD_MINE:
+        return static_cast<const MinePayload*>(payload)->m_Damage;
+    case PAYLOAD_MISSILE:
+        return static_cast<const MissilePayload*>(payload)->m_Damage;
+    case PAYLOAD_TORPEDO:
+        return static_cast<const TorpedoPayload*>(payload)->m_Ranges.Interpolate(distance).m_Damage;
+    case PAYLOAD_RIDER:
+        return static_cast<const RiderPayload*>(payload)->m_Damage;
+    case PAYLOAD_GRAPPLE:
+        return static_cast<const GrapplePayload*>(payload)->m_Damage;
+    default:
+        return 0.0f;
+    }
+}
+
+float PayloadEdict::GetFlightTime(float distance) const
+{
+    const int32_t kind = GetKind();
+    if (kind == PAYLOAD_BEAM || kind == PAYLOAD_CHAINLIGHTNING || kind == PAYLOAD_NODECANNON)
+        return 0.0f;
+    const float speed = m_pWeapon ? m_pWeapon->m_MuzzleSpeed : 0.0f;
+    if (!(speed > 0.0f))
+        return 0.0f;
+    return distance / speed;
+}
+
+void PayloadEdict::Fire(const FireRecord& record)
+{
+    Vec3 from = PayloadEdictFramePosition(record.m_pMuzzle);
+    Vec3AddInPlace(from, record.m_Offset);
+    QueueHit(from, record.m_Target);
+}
+
+bool PayloadEdict::QueueHit(const Vec3& from, const TargetRef& target)
+{
+    if (!target.GetActor())
+        return false;
+    Actor* owner = GetOwner();
+    GameCombatSim* battle = owner ? owner->GetBattle() : GameCombatSim::GetInstance();
+    if (!battle)
+        return false;
+    Vec3 d;
+    Vec3Subtract(d, target.GetWorldPosition(), from);
+    const float distance = Vec3Length(d);
+    QueuedShot shot;
+    shot.m_DueTime = battle->GetTime() + GetFlightTime(distance);
+    shot.m_Target = target;
+    shot.m_Origin = from;
+    shot.m_Damage = GetDamageAt(distance);
+    shot.m_AttackerPlayer = m_PlayerIndex;
+    if (owner)
+        shot.m_Source.Assign(owner);
+    shot.m_Flags = DamageInfo::FLAG_COUNTED_HIT;
+    return battle->GetShotQueue().Add(std::move(shot));
+}
+
+void RiderEdict::PrepareRider(Frame* muzzle)
+{
+    m_Prepared.push_back(muzzle);
+}
+
+void RiderEdict::Fire(const FireRecord& record)
+{
+    // At spawn: one prepared rider takes its place at the muzzle.
+    if (m_ReadyRiders < static_cast<int32_t>(m_Prepared.size()))
+        ++m_ReadyRiders;
+}
+
+void RiderEdict::LaunchRider()
+{
+    if (m_ReadyRiders <= 0)
+        return;
+    --m_ReadyRiders;
+    const Frame* muzzle = m_Prepared.empty() ? nullptr : m_Prepared[static_cast<size_t>(m_ReadyRiders)];
+    QueueHit(PayloadEdictFramePosition(muzzle), m_RiderTarget);
+}
+
+void RiderEdict::UnspawnRider()
+{
+    if (m_ReadyRiders > 0)
+        --m_ReadyRiders;
+}
