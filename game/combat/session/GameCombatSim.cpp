@@ -427,6 +427,8 @@ void GameCombatSim::OnPreUpdate()
     m_MissileTraffic.Refresh(GetTime());
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
+    for (size_t i = 0; i < m_FieldShips.size(); ++i) // by index: launches may field more ships
+        m_FieldShips[i]->UpdateWeapons();
     ServeKilledActors();
     // Section losses queued last frame: each ship shows its loss once.
     std::vector<std::pair<uint32_t, int32_t>> lost;
