@@ -1,5 +1,6 @@
 #include "game/combat/entities/ShipWeapons.h"
 
+#include "engine/core/Frame.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/net/SyncLog.h"
@@ -84,6 +85,19 @@ void SectionGunBank::AttachToModel(Model* model)
         Frame* node = record.m_pMount ? model->FindFrame(record.m_pMount->m_Node.c_str(), 5) : nullptr;
         record.m_pNode = node ? node : &model->GetRoot();
     }
+}
+
+uint32_t SectionGunBank::SyncLogState() const
+{
+    SyncLog::LogText(m_pWeapon ? m_pWeapon->m_FilePath.c_str() : "");
+    uint32_t sum =
+        SyncLog::LogUInt(m_pWeapon ? static_cast<uint32_t>(m_pWeapon->m_Number) : 0u, "m_pWeapon->m_Label");
+    for (const MountRecord& mount : m_Mounts) {
+        if (mount.m_pNode)
+            sum += SyncLog::LogChild([&] { return LogMatrixChecksum(mount.m_pNode->GetToRootMatrix()); },
+                                     "mount");
+    }
+    return sum;
 }
 
 namespace shipweapons_detail {
@@ -299,7 +313,8 @@ void WeaponBank::UpdateInRange()
     float range = weapon->m_Range;
     if (dynamic_cast<Planet*>(m_Target.GetActor()))
         range = std::max(range, weapon->m_RangePlanet);
-    const Vec3 offset = m_Target.GetWorldPosition() - m_pRepresentative->GetWorldPosition();
+    Vec3 offset;
+    Vec3Subtract(offset, m_Target.GetWorldPosition(), m_pRepresentative->GetWorldPosition());
     if (Vec3LengthSquared(offset) <= range * range)
         m_Flags |= FLAG_IN_RANGE;
 }
@@ -385,13 +400,7 @@ WeaponState WeaponBank::GetWeaponState() const
 
 uint32_t WeaponBank::SyncLogState() const
 {
-    uint32_t sum = 0;
-    sum += static_cast<uint32_t>(SyncLog::LogInt(m_SectionIndex, "m_SectionIndex"));
-    sum += static_cast<uint32_t>(SyncLog::LogInt(m_BankIndex, "m_BankIndex"));
-    sum += static_cast<uint32_t>(SyncLog::LogInt(m_Group, "m_Group"));
-    sum += static_cast<uint32_t>(SyncLog::LogInt(m_LiveGuns, "m_LiveGuns"));
-    sum += SyncLog::LogUInt(m_Flags | (static_cast<uint32_t>(m_Flags2) << 8), "m_Flags");
-    sum += SyncLog::LogChild([&] { return m_Target.SyncLogState(); }, "m_Target");
+    uint32_t sum = SyncLog::LogChild([&] { return m_Target.SyncLogState(); }, "m_Target");
     for (const TargetRef& target : m_TargetQueue)
         sum += SyncLog::LogChild([&] { return target.SyncLogState(); }, "*i");
     return sum;
@@ -634,7 +643,7 @@ bool ShipWeapons::IsRiderSlotFree(int32_t gunIndex) const
 
 uint32_t ShipWeapons::SyncLogState() const
 {
-    uint32_t sum = static_cast<uint32_t>(SyncLog::LogInt(m_GunCount, "m_GunCount"));
+    uint32_t sum = 0;
     for (const WeaponBank& bank : m_Banks)
         sum += SyncLog::LogChild([&] { return bank.SyncLogState(); }, "*i");
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_NextThink), "m_NextThink");

@@ -66,6 +66,7 @@ public:
     void ChooseWeapon(const SectionBank& bank, const std::vector<SectionMount>& mounts, int32_t weaponId);
     // Finds each mount's node on the section model (none when absent).
     void AttachToModel(Model* model);
+    uint32_t SyncLogState() const;
 
     const SectionBank* m_pBank = nullptr;
     std::vector<MountRecord> m_Mounts;

@@ -325,7 +325,9 @@ bool WeaponBank::SelectFromCandidates(Actor** candidates, int32_t count, bool po
         candidate.Set(actor, bounds.center, bounds.radius, true);
         if (!m_pOwner->m_bIgnoreFiringSolutionConstraints && !CanHit(candidate, false))
             continue;
-        const float distance = Vec3LengthSquared(bounds.center - origin);
+        Vec3 offset;
+        Vec3Subtract(offset, bounds.center, origin);
+        const float distance = Vec3LengthSquared(offset);
         if (!found || distance < bestDistance) {
             found = true;
             bestDistance = distance;

@@ -251,6 +251,7 @@ TEST_F(WeaponBankTest, OnlyMyTargetIdlesWhereAFallbackWouldBeTaken)
     WeaponBank& bank = *m_Live[0];
     Arm(bank, m_Standard);
 
+    m_pBattle->Update(0.01f, true); // the world's partition takes in the new ships
     // The ordered target is out of range: the bank takes the nearest it may.
     ASSERT_TRUE(bank.OrderTarget(On(far)));
     EXPECT_EQ(bank.m_Target.GetActor(), near);
@@ -303,7 +304,10 @@ TEST_F(WeaponBankTest, StandardBanksThinkEveryTimeoutPointDefenceEveryPDTimeout)
     const float pdTimeout = weapons.GetPDTimeout();
     ASSERT_GT(timeout, 3.0f);
     ASSERT_LT(pdTimeout, 3.0f);
-    EXPECT_EQ(weapons.m_NextThink, timeout) << "the spawn ran both thinks at time 0";
+    EXPECT_EQ(weapons.m_NextThink, 0.0f) << "nothing before weapons free";
+    m_pMine->m_WeaponsFreeTime = 0.0f;
+    m_pMine->UpdateWeapons();
+    EXPECT_EQ(weapons.m_NextThink, timeout) << "the first step runs both thinks";
     EXPECT_EQ(weapons.m_NextPDThink, pdTimeout);
 
     char id[16];
