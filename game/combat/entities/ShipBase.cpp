@@ -15,6 +15,7 @@
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/Weapon.h"
+#include "game/strategy/model/CombatTechVars.h"
 
 #include <algorithm>
 #include <bit>
@@ -446,6 +447,11 @@ void ShipBase::SetImmobilized(bool on)
 void ShipBase::SetWeaponsFreeDelay(float seconds)
 {
     m_WeaponsFreeTime = BattleTime() + seconds;
+}
+
+bool ShipBase::HasImprovedCloak() const
+{
+    return CombatTechVars::HasImprovedCloakTech(m_AllCTFOptions.ctf);
 }
 
 void ShipBase::UpdateWeapons()

@@ -248,8 +248,8 @@ public:
     // The weapons' step: firing and the banks' thinks, unless the ship is
     // arriving, shut down by an EMP, not yet weapons free or cloaked.
     void UpdateWeapons();
-    // The improved cloak lets a cloaked ship fire (the cloak handling fills this in).
-    virtual bool HasImprovedCloak() const { return false; }
+    // The improved cloak lets a cloaked ship fire.
+    bool HasImprovedCloak() const;
     void SetArriving() { m_bArriving = true; }
     void ClearArriving() { m_bArriving = false; }
     bool IsArriving() const { return m_bArriving; }

@@ -130,16 +130,12 @@ int32_t FamilyRank(const Weapon* weapon)
     }
 }
 
-float BattleClock()
+float BattleClock(const GameCombatSim* battle)
 {
-    const GameCombatSim* battle = GameCombatSim::GetInstance();
     return battle ? battle->GetTime() : 0.0f;
 }
 
 } // namespace shipweapons_detail
-
-using shipweapons_detail::BattleClock;
-using shipweapons_detail::PayloadKindOf;
 
 WeaponBank::WeaponBank(ShipWeapons& owner, const BankBuildRecord& record, const std::vector<Gun*>& guns)
     : m_pOwner(&owner), m_SectionIndex(record.m_Section), m_BankIndex(record.m_Bank),
@@ -325,8 +321,8 @@ void WeaponBank::UpdateStatus()
     const Weapon* weapon = GetWeapon();
     if (!weapon)
         return;
-    const float now = BattleClock();
-    if (PayloadKindOf(weapon) == PAYLOAD_RIDER) {
+    const float now = shipweapons_detail::BattleClock(m_pOwner->GetBattle());
+    if (shipweapons_detail::PayloadKindOf(weapon) == PAYLOAD_RIDER) {
         for (int32_t i = 0; i < m_GunCount; ++i) {
             const Gun* gun = GetGun(i);
             if (!gun)
@@ -359,10 +355,10 @@ void WeaponBank::AbsorbEnergy(int32_t turretSize, int32_t& points)
     const int32_t cost = shipweapons_detail::kAbsorbCost[turretSize];
     if (points < cost)
         return;
-    GameCombatSim* battle = GameCombatSim::GetInstance();
+    GameCombatSim* battle = m_pOwner->GetBattle();
     const int32_t value = battle ? static_cast<int32_t>(battle->StepSeed()) : 0;
     const int64_t start = std::llabs(static_cast<int64_t>(value)) % m_GunCount;
-    const float now = BattleClock();
+    const float now = shipweapons_detail::BattleClock(m_pOwner->GetBattle());
     for (int32_t n = 0; n < m_GunCount && points >= cost; ++n) {
         Gun* gun = GetGun(static_cast<int32_t>((start + n) % m_GunCount));
         const Weapon* weapon = gun ? gun->GetWeapon() : nullptr;
@@ -375,7 +371,7 @@ void WeaponBank::AbsorbEnergy(int32_t turretSize, int32_t& points)
 
 void WeaponBank::ReleaseGrapples()
 {
-    if (PayloadKindOf(GetWeapon()) != PAYLOAD_GRAPPLE)
+    if (shipweapons_detail::PayloadKindOf(GetWeapon()) != PAYLOAD_GRAPPLE)
         return;
     for (int32_t i = 0; i < m_GunCount; ++i) {
         Gun* gun = GetGun(i);
@@ -408,7 +404,7 @@ uint32_t WeaponBank::SyncLogState() const
 
 void ShipFireListener::OnGunFired(Gun& gun)
 {
-    const int32_t kind = PayloadKindOf(gun.GetWeapon());
+    const int32_t kind = shipweapons_detail::PayloadKindOf(gun.GetWeapon());
     const char* event = kind == PAYLOAD_MINE    ? "deploy_mine"
                         : kind == PAYLOAD_RIDER ? "deploy_rider"
                                                 : nullptr;
@@ -430,7 +426,7 @@ ShipWeapons::ShipWeapons(ShipBase& ship, const BankArray& banks, const std::vect
     m_Banks.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         m_Banks.emplace_back(*this, banks.m_Entries[i], m_Guns);
-    if (const GameCombatSim* battle = GameCombatSim::GetInstance())
+    if (const GameCombatSim* battle = GetBattle())
         m_pOptions = battle->GetTargetingOptions();
     for (Gun* gun : m_Guns) {
         if (gun)
@@ -447,6 +443,11 @@ ShipWeapons::~ShipWeapons()
     }
     for (WeaponBank& bank : m_Banks)
         bank.ClearTargets();
+}
+
+GameCombatSim* ShipWeapons::GetBattle() const
+{
+    return m_Ship.GetBattle();
 }
 
 WeaponBank* ShipWeapons::FindBank(int32_t section, int32_t bank)
@@ -624,7 +625,7 @@ BankMask ShipWeapons::GetOrderableBankMask() const
 
 int32_t ShipWeapons::FindFreeRiderGun(const Weapon* weapon) const
 {
-    if (!weapon || PayloadKindOf(weapon) != PAYLOAD_RIDER ||
+    if (!weapon || shipweapons_detail::PayloadKindOf(weapon) != PAYLOAD_RIDER ||
         !WeaponClassIsBoardingCraft(weapon->m_TurretClass))
         return -1;
     for (size_t i = 0; i < m_Guns.size(); ++i) {
@@ -638,7 +639,8 @@ int32_t ShipWeapons::FindFreeRiderGun(const Weapon* weapon) const
 bool ShipWeapons::IsRiderSlotFree(int32_t gunIndex) const
 {
     const Gun* gun = GetGun(gunIndex);
-    return gun && PayloadKindOf(gun->GetWeapon()) == PAYLOAD_RIDER && !gun->HasLiveRider();
+    return gun && shipweapons_detail::PayloadKindOf(gun->GetWeapon()) == PAYLOAD_RIDER &&
+           !gun->HasLiveRider();
 }
 
 uint32_t ShipWeapons::SyncLogState() const

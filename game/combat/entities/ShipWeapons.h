@@ -13,6 +13,7 @@
 
 class Actor;
 class Frame;
+class GameCombatSim;
 class Gun;
 class Model;
 class ShipBase;
@@ -206,6 +207,8 @@ public:
     ShipWeapons& operator=(const ShipWeapons&) = delete;
 
     ShipBase& GetShip() const { return m_Ship; }
+    // The battle the ship lives in; null outside one.
+    GameCombatSim* GetBattle() const;
     std::vector<WeaponBank>& GetBanks() { return m_Banks; }
     const std::vector<WeaponBank>& GetBanks() const { return m_Banks; }
     // The bank of that section and bank index; null for none.

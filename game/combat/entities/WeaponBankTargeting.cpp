@@ -34,16 +34,9 @@ bool IsOfClass(const Actor& actor, const char* name)
     return false;
 }
 
-int32_t Relation(int32_t a, int32_t b)
+int32_t Relation(const GameCombatSim* battle, int32_t a, int32_t b)
 {
-    const GameCombatSim* battle = GameCombatSim::GetInstance();
     return battle ? battle->GetRelation(a, b) : 0;
-}
-
-float Now()
-{
-    const GameCombatSim* battle = GameCombatSim::GetInstance();
-    return battle ? battle->GetTime() : 0.0f;
 }
 
 int32_t PayloadKind(const Weapon* weapon)
@@ -152,7 +145,7 @@ bool WeaponBank::IsValidTarget(Actor* actor, bool forced) const
         return false;
     const ShipBase& ship = m_pOwner->GetShip();
     const int32_t owner = ship.GetPlayerIndex();
-    if (!forced && btd::Relation(actor->GetPlayerIndex(), owner) > 0)
+    if (!forced && btd::Relation(m_pOwner->GetBattle(), actor->GetPlayerIndex(), owner) > 0)
         return false;
     if (ship.IsDefencePlatform() && btd::IsOfClass(*actor, "Asteroid") && actor != GetFrontActor())
         return false;
@@ -169,7 +162,8 @@ bool WeaponBank::IsValidTarget(Actor* actor, bool forced) const
     if (auto* target = dynamic_cast<ShipBase*>(actor)) {
         for (int32_t i = 0; i < target->GetAttachedShipCount(); ++i) {
             const ShipBase* attached = target->GetAttachedShip(i);
-            if (attached && !attached->HasDied() && btd::Relation(attached->GetPlayerIndex(), owner) > 0)
+            if (attached && !attached->HasDied() &&
+                btd::Relation(m_pOwner->GetBattle(), attached->GetPlayerIndex(), owner) > 0)
                 return false;
         }
     }
@@ -207,7 +201,7 @@ void WeaponBank::ValidateTarget(TargetRef& target, std::vector<TargetRef>* list)
             target.Clear();
         return;
     }
-    const GameCombatSim* battle = GameCombatSim::GetInstance();
+    const GameCombatSim* battle = m_pOwner->GetBattle();
     LogPrint(4, " [frame %i] Ship weapons bank lost target.\n",
              battle ? static_cast<int32_t>(battle->GetFrameCount()) : 0);
     if (list)
@@ -235,8 +229,8 @@ bool WeaponBank::OrderTarget(const TargetRef& target)
     const int32_t owner = m_pOwner->GetShip().GetPlayerIndex();
     if (Actor* front = GetFrontActor()) {
         const int32_t victim = front->GetPlayerIndex();
-        GameCombatSim* battle = GameCombatSim::GetInstance();
-        if (battle && victim != owner && btd::Relation(victim, owner) > 0)
+        GameCombatSim* battle = m_pOwner->GetBattle();
+        if (battle && victim != owner && btd::Relation(m_pOwner->GetBattle(), victim, owner) > 0)
             battle->Betrayal(owner, victim);
     }
     m_Target = ordered;
@@ -358,10 +352,10 @@ TargetRef WeaponBank::SelectFallbackTarget()
         if (!found && (m_Flags & FLAG_MUNITIONS_FALLBACK))
             found = SelectFromCandidates(candidates.data(), count, true, best, bestDistance);
         if (!found) {
-            GameCombatSim* battle = GameCombatSim::GetInstance();
+            GameCombatSim* battle = m_pOwner->GetBattle();
             Planet* planet = battle ? battle->GetCombatPlanet() : nullptr;
             if (planet && IsValidTarget(planet, false) &&
-                btd::Relation(planet->GetPlayerIndex(), ship.GetPlayerIndex()) <= 0) {
+                btd::Relation(m_pOwner->GetBattle(), planet->GetPlayerIndex(), ship.GetPlayerIndex()) <= 0) {
                 const Sphere& bounds = planet->GetWorldPickingSphere();
                 TargetRef candidate;
                 candidate.Set(planet, bounds.center, bounds.radius, true);
@@ -375,7 +369,7 @@ TargetRef WeaponBank::SelectFallbackTarget()
     if (found) {
         Actor* actor = best.GetActor();
         Vec3 aim{0.0f, 0.0f, 0.0f};
-        GameCombatSim* battle = GameCombatSim::GetInstance();
+        GameCombatSim* battle = m_pOwner->GetBattle();
         if (const CombatPlayer* player = ship.GetCombatPlayer())
             aim = BankPickAimPoint(*player, *actor, battle ? battle->StepSeed() : 0u);
         result.Set(actor, aim, 0.0f, false);
@@ -416,7 +410,7 @@ void WeaponBank::UpdateFiring()
             continue;
         if (fired->m_FireControl2 & FC2_TARGETS_EXPIRE) {
             const TargetRef expired = gun->GetTarget();
-            GameCombatSim* battle = GameCombatSim::GetInstance();
+            GameCombatSim* battle = m_pOwner->GetBattle();
             if ((fired->m_FireControl2 & FC2_EXCLUSIVE_LAUNCH) &&
                 (fired->m_FireControl & FC_EXPLICIT_TARGET) && battle) {
                 for (ShipBase* other : battle->GetFieldShips()) {
@@ -522,7 +516,7 @@ void ShipWeapons::Think()
 {
     for (WeaponBank& bank : m_Banks)
         bank.UpdateFiring();
-    const float now = btd::Now();
+    const float now = GetBattle() ? GetBattle()->GetTime() : 0.0f;
     if (now >= m_NextThink) {
         LogPrint(4, "[%08x] ShipWeapons standard gun banks are thinking.\n", m_Ship.GetID());
         m_NextThink = now + GetTimeout();
