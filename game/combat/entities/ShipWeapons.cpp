@@ -250,32 +250,9 @@ void WeaponBank::SetOnlyMyTarget(bool on)
 void WeaponBank::SetPlanetsExcluded(bool on)
 {
     if (on && !(m_Flags & FLAG_PLANETS_EXCLUDED)) {
-        // Drop what stops being valid once planets are excluded, judged with
-        // the flag still off as the orders were.
-        const uint8_t flags = m_Flags;
-        m_Flags |= FLAG_PLANETS_EXCLUDED;
-        std::vector<TargetRef> lost;
-        for (const TargetRef& target : m_TargetQueue) {
-            if (!IsRefValid(target))
-                lost.push_back(target);
-        }
-        std::vector<TargetRef> lostPending;
-        for (const TargetRef& target : m_PendingTargets) {
-            if (!IsRefValid(target))
-                lostPending.push_back(target);
-        }
-        m_Flags = flags;
-        for (const TargetRef& target : lost) {
-            auto it = std::find_if(m_TargetQueue.begin(), m_TargetQueue.end(),
-                                   [&](const TargetRef& entry) { return entry.Equals(target); });
-            if (it != m_TargetQueue.end())
-                m_TargetQueue.erase(it);
-        }
-        for (const TargetRef& target : lostPending) {
-            auto it = std::find_if(m_PendingTargets.begin(), m_PendingTargets.end(),
-                                   [&](const TargetRef& entry) { return entry.Equals(target); });
-            if (it != m_PendingTargets.end())
-                m_PendingTargets.erase(it);
+        // Drop what is no longer valid, judged before the flag changes.
+        for (std::vector<TargetRef>* list : {&m_TargetQueue, &m_PendingTargets}) {
+            std::erase_if(*list, [&](const TargetRef& entry) { return !IsRefValid(entry); });
         }
         TrackFront();
     }

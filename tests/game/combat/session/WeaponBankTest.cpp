@@ -6,6 +6,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "game/combat/entities/Gun.h"
+#include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/session/CombatShipCommands.h"
@@ -207,6 +208,44 @@ TEST_F(WeaponBankTest, ForceFireOnAnAllyRecordsABetrayal)
     EXPECT_EQ(bank.GetFrontActor(), ally);
     EXPECT_EQ(m_pBattle->GetRelation(0, 1), 0) << log.Text();
     EXPECT_NE(log.Text().find("Player 1 has betrayed allied player 2"), std::string::npos) << log.Text();
+}
+
+TEST_F(WeaponBankTest, AnEnemyCarryingAnAlliedShipIsNoTarget)
+{
+    ShipBase* enemy = Spawn(2, Vec3{0.0f, 600.0f, 0.0f});
+    ShipBase* ally = Spawn(1, Vec3{0.0f, 900.0f, 0.0f});
+    WeaponBank& bank = *m_Live[0];
+    Arm(bank, m_Standard);
+    EXPECT_TRUE(bank.IsValidTarget(enemy, false));
+    enemy->AddAttachedShip(ally);
+    EXPECT_FALSE(bank.IsValidTarget(enemy, false));
+    EXPECT_FALSE(bank.OrderTarget(On(enemy)));
+}
+
+TEST_F(WeaponBankTest, PlanetsAreAimedAtWholeUntilExcluded)
+{
+    Planet* planet = m_pBattle->GetCombatPlanet();
+    ASSERT_NE(planet, nullptr);
+    planet->SetPlayerIndex(2);
+    WeaponBank& bank = *m_Live[0];
+    Arm(bank, m_Standard);
+
+    TargetRef aimed;
+    aimed.Set(planet, Vec3{5.0f, 5.0f, 5.0f}, 0.0f, false);
+    ASSERT_TRUE(bank.OrderTarget(aimed));
+    const Sphere& bounds = planet->GetWorldPickingSphere();
+    ASSERT_EQ(bank.GetFrontActor(), planet);
+    EXPECT_TRUE(bank.m_TargetQueue[0].m_bInFixedSpace);
+    EXPECT_EQ(bank.m_TargetQueue[0].m_HitPos.x, bounds.center.x);
+    EXPECT_EQ(bank.m_TargetQueue[0].m_Radius, bounds.radius);
+
+    // The queue is judged before the flag changes: the planet goes at the next think.
+    bank.SetPlanetsExcluded(true);
+    EXPECT_EQ(bank.GetFrontActor(), planet);
+    EXPECT_FALSE(bank.OrderTarget(aimed));
+    bank.Think();
+    EXPECT_EQ(bank.GetFrontActor(), nullptr);
+    EXPECT_EQ(m_pMine->GetWeapons()->m_TargetingBanks, 0);
 }
 
 TEST_F(WeaponBankTest, TargetedByCountsFollowTheQueueFronts)
