@@ -156,7 +156,7 @@ bool WeaponBank::IsValidTarget(Actor* actor, bool forced) const
             return false;
     }
     if (const CombatPlayer* player = ship.GetCombatPlayer()) {
-        if (!BankPlayerSees(*player, *actor) || !BankPlayerMayTarget(*player, *actor))
+        if (!BankPlayerSees(*player, *actor) && !BankPlayerMayTarget(*player, *actor))
             return false;
     }
     if (auto* target = dynamic_cast<ShipBase*>(actor)) {
