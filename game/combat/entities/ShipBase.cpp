@@ -15,6 +15,7 @@
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/Weapon.h"
+#include "game/strategy/model/CombatTechVars.h"
 
 #include <algorithm>
 #include <bit>
@@ -246,6 +247,7 @@ void ShipBase::OnSpawn()
     // 10.
     if (battle)
         m_NextThinkSlice = BattleTime() + battle->GetRandom().FloatInRange(0.0f, 1.0f);
+    UpdateWeapons();
     Report(SHIP_EVENT_SPAWNED);
 }
 
@@ -449,6 +451,21 @@ void ShipBase::SetWeaponsFreeDelay(float seconds)
     m_WeaponsFreeTime = BattleTime() + seconds;
 }
 
+bool ShipBase::HasImprovedCloak() const
+{
+    return CombatTechVars::HasImprovedCloakTech(m_AllCTFOptions.ctf);
+}
+
+void ShipBase::UpdateWeapons()
+{
+    if (!m_pWeapons || m_bArriving || m_bEMPShutdown || BattleTime() < m_WeaponsFreeTime)
+        return;
+    // A cloaked ship holds its guns unless its cloak lets it fire.
+    if (IsCloaked() && !HasImprovedCloak())
+        return;
+    m_pWeapons->Think();
+}
+
 void ShipBase::SetGroupHoldFire(int group, bool on)
 {
     if (group < 0 || group >= kSectionCount)
@@ -463,6 +480,13 @@ void ShipBase::SetGroupOnlyMyTarget(int group, bool on)
         return;
     m_GroupOnlyMyTarget =
         static_cast<uint8_t>(on ? m_GroupOnlyMyTarget | (1u << group) : m_GroupOnlyMyTarget & ~(1u << group));
+}
+
+ShipBase* ShipBase::GetAttachedShip(int32_t index) const
+{
+    if (index < 0 || index >= GetAttachedShipCount())
+        return nullptr;
+    return m_AttachedShips[static_cast<size_t>(index)].GetAs<ShipBase>();
 }
 
 void ShipBase::AddAttachedShip(ShipBase* ship)
@@ -579,10 +603,14 @@ void ShipBase::SetBankHoldFire(int section, int bank, bool on)
 {
     if (ValidBank(section, bank) && bank < GetBankCount(section))
         m_BankHoldFire[section][static_cast<size_t>(bank)] = on;
+    if (WeaponBank* weapons = m_pWeapons ? m_pWeapons->FindBank(section, bank) : nullptr)
+        weapons->SetHoldFire(on);
 }
 
 bool ShipBase::GetBankHoldFire(int section, int bank) const
 {
+    if (const WeaponBank* weapons = m_pWeapons ? m_pWeapons->FindBank(section, bank) : nullptr)
+        return weapons->IsHoldFire();
     return ValidBank(section, bank) && bank < GetBankCount(section) &&
            m_BankHoldFire[section][static_cast<size_t>(bank)];
 }
@@ -602,12 +630,6 @@ uint32_t ShipBase::SyncLogState()
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Stance, "m_Stance"));
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.x), "m_Waypoint.Position");
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.y), "m_Waypoint.Position");
-    sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(m_Target.m_TargetId), "m_Target"));
-    for (int i = 0; i < kSectionCount; ++i) {
-        sum += SyncLog::LogPointer(m_BankEnabled[i], "m_BankEnabled");
-        sum += SyncLog::LogPointer(m_BankOnlyMyTarget[i], "m_BankOnlyMyTarget");
-        sum += SyncLog::LogPointer(m_BankFireOnce[i], "m_BankFireOnce");
-    }
     const uint32_t flags = (m_bCloaked ? 1u : 0u) | (m_bIntangible ? 2u : 0u) |
                            (m_nav.IsTrackAllStop() ? 4u : 0u) | (HasDied() ? 8u : 0u) |
                            (m_bHasCrew ? 0x10u : 0u) | (m_bArriving ? 0x20u : 0u) |
@@ -615,7 +637,6 @@ uint32_t ShipBase::SyncLogState()
                            (static_cast<uint32_t>(m_ShipFlags) << 8);
     sum += SyncLog::LogUInt(flags, "m_Flags");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Maneuver, "m_Maneuver"));
-    sum += static_cast<uint32_t>(SyncLog::LogInt(m_GrappleReleases, "m_GrappleReleases"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_NumCrew, "m_NumCrew"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ImmobilizedCount, "m_ImmobilizedCount"));
     sum += SyncLog::LogUInt(m_AllCTFOptions.ctf, "m_AllCTFOptions.ctf");

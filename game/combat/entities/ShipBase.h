@@ -50,16 +50,6 @@ enum ShipStance : int32_t {
     STANCE_RETREAT = 5,
 };
 
-// The target an attack order gives the banks a mask selects: an actor by
-// network id (0 for a plain point) with an offset, a value and flag bits.
-struct ShipTargetOrder {
-    uint32_t m_BankMask[3] = {0, 0, 0};
-    uint32_t m_TargetId = 0;
-    Vec3 m_Offset = {0.0f, 0.0f, 0.0f};
-    float m_Value = 0.0f;
-    uint32_t m_Flags = 0;
-};
-
 // The ship's options: the OR of its sections' effective options, low and
 // high word.
 struct ShipOptions {
@@ -265,6 +255,11 @@ public:
     void SetImmobilized(bool on);
     bool IsImmobilized() const { return m_ImmobilizedCount > 0; }
     void SetWeaponsFreeDelay(float seconds);
+    // The weapons' step: firing and the banks' thinks, unless the ship is
+    // arriving, shut down by an EMP, not yet weapons free or cloaked.
+    void UpdateWeapons();
+    // The improved cloak lets a cloaked ship fire.
+    bool HasImprovedCloak() const;
     void SetArriving() { m_bArriving = true; }
     void ClearArriving() { m_bArriving = false; }
     bool IsArriving() const { return m_bArriving; }
@@ -288,6 +283,8 @@ public:
     void AddAttachedShip(ShipBase* ship);
     void RemoveAttachedShip(ShipBase* ship);
     int32_t GetAttachedShipCount() const { return static_cast<int32_t>(m_AttachedShips.size()); }
+    // The attached ship at that index; null when gone or out of range.
+    ShipBase* GetAttachedShip(int32_t index) const;
     void CheckPlanetProximityTimer();
     void ForgetActor(Actor* actor);
     uint8_t GetShipFlags() const { return m_ShipFlags; }
@@ -381,11 +378,6 @@ public:
 
     // Orders as every machine executes them.
     CombatWaypoint m_Waypoint;
-    ShipTargetOrder m_Target;
-    uint32_t m_BankEnabled[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    uint32_t m_BankOnlyMyTarget[kSectionCount] = {0, 0, 0};
-    uint32_t m_BankFireOnce[kSectionCount] = {0, 0, 0};
-    int32_t m_GrappleReleases = 0;
     bool m_bCloaked = false;
     bool m_bIntangible = false;
     int32_t m_Maneuver = 0;
@@ -396,8 +388,6 @@ public:
     int32_t m_PendingStance = STANCE_NORMAL;
     CombatWaypoint m_PendingWaypoint;
     bool m_bAllStopRequested = false;
-    ShipTargetOrder m_PendingTarget;
-    uint32_t m_BankPendingEnabled[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     uint8_t m_GroupHoldFire = 0;
     uint8_t m_GroupOnlyMyTarget = 0;
     bool m_bPendingCloak = false;

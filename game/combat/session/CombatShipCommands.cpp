@@ -3,6 +3,7 @@
 #include "engine/core/FieldWalk.h"
 #include "engine/core/Log.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/Formation.h"
@@ -54,15 +55,24 @@ template <class F> void Banks(F& f, WeaponBankMask& banks)
     f.Object(nullptr, field);
 }
 
-// Bank by bank of a ShipBase the mask selects.
+// The ship's weapon banks the mask selects, in bank order.
 template <class Fn> void ForEachSelectedBank(ShipBase& ship, const WeaponBankMask& mask, Fn&& fn)
 {
-    for (int group = 0; group < ShipBase::kSectionCount; ++group) {
-        for (int bank = 0; bank < ship.GetBankCount(group); ++bank) {
-            if (mask.Selects(group, bank))
-                fn(group, bank);
-        }
+    ShipWeapons* weapons = ship.GetWeapons();
+    if (!weapons)
+        return;
+    for (WeaponBank& bank : weapons->GetBanks()) {
+        if (mask.Selects(bank.m_SectionIndex, bank.m_BankIndex))
+            fn(bank);
     }
+}
+
+BankMask ToBankMask(const WeaponBankMask& mask)
+{
+    BankMask banks;
+    for (int group = 0; group < 3; ++group)
+        banks.m_Words[group] = mask.m_Masks[group];
+    return banks;
 }
 
 } // namespace
@@ -217,24 +227,24 @@ const std::vector<int32_t>* CombatCommandShipAttack::GetNamedShips() const
 
 void CombatCommandShipAttack::Apply(GameCombatSim& battle, bool pending)
 {
+    // A target that went meanwhile leaves the plain point of the offset.
+    Actor* actor = battle.FindActor(static_cast<uint32_t>(m_TargetId));
+    TargetRef target;
+    if (actor)
+        target.Set(actor, m_Offset, m_Value, (m_TargetFlags & 1) != 0);
+    else
+        target.SetPoint(m_Offset, m_Value);
+    target.m_bForceFire = (m_TargetFlags & 2) ? 1 : 0;
     for (const BankTargetedId& attacker : m_Attackers) {
         auto* ship = dynamic_cast<ShipBase*>(battle.FindActor(static_cast<uint32_t>(attacker.m_ShipId)));
-        if (!ship)
+        ShipWeapons* weapons = ship ? ship->GetWeapons() : nullptr;
+        if (!weapons)
             continue;
-        ShipTargetOrder order;
-        for (int group = 0; group < 3; ++group)
-            order.m_BankMask[group] = attacker.m_Banks.m_Masks[group];
-        // A target that went meanwhile leaves the plain point of the offset.
-        const bool linked = battle.FindActor(static_cast<uint32_t>(m_TargetId)) != nullptr;
-        order.m_TargetId = linked ? static_cast<uint32_t>(m_TargetId) : 0;
-        order.m_Offset = m_Offset;
-        order.m_Value = m_Value;
-        order.m_Flags = (linked && (m_TargetFlags & 1) ? 1u : 0u) | ((m_TargetFlags & 2) ? 4u : 0u);
         if (pending) {
-            ship->m_PendingTarget = order;
+            weapons->OrderPendingTarget(ToBankMask(attacker.m_Banks), target);
             SpeakForLocalShip(battle, *ship, kSpeechTargetAcquire);
         } else {
-            ship->m_Target = order;
+            weapons->OrderTarget(ToBankMask(attacker.m_Banks), target);
         }
     }
 }
@@ -294,10 +304,11 @@ DEFINE_FIELD_SAVE_LOAD(CombatCommandShipToggleBank)
 void CombatCommandShipToggleBank::OnIssued()
 {
     ForEachLocalShip(m_Ships, false, [&](ShipBase& ship) {
-        ForEachSelectedBank(ship, m_Banks, [&](int group, int bank) {
-            const uint32_t bit = 1u << bank;
-            ship.m_BankPendingEnabled[group] =
-                m_bOn ? ship.m_BankPendingEnabled[group] | bit : ship.m_BankPendingEnabled[group] & ~bit;
+        ForEachSelectedBank(ship, m_Banks, [&](WeaponBank& bank) {
+            if (!bank.IsManualToggle())
+                return;
+            const uint8_t bit = WeaponBank::FLAG2_TOGGLE_PENDING;
+            bank.m_Flags2 = m_bOn ? (bank.m_Flags2 | bit) : (bank.m_Flags2 & ~bit);
         });
     });
 }
@@ -305,20 +316,23 @@ void CombatCommandShipToggleBank::OnIssued()
 void CombatCommandShipToggleBank::Execute(GameCombatSim& battle)
 {
     ForEachShip(battle, m_Ships, false, [&](ShipBase& ship) {
-        bool spoken = false;
-        for (int group = 0; group < ShipBase::kSectionCount && !spoken; ++group) {
-            for (int bank = 0; bank < ship.GetBankCount(group) && !spoken; ++bank) {
-                const bool off = (ship.m_BankEnabled[group] & (1u << bank)) == 0;
-                if (off && ship.GetBankWeaponKind(group, bank) == kMineWeaponKind) {
+        ShipWeapons* weapons = ship.GetWeapons();
+        if (m_bOn && weapons) {
+            // A mine layer being switched on says so once.
+            for (WeaponBank& bank : weapons->GetBanks()) {
+                if (m_Banks.Selects(bank.m_SectionIndex, bank.m_BankIndex) && bank.IsManualToggle() &&
+                    !(bank.m_Flags2 & WeaponBank::FLAG2_TOGGLED_ON) &&
+                    ship.GetBankWeaponKind(bank.m_SectionIndex, bank.m_BankIndex) == kMineWeaponKind) {
                     SpeakForLocalShip(battle, ship, kSpeechMineStart);
-                    spoken = true;
+                    break;
                 }
             }
         }
-        ForEachSelectedBank(ship, m_Banks, [&](int group, int bank) {
-            const uint32_t bit = 1u << bank;
-            ship.m_BankEnabled[group] =
-                m_bOn ? ship.m_BankEnabled[group] | bit : ship.m_BankEnabled[group] & ~bit;
+        ForEachSelectedBank(ship, m_Banks, [&](WeaponBank& bank) {
+            if (!bank.IsManualToggle())
+                return;
+            const uint8_t bit = WeaponBank::FLAG2_TOGGLED_ON;
+            bank.m_Flags2 = m_bOn ? (bank.m_Flags2 | bit) : (bank.m_Flags2 & ~bit);
         });
     });
 }
@@ -333,8 +347,7 @@ DEFINE_FIELD_SAVE_LOAD(CombatCommandShipFireOnce)
 void CombatCommandShipFireOnce::Execute(GameCombatSim& battle)
 {
     ForEachShip(battle, m_Ships, false, [&](ShipBase& ship) {
-        ForEachSelectedBank(ship, m_Banks,
-                            [&](int group, int bank) { ship.m_BankFireOnce[group] |= 1u << bank; });
+        ForEachSelectedBank(ship, m_Banks, [](WeaponBank& bank) { bank.FireOnce(true); });
     });
 }
 
@@ -356,8 +369,10 @@ void CombatCommandShipSetHoldFire::OnIssued()
 void CombatCommandShipSetHoldFire::Execute(GameCombatSim& battle)
 {
     ForEachShip(battle, m_Ships, false, [&](ShipBase& ship) {
-        ForEachSelectedBank(ship, m_Banks,
-                            [&](int group, int bank) { ship.SetBankHoldFire(group, bank, m_bHold); });
+        ForEachSelectedBank(ship, m_Banks, [&](WeaponBank& bank) {
+            bank.SetHoldFire(m_bHold);
+            ship.SetBankHoldFire(bank.m_SectionIndex, bank.m_BankIndex, bank.IsHoldFire());
+        });
     });
 }
 
@@ -379,11 +394,7 @@ void CombatCommandShipSetOnlyMyTarget::OnIssued()
 void CombatCommandShipSetOnlyMyTarget::Execute(GameCombatSim& battle)
 {
     ForEachShip(battle, m_Ships, false, [&](ShipBase& ship) {
-        ForEachSelectedBank(ship, m_Banks, [&](int group, int bank) {
-            const uint32_t bit = 1u << bank;
-            ship.m_BankOnlyMyTarget[group] =
-                m_bOnly ? ship.m_BankOnlyMyTarget[group] | bit : ship.m_BankOnlyMyTarget[group] & ~bit;
-        });
+        ForEachSelectedBank(ship, m_Banks, [&](WeaponBank& bank) { bank.SetOnlyMyTarget(m_bOnly); });
     });
 }
 
@@ -396,18 +407,16 @@ DEFINE_FIELD_SAVE_LOAD(CombatCommandShipClearTargets)
 void CombatCommandShipClearTargets::OnIssued()
 {
     ForEachLocalShip(m_Ships, false, [](ShipBase& ship) {
-        ship.m_PendingTarget = ShipTargetOrder{};
-        for (uint32_t& mask : ship.m_PendingTarget.m_BankMask)
-            mask = 0xFFFFFFFFu;
+        if (ShipWeapons* weapons = ship.GetWeapons())
+            weapons->OrderPendingTarget(weapons->GetBankSet(), TargetRef());
     });
 }
 
 void CombatCommandShipClearTargets::Execute(GameCombatSim& battle)
 {
     ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
-        ship.m_Target = ShipTargetOrder{};
-        for (uint32_t& mask : ship.m_Target.m_BankMask)
-            mask = 0xFFFFFFFFu;
+        if (ShipWeapons* weapons = ship.GetWeapons())
+            weapons->OrderTarget(weapons->GetBankSet(), TargetRef());
     });
 }
 
@@ -419,7 +428,10 @@ DEFINE_FIELD_SAVE_LOAD(CombatCommandShipReleaseGrapple)
 
 void CombatCommandShipReleaseGrapple::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ++ship.m_GrappleReleases; });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
+        if (ShipWeapons* weapons = ship.GetWeapons())
+            weapons->ReleaseGrapples();
+    });
 }
 
 // Cloak and intangibility.

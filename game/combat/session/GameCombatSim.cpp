@@ -422,6 +422,9 @@ void GameCombatSim::OnPreUpdate()
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
     m_Sensing.RunVisibilityPass();
+    // Every fielded ship's weapons step, by index: launches may field more ships.
+    for (size_t i = 0; i < m_FieldShips.size(); ++i)
+        m_FieldShips[i]->UpdateWeapons();
     m_ShotQueue.DeliverDue(*this, GetTime());
     ServeKilledActors();
     // Section losses queued last frame: each ship shows its loss once.

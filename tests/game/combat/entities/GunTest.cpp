@@ -479,6 +479,9 @@ TEST_F(GunTest, TwoShipsInABattleTheTurretTurnsBurstsFollowTheRechargeAndHitsArr
 {
     Ship* a = Spawn(0, Vec3());
     Ship* b = Spawn(2, Vec3(600.0f, 0.0f, 0.0f));
+    // The ships' own banks stay silent: only the test's gun fires.
+    a->SetWeaponsFreeDelay(1e6f);
+    b->SetWeaponsFreeDelay(1e6f);
     Step(2);
     struct Case {
         int32_t kind;
