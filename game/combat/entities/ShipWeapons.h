@@ -249,6 +249,9 @@ public:
     int32_t m_TargetingBanks = 0;
     float m_NextThink = 0.0f;
     float m_NextPDThink = 0.0f;
+    // Reused by the banks' fallback searches (no state between thinks).
+    std::vector<Actor*> m_ActorScratch;
+    std::vector<std::pair<float, int32_t>> m_CandidateScratch;
     bool m_bAnyStandoffGun = false;
     bool m_bIgnoreFiringSolutionConstraints = false;
     int32_t m_AbsorbedEnergy = 0;

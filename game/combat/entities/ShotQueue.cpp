@@ -68,6 +68,7 @@ void ShotQueue::Deliver(GameCombatSim& battle, const QueuedShot& shot)
     info.amount = shot.m_Damage;
     info.hitPart = hitPart;
     info.flags = shot.m_Flags;
+    ++m_DeliveredCount;
     target->Damage(info);
 }
 

@@ -37,6 +37,8 @@ public:
     void DeliverDue(GameCombatSim& battle, float now);
     void Clear();
     size_t GetCount() const { return m_Shots.size(); }
+    // Hits handed to a living target so far.
+    uint32_t GetDeliveredCount() const { return m_DeliveredCount; }
     const std::vector<QueuedShot>& GetShots() const { return m_Shots; }
     uint32_t SyncLogState() const;
 
@@ -46,4 +48,5 @@ private:
     // Sorted by due time, then shot number.
     std::vector<QueuedShot> m_Shots;
     uint32_t m_NextShotNumber = 1;
+    uint32_t m_DeliveredCount = 0;
 };

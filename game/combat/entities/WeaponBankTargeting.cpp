@@ -313,6 +313,10 @@ void WeaponBank::Think()
     UpdateStatus();
 }
 
+// The nearest passing candidate wins, the first found among equals. The
+// candidates are tried nearest first and the first to pass ends the search,
+// so the costly tests (validity, firing solution and its line of sight) run
+// on a few actors however many crowd the bank's range.
 bool WeaponBank::SelectFromCandidates(Actor** candidates, int32_t count, bool pointDefence, TargetRef& best,
                                       float& bestDistance)
 {
@@ -321,26 +325,31 @@ bool WeaponBank::SelectFromCandidates(Actor** candidates, int32_t count, bool po
                                                   ? btd::kTargetClassStandard | btd::kTargetClassMunition
                                                   : btd::kTargetClassStandard);
     const Vec3 origin = m_pRepresentative->GetWorldPosition();
-    bool found = false;
+    std::vector<std::pair<float, int32_t>>& order = m_pOwner->m_CandidateScratch;
+    order.clear();
     for (int32_t i = 0; i < count; ++i) {
         Actor* actor = candidates[i];
-        if (!actor || !(actor->GetTargetClassBits() & classBits) || !IsValidTarget(actor, false))
+        if (!actor || !(actor->GetTargetClassBits() & classBits))
+            continue;
+        Vec3 offset;
+        Vec3Subtract(offset, actor->GetWorldPickingSphere().center, origin);
+        order.emplace_back(Vec3LengthSquared(offset), i);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [distance, i] : order) {
+        Actor* actor = candidates[i];
+        if (!IsValidTarget(actor, false))
             continue;
         const Sphere& bounds = actor->GetWorldPickingSphere();
         TargetRef candidate;
         candidate.Set(actor, bounds.center, bounds.radius, true);
         if (!m_pOwner->m_bIgnoreFiringSolutionConstraints && !CanHit(candidate, false))
             continue;
-        Vec3 offset;
-        Vec3Subtract(offset, bounds.center, origin);
-        const float distance = Vec3LengthSquared(offset);
-        if (!found || distance < bestDistance) {
-            found = true;
-            bestDistance = distance;
-            best = candidate;
-        }
+        bestDistance = distance;
+        best = candidate;
+        return true;
     }
-    return found;
+    return false;
 }
 
 TargetRef WeaponBank::SelectFallbackTarget()
@@ -350,7 +359,8 @@ TargetRef WeaponBank::SelectFallbackTarget()
     if (!weapon || !m_pRepresentative)
         return result;
     ShipBase& ship = m_pOwner->GetShip();
-    std::vector<Actor*> candidates(btd::kMaxCandidates, nullptr);
+    std::vector<Actor*>& candidates = m_pOwner->m_ActorScratch;
+    candidates.resize(btd::kMaxCandidates);
     const int32_t count = CombatPlayer::AcquirePTS(candidates.data(), btd::kMaxCandidates,
                                                    m_pRepresentative->GetWorldPosition(), weapon->m_Range,
                                                    ship.GetPlayerIndex());

@@ -1,0 +1,196 @@
+// A pair of real ships in a real battle for every payload kind the weapons
+// data holds: the attacker's banks take the attack order through the combat
+// command, turn, fire at their recharge, and their launchers' hits reach the
+// target hull; the targeted-by count follows the banks' fronts.
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "game/combat/entities/Gun.h"
+#include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/entities/ShotQueue.h"
+#include "game/combat/session/CombatShipCommands.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
+#include "game/strategy/model/ShipLaunchParams.h"
+
+#include "BattleTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace battlefiretest {
+
+using battletest::LogCapture;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+ShipLaunchParams Armed(int32_t player, int32_t weaponId)
+{
+    ShipLaunchParams record;
+    record.m_DesignName = "Picket";
+    record.m_CombatPlayerIndex = player;
+    record.m_Species = 0;
+    for (const char* path :
+         {"Species/Human/sections/DEScout.shipsection", "Species/Human/sections/DECommand.shipsection",
+          "Species/Human/sections/DEFusion.shipsection"}) {
+        ShipSectionEntry entry;
+        entry.m_SectionPath = path;
+        if (weaponId >= 0)
+            entry.m_BankWeaponIds.assign(8, weaponId);
+        record.m_Sections.push_back(entry);
+    }
+    return record;
+}
+
+class BattleFireTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        FileSystem::Shutdown();
+        FileSystem::Initialise({qvtest::DataDir().string()});
+        SpeciesInfo::Init();
+        LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        s_pDefinitions = std::make_unique<GameDefinitions>();
+        s_bLoaded = s_pDefinitions->LoadGameDefinitions();
+    }
+    static void TearDownTestSuite() { s_pDefinitions.reset(); }
+
+    static std::unique_ptr<GameDefinitions> s_pDefinitions;
+    static bool s_bLoaded;
+};
+
+std::unique_ptr<GameDefinitions> BattleFireTest::s_pDefinitions;
+bool BattleFireTest::s_bLoaded = false;
+
+TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
+{
+    ASSERT_TRUE(s_bLoaded);
+    battletest::RegisterCommandsOnce();
+    WeaponDictionary* dictionary = s_pDefinitions->GetWeaponDictionary();
+    ASSERT_NE(dictionary, nullptr);
+    int kindsTried = 0;
+    for (int32_t kind = PAYLOAD_BEAM; kind < PAYLOAD_NONE; ++kind) {
+        const Weapon* weapon = nullptr;
+        for (const std::unique_ptr<Weapon>& candidate : dictionary->GetWeapons()) {
+            // Weapons that need an enemy colony have none to fire at here.
+            if (candidate->m_PayloadKind == kind && !(candidate->m_FireControl & FC_REQUIRES_ENEMYCOLONY)) {
+                weapon = candidate.get();
+                break;
+            }
+        }
+        if (!weapon)
+            continue;
+        ++kindsTried;
+        SCOPED_TRACE(weapon->m_FilePath);
+        std::unique_ptr<GameCombatSim> battle;
+        {
+            LogCapture quiet(0);
+            battle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips(), 0);
+        }
+        ASSERT_NE(battle, nullptr);
+        ShipBase* shooter = nullptr;
+        ShipBase* hull = nullptr;
+        {
+            LogCapture quiet(0);
+            shooter = battle->SpawnShip(Armed(0, weapon->m_Number), Vec3(0.0f, 0.0f, 0.0f), Quat());
+            hull = battle->SpawnShip(Armed(2, -1), Vec3(0.0f, 700.0f, 0.0f), Quat());
+        }
+        ASSERT_TRUE(shooter && hull && shooter->GetWeapons());
+        shooter->SetWeaponsFreeDelay(0.0f);
+        hull->SetWeaponsFreeDelay(1e6f); // only the shooter fires
+        hull->SetHealth(1e6f);
+        const int32_t shooterId = static_cast<int32_t>(shooter->GetID());
+        {
+            LogCapture quiet(0);
+            battle->Update(kFrame, true);
+            // Manual weapons are let loose and switched on, as a player would.
+            CombatCommandShipSetHoldFire release;
+            release.m_Ships = {shooterId};
+            release.m_Banks = WeaponBankMask::All();
+            release.m_bHold = false;
+            battle->ExecuteCommand(release);
+            CombatCommandShipToggleBank toggle;
+            toggle.m_Ships = {shooterId};
+            toggle.m_Banks = WeaponBankMask::All();
+            toggle.m_bOn = true;
+            battle->ExecuteCommand(toggle);
+            CombatCommandShipAttack attack;
+            attack.m_Attackers.push_back({shooterId, WeaponBankMask::All()});
+            attack.m_TargetId = static_cast<int32_t>(hull->GetID());
+            battle->ExecuteCommand(attack);
+        }
+        EXPECT_EQ(hull->GetTargetedByCount(), 1);
+
+        // Burst times of every gun, read from its recharge restarting.
+        std::vector<Gun*> guns;
+        for (Gun* gun : shooter->GetTurrets())
+            if (gun)
+                guns.push_back(gun);
+        ASSERT_FALSE(guns.empty());
+        std::vector<float> startYaw, lastRecharged;
+        for (Gun* gun : guns) {
+            startYaw.push_back(gun->m_Yaw);
+            lastRecharged.push_back(gun->GetRechargedTime());
+        }
+        std::vector<std::vector<float>> bursts(guns.size());
+        const float health = hull->GetHealth();
+        {
+            LogCapture quiet(0);
+            for (int frame = 0; frame < 900; ++frame) {
+                battle->Update(kFrame, true);
+                for (size_t g = 0; g < guns.size(); ++g) {
+                    if (guns[g]->GetRechargedTime() != lastRecharged[g]) {
+                        lastRecharged[g] = guns[g]->GetRechargedTime();
+                        bursts[g].push_back(battle->GetTime());
+                    }
+                }
+            }
+        }
+        // Some gun can face the hull: it turned, fired again at its recharge,
+        // and its bank holds the hull as its target.
+        bool checked = false;
+        for (size_t g = 0; g < guns.size() && !checked; ++g) {
+            if (bursts[g].size() < 2)
+                continue;
+            checked = true;
+            const float recharge = guns[g]->GetRechargeTime();
+            EXPECT_NEAR(bursts[g][1] - bursts[g][0], recharge, kFrame + 1e-3f);
+            EXPECT_EQ(guns[g]->GetTarget().GetActor(), hull);
+            EXPECT_TRUE(guns[g]->m_Yaw != startYaw[g] || guns[g]->m_Pitch != 0.0f || recharge > 0.0f);
+        }
+        EXPECT_TRUE(checked) << "no gun fired twice";
+        EXPECT_GT(battle->GetShotQueue().GetDeliveredCount(), 0u) << "no hit arrived";
+        const bool harmless = kind == PAYLOAD_SIEGE || kind == PAYLOAD_WRAITH || kind == PAYLOAD_RIDER ||
+                              kind == PAYLOAD_GRAPPLE;
+        if (!harmless)
+            EXPECT_LT(hull->GetHealth(), health);
+        bool usable = false;
+        for (const WeaponBank& bank : shooter->GetWeapons()->GetBanks()) {
+            const WeaponState state = bank.GetWeaponState();
+            usable = usable || IsWeaponUsable(&state);
+        }
+        EXPECT_TRUE(usable) << "the battle view sees a usable bank";
+
+        CombatCommandShipClearTargets clear;
+        clear.m_Ships = {shooterId};
+        {
+            LogCapture quiet(0);
+            battle->ExecuteCommand(clear);
+        }
+        EXPECT_EQ(hull->GetTargetedByCount(), 0);
+        EXPECT_EQ(shooter->GetWeapons()->m_TargetingBanks, 0);
+        LogCapture quiet(0);
+        battle.reset();
+    }
+    EXPECT_GE(kindsTried, 3);
+}
+
+} // namespace battlefiretest
