@@ -590,10 +590,10 @@ def make_weapons(written):
             turrets[parts[7]] = (parts[2].lower(), parts[1].lower())
     for model in sorted(turrets):
         turret_class, size = turrets[model]
-        # Nothing resolves the table's bare names yet; they live with the
-        # other weapon art.
-        written.append(art + model)
-        write_if_changed(os.path.join(DATA, "Weapons", "art", model), turret_model(model, turret_class, size))
+        # The table names its models by their path in the data tree.
+        name = os.path.basename(model)
+        written.append(model)
+        write_if_changed(os.path.join(DATA, *model.split("/")), turret_model(name, turret_class, size))
     for model, text in (("DummyTurret.X", turret_model("DummyTurret", "standard", "small")),
                         ("DefaultTurret.X", turret_model("DefaultTurret", "standard", "small")),
                         ("DummyBarrel.X", barrel_model("DummyBarrel", "small", 1)),

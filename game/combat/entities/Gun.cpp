@@ -42,7 +42,6 @@ const char* const kDefaultTurret = "Weapons/art/DefaultTurret.X";
 const char* const kDummyBarrel = "Weapons/art/DummyBarrel.X";
 const char* const kDefaultBarrel = "Weapons/art/DefaultBarrel.X";
 // Where the weapons' shared art lives; the bare names of the turret table are found there.
-const char* const kSharedWeaponArt = "Weapons/art/";
 
 Vec3 Translation(const Mat4& m)
 {
@@ -129,10 +128,6 @@ std::string Gun::ResolveArtPath(const std::string& name) const
         return name;
     std::string path;
     SpeciesWeaponArtPath(path, name.c_str(), m_Species);
-    if (DataFileExists(path))
-        return path;
-    // The species' own art folders hold no weapon art here: the shared folder does.
-    path = kSharedWeaponArt + name;
     return DataFileExists(path) ? path : name;
 }
 

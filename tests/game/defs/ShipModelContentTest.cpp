@@ -183,13 +183,12 @@ TEST_F(ShipModelContentTest, EveryDestroyedModelHoldsItsSockets)
 
 TEST_F(ShipModelContentTest, TurretsHaveABarrelNodeAndBarrelsMuzzles)
 {
-    // The turret table's bare names live with the other weapon art.
     std::set<std::string> turrets{"Weapons/art/DummyTurret.X", "Weapons/art/DefaultTurret.X"};
     std::set<std::string> barrels{"Weapons/art/DummyBarrel.X", "Weapons/art/DefaultBarrel.X"};
     const DefaultWeaponTable* table = s_pDefinitions->GetDefaultWeaponTable();
     ASSERT_NE(table, nullptr);
     for (const TurretEntry& entry : table->GetTurrets())
-        turrets.insert("Weapons/art/" + entry.m_Model);
+        turrets.insert(entry.m_Model);
     for (const auto& weapon : s_pDefinitions->GetWeaponDictionary()->GetWeapons())
         for (int i = 0; i < 3; ++i) {
             if (!weapon->m_Models[i].empty())
