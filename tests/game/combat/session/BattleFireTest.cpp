@@ -190,7 +190,7 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         LogCapture quiet(0);
         battle.reset();
     }
-    EXPECT_GE(kindsTried, 3);
+    EXPECT_GE(kindsTried, 10) << "the data holds a weapon of every kind but the colony-only siege";
 }
 
 } // namespace battlefiretest
