@@ -142,6 +142,9 @@ public:
     bool GetEffectiveHoldFire() const;
     bool IsValidTarget(Actor* actor, bool forced) const;
     bool IsRefValid(const TargetRef& target) const;
+    // IsRefValid for a new order: an asteroid it names may be a defence
+    // platform's target (it becomes the front).
+    bool IsOrderValid(const TargetRef& target);
     bool CanHit(const TargetRef& target, bool rangeTest) const;
     void RemoveTarget(const TargetRef& target);
     void ForgetActor(Actor* actor);
@@ -184,6 +187,8 @@ private:
     // The front this bank counts in the ship's targeting banks, held weakly
     // so that a front that died still leaves the count right.
     TargetRef m_TrackedFront;
+    // The actor of the order being checked; null otherwise.
+    const Actor* m_pOrderedActor = nullptr;
     bool m_bTracksFront = false;
 };
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace bank_targeting_detail {
 
@@ -27,7 +28,7 @@ constexpr uint8_t kTargetClassMunition = 0x2;
 bool IsOfClass(const Actor& actor, const char* name)
 {
     for (const ClassDesc* desc = &actor.GetClassDesc(); desc; desc = desc->Super()) {
-        if (std::strcmp(desc->Name(), name) == 0)
+        if (strcasecmp(desc->Name(), name) == 0)
             return true;
     }
     return false;
@@ -159,7 +160,9 @@ bool WeaponBank::IsValidTarget(Actor* actor, bool forced) const
     const int32_t owner = ship.GetPlayerIndex();
     if (!forced && btd::Relation(m_pOwner->GetBattle(), actor->GetPlayerIndex(), owner) > 0)
         return false;
-    if (ship.IsDefencePlatform() && btd::IsOfClass(*actor, "Asteroid") && actor != GetFrontActor())
+    // The asteroid an order names counts as the front it is about to become.
+    if (ship.IsDefencePlatform() && btd::IsOfClass(*actor, "Asteroid") && actor != GetFrontActor() &&
+        actor != m_pOrderedActor)
         return false;
     if ((m_Flags & FLAG_LAUNCHER) && btd::IsOfClass(*actor, "MissileBase"))
         return false;
@@ -221,9 +224,17 @@ void WeaponBank::ValidateTarget(TargetRef& target, std::vector<TargetRef>* list)
     target.Clear();
 }
 
+bool WeaponBank::IsOrderValid(const TargetRef& target)
+{
+    m_pOrderedActor = target.GetActor();
+    const bool valid = IsRefValid(target);
+    m_pOrderedActor = nullptr;
+    return valid;
+}
+
 bool WeaponBank::OrderTarget(const TargetRef& target)
 {
-    if (IsPointDefence() || !IsRefValid(target))
+    if (IsPointDefence() || !IsOrderValid(target))
         return false;
     TargetRef ordered = target;
     NormalizeTargetRef(ordered);
@@ -253,7 +264,7 @@ bool WeaponBank::OrderTarget(const TargetRef& target)
 
 bool WeaponBank::OrderPendingTarget(const TargetRef& target)
 {
-    if (IsPointDefence() || !IsRefValid(target))
+    if (IsPointDefence() || !IsOrderValid(target))
         return false;
     TargetRef ordered = target;
     NormalizeTargetRef(ordered);
