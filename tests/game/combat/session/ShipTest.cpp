@@ -577,8 +577,11 @@ std::vector<uint32_t> RunManyShips(const std::vector<uint8_t>& bytes, int32_t lo
     for (size_t i = 0; i < records.size(); ++i) {
         const Vec3 at(static_cast<float>(i % 30) * 150.0f - 2000.0f,
                       static_cast<float>(i / 30) * 150.0f - 1500.0f, 0.0f);
-        if (ShipBase* ship = battle->SpawnShip(records[i], at, Quat()))
+        if (ShipBase* ship = battle->SpawnShip(records[i], at, Quat())) {
+            // They fire at each other, but the test holds them all to the end.
+            ship->SetInvulnerable(true);
             ships.push_back(ship);
+        }
     }
     for (int frame = 0; frame < frames; ++frame) {
         if (frame % 5 == 0 && !ships.empty()) {
@@ -656,6 +659,9 @@ std::vector<uint32_t> RunDriftingShips()
         if (!ship)
             return {};
         ship->GetRigidBody().m_ActiveConfig.m_Momentum = Vec3(0.0f, 3.0f * static_cast<float>(i + 1), 0.0f);
+        // The ships fire at each other (their turrets turn and their frames
+        // with them) but none is lost.
+        ship->SetInvulnerable(true);
         ships.push_back(ship);
     }
     for (int frame = 0; frame < 600; ++frame) {
