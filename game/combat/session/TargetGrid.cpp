@@ -74,7 +74,7 @@ namespace tgd = target_grid_detail;
 
 bool TargetGrid::MakeEntry(Actor* actor, Entry& entry) const
 {
-    const Vec3 centre = actor->GetWorldPickingSphere().center;
+    const Vec3 centre = actor->PeekWorldPickingCentre();
     double reach = 0.0;
     bool inPartition = false;
     for (SceneObject* o = actor->FirstObject(); o; o = actor->NextObject(o)) {
@@ -177,7 +177,7 @@ void TargetGrid::AddSpawnedSinceBuild()
         if (auto* actor = dynamic_cast<Actor*>(spawned[i])) {
             Entry entry;
             entry.m_pActor = actor;
-            entry.m_Centre = actor->GetWorldPickingSphere().center;
+            entry.m_Centre = actor->PeekWorldPickingCentre();
             entry.m_Reach = -1.0f;
             entry.m_PlayerIndex = actor->GetPlayerIndex();
             m_Loose.push_back(static_cast<int32_t>(m_Entries.size()));
@@ -200,7 +200,7 @@ void TargetGrid::CollectEntry(int32_t index, const Vec3& origin, float radius, i
     if (actor->GetRelationToPlayer(playerIndex) > 0 || !actor->IsTargetable())
         return;
     Vec3 offset;
-    Vec3Subtract(offset, actor->GetWorldPickingSphere().center, origin);
+    Vec3Subtract(offset, actor->PeekWorldPickingCentre(), origin);
     m_Pool.emplace_back(Vec3LengthSquared(offset), index);
 }
 
