@@ -4,7 +4,8 @@
 // weapons step with both the standard and the point-defence think due, so
 // every bank validates its targets and, having none, searches its range for
 // the nearest it may hit. The search walks the battle's grid of actors out
-// from the gun, so a step grows about as the ships do: 200 -> 800 within x5.5.
+// from the gun; a bank that may hit none of the actors in its range still
+// tries every one of them.
 #include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
