@@ -3,8 +3,9 @@
 // of two hostile players spread at random over the field: every ship's
 // weapons step with both the standard and the point-defence think due, so
 // every bank validates its targets and, having none, searches its range for
-// the nearest it may hit. The search asks the world's partition, so a step
-// grows about as the ships do: 200 -> 800 within x5.5.
+// the nearest it may hit. The search walks the battle's grid of actors out
+// from the gun; a bank that may hit none of the actors in its range still
+// tries every one of them.
 #include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -107,6 +108,8 @@ void BM_BankThinks(benchmark::State& state)
     }
     // One frame takes the ships into the world's partition and the covers.
     battle->Update(1.0f / 30.0f, true);
+    // The frame's weapons step searches the grid the battle builds before it.
+    battle->GetSensing().BuildTargetGrid();
     int64_t banks = 0;
     for (auto _ : state) {
         for (ShipBase* ship : ships) {

@@ -227,6 +227,7 @@ void CombatSim::UnspawnEntity(EntityBase* entity)
     }
     entity->m_Flags &= ~EntityBase::FLAG_SPAWNED;
     RemoveFrom(m_Spawned, entity);
+    ++m_UnspawnCount;
     m_Unspawned.push_back(entity);
     if (PhysicalEntity* physical = AsPhysical(entity)) {
         if (m_pDynamics && physical->m_RigidBody.GetWorld() == m_pDynamics)

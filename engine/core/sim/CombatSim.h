@@ -175,6 +175,9 @@ public:
     ThinkQueue& GetThinkQueue() { return *m_pThinkQueue; }
     const std::vector<EntityBase*>& GetSpawned() const { return m_Spawned; }
     const std::vector<EntityBase*>& GetUnspawned() const { return m_Unspawned; }
+    // Counts the entities taken out of the spawned list: while it stands still,
+    // the list only grew at its end.
+    uint32_t GetUnspawnCount() const { return m_UnspawnCount; }
     CombatSimServices& GetServices() { return *m_pServices; }
 
 protected:
@@ -199,6 +202,7 @@ private:
     std::vector<EntityBase*> m_DeferredUnspawn;
     NetworkIDMap m_IDMap;
     uint32_t m_FrameCount = 0;
+    uint32_t m_UnspawnCount = 0;
     float m_LastStep = 0.0f;
     float m_time = 0.0f;
     ScenePartition m_Partition;

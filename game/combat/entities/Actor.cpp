@@ -366,6 +366,16 @@ const Sphere& Actor::GetWorldPickingSphere()
     return m_WorldPicking;
 }
 
+Vec3 Actor::PeekWorldPickingCentre() const
+{
+    if (BattleTime() <= m_WorldPickingTime)
+        return m_WorldPicking.center;
+    Vec3 centre = m_PickingCentre;
+    if (m_pRootFrame)
+        Mat4TransformPointCopy(centre, m_pRootFrame->GetToRootMatrix(), m_PickingCentre);
+    return centre;
+}
+
 Ellipsoid Actor::GetWorldBounds() const
 {
     Ellipsoid world = m_LocalBounds;

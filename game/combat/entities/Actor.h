@@ -216,6 +216,9 @@ public:
     void UpdatePickingSphere();
     Sphere GetLocalPickingSphere() const { return Sphere{m_PickingCentre, m_PickingRadius}; }
     const Sphere& GetWorldPickingSphere();
+    // The centre GetWorldPickingSphere would give now, without storing it:
+    // for indexes that must not change which actors hold a stored copy.
+    Vec3 PeekWorldPickingCentre() const;
 
     // The box of the attached objects in the actor's frame, as the last
     // UpdatePickingSphere found it, and that box placed in the world: its

@@ -18,6 +18,7 @@ class Gun;
 class Model;
 class ShipBase;
 class Weapon;
+class TargetGrid;
 struct SectionBank;
 struct SectionMount;
 
@@ -183,6 +184,12 @@ private:
     void TrackFront();
     bool SelectFromCandidates(Actor** candidates, int32_t count, bool pointDefence, TargetRef& best,
                               float& bestDistance);
+    // The same choice from the battle's target grid, while it is valid.
+    bool SelectFromGrid(TargetGrid& grid, bool pointDefence, TargetRef& best, float& bestDistance);
+    uint8_t GetFallbackClassBits(bool pointDefence) const;
+    // The validity and firing tests of a fallback candidate; candidate
+    // receives the reference on success.
+    bool PassesFallbackTests(Actor* actor, TargetRef& candidate) const;
 
     // The front this bank counts in the ship's targeting banks, held weakly
     // so that a front that died still leaves the count right.

@@ -10,6 +10,7 @@
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/TargetGrid.h"
 #include "game/defs/Weapon.h"
 
 #include <algorithm>
@@ -324,6 +325,27 @@ void WeaponBank::Think()
     UpdateStatus();
 }
 
+uint8_t WeaponBank::GetFallbackClassBits(bool pointDefence) const
+{
+    if (pointDefence)
+        return btd::kTargetClassMunition;
+    return (m_Flags & FLAG_MUNITIONS_FALLBACK) ? btd::kTargetClassStandard | btd::kTargetClassMunition
+                                               : btd::kTargetClassStandard;
+}
+
+bool WeaponBank::PassesFallbackTests(Actor* actor, TargetRef& candidate) const
+{
+    if (!IsValidTarget(actor, false))
+        return false;
+    const Sphere& bounds = actor->GetWorldPickingSphere();
+    TargetRef ref;
+    ref.Set(actor, bounds.center, bounds.radius, true);
+    if (!m_pOwner->m_bIgnoreFiringSolutionConstraints && !CanHit(ref, false))
+        return false;
+    candidate = ref;
+    return true;
+}
+
 // The nearest passing candidate wins, the first found among equals. The
 // candidates are tried nearest first and the first to pass ends the search,
 // so the costly tests (validity, firing solution and its line of sight) run
@@ -331,10 +353,7 @@ void WeaponBank::Think()
 bool WeaponBank::SelectFromCandidates(Actor** candidates, int32_t count, bool pointDefence, TargetRef& best,
                                       float& bestDistance)
 {
-    const uint8_t classBits = pointDefence ? btd::kTargetClassMunition
-                                           : ((m_Flags & FLAG_MUNITIONS_FALLBACK)
-                                                  ? btd::kTargetClassStandard | btd::kTargetClassMunition
-                                                  : btd::kTargetClassStandard);
+    const uint8_t classBits = GetFallbackClassBits(pointDefence);
     const Vec3 origin = m_pRepresentative->GetWorldPosition();
     std::vector<std::pair<float, int32_t>>& order = m_pOwner->m_CandidateScratch;
     order.clear();
@@ -348,19 +367,28 @@ bool WeaponBank::SelectFromCandidates(Actor** candidates, int32_t count, bool po
     }
     std::sort(order.begin(), order.end());
     for (const auto& [distance, i] : order) {
-        Actor* actor = candidates[i];
-        if (!IsValidTarget(actor, false))
-            continue;
-        const Sphere& bounds = actor->GetWorldPickingSphere();
-        TargetRef candidate;
-        candidate.Set(actor, bounds.center, bounds.radius, true);
-        if (!m_pOwner->m_bIgnoreFiringSolutionConstraints && !CanHit(candidate, false))
-            continue;
-        bestDistance = distance;
-        best = candidate;
-        return true;
+        if (PassesFallbackTests(candidates[i], best)) {
+            bestDistance = distance;
+            return true;
+        }
     }
     return false;
+}
+
+bool WeaponBank::SelectFromGrid(TargetGrid& grid, bool pointDefence, TargetRef& best, float& bestDistance)
+{
+    TargetRef candidate;
+    float distance = 0.0f;
+    const Weapon* weapon = GetWeapon();
+    Actor* actor = grid.FindNearest(
+        m_pRepresentative->GetWorldPosition(), weapon->m_Range, m_pOwner->GetShip().GetPlayerIndex(),
+        GetFallbackClassBits(pointDefence), [&](Actor* a) { return PassesFallbackTests(a, candidate); },
+        distance);
+    if (!actor)
+        return false;
+    best = candidate;
+    bestDistance = distance;
+    return true;
 }
 
 TargetRef WeaponBank::SelectFallbackTarget()
@@ -370,20 +398,32 @@ TargetRef WeaponBank::SelectFallbackTarget()
     if (!weapon || !m_pRepresentative)
         return result;
     ShipBase& ship = m_pOwner->GetShip();
+    // The battle's grid while the frame's actors stand still, else the world's query.
+    GameCombatSim* owningBattle = m_pOwner->GetBattle();
+    TargetGrid* grid = owningBattle ? &owningBattle->GetSensing().GetTargetGrid() : nullptr;
+    if (grid && !grid->IsValid())
+        grid = nullptr;
     std::vector<Actor*>& candidates = m_pOwner->m_ActorScratch;
-    candidates.resize(btd::kMaxCandidates);
-    const int32_t count = CombatPlayer::AcquirePTS(candidates.data(), btd::kMaxCandidates,
-                                                   m_pRepresentative->GetWorldPosition(), weapon->m_Range,
-                                                   ship.GetPlayerIndex());
+    int32_t count = 0;
+    if (!grid) {
+        candidates.resize(btd::kMaxCandidates);
+        count = CombatPlayer::AcquirePTS(candidates.data(), btd::kMaxCandidates,
+                                         m_pRepresentative->GetWorldPosition(), weapon->m_Range,
+                                         ship.GetPlayerIndex());
+    }
     TargetRef best;
     float bestDistance = 0.0f;
+    auto select = [&](bool pointDefence) {
+        return grid ? SelectFromGrid(*grid, pointDefence, best, bestDistance)
+                    : SelectFromCandidates(candidates.data(), count, pointDefence, best, bestDistance);
+    };
     bool found = false;
     if (IsPointDefence()) {
-        found = SelectFromCandidates(candidates.data(), count, true, best, bestDistance);
+        found = select(true);
     } else {
-        found = SelectFromCandidates(candidates.data(), count, false, best, bestDistance);
+        found = select(false);
         if (!found && (m_Flags & FLAG_MUNITIONS_FALLBACK))
-            found = SelectFromCandidates(candidates.data(), count, true, best, bestDistance);
+            found = select(true);
         if (!found) {
             GameCombatSim* battle = m_pOwner->GetBattle();
             Planet* planet = battle ? battle->GetCombatPlanet() : nullptr;

@@ -1,5 +1,6 @@
 #include "game/combat/session/BattleSensing.h"
 
+#include "engine/core/Log.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/Terrain.h"
 #include "game/combat/entities/TerrainConstants.h"
@@ -28,6 +29,16 @@ void BattleSensing::RunVisibilityPass()
     for (int32_t i = 0; i < m_pBattle->GetPlayerCount(); ++i)
         m_PlayerScratch.push_back(m_pBattle->GetPlayer(i));
     RunVisibilityPass(m_PlayerScratch, m_pBattle->GetFieldShips(), m_pBattle->GetTime());
+    BuildTargetGrid();
+}
+
+void BattleSensing::BuildTargetGrid()
+{
+    if (!m_pBattle) {
+        LogPrint(2, "BattleSensing::BuildTargetGrid: no battle\n");
+        return;
+    }
+    m_TargetGrid.Build(*m_pBattle);
 }
 
 void BattleSensing::RunVisibilityPass(const std::vector<CombatPlayer*>& players,
@@ -169,6 +180,7 @@ bool BattleSensing::IsPointInShadow(const Vec3& point) const
 
 void BattleSensing::ForgetEntity(const EntityBase* formerAddress)
 {
+    m_TargetGrid.Invalidate();
     m_Jammers.erase(
         std::remove_if(m_Jammers.begin(), m_Jammers.end(),
                        [&](ShipBase* ship) { return static_cast<EntityBase*>(ship) == formerAddress; }),

@@ -17,6 +17,7 @@
 // Everything runs in insertion order on the battle's update, so every
 // machine reaches the same picture.
 #include "engine/core/Geometry.h"
+#include "game/combat/session/TargetGrid.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,8 +87,14 @@ public:
     // Whether the point lies in an asteroid's, a lingering or the moon's shadow.
     bool IsPointInShadow(const Vec3& point) const;
 
-    // Forgets an entity that went (jammer, mine or moon).
+    // Forgets an entity that went (jammer, mine or moon); the target grid
+    // is out of date from then on.
     void ForgetEntity(const EntityBase* formerAddress);
+
+    // The weapon banks' index of the battle's actors: the battle's pass
+    // builds it for the weapons step that follows and closes it after.
+    TargetGrid& GetTargetGrid() { return m_TargetGrid; }
+    void BuildTargetGrid();
 
 private:
     struct MineRecord {
@@ -103,4 +110,5 @@ private:
     std::vector<MineRecord> m_Mines;
     Moon* m_pMoon = nullptr;
     std::vector<CombatPlayer*> m_PlayerScratch;
+    TargetGrid m_TargetGrid;
 };

@@ -425,6 +425,8 @@ void GameCombatSim::OnPreUpdate()
     // Every fielded ship's weapons step, by index: launches may field more ships.
     for (size_t i = 0; i < m_FieldShips.size(); ++i)
         m_FieldShips[i]->UpdateWeapons();
+    // The actors move after this: later searches use the world's query.
+    m_Sensing.GetTargetGrid().Invalidate();
     m_ShotQueue.DeliverDue(*this, GetTime());
     ServeKilledActors();
     // Section losses queued last frame: each ship shows its loss once.

@@ -648,6 +648,7 @@ std::vector<uint32_t> RunDriftingShips()
     if (!battle)
         return sums;
     std::vector<ShipBase*> ships;
+    std::vector<uint32_t> ids;
     const char* const missions[3] = {kScout, "Species/Human/sections/CRCarrier.shipsection",
                                      "Species/Human/sections/DNArmor.shipsection"};
     for (int i = 0; i < 12; ++i) {
@@ -663,6 +664,7 @@ std::vector<uint32_t> RunDriftingShips()
         // with them) but none is lost.
         ship->SetInvulnerable(true);
         ships.push_back(ship);
+        ids.push_back(ship->GetID());
     }
     for (int frame = 0; frame < 600; ++frame) {
         if (frame == 200) {
@@ -671,8 +673,11 @@ std::vector<uint32_t> RunDriftingShips()
         }
         battle->Update(kShipFrame, true);
         uint32_t sum = battle->SyncLogState();
-        for (ShipBase* ship : ships) {
-            for (const ShipSectionInstance& section : ship->GetSections()) {
+        // Some ships die during the run: only the living are read.
+        for (size_t k = 0; k < ships.size(); ++k) {
+            if (battle->FindActor(ids[k]) != ships[k])
+                continue;
+            for (const ShipSectionInstance& section : ships[k]->GetSections()) {
                 const Model* model = section.GetCurrentModel();
                 if (!model)
                     continue;
