@@ -1,11 +1,17 @@
 // links: game_combat_session
 // The weapon banks' thinks of a battle with 100, 200, 400 and 800 real ships
-// of two hostile players spread at random over the field: every ship's
-// weapons step with both the standard and the point-defence think due, so
-// every bank validates its targets and, having none, searches its range for
-// the nearest it may hit. The search walks the battle's grid of actors out
-// from the gun; a bank that may hit none of the actors in its range still
-// tries every one of them.
+// of two hostile players spread at random: every ship's weapons step with
+// both the standard and the point-defence think due, so every bank validates
+// its targets and, having none, searches its range for the nearest it may
+// hit. The search walks the battle's grid of actors out from the gun and
+// stops at the first it may hit.
+//
+// BM_BankThinks spreads the crowd at one density (800 ships over the whole
+// 20 km field, fewer over less), as a larger battle takes more room: a step
+// then grows about as the ships do (200 -> 800 within x5.5).
+// BM_BankThinksFixedField puts every crowd on the whole field: the actors
+// within a weapon's reach grow with the crowd, and a bank whose arcs reach
+// none of them still tries each, so that step grows faster.
 #include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -21,12 +27,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
 constexpr float kField = 10000.0f;
+constexpr int kFullFieldShips = 800;
 
 PlayerLaunchParams BenchPlayer(const char* name, int32_t id, int32_t role)
 {
@@ -85,7 +93,7 @@ struct BankBenchWorld {
     bool m_bLoaded = false;
 };
 
-void BM_BankThinks(benchmark::State& state)
+void RunBankThinks(benchmark::State& state, bool fixedField)
 {
     static BankBenchWorld s_World;
     if (!s_World.m_bLoaded) {
@@ -99,9 +107,12 @@ void BM_BankThinks(benchmark::State& state)
         return;
     }
     RandomSource random(4242);
+    const float half =
+        fixedField ? kField
+                   : kField * std::sqrt(static_cast<float>(count) / static_cast<float>(kFullFieldShips));
     std::vector<ShipBase*> ships;
     for (int i = 0; i < count; ++i) {
-        const Vec3 at(random.FloatInRange(-kField, kField), random.FloatInRange(-kField, kField),
+        const Vec3 at(random.FloatInRange(-half, half), random.FloatInRange(-half, half),
                       random.FloatInRange(-500.0f, 500.0f));
         if (ShipBase* ship = battle->SpawnShip(BenchDestroyer(i % 2), at, Quat()))
             ships.push_back(ship);
@@ -126,7 +137,22 @@ void BM_BankThinks(benchmark::State& state)
     state.counters["ships"] = static_cast<double>(ships.size());
     battle.reset();
 }
+void BM_BankThinks(benchmark::State& state)
+{
+    RunBankThinks(state, false);
+}
+void BM_BankThinksFixedField(benchmark::State& state)
+{
+    RunBankThinks(state, true);
+}
 BENCHMARK(BM_BankThinks)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BankThinksFixedField)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->MinTime(0.2)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
