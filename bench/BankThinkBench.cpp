@@ -7,12 +7,12 @@
 // stops at the first it may hit.
 //
 // BM_BankThinks spreads the crowd at one density (800 ships over the whole
-// 20 km field, fewer over less), as a larger battle takes more room: a step
-// then grows about as the ships do (200 -> 800 within x5.5).
-// BM_BankThinksFixedField puts every crowd on the whole field: the actors
-// within a weapon's reach grow with the crowd, and a bank whose arcs reach
-// none of them still tries each, so that step grows faster.
+// 20 km field, fewer over less), as a larger battle takes more room;
+// BM_BankThinksFixedField puts every crowd on the whole field. Most of a step
+// is the guns' line-of-sight rays: the world's partition is a fixed-depth
+// tree, so the objects a ray passes grow with the crowd.
 #include "BenchData.h"
+#include "engine/core/EngineCoreLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
@@ -20,9 +20,12 @@
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/GameCombatSessionLabels.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/GameDefsLabels.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include <benchmark/benchmark.h>
@@ -82,6 +85,11 @@ struct BankBenchWorld {
     BankBenchWorld()
     {
         SetConsoleVerbosity(0);
+        // The ranges and rules the banks use come from the data files.
+        RegisterEngineCoreLabels();
+        RegisterGameDefsLabels();
+        RegisterGameStrategyModelLabels();
+        RegisterGameCombatSessionLabels();
         FileSystem::Shutdown();
         FileSystem::Initialise(benchdata::DataMounts());
         SpeciesInfo::Init();
