@@ -174,9 +174,9 @@ void WeaponBank::Refresh()
         (weapon->m_FireControl2 & FC2_BLINDFIRE) ? (m_Flags | FLAG_BLINDFIRE) : (m_Flags & ~FLAG_BLINDFIRE);
     if (weapon->m_FireControl2 & FC2_PINPOINT)
         m_Flags2 |= FLAG2_PINPOINT;
-    const TurretEntry* spec = m_pRepresentative->GetTurretSpec();
-    const int32_t turretSize = spec ? spec->m_WeaponSize : weapon->m_TurretSize;
-    const int32_t mountSize = spec ? spec->m_MountSize : m_pRepresentative->GetMountSize();
+    const TurretEntry* turret = m_pRepresentative->GetTurretSpec();
+    const int32_t turretSize = turret ? turret->m_WeaponSize : weapon->m_TurretSize;
+    const int32_t mountSize = turret ? turret->m_MountSize : m_pRepresentative->GetMountSize();
     m_Flags &= static_cast<uint8_t>(~(FLAG_POINT_DEFENCE | FLAG_MUNITIONS_FALLBACK));
     if (turretSize == TURRET_TINY)
         m_Flags |= FLAG_POINT_DEFENCE;
