@@ -8,9 +8,11 @@
 //
 // BM_BankThinks spreads the crowd at one density (800 ships over the whole
 // 20 km field, fewer over less), as a larger battle takes more room;
-// BM_BankThinksFixedField puts every crowd on the whole field. Most of a step
-// is the guns' line-of-sight rays: the world's partition is a fixed-depth
-// tree, so the objects a ray passes grow with the crowd.
+// BM_BankThinksFixedField puts every crowd on the whole field, so more of its
+// guns are engaged the larger the crowd. Each step starts with cold caches,
+// as in a frame whose other work ran since the last weapons step: repeated
+// back to back, a small crowd would stay in the caches and a large one not.
+// Most of a step is the guns' line-of-sight rays.
 #include "BenchData.h"
 #include "engine/core/EngineCoreLabels.h"
 #include "engine/core/FileSystem.h"
@@ -31,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,8 @@ namespace {
 
 constexpr float kField = 10000.0f;
 constexpr int kFullFieldShips = 800;
+// More than the largest cache of the machines we run on.
+constexpr size_t kEvictBytes = size_t(256) << 20;
 
 PlayerLaunchParams BenchPlayer(const char* name, int32_t id, int32_t role)
 {
@@ -130,7 +135,15 @@ void RunBankThinks(benchmark::State& state, bool fixedField)
     // The frame's weapons step searches the grid the battle builds before it.
     battle->GetSensing().BuildTargetGrid();
     int64_t banks = 0;
+    std::vector<uint8_t> evict(kEvictBytes, 1);
     for (auto _ : state) {
+        // The rest of a frame runs between two weapons steps: each step
+        // starts with the caches holding none of the ships.
+        state.PauseTiming();
+        for (size_t i = 0; i < evict.size(); i += 64)
+            evict[i] = static_cast<uint8_t>(evict[i] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
         for (ShipBase* ship : ships) {
             ShipWeapons* weapons = ship->GetWeapons();
             if (!weapons)

@@ -408,24 +408,25 @@ void CombatSim::RadiusQueryNode(const TreeNode* node, const Vec3& center, float 
     if (!node)
         return;
     const uint32_t stamp = static_cast<uint32_t>(m_QueryStamp);
-    for (SceneObject* o = node->LastObject(); o; o = node->PrevObject(o)) {
-        PhysicalEntity* e = o->GetEntity();
-        if (!e || o->IsHidden() || (o->m_QueryMask & excludeMask) != 0 || e->IsKilled() ||
-            e->GetAmalgamID() == ignoreAmalgam || e->m_QueryStamp == stamp)
+    for (SceneObject* o : node->NewestFirst()) {
+        if (o->IsHidden() || (o->m_QueryMask & excludeMask) != 0)
             continue;
         const Vec3& c = o->m_WorldSphere.center;
         const double dx = static_cast<double>(c.x) - center.x;
         const double dy = static_cast<double>(c.y) - center.y;
         const double dz = static_cast<double>(c.z) - center.z;
         const double r = static_cast<double>(o->m_WorldSphere.radius) + radius;
-        if (dx * dx + dy * dy + dz * dz <= r * r) {
-            if (count >= maxCount) {
-                LogWarning("RadiusQuery_r: maxEntities (%i)\n", maxCount);
-                break;
-            }
-            e->m_QueryStamp = stamp;
-            out[count++] = e;
+        if (!(dx * dx + dy * dy + dz * dz <= r * r))
+            continue;
+        PhysicalEntity* e = o->GetEntity();
+        if (!e || e->IsKilled() || e->GetAmalgamID() == ignoreAmalgam || e->m_QueryStamp == stamp)
+            continue;
+        if (count >= maxCount) {
+            LogWarning("RadiusQuery_r: maxEntities (%i)\n", maxCount);
+            break;
         }
+        e->m_QueryStamp = stamp;
+        out[count++] = e;
     }
     if (node->IsLeaf())
         return;
@@ -522,11 +523,14 @@ void CombatSim::RayCastNode(const TreeNode* node, RayCastResult& result, const R
 {
     if (!node)
         return;
-    for (SceneObject* o = node->LastObject(); o; o = node->PrevObject(o)) {
-        PhysicalEntity* e = o->GetEntity();
-        if (!e || (o->m_QueryMask & ray.m_ExcludeMask) != 0 || (!e->IsEnabled() && !includeDisabled) ||
-            e->GetAmalgamID() == ray.m_IgnoreAmalgam ||
+    for (SceneObject* o : node->NewestFirst()) {
+        // The object's own fields first: most objects a walk meets are far off
+        // the line, and their entities then need not be read at all.
+        if ((o->m_QueryMask & ray.m_ExcludeMask) != 0 ||
             !LineCrossesSphere(o->m_WorldSphere, ray.m_Origin, ray.m_Direction))
+            continue;
+        PhysicalEntity* e = o->GetEntity();
+        if (!e || (!e->IsEnabled() && !includeDisabled) || e->GetAmalgamID() == ray.m_IgnoreAmalgam)
             continue;
         if (RayTestObject(*o, result, ray))
             hit = true;

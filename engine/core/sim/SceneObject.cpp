@@ -2,6 +2,7 @@
 
 #include "engine/core/Frame.h"
 #include "engine/core/sim/Entity.h"
+#include "engine/core/sim/ScenePartition.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ SceneObject::SceneObject() : m_TreeLink(this), m_OwnerLink(this)
 SceneObject::~SceneObject()
 {
     SetOwner(nullptr);
+    if (m_pTreeNode)
+        m_pTreeNode->newestFirstStale = true;
     m_TreeLink.Unlink();
     m_pTreeNode = nullptr;
 }

@@ -94,12 +94,15 @@ void ScenePartition::Insert(SceneObject* object)
     }
     object->m_TreeLink.Append(node->objects);
     object->m_pTreeNode = node;
+    node->newestFirstStale = true;
 }
 
 void ScenePartition::Remove(SceneObject* object)
 {
     if (!object)
         return;
+    if (object->m_pTreeNode)
+        object->m_pTreeNode->newestFirstStale = true;
     object->m_TreeLink.Unlink();
     object->m_pTreeNode = nullptr;
 }

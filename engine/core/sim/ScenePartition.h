@@ -21,6 +21,11 @@ struct TreeNode {
     TreeNode* below = nullptr;
     TreeNode* parent = nullptr;
     SceneLink objects;
+    // The same objects newest first, refilled from the list after it changed:
+    // the queries walk this array, whose reads of far-apart objects overlap
+    // where following the list's links would wait for each in turn.
+    mutable std::vector<SceneObject*> newestFirst;
+    mutable bool newestFirstStale = true;
 
     TreeNode() = default;
     TreeNode(const TreeNode&) = delete;
@@ -33,6 +38,16 @@ struct TreeNode {
     {
         const SceneLink* prev = o->m_TreeLink.m_pPrev;
         return prev == &objects ? nullptr : prev->m_pObject;
+    }
+    const std::vector<SceneObject*>& NewestFirst() const
+    {
+        if (newestFirstStale) {
+            newestFirst.clear();
+            for (SceneObject* o = LastObject(); o; o = PrevObject(o))
+                newestFirst.push_back(o);
+            newestFirstStale = false;
+        }
+        return newestFirst;
     }
 };
 

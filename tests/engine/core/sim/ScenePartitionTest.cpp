@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using qvtest::BoxModel;
@@ -74,6 +76,38 @@ TEST(ScenePartitionTest, ObjectsSettleInTheDeepestNodeTheyDoNotStraddle)
     partition.Remove(&crossing.object);
     partition.Remove(&crossing.object);
     EXPECT_EQ(corner.object.m_pTreeNode->LastObject(), &corner.object);
+}
+
+// The queries walk a node's array, refilled after any filing, refiling,
+// removal or destruction since the last walk: it must never miss a change.
+TEST(ScenePartitionTest, NodeArrayFollowsEveryChange)
+{
+    ScenePartition partition;
+    partition.Build({0, 0}, {1024, 1024});
+    BoxModel model(1.0f);
+    PlacedObject a(&model, Vec3(10, 10, 0));
+    PlacedObject b(&model, Vec3(12, 12, 0));
+    partition.Insert(&a.object);
+    partition.Insert(&b.object);
+    const TreeNode* leaf = a.object.m_pTreeNode;
+    ASSERT_NE(leaf, nullptr);
+    using List = std::vector<SceneObject*>;
+    EXPECT_EQ(leaf->NewestFirst(), (List{&b.object, &a.object}));
+
+    partition.Insert(&a.object); // refiled in place: now the newest
+    EXPECT_EQ(leaf->NewestFirst(), (List{&a.object, &b.object}));
+    a.MoveTo(Vec3(1000, 1000, 0));
+    partition.Insert(&a.object);
+    EXPECT_EQ(leaf->NewestFirst(), (List{&b.object}));
+    EXPECT_EQ(a.object.m_pTreeNode->NewestFirst(), (List{&a.object}));
+    partition.Remove(&b.object);
+    EXPECT_TRUE(leaf->NewestFirst().empty());
+    {
+        PlacedObject c(&model, Vec3(11, 11, 0));
+        partition.Insert(&c.object);
+        EXPECT_EQ(leaf->NewestFirst(), (List{&c.object}));
+    }
+    EXPECT_TRUE(leaf->NewestFirst().empty());
 }
 
 TEST(ScenePartitionTest, ClassifyPoints)
