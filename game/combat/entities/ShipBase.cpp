@@ -7,6 +7,7 @@
 #include "game/combat/entities/ActorConstants.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Planet.h"
+#include "game/combat/entities/Shield.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipWeapons.h"

@@ -24,6 +24,7 @@ class Formation;
 class GameCombatSim;
 class Gun;
 class ScriptReader;
+class Shield;
 class ShipLaunchParams;
 class ShipWeapons;
 class WeaponGroupSet;
@@ -255,6 +256,9 @@ public:
     void SetImmobilized(bool on);
     bool IsImmobilized() const { return m_ImmobilizedCount > 0; }
     void SetWeaponsFreeDelay(float seconds);
+    // A hit that slows the ship: the maneuvering factor is multiplied for a while.
+    void ApplyHitSlowdown(float duration, float factor);
+    Shield* GetShield() const { return m_pShield.get(); }
     // The weapons' step: firing and the banks' thinks, unless the ship is
     // arriving, shut down by an EMP, not yet weapons free or cloaked.
     void UpdateWeapons();
@@ -408,6 +412,7 @@ protected:
     BankMask m_BanksCanHoldFire;
     BankMask m_BanksWithTargets;
     std::unique_ptr<ShipWeapons> m_pWeapons;
+    std::unique_ptr<Shield> m_pShield;
     uint8_t m_ShipFlags = SHIPFLAG_DEFAULT_ORDERS;
     int32_t m_Stance = STANCE_NORMAL;
     std::vector<NetworkObjectRef> m_AttachedShips;
