@@ -97,9 +97,7 @@ void Ship::Update()
     if (m_nav.IsTrackAllStop())
         m_Waypoint = m_nav.m_Waypoint;
     ResolveBoarding();
-    AdvanceSectionAnimations(GetBattle() ? GetBattle()->GetLastStep() : 0.0f);
-    RefreshRootFrame();
-    UpdateThrusters();
+    Step();
 }
 
 int Ship::ParseKeys(ScriptReader& reader)
@@ -115,11 +113,6 @@ bool Ship::CanRetreat() const
 {
     // The arrival and retreat rules of the battle decide with the arrival manager.
     return true;
-}
-
-float Ship::GetRechargeTimeModifier() const
-{
-    return ShipCrewPenalty(*this, m_bHasCrew, GetCrewCapacity());
 }
 
 void Ship::GetTeamColour(float colour[4]) const

@@ -248,6 +248,7 @@ void ShipBase::OnSpawn()
     // 10.
     if (battle)
         m_NextThinkSlice = BattleTime() + battle->GetRandom().FloatInRange(0.0f, 1.0f);
+    Step();
     UpdateWeapons();
     Report(SHIP_EVENT_SPAWNED);
 }
@@ -256,13 +257,6 @@ void ShipBase::OnUnspawn()
 {
     Actor::OnUnspawn();
     Report(SHIP_EVENT_UNSPAWNED);
-}
-
-void ShipBase::OnCollision(const CollisionInfo& info)
-{
-    // The collision's sparks and sound come with the ship's visual effects.
-    if (info.m_Speed >= SHIP_COLL_DRIFT_SPEED_THRESHOLD)
-        m_nav.Drift(BattleTime() + SHIP_COLL_DRIFT_DURATION);
 }
 
 float ShipBase::GetPartDamageModifier(const void* weapon, int32_t part) const
@@ -539,7 +533,7 @@ void ShipBase::ForgetActor(Actor* actor)
 
 void ShipBase::SetCrew(int32_t crew)
 {
-    m_NumCrew = crew;
+    SetNumCrew(crew);
     const bool crewed = crew > 0;
     m_bActive = crewed;
     m_BoardingFlags = crewed ? (m_BoardingFlags | kCrewedFlag) : (m_BoardingFlags & ~kCrewedFlag);
@@ -693,10 +687,4 @@ bool ShipBase::HasLiveJammer() const
             return true;
     }
     return false;
-}
-
-void ShipBase::OnMineSighted(const Vec3& position)
-{
-    // The emergency slow joins with the ship's maneuvering limits.
-    (void)position;
 }

@@ -258,6 +258,20 @@ public:
     void SetWeaponsFreeDelay(float seconds);
     // A hit that slows the ship: the maneuvering factor is multiplied for a while.
     void ApplyHitSlowdown(float duration, float factor);
+    // EMP: the amount adds shutdown time by class; the step starts and ends
+    // the shutdown (weapons held recharging, engines drifting, the hull
+    // tumbling and sparking).
+    void ApplyEMP(float amount) override;
+    void UpdateEMP(float dt);
+    void StartEMPTumble();
+    // Crew at 0 or below immobilises the ship until crew returns.
+    void SetNumCrew(int32_t n);
+    // Mass from the sections, turned as a solid cylinder along the forward axis.
+    void UpdateMass();
+    // The ship's fixed step: timers, frames, movement and shield.
+    void Step();
+    bool IsEMPShutdown() const { return m_bEMPShutdown; }
+    float GetEMPTimeRemaining() const { return m_empTimeRemaining; }
     Shield* GetShield() const { return m_pShield.get(); }
     // The weapons' step: firing and the banks' thinks, unless the ship is
     // arriving, shut down by an EMP, not yet weapons free or cloaked.
@@ -347,6 +361,9 @@ public:
     bool m_bStartedAsDeployedGate = false;
     bool m_bNodeMissile = false;
     bool m_bEMPShutdown = false;
+    float m_empTimeRemaining = 0.0f;
+    int32_t m_EMPVariant = 0; // the dreadnought section whose banks an EMP holds
+    float m_NextEMPSparkTime = 0.0f;
     bool m_bUseSupportShipOverride = false;
     bool m_bIsSupportShipOverride = false;
     bool m_bNeverRetreat = false;
@@ -438,3 +455,6 @@ private:
 
 // A link to the ship, or an empty one.
 NetworkObjectRef MakeEntityLink(ShipBase* ship);
+// Moves prisoners species by species into the receiver's free room; its
+// owner is credited with the total moved.
+void TransferPrisoners(ShipBase* from, ShipBase* to);

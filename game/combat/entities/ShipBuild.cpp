@@ -275,6 +275,8 @@ bool ShipBase::Load(const ShipLaunchParams& record, const SectionJoint* joints, 
     AttachSectionFrames();
     StartSectionAnimations();
     UpdateShield();
+    // The body's mass and turning inertia come from the sections now hung.
+    UpdateMass();
     // 16.
     if (battle && GetPlayerIndex() == battle->GetLocalPlayerIndex())
         ApplyWeaponGroups(record.GetWeaponGroups());

@@ -156,9 +156,10 @@ void ShipBase::UpdateForceLimits()
         if (*fv[i] < FLT_MAX)
             *mv[i] = std::max(*mv[i], *fv[i]);
     }
-    // 4. Stutterwarp drives handle badly away from a planet.
+    // 4. Stutterwarp drives handle badly away from a planet: the launch's
+    // planet flag decides, whether or not a planet body stands in the battle.
     GameCombatSim* battle = GetBattle();
-    if (m_Species == 3 && !(battle && battle->GetPlanet())) {
+    if (m_Species == 3 && !(battle && battle->HasPlanetFlag())) {
         Vec3ScaleInPlace(m_forceLimits.m_Forces, SHIP_STUTTERWARP_DEEPSPACE_MANEUVER_FACTOR);
         Vec3ScaleInPlace(m_forceLimits.m_Torques, SHIP_STUTTERWARP_DEEPSPACE_MANEUVER_FACTOR);
     }
