@@ -156,7 +156,7 @@ void ShipBase::UpdateForceLimits()
         if (*fv[i] < FLT_MAX)
             *mv[i] = std::max(*mv[i], *fv[i]);
     }
-    // 4. Stutterwarp drives handle badly away from a planet: the launch's
+    // 4. Stutterwarp drives handle otherwise away from a planet: the launch's
     // planet flag decides, whether or not a planet body stands in the battle.
     GameCombatSim* battle = GetBattle();
     if (m_Species == 3 && !(battle && battle->HasPlanetFlag())) {

@@ -348,6 +348,16 @@ TEST_F(ShipManeuveringTest, ACrewLostImmobilisesTheShipAndSlowsItsGunsUntilCrewR
     const int32_t full = ship->m_NumCrew;
     ASSERT_GT(full, 1);
     EXPECT_FLOAT_EQ(ship->GetRechargeTimeModifier(), 1.0f);
+    const Gun* gun = nullptr;
+    for (const Gun* g : ship->GetTurrets())
+        gun = gun ? gun : g;
+    ASSERT_NE(gun, nullptr);
+    float crewedRecharge = 0.0f;
+    {
+        LogCapture quiet(0);
+        crewedRecharge = gun->GetRechargeTime();
+    }
+    ASSERT_GT(crewedRecharge, 0.0f);
     ship->SetNumCrew(full / 2);
     EXPECT_FLOAT_EQ(ship->GetRechargeTimeModifier(), static_cast<float>(full) / (full / 2));
     EXPECT_TRUE(ship->AcceptsMoveOrders());
@@ -355,6 +365,10 @@ TEST_F(ShipManeuveringTest, ACrewLostImmobilisesTheShipAndSlowsItsGunsUntilCrewR
     ship->GetRigidBody().m_ActiveConfig.m_Momentum = Vec3(5.0f, 0.0f, 0.0f);
     ship->SetNumCrew(0);
     EXPECT_FLOAT_EQ(ship->GetRechargeTimeModifier(), 1e7f);
+    {
+        LogCapture quiet(0);
+        EXPECT_FLOAT_EQ(gun->GetRechargeTime(), crewedRecharge * 1e7f);
+    }
     EXPECT_FALSE(ship->AcceptsMoveOrders());
     EXPECT_TRUE(ship->IsImmobilized());
     EXPECT_EQ(Vec3Length(ship->GetRigidBody().m_ActiveConfig.m_Momentum), 0.0f);
@@ -373,9 +387,16 @@ TEST_F(ShipManeuveringTest, ACrewLostImmobilisesTheShipAndSlowsItsGunsUntilCrewR
     EXPECT_FALSE(ship->AcceptsMoveOrders());
     ship->SetCrew(full);
 
-    // The slow-guns flag doubles; a ship that needs no crew is never slowed.
+    // The slow-guns flag doubles; docked boarding craft give the boarding
+    // defence's pace (a destroyer's 0.5); a ship that needs no crew is never slowed.
     ship->SetShipFlag(ShipBase::SHIPFLAG_SLOW_GUNS, true);
     EXPECT_FLOAT_EQ(ship->GetRechargeTimeModifier(), 2.0f);
+    ship->SetShipFlag(ShipBase::SHIPFLAG_SLOW_GUNS, false);
+    Ship* boarder = Make(HumanDestroyerRecord(2));
+    ship->AddAttachedShip(boarder);
+    EXPECT_FLOAT_EQ(ship->GetRechargeTimeModifier(), 2.0f);
+    ship->RemoveAttachedShip(boarder);
+    EXPECT_FLOAT_EQ(ship->GetRechargeTimeModifier(), 1.0f);
     ship->m_bHasCrew = false;
     ship->SetNumCrew(0);
     EXPECT_FLOAT_EQ(ship->GetRechargeTimeModifier(), 1.0f);
