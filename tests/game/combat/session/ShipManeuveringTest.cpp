@@ -216,6 +216,48 @@ TEST_F(ShipManeuveringTest, ADreadnoughtShutDownHoldsOnlyTheBanksOfOneSection)
     }
 }
 
+TEST_F(ShipManeuveringTest, TheTumbleAndTheHeldSectionComeFromTheBattlesOwnRandomState)
+{
+    // Two runs of the same battle give bit-equal tumbles, held sections and seeds.
+    struct Outcome {
+        Vec3 spin;
+        int32_t variant;
+        uint32_t seed;
+    };
+    auto run = [&] {
+        m_pBattle.reset();
+        {
+            LogCapture quiet(0);
+            m_pBattle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips(), 0);
+        }
+        ShipLaunchParams record = HumanDestroyerRecord(0);
+        record.m_Sections[0].m_SectionPath = "Species/Human/sections/DNArmor.shipsection";
+        record.m_Sections[1].m_SectionPath = "Species/Human/sections/DNCommand.shipsection";
+        record.m_Sections[2].m_SectionPath = "Species/Human/sections/DNFusion.shipsection";
+        Ship* dread = Make(record);
+        Ship* cruiser = Make(HumanCruiserRecord(2), Vec3(500.0f, 0.0f, 0.0f));
+        LogCapture quiet(0);
+        Frames(3);
+        dread->ApplyEMP(4.0f);
+        cruiser->ApplyEMP(4.0f);
+        Frames(10);
+        std::vector<Outcome> out;
+        for (Ship* ship : {dread, cruiser})
+            out.push_back({ship->GetRigidBody().m_ActiveConfig.m_RotMomentum, ship->m_EMPVariant,
+                           m_pBattle->GetSeed()});
+        return out;
+    };
+    const std::vector<Outcome> first = run();
+    const std::vector<Outcome> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_GT(Vec3Length(first[i].spin), 0.0f);
+        EXPECT_TRUE(Vec3Equal(first[i].spin, second[i].spin)) << i;
+        EXPECT_EQ(first[i].variant, second[i].variant) << i;
+        EXPECT_EQ(first[i].seed, second[i].seed) << i;
+    }
+}
+
 TEST_F(ShipManeuveringTest, ForceLimitsKeepTheirFloorsMinimumsAndTheRoruDeepSpaceRule)
 {
     // A dead engine and a near-total slow-down: every limit still reaches
@@ -476,6 +518,26 @@ TEST_F(ShipManeuveringTest, AHardKnockSetsTheShipDriftingWithoutCuttingALongerDr
         ship->OnCollision(hard);
     }
     EXPECT_FLOAT_EQ(ship->m_nav.m_DriftEndTime, now + 100.0f);
+}
+
+TEST_F(ShipManeuveringTest, AShipHungUnderAnotherBodyRidesAtItsPlaceWithItsVelocity)
+{
+    Ship* carrier = Make(HumanCruiserRecord(0), Vec3(100.0f, 0.0f, 0.0f));
+    Ship* rider = Make(HumanDestroyerRecord(0));
+    Frame& frame = rider->GetShipFrame();
+    frame.SetParent(&carrier->GetShipFrame());
+    Mat4Identity(frame.GetToParentMatrix());
+    frame.GetToParentMatrix()(3, 1) = 50.0f;
+    RigidBody& body = carrier->GetRigidBody();
+    body.m_ActiveConfig.m_Momentum = Vec3(body.m_Mass * 3.0f, 0.0f, 0.0f);
+    body.m_ActiveConfig.m_RotMomentum = Vec3();
+    rider->Step();
+    const RigidBody::Config& ride = rider->GetRigidBody().m_ActiveConfig;
+    EXPECT_FLOAT_EQ(ride.m_Centroid.x, 100.0f);
+    EXPECT_FLOAT_EQ(ride.m_Centroid.y, 50.0f);
+    EXPECT_FLOAT_EQ(ride.m_Momentum.x, rider->GetRigidBody().m_Mass * 3.0f);
+    EXPECT_FLOAT_EQ(frame.GetToParentMatrix()(3, 1), 50.0f) << "the place under the parent stays";
+    frame.SetParent(nullptr);
 }
 
 } // namespace
