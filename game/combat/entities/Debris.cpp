@@ -70,13 +70,13 @@ Mat4 DebrisBodyTransform(const RigidBody& body)
 
 // A new chunk in the battle, spawned at once with a network id; null (the
 // world has logged why) when the class is not there.
-Debris* CreateDebris(GameCombatSim& battle)
+Debris* DebrisCreate(GameCombatSim& battle)
 {
     return dynamic_cast<Debris*>(battle.CreateEntityByName("Debris", 0));
 }
 
 // The effect on a frame of the chunk's model, following it.
-void AttachFollowingEffect(GameCombatSim& battle, const char* name, const Mat4* local, Frame* parent)
+void DebrisAttachFollowingEffect(GameCombatSim& battle, const char* name, const Mat4* local, Frame* parent)
 {
     ParticleSystemHandle* handle = nullptr;
     SpawnWorldEffect(battle, name, local, parent, &handle);
@@ -239,7 +239,7 @@ void Debris::Think()
             if (frame)
                 MatrixMultiplyAffine(placed, frame->GetToRootMatrix(), local);
             SpawnWorldEffect(*world, kSparkEffect, &local, frame, nullptr);
-            const float minDistance = GetWorldPickingSphere().radius + kDebrisSoundMargin;
+            const float minDistance = m_PickingRadius + kDebrisSoundMargin;
             PlayWorldSound(SHIP_DEBRIS_SHOWOFF_EXPLODE_SOUND.c_str(), minDistance, minDistance * 10.0f, 3,
                            &placed, nullptr, false, nullptr);
         }
@@ -258,7 +258,7 @@ void Debris::OnCollision(const CollisionInfo& info)
 void Debris::OnDeath()
 {
     const Mat4 placed = DebrisBodyTransform(m_RigidBody);
-    const float minDistance = GetWorldPickingSphere().radius + kDebrisSoundMargin;
+    const float minDistance = m_PickingRadius + kDebrisSoundMargin;
     PlayWorldSound(SHIP_DEBRIS_EXPLODE_SOUND.c_str(), minDistance, minDistance * 10.0f, 3, &placed, nullptr,
                    false, nullptr);
     if (CombatSim* world = GetWorld())
@@ -308,7 +308,7 @@ void SpawnDebrisChunk(GameCombatSim& battle, uint32_t amalgamId, int32_t species
                       const Vec3& direction)
 {
     // 1.
-    Debris* debris = CreateDebris(battle);
+    Debris* debris = DebrisCreate(battle);
     if (!debris)
         return;
     uint32_t& seed = battle.GetSeedState();
@@ -352,7 +352,7 @@ void SpawnDebrisFromModel(GameCombatSim& battle, uint32_t amalgamId, float mass,
                           const Mat4* effectTransforms, const int32_t* nodeIndices, int32_t nodeCount)
 {
     // 1.
-    Debris* debris = CreateDebris(battle);
+    Debris* debris = DebrisCreate(battle);
     if (!debris)
         return;
     uint32_t& seed = battle.GetSeedState();
@@ -387,8 +387,8 @@ void SpawnDebrisFromModel(GameCombatSim& battle, uint32_t amalgamId, float mass,
                            taken->GetFileName().c_str());
                 continue;
             }
-            AttachFollowingEffect(battle, nodeEffect, &effectTransforms[k],
-                                  frames[static_cast<size_t>(node)].get());
+            DebrisAttachFollowingEffect(battle, nodeEffect, &effectTransforms[k],
+                                        frames[static_cast<size_t>(node)].get());
         }
     }
     // 8.
@@ -403,7 +403,7 @@ void SpawnDebrisFromFile(GameCombatSim& battle, uint32_t amalgamId, float mass, 
                          const Vec3& addedVelocity, const Vec3& addedAngularVelocity)
 {
     // 1.
-    Debris* debris = CreateDebris(battle);
+    Debris* debris = DebrisCreate(battle);
     if (!debris)
         return;
     uint32_t& seed = battle.GetSeedState();
@@ -424,5 +424,5 @@ void SpawnDebrisFromFile(GameCombatSim& battle, uint32_t amalgamId, float mass, 
     body.SetAmalgamID(amalgamId);
     // 5.
     if (effect && *effect && debris->GetModel())
-        AttachFollowingEffect(battle, effect, effectTransform, &debris->GetModel()->GetRoot());
+        DebrisAttachFollowingEffect(battle, effect, effectTransform, &debris->GetModel()->GetRoot());
 }
