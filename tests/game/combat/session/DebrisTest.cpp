@@ -297,6 +297,26 @@ TEST_F(DebrisTest, TheBodyIsTheModelsVolumeOrTheGivenMassWithASolidSpheresInerti
     EXPECT_EQ(empty->GetRigidBody().m_Mass, MASS_EPSILON);
 }
 
+TEST_F(DebrisTest, EverySpeciesDebrisModelLoadsAsASmallSolidChunk)
+{
+    for (int32_t species = 0; species < SPECIES_COUNT; ++species) {
+        const std::vector<std::string>& models = SpeciesInfo::Get(species).m_DebrisModels;
+        EXPECT_EQ(models.size(), 3u) << species;
+        for (const std::string& name : models) {
+            auto* debris = static_cast<Debris*>(
+                m_pBattle->CreateEntity(&Debris::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+            debris->SetModel(name.c_str(), -1.0f);
+            const float r = debris->GetLocalPickingSphere().radius;
+            EXPECT_GT(r, 1.0f) << name;
+            EXPECT_LT(r, 10.0f) << name;
+            Frame* frame = nullptr;
+            Vec3 point, normal;
+            EXPECT_TRUE(debris->GetSurfacePointAndNormal(frame, point, normal)) << name << " has triangles";
+            m_pBattle->DestroyEntity(debris);
+        }
+    }
+}
+
 TEST_F(DebrisTest, SparksComeEveryThinkAtOrAfterEachIntervalAndNeverWithoutOne)
 {
     for (float interval : {0.0f, 0.5f}) {
