@@ -15,6 +15,10 @@ weapons of data/Weapons/_weapons.txt, and writes under data/:
   Weapons/art/<turret table model>           turrets: a base and a "barrel" node
   Weapons/art/<weapon model1..3>             barrels: 1..3 "muzzle" nodes
   Weapons/art/Dummy|DefaultTurret.X, Dummy|DefaultBarrel.X
+  Species/<S>/art/debris/debris01..03.X
+                                             the chunks a destroyed ship of
+                                             the species throws out (the
+                                             non-player species uses Human's)
 
 Axes are the engine's: x right, y forward, z up (row vectors, translation in
 the last matrix row). A section lies along y: its fore socket sits at the
@@ -631,10 +635,48 @@ def make_weapons(written):
             write_if_changed(os.path.join(DATA, path), text)
 
 
+# ---- Debris chunks ----
+
+# The species whose debris lists name files of their own.
+DEBRIS_SPECIES = ["Human", "Rezid", "Rededo", "Roru", "Varu"]
+# Per chunk: corner count, length along y, width and height, ring profile
+# (y fraction of the length, x scale, z scale). A shard, a bent plate and a
+# stubby girder, so that a burst of chunks never looks like copies.
+DEBRIS_SHAPES = [
+    (5, 7.0, 4.0, 3.0, [(-0.5, 0.5, 0.6), (-0.1, 1.0, 1.0), (0.5, 0.15, 0.2)]),
+    (4, 9.0, 6.0, 1.2, [(-0.5, 0.8, 1.0), (0.05, 1.0, 0.8), (0.5, 0.6, 1.0)]),
+    (6, 5.0, 2.6, 2.6, [(-0.5, 1.0, 1.0), (-0.2, 0.8, 0.9), (0.2, 0.9, 0.8), (0.5, 0.7, 0.7)]),
+]
+
+
+def debris_model(path, colour, shape):
+    sides, length, width, height, profile = shape
+    rng = seeded(path)
+    rings = []
+    for k, (t, sx, sz) in enumerate(profile):
+        jitter = [0.7 + 0.5 * rng() for _ in range(sides)]
+        # Every ring a little off the axis and turned: a torn piece, not a solid of turning.
+        offset = ((rng() - 0.5) * 0.3 * width, (rng() - 0.5) * 0.3 * height)
+        turn = 0.4 * k + rng()
+        rings.append((t * length, outline(sides, sx * width / 2.0, sz * height / 2.0, turn, jitter), offset))
+    mesh = Mesh()
+    loft(mesh, rings)
+    return model_text("Debris chunk %s" % os.path.basename(path), "Debris", mesh, colour, [])
+
+
+def make_debris(written):
+    for species in DEBRIS_SPECIES:
+        for index, shape in enumerate(DEBRIS_SHAPES):
+            path = "Species/%s/art/debris/debris%02d.X" % (species, index + 1)
+            written.append(path)
+            write_if_changed(os.path.join(DATA, path), debris_model(path, darker(COLOURS[species]), shape))
+
+
 def main():
     written = []
     make_sections(written)
     make_weapons(written)
+    make_debris(written)
     total = sum(os.path.getsize(os.path.join(DATA, p)) for p in sorted(set(written)))
     print("%d model files, %d bytes" % (len(set(written)), total))
 
