@@ -176,8 +176,11 @@ public:
     void AlignSectionJoints();
     void UpdateAllCTFOptions();
     void UpdateForceLimits();
-    // Makes or drops the shield as the options say (the shields fill this in).
-    void UpdateShield() {}
+    // Makes the shield when the options gain a shield kind, drops it when
+    // they hold none; an existing shield stays as it is.
+    void UpdateShield();
+    // The arrival sequences show and hide the shield.
+    void SetShieldVisible(bool on);
     void StartSectionAnimations();
     void AdvanceSectionAnimations(float dt);
     void UpdateThrusters();
