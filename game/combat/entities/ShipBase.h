@@ -360,6 +360,8 @@ public:
     bool m_bEmergencySlow = false;
     float m_EmergencySlowExpireTime = 0.0f;
     int32_t m_DesignIndex = 0;
+    // The strategy design of the record (the battle's usage record counts it).
+    int32_t m_DesignId = 0;
     int32_t m_SpawnRole = 0;
     std::string m_DesignName;
     float m_ViewDistance = 0.0f;
