@@ -143,9 +143,10 @@ void Shield::UpdateAttachment()
 {
     const bool attach = m_bSpawned && m_bVisible && m_bActive && m_bAttachable;
     for (SceneObject* object : m_Instances) {
-        if (attach)
-            PhysicalEntity::AttachObject(&m_Ship, object);
-        else if (object->GetEntity() == &m_Ship || object->m_pTreeNode)
+        if (attach) {
+            if (object->GetEntity() != &m_Ship)
+                PhysicalEntity::AttachObject(&m_Ship, object);
+        } else if (object->GetEntity() == &m_Ship || object->m_pTreeNode)
             shield_detail::DetachInstance(m_Ship, object);
     }
     m_bAttached = attach && !m_Instances.empty();
