@@ -19,6 +19,9 @@ weapons of data/Weapons/_weapons.txt, and writes under data/:
                                              the chunks a destroyed ship of
                                              the species throws out (the
                                              non-player species uses Human's)
+  Models/Shields/sld_<class>_<kind>.X        the shield bubbles: a closed
+                                             ellipsoid around a ship of the
+                                             class, coloured by the kind
 
 Axes are the engine's: x right, y forward, z up (row vectors, translation in
 the last matrix row). A section lies along y: its fore socket sits at the
@@ -670,6 +673,43 @@ def make_debris(written):
             path = "Species/%s/art/debris/debris%02d.X" % (species, index + 1)
             written.append(path)
             write_if_changed(os.path.join(DATA, path), debris_model(path, darker(COLOURS[species]), shape))
+# ---- Shield bubbles ----
+
+# Bubble half sizes (across, along, up) by ship class: the three sections of
+# the class end to end, with room to spare.
+SHIELD_CLASSES = {"de": (26.0, 48.0, 20.0), "cr": (52.0, 100.0, 40.0), "dn": (100.0, 196.0, 78.0)}
+# Shield kinds and their colours; only the deflector has a dreadnought bubble.
+SHIELD_KINDS = [("defl", (0.55, 0.7, 1.0)), ("mk1", (0.3, 0.55, 1.0)), ("mk2", (0.3, 0.75, 0.95)),
+                ("mk3", (0.35, 0.9, 0.8)), ("mk4", (0.45, 1.0, 0.6)), ("meson", (0.95, 0.55, 0.25)),
+                ("grav", (0.75, 0.4, 1.0))]
+SHIELD_SIDES = 10
+SHIELD_RINGS = 6
+
+
+def shield_model(name, half, colour):
+    """A low ellipsoid: rings along y, pinched at both ends."""
+    hx, hy, hz = half
+    mesh = Mesh()
+    rings = []
+    for r in range(SHIELD_RINGS):
+        angle = math.pi * (r + 0.5) / SHIELD_RINGS  # never a point at the poles
+        y = -hy * math.cos(angle)
+        scale = math.sin(angle)
+        rings.append((y, outline(SHIELD_SIDES, hx * scale, hz * scale), (0.0, 0.0)))
+    loft(mesh, rings)
+    return model_text("Shield %s" % name, "Shield", mesh, colour, [])
+
+
+def make_shields(written):
+    for cls in ("de", "cr", "dn"):
+        for kind, colour in SHIELD_KINDS:
+            if cls == "dn" and kind != "defl":
+                continue
+            name = "sld_%s_%s.X" % (cls, kind)
+            path = "Models/Shields/" + name
+            written.append(path)
+            write_if_changed(os.path.join(DATA, "Models", "Shields", name),
+                             shield_model(name, SHIELD_CLASSES[cls], colour))
 
 
 def main():
@@ -677,6 +717,7 @@ def main():
     make_sections(written)
     make_weapons(written)
     make_debris(written)
+    make_shields(written)
     total = sum(os.path.getsize(os.path.join(DATA, p)) for p in sorted(set(written)))
     print("%d model files, %d bytes" % (len(set(written)), total))
 

@@ -126,6 +126,7 @@ bool PayloadEdict::QueueHit(const Vec3& from, const TargetRef& target)
     if (owner)
         shot.m_Source.Assign(owner);
     shot.m_Flags = DamageInfo::FLAG_COUNTED_HIT;
+    shot.m_bBolt = GetKind() == PAYLOAD_BOLT;
     return battle->GetShotQueue().Add(std::move(shot));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
 #include "game/combat/entities/PlanetConstants.h"
+#include "game/combat/session/BattleResults.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 
@@ -62,22 +63,16 @@ void Planet::DamagePlanet(int32_t attacker, int32_t, float population, float inf
     m_Infrastructure -= infraTaken;
 
     GameCombatSim* battle = GameCombatSim::GetInstance();
-    if (!battle || attacker < 0)
+    if (!battle)
         return;
-    CombatPlayer* owner = battle->GetPlayer(m_PlayerIndex);
+    battle->NotePlanetDamaged();
+    if (attacker < 0)
+        return;
     CombatPlayer* shooter = battle->GetPlayer(attacker);
     if (!shooter)
         return;
-    if (owner) {
-        if (TacticalReport* report = FindReport(owner->m_Result, *shooter)) {
-            report->m_ByThem.m_PopulationDamage += popTaken;
-            report->m_ByThem.m_InfrastructureDamage += infraTaken;
-        }
-        if (TacticalReport* report = FindReport(shooter->m_Result, *owner)) {
-            report->m_ToThem.m_PopulationDamage += popTaken;
-            report->m_ToThem.m_InfrastructureDamage += infraTaken;
-        }
-    }
+    // The planet's suitability takes nothing from a hit here.
+    RecordPlanetDamage(*battle, m_PlayerIndex, attacker, popTaken, infraTaken, 0.0f);
     if (!shooter->m_Options.m_bNPC)
         shooter->AddCapturedPopulation(static_cast<int32_t>(popTaken));
 }

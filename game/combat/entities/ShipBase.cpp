@@ -222,6 +222,8 @@ void ShipBase::OnSpawn()
     }
     // 4. The shield spawns and the badges are painted with the visual effects.
     RefreshRootFrame();
+    if (m_pShield)
+        m_pShield->SetSpawned(true);
     RebuildActiveThrusters();
     // 5.
     for (Gun* gun : m_Turrets) {
@@ -256,6 +258,8 @@ void ShipBase::OnSpawn()
 void ShipBase::OnUnspawn()
 {
     Actor::OnUnspawn();
+    if (m_pShield)
+        m_pShield->SetSpawned(false);
     Report(SHIP_EVENT_UNSPAWNED);
 }
 
@@ -655,6 +659,8 @@ uint32_t ShipBase::SyncLogState()
     }
     if (m_pWeapons)
         sum += SyncLog::LogChild([&] { return m_pWeapons->SyncLogState(); }, "m_pWeapons");
+    if (m_pShield)
+        sum += SyncLog::LogChild([&] { return m_pShield->SyncLogState(); }, "m_pShield");
     return sum;
 }
 

@@ -176,8 +176,11 @@ public:
     void AlignSectionJoints();
     void UpdateAllCTFOptions();
     void UpdateForceLimits();
-    // Makes or drops the shield as the options say (the shields fill this in).
-    void UpdateShield() {}
+    // Makes the shield when the options gain a shield kind, drops it when
+    // they hold none; an existing shield stays as it is.
+    void UpdateShield();
+    // The arrival sequences show and hide the shield.
+    void SetShieldVisible(bool on);
     void StartSectionAnimations();
     void AdvanceSectionAnimations(float dt);
     void UpdateThrusters();
@@ -374,6 +377,8 @@ public:
     bool m_bEmergencySlow = false;
     float m_EmergencySlowExpireTime = 0.0f;
     int32_t m_DesignIndex = 0;
+    // The strategy design of the record (the battle's usage record counts it).
+    int32_t m_DesignId = 0;
     int32_t m_SpawnRole = 0;
     std::string m_DesignName;
     float m_ViewDistance = 0.0f;

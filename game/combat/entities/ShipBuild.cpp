@@ -191,6 +191,7 @@ bool ShipBase::Load(const ShipLaunchParams& record, const SectionJoint* joints, 
     m_SpawnValues[1] = record.m_EncounterId;
     m_SpawnRole = record.m_SpawnRole;
     m_DesignIndex = battle ? battle->GetDesignIndex(record) : 0;
+    m_DesignId = record.m_DesignId;
     m_DesignName = record.m_DesignName;
     m_bDeployedGate = record.m_bDeployed;
     m_bStartedAsDeployedGate = m_bDeployedGate;

@@ -5,6 +5,7 @@
 #include "engine/core/sim/SceneObject.h"
 #include "engine/net/SyncLog.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/session/BattleResults.h"
 #include "game/combat/session/GameCombatSim.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ void ShotQueue::Deliver(GameCombatSim& battle, const QueuedShot& shot)
     info.hitPart = hitPart;
     info.flags = shot.m_Flags;
     ++m_DeliveredCount;
+    if (shot.m_bBolt)
+        RecordBoltHit(battle, shot.m_AttackerPlayer, target->GetPlayerIndex());
     target->Damage(info);
 }
 

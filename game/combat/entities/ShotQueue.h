@@ -26,6 +26,8 @@ struct QueuedShot {
     // The shooting entity (weak).
     NetworkObjectRef m_Source;
     uint32_t m_Flags = 0;
+    // A bolt's hit counts in the two players' reports.
+    bool m_bBolt = false;
 };
 
 class ShotQueue {

@@ -19,6 +19,7 @@
 #include "game/combat/entities/Terrain.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/ArrivalManager.h"
+#include "game/combat/session/BattleResults.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
@@ -377,14 +378,14 @@ void GameCombatSim::AddReserves(const CombatLaunchParams& launch, CombatLoadProg
             CombatPlayer::ReserveSuperiorityBonus(player->m_NumReserves, hostile);
         player->RecomputeCommandQuota();
     }
-    // The tactical reports: one per participant that is not an observer.
+    // The tactical reports: one per participant that is not an observer,
+    // with what its reserves brought.
     for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
-        for (const std::unique_ptr<CombatPlayer>& subject : m_Players) {
-            if (subject->m_Options.m_Role == PlayerLaunchParams::kRoleObserver)
-                continue;
+        for (const CombatForceSummary& forces : player->m_ForceSummaries) {
             TacticalReport report;
-            report.m_AllianceLevel = GetRelation(player->m_PlayerIndex, subject->m_PlayerIndex);
-            player->m_Result.FindOrAddReport(subject->m_Options.m_PlayerId, report);
+            FillReportFromForces(forces, report);
+            report.m_AllianceLevel = forces.m_Relation;
+            player->m_Result.FindOrAddReport(forces.m_PlayerId, report);
         }
     }
 }
@@ -782,6 +783,7 @@ void GameCombatSim::Betrayal(int32_t betrayer, int32_t betrayed)
 {
     if (!GetPlayer(betrayer) || !GetPlayer(betrayed) || betrayer == betrayed)
         return;
+    RecordBetrayal(*this, betrayer, betrayed);
     LogPrint(2, "Betrayal: Player %i has betrayed allied player %i.\n", betrayer + 1, betrayed + 1);
     m_Relations[static_cast<size_t>(RelationIndex(betrayer, betrayed))] = 0;
     for (int32_t i = 0; i < GetPlayerCount(); ++i) {
@@ -983,8 +985,11 @@ void GameCombatSim::RegisterShipInPlay(ShipBase* ship)
         return;
     const int32_t id = ship->m_StrategyId;
     auto it = std::lower_bound(m_ShipsInPlay.begin(), m_ShipsInPlay.end(), id);
-    if (it == m_ShipsInPlay.end() || *it != id)
+    if (it == m_ShipsInPlay.end() || *it != id) {
         m_ShipsInPlay.insert(it, id);
+        const CombatPlayer* owner = GetPlayer(ship->GetPlayerIndex());
+        AddShipUsage(m_ShipUsage, *ship, owner ? owner->m_Options.m_PlayerId : 0);
+    }
 }
 
 bool GameCombatSim::HasCommandShip(int32_t player) const

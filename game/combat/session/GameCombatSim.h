@@ -323,9 +323,9 @@ public:
 
     // IBattleResultSource.
     bool GetPlayer(int32_t index, BattlePlayerState& out) const override;
-    std::vector<int32_t> GetShipsPresent() const override { return {}; }
-    bool FindShip(const StarShip& ship, bool removed, BattleShipState& out) const override { return false; }
-    void GetTechnologyStatistics(CombatDescriptor& out) const override {}
+    std::vector<int32_t> GetShipsPresent() const override { return m_ShipsInPlay; }
+    bool FindShip(const StarShip& ship, bool removed, BattleShipState& out) const override;
+    void GetTechnologyStatistics(CombatDescriptor& out) const override;
     float GetPlanetDamageTime() const override { return m_PlanetDamageTime; }
     int32_t GetPlanetDamageTotal() const override { return m_PrisonersTaken; }
     float GetElapsedTime() const override { return GetTime(); }
@@ -397,6 +397,8 @@ private:
     uint32_t m_LazyCursor = 0;
     uint32_t m_LazyChecksRun = 0;
     std::vector<int32_t> m_ShipsInPlay;
+    // The usage record: the designs and weapons of the ships that entered play.
+    CombatDescriptor m_ShipUsage;
     float m_PlanetDamageTime = 0.0f;
     int32_t m_PrisonersTaken = 0;
     bool m_bFirstStep = true;

@@ -209,12 +209,15 @@ void ClipOn(ShipBase& ship)
 {
     ship.GetClipPlanes().m_Mask |= 1;
     ship.SetClipPlanesActive(true);
+    // A shield would show whole around a ship cut by its plane.
+    ship.SetShieldVisible(false);
 }
 
 void ClipOff(ShipBase& ship)
 {
     ship.GetClipPlanes().m_Mask = 0;
     ship.SetClipPlanesActive(false);
+    ship.SetShieldVisible(true);
 }
 
 void SpawnIfNeeded(ShipBase& ship)
