@@ -488,6 +488,8 @@ private:
     // Cloak and intangibility state.
     void InitCloakState();
     void OnUnspawnCloak();
+    // Steps 1-3 of the cloak's update: the fade's value and its end.
+    void AdvanceCloakFade(float now);
     uint32_t SyncLogCloakState() const;
     void OnIntangRechargeDone();
     void OnIntangFadeOutDone();

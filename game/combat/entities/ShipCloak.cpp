@@ -163,8 +163,22 @@ void ShipBase::SetCloaked(bool on, bool silent)
 void ShipBase::UpdateCloak()
 {
     const float now = BattleTime();
+    AdvanceCloakFade(now);
+    // 4.
+    if (m_DesiredCloakState && !IsCloaked() && now >= m_CloakRecharge)
+        SetCloaked(true, false);
+    else if (!m_DesiredCloakState && IsCloaked())
+        SetCloaked(false, false);
+    // Without a fade time a fade started here is over in this same update.
+    if (SHIP_CLOAK_DELAY <= 0.0f && (m_bGoingCloak || m_bDecloaking))
+        AdvanceCloakFade(now);
+}
+
+void ShipBase::AdvanceCloakFade(float now)
+{
     // 1.
     if (m_bGoingCloak || m_bDecloaking) {
+        bool cloaked = false;
         if (!HasCloakTech()) {
             // The technology went with a section: the fade ends here.
             if (GameCombatSim* battle = GetBattle())
@@ -177,9 +191,7 @@ void ShipBase::UpdateCloak()
                 m_CloakDelay = SHIP_CLOAK_DELAY;
                 OnCloakFadeEnd();
             } else {
-                m_CloakDelay = 0.0f;
-                Actor::SetCloaked(true);
-                UpdateCloakShader();
+                cloaked = true;
             }
         } else {
             float f = (m_CloakTransitionEnd - now) / SHIP_CLOAK_DELAY;
@@ -191,11 +203,14 @@ void ShipBase::UpdateCloak()
                 OnCloakFadeEnd();
             }
             // Only a cloak fade ends cloaked.
-            if (m_CloakDelay <= 0.0f && m_CloakModifier < 0.0f) {
-                m_CloakDelay = 0.0f;
-                Actor::SetCloaked(true);
-                UpdateCloakShader();
-            }
+            cloaked = m_CloakDelay <= 0.0f && m_CloakModifier < 0.0f;
+        }
+        if (cloaked) {
+            m_CloakDelay = 0.0f;
+            Actor::SetCloaked(true);
+            // Cloaked ships are slower from here on.
+            UpdateForceLimits();
+            UpdateCloakShader();
         }
     }
     // 2.
@@ -207,11 +222,6 @@ void ShipBase::UpdateCloak()
         m_bDecloaking = false;
         m_CloakTransitionEnd = 0.0f;
     }
-    // 4.
-    if (m_DesiredCloakState && !IsCloaked() && now >= m_CloakRecharge)
-        SetCloaked(true, false);
-    else if (!m_DesiredCloakState && IsCloaked())
-        SetCloaked(false, false);
 }
 
 void ShipBase::OnCloakFadeEnd()
