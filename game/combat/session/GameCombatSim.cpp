@@ -413,8 +413,9 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
     if (static_cast<EntityBase*>(m_pReserves) == formerAddress)
         m_pReserves = nullptr;
     m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
-    std::erase_if(m_CloakingShips,
-                  [formerAddress](ShipBase* ship) { return static_cast<EntityBase*>(ship) == formerAddress; });
+    std::erase_if(m_CloakingShips, [formerAddress](ShipBase* ship) {
+        return static_cast<EntityBase*>(ship) == formerAddress;
+    });
 }
 
 void GameCombatSim::AddCloakingShip(ShipBase* ship)
