@@ -5,6 +5,7 @@
 // fades that complete at once without a fade time.
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/net/BitStream.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -23,6 +24,9 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -528,6 +532,92 @@ TEST_F(ShipCloakTest, AnUnspawnedCloakedShipIsForgottenAndDecloaksWithItsRecharg
     EXPECT_FALSE(ship->IsCloaked());
     EXPECT_FALSE(ship->IsCloakedOrIntangible());
     EXPECT_FLOAT_EQ(ship->GetCloakRecharge(), Now() + 5.0f);
+}
+
+// A battle of stealthy ships of two sides, each side ordering its ships in
+// and out of stealth; the battle's sync sums of every frame.
+std::vector<uint32_t> RunStealthBattle(const std::vector<uint8_t>& launchBytes, int32_t localPlayer,
+                                       int frames)
+{
+    BitStream in(static_cast<const void*>(launchBytes.data()), static_cast<int32_t>(launchBytes.size()));
+    CombatLaunchParams launch;
+    if (!launch.Read(in))
+        return {};
+    LogCapture quiet(0);
+    std::unique_ptr<GameCombatSim> battle = GameCombatSim::Create(launch, localPlayer);
+    if (!battle)
+        return {};
+    const char* const techs[3] = {"SLD_Clk", "SLD_ImpClk", "SLD_Intang"};
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 12; ++i) {
+        const int32_t player = i % 2 == 0 ? 0 : 2;
+        const Vec3 at(static_cast<float>(i / 2) * 200.0f, player == 0 ? 0.0f : 600.0f, 0.0f);
+        if (ShipBase* ship = battle->SpawnShip(Destroyer(player, techs[i % 3]), at, Quat())) {
+            ship->SetInvulnerable(true);
+            ids.push_back(static_cast<int32_t>(ship->GetID()));
+        }
+    }
+    std::vector<uint32_t> sums;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame % 40 == 0) {
+            const bool on = frame % 80 == 0;
+            CombatCommandCloak cloak;
+            CombatCommandDecloak decloak;
+            CombatCommandIntangOn intangOn;
+            CombatCommandIntangOff intangOff;
+            CombatShipCommand* cloakCommand = on ? static_cast<CombatShipCommand*>(&cloak) : &decloak;
+            CombatShipCommand* intangCommand = on ? static_cast<CombatShipCommand*>(&intangOn) : &intangOff;
+            cloakCommand->m_Ships = ids;
+            intangCommand->m_Ships = ids;
+            battle->ExecuteCommand(*cloakCommand);
+            battle->ExecuteCommand(*intangCommand);
+        }
+        battle->Update(kFrame, true);
+        sums.push_back(battle->SyncLogState());
+    }
+    sums.push_back(static_cast<uint32_t>(battle->GetCloakingShips().size()));
+    return sums;
+}
+
+TEST_F(ShipCloakTest, TwoProcessesCloakAndPhaseOutInLockstep)
+{
+    ScopedTechVars vars([](CombatTechVariables& v) {
+        v.m_ClkRecharge = 1.0f;
+        v.m_ImpClkRecharge = 0.5f;
+        v.m_IntangDuration = 0.7f;
+        v.m_IntangRecharge = 0.4f;
+    });
+    CombatLaunchParams launch = battletest::MakeLaunchWithoutShips();
+    BitStream out;
+    launch.Save(out);
+    const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+    constexpr int kFrames = 400;
+    m_pBattle.reset();
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        const bool ok = battletest::WriteSums(fds[1], RunStealthBattle(bytes, 2, kFrames));
+        close(fds[1]);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    std::vector<uint32_t> theirs;
+    ASSERT_TRUE(battletest::ReadSums(fds[0], theirs));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::vector<uint32_t> ours = RunStealthBattle(bytes, 0, kFrames);
+    ASSERT_EQ(ours.size(), static_cast<size_t>(kFrames) + 1);
+    ASSERT_EQ(theirs.size(), ours.size());
+    EXPECT_EQ(ours.back(), 8u) << "the cloaking ships of both sides";
+    for (size_t frame = 0; frame < ours.size(); ++frame)
+        ASSERT_EQ(ours[frame], theirs[frame]) << "frame " << frame;
 }
 
 } // namespace shipcloaktest
