@@ -353,11 +353,12 @@ TEST_F(ShipCloakTest, WeaponsHoldWhileCloakedUnlessTheCloakIsImprovedAndWhilePha
             Order<CombatCommandIntangOn>(shooter);
         else if (c.tech)
             Order<CombatCommandCloak>(shooter);
-        if (c.intang)
+        if (c.intang) {
             ASSERT_GT(StepUntil([&] { return shooter->GetIntangState() == ShipBase::INTANG_PHASED_OUT; }),
                       0.0f);
-        else if (c.tech)
+        } else if (c.tech) {
             ASSERT_GT(StepUntil([&] { return shooter->IsCloaked(); }), 0.0f);
+        }
         // Beams strike at once: every hit delivered from here on was fired
         // from here on.
         const auto delivered = m_pBattle->GetShotQueue().GetDeliveredCount();
