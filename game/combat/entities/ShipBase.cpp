@@ -153,6 +153,7 @@ ShipBase::ShipBase()
     SetFlag(m_Flags2, FLAG2_INTANGIBLE, false);
     m_ViewDistance = SHIP_MAX_VIEWDIST;
     m_SectionJoints.assign(std::begin(kDefaultJoints), std::end(kDefaultJoints));
+    InitCloakState();
 }
 
 ShipBase::~ShipBase()
@@ -239,7 +240,9 @@ void ShipBase::OnSpawn()
                 battle->QueueSectionDestroyed(this, section.GetSectionIndex());
         }
     }
-    // 7. The cloak, scan and jammer lists join with cloaking and sensors.
+    // 7. The scan and jammer lists join with sensors.
+    if (battle && HasCloakTech())
+        battle->AddCloakingShip(this);
     // 8. The damage effects join with the ship's visual effects.
     // 9.
     if (battle) {
@@ -260,7 +263,14 @@ void ShipBase::OnUnspawn()
     Actor::OnUnspawn();
     if (m_pShield)
         m_pShield->SetSpawned(false);
+    OnUnspawnCloak();
     Report(SHIP_EVENT_UNSPAWNED);
+}
+
+void ShipBase::Update()
+{
+    UpdateCloak();
+    UpdateIntang();
 }
 
 float ShipBase::GetPartDamageModifier(const void* weapon, int32_t part) const
@@ -286,7 +296,7 @@ float ShipBase::GetCollisionDamageFactor(const EntityBase* other) const
 
 bool ShipBase::IsCloakedOrIntangible() const
 {
-    return IsCloaked() || IsIntangible() || m_bCloaked || m_bIntangible;
+    return IsCloaked() || IsIntangible() || m_bGoingCloak || m_bDecloaking || m_bGoingIntangible;
 }
 
 int32_t ShipBase::GetGhostCount() const
@@ -450,17 +460,15 @@ void ShipBase::SetWeaponsFreeDelay(float seconds)
     m_WeaponsFreeTime = BattleTime() + seconds;
 }
 
-bool ShipBase::HasImprovedCloak() const
-{
-    return CombatTechVars::HasImprovedCloakTech(m_AllCTFOptions.ctf);
-}
-
 void ShipBase::UpdateWeapons()
 {
     if (!m_pWeapons || m_bArriving || m_bEMPShutdown || BattleTime() < m_WeaponsFreeTime)
         return;
-    // A cloaked ship holds its guns unless its cloak lets it fire.
+    // A cloaked ship holds its guns unless its cloak lets it fire; an
+    // intangible one fires only while its cycle recharges.
     if (IsCloaked() && !HasImprovedCloak())
+        return;
+    if (m_bIntangibilityOn && m_IntangState != INTANG_RECHARGING)
         return;
     m_pWeapons->Think();
 }
@@ -629,7 +637,7 @@ uint32_t ShipBase::SyncLogState()
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Stance, "m_Stance"));
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.x), "m_Waypoint.Position");
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.y), "m_Waypoint.Position");
-    const uint32_t flags = (m_bCloaked ? 1u : 0u) | (m_bIntangible ? 2u : 0u) |
+    const uint32_t flags = (m_DesiredCloakState ? 1u : 0u) | (m_DesiredIntangState ? 2u : 0u) |
                            (m_nav.IsTrackAllStop() ? 4u : 0u) | (HasDied() ? 8u : 0u) |
                            (m_bHasCrew ? 0x10u : 0u) | (m_bArriving ? 0x20u : 0u) |
                            (m_bDeployedGate ? 0x40u : 0u) | (m_bNodeMissile ? 0x80u : 0u) |
@@ -640,6 +648,7 @@ uint32_t ShipBase::SyncLogState()
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ImmobilizedCount, "m_ImmobilizedCount"));
     sum += SyncLog::LogUInt(m_AllCTFOptions.ctf, "m_AllCTFOptions.ctf");
     sum += SyncLog::LogUInt(m_AllCTFOptions.ctf2, "m_AllCTFOptions.ctf2");
+    sum += SyncLogCloakState();
     for (const ShipSectionInstance& section : m_Sections) {
         sum += SyncLog::LogChild(
             [&] {

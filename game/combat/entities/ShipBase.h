@@ -6,6 +6,7 @@
 // built from a launch record or a script's creation keys (Load, Spawn), and
 // lose and regain sections as their health crosses zero.
 #include "engine/core/Frame.h"
+#include "engine/render/EffectParams.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/BoardingResolution.h"
 #include "game/combat/entities/ShipMovement.h"
@@ -129,6 +130,8 @@ public:
     void OnCreate() override;
     void OnSpawn() override;
     void OnUnspawn() override;
+    // The cloak, then the intangibility, each update.
+    void Update() override;
     uint32_t SyncLogState() override;
     // A fast enough knock sets the ship drifting for a while.
     void OnCollision(const CollisionInfo& info) override;
@@ -150,8 +153,8 @@ public:
     virtual void GetTeamColour(float colour[4]) const;
     virtual float GetRechargeTimeModifier() const { return 1.0f; }
     virtual bool AllowsManualLaunch() const { return true; }
-    // Refreshes the cloak shader values (the cloak handling fills this in).
-    virtual void UpdateCloakVisuals() {}
+    // Refreshes the cloak shader values, then the intangibility ones.
+    virtual void UpdateCloakVisuals();
     virtual bool HasSectionHitEffectNear(const std::string& name, const Vec3& point) const
     {
         return HasHitEffectNear(name, point);
@@ -277,10 +280,64 @@ public:
     float GetEMPTimeRemaining() const { return m_empTimeRemaining; }
     Shield* GetShield() const { return m_pShield.get(); }
     // The weapons' step: firing and the banks' thinks, unless the ship is
-    // arriving, shut down by an EMP, not yet weapons free or cloaked.
+    // arriving, shut down by an EMP, not yet weapons free, cloaked (without
+    // the improved cloak) or in an intangibility cycle (but recharging).
     void UpdateWeapons();
     // The improved cloak lets a cloaked ship fire.
     bool HasImprovedCloak() const;
+
+    // Cloak and intangibility. The technology tests look at the root ship:
+    // a rider answers with the ship it belongs to.
+    enum IntangState : int32_t {
+        INTANG_OFF = 0,
+        INTANG_PHASED_OUT = 1,
+        INTANG_RECHARGING = 2,
+        INTANG_FADING_IN = 3,
+        INTANG_FADING_OUT = 4,
+    };
+    bool HasCloakTech() const;
+    bool HasIntangTech() const;
+    // The orders reach the ship and, recursively, the riders its rider guns launched.
+    void SetCloakOrder(bool on);
+    void SetIntangOrder(bool on);
+    // The computer's order: intangibility when the ship (its parent, for a
+    // rider) has it, else the cloak when it has one.
+    void SetStealthOrder(bool on);
+    void SetCloaked(bool on) override { SetCloaked(on, false); }
+    // Starts a cloak or decloak fade; refused during a fade or, to cloak,
+    // before the recharge is over. Silent: no speech.
+    void SetCloaked(bool on, bool silent);
+    void OnCloakFadeEnd();
+    // Switches intangibility: on starts a cycle, off fades the ship in.
+    void SetIntangible(bool on) override;
+    // The fades and the orders, each update (cloak first).
+    void UpdateCloak();
+    void UpdateIntang();
+    // Seconds for the HUD.
+    float GetCloakRechargeLeft() const;
+    float GetIntangTimeLeft() const;
+    float GetIntangRechargeLeft() const;
+    // Shader values of the fades.
+    void UpdateCloakShader();
+    void UpdateIntangShader();
+    void UpdateIntangGhost();
+    void SetSectionCloakLook(bool on);
+    void SetIntangLook(bool on);
+    void SetFade(float alpha) override;
+    bool IsGoingCloak() const { return m_bGoingCloak; }
+    bool IsDecloaking() const { return m_bDecloaking; }
+    bool IsIntangibilityOn() const { return m_bIntangibilityOn; }
+    bool IsGoingIntangible() const { return m_bGoingIntangible; }
+    int32_t GetIntangState() const { return m_IntangState; }
+    float GetCloakDelay() const { return m_CloakDelay; }
+    float GetCloakTransitionEnd() const { return m_CloakTransitionEnd; }
+    float GetCloakRecharge() const { return m_CloakRecharge; }
+    float GetIntangDelay() const { return m_IntangDelay; }
+    float GetIntangDelayTime() const { return m_IntangDelayTime; }
+    float GetCurrentIntangDuration() const { return m_CurrentIntangDuration; }
+    float GetCurrentIntangRecharge() const { return m_CurrentIntangRecharge; }
+    const EffectParams& GetCloakParams() const { return m_CloakParams; }
+    const EffectParams& GetIntangParams() const { return m_IntangParams; }
     void SetArriving() { m_bArriving = true; }
     void ClearArriving() { m_bArriving = false; }
     bool IsArriving() const { return m_bArriving; }
@@ -404,8 +461,8 @@ public:
 
     // Orders as every machine executes them.
     CombatWaypoint m_Waypoint;
-    bool m_bCloaked = false;
-    bool m_bIntangible = false;
+    bool m_DesiredCloakState = false;
+    bool m_DesiredIntangState = false;
     int32_t m_Maneuver = 0;
     TargetRef m_OrderTarget;
     ShipMovement m_nav;
@@ -450,6 +507,43 @@ protected:
     float m_NextBoardingStep = 0.0f;
 
 private:
+    // Cloak and intangibility state.
+    void InitCloakState();
+    void OnUnspawnCloak();
+    // Steps 1-3 of the cloak's update: the fade's value and its end.
+    void AdvanceCloakFade(float now);
+    uint32_t SyncLogCloakState() const;
+    void OnIntangRechargeDone();
+    void OnIntangFadeOutDone();
+    void OnIntangPeriodDone();
+    void OnIntangFadeInDone();
+    // The intangible look on the section model instances; the movement
+    // controller stops or starts colliding with it.
+    void SetInstancesIntangible(bool on);
+    float GetCloakFraction() const;
+    float GetIntangFraction() const;
+    // Every parameter block of the ship's meshes that takes the cloak values.
+    template <class F> void ForEachCloakMaterial(F&& fn);
+
+    bool m_bGoingCloak = false;
+    bool m_bDecloaking = false;
+    float m_CloakTransitionEnd = 0.0f;
+    float m_CloakDelay = 0.0f;
+    float m_CloakModifier = 1.0f;
+    float m_CloakRecharge = 0.0f;
+    float m_ShaderCloakValue = 0.0f;
+    bool m_bIntangibilityOn = false;
+    int32_t m_IntangState = INTANG_OFF;
+    float m_IntangDelayTime = 0.0f;
+    float m_IntangDelay = 0.0f;
+    float m_IntangModifier = 1.0f;
+    float m_CurrentIntangDuration = 0.0f;
+    float m_CurrentIntangRecharge = 0.0f;
+    bool m_bGoingIntangible = false;
+    float m_SetFadeAlpha = 3.4028235e38f;
+    EffectParams m_CloakParams;
+    EffectParams m_IntangParams;
+
     std::vector<bool> m_BankHoldFire[kSectionCount];
     std::vector<int32_t> m_BankWeaponKind[kSectionCount];
     uint32_t m_StoredBankMask[kSectionCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};

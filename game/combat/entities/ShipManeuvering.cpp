@@ -62,8 +62,8 @@ void ShipBase::ApplyEMP(float amount)
     // 1.
     if (amount < FLT_EPSILON)
         return;
-    // 2. The cloak order is dropped here, on the ship and its riders, once the
-    // cloak handling's order entry exists: SetCloakOrder(false);
+    // 2. The cloak order is dropped, on the ship and its riders.
+    SetCloakOrder(false);
     // 3.
     float time = amount;
     if (m_ShipClass == kClassDestroyer)

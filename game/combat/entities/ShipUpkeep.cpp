@@ -164,11 +164,11 @@ void ShipBase::UpdateForceLimits()
         Vec3ScaleInPlace(m_forceLimits.m_Torques, SHIP_STUTTERWARP_DEEPSPACE_MANEUVER_FACTOR);
     }
     // 5.
-    if (m_bCloaked) {
+    if (IsCloaked()) {
         const float factor = 1.0f - CombatTechVars::GetCloakSpeedMod();
         m_forceLimits.m_MaxSpeed *= factor;
         m_forceLimits.m_MaxAngularSpeed *= factor;
-    } else if (m_bIntangible) {
+    } else if (IsIntangible()) {
         const float factor = 1.0f - CombatTechVars::GetIntangSpeedMod();
         m_forceLimits.m_MaxSpeed *= factor;
         m_forceLimits.m_MaxAngularSpeed *= factor;
@@ -302,15 +302,19 @@ void ShipBase::OnSectionLost(int32_t index)
     UpdateCommandRating();
     RefreshRootFrame();
     RebuildActiveThrusters();
+    m_ShaderCloakValue = -1.0f;
     UpdateCloakVisuals();
     // 5.
     section->PlaySequence(3);
     // 6. The damage effects join with the ship's visual effects.
     // 7.
     OnSectionDestroyed(index);
-    // 8. The battle's scan and cloak lists join with sensors and cloaking.
+    // 8. The battle's scan list joins with sensors.
     (void)hadScan;
-    (void)hadCloak;
+    if (hadCloak && !HasCloakTech()) {
+        if (GameCombatSim* battle = GetBattle())
+            battle->ForgetCloakingShip(this);
+    }
     // 9.
     m_bRebuildGlowMeshes = true;
     if (m_bDeployedGate && index == 0)

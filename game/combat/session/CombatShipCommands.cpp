@@ -449,10 +449,7 @@ void CombatCommandCloak::OnIssued()
 
 void CombatCommandCloak::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
-        ship.m_bCloaked = true;
-        ship.SetCloaked(true);
-    });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.SetCloakOrder(true); });
 }
 
 template <class F> void CombatCommandDecloak::Fields(F& f)
@@ -468,10 +465,7 @@ void CombatCommandDecloak::OnIssued()
 
 void CombatCommandDecloak::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
-        ship.m_bCloaked = false;
-        ship.SetCloaked(false);
-    });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.SetCloakOrder(false); });
 }
 
 template <class F> void CombatCommandIntangOn::Fields(F& f)
@@ -487,10 +481,7 @@ void CombatCommandIntangOn::OnIssued()
 
 void CombatCommandIntangOn::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
-        ship.m_bIntangible = true;
-        ship.SetIntangible(true);
-    });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.SetIntangOrder(true); });
 }
 
 template <class F> void CombatCommandIntangOff::Fields(F& f)
@@ -506,10 +497,7 @@ void CombatCommandIntangOff::OnIssued()
 
 void CombatCommandIntangOff::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) {
-        ship.m_bIntangible = false;
-        ship.SetIntangible(false);
-    });
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.SetIntangOrder(false); });
 }
 
 // Rolls.

@@ -414,6 +414,25 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
     if (static_cast<EntityBase*>(m_pReserves) == formerAddress)
         m_pReserves = nullptr;
     m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
+    std::erase_if(m_CloakingShips, [formerAddress](ShipBase* ship) {
+        return static_cast<EntityBase*>(ship) == formerAddress;
+    });
+}
+
+void GameCombatSim::AddCloakingShip(ShipBase* ship)
+{
+    if (!ship || std::find(m_CloakingShips.begin(), m_CloakingShips.end(), ship) != m_CloakingShips.end())
+        return;
+    m_CloakingShips.push_back(ship);
+    ship->m_bCanCloak = true;
+}
+
+void GameCombatSim::ForgetCloakingShip(ShipBase* ship)
+{
+    if (!ship)
+        return;
+    std::erase(m_CloakingShips, ship);
+    ship->m_bCanCloak = false;
 }
 
 void GameCombatSim::OnPreUpdate()

@@ -277,6 +277,11 @@ public:
     void RemoveShipEventListener(IShipEventListener* listener);
     const std::vector<ShipBase*>& GetFieldShips() const { return m_FieldShips; }
     void OnShipLeavingPlayerList(CombatPlayer& player, ShipBase* ship);
+    // The ships that can cloak, in the order they joined: a spawn adds the
+    // ship (once), its unspawn, death or loss of the cloak forgets it.
+    void AddCloakingShip(ShipBase* ship);
+    void ForgetCloakingShip(ShipBase* ship);
+    const std::vector<ShipBase*>& GetCloakingShips() const { return m_CloakingShips; }
     int32_t GetDesignIndex(const ShipLaunchParams& ship);
     int32_t GetDesignCount() const { return static_cast<int32_t>(m_Designs.size()); }
 
@@ -389,6 +394,7 @@ private:
     std::unique_ptr<AsteroidEdictDB> m_pAsteroidDefinitions;
     std::vector<ShipBase*> m_FieldShips;
     std::vector<ShipBase*> m_WaitingShips;
+    std::vector<ShipBase*> m_CloakingShips;
     std::vector<IBattleRenderable*> m_RenderList;
     std::vector<uint32_t> m_KilledActors;
     std::vector<std::pair<uint32_t, int32_t>> m_LostSections;

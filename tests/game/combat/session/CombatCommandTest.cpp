@@ -325,7 +325,7 @@ TEST_F(CombatCommandTest, ShipOrdersSkipGoneIdsAndTheHostDropsOrdersForAnotherPl
     EXPECT_EQ(CombatCommandSetPlayerAI::s_Type.m_Sender, SENDER_HOST);
 }
 
-TEST_F(CombatCommandTest, CloakAndIntangibilityReachTheActorFlagsTheSyncLogReads)
+TEST_F(CombatCommandTest, CloakAndIntangibilityCommandsSetTheOrdersTheShipsFollow)
 {
     GameCombatSim battle(MakeLaunch(), 0);
     ShipBase* ship = FieldShip(battle, 0, 1);
@@ -333,7 +333,7 @@ TEST_F(CombatCommandTest, CloakAndIntangibilityReachTheActorFlagsTheSyncLogReads
     platform->m_bDefencePlatform = true;
     const std::vector<int32_t> ids = {static_cast<int32_t>(ship->GetID()),
                                       static_cast<int32_t>(platform->GetID())};
-    const uint32_t plain = ship->Actor::SyncLogState();
+    const uint32_t plain = ship->SyncLogState();
     struct Step {
         CombatShipCommand* command;
         bool cloaked;
@@ -349,13 +349,13 @@ TEST_F(CombatCommandTest, CloakAndIntangibilityReachTheActorFlagsTheSyncLogReads
         step.command->m_Ships = ids;
         battle.ExecuteCommand(*step.command);
         for (ShipBase* s : {ship, platform}) {
-            EXPECT_EQ(s->IsCloaked(), step.cloaked) << "every ShipBase, platforms too";
-            EXPECT_EQ(s->m_bCloaked, step.cloaked);
-            EXPECT_EQ(s->IsIntangible(), step.intangible);
-            EXPECT_EQ(s->m_bIntangible, step.intangible);
+            EXPECT_EQ(s->m_DesiredCloakState, step.cloaked) << "every ShipBase, platforms too";
+            EXPECT_EQ(s->m_DesiredIntangState, step.intangible);
+            // The fades follow the orders on the ship's own update (ShipCloakTest).
+            EXPECT_FALSE(s->IsCloaked());
+            EXPECT_FALSE(s->IsIntangible());
         }
-        const uint32_t logged = ship->Actor::SyncLogState();
-        EXPECT_EQ(logged, plain + (step.cloaked ? 1u : 0u) + (step.intangible ? 1u : 0u));
+        EXPECT_EQ(ship->SyncLogState() != plain, step.cloaked || step.intangible) << "the orders are logged";
     }
 }
 

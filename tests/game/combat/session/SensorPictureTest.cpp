@@ -308,7 +308,9 @@ TEST(SensorPictureTest, ThePassWritesSeenBytesAndBuildsTheCoversHostilePlayersTa
     p0.m_NumShipsFielded = 1;
     p1.m_Ships = {&near, &far};
     p1.m_NumShipsFielded = 2;
-    near.SetCloaked(true);
+    // Cloaked outright: the ship's own fade is another test's business.
+    near.m_DesiredCloakState = true;
+    near.Actor::SetCloaked(true);
     far.SetSeen(0, true);
     scout.SetSeen(1, false);
     BattleSensing sensing;
@@ -420,7 +422,8 @@ TEST_F(SensorBattleTest, AFrameWritesWhatEachPlayerSeesAndNotesSensedEnemies)
 
     // Cloaked, the near enemy stays in sight only for cloak detection; with a
     // jammer aboard it drops out of sight and out of the sensors.
-    near->SetCloaked(true);
+    near->m_DesiredCloakState = true;
+    near->Actor::SetCloaked(true);
     Step();
     EXPECT_EQ(near->GetSeen(0), own->HasCapability5());
     near->GetSection(0)->m_Capabilities[0] |= SECTIONFLAG_SENSORJAM;

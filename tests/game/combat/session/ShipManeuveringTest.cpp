@@ -281,7 +281,7 @@ TEST_F(ShipManeuveringTest, ForceLimitsKeepTheirFloorsMinimumsAndTheRoruDeepSpac
     // Cloaked with every section dead and the slow-down: never below the minimums.
     for (int32_t i = 0; i < ship->GetSectionCount(); ++i)
         ship->GetSection(i)->SetHealth(0.0f);
-    ship->m_bCloaked = true;
+    ship->Actor::SetCloaked(true);
     ship->ApplyHitSlowdown(20.0f, 1e-4f);
     EXPECT_GE(ship->m_forceLimits.m_MaxSpeed, SHIP_MIN_SPEED);
     EXPECT_GE(ship->m_forceLimits.m_MaxAngularSpeed, SHIP_MIN_ROTSPEED);
