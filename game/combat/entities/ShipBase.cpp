@@ -262,7 +262,7 @@ void ShipBase::OnCollision(const CollisionInfo& info)
 {
     // The collision's sparks and sound come with the ship's visual effects.
     if (info.m_Speed >= SHIP_COLL_DRIFT_SPEED_THRESHOLD)
-        m_nav.Drift(BattleTime() + SHIP_COLL_DRIFT_DURATION);
+        m_nav.SuspendFor(SHIP_COLL_DRIFT_DURATION);
 }
 
 float ShipBase::GetPartDamageModifier(const void* weapon, int32_t part) const
@@ -421,7 +421,7 @@ void ShipBase::SetStance(int32_t stance)
         return;
     m_Stance = stance;
     m_ShipFlags |= SHIPFLAG_NEW_ORDER;
-    m_nav.SetOrder(m_Waypoint, ShipMovement::ORDER_REPLAN | ShipMovement::ORDER_CLEAR_TARGET);
+    m_nav.SetOrder(m_Waypoint, ShipMovement::ORDER_AVOID_PLANET | ShipMovement::ORDER_FLATTEN);
     m_ShipFlags &= ~SHIPFLAG_NEW_ORDER;
     m_nav.SetFlag(ShipMovement::FLAG_TRACK_ALL_STOP, false);
 }
@@ -627,6 +627,7 @@ uint32_t ShipBase::SyncLogState()
     SyncLog::LogText("Actor");
     uint32_t sum = Actor::SyncLogState();
     sum += SyncLog::LogChild([&] { return m_forceLimits.SyncLogState(); }, "m_forceLimits");
+    sum += SyncLog::LogChild([&] { return m_nav.SyncLogState(); }, "m_nav");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ShipClass, "m_ShipClass"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Stance, "m_Stance"));
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.x), "m_Waypoint.Position");
