@@ -154,8 +154,14 @@ void ShipMovement::SuspendFor(float seconds)
 void ShipMovement::Update(ShipBase& ship, float dt)
 {
     const float now = ship.GetWorld() ? ship.GetWorld()->GetTime() : 0.0f;
-    if (ship.IsImmobilized() || now < m_ResumeTime)
+    if (ship.IsImmobilized())
         return;
+    if (now < m_ResumeTime) {
+        // A drifting ship does not keep the thrust of its last steering step.
+        ship.GetRigidBody().m_NetForce = Vec3();
+        ship.GetRigidBody().m_NetTorque = Vec3();
+        return;
+    }
     const RigidBody& body = ship.GetRigidBody();
     const Vec3& position = body.m_ActiveConfig.m_Centroid;
     if (IsTrackAllStop()) {
