@@ -44,6 +44,14 @@ void ShipMovement::Reset()
 {
     m_ResumeTime = 0.0f;
     m_Flags &= ~FLAG_ARRIVED;
+    // Until its first order the ship holds the place it entered at.
+    if (m_pShip) {
+        const RigidBody::Config& placed = m_pShip->GetRigidBody().m_ActiveConfig;
+        m_Waypoint = CombatWaypoint();
+        m_Waypoint.Position = placed.m_Centroid;
+        m_Waypoint.Orientation = placed.m_Orientation;
+        m_SteeringWaypoint = m_Waypoint;
+    }
 }
 
 float ShipMovement::Now() const

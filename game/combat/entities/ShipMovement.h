@@ -32,7 +32,7 @@ public:
 
     explicit ShipMovement(ShipBase* ship = nullptr) : m_pShip(ship) {}
 
-    // A new spawn starts unsuspended and not arrived.
+    // A new spawn starts unsuspended, not arrived, holding its place.
     void Reset();
     // A new order to fly: flattened to the battle plane and kept clear of
     // the battle's planet as the flags ask.
@@ -71,7 +71,6 @@ public:
     CombatWaypoint m_Waypoint;
     // The order after the traffic detour, as the steering last computed it.
     CombatWaypoint m_SteeringWaypoint;
-    uint32_t m_SteeringParameter = 0;
     uint32_t m_LastOrderFlags = 0;
     uint8_t m_Flags = FLAG_TRAFFIC_ACTIVE;
 

@@ -7,6 +7,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/sim/RigidBody.h"
+#include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipSteering.h"
@@ -16,7 +17,9 @@
 #include "game/combat/session/Formation.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/Weapon.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include "BattleTestSupport.h"
@@ -293,6 +296,18 @@ TEST_F(ShipMovementTest, OrdersIntoThePlanetStopAtItsSurfaceAndFlattenedOrdersLi
 
 TEST_F(ShipMovementTest, ArrivalSuspensionAndAllStop)
 {
+    // A ship entering the battle holds its place until ordered.
+    const Vec3 placed = Plus(m_Open, Vec3(0.0f, 700.0f, 0.0f));
+    Ship* fresh = nullptr;
+    {
+        LogCapture quiet(0);
+        fresh = static_cast<Ship*>(m_pBattle->SpawnShip(HumanShip(0, 0), placed, Quat()));
+    }
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FLOAT_EQ(fresh->m_nav.m_Waypoint.Position.y, placed.y);
+    Run(60);
+    EXPECT_LT(Length(Minus(PositionOf(*fresh), placed)), 1.0f);
+
     Ship* ship = Make(0, m_Open);
     ASSERT_NE(ship, nullptr);
     // Within 5 units and 5 units per second of the order: arrived.
@@ -449,6 +464,42 @@ TEST_F(ShipMovementTest, FacingPitchLimitsBankingAndTheTravelBias)
         0.0f);
     EXPECT_NEAR(RotateToWorld(target.Orientation, Vec3(0.0f, 1.0f, 0.0f)).x, -1.0f, 1e-4f);
     weapons->GetBanks()[0].m_TargetQueue.clear();
+
+    // A fixed forward weapon (a torpedo) turns the ship to its own bank's
+    // target, from the gun's place, even when another bank's lies more ahead.
+    ShipLaunchParams record = HumanShip(0, 0);
+    record.m_Sections[0].m_SectionPath = "Species/Human/sections/DETorpedo.shipsection";
+    Ship* torpedo = nullptr;
+    {
+        LogCapture quiet(0);
+        torpedo =
+            static_cast<Ship*>(m_pBattle->SpawnShip(record, Plus(m_Open, Vec3(0.0f, 3000.0f, 0.0f)), Quat()));
+    }
+    ASSERT_NE(torpedo, nullptr);
+    const Gun* primary = torpedo->GetWeapons()->GetPrimaryGun();
+    ASSERT_TRUE(primary && primary->GetWeapon());
+    ASSERT_EQ(primary->GetWeapon()->m_WeaponFamily, WEAPONFAMILY_TORPEDO);
+    torpedo->m_nav.SetOrder(OrderAt(Plus(PositionOf(*torpedo), Vec3(0.0f, 100.0f, 0.0f))), 0);
+    TargetRef behind;
+    behind.SetPoint(Plus(PositionOf(*torpedo), Vec3(-800.0f, -800.0f, 0.0f)), 1.0f);
+    TargetRef ahead;
+    ahead.SetPoint(Plus(PositionOf(*torpedo), Vec3(0.0f, 900.0f, 0.0f)), 1.0f);
+    for (WeaponBank& bank : torpedo->GetWeapons()->GetBanks()) {
+        const bool own = bank.GetGun(0) == primary || bank.m_pRepresentative == primary;
+        bank.m_TargetQueue.push_back(own ? behind : ahead);
+    }
+    target = torpedo->m_nav.m_Waypoint;
+    torpedo->GetSteering()->ComputeFacing(torpedo->m_nav, target, torpedo->m_forceLimits, up, true);
+    const Vec3 wanted = Minus(behind.GetWorldPosition(), primary->GetWorldPosition());
+    const Vec3 got = RotateToWorld(target.Orientation, Vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(std::atan2(got.x, got.y), std::atan2(wanted.x, wanted.y), 1e-3f);
+    // Farther than 140 from its order, with no volley under way, it faces the order.
+    torpedo->m_nav.SetOrder(OrderAt(Plus(PositionOf(*torpedo), Vec3(0.0f, 1000.0f, 0.0f))), 0);
+    target = torpedo->m_nav.m_Waypoint;
+    torpedo->GetSteering()->ComputeFacing(torpedo->m_nav, target, torpedo->m_forceLimits, up, true);
+    EXPECT_NEAR(RotateToWorld(target.Orientation, Vec3(0.0f, 1.0f, 0.0f)).y, 1.0f, 1e-4f);
+    for (WeaponBank& bank : torpedo->GetWeapons()->GetBanks())
+        bank.m_TargetQueue.clear();
 
     // A destroyer turning left while it moves banks into the turn (left wing
     // down, right wing up) by 0.003 x forward speed x yaw rate, at most 72 degrees.
