@@ -99,6 +99,10 @@ void ShipMovement::SetOrder(const CombatWaypoint& waypoint, uint32_t flags)
 
 bool ShipMovement::SetAgents(TrafficAgent* agents, int32_t count, TrafficManager* manager)
 {
+    if (!agents && count > 0) {
+        LogPrint(2, "ShipMovement::SetAgents: %i agents but no list\n", count);
+        return false;
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (!agents[i].m_pEntity) {
             LogPrint(2, "ShipMovement::SetAgents: agent %i has no entity\n", i);

@@ -554,6 +554,44 @@ TEST_F(ShipMovementTest, ARollManoeuvreTurnsOnceAboutTheNoseAndEnds)
     EXPECT_EQ(ship->GetSteering()->GetRollManoeuvre(), nullptr);
 }
 
+TEST_F(ShipMovementTest, TheCallbackCruisesTowardFarOrdersAndBrakesForNearOnes)
+{
+    Ship* ship = Make(0, m_Open);
+    ASSERT_NE(ship, nullptr);
+    const float speed = ship->m_forceLimits.m_MaxSpeed;
+    auto compute = [&](const Vec3& offset) {
+        ship->m_nav.SetOrder(OrderAt(Plus(m_Open, offset)), 0);
+        CombatWaypoint target;
+        ShipDynamics limits;
+        ship->GetSteering()->Compute(ship->m_nav, target, limits, kMoveFrame);
+        return target;
+    };
+    // Far ahead: full speed along the nose.
+    CombatWaypoint target = compute(Vec3(0.0f, 2000.0f, 0.0f));
+    EXPECT_NEAR(target.Velocity.y, speed, 1e-3f);
+    EXPECT_NEAR(target.Velocity.x, 0.0f, 1e-3f);
+    // Far behind: the travel bias keeps the ship going forward as it turns.
+    target = compute(Vec3(0.0f, -2000.0f, 0.0f));
+    EXPECT_NEAR(target.Velocity.y, speed, 1e-3f);
+    // Without the bias (no yaw torque) a target behind gives no drive at all.
+    const ShipDynamics saved = ship->m_forceLimits;
+    ship->m_forceLimits.m_Torques = Vec3();
+    target = compute(Vec3(0.0f, -2000.0f, 0.0f));
+    EXPECT_NEAR(Length(target.Velocity), 0.0f, 1e-3f);
+    // Braking at 100 units/s^2 from full speed takes speed^2 / 200: an
+    // order a little beyond that is the target itself, to brake onto it,
+    // while a ship at rest cruises toward it.
+    ship->m_forceLimits.m_Forces = Vec3(0.0f, 100.0f * ship->GetRigidBody().m_Mass, 0.0f);
+    const float ahead = speed * speed / 200.0f + speed * kMoveFrame;
+    target = compute(Vec3(0.0f, ahead, 0.0f));
+    EXPECT_NEAR(target.Velocity.y, speed, 1e-3f) << "at rest";
+    ship->SetVelocity(Vec3(0.0f, speed, 0.0f));
+    target = compute(Vec3(0.0f, ahead, 0.0f));
+    EXPECT_FLOAT_EQ(target.Position.y, m_Open.y + ahead);
+    EXPECT_FLOAT_EQ(Length(target.Velocity), 0.0f);
+    ship->m_forceLimits = saved;
+}
+
 TEST_F(ShipMovementTest, WithoutThrustOrTorqueTheCallbackPlansNoBrakingAndStaysFinite)
 {
     Ship* ship = Make(0, m_Open);
