@@ -6,6 +6,7 @@
 #include "game/combat/entities/BoardingResolution.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipConstants.h"
+#include "game/combat/entities/ShipSteering.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -27,16 +28,17 @@ ClassDesc Ship::s_ClassDesc("Ship", "ShipBase", &s_ShipFactory);
 ClassDesc Wraith::s_ClassDesc("Wraith", "Ship", &s_WraithFactory);
 ClassDesc Carrier::s_ClassDesc("Carrier", "Ship", &s_CarrierFactory);
 
-Ship::Ship()
+Ship::Ship() : m_pSteering(std::make_unique<ShipSteering>(*this))
 {
     SetTargetable(true);
+    m_nav.SetSteering(m_pSteering.get());
 }
 
 Ship::~Ship()
 {
-    if (m_pTrafficAgent && m_nav.GetTrafficManager())
-        m_nav.GetTrafficManager()->Remove(m_pTrafficAgent.get());
-    m_nav.SetTraffic(nullptr, nullptr);
+    m_nav.UnregisterAgents();
+    m_nav.SetAgents(nullptr, 0, nullptr);
+    m_nav.SetSteering(nullptr);
 }
 
 void Ship::OnCreate()
@@ -62,8 +64,9 @@ void Ship::OnSpawn()
         const Vec3& forces = m_forceLimits.m_Forces;
         m_pTrafficAgent->m_MaxAcceleration = std::max({forces.x, forces.y, forces.z}) * m_RigidBody.m_InvMass;
         m_pTrafficAgent->m_Kind = m_ShipClass;
-        battle->GetTraffic().Add(m_pTrafficAgent.get());
-        m_nav.SetTraffic(&battle->GetTraffic(), m_pTrafficAgent.get());
+        RefreshTrafficAgent();
+        m_nav.SetAgents(m_pTrafficAgent.get(), 1, &battle->GetTraffic());
+        m_nav.EnableTraffic();
     }
     // 2.
     ShipBase::OnSpawn();
@@ -84,8 +87,18 @@ void Ship::OnUnspawn()
     m_bInSquad = false;
 }
 
+void Ship::RefreshTrafficAgent()
+{
+    if (!m_pTrafficAgent)
+        return;
+    const Sphere& sphere = GetWorldPickingSphere();
+    m_pTrafficAgent->SetSphere(sphere.center, sphere.radius);
+    m_pTrafficAgent->m_Velocity = GetVelocity();
+}
+
 void Ship::Update()
 {
+    RefreshTrafficAgent();
     ShipBase::Update();
     // The first frame after spawning skips the planet check.
     if (m_bFirstUpdate)
@@ -153,7 +166,7 @@ void Ship::ApplyNewWaypoint()
     if (!(m_ShipFlags & SHIPFLAG_STANCE))
         m_OrderTarget.Clear();
     if (m_ShipFlags & SHIPFLAG_NEW_ORDER) {
-        m_nav.SetOrder(m_Waypoint, ShipMovement::ORDER_REPLAN | ShipMovement::ORDER_CLEAR_TARGET);
+        m_nav.SetOrder(m_Waypoint, ShipMovement::ORDER_AVOID_PLANET | ShipMovement::ORDER_FLATTEN);
         m_ShipFlags &= ~SHIPFLAG_NEW_ORDER;
     }
 }

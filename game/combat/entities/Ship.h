@@ -8,6 +8,7 @@
 #include <vector>
 
 class CombatAISquad;
+class ShipSteering;
 class TrafficAgent;
 
 class Ship : public ShipBase {
@@ -43,7 +44,10 @@ public:
     bool IsInSquad() const { return m_bInSquad; }
     void SetAIDisabled(bool disabled);
     void SetNoTrafficAgent(bool on);
+    // The agent's sphere and velocity follow the body.
+    void RefreshTrafficAgent();
     TrafficAgent* GetTrafficAgent() const { return m_pTrafficAgent.get(); }
+    ShipSteering* GetSteering() const { return m_pSteering.get(); }
 
     int32_t m_RetreatReason = 0;
     int32_t m_RetreatWay = 4;
@@ -53,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<TrafficAgent> m_pTrafficAgent;
+    std::unique_ptr<ShipSteering> m_pSteering;
     CombatAISquad* m_pSquad = nullptr;
     bool m_bInSquad = false;
 };

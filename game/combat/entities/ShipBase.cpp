@@ -429,7 +429,7 @@ void ShipBase::SetStance(int32_t stance)
         return;
     m_Stance = stance;
     m_ShipFlags |= SHIPFLAG_NEW_ORDER;
-    m_nav.SetOrder(m_Waypoint, ShipMovement::ORDER_REPLAN | ShipMovement::ORDER_CLEAR_TARGET);
+    m_nav.SetOrder(m_Waypoint, ShipMovement::ORDER_AVOID_PLANET | ShipMovement::ORDER_FLATTEN);
     m_ShipFlags &= ~SHIPFLAG_NEW_ORDER;
     m_nav.SetFlag(ShipMovement::FLAG_TRACK_ALL_STOP, false);
 }
@@ -633,6 +633,7 @@ uint32_t ShipBase::SyncLogState()
     SyncLog::LogText("Actor");
     uint32_t sum = Actor::SyncLogState();
     sum += SyncLog::LogChild([&] { return m_forceLimits.SyncLogState(); }, "m_forceLimits");
+    sum += SyncLog::LogChild([&] { return m_nav.SyncLogState(); }, "m_nav");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_ShipClass, "m_ShipClass"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_Stance, "m_Stance"));
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_Waypoint.Position.x), "m_Waypoint.Position");

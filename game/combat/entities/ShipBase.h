@@ -465,7 +465,7 @@ public:
     bool m_DesiredIntangState = false;
     int32_t m_Maneuver = 0;
     TargetRef m_OrderTarget;
-    ShipMovement m_nav;
+    ShipMovement m_nav{this};
 
     // What the issuing machine shows until the executed order arrives.
     int32_t m_PendingStance = STANCE_NORMAL;

@@ -173,7 +173,7 @@ int ShipBase::ParseCreationKeys(ScriptReader& reader, EntityBase& entity, ShipLa
         ship->m_PendingWaypoint = waypoint;
         ship->m_nav.SetFlag(ShipMovement::FLAG_PENDING_TRACKS_SHIP, false);
     } else if (ship) {
-        ship->m_nav.SetOrder(waypoint, ShipMovement::ORDER_REPLAN | ShipMovement::ORDER_CLEAR_TARGET);
+        ship->m_nav.SetOrder(waypoint, ShipMovement::ORDER_AVOID_PLANET | ShipMovement::ORDER_FLATTEN);
     }
     return SCRIPT_OK;
 }

@@ -400,7 +400,7 @@ void ShipBase::SetInstancesIntangible(bool on)
         }
     }
     // Traffic stops steering around a phased-out ship.
-    m_nav.SetFlag(ShipMovement::FLAG_TRAFFIC_ACTIVE, !on);
+    m_nav.SetTrafficActive(!on);
 }
 
 // ---- HUD timers ----

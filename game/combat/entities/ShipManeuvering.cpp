@@ -23,12 +23,6 @@
 
 namespace shipmaneuvering {
 
-// The movement controller drifts until the later of its own end and until.
-void DriftUntil(ShipMovement& nav, float until)
-{
-    nav.Drift(std::max(nav.m_DriftEndTime, until));
-}
-
 // The spawned physical entity whose root frame is the frame or one of its
 // ancestors; null when none is.
 PhysicalEntity* FindFrameOwner(CombatSim& world, const Frame* frame)
@@ -98,7 +92,7 @@ void ShipBase::UpdateEMP(float dt)
         const uint32_t x = battle ? battle->StepSeed() : 0u;
         const int64_t signedX = static_cast<int32_t>(x);
         m_EMPVariant = static_cast<int32_t>((signedX < 0 ? -signedX : signedX) % 3);
-        shipmaneuvering::DriftUntil(m_nav, now + m_empTimeRemaining);
+        m_nav.SuspendFor(m_empTimeRemaining);
         m_NextEMPSparkTime = now;
     }
     // 3.
@@ -216,9 +210,8 @@ void ShipBase::Step()
     }
     UpdateThrusters();
     // 8.
-    if (m_ImmobilizedCount <= 0 && !m_bEMPShutdown) {
-        // The movement controller's step goes here: m_nav.Update(*this, dt);
-    }
+    if (m_ImmobilizedCount <= 0 && !m_bEMPShutdown)
+        m_nav.Update(*this, dt);
     // 9.
     if (m_pShield)
         m_pShield->Update();
@@ -229,7 +222,7 @@ void ShipBase::OnCollision(const CollisionInfo& info)
     CollisionResponse(*this, info.m_pOther, info.m_Speed, info.m_Point, info.m_Normal,
                       SHIP_COLL_SOUND.c_str(), SHIP_COLL_PARTICLES.c_str(), SHIP_COLL_SOUND_MINRANGE);
     if (info.m_Speed >= SHIP_COLL_DRIFT_SPEED_THRESHOLD)
-        shipmaneuvering::DriftUntil(m_nav, BattleTime() + SHIP_COLL_DRIFT_DURATION);
+        m_nav.SuspendFor(SHIP_COLL_DRIFT_DURATION);
 }
 
 void ShipBase::SetNumCrew(int32_t n)

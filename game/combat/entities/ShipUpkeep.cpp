@@ -247,7 +247,7 @@ void ShipBase::SetSectionLook(int32_t kind)
 {
     for (ShipSectionInstance& section : m_Sections)
         section.SetLook(kind);
-    m_nav.SetFlag(ShipMovement::FLAG_TRAFFIC_ACTIVE, kind == 0);
+    m_nav.SetTrafficActive(kind == 0);
 }
 
 void ShipBase::RefreshRootFrame()

@@ -144,7 +144,7 @@ TEST_F(ShipManeuveringTest, EmpHitsAddShutdownTimeByClassAndTheShutdownEndsTheSt
         EXPECT_GT(Vec3Length(spin), 0.0f) << "the hull tumbles";
         cruiser->ApplyEMP(3.0f);
         EXPECT_FLOAT_EQ(cruiser->GetEMPTimeRemaining() + kManeuverFrame, 5.0f * SHIP_CR_EMPSHUTDOWNFACTOR);
-        EXPECT_GE(cruiser->m_nav.m_DriftEndTime, 2.0f * SHIP_CR_EMPSHUTDOWNFACTOR);
+        EXPECT_GE(cruiser->m_nav.GetResumeTime(), 2.0f * SHIP_CR_EMPSHUTDOWNFACTOR);
         // The guns keep restarting their recharge all through the shutdown.
         int frames = 1;
         while (cruiser->GetEMPTimeRemaining() > 0.0f && frames < 1000) {
@@ -504,20 +504,20 @@ TEST_F(ShipManeuveringTest, AHardKnockSetsTheShipDriftingWithoutCuttingALongerDr
         LogCapture quiet(0);
         ship->OnCollision(soft);
     }
-    EXPECT_LT(ship->m_nav.m_DriftEndTime, now);
+    EXPECT_LT(ship->m_nav.GetResumeTime(), now);
     CollisionInfo hard;
     hard.m_Speed = SHIP_COLL_DRIFT_SPEED_THRESHOLD;
     {
         LogCapture quiet(0);
         ship->OnCollision(hard);
     }
-    EXPECT_FLOAT_EQ(ship->m_nav.m_DriftEndTime, now + SHIP_COLL_DRIFT_DURATION);
-    ship->m_nav.Drift(now + 100.0f);
+    EXPECT_FLOAT_EQ(ship->m_nav.GetResumeTime(), now + SHIP_COLL_DRIFT_DURATION);
+    ship->m_nav.SuspendFor(100.0f);
     {
         LogCapture quiet(0);
         ship->OnCollision(hard);
     }
-    EXPECT_FLOAT_EQ(ship->m_nav.m_DriftEndTime, now + 100.0f);
+    EXPECT_FLOAT_EQ(ship->m_nav.GetResumeTime(), now + 100.0f);
 }
 
 TEST_F(ShipManeuveringTest, AShipHungUnderAnotherBodyRidesAtItsPlaceWithItsVelocity)

@@ -336,7 +336,7 @@ TEST_F(ShipTest, OrdersStancesCostsAndPartCodes)
     ship->SetStance(STANCE_NORMAL);
     EXPECT_EQ(ship->m_nav.m_LastOrderFlags, 0u);
     ship->SetStance(STANCE_AGGRESSIVE);
-    EXPECT_EQ(ship->m_nav.m_LastOrderFlags, ShipMovement::ORDER_REPLAN | ShipMovement::ORDER_CLEAR_TARGET);
+    EXPECT_EQ(ship->m_nav.m_LastOrderFlags, ShipMovement::ORDER_AVOID_PLANET | ShipMovement::ORDER_FLATTEN);
     EXPECT_EQ(ship->GetStance(), STANCE_AGGRESSIVE);
 
     // Only the first immobilize request stops the body.
@@ -443,7 +443,7 @@ TEST_F(ShipTest, QueriesDetailAndTheSmallRules)
     CollisionInfo knock;
     knock.m_Speed = SHIP_COLL_DRIFT_SPEED_THRESHOLD;
     picket->OnCollision(knock);
-    EXPECT_GT(picket->m_nav.m_DriftEndTime, 0.0f);
+    EXPECT_GT(picket->m_nav.GetResumeTime(), 0.0f);
 }
 
 TEST_F(ShipTest, BoardersFightTheCrewAboardEveryFiveSecondsOfTheBattle)
