@@ -248,7 +248,8 @@ public:
     void Damage(const DamageInfo& info) override;
     void OnDeath() override;
     bool DamageSection(int32_t index, float amount, void* hitPart, int32_t hitDetail, uint32_t flags);
-    bool DrainDreadnoughtDamage(int32_t index, float amount, void* hitPart, int32_t hitDetail, uint32_t flags);
+    bool DrainDreadnoughtDamage(int32_t index, float amount, void* hitPart, int32_t hitDetail,
+                                uint32_t flags);
     void ApplyDamageModifiers(int32_t section, float& amount, uint32_t flags);
     void DamageTurret(int32_t index, float amount, uint32_t flags);
     // The sections' maximum health with their armour.

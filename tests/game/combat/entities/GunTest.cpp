@@ -146,6 +146,9 @@ protected:
         LogCapture quiet(0);
         auto* ship = static_cast<Ship*>(m_pBattle->SpawnShip(Destroyer(player), at, Quat()));
         EXPECT_NE(ship, nullptr);
+        // Ships placed about the origin stand inside the planet: they must not crash into it.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
         return ship;
     }
 
