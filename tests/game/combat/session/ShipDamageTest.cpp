@@ -13,6 +13,7 @@
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/SpeechEvents.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
@@ -431,8 +432,7 @@ TEST_F(ShipDamageTest, EveryPlayerCountsALossByClass)
     cruiser->GetSection(1)->SetHealth(0.0f);
     cruiser->Damage(Hit(1.0f, 2, kOwner, kCounted));
     ASSERT_TRUE(cruiser->IsKillQueued());
-    m_pBattle->Update(kFrame, true);
-    EXPECT_TRUE(cruiser->HasDied());
+    m_pBattle->Update(kFrame, true); // the ship dies and goes
     for (int32_t player : {0, 1, 2})
         EXPECT_EQ(Report(player, kEnemy).m_ShipsLost[ShipBase::kClassCruiser], 1) << "player " << player;
     EXPECT_EQ(Report(kOwner, kEnemy).m_ShipsLost[ShipBase::kClassDestroyer], 0);
@@ -472,6 +472,93 @@ TEST_F(ShipDamageTest, AShipInsideThePlanetCrashesIntoIt)
     Ship* far = Make(Destroyer(kEnemy));
     far->CheckPlanetProximity();
     EXPECT_FALSE(far->IsKillQueued());
+}
+
+// Speech for the local player's ships: the announcements played, by file.
+class ShipDamageSpeechTest : public ShipDamageTest {
+protected:
+    void SetUp() override
+    {
+        ShipDamageTest::SetUp();
+        SpeechEvents::Reset();
+        SpeechEvents::SetClock([this] { return m_Now; });
+        SpeechEvents::SetPlayer([this](const std::string& file) { m_Played.push_back(file); },
+                                [] { return false; });
+        SpeechEvents::SetSpeechEnabled(true);
+        ASSERT_TRUE(SpeechEvents::Init("English"));
+    }
+    void TearDown() override
+    {
+        SpeechEvents::Shutdown();
+        SpeechEvents::Reset();
+        ShipDamageTest::TearDown();
+    }
+    // What played since the last call (queued announcements included).
+    std::string Heard()
+    {
+        m_Now += 1000.0;
+        SpeechEvents::Update();
+        std::string heard;
+        for (const std::string& file : m_Played)
+            heard += file + ";";
+        m_Played.clear();
+        return heard;
+    }
+
+    double m_Now = 1000.0;
+    std::vector<std::string> m_Played;
+};
+
+TEST_F(ShipDamageSpeechTest, HitsOnTheLocalPlayersShipsAreAnnouncedByTheirWeight)
+{
+    struct Case {
+        int32_t owner;
+        int32_t attacker;
+        int32_t rating;
+        float amount; // on a destroyer of 950: 100 is above a tenth of what is left, 20 above 1%
+        const char* heard;
+    };
+    const Case cases[] = {
+        {kOwner, kEnemy, 0, 100.0f, "SPEECH_TAC_ENEMY_HITS"},
+        {kOwner, kEnemy, 0, 20.0f, ""},
+        {kOwner, kEnemy, 16, 20.0f, "SPEECH_TAC_CNC_ATTACKED.wav"},
+        {kOwner, kEnemy, 16, 250.0f, "SPEECH_TAC_CNC_ATTACKED_HEAVY"},
+        {kOwner, kEnemy, 16, 5.0f, ""},   // below 1% of the health left
+        {kOwner, 1, 16, 250.0f, ""},      // an ally's hit
+        {kOwner, -1, 16, 250.0f, ""},     // nobody's hit
+        {kEnemy, kOwner, 16, 250.0f, ""}, // not the local player's ship
+    };
+    for (const Case& c : cases) {
+        Ship* ship = Make(Destroyer(c.owner));
+        ship->m_CommandRating = c.rating;
+        Heard();
+        ship->Damage(Hit(c.amount, 0, c.attacker));
+        const std::string heard = Heard();
+        if (*c.heard)
+            EXPECT_NE(heard.find(c.heard), std::string::npos) << heard << " for " << c.amount;
+        else
+            EXPECT_EQ(heard, "") << c.owner << " hit by " << c.attacker << " for " << c.amount;
+    }
+
+    // The local player's crewed ship announces its loss by class, a
+    // command ship (the cruiser's command section rates 14) as such.
+    struct Loss {
+        ShipLaunchParams record;
+        const char* heard;
+    };
+    const Loss losses[] = {{Destroyer(kOwner), "SPEECH_TAC_MY_DE_FRAGGED"},
+                           {Cruiser(kOwner), "SPEECH_TAC_CNC_FRAGGED"}};
+    for (const Loss& loss : losses) {
+        Ship* ship = Make(loss.record);
+        ASSERT_TRUE(ship->m_bHasCrew);
+        ship->GetSection(1)->SetHealth(0.0f);
+        ship->GetSection(2)->SetHealth(0.0f);
+        ship->Damage(Hit(1.0f, 0, kEnemy));
+        Heard();
+        m_pBattle->Update(kFrame, true); // the ship dies and goes
+        const std::string heard = Heard();
+        EXPECT_NE(heard.find(loss.heard), std::string::npos) << heard;
+    }
 }
 
 } // namespace shipdamagetest
