@@ -183,6 +183,15 @@ TEST_F(ShipDamageTest, ReportsBookDamageBothWaysAndCountOnlyFlaggedHits)
     ship->Damage(Hit(5.0f, 2, -1, kCounted));
     EXPECT_FLOAT_EQ(Health(*ship, 2), before - 5.0f);
     EXPECT_FLOAT_EQ(Report(kOwner, kEnemy).m_ByThem.m_Damage, 50.0f);
+
+    // A slowing hit starts the slow-down; the next deepens it without extending it.
+    ship->Damage(Hit(1.0f, 2, kEnemy, 0x40));
+    EXPECT_FLOAT_EQ(ship->m_ManeuverFactor, 0.9f);
+    const float expiry = ship->m_ManeuverFactorExpiry;
+    EXPECT_FLOAT_EQ(expiry, m_pBattle->GetTime() + 20.0f);
+    ship->Damage(Hit(1.0f, 2, kEnemy, 0x40));
+    EXPECT_FLOAT_EQ(ship->m_ManeuverFactor, 0.81f);
+    EXPECT_EQ(ship->m_ManeuverFactorExpiry, expiry);
 }
 
 TEST_F(ShipDamageTest, OverflowSpillsEvenlyIntoJoinedSectionsAndTheHitSectionEndsAtZero)
@@ -199,6 +208,8 @@ TEST_F(ShipDamageTest, OverflowSpillsEvenlyIntoJoinedSectionsAndTheHitSectionEnd
     EXPECT_FLOAT_EQ(Health(*ship, 2), engine - 20.0f);
     EXPECT_FLOAT_EQ(ship->GetHealth(), command + engine - 40.0f);
     EXPECT_FALSE(ship->IsKillQueued()) << "one dead section leaves a destroyer alive";
+    m_pBattle->Update(kFrame, true);
+    EXPECT_TRUE(ship->GetSection(0)->IsDestroyedModelShown()) << "the battle heard of the lost section";
 
     // The command section is joined to the mission section only: all of its
     // overflow goes there (already dead, it stays at exactly 0), and a
