@@ -42,7 +42,6 @@ constexpr uint32_t kShieldPartCode = 200000;
 constexpr uint32_t kTurretPartFirst = 100000;
 constexpr uint32_t kTurretPartLast = 199999;
 constexpr uint32_t kNaniteBit = 0x8000;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegrees = 0.017453292f;
 
 // Speech events of hits and losses.
