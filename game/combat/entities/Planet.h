@@ -31,6 +31,8 @@ public:
     // and the population taken is the attacker's capture (not a non-player's).
     void DamagePlanet(int32_t attacker, int32_t unused1, float population, float infrastructure,
                       int32_t unused2, uint32_t flags);
+    // A ship crashing into the planet adds to its resources.
+    void AddResourceBonus(int32_t amount) { m_Resources += amount; }
 
     bool IsUnpopulated() const { return m_Population < kPopulatedMinimum; }
     bool IsDead() const { return m_bDead; }

@@ -21,6 +21,8 @@ public:
     void OnSpawn() override;
     void OnUnspawn() override;
     void Update() override;
+    // The ship explodes; the local player hears of the loss.
+    void OnDeath() override;
     bool ReadScriptBlock(ScriptReader& reader) override { return ParseKeys(reader) == 0; }
 
     // The creation keys of a scripted ship: the record they fill is built

@@ -287,13 +287,6 @@ float ShipBase::GetPartDamageModifier(const void* weapon, int32_t part) const
     return 0.0f;
 }
 
-float ShipBase::GetCollisionDamageFactor(const EntityBase* other) const
-{
-    if (other && std::strcmp(other->GetClassDesc().Name(), "Biomissile") == 0)
-        return SHIP_COLL_VS_BIOMISSILE_DAMAGE_FACTOR;
-    return Actor::GetCollisionDamageFactor(other);
-}
-
 bool ShipBase::IsCloakedOrIntangible() const
 {
     return IsCloaked() || IsIntangible() || m_bGoingCloak || m_bDecloaking || m_bGoingIntangible;
@@ -321,20 +314,6 @@ void ShipBase::OnPlayerChanged(int32_t oldIndex, int32_t newIndex)
 {
     if (m_pWeapons)
         m_pWeapons->SetPlayer(newIndex);
-}
-
-int32_t ShipBase::GetMaxHitEffects() const
-{
-    switch (m_ShipClass) {
-    case kClassDestroyer:
-        return SHIP_DE_MAX_DECALS;
-    case kClassCruiser:
-        return SHIP_CR_MAX_DECALS;
-    case kClassDreadnought:
-        return SHIP_DN_MAX_DECALS;
-    default:
-        return 0;
-    }
 }
 
 bool ShipBase::IsAIControlled() const

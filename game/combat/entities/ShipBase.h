@@ -147,8 +147,8 @@ public:
     ShipBase* GetParentShip() { return GetParentShipImpl(); }
     virtual ShipBase* GetParentShipImpl() { return nullptr; }
     virtual void OnSectionDestroyed(int32_t section) {}
-    // Kills the ship inside the planet's kill zone (the damage model fills this in).
-    virtual void CheckPlanetProximity() {}
+    // Kills the ship inside the planet's kill zone when it is marked to die there.
+    virtual void CheckPlanetProximity();
     virtual bool IsAIControlled() const;
     virtual void GetTeamColour(float colour[4]) const;
     virtual float GetRechargeTimeModifier() const { return 1.0f; }
@@ -248,6 +248,26 @@ public:
     // The command the ship takes from its player's rating while fielded.
     int32_t GetCommandCost() const;
     int32_t GetCommandRating() const { return m_CommandRating; }
+
+    // Damage model (ShipDamage.cpp). Every hit arrives through Damage; the
+    // section operations return true when that section died of the hit.
+    void Damage(const DamageInfo& info) override;
+    void OnDeath() override;
+    bool DamageSection(int32_t index, float amount, void* hitPart, int32_t hitDetail, uint32_t flags);
+    bool DrainDreadnoughtDamage(int32_t index, float amount, void* hitPart, int32_t hitDetail,
+                                uint32_t flags);
+    void ApplyDamageModifiers(int32_t section, float& amount, uint32_t flags);
+    void DamageTurret(int32_t index, float amount, uint32_t flags);
+    // The sections' maximum health with their armour.
+    float GetMaxHealth() const;
+    bool IsCommandShip() const { return m_CommandRating > 12; }
+    bool HasWorkingEngine() const;
+    void PlaySectionBlast(int32_t section);
+    void PlayExplodeSound();
+    void ShakeCameraNear();
+    // Blasts, debris, crew and hulks; then the ship goes.
+    void Explode();
+    static void CrashIntoPlanet(Planet& planet, ShipBase& ship);
 
     // Orders. The pending ones show on the issuing machine at once; the
     // executed ones change only in lockstep.

@@ -316,25 +316,6 @@ bool ShipBase::Load(const ShipLaunchParams& record, const SectionJoint* joints, 
     return true;
 }
 
-void ShipBase::UpdateCommandRating()
-{
-    // The largest command value of the sections; a destroyed section other
-    // than the engine counts as an ordinary 12.
-    int32_t rating = 0;
-    for (const ShipSectionInstance& section : m_Sections) {
-        const SectionDictionary::Section* definition = section.GetDefinition();
-        if (!definition)
-            continue;
-        const bool counts = section.IsAlive() || section.GetSectionIndex() == 2;
-        rating = std::max(rating, counts ? definition->m_CommandQuota : 12);
-    }
-    if (rating > 12) {
-        if (const CombatPlayer* owner = GetCombatPlayer())
-            rating += CombatTechVars::GetCommandMod(owner->m_Options.m_TechMask.m_Low);
-    }
-    m_CommandRating = rating;
-}
-
 bool ShipBase::Spawn(const ShipLaunchParams& record)
 {
     const bool loaded = Load(record, kDefaultJoints, 2);

@@ -54,6 +54,9 @@ public:
     virtual bool DispatchEvent(const InputEvent& event) { return false; }
     // The view's camera the battle is drawn from; null while there is none.
     virtual Camera* GetCamera() { return nullptr; }
+    // How far a blast shakes the view's camera, and the shake itself.
+    virtual float GetCameraShakeReach() const { return 0.0f; }
+    virtual void ShakeCamera(float strength) {}
     // The HUD shows the time compression level's name ("1x" to "8x").
     virtual void ShowTimeCompression(const char* name) {}
 };

@@ -146,6 +146,9 @@ protected:
         LogCapture quiet(0);
         auto* ship = static_cast<Ship*>(m_pBattle->SpawnShip(Destroyer(player), at, Quat()));
         EXPECT_NE(ship, nullptr);
+        // Ships placed about the origin stand inside the planet: they must not crash into it.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
         return ship;
     }
 
@@ -494,7 +497,9 @@ TEST_F(GunTest, TwoShipsInABattleTheTurretTurnsBurstsFollowTheRechargeAndHitsArr
         Gun* gun = MakeGun(*weapon, a, 0);
         gun->SetTarget(On(b));
         const float startYaw = gun->m_Yaw;
-        b->SetHealth(1000.0f);
+        // The ship's health is the sum of its sections' after every hit.
+        const float full = b->GetTotalSectionHealth();
+        b->SetHealth(full);
         m_pBattle->GetShotQueue().Clear();
 
         std::vector<float> bursts;
@@ -504,7 +509,7 @@ TEST_F(GunTest, TwoShipsInABattleTheTurretTurnsBurstsFollowTheRechargeAndHitsArr
         for (int i = 0; i < 150; ++i) {
             Step(1);
             const float before = b->GetHealth();
-            if (firstHit < 0.0f && before < 1000.0f)
+            if (firstHit < 0.0f && before < full)
                 firstHit = m_pBattle->GetTime();
             bool sound = true;
             if (gun->UpdateFiring(false, sound)) {
@@ -528,7 +533,7 @@ TEST_F(GunTest, TwoShipsInABattleTheTurretTurnsBurstsFollowTheRechargeAndHitsArr
         // Every shot fired has landed but those still on their way.
         const size_t shots = bursts.size() * static_cast<size_t>(gun->GetNumMuzzles());
         const size_t landed = shots - m_pBattle->GetShotQueue().GetCount();
-        EXPECT_FLOAT_EQ(b->GetHealth(), 1000.0f - c.damage * static_cast<float>(landed));
+        EXPECT_FLOAT_EQ(b->GetHealth(), full - c.damage * static_cast<float>(landed));
         m_Guns.clear();
     }
 }
@@ -582,10 +587,10 @@ TEST_F(GunTest, QueuedHitsCarryTheShootersPlayerAndTheCountedFlagInDueOrder)
     EXPECT_EQ(shot.m_Flags & DamageInfo::FLAG_COUNTED_HIT, DamageInfo::FLAG_COUNTED_HIT);
     EXPECT_FLOAT_EQ(shot.m_Damage, weapon->m_pPayload ? 7.0f : 0.0f);
     EXPECT_NEAR(shot.m_DueTime - m_pBattle->GetTime(), 500.0f / weapon->m_MuzzleSpeed, 0.01f);
-    b->SetHealth(50.0f);
+    const float full = b->GetTotalSectionHealth();
     Step(80);
     EXPECT_EQ(queue.GetCount(), 0u);
-    EXPECT_FLOAT_EQ(b->GetHealth(), 43.0f);
+    EXPECT_FLOAT_EQ(b->GetHealth(), full - 7.0f);
 
     // No weapon or an unknown kind: no launcher.
     {

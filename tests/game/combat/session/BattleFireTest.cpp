@@ -106,7 +106,11 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         ASSERT_TRUE(shooter && hull && shooter->GetWeapons());
         shooter->SetWeaponsFreeDelay(0.0f);
         hull->SetWeaponsFreeDelay(1e6f); // only the shooter fires
-        hull->SetHealth(1e6f);
+        // The shooter stands inside the planet; the hull's sections outlast the fire.
+        shooter->m_bDeathByPlanetProximity = false;
+        for (int32_t i = 0; i < hull->GetSectionCount(); ++i)
+            hull->GetSection(i)->SetHealth(1e6f);
+        hull->SetHealth(1e6f * static_cast<float>(hull->GetSectionCount()));
         const int32_t shooterId = static_cast<int32_t>(shooter->GetID());
         {
             LogCapture quiet(0);

@@ -173,6 +173,8 @@ inline ShipBase* FieldShip(GameCombatSim& battle, int32_t player, int32_t shipCl
     ship->SetPlayerIndex(player);
     ship->m_ShipClass = shipClass;
     ship->m_CommandRating = rating;
+    // It stands at the origin, inside the planet: it must not crash into it.
+    ship->m_bDeathByPlanetProximity = false;
     if (CombatPlayer* owner = battle.GetPlayer(player))
         ship->m_Species = owner->m_Options.m_Species;
     battle.OnShipEvent(ship, SHIP_EVENT_RESERVE_FIELDED);

@@ -501,8 +501,8 @@ TEST_F(ShipTest, ShipsOfABattlesEnvironmentScriptAreBuiltAndSpawnedWithIt)
     FileSystem::Initialise({".", qvtest::DataDir().string()});
     qvtest::WriteFile("ships.combat", std::string("Ship\n{\n  player 3\n  species Rezid\n") +
                                           "  section_mission " + kScout + "\n  section_engine " + kEngine +
-                                          "\n  pos \"300 -40 0\"\n}\n"
-                                          "Carrier\n{\n  player 1\n"
+                                          "\n  pos \"3000 -40 0\"\n}\n"
+                                          "Carrier\n{\n  player 1\n  pos \"-3000 0 0\"\n"
                                           "  section_mission Species/Human/sections/CRCarrier.shipsection\n"
                                           "  runway\n  {\n    origin Runway02\n    length 25\n  }\n}\n");
     {
@@ -519,7 +519,7 @@ TEST_F(ShipTest, ShipsOfABattlesEnvironmentScriptAreBuiltAndSpawnedWithIt)
     EXPECT_EQ(ships[0]->GetPlayerIndex(), 2);
     EXPECT_EQ(ships[0]->GetSpecies(), 1);
     EXPECT_EQ(ships[0]->GetSection(1)->GetDefinition(), nullptr) << "no command section was named";
-    EXPECT_FLOAT_EQ(WorldPosition(ships[0]->GetShipFrame()).x, 300.0f);
+    EXPECT_FLOAT_EQ(WorldPosition(ships[0]->GetShipFrame()).x, 3000.0f);
     auto* carrier = dynamic_cast<Carrier*>(ships[1]);
     ASSERT_NE(carrier, nullptr);
     EXPECT_EQ(carrier->GetShipClass(), ShipBase::kClassCruiser);

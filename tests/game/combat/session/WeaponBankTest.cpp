@@ -106,6 +106,9 @@ protected:
     ShipBase* Spawn(int32_t player, const Vec3& at)
     {
         ShipBase* ship = m_pBattle->SpawnShip(Destroyer(player), at, Quat());
+        // Ships placed about the origin stand inside the planet: they must not crash into it.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
         m_pBattle->GetSensing().RunVisibilityPass();
         return ship;
     }
