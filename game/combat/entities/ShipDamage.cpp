@@ -603,9 +603,11 @@ void ShipBase::Explode()
 
 void ShipBase::OnDeath()
 {
-    // The battle's lists of cloaking ships, of ships with section flag 0x20
-    // and of ships with technology bit 23 are left here once the battle keeps them.
     GameCombatSim* battle = GetBattle();
+    if (battle && HasCloakTech())
+        battle->ForgetCloakingShip(this);
+    // The battle's lists of ships with section flag 0x20 and with technology
+    // bit 23 are left here once the battle keeps them (the battle object).
     const CombatPlayer* owner = GetCombatPlayer();
     if (!battle || !owner || m_ShipClass < 0 || m_ShipClass >= TacticalReport::kClassCount)
         return;

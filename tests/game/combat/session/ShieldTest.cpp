@@ -165,7 +165,11 @@ protected:
     ShipBase* Make(const ShipLaunchParams& record)
     {
         LogCapture quiet(0);
-        return m_pBattle->SpawnShip(record, Vec3(), Quat());
+        ShipBase* ship = m_pBattle->SpawnShip(record, Vec3(), Quat());
+        // The battle's planet sits at the origin: these ships stay clear of its kill zone.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
     }
 
     static bool HangsOn(const Shield& shield, const ShipBase& ship)

@@ -138,7 +138,11 @@ protected:
     ShipBase* Make(const ShipLaunchParams& record, const Vec3& at = Vec3())
     {
         LogCapture quiet(0);
-        return m_pBattle->SpawnShip(record, at, Quat());
+        ShipBase* ship = m_pBattle->SpawnShip(record, at, Quat());
+        // The battle's planet sits at the origin: these ships stay clear of its kill zone.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
     }
     template <class Command> void Order(ShipBase* ship)
     {

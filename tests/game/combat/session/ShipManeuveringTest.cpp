@@ -107,7 +107,11 @@ protected:
 
     Ship* Make(const ShipLaunchParams& record, const Vec3& at = Vec3())
     {
-        return static_cast<Ship*>(m_pBattle->SpawnShip(record, at, Quat()));
+        auto* ship = static_cast<Ship*>(m_pBattle->SpawnShip(record, at, Quat()));
+        // The battle's planet sits at the origin: these ships stay clear of its kill zone.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
     }
 
     void Frames(int count)
