@@ -155,9 +155,8 @@ TEST_F(BattleDeathTest, TwoArmedShipsFightUntilOneExplodesAndTheBattleEnds)
     }
     const CombatPlayer& playerA = *battle->GetPlayer(0);
     const CombatPlayer& playerB = *battle->GetPlayer(2);
-    const TacticalReport* aAboutB = playerA.m_Result.FindReport(playerB.m_Options.m_PlayerId);
-    const TacticalReport* bAboutA = playerB.m_Result.FindReport(playerA.m_Options.m_PlayerId);
-    ASSERT_TRUE(aAboutB && bAboutA);
+    ASSERT_NE(playerA.m_Result.FindReport(playerB.m_Options.m_PlayerId), nullptr);
+    ASSERT_NE(playerB.m_Result.FindReport(playerA.m_Options.m_PlayerId), nullptr);
 
     ShipBase* dead = nullptr;
     int frames = 0;
@@ -176,6 +175,10 @@ TEST_F(BattleDeathTest, TwoArmedShipsFightUntilOneExplodesAndTheBattleEnds)
     ASSERT_EQ(dead, second) << "after " << frames << " frames";
     ASSERT_TRUE(OnField(*battle, first));
     EXPECT_FALSE(decidedEarly) << "the battle ended while both sides fought";
+    const TacticalReport* aAboutB = playerA.m_Result.FindReport(playerB.m_Options.m_PlayerId);
+    const TacticalReport* bAboutA = playerB.m_Result.FindReport(playerA.m_Options.m_PlayerId);
+    const TacticalReport* bAboutB = playerB.m_Result.FindReport(playerB.m_Options.m_PlayerId);
+    ASSERT_TRUE(aAboutB && bAboutA && bAboutB);
 
     // Both sides fired: damage and counted hits both ways.
     for (const TacticalReport* report : {aAboutB, bAboutA}) {
@@ -191,9 +194,7 @@ TEST_F(BattleDeathTest, TwoArmedShipsFightUntilOneExplodesAndTheBattleEnds)
     // The loss by class in both players' reports about the loser, none of the winner.
     for (int32_t c = 0; c < TacticalReport::kClassCount; ++c) {
         EXPECT_EQ(aAboutB->m_ShipsLost[c], c == lostClass ? 1 : 0) << c;
-        EXPECT_EQ(playerB.m_Result.FindReport(playerB.m_Options.m_PlayerId)->m_ShipsLost[c],
-                  c == lostClass ? 1 : 0)
-            << c;
+        EXPECT_EQ(bAboutB->m_ShipsLost[c], c == lostClass ? 1 : 0) << c;
         EXPECT_EQ(bAboutA->m_ShipsLost[c], 0) << c;
     }
 
