@@ -102,7 +102,6 @@ uint32_t SectionGunBank::SyncLogState() const
 
 namespace shipweapons_detail {
 
-constexpr int32_t kWeaponClassMine = 16;
 // Points an absorbed shot of each turret size gives, and what recharging one
 // gun of each size costs: tiny, small, medium, large.
 constexpr int32_t kAbsorbCost[TURRET_SIZE_COUNT] = {1, 1, 3, 18};
@@ -168,7 +167,7 @@ void WeaponBank::Refresh()
     if (!weapon)
         return;
     if (weapon->IsDerivedFrom(WEAPONCLASS_MISSILE) || weapon->IsDerivedFrom(WEAPONCLASS_TORPEDO) ||
-        weapon->IsDerivedFrom(shipweapons_detail::kWeaponClassMine))
+        weapon->IsDerivedFrom(WEAPONCLASS_MINE))
         m_Flags |= FLAG_LAUNCHER;
     m_Flags =
         (weapon->m_FireControl2 & FC2_BLINDFIRE) ? (m_Flags | FLAG_BLINDFIRE) : (m_Flags & ~FLAG_BLINDFIRE);

@@ -19,7 +19,6 @@
 
 namespace bank_targeting_detail {
 
-constexpr int32_t kWeaponClassMine = 16;
 constexpr int32_t kMaxCandidates = 1024;
 constexpr float kMineLayingSpeedFraction = 0.2f;
 // Target class bits of an actor: bit 0 ships and the like, bit 1 munitions.
@@ -518,7 +517,7 @@ bool WeaponBank::GetEffectiveHoldFire() const
     // A mine layer lays only while the ship makes way.
     const Weapon* weapon = GetWeapon();
     const ShipBase& ship = m_pOwner->GetShip();
-    if (weapon && weapon->IsDerivedFrom(btd::kWeaponClassMine) && m_pRepresentative->IsRecharged() &&
+    if (weapon && weapon->IsDerivedFrom(WEAPONCLASS_MINE) && m_pRepresentative->IsRecharged() &&
         Vec3Length(ship.GetVelocity()) < btd::kMineLayingSpeedFraction * ship.m_forceLimits.m_MaxSpeed)
         return true;
     return IsManualToggle() && !(m_Flags2 & FLAG2_TOGGLED_ON);
