@@ -110,6 +110,7 @@ struct LockstepSide {
     std::vector<int32_t> m_Ids;
     std::vector<Vec3> m_Home;
     std::vector<Vec3> m_Across;
+    std::vector<int> m_Index; // the spawn index, which chose the technology
 };
 
 // Every ship of the side to its own line (out) or across to the other's.
@@ -132,11 +133,17 @@ void OrderSide(GameCombatSim& battle, const LockstepSide& side, bool across)
 }
 
 // Every third ship of the side from the given start into stealth or out.
-template <class Command> void OrderStealth(GameCombatSim& battle, const LockstepSide& side, size_t start)
+template <class Command>
+void OrderStealth(GameCombatSim& battle, const LockstepSide& side, size_t start, bool intangible)
 {
+    // As a player's orders: cloaks to the cloaking ships, phasing to the
+    // phasing ones.
     Command command;
-    for (size_t i = start; i < side.m_Ids.size(); i += 3)
-        command.m_Ships.push_back(side.m_Ids[i]);
+    for (size_t i = start; i < side.m_Ids.size(); i += 3) {
+        const int tech = side.m_Index[i] % 5;
+        if (intangible ? tech == 2 : tech < 2)
+            command.m_Ships.push_back(side.m_Ids[i]);
+    }
     battle.ExecuteCommand(command);
 }
 
@@ -174,6 +181,7 @@ std::vector<uint32_t> RunLockstepBattle(const std::vector<uint8_t>& launchBytes,
             ship->SetWeaponsFreeDelay(0.0f);
             sides[side].m_Ids.push_back(static_cast<int32_t>(ship->GetID()));
             sides[side].m_Home.push_back(home);
+            sides[side].m_Index.push_back(i);
             // Through the other line to the same distance beyond it.
             sides[side].m_Across.push_back(Vec3(home.x, centre.y - y - rank, centre.z));
             ships.push_back(ship);
@@ -214,11 +222,11 @@ std::vector<uint32_t> RunLockstepBattle(const std::vector<uint8_t>& launchBytes,
             const bool on = (frame / 90) % 2 == 0;
             for (const LockstepSide& side : sides) {
                 if (on) {
-                    OrderStealth<CombatCommandCloak>(*battle, side, start3);
-                    OrderStealth<CombatCommandIntangOn>(*battle, side, start3);
+                    OrderStealth<CombatCommandCloak>(*battle, side, start3, false);
+                    OrderStealth<CombatCommandIntangOn>(*battle, side, start3, true);
                 } else {
-                    OrderStealth<CombatCommandDecloak>(*battle, side, start3);
-                    OrderStealth<CombatCommandIntangOff>(*battle, side, start3);
+                    OrderStealth<CombatCommandDecloak>(*battle, side, start3, false);
+                    OrderStealth<CombatCommandIntangOff>(*battle, side, start3, true);
                 }
             }
         }
