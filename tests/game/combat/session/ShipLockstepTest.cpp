@@ -30,7 +30,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -347,7 +346,6 @@ TEST_F(ShipLockstepTest, TwoProcessesFightAHundredShipsThroughEachOthersLinesWit
                              std::to_string(stats.m_IntangibleFrames) + ", crossed " +
                              std::to_string(stats.m_Crossed) + ", " + std::to_string(seconds) + " s";
     RecordProperty("seen", seen);
-    std::printf("%s\n", seen.c_str());
     ASSERT_EQ(ours.size(), static_cast<size_t>(kLockFrames) + LockstepStats::kCount) << seen;
     ASSERT_EQ(theirs.size(), ours.size()) << seen;
     for (size_t frame = 0; frame < ours.size(); ++frame)
