@@ -30,6 +30,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -270,6 +272,21 @@ std::vector<uint32_t> RunLockstepBattle(const std::vector<uint8_t>& launchBytes,
     return sums;
 }
 
+void ScribbleFreedMemory(unsigned char pattern)
+{
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < 20000; ++i) {
+        const size_t size = 8 + (i * 37) % 2048;
+        void* block = std::malloc(size);
+        if (!block)
+            break;
+        std::memset(block, pattern, size);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+        std::free(block);
+}
+
 class ShipLockstepTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -317,6 +334,9 @@ TEST_F(ShipLockstepTest, TwoProcessesFightAHundredShipsThroughEachOthersLinesWit
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
+        // Freed memory full of a pattern of each machine's own: a field the
+        // simulation reads before setting it differs between the two.
+        ScribbleFreedMemory(0xA5);
         LockstepStats stats;
         std::vector<uint32_t> sums = RunLockstepBattle(bytes, 2, stats);
         stats.AppendTo(sums);
@@ -325,6 +345,7 @@ TEST_F(ShipLockstepTest, TwoProcessesFightAHundredShipsThroughEachOthersLinesWit
         _exit(ok ? 0 : 1);
     }
     close(fds[1]);
+    ScribbleFreedMemory(0x5A);
     const auto began = std::chrono::steady_clock::now();
     LockstepStats stats;
     std::vector<uint32_t> ours = RunLockstepBattle(bytes, 0, stats);
