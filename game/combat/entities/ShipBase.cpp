@@ -629,6 +629,8 @@ uint32_t ShipBase::SyncLogState()
     sum += SyncLog::LogUInt(m_AllCTFOptions.ctf, "m_AllCTFOptions.ctf");
     sum += SyncLog::LogUInt(m_AllCTFOptions.ctf2, "m_AllCTFOptions.ctf2");
     sum += SyncLogCloakState();
+    sum += SyncLog::LogUInt(m_bEMPShutdown ? 1u : 0u, "m_bEMPShutdown");
+    sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_empTimeRemaining), "m_empTimeRemaining");
     for (const ShipSectionInstance& section : m_Sections) {
         sum += SyncLog::LogChild(
             [&] {
