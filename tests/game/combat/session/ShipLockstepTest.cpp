@@ -124,13 +124,6 @@ void OrderSide(GameCombatSim& battle, const LockstepSide& side, bool across)
     }
     command.m_Facing = Quat();
     battle.ExecuteCommand(command);
-    // The ships are in the Normal stance, whose think hands the executed
-    // waypoint to the movement controller; the stances' thinks are not run
-    // by the battle yet, so the step is taken here for them.
-    for (int32_t id : side.m_Ids) {
-        if (auto* ship = dynamic_cast<Ship*>(battle.FindActor(static_cast<uint32_t>(id))))
-            ship->ApplyNewWaypoint();
-    }
 }
 
 // Every third ship of the side from the given start into stealth or out.
