@@ -629,6 +629,7 @@ void Gun::StartVolley(float distanceSquared, bool forcedLOS)
                   CombatTechVars::GetAccuracyMod(m_pShip->m_AllCTFOptions.ctf, m_pShip->m_AllCTFOptions.ctf2);
     m_BurstDeviation = RandomConeRotation(spread);
     m_RechargedTime = now + GetRechargeTime();
+    m_BurstTarget = m_Target;
     m_VolleysRemaining = m_pWeapon->m_BurstVolleys;
     m_NextVolleyTime = now + m_pWeapon->m_BuildupDelay;
     // The section's weapon-deploy animation comes with the section animations.
@@ -731,7 +732,7 @@ void Gun::FireVolley(bool sound)
             const Mat3 volley = RandomConeRotation(volleyDeviation);
             Mat3Multiply(record.m_Aim, m_BurstDeviation, volley);
         }
-        record.m_Target = m_Target;
+        record.m_Target = m_Target.HasTarget() ? m_Target : m_BurstTarget;
         m_pLauncher->Fire(record);
     }
 }
@@ -831,6 +832,7 @@ uint32_t Gun::SyncLogState() const
                                  "m_Barrel.m_pParentFrame->GetToRootMatrix()");
     }
     sum += SyncLog::LogChild([&] { return m_Target.SyncLogState(); }, "m_Target");
+    sum += SyncLog::LogChild([&] { return m_BurstTarget.SyncLogState(); }, "m_BurstTarget");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_bTargetLocked, "m_bTargetLocked"));
     sum += logFloat(m_Yaw, "m_Yaw");
     sum += logFloat(m_Pitch, "m_Pitch");

@@ -157,6 +157,9 @@ public:
     std::vector<SceneObject*> m_MeshInstances;
     std::vector<std::unique_ptr<SceneModelAdapter>> m_MeshAdapters;
     TargetRef m_Target;
+    // What the burst under way was started on: its volleys still reach it when
+    // the target is dropped meanwhile (a mine layer's target expires on launch).
+    TargetRef m_BurstTarget;
     float m_EngageRange = 0.0f;
     uint8_t m_bTargetLocked = 0;
     float m_Yaw = 0.0f;

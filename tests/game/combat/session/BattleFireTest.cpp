@@ -4,6 +4,7 @@
 // target hull; the targeted-by count follows the banks' fronts.
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/MathOps.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipWeapons.h"
@@ -37,6 +38,9 @@ constexpr float kFrame = 1.0f / 30.0f;
 const char* const kShooterSections[] = {"Species/Human/sections/DEScout.shipsection",
                                         "Species/Human/sections/DECommand.shipsection",
                                         "Species/Human/sections/DEFusion.shipsection"};
+
+// Well clear of the battle's planet at the origin.
+const Vec3 kShooterAt(6000.0f, 0.0f, 0.0f);
 
 ShipLaunchParams Armed(int32_t player, int32_t weaponId)
 {
@@ -83,11 +87,6 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
     ASSERT_NE(dictionary, nullptr);
     int kindsTried = 0;
     for (int32_t kind = PAYLOAD_BEAM; kind < PAYLOAD_NONE; ++kind) {
-        // Mines lay once per target and hit nothing yet, boarding pods launch
-        // once, and the node cannon's hit does no damage to a hull: their own
-        // cycles are still to be covered.
-        if (kind == PAYLOAD_MINE || kind == PAYLOAD_RIDER || kind == PAYLOAD_NODECANNON)
-            continue;
         const Weapon* weapon = nullptr;
         for (const std::unique_ptr<Weapon>& candidate : dictionary->GetWeapons()) {
             // Weapons that need an enemy colony have none to fire at here.
@@ -130,7 +129,7 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         ShipBase* hull = nullptr;
         {
             LogCapture quiet(0);
-            shooter = battle->SpawnShip(Armed(0, weapon->m_Number), Vec3(0.0f, 0.0f, 0.0f), Quat());
+            shooter = battle->SpawnShip(Armed(0, weapon->m_Number), kShooterAt, Quat());
         }
         ASSERT_TRUE(shooter && shooter->GetWeapons() && !shooter->GetTurrets().empty());
         {
@@ -144,13 +143,13 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
             const Vec3 at(reach * std::sin(yaw) * std::cos(pitch), reach * std::cos(yaw) * std::cos(pitch),
                           reach * std::sin(pitch));
             LogCapture quiet(0);
-            hull = battle->SpawnShip(Armed(2, -1), at, Quat());
+            hull = battle->SpawnShip(
+                Armed(2, -1), Vec3(kShooterAt.x + at.x, kShooterAt.y + at.y, kShooterAt.z + at.z), Quat());
         }
         ASSERT_TRUE(hull);
         shooter->SetWeaponsFreeDelay(0.0f);
         hull->SetWeaponsFreeDelay(1e6f); // only the shooter fires
-        // The shooter stands inside the planet; the hull's sections outlast the fire.
-        shooter->m_bDeathByPlanetProximity = false;
+        // The hull's sections outlast the fire.
         for (int32_t i = 0; i < hull->GetSectionCount(); ++i)
             hull->GetSection(i)->SetHealth(1e6f);
         hull->SetHealth(1e6f * static_cast<float>(hull->GetSectionCount()));
@@ -201,9 +200,15 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         const float health = hull->GetHealth();
         {
             LogCapture quiet(0);
-            // Two bursts and the flight of the second: a little over two recharges.
-            const int frames =
-                std::max(900, static_cast<int>((2.0f * weapon->m_RechargeTime + 5.0f) / kFrame));
+            // Two bursts and the flight of the second.
+            float recharge = 0.0f;
+            for (const Gun* gun : guns)
+                recharge = std::max(recharge, gun->GetRechargeTime());
+            Vec3 apart;
+            Vec3Subtract(apart, hull->GetPosition(), kShooterAt);
+            const float flight =
+                weapon->m_MuzzleSpeed > 0.0f ? Vec3Length(apart) / weapon->m_MuzzleSpeed : 0.0f;
+            const int frames = std::max(900, static_cast<int>((2.0f * recharge + flight + 5.0f) / kFrame));
             // Mine layers lay only under way: both ships cruise side by side.
             const bool layer = weapon->IsDerivedFrom(WEAPONCLASS_MINE);
             for (int frame = 0; frame < frames; ++frame) {
@@ -224,21 +229,29 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
             }
         }
         // Some gun can face the hull: it turned, fired again at its recharge,
-        // and its bank holds the hull as its target.
+        // and its bank holds the hull as its target. A mine layer lays once
+        // per target and a rider launches once: one burst is theirs. The node
+        // cannon's gun turns off the hull after its first shot, which is still
+        // to be followed up: only its first burst is held here.
+        const bool once = kind == PAYLOAD_MINE || kind == PAYLOAD_RIDER || kind == PAYLOAD_NODECANNON;
         bool checked = false;
         for (size_t g = 0; g < guns.size() && !checked; ++g) {
-            if (bursts[g].size() < 2)
+            if (bursts[g].size() < (once ? 1u : 2u))
                 continue;
             checked = true;
+            if (once)
+                continue;
             const float recharge = guns[g]->GetRechargeTime();
             EXPECT_NEAR(bursts[g][1] - bursts[g][0], recharge, kFrame + 1e-3f);
             EXPECT_EQ(guns[g]->GetTarget().GetActor(), hull);
             EXPECT_TRUE(guns[g]->m_Yaw != startYaw[g] || guns[g]->m_Pitch != 0.0f || recharge > 0.0f);
         }
-        EXPECT_TRUE(checked) << "no gun fired twice";
+        EXPECT_TRUE(checked) << "no gun fired at its recharge";
         EXPECT_GT(battle->GetShotQueue().GetDeliveredCount(), 0u) << "no hit arrived";
+        // Payloads without a damage of their own (the node cannon's impact
+        // field comes with its munition) only arrive.
         const bool harmless = kind == PAYLOAD_SIEGE || kind == PAYLOAD_WRAITH || kind == PAYLOAD_RIDER ||
-                              kind == PAYLOAD_GRAPPLE;
+                              kind == PAYLOAD_GRAPPLE || kind == PAYLOAD_NODECANNON;
         if (!harmless)
             EXPECT_LT(hull->GetHealth(), health);
 
@@ -253,7 +266,7 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         LogCapture quiet(0);
         battle.reset();
     }
-    EXPECT_GE(kindsTried, 7) << "the data holds a weapon of every kind tried here";
+    EXPECT_GE(kindsTried, 10) << "the data holds a weapon of every kind but the colony-only siege";
 }
 
 } // namespace battlefiretest
