@@ -26,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -100,10 +101,26 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         ++kindsTried;
         SCOPED_TRACE(weapon->m_FilePath);
         // Every bank of the shipped sections names its own weapon, which
-        // outranks a launch record's choice: the shooter's sections name this
+        // outranks a launch record's choice. A section that carries the weapon
+        // makes the shooter on its own; else the picket's sections name this
         // one for the length of the round.
+        ShipLaunchParams shooterRecord = Armed(0, weapon->m_Number);
+        const SectionDictionary::Section* carrier = nullptr;
+        for (const auto& section : s_pDefinitions->GetSectionDictionary()->GetSections()) {
+            for (const SectionBank& bank : section->m_Banks)
+                if (!carrier && strcasecmp(bank.m_Weapon.c_str(), weapon->m_FilePath.c_str()) == 0)
+                    carrier = section.get();
+        }
+        if (carrier) {
+            shooterRecord.m_Species = carrier->m_Species;
+            shooterRecord.m_Sections.resize(1);
+            shooterRecord.m_Sections[0].m_SectionPath = carrier->m_FilePath;
+            shooterRecord.m_Sections[0].m_BankWeaponIds.clear();
+        }
         std::vector<std::pair<std::string*, std::string>> renamed;
         for (const char* path : kShooterSections) {
+            if (carrier)
+                break;
             SectionDictionary::Section* section = s_pDefinitions->GetSectionDictionary()->FindSection(path);
             ASSERT_NE(section, nullptr) << path;
             for (SectionBank& bank : section->m_Banks) {
@@ -129,14 +146,19 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         ShipBase* hull = nullptr;
         {
             LogCapture quiet(0);
-            shooter = battle->SpawnShip(Armed(0, weapon->m_Number), kShooterAt, Quat());
+            shooter = battle->SpawnShip(shooterRecord, kShooterAt, Quat());
         }
-        ASSERT_TRUE(shooter && shooter->GetWeapons() && !shooter->GetTurrets().empty());
+        ASSERT_TRUE(shooter && shooter->GetWeapons());
+        // The guns of the kind tried (a carrying section may have others).
+        std::vector<Gun*> guns;
+        for (Gun* gun : shooter->GetTurrets())
+            if (gun && gun->GetWeapon() && gun->GetWeapon()->m_PayloadKind == kind)
+                guns.push_back(gun);
+        ASSERT_FALSE(guns.empty()) << "the shooter fires the kind tried";
         {
             // The hull stands well inside the weapon's reach, in the middle of
             // the first gun's arcs (some weapons' arcs are narrow).
-            const Gun* first = shooter->GetTurrets()[0];
-            ASSERT_NE(first, nullptr);
+            const Gun* first = guns[0];
             const float yaw = 0.5f * (first->m_MinYaw + first->m_MaxYaw);
             const float pitch = 0.5f * (first->m_MinPitch + first->m_MaxPitch);
             const float reach = std::min(700.0f, 0.6f * weapon->m_Range);
@@ -148,6 +170,10 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         }
         ASSERT_TRUE(hull);
         shooter->SetWeaponsFreeDelay(0.0f);
+        // Neither ship steers (the shooter would turn to face its target and
+        // take narrow arcs off the hull).
+        shooter->SetImmobilized(true);
+        hull->SetImmobilized(true);
         hull->SetWeaponsFreeDelay(1e6f); // only the shooter fires
         // The hull's sections outlast the fire.
         for (int32_t i = 0; i < hull->GetSectionCount(); ++i)
@@ -183,14 +209,6 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         EXPECT_TRUE(usable) << "the battle view sees a usable bank";
 
         // Burst times of every gun, read from its recharge restarting.
-        std::vector<Gun*> guns;
-        for (Gun* gun : shooter->GetTurrets())
-            if (gun)
-                guns.push_back(gun);
-        ASSERT_FALSE(guns.empty());
-        for (Gun* gun : guns)
-            ASSERT_TRUE(gun->GetWeapon() && gun->GetWeapon()->m_PayloadKind == kind)
-                << "the shooter fires the kind tried";
         std::vector<float> startYaw, lastRecharged;
         for (Gun* gun : guns) {
             startYaw.push_back(gun->m_Yaw);
@@ -230,10 +248,8 @@ TEST_F(BattleFireTest, EveryPayloadKindTurnsFiresAtItsRechargeAndItsHitsArrive)
         }
         // Some gun can face the hull: it turned, fired again at its recharge,
         // and its bank holds the hull as its target. A mine layer lays once
-        // per target and a rider launches once: one burst is theirs. The node
-        // cannon's gun turns off the hull after its first shot, which is still
-        // to be followed up: only its first burst is held here.
-        const bool once = kind == PAYLOAD_MINE || kind == PAYLOAD_RIDER || kind == PAYLOAD_NODECANNON;
+        // per target and a rider launches once: one burst is theirs.
+        const bool once = kind == PAYLOAD_MINE || kind == PAYLOAD_RIDER;
         bool checked = false;
         for (size_t g = 0; g < guns.size() && !checked; ++g) {
             if (bursts[g].size() < (once ? 1u : 2u))
