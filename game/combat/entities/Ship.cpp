@@ -96,26 +96,6 @@ void Ship::RefreshTrafficAgent()
     m_pTrafficAgent->m_Velocity = GetVelocity();
 }
 
-void Ship::Update()
-{
-    RefreshTrafficAgent();
-    ShipBase::Update();
-    // The first frame after spawning skips the planet check.
-    if (m_bFirstUpdate)
-        m_bFirstUpdate = false;
-    else
-        CheckPlanetProximityTimer();
-    if (m_nav.HasFlag(ShipMovement::FLAG_PENDING_TRACKS_SHIP))
-        ResetPendingWaypoint();
-    if (m_nav.IsTrackAllStop())
-        m_Waypoint = m_nav.m_Waypoint;
-    ResolveBoarding();
-    // A new executed order goes to the movement controller as given; the
-    // stances' think (the ship's stance handling) will take this over.
-    ApplyNewWaypoint();
-    Step();
-}
-
 int Ship::ParseKeys(ScriptReader& reader)
 {
     ShipLaunchParams record;

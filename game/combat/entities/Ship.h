@@ -66,9 +66,18 @@ private:
 
 class Wraith : public Ship {
 public:
+    // Bits of m_WraithFlags.
+    static constexpr uint8_t kWraithLaunched = 0x01;
+    static constexpr uint8_t kWraithLanded = 0x02;
+    static constexpr uint8_t kWraithFollowsPlanet = 0x04;
+
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void Update() override;
     void CheckPlanetProximity() override;
+    bool CanBreakOff() const override;
     bool CanRetreat() const override;
+    // Flies to the planet's centre and lands once within its radius.
+    void ApproachPlanet();
     void MarkHostilePlanet();
 
     uint8_t m_WraithFlags = 0;

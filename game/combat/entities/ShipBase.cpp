@@ -263,14 +263,12 @@ void ShipBase::OnUnspawn()
     Actor::OnUnspawn();
     if (m_pShield)
         m_pShield->SetSpawned(false);
+    // The thrusters, lights and badge decals let go with the ship visuals.
+    m_ActiveThrusters.clear();
     OnUnspawnCloak();
+    // The sensing lists are rebuilt every frame from the fielded ships.
+    ClearHitEffects();
     Report(SHIP_EVENT_UNSPAWNED);
-}
-
-void ShipBase::Update()
-{
-    UpdateCloak();
-    UpdateIntang();
 }
 
 float ShipBase::GetPartDamageModifier(const void* weapon, int32_t part) const

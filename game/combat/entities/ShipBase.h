@@ -130,7 +130,8 @@ public:
     void OnCreate() override;
     void OnSpawn() override;
     void OnUnspawn() override;
-    // The cloak, then the intangibility, each update.
+    // The AI weapons every update period, the planet check, then the cloak
+    // and the intangibility, each update.
     void Update() override;
     uint32_t SyncLogState() override;
     // A fast enough knock sets the ship drifting for a while.
@@ -231,6 +232,43 @@ public:
     uint32_t GetCapabilityBits() const;
     bool HasCapability5() const { return (GetCapabilityBits() & 0x20u) != 0; }
     float GetTacticalSensorRange() const;
+    bool IsDefencePlatformHull() const;
+    int32_t GetTotalCommandPoints() const;
+    // The longest bank range; with the planet rule a weapon's planet range counts too.
+    float GetLongestWeaponRange(bool planet) const;
+
+    // The computer's special weapons and stealth, every update period (an
+    // owner with area-effect auto fire gets its torpedoes aimed too).
+    enum AIWeaponBits : uint32_t {
+        AIWEAPON_SIEGE = 1,
+        AIWEAPON_MINE = 2,
+        AIWEAPON_GRAPPLE = 4,
+        AIWEAPON_BOARDINGPOD = 8,
+        AIWEAPON_TORPEDO = 16,
+        AIWEAPON_NODECANNON = 32,
+    };
+    void UpdateAIWeapons();
+    uint32_t ClassifyAIWeapons() const;
+    void AimSiegeAtPlanet();
+    void ArmMines();
+    void AimTorpedoes();
+    void AimNodeCannons();
+    void AimBoardingPods();
+    void AimGrapples();
+    void DecideStealth();
+    // The first hostile ship in the battle's list the owner sees or may aim
+    // at, with no friendly ship within 400 of it: farther than 1000 for
+    // torpedoes, within 1200 for node cannons. Null for none.
+    ShipBase* ChooseCleanTarget(bool torpedo);
+    // Shares the crew of the ship and its attached ships out again.
+    void PoolCrew();
+
+    // Turret removal: the weapons forget the gun, which is destroyed.
+    void RemoveTurret(int32_t index);
+    void RemoveAllTurrets();
+    void RemoveSectionTurrets(int32_t section);
+    virtual void OnTurretRemoved(int32_t index) {}
+
     // A living section carries a sensor jammer.
     bool HasLiveJammer() const;
     // A player's sensors saw a mine at the position.
