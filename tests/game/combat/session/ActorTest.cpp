@@ -190,6 +190,8 @@ std::vector<uint32_t> RunSteeredCrowd(int frames)
         auto* ship =
             static_cast<ShipBase*>(battle->CreateEntity(&ShipBase::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
         ship->SetPlayerIndex(i % 3);
+        // The crowd crosses the planet at the origin: steering is under test, not the crash.
+        ship->m_bDeathByPlanetProximity = false;
         RigidBody& body = ship->GetRigidBody();
         body.SetMass(RandomFloatInRange(seed, 1.0f, 3.0f));
         body.m_ActiveConfig.m_Centroid =
