@@ -1,0 +1,327 @@
+// The ship update on real ships in a battle: the crew shared with attached
+// ships every 5 s, the computer's choices for its special weapons (which
+// banks it finds, mines armed only under computer control, torpedoes and
+// node cannons kept off ships with friends nearby), and turret removal.
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "game/combat/entities/Gun.h"
+#include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
+#include "game/strategy/model/ShipLaunchParams.h"
+
+#include "BattleTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace shipupdatetest {
+
+using battletest::LogCapture;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+const char* const kSections[] = {"Species/Human/sections/DEScout.shipsection",
+                                 "Species/Human/sections/DECommand.shipsection",
+                                 "Species/Human/sections/DEFusion.shipsection"};
+
+// Well clear of the battle's planet at the origin.
+const Vec3 kAt(6000.0f, 0.0f, 0.0f);
+
+ShipLaunchParams Destroyer(int32_t player)
+{
+    ShipLaunchParams record;
+    record.m_DesignName = "Picket";
+    record.m_CombatPlayerIndex = player;
+    record.m_Species = 0;
+    for (const char* path : kSections) {
+        ShipSectionEntry entry;
+        entry.m_SectionPath = path;
+        record.m_Sections.push_back(entry);
+    }
+    return record;
+}
+
+class ShipUpdateTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        FileSystem::Shutdown();
+        FileSystem::Initialise({qvtest::DataDir().string()});
+        SpeciesInfo::Init();
+        LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        s_pDefinitions = std::make_unique<GameDefinitions>();
+        s_bLoaded = s_pDefinitions->LoadGameDefinitions();
+    }
+    static void TearDownTestSuite() { s_pDefinitions.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bLoaded);
+        battletest::RegisterCommandsOnce();
+        LogCapture quiet(0);
+        m_pBattle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips(), 0);
+        ASSERT_NE(m_pBattle, nullptr);
+    }
+    void TearDown() override
+    {
+        {
+            LogCapture quiet(0);
+            m_pBattle.reset();
+        }
+        for (auto& [field, value] : m_Renamed)
+            *field = value;
+    }
+
+    // The first weapon of the class (or one derived from it).
+    const Weapon* FindWeaponOfClass(int32_t weaponClass) const
+    {
+        for (const std::unique_ptr<Weapon>& weapon : s_pDefinitions->GetWeaponDictionary()->GetWeapons()) {
+            if (weapon->IsDerivedFrom(weaponClass))
+                return weapon.get();
+        }
+        return nullptr;
+    }
+    // Every bank of the test's sections names the weapon until the test ends.
+    void ArmSectionsWith(const Weapon& weapon)
+    {
+        for (const char* path : kSections) {
+            SectionDictionary::Section* section = s_pDefinitions->GetSectionDictionary()->FindSection(path);
+            ASSERT_NE(section, nullptr) << path;
+            for (SectionBank& bank : section->m_Banks) {
+                m_Renamed.emplace_back(&bank.m_Weapon, bank.m_Weapon);
+                bank.m_Weapon = weapon.m_FilePath;
+            }
+        }
+    }
+    ShipBase* Make(int32_t player, const Vec3& at)
+    {
+        LogCapture quiet(0);
+        ShipBase* ship = m_pBattle->SpawnShip(Destroyer(player), at, Quat());
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
+    }
+    void Step(int frames = 1)
+    {
+        LogCapture quiet(0);
+        for (int i = 0; i < frames; ++i)
+            m_pBattle->Update(kFrame, true);
+    }
+    static bool BankTargets(const WeaponBank& bank, const Actor* actor)
+    {
+        const TargetRef* front = bank.GetFrontTarget();
+        return front && front->GetActor() == actor;
+    }
+
+    static std::unique_ptr<GameDefinitions> s_pDefinitions;
+    static bool s_bLoaded;
+    std::unique_ptr<GameCombatSim> m_pBattle;
+    std::vector<std::pair<std::string*, std::string>> m_Renamed;
+};
+
+std::unique_ptr<GameDefinitions> ShipUpdateTest::s_pDefinitions;
+bool ShipUpdateTest::s_bLoaded = false;
+
+TEST_F(ShipUpdateTest, CrewIsPooledWithAttachedShipsEveryFiveSeconds)
+{
+    ShipBase* big = Make(0, kAt);
+    ShipBase* small = Make(0, Vec3(6000.0f, 400.0f, 0.0f));
+    ASSERT_TRUE(big && small);
+    ASSERT_GT(big->GetCrewCapacity(), 0);
+    const int32_t total = big->GetCrewCapacity();
+    big->SetCrew(total);
+    small->SetCrew(0);
+    big->AddAttachedShip(small);
+    const float pooledAt = m_pBattle->GetTime() + 5.0f;
+
+    while (m_pBattle->GetTime() + kFrame < pooledAt - 1e-3f) {
+        Step();
+        ASSERT_EQ(small->GetCrew(), 0) << "nothing moves before 5 s, t=" << m_pBattle->GetTime();
+    }
+    Step(2);
+    // Both hulls have the same capacity: the crew is shared evenly.
+    EXPECT_EQ(small->GetCrew(), total / 2);
+    EXPECT_EQ(big->GetCrew() + small->GetCrew(), total) << "no crew is lost or made";
+
+    // The next pooling waits another 5 s.
+    small->SetCrew(0);
+    Step(30);
+    EXPECT_EQ(small->GetCrew(), 0);
+    Step(5 * 30);
+    EXPECT_EQ(small->GetCrew(), (total - total / 2) / 2);
+}
+
+TEST_F(ShipUpdateTest, EachSpecialWeaponClassIsFoundByItsBit)
+{
+    struct Case {
+        int32_t weaponClass;
+        uint32_t bit;
+    };
+    const Case cases[] = {
+        {9, ShipBase::AIWEAPON_SIEGE},       {WEAPONCLASS_MINE, ShipBase::AIWEAPON_MINE},
+        {25, ShipBase::AIWEAPON_GRAPPLE},    {12, ShipBase::AIWEAPON_BOARDINGPOD},
+        {15, ShipBase::AIWEAPON_TORPEDO},    {23, ShipBase::AIWEAPON_TORPEDO},
+        {26, ShipBase::AIWEAPON_NODECANNON}, {3, 0u},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        const Weapon* weapon = FindWeaponOfClass(c.weaponClass);
+        if (!weapon)
+            continue;
+        SCOPED_TRACE(weapon->m_FilePath);
+        ArmSectionsWith(*weapon);
+        ShipBase* ship = Make(0, kAt);
+        ASSERT_TRUE(ship && ship->GetWeapons());
+        EXPECT_EQ(ship->ClassifyAIWeapons(), c.bit);
+        for (auto& [field, value] : m_Renamed)
+            *field = value;
+        m_Renamed.clear();
+        ++tried;
+    }
+    EXPECT_GE(tried, 5) << "the data carries most special weapon classes";
+}
+
+TEST_F(ShipUpdateTest, MinesAreArmedOnlyUnderComputerControl)
+{
+    const Weapon* mine = FindWeaponOfClass(WEAPONCLASS_MINE);
+    ASSERT_NE(mine, nullptr);
+    ArmSectionsWith(*mine);
+    CombatPlayer* owner = m_pBattle->GetPlayer(0);
+    ASSERT_NE(owner, nullptr);
+    ShipBase* layer = Make(0, kAt);
+    ASSERT_TRUE(layer && layer->GetWeapons());
+    auto armed = [&] {
+        for (const WeaponBank& bank : layer->GetWeapons()->GetBanks()) {
+            if (bank.GetWeapon() && (bank.m_Flags2 & WeaponBank::FLAG2_TOGGLED_ON))
+                return true;
+        }
+        return false;
+    };
+    // A human with area-effect auto fire gets torpedoes aimed, nothing else.
+    owner->m_bAEAutoFire = true;
+    Step(60);
+    EXPECT_FALSE(layer->IsAIControlled());
+    EXPECT_FALSE(armed());
+
+    owner->SetAI(true);
+    ASSERT_TRUE(layer->IsAIControlled());
+    Step(45);
+    EXPECT_TRUE(armed()) << "the computer lays mines without a toggle";
+}
+
+TEST_F(ShipUpdateTest, TorpedoesAndNodeCannonsPickTheFirstCleanShipAtTheirDistance)
+{
+    // The battle's ship list holds, in order: an enemy with a friend of the
+    // shooter beside it, an enemy 700 away, an enemy 2000 away.
+    ShipBase* shooter = Make(0, kAt);
+    ShipBase* crowded = Make(1, Vec3(6000.0f, 3000.0f, 0.0f));
+    ShipBase* escort = Make(0, Vec3(6000.0f, 3300.0f, 0.0f));
+    ShipBase* close = Make(1, Vec3(6700.0f, 0.0f, 0.0f));
+    ShipBase* far = Make(1, Vec3(6000.0f, -2000.0f, 0.0f));
+    ASSERT_TRUE(shooter && crowded && escort && close && far);
+    ASSERT_LE(m_pBattle->GetRelation(0, 1), 0);
+    Step(2); // the sensor picture
+
+    EXPECT_EQ(shooter->ChooseCleanTarget(true), far) << "torpedoes: not beside a friend, not within 1000";
+    EXPECT_EQ(shooter->ChooseCleanTarget(false), close) << "node cannons: within 1200 only";
+
+    // The friend leaves: the first ship in the list is clean again.
+    {
+        LogCapture quiet(0);
+        escort->Unspawn();
+    }
+    EXPECT_EQ(shooter->ChooseCleanTarget(true), crowded);
+
+    const Weapon* torpedo = FindWeaponOfClass(15);
+    if (!torpedo)
+        GTEST_SKIP() << "no detonating torpedo in the data";
+    ArmSectionsWith(*torpedo);
+    ShipBase* bomber = Make(0, Vec3(6000.0f, 200.0f, 0.0f));
+    ASSERT_TRUE(bomber && bomber->GetWeapons());
+    Step(2);
+    bomber->AimTorpedoes();
+    int aimed = 0;
+    for (const WeaponBank& bank : bomber->GetWeapons()->GetBanks()) {
+        if (bank.GetWeapon() && bank.GetWeapon()->IsDerivedFrom(15)) {
+            EXPECT_TRUE(BankTargets(bank, bomber->ChooseCleanTarget(true)));
+            ++aimed;
+        }
+    }
+    EXPECT_GT(aimed, 0);
+}
+
+TEST_F(ShipUpdateTest, TurretsAreRemovedBySectionThenAll)
+{
+    ShipBase* ship = Make(0, kAt);
+    ASSERT_TRUE(ship && ship->GetWeapons());
+    const std::vector<Gun*>& turrets = ship->GetTurrets();
+    int inFirst = 0;
+    int elsewhere = 0;
+    for (Gun* gun : turrets) {
+        if (gun)
+            (gun->GetSectionIndex() == 1 ? inFirst : elsewhere) += 1;
+    }
+    ASSERT_GT(inFirst, 0);
+    ASSERT_GT(elsewhere, 0);
+
+    ship->RemoveSectionTurrets(1);
+    int left = 0;
+    for (Gun* gun : turrets) {
+        if (gun) {
+            EXPECT_NE(gun->GetSectionIndex(), 1);
+            ++left;
+        }
+    }
+    EXPECT_EQ(left, elsewhere);
+    for (int32_t i = 0; i < ship->GetWeapons()->GetGunCount(); ++i) {
+        if (Gun* gun = ship->GetWeapons()->GetGun(i))
+            EXPECT_NE(gun->GetSectionIndex(), 1) << "the weapons forgot the removed guns";
+    }
+    Step(5); // the ship flies and fires on without them
+
+    ship->RemoveAllTurrets();
+    for (Gun* gun : turrets)
+        EXPECT_EQ(gun, nullptr);
+    for (int32_t i = 0; i < ship->GetWeapons()->GetGunCount(); ++i)
+        EXPECT_EQ(ship->GetWeapons()->GetGun(i), nullptr);
+    Step(5);
+    std::string log;
+    {
+        LogCapture capture;
+        ship->RemoveTurret(static_cast<int32_t>(turrets.size()));
+        log = capture.Text();
+    }
+    EXPECT_NE(log.find("ShipBase::RemoveTurret"), std::string::npos) << log;
+}
+
+TEST_F(ShipUpdateTest, UnspawningReportsAndLeavesTheSquad)
+{
+    ShipBase* ship = Make(0, kAt);
+    ASSERT_NE(ship, nullptr);
+    auto* asShip = dynamic_cast<Ship*>(ship);
+    ASSERT_NE(asShip, nullptr);
+    Step(2);
+    {
+        LogCapture quiet(0);
+        ship->Unspawn();
+    }
+    EXPECT_FALSE(ship->IsSpawned());
+    EXPECT_FALSE(asShip->IsInSquad());
+    EXPECT_TRUE(ship->GetActiveThrusters().empty());
+    Step(2);
+}
+
+} // namespace shipupdatetest
