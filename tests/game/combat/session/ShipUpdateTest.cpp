@@ -226,13 +226,18 @@ TEST_F(ShipUpdateTest, TorpedoesAndNodeCannonsPickTheFirstCleanShipAtTheirDistan
 {
     // The battle's ship list holds, in order: an enemy with a friend of the
     // shooter beside it, an enemy 700 away, an enemy 2000 away.
+    int32_t enemy = -1;
+    for (int32_t i = 1; i < m_pBattle->GetPlayerCount() && enemy < 0; ++i) {
+        if (m_pBattle->GetRelation(0, i) <= 0)
+            enemy = i;
+    }
+    ASSERT_GE(enemy, 0) << "the battle has a side hostile to the first";
     ShipBase* shooter = Make(0, kAt);
-    ShipBase* crowded = Make(1, Vec3(6000.0f, 3000.0f, 0.0f));
+    ShipBase* crowded = Make(enemy, Vec3(6000.0f, 3000.0f, 0.0f));
     ShipBase* escort = Make(0, Vec3(6000.0f, 3300.0f, 0.0f));
-    ShipBase* close = Make(1, Vec3(6700.0f, 0.0f, 0.0f));
-    ShipBase* far = Make(1, Vec3(6000.0f, -2000.0f, 0.0f));
+    ShipBase* close = Make(enemy, Vec3(6700.0f, 0.0f, 0.0f));
+    ShipBase* far = Make(enemy, Vec3(6000.0f, -2000.0f, 0.0f));
     ASSERT_TRUE(shooter && crowded && escort && close && far);
-    ASSERT_LE(m_pBattle->GetRelation(0, 1), 0);
     Step(2); // the sensor picture
 
     EXPECT_EQ(shooter->ChooseCleanTarget(true), far) << "torpedoes: not beside a friend, not within 1000";
