@@ -14,6 +14,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
+#include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include "BattleTestSupport.h"
@@ -39,7 +40,7 @@ const char* const kSections[] = {"Species/Human/sections/DEScout.shipsection",
 // Well clear of the battle's planet at the origin.
 const Vec3 kAt(6000.0f, 0.0f, 0.0f);
 
-ShipLaunchParams Destroyer(int32_t player)
+ShipLaunchParams Destroyer(int32_t player, const CombatTechMask& techMask = {})
 {
     ShipLaunchParams record;
     record.m_DesignName = "Picket";
@@ -48,6 +49,7 @@ ShipLaunchParams Destroyer(int32_t player)
     for (const char* path : kSections) {
         ShipSectionEntry entry;
         entry.m_SectionPath = path;
+        entry.m_CombatTechMask |= techMask;
         record.m_Sections.push_back(entry);
     }
     return record;
@@ -106,10 +108,14 @@ protected:
             }
         }
     }
-    ShipBase* Make(int32_t player, const Vec3& at)
+    ShipBase* Make(int32_t player, const Vec3& at, const CombatTechMask& techMask = {})
+    {
+        return Make(Destroyer(player, techMask), at);
+    }
+    ShipBase* Make(const ShipLaunchParams& record, const Vec3& at)
     {
         LogCapture quiet(0);
-        ShipBase* ship = m_pBattle->SpawnShip(Destroyer(player), at, Quat());
+        ShipBase* ship = m_pBattle->SpawnShip(record, at, Quat());
         if (ship)
             ship->m_bDeathByPlanetProximity = false;
         return ship;
@@ -119,6 +125,14 @@ protected:
         LogCapture quiet(0);
         for (int i = 0; i < frames; ++i)
             m_pBattle->Update(kFrame, true);
+    }
+    int32_t FindEnemyOfFirst() const
+    {
+        for (int32_t i = 1; i < m_pBattle->GetPlayerCount(); ++i) {
+            if (m_pBattle->GetRelation(0, i) <= 0)
+                return i;
+        }
+        return -1;
     }
     static bool BankTargets(const WeaponBank& bank, const Actor* actor)
     {
@@ -226,11 +240,7 @@ TEST_F(ShipUpdateTest, TorpedoesAndNodeCannonsPickTheFirstCleanShipAtTheirDistan
 {
     // The battle's ship list holds, in order: an enemy with a friend of the
     // shooter beside it, an enemy 700 away, an enemy 2000 away.
-    int32_t enemy = -1;
-    for (int32_t i = 1; i < m_pBattle->GetPlayerCount() && enemy < 0; ++i) {
-        if (m_pBattle->GetRelation(0, i) <= 0)
-            enemy = i;
-    }
+    const int32_t enemy = FindEnemyOfFirst();
     ASSERT_GE(enemy, 0) << "the battle has a side hostile to the first";
     ShipBase* shooter = Make(0, kAt);
     ShipBase* crowded = Make(enemy, Vec3(6000.0f, 3000.0f, 0.0f));
@@ -266,6 +276,73 @@ TEST_F(ShipUpdateTest, TorpedoesAndNodeCannonsPickTheFirstCleanShipAtTheirDistan
         }
     }
     EXPECT_GT(aimed, 0);
+}
+
+TEST_F(ShipUpdateTest, GrapplesPassOverGatesAndDefencePlatforms)
+{
+    const Weapon* grapple = FindWeaponOfClass(25);
+    if (!grapple)
+        GTEST_SKIP() << "no grapple in the data";
+    const int32_t enemy = FindEnemyOfFirst();
+    ASSERT_GE(enemy, 0);
+    ArmSectionsWith(*grapple);
+    ShipBase* hunter = Make(0, kAt);
+    ShipBase* gate = Make(enemy, Vec3(6150.0f, 0.0f, 0.0f));
+    ShipLaunchParams platformRecord = Destroyer(enemy);
+    platformRecord.m_Sections.resize(1);
+    platformRecord.m_Sections[0].m_SectionPath = "Species/Human/sections/DEDefencePlatform.shipsection";
+    ShipBase* platform = Make(platformRecord, Vec3(6000.0f, 200.0f, 0.0f));
+    ShipBase* prey = Make(enemy, Vec3(6000.0f, -350.0f, 0.0f));
+    ASSERT_TRUE(hunter && gate && platform && prey && hunter->GetWeapons());
+    ASSERT_TRUE(platform->IsDefencePlatformHull());
+    EXPECT_FALSE(prey->IsDefencePlatformHull());
+    gate->m_bDeployedGate = true;
+    Step(2);
+
+    hunter->AimGrapples();
+    int aimed = 0;
+    for (const WeaponBank& bank : hunter->GetWeapons()->GetBanks()) {
+        if (bank.GetWeapon() && bank.GetWeapon()->IsDerivedFrom(25)) {
+            EXPECT_TRUE(BankTargets(bank, prey)) << "the nearest is a gate, then a platform";
+            ++aimed;
+        }
+    }
+    EXPECT_GT(aimed, 0);
+}
+
+TEST_F(ShipUpdateTest, StealthIsOnOutOfReachOffInReachAndAlwaysOnWithImprovedCloak)
+{
+    const int32_t enemy = FindEnemyOfFirst();
+    ASSERT_GE(enemy, 0);
+    const CombatTechMask cloak = CombatTechVars::FindByName("SLD_Clk");
+    CombatTechMask improved = cloak;
+    improved |= CombatTechVars::FindByName("SLD_ImpClk");
+    ShipBase* plain = Make(0, kAt, cloak);
+    ShipBase* better = Make(0, Vec3(6000.0f, 600.0f, 0.0f), improved);
+    ShipBase* target = Make(enemy, Vec3(6300.0f, 300.0f, 0.0f));
+    ASSERT_TRUE(plain && better && target && plain->GetWeapons() && better->GetWeapons());
+    ASSERT_TRUE(plain->HasCloakTech());
+    ASSERT_FALSE(plain->HasImprovedCloak());
+    ASSERT_TRUE(better->HasImprovedCloak());
+
+    // Nothing in reach: both cloak.
+    plain->DecideStealth();
+    better->DecideStealth();
+    EXPECT_TRUE(plain->m_DesiredCloakState);
+    EXPECT_TRUE(better->m_DesiredCloakState);
+
+    // An enemy in reach of the first bank's target: only the improved cloak stays on.
+    Step(2);
+    TargetRef ref;
+    ref.Set(target, Vec3(0.0f, 0.0f, 0.0f), 0.0f, false);
+    for (ShipBase* ship : {plain, better}) {
+        WeaponBank& bank = ship->GetWeapons()->GetBanks().front();
+        bank.OrderTarget(ref);
+        ASSERT_TRUE(BankTargets(bank, target));
+        ship->DecideStealth();
+    }
+    EXPECT_FALSE(plain->m_DesiredCloakState) << "uncloaks to fight";
+    EXPECT_TRUE(better->m_DesiredCloakState);
 }
 
 TEST_F(ShipUpdateTest, TurretsAreRemovedBySectionThenAll)
