@@ -278,6 +278,41 @@ TEST_F(ShipUpdateTest, TorpedoesAndNodeCannonsPickTheFirstCleanShipAtTheirDistan
     EXPECT_GT(aimed, 0);
 }
 
+TEST_F(ShipUpdateTest, BoardingPodsPreferAShipShortOfCrewOverASmallerClass)
+{
+    const Weapon* pod = FindWeaponOfClass(12);
+    if (!pod)
+        GTEST_SKIP() << "no boarding pod in the data";
+    const int32_t enemy = FindEnemyOfFirst();
+    ASSERT_GE(enemy, 0);
+    ArmSectionsWith(*pod);
+    ShipBase* boarder = Make(0, kAt);
+    ShipBase* small = Make(enemy, Vec3(6300.0f, 0.0f, 0.0f));
+    ShipLaunchParams cruiserRecord = Destroyer(enemy);
+    const char* const cruiserSections[] = {"Species/Human/sections/CRMissile.shipsection",
+                                           "Species/Human/sections/CRCommand.shipsection",
+                                           "Species/Human/sections/CRFusion.shipsection"};
+    for (int s = 0; s < 3; ++s)
+        cruiserRecord.m_Sections[static_cast<size_t>(s)].m_SectionPath = cruiserSections[s];
+    ShipBase* big = Make(cruiserRecord, Vec3(6000.0f, 500.0f, 0.0f));
+    ASSERT_TRUE(boarder && small && big && boarder->GetWeapons());
+    ASSERT_LT(small->GetShipClass(), big->GetShipClass());
+    small->SetCrew(small->GetCrewCapacity());
+    big->SetCrew(big->GetCrewCapacity());
+    Step(2);
+    auto podTarget = [&]() -> Actor* {
+        boarder->AimBoardingPods();
+        for (const WeaponBank& bank : boarder->GetWeapons()->GetBanks()) {
+            if (bank.GetWeapon() && bank.GetWeapon()->IsDerivedFrom(12))
+                return bank.GetFrontActor();
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(podTarget(), small) << "with full crews the smaller class wins";
+    big->SetCrew(big->GetCrewCapacity() - 1);
+    EXPECT_EQ(podTarget(), big) << "a ship short of crew wins over a smaller class";
+}
+
 TEST_F(ShipUpdateTest, GrapplesPassOverGatesAndDefencePlatforms)
 {
     const Weapon* grapple = FindWeaponOfClass(25);
