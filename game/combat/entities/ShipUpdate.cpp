@@ -80,8 +80,9 @@ void ShipBase::Update()
         m_bFirstUpdate = false;
     else
         CheckPlanetProximityTimer();
-    // 3-5. The sensor marker's wake joins with the combat view.
+    // 3-5.
     UpdateCloak();
+    GetSensorMarker().RecordWake(now);
     UpdateIntang();
     // 6. The section lights join with the ship visuals.
 }
