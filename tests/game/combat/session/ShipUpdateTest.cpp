@@ -442,3 +442,44 @@ TEST_F(ShipUpdateTest, UnspawningReportsAndLeavesTheSquad)
 }
 
 } // namespace shipupdatetest
+
+namespace shipupdatetest {
+
+TEST_F(ShipUpdateTest, ALaunchedWraithLandsWithinThePlanetsRadiusAndLeavesTheField)
+{
+    ASSERT_NE(m_pBattle->GetCombatPlanet(), nullptr);
+    Wraith* wraith = nullptr;
+    {
+        LogCapture quiet(0);
+        wraith =
+            static_cast<Wraith*>(m_pBattle->CreateEntity(&Wraith::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+        ASSERT_NE(wraith, nullptr);
+        wraith->SetPlayerIndex(0);
+        wraith->m_bDeathByPlanetProximity = false;
+        wraith->GetRigidBody().m_ActiveConfig.m_Centroid = Vec3(2000.0f, 0.0f, 0.0f);
+        wraith->Spawn();
+    }
+    ASSERT_TRUE(wraith->IsSpawned());
+    EXPECT_TRUE(wraith->CanBreakOff()) << "not yet launched";
+    wraith->m_WraithFlags = Wraith::kWraithLaunched;
+    EXPECT_FALSE(wraith->CanBreakOff());
+    EXPECT_FALSE(wraith->CanRetreat());
+
+    // Outside the radius it only flies in.
+    Step(2);
+    EXPECT_EQ(wraith->m_WraithFlags, Wraith::kWraithLaunched);
+    EXPECT_FALSE(wraith->AcceptsMoveOrders());
+    EXPECT_TRUE(wraith->IsSpawned());
+
+    wraith->GetRigidBody().m_ActiveConfig.m_Centroid = Vec3(100.0f, 0.0f, 0.0f);
+    Step(2);
+    EXPECT_EQ(wraith->m_WraithFlags,
+              Wraith::kWraithLaunched | Wraith::kWraithLanded | Wraith::kWraithFollowsPlanet);
+    EXPECT_FALSE(wraith->IsTargetable());
+    EXPECT_TRUE(wraith->IsImmobilized());
+    EXPECT_FALSE(wraith->IsSpawned()) << "the landed Wraith leaves the field";
+    EXPECT_FALSE(wraith->CanBreakOff());
+    EXPECT_FALSE(wraith->CanRetreat());
+}
+
+} // namespace shipupdatetest
