@@ -232,6 +232,8 @@ public:
     uint32_t GetCapabilityBits() const;
     bool HasCapability5() const { return (GetCapabilityBits() & 0x20u) != 0; }
     float GetTacticalSensorRange() const;
+    // The ship's class is or derives from RiderBase.
+    bool IsRider() const;
     bool IsDefencePlatformHull() const;
     int32_t GetTotalCommandPoints() const;
     // The longest bank range; with the planet rule a weapon's planet range counts too.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ship_update {
 
@@ -433,6 +434,17 @@ void ShipBase::RemoveSectionTurrets(int32_t section)
 }
 
 // ---- Queries ----
+
+bool ShipBase::IsRider() const
+{
+    for (const ClassDesc* desc = &GetClassDesc(); desc; desc = desc->Super()) {
+        if (strcmp(desc->Name(), "RiderBase") == 0)
+            return true;
+        if (desc->Super() == desc)
+            break;
+    }
+    return false;
+}
 
 bool ShipBase::IsDefencePlatformHull() const
 {
