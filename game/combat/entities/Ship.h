@@ -76,36 +76,34 @@ public:
     static ClassDesc s_ClassDesc;
 };
 
-class Carrier;
-
-// A launch runway on a carrier's section.
-struct Runway {
-    Carrier* m_pCarrier = nullptr;
-    int32_t m_Section = 0;
-    bool m_bReady = false;
-    int32_t m_Kind = 0;
-    Frame* m_pOrigin = nullptr;
-    Frame* m_pDirection = nullptr;
-    float m_Length = 0.0f;
-    struct FighterLaunch* m_pOccupant = nullptr;
-};
-
-// A fighter waiting for a runway: its kind, placement and link.
-struct WaitingFighter {
-    int32_t m_Kind = 0;
-    Mat4 m_Placement;
-    NetworkObjectRef m_Fighter;
-};
-
-// A fighter placed on a runway.
-struct FighterLaunch {
-    Runway* m_pRunway = nullptr;
-    NetworkObjectRef m_Fighter;
-    bool m_bLaunched = false;
-};
+struct Runway;
 
 class Carrier : public Ship {
 public:
+    // A fighter waiting for a runway: its kind, placement and link.
+    struct WaitingFighter {
+        WaitingFighter(int32_t kind, Ship* fighter, const Mat4* placement);
+
+        int32_t m_Kind = 0;
+        Mat4 m_Placement;
+        NetworkObjectRef m_Fighter;
+    };
+
+    // A fighter placed on a runway; it slides along it once launching.
+    struct LaunchRecord {
+        LaunchRecord(Runway* runway, const NetworkObjectRef& fighter, const Mat4& placement);
+
+        Runway* m_pRunway = nullptr;
+        bool m_bLaunching = false;
+        float m_Travelled = 0.0f;
+        Mat4 m_Current;
+        Mat4 m_Placement;
+        NetworkObjectRef m_Fighter;
+    };
+
+    // Fighters slide along their runways at this speed and leave at it.
+    static constexpr float kLaunchSpeed = 100.0f;
+
     ~Carrier() override;
 
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
@@ -124,13 +122,23 @@ public:
     void FillRunways();
     // Launches up to count fighters of the kind; returns how many.
     int32_t LaunchFighters(int32_t kind, int32_t count);
+    // Takes a placed fighter into the carrier's amalgam, holds it and spawns it.
+    void PrepareFighter(LaunchRecord& launch);
+    // Puts the fighter at its distance along the runway.
+    void PositionFighter(LaunchRecord& launch);
+    void StartLaunch(Runway& runway);
+    // Drops records of lost fighters, slides the launching ones and releases
+    // those at their runway's end.
+    void UpdateLaunches();
+    // Sets the fighter free at the runway's end: speed 100 along the runway.
+    void ReleaseFighter(LaunchRecord& launch);
 
     const std::vector<std::unique_ptr<Runway>>& GetRunways() const { return m_Runways; }
     const std::vector<std::unique_ptr<WaitingFighter>>& GetWaitingFighters() const
     {
         return m_WaitingFighters;
     }
-    const std::vector<std::unique_ptr<FighterLaunch>>& GetLaunchingFighters() const
+    const std::vector<std::unique_ptr<LaunchRecord>>& GetLaunchingFighters() const
     {
         return m_LaunchingFighters;
     }
@@ -142,5 +150,17 @@ private:
 
     std::vector<std::unique_ptr<Runway>> m_Runways;
     std::vector<std::unique_ptr<WaitingFighter>> m_WaitingFighters;
-    std::vector<std::unique_ptr<FighterLaunch>> m_LaunchingFighters;
+    std::vector<std::unique_ptr<LaunchRecord>> m_LaunchingFighters;
+};
+
+// A launch runway on a carrier's section.
+struct Runway {
+    Carrier* m_pCarrier = nullptr;
+    int32_t m_Section = 0;
+    bool m_bReady = false;
+    int32_t m_Kind = 0;
+    Frame* m_pOrigin = nullptr;
+    Frame* m_pDirection = nullptr;
+    float m_Length = 0.0f;
+    Carrier::LaunchRecord* m_pOccupant = nullptr;
 };
