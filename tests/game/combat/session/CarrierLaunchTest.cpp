@@ -289,4 +289,26 @@ TEST_F(CarrierLaunchTest, AFighterLostOnItsRunwayFreesItAndALostSectionTakesItsR
     EXPECT_EQ(carrier->GetWaitingFighters().size(), 1u);
 }
 
+TEST_F(CarrierLaunchTest, APlacedFighterRidesWithItsDriftingCarrier)
+{
+    Carrier* carrier = MakeCarrier(CarrierBlock(40.0f, 40.0f, 1));
+    Step();
+    Runway& runway = *carrier->GetRunways()[1];
+    runway.m_bReady = true;
+    Step();
+    ASSERT_NE(runway.m_pOccupant, nullptr);
+    auto* fighter = runway.m_pOccupant->m_Fighter.GetAs<Ship>();
+    ASSERT_NE(fighter, nullptr);
+    RigidBody& body = carrier->GetRigidBody();
+    const Vec3 start = body.m_ActiveConfig.m_Centroid;
+    body.m_ActiveConfig.m_Momentum = Vec3(0.0f, 50.0f * body.m_Mass, 0.0f);
+    Step(15);
+    ASSERT_GT(Distance(body.m_ActiveConfig.m_Centroid, start), 10.0f) << "the carrier drifts";
+    // The fighter is put back on the runway every update; the world may have
+    // moved the carrier on by one frame since.
+    EXPECT_LT(Distance(fighter->GetRigidBody().m_ActiveConfig.m_Centroid,
+                       Translation(runway.m_pOrigin->GetToRootMatrix())),
+              50.0f * kFrame + 0.1f);
+}
+
 } // namespace carrierlaunchtest
