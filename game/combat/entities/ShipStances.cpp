@@ -110,7 +110,8 @@ int32_t ChooseTarget(Actor** candidates, int32_t count, int32_t mode, const Vec3
         auto* ship = dynamic_cast<ShipBase*>(actor);
         if (!ship || ship->GetTargetedByCount() >= filter.m_AttackerLimit || !ship->IsValidTarget())
             return false;
-        return !filter.m_pOwner || !filter.m_pOwner->IsExcludedTarget(ship, true);
+        // IsExcludedTarget answers true when the player may aim at the actor.
+        return !filter.m_pOwner || filter.m_pOwner->IsExcludedTarget(ship, true);
     };
     if (mode == 0) {
         int32_t best = -1;
@@ -328,7 +329,7 @@ void Ship::UpdateMoveTarget()
     }
     if (next.m_bForceFire && owner && battle) {
         if (auto* ship = dynamic_cast<ShipBase*>(next.GetActor());
-            ship && owner->IsExcludedTarget(ship, true) && owner->IsIgnoredActor(ship))
+            ship && !owner->IsExcludedTarget(ship, true) && !owner->IsIgnoredActor(ship))
             next.Clear();
     }
     m_OrderTarget = next;
