@@ -264,4 +264,62 @@ TEST_F(ShipStanceTest, AHumanShipFarFromTheNodePointsFliesThereAndLeavesOnlyWith
     }
 }
 
+TEST_F(ShipStanceTest, ARezidShipWithoutGateTrafficLeftFleesWhileAnEnemyIsNearElseLeavesWithoutAGate)
+{
+    for (const bool enemyNear : {true, false}) {
+        SCOPED_TRACE(enemyNear ? "enemy near" : "alone");
+        StartBattle();
+        CombatPlayer* rezid = m_pBattle->GetPlayer(kEnemy);
+        ASSERT_NE(rezid, nullptr);
+        ASSERT_EQ(rezid->m_Options.m_Species, SPECIES_REZID);
+        rezid->m_Options.m_Limit = 0;
+        Ship* ship = Make(0, m_Open, kEnemy);
+        ASSERT_NE(ship, nullptr);
+        if (enemyNear)
+            ASSERT_NE(Make(0, Plus(m_Open, Vec3(0.0f, 1000.0f, 0.0f)), kFriend), nullptr);
+        float prep = 0.0f;
+        ship->IsDriveReady(&prep);
+        Run(prep + 0.5f);
+        ship->SetStance(STANCE_RETREAT);
+        Run(2.5f);
+        int32_t reason = -1, node = -1, link = -1;
+        if (enemyNear) {
+            EXPECT_FALSE(ship->GetDepartInfo(&reason, &node, &link));
+            // Straight out to the edge of the battle.
+            EXPECT_GT(Distance(ship->m_nav.m_Waypoint.Position, m_Open), 50000.0f);
+        } else {
+            ASSERT_TRUE(ship->GetDepartInfo(&reason, &node, &link));
+            EXPECT_EQ(reason, 0);
+        }
+        m_pBattle.reset();
+    }
+}
+
+TEST_F(ShipStanceTest, ARoruShipStrafesItsOwnClassAndRunsPlainlyAtALargerOne)
+{
+    StartBattle();
+    m_pBattle->GetPlayer(kFriend)->m_Options.m_Species = SPECIES_RORU;
+    Ship* roru = Make(0, m_Open, kFriend);
+    Ship* small = Make(0, Plus(m_Open, Vec3(0.0f, 3000.0f, 0.0f)), kEnemy);
+    ASSERT_TRUE(roru && small);
+    Run(0.1f);
+    roru->StrafeMove(*small);
+    // Beside the target, at the shortest weapon range less its radius.
+    const float r = GetShortestWeaponRange(*roru, false) - small->GetLocalPickingSphere().radius;
+    const Vec3 order = roru->m_nav.m_Waypoint.Position;
+    EXPECT_NEAR(Distance(order, PositionOf(*small)), r, 1.0f);
+    EXPECT_NEAR(order.y, PositionOf(*small).y, 1.0f);
+
+    Ship* large = Make(2, Plus(m_Open, Vec3(0.0f, -3000.0f, 0.0f)), kEnemy);
+    ASSERT_NE(large, nullptr);
+    Run(0.1f);
+    roru->StrafeMove(*large);
+    const Vec3 strafed = roru->m_nav.m_Waypoint.Position;
+    roru->AggressiveMove(*large);
+    const Vec3 aggressive = roru->m_nav.m_Waypoint.Position;
+    EXPECT_LT(Distance(strafed, aggressive), 1.0f);
+    // A destroyer runs past: the order lies beyond the dreadnought.
+    EXPECT_LT(strafed.y, PositionOf(*large).y);
+}
+
 } // namespace shipstance_test
