@@ -11,6 +11,7 @@
 #include "game/combat/entities/Terrain.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/Reserves.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/ShipLaunchParams.h"
@@ -320,6 +321,26 @@ TEST_F(ShipStanceTest, ARoruShipStrafesItsOwnClassAndRunsPlainlyAtALargerOne)
     EXPECT_LT(Distance(strafed, aggressive), 1.0f);
     // A destroyer runs past: the order lies beyond the dreadnought.
     EXPECT_LT(strafed.y, PositionOf(*large).y);
+}
+
+TEST_F(ShipStanceTest, WithAReserveWaitingAndNoEnemyNearAShipBreaksOffIntoTheReserves)
+{
+    StartBattle();
+    Reserves* reserves = m_pBattle->GetReserves();
+    ASSERT_NE(reserves, nullptr);
+    {
+        LogCapture quiet(0);
+        ASSERT_NE(reserves->AddReserveFromParams(HumanShip(0, kFriend)), nullptr);
+    }
+    const int32_t waiting = reserves->CountReserveShips(kFriend);
+    Ship* ship = Make(0, m_Open, kFriend);
+    ASSERT_NE(ship, nullptr);
+    ASSERT_TRUE(ship->CanBreakOff());
+    ship->SetStance(STANCE_BREAKOFF);
+    Run(2.5f);
+    EXPECT_FALSE(ship->IsSpawned());
+    EXPECT_EQ(ship->GetStance(), STANCE_NORMAL);
+    EXPECT_EQ(reserves->CountReserveShips(kFriend), waiting + 1);
 }
 
 } // namespace shipstance_test
