@@ -110,9 +110,6 @@ void Ship::Update()
     if (m_nav.IsTrackAllStop())
         m_Waypoint = m_nav.m_Waypoint;
     ResolveBoarding();
-    // A new executed order goes to the movement controller as given; the
-    // stances' think (the ship's stance handling) will take this over.
-    ApplyNewWaypoint();
     Step();
 }
 

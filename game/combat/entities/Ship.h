@@ -8,6 +8,9 @@
 #include <vector>
 
 class CombatAISquad;
+class CombatPlayer;
+class GameCombatSim;
+class NodePoint;
 class ShipSteering;
 class TrafficAgent;
 
@@ -29,7 +32,9 @@ public:
     // and spawned at once.
     virtual int ParseKeys(ScriptReader& reader);
 
-    virtual bool CanBreakOff() const { return true; }
+    // Breakoff may be ordered: the reserves take the ship back and it is not
+    // the side's only best commander.
+    virtual bool CanBreakOff() const;
     virtual bool CanRetreat() const;
     virtual void OnOrderTargetChanged(Actor* target) {}
     void GetTeamColour(float colour[4]) const override;
@@ -38,6 +43,26 @@ public:
 
     // The Normal stance's step: the new executed order goes to the movement.
     void ApplyNewWaypoint();
+
+    // Stances (ShipStances.cpp): once per think the stance steers the ship.
+    void Think() override;
+    // The move target: a force-fire bank's target first, else the nearest
+    // enemy ship near the order.
+    void UpdateMoveTarget();
+    void PursueMove(Actor& target);
+    void AggressiveMove(Actor& target);
+    void StrafeMove(Actor& target);
+    // A negative range takes the primary weapon's.
+    void StandoffMove(Actor& target, float range);
+    void BreakOff();
+    void Retreat();
+    // Straight away from the battle's centre at that speed.
+    void Flee(float speed);
+    bool CanJumpOut(float* seconds) const;
+    void Depart(int32_t reason, Actor* via);
+    // False unless leaving; the node id and link id of the node point left
+    // through, else 0 and -1.
+    bool GetDepartInfo(int32_t* reason, int32_t* nodeId, int32_t* linkId) const;
     void SetOrderTarget(const TargetRef& target);
     const TargetRef& GetOrderTarget() const { return m_OrderTarget; }
     void SetManeuverKind(int32_t kind) { m_ManeuverKind = kind; }
@@ -54,15 +79,36 @@ public:
     int32_t m_RetreatReason = 0;
     int32_t m_RetreatWay = 4;
     int32_t m_ManeuverKind = 0;
+    NetworkObjectRef m_RetreatTarget;
+    float m_NextReplanTime = 0.0f;
 
     static ClassDesc s_ClassDesc;
 
 private:
+    void RunFightingStance();
+    void RetreatByNodePoint();
+    void RetreatByGate();
+    void RetreatToOpenSpace();
+
     std::unique_ptr<TrafficAgent> m_pTrafficAgent;
     std::unique_ptr<ShipSteering> m_pSteering;
     CombatAISquad* m_pSquad = nullptr;
     bool m_bInSquad = false;
 };
+
+// Which of the candidates a ship's move target may be.
+struct ChooseTargetFilter {
+    const CombatPlayer* m_pOwner = nullptr;
+    int32_t m_AttackerLimit = 2147483647;
+};
+// Mode 0: the accepted candidate nearest the centre; mode 1: the first
+// accepted from a seeded start. The index, or -1 for none.
+int32_t ChooseTarget(Actor** candidates, int32_t count, int32_t mode, const Vec3& centre,
+                     const ChooseTargetFilter& filter);
+// The shortest range of the ship's weapons; 800 without any.
+float GetShortestWeaponRange(const ShipBase& ship, bool planetRule);
+// The battle's node point nearest the position; null without any.
+NodePoint* FindNearestNodePoint(GameCombatSim& battle, const Vec3& position);
 
 class Wraith : public Ship {
 public:
