@@ -211,7 +211,7 @@ void Wraith::MarkHostilePlanet()
 
 Carrier::~Carrier()
 {
-    for (const std::unique_ptr<FighterLaunch>& launch : m_LaunchingFighters)
+    for (const std::unique_ptr<LaunchRecord>& launch : m_LaunchingFighters)
         DestroyFighter(launch->m_Fighter);
     for (const std::unique_ptr<WaitingFighter>& waiting : m_WaitingFighters)
         DestroyFighter(waiting->m_Fighter);
@@ -227,9 +227,11 @@ void Carrier::DestroyFighter(const NetworkObjectRef& link)
 void Carrier::Update()
 {
     Ship::Update();
-    // The launches and fighter placement along the runways join with the
-    // carrier launch behaviour.
+    UpdateLaunches();
     FillRunways();
+    // Fighters placed this update sit on their runways from the start.
+    for (const std::unique_ptr<LaunchRecord>& launch : m_LaunchingFighters)
+        PositionFighter(*launch);
 }
 
 int Carrier::ParseKeys(ScriptReader& reader)
@@ -345,12 +347,7 @@ bool Carrier::AddFighter(Ship* fighter, int32_t kind, const Mat4* placement)
 {
     if (!fighter)
         return false;
-    auto waiting = std::make_unique<WaitingFighter>();
-    waiting->m_Kind = kind;
-    if (placement)
-        waiting->m_Placement = *placement;
-    waiting->m_Fighter.Assign(fighter);
-    m_WaitingFighters.push_back(std::move(waiting));
+    m_WaitingFighters.push_back(std::make_unique<WaitingFighter>(kind, fighter, placement));
     return true;
 }
 
@@ -360,12 +357,13 @@ void Carrier::PlaceFighterOnRunway(size_t waitingIndex, Runway& runway)
         return;
     LogPrint(4, "Carrier: Fighter ready for launch on runway 0x%08x...\n",
              static_cast<unsigned>(reinterpret_cast<uintptr_t>(&runway)));
-    auto launch = std::make_unique<FighterLaunch>();
-    launch->m_pRunway = &runway;
-    launch->m_Fighter = m_WaitingFighters[waitingIndex]->m_Fighter;
-    runway.m_pOccupant = launch.get();
+    const WaitingFighter& waiting = *m_WaitingFighters[waitingIndex];
+    auto launch = std::make_unique<LaunchRecord>(&runway, waiting.m_Fighter, waiting.m_Placement);
+    LaunchRecord& placed = *launch;
     m_LaunchingFighters.push_back(std::move(launch));
+    runway.m_pOccupant = &placed;
     m_WaitingFighters.erase(m_WaitingFighters.begin() + static_cast<std::ptrdiff_t>(waitingIndex));
+    PrepareFighter(placed);
 }
 
 void Carrier::FillRunways()
@@ -390,8 +388,8 @@ int32_t Carrier::LaunchFighters(int32_t kind, int32_t count)
     for (const std::unique_ptr<Runway>& runway : m_Runways) {
         if (launched >= count)
             break;
-        if (runway->m_Kind == kind && runway->m_pOccupant && !runway->m_pOccupant->m_bLaunched) {
-            runway->m_pOccupant->m_bLaunched = true;
+        if (runway->m_Kind == kind && runway->m_pOccupant && !runway->m_pOccupant->m_bLaunching) {
+            StartLaunch(*runway);
             ++launched;
         }
     }
@@ -408,31 +406,10 @@ int32_t Carrier::LaunchFighters(int32_t kind, int32_t count)
             ++i;
             continue;
         }
-        EntityBase* fighter = m_WaitingFighters[i]->m_Fighter.GetAs<EntityBase>();
         Runway* runway = free[runwayIndex++];
         PlaceFighterOnRunway(i, *runway);
-        runway->m_pOccupant->m_bLaunched = true;
-        OnFighterLaunched(fighter);
+        StartLaunch(*runway);
         ++launched;
     }
     return launched;
-}
-
-void Carrier::OnSectionDestroyed(int32_t section)
-{
-    for (auto it = m_Runways.begin(); it != m_Runways.end();) {
-        if ((*it)->m_Section != section) {
-            ++it;
-            continue;
-        }
-        if (FighterLaunch* occupant = (*it)->m_pOccupant) {
-            DestroyFighter(occupant->m_Fighter);
-            m_LaunchingFighters.erase(std::remove_if(m_LaunchingFighters.begin(), m_LaunchingFighters.end(),
-                                                     [&](const std::unique_ptr<FighterLaunch>& launch) {
-                                                         return launch.get() == occupant;
-                                                     }),
-                                      m_LaunchingFighters.end());
-        }
-        it = m_Runways.erase(it);
-    }
 }

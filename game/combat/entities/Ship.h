@@ -8,6 +8,9 @@
 #include <vector>
 
 class CombatAISquad;
+class CombatPlayer;
+class GameCombatSim;
+class NodePoint;
 class ShipSteering;
 class TrafficAgent;
 
@@ -29,7 +32,9 @@ public:
     // and spawned at once.
     virtual int ParseKeys(ScriptReader& reader);
 
-    virtual bool CanBreakOff() const { return true; }
+    // Breakoff may be ordered: the reserves take the ship back and it is not
+    // the side's only best commander.
+    virtual bool CanBreakOff() const;
     virtual bool CanRetreat() const;
     virtual void OnOrderTargetChanged(Actor* target) {}
     void GetTeamColour(float colour[4]) const override;
@@ -38,6 +43,26 @@ public:
 
     // The Normal stance's step: the new executed order goes to the movement.
     void ApplyNewWaypoint();
+
+    // Stances (ShipStances.cpp): once per think the stance steers the ship.
+    void Think() override;
+    // The move target: a force-fire bank's target first, else the nearest
+    // enemy ship near the order.
+    void UpdateMoveTarget();
+    void PursueMove(Actor& target);
+    void AggressiveMove(Actor& target);
+    void StrafeMove(Actor& target);
+    // A negative range takes the primary weapon's.
+    void StandoffMove(Actor& target, float range);
+    void BreakOff();
+    void Retreat();
+    // Straight away from the battle's centre at that speed.
+    void Flee(float speed);
+    bool CanJumpOut(float* seconds) const;
+    void Depart(int32_t reason, Actor* via);
+    // False unless leaving; the node id and link id of the node point left
+    // through, else 0 and -1.
+    bool GetDepartInfo(int32_t* reason, int32_t* nodeId, int32_t* linkId) const;
     void SetOrderTarget(const TargetRef& target);
     const TargetRef& GetOrderTarget() const { return m_OrderTarget; }
     void SetManeuverKind(int32_t kind) { m_ManeuverKind = kind; }
@@ -54,15 +79,36 @@ public:
     int32_t m_RetreatReason = 0;
     int32_t m_RetreatWay = 4;
     int32_t m_ManeuverKind = 0;
+    NetworkObjectRef m_RetreatTarget;
+    float m_NextReplanTime = 0.0f;
 
     static ClassDesc s_ClassDesc;
 
 private:
+    void RunFightingStance();
+    void RetreatByNodePoint();
+    void RetreatByGate();
+    void RetreatToOpenSpace();
+
     std::unique_ptr<TrafficAgent> m_pTrafficAgent;
     std::unique_ptr<ShipSteering> m_pSteering;
     CombatAISquad* m_pSquad = nullptr;
     bool m_bInSquad = false;
 };
+
+// Which of the candidates a ship's move target may be.
+struct ChooseTargetFilter {
+    const CombatPlayer* m_pOwner = nullptr;
+    int32_t m_AttackerLimit = 2147483647;
+};
+// Mode 0: the accepted candidate nearest the centre; mode 1: the first
+// accepted from a seeded start. The index, or -1 for none.
+int32_t ChooseTarget(Actor** candidates, int32_t count, int32_t mode, const Vec3& centre,
+                     const ChooseTargetFilter& filter);
+// The shortest range of the ship's weapons; 800 without any.
+float GetShortestWeaponRange(const ShipBase& ship, bool planetRule);
+// The battle's node point nearest the position; null without any.
+NodePoint* FindNearestNodePoint(GameCombatSim& battle, const Vec3& position);
 
 class Wraith : public Ship {
 public:
@@ -85,36 +131,34 @@ public:
     static ClassDesc s_ClassDesc;
 };
 
-class Carrier;
-
-// A launch runway on a carrier's section.
-struct Runway {
-    Carrier* m_pCarrier = nullptr;
-    int32_t m_Section = 0;
-    bool m_bReady = false;
-    int32_t m_Kind = 0;
-    Frame* m_pOrigin = nullptr;
-    Frame* m_pDirection = nullptr;
-    float m_Length = 0.0f;
-    struct FighterLaunch* m_pOccupant = nullptr;
-};
-
-// A fighter waiting for a runway: its kind, placement and link.
-struct WaitingFighter {
-    int32_t m_Kind = 0;
-    Mat4 m_Placement;
-    NetworkObjectRef m_Fighter;
-};
-
-// A fighter placed on a runway.
-struct FighterLaunch {
-    Runway* m_pRunway = nullptr;
-    NetworkObjectRef m_Fighter;
-    bool m_bLaunched = false;
-};
+struct Runway;
 
 class Carrier : public Ship {
 public:
+    // A fighter waiting for a runway: its kind, placement and link.
+    struct WaitingFighter {
+        WaitingFighter(int32_t kind, Ship* fighter, const Mat4* placement);
+
+        int32_t m_Kind = 0;
+        Mat4 m_Placement;
+        NetworkObjectRef m_Fighter;
+    };
+
+    // A fighter placed on a runway; it slides along it once launching.
+    struct LaunchRecord {
+        LaunchRecord(Runway* runway, const NetworkObjectRef& fighter, const Mat4& placement);
+
+        Runway* m_pRunway = nullptr;
+        bool m_bLaunching = false;
+        float m_Travelled = 0.0f;
+        Mat4 m_Current;
+        Mat4 m_Placement;
+        NetworkObjectRef m_Fighter;
+    };
+
+    // Fighters slide along their runways at this speed and leave at it.
+    static constexpr float kLaunchSpeed = 100.0f;
+
     ~Carrier() override;
 
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
@@ -133,13 +177,23 @@ public:
     void FillRunways();
     // Launches up to count fighters of the kind; returns how many.
     int32_t LaunchFighters(int32_t kind, int32_t count);
+    // Takes a placed fighter into the carrier's amalgam, holds it and spawns it.
+    void PrepareFighter(LaunchRecord& launch);
+    // Puts the fighter at its distance along the runway.
+    void PositionFighter(LaunchRecord& launch);
+    void StartLaunch(Runway& runway);
+    // Drops records of lost fighters, slides the launching ones and releases
+    // those at their runway's end.
+    void UpdateLaunches();
+    // Sets the fighter free at the runway's end: speed 100 along the runway.
+    void ReleaseFighter(LaunchRecord& launch);
 
     const std::vector<std::unique_ptr<Runway>>& GetRunways() const { return m_Runways; }
     const std::vector<std::unique_ptr<WaitingFighter>>& GetWaitingFighters() const
     {
         return m_WaitingFighters;
     }
-    const std::vector<std::unique_ptr<FighterLaunch>>& GetLaunchingFighters() const
+    const std::vector<std::unique_ptr<LaunchRecord>>& GetLaunchingFighters() const
     {
         return m_LaunchingFighters;
     }
@@ -151,5 +205,17 @@ private:
 
     std::vector<std::unique_ptr<Runway>> m_Runways;
     std::vector<std::unique_ptr<WaitingFighter>> m_WaitingFighters;
-    std::vector<std::unique_ptr<FighterLaunch>> m_LaunchingFighters;
+    std::vector<std::unique_ptr<LaunchRecord>> m_LaunchingFighters;
+};
+
+// A launch runway on a carrier's section.
+struct Runway {
+    Carrier* m_pCarrier = nullptr;
+    int32_t m_Section = 0;
+    bool m_bReady = false;
+    int32_t m_Kind = 0;
+    Frame* m_pOrigin = nullptr;
+    Frame* m_pDirection = nullptr;
+    float m_Length = 0.0f;
+    Carrier::LaunchRecord* m_pOccupant = nullptr;
 };

@@ -302,6 +302,13 @@ public:
     float GetMaxHealth() const;
     bool IsCommandShip() const { return m_CommandRating > 12; }
     bool HasWorkingEngine() const;
+    // A ship hostile to the player within radius of the position, or a
+    // hostile planet's surface within breakoff range.
+    bool IsHostileNear(const Vec3& position, int32_t player, float radius) const;
+    // The drive's preparation time has passed on the battle clock.
+    bool IsDriveReady(float* preparationTime) const;
+    // Quantum chaff pulls nearby hostile missiles onto the ship.
+    void StealMissiles();
     void PlaySectionBlast(int32_t section);
     void PlayExplodeSound();
     void ShakeCameraNear();

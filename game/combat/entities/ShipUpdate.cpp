@@ -104,9 +104,6 @@ void Ship::Update()
     }
     ShipBase::Update();
     ResolveBoarding();
-    // A new executed order goes to the movement controller as given; the
-    // stances' think (the ship's stance handling) will take this over.
-    ApplyNewWaypoint();
     Step();
 }
 

@@ -187,11 +187,8 @@ void DescribeBattleShip(const GameCombatSim& battle, const ShipBase& ship, Battl
     out.m_Prisoners = ship.m_PrisonerHold;
     const auto* ordinary = dynamic_cast<const Ship*>(&ship);
     out.m_bIsShip = ordinary != nullptr;
-    if ((ship.GetShipFlags() & ShipBase::SHIPFLAG_LEAVING) && ordinary) {
-        // A departing ship keeps no destination node or group yet.
+    if (ordinary && ordinary->GetDepartInfo(&out.m_RetreatMode, &out.m_RetreatNodeId, &out.m_RetreatGroupKey))
         out.m_bRetreated = true;
-        out.m_RetreatMode = ordinary->m_RetreatReason;
-    }
     out.m_ShipFlags = ship.GetShipFlags();
     if (const CombatPlayer* owner = battle.GetPlayer(ship.GetPlayerIndex()))
         out.m_OwnerPlayerId = owner->m_Options.m_PlayerId;

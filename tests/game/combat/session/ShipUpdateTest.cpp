@@ -460,7 +460,7 @@ TEST_F(ShipUpdateTest, ALaunchedWraithLandsWithinThePlanetsRadiusAndLeavesTheFie
         wraith->Spawn();
     }
     ASSERT_TRUE(wraith->IsSpawned());
-    EXPECT_TRUE(wraith->CanBreakOff()) << "not yet launched";
+    EXPECT_EQ(wraith->CanBreakOff(), wraith->Ship::CanBreakOff()) << "not yet launched: the ship rule";
     wraith->m_WraithFlags = Wraith::kWraithLaunched;
     EXPECT_FALSE(wraith->CanBreakOff());
     EXPECT_FALSE(wraith->CanRetreat());
