@@ -285,6 +285,7 @@ public:
             uint32_t m_Updates = 0;
         } __attribute__((packed)) end;
         end.m_Updates = static_cast<uint32_t>(host.m_Client.m_Checksums.size());
+        m_EndUpdates = end.m_Updates;
         if (write(m_ControlFd, &end, sizeof(end)) != static_cast<ssize_t>(sizeof(end)) && code == 0)
             return Fail("the observer is gone");
         host.PumpUntil([&] { return ObserverEnded(); }, 2 * kStepSeconds);
@@ -448,9 +449,12 @@ private:
         if (errors != 0)
             return Fail("the observer had lockstep errors or wrote no record");
         const auto& own = host.m_Client.m_Checksums;
-        // The observer may have processed one update less, or one more, than the host when it stopped.
-        const size_t common = std::min(own.size(), observed.size());
-        if (common + 1 < own.size() || common == 0)
+        // The host goes on pumping while the observer writes its record: the
+        // observer is held to the updates the host had seen when it ended, and
+        // may have processed one less, or one more, than that.
+        const size_t hostCount = std::min(own.size(), static_cast<size_t>(m_EndUpdates));
+        const size_t common = std::min(hostCount, observed.size());
+        if (common + 1 < hostCount || common == 0)
             return Fail("the observer followed fewer turns than the host");
         for (size_t i = 0; i < common; ++i)
             if (own[i] != observed[i]) {
@@ -486,6 +490,8 @@ private:
     int m_ControlFd;
     pid_t m_Observer;
     bool m_bObserverEnded = false;
+    // The host's update count sent with the end.
+    uint32_t m_EndUpdates = 0;
     int m_ObserverStatus = 0;
 };
 
