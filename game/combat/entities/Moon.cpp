@@ -7,3 +7,8 @@ const EntityFactoryOf<Moon> s_MoonFactory;
 } // namespace
 
 ClassDesc Moon::s_ClassDesc("Moon", "Actor", &s_MoonFactory);
+
+const ClassDesc& Moon::GetClassDesc() const
+{
+    return s_ClassDesc;
+}

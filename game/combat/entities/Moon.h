@@ -4,7 +4,8 @@
 
 class Moon : public Actor {
 public:
-    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    // Out of line so that the moon's type lives with its factory.
+    const ClassDesc& GetClassDesc() const override;
 
     static ClassDesc s_ClassDesc;
 };
