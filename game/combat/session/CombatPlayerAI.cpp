@@ -136,7 +136,7 @@ void CombatAITactic::AssignEscort(const std::vector<Ship*>& ships)
 
 // ---- The computer player ----
 
-CombatPlayerAI::CombatPlayerAI(CombatPlayer& player) : m_Player(player)
+CombatPlayerAI::CombatPlayerAI(CombatPlayer& player) : m_pPlayer(&player)
 {
     GameCombatSim* battle = Battle();
     if (!battle)
@@ -167,7 +167,7 @@ CombatPlayerAI::~CombatPlayerAI()
 std::vector<Ship*> CombatPlayerAI::ActiveShips() const
 {
     std::vector<Ship*> active;
-    for (ShipBase* entry : m_Player.m_Ships) {
+    for (ShipBase* entry : m_pPlayer->m_Ships) {
         if (Ship* ship = AsActiveShip(entry))
             active.push_back(ship);
     }
@@ -181,7 +181,7 @@ void CombatPlayerAI::Think()
     if (!battle)
         return;
     // 1.
-    const int32_t aiKind = m_Player.m_Options.m_AIKind;
+    const int32_t aiKind = m_pPlayer->m_Options.m_AIKind;
     if (!m_pTactic && aiKind != 0)
         m_pTactic = std::make_unique<CombatAITactic>(*this, aiKind);
     // 2.
@@ -207,7 +207,7 @@ void CombatPlayerAI::Think()
 void CombatPlayerAI::StartUp()
 {
     GameCombatSim* battle = Battle();
-    const Planet* planet = GetAITargetPlanet(m_Player);
+    const Planet* planet = GetAITargetPlanet(*m_pPlayer);
     if (planet) {
         const std::vector<Ship*> active = ActiveShips();
         double sum[3] = {0.0, 0.0, 0.0};
@@ -267,13 +267,13 @@ void CombatPlayerAI::MakeOpenFireDecision()
     GameCombatSim* battle = Battle();
     uint32_t& seed = battle->GetSeedState();
     auto decision = std::make_unique<OpenFireDecision>();
-    switch (m_Player.m_Options.m_Species) {
+    switch (m_pPlayer->m_Options.m_Species) {
     case SPECIES_HUMAN:
         decision->release = RandomChance(seed, 0.3f);
         decision->time = decision->release ? RandomFloat(seed) * 210.0f + 30.0f : 0.0f;
         break;
     case SPECIES_REZID:
-        if (!m_Player.m_Options.m_bHasPlanet || m_Player.m_Options.m_PlanetContext.m_SuitType == 3) {
+        if (!m_pPlayer->m_Options.m_bHasPlanet || m_pPlayer->m_Options.m_PlanetContext.m_SuitType == 3) {
             decision->release = false;
         } else {
             decision->release = true;
@@ -281,11 +281,12 @@ void CombatPlayerAI::MakeOpenFireDecision()
         }
         break;
     case SPECIES_REDEDO: {
-        const float own = FleetStrength(m_Player);
+        const float own = FleetStrength(*m_pPlayer);
         decision->release = true;
         for (int32_t i = 0; i < battle->GetPlayerCount(); ++i) {
             const CombatPlayer* other = battle->GetPlayer(i);
-            if (!other || i == m_Player.m_PlayerIndex || battle->GetRelation(m_Player.m_PlayerIndex, i) > 0)
+            if (!other || i == m_pPlayer->m_PlayerIndex ||
+                battle->GetRelation(m_pPlayer->m_PlayerIndex, i) > 0)
                 continue;
             if (own < FleetStrength(*other))
                 decision->release = false;
@@ -306,11 +307,11 @@ void CombatPlayerAI::MakeOpenFireDecision()
 
 void CombatPlayerAI::CheckHoldFire()
 {
-    if (!m_Player.m_bHoldFire)
+    if (!m_pPlayer->m_bHoldFire)
         return;
     const float now = Battle()->GetTime();
-    if (m_Player.HasHostileFirer() || (m_pOpenFire && m_pOpenFire->release && now >= m_pOpenFire->time))
-        m_Player.SetHoldFire(false);
+    if (m_pPlayer->HasHostileFirer() || (m_pOpenFire && m_pOpenFire->release && now >= m_pOpenFire->time))
+        m_pPlayer->SetHoldFire(false);
 }
 
 void CombatPlayerAI::Update()
@@ -342,9 +343,9 @@ void CombatPlayerAI::Update()
 void CombatPlayerAI::AssignShips(const std::vector<Ship*>& ships)
 {
     // 1.
-    const Planet* target = GetAITargetPlanet(m_Player);
+    const Planet* target = GetAITargetPlanet(*m_pPlayer);
     const bool strike =
-        m_Player.m_Options.m_Role == PlayerLaunchParams::kRoleAttacker && m_Player.IsAI() && !m_bDetected;
+        m_pPlayer->m_Options.m_Role == PlayerLaunchParams::kRoleAttacker && m_pPlayer->IsAI() && !m_bDetected;
     for (Ship* ship : ships) {
         if (!ship || ship->GetSquad())
             continue;
@@ -365,11 +366,11 @@ void CombatPlayerAI::AssignGeneral(const std::vector<Ship*>& ships)
     KindCounts k2{2}, k3{3}, k5{5}, k6{6};
     for (KindCounts* counts : {&k2, &k3, &k5, &k6})
         SquadClassCounts(counts->m_Kind, counts->m_Counts);
-    const Planet* target = GetAITargetPlanet(m_Player);
-    const bool gateShip = FindRezidGateShip(m_Player) != nullptr;
-    const bool gateCapable = FindGateCapableShip(m_Player) != nullptr;
-    const bool rezid = m_Player.m_Options.m_Species == SPECIES_REZID;
-    const bool outweighs = target && combat_player_ai::FleetOutweighsPlanet(FleetWeight(m_Player), *target);
+    const Planet* target = GetAITargetPlanet(*m_pPlayer);
+    const bool gateShip = FindRezidGateShip(*m_pPlayer) != nullptr;
+    const bool gateCapable = FindGateCapableShip(*m_pPlayer) != nullptr;
+    const bool rezid = m_pPlayer->m_Options.m_Species == SPECIES_REZID;
+    const bool outweighs = target && combat_player_ai::FleetOutweighsPlanet(FleetWeight(*m_pPlayer), *target);
     const int32_t a = m_WeightA, b = m_WeightB, c = m_WeightC;
 
     for (Ship* ship : ships) {

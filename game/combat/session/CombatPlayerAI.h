@@ -83,7 +83,7 @@ public:
     // The sum over fielded ships and their weapon banks of guns x "dam_est".
     static float FleetStrength(const CombatPlayer& player);
 
-    CombatPlayer& GetPlayer() const { return m_Player; }
+    CombatPlayer& GetPlayer() const { return *m_pPlayer; }
     bool IsStarted() const { return m_bStarted; }
     bool IsDetected() const { return m_bDetected; }
     void SetDetected() { m_bDetected = true; }
@@ -116,7 +116,7 @@ private:
 
     bool m_bStarted = false;
     bool m_bDetected = false;
-    CombatPlayer& m_Player;
+    CombatPlayer* m_pPlayer; // never null
     std::vector<std::unique_ptr<CombatAISquad>> m_Squads;
     std::unique_ptr<CombatAITactic> m_pTactic;
     std::unique_ptr<OpenFireDecision> m_pOpenFire;
