@@ -495,6 +495,20 @@ TEST_F(CombatPlayerAITest, ASquadThatLosesItsLastShipIsDeletedAndTheOthersKeepTh
     }
 }
 
+TEST_F(CombatPlayerAITest, TakingTheComputerAwayLeavesNoShipPointingAtASquad)
+{
+    Computer(kEnemy, SPECIES_HUMAN);
+    StartBattle();
+    const std::vector<Ship*> ships = MakeRow(2, 0, kEnemy);
+    AI(kEnemy).AssignShipToSquad(ships[0], 2);
+    AI(kEnemy).AssignShipToSquad(ships[1], 3);
+    AI(kEnemy).TakeInPendingMembers();
+    Player(kEnemy).SetAI(false);
+    EXPECT_EQ(ships[0]->GetSquad(), nullptr);
+    EXPECT_EQ(ships[1]->GetSquad(), nullptr);
+    Run(2.0f);
+}
+
 TEST_F(CombatPlayerAITest, AShipIsNeverInTwoSquadsUnderEitherTactic)
 {
     for (int32_t tactic : {CombatAITactic::kPlanetAssault, CombatAITactic::kEscort}) {
