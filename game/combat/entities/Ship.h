@@ -1,8 +1,8 @@
 #pragma once
 // The ship classes the battle fields: Ship (its stance, traffic agent,
 // order target and squad), Wraith (a ship a weapon launches to land on the
-// planet, kept from retreating on the way)
-// and Carrier (runways and the fighters waiting for them).
+// planet, kept from retreating on the way) and Carrier (runways and the
+// fighters waiting for them).
 #include "game/combat/entities/ShipBase.h"
 
 #include <memory>
