@@ -385,6 +385,20 @@ Ellipsoid Actor::GetWorldBounds() const
     return world;
 }
 
+bool Actor::GetWorldSurfacePoint(Vec3& point, Vec3& normal)
+{
+    Frame* frame = nullptr;
+    Vec3 local;
+    Vec3 localNormal;
+    if (!GetSurfacePointAndNormal(frame, local, localNormal) || !frame)
+        return false;
+    Mat4TransformPointCopy(point, frame->GetToRootMatrix(), local);
+    Mat4TransformNormalCopy(normal, frame->GetToRootMatrix(), localNormal);
+    if (Vec3LengthSquared(normal) == 0.0f)
+        normal = Vec3(0.0f, 0.0f, 1.0f);
+    return true;
+}
+
 bool Actor::GetSurfacePointAndNormal(Frame*& frame, Vec3& point, Vec3& normal)
 {
     CombatSim* world = GetWorld();

@@ -230,6 +230,9 @@ public:
     // the returned frame (the chosen object's); false when the actor has no
     // triangles to pick from. Draws from the battle's seed A.
     bool GetSurfacePointAndNormal(Frame*& frame, Vec3& point, Vec3& normal);
+    // The same carried into world space; a normal that vanishes there
+    // becomes +z. False without a point or a frame.
+    bool GetWorldSurfacePoint(Vec3& point, Vec3& normal);
     // The same among the objects that are sections (part codes 0 to 2), only
     // that section's when section is not -1; section, when given, receives
     // the chosen object's.

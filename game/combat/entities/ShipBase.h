@@ -255,6 +255,8 @@ public:
     void ArmMines();
     void AimTorpedoes();
     void AimNodeCannons();
+    // Every bank whose weapon is of either class gets the one clean target.
+    void AimBanksAtCleanTarget(int32_t weaponClass, int32_t otherClass, bool torpedoRule);
     void AimBoardingPods();
     void AimGrapples();
     void DecideStealth();

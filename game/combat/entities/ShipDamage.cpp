@@ -526,17 +526,10 @@ void ShipBase::Explode()
     // Fragments of the species' debris from random points of the hull.
     const int32_t fragments = 5 + 5 * shipClass;
     for (int32_t i = 0; i < fragments; ++i) {
-        Frame* frame = nullptr;
-        Vec3 point;
-        Vec3 normal;
-        if (!GetSurfacePointAndNormal(frame, point, normal) || !frame)
-            continue;
         Vec3 worldPoint;
         Vec3 worldNormal;
-        Mat4TransformPointCopy(worldPoint, frame->GetToRootMatrix(), point);
-        Mat4TransformNormalCopy(worldNormal, frame->GetToRootMatrix(), normal);
-        if (Vec3LengthSquared(worldNormal) == 0.0f)
-            worldNormal = Vec3(0.0f, 0.0f, 1.0f);
+        if (!GetWorldSurfacePoint(worldPoint, worldNormal))
+            continue;
         SpawnDebrisChunk(*battle, GetAmalgamID(), m_Species, worldPoint, worldNormal);
     }
     // The crew, thrown out in the species' crew effect.
@@ -544,17 +537,10 @@ void ShipBase::Explode()
         const int32_t crew = SeedIndex(battle->StepSeed(), SHIP_MAX_CREW + 1);
         const char* effect = CrewEffectName(m_Species);
         for (int32_t i = 0; i < crew; ++i) {
-            Frame* frame = nullptr;
-            Vec3 point;
-            Vec3 normal;
-            if (!GetSurfacePointAndNormal(frame, point, normal) || !frame)
-                continue;
             Vec3 worldPoint;
             Vec3 worldNormal;
-            Mat4TransformPointCopy(worldPoint, frame->GetToRootMatrix(), point);
-            Mat4TransformNormalCopy(worldNormal, frame->GetToRootMatrix(), normal);
-            if (Vec3LengthSquared(worldNormal) == 0.0f)
-                worldNormal = Vec3(0.0f, 0.0f, 1.0f);
+            if (!GetWorldSurfacePoint(worldPoint, worldNormal))
+                continue;
             const Mat4 at = FacingMatrix(worldPoint, worldNormal);
             SpawnWorldEffect(*battle, effect, &at, nullptr, nullptr);
         }

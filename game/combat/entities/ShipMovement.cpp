@@ -12,6 +12,8 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/ShipDynamics.h"
 
+#include "engine/core/FloatVec.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,22 +21,10 @@ namespace shipmovement_detail {
 
 constexpr float kTiny = 1.1920929e-7f; // 2^-23
 
-float Dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Add(const Vec3& a, const Vec3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Scale(const Vec3& a, float s)
-{
-    return {a.x * s, a.y * s, a.z * s};
-}
+using fvec::Add;
+using fvec::Dot;
+using fvec::Scale;
+using fvec::Sub;
 
 } // namespace shipmovement_detail
 

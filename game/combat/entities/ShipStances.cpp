@@ -1,14 +1,17 @@
 // A ship's own movement between orders: the think, the fighting stances
 // that steer relative to a chosen enemy, breaking off to the reserves, and
 // the retreat by species through a node point, a gate or open space.
+#include "engine/core/FloatVec.h"
 #include "engine/core/Log.h"
+#include "game/combat/entities/AsteroidField.h"
 #include "game/combat/entities/Gun.h"
+#include "game/combat/entities/Moon.h"
+#include "game/combat/entities/NodePoint.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/entities/TargetingOptions.h"
-#include "game/combat/entities/Terrain.h"
 #include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -33,30 +36,16 @@ constexpr int32_t kMaxCandidates = 512;
 constexpr float kCandidateRadius = 8000.0f;
 constexpr float kFleeSpeed = 10000.0f;
 
-Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    return Vec3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-Vec3 Add(const Vec3& a, const Vec3& b)
-{
-    return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-Vec3 Scale(const Vec3& a, float s)
-{
-    return Vec3(a.x * s, a.y * s, a.z * s);
-}
-float Len(const Vec3& a)
-{
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-}
-float LenSq(const Vec3& a)
-{
-    return a.x * a.x + a.y * a.y + a.z * a.z;
-}
+using fvec::Add;
+using fvec::Length;
+using fvec::LengthSquared;
+using fvec::Scale;
+using fvec::Sub;
+
 // The unit vector, or the forward axis for a zero vector.
 Vec3 Unit(const Vec3& a)
 {
-    const float len = Len(a);
+    const float len = Length(a);
     if (len <= 0.0f)
         return Vec3(0.0f, 1.0f, 0.0f);
     return Scale(a, 1.0f / len);
@@ -77,7 +66,7 @@ Vec3 BodyPosition(const Actor& actor)
 float Reach(Actor& actor, const Vec3& from)
 {
     const Sphere& sphere = actor.GetWorldPickingSphere();
-    return Len(Sub(sphere.center, from)) + sphere.radius;
+    return Length(Sub(sphere.center, from)) + sphere.radius;
 }
 float Radius(Actor& actor)
 {
@@ -119,7 +108,7 @@ int32_t ChooseTarget(Actor** candidates, int32_t count, int32_t mode, const Vec3
         for (int32_t i = 0; i < count; ++i) {
             if (!accepts(candidates[i]))
                 continue;
-            const float d = LenSq(Sub(BodyPosition(*candidates[i]), centre));
+            const float d = LengthSquared(Sub(BodyPosition(*candidates[i]), centre));
             if (best < 0 || d < bestDistance) {
                 best = i;
                 bestDistance = d;
@@ -170,7 +159,7 @@ NodePoint* FindNearestNodePoint(GameCombatSim& battle, const Vec3& position)
         auto* node = dynamic_cast<NodePoint*>(entity);
         if (!node)
             continue;
-        const float d = LenSq(Sub(node->GetPosition(), position));
+        const float d = LengthSquared(Sub(node->GetPosition(), position));
         if (!best || d < bestDistance) {
             best = node;
             bestDistance = d;
@@ -189,13 +178,13 @@ bool ShipBase::IsHostileNear(const Vec3& position, int32_t player, float radius)
     for (ShipBase* ship : battle->GetFieldShips()) {
         if (!ship || ship->HasDied() || battle->GetRelation(ship->GetPlayerIndex(), player) > 0)
             continue;
-        if (LenSq(Sub(BodyPosition(*ship), position)) < radius * radius)
+        if (LengthSquared(Sub(BodyPosition(*ship), position)) < radius * radius)
             return true;
     }
     if (Planet* planet = battle->GetCombatPlanet()) {
         if (battle->GetRelation(planet->GetPlayerIndex(), player) <= 0) {
             const Sphere& sphere = planet->GetWorldPickingSphere();
-            if (Len(Sub(position, sphere.center)) - sphere.radius < SHIP_BREAKOFF_RANGE)
+            if (Length(Sub(position, sphere.center)) - sphere.radius < SHIP_BREAKOFF_RANGE)
                 return true;
         }
     }
@@ -358,7 +347,7 @@ void Ship::AggressiveMove(Actor& target)
 {
     const Vec3 here = BodyPosition(*this);
     const Vec3 there = BodyPosition(target);
-    if (Len(Sub(here, m_nav.m_Waypoint.Position)) > 160.0f && Len(Sub(there, here)) <= 300.0f)
+    if (Length(Sub(here, m_nav.m_Waypoint.Position)) > 160.0f && Length(Sub(there, here)) <= 300.0f)
         return;
     float offset = 0.0f;
     if (m_ShipClass == kClassDestroyer || m_ShipClass == kClassCruiser) {
@@ -412,7 +401,7 @@ void Ship::StandoffMove(Actor& target, float range)
     const float inner = (m_ShipClass == kClassDestroyer || m_ShipClass == kClassNone) ? 0.5f * r : 0.0f;
     const Vec3 here = BodyPosition(*this);
     const Vec3 there = BodyPosition(target);
-    const float distance = Len(Sub(there, here));
+    const float distance = Length(Sub(there, here));
     if (distance >= inner && distance <= far)
         return;
     const Vec3 u = Unit(Flat(Sub(there, here)));
@@ -570,7 +559,7 @@ void Ship::RetreatByGate()
         m_nav.SetOrder(order, ShipMovement::ORDER_FLATTEN);
         const Vec3 mine = ForwardAxis(*this);
         const float dot = mine.x * reversed.x + mine.y * reversed.y + mine.z * reversed.z;
-        if (Len(Sub(here, point)) <= radius && dot >= 0.99999976f && gate->IsDriveReady(nullptr))
+        if (Length(Sub(here, point)) <= radius && dot >= 0.99999976f && gate->IsDriveReady(nullptr))
             Depart(1, nullptr);
         return;
     }

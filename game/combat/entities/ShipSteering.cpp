@@ -14,7 +14,9 @@
 #include "game/defs/ShipDynamics.h"
 #include "game/defs/Weapon.h"
 
+#include "engine/core/FloatVec.h"
 #include <algorithm>
+
 #include <cmath>
 
 namespace shipsteering_detail {
@@ -23,40 +25,18 @@ constexpr float kTiny = 1.1920929e-7f; // 2^-23
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegrees = 0.017453292f;
 
-float Dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Add(const Vec3& a, const Vec3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Scale(const Vec3& a, float s)
-{
-    return {a.x * s, a.y * s, a.z * s};
-}
-Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Length(const Vec3& a)
-{
-    return std::sqrt(Dot(a, a));
-}
+using fvec::Add;
+using fvec::Cross;
+using fvec::Dot;
+using fvec::Length;
+using fvec::Scale;
+using fvec::Sub;
+
 Vec3 UnitOrZero(const Vec3& a)
 {
-    const float l = Length(a);
-    return l > kTiny ? Scale(a, 1.0f / l) : Vec3();
+    return fvec::UnitOrZero(a, kTiny);
 }
-Quat Product(const Quat& a, const Quat& b)
-{
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
+
 // The rotation by angle about the unit axis.
 Quat AxisAngle(const Vec3& axis, float angle)
 {
@@ -267,7 +247,7 @@ float ShipSteering::ComputeFacing(const ShipMovement& nav, CombatWaypoint& targe
         const Vec3 omega = BodyAngularVelocity(body);
         const float speedAhead = std::fabs(Dot(BodyVelocity(body), forward));
         const float bank = std::clamp(kBankFactor * speedAhead * Dot(omega, axes[2]), -kMaxBank, kMaxBank);
-        target.Orientation = Product(target.Orientation, AxisAngle(Vec3(0.0f, 1.0f, 0.0f), -bank));
+        target.Orientation = fvec::QuatProduct(target.Orientation, AxisAngle(Vec3(0.0f, 1.0f, 0.0f), -bank));
     }
 
     const float pitchLimit = PitchLimit(m_Ship.GetShipClass());
@@ -320,7 +300,7 @@ void ShipSteering::ApplyRoll(CombatWaypoint& target, float dt) const
     const Quat& q = body.m_ActiveConfig.m_Orientation;
     const Vec3 forward = RotateToWorld(q, Vec3(0.0f, 1.0f, 0.0f));
     const float step = m_pRoll->m_Direction * m_pRoll->m_Rate;
-    target.Orientation = Product(AxisAngle(forward, step * dt), q);
+    target.Orientation = fvec::QuatProduct(AxisAngle(forward, step * dt), q);
     // The spin carries the roll's sign, so it agrees with the turn asked for.
     target.RotVelocity = Scale(forward, step);
 }

@@ -262,37 +262,28 @@ ShipBase* ShipBase::ChooseCleanTarget(bool torpedo)
 
 void ShipBase::AimTorpedoes()
 {
-    using namespace ship_update;
-    if (!m_pWeapons)
-        return;
-    ShipBase* target = nullptr;
-    bool chosen = false;
-    for (WeaponBank& bank : m_pWeapons->GetBanks()) {
-        const Weapon* weapon = bank.GetWeapon();
-        if (!weapon ||
-            !(weapon->IsDerivedFrom(kDetTorpedoClass) || weapon->IsDerivedFrom(kCorrosiveMissileClass)))
-            continue;
-        if (!chosen) {
-            target = ChooseCleanTarget(true);
-            chosen = true;
-        }
-        GiveBankTarget(bank, target);
-    }
+    AimBanksAtCleanTarget(ship_update::kDetTorpedoClass, ship_update::kCorrosiveMissileClass, true);
 }
 
 void ShipBase::AimNodeCannons()
 {
+    AimBanksAtCleanTarget(ship_update::kNodeCannonClass, ship_update::kNodeCannonClass, false);
+}
+
+void ShipBase::AimBanksAtCleanTarget(int32_t weaponClass, int32_t otherClass, bool torpedoRule)
+{
     using namespace ship_update;
     if (!m_pWeapons)
         return;
+    // One clean target, chosen only when some bank carries such a weapon.
     ShipBase* target = nullptr;
     bool chosen = false;
     for (WeaponBank& bank : m_pWeapons->GetBanks()) {
         const Weapon* weapon = bank.GetWeapon();
-        if (!weapon || !weapon->IsDerivedFrom(kNodeCannonClass))
+        if (!weapon || !(weapon->IsDerivedFrom(weaponClass) || weapon->IsDerivedFrom(otherClass)))
             continue;
         if (!chosen) {
-            target = ChooseCleanTarget(false);
+            target = ChooseCleanTarget(torpedoRule);
             chosen = true;
         }
         GiveBankTarget(bank, target);

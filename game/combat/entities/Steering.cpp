@@ -1,5 +1,6 @@
 #include "game/combat/entities/Steering.h"
 
+#include "engine/core/FloatVec.h"
 #include "engine/core/sim/RigidBody.h"
 #include "game/defs/ShipDynamics.h"
 
@@ -11,39 +12,20 @@ namespace {
 constexpr float kTiny = 1.1920929e-7f;    // 2^-23
 constexpr float kTinySq = 1.4210855e-14f; // 2^-46
 
-Vec3 Add(const Vec3& a, const Vec3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Mul(const Vec3& a, float s)
-{
-    return {a.x * s, a.y * s, a.z * s};
-}
-Vec3 Hadamard(const Vec3& a, const Vec3& b)
-{
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-float Dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Len(const Vec3& a)
-{
-    return std::sqrt(Dot(a, a));
-}
+using fvec::Add;
+using fvec::Cross;
+using fvec::Dot;
+using fvec::Hadamard;
+using fvec::Length;
+using fvec::QuatProduct;
+using fvec::Scale;
+using fvec::Sub;
+
 Vec3 UnitOrZero(const Vec3& a)
 {
-    const float l = Len(a);
-    return l > 0.0f ? Mul(a, 1.0f / l) : Vec3{};
+    return fvec::UnitOrZero(a, 0.0f);
 }
+
 float Get(const Vec3& v, int i)
 {
     return i == 0 ? v.x : (i == 1 ? v.y : v.z);
@@ -53,11 +35,6 @@ void Set(Vec3& v, int i, float value)
     (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = value;
 }
 
-Quat Mul(const Quat& a, const Quat& b)
-{
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
 Quat Conj(const Quat& q)
 {
     return {-q.x, -q.y, -q.z, q.w};
@@ -102,23 +79,23 @@ Vec3 AngularGains(const ShipDynamics& d)
 
 Vec3 RotateToLocal(const Quat& q, const Vec3& v)
 {
-    const Quat r = Mul(Mul(Conj(q), Quat(v.x, v.y, v.z, 0.0f)), q);
+    const Quat r = QuatProduct(QuatProduct(Conj(q), Quat(v.x, v.y, v.z, 0.0f)), q);
     return {r.x, r.y, r.z};
 }
 
 Vec3 RotateToWorld(const Quat& q, const Vec3& v)
 {
-    const Quat r = Mul(Mul(q, Quat(v.x, v.y, v.z, 0.0f)), Conj(q));
+    const Quat r = QuatProduct(QuatProduct(q, Quat(v.x, v.y, v.z, 0.0f)), Conj(q));
     return {r.x, r.y, r.z};
 }
 
 Vec3 RotationVector(const Quat& current, const Quat& target)
 {
-    const Quat r = Mul(Conj(target), current);
+    const Quat r = QuatProduct(Conj(target), current);
     float angle = 2.0f * std::acos(std::clamp(r.w, -1.0f, 1.0f));
     if (angle > 3.1415927f)
         angle -= 6.2831855f;
-    return Mul(UnitOrZero(Vec3(r.x, r.y, r.z)), angle);
+    return Scale(UnitOrZero(Vec3(r.x, r.y, r.z)), angle);
 }
 
 Vec3 ClampPerAxis(const Vec3& v, const Vec3& limits)
@@ -135,7 +112,7 @@ Vec3 ScaleWithinLimits(const Vec3& v, const Vec3& limits)
         if (std::fabs(c) > kTiny)
             s = std::min(s, std::fabs(Get(limits, i) / c));
     }
-    return Mul(v, s);
+    return Scale(v, s);
 }
 
 Vec3 RatioClamp(const Vec3& a, const Vec3& b)
@@ -204,18 +181,18 @@ void MakeWaypoint(CombatWaypoint& inOut, const Vec3& from, const Vec3& to, float
         dir = *direction;
     } else {
         const Vec3 flat(to.x - from.x, to.y - from.y, 0.0f);
-        const float length = Len(flat);
-        dir = length < kTiny ? Vec3(0.0f, 1.0f, 0.0f) : Mul(flat, 1.0f / length);
+        const float length = Length(flat);
+        dir = length < kTiny ? Vec3(0.0f, 1.0f, 0.0f) : Scale(flat, 1.0f / length);
     }
     inOut.Position = to;
-    inOut.Velocity = Mul(dir, speed);
+    inOut.Velocity = Scale(dir, speed);
     inOut.Orientation = LookRotation(dir, Vec3(0.0f, 0.0f, 1.0f));
     inOut.RotVelocity = Vec3();
 }
 
 Vec3 BodyVelocity(const RigidBody& body)
 {
-    return Mul(body.m_ActiveConfig.m_Momentum, body.m_InvMass);
+    return Scale(body.m_ActiveConfig.m_Momentum, body.m_InvMass);
 }
 
 Vec3 BodyAngularVelocity(const RigidBody& body)
@@ -241,10 +218,10 @@ Vec3 SteerLinear(const Vec3& position, const Vec3& velocity, const Quat& q, floa
     const Vec3 ve = RotateToLocal(q, Sub(velocity, targetVelocity));
     const Vec3 a = Sub(cl, Hadamard(law.gains, ve));
     const Vec3 b = Add(ve, Hadamard(law.gains, pl));
-    const Vec3 f = RatioClamp(b, Mul(law.maxAcceleration, 2.0f * dt));
+    const Vec3 f = RatioClamp(b, Scale(law.maxAcceleration, 2.0f * dt));
     Vec3 h = Sub(a, Hadamard(f, law.maxAcceleration));
     CapSpeed(h, vl, speedLimits, dt);
-    return Mul(h, mass);
+    return Scale(h, mass);
 }
 
 Vec3 SteerBodyLinear(const RigidBody& body, const Vec3& targetPosition, const Vec3& targetVelocity,
@@ -266,12 +243,12 @@ Vec3 SteerAngular(const RigidBody& body, const Quat& targetOrientation, const Ve
     const Vec3 theta = RotationVector(q, targetOrientation);
     // Target axes into current body axes: the target's rotation, then the
     // inverse of the current one.
-    const Quat rel = Mul(Conj(q), targetOrientation);
+    const Quat rel = QuatProduct(Conj(q), targetOrientation);
     const Vec3 a = Sub(
         Sub(RotateToWorld(rel, extraAngularAcceleration), Cross(wl, RotateToWorld(rel, targetRotVelocity))),
         Hadamard(law.gains, vd));
     const Vec3 b = Add(vd, Hadamard(law.gains, theta));
-    const Vec3 f = RatioClamp(b, Mul(law.maxAcceleration, 2.0f * dt));
+    const Vec3 f = RatioClamp(b, Scale(law.maxAcceleration, 2.0f * dt));
     Vec3 h = Sub(a, Hadamard(f, law.maxAcceleration));
     CapSpeed(h, wl, rotSpeedLimits, dt);
     return Hadamard(body.m_RotMass, h);
@@ -283,21 +260,21 @@ void CruiseOrBrakeLinear(const RigidBody& body, const Vec3 (&axes)[3], const Shi
     const Vec3& position = body.m_ActiveConfig.m_Centroid;
     const Vec3 v = BodyVelocity(body);
     const Vec3 s = Sub(targetPosition, position);
-    const float distance = Len(s);
-    const Vec3 dir = distance <= kTiny ? Vec3() : Mul(s, 1.0f / distance);
+    const float distance = Length(s);
+    const Vec3 dir = distance <= kTiny ? Vec3() : Scale(s, 1.0f / distance);
     const float m = Dot(dir, v);
     const float o = Dot(dir, targetVelocity);
     float braking = 0.0f;
     if (m > o) {
-        const float accel = MaxAccelerationAlong(axes, Mul(dynamics.m_Forces, body.m_InvMass), dir);
+        const float accel = MaxAccelerationAlong(axes, Scale(dynamics.m_Forces, body.m_InvMass), dir);
         // No acceleration toward the target: the body can never brake in time.
         braking = accel > 0.0f ? (m * m - o * o) / (2.0f * accel) : distance;
     }
     if (braking >= distance - 2.0f * dynamics.m_MaxSpeed * dt)
         return;
-    targetVelocity = Mul(dir, dynamics.m_MaxSpeed);
+    targetVelocity = Scale(dir, dynamics.m_MaxSpeed);
     targetPosition =
-        Dot(v, v) < kTinySq ? Add(position, Mul(dir, 0.5f * distance)) : Add(position, Mul(v, dt));
+        Dot(v, v) < kTinySq ? Add(position, Scale(dir, 0.5f * distance)) : Add(position, Scale(v, dt));
 }
 
 void CruiseOrBrakeAngular(const RigidBody& body, const ShipDynamics& dynamics, float dt,
@@ -308,8 +285,8 @@ void CruiseOrBrakeAngular(const RigidBody& body, const ShipDynamics& dynamics, f
     const Vec3 wl = RotateToLocal(q, w);
     const Vec3 wt = RotateToLocal(q, targetRotVelocity);
     const Vec3 theta = RotationVector(q, targetOrientation);
-    const float angle = Len(theta);
-    const Vec3 k = Mul(UnitOrZero(theta), -1.0f);
+    const float angle = Length(theta);
+    const Vec3 k = Scale(UnitOrZero(theta), -1.0f);
     const float m = Dot(k, wl);
     const float o = Dot(k, wt);
     float alpha = 0.0f;
@@ -322,8 +299,8 @@ void CruiseOrBrakeAngular(const RigidBody& body, const ShipDynamics& dynamics, f
     if (braking >= angle - dynamics.m_MaxAngularSpeed * dt)
         return;
     const Vec3 spin = Dot(w, w) < kTinySq ? RotateToWorld(q, k) : w;
-    const Quat dq = Mul(Quat(spin.x * 0.5f, spin.y * 0.5f, spin.z * 0.5f, 0.0f), q);
+    const Quat dq = QuatProduct(Quat(spin.x * 0.5f, spin.y * 0.5f, spin.z * 0.5f, 0.0f), q);
     const float h = dt * 0.5f;
     targetOrientation = Quat(q.x + h * dq.x, q.y + h * dq.y, q.z + h * dq.z, q.w + h * dq.w);
-    targetRotVelocity = Mul(RotateToWorld(q, k), dynamics.m_MaxAngularSpeed);
+    targetRotVelocity = Scale(RotateToWorld(q, k), dynamics.m_MaxAngularSpeed);
 }

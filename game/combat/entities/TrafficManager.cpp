@@ -1,5 +1,6 @@
 #include "game/combat/entities/TrafficManager.h"
 
+#include "engine/core/FloatVec.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/Formation.h"
 
@@ -15,34 +16,15 @@ constexpr float kCellSize = 256.0f;
 // Headroom on every reach against float rounding of the exact tests.
 constexpr float kReachMargin = 1.0f;
 
-Vec3 Plus(const Vec3& a, const Vec3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Sub(const Vec3& a, const Vec3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Mul(const Vec3& a, float s)
-{
-    return {a.x * s, a.y * s, a.z * s};
-}
-float Dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-float Len(const Vec3& a)
-{
-    return std::sqrt(Dot(a, a));
-}
-Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using fvec::Cross;
+using fvec::Dot;
+using fvec::Length;
+using fvec::Scale;
+using fvec::Sub;
+
 Vec3 Unit(const Vec3& a)
 {
-    const float l = Len(a);
-    return l > 0.0f ? Mul(a, 1.0f / l) : Vec3{};
+    return fvec::UnitOrZero(a, 0.0f);
 }
 
 // How far an agent may move from its place in the grid before questions
@@ -63,11 +45,11 @@ float MaxAcceleration(const TrafficAgent& agent)
 float ClosingSpeed(const TrafficAgent& a, const Vec3& velocityA, const TrafficAgent& b)
 {
     const Vec3 d = Sub(b.GetCentre(), a.GetCentre());
-    const float l = Len(d);
+    const float l = Length(d);
     if (l < 0.0001f)
         return 0.0f;
     const Vec3 rel = Sub(b.EntityVelocity(), velocityA);
-    return -Dot(Mul(d, 1.0f / l), rel);
+    return -Dot(Scale(d, 1.0f / l), rel);
 }
 
 float ClosingSpeed(const TrafficAgent& a, const TrafficAgent& b)
@@ -80,7 +62,7 @@ float ClosingSpeed(const TrafficAgent& a, const TrafficAgent& b)
 float BrakingGap(const TrafficAgent& b, const TrafficAgent& a, const Vec3& velocityA, float agilityA)
 {
     const float c = ClosingSpeed(a, velocityA, b);
-    return Len(Sub(a.GetCentre(), b.GetCentre())) - a.InflatedRadius() - b.InflatedRadius() - 0.5f -
+    return Length(Sub(a.GetCentre(), b.GetCentre())) - a.InflatedRadius() - b.InflatedRadius() - 0.5f -
            c * c / (2.0f * agilityA);
 }
 
@@ -95,7 +77,7 @@ Vec3 HorizontalSide(const Vec3& a, const Vec3& p, const Vec3& c)
     if (h.x * h.x + h.y * h.y < 0.0001f)
         return {1.0f, 0.0f, 0.0f};
     const Vec3 n = Unit(h);
-    return Dot(n, Sub(p, a)) < 0.0f ? Mul(n, -1.0f) : n;
+    return Dot(n, Sub(p, a)) < 0.0f ? Scale(n, -1.0f) : n;
 }
 
 Vec3 AvoidanceSide(const Vec3& a, const Vec3& p, const Vec3& c, bool planar)
@@ -107,7 +89,7 @@ Vec3 AvoidanceSide(const Vec3& a, const Vec3& p, const Vec3& c, bool planar)
     if (height < 90.0f)
         return {0.0f, 0.0f, s};
     const float t = std::clamp((height - 90.0f) / (150.0f - 90.0f), 0.0f, 1.0f);
-    return Unit(Plus(Mul(HorizontalSide(a, p, c), t), Vec3(0.0f, 0.0f, (1.0f - t) * s)));
+    return Unit(fvec::Add(Scale(HorizontalSide(a, p, c), t), Vec3(0.0f, 0.0f, (1.0f - t) * s)));
 }
 
 Vec3 Braking(const TrafficAgent& s, const TrafficAgent& n, float frameTime)
@@ -117,19 +99,19 @@ Vec3 Braking(const TrafficAgent& s, const TrafficAgent& n, float frameTime)
         return {};
     const float stop = c * c / (2.0f * MaxAcceleration(s));
     const float gap =
-        Len(Sub(n.GetCentre(), s.GetCentre())) - stop - s.InflatedRadius() - n.InflatedRadius() - 0.5f;
+        Length(Sub(n.GetCentre(), s.GetCentre())) - stop - s.InflatedRadius() - n.InflatedRadius() - 0.5f;
     if (gap >= 0.0f)
         return {};
     Vec3 d = Sub(n.GetCentre(), s.GetCentre());
     if (n.IsPlanar() || std::fabs(BodyPosition(s.m_pEntity).z) >= 150.0f)
         d.z = 0.0f;
-    const float l = Len(d);
+    const float l = Length(d);
     if (l < 0.0001f)
         return {};
-    d = Mul(d, 1.0f / l);
+    d = Scale(d, 1.0f / l);
     const float t = std::max((gap + stop) / c, 0.0f);
     const float tau = std::max(t, frameTime);
-    return Mul(d, -(c / tau));
+    return Scale(d, -(c / tau));
 }
 
 Vec3 SteerAround(const TrafficAgent& s, const TrafficAgent& n, const Vec3& p)
@@ -141,13 +123,13 @@ Vec3 SteerAround(const TrafficAgent& s, const TrafficAgent& n, const Vec3& p)
     if (g >= 0.0f)
         return {};
     const Vec3 u = AvoidanceSide(s.GetCentre(), p, n.GetCentre(), n.IsPlanar());
-    return Mul(u, MaxAcceleration(s) * (-g / c));
+    return Scale(u, MaxAcceleration(s) * (-g / c));
 }
 
 Vec3 OverlapPush(const TrafficAgent& s, const TrafficAgent& n)
 {
     const Vec3 d = Sub(s.GetCentre(), n.GetCentre());
-    const float l = Len(d);
+    const float l = Length(d);
     if (n.InflatedRadius() + s.InflatedRadius() < l)
         return {};
     Vec3 dir;
@@ -156,9 +138,9 @@ Vec3 OverlapPush(const TrafficAgent& s, const TrafficAgent& n)
     else if (l < 0.0001f)
         dir = Vec3(1.0f, 0.0f, 0.0f);
     else
-        dir = Mul(d, 1.0f / l);
+        dir = Scale(d, 1.0f / l);
     const float magnitude = s.EntitySpin() + n.EntitySpin();
-    return Mul(dir, magnitude);
+    return Scale(dir, magnitude);
 }
 
 bool PathBlocked(const TrafficAgent& a, const Vec3& p, const TrafficAgent& o)
@@ -177,7 +159,7 @@ bool PathBlocked(const TrafficAgent& a, const Vec3& p, const TrafficAgent& o)
     if (disc < 0.0f)
         return false;
     const float t = -m - std::sqrt(disc);
-    return t >= 0.0f && t < Len(ap);
+    return t >= 0.0f && t < Length(ap);
 }
 
 bool SameEntity(const TrafficAgent& a, const TrafficAgent& b)
@@ -213,7 +195,7 @@ void TrafficAgent::SampleEntity()
     }
     const RigidBody& body = m_pEntity->GetRigidBody();
     m_EntityVelocity = BodyVelocity(body);
-    m_EntitySpin = Len(BodyAngularVelocity(body));
+    m_EntitySpin = Length(BodyAngularVelocity(body));
     m_EntityId = m_pEntity->GetID();
     m_EntityAgility = 0.0f;
     m_pGroup = m_pShip && m_pShip->IsShip() ? m_pShip->GetFormation() : nullptr;
@@ -296,7 +278,7 @@ void TrafficManager::Add(TrafficAgent* agent)
     agent->m_bOverflow = true;
     m_Overflow.push_back(agent);
     m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
-    m_SpeedBound = std::max(m_SpeedBound, Len(agent->EntityVelocity()));
+    m_SpeedBound = std::max(m_SpeedBound, Length(agent->EntityVelocity()));
 }
 
 void TrafficManager::Remove(TrafficAgent* agent)
@@ -399,7 +381,7 @@ void TrafficManager::UpdateSpeedBound()
     m_LargestInflatedRadius = 0.0f;
     for (TrafficAgent* agent : m_Agents) {
         agent->SampleEntity();
-        m_SpeedBound = std::max(m_SpeedBound, Len(agent->EntityVelocity()));
+        m_SpeedBound = std::max(m_SpeedBound, Length(agent->EntityVelocity()));
         m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
     }
 }
@@ -490,7 +472,7 @@ void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& 
     // A threat lies within both inflated radii, the half unit and the braking
     // distance at the largest closing speed any pair can have.
     const Vec3 velocity = s.EntityVelocity();
-    const float closing = Len(velocity) + m_SpeedBound;
+    const float closing = Length(velocity) + m_SpeedBound;
     const float agility = MaxAcceleration(s);
     const float reach =
         s.InflatedRadius() + m_LargestInflatedRadius + 0.5f + closing * closing / (2.0f * agility);
@@ -512,12 +494,12 @@ Vec3 TrafficManager::ComputeAvoidance(const TrafficAgent& agent, const Vec3& tar
     CollectThreats(agent, m_Threats);
     if (m_Threats.empty() || !agent.m_pEntity)
         return {};
-    const Vec3 p = Plus(targetPosition, Sub(agent.GetCentre(), BodyPosition(agent.m_pEntity)));
+    const Vec3 p = fvec::Add(targetPosition, Sub(agent.GetCentre(), BodyPosition(agent.m_pEntity)));
     Vec3 sum;
     for (const Threat& threat : m_Threats) {
-        sum = Plus(sum, Braking(agent, *threat.agent, m_FrameTime));
-        sum = Plus(sum, SteerAround(agent, *threat.agent, p));
-        sum = Plus(sum, OverlapPush(agent, *threat.agent));
+        sum = fvec::Add(sum, Braking(agent, *threat.agent, m_FrameTime));
+        sum = fvec::Add(sum, SteerAround(agent, *threat.agent, p));
+        sum = fvec::Add(sum, OverlapPush(agent, *threat.agent));
     }
     return sum;
 }
@@ -528,9 +510,9 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const float ra = a.InflatedRadius();
     // A target inside another body's sphere moves to that sphere's surface.
     CombatWaypoint r = target;
-    const Vec3 t = Plus(target.Position, offset);
+    const Vec3 t = fvec::Add(target.Position, offset);
     const Vec3 ta = Sub(t, a.GetCentre());
-    if (Len(ta) >= 0.0001f) {
+    if (Length(ta) >= 0.0001f) {
         const float reach = m_LargestInflatedRadius + ra + 0.5f;
         if (!Gather(t.x, t.y, t.x, t.y, reach * 1.001f + kReachMargin, m_Candidates))
             AllAgents(m_Candidates);
@@ -543,7 +525,7 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
                 continue;
             const float radius = o->InflatedRadius() + ra + 0.5f;
             const Vec3 to = Sub(t, o->GetCentre());
-            if (Len(to) > radius)
+            if (Length(to) > radius)
                 continue;
             Vec3 u;
             if (Dot(to, to) >= 0.0001f)
@@ -552,8 +534,8 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
                 const Vec3 ao = Sub(a.GetCentre(), o->GetCentre());
                 u = Dot(ao, ao) >= 0.0001f ? Unit(ao) : Vec3(0.0f, 0.0f, 1.0f);
             }
-            const Vec3 projection = Plus(o->GetCentre(), Mul(u, radius));
-            const float distance = Len(Sub(projection, a.GetCentre()));
+            const Vec3 projection = fvec::Add(o->GetCentre(), Scale(u, radius));
+            const float distance = Length(Sub(projection, a.GetCentre()));
             if (!found || distance < bestDistance) {
                 found = true;
                 best = projection;
@@ -567,7 +549,7 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     out.m_Waypoint = r;
 
     // The nearest body in the way that the agent gives way to.
-    const Vec3 p = Plus(r.Position, offset);
+    const Vec3 p = fvec::Add(r.Position, offset);
     const Vec3& ac = a.GetCentre();
     const float reach = ra + m_LargestInflatedRadius;
     if (!Gather(std::min(ac.x, p.x), std::min(ac.y, p.y), std::max(ac.x, p.x), std::max(ac.y, p.y),
@@ -578,7 +560,7 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     for (const TrafficAgent* o : m_Candidates) {
         if (o == &a || SameEntity(*o, a) || !TrafficAgent::Yields(a, *o))
             continue;
-        const float clearance = Len(Sub(o->GetCentre(), ac)) - o->InflatedRadius() - ra;
+        const float clearance = Length(Sub(o->GetCentre(), ac)) - o->InflatedRadius() - ra;
         if (clearance < nearest && PathBlocked(a, p, *o)) {
             nearest = clearance;
             blocker = o;
@@ -601,24 +583,24 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const float rr = sphereRadius * sphereRadius - planeDistance * planeDistance;
     if (rr < 0.0f)
         return;
-    const Vec3 circleCentre = Sub(blocker->GetCentre(), Mul(n, planeDistance));
+    const Vec3 circleCentre = Sub(blocker->GetCentre(), Scale(n, planeDistance));
     const float circleRadius = std::sqrt(rr);
     const Vec3 e = Sub(circleCentre, ac);
     Vec3 point = circleCentre;
     if (Dot(e, e) >= 0.0001f) {
-        const float el = Len(e);
-        const Vec3 eh = Mul(e, 1.0f / el);
+        const float el = Length(e);
+        const Vec3 eh = Scale(e, 1.0f / el);
         const Vec3 th = Cross(eh, n);
         const float theta = std::acos(std::clamp(circleRadius / el, -1.0f, 1.0f));
-        point = Sub(Sub(circleCentre, Mul(eh, circleRadius * std::cos(theta))),
-                    Mul(th, circleRadius * std::sin(theta)));
+        point = Sub(Sub(circleCentre, Scale(eh, circleRadius * std::cos(theta))),
+                    Scale(th, circleRadius * std::sin(theta)));
     }
     CombatWaypoint& w = out.m_Waypoint;
     w.Position = Sub(point, offset);
     const Vec3 side = Cross(Unit(Sub(w.Position, circleCentre)), n);
     const Vec3 forward = Dot(side, side) < 0.00001f ? Vec3(1.0f, 0.0f, 0.0f) : Unit(side);
     w.Orientation = LookRotation(forward, Vec3(0.0f, 0.0f, 1.0f));
-    w.Velocity = Mul(forward, std::sqrt(2.0f * MaxAcceleration(a) * Len(Sub(r.Position, w.Position))));
+    w.Velocity = Scale(forward, std::sqrt(2.0f * MaxAcceleration(a) * Length(Sub(r.Position, w.Position))));
     w.RotVelocity = Vec3();
     w.Flags = r.Flags;
 }

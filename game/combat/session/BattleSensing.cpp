@@ -1,8 +1,10 @@
 #include "game/combat/session/BattleSensing.h"
 
 #include "engine/core/Log.h"
+#include "game/combat/entities/AsteroidField.h"
+#include "game/combat/entities/Moon.h"
+#include "game/combat/entities/NodePoint.h"
 #include "game/combat/entities/ShipBase.h"
-#include "game/combat/entities/Terrain.h"
 #include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"

@@ -6,9 +6,11 @@
 #include "game/combat/session/GameCombatSim.h"
 
 #include "engine/core/FileSystem.h"
+#include "game/combat/entities/AsteroidField.h"
+#include "game/combat/entities/Moon.h"
+#include "game/combat/entities/NodePoint.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/TargetingOptions.h"
-#include "game/combat/entities/Terrain.h"
 #include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatEnv.h"
