@@ -84,6 +84,13 @@ float HeadingOf(const Vec3& v)
     return std::atan2(v.x, v.y);
 }
 
+void HeadingToAxes(float angle, Vec3& outRadial, Vec3& outTangent)
+{
+    const float s = std::sin(angle), c = std::cos(angle);
+    outRadial = Vec3(s, c, 0.0f);
+    outTangent = Vec3(c, -s, 0.0f);
+}
+
 float ChordAngle(float length, float radius)
 {
     if (radius <= 0.0001f)
@@ -286,14 +293,15 @@ void Orbit::SetSlot(int32_t type, int32_t transport)
 
 void Orbit::PositionAt(float angle, Vec3* position, Vec3* radial, Vec3* tangent) const
 {
-    const float s = std::sin(angle), c = std::cos(angle);
-    const float r = GetCircleRadius();
+    Vec3 r, t;
+    HeadingToAxes(angle, r, t);
+    const float circle = GetCircleRadius();
     if (position)
-        *position = Vec3(m_CentreX + r * s, m_CentreY + r * c, 0.0f);
+        *position = Vec3(m_CentreX + circle * r.x, m_CentreY + circle * r.y, 0.0f);
     if (radial)
-        *radial = Vec3(s, c, 0.0f);
+        *radial = r;
     if (tangent)
-        *tangent = Vec3(c, -s, 0.0f);
+        *tangent = t;
 }
 
 void Orbit::TransformAt(float angle, int32_t facing, Mat4& out) const

@@ -40,6 +40,9 @@ int32_t OrbitTransportFromName(const char* name);
 int32_t OrbitTypeFor(bool defends, bool raider, bool satellite, bool meeting);
 // atan2(x, y): 0 along +y, pi/2 along +x.
 float HeadingOf(const Vec3& v);
+// The radial direction (sin a, cos a, 0) and the tangent (cos a, -sin a, 0)
+// of a heading.
+void HeadingToAxes(float angle, Vec3& outRadial, Vec3& outTangent);
 // The angle a chord of that length spans on a circle of that radius.
 float ChordAngle(float length, float radius);
 
