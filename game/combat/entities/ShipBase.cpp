@@ -160,6 +160,8 @@ ShipBase::ShipBase()
 
 ShipBase::~ShipBase()
 {
+    // The orbit must not advance a ship that is gone.
+    SetOrbit(nullptr);
     Report(SHIP_EVENT_REMOVED);
     // The formations outlive their ships at the battle's end: they must not
     // keep this one.
