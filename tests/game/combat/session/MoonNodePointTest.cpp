@@ -352,6 +352,23 @@ TEST_F(MoonNodePointTest, EnsureMoonMakesOneMoonAndASecondOneOnlyWarns)
     EXPECT_EQ(moon->GetMarkerKind(), SensorMarker::KIND_MOON);
     EXPECT_EQ(moon->GetRootFrame(), &moon->GetModel().GetRoot());
 
+    // The view's objects are the moon's to delete.
+    struct Counted : MoonViewObject {
+        explicit Counted(int& alive) : m_Alive(alive) { ++m_Alive; }
+        ~Counted() override { --m_Alive; }
+        int& m_Alive;
+    };
+    int alive = 0;
+    moon->ClearViewObjects();
+    EXPECT_TRUE(moon->GetViewObjects().empty());
+    moon->GetViewObjects().push_back(std::make_unique<Counted>(alive));
+    moon->GetViewObjects().push_back(nullptr);
+    moon->GetViewObjects().push_back(std::make_unique<Counted>(alive));
+    ASSERT_EQ(alive, 2);
+    moon->ClearViewObjects();
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(moon->GetViewObjects().empty());
+
     Moon* second = nullptr;
     {
         LogCapture log;
