@@ -232,6 +232,7 @@ GameCombatSim::~GameCombatSim()
     DestroyAllEntities();
     m_FieldShips.clear();
     m_Terrain.clear();
+    m_NodePoints.clear();
     m_pPlanet = nullptr;
     // 8. and 9.
     m_pTargetingOptions.reset();
@@ -317,28 +318,42 @@ void GameCombatSim::SpawnAsteroidBelt()
 
 void GameCombatSim::SpawnMoon()
 {
-    auto* moon = dynamic_cast<Moon*>(CreateEntityByName("Moon", 0));
+    // A moon the environment made stays as it is.
+    if (Moon::GetMoon())
+        return;
+    Moon* moon = Moon::EnsureMoon(*this);
     if (!moon)
         return;
     const float angle = GetRandom().FloatInRange(0.0f, kTwoPi);
-    moon->SetPosition(Vec3{std::sin(angle) * kMoonDistance, std::cos(angle) * kMoonDistance, 0.0f});
+    moon->Place(Vec3{std::sin(angle) * kMoonDistance, std::cos(angle) * kMoonDistance, 0.0f}, Quat());
+    moon->LoadModel(Moon::kDefaultModel);
+    moon->Spawn();
     m_Terrain.push_back(moon);
 }
 
 void GameCombatSim::SpawnNodePoint(float heading, const NodePointRecord* record)
 {
-    auto* node = dynamic_cast<NodePoint*>(CreateEntityByName("NodePoint", 0));
+    auto* node = dynamic_cast<NodePoint*>(CreateEntityByName("NodePoint", CREATE_NO_SPAWN));
     if (!node)
         return;
-    node->SetPosition(
-        Vec3{std::sin(heading) * kNodePointDistance, std::cos(heading) * kNodePointDistance, 0.0f});
-    if (record) {
-        node->m_NodeId = record->m_NodeId;
-        node->m_LinkId = record->m_LinkId;
-        node->m_Threshold = record->m_Threshold;
-        node->m_Name = record->m_Name;
-    }
+    if (record)
+        node->Setup(*record);
+    else
+        node->SetPosition(
+            Vec3{std::sin(heading) * kNodePointDistance, std::cos(heading) * kNodePointDistance, 0.0f});
+    node->Spawn();
     m_Terrain.push_back(node);
+}
+
+void GameCombatSim::AddNodePoint(NodePoint* node)
+{
+    if (node && std::find(m_NodePoints.begin(), m_NodePoints.end(), node) == m_NodePoints.end())
+        m_NodePoints.push_back(node);
+}
+
+void GameCombatSim::RemoveNodePoint(NodePoint* node)
+{
+    m_NodePoints.erase(std::remove(m_NodePoints.begin(), m_NodePoints.end(), node), m_NodePoints.end());
 }
 
 void GameCombatSim::AddReserves(const CombatLaunchParams& launch, CombatLoadProgress& progress)
@@ -418,6 +433,9 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
     if (static_cast<EntityBase*>(m_pReserves) == formerAddress)
         m_pReserves = nullptr;
     m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
+    std::erase_if(m_NodePoints, [formerAddress](NodePoint* node) {
+        return static_cast<EntityBase*>(node) == formerAddress;
+    });
     std::erase_if(m_CloakingShips, [formerAddress](ShipBase* ship) {
         return static_cast<EntityBase*>(ship) == formerAddress;
     });

@@ -302,6 +302,10 @@ public:
     uint32_t& GetSecondSeed() { return m_SecondSeed; }
     uint32_t& GetLocalSeed() { return m_LocalSeed; }
     const std::vector<EntityBase*>& GetTerrain() const { return m_Terrain; }
+    // The node points in the world, in the order they spawned.
+    void AddNodePoint(class NodePoint* node);
+    void RemoveNodePoint(class NodePoint* node);
+    const std::vector<class NodePoint*>& GetNodePoints() const { return m_NodePoints; }
     CombatEncounter* GetEncounterEntity(int32_t kind) const;
     // The encounter maker's entry for a kind (0 to 16); false outside them.
     bool SetEncounterEntity(int32_t kind, CombatEncounter* encounter);
@@ -412,6 +416,7 @@ private:
     bool m_bFirstStep = true;
     std::vector<IShipEventListener*> m_ShipEventListeners;
     std::vector<EntityBase*> m_Terrain;
+    std::vector<class NodePoint*> m_NodePoints;
     Planet* m_pPlanet = nullptr;
     TrafficManager m_Traffic;
     TrafficManager m_MissileTraffic;
