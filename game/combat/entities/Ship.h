@@ -1,7 +1,8 @@
 #pragma once
 // The ship classes the battle fields: Ship (its stance, traffic agent,
-// order target and squad), Wraith (a ship that may be kept from retreating)
-// and Carrier (runways and the fighters waiting for them).
+// order target and squad), Wraith (a ship a weapon launches to land on the
+// planet, kept from retreating on the way) and Carrier (runways and the
+// fighters waiting for them).
 #include "game/combat/entities/ShipBase.h"
 
 #include <memory>
@@ -122,8 +123,12 @@ public:
     void CheckPlanetProximity() override;
     bool CanBreakOff() const override;
     bool CanRetreat() const override;
-    // Flies to the planet's centre and lands once within its radius.
+    // Flies to the planet's centre and lands once within its radius: the
+    // planet takes a landing record and the ship leaves the field.
     void ApproachPlanet();
+    // The wraith weapon sets the ship loose at the launch point: it flies
+    // off along the direction, targetable and under orders, and spawns.
+    void Launch(const Vec3& point, const Vec3& direction);
     void MarkHostilePlanet();
 
     uint8_t m_WraithFlags = 0;

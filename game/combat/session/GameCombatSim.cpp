@@ -148,6 +148,8 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     }
     // 18.
     PrintAllianceMatrix();
+    // 20.
+    ClearOrbitTable();
     // 21.
     m_pTargetingOptions = std::make_unique<TargetingOptions>();
     m_pTargetingOptions->Load(TargetingOptions::kDefaultPath);
@@ -924,23 +926,44 @@ ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& p
 
 void GameCombatSim::AddDefencePlatforms()
 {
-    // 1. The first pass of the reserves brings in the opening wave.
+    // 1. The first pass of the reserves brings in the opening wave, the
+    // platforms with it.
     if (m_pReserves)
         m_pReserves->Think();
-    // 2. Every defence platform rides the "smallsat" orbit of slot 0.
+    // 2. Every platform without an orbit rides the "smallsat" orbit of the
+    // first transport.
     for (ShipBase* ship : std::vector<ShipBase*>(m_FieldShips)) {
         if (!ship->IsDefencePlatform())
             continue;
-        const int32_t slot = ORBIT_SMALLSAT * kOrbitTransports;
-        if (GetOrbit(slot))
+        if (ship->GetOrbit()) {
+            LogWarning("GameCombatSim: defence platform already assigned to orbit!\n");
             continue;
-        LogWarning("GameCombatSim::AddReserves: no matching orbit for defence platform (%s,%s)\n",
-                   OrbitTypeName(ORBIT_SMALLSAT), OrbitTransportName(0));
-        if (auto* orbit = dynamic_cast<Orbit*>(CreateEntity(&Orbit::s_ClassDesc, 0)))
+        }
+        Orbit* orbit = GetOrbit(ORBIT_SMALLSAT * kOrbitTransports);
+        if (!orbit) {
+            LogWarning("GameCombatSim::AddReserves: no matching orbit for defence platform (%s,%s)\n",
+                       OrbitTypeName(ORBIT_SMALLSAT), OrbitTransportName(0));
+            orbit = dynamic_cast<Orbit*>(CreateEntity(&Orbit::s_ClassDesc, 0));
+            if (!orbit)
+                continue;
             orbit->SetSlot(ORBIT_SMALLSAT, 0);
+        }
+        ship->SetOrbit(orbit);
     }
-    // 3. The platforms join their orbit and the orbits lay them out with the
-    // defence platforms (combat entities).
+    // 3. The satellite and attacker types use every transport, the others
+    // only the first.
+    for (int32_t type = 0; type < ORBIT_TYPE_COUNT; ++type) {
+        const int32_t transports = type >= ORBIT_ATTACKER && type <= ORBIT_ASTRALBODY ? kOrbitTransports : 1;
+        for (int32_t transport = 0; transport < transports; ++transport) {
+            if (Orbit* orbit = GetOrbit(type * kOrbitTransports + transport))
+                orbit->PlaceMembers();
+        }
+    }
+}
+
+void GameCombatSim::ClearOrbitTable()
+{
+    m_Orbits.assign(static_cast<size_t>(kOrbitSlots), nullptr);
 }
 
 Orbit* GameCombatSim::GetOrbit(int32_t slot) const

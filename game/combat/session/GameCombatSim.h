@@ -201,8 +201,10 @@ public:
     // The orbit table: type x 6 + transport.
     class Orbit* GetOrbit(int32_t slot) const;
     void SetOrbit(int32_t slot, class Orbit* orbit);
+    // All slots empty (the battle's construction).
+    void ClearOrbitTable();
     // The first pass of the reserves fields the opening wave; the platforms
-    // take their orbits.
+    // take their orbits and every orbit places its members.
     void AddDefencePlatforms();
 
     // Boarding fights.
