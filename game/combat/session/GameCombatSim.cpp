@@ -19,6 +19,7 @@
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TargetingOptions.h"
+#include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/BattleResults.h"
@@ -46,7 +47,6 @@ namespace {
 constexpr float kTwoPi = 6.283185307179586f;
 // The asteroid belt's ring around the battle's centre.
 constexpr float kBeltInnerRadius = 3000.0f;
-constexpr float kBeltOuterRadius = 4500.0f;
 constexpr float kMoonDistance = 6000.0f;
 constexpr int32_t kSpeechEnemyCloak = 75; // "SPEECH_TAC_ENEMY_CLOAK"
 
@@ -308,12 +308,14 @@ void GameCombatSim::SpawnTerrain(const CombatLaunchParams& launch)
 
 void GameCombatSim::SpawnAsteroidBelt()
 {
-    auto* field = dynamic_cast<AsteroidField*>(CreateEntityByName("AsteroidField", 0));
+    auto* field = dynamic_cast<AsteroidField*>(CreateEntityByName("AsteroidField", CREATE_NO_SPAWN));
     if (!field)
         return;
-    field->m_InnerRadius = kBeltInnerRadius;
-    field->m_OuterRadius = kBeltOuterRadius;
+    // The ring's inner edge is the battle's own: the data's inner radius is not read.
+    field->SetParams(SpawnVolume::Ring(Vec3(0.0f, 0.0f, 0.0f), kBeltInnerRadius, ASTEROIDBELT_OUTER_RADIUS),
+                     ASTEROIDBELT_ASTEROID_COUNT, ASTEROIDBELT_ASTEROID_ROTSPEED);
     m_Terrain.push_back(field);
+    field->Spawn();
 }
 
 void GameCombatSim::SpawnMoon()
