@@ -464,6 +464,7 @@ TEST_F(MoonNodePointTest, CreationKeysPlaceTheMoonAndSetItMovingWhateverItsMass)
         ASSERT_NE(m_pBattle, nullptr);
         Moon* moon = Moon::GetMoon();
         ASSERT_NE(moon, nullptr) << log;
+        EXPECT_EQ(m_pBattle->GetSensing().GetMoon(), moon) << "the sensors see the script's moon";
         EXPECT_EQ(log.find("Moon: couldn't load model " + std::string(c.model) + "\n") != std::string::npos,
                   !c.loads)
             << log;
