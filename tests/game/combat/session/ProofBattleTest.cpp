@@ -10,6 +10,7 @@
 // encounter that the automatic resolution settles.
 #include "BattleTestSupport.h"
 #include "ForkedMachine.h"
+#include "ProofBattleScript.h"
 #include "game/strategy/server/ShipActionWorld.h"
 
 #include "ChildProcess.h"
@@ -54,101 +55,10 @@ namespace proofbattle {
 using battletest::LogCapture;
 using qvtest::WaitUntil;
 
-constexpr int32_t kShipsPerSide = 100;
 constexpr double kStepSeconds = 20.0;
 constexpr double kBattleSeconds = 150.0;
 constexpr float kHeartbeat = 0.25f;
 constexpr float kConnectionTimeout = 5.0f;
-const char* const kEnvironment = "proof.combat";
-const char* const kCommandSection = "Species/Human/sections/DECommand.shipsection";
-const char* const kEngineSection = "Species/Human/sections/DEFusion.shipsection";
-
-// A design's mission section: a torpedo boat's hull with two weapons of our
-// choosing.
-struct ProofDesign {
-    const char* m_Section;
-    const char* m_Weapons[2];
-};
-
-// Each side's three designs; together they carry all eleven payload kinds.
-const ProofDesign kDesigns[2][3] = {
-    {{"PRBolter.shipsection", {"can_fusion", "clt_meson"}},   // bolt, chain lightning
-     {"PRLancer.shipsection", {"trp_photon", "mis_heavy"}},   // torpedo, missile
-     {"PRWarden.shipsection", {"min_nuke", "grp_hook"}}},     // mine, grapple
-    {{"PRStriker.shipsection", {"las_xray", "rdr_strike"}},   // beam, rider
-     {"PRBreaker.shipsection", {"sge_driver", "nod_cannon"}}, // siege, node cannon
-     {"PRShade.shipsection", {"wrt_shade", "las_red"}}},      // wraith, beam
-};
-
-std::string ProofSectionText(const ProofDesign& design)
-{
-    std::string text = "shipsection\n{\n  section_type mission\n  section_class destroyer\n"
-                       "  model \"Species/Human/art/sections/DETorpedo.X\"\n"
-                       "  dam_model \"Species/Human/art/sections/DETorpedo_dam.X\"\n"
-                       "  dam_socket_fore CommandNode\n  dam_socket_aft EngineNode\n"
-                       "  socket_fore CommandNode\n  socket_aft EngineNode\n"
-                       "  mass 1000\n  health 150\n  crew 20\n  cost 250\n  cpoints 1\n"
-                       "  netforcelimits\n  {\n    speed 70\n    rotspeed 56\n    force_forward 4800\n"
-                       "    force_right 1200\n    force_up 1200\n    torque_yaw 20000000\n"
-                       "    torque_pitch 15000000\n    torque_roll 15000000\n  }\n";
-    const char* const mounts[2] = {"Mount01", "Mount03"};
-    for (int i = 0; i < 2; ++i) {
-        text += std::string("  bank\n  {\n    turretclass standard\n    turretsize small\n") +
-                "    weapon Weapons/" + design.m_Weapons[i] + ".weapon\n    mount\n    {\n      node " +
-                mounts[i] +
-                "\n      min_azimuth -180\n      max_azimuth 180\n      min_inclination -60\n"
-                "      max_inclination 85\n    }\n  }\n";
-    }
-    return text + "}\n";
-}
-
-// The environment: the end condition, then a hundred ships a side in two
-// facing blocks of ten by ten.
-std::string ProofEnvironmentText(int32_t shipsPerSide)
-{
-    std::string text = "CombatEnv\n{\n  local_star 0\n}\n\nEndCondition\n{\n  time 900\n  elimination 1\n}\n";
-    for (int32_t side = 0; side < 2; ++side) {
-        for (int32_t i = 0; i < shipsPerSide; ++i) {
-            const ProofDesign& design = kDesigns[side][i % 3];
-            const float x = (side == 0 ? -1.0f : 1.0f) * (900.0f + 120.0f * static_cast<float>(i / 50));
-            const float y = 120.0f * static_cast<float>(i % 10) - 540.0f;
-            const float z = 120.0f * static_cast<float>((i / 10) % 5) - 240.0f;
-            text += "Ship\n{\n  player " + std::to_string(side + 1) + "\n  species Human\n" +
-                    "  section_mission " + design.m_Section + "\n  section_command " + kCommandSection +
-                    "\n  section_engine " + kEngineSection + "\n  pos \"" + std::to_string(x) + " " +
-                    std::to_string(y) + " " + std::to_string(z) + "\"\n  rot \"0 " +
-                    (side == 0 ? "90" : "-90") + " 0\"\n}\n";
-        }
-    }
-    return text;
-}
-
-void WriteProofFiles(int32_t shipsPerSide)
-{
-    for (const auto& side : kDesigns)
-        for (const ProofDesign& design : side)
-            qvtest::WriteFile(design.m_Section, ProofSectionText(design));
-    qvtest::WriteFile(kEnvironment, ProofEnvironmentText(shipsPerSide));
-}
-
-// Two hostile players, no planet, no node points: the ships are the battle.
-CombatLaunchParams ProofLaunch()
-{
-    CombatLaunchParams launch;
-    launch.m_Name = CombatLaunchParams::kLoadName;
-    launch.m_EnvironmentName = kEnvironment;
-    launch.m_StrategyTurn = 40;
-    launch.m_WorldSeed = 20261218;
-    launch.m_SecondSeed = 81216202;
-    launch.m_SystemName = "Proving Ground";
-    launch.m_Players.push_back(battletest::MakePlayer("Aster", 11, PlayerLaunchParams::kRoleAttacker, 0));
-    launch.m_Players.push_back(battletest::MakePlayer("Brisk", 12, PlayerLaunchParams::kRoleDefender, 0));
-    launch.m_RelationSize = 2;
-    launch.m_RelationCount = 1;
-    launch.m_Relations.assign(1, 0);
-    return launch;
-}
-
 class ProofLinks : public ICombatSessionLinks {
 public:
     bool LoadCombatGame(SyncLoadObject& launch, int32_t localPlayer) override
@@ -163,23 +73,11 @@ public:
     bool m_bLeave = false;
 };
 
-// The machine's orders for its own player: the fleet stance Aggressive, then
-// each ship attacks the enemy of its own index (force fire, so it closes in).
+// The machine's orders for its own player, through the command stream.
 void OrderAttack(CombatNetworkClient& client, GameCombatSim& battle, int32_t player)
 {
-    CombatCommandFleetSetStance stance(player, STANCE_AGGRESSIVE);
-    client.SendCommand(stance);
-    const std::vector<ShipBase*>& mine = battle.GetPlayer(player)->m_Ships;
-    const std::vector<ShipBase*>& theirs = battle.GetPlayer(1 - player)->m_Ships;
-    for (size_t i = 0; i < mine.size() && !theirs.empty(); ++i) {
-        CombatCommandShipAttack attack;
-        BankTargetedId attacker;
-        attacker.m_ShipId = static_cast<int32_t>(mine[i]->GetID());
-        attack.m_Attackers.push_back(attacker);
-        attack.m_TargetId = static_cast<int32_t>(theirs[i % theirs.size()]->GetID());
-        attack.m_TargetFlags = 2;
-        client.SendCommand(attack);
-    }
+    for (const std::unique_ptr<CombatCommand>& command : ProofOrders(battle, player))
+        client.SendCommand(*command);
 }
 
 // What a machine saw of the end, compared across the two.
@@ -384,7 +282,7 @@ TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSe
         definitions = std::make_unique<GameDefinitions>();
         ASSERT_TRUE(definitions->LoadGameDefinitions());
     }
-    WriteProofFiles(kShipsPerSide);
+    ASSERT_TRUE(WriteProofFiles(kShipsPerSide));
     battletest::RegisterCommandsOnce();
     // The second machine exists before any network thread does.
     battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
