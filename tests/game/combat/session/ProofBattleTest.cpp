@@ -264,10 +264,6 @@ public:
     std::set<int32_t> m_ShipIds;
 };
 
-} // namespace proofbattle
-
-using namespace proofbattle;
-
 TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSettlesTheSameShips)
 {
     qvtest::ScopedTempDir dir;
@@ -453,3 +449,5 @@ TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSe
     FileSystem::Shutdown();
     FileSystem::Initialise({qvtest::DataDir().string()});
 }
+
+} // namespace proofbattle
