@@ -1,0 +1,98 @@
+#pragma once
+// A defence platform: a ShipBase (sections, turrets, shields, damage, EMP,
+// cloak) that flies a slot on one of the planet's orbits instead of taking
+// orders. It keeps itself upright and spins slowly, gives way in traffic by
+// its own priority, and stays under the computer's hand until its player has
+// no ordinary ships or reserves left, when the player takes control of it.
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipMovement.h"
+#include "game/combat/entities/TrafficManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DefencePlatform;
+class Orbit;
+class ScriptReader;
+class ShipLaunchParams;
+
+// The platform's steering callback: the controller's order is replaced by the
+// platform's slot on its orbit.
+class DefencePlatformSteering : public SteeringCallback {
+public:
+    explicit DefencePlatformSteering(DefencePlatform& platform) : m_Platform(platform) {}
+    void Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float dt) override;
+
+private:
+    DefencePlatform& m_Platform;
+};
+
+class DefencePlatform : public ShipBase {
+public:
+    // How far above (destroyers) or below (cruisers) the orbit's plane a
+    // platform flies, so that classes sharing an orbit do not collide.
+    static constexpr float kClassHeight = 33.0f;
+    // A tilt below this (x^2 + y^2 of the orientation) counts as upright.
+    static constexpr float kUprightTolerance = 1e-6f;
+
+    DefencePlatform();
+    // Leaves its orbit and the platform list before the ship goes.
+    ~DefencePlatform() override;
+
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    // Joins traffic with the platform priority, spreads its first think over
+    // the update period and enters the platform list.
+    void OnSpawn() override;
+    // The traffic agent follows the body, then the ship's update and step.
+    void Update() override;
+    // Only keeps the think schedule: the orbit decides where the platform goes.
+    void Think() override;
+    // The ship's death effects, without a loss speech.
+    void OnDeath() override;
+    bool ReadScriptBlock(ScriptReader& reader) override { return ParseKeys(reader) == 0; }
+    // The computer's until control is handed over, then the owner's rule.
+    bool IsAIControlled() const override;
+    bool AllowsManualLaunch() const override { return false; }
+
+    // A platform block's creation keys (one section): the platform is built
+    // but not spawned. Returns the reader's status.
+    int ParseKeys(ScriptReader& reader);
+    // Builds the platform from a launch record, without section joints.
+    bool Load(const ShipLaunchParams& record);
+    // Leaves the old orbit (if any) and records the new one (null: none).
+    // The orbit keeps its member list; it tells the platform its handle.
+    void SetOrbit(Orbit* orbit);
+    Orbit* GetOrbit() const { return m_pOrbit; }
+    void SetOrbitHandle(int32_t handle) { m_OrbitHandle = handle; }
+    int32_t GetOrbitHandle() const { return m_OrbitHandle; }
+    // The platform's angle on its orbit (radians), advanced by the orbit.
+    void SetOrbitAngle(float angle) { m_OrbitAngle = angle; }
+    float GetOrbitAngle() const { return m_OrbitAngle; }
+    // The player takes the platform over: it becomes selectable and its
+    // owner's AI rule applies from then on.
+    void EnableControl();
+    // The slot on the orbit: position at the class height, velocity along
+    // the tangent at the orbit's speed; upright first, then a spin about the
+    // vertical axis. Without an orbit the target is left as it is.
+    void GetSteeringTarget(CombatWaypoint& target) const;
+    // The height above the orbit's plane for the platform's class.
+    float GetClassHeight() const;
+    TrafficAgent& GetTrafficAgent() { return m_TrafficAgent; }
+
+    // Every defence platform of the program in the order they entered it.
+    static const std::vector<DefencePlatform*>& GetPlatforms() { return s_Platforms; }
+
+    static ClassDesc s_ClassDesc;
+
+private:
+    void RefreshTrafficAgent();
+
+    std::unique_ptr<DefencePlatformSteering> m_pSteering;
+    Orbit* m_pOrbit = nullptr;
+    int32_t m_OrbitHandle = 0;
+    float m_OrbitAngle = 0.0f;
+    TrafficAgent m_TrafficAgent{this};
+
+    static std::vector<DefencePlatform*> s_Platforms;
+};
