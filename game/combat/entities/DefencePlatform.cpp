@@ -42,7 +42,6 @@ DefencePlatform::DefencePlatform() : m_pSteering(std::make_unique<DefencePlatfor
 
 DefencePlatform::~DefencePlatform()
 {
-    SetOrbit(nullptr);
     std::erase(s_Platforms, this);
     m_nav.UnregisterAgents();
     m_nav.SetAgents(nullptr, 0, nullptr);
@@ -119,15 +118,6 @@ int DefencePlatform::ParseKeys(ScriptReader& reader)
 bool DefencePlatform::Load(const ShipLaunchParams& record)
 {
     return ShipBase::Load(record, nullptr, 0);
-}
-
-void DefencePlatform::SetOrbit(Orbit* orbit)
-{
-    // The orbit's member list is the orbit's own: it drops or appends the
-    // platform and hands back the handle.
-    m_pOrbit = orbit;
-    if (!orbit)
-        m_OrbitHandle = 0;
 }
 
 void DefencePlatform::EnableControl()

@@ -13,7 +13,6 @@
 #include <vector>
 
 class DefencePlatform;
-class Orbit;
 class ScriptReader;
 class ShipLaunchParams;
 
@@ -37,7 +36,7 @@ public:
     static constexpr float kUprightTolerance = 1e-6f;
 
     DefencePlatform();
-    // Leaves its orbit and the platform list before the ship goes.
+    // Leaves the platform list before the ship (and its orbit membership) goes.
     ~DefencePlatform() override;
 
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
@@ -60,19 +59,11 @@ public:
     int ParseKeys(ScriptReader& reader);
     // Builds the platform from a launch record, without section joints.
     bool Load(const ShipLaunchParams& record);
-    // Leaves the old orbit (if any) and records the new one (null: none).
-    // The orbit keeps its member list; it tells the platform its handle.
-    void SetOrbit(Orbit* orbit);
-    Orbit* GetOrbit() const { return m_pOrbit; }
-    void SetOrbitHandle(int32_t handle) { m_OrbitHandle = handle; }
-    int32_t GetOrbitHandle() const { return m_OrbitHandle; }
-    // The platform's angle on its orbit (radians), advanced by the orbit.
-    void SetOrbitAngle(float angle) { m_OrbitAngle = angle; }
-    float GetOrbitAngle() const { return m_OrbitAngle; }
     // The player takes the platform over: it becomes selectable and its
     // owner's AI rule applies from then on.
     void EnableControl();
-    // The slot on the orbit: position at the class height, velocity along
+    // The slot on the orbit (the ShipBase orbit, and the angle on it that the
+    // orbit advances every frame): position at the class height, velocity along
     // the tangent at the orbit's speed; upright first, then a spin about the
     // vertical axis. Without an orbit the target is left as it is.
     void GetSteeringTarget(CombatWaypoint& target) const;
@@ -89,9 +80,6 @@ private:
     void RefreshTrafficAgent();
 
     std::unique_ptr<DefencePlatformSteering> m_pSteering;
-    Orbit* m_pOrbit = nullptr;
-    int32_t m_OrbitHandle = 0;
-    float m_OrbitAngle = 0.0f;
     TrafficAgent m_TrafficAgent{this};
 
     static std::vector<DefencePlatform*> s_Platforms;
