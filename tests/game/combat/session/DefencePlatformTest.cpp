@@ -8,6 +8,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
+#include "engine/core/ScriptReader.h"
 #include "game/combat/entities/Orbit.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +210,35 @@ TEST_F(DefencePlatformTest, PlatformsOfEveryClassArriveAsComputerControlledPlatf
     m_pBattle->DestroyEntity(gone);
     const std::vector<DefencePlatform*>& all = DefencePlatform::GetPlatforms();
     EXPECT_EQ(std::find(all.begin(), all.end(), gone), all.end());
+}
+
+TEST_F(DefencePlatformTest, AScriptedPlatformIsBuiltFromOneSectionButNotSpawned)
+{
+    Start({});
+    const std::string block = std::string("defenceplatform {\n player 2\n species Human\n") + " section " +
+                              kPlatformSections[ShipBase::kClassCruiser] + "\n" + " pos \"7000 500 0\"\n}\n";
+    auto* platform = static_cast<DefencePlatform*>(
+        m_pBattle->CreateEntity(&DefencePlatform::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+    auto* file = new MemoryFile(static_cast<uint32_t>(block.size()));
+    std::memcpy(file->GetData(), block.data(), block.size());
+    ScriptReader reader;
+    reader.OpenMemory("platform block", file);
+    file->Release();
+    ScriptEntry entry;
+    reader.ReadEntry(entry); // the block's opening line
+    EXPECT_TRUE(platform->ReadScriptBlock(reader));
+
+    EXPECT_FALSE(platform->IsSpawned());
+    EXPECT_EQ(platform->GetSectionCount(), 1);
+    EXPECT_EQ(platform->GetShipClass(), ShipBase::kClassCruiser);
+    EXPECT_EQ(platform->GetPlayerIndex(), 1);
+    EXPECT_TRUE(platform->m_SectionJoints.empty());
+    EXPECT_FLOAT_EQ(platform->GetRigidBody().m_ActiveConfig.m_Centroid.x, 7000.0f);
+    const std::vector<DefencePlatform*>& all = DefencePlatform::GetPlatforms();
+    EXPECT_EQ(std::find(all.begin(), all.end(), platform), all.end()) << "listed only once spawned";
+    platform->Spawn();
+    EXPECT_NE(std::find(all.begin(), all.end(), platform), all.end());
+    EXPECT_FALSE(platform->AcceptsMoveOrders());
 }
 
 TEST_F(DefencePlatformTest, ManualLaunchWeaponsAreNeverHeldForLaunchOnAPlatform)
