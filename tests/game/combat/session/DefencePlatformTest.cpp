@@ -9,6 +9,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
+#include "engine/render/Model.h"
 #include "game/combat/entities/Orbit.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -190,6 +191,15 @@ TEST_F(DefencePlatformTest, PlatformsOfEveryClassArriveAsComputerControlledPlatf
         EXPECT_FALSE(agent.IsPlanar());
         const std::list<TrafficAgent*>& registered = m_pBattle->GetTraffic().GetAgents();
         EXPECT_NE(std::find(registered.begin(), registered.end(), &agent), registered.end());
+        // Every mount of the class's station has its gun and its node.
+        const size_t mounts[3] = {3, 4, 5};
+        EXPECT_EQ(platform->GetTurrets().size(), mounts[platform->GetShipClass()]);
+        Model* model = platform->GetSection(0)->GetCurrentModel();
+        ASSERT_TRUE(model && model->IsLoaded());
+        for (size_t i = 1; i <= mounts[platform->GetShipClass()]; ++i) {
+            const std::string node = "Mount0" + std::to_string(i);
+            EXPECT_NE(model->FindFrame(node.c_str(), 5), nullptr) << node;
+        }
     }
     EXPECT_EQ(perClass[0], 2);
     EXPECT_EQ(perClass[1], 2);
