@@ -102,8 +102,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(s_bLoaded); }
     void TearDown() override
     {
-        // Orbits set by hand are not the orbit's members: let go first.
-        for (DefencePlatform* platform : DefencePlatform::GetPlatforms())
+        // Orbits set by hand hold no member: the platforms let go of them first.
+        for (DefencePlatform* platform : m_OnHandSetOrbit)
             platform->m_pOrbit = nullptr;
         m_pBattle.reset();
     }
@@ -150,9 +150,19 @@ protected:
         return orbit;
     }
 
+    // The platform steers for the orbit's point at the angle; the orbit
+    // itself is left alone.
+    void PutOnOrbit(DefencePlatform* platform, Orbit* orbit, float angle)
+    {
+        platform->m_pOrbit = orbit;
+        platform->m_OrbitAngle = angle;
+        m_OnHandSetOrbit.push_back(platform);
+    }
+
     static std::unique_ptr<GameDefinitions> s_pDefinitions;
     static bool s_bLoaded;
     std::unique_ptr<GameCombatSim> m_pBattle;
+    std::vector<DefencePlatform*> m_OnHandSetOrbit;
 };
 
 std::unique_ptr<GameDefinitions> DefencePlatformTest::s_pDefinitions;
@@ -296,8 +306,7 @@ TEST_F(DefencePlatformTest, SteeringTargetIsTheOrbitSlotAtTheClassHeight)
         EXPECT_FLOAT_EQ(target.Position.z, 3.0f);
         EXPECT_FLOAT_EQ(target.RotVelocity.z, 0.0f);
 
-        platform->m_pOrbit = orbit;
-        platform->m_OrbitAngle = angle;
+        PutOnOrbit(platform, orbit, angle);
         platform->GetSteeringTarget(target);
         EXPECT_FLOAT_EQ(target.Position.x, point.x) << c.shipClass;
         EXPECT_FLOAT_EQ(target.Position.y, point.y) << c.shipClass;
@@ -326,8 +335,7 @@ TEST_F(DefencePlatformTest, ATiltedPlatformRightsItselfBeforeItSpins)
     const Vec3 at(9000.0f, 0.0f, 0.0f);
     DefencePlatform* platform = MakePlatform(kOwner, ShipBase::kClassCruiser, at, tilted);
     Orbit* orbit = MakeOrbit(0.0f);
-    platform->m_pOrbit = orbit;
-    platform->m_OrbitAngle = 0.0f;
+    PutOnOrbit(platform, orbit, 0.0f);
 
     CombatWaypoint target;
     platform->GetSteeringTarget(target);
