@@ -286,6 +286,16 @@ TEST_F(DefencePlatformTest, SteeringTargetIsTheOrbitSlotAtTheClassHeight)
     orbit->PositionAt(angle, &point, nullptr, &tangent);
     const float speed = 0.002f * orbit->GetCircleRadius();
 
+    // A platform without an orbit holds the place it was put at.
+    const Vec3 placed(7000.0f, -3000.0f, 20.0f);
+    DefencePlatform* loose = MakePlatform(kOwner, ShipBase::kClassDestroyer, placed);
+    for (int frame = 0; frame < 90; ++frame)
+        m_pBattle->Update(kFrame, true);
+    const Vec3& now = loose->GetRigidBody().m_ActiveConfig.m_Centroid;
+    EXPECT_NEAR(now.x, placed.x, 0.5f);
+    EXPECT_NEAR(now.y, placed.y, 0.5f);
+    EXPECT_NEAR(now.z, placed.z, 0.5f);
+
     struct Case {
         int32_t shipClass;
         float height;
