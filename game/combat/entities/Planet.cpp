@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,17 @@ void Planet::DamagePlanet(int32_t attacker, int32_t, float population, float inf
     RecordPlanetDamage(*battle, m_PlayerIndex, attacker, popTaken, infraTaken, 0.0f);
     if (!shooter->m_Options.m_bNPC)
         shooter->AddCapturedPopulation(static_cast<int32_t>(popTaken));
+}
+
+bool Planet::AddLandingRecord(std::unique_ptr<PlanetLandingRecord> record)
+{
+    if (!record) {
+        LogPrint(2, "Planet::AddLandingRecord: no record\n");
+        return false;
+    }
+    // The kind, rates and end time take effect with the planet's assault handling.
+    m_LandingRecords.push_back(std::move(record));
+    return true;
 }
 
 void Planet::GetState(int32_t (&outValues)[4]) const

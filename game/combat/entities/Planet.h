@@ -5,12 +5,15 @@
 // is also the battle planet the strategy side reads at the end of a battle
 // (ICombatPlanet). Defences and the plague model join this class later.
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/PlanetLandingRecord.h"
 #include "game/defs/PlagueHitList.h"
 #include "game/defs/PlanetClientContext.h"
 #include "game/strategy/model/CombatPlanetLinks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Planet : public Actor, public ICombatPlanet {
 public:
@@ -33,6 +36,14 @@ public:
                       int32_t unused2, uint32_t flags);
     // A ship crashing into the planet adds to its resources.
     void AddResourceBonus(int32_t amount) { m_Resources += amount; }
+
+    // A ship that landed hands over its record; the planet keeps them in
+    // landing order. False, with a log line, for an empty record.
+    bool AddLandingRecord(std::unique_ptr<PlanetLandingRecord> record);
+    const std::vector<std::unique_ptr<PlanetLandingRecord>>& GetLandingRecords() const
+    {
+        return m_LandingRecords;
+    }
 
     bool IsUnpopulated() const { return m_Population < kPopulatedMinimum; }
     bool IsDead() const { return m_bDead; }
@@ -66,6 +77,7 @@ private:
     Sphere m_Bounds;
     Sphere m_Traffic;
     PlagueHitList m_PlagueHits;
+    std::vector<std::unique_ptr<PlanetLandingRecord>> m_LandingRecords;
 };
 
 // The strategy side's way to the running battle's planet.

@@ -1,7 +1,8 @@
 #pragma once
 // The ship classes the battle fields: Ship (its stance, traffic agent,
-// order target and squad), Wraith (a ship that may be kept from retreating)
-// and Carrier (runways and the fighters waiting for them).
+// order target and squad), Wraith (a ship a weapon launches to land on the
+// planet, kept from retreating on the way) and Carrier (runways and the
+// fighters waiting for them).
 #include "game/combat/entities/ShipBase.h"
 
 #include <memory>
@@ -107,8 +108,11 @@ int32_t ChooseTarget(Actor** candidates, int32_t count, int32_t mode, const Vec3
                      const ChooseTargetFilter& filter);
 // The shortest range of the ship's weapons; 800 without any.
 float GetShortestWeaponRange(const ShipBase& ship, bool planetRule);
-// The battle's node point nearest the position; null without any.
-NodePoint* FindNearestNodePoint(GameCombatSim& battle, const Vec3& position);
+// The battle's node point nearest the position (the first on ties) among
+// those whose threshold the value reaches and, with knownOnly, that the
+// player knows; null without any (always with knownOnly and no player).
+NodePoint* FindNearestNodePoint(GameCombatSim& battle, const CombatPlayer* player, const Vec3& position,
+                                float value, bool knownOnly);
 
 class Wraith : public Ship {
 public:
@@ -122,8 +126,12 @@ public:
     void CheckPlanetProximity() override;
     bool CanBreakOff() const override;
     bool CanRetreat() const override;
-    // Flies to the planet's centre and lands once within its radius.
+    // Flies to the planet's centre and lands once within its radius: the
+    // planet takes a landing record and the ship leaves the field.
     void ApproachPlanet();
+    // The wraith weapon sets the ship loose at the launch point: it flies
+    // off along the direction, targetable and under orders, and spawns.
+    void Launch(const Vec3& point, const Vec3& direction);
     void MarkHostilePlanet();
 
     uint8_t m_WraithFlags = 0;

@@ -111,7 +111,7 @@ bool IsPointWithinRadius(const NodePoint* node, const Vec3& point)
         return false;
     Vec3 d;
     Vec3Subtract(d, node->GetPosition(), point);
-    return Vec3LengthSquared(d) <= node->m_Threshold * node->m_Threshold;
+    return Vec3LengthSquared(d) <= node->GetRadius() * node->GetRadius();
 }
 
 bool IsAlignedForExit(const Vec3& a, const Vec3& b, const NodePoint* node, const Vec3& d)
@@ -120,7 +120,7 @@ bool IsAlignedForExit(const Vec3& a, const Vec3& b, const NodePoint* node, const
         return false;
     Vec3 gap;
     Vec3Subtract(gap, a, b);
-    if (Vec3Length(gap) > node->m_Threshold)
+    if (Vec3Length(gap) > node->GetRadius())
         return false;
     Vec3 forward(0.0f, 1.0f, 0.0f);
     if (const Frame* frame = node->GetRootFrame()) {
@@ -160,6 +160,8 @@ ShipBase::ShipBase()
 
 ShipBase::~ShipBase()
 {
+    // The orbit must not advance a ship that is gone.
+    SetOrbit(nullptr);
     Report(SHIP_EVENT_REMOVED);
     // The formations outlive their ships at the battle's end: they must not
     // keep this one.
@@ -262,13 +264,33 @@ void ShipBase::OnSpawn()
 
 void ShipBase::OnUnspawn()
 {
+    // 1.
     Actor::OnUnspawn();
+    m_nav.OnUnspawn();
+    // 2. The thruster effects stop; the nodes stay bound to the current
+    // model for the next spawn. The light parts go with the ship lights.
+    for (ShipSectionInstance& section : m_Sections) {
+        for (ThrusterInstance& thruster : section.m_Thrusters)
+            thruster.m_bThrusting = false;
+        section.m_bSpawned = false;
+    }
+    m_bThrusting = false;
+    // 3.
     if (m_pShield)
         m_pShield->SetSpawned(false);
-    // The thrusters, lights and badge decals let go with the ship visuals.
+    // 4. The badge decals and the engine sound go with the ship visuals and sounds.
+    // 5.
     m_ActiveThrusters.clear();
+    for (Gun* gun : m_Turrets) {
+        if (gun)
+            gun->UnspawnRiders();
+    }
+    // 6.
     OnUnspawnCloak();
-    // The sensing lists are rebuilt every frame from the fielded ships.
+    // 7. The cloak-detecting and jammer ships are listed afresh by every
+    // visibility pass from the fielded ships.
+    // 8. The damage effects stop with the damage effect manager.
+    // 9.
     ClearHitEffects();
     Report(SHIP_EVENT_UNSPAWNED);
 }

@@ -488,6 +488,9 @@ public:
     int32_t m_Species = 0;
     int32_t m_ShipClass = kClassNone;
     int32_t m_SpawnValues[2] = {0, 0};
+    // The launch record's jump rating: a node point serves the ship when it
+    // reaches the node's threshold.
+    float m_JumpRating = 0.0f;
     int32_t m_NumCrew = 0;
     bool m_bHasCrew = false;
     bool m_bArriving = false;

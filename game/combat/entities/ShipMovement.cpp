@@ -34,6 +34,7 @@ void ShipMovement::Reset()
 {
     m_ResumeTime = 0.0f;
     m_Flags &= ~FLAG_ARRIVED;
+    UpdateRegistration();
     // Until its first order the ship holds the place it entered at.
     if (m_pShip) {
         const RigidBody::Config& placed = m_pShip->GetRigidBody().m_ActiveConfig;
@@ -56,7 +57,7 @@ void ShipMovement::SetOrder(const CombatWaypoint& waypoint, uint32_t flags)
     const bool flatten = (flags & ORDER_FLATTEN) != 0;
     if (flatten)
         m_Waypoint.Position.z = 0.0f;
-    if (!(flags & ORDER_AVOID_PLANET) || m_AgentCount <= 0 || !m_pShip)
+    if (!(flags & ORDER_AVOID_PLANET) || (m_Flags & FLAG_PLANET_APPROACH) || m_AgentCount <= 0 || !m_pShip)
         return;
     GameCombatSim* battle = m_pShip->GetBattle();
     const Planet* planet = battle ? battle->GetCombatPlanet() : nullptr;

@@ -32,6 +32,9 @@ public:
     static constexpr uint8_t FLAG_TRAFFIC_ENABLED = 0x08;
     static constexpr uint8_t FLAG_TRAFFIC_ACTIVE = 0x10;
     static constexpr uint8_t FLAG_AGENTS_REGISTERED = 0x20;
+    // The ship flies into the planet on purpose (a Wraith): its orders are
+    // never held off the planet.
+    static constexpr uint8_t FLAG_PLANET_APPROACH = 0x40;
     // SetOrder flags.
     static constexpr uint32_t ORDER_AVOID_PLANET = 0x1;
     static constexpr uint32_t ORDER_FLATTEN = 0x2;
@@ -40,8 +43,11 @@ public:
 
     explicit ShipMovement(ShipBase* ship = nullptr) : m_pShip(ship) {}
 
-    // A new spawn starts unsuspended, not arrived, holding its place.
+    // A new spawn starts unsuspended, not arrived, holding its place, with
+    // its agents back in traffic.
     void Reset();
+    // A ship out of the world leaves traffic.
+    void OnUnspawn() { UnregisterAgents(); }
     // A new order to fly: flattened to the battle plane and kept clear of
     // the battle's planet as the flags ask.
     void SetOrder(const CombatWaypoint& waypoint, uint32_t flags);

@@ -5,6 +5,8 @@
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipMovement.h"
+#include "game/combat/entities/ShipSteering.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/entities/Steering.h"
 #include "game/combat/entities/TargetingOptions.h"
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace ship_update {
 
@@ -33,6 +37,10 @@ constexpr int32_t kNearMaxActors = 1024;
 constexpr float kBoardingRadius = 800.0f;
 constexpr float kGrappleRadius = 400.0f;
 constexpr float kStealthReach = 1000.0f;
+constexpr float kTinyLength = 1e-6f;
+// How long a landed Wraith works on the planet, and its two rates.
+constexpr float kWraithLandingSeconds = 30.0f;
+constexpr float kWraithLandingRates[2] = {1666.6666f, 0.0008f};
 
 Vec3 BodyPosition(const Actor& actor)
 {
@@ -454,14 +462,38 @@ int32_t ShipBase::GetTotalCommandPoints() const
 
 // ---- Wraith ----
 
+void Wraith::Launch(const Vec3& point, const Vec3& direction)
+{
+    m_WraithFlags &= ~kWraithFollowsPlanet;
+    const float length = std::sqrt(lockstep::F(lockstep::Dot(direction, direction)));
+    const Vec3 unit = length > ship_update::kTinyLength
+                          ? Vec3(direction.x / length, direction.y / length, direction.z / length)
+                          : Vec3(0.0f, 1.0f, 0.0f);
+    const float distance = ShipSteering::FacingDistance(m_ShipClass);
+    const Vec3 to(point.x + unit.x * distance, point.y + unit.y * distance, point.z + unit.z * distance);
+    CombatWaypoint order;
+    MakeWaypoint(order, point, to, 0.0f, &unit);
+    // Both clear the movement's track bits; the executed one is a new order.
+    SetWaypoint(order);
+    SetPendingWaypoint(order);
+    SetTargetable(true);
+    SetAcceptsMoveOrders(true);
+    SetFocal(true);
+    // The launcher held the ship while it carried it.
+    SetImmobilized(false);
+    Spawn();
+}
+
 void Wraith::Update()
 {
     Ship::Update();
     const bool launched = (m_WraithFlags & kWraithLaunched) != 0;
     const bool landed = (m_WraithFlags & kWraithLanded) != 0;
-    if (launched && !landed) {
+    if (!launched) {
+        m_nav.SetFlag(ShipMovement::FLAG_PLANET_APPROACH, false);
+    } else if (!landed) {
         ApproachPlanet();
-    } else if (launched && (m_WraithFlags & kWraithFollowsPlanet)) {
+    } else if (m_WraithFlags & kWraithFollowsPlanet) {
         SetTargetable(false);
         SetAcceptsMoveOrders(false);
         SetFocal(false);
@@ -469,30 +501,46 @@ void Wraith::Update()
         if (const Planet* planet = battle ? battle->GetCombatPlanet() : nullptr)
             GetRigidBody().m_ActiveConfig.m_Centroid = ship_update::BodyPosition(*planet);
     }
-    // The steering record's planet-approach bit joins with the steering.
 }
 
 void Wraith::ApproachPlanet()
 {
     GameCombatSim* battle = GetBattle();
-    const Planet* planet = battle ? battle->GetCombatPlanet() : nullptr;
+    Planet* planet = battle ? battle->GetCombatPlanet() : nullptr;
     if (!planet)
         return;
+    m_nav.SetFlag(ShipMovement::FLAG_PLANET_APPROACH, true);
+    const Vec3 centre = ship_update::BodyPosition(*planet);
+    CombatWaypoint order;
+    MakeWaypoint(order, ship_update::BodyPosition(*this), centre, 0.0f);
+    m_nav.SetOrder(order, ShipMovement::ORDER_FLATTEN);
     SetAcceptsMoveOrders(false);
-    // The order to the planet's centre joins with the steering record.
-    const float radius = Planet::kRadius;
+    const float radius = planet->GetBoundingSphere().radius;
     if (ship_update::DistanceSquared(*this, *planet) > radius * radius)
         return;
-    // The landing record for the planet joins with the planet's landings.
+
+    auto record = std::make_unique<PlanetLandingRecord>();
+    record->m_OwnerPlayer = GetPlayerIndex();
+    record->m_Kind = PlanetLandingRecord::kKindWraith;
+    record->m_Ship.Assign(this);
+    record->m_Health = GetHealth();
+    record->m_Position = ship_update::BodyPosition(*this);
+    record->m_EndTime = BattleTime() + ship_update::kWraithLandingSeconds;
+    record->m_Rates[0] = ship_update::kWraithLandingRates[0];
+    record->m_Rates[1] = ship_update::kWraithLandingRates[1];
+    record->m_PrisonerHold.CopyFrom(m_PrisonerHold);
+    planet->AddLandingRecord(std::move(record));
+
     SetTargetable(false);
     SetFocal(false);
     if (m_ImmobilizedCount++ == 0) {
         GetRigidBody().m_ActiveConfig.m_Momentum = Vec3(0.0f, 0.0f, 0.0f);
         GetRigidBody().m_ActiveConfig.m_RotMomentum = Vec3(0.0f, 0.0f, 0.0f);
     }
-    m_WraithFlags |= kWraithLanded | kWraithFollowsPlanet;
+    // The landed mark of the planet-proximity byte comes with the planet's assault handling.
     if (IsSpawned())
         Unspawn();
+    m_WraithFlags |= kWraithLanded | kWraithFollowsPlanet;
 }
 
 bool Wraith::CanBreakOff() const

@@ -361,4 +361,18 @@ void SpawnShips(GameCombatSim& battle, int32_t playerIndex, bool firstPass, std:
         info.m_pShip.Assign(ship);
         arrival->AddShip(info);
     }
+    // 3. A computer player sorts the wave into its squads as it comes in.
+    CombatPlayerAI* ai = player ? player->GetAI() : nullptr;
+    if (!ai)
+        return;
+    std::vector<Ship*> wave;
+    for (CombatReserve& entry : group) {
+        auto* ship = dynamic_cast<Ship*>(entry.GetShip());
+        if (ship && ship->IsShip())
+            wave.push_back(ship);
+    }
+    if (wave.empty())
+        return;
+    ai->AssignShips(wave);
+    ai->TakeInPendingMembers();
 }

@@ -1,12 +1,19 @@
 // The ship update on real ships in a battle: the crew shared with attached
 // ships every 5 s, the computer's choices for its special weapons (which
 // banks it finds, mines armed only under computer control, torpedoes and
-// node cannons kept off ships with friends nearby), and turret removal.
+// node cannons kept off ships with friends nearby), turret removal, what a
+// ship lets go of when it leaves the field, and the Wraith's launch and
+// landing on the planet.
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "game/combat/entities/Gun.h"
+#include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipMovement.h"
+#include "game/combat/entities/ShipSectionInstance.h"
+#include "game/combat/entities/ShipSteering.h"
 #include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
@@ -22,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -480,6 +488,233 @@ TEST_F(ShipUpdateTest, ALaunchedWraithLandsWithinThePlanetsRadiusAndLeavesTheFie
     EXPECT_FALSE(wraith->IsSpawned()) << "the landed Wraith leaves the field";
     EXPECT_FALSE(wraith->CanBreakOff());
     EXPECT_FALSE(wraith->CanRetreat());
+}
+
+} // namespace shipupdatetest
+
+namespace shipupdatetest {
+
+bool InTraffic(GameCombatSim& battle, const Ship& ship)
+{
+    const auto& agents = battle.GetTraffic().GetAgents();
+    return std::find(agents.begin(), agents.end(), ship.GetTrafficAgent()) != agents.end();
+}
+
+int32_t CountLiveRiders(const ShipBase& ship)
+{
+    int32_t live = 0;
+    for (const Gun* gun : ship.GetTurrets())
+        live += gun && gun->HasLiveRider() ? 1 : 0;
+    return live;
+}
+
+TEST_F(ShipUpdateTest, AnUnspawnedShipLeavesTrafficStopsItsThrustersAndUnloadsItsRidersUntilItSpawnsAgain)
+{
+    const Weapon* riderWeapon = nullptr;
+    for (const std::unique_ptr<Weapon>& weapon : s_pDefinitions->GetWeaponDictionary()->GetWeapons()) {
+        if (weapon->m_PayloadKind == PAYLOAD_RIDER) {
+            riderWeapon = weapon.get();
+            break;
+        }
+    }
+    ASSERT_NE(riderWeapon, nullptr);
+    ArmSectionsWith(*riderWeapon);
+    auto* ship = dynamic_cast<Ship*>(Make(0, kAt));
+    ASSERT_NE(ship, nullptr);
+    Step(2);
+    ASSERT_TRUE(InTraffic(*m_pBattle, *ship));
+    ASSERT_GT(CountLiveRiders(*ship), 0);
+    ASSERT_TRUE(ship->GetSection(0)->m_bSpawned);
+    for (ThrusterInstance* thruster : ship->GetActiveThrusters())
+        thruster->m_bThrusting = true;
+
+    {
+        LogCapture quiet(0);
+        ship->Unspawn();
+    }
+    EXPECT_FALSE(InTraffic(*m_pBattle, *ship)) << "no ship steers around one that left";
+    EXPECT_EQ(CountLiveRiders(*ship), 0) << "every gun heard the ship left";
+    for (int32_t i = 0; i < ship->GetSectionCount(); ++i) {
+        const ShipSectionInstance* section = ship->GetSection(i);
+        EXPECT_FALSE(section->m_bSpawned) << i;
+        for (const ThrusterInstance& thruster : section->m_Thrusters)
+            EXPECT_FALSE(thruster.m_bThrusting) << i;
+    }
+    Step(2);
+
+    // Back on the field it is whole again.
+    {
+        LogCapture quiet(0);
+        ship->Spawn();
+    }
+    EXPECT_TRUE(InTraffic(*m_pBattle, *ship));
+    EXPECT_GT(CountLiveRiders(*ship), 0);
+    EXPECT_TRUE(ship->GetSection(0)->m_bSpawned);
+    EXPECT_FALSE(ship->GetActiveThrusters().empty());
+    Step(2);
+}
+
+class WraithTest : public ShipUpdateTest {
+protected:
+    // A Wraith the launcher holds, unspawned, at the point.
+    Wraith* MakeHeldWraith(const Vec3& at)
+    {
+        LogCapture quiet(0);
+        auto* wraith =
+            static_cast<Wraith*>(m_pBattle->CreateEntity(&Wraith::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+        if (!wraith)
+            return nullptr;
+        wraith->SetPlayerIndex(0);
+        wraith->m_bDeathByPlanetProximity = false;
+        wraith->GetRigidBody().m_ActiveConfig.m_Centroid = at;
+        wraith->SetImmobilized(true);
+        wraith->SetTargetable(false);
+        wraith->SetAcceptsMoveOrders(false);
+        wraith->SetFocal(false);
+        return wraith;
+    }
+    void Launch(Wraith& wraith, const Vec3& point, const Vec3& direction)
+    {
+        LogCapture quiet(0);
+        wraith.Launch(point, direction);
+    }
+};
+
+TEST_F(WraithTest, ALaunchedWraithIsFieldedUnderOrdersAheadOfItsLaunchPoint)
+{
+    const Vec3 point(3000.0f, 1000.0f, 0.0f);
+    Wraith* wraith = MakeHeldWraith(point);
+    ASSERT_NE(wraith, nullptr);
+    wraith->m_ShipClass = ShipBase::kClassCruiser;
+    wraith->m_WraithFlags = Wraith::kWraithFollowsPlanet;
+    wraith->m_nav.SetFlag(ShipMovement::FLAG_TRACK_ALL_STOP | ShipMovement::FLAG_PENDING_TRACKS_SHIP, true);
+
+    Launch(*wraith, point, Vec3(0.0f, -2.0f, 0.0f));
+    EXPECT_TRUE(wraith->IsSpawned());
+    EXPECT_TRUE(wraith->IsTargetable());
+    EXPECT_TRUE(wraith->AcceptsMoveOrders());
+    EXPECT_TRUE(wraith->IsFocal());
+    EXPECT_FALSE(wraith->IsImmobilized()) << "the launcher's hold is let go";
+    EXPECT_EQ(wraith->m_WraithFlags, 0) << "no longer follows the planet";
+    EXPECT_FALSE(wraith->m_nav.IsTrackAllStop());
+    EXPECT_FALSE(wraith->m_nav.HasFlag(ShipMovement::FLAG_PENDING_TRACKS_SHIP));
+    EXPECT_TRUE(wraith->GetShipFlags() & ShipBase::SHIPFLAG_NEW_ORDER);
+
+    // The order lies the steering's distance along the unit direction, at rest.
+    const float distance = ShipSteering::FacingDistance(ShipBase::kClassCruiser);
+    ASSERT_GT(distance, 0.0f);
+    for (const CombatWaypoint* order : {&wraith->m_Waypoint, &wraith->m_PendingWaypoint}) {
+        EXPECT_FLOAT_EQ(order->Position.x, point.x);
+        EXPECT_FLOAT_EQ(order->Position.y, point.y - distance);
+        EXPECT_FLOAT_EQ(order->Position.z, point.z);
+        EXPECT_FLOAT_EQ(order->Velocity.x, 0.0f);
+        EXPECT_FLOAT_EQ(order->Velocity.y, 0.0f);
+        EXPECT_FLOAT_EQ(order->Velocity.z, 0.0f);
+    }
+    Step(3);
+    EXPECT_TRUE(wraith->IsSpawned());
+}
+
+TEST_F(WraithTest, BreakoffAndRetreatFollowTheFlags)
+{
+    Wraith* wraith = MakeHeldWraith(Vec3(3000.0f, 0.0f, 0.0f));
+    ASSERT_NE(wraith, nullptr);
+    const bool shipBreakOff = wraith->Ship::CanBreakOff();
+    const bool shipRetreat = wraith->Ship::CanRetreat();
+    struct Case {
+        uint8_t flags;
+        bool shipRules; // otherwise both are refused
+    };
+    // Launched and on the way, or landed and following the planet: held.
+    const Case cases[] = {{0x0, true}, {0x1, false}, {0x3, true}, {0x5, false}, {0x7, false}};
+    for (const Case& c : cases) {
+        wraith->m_WraithFlags = c.flags;
+        EXPECT_EQ(wraith->CanBreakOff(), c.shipRules && shipBreakOff) << int(c.flags);
+        EXPECT_EQ(wraith->CanRetreat(), c.shipRules && shipRetreat) << int(c.flags);
+    }
+}
+
+TEST_F(WraithTest, ALaunchedWraithFliesIntoThePlanetAndHandsItALandingRecord)
+{
+    Planet* planet = m_pBattle->GetCombatPlanet();
+    ASSERT_NE(planet, nullptr);
+    const Vec3 centre = planet->GetRigidBody().m_ActiveConfig.m_Centroid;
+    const float radius = planet->GetBoundingSphere().radius;
+    ASSERT_GT(radius, 0.0f);
+    const Vec3 point(centre.x + radius + 1500.0f, centre.y, 300.0f);
+    Wraith* wraith = MakeHeldWraith(point);
+    ASSERT_NE(wraith, nullptr);
+
+    // Not yet launched: the approach mark left over is dropped.
+    wraith->m_nav.SetFlag(ShipMovement::FLAG_PLANET_APPROACH, true);
+    Launch(*wraith, point, Vec3(-1.0f, 0.0f, 0.0f));
+    Step(1);
+    EXPECT_FALSE(wraith->m_nav.HasFlag(ShipMovement::FLAG_PLANET_APPROACH));
+    EXPECT_TRUE(wraith->AcceptsMoveOrders());
+
+    // The weapon sends it in: it flies for the planet's centre, its orders
+    // flattened and not held off the planet.
+    wraith->m_WraithFlags = Wraith::kWraithLaunched;
+    Step(1);
+    EXPECT_TRUE(wraith->m_nav.HasFlag(ShipMovement::FLAG_PLANET_APPROACH));
+    EXPECT_EQ(wraith->m_nav.m_LastOrderFlags, ShipMovement::ORDER_FLATTEN);
+    EXPECT_FLOAT_EQ(wraith->m_nav.m_Waypoint.Position.x, centre.x);
+    EXPECT_FLOAT_EQ(wraith->m_nav.m_Waypoint.Position.y, centre.y);
+    EXPECT_FLOAT_EQ(wraith->m_nav.m_Waypoint.Position.z, 0.0f);
+    EXPECT_FALSE(wraith->AcceptsMoveOrders());
+    EXPECT_TRUE(wraith->IsSpawned());
+    EXPECT_TRUE(planet->GetLandingRecords().empty());
+
+    // Just inside the planet's own radius it lands.
+    wraith->SetHealth(42.0f);
+    wraith->m_PrisonerHold.SetCapacity(10);
+    wraith->m_PrisonerHold.SetSpeciesCount(2, 4);
+    const Vec3 landing(centre.x + radius * 0.99f, centre.y, 0.0f);
+    wraith->GetRigidBody().m_ActiveConfig.m_Centroid = landing;
+    wraith->GetRigidBody().m_ActiveConfig.m_Momentum = Vec3(0.0f, 0.0f, 0.0f);
+    const float before = m_pBattle->GetTime();
+    Step(1);
+    const float after = m_pBattle->GetTime();
+
+    ASSERT_EQ(planet->GetLandingRecords().size(), 1u);
+    const PlanetLandingRecord& record = *planet->GetLandingRecords()[0];
+    EXPECT_EQ(record.m_OwnerPlayer, 0);
+    EXPECT_EQ(record.m_Kind, PlanetLandingRecord::kKindWraith);
+    EXPECT_EQ(record.m_Ship.Get(), wraith);
+    EXPECT_FLOAT_EQ(record.m_Health, 42.0f);
+    EXPECT_FLOAT_EQ(record.m_Position.x, landing.x);
+    EXPECT_FLOAT_EQ(record.m_Position.y, landing.y);
+    EXPECT_GE(record.m_EndTime, before + 30.0f);
+    EXPECT_LE(record.m_EndTime, after + 30.0f);
+    EXPECT_FLOAT_EQ(record.m_Rates[0], 1666.6666f);
+    EXPECT_FLOAT_EQ(record.m_Rates[1], 0.0008f);
+    EXPECT_EQ(record.m_PrisonerHold.GetSpeciesCount(2), 4);
+    wraith->m_PrisonerHold.SetSpeciesCount(2, 1);
+    EXPECT_EQ(record.m_PrisonerHold.GetSpeciesCount(2), 4) << "the record keeps its own copy";
+
+    EXPECT_FALSE(wraith->IsSpawned());
+    EXPECT_FALSE(wraith->IsTargetable());
+    EXPECT_FALSE(wraith->IsFocal());
+    EXPECT_TRUE(wraith->IsImmobilized());
+    EXPECT_EQ(wraith->m_WraithFlags,
+              Wraith::kWraithLaunched | Wraith::kWraithLanded | Wraith::kWraithFollowsPlanet);
+
+    Step(3);
+    EXPECT_EQ(planet->GetLandingRecords().size(), 1u) << "one landing, one record";
+}
+
+TEST_F(WraithTest, APlanetRefusesAnEmptyLandingRecord)
+{
+    Planet* planet = m_pBattle->GetCombatPlanet();
+    ASSERT_NE(planet, nullptr);
+    std::string log;
+    {
+        LogCapture capture;
+        EXPECT_FALSE(planet->AddLandingRecord(nullptr));
+        log = capture.Text();
+    }
+    EXPECT_NE(log.find("Planet::AddLandingRecord"), std::string::npos) << log;
+    EXPECT_TRUE(planet->GetLandingRecords().empty());
 }
 
 } // namespace shipupdatetest
