@@ -128,9 +128,9 @@ void DefencePlatform::EnableControl()
 float DefencePlatform::GetClassHeight() const
 {
     if (m_ShipClass == kClassDestroyer)
-        return kClassHeight;
+        return Orbit::kClassHeight;
     if (m_ShipClass == kClassCruiser)
-        return -kClassHeight;
+        return -Orbit::kClassHeight;
     return 0.0f;
 }
 
@@ -142,7 +142,7 @@ void DefencePlatform::GetSteeringTarget(CombatWaypoint& target) const
     m_pOrbit->PositionAt(m_OrbitAngle, &position, nullptr, &tangent);
     position.z = GetClassHeight();
     target.Position = position;
-    const float speed = m_pOrbit->m_AngularSpeed * m_pOrbit->GetCircleRadius();
+    const float speed = m_pOrbit->GetOrbitSpeed();
     target.Velocity = Vec3(tangent.x * speed, tangent.y * speed, tangent.z * speed);
     target.Orientation = m_RigidBody.m_ActiveConfig.m_Orientation;
     target.RotVelocity = Vec3(0.0f, 0.0f, -m_forceLimits.m_MaxAngularSpeed);

@@ -29,9 +29,6 @@ private:
 
 class DefencePlatform : public ShipBase {
 public:
-    // How far above (destroyers) or below (cruisers) the orbit's plane a
-    // platform flies, so that classes sharing an orbit do not collide.
-    static constexpr float kClassHeight = 33.0f;
     // A tilt below this (x^2 + y^2 of the orientation) counts as upright.
     static constexpr float kUprightTolerance = 1e-6f;
 
@@ -67,7 +64,8 @@ public:
     // the tangent at the orbit's speed; upright first, then a spin about the
     // vertical axis. Without an orbit the target is left as it is.
     void GetSteeringTarget(CombatWaypoint& target) const;
-    // The height above the orbit's plane for the platform's class.
+    // The height above the orbit's plane for the platform's class: classes
+    // sharing an orbit keep clear of each other.
     float GetClassHeight() const;
     TrafficAgent& GetTrafficAgent() { return m_TrafficAgent; }
 

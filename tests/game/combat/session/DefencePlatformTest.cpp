@@ -100,13 +100,7 @@ protected:
     static void TearDownTestSuite() { s_pDefinitions.reset(); }
 
     void SetUp() override { ASSERT_TRUE(s_bLoaded); }
-    void TearDown() override
-    {
-        // Orbits set by hand hold no member: the platforms let go of them first.
-        for (DefencePlatform* platform : m_OnHandSetOrbit)
-            platform->m_pOrbit = nullptr;
-        m_pBattle.reset();
-    }
+    void TearDown() override { m_pBattle.reset(); }
 
     // A battle whose opening wave brings in the records.
     void Start(const std::vector<ShipLaunchParams>& ships)
@@ -147,22 +141,19 @@ protected:
     {
         auto* orbit = static_cast<Orbit*>(m_pBattle->CreateEntity(&Orbit::s_ClassDesc, 0));
         orbit->m_AngularSpeed = angularSpeed;
+        orbit->m_OrbitSpeed = angularSpeed * orbit->GetCircleRadius();
         return orbit;
     }
 
-    // The platform steers for the orbit's point at the angle; the orbit
-    // itself is left alone.
-    void PutOnOrbit(DefencePlatform* platform, Orbit* orbit, float angle)
+    static void PutOnOrbit(DefencePlatform* platform, Orbit* orbit, float angle)
     {
-        platform->m_pOrbit = orbit;
+        platform->SetOrbit(orbit);
         platform->m_OrbitAngle = angle;
-        m_OnHandSetOrbit.push_back(platform);
     }
 
     static std::unique_ptr<GameDefinitions> s_pDefinitions;
     static bool s_bLoaded;
     std::unique_ptr<GameCombatSim> m_pBattle;
-    std::vector<DefencePlatform*> m_OnHandSetOrbit;
 };
 
 std::unique_ptr<GameDefinitions> DefencePlatformTest::s_pDefinitions;
@@ -230,6 +221,43 @@ TEST_F(DefencePlatformTest, PlatformsOfEveryClassArriveAsComputerControlledPlatf
     m_pBattle->DestroyEntity(gone);
     const std::vector<DefencePlatform*>& all = DefencePlatform::GetPlatforms();
     EXPECT_EQ(std::find(all.begin(), all.end(), gone), all.end());
+}
+
+TEST_F(DefencePlatformTest, TwelvePlatformsOfThreeClassesFlyTheirOrbitSlots)
+{
+    std::vector<ShipLaunchParams> ships{DestroyerRecord(kOwner)};
+    for (int i = 0; i < 4; ++i) {
+        for (int32_t shipClass = 0; shipClass < 3; ++shipClass)
+            ships.push_back(PlatformRecord(kOwner, shipClass));
+    }
+    Start(ships);
+    const std::vector<DefencePlatform*> platforms = Platforms();
+    ASSERT_EQ(platforms.size(), 12u);
+    const Orbit* orbit = platforms[0]->GetOrbit();
+    ASSERT_NE(orbit, nullptr);
+    ASSERT_GT(orbit->m_AngularSpeed, 0.0f);
+    float startAngle[12];
+    for (size_t i = 0; i < platforms.size(); ++i) {
+        EXPECT_EQ(platforms[i]->GetOrbit(), orbit);
+        startAngle[i] = platforms[i]->m_OrbitAngle;
+    }
+
+    // Twenty seconds on: every platform is at its slot, which has moved on,
+    // upright and at its class's height.
+    for (int frame = 0; frame < 30 * 20; ++frame)
+        m_pBattle->Update(kFrame, true);
+    for (size_t i = 0; i < platforms.size(); ++i) {
+        DefencePlatform* platform = platforms[i];
+        CombatWaypoint slot;
+        platform->GetSteeringTarget(slot);
+        const Vec3& at = platform->GetRigidBody().m_ActiveConfig.m_Centroid;
+        EXPECT_NEAR(at.x, slot.Position.x, 1.0f) << i;
+        EXPECT_NEAR(at.y, slot.Position.y, 1.0f) << i;
+        EXPECT_NEAR(at.z, platform->GetClassHeight(), 1.0f) << i;
+        EXPECT_LT(TiltOf(platform->GetRigidBody().m_ActiveConfig.m_Orientation), 1e-4f) << i;
+        const float moved = WrapToRange(platform->m_OrbitAngle - startAngle[i], -3.1415927f, 3.1415927f);
+        EXPECT_NEAR(moved, 20.0f * orbit->m_AngularSpeed, 0.01f) << i;
+    }
 }
 
 TEST_F(DefencePlatformTest, AScriptedPlatformIsBuiltFromOneSectionButNotSpawned)
@@ -330,7 +358,7 @@ TEST_F(DefencePlatformTest, SteeringTargetIsTheOrbitSlotAtTheClassHeight)
         ASSERT_GT(platform->m_forceLimits.m_MaxAngularSpeed, 0.0f);
         EXPECT_FLOAT_EQ(target.RotVelocity.x, 0.0f);
         EXPECT_FLOAT_EQ(target.RotVelocity.z, -platform->m_forceLimits.m_MaxAngularSpeed);
-        platform->m_pOrbit = nullptr;
+        platform->SetOrbit(nullptr);
     }
 }
 
