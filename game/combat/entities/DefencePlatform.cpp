@@ -21,8 +21,8 @@ ClassDesc DefencePlatform::s_ClassDesc("DefencePlatform", "ShipBase", &s_Defence
 
 std::vector<DefencePlatform*> DefencePlatform::s_Platforms;
 
-void DefencePlatformSteering::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits,
-                                      float dt)
+void DefencePlatformSteering::Compute(ShipMovement& /*nav*/, CombatWaypoint& target, ShipDynamics& /*limits*/,
+                                      float /*dt*/)
 {
     m_Platform.GetSteeringTarget(target);
 }
