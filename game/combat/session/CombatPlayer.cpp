@@ -624,6 +624,9 @@ uint32_t CombatPlayer::LogSyncState()
     sum += LogFloat(m_MineSpottedExpireTime, "m_MineSpottedExpireTime");
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_bMineSpotted ? 1 : 0, "m_bMineSpotted"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_bAIIgnorePlanet ? 1 : 0, "m_bAIIgnorePlanet"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_bHoldFire ? 1 : 0, "m_bHoldFire"));
+    if (m_pAI)
+        sum += m_pAI->LogSyncState();
     sum += LogUnion(m_SensorCover);
     sum += LogUnion(m_CloakDetectCover);
     sum += LogUnion(m_SpotterCover);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/net/SyncLog.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipWeapons.h"
@@ -15,6 +16,7 @@
 #include "game/defs/Weapon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -516,4 +518,32 @@ float CombatPlayerAI::FleetStrength(const CombatPlayer& player)
         }
     }
     return strength;
+}
+
+uint32_t CombatPlayerAI::LogSyncState() const
+{
+    auto logFloat = [](float value, const char* label) {
+        return SyncLog::LogPointer(std::bit_cast<uint32_t>(value), label);
+    };
+    auto logInt = [](int32_t value, const char* label) {
+        return static_cast<uint32_t>(SyncLog::LogInt(value, label));
+    };
+    uint32_t sum = logInt(m_bStarted ? 1 : 0, "m_bStarted");
+    sum += logInt(m_bDetected ? 1 : 0, "m_bDetected");
+    sum += logFloat(m_HoldUntil, "m_HoldUntil");
+    sum += logFloat(m_RallyOffset1.x, "m_RallyOffset1.x") + logFloat(m_RallyOffset1.y, "m_RallyOffset1.y");
+    sum += logFloat(m_RallyOffset2.x, "m_RallyOffset2.x") + logFloat(m_RallyOffset2.y, "m_RallyOffset2.y");
+    sum += logInt(m_WeightA, "m_WeightA") + logInt(m_WeightB, "m_WeightB") + logInt(m_WeightC, "m_WeightC");
+    if (m_pOpenFire) {
+        sum += logInt(m_pOpenFire->release ? 1 : 0, "release");
+        sum += logFloat(m_pOpenFire->time, "time");
+    }
+    for (const std::unique_ptr<CombatAISquad>& squad : m_Squads) {
+        sum += logInt(squad->GetKind(), "squad");
+        for (const Ship* ship : squad->GetMembers())
+            sum += logInt(static_cast<int32_t>(ship->GetID()), "member");
+        for (const Ship* ship : squad->GetPendingMembers())
+            sum += logInt(static_cast<int32_t>(ship->GetID()), "pending");
+    }
+    return sum;
 }

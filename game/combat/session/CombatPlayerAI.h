@@ -70,6 +70,9 @@ public:
     void SquadClassCounts(int32_t kind, int32_t (&out)[3]) const;
     bool AllSquadsAreKind1() const;
     void TakeInPendingMembers();
+    // The AI's lockstep state for the sync log: start, hold, rally, weights,
+    // the open-fire decision and every squad's kind and ships in order.
+    uint32_t LogSyncState() const;
     // A ship the player's own AI let go of leaves its squad; false when it
     // had none.
     bool ReleaseShip(ShipBase* ship);

@@ -65,14 +65,14 @@ inline std::string ProofSectionText(const ProofDesign& design)
 
 // The environment: the end condition, then a hundred ships a side in two
 // facing blocks of ten by ten.
-inline std::string ProofEnvironmentText(int32_t shipsPerSide)
+inline std::string ProofEnvironmentText(int32_t shipsPerSide, float offsetY = 0.0f)
 {
     std::string text = "CombatEnv\n{\n  local_star 0\n}\n\nEndCondition\n{\n  time 900\n  elimination 1\n}\n";
     for (int32_t side = 0; side < 2; ++side) {
         for (int32_t i = 0; i < shipsPerSide; ++i) {
             const ProofDesign& design = kDesigns[side][i % 3];
             const float x = (side == 0 ? -1.0f : 1.0f) * (900.0f + 120.0f * static_cast<float>(i / 50));
-            const float y = 120.0f * static_cast<float>(i % 10) - 540.0f;
+            const float y = 120.0f * static_cast<float>(i % 10) - 540.0f + offsetY;
             const float z = 120.0f * static_cast<float>((i / 10) % 5) - 240.0f;
             text += "Ship\n{\n  player " + std::to_string(side + 1) + "\n  species Human\n" +
                     "  section_mission " + design.m_Section + "\n  section_command " + kCommandSection +
@@ -92,13 +92,13 @@ inline bool WriteProofFile(const char* path, const std::string& text)
 }
 
 // The six sections and the environment, into the current directory.
-inline bool WriteProofFiles(int32_t shipsPerSide)
+inline bool WriteProofFiles(int32_t shipsPerSide, float offsetY = 0.0f)
 {
     bool ok = true;
     for (const auto& side : kDesigns)
         for (const ProofDesign& design : side)
             ok = WriteProofFile(design.m_Section, ProofSectionText(design)) && ok;
-    return WriteProofFile(kEnvironment, ProofEnvironmentText(shipsPerSide)) && ok;
+    return WriteProofFile(kEnvironment, ProofEnvironmentText(shipsPerSide, offsetY)) && ok;
 }
 
 inline PlayerLaunchParams ProofPlayer(const char* name, int32_t id, int32_t role)
@@ -126,6 +126,28 @@ inline CombatLaunchParams ProofLaunch()
     launch.m_RelationSize = 2;
     launch.m_RelationCount = 1;
     launch.m_Relations.assign(1, 0);
+    return launch;
+}
+
+// The same battle for two computer players that start with hold fire, a
+// Human and a Roru, at a populated planet of no one's: both rally, each
+// releases its hold fire by its species' rule, and both sort their ships
+// into squads. The fleets stand clear of the planet's kill zone.
+inline constexpr float kComputerFleetOffsetY = 12000.0f;
+inline constexpr int32_t kComputerSpecies[2] = {0, 3};
+
+inline CombatLaunchParams ProofComputerLaunch()
+{
+    CombatLaunchParams launch = ProofLaunch();
+    for (int32_t p = 0; p < 2; ++p) {
+        PlayerLaunchParams& player = launch.m_Players[static_cast<size_t>(p)];
+        player.m_bAI = true;
+        player.m_bStartHoldFire = true;
+        player.m_Species = kComputerSpecies[p];
+    }
+    CombatPlanetFigures figures;
+    figures.m_Population = 500000000.0f;
+    launch.SetPlanet(-1, "Proving Rock", figures, 0);
     return launch;
 }
 

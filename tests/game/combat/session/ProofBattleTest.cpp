@@ -16,12 +16,16 @@
 #include "ChildProcess.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/MathOps.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetworkService.h"
+#include "game/combat/entities/Ship.h"
+#include "game/combat/session/CombatAISquad.h"
 #include "game/combat/session/CombatNetClock.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatPlayerAI.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/CombatShipCommands.h"
@@ -134,6 +138,17 @@ bool Decided(CombatNetworkClient& client)
     return end && end->IsDecided();
 }
 
+// Set before the second machine is forked: the computer players' battle,
+// which runs for kComputerBattleTime of battle time and takes no orders.
+bool g_ComputerBattle = false;
+constexpr float kComputerBattleTime = 75.0f;
+
+bool RanComputerBattle(CombatNetworkClient& client)
+{
+    GameCombatSim* battle = client.GetSim();
+    return battle && battle->GetTime() >= kComputerBattleTime;
+}
+
 // The second machine: joins, orders player 2, runs to the end, reports, and
 // keeps completing updates until the host says it is done.
 int RunSecondMachine(int fromHost, int toHost)
@@ -174,9 +189,10 @@ int RunSecondMachine(int fromHost, int toHost)
             result = 15;
         CombatNetClock::RunFaster(10);
         client.SetTimeCompression(3);
-        if (result == 0)
+        if (result == 0 && !g_ComputerBattle)
             OrderAttack(client, *client.GetSim(), 1);
-        if (result == 0 && !WaitUntil([&] { return Decided(client); }, step, kBattleSeconds))
+        auto ended = [&] { return g_ComputerBattle ? RanComputerBattle(client) : Decided(client); };
+        if (result == 0 && !WaitUntil(ended, step, kBattleSeconds))
             result = 16;
         const EndReport report = ReportOf(client, watch);
         if (write(toHost, &report, sizeof(report)) != static_cast<ssize_t>(sizeof(report)))
@@ -199,6 +215,120 @@ public:
         return CombatNetworkServer::OnMessage(client, message);
     }
     int32_t m_Checks = 0;
+};
+
+// The host: the battle server and its own client (player 1) on one network
+// service, the second machine joined, the battle launched and running fast.
+struct ProofHost {
+    NetworkService m_Machine;
+    CountingServer m_Server;
+    CombatNetworkClient m_Own{false};
+    EndWatch m_Watch;
+
+    void Step()
+    {
+        m_Machine.Pump();
+        m_Server.Update();
+        m_Own.Update();
+        if (m_Own.GetSim())
+            m_Watch.Look(*m_Own.GetSim());
+    }
+    // Hosts, lets the second machine in, launches; the battle or null.
+    GameCombatSim* Launch(const CombatLaunchParams& launch, int toSecond)
+    {
+        if (!m_Machine.Startup(kHeartbeat, kConnectionTimeout, 512))
+            return nullptr;
+        m_Server.SetNetworkService(&m_Machine);
+        SyncSettings settings;
+        settings.m_bSyncChecks = true;
+        settings.m_CheckInterval = 1;
+        settings.m_HistorySize = 400;
+        m_Server.SetSyncSettings(settings);
+        CombatNetworkServer::HostSettings host;
+        host.m_Flags =
+            CombatNetworkServer::HOST_OWN_CLIENT_NO_SELECTION | CombatNetworkServer::HOST_SYNC_CHECKS;
+        if (!m_Server.Host(SyncServer::MODE_NETWORK, host, -1, CombatNetworkServer::kMaxClients,
+                           battletest::MakeConnectRequest(), 1.0f))
+            return nullptr;
+        m_Own.SetNetworkService(&m_Machine);
+        if (m_Own.Start(SyncServer::MODE_NETWORK, m_Server.GetImplStatus(),
+                        battletest::MakeConnectRequest()) != 0)
+            return nullptr;
+        auto step = [this] { Step(); };
+        const uint16_t port = m_Machine.GetHostPort();
+        if (port == 0 || !WaitUntil([&] { return m_Server.GetClientCount() == 1; }, step, kStepSeconds) ||
+            write(toSecond, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port)) ||
+            !WaitUntil([&] { return m_Server.GetClientCount() == 2; }, step, kStepSeconds))
+            return nullptr;
+        m_Server.SetClientPlayer(0, 0);
+        m_Server.SetClientPlayer(1, 1);
+        if (!m_Server.Launch(launch) ||
+            !WaitUntil([&] { return m_Server.GetState() == CombatNetworkServer::STATE_RUNNING; }, step,
+                       kStepSeconds))
+            return nullptr;
+        CombatNetClock::RunFaster(10);
+        m_Own.SetTimeCompression(3);
+        return m_Own.GetSim();
+    }
+    // Reads the second machine's report, then lets it go and waits for it.
+    bool Finish(battletest::ForkedMachine& second, EndReport& childReport)
+    {
+        auto step = [this] { Step(); };
+        bool ok = WaitUntil([&] { return qvtest::Readable(second.m_FromChild); }, step, kBattleSeconds) &&
+                  read(second.m_FromChild, &childReport, sizeof(childReport)) ==
+                      static_cast<ssize_t>(sizeof(childReport));
+        // The last sync checks arrive.
+        WaitUntil([] { return false; }, step, 0.3);
+        const char done = 'd';
+        ok = write(second.m_ToChild, &done, 1) == 1 && ok;
+        int status = -1;
+        ok = WaitUntil([&] { return waitpid(second.m_Pid, &status, WNOHANG) == second.m_Pid; }, step,
+                       kStepSeconds) &&
+             ok;
+        second.m_Pid = -1;
+        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+        return ok;
+    }
+    void Shutdown()
+    {
+        m_Own.Shutdown();
+        m_Server.Shutdown();
+        m_Machine.Shutdown();
+    }
+};
+
+// Loads the definitions, the English texts and the proof's files into a
+// scratch folder (kept by the caller's ScopedTempDir).
+std::unique_ptr<GameDefinitions> LoadProofWorld(float offsetY)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    std::unique_ptr<GameDefinitions> definitions;
+    {
+        LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        // The result texts in English, as a player reads them.
+        servertest::LoadEnglishTexts();
+        FileSystem::Initialise({".", qvtest::DataDir().string()});
+        definitions = std::make_unique<GameDefinitions>();
+        if (!definitions->LoadGameDefinitions())
+            return nullptr;
+    }
+    if (!WriteProofFiles(kShipsPerSide, offsetY))
+        return nullptr;
+    battletest::RegisterCommandsOnce();
+    return definitions;
+}
+
+// What the host logged, gtest's own failure lines included, shown on failure.
+struct ShowOnFailure {
+    std::string m_Text;
+    ~ShowOnFailure()
+    {
+        if (::testing::Test::HasFailure())
+            fprintf(stderr, "%s\n", m_Text.c_str());
+    }
 };
 
 // The strategy side of the same ships: each battle design as a ship design
@@ -267,36 +397,16 @@ public:
 TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSettlesTheSameShips)
 {
     qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    FileSystem::Initialise({".", qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    std::unique_ptr<GameDefinitions> definitions;
-    {
-        LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        // The result texts in English, as a player reads them.
-        servertest::LoadEnglishTexts();
-        FileSystem::Initialise({".", qvtest::DataDir().string()});
-        definitions = std::make_unique<GameDefinitions>();
-        ASSERT_TRUE(definitions->LoadGameDefinitions());
-    }
-    ASSERT_TRUE(WriteProofFiles(kShipsPerSide));
-    battletest::RegisterCommandsOnce();
+    std::unique_ptr<GameDefinitions> definitions = LoadProofWorld(0.0f);
+    ASSERT_NE(definitions, nullptr);
+    g_ComputerBattle = false;
     // The second machine exists before any network thread does.
     battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
     ASSERT_GT(second.m_Pid, 0);
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
     ProofLinks links;
     SetCombatSessionLinks(&links);
-    // What the host logged, gtest's own failure lines included, shown on failure.
-    struct ShowOnFailure {
-        std::string m_Text;
-        ~ShowOnFailure()
-        {
-            if (::testing::Test::HasFailure())
-                fprintf(stderr, "%s\n", m_Text.c_str());
-        }
-    } shown;
+    ShowOnFailure shown;
     std::string& logged = shown.m_Text;
     EndReport hostReport;
     EndReport childReport;
@@ -311,46 +421,9 @@ TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSe
             std::string& m_Text;
             ~KeepText() { m_Text = m_Log.Text(); }
         } keep{log, logged};
-        NetworkService machine;
-        ASSERT_TRUE(machine.Startup(kHeartbeat, kConnectionTimeout, 512));
-        CountingServer server;
-        server.SetNetworkService(&machine);
-        SyncSettings settings;
-        settings.m_bSyncChecks = true;
-        settings.m_CheckInterval = 1;
-        settings.m_HistorySize = 400;
-        server.SetSyncSettings(settings);
-        CombatNetworkServer::HostSettings host;
-        host.m_Flags =
-            CombatNetworkServer::HOST_OWN_CLIENT_NO_SELECTION | CombatNetworkServer::HOST_SYNC_CHECKS;
-        ASSERT_TRUE(server.Host(SyncServer::MODE_NETWORK, host, -1, CombatNetworkServer::kMaxClients,
-                                battletest::MakeConnectRequest(), 1.0f));
-        CombatNetworkClient own(false);
-        own.SetNetworkService(&machine);
-        ASSERT_EQ(
-            own.Start(SyncServer::MODE_NETWORK, server.GetImplStatus(), battletest::MakeConnectRequest()), 0);
-        EndWatch watch;
-        auto step = [&] {
-            machine.Pump();
-            server.Update();
-            own.Update();
-            if (own.GetSim())
-                watch.Look(*own.GetSim());
-        };
-        const uint16_t port = machine.GetHostPort();
-        ASSERT_NE(port, 0);
-        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 1; }, step, kStepSeconds));
-        ASSERT_EQ(write(second.m_ToChild, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
-        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 2; }, step, kStepSeconds));
-        server.SetClientPlayer(0, 0);
-        server.SetClientPlayer(1, 1);
-        ASSERT_TRUE(server.Launch(ProofLaunch()));
-        ASSERT_TRUE(WaitUntil([&] { return server.GetState() == CombatNetworkServer::STATE_RUNNING; }, step,
-                              kStepSeconds));
-        CombatNetClock::RunFaster(10);
-        GameCombatSim* battle = own.GetSim();
+        ProofHost host;
+        GameCombatSim* battle = host.Launch(ProofLaunch(), second.m_ToChild);
         ASSERT_NE(battle, nullptr);
-        own.SetTimeCompression(3);
 
         // Every ship of the script is on the field from the start, with its
         // design's weapons.
@@ -363,29 +436,15 @@ TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSe
                         if (const Weapon* weapon = bank.m_pWeapon)
                             payloadKinds.insert(weapon->m_PayloadKind);
         }
-        OrderAttack(own, *battle, 0);
+        OrderAttack(host.m_Own, *battle, 0);
 
-        ASSERT_TRUE(WaitUntil([&] { return Decided(own); }, step, kBattleSeconds))
-            << "frames " << own.GetFramesExecuted() << ", battle time " << battle->GetTime();
-        ASSERT_TRUE(WaitUntil([&] { return qvtest::Readable(second.m_FromChild); }, step, kBattleSeconds));
-        ASSERT_EQ(read(second.m_FromChild, &childReport, sizeof(childReport)),
-                  static_cast<ssize_t>(sizeof(childReport)));
-        // The last sync checks arrive.
-        WaitUntil([] { return false; }, step, 0.3);
-        hostReport = ReportOf(own, watch);
-        checks = server.m_Checks;
-        frames = own.GetFramesExecuted();
-
-        const char done = 'd';
-        EXPECT_EQ(write(second.m_ToChild, &done, 1), 1);
-        int status = -1;
-        EXPECT_TRUE(WaitUntil([&] { return waitpid(second.m_Pid, &status, WNOHANG) == second.m_Pid; }, step,
-                              kStepSeconds));
-        second.m_Pid = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        own.Shutdown();
-        server.Shutdown();
-        machine.Shutdown();
+        ASSERT_TRUE(WaitUntil([&] { return Decided(host.m_Own); }, [&] { host.Step(); }, kBattleSeconds))
+            << "frames " << host.m_Own.GetFramesExecuted() << ", battle time " << battle->GetTime();
+        EXPECT_TRUE(host.Finish(second, childReport));
+        hostReport = ReportOf(host.m_Own, host.m_Watch);
+        checks = host.m_Server.m_Checks;
+        frames = host.m_Own.GetFramesExecuted();
+        host.Shutdown();
     }
     SetCombatSessionLinks(nullptr);
     CombatNetClock::Set(nullptr, 0);
@@ -446,6 +505,102 @@ TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSe
     for (const ShipDamageState& damaged : result.m_DamageStates)
         EXPECT_TRUE(strategy.m_ShipIds.count(damaged.m_ShipId)) << damaged.m_ShipId;
     EXPECT_FALSE(result.m_IdList4.empty()) << "ships engaged";
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+}
+
+// The same two hundred ships under computer control, at a populated planet
+// of no one's: both players rally, release their hold fire by species and
+// sort every ship into squads. The computer players' state is part of each
+// frame's sync checksum, so equal checks every frame mean both machines made
+// the same squads from the same ships at the same moments.
+TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTwoMachines)
+{
+    qvtest::ScopedTempDir dir;
+    std::unique_ptr<GameDefinitions> definitions = LoadProofWorld(kComputerFleetOffsetY);
+    ASSERT_NE(definitions, nullptr);
+    g_ComputerBattle = true;
+    battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
+    g_ComputerBattle = false;
+    ASSERT_GT(second.m_Pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    ProofLinks links;
+    SetCombatSessionLinks(&links);
+    ShowOnFailure shown;
+    EndReport childReport;
+    {
+        LogCapture log(2);
+        struct KeepText {
+            LogCapture& m_Log;
+            std::string& m_Text;
+            ~KeepText() { m_Text = m_Log.Text(); }
+        } keep{log, shown.m_Text};
+        ProofHost host;
+        GameCombatSim* battle = host.Launch(ProofComputerLaunch(), second.m_ToChild);
+        ASSERT_NE(battle, nullptr);
+        ASSERT_NE(battle->GetCombatPlanet(), nullptr);
+        bool rallied[2] = {false, false};
+        float heldUntil[2] = {-1.0f, -1.0f};
+        auto step = [&] {
+            host.Step();
+            for (int32_t p = 0; p < 2; ++p) {
+                const CombatPlayer* player = battle->GetPlayer(p);
+                const CombatPlayerAI* ai = player ? player->GetAI() : nullptr;
+                if (ai && ai->IsStarted() && Vec3Length(ai->GetRallyOffset1()) > 0.0f)
+                    rallied[p] = true;
+                if (player && player->m_bHoldFire)
+                    heldUntil[p] = battle->GetTime();
+            }
+        };
+        ASSERT_TRUE(WaitUntil([&] { return RanComputerBattle(host.m_Own); }, step, kBattleSeconds))
+            << "battle time " << battle->GetTime();
+        EXPECT_TRUE(rallied[0] && rallied[1]);
+        for (int32_t p = 0; p < 2; ++p) {
+            const CombatPlayer* player = battle->GetPlayer(p);
+            const CombatPlayerAI* ai = player->GetAI();
+            ASSERT_NE(ai, nullptr) << p;
+            EXPECT_TRUE(ai->IsStarted()) << p;
+            ASSERT_NE(ai->GetOpenFire(), nullptr) << p;
+            // Every live ship of the player is in exactly one squad.
+            int32_t live = 0;
+            for (ShipBase* ship : player->m_Ships) {
+                auto* own = dynamic_cast<Ship*>(ship);
+                if (!own)
+                    continue;
+                ++live;
+                int32_t holding = 0;
+                for (const auto& squad : ai->GetSquads())
+                    holding += squad->HasShip(own) ? 1 : 0;
+                EXPECT_EQ(holding, 1) << "player " << p << " ship " << own->GetID();
+                EXPECT_NE(own->GetSquad(), nullptr);
+            }
+            EXPECT_GT(live, 0) << p;
+        }
+        // The Roru holds fire until the Human side has fired; the Human side
+        // releases at its drawn time or once fired upon.
+        const CombatPlayer* human = battle->GetPlayer(0);
+        const CombatPlayer* roru = battle->GetPlayer(1);
+        const OpenFireDecision* humanRule = human->GetAI()->GetOpenFire();
+        EXPECT_FALSE(roru->GetAI()->GetOpenFire()->release);
+        EXPECT_EQ(roru->m_bHoldFire, !roru->HasHostileFirer());
+        if (humanRule->release && humanRule->time < kComputerBattleTime - 1.0f) {
+            EXPECT_FALSE(human->m_bHoldFire);
+            EXPECT_GE(heldUntil[0], humanRule->time - 1.0f);
+            EXPECT_LE(heldUntil[0], humanRule->time + 1.1f);
+        }
+        if (!humanRule->release)
+            EXPECT_EQ(human->m_bHoldFire, !human->HasHostileFirer());
+        EXPECT_TRUE(host.Finish(second, childReport));
+        EXPECT_EQ(ReportOf(host.m_Own, host.m_Watch).m_SyncErrorFrame, -1);
+        EXPECT_GE(host.m_Server.m_Checks, 2 * (host.m_Own.GetFramesExecuted() - 10));
+        host.Shutdown();
+    }
+    SetCombatSessionLinks(nullptr);
+    CombatNetClock::Set(nullptr, 0);
+    battletest::EndForkedMachine(second);
+    signal(SIGPIPE, previousSigpipe);
+    EXPECT_EQ(childReport.m_SyncErrorFrame, -1);
+    EXPECT_EQ(shown.m_Text.find("sync error"), std::string::npos) << shown.m_Text.substr(0, 2000);
     FileSystem::Shutdown();
     FileSystem::Initialise({qvtest::DataDir().string()});
 }
