@@ -15,6 +15,7 @@
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderSettings.h"
+#include "game/combat/entities/Gun.h"
 #include "game/combat/entities/SectionAnimSequence.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipSectionInstance.h"
@@ -22,6 +23,7 @@
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/Weapon.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include "BattleTestSupport.h"
@@ -425,6 +427,17 @@ std::vector<uint32_t> RunAnimatedShips(int& played)
         ships.push_back(ship);
     }
     for (int frame = 0; frame < 450; ++frame) {
+        // The mine and rider guns start a burst, as they would on a target:
+        // their fire listener plays the sections' deploy events.
+        if (frame == 60) {
+            for (ShipBase* ship : ships) {
+                for (Gun* gun : ship->GetTurrets()) {
+                    const int32_t kind = gun && gun->GetWeapon() ? gun->GetWeapon()->m_PayloadKind : -1;
+                    if (kind == PAYLOAD_MINE || kind == PAYLOAD_RIDER)
+                        gun->StartVolley(0.0f, true);
+                }
+            }
+        }
         battle->Update(1.0f / 30.0f, true);
         uint32_t sum = battle->SyncLogState();
         for (ShipBase* ship : ships) {
@@ -482,7 +495,7 @@ TEST_F(SectionAnimBattleTest, AnimatedShipsGiveTheSameFramesAndChecksumsWithADis
     ShutdownEffectLibrary();
     SafeRelease(device);
 
-    EXPECT_GT(played, 0) << "mines or riders were launched";
+    EXPECT_EQ(played, 6) << "every mine layer and rider carrier played its deploy sequence";
     ASSERT_EQ(withoutDisplay.size(), 450u);
     ASSERT_EQ(withDisplay.size(), 450u);
     for (size_t frame = 0; frame < withDisplay.size(); ++frame)
