@@ -404,6 +404,44 @@ TEST_F(SectionAnimBattleTest, AGateShipPlaysItsGateDeploymentDeployedOrUnfolding
                 shown.z - SectionAnimNodePosition(*deployed->GetSection(0), "Hull").z, 1e-3f);
 }
 
+TEST_F(SectionAnimBattleTest, AGunWhoseWeaponNamesAnAnimPlaysItOnItsSectionWhenABurstStarts)
+{
+    std::unique_ptr<GameCombatSim> battle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips(), 0);
+    ASSERT_NE(battle, nullptr);
+    ShipBase* ship = nullptr;
+    {
+        LogCapture quiet(0);
+        ship = battle->SpawnShip(SectionAnimShip(0, "DEMinelayer", false), Vec3(), Quat());
+        if (ship)
+            ship->SetInvulnerable(true);
+        for (int frame = 0; frame < 30; ++frame) // the launchers get ready
+            battle->Update(1.0f / 30.0f, true);
+    }
+    ASSERT_NE(ship, nullptr);
+    Gun* laser = nullptr;
+    for (Gun* gun : ship->GetTurrets()) {
+        if (gun && gun->GetSectionIndex() == 0 && gun->GetWeapon() &&
+            gun->GetWeapon()->m_PayloadKind != PAYLOAD_MINE)
+            laser = gun;
+    }
+    ASSERT_NE(laser, nullptr);
+    const AnimController* animation = ship->GetSection(0)->GetAnimation();
+    ASSERT_FALSE(animation->GetTrackDesc(0).m_bEnabled);
+    // The shipped weapons name no anim: this one borrows the bay's set.
+    Weapon& weapon = const_cast<Weapon&>(*laser->GetWeapon());
+    const std::string saved = weapon.m_Anim;
+    weapon.m_Anim = "MineDeploy";
+    const uint32_t before = battle->GetSeed();
+    laser->StartVolley(0.0f, true);
+    weapon.m_Anim = saved;
+    const AnimTrackDesc desc = animation->GetTrackDesc(0);
+    EXPECT_TRUE(desc.m_bEnabled);
+    EXPECT_EQ(desc.m_Speed, 1.0f);
+    EXPECT_EQ(desc.m_Position, 0.0f);
+    EXPECT_FALSE(desc.m_bLoop);
+    EXPECT_NE(battle->GetSeed(), before) << "drawn from the battle's seed";
+}
+
 // Gate, mine-laying and rider ships of two sides for 450 frames: per frame the
 // battle's checksum and the world positions of every section model's frames.
 // played counts the mine and rider sections that played a sequence.
