@@ -210,22 +210,6 @@ int ReadOptionBlock(ScriptReader& reader, SectionDictionary::Section& section, b
     });
 }
 
-int ReadAnim(ScriptReader& reader, SectionAnim& anim)
-{
-    return ForEachScriptValue(reader, [&](const ScriptEntry& entry) {
-        if (Is(entry.m_Key, "name"))
-            anim.m_Name = entry.m_Value;
-        else if (Is(entry.m_Key, "speed_scale"))
-            anim.m_SpeedScale = entry.m_Value;
-        else if (Is(entry.m_Key, "start_frame"))
-            anim.m_StartFrame = entry.m_Value;
-        else if (Is(entry.m_Key, "event"))
-            anim.m_Events.push_back(entry.m_Value);
-        else if (Is(entry.m_Key, "loop"))
-            anim.m_Loop = entry.m_Value;
-    });
-}
-
 const char* DamagedArtClassName(int32_t shipClass)
 {
     switch (shipClass) {
@@ -479,14 +463,15 @@ bool SectionDictionary::ParseSectionChunk(ScriptReader& reader, Section& s, int&
             } else if (Is(key, "option") || Is(key, "optiondef")) {
                 status = ReadOptionBlock(reader, s, Is(key, "optiondef"), techTree);
             } else if (Is(key, "anim")) {
+                // The section's name is its file's base name, set once the block is read.
                 if (s.m_Anims.size() >= static_cast<size_t>(kMaxAnims)) {
-                    LogWarning("  [%s] too many concurrent anims (max %u)!\n", file.c_str(),
+                    LogWarning("  [%s] too many concurrent anims (max %u)!\n", PathGetBaseName(file).c_str(),
                                static_cast<unsigned>(kMaxAnims));
                     status = reader.SkipBlock(1);
                 } else {
                     SectionAnim anim;
-                    status = ReadAnim(reader, anim);
-                    s.m_Anims.push_back(std::move(anim));
+                    status = ParseSectionAnim(anim, reader);
+                    AddSectionAnim(s.m_Anims, anim, static_cast<int>(s.m_Anims.size()));
                 }
             } else {
                 status = reader.SkipBlock(1);

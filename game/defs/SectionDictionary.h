@@ -5,6 +5,7 @@
 // command, engine); its record holds what the file says and the capability
 // flags, names and default art derived from it.
 #include "engine/core/Math.h"
+#include "game/defs/SectionAnim.h"
 #include "game/defs/ShipDynamics.h"
 #include "game/defs/TechSet.h"
 
@@ -84,19 +85,10 @@ struct SectionBank {
     std::string m_Weapon; // weapon file path, empty for none
 };
 
-// The texts of one "anim" block; the battle's animation reader gives them meaning.
-struct SectionAnim {
-    std::string m_Name;
-    std::string m_SpeedScale;
-    std::string m_StartFrame;
-    std::vector<std::string> m_Events;
-    std::string m_Loop;
-};
-
 class SectionDictionary {
 public:
     static constexpr const char* kIndexFileName = "_shipsections.txt";
-    static constexpr int kMaxAnims = 3;
+    static constexpr int kMaxAnims = SectionAnim::kMaxAnims;
 
     class Section {
     public:

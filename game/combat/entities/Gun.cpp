@@ -632,7 +632,10 @@ void Gun::StartVolley(float distanceSquared, bool forcedLOS)
     m_BurstTarget = m_Target;
     m_VolleysRemaining = m_pWeapon->m_BurstVolleys;
     m_NextVolleyTime = now + m_pWeapon->m_BuildupDelay;
-    // The section's weapon-deploy animation comes with the section animations.
+    if (!m_pWeapon->m_Anim.empty() && m_pShip) {
+        if (ShipSectionInstance* section = m_pShip->GetSection(m_ShipSectionIndex))
+            section->PlaySequenceByName(m_pWeapon->m_Anim.c_str());
+    }
     if (m_pLauncher->IsReady() && m_pFireListener)
         m_pFireListener->OnGunFired(*this);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/fx/battle/SceneModelAdapter.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/SectionAnimSequence.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/strategy/model/ShipLaunchParams.h"
@@ -212,4 +213,22 @@ void ShipSectionInstance::SetLook(int32_t kind)
 AnimController* ShipSectionInstance::GetAnimation() const
 {
     return m_bDestroyedShown ? m_pDestroyedAnim : m_pNormalAnim;
+}
+
+void ShipSectionInstance::PlaySequence(int32_t event)
+{
+    AnimController* animation = GetAnimation();
+    GameCombatSim* battle = m_pShip ? m_pShip->GetBattle() : nullptr;
+    if (!animation || !battle || !m_pDefinition)
+        return;
+    PlayEventAnims(animation, battle->GetSeedState(), m_pDefinition->m_Anims, event);
+}
+
+void ShipSectionInstance::PlaySequenceByName(const char* name)
+{
+    AnimController* animation = GetAnimation();
+    GameCombatSim* battle = m_pShip ? m_pShip->GetBattle() : nullptr;
+    if (!animation || !battle || !m_pDefinition)
+        return;
+    PlayWeaponDeploy(animation, battle->GetSeedState(), m_pDefinition->m_Anims, name);
 }

@@ -59,9 +59,11 @@ public:
     void SetLook(int32_t kind);
     // The animation handle of the model shown.
     AnimController* GetAnimation() const;
-    // Section animation sequences (the battle's animation tables play them).
-    void PlaySequence(int32_t event) {}
-    void PlaySequenceByName(const char* name) {}
+    // The section's sequences for an animation event (SectionAnim.h), on the
+    // animation handle of the model shown, with the battle's seed A.
+    void PlaySequence(int32_t event);
+    // The named set as a weapon deployment, then the section's weapon sequences.
+    void PlaySequenceByName(const char* name);
     // The lit nodes of a model (the ship light tables place them).
     void BuildLightParts(Model* model) {}
 

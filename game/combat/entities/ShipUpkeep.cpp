@@ -6,6 +6,7 @@
 #include "engine/render/AnimController.h"
 #include "engine/render/Model.h"
 #include "game/combat/entities/Gun.h"
+#include "game/combat/entities/SectionAnimSequence.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipWeapons.h"
@@ -180,12 +181,16 @@ void ShipBase::UpdateForceLimits()
 
 void ShipBase::StartSectionAnimations()
 {
+    GameCombatSim* battle = GetBattle();
     for (ShipSectionInstance& section : m_Sections) {
-        if (!section.GetAnimation())
+        AnimController* animation = section.GetAnimation();
+        if (!animation)
             continue;
-        section.PlaySequence(3); // StartIdle
-        // Gate sections play their deploy sequence with the section
-        // animation tables.
+        section.PlaySequence(ANIMEVENT_STARTIDLE);
+        const SectionDictionary::Section* definition = section.GetDefinition();
+        // A rebel owner changes only the scan-range bit, never the gate bit.
+        if (battle && definition && (definition->GetFlags(nullptr) & SECTIONFLAG_GATESHIP) != 0)
+            PlayGateDeploy(animation, battle->GetSeedState(), definition->m_Anims, m_bDeployedGate);
     }
 }
 
@@ -305,7 +310,7 @@ void ShipBase::OnSectionLost(int32_t index)
     m_ShaderCloakValue = -1.0f;
     UpdateCloakVisuals();
     // 5.
-    section->PlaySequence(3);
+    section->PlaySequence(ANIMEVENT_STARTIDLE);
     // 6. The damage effects join with the ship's visual effects.
     // 7.
     OnSectionDestroyed(index);

@@ -381,13 +381,13 @@ uint32_t WeaponBank::SyncLogState() const
 void ShipFireListener::OnGunFired(Gun& gun)
 {
     const int32_t kind = shipweapons_detail::PayloadKindOf(gun.GetWeapon());
-    const char* event = kind == PAYLOAD_MINE    ? "deploy_mine"
-                        : kind == PAYLOAD_RIDER ? "deploy_rider"
-                                                : nullptr;
-    if (!event)
+    const int32_t event = kind == PAYLOAD_MINE    ? ANIMEVENT_DEPLOYMINE
+                          : kind == PAYLOAD_RIDER ? ANIMEVENT_DEPLOYRIDER
+                                                  : ANIMEVENT_NONE;
+    if (event == ANIMEVENT_NONE)
         return;
     for (int32_t i = 0; i < m_Ship.GetSectionCount(); ++i)
-        m_Ship.GetSection(i)->PlaySequenceByName(event);
+        m_Ship.GetSection(i)->PlaySequence(event);
 }
 
 ShipWeapons::ShipWeapons(ShipBase& ship, const BankArray& banks, const std::vector<Gun*>& guns)

@@ -286,7 +286,7 @@ TEST_F(SectionDictionaryTest, EngineEraArcsAnimsAndSounds)
         {"mount { node A min_azimuth -10 max_azimuth 10 } bank { mount { node B min_azimuth 1 } }", 0,
          "[%s] Turrets missing one or more arc limits.\n"},
         {"anim { name a } anim { name b } anim { name c loop forever } anim { name d }", 0,
-         "  [%s] too many concurrent anims (max 3)!\n"},
+         "  [Test] too many concurrent anims (max 3)!\n"}, // the section's name
     };
     const std::string path = "Species/Human/sections/Test.shipsection";
     for (const Case& c : cases) {
@@ -302,12 +302,14 @@ TEST_F(SectionDictionaryTest, EngineEraArcsAnimsAndSounds)
             EXPECT_EQ(m_Log, "") << c.body;
         }
     }
-    auto anims = Load("shipsection { anim { name a event fire event idle speed_scale 0.5 } anim { name b } "
-                      "anim { name c } anim { name d } }");
+    auto anims =
+        Load("shipsection { anim { name a event DeployMine event idle speed_scale 0.5 } anim { name b } "
+             "anim { name c } anim { name d } }");
     ASSERT_EQ(anims->m_Anims.size(), 3u);
-    EXPECT_EQ(anims->m_Anims[0].m_Events.size(), 2u);
-    EXPECT_EQ(anims->m_Anims[0].m_SpeedScale, "0.5");
+    EXPECT_EQ(anims->m_Anims[0].m_Event, ANIMEVENT_DEPLOYMINE) << "an unknown event changes nothing";
+    EXPECT_EQ(anims->m_Anims[0].m_SpeedScale[1], 0.5);
     EXPECT_EQ(anims->m_Anims[2].m_Name, "c");
+    EXPECT_EQ(anims->m_Anims[2].m_Track, 2);
     // A section-level mount makes a bank that counts no mounts.
     auto loose = Load("shipsection { mount { node A min_azimuth 0 max_azimuth 1 min_inclination 0 "
                       "max_inclination 1 turretsize large } }");
