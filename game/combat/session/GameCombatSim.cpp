@@ -18,6 +18,7 @@
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipLight.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/ArrivalManager.h"
@@ -148,6 +149,8 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     }
     // 18.
     PrintAllianceMatrix();
+    // 20. The ship lights are read again for every battle.
+    LoadShipLights();
     // 21.
     m_pTargetingOptions = std::make_unique<TargetingOptions>();
     m_pTargetingOptions->Load(TargetingOptions::kDefaultPath);
@@ -233,6 +236,7 @@ GameCombatSim::~GameCombatSim()
     m_pPlanet = nullptr;
     // 8. and 9.
     m_pTargetingOptions.reset();
+    ClearShipLights();
     if (IBattleResultSource::GetRunning() == this)
         IBattleResultSource::SetRunning(nullptr);
     if (s_pInstance == this)

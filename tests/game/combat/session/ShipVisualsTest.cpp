@@ -1,0 +1,323 @@
+// What a ship shows: the light table and the lights' blinking, hit effects
+// held per section and capped by class, badges only with both display
+// features, the cloak's shader block, the engine glow and the thrusters'
+// sync-log state.
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "engine/core/ScriptReader.h"
+#include "engine/core/app/DisplayOptions.h"
+#include "engine/core/sim/SceneObject.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/net/SyncLog.h"
+#include "engine/render/EffectParams.h"
+#include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipConstants.h"
+#include "game/combat/entities/ShipLight.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/ShipLaunchParams.h"
+
+#include "BattleTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using battletest::LogCapture;
+using battletest::MakeLaunch;
+
+std::filesystem::path VisualsTempDir()
+{
+    return std::filesystem::temp_directory_path() / "ship_visuals_test";
+}
+
+ShipLaunchParams VisualsDestroyer(int32_t player)
+{
+    ShipLaunchParams record;
+    record.m_DesignName = "Lamp";
+    record.m_CombatPlayerIndex = player;
+    record.m_Species = 0;
+    for (const char* path :
+         {"Species/Human/sections/DEScout.shipsection", "Species/Human/sections/DECommand.shipsection",
+          "Species/Human/sections/DEFusion.shipsection"}) {
+        ShipSectionEntry entry;
+        entry.m_SectionPath = path;
+        record.m_Sections.push_back(entry);
+    }
+    return record;
+}
+
+class ShipVisualsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(VisualsTempDir());
+        FileSystem::Shutdown();
+        FileSystem::Initialise({VisualsTempDir().string(), qvtest::DataDir().string()});
+        SpeciesInfo::Init();
+        {
+            LogCapture quiet(0);
+            GlobalConsts::LoadAll();
+        }
+        s_pDefinitions = std::make_unique<GameDefinitions>();
+        LogCapture quiet(0);
+        s_bLoaded = s_pDefinitions->LoadGameDefinitions();
+    }
+    static void TearDownTestSuite()
+    {
+        s_pDefinitions.reset();
+        ClearShipLights();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bLoaded);
+        battletest::RegisterCommandsOnce();
+        m_pBattle = GameCombatSim::Create(MakeLaunch(), 0);
+        ASSERT_NE(m_pBattle, nullptr);
+    }
+    void TearDown() override { m_pBattle.reset(); }
+
+    static void WriteFile(const char* name, const std::string& text)
+    {
+        std::ofstream(VisualsTempDir() / name) << text;
+    }
+
+    Ship* MakeShip() { return static_cast<Ship*>(m_pBattle->SpawnShip(VisualsDestroyer(0), Vec3(), Quat())); }
+
+    static std::unique_ptr<GameDefinitions> s_pDefinitions;
+    static bool s_bLoaded;
+    std::unique_ptr<GameCombatSim> m_pBattle;
+};
+
+std::unique_ptr<GameDefinitions> ShipVisualsTest::s_pDefinitions;
+bool ShipVisualsTest::s_bLoaded = false;
+
+TEST_F(ShipVisualsTest, TheLightFileKeepsNamelessLightsSortsByNameIgnoringCaseAndAMissingFileAddsNone)
+{
+    WriteFile("lights_test.def",
+              "other { name \"skipped\" }\n"
+              "light { name \"beta\" effect \"b.effect\" period 2 offset 0.5 duration 0.25 }\n"
+              "LIGHT { effect \"nameless.effect\" extra 3 inner { name \"x\" } }\n"
+              "light { name \"Alpha\" decal \"d.decal\" }\n"
+              "light { name \"alpha\" }\n");
+    LoadShipLights("lights_test.def");
+    const std::vector<ShipLight>& lights = GetShipLights();
+    ASSERT_EQ(lights.size(), 4u);
+    EXPECT_EQ(lights[0].m_Name, "");
+    EXPECT_EQ(lights[0].m_Effect, "nameless.effect");
+    EXPECT_TRUE(strcasecmp(lights[1].m_Name.c_str(), "alpha") == 0);
+    EXPECT_TRUE(strcasecmp(lights[2].m_Name.c_str(), "alpha") == 0);
+    EXPECT_EQ(lights[3].m_Name, "beta");
+    EXPECT_FLOAT_EQ(lights[3].m_Period, 2.0f);
+    EXPECT_FLOAT_EQ(lights[3].m_Offset, 0.5f);
+    EXPECT_FLOAT_EQ(lights[3].m_Duration, 0.25f);
+    // Defaults of a light that gives no numbers.
+    const ShipLight* alpha = FindShipLight("Alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->m_Decal, "d.decal");
+    EXPECT_FLOAT_EQ(alpha->m_Period, 1.0f);
+    EXPECT_FLOAT_EQ(alpha->m_Offset, 0.0f);
+    EXPECT_FLOAT_EQ(alpha->m_Duration, 0.5f);
+    // Nodes match exactly: only an empty node name finds the nameless light.
+    EXPECT_EQ(FindShipLight("ALPHA"), nullptr);
+    ASSERT_NE(FindShipLight(""), nullptr);
+    EXPECT_EQ(FindShipLight("")->m_Effect, "nameless.effect");
+
+    {
+        LogCapture log(2);
+        LoadShipLights("no_such_lights.def");
+    }
+    EXPECT_TRUE(GetShipLights().empty());
+}
+
+TEST_F(ShipVisualsTest, TheGameLightFileNamesNodesOfTheShipModels)
+{
+    LoadShipLights();
+    ASSERT_FALSE(GetShipLights().empty());
+    for (const ShipLight& light : GetShipLights())
+        EXPECT_FALSE(light.m_Effect.empty()) << light.m_Name;
+}
+
+TEST(ShipLightBlinkTest, LitIntervalIncludesItsEndsAndWrapsPastThePeriod)
+{
+    struct Case {
+        float phase, offset, duration, period;
+        bool lit;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 0.25f, 1.0f, true},  // at the offset
+        {0.75f, 0.5f, 0.25f, 1.0f, true}, // at offset + duration
+        {0.8f, 0.5f, 0.25f, 1.0f, false}, // past it
+        {0.4f, 0.5f, 0.25f, 1.0f, false}, // before it
+        {0.9f, 0.8f, 0.5f, 1.0f, true},   // wrapped: after the offset
+        {0.2f, 0.8f, 0.5f, 1.0f, true},   // wrapped: within (1.3 mod 1)
+        {0.5f, 0.8f, 0.5f, 1.0f, false},  // wrapped: between the two
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShipLightPart::IsLitAt(c.phase, c.offset, c.duration, c.period), c.lit)
+            << c.phase << " " << c.offset << " " << c.duration << " " << c.period;
+    }
+}
+
+TEST(ShipLightBlinkTest, ThePhaseAdvancesByThreeQuartersOfTheFrameAndAnOffPartStandsStill)
+{
+    ShipLight light;
+    light.m_Period = 0.09f;
+    light.m_Offset = 0.0f;
+    light.m_Duration = 0.02f;
+    ShipLightPart part(&light, nullptr, 0.0f);
+    const float frame = 1.0f / 30.0f;
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.75f * frame);
+    EXPECT_FALSE(part.IsLit());
+    part.Update(frame, nullptr);
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.075f);
+    EXPECT_FALSE(part.IsLit());
+    part.Update(frame, nullptr); // 0.1 is past the period: back to 0
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.0f);
+    EXPECT_TRUE(part.IsLit());
+
+    part.SetOn(false);
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.0f);
+    part.SetOn(true);
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.75f * frame);
+}
+
+TEST_F(ShipVisualsTest, HitEffectsAreCappedPerSectionByClassAndTurretHitsLeaveNone)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(ship->GetShipClass(), ShipBase::kClassDestroyer);
+    const int32_t most = SHIP_DE_MAX_DECALS;
+    ASSERT_GT(most, 0);
+    std::vector<std::unique_ptr<ParticleSystem>> systems;
+    SceneObject section0;
+    section0.m_PartCode = 0;
+    SceneObject section1;
+    section1.m_PartCode = 1;
+    SceneObject turret;
+    turret.m_PartCode = kTurretPartBase + 2;
+    auto hit = [&](const SceneObject* part) {
+        systems.push_back(std::make_unique<ParticleSystem>(nullptr));
+        ship->AttachHitEffect(systems.back().get(), part, 0.5f);
+        return systems.back().get();
+    };
+    ParticleSystem* oldest = hit(&section0);
+    hit(&section1);
+    for (int32_t i = 1; i < most; ++i)
+        hit(&section0);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0), most);
+    EXPECT_EQ(ship->GetRetiredHitEffectCount(), 0);
+    hit(&section0); // one more than the class holds
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0), most);
+    ASSERT_EQ(ship->GetRetiredHitEffectCount(), 1);
+    EXPECT_EQ(ship->GetRetiredHitEffect(0), oldest);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(1), 1);
+
+    hit(&turret);
+    hit(nullptr);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0) + ship->GetSectionHitEffectCount(1) +
+                  ship->GetSectionHitEffectCount(2),
+              most + 1);
+
+    ship->ClearSectionHitEffects(0);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0), 0);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(1), 1);
+    ship->ClearHitEffects();
+    EXPECT_EQ(ship->GetSectionHitEffectCount(1), 0);
+    EXPECT_EQ(ship->GetRetiredHitEffectCount(), 0);
+    for (auto& system : systems)
+        EXPECT_EQ(system->GetHandleCount(), 0);
+}
+
+TEST_F(ShipVisualsTest, BadgesNeedBothBadgesAndDecalsEnabled)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    const uint32_t cases[] = {0u, DisplayOptions::FEATURE_BADGES, DisplayOptions::FEATURE_DECALS};
+    for (uint32_t features : cases) {
+        ship->CreateBadgeDecals(features);
+        EXPECT_TRUE(ship->GetBadgeDecalName().empty()) << features;
+        for (int32_t s = 0; s < 3; ++s)
+            EXPECT_TRUE(ship->GetBadgeDecals(s).empty()) << features;
+    }
+}
+
+TEST_F(ShipVisualsTest, TheCloakBlockHoldsFiveParametersInOrderWithTheirStartingValues)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    const EffectParams& cloak = ship->GetCloakParams();
+    ASSERT_EQ(cloak.GetCount(), 5);
+    const char* const names[5] = {"cloakInterp", "ghostColor", "enabledClipPlanes", "clipPlane0",
+                                  "manualFadeAmount"};
+    const int32_t kinds[5] = {EP_FLOAT, EP_COLOUR, EP_INT, EP_VECTOR4, EP_FLOAT};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(cloak.GetEntry(i), nullptr);
+        EXPECT_EQ(cloak.GetEntry(i)->m_Name, names[i]);
+        EXPECT_EQ(cloak.GetEntry(i)->m_Kind, kinds[i]) << names[i];
+    }
+    int32_t clipPlanes = -1;
+    std::memcpy(&clipPlanes, cloak.GetValueBytes(2), sizeof(clipPlanes));
+    EXPECT_EQ(clipPlanes, 0);
+    float plane[4] = {1, 1, 1, 1};
+    std::memcpy(plane, cloak.GetValueBytes(3), sizeof(plane));
+    for (float v : plane)
+        EXPECT_EQ(v, 0.0f);
+    const EffectParams& intang = ship->GetIntangParams();
+    ASSERT_EQ(intang.GetCount(), 1);
+    EXPECT_EQ(intang.GetEntry(0)->m_Name, "intangInterp");
+}
+
+TEST_F(ShipVisualsTest, AnIdleEngineGlowsAtTheMinimumAndNotAtAllWithTheGlowOff)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ship->m_bThrusting = false;
+    ship->UpdateEngineGlow();
+    EXPECT_FLOAT_EQ(ship->GetEngineGlow(), SHIP_MINIMUM_ENGINE_GLOW);
+    ship->m_bEngineGlowOn = false;
+    ship->UpdateEngineGlow();
+    EXPECT_FLOAT_EQ(ship->GetEngineGlow(), 0.0f);
+    // Not a Rededo ship: no pulse.
+    EXPECT_FLOAT_EQ(ship->GetRededoGlowPulse(), 0.0f);
+}
+
+TEST(ThrusterSyncTest, TheNodeMatrixIsLoggedOnlyWithANodeThenTheThrust)
+{
+    SectionThruster definition;
+    definition.m_Thrust = 2.5f;
+    ThrusterInstance thruster;
+    thruster.m_pDefinition = &definition;
+    EXPECT_EQ(thruster.SyncLogState(), std::bit_cast<uint32_t>(2.5f));
+
+    Frame node;
+    node.GetToParentMatrix()(3, 0) = 4.0f;
+    node.UpdateWorld();
+    thruster.m_pNode = &node;
+    uint32_t expected = std::bit_cast<uint32_t>(2.5f);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            expected += std::bit_cast<uint32_t>(node.GetToRootMatrix()(r, c));
+    }
+    EXPECT_EQ(thruster.SyncLogState(), expected);
+    // Effects are presentation: updating without particles changes nothing logged.
+    thruster.Update(true, true, nullptr);
+    EXPECT_EQ(thruster.SyncLogState(), expected);
+}
+
+} // namespace
