@@ -529,8 +529,10 @@ void GameCombatSim::Render(SceneRenderContext& context)
     // simulation reads).
     for (ShipBase* ship : m_FieldShips)
         ship->SetVisible(ship->GetSeen(m_LocalPlayerIndex));
-    // 3. The ships' visual update and extra effects in view join with the
-    // ships' looks (combat entities).
+    // 3. The ships' visual update (the extra effects in view join with the
+    // ships' looks).
+    for (ShipBase* ship : m_FieldShips)
+        ship->PrepareRender(context.m_CameraPos, context.m_Frustum.planes);
     // 4.
     RenderAmbientEffects(context);
     // 5.

@@ -8,7 +8,10 @@
 #include "engine/core/app/DisplayOptions.h"
 #include "engine/core/sim/SceneObject.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/SyncLog.h"
+#include "engine/render/Camera.h"
 #include "engine/render/EffectParams.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -318,6 +321,77 @@ TEST(ThrusterSyncTest, TheNodeMatrixIsLoggedOnlyWithANodeThenTheThrust)
     // Effects are presentation: updating without particles changes nothing logged.
     thruster.Update(true, true, nullptr);
     EXPECT_EQ(thruster.SyncLogState(), expected);
+}
+
+// The same damaged battle headless and drawn every frame with its visuals
+// running: the sync sums agree frame by frame.
+std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts = nullptr,
+                                       int* effects = nullptr)
+{
+    SetCombatSimServicesFactory(drawn ? &CreateBattleRenderServices : nullptr);
+    std::unique_ptr<GameCombatSim> battle;
+    {
+        LogCapture quiet(0);
+        battle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    std::vector<uint32_t> sums;
+    if (!battle)
+        return sums;
+    const Vec3 at(0.0f, 300.0f, 6000.0f);
+    ShipBase* ours = battle->SpawnShip(VisualsDestroyer(0), at, Quat());
+    ShipBase* theirs = battle->SpawnShip(VisualsDestroyer(2), Vec3(at.x + 60.0f, at.y + 40.0f, at.z), Quat());
+    Camera camera;
+    camera.SetProjection(1.2f, 1.3333334f, 1.0f, 2000.0f);
+    Mat4& m = camera.GetToParentMatrix();
+    m(3, 2) = at.z;
+    camera.UpdateWorld();
+    camera.UpdateView();
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame == 5 && ours && theirs) {
+            ours->DamageSection(0, 40.0f, nullptr, 0, 0);
+            theirs->DamageSection(2, 25.0f, nullptr, 0, 0);
+        }
+        {
+            LogCapture quiet(0);
+            battle->Update(1.0f / 30.0f, true);
+            sums.push_back(battle->SyncLogState());
+            if (drawn) {
+                SceneRenderContext context;
+                FillSceneRenderContext(context, camera, nullptr);
+                battle->Render(context);
+            }
+        }
+    }
+    if (lightParts && ours) {
+        *lightParts = 0;
+        for (const ShipSectionInstance& section : ours->GetSections())
+            *lightParts += static_cast<int>(section.GetLightParts().size());
+    }
+    if (effects)
+        *effects = battle->GetParticleSystems() ? battle->GetParticleSystems()->GetTotalInstanceCount() : 0;
+    {
+        LogCapture quiet(0);
+        battle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
+    return sums;
+}
+
+TEST_F(ShipVisualsTest, ADrawnBattleWithItsVisualsKeepsTheHeadlessSyncSumsEveryFrame)
+{
+    m_pBattle.reset();
+    const int frames = 150;
+    const std::vector<uint32_t> headless = RunVisualsBattle(false, frames);
+    int lightParts = 0;
+    int effects = 0;
+    const std::vector<uint32_t> drawn = RunVisualsBattle(true, frames, &lightParts, &effects);
+    EXPECT_GT(lightParts, 0) << "the ship models carry lit nodes";
+    EXPECT_GT(effects, 0) << "lights and thrusters play in the drawn battle";
+    ASSERT_EQ(headless.size(), static_cast<size_t>(frames));
+    ASSERT_EQ(drawn.size(), headless.size());
+    for (size_t i = 0; i < headless.size(); ++i)
+        ASSERT_EQ(drawn[i], headless[i]) << "frame " << i;
 }
 
 } // namespace
