@@ -221,6 +221,8 @@ public:
     void CreateBadgeDecals();
     void CreateBadgeDecals(uint32_t displayFeatures);
     void ReleaseBadgeDecals(int32_t section);
+    // The section's hit effects and badge decals fade in or out over a second.
+    void FadeSectionLooks(int32_t section, bool hitEffects, bool badges);
     const std::vector<Decal*>& GetBadgeDecals(int32_t section) const;
     const std::string& GetBadgeDecalName() const { return m_BadgeDecalName; }
     void UpdateEngineGlow();

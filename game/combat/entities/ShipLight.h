@@ -54,6 +54,8 @@ public:
     void Update(float frameTime, ParticleSystemManager* particles);
     // Stops the effect and gives the decals back to the decal manager.
     void Release();
+    // Takes the handle of an effect already placed on the node.
+    void SetEffect(ParticleSystemHandle* effect) { m_pEffect = effect; }
     // The decal is held (its use count raised) until Release.
     void AddDecal(Decal* decal);
 

@@ -484,6 +484,7 @@ void ShipBase::UpdateSectionDetail(const Vec3* cameraPosition, bool force)
         const int32_t k = m_ShipClass > kClassDestroyer ? 1 : 0;
         section.m_bHitEffectsShown = visible && d <= k && !far;
         section.m_bDecalsShown = visible && d <= k + 1;
+        FadeSectionLooks(static_cast<int32_t>(s), section.m_bHitEffectsShown, section.m_bDecalsShown);
         if (!IsCloaked()) {
             if (section.m_bDecalsShown) {
                 section.m_bLightsShown = m_bLightsOn;

@@ -208,6 +208,24 @@ void ShipBase::ReleaseBadgeDecals(int32_t section)
     m_BadgeDecals[section].clear();
 }
 
+void ShipBase::FadeSectionLooks(int32_t section, bool hitEffects, bool badges)
+{
+    if (section < 0 || section >= kSectionCount)
+        return;
+    for (ParticleSystemHandle* handle : m_SectionHitEffects[section]) {
+        if (hitEffects)
+            handle->GetSystem()->FadeIn(1.0f);
+        else
+            handle->GetSystem()->FadeOut(1.0f);
+    }
+    for (Decal* decal : m_BadgeDecals[section]) {
+        if (badges)
+            decal->FadeIn(1.0f);
+        else
+            decal->FadeOut(1.0f);
+    }
+}
+
 const std::vector<Decal*>& ShipBase::GetBadgeDecals(int32_t section) const
 {
     static const std::vector<Decal*> none;

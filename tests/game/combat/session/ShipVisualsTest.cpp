@@ -7,8 +7,11 @@
 #include "engine/core/ScriptReader.h"
 #include "engine/core/app/DisplayOptions.h"
 #include "engine/core/sim/SceneObject.h"
+#include "engine/fx/Decal.h"
+#include "engine/fx/ParticleEmitter.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/ParticleTracker.h"
 #include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/SyncLog.h"
 #include "engine/render/Camera.h"
@@ -198,6 +201,72 @@ TEST(ShipLightBlinkTest, ThePhaseAdvancesByThreeQuartersOfTheFrameAndAnOffPartSt
     part.SetOn(true);
     part.Update(frame, nullptr);
     EXPECT_FLOAT_EQ(part.GetPhase(), 0.75f * frame);
+}
+
+TEST(ShipLightBlinkTest, OnlyTheFirstDecalEverTakesTheEffectsColourAndAllTakeTheIntensity)
+{
+    ShipLight light;
+    light.m_Period = 1.0f;
+    light.m_Duration = 1.0f; // always lit
+    ParticleSystem system(nullptr);
+    ParticleTracker* tracker = system.AddEmitter()->AddTracker(0);
+    ASSERT_NE(tracker, nullptr);
+    tracker->SetColor(0.25f, 0.5f, 0.75f, 1.0f);
+    Decal first(nullptr);
+    Decal second(nullptr);
+    first.SetColor(0.1f, 0.1f, 0.1f, 1.0f);
+    second.SetColor(0.1f, 0.1f, 0.1f, 1.0f);
+    ShipLightPart part(&light, nullptr, 0.0f);
+    part.SetEffect(system.CreateHandle());
+    part.AddDecal(&first);
+    part.AddDecal(&second);
+    EXPECT_EQ(first.GetUseCount(), 1);
+    first.SetVisible(false);
+    part.Update(1.0f / 30.0f, nullptr);
+    EXPECT_TRUE(first.IsVisible());
+    EXPECT_FLOAT_EQ(first.GetColor()[0], 0.25f);
+    EXPECT_FLOAT_EQ(first.GetColor()[2], 0.75f);
+    EXPECT_FLOAT_EQ(second.GetColor()[0], 0.1f);
+    // No particles yet: the intensity is 0 on every decal.
+    EXPECT_FLOAT_EQ(first.GetColor()[3], 0.0f);
+    EXPECT_FLOAT_EQ(second.GetColor()[3], 0.0f);
+    // The colour is taken once in the part's life.
+    tracker->SetColor(0.9f, 0.9f, 0.9f, 1.0f);
+    part.Update(1.0f / 30.0f, nullptr);
+    EXPECT_FLOAT_EQ(first.GetColor()[0], 0.25f);
+
+    part.Release();
+    EXPECT_EQ(part.GetEffect(), nullptr);
+    EXPECT_TRUE(part.GetDecals().empty());
+    EXPECT_EQ(first.GetUseCount(), 0);
+    EXPECT_EQ(system.GetHandleCount(), 0);
+}
+
+TEST_F(ShipVisualsTest, TheRededoPulseStaysDarkAtATenthOfTheTopSpeed)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ship->m_Species = 2;
+    ship->m_forceLimits.m_MaxSpeed = 100.0f;
+    RigidBody& body = ship->GetRigidBody();
+    auto moveAt = [&](float speed) {
+        body.m_ActiveConfig.m_Momentum = Vec3(0.0f, speed * body.m_Mass, 0.0f);
+    };
+    moveAt(10.0f);
+    for (int i = 0; i < 30; ++i) {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        moveAt(10.0f);
+        ship->UpdateEngineGlow();
+        EXPECT_FLOAT_EQ(ship->GetRededoGlowPulse(), 0.0f);
+    }
+    bool lit = false;
+    for (int i = 0; i < 30; ++i) {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        moveAt(60.0f);
+        ship->UpdateEngineGlow();
+        lit = lit || ship->GetRededoGlowPulse() > 0.0f;
+    }
+    EXPECT_TRUE(lit);
 }
 
 TEST_F(ShipVisualsTest, HitEffectsAreCappedPerSectionByClassAndTurretHitsLeaveNone)
