@@ -210,7 +210,9 @@ void ShipSectionInstance::BuildLightParts(Model* model)
             continue;
         const Mat4 m = model->GetFrameToModel(node.get());
         const Vec3 point(m(3, 0), m(3, 1), m(3, 2));
-        Vec3 direction(m(2, 0), m(2, 1), m(2, 2));
+        // The node's z axis is the surface's outward normal; decals project
+        // along the way into the surface.
+        Vec3 direction(-m(2, 0), -m(2, 1), -m(2, 2));
         Vec3Normalize(direction, direction);
         DecalRequest request;
         request.m_Name = light->m_Decal;

@@ -157,7 +157,9 @@ void ShipBase::CreateBadgeDecals(uint32_t displayFeatures)
                 continue;
             const Mat4 m = model->GetFrameToModel(node.get());
             const Vec3 point(m(3, 0), m(3, 1), m(3, 2));
-            Vec3 direction(m(2, 0), m(2, 1), m(2, 2));
+            // The node's z axis is the surface's outward normal; decals project
+            // along the way into the surface.
+            Vec3 direction(-m(2, 0), -m(2, 1), -m(2, 2));
             Vec3 tangent(m(0, 0), m(0, 1), m(0, 2));
             Vec3Normalize(direction, direction);
             Vec3Normalize(tangent, tangent);

@@ -8,6 +8,7 @@
 #include "engine/core/app/DisplayOptions.h"
 #include "engine/core/sim/SceneObject.h"
 #include "engine/fx/Decal.h"
+#include "engine/fx/DecalManager.h"
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystemManager.h"
@@ -15,7 +16,11 @@
 #include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/net/SyncLog.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
 #include "engine/render/EffectParams.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/Texture.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipLight.h"
@@ -25,6 +30,7 @@
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include "BattleTestSupport.h"
+#include "HiddenWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +333,49 @@ TEST_F(ShipVisualsTest, BadgesNeedBothBadgesAndDecalsEnabled)
         for (int32_t s = 0; s < 3; ++s)
             EXPECT_TRUE(ship->GetBadgeDecals(s).empty()) << features;
     }
+}
+
+TEST_F(ShipVisualsTest, WithBothFeaturesTheOwnersBadgeLiesOnTheHullAndDrawsWithTheCloakValues)
+{
+    m_pBattle.reset();
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("ship badges", 64, 64);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitTextureSystem(device));
+    ASSERT_TRUE(InitEffectLibrary(device));
+    ASSERT_TRUE(InitMeshSystem(device));
+    float clock = 0.0f;
+    ASSERT_TRUE(InitDecals(&clock, device));
+    ASSERT_TRUE(LoadBadgeDefinitions("Species/ShipBadges.def"));
+    m_pBattle = GameCombatSim::Create(MakeLaunch(), 0);
+    ASSERT_NE(m_pBattle, nullptr);
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    size_t badges = 0;
+    for (int32_t s = 0; s < 3; ++s) {
+        for (const Decal* decal : ship->GetBadgeDecals(s)) {
+            ++badges;
+            EXPECT_EQ(decal->GetParamBlock(), &ship->GetCloakParams());
+            EXPECT_EQ(decal->GetUseCount(), 1);
+            EXPECT_FALSE(decal->GetVertices().empty());
+        }
+    }
+    EXPECT_GT(badges, 0u) << "a badge under a mount node";
+    EXPECT_FALSE(ship->GetBadgeDecalName().empty());
+    // Unspawning gives the badges back.
+    ship->Unspawn();
+    for (int32_t s = 0; s < 3; ++s)
+        EXPECT_TRUE(ship->GetBadgeDecals(s).empty());
+
+    m_pBattle.reset();
+    GetDecalManager()->Clear();
+    ShutdownDecals();
+    ClearBadgeDefinitions();
+    ShutdownMeshSystem();
+    ShutdownEffectLibrary();
+    ShutdownTextureSystem();
+    SafeRelease(device);
 }
 
 TEST_F(ShipVisualsTest, TheCloakBlockHoldsFiveParametersInOrderWithTheirStartingValues)
