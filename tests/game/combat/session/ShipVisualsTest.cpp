@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -153,12 +154,31 @@ TEST_F(ShipVisualsTest, TheLightFileKeepsNamelessLightsSortsByNameIgnoringCaseAn
     EXPECT_TRUE(GetShipLights().empty());
 }
 
-TEST_F(ShipVisualsTest, TheGameLightFileNamesNodesOfTheShipModels)
+TEST_F(ShipVisualsTest, EveryLightAndThrusterEffectTheGameNamesLoads)
 {
     LoadShipLights();
     ASSERT_FALSE(GetShipLights().empty());
-    for (const ShipLight& light : GetShipLights())
+    std::vector<std::string> names;
+    for (const ShipLight& light : GetShipLights()) {
         EXPECT_FALSE(light.m_Effect.empty()) << light.m_Name;
+        names.push_back(light.m_Effect);
+    }
+    for (const auto& section : s_pDefinitions->GetSectionDictionary()->GetSections()) {
+        for (const SectionThruster& thruster : section->m_Thrusters) {
+            for (const std::string* name : {&thruster.m_Effect, &thruster.m_IdleEffect}) {
+                if (!name->empty() && std::find(names.begin(), names.end(), *name) == names.end())
+                    names.push_back(*name);
+            }
+        }
+    }
+    ParticleSystemManager* particles = ParticleSystemManager::Create();
+    ASSERT_NE(particles, nullptr);
+    for (const std::string& name : names) {
+        LogCapture log(2);
+        EXPECT_NE(particles->Load(name), nullptr) << name;
+        EXPECT_EQ(log.Text().find("Load failed"), std::string::npos) << name << ": " << log.Text();
+    }
+    ParticleSystemManager::Destroy(&particles);
 }
 
 TEST(ShipLightBlinkTest, LitIntervalIncludesItsEndsAndWrapsPastThePeriod)
