@@ -27,6 +27,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
 #include "BattleTestSupport.h"
@@ -106,7 +107,14 @@ protected:
         std::ofstream(VisualsTempDir() / name) << text;
     }
 
-    Ship* MakeShip() { return static_cast<Ship*>(m_pBattle->SpawnShip(VisualsDestroyer(0), Vec3(), Quat())); }
+    Ship* MakeShip()
+    {
+        auto* ship = static_cast<Ship*>(m_pBattle->SpawnShip(VisualsDestroyer(0), Vec3(), Quat()));
+        // The battle's planet sits at the origin: the ship stays out of its kill zone.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
+    }
 
     static std::unique_ptr<GameDefinitions> s_pDefinitions;
     static bool s_bLoaded;
@@ -422,6 +430,51 @@ TEST_F(ShipVisualsTest, TheCloakBlockHoldsFiveParametersInOrderWithTheirStarting
     const EffectParams& intang = ship->GetIntangParams();
     ASSERT_EQ(intang.GetCount(), 1);
     EXPECT_EQ(intang.GetEntry(0)->m_Name, "intangInterp");
+}
+
+TEST_F(ShipVisualsTest, ACloakingShipFadesToTheAllyColourForItsOwnerAndTheEnemyColourForOthers)
+{
+    auto cloaker = [&](int32_t player, const Vec3& at) {
+        ShipLaunchParams record = VisualsDestroyer(player);
+        for (ShipSectionEntry& entry : record.m_Sections)
+            entry.m_CombatTechMask |= CombatTechVars::FindByName("SLD_Clk");
+        ShipBase* ship = m_pBattle->SpawnShip(record, at, Quat());
+        // Clear of the planet's kill zone at the origin.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
+    };
+    const Vec3 at(0.0f, 300.0f, 0.0f);
+    ShipBase* own = cloaker(0, at);
+    ShipBase* enemy = cloaker(2, Vec3(80.0f, 300.0f, 0.0f));
+    ASSERT_TRUE(own && enemy);
+    ASSERT_TRUE(own->HasCloakTech());
+    own->SetCloakOrder(true);
+    enemy->SetCloakOrder(true);
+    for (int i = 0; i < 10; ++i)
+        m_pBattle->Update(1.0f / 30.0f, true);
+    ASSERT_TRUE(own->IsGoingCloak() || own->IsCloaked());
+    Plane everywhere[6];
+    for (Plane& plane : everywhere) {
+        plane.normal = Vec3(0.0f, 0.0f, 1.0f);
+        plane.d = 1.0e6f;
+    }
+    struct Case {
+        ShipBase* ship;
+        const float* colour;
+    };
+    for (const Case& c : {Case{own, SHIP_ALLY_CLOAK_COLOR}, Case{enemy, SHIP_ENEMY_CLOAK_COLOR}}) {
+        c.ship->PrepareRender(Vec3(0.0f, 0.0f, 0.0f), everywhere);
+        float interp = -1.0f;
+        float ghost[4] = {};
+        std::memcpy(&interp, c.ship->GetCloakParams().GetValueBytes(0), sizeof(interp));
+        std::memcpy(ghost, c.ship->GetCloakParams().GetValueBytes(1), sizeof(ghost));
+        EXPECT_GT(interp, 0.0f) << "the fade has begun";
+        EXPECT_FLOAT_EQ(ghost[0], c.colour[0]);
+        EXPECT_FLOAT_EQ(ghost[1], c.colour[1]);
+        EXPECT_FLOAT_EQ(ghost[2], c.colour[2]);
+        EXPECT_FLOAT_EQ(ghost[3], interp * 0.5f);
+    }
 }
 
 TEST_F(ShipVisualsTest, AnIdleEngineGlowsAtTheMinimumAndNotAtAllWithTheGlowOff)
