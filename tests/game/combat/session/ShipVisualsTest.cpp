@@ -24,6 +24,7 @@
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipLight.h"
+#include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -583,6 +585,125 @@ TEST_F(ShipVisualsTest, ADrawnBattleWithItsVisualsKeepsTheHeadlessSyncSumsEveryF
     ASSERT_EQ(drawn.size(), headless.size());
     for (size_t i = 0; i < headless.size(); ++i)
         ASSERT_EQ(drawn[i], headless[i]) << "frame " << i;
+}
+
+// The brightness of every pixel of the back buffer.
+std::vector<int> VisualsPixels(DrawDevice* device)
+{
+    const std::filesystem::path file = VisualsTempDir() / "frame.tga";
+    std::vector<int> pixels;
+    if (!device->SaveBackBufferToTGA(0, file.string().c_str(), false))
+        return pixels;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 18)
+        return pixels;
+    const int width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
+    const int height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
+    for (int i = 0; i < width * height && 18 + size_t(i) * 4 + 2 < bytes.size(); ++i) {
+        const size_t at = 18 + size_t(i) * 4;
+        pixels.push_back(uint8_t(bytes[at]) + uint8_t(bytes[at + 1]) + uint8_t(bytes[at + 2]));
+    }
+    return pixels;
+}
+
+TEST_F(ShipVisualsTest, ThroughTheRenderHookAShipShowsItsBadgeAndBlinkingLights)
+{
+    m_pBattle.reset();
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("ship looks", 64, 64);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitTextureSystem(device));
+    ASSERT_TRUE(InitEffectLibrary(device));
+    ASSERT_TRUE(InitMeshSystem(device));
+    ASSERT_TRUE(ParticleSystemManager::StartUp(device));
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    {
+        LogCapture quiet(0);
+        m_pBattle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    // The owner's badge is a bright picture.
+    CombatPlayer* owner = m_pBattle->GetPlayer(0);
+    ASSERT_NE(owner, nullptr);
+    owner->m_Options.m_BadgeName = "Effects/Textures/particle_glow.tga";
+    const Vec3 at(0.0f, 40.0f, 6000.0f);
+    ShipBase* ship = m_pBattle->SpawnShip(VisualsDestroyer(0), at, Quat());
+    ASSERT_NE(ship, nullptr);
+    size_t badges = 0;
+    for (int32_t s = 0; s < 3; ++s)
+        badges += ship->GetBadgeDecals(s).size();
+    ASSERT_GT(badges, 0u);
+    // The camera looks down on the hull from behind and above.
+    Camera camera;
+    camera.SetProjection(1.2f, 1.0f, 1.0f, 2000.0f);
+    Mat4& view = camera.GetToParentMatrix();
+    const float tilt = 0.5f;
+    view(1, 1) = std::cos(tilt);
+    view(1, 2) = -std::sin(tilt);
+    view(2, 1) = std::sin(tilt);
+    view(2, 2) = std::cos(tilt);
+    view(3, 0) = at.x;
+    view(3, 1) = at.y - 45.0f;
+    view(3, 2) = at.z + 25.0f;
+    camera.UpdateWorld();
+    camera.UpdateView();
+    auto frame = [&] {
+        EXPECT_TRUE(device->BeginScene());
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+        SceneRenderContext context;
+        FillSceneRenderContext(context, camera, device);
+        m_pBattle->Render(context);
+        device->EndScene();
+        return VisualsPixels(device);
+    };
+    auto brighter = [](const std::vector<int>& a, const std::vector<int>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += a[i] > b[i] + 20 ? 1 : 0;
+        return count;
+    };
+    // Every light at the start of its lit interval, then a few frames to glow.
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s) {
+        for (ShipLightPart& part : ship->GetSection(s)->m_LightParts)
+            part.SetPhase(part.GetLight()->m_Offset);
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        frame();
+    }
+    const std::vector<int> lights = frame();
+    // Switched off, the lights' last sparks die out.
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s)
+        ship->GetSection(s)->SetLightsOn(false);
+    for (int i = 0; i < 45; ++i)
+        m_pBattle->Update(1.0f / 30.0f, true);
+    const std::vector<int> dark = frame();
+    ASSERT_FALSE(dark.empty());
+    int drawn = 0;
+    for (int v : dark)
+        drawn += v > 30 ? 1 : 0;
+    EXPECT_GT(drawn, 0) << "the hull is drawn";
+    EXPECT_GT(brighter(lights, dark), 0) << "the lit lights glow";
+
+    for (int32_t s = 0; s < 3; ++s)
+        ship->ReleaseBadgeDecals(s);
+    const std::vector<int> bare = frame();
+    EXPECT_GT(brighter(dark, bare), 0) << "the badge shows on the hull";
+
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
+    ParticleSystemManager::ShutDown();
+    ShutdownMeshSystem();
+    ShutdownEffectLibrary();
+    ShutdownTextureSystem();
+    SafeRelease(device);
 }
 
 } // namespace
