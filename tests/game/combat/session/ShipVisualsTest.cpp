@@ -607,7 +607,7 @@ std::vector<int> VisualsPixels(DrawDevice* device)
     return pixels;
 }
 
-TEST_F(ShipVisualsTest, ThroughTheRenderHookAShipShowsItsBadgeAndBlinkingLights)
+TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipShowsItsBadgeAndBlinkingLights)
 {
     m_pBattle.reset();
     std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("ship looks", 64, 64);
@@ -636,6 +636,9 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookAShipShowsItsBadgeAndBlinkingLights)
     for (int32_t s = 0; s < 3; ++s)
         badges += ship->GetBadgeDecals(s).size();
     ASSERT_GT(badges, 0u);
+    // A damaged hull keeps its badge and lights.
+    ship->DamageSection(0, 40.0f, nullptr, 0, 0);
+    ship->DamageSection(2, 25.0f, nullptr, 0, 0);
     // The camera looks down on the hull from behind and above.
     Camera camera;
     camera.SetProjection(1.2f, 1.0f, 1.0f, 2000.0f);
