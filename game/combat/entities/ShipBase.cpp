@@ -174,6 +174,9 @@ ShipBase::~ShipBase()
         }
     }
     m_pWeapons.reset();
+    ClearAllSectionHitEffects();
+    for (int32_t s = 0; s < kSectionCount; ++s)
+        ReleaseBadgeDecals(s);
     DestroyTurrets();
     // The section models go before the root frame they hang under.
     m_ActiveThrusters.clear();
@@ -225,10 +228,11 @@ void ShipBase::OnSpawn()
         section.BuildLightParts(section.GetCurrentModel());
         section.m_bSpawned = true;
     }
-    // 4. The shield spawns and the badges are painted with the visual effects.
+    // 4.
     RefreshRootFrame();
     if (m_pShield)
         m_pShield->SetSpawned(true);
+    CreateBadgeDecals();
     RebuildActiveThrusters();
     // 5.
     for (Gun* gun : m_Turrets) {
@@ -268,17 +272,24 @@ void ShipBase::OnUnspawn()
     Actor::OnUnspawn();
     m_nav.OnUnspawn();
     // 2. The thruster effects stop; the nodes stay bound to the current
-    // model for the next spawn. The light parts go with the ship lights.
+    // model for the next spawn.
     for (ShipSectionInstance& section : m_Sections) {
-        for (ThrusterInstance& thruster : section.m_Thrusters)
+        for (ThrusterInstance& thruster : section.m_Thrusters) {
+            thruster.StopEffects();
             thruster.m_bThrusting = false;
+        }
+        section.ReleaseLightParts();
         section.m_bSpawned = false;
     }
     m_bThrusting = false;
     // 3.
     if (m_pShield)
         m_pShield->SetSpawned(false);
-    // 4. The badge decals and the engine sound go with the ship visuals and sounds.
+    // 4.
+    for (int32_t s = 0; s < kSectionCount; ++s)
+        ReleaseBadgeDecals(s);
+    if (!m_Sections.empty())
+        m_Sections[m_Sections.size() > 2 ? 2 : 0].m_EngineSound.Stop();
     // 5.
     m_ActiveThrusters.clear();
     for (Gun* gun : m_Turrets) {

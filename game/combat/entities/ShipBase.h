@@ -21,7 +21,12 @@
 #include <string>
 #include <vector>
 
+class Decal;
 class Formation;
+class Mesh;
+class ParticleSystem;
+class ParticleSystemHandle;
+struct Plane;
 class GameCombatSim;
 class Gun;
 class Orbit;
@@ -198,8 +203,35 @@ public:
     // level of detail, the ship's visibility and its distance from the
     // camera (none: no camera).
     void UpdateSectionDetail(const Vec3* cameraPosition, bool force);
-    // The section's engine and ambient sounds (the ship sounds fill this in).
-    void UpdateSectionSounds() {}
+    // The ambient sound of every live section but the engine section.
+    void UpdateSectionSounds();
+    // Every light part of every section blinks one frame.
+    void UpdateSectionLights();
+
+    // Visuals (ShipVisuals.cpp): presentation only, never read back by the
+    // simulation. Hit effects are held per section, capped by class.
+    void AttachHitEffect(ParticleSystem* system, const SceneObject* part, float fadeIn) override;
+    void ClearHitEffects() override;
+    void AddSectionHitEffect(ParticleSystem* system, const SceneObject* part, float fadeIn);
+    void ClearSectionHitEffects(int32_t section);
+    void ClearAllSectionHitEffects();
+    int32_t GetSectionHitEffectCount(int32_t section) const;
+    ParticleSystem* GetSectionHitEffect(int32_t section, int32_t index) const;
+    // The owner's badge on the hull, when the display features (the
+    // ones SetShipDisplayFeatures set when not given) have both badges and decals on.
+    void CreateBadgeDecals();
+    void CreateBadgeDecals(uint32_t displayFeatures);
+    void ReleaseBadgeDecals(int32_t section);
+    // The section's hit effects and badge decals fade in or out over a second.
+    void FadeSectionLooks(int32_t section, bool hitEffects, bool badges);
+    const std::vector<Decal*>& GetBadgeDecals(int32_t section) const;
+    const std::string& GetBadgeDecalName() const { return m_BadgeDecalName; }
+    void UpdateEngineGlow();
+    void UpdateVisuals();
+    // The battle's render pass calls this for every ship in play.
+    void PrepareRender(const Vec3& cameraPosition, const Plane planes[6]);
+    float GetEngineGlow() const { return m_EngineGlow; }
+    float GetRededoGlowPulse() const { return m_RededoGlowPulse; }
     // The root frame follows the body; bounds and picking sphere follow it.
     void RefreshRootFrame();
     void OnSectionLost(int32_t section);
@@ -584,6 +616,17 @@ protected:
     bool m_bActive = true;
     std::vector<IBoardingUnit*> m_BoardingParties;
     std::unique_ptr<class ClipPlaneCallback> m_pClipPlaneCallback;
+    std::vector<ParticleSystemHandle*> m_SectionHitEffects[kSectionCount];
+    int32_t m_SectionHitEffectCount[kSectionCount] = {0, 0, 0};
+    std::vector<Decal*> m_BadgeDecals[kSectionCount];
+    std::string m_BadgeDecalName;
+    float m_EngineGlow = 0.0f;
+    float m_LastGlowTime = 0.0f;
+    float m_RededoGlowPhase = 0.0f;
+    float m_RededoGlowPulse = 0.0f;
+    std::vector<Mesh*> m_EngineGlowMeshes;
+    std::vector<Mesh*> m_RededoGlowMeshes;
+    bool m_bVisualsSetUp = false;
     uint8_t m_LastSeenVisibility = 0;
     bool m_bNear = false;
     float m_NextBoardingStep = 0.0f;
@@ -633,6 +676,10 @@ private:
     Formation* m_pLocalFormation = nullptr;
     GameCombatSim* m_pBattle = nullptr;
 };
+
+// The display options' feature bits the ships' badges follow; the application
+// sets them whenever its display options change.
+void SetShipDisplayFeatures(uint32_t features);
 
 // A link to the ship, or an empty one.
 NetworkObjectRef MakeEntityLink(ShipBase* ship);

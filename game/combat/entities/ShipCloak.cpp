@@ -538,8 +538,10 @@ void ShipBase::SetFade(float alpha)
 void ShipBase::SetSectionCloakLook(bool on)
 {
     // The lights go dark while the cloak is on.
-    for (ShipSectionInstance& section : m_Sections)
+    for (ShipSectionInstance& section : m_Sections) {
         section.m_bLightsShown = !on;
+        section.SetLightsOn(!on);
+    }
 }
 
 void ShipBase::SetIntangLook(bool on)

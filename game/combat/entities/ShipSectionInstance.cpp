@@ -1,7 +1,10 @@
 #include "game/combat/entities/ShipSectionInstance.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
+#include "engine/fx/DecalManager.h"
 #include "engine/fx/battle/SceneModelAdapter.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
 #include "game/combat/entities/SectionAnimSequence.h"
 #include "game/combat/entities/ShipBase.h"
@@ -20,6 +23,9 @@ ShipSectionInstance& ShipSectionInstance::operator=(ShipSectionInstance&&) noexc
 
 ShipSectionInstance::~ShipSectionInstance()
 {
+    ReleaseLightParts();
+    for (ThrusterInstance& thruster : m_Thrusters)
+        thruster.StopEffects();
     ReleaseModelInstances();
     DestroyAnimations();
 }
@@ -71,6 +77,8 @@ void ShipSectionInstance::Init(const SectionDictionary::Section* definition, con
     m_Thrusters.assign(definition->m_Thrusters.size(), ThrusterInstance());
     for (size_t i = 0; i < m_Thrusters.size(); ++i)
         m_Thrusters[i].m_pDefinition = &definition->m_Thrusters[i];
+    m_SectionSound = SectionSound(definition->m_SectionSound, definition->m_SectionSoundRepeat);
+    m_EngineSound = EngineSound(definition->m_EngineSound, definition->m_EngineIdleSound);
     // 6.
     m_Options = entry.m_CombatTechMask;
     SetModel(m_pNormalModel.get());
@@ -128,11 +136,8 @@ void ShipSectionInstance::SetModel(Model* model)
     m_pCurrentModel = model;
     TagJointNodes(model);
     BuildModelInstances(model);
-    for (ThrusterInstance& thruster : m_Thrusters) {
-        thruster.m_pNode = nullptr;
-        if (model && model->IsLoaded() && thruster.m_pDefinition)
-            thruster.m_pNode = model->FindFrame(thruster.m_pDefinition->m_Node.c_str(), 5);
-    }
+    for (ThrusterInstance& thruster : m_Thrusters)
+        thruster.AttachToModel(model);
     for (SectionGunBank& bank : m_GunBanks)
         bank.AttachToModel(model);
 }
@@ -175,8 +180,68 @@ void ShipSectionInstance::ShowDestroyedModel()
     if (m_pCurrentModel)
         m_pCurrentModel->GetRoot().SetParent(nullptr);
     SetModel(m_pDestroyedModel.get());
-    // The thruster effects and lights start on the new model with the
-    // section effects.
+    if (m_bSpawned)
+        BuildLightParts(m_pCurrentModel);
+}
+
+void ShipSectionInstance::ReleaseLightParts()
+{
+    for (ShipLightPart& part : m_LightParts)
+        part.Release();
+    m_LightParts.clear();
+}
+
+void ShipSectionInstance::BuildLightParts(Model* model)
+{
+    // 1.
+    ReleaseLightParts();
+    if (!model || !model->IsLoaded())
+        return;
+    const GameCombatSim* battle = m_pShip ? m_pShip->GetBattle() : nullptr;
+    const float now = battle ? battle->GetTime() : 0.0f;
+    DecalManager* decals = GetDecalManager();
+    // 2.
+    for (const std::unique_ptr<NamedFrame>& node : model->GetFrames()) {
+        const ShipLight* light = node ? FindShipLight(node->m_Name) : nullptr;
+        if (!light)
+            continue;
+        m_LightParts.emplace_back(light, node.get(), now);
+        // 3.
+        if (light->m_Decal.empty() || !decals)
+            continue;
+        const Mat4 m = model->GetFrameToModel(node.get());
+        const Vec3 point(m(3, 0), m(3, 1), m(3, 2));
+        // The node's z axis is the surface's outward normal; decals project
+        // along the way into the surface.
+        Vec3 direction(-m(2, 0), -m(2, 1), -m(2, 2));
+        Vec3Normalize(direction, direction);
+        DecalRequest request;
+        request.m_Name = light->m_Decal;
+        request.m_Width = 6.5f;
+        request.m_Height = 6.5f;
+        request.m_Depth = 0.5f;
+        request.m_Orientation = 0.0f;
+        for (const std::unique_ptr<ModelMeshList>& list : model->GetMeshLists()) {
+            if (const Mesh* mesh = list ? list->GetMesh(0) : nullptr)
+                m_LightParts.back().AddDecal(decals->CreateDecal(mesh, point, direction, request));
+        }
+    }
+    // 4. One phase for the section: its lights blink together.
+    const float r = ClockRandomFloat();
+    for (ShipLightPart& part : m_LightParts)
+        part.SetPhase(r * part.GetLight()->m_Period);
+}
+
+void ShipSectionInstance::SetLightsOn(bool on)
+{
+    for (ShipLightPart& part : m_LightParts)
+        part.SetOn(on);
+}
+
+void ShipSectionInstance::UpdateLights(float frameTime, ParticleSystemManager* particles)
+{
+    for (ShipLightPart& part : m_LightParts)
+        part.Update(frameTime, particles);
 }
 
 void ShipSectionInstance::TagJointNodes(Model* model)

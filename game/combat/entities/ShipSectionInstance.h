@@ -2,6 +2,8 @@
 // One section of a ship in battle (mission, command or engine): its
 // definition, options, health, models and the scene objects that put the
 // current model into the world, its thrusters and its gun banks.
+#include "game/combat/entities/SectionSound.h"
+#include "game/combat/entities/ShipLight.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/model/CombatTechVars.h"
@@ -14,16 +16,30 @@
 class AnimController;
 class Frame;
 class Model;
+class ParticleSystemHandle;
+class ParticleSystemManager;
 class SceneModelAdapter;
 class SceneObject;
 class ShipBase;
 class ShipSectionEntry;
 
 // A thruster of a section: its definition and the node it fires from on the
-// current model (null when the model lacks it).
+// current model (null when the model lacks it), with its thrust and idle
+// effects (presentation only).
 struct ThrusterInstance {
+    // Stops the effects of an earlier model and finds the node on this one.
+    void AttachToModel(Model* model);
+    void Detach();
+    void StopEffects();
+    // Off stops both effects; otherwise the effect of the state plays on the
+    // node, spawned through particles when not running.
+    void Update(bool thrusting, bool on, ParticleSystemManager* particles);
+    uint32_t SyncLogState() const;
+
     const SectionThruster* m_pDefinition = nullptr;
     Frame* m_pNode = nullptr;
+    ParticleSystemHandle* m_pThrustEffect = nullptr;
+    ParticleSystemHandle* m_pIdleEffect = nullptr;
     bool m_bThrusting = false;
 };
 
@@ -64,8 +80,14 @@ public:
     void PlaySequence(int32_t event);
     // The named set as a weapon deployment, then the section's weapon sequences.
     void PlaySequenceByName(const char* name);
-    // The lit nodes of a model (the ship light tables place them).
-    void BuildLightParts(Model* model) {}
+    // The lit nodes of a model: one light part per node named in the ship
+    // light table, with its decals, all starting at one clock-random phase.
+    void BuildLightParts(Model* model);
+    // Each light part unhooked, its effect stopped and its decals released.
+    void ReleaseLightParts();
+    void SetLightsOn(bool on);
+    void UpdateLights(float frameTime, ParticleSystemManager* particles);
+    const std::vector<ShipLightPart>& GetLightParts() const { return m_LightParts; }
 
     const SectionDictionary::Section* GetDefinition() const { return m_pDefinition; }
     Model* GetCurrentModel() const { return m_pCurrentModel; }
@@ -88,6 +110,9 @@ public:
     int32_t m_JointNodes[2] = {-1, -1};
     int32_t m_JointNodeCount = 0;
     std::vector<ThrusterInstance> m_Thrusters;
+    std::vector<ShipLightPart> m_LightParts;
+    SectionSound m_SectionSound;
+    EngineSound m_EngineSound;
     std::vector<SectionGunBank> m_GunBanks;
     float m_Health = 0.0f;
     std::string m_ArtNames[3];

@@ -93,7 +93,9 @@ void ShipBase::Update()
     UpdateCloak();
     GetSensorMarker().RecordWake(now);
     UpdateIntang();
-    // 6. The section lights join with the ship visuals.
+    // 6.
+    if (IsVisibleNow() && m_bLightsOn)
+        UpdateSectionLights();
 }
 
 void Ship::Update()

@@ -232,20 +232,38 @@ void ShipBase::UpdateThrusters()
         const Vec3 forward(m(1, 0), m(1, 1), m(1, 2));
         return !m_bDeployedGate && force.x * forward.x + force.y * forward.y + force.z * forward.z >= bound;
     };
-    // 2. The thruster effects follow with the section effects.
+    // 2.
     bool thrust = false;
+    GameCombatSim* battle = GetBattle();
+    ParticleSystemManager* particles = battle ? battle->GetParticleSystems() : nullptr;
+    const bool shown = IsVisibleNow() && m_bEngineGlowOn;
     for (ThrusterInstance* thruster : m_ActiveThrusters) {
         thruster->m_bThrusting = fires(*thruster->m_pNode) && !IsCloaked();
         if (fires(*thruster->m_pNode)) {
             m_bThrusting = true;
             thrust = true;
         }
+        thruster->Update(thruster->m_bThrusting, shown, particles);
     }
     // 3.
     if (m_ActiveThrusters.empty())
         thrust = fires(m_RootFrame);
-    // 4. The engine sound takes `thrust` with the section sounds.
-    (void)thrust;
+    // 4.
+    if (!m_Sections.empty()) {
+        ShipSectionInstance& engine = m_Sections[m_Sections.size() > 2 ? 2 : 0];
+        if (engine.IsAlive() && engine.GetDefinition()) {
+            Mat4 placed;
+            Mat4Identity(placed);
+            placed(0, 0) = -1.0f;
+            placed(1, 1) = -1.0f;
+            const Sphere local = GetLocalPickingSphere();
+            placed(3, 0) = local.center.x;
+            placed(3, 1) = local.center.y;
+            placed(3, 2) = local.center.z;
+            engine.m_EngineSound.Update(thrust, engine.GetDefinition()->m_EngineSoundMinRange, placed,
+                                        &m_RootFrame);
+        }
+    }
 }
 
 void ShipBase::SetSectionLook(int32_t kind)
@@ -312,6 +330,7 @@ void ShipBase::OnSectionLost(int32_t index)
     // 5.
     section->PlaySequence(ANIMEVENT_STARTIDLE);
     // 6. The damage effects join with the ship's visual effects.
+    ReleaseBadgeDecals(index);
     // 7.
     OnSectionDestroyed(index);
     // 8. The battle's scan list joins with sensors.
@@ -470,11 +489,15 @@ void ShipBase::UpdateSectionDetail(const Vec3* cameraPosition, bool force)
         const int32_t k = m_ShipClass > kClassDestroyer ? 1 : 0;
         section.m_bHitEffectsShown = visible && d <= k && !far;
         section.m_bDecalsShown = visible && d <= k + 1;
+        FadeSectionLooks(static_cast<int32_t>(s), section.m_bHitEffectsShown, section.m_bDecalsShown);
         if (!IsCloaked()) {
-            if (section.m_bDecalsShown)
+            if (section.m_bDecalsShown) {
                 section.m_bLightsShown = m_bLightsOn;
-            else if (!(section.m_Capabilities[1] & 0x40))
+                section.SetLightsOn(m_bLightsOn);
+            } else if (!(section.m_Capabilities[1] & 0x40)) {
                 section.m_bLightsShown = false;
+                section.SetLightsOn(false);
+            }
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipLight.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
@@ -148,8 +149,9 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     }
     // 18.
     PrintAllianceMatrix();
-    // 20.
+    // 20. The ship lights are read again for every battle.
     ClearOrbitTable();
+    LoadShipLights();
     // 21.
     m_pTargetingOptions = std::make_unique<TargetingOptions>();
     m_pTargetingOptions->Load(TargetingOptions::kDefaultPath);
@@ -236,6 +238,7 @@ GameCombatSim::~GameCombatSim()
     m_pPlanet = nullptr;
     // 8. and 9.
     m_pTargetingOptions.reset();
+    ClearShipLights();
     if (IBattleResultSource::GetRunning() == this)
         IBattleResultSource::SetRunning(nullptr);
     if (s_pInstance == this)
@@ -547,8 +550,10 @@ void GameCombatSim::Render(SceneRenderContext& context)
     // simulation reads).
     for (ShipBase* ship : m_FieldShips)
         ship->SetVisible(ship->GetSeen(m_LocalPlayerIndex));
-    // 3. The ships' visual update and extra effects in view join with the
-    // ships' looks (combat entities).
+    // 3. The ships' visual update (the extra effects in view join with the
+    // ships' looks).
+    for (ShipBase* ship : m_FieldShips)
+        ship->PrepareRender(context.m_CameraPos, context.m_Frustum.planes);
     // 4.
     RenderAmbientEffects(context);
     // 5.

@@ -1,0 +1,712 @@
+// What a ship shows: the light table and the lights' blinking, hit effects
+// held per section and capped by class, badges only with both display
+// features, the cloak's shader block, the engine glow and the thrusters'
+// sync-log state.
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "engine/core/ScriptReader.h"
+#include "engine/core/app/DisplayOptions.h"
+#include "engine/core/sim/SceneObject.h"
+#include "engine/fx/Decal.h"
+#include "engine/fx/DecalManager.h"
+#include "engine/fx/ParticleEmitter.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/ParticleTracker.h"
+#include "engine/fx/battle/BattleRenderServices.h"
+#include "engine/net/SyncLog.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
+#include "engine/render/EffectParams.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/Texture.h"
+#include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipConstants.h"
+#include "game/combat/entities/ShipLight.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/ShipLaunchParams.h"
+
+#include "BattleTestSupport.h"
+#include "HiddenWindow.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using battletest::LogCapture;
+using battletest::MakeLaunch;
+
+std::filesystem::path VisualsTempDir()
+{
+    return std::filesystem::temp_directory_path() / "ship_visuals_test";
+}
+
+ShipLaunchParams VisualsDestroyer(int32_t player)
+{
+    ShipLaunchParams record;
+    record.m_DesignName = "Lamp";
+    record.m_CombatPlayerIndex = player;
+    record.m_Species = 0;
+    for (const char* path :
+         {"Species/Human/sections/DEScout.shipsection", "Species/Human/sections/DECommand.shipsection",
+          "Species/Human/sections/DEFusion.shipsection"}) {
+        ShipSectionEntry entry;
+        entry.m_SectionPath = path;
+        record.m_Sections.push_back(entry);
+    }
+    return record;
+}
+
+class ShipVisualsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(VisualsTempDir());
+        FileSystem::Shutdown();
+        FileSystem::Initialise({VisualsTempDir().string(), qvtest::DataDir().string()});
+        SpeciesInfo::Init();
+        {
+            LogCapture quiet(0);
+            GlobalConsts::LoadAll();
+        }
+        s_pDefinitions = std::make_unique<GameDefinitions>();
+        LogCapture quiet(0);
+        s_bLoaded = s_pDefinitions->LoadGameDefinitions();
+    }
+    static void TearDownTestSuite()
+    {
+        s_pDefinitions.reset();
+        ClearShipLights();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bLoaded);
+        battletest::RegisterCommandsOnce();
+        m_pBattle = GameCombatSim::Create(MakeLaunch(), 0);
+        ASSERT_NE(m_pBattle, nullptr);
+    }
+    void TearDown() override { m_pBattle.reset(); }
+
+    static void WriteFile(const char* name, const std::string& text)
+    {
+        std::ofstream(VisualsTempDir() / name) << text;
+    }
+
+    Ship* MakeShip()
+    {
+        auto* ship = static_cast<Ship*>(m_pBattle->SpawnShip(VisualsDestroyer(0), Vec3(), Quat()));
+        // The battle's planet sits at the origin: the ship stays out of its kill zone.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
+    }
+
+    static std::unique_ptr<GameDefinitions> s_pDefinitions;
+    static bool s_bLoaded;
+    std::unique_ptr<GameCombatSim> m_pBattle;
+};
+
+std::unique_ptr<GameDefinitions> ShipVisualsTest::s_pDefinitions;
+bool ShipVisualsTest::s_bLoaded = false;
+
+TEST_F(ShipVisualsTest, TheLightFileKeepsNamelessLightsSortsByNameIgnoringCaseAndAMissingFileAddsNone)
+{
+    WriteFile("lights_test.def",
+              "other { name \"skipped\" }\n"
+              "light { name \"beta\" effect \"b.effect\" period 2 offset 0.5 duration 0.25 }\n"
+              "LIGHT { effect \"nameless.effect\" extra 3 inner { name \"x\" } }\n"
+              "light { name \"Alpha\" decal \"d.decal\" }\n"
+              "light { name \"alpha\" }\n");
+    LoadShipLights("lights_test.def");
+    const std::vector<ShipLight>& lights = GetShipLights();
+    ASSERT_EQ(lights.size(), 4u);
+    EXPECT_EQ(lights[0].m_Name, "");
+    EXPECT_EQ(lights[0].m_Effect, "nameless.effect");
+    EXPECT_TRUE(strcasecmp(lights[1].m_Name.c_str(), "alpha") == 0);
+    EXPECT_TRUE(strcasecmp(lights[2].m_Name.c_str(), "alpha") == 0);
+    EXPECT_EQ(lights[3].m_Name, "beta");
+    EXPECT_FLOAT_EQ(lights[3].m_Period, 2.0f);
+    EXPECT_FLOAT_EQ(lights[3].m_Offset, 0.5f);
+    EXPECT_FLOAT_EQ(lights[3].m_Duration, 0.25f);
+    // Defaults of a light that gives no numbers.
+    const ShipLight* alpha = FindShipLight("Alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->m_Decal, "d.decal");
+    EXPECT_FLOAT_EQ(alpha->m_Period, 1.0f);
+    EXPECT_FLOAT_EQ(alpha->m_Offset, 0.0f);
+    EXPECT_FLOAT_EQ(alpha->m_Duration, 0.5f);
+    // Nodes match exactly: only an empty node name finds the nameless light.
+    EXPECT_EQ(FindShipLight("ALPHA"), nullptr);
+    ASSERT_NE(FindShipLight(""), nullptr);
+    EXPECT_EQ(FindShipLight("")->m_Effect, "nameless.effect");
+
+    {
+        LogCapture log(2);
+        LoadShipLights("no_such_lights.def");
+    }
+    EXPECT_TRUE(GetShipLights().empty());
+}
+
+TEST_F(ShipVisualsTest, EveryLightAndThrusterEffectTheGameNamesLoads)
+{
+    LoadShipLights();
+    ASSERT_FALSE(GetShipLights().empty());
+    std::vector<std::string> names;
+    for (const ShipLight& light : GetShipLights()) {
+        EXPECT_FALSE(light.m_Effect.empty()) << light.m_Name;
+        names.push_back(light.m_Effect);
+    }
+    for (const auto& section : s_pDefinitions->GetSectionDictionary()->GetSections()) {
+        for (const SectionThruster& thruster : section->m_Thrusters) {
+            for (const std::string* name : {&thruster.m_Effect, &thruster.m_IdleEffect}) {
+                if (!name->empty() && std::find(names.begin(), names.end(), *name) == names.end())
+                    names.push_back(*name);
+            }
+        }
+    }
+    ParticleSystemManager* particles = ParticleSystemManager::Create();
+    ASSERT_NE(particles, nullptr);
+    for (const std::string& name : names) {
+        LogCapture log(2);
+        EXPECT_NE(particles->Load(name), nullptr) << name;
+        EXPECT_EQ(log.Text().find("Load failed"), std::string::npos) << name << ": " << log.Text();
+    }
+    ParticleSystemManager::Destroy(&particles);
+}
+
+TEST(ShipLightBlinkTest, LitIntervalIncludesItsEndsAndWrapsPastThePeriod)
+{
+    struct Case {
+        float phase, offset, duration, period;
+        bool lit;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 0.25f, 1.0f, true},  // at the offset
+        {0.75f, 0.5f, 0.25f, 1.0f, true}, // at offset + duration
+        {0.8f, 0.5f, 0.25f, 1.0f, false}, // past it
+        {0.4f, 0.5f, 0.25f, 1.0f, false}, // before it
+        {0.9f, 0.8f, 0.5f, 1.0f, true},   // wrapped: after the offset
+        {0.2f, 0.8f, 0.5f, 1.0f, true},   // wrapped: within (1.3 mod 1)
+        {0.5f, 0.8f, 0.5f, 1.0f, false},  // wrapped: between the two
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShipLightPart::IsLitAt(c.phase, c.offset, c.duration, c.period), c.lit)
+            << c.phase << " " << c.offset << " " << c.duration << " " << c.period;
+    }
+}
+
+TEST(ShipLightBlinkTest, ThePhaseAdvancesByThreeQuartersOfTheFrameAndAnOffPartStandsStill)
+{
+    ShipLight light;
+    light.m_Period = 0.09f;
+    light.m_Offset = 0.0f;
+    light.m_Duration = 0.02f;
+    ShipLightPart part(&light, nullptr, 0.0f);
+    const float frame = 1.0f / 30.0f;
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.75f * frame);
+    EXPECT_FALSE(part.IsLit());
+    part.Update(frame, nullptr);
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.075f);
+    EXPECT_FALSE(part.IsLit());
+    part.Update(frame, nullptr); // 0.1 is past the period: back to 0
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.0f);
+    EXPECT_TRUE(part.IsLit());
+
+    part.SetOn(false);
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.0f);
+    part.SetOn(true);
+    part.Update(frame, nullptr);
+    EXPECT_FLOAT_EQ(part.GetPhase(), 0.75f * frame);
+}
+
+TEST(ShipLightBlinkTest, OnlyTheFirstDecalEverTakesTheEffectsColourAndAllTakeTheIntensity)
+{
+    ShipLight light;
+    light.m_Period = 1.0f;
+    light.m_Duration = 1.0f; // always lit
+    ParticleSystem system(nullptr);
+    ParticleTracker* tracker = system.AddEmitter()->AddTracker(0);
+    ASSERT_NE(tracker, nullptr);
+    tracker->SetColor(0.25f, 0.5f, 0.75f, 1.0f);
+    Decal first(nullptr);
+    Decal second(nullptr);
+    first.SetColor(0.1f, 0.1f, 0.1f, 1.0f);
+    second.SetColor(0.1f, 0.1f, 0.1f, 1.0f);
+    ShipLightPart part(&light, nullptr, 0.0f);
+    part.SetEffect(system.CreateHandle());
+    part.AddDecal(&first);
+    part.AddDecal(&second);
+    EXPECT_EQ(first.GetUseCount(), 1);
+    first.SetVisible(false);
+    part.Update(1.0f / 30.0f, nullptr);
+    EXPECT_TRUE(first.IsVisible());
+    EXPECT_FLOAT_EQ(first.GetColor()[0], 0.25f);
+    EXPECT_FLOAT_EQ(first.GetColor()[2], 0.75f);
+    EXPECT_FLOAT_EQ(second.GetColor()[0], 0.1f);
+    // No particles yet: the intensity is 0 on every decal.
+    EXPECT_FLOAT_EQ(first.GetColor()[3], 0.0f);
+    EXPECT_FLOAT_EQ(second.GetColor()[3], 0.0f);
+    // The colour is taken once in the part's life.
+    tracker->SetColor(0.9f, 0.9f, 0.9f, 1.0f);
+    part.Update(1.0f / 30.0f, nullptr);
+    EXPECT_FLOAT_EQ(first.GetColor()[0], 0.25f);
+
+    part.Release();
+    EXPECT_EQ(part.GetEffect(), nullptr);
+    EXPECT_TRUE(part.GetDecals().empty());
+    EXPECT_EQ(first.GetUseCount(), 0);
+    EXPECT_EQ(system.GetHandleCount(), 0);
+}
+
+TEST_F(ShipVisualsTest, TheRededoPulseStaysDarkAtATenthOfTheTopSpeed)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ship->m_Species = 2;
+    ship->m_forceLimits.m_MaxSpeed = 100.0f;
+    RigidBody& body = ship->GetRigidBody();
+    auto moveAt = [&](float speed) {
+        body.m_ActiveConfig.m_Momentum = Vec3(0.0f, speed * body.m_Mass, 0.0f);
+    };
+    moveAt(10.0f);
+    for (int i = 0; i < 30; ++i) {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        moveAt(10.0f);
+        ship->UpdateEngineGlow();
+        EXPECT_FLOAT_EQ(ship->GetRededoGlowPulse(), 0.0f);
+    }
+    bool lit = false;
+    for (int i = 0; i < 30; ++i) {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        moveAt(60.0f);
+        ship->UpdateEngineGlow();
+        lit = lit || ship->GetRededoGlowPulse() > 0.0f;
+    }
+    EXPECT_TRUE(lit);
+}
+
+TEST_F(ShipVisualsTest, HitEffectsAreCappedPerSectionByClassAndTurretHitsLeaveNone)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(ship->GetShipClass(), ShipBase::kClassDestroyer);
+    const int32_t most = SHIP_DE_MAX_DECALS;
+    ASSERT_GT(most, 0);
+    std::vector<std::unique_ptr<ParticleSystem>> systems;
+    SceneObject section0;
+    section0.m_PartCode = 0;
+    SceneObject section1;
+    section1.m_PartCode = 1;
+    SceneObject turret;
+    turret.m_PartCode = kTurretPartBase + 2;
+    auto hit = [&](const SceneObject* part) {
+        systems.push_back(std::make_unique<ParticleSystem>(nullptr));
+        ship->AttachHitEffect(systems.back().get(), part, 0.5f);
+        return systems.back().get();
+    };
+    ParticleSystem* oldest = hit(&section0);
+    hit(&section1);
+    for (int32_t i = 1; i < most; ++i)
+        hit(&section0);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0), most);
+    EXPECT_EQ(ship->GetRetiredHitEffectCount(), 0);
+    hit(&section0); // one more than the class holds
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0), most);
+    ASSERT_EQ(ship->GetRetiredHitEffectCount(), 1);
+    EXPECT_EQ(ship->GetRetiredHitEffect(0), oldest);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(1), 1);
+
+    hit(&turret);
+    hit(nullptr);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0) + ship->GetSectionHitEffectCount(1) +
+                  ship->GetSectionHitEffectCount(2),
+              most + 1);
+
+    ship->ClearSectionHitEffects(0);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(0), 0);
+    EXPECT_EQ(ship->GetSectionHitEffectCount(1), 1);
+    ship->ClearHitEffects();
+    EXPECT_EQ(ship->GetSectionHitEffectCount(1), 0);
+    EXPECT_EQ(ship->GetRetiredHitEffectCount(), 0);
+    for (auto& system : systems)
+        EXPECT_EQ(system->GetHandleCount(), 0);
+}
+
+TEST_F(ShipVisualsTest, BadgesNeedBothBadgesAndDecalsEnabled)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    const uint32_t cases[] = {0u, DisplayOptions::FEATURE_BADGES, DisplayOptions::FEATURE_DECALS};
+    for (uint32_t features : cases) {
+        ship->CreateBadgeDecals(features);
+        EXPECT_TRUE(ship->GetBadgeDecalName().empty()) << features;
+        for (int32_t s = 0; s < 3; ++s)
+            EXPECT_TRUE(ship->GetBadgeDecals(s).empty()) << features;
+    }
+}
+
+TEST_F(ShipVisualsTest, WithBothFeaturesTheOwnersBadgeLiesOnTheHullAndDrawsWithTheCloakValues)
+{
+    m_pBattle.reset();
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("ship badges", 64, 64);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitTextureSystem(device));
+    ASSERT_TRUE(InitEffectLibrary(device));
+    ASSERT_TRUE(InitMeshSystem(device));
+    float clock = 0.0f;
+    ASSERT_TRUE(InitDecals(&clock, device));
+    ASSERT_TRUE(LoadBadgeDefinitions("Species/ShipBadges.def"));
+    m_pBattle = GameCombatSim::Create(MakeLaunch(), 0);
+    ASSERT_NE(m_pBattle, nullptr);
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    size_t badges = 0;
+    for (int32_t s = 0; s < 3; ++s) {
+        for (const Decal* decal : ship->GetBadgeDecals(s)) {
+            ++badges;
+            EXPECT_EQ(decal->GetParamBlock(), &ship->GetCloakParams());
+            EXPECT_EQ(decal->GetUseCount(), 1);
+            EXPECT_FALSE(decal->GetVertices().empty());
+        }
+    }
+    EXPECT_GT(badges, 0u) << "a badge under a mount node";
+    EXPECT_FALSE(ship->GetBadgeDecalName().empty());
+    // Unspawning gives the badges back.
+    ship->Unspawn();
+    for (int32_t s = 0; s < 3; ++s)
+        EXPECT_TRUE(ship->GetBadgeDecals(s).empty());
+
+    m_pBattle.reset();
+    GetDecalManager()->Clear();
+    ShutdownDecals();
+    ClearBadgeDefinitions();
+    ShutdownMeshSystem();
+    ShutdownEffectLibrary();
+    ShutdownTextureSystem();
+    SafeRelease(device);
+}
+
+TEST_F(ShipVisualsTest, TheCloakBlockHoldsFiveParametersInOrderWithTheirStartingValues)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    const EffectParams& cloak = ship->GetCloakParams();
+    ASSERT_EQ(cloak.GetCount(), 5);
+    const char* const names[5] = {"cloakInterp", "ghostColor", "enabledClipPlanes", "clipPlane0",
+                                  "manualFadeAmount"};
+    const int32_t kinds[5] = {EP_FLOAT, EP_COLOUR, EP_INT, EP_VECTOR4, EP_FLOAT};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(cloak.GetEntry(i), nullptr);
+        EXPECT_EQ(cloak.GetEntry(i)->m_Name, names[i]);
+        EXPECT_EQ(cloak.GetEntry(i)->m_Kind, kinds[i]) << names[i];
+    }
+    int32_t clipPlanes = -1;
+    std::memcpy(&clipPlanes, cloak.GetValueBytes(2), sizeof(clipPlanes));
+    EXPECT_EQ(clipPlanes, 0);
+    float plane[4] = {1, 1, 1, 1};
+    std::memcpy(plane, cloak.GetValueBytes(3), sizeof(plane));
+    for (float v : plane)
+        EXPECT_EQ(v, 0.0f);
+    const EffectParams& intang = ship->GetIntangParams();
+    ASSERT_EQ(intang.GetCount(), 1);
+    EXPECT_EQ(intang.GetEntry(0)->m_Name, "intangInterp");
+}
+
+TEST_F(ShipVisualsTest, ACloakingShipFadesToTheAllyColourForItsOwnerAndTheEnemyColourForOthers)
+{
+    auto cloaker = [&](int32_t player, const Vec3& at) {
+        ShipLaunchParams record = VisualsDestroyer(player);
+        for (ShipSectionEntry& entry : record.m_Sections)
+            entry.m_CombatTechMask |= CombatTechVars::FindByName("SLD_Clk");
+        ShipBase* ship = m_pBattle->SpawnShip(record, at, Quat());
+        // Clear of the planet's kill zone at the origin.
+        if (ship)
+            ship->m_bDeathByPlanetProximity = false;
+        return ship;
+    };
+    const Vec3 at(0.0f, 300.0f, 0.0f);
+    ShipBase* own = cloaker(0, at);
+    ShipBase* enemy = cloaker(2, Vec3(80.0f, 300.0f, 0.0f));
+    ASSERT_TRUE(own && enemy);
+    ASSERT_TRUE(own->HasCloakTech());
+    own->SetCloakOrder(true);
+    enemy->SetCloakOrder(true);
+    for (int i = 0; i < 10; ++i)
+        m_pBattle->Update(1.0f / 30.0f, true);
+    ASSERT_TRUE(own->IsGoingCloak() || own->IsCloaked());
+    Plane everywhere[6];
+    for (Plane& plane : everywhere) {
+        plane.normal = Vec3(0.0f, 0.0f, 1.0f);
+        plane.d = 1.0e6f;
+    }
+    struct Case {
+        ShipBase* ship;
+        const float* colour;
+    };
+    for (const Case& c : {Case{own, SHIP_ALLY_CLOAK_COLOR}, Case{enemy, SHIP_ENEMY_CLOAK_COLOR}}) {
+        c.ship->PrepareRender(Vec3(0.0f, 0.0f, 0.0f), everywhere);
+        float interp = -1.0f;
+        float ghost[4] = {};
+        std::memcpy(&interp, c.ship->GetCloakParams().GetValueBytes(0), sizeof(interp));
+        std::memcpy(ghost, c.ship->GetCloakParams().GetValueBytes(1), sizeof(ghost));
+        EXPECT_GT(interp, 0.0f) << "the fade has begun";
+        EXPECT_FLOAT_EQ(ghost[0], c.colour[0]);
+        EXPECT_FLOAT_EQ(ghost[1], c.colour[1]);
+        EXPECT_FLOAT_EQ(ghost[2], c.colour[2]);
+        EXPECT_FLOAT_EQ(ghost[3], interp * 0.5f);
+    }
+}
+
+TEST_F(ShipVisualsTest, AnIdleEngineGlowsAtTheMinimumAndNotAtAllWithTheGlowOff)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ship->m_bThrusting = false;
+    ship->UpdateEngineGlow();
+    EXPECT_FLOAT_EQ(ship->GetEngineGlow(), SHIP_MINIMUM_ENGINE_GLOW);
+    ship->m_bEngineGlowOn = false;
+    ship->UpdateEngineGlow();
+    EXPECT_FLOAT_EQ(ship->GetEngineGlow(), 0.0f);
+    // Not a Rededo ship: no pulse.
+    EXPECT_FLOAT_EQ(ship->GetRededoGlowPulse(), 0.0f);
+}
+
+TEST(ThrusterSyncTest, TheNodeMatrixIsLoggedOnlyWithANodeThenTheThrust)
+{
+    SectionThruster definition;
+    definition.m_Thrust = 2.5f;
+    ThrusterInstance thruster;
+    thruster.m_pDefinition = &definition;
+    EXPECT_EQ(thruster.SyncLogState(), std::bit_cast<uint32_t>(2.5f));
+
+    Frame node;
+    node.GetToParentMatrix()(3, 0) = 4.0f;
+    node.UpdateWorld();
+    thruster.m_pNode = &node;
+    uint32_t expected = std::bit_cast<uint32_t>(2.5f);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            expected += std::bit_cast<uint32_t>(node.GetToRootMatrix()(r, c));
+    }
+    EXPECT_EQ(thruster.SyncLogState(), expected);
+    // Effects are presentation: updating without particles changes nothing logged.
+    thruster.Update(true, true, nullptr);
+    EXPECT_EQ(thruster.SyncLogState(), expected);
+}
+
+// The same damaged battle headless and drawn every frame with its visuals
+// running: the sync sums agree frame by frame.
+std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts = nullptr,
+                                       int* effects = nullptr)
+{
+    SetCombatSimServicesFactory(drawn ? &CreateBattleRenderServices : nullptr);
+    std::unique_ptr<GameCombatSim> battle;
+    {
+        LogCapture quiet(0);
+        battle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    std::vector<uint32_t> sums;
+    if (!battle)
+        return sums;
+    const Vec3 at(0.0f, 300.0f, 6000.0f);
+    ShipBase* ours = battle->SpawnShip(VisualsDestroyer(0), at, Quat());
+    ShipBase* theirs = battle->SpawnShip(VisualsDestroyer(2), Vec3(at.x + 60.0f, at.y + 40.0f, at.z), Quat());
+    Camera camera;
+    camera.SetProjection(1.2f, 1.3333334f, 1.0f, 2000.0f);
+    Mat4& m = camera.GetToParentMatrix();
+    m(3, 2) = at.z;
+    camera.UpdateWorld();
+    camera.UpdateView();
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame == 5 && ours && theirs) {
+            ours->DamageSection(0, 40.0f, nullptr, 0, 0);
+            theirs->DamageSection(2, 25.0f, nullptr, 0, 0);
+        }
+        {
+            LogCapture quiet(0);
+            battle->Update(1.0f / 30.0f, true);
+            sums.push_back(battle->SyncLogState());
+            if (drawn) {
+                SceneRenderContext context;
+                FillSceneRenderContext(context, camera, nullptr);
+                battle->Render(context);
+            }
+        }
+    }
+    if (lightParts && ours) {
+        *lightParts = 0;
+        for (const ShipSectionInstance& section : ours->GetSections())
+            *lightParts += static_cast<int>(section.GetLightParts().size());
+    }
+    if (effects)
+        *effects = battle->GetParticleSystems() ? battle->GetParticleSystems()->GetTotalInstanceCount() : 0;
+    {
+        LogCapture quiet(0);
+        battle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
+    return sums;
+}
+
+TEST_F(ShipVisualsTest, ADrawnBattleWithItsVisualsKeepsTheHeadlessSyncSumsEveryFrame)
+{
+    m_pBattle.reset();
+    const int frames = 150;
+    const std::vector<uint32_t> headless = RunVisualsBattle(false, frames);
+    int lightParts = 0;
+    int effects = 0;
+    const std::vector<uint32_t> drawn = RunVisualsBattle(true, frames, &lightParts, &effects);
+    EXPECT_GT(lightParts, 0) << "the ship models carry lit nodes";
+    EXPECT_GT(effects, 0) << "lights and thrusters play in the drawn battle";
+    ASSERT_EQ(headless.size(), static_cast<size_t>(frames));
+    ASSERT_EQ(drawn.size(), headless.size());
+    for (size_t i = 0; i < headless.size(); ++i)
+        ASSERT_EQ(drawn[i], headless[i]) << "frame " << i;
+}
+
+// The brightness of every pixel of the back buffer.
+std::vector<int> VisualsPixels(DrawDevice* device)
+{
+    const std::filesystem::path file = VisualsTempDir() / "frame.tga";
+    std::vector<int> pixels;
+    if (!device->SaveBackBufferToTGA(0, file.string().c_str(), false))
+        return pixels;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 18)
+        return pixels;
+    const int width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
+    const int height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
+    for (int i = 0; i < width * height && 18 + size_t(i) * 4 + 2 < bytes.size(); ++i) {
+        const size_t at = 18 + size_t(i) * 4;
+        pixels.push_back(uint8_t(bytes[at]) + uint8_t(bytes[at + 1]) + uint8_t(bytes[at + 2]));
+    }
+    return pixels;
+}
+
+TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipShowsItsBadgeAndBlinkingLights)
+{
+    m_pBattle.reset();
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("ship looks", 64, 64);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 64, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitTextureSystem(device));
+    ASSERT_TRUE(InitEffectLibrary(device));
+    ASSERT_TRUE(InitMeshSystem(device));
+    ASSERT_TRUE(ParticleSystemManager::StartUp(device));
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    {
+        LogCapture quiet(0);
+        m_pBattle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    // The owner's badge is a bright picture.
+    CombatPlayer* owner = m_pBattle->GetPlayer(0);
+    ASSERT_NE(owner, nullptr);
+    owner->m_Options.m_BadgeName = "Effects/Textures/particle_glow.tga";
+    const Vec3 at(0.0f, 40.0f, 6000.0f);
+    ShipBase* ship = m_pBattle->SpawnShip(VisualsDestroyer(0), at, Quat());
+    ASSERT_NE(ship, nullptr);
+    size_t badges = 0;
+    for (int32_t s = 0; s < 3; ++s)
+        badges += ship->GetBadgeDecals(s).size();
+    ASSERT_GT(badges, 0u);
+    // A damaged hull keeps its badge and lights.
+    ship->DamageSection(0, 40.0f, nullptr, 0, 0);
+    ship->DamageSection(2, 25.0f, nullptr, 0, 0);
+    // The camera looks down on the hull from behind and above.
+    Camera camera;
+    camera.SetProjection(1.2f, 1.0f, 1.0f, 2000.0f);
+    Mat4& view = camera.GetToParentMatrix();
+    const float tilt = 0.5f;
+    view(1, 1) = std::cos(tilt);
+    view(1, 2) = -std::sin(tilt);
+    view(2, 1) = std::sin(tilt);
+    view(2, 2) = std::cos(tilt);
+    view(3, 0) = at.x;
+    view(3, 1) = at.y - 45.0f;
+    view(3, 2) = at.z + 25.0f;
+    camera.UpdateWorld();
+    camera.UpdateView();
+    auto frame = [&] {
+        EXPECT_TRUE(device->BeginScene());
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+        SceneRenderContext context;
+        FillSceneRenderContext(context, camera, device);
+        m_pBattle->Render(context);
+        device->EndScene();
+        return VisualsPixels(device);
+    };
+    auto brighter = [](const std::vector<int>& a, const std::vector<int>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += a[i] > b[i] + 20 ? 1 : 0;
+        return count;
+    };
+    // Every light at the start of its lit interval, then a few frames to glow.
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s) {
+        for (ShipLightPart& part : ship->GetSection(s)->m_LightParts)
+            part.SetPhase(part.GetLight()->m_Offset);
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        frame();
+    }
+    const std::vector<int> lights = frame();
+    // Switched off, the lights' last sparks die out.
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s)
+        ship->GetSection(s)->SetLightsOn(false);
+    for (int i = 0; i < 45; ++i)
+        m_pBattle->Update(1.0f / 30.0f, true);
+    const std::vector<int> dark = frame();
+    ASSERT_FALSE(dark.empty());
+    int drawn = 0;
+    for (int v : dark)
+        drawn += v > 30 ? 1 : 0;
+    EXPECT_GT(drawn, 0) << "the hull is drawn";
+    EXPECT_GT(brighter(lights, dark), 0) << "the lit lights glow";
+
+    for (int32_t s = 0; s < 3; ++s)
+        ship->ReleaseBadgeDecals(s);
+    const std::vector<int> bare = frame();
+    EXPECT_GT(brighter(dark, bare), 0) << "the badge shows on the hull";
+
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
+    ParticleSystemManager::ShutDown();
+    ShutdownMeshSystem();
+    ShutdownEffectLibrary();
+    ShutdownTextureSystem();
+    SafeRelease(device);
+}
+
+} // namespace
