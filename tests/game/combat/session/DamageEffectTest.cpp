@@ -691,6 +691,51 @@ TEST_F(ShipDamageEffectTest, HitsLandOnTheHitPartAndLostSectionsBurnByClass)
     }
 }
 
+TEST_F(ShipDamageEffectTest, ABlownTurretSmokesAgainWhenTheShipReturnsAndEffectsHideWithTheEngineGlow)
+{
+    Build(true, true);
+    Ship* ship = Make(ShipOfClass(0, kOwner));
+    DamageEffectManager* effects = ship->GetDamageEffects();
+    ASSERT_NE(effects, nullptr);
+    size_t index = 0;
+    while (index < ship->GetTurrets().size() && !ship->GetTurrets()[index])
+        ++index;
+    ASSERT_LT(index, ship->GetTurrets().size()) << "the destroyer carries guns";
+    const int32_t section = ship->GetTurrets()[index]->GetSectionIndex();
+    SceneObject turret;
+    turret.m_PartCode = 100000 + static_cast<int32_t>(index);
+    DamageInfo blast;
+    blast.attacker = m_pBattle->GetPlayer(kEnemy);
+    blast.amount = 1.0e6f;
+    blast.hitPart = &turret;
+    {
+        LogCapture quiet(0);
+        ship->Damage(blast);
+    }
+    ASSERT_EQ(ship->GetTurrets()[index], nullptr);
+    ASSERT_EQ(effects->GetTurretEffects().size(), 1u);
+    EXPECT_EQ(effects->GetTurretEffects().begin()->first, section);
+
+    // Leaving stops every section's effects; coming back shows the lost turret again.
+    {
+        LogCapture quiet(0);
+        ship->Unspawn();
+    }
+    EXPECT_TRUE(effects->GetTurretEffects().empty());
+    {
+        LogCapture quiet(0);
+        ship->Spawn();
+    }
+    ASSERT_EQ(effects->GetTurretEffects().size(), 1u);
+    EXPECT_EQ(effects->GetTurretEffects().begin()->first, section);
+
+    ship->Step();
+    EXPECT_FALSE(effects->IsHidden());
+    ship->m_bEngineGlowOn = false;
+    ship->Step();
+    EXPECT_TRUE(effects->IsHidden());
+}
+
 // Still on the field: a destroyed ship's pointer is never read.
 bool OnField(GameCombatSim& battle, const Ship* ship)
 {
