@@ -2,7 +2,9 @@
 // A circle in the battle plane around the battle's planet, looked up by an
 // orbit type (what it is for) and a transport (the drive of the ships
 // concerned). The arrival code places each player's start on its orbit; the
-// defence platforms that ride orbits join with the platforms.
+// defence platforms ride an orbit as its members, each at an angle that the
+// orbit advances every frame. A member joins and leaves only through
+// ShipBase::SetOrbit, so the ship and the list always agree.
 #include "engine/core/Math.h"
 #include "engine/core/sim/Entity.h"
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 class GameCombatSim;
+class ShipBase;
 
 enum OrbitType : int32_t {
     ORBIT_DEFENDER = 0,
@@ -37,17 +40,49 @@ int32_t OrbitTransportFromName(const char* name);
 int32_t OrbitTypeFor(bool defends, bool raider, bool satellite, bool meeting);
 // atan2(x, y): 0 along +y, pi/2 along +x.
 float HeadingOf(const Vec3& v);
+// The radial direction (sin a, cos a, 0) and the tangent (cos a, -sin a, 0)
+// of a heading.
+void HeadingToAxes(float angle, Vec3& outRadial, Vec3& outTangent);
 // The angle a chord of that length spans on a circle of that radius.
 float ChordAngle(float length, float radius);
 
 class Orbit : public InfoEntity {
 public:
     static constexpr float kDefaultRadius = 5000.0f;
+    static constexpr float kFullCircle = 6.2831855f;
+    // Seconds between two re-readings of the members' angles from where they are.
+    static constexpr float kLayoutPeriod = 5.0f;
+    // Destroyers ride above the orbit's plane, cruisers below it.
+    static constexpr float kClassHeight = 33.0f;
+
+    struct Member {
+        ShipBase* m_pShip = nullptr;
+        uint32_t m_Handle = 0;
+    };
+
+    // Every member leaves (its orbit becomes null).
+    ~Orbit() override;
 
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
     void OnCreate() override;
+    void OnSpawn() override;
+    // Re-reads the members' angles every kLayoutPeriod, then advances them.
+    void Update() override;
     bool ReadScriptBlock(ScriptReader& reader) override;
     uint32_t SyncLogState() override;
+
+    // Appends a member and returns its handle (never 0); null is refused with 0.
+    // Called by ShipBase::SetOrbit.
+    uint32_t AddMember(ShipBase* ship);
+    void RemoveMember(uint32_t handle);
+    const std::vector<Member>& GetMembers() const { return m_Members; }
+    // Orders the members so that the classes alternate around the orbit.
+    void ArrangeMembers();
+    // Arranges, spaces evenly and places the members at a common speed.
+    void PlaceMembers();
+    // The k-th of n members gets angle k x 2pi / n.
+    void SpreadEvenly();
+    float GetOrbitSpeed() const { return m_OrbitSpeed; }
 
     // Takes the planet's centre and radius (none: the origin, 0).
     void ReadPlanet();
@@ -68,6 +103,8 @@ public:
     void SpreadAngles(float* angles, const float* sizes, int32_t count, float margin) const;
     float GetCircleRadius() const { return m_Radius + m_PlanetRadius; }
 
+    // The members' common linear speed, written by PlaceMembers.
+    float m_OrbitSpeed = 0.0f;
     float m_AngularSpeed = 0.0f;
     float m_CentreX = 0.0f;
     float m_CentreY = 0.0f;
@@ -78,4 +115,8 @@ public:
     int32_t m_Transport = 0;
 
     static ClassDesc s_ClassDesc;
+
+private:
+    std::vector<Member> m_Members;
+    uint32_t m_NextHandle = 1;
 };

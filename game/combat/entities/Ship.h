@@ -108,8 +108,11 @@ int32_t ChooseTarget(Actor** candidates, int32_t count, int32_t mode, const Vec3
                      const ChooseTargetFilter& filter);
 // The shortest range of the ship's weapons; 800 without any.
 float GetShortestWeaponRange(const ShipBase& ship, bool planetRule);
-// The battle's node point nearest the position; null without any.
-NodePoint* FindNearestNodePoint(GameCombatSim& battle, const Vec3& position);
+// The battle's node point nearest the position (the first on ties) among
+// those whose threshold the value reaches and, with knownOnly, that the
+// player knows; null without any (always with knownOnly and no player).
+NodePoint* FindNearestNodePoint(GameCombatSim& battle, const CombatPlayer* player, const Vec3& position,
+                                float value, bool knownOnly);
 
 class Wraith : public Ship {
 public:

@@ -112,7 +112,7 @@ bool IsPointWithinRadius(const NodePoint* node, const Vec3& point)
         return false;
     Vec3 d;
     Vec3Subtract(d, node->GetPosition(), point);
-    return Vec3LengthSquared(d) <= node->m_Threshold * node->m_Threshold;
+    return Vec3LengthSquared(d) <= node->GetRadius() * node->GetRadius();
 }
 
 bool IsAlignedForExit(const Vec3& a, const Vec3& b, const NodePoint* node, const Vec3& d)
@@ -121,7 +121,7 @@ bool IsAlignedForExit(const Vec3& a, const Vec3& b, const NodePoint* node, const
         return false;
     Vec3 gap;
     Vec3Subtract(gap, a, b);
-    if (Vec3Length(gap) > node->m_Threshold)
+    if (Vec3Length(gap) > node->GetRadius())
         return false;
     Vec3 forward(0.0f, 1.0f, 0.0f);
     if (const Frame* frame = node->GetRootFrame()) {
@@ -161,6 +161,8 @@ ShipBase::ShipBase()
 
 ShipBase::~ShipBase()
 {
+    // The orbit must not advance a ship that is gone.
+    SetOrbit(nullptr);
     Report(SHIP_EVENT_REMOVED);
     // The formations outlive their ships at the battle's end: they must not
     // keep this one.

@@ -25,6 +25,7 @@ class DamageEffectManager;
 class Formation;
 class GameCombatSim;
 class Gun;
+class Orbit;
 class ScriptReader;
 class Shield;
 class ShipLaunchParams;
@@ -282,6 +283,10 @@ public:
     // An ordinary ship (not a defence platform).
     bool IsShip() const { return !m_bDefencePlatform; }
     bool IsDefencePlatform() const { return m_bDefencePlatform; }
+    // Orbit membership (defence platforms, Orbit.cpp): leaves the present
+    // orbit's member list, then joins the new one's at its end (null: none).
+    void SetOrbit(Orbit* orbit);
+    Orbit* GetOrbit() const { return m_pOrbit; }
     // A monitor encounter actor keeps its own hold-fire state.
     bool IsMonitor() const { return m_bMonitor; }
     bool IsNotStartedAsGate() const { return !m_bStartedAsDeployedGate; }
@@ -486,6 +491,9 @@ public:
     int32_t m_Species = 0;
     int32_t m_ShipClass = kClassNone;
     int32_t m_SpawnValues[2] = {0, 0};
+    // The launch record's jump rating: a node point serves the ship when it
+    // reaches the node's threshold.
+    float m_JumpRating = 0.0f;
     int32_t m_NumCrew = 0;
     bool m_bHasCrew = false;
     bool m_bArriving = false;
@@ -525,6 +533,11 @@ public:
 
     int32_t m_CommandRating = 0;
     bool m_bDefencePlatform = false;
+    // The orbit the platform rides, its handle in the member list and its
+    // angle on the orbit (radians), which the orbit advances every frame.
+    Orbit* m_pOrbit = nullptr;
+    uint32_t m_OrbitHandle = 0;
+    float m_OrbitAngle = 0.0f;
     bool m_bMonitor = false;
     int32_t m_StrategyId = 0;
     bool m_bCanCloak = false;

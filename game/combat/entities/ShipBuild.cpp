@@ -191,6 +191,7 @@ bool ShipBase::Load(const ShipLaunchParams& record, const SectionJoint* joints, 
     m_SpawnValues[0] = record.m_ShipId;
     m_StrategyId = record.m_ShipId;
     m_SpawnValues[1] = record.m_EncounterId;
+    m_JumpRating = record.m_JumpRating;
     m_SpawnRole = record.m_SpawnRole;
     m_DesignIndex = battle ? battle->GetDesignIndex(record) : 0;
     m_DesignId = record.m_DesignId;

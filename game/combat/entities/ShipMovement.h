@@ -10,9 +10,17 @@
 
 class ShipBase;
 class ShipDynamics;
-class ShipSteering;
+class ShipMovement;
 class TrafficAgent;
 class TrafficManager;
+
+// What the controller asks each step for the steering targets: target
+// starts as the controller's order, limits as the ship's force limits.
+class SteeringCallback {
+public:
+    virtual ~SteeringCallback() = default;
+    virtual void Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float dt) = 0;
+};
 
 class ShipMovement {
 public:
@@ -62,8 +70,8 @@ public:
     TrafficAgent* GetAgent() const { return m_AgentCount > 0 ? m_pAgents : nullptr; }
     int32_t GetAgentCount() const { return m_AgentCount; }
 
-    void SetSteering(ShipSteering* steering) { m_pSteering = steering; }
-    ShipSteering* GetSteering() const { return m_pSteering; }
+    void SetSteering(SteeringCallback* steering) { m_pSteering = steering; }
+    SteeringCallback* GetSteering() const { return m_pSteering; }
     // Steering rests until now + seconds, or longer when already suspended longer.
     void SuspendFor(float seconds);
     float GetResumeTime() const { return m_ResumeTime; }
@@ -85,7 +93,7 @@ private:
     float Now() const;
 
     ShipBase* m_pShip = nullptr;
-    ShipSteering* m_pSteering = nullptr;
+    SteeringCallback* m_pSteering = nullptr;
     TrafficAgent* m_pAgents = nullptr;
     int32_t m_AgentCount = 0;
     TrafficManager* m_pTraffic = nullptr;

@@ -151,13 +151,15 @@ float GetShortestWeaponRange(const ShipBase& ship, bool planetRule)
     return shortest < 0.0f ? 800.0f : shortest;
 }
 
-NodePoint* FindNearestNodePoint(GameCombatSim& battle, const Vec3& position)
+NodePoint* FindNearestNodePoint(GameCombatSim& battle, const CombatPlayer* player, const Vec3& position,
+                                float value, bool knownOnly)
 {
     NodePoint* best = nullptr;
     float bestDistance = 0.0f;
-    for (EntityBase* entity : battle.GetTerrain()) {
-        auto* node = dynamic_cast<NodePoint*>(entity);
-        if (!node)
+    for (NodePoint* node : battle.GetNodePoints()) {
+        if (knownOnly && !(player && node->IsKnownBy(player->m_PlayerIndex)))
+            continue;
+        if (value < node->m_Threshold)
             continue;
         const float d = LengthSquared(Sub(node->GetPosition(), position));
         if (!best || d < bestDistance) {
@@ -510,7 +512,10 @@ void Ship::RetreatByNodePoint()
     GameCombatSim* battle = GetBattle();
     if (!battle)
         return;
-    NodePoint* node = FindNearestNodePoint(*battle, m_Waypoint.Position);
+    // Any node point serves whoever knows it: computer players' ships leave
+    // by nodes their side was never told of.
+    NodePoint* node =
+        FindNearestNodePoint(*battle, GetCombatPlayer(), m_Waypoint.Position, m_JumpRating, false);
     const bool ready = IsDriveReady(nullptr);
     if (GetPlayerIndex() == battle->GetLocalPlayerIndex())
         battle->PlayCombatSpeech(!ready ? kSpeechCannotJump : (node ? kSpeechCanJump : kSpeechNoJump));

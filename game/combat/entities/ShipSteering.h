@@ -4,6 +4,7 @@
 // around traffic, faces what the fixed forward weapons aim at, banks
 // destroyers into turns, keeps large ships near the battle plane and flies
 // the roll manoeuvres the manoeuvre command asks for.
+#include "game/combat/entities/ShipMovement.h"
 #include "game/combat/entities/Steering.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 class Ship;
 class ShipDynamics;
-class ShipMovement;
 
 // One full turn about the ship's forward axis.
 struct RollManoeuvre {
@@ -21,7 +21,7 @@ struct RollManoeuvre {
     bool m_bDone = false;
 };
 
-class ShipSteering {
+class ShipSteering : public SteeringCallback {
 public:
     // Bank angle per (forward speed x yaw rate) of a destroyer, and its limit.
     static constexpr float kBankFactor = 0.003f;
@@ -35,14 +35,14 @@ public:
     static constexpr float kRollRateFactor = 0.6f;
 
     explicit ShipSteering(Ship& ship) : m_Ship(ship) {}
-    virtual ~ShipSteering() = default;
+    ~ShipSteering() override = default;
     ShipSteering(const ShipSteering&) = delete;
     ShipSteering& operator=(const ShipSteering&) = delete;
 
     // The targets of this step: target starts as the controller's order and
     // limits as the ship's force limits; the detoured order is kept in the
     // controller's steering waypoint.
-    virtual void Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float dt);
+    void Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float dt) override;
 
     // The formation's speed for this ship, lowered for a follower running
     // ahead of its slot (or a leader whose followers lag); false when the

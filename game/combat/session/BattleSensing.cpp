@@ -158,7 +158,9 @@ Moon* BattleSensing::GetMoon() const
         if (auto* moon = dynamic_cast<Moon*>(entity))
             return moon;
     }
-    return nullptr;
+    // A moon the environment script made is the current moon, outside the terrain list.
+    Moon* current = Moon::GetMoon();
+    return current && current->GetWorld() == m_pBattle ? current : nullptr;
 }
 
 bool BattleSensing::IsPointInShadow(const Vec3& point) const

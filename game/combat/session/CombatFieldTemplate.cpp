@@ -6,6 +6,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/Entity.h"
 #include "engine/net/SyncLog.h"
+#include "game/combat/entities/Asteroid.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
@@ -539,13 +540,7 @@ void LayoutGroupSlots(std::vector<GroupSlot>& slots, std::vector<ShipBase*> ship
 
 int ClearAsteroids(GameCombatSim& battle, const Vec3& centre, float radius)
 {
-    PhysicalEntity* found[kMaxQueried];
-    const int count = battle.RadiusQuery(centre, radius, 0, 0, found, kMaxQueried);
-    int cut = 0;
-    for (int i = 0; i < count; ++i) {
-        if (strcasecmp(found[i]->GetClassDesc().Name(), "Asteroid") == 0 && battle.DestroyEntity(found[i]))
-            ++cut;
-    }
+    const int cut = RemoveAsteroidsInSphere(battle, centre, radius);
     if (cut > 0)
         LogDebug("Cut %i asteroids @(%.1f,%.1f,%.1f).\n", cut, centre.x, centre.y, centre.z);
     return cut;

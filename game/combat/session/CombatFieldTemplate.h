@@ -117,5 +117,6 @@ bool ClearShipFromGroupSlots(std::vector<GroupSlot>& slots, const ShipBase* ship
 // (relative to the first), any other a line. Largest classes first.
 void LayoutGroupSlots(std::vector<GroupSlot>& slots, std::vector<ShipBase*> ships, int32_t kind);
 
-// Destroys the asteroids within the sphere; returns how many.
+// Removes the asteroids within the sphere quietly (RemoveAsteroidsInSphere)
+// and logs the cut; returns how many.
 int ClearAsteroids(GameCombatSim& battle, const Vec3& centre, float radius);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
+#include "game/combat/entities/DefencePlatform.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -289,8 +290,12 @@ void CombatPlayer::CheckSecondaryControl()
 {
     if (m_bSecondaryControlEnabled || m_NumShipsFielded + m_NumReserves != 0)
         return;
-    // The platforms come under the player's control (the hand-over itself is
-    // the platform's, when platforms are built).
+    if (GameCombatSim* battle = Battle()) {
+        for (DefencePlatform* platform : DefencePlatform::GetPlatforms()) {
+            if (platform->GetWorld() == battle && platform->GetPlayerIndex() == m_PlayerIndex)
+                platform->EnableControl();
+        }
+    }
     LogPrint(4, "(Combat Player %i) Acquired defence platform control.\n", m_PlayerIndex + 1);
     m_bSecondaryControlEnabled = true;
 }

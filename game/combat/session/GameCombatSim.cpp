@@ -19,6 +19,7 @@
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/TargetingOptions.h"
+#include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/BattleResults.h"
@@ -46,7 +47,6 @@ namespace {
 constexpr float kTwoPi = 6.283185307179586f;
 // The asteroid belt's ring around the battle's centre.
 constexpr float kBeltInnerRadius = 3000.0f;
-constexpr float kBeltOuterRadius = 4500.0f;
 constexpr float kMoonDistance = 6000.0f;
 constexpr int32_t kSpeechEnemyCloak = 75; // "SPEECH_TAC_ENEMY_CLOAK"
 
@@ -148,6 +148,8 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     }
     // 18.
     PrintAllianceMatrix();
+    // 20.
+    ClearOrbitTable();
     // 21.
     m_pTargetingOptions = std::make_unique<TargetingOptions>();
     m_pTargetingOptions->Load(TargetingOptions::kDefaultPath);
@@ -230,6 +232,7 @@ GameCombatSim::~GameCombatSim()
     DestroyAllEntities();
     m_FieldShips.clear();
     m_Terrain.clear();
+    m_NodePoints.clear();
     m_pPlanet = nullptr;
     // 8. and 9.
     m_pTargetingOptions.reset();
@@ -305,38 +308,54 @@ void GameCombatSim::SpawnTerrain(const CombatLaunchParams& launch)
 
 void GameCombatSim::SpawnAsteroidBelt()
 {
-    auto* field = dynamic_cast<AsteroidField*>(CreateEntityByName("AsteroidField", 0));
+    auto* field = dynamic_cast<AsteroidField*>(CreateEntityByName("AsteroidField", CREATE_NO_SPAWN));
     if (!field)
         return;
-    field->m_InnerRadius = kBeltInnerRadius;
-    field->m_OuterRadius = kBeltOuterRadius;
+    // The ring's inner edge is the battle's own: the data's inner radius is not read.
+    field->SetParams(SpawnVolume::Ring(Vec3(0.0f, 0.0f, 0.0f), kBeltInnerRadius, ASTEROIDBELT_OUTER_RADIUS),
+                     ASTEROIDBELT_ASTEROID_COUNT, ASTEROIDBELT_ASTEROID_ROTSPEED);
     m_Terrain.push_back(field);
+    field->Spawn();
 }
 
 void GameCombatSim::SpawnMoon()
 {
-    auto* moon = dynamic_cast<Moon*>(CreateEntityByName("Moon", 0));
+    // A moon the environment made stays as it is.
+    if (Moon::GetMoon())
+        return;
+    Moon* moon = Moon::EnsureMoon(*this);
     if (!moon)
         return;
     const float angle = GetRandom().FloatInRange(0.0f, kTwoPi);
-    moon->SetPosition(Vec3{std::sin(angle) * kMoonDistance, std::cos(angle) * kMoonDistance, 0.0f});
+    moon->Place(Vec3{std::sin(angle) * kMoonDistance, std::cos(angle) * kMoonDistance, 0.0f}, Quat());
+    moon->LoadModel(Moon::kDefaultModel);
+    moon->Spawn();
     m_Terrain.push_back(moon);
 }
 
 void GameCombatSim::SpawnNodePoint(float heading, const NodePointRecord* record)
 {
-    auto* node = dynamic_cast<NodePoint*>(CreateEntityByName("NodePoint", 0));
+    auto* node = dynamic_cast<NodePoint*>(CreateEntityByName("NodePoint", CREATE_NO_SPAWN));
     if (!node)
         return;
-    node->SetPosition(
-        Vec3{std::sin(heading) * kNodePointDistance, std::cos(heading) * kNodePointDistance, 0.0f});
-    if (record) {
-        node->m_NodeId = record->m_NodeId;
-        node->m_LinkId = record->m_LinkId;
-        node->m_Threshold = record->m_Threshold;
-        node->m_Name = record->m_Name;
-    }
+    if (record)
+        node->Setup(*record);
+    else
+        node->SetPosition(
+            Vec3{std::sin(heading) * kNodePointDistance, std::cos(heading) * kNodePointDistance, 0.0f});
+    node->Spawn();
     m_Terrain.push_back(node);
+}
+
+void GameCombatSim::AddNodePoint(NodePoint* node)
+{
+    if (node && std::find(m_NodePoints.begin(), m_NodePoints.end(), node) == m_NodePoints.end())
+        m_NodePoints.push_back(node);
+}
+
+void GameCombatSim::RemoveNodePoint(NodePoint* node)
+{
+    m_NodePoints.erase(std::remove(m_NodePoints.begin(), m_NodePoints.end(), node), m_NodePoints.end());
 }
 
 void GameCombatSim::AddReserves(const CombatLaunchParams& launch, CombatLoadProgress& progress)
@@ -416,6 +435,9 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
     if (static_cast<EntityBase*>(m_pReserves) == formerAddress)
         m_pReserves = nullptr;
     m_Terrain.erase(std::remove(m_Terrain.begin(), m_Terrain.end(), formerAddress), m_Terrain.end());
+    std::erase_if(m_NodePoints, [formerAddress](NodePoint* node) {
+        return static_cast<EntityBase*>(node) == formerAddress;
+    });
     std::erase_if(m_CloakingShips, [formerAddress](ShipBase* ship) {
         return static_cast<EntityBase*>(ship) == formerAddress;
     });
@@ -922,23 +944,44 @@ ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& p
 
 void GameCombatSim::AddDefencePlatforms()
 {
-    // 1. The first pass of the reserves brings in the opening wave.
+    // 1. The first pass of the reserves brings in the opening wave, the
+    // platforms with it.
     if (m_pReserves)
         m_pReserves->Think();
-    // 2. Every defence platform rides the "smallsat" orbit of slot 0.
+    // 2. Every platform without an orbit rides the "smallsat" orbit of the
+    // first transport.
     for (ShipBase* ship : std::vector<ShipBase*>(m_FieldShips)) {
         if (!ship->IsDefencePlatform())
             continue;
-        const int32_t slot = ORBIT_SMALLSAT * kOrbitTransports;
-        if (GetOrbit(slot))
+        if (ship->GetOrbit()) {
+            LogWarning("GameCombatSim: defence platform already assigned to orbit!\n");
             continue;
-        LogWarning("GameCombatSim::AddReserves: no matching orbit for defence platform (%s,%s)\n",
-                   OrbitTypeName(ORBIT_SMALLSAT), OrbitTransportName(0));
-        if (auto* orbit = dynamic_cast<Orbit*>(CreateEntity(&Orbit::s_ClassDesc, 0)))
+        }
+        Orbit* orbit = GetOrbit(ORBIT_SMALLSAT * kOrbitTransports);
+        if (!orbit) {
+            LogWarning("GameCombatSim::AddReserves: no matching orbit for defence platform (%s,%s)\n",
+                       OrbitTypeName(ORBIT_SMALLSAT), OrbitTransportName(0));
+            orbit = dynamic_cast<Orbit*>(CreateEntity(&Orbit::s_ClassDesc, 0));
+            if (!orbit)
+                continue;
             orbit->SetSlot(ORBIT_SMALLSAT, 0);
+        }
+        ship->SetOrbit(orbit);
     }
-    // 3. The platforms join their orbit and the orbits lay them out with the
-    // defence platforms (combat entities).
+    // 3. The satellite and attacker types use every transport, the others
+    // only the first.
+    for (int32_t type = 0; type < ORBIT_TYPE_COUNT; ++type) {
+        const int32_t transports = type >= ORBIT_ATTACKER && type <= ORBIT_ASTRALBODY ? kOrbitTransports : 1;
+        for (int32_t transport = 0; transport < transports; ++transport) {
+            if (Orbit* orbit = GetOrbit(type * kOrbitTransports + transport))
+                orbit->PlaceMembers();
+        }
+    }
+}
+
+void GameCombatSim::ClearOrbitTable()
+{
+    m_Orbits.assign(static_cast<size_t>(kOrbitSlots), nullptr);
 }
 
 Orbit* GameCombatSim::GetOrbit(int32_t slot) const

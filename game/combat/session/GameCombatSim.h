@@ -201,8 +201,10 @@ public:
     // The orbit table: type x 6 + transport.
     class Orbit* GetOrbit(int32_t slot) const;
     void SetOrbit(int32_t slot, class Orbit* orbit);
+    // All slots empty (the battle's construction).
+    void ClearOrbitTable();
     // The first pass of the reserves fields the opening wave; the platforms
-    // take their orbits.
+    // take their orbits and every orbit places its members.
     void AddDefencePlatforms();
 
     // Boarding fights.
@@ -300,6 +302,10 @@ public:
     uint32_t& GetSecondSeed() { return m_SecondSeed; }
     uint32_t& GetLocalSeed() { return m_LocalSeed; }
     const std::vector<EntityBase*>& GetTerrain() const { return m_Terrain; }
+    // The node points in the world, in the order they spawned.
+    void AddNodePoint(class NodePoint* node);
+    void RemoveNodePoint(class NodePoint* node);
+    const std::vector<class NodePoint*>& GetNodePoints() const { return m_NodePoints; }
     CombatEncounter* GetEncounterEntity(int32_t kind) const;
     // The encounter maker's entry for a kind (0 to 16); false outside them.
     bool SetEncounterEntity(int32_t kind, CombatEncounter* encounter);
@@ -410,6 +416,7 @@ private:
     bool m_bFirstStep = true;
     std::vector<IShipEventListener*> m_ShipEventListeners;
     std::vector<EntityBase*> m_Terrain;
+    std::vector<class NodePoint*> m_NodePoints;
     Planet* m_pPlanet = nullptr;
     TrafficManager m_Traffic;
     TrafficManager m_MissileTraffic;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/net/SyncLog.h"
+#include "game/combat/entities/DefencePlatform.h"
 #include "game/combat/entities/Orbit.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
@@ -140,18 +141,22 @@ ShipBase* Reserves::CreateReserveShip(GameCombatSim& battle, const ShipLaunchPar
         else if (first->IsDefencePlatform())
             platform = true;
     }
+    if (platform)
+        desc = &DefencePlatform::s_ClassDesc;
     auto* ship = dynamic_cast<ShipBase*>(battle.CreateEntity(desc, CombatSim::CREATE_NO_SPAWN));
     if (!ship)
         return nullptr;
-    // Defence platforms ride orbits once the platforms are built; until then
-    // a platform is a ship that says so.
-    ship->m_bDefencePlatform = platform;
-    if (!ship->Load(record, ShipBase::kDefaultJoints, 2)) {
+    // A platform is built without section joints and never takes move orders.
+    auto* defencePlatform = dynamic_cast<DefencePlatform*>(ship);
+    const bool loaded =
+        defencePlatform ? defencePlatform->Load(record) : ship->Load(record, ShipBase::kDefaultJoints, 2);
+    if (!loaded) {
         LogWarning("Reserves::CreateReserveShip: \"%s\" did not build\n", record.m_DesignName.c_str());
         battle.DestroyEntity(ship);
         return nullptr;
     }
-    ship->SetAcceptsMoveOrders(!ship->m_bDeployedGate);
+    if (!defencePlatform)
+        ship->SetAcceptsMoveOrders(!ship->m_bDeployedGate);
     return ship;
 }
 

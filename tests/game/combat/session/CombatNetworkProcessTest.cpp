@@ -12,6 +12,7 @@
 // Once the battle runs, its clocks run ten times as fast as real time.
 #include "BattleTestSupport.h"
 #include "ChildProcess.h"
+#include "ForkedMachine.h"
 #include "engine/net/NetworkService.h"
 #include "game/combat/session/CombatNetClock.h"
 #include "game/combat/session/CombatNetworkClient.h"
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +31,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -165,52 +164,12 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
     return result;
 }
 
-struct Child {
-    pid_t m_Pid = -1;
-    int m_PortFd = -1;   // the host writes the port, later the end
-    int m_ReportFd = -1; // the host reads the report
-};
+using battletest::ForkedMachine;
 
-Child StartChild(bool sendsOrders)
+ForkedMachine StartChild(bool sendsOrders)
 {
-    Child child;
-    int portPipe[2];
-    int reportPipe[2];
-    if (pipe(portPipe) != 0 || pipe(reportPipe) != 0)
-        return child;
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(portPipe[1]);
-        close(reportPipe[0]);
-        const int code = RunChild(portPipe[0], reportPipe[1], sendsOrders);
-        fflush(nullptr);
-        _exit(code);
-    }
-    close(portPipe[0]);
-    close(reportPipe[1]);
-    child.m_Pid = pid;
-    child.m_PortFd = portPipe[1];
-    child.m_ReportFd = reportPipe[0];
-    return child;
-}
-
-int EndChild(Child& child)
-{
-    int status = -1;
-    if (child.m_Pid <= 0)
-        return status;
-    close(child.m_PortFd);
-    close(child.m_ReportFd);
-    for (int i = 0; i < 1000 && waitpid(child.m_Pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(child.m_Pid, &status, WNOHANG) == 0) {
-        kill(child.m_Pid, SIGKILL);
-        waitpid(child.m_Pid, &status, 0);
-    }
-    child.m_Pid = -1;
-    return status;
+    return battletest::StartForkedMachine(
+        [sendsOrders](int portFd, int reportFd) { return RunChild(portFd, reportFd, sendsOrders); });
 }
 
 // The server, counting the sync checks it compared and the errors it sent.
@@ -231,8 +190,8 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
 {
     battletest::RegisterCommandsOnce();
     // Both children exist before any network thread does.
-    Child first = StartChild(true);
-    Child second = StartChild(false);
+    ForkedMachine first = StartChild(true);
+    ForkedMachine second = StartChild(false);
     ASSERT_GT(first.m_Pid, 0);
     ASSERT_GT(second.m_Pid, 0);
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
@@ -283,9 +242,9 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
         const uint16_t port = machine.GetHostPort();
         ASSERT_NE(port, 0);
         ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 1; }, step, kStepSeconds));
-        ASSERT_EQ(write(first.m_PortFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+        ASSERT_EQ(write(first.m_ToChild, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
         ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 2; }, step, kStepSeconds));
-        ASSERT_EQ(write(second.m_PortFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+        ASSERT_EQ(write(second.m_ToChild, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
         ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 3; }, step, kStepSeconds));
 
         for (int32_t client = 0; client < 3; ++client)
@@ -309,8 +268,8 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
 
         ASSERT_TRUE(WaitUntil([&] { return own.GetFramesExecuted() >= kFrames; }, step, kBattleSeconds));
         ChildReport report;
-        ASSERT_TRUE(WaitUntil([&] { return qvtest::Readable(first.m_ReportFd); }, step, kBattleSeconds));
-        ASSERT_EQ(read(first.m_ReportFd, &report, sizeof(report)), static_cast<ssize_t>(sizeof(report)));
+        ASSERT_TRUE(WaitUntil([&] { return qvtest::Readable(first.m_FromChild); }, step, kBattleSeconds));
+        ASSERT_EQ(read(first.m_FromChild, &report, sizeof(report)), static_cast<ssize_t>(sizeof(report)));
         // The last sync checks arrive.
         WaitUntil([] { return false; }, step, 0.2);
 
@@ -334,7 +293,7 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
         EXPECT_NE(text.find("CNMLaunchAck"), std::string::npos) << "the wrapped message that is no command";
 
         const char done = 'd';
-        EXPECT_EQ(write(first.m_PortFd, &done, 1), 1);
+        EXPECT_EQ(write(first.m_ToChild, &done, 1), 1);
         int status = -1;
         EXPECT_TRUE(WaitUntil([&] { return waitpid(first.m_Pid, &status, WNOHANG) == first.m_Pid; }, step,
                               kStepSeconds));
@@ -346,7 +305,7 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
     }
     SetCombatSessionLinks(nullptr);
     CombatNetClock::Set(nullptr, 0);
-    EndChild(first);
-    EndChild(second);
+    battletest::EndForkedMachine(first);
+    battletest::EndForkedMachine(second);
     signal(SIGPIPE, previousSigpipe);
 }

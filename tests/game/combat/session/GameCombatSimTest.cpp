@@ -228,11 +228,13 @@ TEST_F(GameCombatSimTest, LaunchAndEnvironmentTerrainCombine)
     EXPECT_EQ(CountOf<Moon>(battle), 1);
     EXPECT_EQ(CountOf<NodePoint>(battle), 1);
     const std::string text = log.Text();
-    EXPECT_NE(
-        text.find(
-            "Spawning terrain:\n  TERRAIN_ASTEROIDBELT\n  TERRAIN_MOON\n  TERRAIN_NODEPOINT\n  Done.\n"),
-        std::string::npos)
-        << text;
+    // In this order; the belt's own generation lines may come between.
+    size_t at = 0;
+    for (const char* line : {"Spawning terrain:\n", "  TERRAIN_ASTEROIDBELT\n", "  TERRAIN_MOON\n",
+                             "  TERRAIN_NODEPOINT\n", "  Done.\n"}) {
+        at = text.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << text;
+    }
     EXPECT_EQ(battle.GetEndCondition(), nullptr) << "this environment has no end condition";
 }
 

@@ -254,7 +254,8 @@ TEST_F(ShipStanceTest, AHumanShipFarFromTheNodePointsFliesThereAndLeavesOnlyWith
         if (withNodes) {
             EXPECT_FALSE(ship->GetShipFlags() & ShipBase::SHIPFLAG_LEAVING);
             EXPECT_FALSE(ship->GetDepartInfo(&reason, &node, &link));
-            NodePoint* nearest = FindNearestNodePoint(*m_pBattle, ship->m_Waypoint.Position);
+            NodePoint* nearest =
+                FindNearestNodePoint(*m_pBattle, nullptr, ship->m_Waypoint.Position, 0.0f, false);
             ASSERT_NE(nearest, nullptr);
             EXPECT_LT(Distance(ship->m_nav.m_Waypoint.Position, nearest->GetPosition()), 1.0f);
         } else {

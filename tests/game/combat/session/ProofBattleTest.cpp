@@ -1,0 +1,453 @@
+// Two hundred ships, a hundred each of two hostile players, fielded from the
+// start by the ship blocks of the battle's environment script; the six
+// designs together carry every payload kind. The host (the battle server and
+// its own client, player 1) runs in the test's process, the second machine
+// (player 2) in a forked one joined over ENet on 127.0.0.1; sync checks run
+// every frame. Each machine orders its own side through the command stream:
+// fleet stance Aggressive, then every ship attacks an enemy. The battle runs
+// to its end (elimination, with a 900 s limit behind it) and both machines
+// must end it alike. The same ships then meet as strategy ships in one
+// encounter that the automatic resolution settles.
+#include "BattleTestSupport.h"
+#include "ForkedMachine.h"
+#include "ProofBattleScript.h"
+#include "game/strategy/server/ShipActionWorld.h"
+
+#include "ChildProcess.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "engine/core/StringTable.h"
+#include "engine/net/NetworkService.h"
+#include "game/combat/session/CombatNetClock.h"
+#include "game/combat/session/CombatNetworkClient.h"
+#include "game/combat/session/CombatNetworkServer.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatPlayerCommands.h"
+#include "game/combat/session/CombatSessionLinks.h"
+#include "game/combat/session/CombatShipCommands.h"
+#include "game/combat/session/EliminationCondition.h"
+#include "game/combat/session/EndCondition.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
+#include "game/strategy/model/CombatParticipantList.h"
+#include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/AutoResolveCombat.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace proofbattle {
+
+using battletest::LogCapture;
+using qvtest::WaitUntil;
+
+constexpr double kStepSeconds = 20.0;
+// About 90 s on an idle machine (two processes at some 5 ms a frame for the
+// battle's 18,000 frames); a loaded machine runs the same frames slower.
+constexpr double kBattleSeconds = 420.0;
+constexpr float kHeartbeat = 0.25f;
+constexpr float kConnectionTimeout = 5.0f;
+class ProofLinks : public ICombatSessionLinks {
+public:
+    bool LoadCombatGame(SyncLoadObject& launch, int32_t localPlayer) override
+    {
+        auto* params = dynamic_cast<CombatLaunchParams*>(&launch);
+        m_pBattle = params ? GameCombatSim::Create(*params, localPlayer) : nullptr;
+        return m_pBattle != nullptr;
+    }
+    void RequestLeaveCombat() override { m_bLeave = true; }
+
+    std::unique_ptr<GameCombatSim> m_pBattle;
+    bool m_bLeave = false;
+};
+
+// The machine's orders for its own player, through the command stream.
+void OrderAttack(CombatNetworkClient& client, GameCombatSim& battle, int32_t player)
+{
+    for (const std::unique_ptr<CombatCommand>& command : ProofOrders(battle, player))
+        client.SendCommand(*command);
+}
+
+// What a machine saw of the end, compared across the two.
+struct EndReport {
+    int32_t m_SyncErrorFrame = -1;
+    int32_t m_ResultFlags = 0;
+    int32_t m_Winner[2] = {0, 0};
+    int32_t m_Strength[2] = {0, 0};
+    int32_t m_FleetStance[2] = {0, 0};
+    float m_EndTime = 0.0f;
+    char m_Text[128] = {};
+};
+
+// Battle time at the frame the end condition was first decided.
+struct EndWatch {
+    float m_EndTime = -1.0f;
+    void Look(GameCombatSim& battle)
+    {
+        const EndCondition* end = battle.GetEndCondition();
+        if (m_EndTime < 0.0f && end && end->IsDecided())
+            m_EndTime = battle.GetTime();
+    }
+};
+
+EndReport ReportOf(CombatNetworkClient& client, const EndWatch& watch)
+{
+    EndReport report;
+    report.m_SyncErrorFrame = client.GetSyncErrorFrame();
+    report.m_EndTime = watch.m_EndTime;
+    GameCombatSim* battle = client.GetSim();
+    if (!battle)
+        return report;
+    if (const EndCondition* end = battle->GetEndCondition()) {
+        report.m_ResultFlags = end->GetResultFlags();
+        std::strncpy(report.m_Text, end->GetResultText().c_str(), sizeof(report.m_Text) - 1);
+    }
+    if (const EliminationCondition* elimination = battle->GetElimination()) {
+        for (int32_t p = 0; p < 2; ++p) {
+            report.m_Winner[p] = elimination->IsWinner(p) ? 1 : 0;
+            report.m_Strength[p] = elimination->GetStrength(p);
+        }
+    }
+    for (int32_t p = 0; p < 2; ++p)
+        report.m_FleetStance[p] = battle->GetPlayer(p)->m_FleetStance;
+    return report;
+}
+
+bool Decided(CombatNetworkClient& client)
+{
+    GameCombatSim* battle = client.GetSim();
+    const EndCondition* end = battle ? battle->GetEndCondition() : nullptr;
+    return end && end->IsDecided();
+}
+
+// The second machine: joins, orders player 2, runs to the end, reports, and
+// keeps completing updates until the host says it is done.
+int RunSecondMachine(int fromHost, int toHost)
+{
+    alarm(600);
+    battletest::RegisterCommandsOnce();
+    uint16_t port = 0;
+    if (!qvtest::ReadWithin(fromHost, &port, sizeof(port), 60.0) || port == 0)
+        return 10;
+    ProofLinks links;
+    SetCombatSessionLinks(&links);
+    LogCapture log(2);
+    int result = 0;
+    NetworkService machine;
+    if (!machine.Startup(kHeartbeat, kConnectionTimeout, 512) || !machine.CreateClientSocket())
+        return 11;
+    StringTriple host;
+    host.m_HostName = "127.0.0.1";
+    host.m_Port = port;
+    if (machine.Connect(host, battletest::MakeConnectRequest()) != 0)
+        return 12;
+    if (!WaitUntil([&] { return machine.GetConnectionState() == 1 && machine.GetStatus() == 0; },
+                   [&] { machine.Pump(); }, kStepSeconds))
+        return 13;
+    {
+        CombatNetworkClient client(false);
+        client.SetNetworkService(&machine);
+        if (client.Start(SyncServer::MODE_NETWORK, StringTriple(), battletest::MakeConnectRequest()) != 0)
+            return 14;
+        EndWatch watch;
+        auto step = [&] {
+            machine.Pump();
+            client.Update();
+            if (client.GetSim())
+                watch.Look(*client.GetSim());
+        };
+        if (!WaitUntil([&] { return client.GetSim() != nullptr; }, step, kStepSeconds))
+            result = 15;
+        CombatNetClock::RunFaster(10);
+        client.SetTimeCompression(3);
+        if (result == 0)
+            OrderAttack(client, *client.GetSim(), 1);
+        if (result == 0 && !WaitUntil([&] { return Decided(client); }, step, kBattleSeconds))
+            result = 16;
+        const EndReport report = ReportOf(client, watch);
+        if (write(toHost, &report, sizeof(report)) != static_cast<ssize_t>(sizeof(report)))
+            result = result ? result : 17;
+        WaitUntil([&] { return qvtest::Readable(fromHost); }, step, 60.0);
+        client.Shutdown();
+    }
+    machine.Shutdown();
+    SetCombatSessionLinks(nullptr);
+    return result;
+}
+
+// The server, counting the sync checks it compared.
+class CountingServer : public CombatNetworkServer {
+public:
+    bool OnMessage(NetClientRecord* client, NetMessage* message) override
+    {
+        if (message && message->GetType().m_TypeID == NMSyncCheck::s_Type.m_TypeID)
+            ++m_Checks;
+        return CombatNetworkServer::OnMessage(client, message);
+    }
+    int32_t m_Checks = 0;
+};
+
+// The strategy side of the same ships: each battle design as a ship design
+// of the same sections and bank weapons, a fleet a player, one encounter.
+class ProofStrategy {
+public:
+    ProofStrategy() : m_World(2, 1) {}
+
+    ShipDesign* Design(const ProofDesign& proof)
+    {
+        const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+        SectionDictionary* sections = definitions->GetSectionDictionary();
+        ShipDesign* design = m_World.MakeDesign(0, 0);
+        design->m_id = m_World.m_Server.NextObjectID();
+        const char* const paths[3] = {proof.m_Section, kCommandSection, kEngineSection};
+        float health[3] = {0.0f, 0.0f, 0.0f};
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            const SectionDictionary::Section* section = sections->FindSection(paths[slot]);
+            if (!section)
+                return nullptr;
+            design->m_pSections[slot] = section;
+            health[slot] = section->m_Health;
+            for (size_t bank = 0; bank < section->m_Banks.size(); ++bank) {
+                const Weapon* weapon =
+                    definitions->GetWeaponDictionary()->FindWeapon(section->m_Banks[bank].m_Weapon);
+                if (weapon)
+                    design->m_Weapons.push_back({slot, static_cast<int32_t>(bank), weapon});
+            }
+        }
+        design->m_MaxHealth = TripleSum(health[0], health[1], health[2]);
+        return design;
+    }
+
+    bool Build(int32_t shipsPerSide)
+    {
+        m_Encounter.m_ID = 77;
+        for (int32_t side = 0; side < 2; ++side) {
+            ShipDesign* designs[3];
+            for (int32_t d = 0; d < 3; ++d) {
+                designs[d] = Design(kDesigns[side][d]);
+                if (!designs[d])
+                    return false;
+            }
+            StarFleet* fleet = m_World.AddFleet(side, -1);
+            for (int32_t i = 0; i < shipsPerSide; ++i) {
+                StarShip* ship = m_World.AddShip(fleet, designs[i % 3]);
+                ship->m_CommandQuota = 12;
+                ship->m_Health = ship->m_pDesign->GetMaxHealth();
+                m_ShipIds.insert(static_cast<int32_t>(ship->GetID()));
+            }
+            TurnEncounter::Participant participant;
+            participant.m_pPlayer = &m_World.Player(side);
+            participant.m_Fleets.push_back(fleet);
+            m_Encounter.m_Participants.push_back(participant);
+        }
+        return true;
+    }
+
+    servertest::ShipActionWorld m_World;
+    TurnEncounter m_Encounter;
+    CombatParticipantList m_Decisions;
+    CombatResultRecord m_Result;
+    std::set<int32_t> m_ShipIds;
+};
+
+TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSettlesTheSameShips)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    std::unique_ptr<GameDefinitions> definitions;
+    {
+        LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        // The result texts in English, as a player reads them.
+        servertest::LoadEnglishTexts();
+        FileSystem::Initialise({".", qvtest::DataDir().string()});
+        definitions = std::make_unique<GameDefinitions>();
+        ASSERT_TRUE(definitions->LoadGameDefinitions());
+    }
+    ASSERT_TRUE(WriteProofFiles(kShipsPerSide));
+    battletest::RegisterCommandsOnce();
+    // The second machine exists before any network thread does.
+    battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
+    ASSERT_GT(second.m_Pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    ProofLinks links;
+    SetCombatSessionLinks(&links);
+    // What the host logged, gtest's own failure lines included, shown on failure.
+    struct ShowOnFailure {
+        std::string m_Text;
+        ~ShowOnFailure()
+        {
+            if (::testing::Test::HasFailure())
+                fprintf(stderr, "%s\n", m_Text.c_str());
+        }
+    } shown;
+    std::string& logged = shown.m_Text;
+    EndReport hostReport;
+    EndReport childReport;
+    int32_t checks = 0;
+    int32_t frames = 0;
+    std::vector<int32_t> fieldedPerPlayer(2, 0);
+    std::set<int32_t> payloadKinds;
+    {
+        LogCapture log(2);
+        struct KeepText {
+            LogCapture& m_Log;
+            std::string& m_Text;
+            ~KeepText() { m_Text = m_Log.Text(); }
+        } keep{log, logged};
+        NetworkService machine;
+        ASSERT_TRUE(machine.Startup(kHeartbeat, kConnectionTimeout, 512));
+        CountingServer server;
+        server.SetNetworkService(&machine);
+        SyncSettings settings;
+        settings.m_bSyncChecks = true;
+        settings.m_CheckInterval = 1;
+        settings.m_HistorySize = 400;
+        server.SetSyncSettings(settings);
+        CombatNetworkServer::HostSettings host;
+        host.m_Flags =
+            CombatNetworkServer::HOST_OWN_CLIENT_NO_SELECTION | CombatNetworkServer::HOST_SYNC_CHECKS;
+        ASSERT_TRUE(server.Host(SyncServer::MODE_NETWORK, host, -1, CombatNetworkServer::kMaxClients,
+                                battletest::MakeConnectRequest(), 1.0f));
+        CombatNetworkClient own(false);
+        own.SetNetworkService(&machine);
+        ASSERT_EQ(
+            own.Start(SyncServer::MODE_NETWORK, server.GetImplStatus(), battletest::MakeConnectRequest()), 0);
+        EndWatch watch;
+        auto step = [&] {
+            machine.Pump();
+            server.Update();
+            own.Update();
+            if (own.GetSim())
+                watch.Look(*own.GetSim());
+        };
+        const uint16_t port = machine.GetHostPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 1; }, step, kStepSeconds));
+        ASSERT_EQ(write(second.m_ToChild, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+        ASSERT_TRUE(WaitUntil([&] { return server.GetClientCount() == 2; }, step, kStepSeconds));
+        server.SetClientPlayer(0, 0);
+        server.SetClientPlayer(1, 1);
+        ASSERT_TRUE(server.Launch(ProofLaunch()));
+        ASSERT_TRUE(WaitUntil([&] { return server.GetState() == CombatNetworkServer::STATE_RUNNING; }, step,
+                              kStepSeconds));
+        CombatNetClock::RunFaster(10);
+        GameCombatSim* battle = own.GetSim();
+        ASSERT_NE(battle, nullptr);
+        own.SetTimeCompression(3);
+
+        // Every ship of the script is on the field from the start, with its
+        // design's weapons.
+        for (ShipBase* ship : battle->GetFieldShips()) {
+            if (ship->GetPlayerIndex() >= 0 && ship->GetPlayerIndex() < 2)
+                ++fieldedPerPlayer[static_cast<size_t>(ship->GetPlayerIndex())];
+            for (int32_t s = 0; s < ship->GetSectionCount(); ++s)
+                if (ShipSectionInstance* section = ship->GetSection(s))
+                    for (const SectionGunBank& bank : section->m_GunBanks)
+                        if (const Weapon* weapon = bank.m_pWeapon)
+                            payloadKinds.insert(weapon->m_PayloadKind);
+        }
+        OrderAttack(own, *battle, 0);
+
+        ASSERT_TRUE(WaitUntil([&] { return Decided(own); }, step, kBattleSeconds))
+            << "frames " << own.GetFramesExecuted() << ", battle time " << battle->GetTime();
+        ASSERT_TRUE(WaitUntil([&] { return qvtest::Readable(second.m_FromChild); }, step, kBattleSeconds));
+        ASSERT_EQ(read(second.m_FromChild, &childReport, sizeof(childReport)),
+                  static_cast<ssize_t>(sizeof(childReport)));
+        // The last sync checks arrive.
+        WaitUntil([] { return false; }, step, 0.3);
+        hostReport = ReportOf(own, watch);
+        checks = server.m_Checks;
+        frames = own.GetFramesExecuted();
+
+        const char done = 'd';
+        EXPECT_EQ(write(second.m_ToChild, &done, 1), 1);
+        int status = -1;
+        EXPECT_TRUE(WaitUntil([&] { return waitpid(second.m_Pid, &status, WNOHANG) == second.m_Pid; }, step,
+                              kStepSeconds));
+        second.m_Pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        own.Shutdown();
+        server.Shutdown();
+        machine.Shutdown();
+    }
+    SetCombatSessionLinks(nullptr);
+    CombatNetClock::Set(nullptr, 0);
+    battletest::EndForkedMachine(second);
+    signal(SIGPIPE, previousSigpipe);
+
+    EXPECT_EQ(fieldedPerPlayer[0], kShipsPerSide);
+    EXPECT_EQ(fieldedPerPlayer[1], kShipsPerSide);
+    for (int32_t kind = PAYLOAD_BEAM; kind < PAYLOAD_NONE; ++kind)
+        EXPECT_TRUE(payloadKinds.count(kind)) << "payload kind " << kind;
+    // Each machine's own stance order ran on both.
+    for (const EndReport* report : {&hostReport, &childReport}) {
+        EXPECT_EQ(report->m_FleetStance[0], STANCE_AGGRESSIVE);
+        EXPECT_EQ(report->m_FleetStance[1], STANCE_AGGRESSIVE);
+    }
+    // Both machines ran in step to the same end.
+    EXPECT_EQ(hostReport.m_SyncErrorFrame, -1);
+    EXPECT_EQ(childReport.m_SyncErrorFrame, -1);
+    EXPECT_GE(checks, 2 * (frames - 10));
+    EXPECT_EQ(logged.find("sync error"), std::string::npos) << logged.substr(0, 2000);
+    EXPECT_GT(hostReport.m_EndTime, 0.0f);
+    EXPECT_FLOAT_EQ(hostReport.m_EndTime, childReport.m_EndTime);
+    EXPECT_LE(hostReport.m_EndTime, 901.0f);
+    EXPECT_NE(hostReport.m_ResultFlags & BattleCondition::STATE_MET, 0);
+    EXPECT_EQ(hostReport.m_ResultFlags, childReport.m_ResultFlags);
+    for (int32_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(hostReport.m_Winner[p], childReport.m_Winner[p]) << p;
+        EXPECT_EQ(hostReport.m_Strength[p], childReport.m_Strength[p]) << p;
+    }
+    // Elimination ends it, or the time limit behind it.
+    const bool eliminated = hostReport.m_Winner[0] + hostReport.m_Winner[1] == 1 &&
+                            hostReport.m_Strength[hostReport.m_Winner[0] ? 1 : 0] == 0;
+    EXPECT_TRUE(eliminated || hostReport.m_EndTime >= 899.0f)
+        << "end at " << hostReport.m_EndTime << " s, strengths " << hostReport.m_Strength[0] << " and "
+        << hostReport.m_Strength[1];
+    // Each machine shows its own player's side of the same end.
+    std::string victory;
+    std::string defeat;
+    ASSERT_TRUE(StringTable::Find(victory, "COMBAT_VICTORY"));
+    ASSERT_TRUE(StringTable::Find(defeat, "COMBAT_DEFEAT"));
+    if (eliminated) {
+        EXPECT_EQ(std::string(hostReport.m_Text), hostReport.m_Winner[0] ? victory : defeat);
+        EXPECT_EQ(std::string(childReport.m_Text), childReport.m_Winner[1] ? victory : defeat);
+    } else {
+        EXPECT_EQ(std::string(hostReport.m_Text), std::string(childReport.m_Text));
+    }
+
+    // The same ships as strategy ships, settled by the automatic resolution.
+    ProofStrategy strategy;
+    ASSERT_TRUE(strategy.Build(kShipsPerSide));
+    RandomSource random(20261218);
+    ASSERT_TRUE(
+        AutoResolverHandle(random, strategy.m_Encounter, strategy.m_Decisions, strategy.m_Result).Run(40));
+    const CombatResultRecord& result = strategy.m_Result;
+    EXPECT_FALSE(result.m_IdList1.empty() && result.m_DamageStates.empty()) << "nothing destroyed or damaged";
+    for (int32_t id : result.m_IdList1)
+        EXPECT_TRUE(strategy.m_ShipIds.count(id)) << id;
+    for (const ShipDamageState& damaged : result.m_DamageStates)
+        EXPECT_TRUE(strategy.m_ShipIds.count(damaged.m_ShipId)) << damaged.m_ShipId;
+    EXPECT_FALSE(result.m_IdList4.empty()) << "ships engaged";
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+}
+
+} // namespace proofbattle
