@@ -39,6 +39,7 @@
 #include "game/app/PlayerProfiles.h"
 #include "game/app/Screenshot.h"
 #include "game/app/SessionCombatGameFactory.h"
+#include "game/combat/entities/DamageEffectTables.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -354,8 +355,7 @@ bool Application::Init()
         {"PlayerColors", "Initializing PlayerColorDictionary...\n", [] { return PlayerColors::Load(); }},
         {"BadgeTable::Load", "Initializing BadgeDictionary...\n", [] { return BadgeTable::Load(); }},
         {"AvatarTable::Load", "Initializing AvatarDictionary...\n", [] { return AvatarTable::Load(); }},
-        // The damage effect tables come with the battle's damage effects.
-        {"Damage effects", nullptr, [] { return true; }},
+        {"Damage effects", nullptr, [] { return LoadDamageEffectTables(); }},
         // A missing planet resource script leaves every list empty: always true.
         {"PlanetResources", "Initializing PlanetPainter::ResourceAuthority...\n",
          [] { return LoadPlanetResources(); }},
@@ -629,9 +629,9 @@ void Application::OnShutdown()
         SafeRelease(m_pAIRunner);
     }
     m_bStrategyAICreated = false;
-    // 9. What start-up made, in its release order. Damage effect tables, stock
-    // UI styles, chat translation, model loaders and particle manager come with
-    // their issues.
+    // 9. What start-up made, in its release order. Stock UI styles, chat
+    // translation, model loaders and particle manager come with their issues.
+    ReleaseDamageEffectTables();
     PlanetTextureSets::Reset();
     BadgeDictionary::Get().Clear();
     AvatarDictionary::Get().Clear();

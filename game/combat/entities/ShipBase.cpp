@@ -6,6 +6,7 @@
 #include "engine/render/Model.h"
 #include "game/combat/entities/ActorConstants.h"
 #include "game/combat/entities/AsteroidField.h"
+#include "game/combat/entities/DamageEffectManager.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Moon.h"
 #include "game/combat/entities/NodePoint.h"
@@ -173,6 +174,7 @@ ShipBase::~ShipBase()
                 member.m_pShip = nullptr;
         }
     }
+    SafeRelease(m_pDamageEffects);
     m_pWeapons.reset();
     ClearAllSectionHitEffects();
     for (int32_t s = 0; s < kSectionCount; ++s)
@@ -181,6 +183,36 @@ ShipBase::~ShipBase()
     // The section models go before the root frame they hang under.
     m_ActiveThrusters.clear();
     m_Sections.clear();
+}
+
+void ShipBase::ShowDestroyedTurrets()
+{
+    // A mount of an armed bank without its gun lost the turret earlier.
+    size_t t = 0;
+    for (const ShipSectionInstance& section : m_Sections) {
+        for (const SectionGunBank& bank : section.m_GunBanks) {
+            for (const MountRecord& mount : bank.m_Mounts) {
+                const bool missing = t < m_Turrets.size() && !m_Turrets[t];
+                ++t;
+                if (missing && bank.m_pWeapon && mount.m_pNode)
+                    m_pDamageEffects->OnTurretDestroyed(section.GetSectionIndex(), mount.m_pNode);
+            }
+        }
+    }
+}
+
+void ShipBase::ShowSpawnDamage()
+{
+    // One effect per 70 points of missing health.
+    constexpr float kHealthPerEffect = 70.0f;
+    for (const ShipSectionInstance& section : m_Sections) {
+        const SectionDictionary::Section* definition = section.GetDefinition();
+        if (!definition || definition->m_Health <= 0.0f)
+            continue;
+        const float maximum = definition->m_Health;
+        for (float m = maximum - kHealthPerEffect; m > section.GetHealth(); m -= kHealthPerEffect)
+            m_pDamageEffects->SectionHit(m / maximum, this, section.GetSectionIndex());
+    }
 }
 
 void ShipBase::DestroyTurrets()
@@ -241,6 +273,8 @@ void ShipBase::OnSpawn()
             gun->LaunchRiders();
         }
     }
+    if (m_pDamageEffects)
+        ShowDestroyedTurrets();
     // 6.
     if (m_ShipClass != kClassDreadnought && battle) {
         for (const ShipSectionInstance& section : m_Sections) {
@@ -251,7 +285,9 @@ void ShipBase::OnSpawn()
     // 7. The scan and jammer lists join with sensors.
     if (battle && HasCloakTech())
         battle->AddCloakingShip(this);
-    // 8. The damage effects join with the ship's visual effects.
+    // 8.
+    if (m_pDamageEffects)
+        ShowSpawnDamage();
     // 9.
     if (battle) {
         const int32_t players = std::min(battle->GetPlayerCount(), static_cast<int32_t>(kMaxPlayers));
@@ -300,7 +336,11 @@ void ShipBase::OnUnspawn()
     OnUnspawnCloak();
     // 7. The cloak-detecting and jammer ships are listed afresh by every
     // visibility pass from the fielded ships.
-    // 8. The damage effects stop with the damage effect manager.
+    // 8.
+    if (m_pDamageEffects) {
+        for (const ShipSectionInstance& section : m_Sections)
+            m_pDamageEffects->OnSectionLost(section.GetSectionIndex());
+    }
     // 9.
     ClearHitEffects();
     Report(SHIP_EVENT_UNSPAWNED);

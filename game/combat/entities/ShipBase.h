@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class DamageEffectManager;
 class Decal;
 class Formation;
 class Mesh;
@@ -385,6 +386,8 @@ public:
     bool IsEMPShutdown() const { return m_bEMPShutdown; }
     float GetEMPTimeRemaining() const { return m_empTimeRemaining; }
     Shield* GetShield() const { return m_pShield.get(); }
+    // The hull damage effects; null for a ship without them.
+    DamageEffectManager* GetDamageEffects() const { return m_pDamageEffects; }
     // The weapons' step: firing and the banks' thinks, unless the ship is
     // arriving, shut down by an EMP, not yet weapons free, cloaked (without
     // the improved cloak) or in an intangibility cycle (but recharging).
@@ -595,6 +598,9 @@ public:
 protected:
     void Report(int32_t event);
     void DestroyTurrets();
+    // Spawn: the damage effects show turrets lost earlier and the sections' missing health.
+    void ShowDestroyedTurrets();
+    void ShowSpawnDamage();
 
     Frame m_RootFrame;
     std::vector<ShipSectionInstance> m_Sections;
@@ -606,6 +612,7 @@ protected:
     BankMask m_BanksWithTargets;
     std::unique_ptr<ShipWeapons> m_pWeapons;
     std::unique_ptr<Shield> m_pShield;
+    DamageEffectManager* m_pDamageEffects = nullptr; // reference held
     uint8_t m_ShipFlags = SHIPFLAG_DEFAULT_ORDERS;
     int32_t m_Stance = STANCE_NORMAL;
     std::vector<NetworkObjectRef> m_AttachedShips;

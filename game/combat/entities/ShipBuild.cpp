@@ -4,6 +4,8 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/DamageEffectManager.h"
+#include "game/combat/entities/DamageEffectTables.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -307,7 +309,16 @@ bool ShipBase::Load(const ShipLaunchParams& record, const SectionJoint* joints, 
         if (weapon->m_FireControl & (FC_REQUIRES_LOS | FC_REQUIRES_INRANGE | FC_MANUAL_TARGET))
             m_BanksCanSetTarget.Set(bank.m_SectionIndex, bank.m_BankIndex);
     }
-    // 18. The damage effects join with the ship's visual effects.
+    // 18. Without the damage effect tables (a tool or test that never
+    // loaded them) the ship simply shows no hull damage.
+    SafeRelease(m_pDamageEffects);
+    CombatSim* world = GetWorld();
+    if (world && GetDamageEffectTables() && GetTotalSectionHealth() >= SHIP_MIN_HEALTH_FOR_DAMAGEFX) {
+        if (!CreateDamageEffectManager(m_ShipClass, &world->GetRandom(), world, &m_pDamageEffects)) {
+            LogPrint(2, "ShipBase::Load: no damage effects for class %i\n", m_ShipClass);
+            return false;
+        }
+    }
     // 19. Every scene object of the sections is drawn out to the view distance.
     for (ShipSectionInstance& section : m_Sections) {
         for (SceneObject* object : section.GetModelInstances())

@@ -10,6 +10,7 @@
 #include "engine/core/sim/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/DamageEffectManager.h"
 #include "game/combat/entities/Debris.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Planet.h"
@@ -273,8 +274,16 @@ bool ShipBase::DamageSection(int32_t index, float amount, void* hitPart, int32_t
     // 3.
     const bool wasDead = section->GetHealth() < kAliveHealth;
     section->SetHealth(section->GetHealth() - amount);
-    // 4. The damage effects (ratio of the section's health, the hit part's
-    // model) join here with the ship's visual effects.
+    // 4. The hit detail names no place on our models: the damage effects
+    // pick a point of the hit part themselves.
+    (void)hitDetail;
+    if (m_pDamageEffects) {
+        const SectionDictionary::Section* definition = section->GetDefinition();
+        const float maximum = definition ? definition->m_Health : 0.0f;
+        if (maximum > 0.0f)
+            m_pDamageEffects->PartHit(section->GetHealth() / maximum, *this, index,
+                                      static_cast<const SceneObject*>(hitPart));
+    }
     // 5.
     if (!wasDead && section->GetHealth() < kAliveHealth) {
         PlaySectionBlast(index);
@@ -290,7 +299,7 @@ bool ShipBase::DrainDreadnoughtDamage(int32_t index, float amount, void* hitPart
 {
     // The hit section only chooses where the damage effects show; the
     // sections are drained in order.
-    (void)index, (void)hitPart, (void)hitDetail, (void)flags;
+    (void)hitDetail, (void)flags;
     float remaining = amount;
     for (ShipSectionInstance& section : m_Sections) {
         if (remaining < kAliveHealth)
@@ -301,7 +310,18 @@ bool ShipBase::DrainDreadnoughtDamage(int32_t index, float amount, void* hitPart
         section.SetHealth(section.GetHealth() - taken);
         remaining -= taken;
     }
-    // The damage effects (ratio of the ship's health) join here.
+    if (m_pDamageEffects) {
+        float health = 0.0f;
+        float maximum = 0.0f;
+        for (const ShipSectionInstance& section : m_Sections) {
+            health += section.GetHealth();
+            if (const SectionDictionary::Section* definition = section.GetDefinition())
+                maximum += definition->m_Health;
+        }
+        if (maximum > 0.0f)
+            m_pDamageEffects->PartHit(health / maximum, *this, index,
+                                      static_cast<const SceneObject*>(hitPart));
+    }
     return false;
 }
 
@@ -379,7 +399,8 @@ void ShipBase::DamageTurret(int32_t index, float amount, uint32_t flags)
     const Mat4 at = TranslationMatrix(position);
     const float near = 150.0f * static_cast<float>(gun->GetMountSize());
     PlayWorldSound(SHIP_TURRET_EXPLODE_SOUND.c_str(), near, near * 10.0f, 3, &at, nullptr, false, nullptr);
-    // The damage effects forget the turret's part when they join.
+    if (m_pDamageEffects && gun->GetMount() && gun->GetMount()->m_pNode)
+        m_pDamageEffects->OnTurretDestroyed(gun->GetSectionIndex(), gun->GetMount()->m_pNode);
     if (m_pWeapons)
         m_pWeapons->OnGunDestroyed(gun);
     delete gun;

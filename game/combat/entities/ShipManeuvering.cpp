@@ -6,6 +6,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/sim/CombatSim.h"
 #include "game/combat/entities/BoardingResolution.h"
+#include "game/combat/entities/DamageEffectManager.h"
 #include "game/combat/entities/Shield.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
@@ -170,8 +171,9 @@ void ShipBase::Step()
         m_EmergencySlowExpireTime = 0.0f;
         UpdateForceLimits();
     }
-    // 2. The damage effects show with the engine glow, while the ship is
-    // visible and not cloaked, once the ship holds a damage effect manager.
+    // 2.
+    if (m_pDamageEffects)
+        m_pDamageEffects->SetVisible(m_bEngineGlowOn && IsVisibleNow() && !IsCloaked());
     // 3.
     UpdateEMP(dt);
     // 4.

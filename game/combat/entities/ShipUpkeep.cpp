@@ -5,6 +5,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/render/AnimController.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/DamageEffectManager.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/SectionAnimSequence.h"
 #include "game/combat/entities/ShipBase.h"
@@ -313,6 +314,8 @@ void ShipBase::OnSectionLost(int32_t index)
         delete gun;
         m_Turrets[t] = nullptr;
     }
+    if (m_pDamageEffects)
+        m_pDamageEffects->OnSectionLost(index);
     // 3.
     if (m_ShipClass != kClassDreadnought)
         section->ShowDestroyedModel();
@@ -329,7 +332,12 @@ void ShipBase::OnSectionLost(int32_t index)
     UpdateCloakVisuals();
     // 5.
     section->PlaySequence(ANIMEVENT_STARTIDLE);
-    // 6. The damage effects join with the ship's visual effects.
+    // 6. The wreck of the section burns; its badges go.
+    if (m_pDamageEffects && m_ShipClass >= kClassDestroyer && m_ShipClass <= kClassDreadnought) {
+        static const int kBurnCount[3] = {2, 7, 13};
+        for (int i = 0; i < kBurnCount[m_ShipClass]; ++i)
+            m_pDamageEffects->SectionHit(0.0f, this, index);
+    }
     ReleaseBadgeDecals(index);
     // 7.
     OnSectionDestroyed(index);

@@ -1,10 +1,12 @@
 // The game's Application started in this process: its start-up steps, the
 // requests its tick carries out in their fixed order, and its shutdown.
+#include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetworkService.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/GUIResources.h"
 #include "game/app/Application.h"
+#include "game/combat/entities/DamageEffectTables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,58 @@ TEST(ApplicationStartupTest, ARemovedScreenIsDeletedOnTheNextTick)
     EXPECT_TRUE(application.Tick());
     EXPECT_EQ(deleted, 1);
     application.Shutdown();
+}
+
+// The damage effect tables are read after the avatar dictionary: a copy of
+// the data tree made of links, leaving out one file, shows the step failing.
+void StartupLinkTreeWithout(const std::filesystem::path& from, const std::filesystem::path& to,
+                            const std::filesystem::path& left)
+{
+    std::filesystem::create_directories(to);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(from)) {
+        const std::filesystem::path target = to / entry.path().filename();
+        if (entry.path() == left)
+            continue;
+        const std::filesystem::path relative = left.lexically_relative(entry.path());
+        const bool holdsLeft = !relative.empty() && *relative.begin() != "..";
+        if (entry.is_directory() && holdsLeft)
+            StartupLinkTreeWithout(entry.path(), target, left);
+        else
+            std::filesystem::create_symlink(entry.path(), target);
+    }
+}
+
+TEST(ApplicationStartupTest, DamageEffectsWithTheShippedTablesStartUpGoesOnAndShutdownReleasesThem)
+{
+    qvtest::ScopedTempDir dir;
+    StartupWriteSettings("");
+    Application application;
+    const std::string log = qvtest::Logged([&] { EXPECT_TRUE(application.Startup(Hidden())); });
+    EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    EXPECT_NE(GetDamageEffectTables(), nullptr);
+    application.Shutdown();
+    EXPECT_EQ(GetDamageEffectTables(), nullptr);
+}
+
+TEST(ApplicationStartupTest, DamageEffectsWithoutTheEffectRecordsStartUpStops)
+{
+    qvtest::ScopedTempDir dir;
+    const std::filesystem::path data = std::filesystem::canonical(qvtest::DataDir());
+    StartupLinkTreeWithout(data, dir.Path() / "tree", data / "Data" / "Combat" / "damfx_levels.txt");
+    ASSERT_FALSE(std::filesystem::exists(dir.Path() / "tree" / "Data" / "Combat" / "damfx_levels.txt"));
+    ASSERT_TRUE(std::filesystem::exists(dir.Path() / "tree" / "Data" / "Combat" / "damfx.txt"));
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + (dir.Path() / "tree").string() + "\n");
+    qvtest::WriteFile("qvne.cfg", "");
+    // The file system is built once per process: this start-up mounts anew.
+    FileSystem::Shutdown();
+    Application application;
+    std::string log = qvtest::Logged([&] { EXPECT_FALSE(application.Startup(Hidden())); });
+    EXPECT_NE(log.find("LoadDamageEffectTables: cannot open Data/Combat/damfx_levels.txt"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("(Damage effects) failed."), std::string::npos) << log;
+    EXPECT_EQ(GetDamageEffectTables(), nullptr);
+    application.Shutdown();
+    FileSystem::Shutdown();
 }
 
 } // namespace
