@@ -74,6 +74,11 @@ constexpr const char* kDefaultClassName = "Tellwyn_Brim_WndCls";
 
 // The renderer cannot read the display options (they sit above it): it gets
 // its copy at start-up and on every display change.
+static_assert(DisplayOptions::FEATURE_SPECULAR == RenderSettings::kFeatureSpecular &&
+                  DisplayOptions::FEATURE_BADGES == RenderSettings::kFeatureBadges &&
+                  DisplayOptions::FEATURE_DECALS == RenderSettings::kFeatureDecals,
+              "the renderer reads the display options' feature bits");
+
 void PublishRenderSettings(const DisplayOptions& options)
 {
     RenderSettings settings;
@@ -82,6 +87,7 @@ void PublishRenderSettings(const DisplayOptions& options)
     settings.m_ObjectDetail = options.m_ObjectDetail;
     settings.m_ParticleLODScale = options.m_ParticleLODScale;
     settings.m_NumBackgroundStarsModifier = options.m_NumBackgroundStarsModifier;
+    settings.m_Features = options.m_Features;
     SetRenderSettings(settings);
 }
 

@@ -218,8 +218,8 @@ public:
     void ClearAllSectionHitEffects();
     int32_t GetSectionHitEffectCount(int32_t section) const;
     ParticleSystem* GetSectionHitEffect(int32_t section, int32_t index) const;
-    // The owner's badge on the hull, when the display features (the
-    // ones SetShipDisplayFeatures set when not given) have both badges and decals on.
+    // The owner's badge on the hull, when the display features (the render
+    // settings' when not given) have both badges and decals on.
     void CreateBadgeDecals();
     void CreateBadgeDecals(uint32_t displayFeatures);
     void ReleaseBadgeDecals(int32_t section);
@@ -683,10 +683,6 @@ private:
     Formation* m_pLocalFormation = nullptr;
     GameCombatSim* m_pBattle = nullptr;
 };
-
-// The display options' feature bits the ships' badges follow; the application
-// sets them whenever its display options change.
-void SetShipDisplayFeatures(uint32_t features);
 
 // A link to the ship, or an empty one.
 NetworkObjectRef MakeEntityLink(ShipBase* ship);

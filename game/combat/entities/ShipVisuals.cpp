@@ -5,7 +5,6 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
-#include "engine/core/app/DisplayOptions.h"
 #include "engine/fx/Decal.h"
 #include "engine/fx/DecalManager.h"
 #include "engine/fx/ParticleEmitter.h"
@@ -14,8 +13,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderEffect.h"
 #include "game/combat/entities/ShipBase.h"
+
+#include "engine/render/RenderSettings.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -39,15 +41,7 @@ void ReleaseHandle(ParticleSystemHandle* handle)
         manager->Release(system);
 }
 
-// The display features the application last set; the defaults until then.
-uint32_t g_DisplayFeatures = DisplayOptions().m_Features;
-
 } // namespace ship_visuals
-
-void SetShipDisplayFeatures(uint32_t features)
-{
-    ship_visuals::g_DisplayFeatures = features;
-}
 
 // ---- Hit effects ----
 
@@ -122,12 +116,12 @@ ParticleSystem* ShipBase::GetSectionHitEffect(int32_t section, int32_t index) co
 
 void ShipBase::CreateBadgeDecals()
 {
-    CreateBadgeDecals(ship_visuals::g_DisplayFeatures);
+    CreateBadgeDecals(GetRenderSettings().m_Features);
 }
 
 void ShipBase::CreateBadgeDecals(uint32_t displayFeatures)
 {
-    const uint32_t needed = DisplayOptions::FEATURE_BADGES | DisplayOptions::FEATURE_DECALS;
+    const uint32_t needed = RenderSettings::kFeatureBadges | RenderSettings::kFeatureDecals;
     if ((displayFeatures & needed) != needed)
         return;
     DecalManager* decals = GetDecalManager();

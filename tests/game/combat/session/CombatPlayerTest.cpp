@@ -333,10 +333,10 @@ TEST_F(CombatPlayerTest, SyncStateIsWrittenInItsOrder)
         std::memcpy(&value, content.data() + index * 7 + 3, 4);
         return value;
     };
-    // m_PlayerIndex .. m_GateTraffic, the two times, the two flags, the
+    // m_PlayerIndex .. m_GateTraffic, the two times, the three flags, the
     // first union's count.
     const uint32_t ints[10] = {2, 6, 0, 9, 0, 2, 0, 0, 0, 5};
-    ASSERT_GE(content.size(), 15u * 7u);
+    ASSERT_GE(content.size(), 16u * 7u);
     uint8_t tag = 0;
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(record(i, tag), ints[i]) << i;
@@ -348,7 +348,8 @@ TEST_F(CombatPlayerTest, SyncStateIsWrittenInItsOrder)
     EXPECT_EQ(tag, SyncLog::TAG_POINTER);
     EXPECT_EQ(record(12, tag), 0u);
     EXPECT_EQ(record(13, tag), 1u) << "m_bAIIgnorePlanet";
-    EXPECT_EQ(record(14, tag), 1u) << "one sensor sphere";
+    EXPECT_EQ(record(14, tag), p.m_bHoldFire ? 1u : 0u) << "m_bHoldFire";
+    EXPECT_EQ(record(15, tag), 1u) << "one sensor sphere";
     EXPECT_EQ(tag, SyncLog::TAG_INT);
 }
 

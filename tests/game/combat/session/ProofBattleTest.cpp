@@ -270,24 +270,29 @@ struct ProofHost {
         m_Own.SetTimeCompression(3);
         return m_Own.GetSim();
     }
-    // Reads the second machine's report, then lets it go and waits for it.
-    bool Finish(battletest::ForkedMachine& second, EndReport& childReport)
+    // Reads the second machine's report and lets the last sync checks arrive.
+    bool ReadSecondReport(battletest::ForkedMachine& second, EndReport& childReport)
     {
         auto step = [this] { Step(); };
-        bool ok = WaitUntil([&] { return qvtest::Readable(second.m_FromChild); }, step, kBattleSeconds) &&
-                  read(second.m_FromChild, &childReport, sizeof(childReport)) ==
-                      static_cast<ssize_t>(sizeof(childReport));
-        // The last sync checks arrive.
+        const bool ok =
+            WaitUntil([&] { return qvtest::Readable(second.m_FromChild); }, step, kBattleSeconds) &&
+            read(second.m_FromChild, &childReport, sizeof(childReport)) ==
+                static_cast<ssize_t>(sizeof(childReport));
         WaitUntil([] { return false; }, step, 0.3);
+        return ok;
+    }
+    // Lets the second machine go and waits for it to end well.
+    bool ReleaseSecond(battletest::ForkedMachine& second)
+    {
+        auto step = [this] { Step(); };
         const char done = 'd';
-        ok = write(second.m_ToChild, &done, 1) == 1 && ok;
+        bool ok = write(second.m_ToChild, &done, 1) == 1;
         int status = -1;
         ok = WaitUntil([&] { return waitpid(second.m_Pid, &status, WNOHANG) == second.m_Pid; }, step,
                        kStepSeconds) &&
              ok;
         second.m_Pid = -1;
-        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
-        return ok;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
     }
     void Shutdown()
     {
@@ -440,10 +445,11 @@ TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSe
 
         ASSERT_TRUE(WaitUntil([&] { return Decided(host.m_Own); }, [&] { host.Step(); }, kBattleSeconds))
             << "frames " << host.m_Own.GetFramesExecuted() << ", battle time " << battle->GetTime();
-        EXPECT_TRUE(host.Finish(second, childReport));
+        EXPECT_TRUE(host.ReadSecondReport(second, childReport));
         hostReport = ReportOf(host.m_Own, host.m_Watch);
         checks = host.m_Server.m_Checks;
         frames = host.m_Own.GetFramesExecuted();
+        EXPECT_TRUE(host.ReleaseSecond(second));
         host.Shutdown();
     }
     SetCombatSessionLinks(nullptr);
@@ -590,9 +596,10 @@ TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTw
         }
         if (!humanRule->release)
             EXPECT_EQ(human->m_bHoldFire, !human->HasHostileFirer());
-        EXPECT_TRUE(host.Finish(second, childReport));
+        EXPECT_TRUE(host.ReadSecondReport(second, childReport));
         EXPECT_EQ(ReportOf(host.m_Own, host.m_Watch).m_SyncErrorFrame, -1);
         EXPECT_GE(host.m_Server.m_Checks, 2 * (host.m_Own.GetFramesExecuted() - 10));
+        EXPECT_TRUE(host.ReleaseSecond(second));
         host.Shutdown();
     }
     SetCombatSessionLinks(nullptr);

@@ -5,7 +5,6 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/ScriptReader.h"
-#include "engine/core/app/DisplayOptions.h"
 #include "engine/core/sim/SceneObject.h"
 #include "engine/fx/Decal.h"
 #include "engine/fx/DecalManager.h"
@@ -20,6 +19,7 @@
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/EffectParams.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -356,7 +356,7 @@ TEST_F(ShipVisualsTest, BadgesNeedBothBadgesAndDecalsEnabled)
 {
     Ship* ship = MakeShip();
     ASSERT_NE(ship, nullptr);
-    const uint32_t cases[] = {0u, DisplayOptions::FEATURE_BADGES, DisplayOptions::FEATURE_DECALS};
+    const uint32_t cases[] = {0u, RenderSettings::kFeatureBadges, RenderSettings::kFeatureDecals};
     for (uint32_t features : cases) {
         ship->CreateBadgeDecals(features);
         EXPECT_TRUE(ship->GetBadgeDecalName().empty()) << features;
