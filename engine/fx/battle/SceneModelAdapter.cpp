@@ -173,6 +173,19 @@ Sphere SceneModelAdapter::GetLocalSphere() const
     return GetCollisionCache().m_Sphere;
 }
 
+bool SceneModelAdapter::GetCollisionBounds(Sphere& sphere, OrientedBox& box) const
+{
+    if (!m_pModel) {
+        sphere = Sphere();
+        return false;
+    }
+    const CollisionCache& cache = GetCollisionCache();
+    sphere = cache.m_Sphere;
+    if (cache.m_bHasBox)
+        box = cache.m_Box;
+    return cache.m_bHasBox;
+}
+
 bool SceneModelAdapter::RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,
                                      float maxDistance) const
 {

@@ -29,6 +29,7 @@ public:
     int GetMeshCount() const override;
     bool GetMeshBox(int mesh, OrientedBox& box) const override;
     Sphere GetLocalSphere() const override;
+    bool GetCollisionBounds(Sphere& sphere, OrientedBox& box) const override;
     bool RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,
                       float maxDistance) const override;
     // The triangles of every list's mesh at that level, list after list, each

@@ -240,6 +240,13 @@ TEST_F(SceneAdapterTest, KeptBoundsFollowFramesAndReloads)
         OrientedBox box;
         const bool hasBox = adapter.GetMeshBox(0, box);
         const Sphere sphere = adapter.GetLocalSphere();
+        Sphere both;
+        OrientedBox bothBox;
+        EXPECT_EQ(adapter.GetCollisionBounds(both, bothBox), hasBox);
+        EXPECT_EQ(both.center.z, sphere.center.z);
+        EXPECT_EQ(both.radius, sphere.radius);
+        if (hasBox)
+            EXPECT_EQ(bothBox.center.z, box.center.z);
         return std::vector<float>{hasBox ? 1.0f : 0.0f, box.center.z, box.extent[0], sphere.center.z,
                                   sphere.radius};
     };
