@@ -197,6 +197,7 @@ const std::string& Model::GetFileName() const
 
 void Model::Unload()
 {
+    ++m_Generation;
     m_Outputs.clear();
     m_AnimSets.clear();
     m_MeshLists.clear();
@@ -261,6 +262,7 @@ bool Model::LoadFromMemory(const char* name, const char* data, size_t size)
 
 bool Model::CopyFromData(const ModelData& data, bool collision, AnimController** controllerOut)
 {
+    ++m_Generation;
     m_Root.GetToParentMatrix() = data.m_Root.GetToParentMatrix();
     m_Root.SetUserData(data.m_Root.GetUserData());
     m_Root.m_Name = data.m_Root.m_Name;

@@ -124,6 +124,9 @@ public:
     bool LoadFromMemory(const char* name, const char* data, size_t size);
     void Unload();
     bool IsLoaded() const { return m_pData != nullptr; }
+    // Changes on every load and unload, so that caches of the model's
+    // geometry can tell a reloaded model from the one they saw.
+    uint32_t GetGeneration() const { return m_Generation; }
 
     // Index of the first frame of that name (ignoring case), or -1 after
     // "[%s] Requested frame does not exist (%s).\n" at logLevel.
@@ -171,6 +174,7 @@ private:
     void DrawMesh(Mesh& mesh, const Mat4& view, const Mat4& projection, bool translucentPass, bool drawGlows);
 
     ModelData* m_pData = nullptr;
+    uint32_t m_Generation = 0;
     bool m_bFromDictionary = false;
     std::unique_ptr<ModelData> m_pOwnData; // LoadFromMemory's
     std::string m_Name;

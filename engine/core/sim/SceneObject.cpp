@@ -68,13 +68,18 @@ void SceneObject::SetOwner(PhysicalEntity* entity)
 
 void SceneObject::UpdateBounds()
 {
+    m_bHasBoundsBox = false;
     if (!m_Model.m_pModel)
         return;
     Mat4 world;
     if (m_Model.m_pFrame)
         world = m_Model.m_pFrame->GetToRootMatrix();
-    TransformSphere(m_WorldSphere, world, m_Model.m_pModel->GetLocalSphere());
+    Sphere sphere;
     OrientedBox box;
-    if (m_Model.m_pModel->GetMeshBox(0, box))
+    const bool hasBox = m_Model.m_pModel->GetCollisionBounds(sphere, box);
+    TransformSphere(m_WorldSphere, world, sphere);
+    if (hasBox) {
         BoxToWorld(m_Hull.m_Box, world, box);
+        m_bHasBoundsBox = true;
+    }
 }

@@ -40,6 +40,13 @@ public:
     virtual bool GetMeshBox(int mesh, OrientedBox& box) const = 0;
     // The model-space bounding sphere.
     virtual Sphere GetLocalSphere() const = 0;
+    // Both of the above for mesh 0 in one call, as every bounds refresh asks;
+    // false when there is no such mesh box.
+    virtual bool GetCollisionBounds(Sphere& sphere, OrientedBox& box) const
+    {
+        sphere = GetLocalSphere();
+        return GetMeshBox(0, box);
+    }
     // A ray in model space against the mesh's triangles: on a hit closer than
     // maxDistance, the distance and the hit triangle's normal.
     virtual bool RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,
@@ -114,6 +121,9 @@ public:
     PhysicalEntity* GetEntity() const { return m_pEntity; }
     // World sphere and world box hull from the model and its frame.
     void UpdateBounds();
+    // Whether the last UpdateBounds found the model's box (m_Hull.m_Box is
+    // then that box in the world).
+    bool HasBoundsBox() const { return m_bHasBoundsBox; }
     bool IsHidden() const { return (m_Flags & FLAG_HIDDEN) != 0; }
 
     SceneLink m_TreeLink;
@@ -132,4 +142,5 @@ public:
     BoxHull m_Hull;
     // Distance fade for the renderer, set by the draw queue.
     float m_Fade = 1.0f;
+    bool m_bHasBoundsBox = false;
 };

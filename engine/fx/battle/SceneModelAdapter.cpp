@@ -20,6 +20,7 @@ SceneModelAdapter::~SceneModelAdapter() = default;
 
 void SceneModelAdapter::Refresh()
 {
+    m_Cache.m_bValid = false;
     m_Parts.clear();
     m_Effects.clear();
     if (!m_pModel)
@@ -67,10 +68,69 @@ const Mesh* SceneModelAdapter::LevelMesh(size_t list, int mesh) const
     return mesh == 0 ? meshList.GetCollisionMesh() : meshList.GetActiveMesh();
 }
 
+bool SceneModelAdapter::IsCacheCurrent() const
+{
+    if (!m_Cache.m_bValid || m_Cache.m_Generation != m_pModel->GetGeneration())
+        return false;
+    const auto& lists = m_pModel->GetMeshLists();
+    if (lists.size() != m_Cache.m_Meshes.size())
+        return false;
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (lists[i]->GetCollisionMesh() != m_Cache.m_Meshes[i])
+            return false;
+    for (const FrameState& state : m_Cache.m_Frames) {
+        if (state.m_pFrame->GetParent() != state.m_pParent ||
+            memcmp(state.m_pFrame->GetToParentMatrix().m, state.m_ToParent.m, sizeof(state.m_ToParent.m)) !=
+                0)
+            return false;
+    }
+    return true;
+}
+
+const SceneModelAdapter::CollisionCache& SceneModelAdapter::GetCollisionCache() const
+{
+    if (IsCacheCurrent())
+        return m_Cache;
+    CollisionCache& cache = m_Cache;
+    cache.m_Generation = m_pModel->GetGeneration();
+    cache.m_Meshes.clear();
+    cache.m_Frames.clear();
+    const Frame* root = &m_pModel->GetRoot();
+    for (const auto& list : m_pModel->GetMeshLists()) {
+        const Mesh* mesh = list->GetCollisionMesh();
+        cache.m_Meshes.push_back(mesh);
+        // The chain GetFrameToModel multiplies, each frame once.
+        for (const Frame* p = mesh && mesh->GetFrame() ? mesh->GetFrame() : root; p && p != root;
+             p = p->GetParent()) {
+            bool known = false;
+            for (const FrameState& state : cache.m_Frames)
+                known = known || state.m_pFrame == p;
+            if (known)
+                break;
+            cache.m_Frames.push_back(FrameState{p, p->GetParent(), p->GetToParentMatrix()});
+        }
+    }
+    cache.m_Sphere = Sphere();
+    m_pModel->ComputeCollisionSphere(cache.m_Sphere);
+    cache.m_bHasBox = ComputeMeshBox(0, cache.m_Box);
+    cache.m_bValid = true;
+    return cache;
+}
+
 bool SceneModelAdapter::GetMeshBox(int mesh, OrientedBox& box) const
 {
     if (mesh < 0 || mesh >= GetMeshCount())
         return false;
+    if (mesh != 0)
+        return ComputeMeshBox(mesh, box);
+    const CollisionCache& cache = GetCollisionCache();
+    if (cache.m_bHasBox)
+        box = cache.m_Box;
+    return cache.m_bHasBox;
+}
+
+bool SceneModelAdapter::ComputeMeshBox(int mesh, OrientedBox& box) const
+{
     Vec3 lo(kFloatMax, kFloatMax, kFloatMax), hi(-kFloatMax, -kFloatMax, -kFloatMax);
     bool any = false;
     for (size_t i = 0; i < m_pModel->GetMeshLists().size(); ++i) {
@@ -108,10 +168,22 @@ bool SceneModelAdapter::GetMeshBox(int mesh, OrientedBox& box) const
 
 Sphere SceneModelAdapter::GetLocalSphere() const
 {
-    Sphere sphere;
-    if (m_pModel)
-        m_pModel->ComputeCollisionSphere(sphere);
-    return sphere;
+    if (!m_pModel)
+        return Sphere();
+    return GetCollisionCache().m_Sphere;
+}
+
+bool SceneModelAdapter::GetCollisionBounds(Sphere& sphere, OrientedBox& box) const
+{
+    if (!m_pModel) {
+        sphere = Sphere();
+        return false;
+    }
+    const CollisionCache& cache = GetCollisionCache();
+    sphere = cache.m_Sphere;
+    if (cache.m_bHasBox)
+        box = cache.m_Box;
+    return cache.m_bHasBox;
 }
 
 bool SceneModelAdapter::RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class Frame;
 class Mesh;
 class Model;
 class SceneEffectAdapter;
@@ -28,6 +29,7 @@ public:
     int GetMeshCount() const override;
     bool GetMeshBox(int mesh, OrientedBox& box) const override;
     Sphere GetLocalSphere() const override;
+    bool GetCollisionBounds(Sphere& sphere, OrientedBox& box) const override;
     bool RayIntersect(int mesh, float& t, Vec3& normal, const Vec3& origin, const Vec3& dir,
                       float maxDistance) const override;
     // The triangles of every list's mesh at that level, list after list, each
@@ -54,8 +56,30 @@ private:
 
     // The mesh of a list at level mesh (0 collision, 1 drawn), or null.
     const Mesh* LevelMesh(size_t list, int mesh) const;
+    bool ComputeMeshBox(int mesh, OrientedBox& box) const;
+
+    // The collision level's sphere and box, asked for by every bounds refresh,
+    // kept until the model is reloaded, its collision meshes change or a local
+    // matrix (or parent) of a frame between those meshes and the root changes.
+    struct FrameState {
+        const Frame* m_pFrame = nullptr;
+        const Frame* m_pParent = nullptr;
+        Mat4 m_ToParent;
+    };
+    struct CollisionCache {
+        bool m_bValid = false;
+        uint32_t m_Generation = 0;
+        std::vector<const Mesh*> m_Meshes;
+        std::vector<FrameState> m_Frames;
+        Sphere m_Sphere;
+        bool m_bHasBox = false;
+        OrientedBox m_Box;
+    };
+    bool IsCacheCurrent() const;
+    const CollisionCache& GetCollisionCache() const;
 
     Model* m_pModel = nullptr;
     std::vector<Part> m_Parts;
     std::vector<std::unique_ptr<SceneEffectAdapter>> m_Effects;
+    mutable CollisionCache m_Cache;
 };

@@ -1,5 +1,6 @@
 #include "game/combat/entities/Actor.h"
 
+#include "engine/core/Ellipsoid.h"
 #include "engine/core/Frame.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -341,9 +343,26 @@ CombatPlayer* Actor::GetCombatPlayer() const
 
 void Actor::UpdatePickingSphere()
 {
-    for (SceneObject* object = FirstObject(); object; object = NextObject(object))
+    // PhysicalEntity::GetBounds from the world boxes just refreshed, rather
+    // than asking every model for its box again.
+    Vec3 lo(-0.01f, -0.01f, -0.01f), hi(0.01f, 0.01f, 0.01f);
+    if (FirstObject()) {
+        lo = Vec3(FLT_MAX, FLT_MAX, FLT_MAX);
+        hi = Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    }
+    for (SceneObject* object = FirstObject(); object; object = NextObject(object)) {
         object->UpdateBounds();
-    GetBounds(m_LocalBounds);
+        if (object->IsHidden() || !object->HasBoundsBox())
+            continue;
+        OrientedBox box = object->m_Hull.m_Box;
+        if (m_pRootFrame)
+            BoxToLocal(box, m_pRootFrame->GetToRootMatrix(), box);
+        Vec3 boxLo, boxHi;
+        OBBAabb(box, boxLo, boxHi);
+        lo = Vec3(std::fmin(lo.x, boxLo.x), std::fmin(lo.y, boxLo.y), std::fmin(lo.z, boxLo.z));
+        hi = Vec3(std::fmax(hi.x, boxHi.x), std::fmax(hi.y, boxHi.y), std::fmax(hi.z, boxHi.z));
+    }
+    EllipsoidFromBounds(lo, hi, m_LocalBounds);
     Sphere local;
     CollectSpheres(local, false);
     m_PickingCentre = local.center;

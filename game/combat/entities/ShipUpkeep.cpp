@@ -283,8 +283,7 @@ void ShipBase::RefreshRootFrame()
     m(3, 1) = config.m_Centroid.y;
     m(3, 2) = config.m_Centroid.z;
     m_RootFrame.UpdateWorld();
-    for (SceneObject* object = FirstObject(); object; object = NextObject(object))
-        object->UpdateBounds();
+    // Refreshes every object's bounds first.
     UpdatePickingSphere();
 }
 

@@ -229,6 +229,59 @@ TEST_F(SceneAdapterTest, BoxesSpheresAndLevels)
     EXPECT_EQ(none.GetTriangleCount(0), 0);
 }
 
+// The adapter keeps the collision box and sphere between calls: a moved or
+// re-parented frame, a reload and an unload must each show at once.
+TEST_F(SceneAdapterTest, KeptBoundsFollowFramesAndReloads)
+{
+    Model model;
+    ASSERT_TRUE(model.Load("Ships/L.x", true, nullptr, true));
+    SceneModelAdapter adapter(&model);
+    const auto answers = [&] {
+        OrientedBox box;
+        const bool hasBox = adapter.GetMeshBox(0, box);
+        const Sphere sphere = adapter.GetLocalSphere();
+        Sphere both;
+        OrientedBox bothBox;
+        EXPECT_EQ(adapter.GetCollisionBounds(both, bothBox), hasBox);
+        EXPECT_EQ(both.center.z, sphere.center.z);
+        EXPECT_EQ(both.radius, sphere.radius);
+        if (hasBox)
+            EXPECT_EQ(bothBox.center.z, box.center.z);
+        return std::vector<float>{hasBox ? 1.0f : 0.0f, box.center.z, box.extent[0], sphere.center.z,
+                                  sphere.radius};
+    };
+    const std::vector<float> first = answers();
+    EXPECT_FLOAT_EQ(first[1], 1.0f);
+    EXPECT_FLOAT_EQ(first[2], 3.0f);
+    EXPECT_EQ(answers(), first) << "asked twice, answered alike";
+
+    NamedFrame* hull = model.FindFrame("Hull", 0);
+    NamedFrame* deck = model.FindFrame("Deck", 0);
+    ASSERT_NE(hull, nullptr);
+    ASSERT_NE(deck, nullptr);
+    hull->GetToParentMatrix()(3, 2) = 6.0f; // as an animation writes a frame's local matrix
+    std::vector<float> moved = answers();
+    EXPECT_FLOAT_EQ(moved[1], 6.0f);
+    EXPECT_FLOAT_EQ(moved[3], first[3] + 5.0f);
+    hull->GetToParentMatrix()(3, 2) = 1.0f;
+    EXPECT_EQ(answers(), first);
+
+    deck->SetParent(&model.GetRoot());
+    std::vector<float> lifted = answers();
+    EXPECT_FLOAT_EQ(lifted[1], 0.0f) << "without the Hull frame the deck sits at the origin";
+    deck->SetParent(hull);
+    EXPECT_EQ(answers(), first);
+
+    // Another file into the same model, without Refresh: the level-2 quad is half size 2.
+    model.Unload();
+    EXPECT_EQ(answers()[0], 0.0f);
+    EXPECT_EQ(answers()[4], 0.0f);
+    ASSERT_TRUE(model.Load("Ships/L_LOD2.x", true));
+    std::vector<float> other = answers();
+    EXPECT_EQ(other[0], 1.0f);
+    EXPECT_FLOAT_EQ(other[2], 2.0f);
+}
+
 TEST_F(SceneAdapterTest, TheDrawQueueDrawsTheModelThroughItsEffect)
 {
     Model model;
