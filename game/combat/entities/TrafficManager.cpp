@@ -5,6 +5,7 @@
 #include "game/combat/session/Formation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -273,7 +274,9 @@ void TrafficManager::Add(TrafficAgent* agent)
         return;
     }
     agent->m_pManager = this;
-    agent->m_Sequence = m_NextSequence++;
+    agent->m_Rank = static_cast<uint32_t>(m_ByRank.size());
+    m_ByRank.push_back(agent);
+    m_FoundBits.resize((m_ByRank.size() + 63) / 64, 0);
     agent->SampleEntity();
     agent->m_bOverflow = true;
     m_Overflow.push_back(agent);
@@ -311,6 +314,10 @@ void TrafficManager::RebuildGrid()
     m_Overflow.clear();
     m_Entries.clear();
     m_CellStart.clear();
+    m_ByRank.assign(m_Agents.begin(), m_Agents.end());
+    for (size_t i = 0; i < m_ByRank.size(); ++i)
+        m_ByRank[i]->m_Rank = static_cast<uint32_t>(i);
+    m_FoundBits.assign((m_ByRank.size() + 63) / 64, 0);
     if (m_Agents.empty() || !m_bGridExact) {
         for (TrafficAgent* agent : m_Agents)
             agent->m_bOverflow = false;
@@ -371,7 +378,7 @@ void TrafficManager::RebuildGrid()
     for (TrafficAgent* agent : m_Agents) {
         const int32_t cell = cellOf[index++];
         if (cell >= 0)
-            m_Entries[fill[cell]++] = {agent->m_GridX, agent->m_GridY, agent->m_Sequence, agent};
+            m_Entries[fill[cell]++] = {agent->m_GridX, agent->m_GridY, agent->m_Rank};
     }
 }
 
@@ -412,7 +419,13 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
     if (m_bGridStale || m_Overflow.size() > m_Agents.size() / 4 + 16)
         RebuildGrid();
     const float x0 = loX - reach, x1 = hiX + reach, y0 = loY - reach, y1 = hiY + reach;
-    m_Found.clear();
+    size_t firstWord = m_FoundBits.size(), lastWord = 0;
+    const auto mark = [&](uint32_t rank) {
+        const size_t word = rank >> 6;
+        m_FoundBits[word] |= uint64_t(1) << (rank & 63);
+        firstWord = std::min(firstWord, word);
+        lastWord = std::max(lastWord, word);
+    };
     // Agents placed when the grid was built, looked for with the slack they
     // may have moved by since.
     if (!m_CellStart.empty()) {
@@ -440,9 +453,9 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
                     if (point) {
                         const float dx = entry.x - loX, dy = entry.y - loY;
                         if (dx * dx + dy * dy <= pointReachSq)
-                            m_Found.push_back(entry);
+                            mark(entry.rank);
                     } else if (entry.x >= gx0 && entry.x <= gx1 && entry.y >= gy0 && entry.y <= gy1) {
-                        m_Found.push_back(entry);
+                        mark(entry.rank);
                     }
                 }
             }
@@ -450,15 +463,18 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
     for (TrafficAgent* agent : m_Overflow) {
         const Vec3& c = agent->m_Centre;
         if (agent->m_pManager == this && !(c.x < x0 || c.x > x1 || c.y < y0 || c.y > y1))
-            m_Found.push_back({c.x, c.y, agent->m_Sequence, agent});
+            mark(agent->m_Rank);
     }
     // Back into list order, so every sum and sort runs as the scan's does; an
-    // agent both in the grid and moved out of its slack comes twice.
-    std::sort(m_Found.begin(), m_Found.end(),
-              [](const GridEntry& a, const GridEntry& b) { return a.sequence < b.sequence; });
-    for (size_t i = 0; i < m_Found.size(); ++i)
-        if (i == 0 || m_Found[i].agent != m_Found[i - 1].agent)
-            out.push_back(m_Found[i].agent);
+    // agent both in the grid and moved out of its slack is found once.
+    for (size_t word = firstWord; word <= lastWord && word < m_FoundBits.size(); ++word) {
+        uint64_t bits = m_FoundBits[word];
+        m_FoundBits[word] = 0;
+        while (bits) {
+            out.push_back(m_ByRank[word * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+            bits &= bits - 1;
+        }
+    }
     ++m_GridQuestions;
     return true;
 }

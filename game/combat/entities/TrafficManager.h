@@ -76,10 +76,10 @@ private:
     float m_EntitySpin = 0.0f;
     float m_EntityAgility = 0.0f;
     uint32_t m_EntityId = 0;
-    // Registration: the manager, the agent's place in its list order and its
-    // grid cell.
+    // Registration: the manager, the agent's place in its list order (valid
+    // while the list has only grown since the last rebuild) and its grid cell.
     TrafficManager* m_pManager = nullptr;
-    uint64_t m_Sequence = 0;
+    uint32_t m_Rank = 0;
     float m_GridX = 0.0f;
     float m_GridY = 0.0f;
     bool m_bOverflow = false;
@@ -140,14 +140,14 @@ private:
     bool m_bUseGrid = true;
     bool m_bGridExact = true;
     std::list<TrafficAgent*> m_Agents;
-    uint64_t m_NextSequence = 1;
+    // The list as a vector, indexed by rank.
+    std::vector<TrafficAgent*> m_ByRank;
     // A cell's agents with their place in the plane, so a question's first
     // filter reads no agent.
     struct GridEntry {
         float x;
         float y;
-        uint64_t sequence;
-        TrafficAgent* agent;
+        uint32_t rank;
     };
     // The grid, packed when the manager refreshes: each cell's agents in
     // list order with the place they had then. Agents added or moved beyond
@@ -165,6 +165,8 @@ private:
     float m_LargestInflatedRadius = 0.0f;
     float m_SpeedBound = 0.0f;
     std::vector<const TrafficAgent*> m_Candidates;
-    std::vector<GridEntry> m_Found;
+    // A question's finds as one bit per rank: reading the words in order
+    // gives them in list order without a sort. All clear between questions.
+    std::vector<uint64_t> m_FoundBits;
     std::vector<Threat> m_Threats;
 };
