@@ -204,6 +204,8 @@ void TrafficAgent::SampleEntity()
         const Vec3& f = m_pShip->m_forceLimits.m_Forces;
         m_EntityAgility = body.m_InvMass * std::max(f.x, std::max(f.y, f.z));
     }
+    if (m_pManager)
+        m_pManager->MoveInGrid(this);
 }
 
 TrafficAgent::~TrafficAgent()
@@ -277,9 +279,9 @@ void TrafficManager::Add(TrafficAgent* agent)
     agent->m_Rank = static_cast<uint32_t>(m_ByRank.size());
     m_ByRank.push_back(agent);
     m_FoundBits.resize((m_ByRank.size() + 63) / 64, 0);
-    agent->SampleEntity();
     agent->m_bOverflow = true;
     m_Overflow.push_back(agent);
+    agent->SampleEntity();
     m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
     m_SpeedBound = std::max(m_SpeedBound, Length(agent->EntityVelocity()));
 }
@@ -297,12 +299,15 @@ void TrafficManager::Remove(TrafficAgent* agent)
 void TrafficManager::MoveInGrid(TrafficAgent* agent)
 {
     m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
+    m_SpeedBound = std::max(m_SpeedBound, Length(agent->EntityVelocity()));
     if (agent->m_bOverflow)
         return;
     // Within the slack the grid's place still finds it; beyond, it is
     // looked at by every question until the next rebuild.
     if (std::fabs(agent->m_Centre.x - agent->m_GridX) > kSlack ||
-        std::fabs(agent->m_Centre.y - agent->m_GridY) > kSlack) {
+        std::fabs(agent->m_Centre.y - agent->m_GridY) > kSlack ||
+        agent->InflatedRadius() > agent->m_GridRadius ||
+        Length(agent->EntityVelocity()) > agent->m_GridSpeed) {
         agent->m_bOverflow = true;
         m_Overflow.push_back(agent);
     }
@@ -314,6 +319,7 @@ void TrafficManager::RebuildGrid()
     m_Overflow.clear();
     m_Entries.clear();
     m_CellStart.clear();
+    m_CellLimits.clear();
     m_ByRank.assign(m_Agents.begin(), m_Agents.end());
     for (size_t i = 0; i < m_ByRank.size(); ++i)
         m_ByRank[i]->m_Rank = static_cast<uint32_t>(i);
@@ -362,6 +368,8 @@ void TrafficManager::RebuildGrid()
         agent->m_bOverflow = false;
         agent->m_GridX = agent->m_Centre.x;
         agent->m_GridY = agent->m_Centre.y;
+        agent->m_GridSpeed = Length(agent->EntityVelocity());
+        agent->m_GridRadius = agent->InflatedRadius();
         const int32_t cx =
             std::min(m_CellsX - 1, static_cast<int32_t>((agent->m_GridX - m_OriginX) / m_CellSize));
         const int32_t cy =
@@ -373,12 +381,18 @@ void TrafficManager::RebuildGrid()
     for (size_t i = 1; i < m_CellStart.size(); ++i)
         m_CellStart[i] += m_CellStart[i - 1];
     m_Entries.resize(m_CellStart.back());
+    m_CellLimits.assign(m_CellStart.size() - 1, CellLimit{0.0f, 0.0f});
     std::vector<int32_t> fill(m_CellStart.begin(), m_CellStart.end() - 1);
     size_t index = 0;
     for (TrafficAgent* agent : m_Agents) {
         const int32_t cell = cellOf[index++];
-        if (cell >= 0)
-            m_Entries[fill[cell]++] = {agent->m_GridX, agent->m_GridY, agent->m_Rank};
+        if (cell < 0)
+            continue;
+        m_Entries[fill[cell]++] = {agent->m_GridX, agent->m_GridY, agent->m_Rank, agent->m_GridSpeed,
+                                   agent->m_GridRadius};
+        CellLimit& limit = m_CellLimits[cell];
+        limit.speed = std::max(limit.speed, agent->m_GridSpeed);
+        limit.radius = std::max(limit.radius, agent->m_GridRadius);
     }
 }
 
@@ -410,7 +424,7 @@ void TrafficManager::AllAgents(std::vector<const TrafficAgent*>& out) const
 }
 
 bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float reach,
-                            std::vector<const TrafficAgent*>& out)
+                            std::vector<const TrafficAgent*>& out, const ThreatReach* threat)
 {
     out.clear();
     if (!m_bUseGrid || !m_bGridExact || !std::isfinite(reach) || !std::isfinite(loX) || !std::isfinite(loY) ||
@@ -445,12 +459,32 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
         const bool point = loX == hiX && loY == hiY;
         const float pointReach = reach + kSlack * 1.5f;
         const float pointReachSq = pointReach * pointReach;
+        // The reach a threat needs from an agent of the given speed and size,
+        // with the headroom of the full reach and the slack of the grid.
+        const auto threatReach = [&](float speed, float radius) {
+            const float closing = threat->ownSpeed + speed;
+            return (threat->ownRadius + radius + closing * closing * threat->invTwoAgility) * 1.001f +
+                   kReachMargin + kSlack * 1.5f;
+        };
         for (int32_t cy = cy0; cy <= cy1; ++cy)
             for (int32_t cx = cx0; cx <= cx1; ++cx) {
                 const int32_t cell = cy * m_CellsX + cx;
+                if (threat && point) {
+                    const float cellX = m_OriginX + cx * m_CellSize, cellY = m_OriginY + cy * m_CellSize;
+                    const float dx = std::max({cellX - loX, loX - (cellX + m_CellSize), 0.0f});
+                    const float dy = std::max({cellY - loY, loY - (cellY + m_CellSize), 0.0f});
+                    const float r = threatReach(m_CellLimits[cell].speed, m_CellLimits[cell].radius);
+                    if (dx * dx + dy * dy > r * r)
+                        continue;
+                }
                 for (int32_t i = m_CellStart[cell]; i < m_CellStart[cell + 1]; ++i) {
                     const GridEntry& entry = m_Entries[i];
-                    if (point) {
+                    if (threat && point) {
+                        const float dx = entry.x - loX, dy = entry.y - loY;
+                        const float r = threatReach(entry.speed, entry.radius);
+                        if (dx * dx + dy * dy <= r * r && dx * dx + dy * dy <= pointReachSq)
+                            mark(entry.rank);
+                    } else if (point) {
                         const float dx = entry.x - loX, dy = entry.y - loY;
                         if (dx * dx + dy * dy <= pointReachSq)
                             mark(entry.rank);
@@ -493,7 +527,8 @@ void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& 
     const float reach =
         s.InflatedRadius() + m_LargestInflatedRadius + 0.5f + closing * closing / (2.0f * agility);
     const Vec3& c = s.GetCentre();
-    if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates))
+    const ThreatReach threat{s.InflatedRadius() + 0.5f, Length(velocity), 1.0f / (2.0f * agility)};
+    if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates, &threat))
         AllAgents(m_Candidates);
     for (const TrafficAgent* n : m_Candidates) {
         if (n == &s || SameEntity(*n, s) || !TrafficAgent::Yields(s, *n))

@@ -82,6 +82,10 @@ private:
     uint32_t m_Rank = 0;
     float m_GridX = 0.0f;
     float m_GridY = 0.0f;
+    // Speed and inflated radius as the grid filed them; more than these moves
+    // the agent to the overflow list.
+    float m_GridSpeed = 0.0f;
+    float m_GridRadius = 0.0f;
     bool m_bOverflow = false;
 };
 
@@ -129,8 +133,15 @@ private:
     void UpdateSpeedBound();
     // The agents in list order whose centre lies within reach (in the plane)
     // of the box [lo, hi]; false when the grid cannot bound the question.
+    // With a threat given, grid agents (and whole cells) too far to threaten
+    // it at their own speed and size are left out.
+    struct ThreatReach {
+        float ownRadius; // inflated radius plus the half unit
+        float ownSpeed;
+        float invTwoAgility;
+    };
     bool Gather(float loX, float loY, float hiX, float hiY, float reach,
-                std::vector<const TrafficAgent*>& out);
+                std::vector<const TrafficAgent*>& out, const ThreatReach* threat = nullptr);
     void CollectThreats(const TrafficAgent& s, std::vector<Threat>& out);
     void AllAgents(std::vector<const TrafficAgent*>& out) const;
 
@@ -148,7 +159,15 @@ private:
         float x;
         float y;
         uint32_t rank;
+        float speed;
+        float radius;
     };
+    // The largest speed and inflated radius of each cell's agents.
+    struct CellLimit {
+        float speed;
+        float radius;
+    };
+    std::vector<CellLimit> m_CellLimits;
     // The grid, packed when the manager refreshes: each cell's agents in
     // list order with the place they had then. Agents added or moved beyond
     // the slack since are on the overflow list.
