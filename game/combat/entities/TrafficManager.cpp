@@ -424,7 +424,7 @@ void TrafficManager::AllAgents(std::vector<const TrafficAgent*>& out) const
 }
 
 bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float reach,
-                            std::vector<const TrafficAgent*>& out, const ThreatReach* threat)
+                            std::vector<const TrafficAgent*>& out, const EntryReach* limit)
 {
     out.clear();
     if (!m_bUseGrid || !m_bGridExact || !std::isfinite(reach) || !std::isfinite(loX) || !std::isfinite(loY) ||
@@ -459,32 +459,34 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
         const bool point = loX == hiX && loY == hiY;
         const float pointReach = reach + kSlack * 1.5f;
         const float pointReachSq = pointReach * pointReach;
-        // The reach a threat needs from an agent of the given speed and size,
-        // with the headroom of the full reach and the slack of the grid.
-        const auto threatReach = [&](float speed, float radius) {
-            const float closing = threat->ownSpeed + speed;
-            return (threat->ownRadius + radius + closing * closing * threat->invTwoAgility) * 1.001f +
+        // The reach the question needs for an agent of the given speed and
+        // size, with the headroom of the full reach and the slack of the grid.
+        const auto entryReach = [&](float speed, float radius) {
+            const float closing = limit->ownSpeed + speed;
+            return (limit->ownRadius + radius + closing * closing * limit->invTwoAgility) * 1.001f +
                    kReachMargin + kSlack * 1.5f;
         };
         for (int32_t cy = cy0; cy <= cy1; ++cy)
             for (int32_t cx = cx0; cx <= cx1; ++cx) {
                 const int32_t cell = cy * m_CellsX + cx;
-                if (threat && point) {
+                if (limit) {
                     const float cellX = m_OriginX + cx * m_CellSize, cellY = m_OriginY + cy * m_CellSize;
-                    const float dx = std::max({cellX - loX, loX - (cellX + m_CellSize), 0.0f});
-                    const float dy = std::max({cellY - loY, loY - (cellY + m_CellSize), 0.0f});
-                    const float r = threatReach(m_CellLimits[cell].speed, m_CellLimits[cell].radius);
+                    const float dx = std::max({cellX - hiX, loX - (cellX + m_CellSize), 0.0f});
+                    const float dy = std::max({cellY - hiY, loY - (cellY + m_CellSize), 0.0f});
+                    const float r = entryReach(m_CellLimits[cell].speed, m_CellLimits[cell].radius);
                     if (dx * dx + dy * dy > r * r)
                         continue;
                 }
                 for (int32_t i = m_CellStart[cell]; i < m_CellStart[cell + 1]; ++i) {
                     const GridEntry& entry = m_Entries[i];
-                    if (threat && point) {
-                        const float dx = entry.x - loX, dy = entry.y - loY;
-                        const float r = threatReach(entry.speed, entry.radius);
-                        if (dx * dx + dy * dy <= r * r && dx * dx + dy * dy <= pointReachSq)
-                            mark(entry.rank);
-                    } else if (point) {
+                    if (limit) {
+                        const float dx = std::max({loX - entry.x, entry.x - hiX, 0.0f});
+                        const float dy = std::max({loY - entry.y, entry.y - hiY, 0.0f});
+                        const float r = entryReach(entry.speed, entry.radius);
+                        if (dx * dx + dy * dy > r * r)
+                            continue;
+                    }
+                    if (point) {
                         const float dx = entry.x - loX, dy = entry.y - loY;
                         if (dx * dx + dy * dy <= pointReachSq)
                             mark(entry.rank);
@@ -527,8 +529,8 @@ void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& 
     const float reach =
         s.InflatedRadius() + m_LargestInflatedRadius + 0.5f + closing * closing / (2.0f * agility);
     const Vec3& c = s.GetCentre();
-    const ThreatReach threat{s.InflatedRadius() + 0.5f, Length(velocity), 1.0f / (2.0f * agility)};
-    if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates, &threat))
+    const EntryReach limit{s.InflatedRadius() + 0.5f, Length(velocity), 1.0f / (2.0f * agility)};
+    if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
     for (const TrafficAgent* n : m_Candidates) {
         if (n == &s || SameEntity(*n, s) || !TrafficAgent::Yields(s, *n))
@@ -565,7 +567,8 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const Vec3 ta = Sub(t, a.GetCentre());
     if (Length(ta) >= 0.0001f) {
         const float reach = m_LargestInflatedRadius + ra + 0.5f;
-        if (!Gather(t.x, t.y, t.x, t.y, reach * 1.001f + kReachMargin, m_Candidates))
+        const EntryReach limit{ra + 0.5f, 0.0f, 0.0f};
+        if (!Gather(t.x, t.y, t.x, t.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
             AllAgents(m_Candidates);
         bool found = false;
         Vec3 best;
@@ -603,8 +606,9 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const Vec3 p = fvec::Add(r.Position, offset);
     const Vec3& ac = a.GetCentre();
     const float reach = ra + m_LargestInflatedRadius;
+    const EntryReach limit{ra, 0.0f, 0.0f};
     if (!Gather(std::min(ac.x, p.x), std::min(ac.y, p.y), std::max(ac.x, p.x), std::max(ac.y, p.y),
-                reach * 1.001f + kReachMargin, m_Candidates))
+                reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
     const TrafficAgent* blocker = nullptr;
     float nearest = std::numeric_limits<float>::max();

@@ -133,15 +133,17 @@ private:
     void UpdateSpeedBound();
     // The agents in list order whose centre lies within reach (in the plane)
     // of the box [lo, hi]; false when the grid cannot bound the question.
-    // With a threat given, grid agents (and whole cells) too far to threaten
-    // it at their own speed and size are left out.
-    struct ThreatReach {
-        float ownRadius; // inflated radius plus the half unit
+    // With a reach given, grid agents (and whole cells) farther from the box
+    // than that reach needs for their own speed and size are left out: the
+    // asker's radius plus theirs, plus the braking distance at the closing
+    // speed of the two when the asker's agility is given.
+    struct EntryReach {
+        float ownRadius;
         float ownSpeed;
-        float invTwoAgility;
+        float invTwoAgility; // 0: no braking distance
     };
     bool Gather(float loX, float loY, float hiX, float hiY, float reach,
-                std::vector<const TrafficAgent*>& out, const ThreatReach* threat = nullptr);
+                std::vector<const TrafficAgent*>& out, const EntryReach* limit = nullptr);
     void CollectThreats(const TrafficAgent& s, std::vector<Threat>& out);
     void AllAgents(std::vector<const TrafficAgent*>& out) const;
 
