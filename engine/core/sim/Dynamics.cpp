@@ -71,6 +71,8 @@ bool Dynamics::Init(const DynamicsParams& params)
     m_Slots.assign(params.maxBodies, nullptr);
     m_SlotLevels.assign(params.maxBodies, 0);
     m_SpinBounds.assign(params.maxBodies, 0.0);
+    m_SlotSpeeds.assign(params.maxBodies, 0.0);
+    m_SlotAccels.assign(params.maxBodies, 0.0);
     m_SpinStamps.assign(params.maxBodies, 0);
     m_SpinPass = 0;
     m_Bodies.clear();
@@ -226,6 +228,10 @@ void Dynamics::StepTo(float target, DynamicsContactCallback callback, void* cont
         body->m_SweptMax = hi;
         body->m_GridLevel = level;
         m_SlotLevels[body->m_Slot] = level;
+        const Vec3& p = body->m_ActiveConfig.m_Momentum;
+        const Vec3& f = body->m_NetForce;
+        m_SlotSpeeds[body->m_Slot] = static_cast<double>(body->m_InvMass) * std::sqrt(Dot(p, p));
+        m_SlotAccels[body->m_Slot] = static_cast<double>(body->m_InvMass) * std::sqrt(Dot(f, f));
     }
     Advance(h, callback, context);
 }
@@ -421,7 +427,11 @@ void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
             --m_Stats.heapPairs;
             continue;
         }
-        const float early = F(static_cast<double>(m_Now) + ContactTimeBound(*a, *b));
+        // Most pairs sharing a cell are apart by more than a step's travel:
+        // their spheres tell so before any hull is looked at.
+        float early = F(static_cast<double>(m_Now) + SphereContactTimeBound(*a, *b));
+        if (!(early > end))
+            early = F(static_cast<double>(m_Now) + ContactTimeBound(*a, *b));
         if (early > end) {
             entry->time = early;
             entry->flags |= kTimeIsBound;
@@ -524,6 +534,26 @@ double Dynamics::ContactTimeBound(const RigidBody& a, const RigidBody& b) const
             any = true;
         }
     return any ? best : 0.0;
+}
+
+// The hulls lie within each body's radius of its centroid and keep still
+// during a step, so the spheres part the hulls until they meet. The centres
+// close no faster than the whole speeds and accelerations allow (positions
+// move by the speed from before the force, so the full acceleration rather
+// than half of it); halved to stay clear of rounding like the hull bound.
+double Dynamics::SphereContactTimeBound(const RigidBody& a, const RigidBody& b) const
+{
+    const Vec3 d = Sub(b.m_ActiveConfig.m_Centroid, a.m_ActiveConfig.m_Centroid);
+    const double reach = (static_cast<double>(a.m_Radius) + b.m_Radius) * (1.0 + 1e-4) + 1e-3;
+    const double gap = std::sqrt(Dot(d, d)) - reach;
+    if (!(gap > 0.0))
+        return 0.0;
+    const double speed = (m_SlotSpeeds[a.m_Slot] + m_SlotSpeeds[b.m_Slot]) * (1.0 + 1e-4);
+    const double accel = (m_SlotAccels[a.m_Slot] + m_SlotAccels[b.m_Slot]) * (1.0 + 1e-4);
+    if (!(speed >= 0.0 && accel >= 0.0 && speed < 1e15 && accel < 1e30))
+        return 0.0;
+    const double t = 2.0 * gap / (speed + std::sqrt(speed * speed + 4.0 * accel * gap));
+    return std::fmin(0.5 * t, kNoContactBound);
 }
 
 // The full estimate separates the hulls along the best of fifteen axes; the six

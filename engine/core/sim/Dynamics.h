@@ -137,6 +137,9 @@ private:
     double ContactTimeBound(const RigidBody& a, const RigidBody& b) const;
     // Never below AngularSpeedBound; -1 when none can be given.
     double SpinUpperBound(const RigidBody& body) const;
+    // A time before which the two bodies' spheres (centroid and radius) cannot
+    // meet, from their whole speeds and forces; 0 when they overlap already.
+    double SphereContactTimeBound(const RigidBody& a, const RigidBody& b) const;
     double HullContactTimeBound(const RigidBody& a, double spinA, const OrientedBox& hullA,
                                 const RigidBody& b, double spinB, const OrientedBox& hullB) const;
     // A slot's angular speed bound, worked out once per pass over the queue.
@@ -156,6 +159,10 @@ private:
     std::vector<double> m_SpinBounds;
     std::vector<uint32_t> m_SpinStamps;
     uint32_t m_SpinPass = 0;
+    // Each occupied slot's speed and acceleration (lengths), taken as the step
+    // files the bodies.
+    std::vector<double> m_SlotSpeeds;
+    std::vector<double> m_SlotAccels;
     std::vector<RigidBody*> m_Bodies;
     std::vector<GridLevel> m_Levels;
     std::vector<PairEntry*> m_Heap;

@@ -5,6 +5,7 @@
 #include "game/combat/session/Formation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -203,6 +204,8 @@ void TrafficAgent::SampleEntity()
         const Vec3& f = m_pShip->m_forceLimits.m_Forces;
         m_EntityAgility = body.m_InvMass * std::max(f.x, std::max(f.y, f.z));
     }
+    if (m_pManager)
+        m_pManager->MoveInGrid(this);
 }
 
 TrafficAgent::~TrafficAgent()
@@ -273,10 +276,12 @@ void TrafficManager::Add(TrafficAgent* agent)
         return;
     }
     agent->m_pManager = this;
-    agent->m_Sequence = m_NextSequence++;
-    agent->SampleEntity();
+    agent->m_Rank = static_cast<uint32_t>(m_ByRank.size());
+    m_ByRank.push_back(agent);
+    m_FoundBits.resize((m_ByRank.size() + 63) / 64, 0);
     agent->m_bOverflow = true;
     m_Overflow.push_back(agent);
+    agent->SampleEntity();
     m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
     m_SpeedBound = std::max(m_SpeedBound, Length(agent->EntityVelocity()));
 }
@@ -294,12 +299,15 @@ void TrafficManager::Remove(TrafficAgent* agent)
 void TrafficManager::MoveInGrid(TrafficAgent* agent)
 {
     m_LargestInflatedRadius = std::max(m_LargestInflatedRadius, agent->InflatedRadius());
+    m_SpeedBound = std::max(m_SpeedBound, Length(agent->EntityVelocity()));
     if (agent->m_bOverflow)
         return;
     // Within the slack the grid's place still finds it; beyond, it is
     // looked at by every question until the next rebuild.
     if (std::fabs(agent->m_Centre.x - agent->m_GridX) > kSlack ||
-        std::fabs(agent->m_Centre.y - agent->m_GridY) > kSlack) {
+        std::fabs(agent->m_Centre.y - agent->m_GridY) > kSlack ||
+        agent->InflatedRadius() > agent->m_GridRadius ||
+        Length(agent->EntityVelocity()) > agent->m_GridSpeed) {
         agent->m_bOverflow = true;
         m_Overflow.push_back(agent);
     }
@@ -311,6 +319,11 @@ void TrafficManager::RebuildGrid()
     m_Overflow.clear();
     m_Entries.clear();
     m_CellStart.clear();
+    m_CellLimits.clear();
+    m_ByRank.assign(m_Agents.begin(), m_Agents.end());
+    for (size_t i = 0; i < m_ByRank.size(); ++i)
+        m_ByRank[i]->m_Rank = static_cast<uint32_t>(i);
+    m_FoundBits.assign((m_ByRank.size() + 63) / 64, 0);
     if (m_Agents.empty() || !m_bGridExact) {
         for (TrafficAgent* agent : m_Agents)
             agent->m_bOverflow = false;
@@ -355,6 +368,8 @@ void TrafficManager::RebuildGrid()
         agent->m_bOverflow = false;
         agent->m_GridX = agent->m_Centre.x;
         agent->m_GridY = agent->m_Centre.y;
+        agent->m_GridSpeed = Length(agent->EntityVelocity());
+        agent->m_GridRadius = agent->InflatedRadius();
         const int32_t cx =
             std::min(m_CellsX - 1, static_cast<int32_t>((agent->m_GridX - m_OriginX) / m_CellSize));
         const int32_t cy =
@@ -366,12 +381,18 @@ void TrafficManager::RebuildGrid()
     for (size_t i = 1; i < m_CellStart.size(); ++i)
         m_CellStart[i] += m_CellStart[i - 1];
     m_Entries.resize(m_CellStart.back());
+    m_CellLimits.assign(m_CellStart.size() - 1, CellLimit{0.0f, 0.0f});
     std::vector<int32_t> fill(m_CellStart.begin(), m_CellStart.end() - 1);
     size_t index = 0;
     for (TrafficAgent* agent : m_Agents) {
         const int32_t cell = cellOf[index++];
-        if (cell >= 0)
-            m_Entries[fill[cell]++] = {agent->m_GridX, agent->m_GridY, agent->m_Sequence, agent};
+        if (cell < 0)
+            continue;
+        m_Entries[fill[cell]++] = {agent->m_GridX, agent->m_GridY, agent->m_Rank, agent->m_GridSpeed,
+                                   agent->m_GridRadius};
+        CellLimit& limit = m_CellLimits[cell];
+        limit.speed = std::max(limit.speed, agent->m_GridSpeed);
+        limit.radius = std::max(limit.radius, agent->m_GridRadius);
     }
 }
 
@@ -403,7 +424,7 @@ void TrafficManager::AllAgents(std::vector<const TrafficAgent*>& out) const
 }
 
 bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float reach,
-                            std::vector<const TrafficAgent*>& out)
+                            std::vector<const TrafficAgent*>& out, const EntryReach* limit)
 {
     out.clear();
     if (!m_bUseGrid || !m_bGridExact || !std::isfinite(reach) || !std::isfinite(loX) || !std::isfinite(loY) ||
@@ -412,7 +433,13 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
     if (m_bGridStale || m_Overflow.size() > m_Agents.size() / 4 + 16)
         RebuildGrid();
     const float x0 = loX - reach, x1 = hiX + reach, y0 = loY - reach, y1 = hiY + reach;
-    m_Found.clear();
+    size_t firstWord = m_FoundBits.size(), lastWord = 0;
+    const auto mark = [&](uint32_t rank) {
+        const size_t word = rank >> 6;
+        m_FoundBits[word] |= uint64_t(1) << (rank & 63);
+        firstWord = std::min(firstWord, word);
+        lastWord = std::max(lastWord, word);
+    };
     // Agents placed when the grid was built, looked for with the slack they
     // may have moved by since.
     if (!m_CellStart.empty()) {
@@ -432,17 +459,39 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
         const bool point = loX == hiX && loY == hiY;
         const float pointReach = reach + kSlack * 1.5f;
         const float pointReachSq = pointReach * pointReach;
+        // The reach the question needs for an agent of the given speed and
+        // size, with the headroom of the full reach and the slack of the grid.
+        const auto entryReach = [&](float speed, float radius) {
+            const float closing = limit->ownSpeed + speed;
+            return (limit->ownRadius + radius + closing * closing * limit->invTwoAgility) * 1.001f +
+                   kReachMargin + kSlack * 1.5f;
+        };
         for (int32_t cy = cy0; cy <= cy1; ++cy)
             for (int32_t cx = cx0; cx <= cx1; ++cx) {
                 const int32_t cell = cy * m_CellsX + cx;
+                if (limit) {
+                    const float cellX = m_OriginX + cx * m_CellSize, cellY = m_OriginY + cy * m_CellSize;
+                    const float dx = std::max({cellX - hiX, loX - (cellX + m_CellSize), 0.0f});
+                    const float dy = std::max({cellY - hiY, loY - (cellY + m_CellSize), 0.0f});
+                    const float r = entryReach(m_CellLimits[cell].speed, m_CellLimits[cell].radius);
+                    if (dx * dx + dy * dy > r * r)
+                        continue;
+                }
                 for (int32_t i = m_CellStart[cell]; i < m_CellStart[cell + 1]; ++i) {
                     const GridEntry& entry = m_Entries[i];
+                    if (limit) {
+                        const float dx = std::max({loX - entry.x, entry.x - hiX, 0.0f});
+                        const float dy = std::max({loY - entry.y, entry.y - hiY, 0.0f});
+                        const float r = entryReach(entry.speed, entry.radius);
+                        if (dx * dx + dy * dy > r * r)
+                            continue;
+                    }
                     if (point) {
                         const float dx = entry.x - loX, dy = entry.y - loY;
                         if (dx * dx + dy * dy <= pointReachSq)
-                            m_Found.push_back(entry);
+                            mark(entry.rank);
                     } else if (entry.x >= gx0 && entry.x <= gx1 && entry.y >= gy0 && entry.y <= gy1) {
-                        m_Found.push_back(entry);
+                        mark(entry.rank);
                     }
                 }
             }
@@ -450,15 +499,18 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
     for (TrafficAgent* agent : m_Overflow) {
         const Vec3& c = agent->m_Centre;
         if (agent->m_pManager == this && !(c.x < x0 || c.x > x1 || c.y < y0 || c.y > y1))
-            m_Found.push_back({c.x, c.y, agent->m_Sequence, agent});
+            mark(agent->m_Rank);
     }
     // Back into list order, so every sum and sort runs as the scan's does; an
-    // agent both in the grid and moved out of its slack comes twice.
-    std::sort(m_Found.begin(), m_Found.end(),
-              [](const GridEntry& a, const GridEntry& b) { return a.sequence < b.sequence; });
-    for (size_t i = 0; i < m_Found.size(); ++i)
-        if (i == 0 || m_Found[i].agent != m_Found[i - 1].agent)
-            out.push_back(m_Found[i].agent);
+    // agent both in the grid and moved out of its slack is found once.
+    for (size_t word = firstWord; word <= lastWord && word < m_FoundBits.size(); ++word) {
+        uint64_t bits = m_FoundBits[word];
+        m_FoundBits[word] = 0;
+        while (bits) {
+            out.push_back(m_ByRank[word * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+            bits &= bits - 1;
+        }
+    }
     ++m_GridQuestions;
     return true;
 }
@@ -477,7 +529,8 @@ void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& 
     const float reach =
         s.InflatedRadius() + m_LargestInflatedRadius + 0.5f + closing * closing / (2.0f * agility);
     const Vec3& c = s.GetCentre();
-    if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates))
+    const EntryReach limit{s.InflatedRadius() + 0.5f, Length(velocity), 1.0f / (2.0f * agility)};
+    if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
     for (const TrafficAgent* n : m_Candidates) {
         if (n == &s || SameEntity(*n, s) || !TrafficAgent::Yields(s, *n))
@@ -514,7 +567,8 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const Vec3 ta = Sub(t, a.GetCentre());
     if (Length(ta) >= 0.0001f) {
         const float reach = m_LargestInflatedRadius + ra + 0.5f;
-        if (!Gather(t.x, t.y, t.x, t.y, reach * 1.001f + kReachMargin, m_Candidates))
+        const EntryReach limit{ra + 0.5f, 0.0f, 0.0f};
+        if (!Gather(t.x, t.y, t.x, t.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
             AllAgents(m_Candidates);
         bool found = false;
         Vec3 best;
@@ -552,8 +606,9 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const Vec3 p = fvec::Add(r.Position, offset);
     const Vec3& ac = a.GetCentre();
     const float reach = ra + m_LargestInflatedRadius;
+    const EntryReach limit{ra, 0.0f, 0.0f};
     if (!Gather(std::min(ac.x, p.x), std::min(ac.y, p.y), std::max(ac.x, p.x), std::max(ac.y, p.y),
-                reach * 1.001f + kReachMargin, m_Candidates))
+                reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
     const TrafficAgent* blocker = nullptr;
     float nearest = std::numeric_limits<float>::max();

@@ -76,12 +76,16 @@ private:
     float m_EntitySpin = 0.0f;
     float m_EntityAgility = 0.0f;
     uint32_t m_EntityId = 0;
-    // Registration: the manager, the agent's place in its list order and its
-    // grid cell.
+    // Registration: the manager, the agent's place in its list order (valid
+    // while the list has only grown since the last rebuild) and its grid cell.
     TrafficManager* m_pManager = nullptr;
-    uint64_t m_Sequence = 0;
+    uint32_t m_Rank = 0;
     float m_GridX = 0.0f;
     float m_GridY = 0.0f;
+    // Speed and inflated radius as the grid filed them; more than these moves
+    // the agent to the overflow list.
+    float m_GridSpeed = 0.0f;
+    float m_GridRadius = 0.0f;
     bool m_bOverflow = false;
 };
 
@@ -129,8 +133,17 @@ private:
     void UpdateSpeedBound();
     // The agents in list order whose centre lies within reach (in the plane)
     // of the box [lo, hi]; false when the grid cannot bound the question.
+    // With a reach given, grid agents (and whole cells) farther from the box
+    // than that reach needs for their own speed and size are left out: the
+    // asker's radius plus theirs, plus the braking distance at the closing
+    // speed of the two when the asker's agility is given.
+    struct EntryReach {
+        float ownRadius;
+        float ownSpeed;
+        float invTwoAgility; // 0: no braking distance
+    };
     bool Gather(float loX, float loY, float hiX, float hiY, float reach,
-                std::vector<const TrafficAgent*>& out);
+                std::vector<const TrafficAgent*>& out, const EntryReach* limit = nullptr);
     void CollectThreats(const TrafficAgent& s, std::vector<Threat>& out);
     void AllAgents(std::vector<const TrafficAgent*>& out) const;
 
@@ -140,15 +153,23 @@ private:
     bool m_bUseGrid = true;
     bool m_bGridExact = true;
     std::list<TrafficAgent*> m_Agents;
-    uint64_t m_NextSequence = 1;
+    // The list as a vector, indexed by rank.
+    std::vector<TrafficAgent*> m_ByRank;
     // A cell's agents with their place in the plane, so a question's first
     // filter reads no agent.
     struct GridEntry {
         float x;
         float y;
-        uint64_t sequence;
-        TrafficAgent* agent;
+        uint32_t rank;
+        float speed;
+        float radius;
     };
+    // The largest speed and inflated radius of each cell's agents.
+    struct CellLimit {
+        float speed;
+        float radius;
+    };
+    std::vector<CellLimit> m_CellLimits;
     // The grid, packed when the manager refreshes: each cell's agents in
     // list order with the place they had then. Agents added or moved beyond
     // the slack since are on the overflow list.
@@ -165,6 +186,8 @@ private:
     float m_LargestInflatedRadius = 0.0f;
     float m_SpeedBound = 0.0f;
     std::vector<const TrafficAgent*> m_Candidates;
-    std::vector<GridEntry> m_Found;
+    // A question's finds as one bit per rank: reading the words in order
+    // gives them in list order without a sort. All clear between questions.
+    std::vector<uint64_t> m_FoundBits;
     std::vector<Threat> m_Threats;
 };

@@ -281,6 +281,26 @@ TEST(DynamicsTest, BodiesCollideWhenTheyMeetAfterBeingApart)
     EXPECT_NEAR(log.contacts[1].speed, 20.0f, 1e-3f);
 }
 
+TEST(DynamicsTest, HullsFarFromTheirCentroidsStillCollide)
+{
+    DynamicsPtr world(Dynamics::Create(SmallWorld()));
+    // Centroids 20 apart, hulls hung out towards each other and already
+    // overlapping: the body's sphere must reach its hull, not just its centroid.
+    Ball a(Vec3(-10, 0, 0), 1, Vec3(1, 0, 0));
+    Ball b(Vec3(10, 0, 0), 2, Vec3(-1, 0, 0));
+    a.hull.m_Box.center = Vec3(-0.4f, 0, 0);
+    b.hull.m_Box.center = Vec3(0.4f, 0, 0);
+    // A slow neighbour whose pair comes first in the queue after the step.
+    Ball c(Vec3(-0.4f, 3, 0), 3, Vec3(0, -0.5f, 0));
+    for (Ball* ball : {&a, &b, &c})
+        ASSERT_TRUE(world->AddBody(&ball->body));
+    ContactLog log;
+    world->Step(0.05f, &ContactLog::Callback, &log);
+    ASSERT_EQ(log.contacts.size(), 1u);
+    EXPECT_EQ(log.contacts[0].a == &a.body ? log.contacts[0].b : log.contacts[0].a, &b.body);
+    EXPECT_NEAR(log.contacts[0].speed, 2.0f, 1e-3f);
+}
+
 TEST(DynamicsTest, TimeToNextCheckIsTheEarliestExactEstimate)
 {
     DynamicsPtr world(Dynamics::Create(SmallWorld()));

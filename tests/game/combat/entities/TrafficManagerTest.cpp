@@ -247,7 +247,9 @@ TEST(TrafficManagerTest, GridAnswersEqualTheFullScanOnRandomScenes)
             auto body = std::make_unique<Body>(static_cast<uint32_t>(random.IntInRange(1, count)), position,
                                                random.FloatInRange(3, 70), thrust,
                                                tied ? 1 : random.IntInRange(0, 3));
-            body->SetVelocity(Vec3(random.FloatInRange(-40, 40), random.FloatInRange(-40, 40),
+            // A few fast ones stretch every question's reach well beyond most agents' own.
+            const float fast = random.IntInRange(0, 19) == 0 ? 8.0f : 1.0f;
+            body->SetVelocity(Vec3(fast * random.FloatInRange(-40, 40), fast * random.FloatInRange(-40, 40),
                                    planar ? 0.0f : random.FloatInRange(-10, 10)));
             body->ship.GetRigidBody().m_ActiveConfig.m_RotMomentum =
                 Vec3(random.FloatInRange(-1, 1), random.FloatInRange(-1, 1), random.FloatInRange(-1, 1));
@@ -270,10 +272,15 @@ TEST(TrafficManagerTest, GridAnswersEqualTheFullScanOnRandomScenes)
             TrafficAgent& moving = bodies[random.IntInRange(0, count - 1)]->agent;
             const float step = random.IntInRange(0, 1) ? 20.0f : side;
             const Vec3& c = moving.GetCentre();
+            const float grow = random.IntInRange(0, 3) == 0 ? 3.0f : 1.0f;
             moving.SetSphere(
                 Vec3(c.x + random.FloatInRange(-step, step), c.y + random.FloatInRange(-step, step), c.z),
-                moving.GetRadius());
+                grow * moving.GetRadius());
         }
+        // Some speed up after the refresh: their grid places were filed slower.
+        for (int m = 0; m < count / 20; ++m)
+            bodies[random.IntInRange(0, count - 1)]->SetVelocity(
+                Vec3(random.FloatInRange(-300, 300), random.FloatInRange(-300, 300), 0.0f));
         if (scene % 3 == 0)
             manager.Remove(&bodies[random.IntInRange(0, count - 1)]->agent);
         for (int q = 0; q < 6; ++q) {
