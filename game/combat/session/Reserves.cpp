@@ -503,8 +503,10 @@ void Reserves::Deploy(int32_t playerIndex)
         // b.
         used += CostOf(ship);
         limit = std::max(limit, CommandCapacityOf(ship));
-        // c. A player with no ordinary ship in battle always gets this one.
-        if (limit - used < 0 && fielded > 0)
+        // c. A player with no ordinary ship in battle always gets this one;
+        // one that costs nothing never waits, even when the battle's script
+        // fielded ships beyond the quota.
+        if (limit - used < 0 && fielded > 0 && CostOf(ship) > 0)
             break;
         // d.
         if (IsCommandShip(ship))

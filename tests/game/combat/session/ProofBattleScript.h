@@ -151,6 +151,49 @@ inline CombatLaunchParams ProofComputerLaunch()
     return launch;
 }
 
+// The proof battle at the second player's planet, with the battlefield
+// around it: twelve defence platforms of that player, four of each class, on
+// their orbit; the asteroid belt, the moon and three node points that both
+// players know. The fleets stand clear of the planet as above.
+inline constexpr int32_t kBattlefieldPlatforms = 12;
+inline const char* const kPlatformSections[3] = {"Species/Human/sections/DEDefencePlatform.shipsection",
+                                                 "Species/Human/sections/CRDefencePlatform.shipsection",
+                                                 "Species/Human/sections/DNDefencePlatform.shipsection"};
+
+inline CombatLaunchParams ProofBattlefieldLaunch()
+{
+    CombatLaunchParams launch = ProofLaunch();
+    CombatPlanetFigures figures;
+    figures.m_Population = 40.0f;
+    figures.m_Infrastructure = 25.0f;
+    figures.m_Suitability = 9.0f;
+    launch.m_Players[1].m_bHasPlanet = true;
+    launch.SetPlanet(1, "Proving Rock", figures, 0);
+    for (int32_t i = 0; i < kBattlefieldPlatforms; ++i) {
+        ShipLaunchParams record;
+        record.m_DesignName = "Bastion";
+        record.m_CombatPlayerIndex = 1;
+        record.m_Species = 0;
+        ShipSectionEntry entry;
+        entry.m_SectionPath = kPlatformSections[i % 3];
+        record.m_Sections.push_back(entry);
+        launch.m_Ships.push_back(record);
+    }
+    launch.m_TerrainFlags = GameCombatSim::TERRAIN_ASTEROIDBELT | GameCombatSim::TERRAIN_MOON;
+    const char* const names[3] = {"Vesk Line", "Orrin Line", "Tamber Line"};
+    for (int32_t n = 0; n < 3; ++n) {
+        NodePointRecord node;
+        node.m_Heading = 2.0943952f * static_cast<float>(n) + 0.5f;
+        node.m_NodeId = 501 + n;
+        node.m_Name = names[n];
+        node.m_Threshold = 4.0f;
+        node.m_LinkId = 601 + n;
+        node.m_PlayerIds = {11, 12};
+        launch.m_NodePoints.push_back(node);
+    }
+    return launch;
+}
+
 // The player's opening orders: the fleet stance Aggressive, then each ship
 // attacks the enemy of its own index (force fire, so it closes in).
 inline std::vector<std::unique_ptr<CombatCommand>> ProofOrders(GameCombatSim& battle, int32_t player)

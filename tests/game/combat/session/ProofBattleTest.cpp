@@ -19,6 +19,10 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/StringTable.h"
 #include "engine/net/NetworkService.h"
+#include "game/combat/entities/Asteroid.h"
+#include "game/combat/entities/DefencePlatform.h"
+#include "game/combat/entities/Moon.h"
+#include "game/combat/entities/NodePoint.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/session/CombatAISquad.h"
 #include "game/combat/session/CombatNetClock.h"
@@ -138,15 +142,18 @@ bool Decided(CombatNetworkClient& client)
     return end && end->IsDecided();
 }
 
-// Set before the second machine is forked: the computer players' battle,
-// which runs for kComputerBattleTime of battle time and takes no orders.
-bool g_ComputerBattle = false;
-constexpr float kComputerBattleTime = 75.0f;
+// Set before the second machine is forked: which proof battle it joins. The
+// fight runs to its end; the computer players' battle and the battlefield
+// around the planet run for kFixedBattleTime of battle time, and only the
+// computer players' battle takes no orders.
+enum class ProofMode { kFight, kComputerPlayers, kBattlefield };
+ProofMode g_Mode = ProofMode::kFight;
+constexpr float kFixedBattleTime = 75.0f;
 
-bool RanComputerBattle(CombatNetworkClient& client)
+bool RanFixedTime(CombatNetworkClient& client)
 {
     GameCombatSim* battle = client.GetSim();
-    return battle && battle->GetTime() >= kComputerBattleTime;
+    return battle && battle->GetTime() >= kFixedBattleTime;
 }
 
 // The second machine: joins, orders player 2, runs to the end, reports, and
@@ -189,9 +196,9 @@ int RunSecondMachine(int fromHost, int toHost)
             result = 15;
         CombatNetClock::RunFaster(10);
         client.SetTimeCompression(3);
-        if (result == 0 && !g_ComputerBattle)
+        if (result == 0 && g_Mode != ProofMode::kComputerPlayers)
             OrderAttack(client, *client.GetSim(), 1);
-        auto ended = [&] { return g_ComputerBattle ? RanComputerBattle(client) : Decided(client); };
+        auto ended = [&] { return g_Mode == ProofMode::kFight ? Decided(client) : RanFixedTime(client); };
         if (result == 0 && !WaitUntil(ended, step, kBattleSeconds))
             result = 16;
         const EndReport report = ReportOf(client, watch);
@@ -320,6 +327,9 @@ std::unique_ptr<GameDefinitions> LoadProofWorld(float offsetY)
         if (!definitions->LoadGameDefinitions())
             return nullptr;
     }
+    // The heavy platforms are not strategy sections: the battle asks for them.
+    for (const char* path : kPlatformSections)
+        definitions->GetSectionDictionary()->CreateRequestedSection(path, 0);
     if (!WriteProofFiles(kShipsPerSide, offsetY))
         return nullptr;
     battletest::RegisterCommandsOnce();
@@ -404,7 +414,7 @@ TEST(ProofBattle, TwoHundredShipsFightToTheEndAlikeOnTwoMachinesAndTheResolverSe
     qvtest::ScopedTempDir dir;
     std::unique_ptr<GameDefinitions> definitions = LoadProofWorld(0.0f);
     ASSERT_NE(definitions, nullptr);
-    g_ComputerBattle = false;
+    g_Mode = ProofMode::kFight;
     // The second machine exists before any network thread does.
     battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
     ASSERT_GT(second.m_Pid, 0);
@@ -525,9 +535,9 @@ TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTw
     qvtest::ScopedTempDir dir;
     std::unique_ptr<GameDefinitions> definitions = LoadProofWorld(kComputerFleetOffsetY);
     ASSERT_NE(definitions, nullptr);
-    g_ComputerBattle = true;
+    g_Mode = ProofMode::kComputerPlayers;
     battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
-    g_ComputerBattle = false;
+    g_Mode = ProofMode::kFight;
     ASSERT_GT(second.m_Pid, 0);
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
     ProofLinks links;
@@ -558,7 +568,7 @@ TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTw
                     heldUntil[p] = battle->GetTime();
             }
         };
-        ASSERT_TRUE(WaitUntil([&] { return RanComputerBattle(host.m_Own); }, step, kBattleSeconds))
+        ASSERT_TRUE(WaitUntil([&] { return RanFixedTime(host.m_Own); }, step, kBattleSeconds))
             << "battle time " << battle->GetTime();
         EXPECT_TRUE(rallied[0] && rallied[1]);
         for (int32_t p = 0; p < 2; ++p) {
@@ -589,13 +599,78 @@ TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTw
         const OpenFireDecision* humanRule = human->GetAI()->GetOpenFire();
         EXPECT_FALSE(roru->GetAI()->GetOpenFire()->release);
         EXPECT_EQ(roru->m_bHoldFire, !roru->HasHostileFirer());
-        if (humanRule->release && humanRule->time < kComputerBattleTime - 1.0f) {
+        if (humanRule->release && humanRule->time < kFixedBattleTime - 1.0f) {
             EXPECT_FALSE(human->m_bHoldFire);
             EXPECT_GE(heldUntil[0], humanRule->time - 1.0f);
             EXPECT_LE(heldUntil[0], humanRule->time + 1.1f);
         }
         if (!humanRule->release)
             EXPECT_EQ(human->m_bHoldFire, !human->HasHostileFirer());
+        EXPECT_TRUE(host.ReadSecondReport(second, childReport));
+        EXPECT_EQ(ReportOf(host.m_Own, host.m_Watch).m_SyncErrorFrame, -1);
+        EXPECT_GE(host.m_Server.m_Checks, 2 * (host.m_Own.GetFramesExecuted() - 100));
+        EXPECT_TRUE(host.ReleaseSecond(second));
+        host.Shutdown();
+    }
+    SetCombatSessionLinks(nullptr);
+    CombatNetClock::Set(nullptr, 0);
+    battletest::EndForkedMachine(second);
+    signal(SIGPIPE, previousSigpipe);
+    EXPECT_EQ(childReport.m_SyncErrorFrame, -1);
+    EXPECT_EQ(shown.m_Text.find("sync error"), std::string::npos) << shown.m_Text.substr(0, 2000);
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+}
+
+// The proof battle at the second player's planet with the battlefield
+// around it: twelve platforms of three classes on their orbit, the asteroid
+// belt, the moon and three node points. Both machines order their sides as
+// in the fight and stay in step every frame while the platforms circle,
+// the rocks drift and the fleets close.
+TEST(ProofBattle, TheBattlefieldAroundAPlanetStaysInStepOnTwoMachines)
+{
+    qvtest::ScopedTempDir dir;
+    std::unique_ptr<GameDefinitions> definitions = LoadProofWorld(kComputerFleetOffsetY);
+    ASSERT_NE(definitions, nullptr);
+    g_Mode = ProofMode::kBattlefield;
+    battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
+    g_Mode = ProofMode::kFight;
+    ASSERT_GT(second.m_Pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    ProofLinks links;
+    SetCombatSessionLinks(&links);
+    ShowOnFailure shown;
+    EndReport childReport;
+    {
+        LogCapture log(2);
+        struct KeepText {
+            LogCapture& m_Log;
+            std::string& m_Text;
+            ~KeepText() { m_Text = m_Log.Text(); }
+        } keep{log, shown.m_Text};
+        ProofHost host;
+        GameCombatSim* battle = host.Launch(ProofBattlefieldLaunch(), second.m_ToChild);
+        ASSERT_NE(battle, nullptr);
+        ASSERT_NE(battle->GetCombatPlanet(), nullptr);
+        OrderAttack(host.m_Own, *battle, 0);
+        ASSERT_TRUE(WaitUntil([&] { return RanFixedTime(host.m_Own); }, [&] { host.Step(); }, kBattleSeconds))
+            << "battle time " << battle->GetTime();
+        std::vector<DefencePlatform*> platforms;
+        for (DefencePlatform* platform : DefencePlatform::GetPlatforms()) {
+            if (platform->GetWorld() == battle)
+                platforms.push_back(platform);
+        }
+        EXPECT_EQ(platforms.size(), static_cast<size_t>(kBattlefieldPlatforms));
+        for (const DefencePlatform* platform : platforms) {
+            EXPECT_EQ(platform->GetPlayerIndex(), 1);
+            EXPECT_NE(platform->GetOrbit(), nullptr);
+        }
+        EXPECT_EQ(battle->GetNodePoints().size(), 3u);
+        EXPECT_NE(Moon::GetMoon(), nullptr);
+        int32_t asteroids = 0;
+        for (EntityBase* entity : battle->GetSpawned())
+            asteroids += dynamic_cast<Asteroid*>(entity) ? 1 : 0;
+        EXPECT_GT(asteroids, 0);
         EXPECT_TRUE(host.ReadSecondReport(second, childReport));
         EXPECT_EQ(ReportOf(host.m_Own, host.m_Watch).m_SyncErrorFrame, -1);
         EXPECT_GE(host.m_Server.m_Checks, 2 * (host.m_Own.GetFramesExecuted() - 100));
