@@ -68,6 +68,16 @@ uint32_t FloatBits(float value)
     return std::bit_cast<uint32_t>(value);
 }
 
+// fmin and fmax (a NaN loses) without the library call.
+float ActorMin(float a, float b)
+{
+    return b < a || a != a ? b : a;
+}
+float ActorMax(float a, float b)
+{
+    return b > a || a != a ? b : a;
+}
+
 // The box's axis-aligned bounds from its centre and reach along each world
 // axis: the extreme corners without walking all eight.
 void ActorBoxBounds(const OrientedBox& box, Vec3& lo, Vec3& hi)
@@ -376,8 +386,8 @@ void Actor::UpdatePickingSphere()
             BoxToLocal(box, m_pRootFrame->GetToRootMatrix(), box);
         Vec3 boxLo, boxHi;
         ActorBoxBounds(box, boxLo, boxHi);
-        lo = Vec3(std::fmin(lo.x, boxLo.x), std::fmin(lo.y, boxLo.y), std::fmin(lo.z, boxLo.z));
-        hi = Vec3(std::fmax(hi.x, boxHi.x), std::fmax(hi.y, boxHi.y), std::fmax(hi.z, boxHi.z));
+        lo = Vec3(ActorMin(lo.x, boxLo.x), ActorMin(lo.y, boxLo.y), ActorMin(lo.z, boxLo.z));
+        hi = Vec3(ActorMax(hi.x, boxHi.x), ActorMax(hi.y, boxHi.y), ActorMax(hi.z, boxHi.z));
     }
     EllipsoidFromBounds(lo, hi, m_LocalBounds);
     Sphere local;
