@@ -572,15 +572,27 @@ void Mat4FromQuat(Mat4& out, const Quat& q)
 
 void MatrixMultiplyAffine(Mat4& out, const Mat4& A, const Mat4& B)
 {
-    const DMat4 a(A), b(B);
+    // Every frame's world matrix goes through here: only the twelve affine
+    // entries of each are widened, and all are read before out (which may be
+    // A or B) is written. Same sums in the same order as a full product.
+    double a[4][3], b[4][3];
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 3; ++j) {
-            double sum = b(i, 0) * a(0, j) + b(i, 1) * a(1, j) + b(i, 2) * a(2, j);
-            if (i == 3)
-                sum += a(3, j);
-            out(i, j) = F(sum);
+            a[i][j] = A.m[4 * i + j];
+            b[i][j] = B.m[4 * i + j];
         }
-        out(i, 3) = (i == 3) ? 1.0f : 0.0f;
+    }
+    float r[4][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = F(b[i][0] * a[0][j] + b[i][1] * a[1][j] + b[i][2] * a[2][j]);
+    }
+    for (int j = 0; j < 3; ++j)
+        r[3][j] = F(b[3][0] * a[0][j] + b[3][1] * a[1][j] + b[3][2] * a[2][j] + a[3][j]);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j)
+            out.m[4 * i + j] = r[i][j];
+        out.m[4 * i + 3] = i == 3 ? 1.0f : 0.0f;
     }
 }
 

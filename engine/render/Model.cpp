@@ -68,13 +68,6 @@ Mesh* ModelMeshList::GetActiveMesh() const
     return slot < m_Lods.size() ? m_Lods[slot].get() : nullptr;
 }
 
-Mesh* ModelMeshList::GetCollisionMesh() const
-{
-    return m_CollisionSlot >= 0 && size_t(m_CollisionSlot) < m_Lods.size()
-               ? m_Lods[size_t(m_CollisionSlot)].get()
-               : nullptr;
-}
-
 void ModelMeshList::SetLod(int slot, std::unique_ptr<Mesh> mesh)
 {
     if (slot < 0)

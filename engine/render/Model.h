@@ -65,7 +65,13 @@ public:
     // 1 when objectDetail is nonzero and there is more than one slot, else 0.
     int GetActiveSlot() const;
     Mesh* GetActiveMesh() const;
-    Mesh* GetCollisionMesh() const;
+    // Inline: every bounds refresh asks each list for it.
+    Mesh* GetCollisionMesh() const
+    {
+        return m_CollisionSlot >= 0 && size_t(m_CollisionSlot) < m_Lods.size()
+                   ? m_Lods[size_t(m_CollisionSlot)].get()
+                   : nullptr;
+    }
 
     // A slot at or past the end appends; otherwise the slot's mesh is replaced.
     void SetLod(int slot, std::unique_ptr<Mesh> mesh);

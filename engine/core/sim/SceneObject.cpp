@@ -4,6 +4,8 @@
 #include "engine/core/sim/Entity.h"
 #include "engine/core/sim/ScenePartition.h"
 
+#include <cstring>
+
 namespace {
 
 bool g_ObjectDetail = false;
@@ -68,18 +70,32 @@ void SceneObject::SetOwner(PhysicalEntity* entity)
 
 void SceneObject::UpdateBounds()
 {
-    m_bHasBoundsBox = false;
-    if (!m_Model.m_pModel)
+    if (!m_Model.m_pModel) {
+        m_bHasBoundsBox = false;
+        m_bBoundsInputs = false;
         return;
+    }
     Mat4 world;
     if (m_Model.m_pFrame)
         world = m_Model.m_pFrame->GetToRootMatrix();
     Sphere sphere;
     OrientedBox box;
     const bool hasBox = m_Model.m_pModel->GetCollisionBounds(sphere, box);
+    // Refreshed twice a frame for a ship (its own step, then the world's
+    // update), mostly with nothing moved in between.
+    if (m_bBoundsInputs && hasBox == m_bHasBoundsBox &&
+        memcmp(world.m, m_BoundsWorld.m, sizeof(world.m)) == 0 &&
+        memcmp(&sphere, &m_BoundsSphere, sizeof(sphere)) == 0 &&
+        (!hasBox || memcmp(&box, &m_BoundsBox, sizeof(box)) == 0))
+        return;
+    m_bHasBoundsBox = false;
     TransformSphere(m_WorldSphere, world, sphere);
     if (hasBox) {
         BoxToWorld(m_Hull.m_Box, world, box);
         m_bHasBoundsBox = true;
     }
+    m_bBoundsInputs = true;
+    m_BoundsWorld = world;
+    m_BoundsSphere = sphere;
+    m_BoundsBox = box;
 }

@@ -143,4 +143,12 @@ public:
     // Distance fade for the renderer, set by the draw queue.
     float m_Fade = 1.0f;
     bool m_bHasBoundsBox = false;
+
+private:
+    // What the last UpdateBounds placed in the world: the world bounds are a
+    // function of these alone, so the same bytes again leave them as they are.
+    bool m_bBoundsInputs = false;
+    Mat4 m_BoundsWorld;
+    Sphere m_BoundsSphere;
+    OrientedBox m_BoundsBox;
 };

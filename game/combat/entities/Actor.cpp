@@ -68,6 +68,33 @@ uint32_t FloatBits(float value)
     return std::bit_cast<uint32_t>(value);
 }
 
+// fmin and fmax (a NaN loses) without the library call.
+float ActorMin(float a, float b)
+{
+    return b < a || a != a ? b : a;
+}
+float ActorMax(float a, float b)
+{
+    return b > a || a != a ? b : a;
+}
+
+// The box's axis-aligned bounds from its centre and reach along each world
+// axis: the extreme corners without walking all eight.
+void ActorBoxBounds(const OrientedBox& box, Vec3& lo, Vec3& hi)
+{
+    double reach[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        const double e = box.extent[i];
+        reach[0] += e * std::fabs(static_cast<double>(box.axis[i].x));
+        reach[1] += e * std::fabs(static_cast<double>(box.axis[i].y));
+        reach[2] += e * std::fabs(static_cast<double>(box.axis[i].z));
+    }
+    lo = Vec3(static_cast<float>(box.center.x - reach[0]), static_cast<float>(box.center.y - reach[1]),
+              static_cast<float>(box.center.z - reach[2]));
+    hi = Vec3(static_cast<float>(box.center.x + reach[0]), static_cast<float>(box.center.y + reach[1]),
+              static_cast<float>(box.center.z + reach[2]));
+}
+
 } // namespace
 
 ClassDesc Actor::s_ClassDesc("Actor", "TargetableEntity", &s_ActorFactory);
@@ -358,9 +385,9 @@ void Actor::UpdatePickingSphere()
         if (m_pRootFrame)
             BoxToLocal(box, m_pRootFrame->GetToRootMatrix(), box);
         Vec3 boxLo, boxHi;
-        OBBAabb(box, boxLo, boxHi);
-        lo = Vec3(std::fmin(lo.x, boxLo.x), std::fmin(lo.y, boxLo.y), std::fmin(lo.z, boxLo.z));
-        hi = Vec3(std::fmax(hi.x, boxHi.x), std::fmax(hi.y, boxHi.y), std::fmax(hi.z, boxHi.z));
+        ActorBoxBounds(box, boxLo, boxHi);
+        lo = Vec3(ActorMin(lo.x, boxLo.x), ActorMin(lo.y, boxLo.y), ActorMin(lo.z, boxLo.z));
+        hi = Vec3(ActorMax(hi.x, boxHi.x), ActorMax(hi.y, boxHi.y), ActorMax(hi.z, boxHi.z));
     }
     EllipsoidFromBounds(lo, hi, m_LocalBounds);
     Sphere local;

@@ -192,3 +192,40 @@ TEST(EntityTest, EntityGoneBeforeItsObjectsLeavesNoDanglingOwner)
 }
 
 } // namespace
+
+// The world bounds are kept while their inputs stay the same bytes: every
+// input (the frame's place, the model's size, the model itself) must still
+// move them.
+TEST(EntityTest, ObjectBoundsFollowEachInputBetweenRefreshes)
+{
+    qvtest::BoxModel model(1.0f);
+    Frame frame;
+    SceneObject object;
+    object.m_Model.m_pModel = &model;
+    object.m_Model.m_pFrame = &frame;
+    object.UpdateBounds();
+    ASSERT_TRUE(object.HasBoundsBox());
+    EXPECT_FLOAT_EQ(object.m_WorldSphere.center.x, 0.0f);
+    EXPECT_FLOAT_EQ(object.m_Hull.m_Box.extent[0], 1.0f);
+
+    frame.GetToParentMatrix()(3, 0) = 5.0f;
+    frame.UpdateWorld();
+    object.UpdateBounds();
+    EXPECT_FLOAT_EQ(object.m_WorldSphere.center.x, 5.0f);
+    EXPECT_FLOAT_EQ(object.m_Hull.m_Box.center.x, 5.0f);
+    object.UpdateBounds();
+    EXPECT_FLOAT_EQ(object.m_Hull.m_Box.center.x, 5.0f);
+
+    model.m_Half = 2.0f;
+    object.UpdateBounds();
+    EXPECT_FLOAT_EQ(object.m_Hull.m_Box.extent[0], 2.0f);
+    EXPECT_FLOAT_EQ(object.m_WorldSphere.radius, 2.0f * 1.7320508f);
+
+    object.m_Model.m_pModel = nullptr;
+    object.UpdateBounds();
+    EXPECT_FALSE(object.HasBoundsBox());
+    object.m_Model.m_pModel = &model;
+    object.UpdateBounds();
+    EXPECT_TRUE(object.HasBoundsBox());
+    EXPECT_FLOAT_EQ(object.m_Hull.m_Box.extent[0], 2.0f);
+}
