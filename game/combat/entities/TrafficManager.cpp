@@ -420,7 +420,12 @@ void TrafficManager::Refresh(float battleTime)
 
 void TrafficManager::AllAgents(std::vector<const TrafficAgent*>& out) const
 {
-    out.assign(m_Agents.begin(), m_Agents.end());
+    // The rank list mirrors the agent list until an agent leaves or is
+    // listed twice, and is quicker to copy.
+    if (m_bGridExact && !m_bGridStale && m_ByRank.size() == m_Agents.size())
+        out.assign(m_ByRank.begin(), m_ByRank.end());
+    else
+        out.assign(m_Agents.begin(), m_Agents.end());
 }
 
 bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float reach,
