@@ -616,10 +616,11 @@ void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& 
     if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
     for (const TrafficAgent* n : m_Candidates) {
-        if (n == &s || SameEntity(*n, s) || !TrafficAgent::Yields(s, *n))
+        if (n == &s || SameEntity(*n, s))
             continue;
+        // Most candidates leave room to brake: the yield rules come second.
         const float gap = BrakingGap(*n, s, velocity, agility);
-        if (gap < 0.0f)
+        if (gap < 0.0f && TrafficAgent::Yields(s, *n))
             out.push_back({n, gap});
     }
     std::stable_sort(out.begin(), out.end(), [](const Threat& a, const Threat& b) { return a.gap < b.gap; });
@@ -696,10 +697,10 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const TrafficAgent* blocker = nullptr;
     float nearest = std::numeric_limits<float>::max();
     for (const TrafficAgent* o : m_Candidates) {
-        if (o == &a || SameEntity(*o, a) || !TrafficAgent::Yields(a, *o))
+        if (o == &a || SameEntity(*o, a))
             continue;
         const float clearance = Length(Sub(o->GetCentre(), ac)) - o->InflatedRadius() - ra;
-        if (clearance < nearest && PathBlocked(a, p, *o)) {
+        if (clearance < nearest && PathBlocked(a, p, *o) && TrafficAgent::Yields(a, *o)) {
             nearest = clearance;
             blocker = o;
         }
