@@ -124,7 +124,11 @@ void HullLink::Unlink()
     m_pPrev = this;
 }
 
-void OBBCorner(Vec3& out, const OrientedBox& box, int index)
+namespace boxcollision_detail {
+
+// Inlined into the loops that call them many times a pair or a box; the
+// exported functions give the same bits.
+[[gnu::always_inline]] inline void Corner(Vec3& out, const OrientedBox& box, int index)
 {
     double s[3];
     for (int k = 0; k < 3; ++k)
@@ -138,7 +142,7 @@ void OBBCorner(Vec3& out, const OrientedBox& box, int index)
     out = Vec3(F(x), F(y), F(z));
 }
 
-OBBInterval OBBProject(const Vec3& n, const OrientedBox& box)
+[[gnu::always_inline]] inline OBBInterval Project(const Vec3& n, const OrientedBox& box)
 {
     const double c = Dot(box.center, n);
     double r = 0.0;
@@ -147,15 +151,31 @@ OBBInterval OBBProject(const Vec3& n, const OrientedBox& box)
     return OBBInterval{F(c - r), F(c + r)};
 }
 
+} // namespace boxcollision_detail
+
+void OBBCorner(Vec3& out, const OrientedBox& box, int index)
+{
+    boxcollision_detail::Corner(out, box, index);
+}
+
+OBBInterval OBBProject(const Vec3& n, const OrientedBox& box)
+{
+    return boxcollision_detail::Project(n, box);
+}
+
 void OBBAabb(const OrientedBox& box, Vec3& min, Vec3& max)
 {
     min = Vec3(kFloatMax, kFloatMax, kFloatMax);
     max = Vec3(-kFloatMax, -kFloatMax, -kFloatMax);
     for (int i = 0; i < 8; ++i) {
         Vec3 c;
-        OBBCorner(c, box, i);
-        min = Vec3(std::fmin(min.x, c.x), std::fmin(min.y, c.y), std::fmin(min.z, c.z));
-        max = Vec3(std::fmax(max.x, c.x), std::fmax(max.y, c.y), std::fmax(max.z, c.z));
+        boxcollision_detail::Corner(c, box, i);
+        // Comparisons rather than fmin/fmax, which are library calls here; a
+        // NaN corner is passed over by both.
+        const auto low = [](float m, float v) { return v < m ? v : m; };
+        const auto high = [](float m, float v) { return v > m ? v : m; };
+        min = Vec3(low(min.x, c.x), low(min.y, c.y), low(min.z, c.z));
+        max = Vec3(high(max.x, c.x), high(max.y, c.y), high(max.z, c.z));
     }
 }
 
@@ -231,8 +251,8 @@ void OBBSeparation(const OrientedBox& a, const OrientedBox& b, Vec3& axisOut, fl
             if (Vec3Normalize(axis, raw) < kFloatEpsilon)
                 continue;
         }
-        const OBBInterval pa = OBBProject(axis, a);
-        const OBBInterval pb = OBBProject(axis, b);
+        const OBBInterval pa = boxcollision_detail::Project(axis, a);
+        const OBBInterval pb = boxcollision_detail::Project(axis, b);
         const float sep = pa.max < pb.min ? F(static_cast<double>(pb.min) - pa.max)
                                           : F(static_cast<double>(pa.min) - pb.max);
         if (sep >= best) {

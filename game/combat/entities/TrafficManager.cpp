@@ -13,7 +13,7 @@
 namespace {
 
 // Grid cells of the battle plane, in world units.
-constexpr float kCellSize = 256.0f;
+constexpr float kCellSize = 128.0f;
 // Headroom on every reach against float rounding of the exact tests.
 constexpr float kReachMargin = 1.0f;
 
@@ -349,7 +349,7 @@ void TrafficManager::RebuildGrid()
     // Cells of the battle plane over the agents' extent, no more of them
     // than a few per agent.
     m_CellSize = kCellSize;
-    const float limit = static_cast<float>(4 * m_Agents.size() + 64);
+    const float limit = static_cast<float>(16 * m_Agents.size() + 64);
     while (((maxX - minX) / m_CellSize + 1.0f) * ((maxY - minY) / m_CellSize + 1.0f) > limit)
         m_CellSize *= 2.0f;
     m_OriginX = minX;
@@ -420,7 +420,12 @@ void TrafficManager::Refresh(float battleTime)
 
 void TrafficManager::AllAgents(std::vector<const TrafficAgent*>& out) const
 {
-    out.assign(m_Agents.begin(), m_Agents.end());
+    // The rank list mirrors the agent list until an agent leaves or is
+    // listed twice, and is quicker to copy.
+    if (m_bGridExact && !m_bGridStale && m_ByRank.size() == m_Agents.size())
+        out.assign(m_ByRank.begin(), m_ByRank.end());
+    else
+        out.assign(m_Agents.begin(), m_Agents.end());
 }
 
 bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float reach,
@@ -432,6 +437,25 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
         return false;
     if (m_bGridStale || m_Overflow.size() > m_Agents.size() / 4 + 16)
         RebuildGrid();
+    // A path question keeps its ends; the box around them bounds the rest.
+    const bool path = limit && limit->path;
+    const float pathX = loX, pathY = loY, pathDX = hiX - loX, pathDY = hiY - loY;
+    const float pathLengthSq = pathDX * pathDX + pathDY * pathDY;
+    const float pathInvLengthSq = pathLengthSq > 0.0f ? 1.0f / pathLengthSq : 0.0f;
+    const auto pathDistanceSq = [&](float x, float y) {
+        const float ex = x - pathX, ey = y - pathY;
+        const float t = std::clamp((ex * pathDX + ey * pathDY) * pathInvLengthSq, 0.0f, 1.0f);
+        const float qx = ex - t * pathDX, qy = ey - t * pathDY;
+        return qx * qx + qy * qy;
+    };
+    if (path) {
+        loX = std::min(pathX, pathX + pathDX);
+        hiX = std::max(pathX, pathX + pathDX);
+        loY = std::min(pathY, pathY + pathDY);
+        hiY = std::max(pathY, pathY + pathDY);
+        if (!std::isfinite(pathLengthSq))
+            return false;
+    }
     const float x0 = loX - reach, x1 = hiX + reach, y0 = loY - reach, y1 = hiY + reach;
     size_t firstWord = m_FoundBits.size(), lastWord = 0;
     const auto mark = [&](uint32_t rank) {
@@ -448,17 +472,55 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
             (std::min(gx1, m_OriginX + m_CellsX * m_CellSize) - std::max(gx0, m_OriginX)) / m_CellSize;
         const float spanY =
             (std::min(gy1, m_OriginY + m_CellsY * m_CellSize) - std::max(gy0, m_OriginY)) / m_CellSize;
-        if ((spanX + 2.0f) * (spanY + 2.0f) > static_cast<float>(m_Agents.size()))
-            return false; // as much work as the scan
         const int32_t cx0 = std::max(0, static_cast<int32_t>(std::floor((gx0 - m_OriginX) / m_CellSize)));
         const int32_t cy0 = std::max(0, static_cast<int32_t>(std::floor((gy0 - m_OriginY) / m_CellSize)));
         const int32_t cx1 =
             std::min(m_CellsX - 1, static_cast<int32_t>(std::floor((gx1 - m_OriginX) / m_CellSize)));
         const int32_t cy1 =
             std::min(m_CellsY - 1, static_cast<int32_t>(std::floor((gy1 - m_OriginY) / m_CellSize)));
-        const bool point = loX == hiX && loY == hiY;
+        const bool point = !path && loX == hiX && loY == hiY;
         const float pointReach = reach + kSlack * 1.5f;
         const float pointReachSq = pointReach * pointReach;
+        // The cells of a row that the path passes within reach of: the part
+        // of the path inside the row's band, widened by the reach.
+        const auto rowCells = [&](int32_t cy, int32_t& from, int32_t& to) {
+            from = cx0;
+            to = cx1;
+            if (!path)
+                return;
+            const float band0 = m_OriginY + cy * m_CellSize - pointReach - kReachMargin;
+            const float band1 = m_OriginY + (cy + 1) * m_CellSize + pointReach + kReachMargin;
+            float t0 = 0.0f, t1 = 1.0f;
+            if (pathDY != 0.0f) {
+                const float ta = (band0 - pathY) / pathDY, tb = (band1 - pathY) / pathDY;
+                t0 = std::max(0.0f, std::min(ta, tb));
+                t1 = std::min(1.0f, std::max(ta, tb));
+            } else if (pathY < band0 || pathY > band1) {
+                t1 = -1.0f;
+            }
+            if (!(t0 <= t1)) {
+                to = from - 1;
+                return;
+            }
+            const float xa = pathX + t0 * pathDX, xb = pathX + t1 * pathDX;
+            const float x0 = std::min(xa, xb) - pointReach - kReachMargin;
+            const float x1 = std::max(xa, xb) + pointReach + kReachMargin;
+            from = std::max(cx0, static_cast<int32_t>(std::floor((x0 - m_OriginX) / m_CellSize)));
+            to = std::min(cx1, static_cast<int32_t>(std::floor((x1 - m_OriginX) / m_CellSize)));
+        };
+        if (path) {
+            int64_t cells = 0;
+            for (int32_t cy = cy0; cy <= cy1; ++cy) {
+                int32_t from, to;
+                rowCells(cy, from, to);
+                cells += std::max(0, to - from + 1);
+            }
+            if (static_cast<float>(cells) > static_cast<float>(m_Agents.size()))
+                return false; // as much work as the scan
+        } else if ((spanX + 2.0f) * (spanY + 2.0f) > static_cast<float>(m_Agents.size())) {
+            return false; // as much work as the scan
+        }
+        const float halfDiagonal = m_CellSize * 0.7072f;
         // The reach the question needs for an agent of the given speed and
         // size, with the headroom of the full reach and the slack of the grid.
         const auto entryReach = [&](float speed, float radius) {
@@ -466,9 +528,29 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
             return (limit->ownRadius + radius + closing * closing * limit->invTwoAgility) * 1.001f +
                    kReachMargin + kSlack * 1.5f;
         };
-        for (int32_t cy = cy0; cy <= cy1; ++cy)
-            for (int32_t cx = cx0; cx <= cx1; ++cx) {
+        for (int32_t cy = cy0; cy <= cy1; ++cy) {
+            int32_t rowFrom, rowTo;
+            rowCells(cy, rowFrom, rowTo);
+            for (int32_t cx = rowFrom; cx <= rowTo; ++cx) {
                 const int32_t cell = cy * m_CellsX + cx;
+                if (m_CellStart[cell] == m_CellStart[cell + 1])
+                    continue;
+                if (path) {
+                    const float r =
+                        std::min(pointReach, entryReach(m_CellLimits[cell].speed, m_CellLimits[cell].radius));
+                    const float cellX = m_OriginX + (cx + 0.5f) * m_CellSize;
+                    const float cellY = m_OriginY + (cy + 0.5f) * m_CellSize;
+                    const float far = r + halfDiagonal + kReachMargin;
+                    if (pathDistanceSq(cellX, cellY) > far * far)
+                        continue;
+                    for (int32_t i = m_CellStart[cell]; i < m_CellStart[cell + 1]; ++i) {
+                        const GridEntry& entry = m_Entries[i];
+                        const float er = std::min(pointReach, entryReach(entry.speed, entry.radius));
+                        if (pathDistanceSq(entry.x, entry.y) <= er * er)
+                            mark(entry.rank);
+                    }
+                    continue;
+                }
                 if (limit) {
                     const float cellX = m_OriginX + cx * m_CellSize, cellY = m_OriginY + cy * m_CellSize;
                     const float dx = std::max({cellX - hiX, loX - (cellX + m_CellSize), 0.0f});
@@ -495,6 +577,7 @@ bool TrafficManager::Gather(float loX, float loY, float hiX, float hiY, float re
                     }
                 }
             }
+        }
     }
     for (TrafficAgent* agent : m_Overflow) {
         const Vec3& c = agent->m_Centre;
@@ -533,10 +616,11 @@ void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& 
     if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
     for (const TrafficAgent* n : m_Candidates) {
-        if (n == &s || SameEntity(*n, s) || !TrafficAgent::Yields(s, *n))
+        if (n == &s || SameEntity(*n, s))
             continue;
+        // Most candidates leave room to brake: the yield rules come second.
         const float gap = BrakingGap(*n, s, velocity, agility);
-        if (gap < 0.0f)
+        if (gap < 0.0f && TrafficAgent::Yields(s, *n))
             out.push_back({n, gap});
     }
     std::stable_sort(out.begin(), out.end(), [](const Threat& a, const Threat& b) { return a.gap < b.gap; });
@@ -606,17 +690,17 @@ void TrafficManager::PlanDetour(const TrafficAgent& a, const CombatWaypoint& tar
     const Vec3 p = fvec::Add(r.Position, offset);
     const Vec3& ac = a.GetCentre();
     const float reach = ra + m_LargestInflatedRadius;
-    const EntryReach limit{ra, 0.0f, 0.0f};
-    if (!Gather(std::min(ac.x, p.x), std::min(ac.y, p.y), std::max(ac.x, p.x), std::max(ac.y, p.y),
-                reach * 1.001f + kReachMargin, m_Candidates, &limit))
+    // A blocker's centre lies within both radii of the path.
+    const EntryReach limit{ra, 0.0f, 0.0f, true};
+    if (!Gather(ac.x, ac.y, p.x, p.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
     const TrafficAgent* blocker = nullptr;
     float nearest = std::numeric_limits<float>::max();
     for (const TrafficAgent* o : m_Candidates) {
-        if (o == &a || SameEntity(*o, a) || !TrafficAgent::Yields(a, *o))
+        if (o == &a || SameEntity(*o, a))
             continue;
         const float clearance = Length(Sub(o->GetCentre(), ac)) - o->InflatedRadius() - ra;
-        if (clearance < nearest && PathBlocked(a, p, *o)) {
+        if (clearance < nearest && PathBlocked(a, p, *o) && TrafficAgent::Yields(a, *o)) {
             nearest = clearance;
             blocker = o;
         }

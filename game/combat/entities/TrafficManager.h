@@ -137,10 +137,13 @@ private:
     // than that reach needs for their own speed and size are left out: the
     // asker's radius plus theirs, plus the braking distance at the closing
     // speed of the two when the asker's agility is given.
+    // With path set, lo and hi are the ends of a path rather than a box's
+    // corners, and only what lies within reach of that path is looked at.
     struct EntryReach {
         float ownRadius;
         float ownSpeed;
         float invTwoAgility; // 0: no braking distance
+        bool path = false;
     };
     bool Gather(float loX, float loY, float hiX, float hiY, float reach,
                 std::vector<const TrafficAgent*>& out, const EntryReach* limit = nullptr);
