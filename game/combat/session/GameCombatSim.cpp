@@ -226,12 +226,13 @@ GameCombatSim::~GameCombatSim()
         }
     }
     m_Encounters.clear();
-    // 3. and 4.
+    // 3. and 4. The asteroid kinds stay until the asteroids that point at
+    // them are gone (step 7).
     m_pCombatScreen.reset();
-    m_pAsteroidDefinitions.reset();
     // 7.
     m_bShuttingDown = true;
     DestroyAllEntities();
+    m_pAsteroidDefinitions.reset();
     m_FieldShips.clear();
     m_Terrain.clear();
     m_NodePoints.clear();
