@@ -137,6 +137,8 @@ void ShipBase::CreateBadgeDecals(uint32_t displayFeatures)
     definition->LoadShader(SHIP_CLOAK_BADGE_EFFECT.c_str());
     if (!badge.empty())
         definition->LoadTexture(badge.c_str());
+    // The badges fade with the hull: the block's cloak values reach their shader.
+    m_CloakParams.Bind(definition->GetEffect());
     definition->SetParamBlock(&m_CloakParams);
     // 2.
     const std::vector<BadgeDefinition>& placements = GetBadgeDefinitions();

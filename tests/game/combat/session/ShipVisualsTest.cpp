@@ -4,6 +4,7 @@
 // sync-log state.
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/SceneObject.h"
 #include "engine/fx/Decal.h"
@@ -21,6 +22,8 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "game/combat/entities/DamageEffectManager.h"
+#include "game/combat/entities/DamageEffectTables.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipLight.h"
@@ -707,6 +710,291 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipShowsItsBadgeAndBlinking
     ShutdownEffectLibrary();
     ShutdownTextureSystem();
     SafeRelease(device);
+}
+
+// A display for the pixel tests: a hidden window, its device and the
+// texture, effect, mesh and particle systems, taken down in reverse.
+struct VisualsDisplay {
+    bool Open(const char* title, int size)
+    {
+        m_Size = size;
+        m_pWindow = qvtest::CreateHiddenWindow(title, size, size);
+        if (!m_pWindow)
+            return false;
+        m_pDevice = DrawDevice::Create(m_pWindow.get(), size, size, 0, 0, true, true);
+        m_bOpen = m_pDevice && InitTextureSystem(m_pDevice) && InitEffectLibrary(m_pDevice) &&
+                  InitMeshSystem(m_pDevice) && ParticleSystemManager::StartUp(m_pDevice);
+        return m_bOpen;
+    }
+    ~VisualsDisplay()
+    {
+        if (m_bOpen) {
+            ParticleSystemManager::ShutDown();
+            ShutdownMeshSystem();
+            ShutdownEffectLibrary();
+            ShutdownTextureSystem();
+        }
+        SafeRelease(m_pDevice);
+    }
+
+    // The battle drawn through its render hook; the back buffer's pixels as
+    // red, green, blue bytes, top row first, also left in the named file.
+    std::vector<uint8_t> Draw(GameCombatSim& battle, const Camera& camera, const char* file)
+    {
+        EXPECT_TRUE(m_pDevice->BeginScene());
+        const float black[4] = {0, 0, 0, 1};
+        m_pDevice->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+        SceneRenderContext context;
+        FillSceneRenderContext(context, camera, m_pDevice);
+        battle.Render(context);
+        m_pDevice->EndScene();
+        std::vector<uint8_t> rgb;
+        const std::filesystem::path path = VisualsTempDir() / file;
+        if (!m_pDevice->SaveBackBufferToTGA(0, path.string().c_str(), false))
+            return rgb;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < 18)
+            return rgb;
+        const int width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
+        const int height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
+        const bool topFirst = (uint8_t(bytes[17]) & 0x20) != 0;
+        if (width != m_Size || height != m_Size || bytes.size() < 18 + size_t(width) * height * 4)
+            return rgb;
+        rgb.resize(size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y) {
+            const int row = topFirst ? y : height - 1 - y;
+            for (int x = 0; x < width; ++x) {
+                const size_t from = 18 + (size_t(row) * width + x) * 4;
+                const size_t to = (size_t(y) * width + x) * 3;
+                rgb[to] = uint8_t(bytes[from + 2]);
+                rgb[to + 1] = uint8_t(bytes[from + 1]);
+                rgb[to + 2] = uint8_t(bytes[from]);
+            }
+        }
+        return rgb;
+    }
+
+    // Where a world point lands on the screen, top row 0.
+    Vec3 Project(const Camera& camera, const Vec3& point) const
+    {
+        Viewport viewport;
+        viewport.width = uint32_t(m_Size);
+        viewport.height = uint32_t(m_Size);
+        Vec3 out;
+        camera.Project(viewport, &out, &point, 1);
+        return out;
+    }
+
+    std::unique_ptr<platform::Window> m_pWindow;
+    DrawDevice* m_pDevice = nullptr;
+    int m_Size = 0;
+    bool m_bOpen = false;
+};
+
+// A camera at from looking at to, the battle's z up.
+void AimCamera(Camera& camera, const Vec3& from, const Vec3& to, float fov)
+{
+    camera.SetProjection(fov, 1.0f, 1.0f, 2000.0f);
+    Vec3 forward;
+    Vec3Subtract(forward, to, from);
+    Vec3Normalize(forward, forward);
+    const Vec3 up = std::fabs(forward.z) > 0.9f ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(0.0f, 0.0f, 1.0f);
+    Mat4LookAt(camera.GetToParentMatrix(), from, to, up);
+    camera.UpdateWorld();
+    camera.UpdateView();
+}
+
+TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipSmokesWhereItWasHit)
+{
+    m_pBattle.reset();
+    VisualsDisplay display;
+    ASSERT_TRUE(display.Open("ship smoke", 128));
+    {
+        LogCapture quiet(0);
+        ReleaseDamageEffectTables();
+        ASSERT_TRUE(LoadDamageEffectTables());
+    }
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    {
+        LogCapture quiet(0);
+        m_pBattle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    const Vec3 at(0.0f, 40.0f, 6000.0f);
+    ShipBase* ship = m_pBattle->SpawnShip(VisualsDestroyer(0), at, Quat());
+    ASSERT_NE(ship, nullptr);
+    DamageEffectManager* effects = ship->GetDamageEffects();
+    ASSERT_NE(effects, nullptr) << "the shipped tables give a destroyer its damage effects";
+    // A hull hit on the mission section that leaves it half its health: smoke.
+    SceneObject* part = nullptr;
+    for (SceneObject* object = ship->FirstObject(); object && !part; object = ship->NextObject(object)) {
+        if (object->m_PartCode == 0 && object->m_Model.m_pFrame)
+            part = object;
+    }
+    ASSERT_NE(part, nullptr);
+    DamageInfo hit;
+    hit.attacker = m_pBattle->GetPlayer(2);
+    hit.amount = 0.5f * ship->GetSection(0)->GetDefinition()->m_Health;
+    hit.hitPart = part;
+    {
+        LogCapture quiet(0);
+        ship->Damage(hit);
+    }
+    ASSERT_EQ(effects->GetActiveEffects().size(), 1u);
+    const DamageEffectManager::ActiveDamageEffect& smoke = *effects->GetActiveEffects()[0];
+    ASSERT_NE(smoke.m_pSystem, nullptr);
+    EXPECT_EQ(smoke.m_pParentFrame, part->m_Model.m_pFrame) << "the smoke sits on the part that was hit";
+    for (int i = 0; i < 30; ++i)
+        m_pBattle->Update(1.0f / 30.0f, true);
+    ASSERT_TRUE(smoke.m_pSystem->GetSystem()->IsPlaying());
+    // The camera looks at the hit from a few metres out along the hull's normal.
+    const Mat4& placed = smoke.m_pSystem->GetSystem()->GetToRootMatrix();
+    const Vec3 point(placed(3, 0), placed(3, 1), placed(3, 2));
+    Vec3 normal(placed(1, 0), placed(1, 1), placed(1, 2));
+    Vec3Normalize(normal, normal);
+    const Vec3 from(point.x + 14.0f * normal.x, point.y + 14.0f * normal.y, point.z + 14.0f * normal.z);
+    Camera camera;
+    AimCamera(camera, from, point, 1.2f);
+
+    // Drawn twice: the particles' visibility follows the camera of the last draw.
+    display.Draw(*m_pBattle, camera, "smoke_shown.tga");
+    const std::vector<uint8_t> shown = display.Draw(*m_pBattle, camera, "smoke_shown.tga");
+    effects->SetVisible(false);
+    display.Draw(*m_pBattle, camera, "smoke_hidden.tga");
+    const std::vector<uint8_t> hidden = display.Draw(*m_pBattle, camera, "smoke_hidden.tga");
+    ASSERT_EQ(shown.size(), hidden.size());
+    ASSERT_FALSE(shown.empty());
+    const Vec3 screen = display.Project(camera, point);
+    EXPECT_NEAR(screen.x, 64.0f, 1.0f);
+    EXPECT_NEAR(screen.y, 64.0f, 1.0f);
+    int changed = 0;
+    int near = 0;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (int y = 0; y < display.m_Size; ++y) {
+        for (int x = 0; x < display.m_Size; ++x) {
+            const size_t i = (size_t(y) * display.m_Size + x) * 3;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int(shown[i + c]) - int(hidden[i + c]));
+            if (difference <= 24)
+                continue;
+            ++changed;
+            sumX += x;
+            sumY += y;
+            if (std::hypot(x - screen.x, y - screen.y) < 32.0)
+                ++near;
+        }
+    }
+    EXPECT_GT(near, 40) << "the smoke shows at the hit";
+    ASSERT_GT(changed, 0);
+    EXPECT_NEAR(sumX / changed, screen.x, 16.0) << "and nowhere else";
+    EXPECT_NEAR(sumY / changed, screen.y, 16.0);
+
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
+    ReleaseDamageEffectTables();
+}
+
+TEST_F(ShipVisualsTest, ThroughTheRenderHookACloakingShipFadesToTheAllyColourForItsOwner)
+{
+    m_pBattle.reset();
+    VisualsDisplay display;
+    ASSERT_TRUE(display.Open("ship cloak", 64));
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    {
+        LogCapture quiet(0);
+        m_pBattle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    const Vec3 at(0.0f, 40.0f, 6000.0f);
+    ShipLaunchParams record = VisualsDestroyer(0);
+    for (ShipSectionEntry& entry : record.m_Sections)
+        entry.m_CombatTechMask |= CombatTechVars::FindByName("SLD_Clk");
+    // The owner's badge is a bright picture.
+    m_pBattle->GetPlayer(0)->m_Options.m_BadgeName = "Effects/Textures/particle_glow.tga";
+    ShipBase* ship = m_pBattle->SpawnShip(record, at, Quat());
+    ASSERT_NE(ship, nullptr);
+    ASSERT_TRUE(ship->HasCloakTech());
+    size_t badges = 0;
+    for (int32_t s = 0; s < 3; ++s)
+        badges += ship->GetBadgeDecals(s).size();
+    ASSERT_GT(badges, 0u);
+    // No lights: the hull and its badge alone show the cloak.
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s)
+        ship->GetSection(s)->SetLightsOn(false);
+    Camera camera;
+    AimCamera(camera, Vec3(at.x, at.y - 45.0f, at.z + 25.0f), at, 1.2f);
+    auto update = [&] {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        return display.Draw(*m_pBattle, camera, "cloak.tga");
+    };
+    std::vector<uint8_t> before;
+    for (int i = 0; i < 45; ++i)
+        before = update();
+    std::filesystem::copy_file(VisualsTempDir() / "cloak.tga", VisualsTempDir() / "cloak_before.tga",
+                               std::filesystem::copy_options::overwrite_existing);
+    ship->SetCloakOrder(true);
+    std::vector<uint8_t> after;
+    for (int i = 0; i < 120 && !ship->IsCloaked(); ++i)
+        after = update();
+    ASSERT_TRUE(ship->IsCloaked());
+    for (int i = 0; i < 15; ++i)
+        after = update();
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_FALSE(before.empty());
+    // The hull's pixels are those the cloak changed (the sky behind stays):
+    // nearly all of them now show the ally colour, which none showed before.
+    const float* ally = SHIP_ALLY_CLOAK_COLOR;
+    auto isAlly = [&](const std::vector<uint8_t>& rgb, size_t i) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(rgb[i + c]) - int(std::lround(ally[c] * 255.0f))) > 12)
+                return false;
+        }
+        return true;
+    };
+    int hull = 0;
+    int ghosted = 0;
+    int ghostedBefore = 0;
+    for (size_t i = 0; i + 2 < after.size(); i += 3) {
+        ghostedBefore += isAlly(before, i) ? 1 : 0;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+            difference += std::abs(int(after[i + c]) - int(before[i + c]));
+        if (difference <= 40)
+            continue;
+        ++hull;
+        ghosted += isAlly(after, i) ? 1 : 0;
+    }
+    EXPECT_GT(hull, 100) << "the hull is drawn and changes";
+    EXPECT_GT(ghosted, hull * 9 / 10) << "the cloaked hull takes the ally colour for its owner";
+    EXPECT_EQ(ghostedBefore, 0);
+    // The badge has gone into the ghost colour: without it the cloaked hull
+    // looks the same.
+    for (int32_t s = 0; s < 3; ++s)
+        ship->ReleaseBadgeDecals(s);
+    const std::vector<uint8_t> bare = display.Draw(*m_pBattle, camera, "cloak_bare.tga");
+    ASSERT_EQ(bare.size(), after.size());
+    int badgeShows = 0;
+    for (size_t i = 0; i + 2 < after.size(); i += 3) {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+            difference += std::abs(int(after[i + c]) - int(bare[i + c]));
+        badgeShows += difference > 24 ? 1 : 0;
+    }
+    EXPECT_LT(badgeShows, 3) << "a cloaked ship's badge fades with its hull";
+
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
 }
 
 } // namespace
