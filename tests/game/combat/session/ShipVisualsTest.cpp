@@ -519,11 +519,75 @@ TEST(ThrusterSyncTest, TheNodeMatrixIsLoggedOnlyWithANodeThenTheThrust)
     EXPECT_EQ(thruster.SyncLogState(), expected);
 }
 
-// The same damaged battle headless and drawn every frame with its visuals
-// running: the sync sums agree frame by frame.
-std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts = nullptr,
-                                       int* effects = nullptr)
+// What a run of the visuals battle showed.
+struct VisualsRun {
+    std::vector<uint32_t> m_Sums;
+    int m_LightParts = 0;
+    int m_Particles = 0;
+    int m_DamageEffects = 0; // the most one ship held at once
+};
+
+// Hull hits with and without a hit part, a turret shot away and a section
+// cut off, on two ships in view.
+void DamageVisualsShips(GameCombatSim& battle, ShipBase* ours, ShipBase* theirs, int frame)
 {
+    if (!ours || !theirs)
+        return;
+    if (frame == 5) {
+        ours->DamageSection(0, 40.0f, nullptr, 0, 0);
+        theirs->DamageSection(2, 25.0f, nullptr, 0, 0);
+    }
+    if (frame % 4 == 0 && frame >= 8 && frame < 80) {
+        ShipBase* target = (frame / 4) % 2 ? ours : theirs;
+        const int32_t section = (frame / 8) % 3;
+        std::vector<SceneObject*> parts;
+        for (SceneObject* object = target->FirstObject(); object; object = target->NextObject(object)) {
+            if (object->m_PartCode == section)
+                parts.push_back(object);
+        }
+        DamageInfo hit;
+        hit.attacker = battle.GetPlayer(target == ours ? 2 : 0);
+        hit.amount = 30.0f;
+        if (!parts.empty() && frame % 8 == 0)
+            hit.hitPart = parts[size_t(frame) % parts.size()];
+        target->Damage(hit);
+    }
+    if (frame == 20) {
+        for (size_t t = 0; t < theirs->GetTurrets().size(); ++t) {
+            if (!theirs->GetTurrets()[t])
+                continue;
+            SceneObject turret;
+            turret.m_PartCode = kTurretPartBase + static_cast<int32_t>(t);
+            DamageInfo blast;
+            blast.attacker = battle.GetPlayer(0);
+            blast.amount = 1.0e6f;
+            blast.hitPart = &turret;
+            theirs->Damage(blast);
+            break;
+        }
+    }
+    if (frame == 90 && theirs->GetSection(0)->IsAlive()) {
+        SceneObject mission;
+        mission.m_PartCode = 0;
+        DamageInfo cut;
+        cut.attacker = battle.GetPlayer(0);
+        cut.amount = theirs->GetSection(0)->GetHealth() + 1.0f;
+        cut.hitPart = &mission;
+        theirs->Damage(cut);
+    }
+}
+
+// The same damaged battle headless or drawn every frame with its visuals
+// running, with or without the shipped damage effect tables.
+VisualsRun RunVisualsBattle(bool drawn, bool tables, int frames)
+{
+    VisualsRun run;
+    {
+        LogCapture quiet(0);
+        ReleaseDamageEffectTables();
+        if (tables && !LoadDamageEffectTables())
+            return run;
+    }
     SetCombatSimServicesFactory(drawn ? &CreateBattleRenderServices : nullptr);
     std::unique_ptr<GameCombatSim> battle;
     {
@@ -531,9 +595,8 @@ std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts =
         battle = GameCombatSim::Create(
             battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
     }
-    std::vector<uint32_t> sums;
     if (!battle)
-        return sums;
+        return run;
     const Vec3 at(0.0f, 300.0f, 6000.0f);
     ShipBase* ours = battle->SpawnShip(VisualsDestroyer(0), at, Quat());
     ShipBase* theirs = battle->SpawnShip(VisualsDestroyer(2), Vec3(at.x + 60.0f, at.y + 40.0f, at.z), Quat());
@@ -544,50 +607,58 @@ std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts =
     camera.UpdateWorld();
     camera.UpdateView();
     for (int frame = 0; frame < frames; ++frame) {
-        if (frame == 5 && ours && theirs) {
-            ours->DamageSection(0, 40.0f, nullptr, 0, 0);
-            theirs->DamageSection(2, 25.0f, nullptr, 0, 0);
+        LogCapture quiet(0);
+        DamageVisualsShips(*battle, ours, theirs, frame);
+        battle->Update(1.0f / 30.0f, true);
+        run.m_Sums.push_back(battle->SyncLogState());
+        if (drawn) {
+            SceneRenderContext context;
+            FillSceneRenderContext(context, camera, nullptr);
+            battle->Render(context);
         }
-        {
-            LogCapture quiet(0);
-            battle->Update(1.0f / 30.0f, true);
-            sums.push_back(battle->SyncLogState());
-            if (drawn) {
-                SceneRenderContext context;
-                FillSceneRenderContext(context, camera, nullptr);
-                battle->Render(context);
-            }
+        for (ShipBase* ship : {ours, theirs}) {
+            const std::vector<ShipBase*>& field = battle->GetFieldShips();
+            if (std::find(field.begin(), field.end(), ship) == field.end() || !ship->GetDamageEffects())
+                continue;
+            const DamageEffectManager& effects = *ship->GetDamageEffects();
+            run.m_DamageEffects =
+                std::max(run.m_DamageEffects, static_cast<int>(effects.GetActiveEffects().size() +
+                                                               effects.GetTurretEffects().size()));
         }
     }
-    if (lightParts && ours) {
-        *lightParts = 0;
+    if (ours) {
         for (const ShipSectionInstance& section : ours->GetSections())
-            *lightParts += static_cast<int>(section.GetLightParts().size());
+            run.m_LightParts += static_cast<int>(section.GetLightParts().size());
     }
-    if (effects)
-        *effects = battle->GetParticleSystems() ? battle->GetParticleSystems()->GetTotalInstanceCount() : 0;
+    run.m_Particles =
+        battle->GetParticleSystems() ? battle->GetParticleSystems()->GetTotalInstanceCount() : 0;
     {
         LogCapture quiet(0);
         battle.reset();
+        ReleaseDamageEffectTables();
     }
     SetCombatSimServicesFactory(nullptr);
-    return sums;
+    return run;
 }
 
-TEST_F(ShipVisualsTest, ADrawnBattleWithItsVisualsKeepsTheHeadlessSyncSumsEveryFrame)
+TEST_F(ShipVisualsTest, ADrawnBattleWithItsVisualsAndDamageEffectsKeepsTheHeadlessSyncSumsEveryFrame)
 {
     m_pBattle.reset();
     const int frames = 150;
-    const std::vector<uint32_t> headless = RunVisualsBattle(false, frames);
-    int lightParts = 0;
-    int effects = 0;
-    const std::vector<uint32_t> drawn = RunVisualsBattle(true, frames, &lightParts, &effects);
-    EXPECT_GT(lightParts, 0) << "the ship models carry lit nodes";
-    EXPECT_GT(effects, 0) << "lights and thrusters play in the drawn battle";
-    ASSERT_EQ(headless.size(), static_cast<size_t>(frames));
-    ASSERT_EQ(drawn.size(), headless.size());
-    for (size_t i = 0; i < headless.size(); ++i)
-        ASSERT_EQ(drawn[i], headless[i]) << "frame " << i;
+    const VisualsRun headless = RunVisualsBattle(false, false, frames);
+    const VisualsRun headlessTables = RunVisualsBattle(false, true, frames);
+    const VisualsRun drawn = RunVisualsBattle(true, true, frames);
+    EXPECT_GT(drawn.m_LightParts, 0) << "the ship models carry lit nodes";
+    EXPECT_GT(drawn.m_Particles, 0) << "lights, thrusters and damage play in the drawn battle";
+    EXPECT_EQ(headless.m_DamageEffects, 0);
+    EXPECT_GT(drawn.m_DamageEffects, 1) << "the drawn battle shows hull damage and a lost turret's smoke";
+    ASSERT_EQ(headless.m_Sums.size(), static_cast<size_t>(frames));
+    ASSERT_EQ(headlessTables.m_Sums.size(), headless.m_Sums.size());
+    ASSERT_EQ(drawn.m_Sums.size(), headless.m_Sums.size());
+    for (size_t i = 0; i < headless.m_Sums.size(); ++i) {
+        ASSERT_EQ(headlessTables.m_Sums[i], headless.m_Sums[i]) << "frame " << i;
+        ASSERT_EQ(drawn.m_Sums[i], headless.m_Sums[i]) << "frame " << i;
+    }
 }
 
 // The brightness of every pixel of the back buffer.
