@@ -22,7 +22,9 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "game/combat/entities/Asteroid.h"
 #include "game/combat/entities/DamageEffectManager.h"
+#include "game/combat/entities/Debris.h"
 #include "game/combat/entities/DamageEffectTables.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -39,6 +41,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <strings.h>
 
 #include <algorithm>
 #include <bit>
@@ -167,7 +171,7 @@ TEST_F(ShipVisualsTest, TheLightFileKeepsNamelessLightsSortsByNameIgnoringCaseAn
     EXPECT_TRUE(GetShipLights().empty());
 }
 
-TEST_F(ShipVisualsTest, EveryLightAndThrusterEffectTheGameNamesLoads)
+TEST_F(ShipVisualsTest, EveryShipEffectTheGameAndTheCombatConstantsNameLoads)
 {
     LoadShipLights();
     ASSERT_FALSE(GetShipLights().empty());
@@ -184,6 +188,27 @@ TEST_F(ShipVisualsTest, EveryLightAndThrusterEffectTheGameNamesLoads)
             }
         }
     }
+    // Every effect of the combat constants (Data/Combat/*.txt): explosions,
+    // fireballs, crews, EMP sparks, arrivals, shimmers, collisions.
+    size_t constants = 0;
+    for (const auto& [key, entry] : GlobalConsts::GetEntries()) {
+        if (entry->m_Parser != &ParseConstString || entry->m_DataFile.find("Combat/") == std::string::npos)
+            continue;
+        const std::string& value = *static_cast<const std::string*>(entry->m_pVariable);
+        const size_t dot = value.find_last_of('.');
+        const std::string extension = dot == std::string::npos ? std::string() : value.substr(dot);
+        if (strcasecmp(extension.c_str(), ".effect") != 0 && strcasecmp(extension.c_str(), ".psys") != 0)
+            continue;
+        ++constants;
+        if (std::find(names.begin(), names.end(), value) == names.end())
+            names.push_back(value);
+    }
+    EXPECT_GT(constants, 30u) << "the ship constants name their effects";
+    // The names the ship, debris and rock code give.
+    for (const char* name : {DamageEffectManager::kDestroyedTurretEffect, "effects/explosion.effect",
+                             "effects/VentIngSteam3.effect", Debris::kDefaultDeathEffect, Debris::kSparkEffect,
+                             Debris::kCollideEffect, Asteroid::kCollideEffect})
+        names.push_back(name);
     ParticleSystemManager* particles = ParticleSystemManager::Create();
     ASSERT_NE(particles, nullptr);
     for (const std::string& name : names) {
