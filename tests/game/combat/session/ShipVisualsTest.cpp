@@ -24,8 +24,8 @@
 #include "engine/render/Texture.h"
 #include "game/combat/entities/Asteroid.h"
 #include "game/combat/entities/DamageEffectManager.h"
-#include "game/combat/entities/Debris.h"
 #include "game/combat/entities/DamageEffectTables.h"
+#include "game/combat/entities/Debris.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipLight.h"
@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -206,8 +207,8 @@ TEST_F(ShipVisualsTest, EveryShipEffectTheGameAndTheCombatConstantsNameLoads)
     EXPECT_GT(constants, 30u) << "the ship constants name their effects";
     // The names the ship, debris and rock code give.
     for (const char* name : {DamageEffectManager::kDestroyedTurretEffect, "effects/explosion.effect",
-                             "effects/VentIngSteam3.effect", Debris::kDefaultDeathEffect, Debris::kSparkEffect,
-                             Debris::kCollideEffect, Asteroid::kCollideEffect})
+                             "effects/VentIngSteam3.effect", Debris::kDefaultDeathEffect,
+                             Debris::kSparkEffect, Debris::kCollideEffect, Asteroid::kCollideEffect})
         names.push_back(name);
     ParticleSystemManager* particles = ParticleSystemManager::Create();
     ASSERT_NE(particles, nullptr);
@@ -304,6 +305,23 @@ TEST(ShipLightBlinkTest, OnlyTheFirstDecalEverTakesTheEffectsColourAndAllTakeThe
     EXPECT_TRUE(part.GetDecals().empty());
     EXPECT_EQ(first.GetUseCount(), 0);
     EXPECT_EQ(system.GetHandleCount(), 0);
+}
+
+TEST_F(ShipVisualsTest, ALightsPhaseAdvancesByThreeQuartersOfTheBattlesOwnStep)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ShipLightPart* part = nullptr;
+    for (int32_t s = 0; s < ship->GetSectionCount() && !part; ++s) {
+        if (!ship->GetSection(s)->m_LightParts.empty())
+            part = &ship->GetSection(s)->m_LightParts.front();
+    }
+    ASSERT_NE(part, nullptr) << "the ship models carry lit nodes";
+    for (const float step : {1.0f / 30.0f, 0.05f, 1.0f / 60.0f}) {
+        part->SetPhase(0.0f);
+        m_pBattle->Update(step, true);
+        EXPECT_NEAR(part->GetPhase(), 0.75f * step, 1e-6f) << step;
+    }
 }
 
 TEST_F(ShipVisualsTest, TheRededoPulseStaysDarkAtATenthOfTheTopSpeed)
@@ -420,7 +438,13 @@ TEST_F(ShipVisualsTest, WithBothFeaturesTheOwnersBadgeLiesOnTheHullAndDrawsWithT
         }
     }
     EXPECT_GT(badges, 0u) << "a badge under a mount node";
-    EXPECT_FALSE(ship->GetBadgeDecalName().empty());
+    // The definition is named from the ship's identity, the same on every machine.
+    ASSERT_NE(ship->GetID(), 0u);
+    char suffix[32];
+    std::snprintf(suffix, sizeof(suffix), "_%x", static_cast<unsigned>(ship->GetID()));
+    const std::string& name = ship->GetBadgeDecalName();
+    ASSERT_GE(name.size(), std::strlen(suffix));
+    EXPECT_EQ(name.substr(name.size() - std::strlen(suffix)), suffix);
     // Unspawning gives the badges back.
     ship->Unspawn();
     for (int32_t s = 0; s < 3; ++s)
@@ -735,6 +759,13 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipShowsItsBadgeAndBlinking
     for (int32_t s = 0; s < 3; ++s)
         badges += ship->GetBadgeDecals(s).size();
     ASSERT_GT(badges, 0u);
+    // The lights lay their glow decals on the hull under their nodes.
+    size_t lightDecals = 0;
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s) {
+        for (const ShipLightPart& part : ship->GetSection(s)->m_LightParts)
+            lightDecals += part.GetDecals().size();
+    }
+    EXPECT_GT(lightDecals, 0u);
     // A damaged hull keeps its badge and lights.
     ship->DamageSection(0, 40.0f, nullptr, 0, 0);
     ship->DamageSection(2, 25.0f, nullptr, 0, 0);
