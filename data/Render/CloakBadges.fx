@@ -2,13 +2,18 @@
 // by the decal manager from one batch whose vertices are already in world
 // space. WORLDVIEW is the camera's view and PROJECTION its projection. The
 // vertex colour is halved by the decals, so it is doubled here; its alpha
-// carries the fade, which is how a badge vanishes with its cloaking ship. The
-// picture's own alpha cuts the badge's outline out of the hull.
+// carries the decal's fade. The ship's cloak block (cloakInterp, ghostColor,
+// manualFadeAmount) turns the badge towards the ghost colour as the hull
+// cloaks, so the badge vanishes into the ghosted hull, and fades it with the
+// ship. The picture's own alpha cuts the badge's outline out of the hull.
 shared
 {
 uniform mat4 WORLDVIEW;
 uniform mat4 PROJECTION;
 uniform sampler2D Texture0;
+uniform float cloakInterp;
+uniform vec4 ghostColor;
+uniform float manualFadeAmount;
 }
 
 sampler Texture0 { filter linear  mipfilter linear  address clamp }
@@ -45,6 +50,8 @@ void main()
         colour *= texture(Texture0, vTexCoord);
     else
         colour.a = 0.0;
+    colour.rgb = mix(colour.rgb, ghostColor.rgb, clamp(cloakInterp, 0.0, 1.0));
+    colour.a *= clamp(manualFadeAmount, 0.0, 1.0);
     outColour = colour;
 }
 }

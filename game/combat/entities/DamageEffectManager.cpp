@@ -113,9 +113,36 @@ DamageEffectManager::~DamageEffectManager()
     for (auto& effect : m_ActiveEffects)
         StopEffect(*effect);
     m_ActiveEffects.clear();
+    // The ship goes with its manager: its turrets' smoke goes too.
+    StopTurretEffects();
+}
+
+void DamageEffectManager::StopTurretEffects()
+{
     for (auto& [section, handle] : m_TurretEffects)
-        ParticleSystemHandle::Release(&handle);
+        ParticleSystemHandle::Stop(&handle);
     m_TurretEffects.clear();
+}
+
+void DamageEffectManager::OnShipUnspawned()
+{
+    for (auto& effect : m_ActiveEffects)
+        StopEffect(*effect);
+    m_ActiveEffects.clear();
+    // Off the field the mounts hang nowhere: the smoke must not linger there.
+    StopTurretEffects();
+}
+
+void DamageEffectManager::PlayOut(ParticleSystemHandle*& handle)
+{
+    if (!handle)
+        return;
+    // The smoke loops for as long as the turret's section stands; let go, it
+    // ends with its current pass and the particle manager drops it then.
+    ParticleSystem* system = handle->GetSystem();
+    if (system->GetLoops() < 0 || system->GetLoops() > system->GetPasses())
+        system->SetLoops(system->GetPasses());
+    ParticleSystemHandle::Release(&handle);
 }
 
 ParticleSystemHandle* DamageEffectManager::SpawnEffect(const char* name, const Mat4& local, Frame* parent)
@@ -324,7 +351,7 @@ void DamageEffectManager::OnSectionLost(int32_t section)
     // The turrets' smoke plays out.
     auto [first, last] = m_TurretEffects.equal_range(section);
     for (auto it = first; it != last; ++it)
-        ParticleSystemHandle::Release(&it->second);
+        PlayOut(it->second);
     m_TurretEffects.erase(first, last);
 }
 

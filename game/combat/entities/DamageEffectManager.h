@@ -62,6 +62,8 @@ public:
     // The section's effects stop; its turrets' smoke plays out.
     virtual void OnSectionLost(int32_t section);
     virtual void SetVisible(bool visible);
+    // The ship left the field: every effect and its turrets' smoke stop.
+    void OnShipUnspawned();
 
     // A hit on a part of the ship's model: a random point of that part, or of
     // the section when the part offers none.
@@ -91,6 +93,9 @@ private:
     void StopEffect(ActiveDamageEffect& effect);
     ParticleSystemHandle* SpawnEffect(const char* name, const Mat4& local, Frame* parent);
     static void ShowEmitters(ParticleSystem* system, bool shown);
+    void StopTurretEffects();
+    // Lets go of a looping turret smoke so that it ends with its current pass.
+    static void PlayOut(ParticleSystemHandle*& handle);
 
     CombatSim* m_pWorld = nullptr;
     RandomSource* m_pRandom = nullptr;

@@ -7,6 +7,7 @@
 #include "game/combat/entities/ShipLight.h"
 
 #include <chrono>
+#include <limits>
 #include <utility>
 
 namespace section_sound {
@@ -79,7 +80,8 @@ void SectionSound::Update(float minDistance, const Mat4& world, Frame* frame, do
     if (m_pSound && m_NextPlayTime < now) {
         section_sound::Follow(m_pSound, world, frame);
         m_pSound->Play(1.0f);
-        m_NextPlayTime = now + m_Repeat;
+        // A loop plays on once started: playing it again would restart it.
+        m_NextPlayTime = m_Repeat < 0.0f ? std::numeric_limits<double>::infinity() : now + m_Repeat;
     }
 }
 

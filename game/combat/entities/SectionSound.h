@@ -55,6 +55,8 @@ public:
     void Stop();
 
     bool IsThrusting() const { return m_bThrusting; }
+    Sound3D* GetThrustSound() const { return m_pThrust; }
+    Sound3D* GetIdleSound() const { return m_pIdle; }
 
 private:
     std::string m_ThrustName;

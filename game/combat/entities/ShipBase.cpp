@@ -337,10 +337,8 @@ void ShipBase::OnUnspawn()
     // 7. The cloak-detecting and jammer ships are listed afresh by every
     // visibility pass from the fielded ships.
     // 8.
-    if (m_pDamageEffects) {
-        for (const ShipSectionInstance& section : m_Sections)
-            m_pDamageEffects->OnSectionLost(section.GetSectionIndex());
-    }
+    if (m_pDamageEffects)
+        m_pDamageEffects->OnShipUnspawned();
     // 9.
     ClearHitEffects();
     Report(SHIP_EVENT_UNSPAWNED);

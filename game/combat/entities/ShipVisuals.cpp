@@ -22,14 +22,11 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 
 namespace ship_visuals {
 
-// Frames are 1/30 s: the lights blink on that step.
-constexpr float kFrameTime = 1.0f / 30.0f;
 constexpr int32_t kRededoSpecies = 2;
 
 void ReleaseHandle(ParticleSystemHandle* handle)
@@ -130,8 +127,9 @@ void ShipBase::CreateBadgeDecals(uint32_t displayFeatures)
     // 1. A definition of the ship's own draws with its cloak values.
     const CombatPlayer* owner = GetCombatPlayer();
     const std::string badge = owner ? owner->m_Options.m_BadgeName : std::string();
+    // The ship's network identity: the same name on every machine and run.
     char suffix[32];
-    std::snprintf(suffix, sizeof(suffix), "_%" PRIxPTR, reinterpret_cast<uintptr_t>(this));
+    std::snprintf(suffix, sizeof(suffix), "_%x", static_cast<unsigned>(GetID()));
     m_BadgeDecalName = badge + suffix;
     Decal* definition = decals->AddTemplate(m_BadgeDecalName);
     if (!definition)
@@ -139,6 +137,8 @@ void ShipBase::CreateBadgeDecals(uint32_t displayFeatures)
     definition->LoadShader(SHIP_CLOAK_BADGE_EFFECT.c_str());
     if (!badge.empty())
         definition->LoadTexture(badge.c_str());
+    // The badges fade with the hull: the block's cloak values reach their shader.
+    m_CloakParams.Bind(definition->GetEffect());
     definition->SetParamBlock(&m_CloakParams);
     // 2.
     const std::vector<BadgeDefinition>& placements = GetBadgeDefinitions();
@@ -300,8 +300,10 @@ void ShipBase::UpdateSectionLights()
 {
     GameCombatSim* battle = GetBattle();
     ParticleSystemManager* particles = battle ? battle->GetParticleSystems() : nullptr;
+    // The lights blink on the battle's own step, whatever its frame rate.
+    const float frameTime = battle ? battle->GetLastStep() : 0.0f;
     for (ShipSectionInstance& section : m_Sections)
-        section.UpdateLights(ship_visuals::kFrameTime, particles);
+        section.UpdateLights(frameTime, particles);
 }
 
 void ShipBase::UpdateSectionSounds()

@@ -486,6 +486,17 @@ TEST_F(DamageEffectManagerTest, ALostSectionStopsOnlyItsOwnEffectsAndLetsItsTurr
     EXPECT_EQ(m_pManager->GetTurretEffects().count(2), 1u);
     EXPECT_TRUE(lostTurret->IsPlaying());
     EXPECT_EQ(lostTurret->GetHandleCount(), 0);
+    // The lost turret's smoke ends with its pass and leaves the particle
+    // manager; the others loop on while their sections stand.
+    ParticleSystemManager* particles = m_pWorld->GetParticleSystems();
+    const char* const smoke = DamageEffectManager::kDestroyedTurretEffect;
+    ASSERT_EQ(particles->GetInstanceCount(smoke), 3);
+    const float pass = lostTurret->GetLength() / ParticleSystemManager::kTimeScale;
+    for (float t = 0.0f; t < pass + 0.5f; t += 0.1f)
+        particles->Update(0.1f);
+    EXPECT_EQ(particles->GetInstanceCount(smoke), 2);
+    for (const auto& [section, handle] : m_pManager->GetTurretEffects())
+        EXPECT_TRUE(handle->GetSystem()->IsPlaying()) << "section " << section;
     std::string log;
     {
         LogCapture capture(4);
@@ -493,6 +504,10 @@ TEST_F(DamageEffectManagerTest, ALostSectionStopsOnlyItsOwnEffectsAndLetsItsTurr
         log = capture.Text();
     }
     EXPECT_NE(log.find(" [DamageEffectManager] 2 effects at destruction.\n"), std::string::npos) << log;
+    // The manager's end stops its turrets' smoke at once.
+    particles->Update(0.1f);
+    EXPECT_EQ(particles->GetInstanceCount(smoke), 0);
+    EXPECT_EQ(particles->GetTotalInstanceCount(), 0);
 }
 
 // ---- Ships feeding their damage effects ----
@@ -716,18 +731,29 @@ TEST_F(ShipDamageEffectTest, ABlownTurretSmokesAgainWhenTheShipReturnsAndEffects
     ASSERT_EQ(effects->GetTurretEffects().size(), 1u);
     EXPECT_EQ(effects->GetTurretEffects().begin()->first, section);
 
-    // Leaving stops every section's effects; coming back shows the lost turret again.
+    ParticleSystemManager* particles = m_pBattle->GetParticleSystems();
+    ASSERT_NE(particles, nullptr);
+    const char* const smoke = DamageEffectManager::kDestroyedTurretEffect;
+    EXPECT_EQ(particles->GetInstanceCount(smoke), 1);
+
+    // Leaving stops every section's effects and the smoke with them (none is
+    // left drifting off the field); coming back shows the lost turret once.
     {
         LogCapture quiet(0);
         ship->Unspawn();
     }
     EXPECT_TRUE(effects->GetTurretEffects().empty());
+    particles->Update(1.0f / 30.0f);
+    EXPECT_EQ(particles->GetInstanceCount(smoke), 0);
     {
         LogCapture quiet(0);
         ship->Spawn();
     }
     ASSERT_EQ(effects->GetTurretEffects().size(), 1u);
     EXPECT_EQ(effects->GetTurretEffects().begin()->first, section);
+    for (int i = 0; i < 3; ++i)
+        particles->Update(1.0f / 30.0f);
+    EXPECT_EQ(particles->GetInstanceCount(smoke), 1);
 
     ship->Step();
     EXPECT_FALSE(effects->IsHidden());

@@ -4,6 +4,7 @@
 // sync-log state.
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/SceneObject.h"
 #include "engine/fx/Decal.h"
@@ -21,6 +22,10 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "game/combat/entities/Asteroid.h"
+#include "game/combat/entities/DamageEffectManager.h"
+#include "game/combat/entities/DamageEffectTables.h"
+#include "game/combat/entities/Debris.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipLight.h"
@@ -37,9 +42,12 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -164,7 +172,7 @@ TEST_F(ShipVisualsTest, TheLightFileKeepsNamelessLightsSortsByNameIgnoringCaseAn
     EXPECT_TRUE(GetShipLights().empty());
 }
 
-TEST_F(ShipVisualsTest, EveryLightAndThrusterEffectTheGameNamesLoads)
+TEST_F(ShipVisualsTest, EveryShipEffectTheGameAndTheCombatConstantsNameLoads)
 {
     LoadShipLights();
     ASSERT_FALSE(GetShipLights().empty());
@@ -181,6 +189,27 @@ TEST_F(ShipVisualsTest, EveryLightAndThrusterEffectTheGameNamesLoads)
             }
         }
     }
+    // Every effect of the combat constants (Data/Combat/*.txt): explosions,
+    // fireballs, crews, EMP sparks, arrivals, shimmers, collisions.
+    size_t constants = 0;
+    for (const auto& [key, entry] : GlobalConsts::GetEntries()) {
+        if (entry->m_Parser != &ParseConstString || entry->m_DataFile.find("Combat/") == std::string::npos)
+            continue;
+        const std::string& value = *static_cast<const std::string*>(entry->m_pVariable);
+        const size_t dot = value.find_last_of('.');
+        const std::string extension = dot == std::string::npos ? std::string() : value.substr(dot);
+        if (strcasecmp(extension.c_str(), ".effect") != 0 && strcasecmp(extension.c_str(), ".psys") != 0)
+            continue;
+        ++constants;
+        if (std::find(names.begin(), names.end(), value) == names.end())
+            names.push_back(value);
+    }
+    EXPECT_GT(constants, 30u) << "the ship constants name their effects";
+    // The names the ship, debris and rock code give.
+    for (const char* name : {DamageEffectManager::kDestroyedTurretEffect, "effects/explosion.effect",
+                             "effects/VentIngSteam3.effect", Debris::kDefaultDeathEffect,
+                             Debris::kSparkEffect, Debris::kCollideEffect, Asteroid::kCollideEffect})
+        names.push_back(name);
     ParticleSystemManager* particles = ParticleSystemManager::Create();
     ASSERT_NE(particles, nullptr);
     for (const std::string& name : names) {
@@ -276,6 +305,23 @@ TEST(ShipLightBlinkTest, OnlyTheFirstDecalEverTakesTheEffectsColourAndAllTakeThe
     EXPECT_TRUE(part.GetDecals().empty());
     EXPECT_EQ(first.GetUseCount(), 0);
     EXPECT_EQ(system.GetHandleCount(), 0);
+}
+
+TEST_F(ShipVisualsTest, ALightsPhaseAdvancesByThreeQuartersOfTheBattlesOwnStep)
+{
+    Ship* ship = MakeShip();
+    ASSERT_NE(ship, nullptr);
+    ShipLightPart* part = nullptr;
+    for (int32_t s = 0; s < ship->GetSectionCount() && !part; ++s) {
+        if (!ship->GetSection(s)->m_LightParts.empty())
+            part = &ship->GetSection(s)->m_LightParts.front();
+    }
+    ASSERT_NE(part, nullptr) << "the ship models carry lit nodes";
+    for (const float step : {1.0f / 30.0f, 0.05f, 1.0f / 60.0f}) {
+        part->SetPhase(0.0f);
+        m_pBattle->Update(step, true);
+        EXPECT_NEAR(part->GetPhase(), 0.75f * step, 1e-6f) << step;
+    }
 }
 
 TEST_F(ShipVisualsTest, TheRededoPulseStaysDarkAtATenthOfTheTopSpeed)
@@ -392,7 +438,13 @@ TEST_F(ShipVisualsTest, WithBothFeaturesTheOwnersBadgeLiesOnTheHullAndDrawsWithT
         }
     }
     EXPECT_GT(badges, 0u) << "a badge under a mount node";
-    EXPECT_FALSE(ship->GetBadgeDecalName().empty());
+    // The definition is named from the ship's identity, the same on every machine.
+    ASSERT_NE(ship->GetID(), 0u);
+    char suffix[32];
+    std::snprintf(suffix, sizeof(suffix), "_%x", static_cast<unsigned>(ship->GetID()));
+    const std::string& name = ship->GetBadgeDecalName();
+    ASSERT_GE(name.size(), std::strlen(suffix));
+    EXPECT_EQ(name.substr(name.size() - std::strlen(suffix)), suffix);
     // Unspawning gives the badges back.
     ship->Unspawn();
     for (int32_t s = 0; s < 3; ++s)
@@ -516,11 +568,75 @@ TEST(ThrusterSyncTest, TheNodeMatrixIsLoggedOnlyWithANodeThenTheThrust)
     EXPECT_EQ(thruster.SyncLogState(), expected);
 }
 
-// The same damaged battle headless and drawn every frame with its visuals
-// running: the sync sums agree frame by frame.
-std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts = nullptr,
-                                       int* effects = nullptr)
+// What a run of the visuals battle showed.
+struct VisualsRun {
+    std::vector<uint32_t> m_Sums;
+    int m_LightParts = 0;
+    int m_Particles = 0;
+    int m_DamageEffects = 0; // the most one ship held at once
+};
+
+// Hull hits with and without a hit part, a turret shot away and a section
+// cut off, on two ships in view.
+void DamageVisualsShips(GameCombatSim& battle, ShipBase* ours, ShipBase* theirs, int frame)
 {
+    if (!ours || !theirs)
+        return;
+    if (frame == 5) {
+        ours->DamageSection(0, 40.0f, nullptr, 0, 0);
+        theirs->DamageSection(2, 25.0f, nullptr, 0, 0);
+    }
+    if (frame % 4 == 0 && frame >= 8 && frame < 80) {
+        ShipBase* target = (frame / 4) % 2 ? ours : theirs;
+        const int32_t section = (frame / 8) % 3;
+        std::vector<SceneObject*> parts;
+        for (SceneObject* object = target->FirstObject(); object; object = target->NextObject(object)) {
+            if (object->m_PartCode == section)
+                parts.push_back(object);
+        }
+        DamageInfo hit;
+        hit.attacker = battle.GetPlayer(target == ours ? 2 : 0);
+        hit.amount = 30.0f;
+        if (!parts.empty() && frame % 8 == 0)
+            hit.hitPart = parts[size_t(frame) % parts.size()];
+        target->Damage(hit);
+    }
+    if (frame == 20) {
+        for (size_t t = 0; t < theirs->GetTurrets().size(); ++t) {
+            if (!theirs->GetTurrets()[t])
+                continue;
+            SceneObject turret;
+            turret.m_PartCode = kTurretPartBase + static_cast<int32_t>(t);
+            DamageInfo blast;
+            blast.attacker = battle.GetPlayer(0);
+            blast.amount = 1.0e6f;
+            blast.hitPart = &turret;
+            theirs->Damage(blast);
+            break;
+        }
+    }
+    if (frame == 90 && theirs->GetSection(0)->IsAlive()) {
+        SceneObject mission;
+        mission.m_PartCode = 0;
+        DamageInfo cut;
+        cut.attacker = battle.GetPlayer(0);
+        cut.amount = theirs->GetSection(0)->GetHealth() + 1.0f;
+        cut.hitPart = &mission;
+        theirs->Damage(cut);
+    }
+}
+
+// The same damaged battle headless or drawn every frame with its visuals
+// running, with or without the shipped damage effect tables.
+VisualsRun RunVisualsBattle(bool drawn, bool tables, int frames)
+{
+    VisualsRun run;
+    {
+        LogCapture quiet(0);
+        ReleaseDamageEffectTables();
+        if (tables && !LoadDamageEffectTables())
+            return run;
+    }
     SetCombatSimServicesFactory(drawn ? &CreateBattleRenderServices : nullptr);
     std::unique_ptr<GameCombatSim> battle;
     {
@@ -528,9 +644,8 @@ std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts =
         battle = GameCombatSim::Create(
             battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
     }
-    std::vector<uint32_t> sums;
     if (!battle)
-        return sums;
+        return run;
     const Vec3 at(0.0f, 300.0f, 6000.0f);
     ShipBase* ours = battle->SpawnShip(VisualsDestroyer(0), at, Quat());
     ShipBase* theirs = battle->SpawnShip(VisualsDestroyer(2), Vec3(at.x + 60.0f, at.y + 40.0f, at.z), Quat());
@@ -541,50 +656,58 @@ std::vector<uint32_t> RunVisualsBattle(bool drawn, int frames, int* lightParts =
     camera.UpdateWorld();
     camera.UpdateView();
     for (int frame = 0; frame < frames; ++frame) {
-        if (frame == 5 && ours && theirs) {
-            ours->DamageSection(0, 40.0f, nullptr, 0, 0);
-            theirs->DamageSection(2, 25.0f, nullptr, 0, 0);
+        LogCapture quiet(0);
+        DamageVisualsShips(*battle, ours, theirs, frame);
+        battle->Update(1.0f / 30.0f, true);
+        run.m_Sums.push_back(battle->SyncLogState());
+        if (drawn) {
+            SceneRenderContext context;
+            FillSceneRenderContext(context, camera, nullptr);
+            battle->Render(context);
         }
-        {
-            LogCapture quiet(0);
-            battle->Update(1.0f / 30.0f, true);
-            sums.push_back(battle->SyncLogState());
-            if (drawn) {
-                SceneRenderContext context;
-                FillSceneRenderContext(context, camera, nullptr);
-                battle->Render(context);
-            }
+        for (ShipBase* ship : {ours, theirs}) {
+            const std::vector<ShipBase*>& field = battle->GetFieldShips();
+            if (std::find(field.begin(), field.end(), ship) == field.end() || !ship->GetDamageEffects())
+                continue;
+            const DamageEffectManager& effects = *ship->GetDamageEffects();
+            run.m_DamageEffects =
+                std::max(run.m_DamageEffects, static_cast<int>(effects.GetActiveEffects().size() +
+                                                               effects.GetTurretEffects().size()));
         }
     }
-    if (lightParts && ours) {
-        *lightParts = 0;
+    if (ours) {
         for (const ShipSectionInstance& section : ours->GetSections())
-            *lightParts += static_cast<int>(section.GetLightParts().size());
+            run.m_LightParts += static_cast<int>(section.GetLightParts().size());
     }
-    if (effects)
-        *effects = battle->GetParticleSystems() ? battle->GetParticleSystems()->GetTotalInstanceCount() : 0;
+    run.m_Particles =
+        battle->GetParticleSystems() ? battle->GetParticleSystems()->GetTotalInstanceCount() : 0;
     {
         LogCapture quiet(0);
         battle.reset();
+        ReleaseDamageEffectTables();
     }
     SetCombatSimServicesFactory(nullptr);
-    return sums;
+    return run;
 }
 
-TEST_F(ShipVisualsTest, ADrawnBattleWithItsVisualsKeepsTheHeadlessSyncSumsEveryFrame)
+TEST_F(ShipVisualsTest, ADrawnBattleWithItsVisualsAndDamageEffectsKeepsTheHeadlessSyncSumsEveryFrame)
 {
     m_pBattle.reset();
     const int frames = 150;
-    const std::vector<uint32_t> headless = RunVisualsBattle(false, frames);
-    int lightParts = 0;
-    int effects = 0;
-    const std::vector<uint32_t> drawn = RunVisualsBattle(true, frames, &lightParts, &effects);
-    EXPECT_GT(lightParts, 0) << "the ship models carry lit nodes";
-    EXPECT_GT(effects, 0) << "lights and thrusters play in the drawn battle";
-    ASSERT_EQ(headless.size(), static_cast<size_t>(frames));
-    ASSERT_EQ(drawn.size(), headless.size());
-    for (size_t i = 0; i < headless.size(); ++i)
-        ASSERT_EQ(drawn[i], headless[i]) << "frame " << i;
+    const VisualsRun headless = RunVisualsBattle(false, false, frames);
+    const VisualsRun headlessTables = RunVisualsBattle(false, true, frames);
+    const VisualsRun drawn = RunVisualsBattle(true, true, frames);
+    EXPECT_GT(drawn.m_LightParts, 0) << "the ship models carry lit nodes";
+    EXPECT_GT(drawn.m_Particles, 0) << "lights, thrusters and damage play in the drawn battle";
+    EXPECT_EQ(headless.m_DamageEffects, 0);
+    EXPECT_GT(drawn.m_DamageEffects, 1) << "the drawn battle shows hull damage and a lost turret's smoke";
+    ASSERT_EQ(headless.m_Sums.size(), static_cast<size_t>(frames));
+    ASSERT_EQ(headlessTables.m_Sums.size(), headless.m_Sums.size());
+    ASSERT_EQ(drawn.m_Sums.size(), headless.m_Sums.size());
+    for (size_t i = 0; i < headless.m_Sums.size(); ++i) {
+        ASSERT_EQ(headlessTables.m_Sums[i], headless.m_Sums[i]) << "frame " << i;
+        ASSERT_EQ(drawn.m_Sums[i], headless.m_Sums[i]) << "frame " << i;
+    }
 }
 
 // The brightness of every pixel of the back buffer.
@@ -636,6 +759,13 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipShowsItsBadgeAndBlinking
     for (int32_t s = 0; s < 3; ++s)
         badges += ship->GetBadgeDecals(s).size();
     ASSERT_GT(badges, 0u);
+    // The lights lay their glow decals on the hull under their nodes.
+    size_t lightDecals = 0;
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s) {
+        for (const ShipLightPart& part : ship->GetSection(s)->m_LightParts)
+            lightDecals += part.GetDecals().size();
+    }
+    EXPECT_GT(lightDecals, 0u);
     // A damaged hull keeps its badge and lights.
     ship->DamageSection(0, 40.0f, nullptr, 0, 0);
     ship->DamageSection(2, 25.0f, nullptr, 0, 0);
@@ -707,6 +837,291 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipShowsItsBadgeAndBlinking
     ShutdownEffectLibrary();
     ShutdownTextureSystem();
     SafeRelease(device);
+}
+
+// A display for the pixel tests: a hidden window, its device and the
+// texture, effect, mesh and particle systems, taken down in reverse.
+struct VisualsDisplay {
+    bool Open(const char* title, int size)
+    {
+        m_Size = size;
+        m_pWindow = qvtest::CreateHiddenWindow(title, size, size);
+        if (!m_pWindow)
+            return false;
+        m_pDevice = DrawDevice::Create(m_pWindow.get(), size, size, 0, 0, true, true);
+        m_bOpen = m_pDevice && InitTextureSystem(m_pDevice) && InitEffectLibrary(m_pDevice) &&
+                  InitMeshSystem(m_pDevice) && ParticleSystemManager::StartUp(m_pDevice);
+        return m_bOpen;
+    }
+    ~VisualsDisplay()
+    {
+        if (m_bOpen) {
+            ParticleSystemManager::ShutDown();
+            ShutdownMeshSystem();
+            ShutdownEffectLibrary();
+            ShutdownTextureSystem();
+        }
+        SafeRelease(m_pDevice);
+    }
+
+    // The battle drawn through its render hook; the back buffer's pixels as
+    // red, green, blue bytes, top row first, also left in the named file.
+    std::vector<uint8_t> Draw(GameCombatSim& battle, const Camera& camera, const char* file)
+    {
+        EXPECT_TRUE(m_pDevice->BeginScene());
+        const float black[4] = {0, 0, 0, 1};
+        m_pDevice->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+        SceneRenderContext context;
+        FillSceneRenderContext(context, camera, m_pDevice);
+        battle.Render(context);
+        m_pDevice->EndScene();
+        std::vector<uint8_t> rgb;
+        const std::filesystem::path path = VisualsTempDir() / file;
+        if (!m_pDevice->SaveBackBufferToTGA(0, path.string().c_str(), false))
+            return rgb;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < 18)
+            return rgb;
+        const int width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
+        const int height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
+        const bool topFirst = (uint8_t(bytes[17]) & 0x20) != 0;
+        if (width != m_Size || height != m_Size || bytes.size() < 18 + size_t(width) * height * 4)
+            return rgb;
+        rgb.resize(size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y) {
+            const int row = topFirst ? y : height - 1 - y;
+            for (int x = 0; x < width; ++x) {
+                const size_t from = 18 + (size_t(row) * width + x) * 4;
+                const size_t to = (size_t(y) * width + x) * 3;
+                rgb[to] = uint8_t(bytes[from + 2]);
+                rgb[to + 1] = uint8_t(bytes[from + 1]);
+                rgb[to + 2] = uint8_t(bytes[from]);
+            }
+        }
+        return rgb;
+    }
+
+    // Where a world point lands on the screen, top row 0.
+    Vec3 Project(const Camera& camera, const Vec3& point) const
+    {
+        Viewport viewport;
+        viewport.width = uint32_t(m_Size);
+        viewport.height = uint32_t(m_Size);
+        Vec3 out;
+        camera.Project(viewport, &out, &point, 1);
+        return out;
+    }
+
+    std::unique_ptr<platform::Window> m_pWindow;
+    DrawDevice* m_pDevice = nullptr;
+    int m_Size = 0;
+    bool m_bOpen = false;
+};
+
+// A camera at from looking at to, the battle's z up.
+void AimCamera(Camera& camera, const Vec3& from, const Vec3& to, float fov)
+{
+    camera.SetProjection(fov, 1.0f, 1.0f, 2000.0f);
+    Vec3 forward;
+    Vec3Subtract(forward, to, from);
+    Vec3Normalize(forward, forward);
+    const Vec3 up = std::fabs(forward.z) > 0.9f ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(0.0f, 0.0f, 1.0f);
+    Mat4LookAt(camera.GetToParentMatrix(), from, to, up);
+    camera.UpdateWorld();
+    camera.UpdateView();
+}
+
+TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipSmokesWhereItWasHit)
+{
+    m_pBattle.reset();
+    VisualsDisplay display;
+    ASSERT_TRUE(display.Open("ship smoke", 128));
+    {
+        LogCapture quiet(0);
+        ReleaseDamageEffectTables();
+        ASSERT_TRUE(LoadDamageEffectTables());
+    }
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    {
+        LogCapture quiet(0);
+        m_pBattle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    const Vec3 at(0.0f, 40.0f, 6000.0f);
+    ShipBase* ship = m_pBattle->SpawnShip(VisualsDestroyer(0), at, Quat());
+    ASSERT_NE(ship, nullptr);
+    DamageEffectManager* effects = ship->GetDamageEffects();
+    ASSERT_NE(effects, nullptr) << "the shipped tables give a destroyer its damage effects";
+    // A hull hit on the mission section that leaves it half its health: smoke.
+    SceneObject* part = nullptr;
+    for (SceneObject* object = ship->FirstObject(); object && !part; object = ship->NextObject(object)) {
+        if (object->m_PartCode == 0 && object->m_Model.m_pFrame)
+            part = object;
+    }
+    ASSERT_NE(part, nullptr);
+    DamageInfo hit;
+    hit.attacker = m_pBattle->GetPlayer(2);
+    hit.amount = 0.5f * ship->GetSection(0)->GetDefinition()->m_Health;
+    hit.hitPart = part;
+    {
+        LogCapture quiet(0);
+        ship->Damage(hit);
+    }
+    ASSERT_EQ(effects->GetActiveEffects().size(), 1u);
+    const DamageEffectManager::ActiveDamageEffect& smoke = *effects->GetActiveEffects()[0];
+    ASSERT_NE(smoke.m_pSystem, nullptr);
+    EXPECT_EQ(smoke.m_pParentFrame, part->m_Model.m_pFrame) << "the smoke sits on the part that was hit";
+    for (int i = 0; i < 30; ++i)
+        m_pBattle->Update(1.0f / 30.0f, true);
+    ASSERT_TRUE(smoke.m_pSystem->GetSystem()->IsPlaying());
+    // The camera looks at the hit from a few metres out along the hull's normal.
+    const Mat4& placed = smoke.m_pSystem->GetSystem()->GetToRootMatrix();
+    const Vec3 point(placed(3, 0), placed(3, 1), placed(3, 2));
+    Vec3 normal(placed(1, 0), placed(1, 1), placed(1, 2));
+    Vec3Normalize(normal, normal);
+    const Vec3 from(point.x + 14.0f * normal.x, point.y + 14.0f * normal.y, point.z + 14.0f * normal.z);
+    Camera camera;
+    AimCamera(camera, from, point, 1.2f);
+
+    // Drawn twice: the particles' visibility follows the camera of the last draw.
+    display.Draw(*m_pBattle, camera, "smoke_shown.tga");
+    const std::vector<uint8_t> shown = display.Draw(*m_pBattle, camera, "smoke_shown.tga");
+    effects->SetVisible(false);
+    display.Draw(*m_pBattle, camera, "smoke_hidden.tga");
+    const std::vector<uint8_t> hidden = display.Draw(*m_pBattle, camera, "smoke_hidden.tga");
+    ASSERT_EQ(shown.size(), hidden.size());
+    ASSERT_FALSE(shown.empty());
+    const Vec3 screen = display.Project(camera, point);
+    EXPECT_NEAR(screen.x, 64.0f, 1.0f);
+    EXPECT_NEAR(screen.y, 64.0f, 1.0f);
+    int changed = 0;
+    int near = 0;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (int y = 0; y < display.m_Size; ++y) {
+        for (int x = 0; x < display.m_Size; ++x) {
+            const size_t i = (size_t(y) * display.m_Size + x) * 3;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int(shown[i + c]) - int(hidden[i + c]));
+            if (difference <= 24)
+                continue;
+            ++changed;
+            sumX += x;
+            sumY += y;
+            if (std::hypot(x - screen.x, y - screen.y) < 32.0)
+                ++near;
+        }
+    }
+    EXPECT_GT(near, 40) << "the smoke shows at the hit";
+    ASSERT_GT(changed, 0);
+    EXPECT_NEAR(sumX / changed, screen.x, 16.0) << "and nowhere else";
+    EXPECT_NEAR(sumY / changed, screen.y, 16.0);
+
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
+    ReleaseDamageEffectTables();
+}
+
+TEST_F(ShipVisualsTest, ThroughTheRenderHookACloakingShipFadesToTheAllyColourForItsOwner)
+{
+    m_pBattle.reset();
+    VisualsDisplay display;
+    ASSERT_TRUE(display.Open("ship cloak", 64));
+    SetCombatSimServicesFactory(&CreateBattleRenderServices);
+    {
+        LogCapture quiet(0);
+        m_pBattle = GameCombatSim::Create(
+            battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat"), 0);
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    const Vec3 at(0.0f, 40.0f, 6000.0f);
+    ShipLaunchParams record = VisualsDestroyer(0);
+    for (ShipSectionEntry& entry : record.m_Sections)
+        entry.m_CombatTechMask |= CombatTechVars::FindByName("SLD_Clk");
+    // The owner's badge is a bright picture.
+    m_pBattle->GetPlayer(0)->m_Options.m_BadgeName = "Effects/Textures/particle_glow.tga";
+    ShipBase* ship = m_pBattle->SpawnShip(record, at, Quat());
+    ASSERT_NE(ship, nullptr);
+    ASSERT_TRUE(ship->HasCloakTech());
+    size_t badges = 0;
+    for (int32_t s = 0; s < 3; ++s)
+        badges += ship->GetBadgeDecals(s).size();
+    ASSERT_GT(badges, 0u);
+    // No lights: the hull and its badge alone show the cloak.
+    for (int32_t s = 0; s < ship->GetSectionCount(); ++s)
+        ship->GetSection(s)->SetLightsOn(false);
+    Camera camera;
+    AimCamera(camera, Vec3(at.x, at.y - 45.0f, at.z + 25.0f), at, 1.2f);
+    auto update = [&] {
+        m_pBattle->Update(1.0f / 30.0f, true);
+        return display.Draw(*m_pBattle, camera, "cloak.tga");
+    };
+    std::vector<uint8_t> before;
+    for (int i = 0; i < 45; ++i)
+        before = update();
+    std::filesystem::copy_file(VisualsTempDir() / "cloak.tga", VisualsTempDir() / "cloak_before.tga",
+                               std::filesystem::copy_options::overwrite_existing);
+    ship->SetCloakOrder(true);
+    std::vector<uint8_t> after;
+    for (int i = 0; i < 120 && !ship->IsCloaked(); ++i)
+        after = update();
+    ASSERT_TRUE(ship->IsCloaked());
+    for (int i = 0; i < 15; ++i)
+        after = update();
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_FALSE(before.empty());
+    // The hull's pixels are those the cloak changed (the sky behind stays):
+    // nearly all of them now show the ally colour, which none showed before.
+    const float* ally = SHIP_ALLY_CLOAK_COLOR;
+    auto isAlly = [&](const std::vector<uint8_t>& rgb, size_t i) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(rgb[i + c]) - int(std::lround(ally[c] * 255.0f))) > 12)
+                return false;
+        }
+        return true;
+    };
+    int hull = 0;
+    int ghosted = 0;
+    int ghostedBefore = 0;
+    for (size_t i = 0; i + 2 < after.size(); i += 3) {
+        ghostedBefore += isAlly(before, i) ? 1 : 0;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+            difference += std::abs(int(after[i + c]) - int(before[i + c]));
+        if (difference <= 40)
+            continue;
+        ++hull;
+        ghosted += isAlly(after, i) ? 1 : 0;
+    }
+    EXPECT_GT(hull, 100) << "the hull is drawn and changes";
+    EXPECT_GT(ghosted, hull * 9 / 10) << "the cloaked hull takes the ally colour for its owner";
+    EXPECT_EQ(ghostedBefore, 0);
+    // The badge has gone into the ghost colour: without it the cloaked hull
+    // looks the same.
+    for (int32_t s = 0; s < 3; ++s)
+        ship->ReleaseBadgeDecals(s);
+    const std::vector<uint8_t> bare = display.Draw(*m_pBattle, camera, "cloak_bare.tga");
+    ASSERT_EQ(bare.size(), after.size());
+    int badgeShows = 0;
+    for (size_t i = 0; i + 2 < after.size(); i += 3) {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+            difference += std::abs(int(after[i + c]) - int(bare[i + c]));
+        badgeShows += difference > 24 ? 1 : 0;
+    }
+    EXPECT_LT(badgeShows, 3) << "a cloaked ship's badge fades with its hull";
+
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+    }
+    SetCombatSimServicesFactory(nullptr);
 }
 
 } // namespace
