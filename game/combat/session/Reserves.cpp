@@ -502,9 +502,10 @@ void Reserves::Deploy(int32_t playerIndex)
         // b.
         used += CostOf(ship);
         limit = std::max(limit, CommandCapacityOf(ship));
-        // c. A player with no ordinary ship in battle always gets this one;
-        // one that costs nothing never waits, even when the battle's script
-        // fielded ships beyond the quota.
+        // c. A player with no ordinary ship in battle always gets this one.
+        // One that costs nothing never waits: it adds nothing to an overdraft
+        // (after a command ship is lost, or when the battle's script fielded
+        // ships beyond the quota).
         if (limit - used < 0 && fielded > 0 && CostOf(ship) > 0)
             break;
         // d.
