@@ -56,8 +56,6 @@ Moon::~Moon()
     if (GameCombatSim* battle = GetBattle())
         battle->GetTraffic().Remove(&m_TrafficAgent);
     ReleaseModelInstances();
-    if (GameCombatSim* battle = GetBattle(); battle && battle->GetMoon() == this)
-        battle->SetMoon(nullptr);
     m_pRootFrame = nullptr;
 }
 

@@ -33,8 +33,8 @@ public:
     static constexpr float kCollideSoundDistance = 30.0f;
 
     Moon();
-    // Leaves the traffic, deletes the model instances last first and lets go
-    // of the battle's current moon when it is this one.
+    // Leaves the traffic and deletes the model instances last first (the
+    // battle forgets its moon as the moon is destroyed).
     ~Moon() override;
 
     // Becomes its battle's current moon, or warns when the battle has one.

@@ -113,8 +113,10 @@ GameCombatSim* Orbit::Battle() const
 
 Orbit::~Orbit()
 {
-    if (GameCombatSim* battle = Battle())
-        battle->RemovePlanetListener(&m_PlanetListener);
+    // The world lets go of an entity before it is destroyed: the battle
+    // listened to is the one kept.
+    if (m_pListenedBattle)
+        m_pListenedBattle->RemovePlanetListener(&m_PlanetListener);
     std::vector<Member> members;
     members.swap(m_Members);
     for (const Member& member : members) {
@@ -126,8 +128,9 @@ Orbit::~Orbit()
 void Orbit::OnCreate()
 {
     ReadPlanet();
-    if (GameCombatSim* battle = Battle())
-        battle->AddPlanetListener(&m_PlanetListener);
+    m_pListenedBattle = Battle();
+    if (m_pListenedBattle)
+        m_pListenedBattle->AddPlanetListener(&m_PlanetListener);
 }
 
 void Orbit::OnSpawn()

@@ -134,6 +134,7 @@ private:
     GameCombatSim* Battle() const;
 
     PlanetListener m_PlanetListener;
+    GameCombatSim* m_pListenedBattle = nullptr;
     std::vector<Member> m_Members;
     uint32_t m_NextHandle = 1;
 };
