@@ -58,9 +58,8 @@ EFFECTS = {
     # A blown turret: its blast, and the steam its wreck trails.
     "explosion.effect": ("Explosion", (1.6, 0), GLOW, (1.0, 0.6, 0.2), 30, 5.0, 1.2, 6.0, 101),
     "VentIngSteam3.effect": ("VentingSteam", (6.0, 0), SMOKE, (0.8, 0.82, 0.85), 2, 10.0, 1.5, 1.5, 103),
-    # Debris and rocks: a chunk's sparks and a collision's dust.
+    # Debris: a chunk's sparks (a collision's rock dust is make_collision_content.py's).
     "Missile_impact.effect": ("ImpactSparks", (0.8, 0), SPARK, (1.0, 0.75, 0.4), 10, 0.0, 0.5, 1.2, 139),
-    "collide_asteroid.effect": ("RockDust", (2.0, 0), SMOKE, (0.5, 0.45, 0.4), 8, 0.0, 1.6, 3.0, 151),
     "Combat/ship_emp_surface_effect.psys": ("EmpSparks", (0.6, 0), SPARK, (0.6, 0.8, 1.0), 8, 20.0, 0.4, 1.0, 107),
     "Combat/ship_coll_particles.psys": ("CollisionSparks", (0.8, 0), SPARK, (1.0, 0.8, 0.5), 12, 0.0, 0.6, 1.0, 109),
     "Combat/assaultshuttle_strafe_explosion_psys_name.psys":

@@ -8,7 +8,8 @@ writes under data/:
                                     a raised hub, with the sockets at the
                                     ring's front and back edge and the mounts
                                     spread around the top of the ring
-  the `dam_model` (when named)      the same station, broken and darker
+  the `dam_model`                   the same station, broken and darker:
+                                    what stays of it when it is destroyed
 
 Axes are the engine's: x right, y forward, z up (row vectors, translation in
 the last matrix row). Nodes keep the identity orientation.
@@ -193,12 +194,14 @@ def main():
         write_if_changed(platform["model"], model_text("Station %s" % name, mesh, colour,
                                                        nodes_of(platform, radius, top)))
         count += 1
-        if platform["dam_model"]:
-            mesh, radius, top = station(width, True, name + "_dam")
-            dark = tuple(c * 0.45 for c in colour)
-            write_if_changed(platform["dam_model"], model_text("Broken station %s" % name, mesh, dark,
-                                                               nodes_of(platform, radius, top)))
-            count += 1
+        # Every class of station leaves its wreck when destroyed.
+        if not platform["dam_model"]:
+            raise SystemExit("%s: %s names no dam_model" % (TOOL, section))
+        mesh, radius, top = station(width, True, name + "_dam")
+        dark = tuple(c * 0.45 for c in colour)
+        write_if_changed(platform["dam_model"], model_text("Broken station %s" % name, mesh, dark,
+                                                           nodes_of(platform, radius, top)))
+        count += 1
     print("%d platform models" % count)
 
 

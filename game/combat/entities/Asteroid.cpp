@@ -258,7 +258,8 @@ void Asteroid::OnUnspawn()
     GameCombatSim* battle = GetBattle();
     if (battle) {
         battle->GetSensing().RemoveShadowCaster(&m_ShadowCaster);
-        if (m_pKind && m_pKind->m_SizeClass > 1 && !m_bQuietRemoval && !battle->IsShuttingDown()) {
+        // At the battle's end the kinds are gone before the rocks.
+        if (!battle->IsShuttingDown() && !m_bQuietRemoval && m_pKind && m_pKind->m_SizeClass > 1) {
             const float radius = m_pKind->m_SizeClass == 2 ? LARGE_ASTEROID_SENSOR_SHADOW_DIST : 0.0f;
             auto record = std::make_unique<LingeringShadow>();
             const Vec3& at = m_RigidBody.m_ActiveConfig.m_Centroid;

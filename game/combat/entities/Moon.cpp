@@ -33,8 +33,6 @@ Vec3 MoonScaled(const Vec3& v, float s)
 
 ClassDesc Moon::s_ClassDesc("Moon", "Actor", &s_MoonFactory);
 
-Moon* Moon::s_pCurrent = nullptr;
-
 const ClassDesc& Moon::GetClassDesc() const
 {
     return s_ClassDesc;
@@ -42,10 +40,6 @@ const ClassDesc& Moon::GetClassDesc() const
 
 Moon::Moon() : m_TrafficAgent(this)
 {
-    if (s_pCurrent)
-        LogWarning("Moon::Moon: secondary planets created, was this intentional?\n");
-    else
-        s_pCurrent = this;
     m_pRootFrame = &m_Model.GetRoot();
     m_TargetClassBits = 0;
     SetTerrain(true);
@@ -62,16 +56,44 @@ Moon::~Moon()
     if (GameCombatSim* battle = GetBattle())
         battle->GetTraffic().Remove(&m_TrafficAgent);
     ReleaseModelInstances();
-    if (s_pCurrent == this)
-        s_pCurrent = nullptr;
     m_pRootFrame = nullptr;
+}
+
+void Moon::OnCreate()
+{
+    Actor::OnCreate();
+    // Each battle has its own moon, whatever other battle the process holds.
+    GameCombatSim* battle = GetBattle();
+    if (!battle)
+        return;
+    if (battle->GetMoon())
+        LogWarning("Moon::Moon: secondary planets created, was this intentional?\n");
+    else
+        battle->SetMoon(this);
+}
+
+Moon* Moon::GetMoon()
+{
+    const GameCombatSim* battle = GameCombatSim::GetInstance();
+    return battle ? battle->GetMoon() : nullptr;
+}
+
+Moon* Moon::GetMoon(const CombatSim& world)
+{
+    const auto* battle = dynamic_cast<const GameCombatSim*>(&world);
+    return battle ? battle->GetMoon() : nullptr;
 }
 
 Moon* Moon::EnsureMoon(CombatSim& world)
 {
-    if (!s_pCurrent)
+    auto* battle = dynamic_cast<GameCombatSim*>(&world);
+    if (!battle) {
+        LogWarning("Moon::EnsureMoon: the world is no battle, no moon made\n");
+        return nullptr;
+    }
+    if (!battle->GetMoon())
         world.CreateEntityByName("Moon", CombatSim::CREATE_NO_SPAWN);
-    return s_pCurrent;
+    return battle->GetMoon();
 }
 
 void Moon::ReleaseModelInstances()

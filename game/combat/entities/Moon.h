@@ -2,8 +2,9 @@
 // The battle's moon: one large rock, invulnerable, a fixed obstacle of the
 // main traffic that never gives way, spinning slowly about its axis, and a
 // collision partner for everything that hits it. Its body is a solid sphere
-// of density 1.3 around the model's picking sphere. The first moon built is
-// the current one (GetMoon) until it goes; a second one only warns.
+// of density 1.3 around the model's picking sphere. The first moon made in a
+// battle is that battle's current moon (GetMoon) until it goes; a second one
+// in the same battle only warns.
 #include "engine/render/Model.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/TrafficManager.h"
@@ -32,9 +33,12 @@ public:
     static constexpr float kCollideSoundDistance = 30.0f;
 
     Moon();
-    // Leaves the traffic, deletes the model instances last first and lets go
-    // of the current-moon pointer when it is this one.
+    // Leaves the traffic and deletes the model instances last first (the
+    // battle forgets its moon as the moon is destroyed).
     ~Moon() override;
+
+    // Becomes its battle's current moon, or warns when the battle has one.
+    void OnCreate() override;
 
     // Out of line so that the moon's type lives with its factory.
     const ClassDesc& GetClassDesc() const override;
@@ -47,9 +51,12 @@ public:
     void OnCollision(const CollisionInfo& info) override;
     int32_t GetMarkerKind() const override { return SensorMarker::KIND_MOON; }
 
-    static Moon* GetMoon() { return s_pCurrent; }
-    // Creates an unspawned moon in the world when there is no current moon;
-    // the current moon either way (null when the class could not be made).
+    // The running battle's current moon; the one of a given world.
+    static Moon* GetMoon();
+    static Moon* GetMoon(const CombatSim& world);
+    // Creates an unspawned moon in the world when it has no current moon;
+    // the current moon either way (null when the class could not be made or
+    // the world is no battle).
     static Moon* EnsureMoon(CombatSim& world);
 
     // Loads the model file (a warning when it does not load; the moon then
@@ -75,8 +82,6 @@ private:
     void ReleaseModelInstances();
     // The traffic sphere around the bounding sphere where the moon is now.
     void RefreshTrafficSphere();
-
-    static Moon* s_pCurrent;
 
     Vec3 m_RotationAxis = Vec3(0.0f, 0.0f, 1.0f);
     float m_RotationSpeed = 1.0f;

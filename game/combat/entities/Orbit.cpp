@@ -106,8 +106,17 @@ void ShipBase::SetOrbit(Orbit* orbit)
     m_OrbitHandle = orbit ? orbit->AddMember(this) : 0;
 }
 
+GameCombatSim* Orbit::Battle() const
+{
+    return dynamic_cast<GameCombatSim*>(GetWorld());
+}
+
 Orbit::~Orbit()
 {
+    // The world lets go of an entity before it is destroyed: the battle
+    // listened to is the one kept.
+    if (m_pListenedBattle)
+        m_pListenedBattle->RemovePlanetListener(&m_PlanetListener);
     std::vector<Member> members;
     members.swap(m_Members);
     for (const Member& member : members) {
@@ -119,6 +128,9 @@ Orbit::~Orbit()
 void Orbit::OnCreate()
 {
     ReadPlanet();
+    m_pListenedBattle = Battle();
+    if (m_pListenedBattle)
+        m_pListenedBattle->AddPlanetListener(&m_PlanetListener);
 }
 
 void Orbit::OnSpawn()
@@ -248,14 +260,16 @@ void Orbit::SpreadEvenly()
 void Orbit::ReadPlanet()
 {
     m_CentreX = m_CentreY = m_PlanetRadius = 0.0f;
-    auto* battle = dynamic_cast<GameCombatSim*>(GetWorld());
+    const GameCombatSim* battle = Battle();
     const Planet* planet = battle ? battle->GetCombatPlanet() : nullptr;
     if (!planet)
         return;
-    const Vec3& centre = planet->GetPosition();
-    m_CentreX = centre.x;
-    m_CentreY = centre.y;
-    m_PlanetRadius = const_cast<Planet*>(planet)->GetWorldPickingSphere().radius;
+    // The sphere the planet is set up with: the one the battle's crash,
+    // sensor and gate placement use too.
+    const Sphere& sphere = planet->GetBoundingSphere();
+    m_CentreX = sphere.center.x;
+    m_CentreY = sphere.center.y;
+    m_PlanetRadius = sphere.radius;
 }
 
 bool Orbit::ReadScriptBlock(ScriptReader& reader)
@@ -287,7 +301,7 @@ void Orbit::SetSlot(int32_t type, int32_t transport)
 {
     m_Type = type;
     m_Transport = transport;
-    if (auto* battle = dynamic_cast<GameCombatSim*>(GetWorld()))
+    if (GameCombatSim* battle = Battle())
         battle->SetOrbit(type * kOrbitTransports + transport, this);
 }
 

@@ -7,6 +7,7 @@
 // ShipBase::SetOrbit, so the ship and the list always agree.
 #include "engine/core/Math.h"
 #include "engine/core/sim/Entity.h"
+#include "game/combat/session/PlanetListener.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,7 +61,9 @@ public:
         uint32_t m_Handle = 0;
     };
 
-    // Every member leaves (its orbit becomes null).
+    Orbit() : m_PlanetListener(*this) {}
+    // Every member leaves (its orbit becomes null); the orbit stops listening
+    // to the planet.
     ~Orbit() override;
 
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
@@ -84,7 +87,9 @@ public:
     void SpreadEvenly();
     float GetOrbitSpeed() const { return m_OrbitSpeed; }
 
-    // Takes the planet's centre and radius (none: the origin, 0).
+    // Takes the planet's centre and radius (none: the origin, 0). The orbit
+    // does so when it is made and whenever the battle's planet changes, so an
+    // orbit of the environment, read before the planet exists, still circles it.
     void ReadPlanet();
     // Sets the type and transport and files the orbit in the battle's table.
     void SetSlot(int32_t type, int32_t transport);
@@ -117,6 +122,19 @@ public:
     static ClassDesc s_ClassDesc;
 
 private:
+    class PlanetListener : public IPlanetListener {
+    public:
+        explicit PlanetListener(Orbit& orbit) : m_Orbit(orbit) {}
+        void OnPlanetChanged() override { m_Orbit.ReadPlanet(); }
+
+    private:
+        Orbit& m_Orbit;
+    };
+
+    GameCombatSim* Battle() const;
+
+    PlanetListener m_PlanetListener;
+    GameCombatSim* m_pListenedBattle = nullptr;
     std::vector<Member> m_Members;
     uint32_t m_NextHandle = 1;
 };

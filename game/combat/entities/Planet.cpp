@@ -51,6 +51,9 @@ void Planet::Init(int32_t ownerIndex, const PlanetClientContext& context, const 
     m_Traffic = Sphere{m_Position, kTrafficRadius};
     LogPrint(4, "Planet::Init: %s, owner %i, population %.2f\n", m_Name.c_str(), ownerIndex + 1,
              static_cast<double>(m_Population));
+    // The orbits around the planet take its new centre and size.
+    if (GameCombatSim* battle = GetBattle(); battle && battle->GetCombatPlanet() == this)
+        battle->NotifyPlanetChanged();
 }
 
 void Planet::DamagePlanet(int32_t attacker, int32_t, float population, float infrastructure, int32_t,

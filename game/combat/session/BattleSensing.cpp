@@ -154,13 +154,8 @@ Moon* BattleSensing::GetMoon() const
 {
     if (m_pMoon || !m_pBattle)
         return m_pMoon;
-    for (EntityBase* entity : m_pBattle->GetTerrain()) {
-        if (auto* moon = dynamic_cast<Moon*>(entity))
-            return moon;
-    }
-    // A moon the environment script made is the current moon, outside the terrain list.
-    Moon* current = Moon::GetMoon();
-    return current && current->GetWorld() == m_pBattle ? current : nullptr;
+    // The battle's current moon, the terrain's or the environment script's.
+    return m_pBattle->GetMoon();
 }
 
 bool BattleSensing::IsPointInShadow(const Vec3& point) const

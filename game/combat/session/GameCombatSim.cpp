@@ -48,7 +48,6 @@ namespace {
 constexpr float kTwoPi = 6.283185307179586f;
 // The asteroid belt's ring around the battle's centre.
 constexpr float kBeltInnerRadius = 3000.0f;
-constexpr float kMoonDistance = 6000.0f;
 constexpr int32_t kSpeechEnemyCloak = 75; // "SPEECH_TAC_ENEMY_CLOAK"
 
 int32_t RelationIndex(int32_t a, int32_t b)
@@ -237,6 +236,7 @@ GameCombatSim::~GameCombatSim()
     m_Terrain.clear();
     m_NodePoints.clear();
     m_pPlanet = nullptr;
+    m_pMoon = nullptr;
     // 8. and 9.
     m_pTargetingOptions.reset();
     ClearShipLights();
@@ -324,17 +324,18 @@ void GameCombatSim::SpawnAsteroidBelt()
 
 void GameCombatSim::SpawnMoon()
 {
-    // A moon the environment made stays as it is.
-    if (Moon::GetMoon())
-        return;
+    // The battle's moon: the one the environment made, else a new one. It is
+    // put on the moon circle and given the moon's model either way.
     Moon* moon = Moon::EnsureMoon(*this);
     if (!moon)
         return;
     const float angle = GetRandom().FloatInRange(0.0f, kTwoPi);
-    moon->Place(Vec3{std::sin(angle) * kMoonDistance, std::cos(angle) * kMoonDistance, 0.0f}, Quat());
+    moon->Place(Vec3{std::sin(angle) * MOON_SPAWN_DISTANCE, std::cos(angle) * MOON_SPAWN_DISTANCE, 0.0f},
+                Quat());
     moon->LoadModel(Moon::kDefaultModel);
     moon->Spawn();
-    m_Terrain.push_back(moon);
+    if (std::find(m_Terrain.begin(), m_Terrain.end(), moon) == m_Terrain.end())
+        m_Terrain.push_back(moon);
 }
 
 void GameCombatSim::SpawnNodePoint(float heading, const NodePointRecord* record)
@@ -428,8 +429,13 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
         if (encounter == formerAddress)
             encounter = nullptr;
     }
-    if (m_pPlanet == formerAddress)
+    if (m_pPlanet == formerAddress) {
         m_pPlanet = nullptr;
+        if (!m_bShuttingDown)
+            NotifyPlanetChanged();
+    }
+    if (static_cast<EntityBase*>(m_pMoon) == formerAddress)
+        m_pMoon = nullptr;
     for (Orbit*& orbit : m_Orbits) {
         if (orbit == formerAddress)
             orbit = nullptr;
@@ -1175,6 +1181,29 @@ void GameCombatSim::RemoveShipEventListener(IShipEventListener* listener)
     m_ShipEventListeners.erase(
         std::remove(m_ShipEventListeners.begin(), m_ShipEventListeners.end(), listener),
         m_ShipEventListeners.end());
+}
+
+void GameCombatSim::AddPlanetListener(IPlanetListener* listener)
+{
+    if (listener &&
+        std::find(m_PlanetListeners.begin(), m_PlanetListeners.end(), listener) == m_PlanetListeners.end())
+        m_PlanetListeners.push_back(listener);
+}
+
+void GameCombatSim::RemovePlanetListener(IPlanetListener* listener)
+{
+    std::erase(m_PlanetListeners, listener);
+}
+
+void GameCombatSim::NotifyPlanetChanged()
+{
+    // A listener may leave while it hears.
+    const std::vector<IPlanetListener*> listeners = m_PlanetListeners;
+    for (IPlanetListener* listener : listeners) {
+        if (std::find(m_PlanetListeners.begin(), m_PlanetListeners.end(), listener) !=
+            m_PlanetListeners.end())
+            listener->OnPlanetChanged();
+    }
 }
 
 void GameCombatSim::OnShipLeavingPlayerList(CombatPlayer& player, ShipBase* ship)

@@ -22,6 +22,7 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EndConditionHost.h"
+#include "game/combat/session/PlanetListener.h"
 #include "game/combat/session/PlayerOpt.h"
 #include "game/strategy/client/BattleResultSource.h"
 
@@ -296,6 +297,14 @@ public:
     bool HasPlanetFlag() const { return (m_Flags & FLAG_PLANET) != 0; }
     bool IsShuttingDown() const { return m_bShuttingDown; }
     Planet* GetCombatPlanet() const { return m_pPlanet; }
+    // The listeners hear of the planet in the order they joined.
+    void AddPlanetListener(IPlanetListener* listener);
+    void RemovePlanetListener(IPlanetListener* listener);
+    void NotifyPlanetChanged();
+    // The battle's current moon: the first one made in it (the environment's
+    // or the terrain's), null when it has none.
+    class Moon* GetMoon() const { return m_pMoon; }
+    void SetMoon(class Moon* moon) { m_pMoon = moon; }
     TargetingOptions* GetTargetingOptions() const { return m_pTargetingOptions.get(); }
     AsteroidEdictDB* GetAsteroidDefinitions() const { return m_pAsteroidDefinitions.get(); }
     ICombatScreen* GetCombatScreen() const { return m_pCombatScreen.get(); }
@@ -418,6 +427,8 @@ private:
     std::vector<EntityBase*> m_Terrain;
     std::vector<class NodePoint*> m_NodePoints;
     Planet* m_pPlanet = nullptr;
+    std::vector<IPlanetListener*> m_PlanetListeners;
+    class Moon* m_pMoon = nullptr;
     TrafficManager m_Traffic;
     TrafficManager m_MissileTraffic;
     BattleSensing m_Sensing{this};

@@ -280,12 +280,11 @@ Orbit* Reserves::GetPlayerOrbit(int32_t playerIndex)
     if (!player || playerIndex >= kMaxPlayers)
         return nullptr;
     const bool meeting = (battle->GetFlags() & GameCombatSim::FLAG_ARRIVAL) != 0;
-    // Raiders arrive on their own orbit once the raids say who raids.
-    int32_t orbitType = ORBIT_DEFENDER;
-    if (meeting)
-        orbitType = ORBIT_MEETINGENCOUNTER;
-    else if (player->m_Options.m_Role == PlayerLaunchParams::kRoleAttacker)
-        orbitType = ORBIT_ATTACKER;
+    const bool defends = player->m_Options.m_Role != PlayerLaunchParams::kRoleAttacker;
+    // No player is a raider until the trade raids name their raiders; a
+    // player's fleet is never a satellite.
+    const bool raider = false;
+    const int32_t orbitType = OrbitTypeFor(defends, raider, false, meeting);
     return FindSpawnOrbit(*battle, FirstWaveTransport(playerIndex), orbitType);
 }
 
@@ -503,9 +502,10 @@ void Reserves::Deploy(int32_t playerIndex)
         // b.
         used += CostOf(ship);
         limit = std::max(limit, CommandCapacityOf(ship));
-        // c. A player with no ordinary ship in battle always gets this one;
-        // one that costs nothing never waits, even when the battle's script
-        // fielded ships beyond the quota.
+        // c. A player with no ordinary ship in battle always gets this one.
+        // One that costs nothing never waits: it adds nothing to an overdraft
+        // (after a command ship is lost, or when the battle's script fielded
+        // ships beyond the quota).
         if (limit - used < 0 && fielded > 0 && CostOf(ship) > 0)
             break;
         // d.

@@ -216,7 +216,8 @@ TEST_F(ParticleRenderTest, RenderPutsTheGLStateBack)
 
 TEST_F(ParticleRenderTest, ShippedEffectsLoadTheirTexturesAndShadersAndDraw)
 {
-    for (const char* name : {"effects/ricochet.effect", "effects/smoke.effect"}) {
+    for (const char* name :
+         {"effects/ricochet.effect", "effects/smoke.effect", "effects/collide_asteroid.effect"}) {
         ParticleSystem* system = m_pManager->Load(name);
         ASSERT_NE(system, nullptr) << name;
         const ParticleTracker* tracker = system->GetEmitter(0)->GetTracker(0);

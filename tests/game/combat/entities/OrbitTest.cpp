@@ -508,4 +508,84 @@ TEST_F(OrbitTest, ABattlesTwelvePlatformsAlternateByClassEvenlySpacedAtTheSlowes
     EXPECT_NEAR(orbit->m_NextLayoutTime, start + 5.0f, 2.0f * kFrame);
 }
 
+TEST_F(OrbitTest, AnOrbitOfTheEnvironmentScriptCirclesThePlanetThatComesAfterIt)
+{
+    // The environment's orbit is read before the battle sets up its planet;
+    // the platforms of the launch ride it, around the planet.
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    qvtest::WriteFile("ring.combat", "CombatEnv\n{\n    local_star 1\n}\n"
+                                     "Orbit\n{\n    type smallsat\n    radius 3000\n}\n");
+    CombatLaunchParams launch = battletest::MakeLaunchWithoutShips("ring.combat");
+    for (int32_t i = 0; i < 3; ++i) {
+        ShipLaunchParams record;
+        record.m_DesignName = "Bastion";
+        record.m_CombatPlayerIndex = 0;
+        record.m_Species = 0;
+        record.m_ShipId = 300 + i;
+        ShipSectionEntry entry;
+        entry.m_SectionPath = kPlatformSections[i];
+        record.m_Sections.push_back(entry);
+        launch.m_Ships.push_back(record);
+    }
+    std::string text;
+    {
+        LogCapture log(2);
+        m_pBattle = GameCombatSim::Create(launch, 0);
+        text = log.Text();
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    EXPECT_EQ(text.find("no matching orbit"), std::string::npos) << "the script's orbit is used\n" << text;
+    Orbit* orbit = m_pBattle->GetOrbit(ORBIT_SMALLSAT * kOrbitTransports);
+    ASSERT_NE(orbit, nullptr);
+    Planet* planet = m_pBattle->GetCombatPlanet();
+    ASSERT_NE(planet, nullptr);
+    const Sphere& sphere = planet->GetBoundingSphere();
+    ASSERT_GT(sphere.radius, 0.0f);
+    EXPECT_FLOAT_EQ(orbit->m_Radius, 3000.0f);
+    EXPECT_FLOAT_EQ(orbit->m_PlanetRadius, sphere.radius);
+    EXPECT_FLOAT_EQ(orbit->GetCircleRadius(), 3000.0f + sphere.radius);
+    ASSERT_EQ(orbit->GetMembers().size(), 3u);
+    for (const Orbit::Member& member : orbit->GetMembers()) {
+        const Vec3& at = member.m_pShip->GetRigidBody().m_ActiveConfig.m_Centroid;
+        EXPECT_NEAR(std::hypot(at.x - sphere.center.x, at.y - sphere.center.y), 3000.0f + sphere.radius,
+                    0.05f);
+    }
+
+    // A planet set up again elsewhere takes the orbit with it; the
+    // platforms steer after the slots on the moved circle.
+    planet->SetPosition(Vec3(800.0f, -400.0f, 0.0f));
+    planet->Init(planet->GetPlayerIndex(), planet->GetContext(), CombatPlanetFigures{}, planet->GetName(), 0);
+    EXPECT_FLOAT_EQ(orbit->m_CentreX, 800.0f);
+    EXPECT_FLOAT_EQ(orbit->m_CentreY, -400.0f);
+    Vec3 slot;
+    orbit->PositionAt(0.0f, &slot, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(slot.x, 800.0f);
+    EXPECT_FLOAT_EQ(slot.y, -400.0f + 3000.0f + sphere.radius);
+
+    // Without its planet the orbit circles the battle's centre.
+    Orbit* other = FindSpawnOrbit(*m_pBattle, 0, ORBIT_FREIGHTER);
+    {
+        LogCapture quiet(0);
+        m_pBattle->DestroyEntity(planet);
+    }
+    EXPECT_EQ(m_pBattle->GetCombatPlanet(), nullptr);
+    for (const Orbit* o : {static_cast<const Orbit*>(orbit), static_cast<const Orbit*>(other)}) {
+        EXPECT_EQ(o->m_CentreX, 0.0f);
+        EXPECT_EQ(o->m_CentreY, 0.0f);
+        EXPECT_EQ(o->m_PlanetRadius, 0.0f);
+    }
+    // An orbit that is gone hears nothing more.
+    m_pBattle->DestroyEntity(other);
+    m_pBattle->NotifyPlanetChanged();
+    {
+        LogCapture quiet(0);
+        Step(3);
+    }
+    m_pBattle.reset();
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+}
+
 } // namespace orbittest

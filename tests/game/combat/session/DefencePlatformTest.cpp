@@ -515,4 +515,20 @@ TEST_F(DefencePlatformTest, APlayerWithoutShipsOrReservesTakesControlOfItsPlatfo
     EXPECT_EQ(handed, 3);
 }
 
+TEST_F(DefencePlatformTest, EveryStationAndTheWreckItLeavesLoad)
+{
+    for (const char* path : kPlatformSections) {
+        const SectionDictionary::Section* section = s_pDefinitions->GetSectionDictionary()->FindSection(path);
+        ASSERT_NE(section, nullptr) << path;
+        for (const std::string* name : {&section->m_Model, &section->m_DamagedModel}) {
+            ASSERT_FALSE(name->empty()) << path;
+            Model model;
+            LogCapture log(2);
+            EXPECT_TRUE(model.Load(name->c_str(), false)) << *name;
+            EXPECT_FALSE(model.GetMeshLists().empty()) << *name;
+            EXPECT_EQ(log.Text().find("Warning"), std::string::npos) << log.Text();
+        }
+    }
+}
+
 } // namespace defenceplatformtest

@@ -11,6 +11,10 @@
 #include "engine/render/DrawDevice.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Texture.h"
+#include "engine/sound/WaveFile.h"
+#include "game/combat/entities/ActorConstants.h"
+#include "game/combat/entities/Asteroid.h"
+#include "game/combat/entities/Debris.h"
 #include "game/combat/entities/Moon.h"
 #include "game/combat/entities/NodePoint.h"
 #include "game/combat/entities/Ship.h"
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -405,7 +410,8 @@ TEST_F(MoonNodePointTest, TheTerrainMoonIsASolidSphereOfDensityOnePointThreeThat
     for (float rot : {body.m_RotMass.x, body.m_RotMass.y, body.m_RotMass.z})
         EXPECT_NEAR(rot, 0.4f * r * r * mass, 0.4f * r * r * mass * 1e-5f);
     const Vec3 place = moon->GetPosition();
-    EXPECT_NEAR(std::hypot(place.x, place.y), 6000.0f, 0.5f);
+    EXPECT_FLOAT_EQ(MOON_SPAWN_DISTANCE, 2500.0f) << "Data/Combat/terrain.txt";
+    EXPECT_NEAR(std::hypot(place.x, place.y), MOON_SPAWN_DISTANCE, 0.5f);
     EXPECT_EQ(place.z, 0.0f);
 
     // The traffic's fixed obstacle: never gives way, in the plane, around
@@ -487,6 +493,100 @@ TEST_F(MoonNodePointTest, CreationKeysPlaceTheMoonAndSetItMovingWhateverItsMass)
         FileSystem::Shutdown();
         FileSystem::Initialise({qvtest::DataDir().string()});
     }
+}
+
+TEST_F(MoonNodePointTest, TheEnvironmentsMoonIsTheBattlesMoonPlacedOnTheMoonCircleWithTheRock)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    qvtest::WriteFile("moon.combat",
+                      "Moon\n{\n  model \"models/planets/nosuchrock.X\"\n  pos \"100 200 0\"\n}\n");
+    CombatLaunchParams launch = battletest::MakeLaunchWithoutShips("moon.combat");
+    launch.m_TerrainFlags = GameCombatSim::TERRAIN_MOON;
+    std::string log;
+    {
+        LogCapture capture(2);
+        m_pBattle = GameCombatSim::Create(launch, 0);
+        log = capture.Text();
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    EXPECT_EQ(log.find("secondary planets"), std::string::npos) << "the terrain takes the script's moon\n"
+                                                                << log;
+    int32_t moons = 0;
+    for (const std::vector<EntityBase*>* list : {&m_pBattle->GetSpawned(), &m_pBattle->GetUnspawned()}) {
+        for (EntityBase* entity : *list)
+            moons += dynamic_cast<Moon*>(entity) ? 1 : 0;
+    }
+    EXPECT_EQ(moons, 1);
+    Moon* moon = m_pBattle->GetMoon();
+    ASSERT_NE(moon, nullptr);
+    EXPECT_EQ(Moon::GetMoon(), moon);
+    EXPECT_EQ(Moon::GetMoon(*m_pBattle), moon);
+    EXPECT_TRUE(moon->IsSpawned());
+    const Vec3 place = moon->GetPosition();
+    EXPECT_NEAR(std::hypot(place.x, place.y), MOON_SPAWN_DISTANCE, 0.5f) << "not at the script's place";
+    EXPECT_EQ(moon->GetModelInstances().size(), 1u)
+        << "the rock replaces the model the script could not load";
+    EXPECT_GT(moon->GetLocalPickingSphere().radius, 300.0f);
+    const std::vector<EntityBase*>& terrain = m_pBattle->GetTerrain();
+    EXPECT_EQ(std::count(terrain.begin(), terrain.end(), static_cast<EntityBase*>(moon)), 1);
+    EXPECT_EQ(m_pBattle->GetSensing().GetMoon(), moon);
+    m_pBattle.reset();
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+}
+
+TEST_F(MoonNodePointTest, TwoBattlesInOneProcessHaveAMoonEach)
+{
+    CombatLaunchParams launch = NodeLaunch();
+    launch.m_TerrainFlags = GameCombatSim::TERRAIN_MOON;
+    Start(launch, 0);
+    Moon* first = m_pBattle->GetMoon();
+    ASSERT_NE(first, nullptr);
+    {
+        // A second battle beside the first: its own moon, no warning.
+        std::string log;
+        std::unique_ptr<GameCombatSim> second;
+        {
+            LogCapture capture(2);
+            second = std::make_unique<GameCombatSim>(launch, 1);
+            log = capture.Text();
+        }
+        EXPECT_EQ(log.find("secondary planets"), std::string::npos) << log;
+        Moon* own = second->GetMoon();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, first);
+        EXPECT_EQ(own->GetWorld(), second.get());
+        EXPECT_TRUE(own->IsSpawned());
+        EXPECT_EQ(Moon::GetMoon(*second), own);
+        EXPECT_EQ(second->GetSensing().GetMoon(), own);
+        LogCapture quiet(0);
+        second.reset();
+    }
+    EXPECT_EQ(m_pBattle->GetMoon(), first);
+    EXPECT_EQ(Moon::GetMoon(*m_pBattle), first);
+    EXPECT_EQ(m_pBattle->GetSensing().GetMoon(), first);
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+    }
+    // The next battle of the process makes its moon again.
+    Start(launch, 0);
+    ASSERT_NE(m_pBattle->GetMoon(), nullptr);
+    EXPECT_EQ(Moon::GetMoon(), m_pBattle->GetMoon());
+}
+
+TEST_F(MoonNodePointTest, TheSoundsAndDustOfCollisionsWithTheTerrainAreInTheData)
+{
+    for (const std::string* sound : {&ACTOR_ASTEROID_COLLIDE_SOUND, &ACTOR_MOON_COLLIDE_SOUND}) {
+        ASSERT_FALSE(sound->empty());
+        WaveFile wave;
+        EXPECT_TRUE(wave.Open(*sound)) << *sound;
+        EXPECT_GT(wave.GetDataSize(), 0u) << *sound;
+    }
+    for (const char* effect : {Moon::kCollideEffect, Asteroid::kCollideEffect, Debris::kCollideEffect})
+        EXPECT_TRUE(FileSystem::Get()->Exists(effect)) << effect;
 }
 
 } // namespace moonnode_test

@@ -172,6 +172,36 @@ TEST_F(ReservesTest, DeploymentFollowsCommandPointsAndCommandShips)
     EXPECT_EQ(std::find(left.begin(), left.end(), 52), left.end()) << "the command ship was fielded";
 }
 
+TEST_F(ReservesTest, AReserveThatCostsNothingNeverWaitsForTheQuota)
+{
+    // The player is over its quota (its command ship was lost, or the
+    // battle's script fielded more than it pays for): the ships that cost
+    // command points wait, a platform and a command ship, which cost none,
+    // come in all the same.
+    std::unique_ptr<GameCombatSim> battle = Battle({});
+    Reserves* reserves = battle->GetReserves();
+    CombatPlayer* player = battle->GetPlayer(2);
+    player->m_CommandQuotaFieldBonus = 0;
+    ShipBase* platform = reserves->AddReserveFromParams(OneSection("DEDefencePlatform", 2, 61));
+    reserves->AddReserveFromParams(OneSection("CRCarrier", 2, 62));
+    ShipBase* flag = reserves->AddReserveFromParams(OneSection("CRCommand", 2, 63));
+    ASSERT_NE(platform, nullptr);
+    ASSERT_NE(flag, nullptr);
+    flag->m_CommandRating = 14; // a command ship, but not enough for the overdraft
+    ASSERT_TRUE(platform->IsDefencePlatform());
+    ASSERT_EQ(platform->GetCommandCost(), 0);
+    ASSERT_EQ(flag->GetCommandCost(), 0);
+    player->m_CommandQuota = 12;
+    player->m_CommandFielded = 20;
+    player->m_NumShipsFielded = 3;
+    {
+        LogCapture quiet(0);
+        reserves->Deploy(2);
+    }
+    EXPECT_EQ(QueueIds(*reserves, 2), std::vector<int32_t>{62}) << "the cruiser costs 6 and waits";
+    EXPECT_TRUE(platform->IsSpawned()) << "the platform comes in where it stands";
+}
+
 TEST_F(ReservesTest, PlayersReorderTheirQueuesButNotTheOpeningWave)
 {
     std::unique_ptr<GameCombatSim> battle = Battle({});
