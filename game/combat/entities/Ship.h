@@ -37,7 +37,11 @@ public:
     // the side's only best commander.
     virtual bool CanBreakOff() const;
     virtual bool CanRetreat() const;
+    // The move target's two slots (no-ops here; monster classes use them):
+    // the first when an update changed the move target, with the new actor;
+    // the second at every update that leaves a move target, with it.
     virtual void OnOrderTargetChanged(Actor* target) {}
+    virtual void OnOrderTargetHeld(Actor* target) {}
     void GetTeamColour(float colour[4]) const override;
     // Guns recharge slower with crew missing, boarders aboard or once captured.
     float GetRechargeTimeModifier() const override;

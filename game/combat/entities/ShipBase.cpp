@@ -297,6 +297,7 @@ void ShipBase::OnSpawn()
     // 10.
     if (battle)
         m_NextThinkSlice = BattleTime() + battle->GetRandom().FloatInRange(0.0f, 1.0f);
+    m_bLandedOnPlanet = false;
     Step();
     UpdateWeapons();
     Report(SHIP_EVENT_SPAWNED);

@@ -541,6 +541,8 @@ public:
     bool m_bNeverRetreat = false;
     int32_t m_ImmobilizedCount = 0;
     bool m_bDeathByPlanetProximity = true;
+    // Bit 2 of the byte above: set by a Wraith that lands, cleared by a spawn.
+    bool m_bLandedOnPlanet = false;
     float m_ManeuverFactor = 1.0f;
     float m_ManeuverFactorExpiry = 0.0f;
     bool m_bEmergencySlow = false;

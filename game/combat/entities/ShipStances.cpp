@@ -2,7 +2,6 @@
 // that steer relative to a chosen enemy, breaking off to the reserves, and
 // the retreat by species through a node point, a gate or open space.
 #include "engine/core/FloatVec.h"
-#include "engine/core/Log.h"
 #include "game/combat/entities/AsteroidField.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Moon.h"
@@ -203,11 +202,7 @@ bool ShipBase::IsDriveReady(float* preparationTime) const
 
 void ShipBase::StealMissiles()
 {
-    if (!(m_AllCTFOptions.ctf & (1u << 24)))
-        return;
-    LogPrint(4, "Player %i quantum chaff looking for missiles to steal...\n", GetPlayerIndex() + 1);
-    // Hook: the missiles themselves (MissileBase) are retargeted here onto this
-    // ship once they fly in the battle; allies' missiles are left alone.
+    // Quantum chaff (low option bit 24) retargets hostile missiles here once missiles fly: issue 124.
 }
 
 // ---- Ship: think and fighting stances ----
@@ -326,6 +321,8 @@ void Ship::UpdateMoveTarget()
     m_OrderTarget = next;
     if (!(previous == m_OrderTarget))
         OnOrderTargetChanged(m_OrderTarget.GetActor());
+    if (Actor* actor = m_OrderTarget.GetActor())
+        OnOrderTargetHeld(actor);
 }
 
 void Ship::PursueMove(Actor& target)
@@ -394,7 +391,8 @@ void Ship::StandoffMove(Actor& target, float range)
         const Gun* primary = m_pWeapons ? m_pWeapons->GetPrimaryGun() : nullptr;
         if (const Weapon* weapon = primary ? primary->GetWeapon() : nullptr) {
             r = weapon->m_Range - Radius(*this);
-            if (weapon->m_WeaponClass == WEAPONCLASS_MISSILE && r > 2000.0f)
+            // Missiles and the classes derived from them (corrosive, nanite).
+            if (weapon->IsDerivedFrom(WEAPONCLASS_MISSILE) && r > 2000.0f)
                 r = 2000.0f;
         }
     }

@@ -297,7 +297,8 @@ void ShipBase::AimBoardingPods()
     using namespace ship_update;
     GameCombatSim* battle = GetBattle();
     const CombatPlayer* owner = GetCombatPlayer();
-    if (!battle || !owner || !m_pWeapons)
+    // A non-player side boards nothing: no candidate is boardable for it.
+    if (!battle || !owner || owner->m_Options.m_bNPC || !m_pWeapons)
         return;
     std::vector<PhysicalEntity*> found(kNearMaxActors);
     const int32_t count =
@@ -539,9 +540,10 @@ void Wraith::ApproachPlanet()
         GetRigidBody().m_ActiveConfig.m_Momentum = Vec3(0.0f, 0.0f, 0.0f);
         GetRigidBody().m_ActiveConfig.m_RotMomentum = Vec3(0.0f, 0.0f, 0.0f);
     }
-    // The landed mark of the planet-proximity byte comes with the planet's assault handling.
-    if (IsSpawned())
+    if (IsSpawned()) {
+        m_bLandedOnPlanet = true;
         Unspawn();
+    }
     m_WraithFlags |= kWraithLanded | kWraithFollowsPlanet;
 }
 

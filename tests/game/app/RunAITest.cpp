@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace runaitest {
 
 using qvtest::Logged;
 
@@ -403,4 +403,4 @@ TEST_F(RunAITest, TheHostsServerAsksTheComputerPlayersOfThisMachineAboutEncounte
     EXPECT_EQ(reply.m_Entries[0].m_Decision, 4);
 }
 
-} // namespace
+} // namespace runaitest

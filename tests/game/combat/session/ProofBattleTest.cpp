@@ -557,6 +557,8 @@ TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTw
         ASSERT_NE(battle->GetCombatPlanet(), nullptr);
         bool rallied[2] = {false, false};
         float heldUntil[2] = {-1.0f, -1.0f};
+        // When each player's ships first fired; -1 while they have not.
+        float firstFired[2] = {-1.0f, -1.0f};
         auto step = [&] {
             host.Step();
             for (int32_t p = 0; p < 2; ++p) {
@@ -566,6 +568,8 @@ TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTw
                     rallied[p] = true;
                 if (player && player->m_bHoldFire)
                     heldUntil[p] = battle->GetTime();
+                if (player && player->m_bHasFired && firstFired[p] < 0.0f)
+                    firstFired[p] = battle->GetTime();
             }
         };
         ASSERT_TRUE(WaitUntil([&] { return RanFixedTime(host.m_Own); }, step, kBattleSeconds))
@@ -592,20 +596,31 @@ TEST(ProofBattle, TwoComputerPlayersRallyReleaseHoldFireAndFormTheSameSquadsOnTw
             }
             EXPECT_GT(live, 0) << p;
         }
-        // The Roru holds fire until the Human side has fired; the Human side
-        // releases at its drawn time or once fired upon.
+        // Both sides end their hold fire by their species' rules, each at the
+        // first think after its release moment: the Roru (no release drawn)
+        // once the Human side has fired, the Human side at its drawn time or
+        // once the Roru side has fired, whichever comes first. (No shipped
+        // weapon says "fc_holdsfire", so no bank holds, and the AI's siege
+        // shots fire through hold fire anyway: the first shots come within
+        // seconds.)
         const CombatPlayer* human = battle->GetPlayer(0);
         const CombatPlayer* roru = battle->GetPlayer(1);
         const OpenFireDecision* humanRule = human->GetAI()->GetOpenFire();
         EXPECT_FALSE(roru->GetAI()->GetOpenFire()->release);
-        EXPECT_EQ(roru->m_bHoldFire, !roru->HasHostileFirer());
-        if (humanRule->release && humanRule->time < kFixedBattleTime - 1.0f) {
-            EXPECT_FALSE(human->m_bHoldFire);
-            EXPECT_GE(heldUntil[0], humanRule->time - 1.0f);
-            EXPECT_LE(heldUntil[0], humanRule->time + 1.1f);
+        ASSERT_GE(firstFired[0], 0.0f) << "the Human side fired";
+        ASSERT_GE(firstFired[1], 0.0f) << "the Roru side fired";
+        EXPECT_FALSE(roru->m_bHoldFire);
+        EXPECT_FALSE(human->m_bHoldFire);
+        EXPECT_GE(heldUntil[1], firstFired[0] - 1.0f);
+        EXPECT_LE(heldUntil[1], firstFired[0] + 1.1f);
+        float humanRelease = firstFired[1];
+        if (humanRule->release) {
+            EXPECT_GE(humanRule->time, 30.0f);
+            EXPECT_LT(humanRule->time, 240.0f);
+            humanRelease = std::min(humanRelease, humanRule->time);
         }
-        if (!humanRule->release)
-            EXPECT_EQ(human->m_bHoldFire, !human->HasHostileFirer());
+        EXPECT_GE(heldUntil[0], humanRelease - 1.0f);
+        EXPECT_LE(heldUntil[0], humanRelease + 1.1f);
         EXPECT_TRUE(host.ReadSecondReport(second, childReport));
         EXPECT_EQ(ReportOf(host.m_Own, host.m_Watch).m_SyncErrorFrame, -1);
         EXPECT_GE(host.m_Server.m_Checks, 2 * (host.m_Own.GetFramesExecuted() - 100));

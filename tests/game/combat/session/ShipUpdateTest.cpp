@@ -319,6 +319,13 @@ TEST_F(ShipUpdateTest, BoardingPodsPreferAShipShortOfCrewOverASmallerClass)
     EXPECT_EQ(podTarget(), small) << "with full crews the smaller class wins";
     big->SetCrew(big->GetCrewCapacity() - 1);
     EXPECT_EQ(podTarget(), big) << "a ship short of crew wins over a smaller class";
+
+    // A non-player side boards nothing: its banks keep the target they had.
+    big->SetCrew(big->GetCrewCapacity());
+    m_pBattle->GetPlayer(0)->m_Options.m_bNPC = true;
+    EXPECT_EQ(podTarget(), big);
+    m_pBattle->GetPlayer(0)->m_Options.m_bNPC = false;
+    EXPECT_EQ(podTarget(), small);
 }
 
 TEST_F(ShipUpdateTest, GrapplesPassOverGatesAndDefencePlatforms)
@@ -479,10 +486,13 @@ TEST_F(ShipUpdateTest, ALaunchedWraithLandsWithinThePlanetsRadiusAndLeavesTheFie
     EXPECT_FALSE(wraith->AcceptsMoveOrders());
     EXPECT_TRUE(wraith->IsSpawned());
 
+    EXPECT_FALSE(wraith->m_bLandedOnPlanet);
+
     wraith->GetRigidBody().m_ActiveConfig.m_Centroid = Vec3(100.0f, 0.0f, 0.0f);
     Step(2);
     EXPECT_EQ(wraith->m_WraithFlags,
               Wraith::kWraithLaunched | Wraith::kWraithLanded | Wraith::kWraithFollowsPlanet);
+    EXPECT_TRUE(wraith->m_bLandedOnPlanet) << "bit 2 of the planet-proximity byte";
     EXPECT_FALSE(wraith->IsTargetable());
     EXPECT_TRUE(wraith->IsImmobilized());
     EXPECT_FALSE(wraith->IsSpawned()) << "the landed Wraith leaves the field";
@@ -542,11 +552,13 @@ TEST_F(ShipUpdateTest, AnUnspawnedShipLeavesTrafficStopsItsThrustersAndUnloadsIt
     }
     Step(2);
 
-    // Back on the field it is whole again.
+    // Back on the field it is whole again; a spawn clears the landed mark.
+    ship->m_bLandedOnPlanet = true;
     {
         LogCapture quiet(0);
         ship->Spawn();
     }
+    EXPECT_FALSE(ship->m_bLandedOnPlanet);
     EXPECT_TRUE(InTraffic(*m_pBattle, *ship));
     EXPECT_GT(CountLiveRiders(*ship), 0);
     EXPECT_TRUE(ship->GetSection(0)->m_bSpawned);
