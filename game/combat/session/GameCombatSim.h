@@ -180,6 +180,10 @@ public:
     void NotifyEncounters(int32_t event, int32_t a, int32_t b);
 
     // Registries.
+    // The bolts' registry joins here with the bolts (issue 123).
+    // The munitions' registry joins here with the munitions (issue 124).
+    // The beams' and grapples' registries join here with them (issue 126).
+    // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
     // An actor whose health ran out this frame reaches its death step in the
     // next update (at most kMaxKilledPerFrame a frame; the rest wait).
     void QueueKilledActor(Actor* actor);
