@@ -226,12 +226,13 @@ GameCombatSim::~GameCombatSim()
         }
     }
     m_Encounters.clear();
-    // 3. and 4.
+    // 3.
     m_pCombatScreen.reset();
-    m_pAsteroidDefinitions.reset();
     // 7.
     m_bShuttingDown = true;
     DestroyAllEntities();
+    // 4. The asteroids read their kinds until they are gone.
+    m_pAsteroidDefinitions.reset();
     m_FieldShips.clear();
     m_Terrain.clear();
     m_NodePoints.clear();
