@@ -282,9 +282,13 @@ void ShipBase::OnSpawn()
                 battle->QueueSectionDestroyed(this, section.GetSectionIndex());
         }
     }
-    // 7. The scan and jammer lists join with sensors.
+    // 7.
     if (battle && HasCloakTech())
         battle->AddCloakingShip(this);
+    if (battle && HasCapability5())
+        battle->AddCloakDetectorShip(this);
+    if (battle && CombatTechVars::HasSensorJammer(m_AllCTFOptions.ctf))
+        battle->AddJammerTechShip(this);
     // 8.
     if (m_pDamageEffects)
         ShowSpawnDamage();
@@ -335,8 +339,11 @@ void ShipBase::OnUnspawn()
     }
     // 6.
     OnUnspawnCloak();
-    // 7. The cloak-detecting and jammer ships are listed afresh by every
-    // visibility pass from the fielded ships.
+    // 7.
+    if (GameCombatSim* battle = GetBattle()) {
+        battle->ForgetCloakDetectorShip(this);
+        battle->ForgetJammerTechShip(this);
+    }
     // 8.
     if (m_pDamageEffects)
         m_pDamageEffects->OnShipUnspawned();

@@ -613,8 +613,10 @@ void ShipBase::OnDeath()
     GameCombatSim* battle = GetBattle();
     if (battle && HasCloakTech())
         battle->ForgetCloakingShip(this);
-    // The battle's lists of ships with section flag 0x20 and with technology
-    // bit 23 are left here once the battle keeps them (the battle object).
+    if (battle) {
+        battle->ForgetCloakDetectorShip(this);
+        battle->ForgetJammerTechShip(this);
+    }
     const CombatPlayer* owner = GetCombatPlayer();
     if (!battle || !owner || m_ShipClass < 0 || m_ShipClass >= TacticalReport::kClassCount)
         return;

@@ -293,14 +293,15 @@ void ShipBase::OnSectionLost(int32_t index)
     if (!section)
         return;
     // 1.
-    const auto scanCapable = [&] {
+    // The lost section's health is already gone: before the change it still counted.
+    const auto scanCapable = [&](int32_t counted) {
         for (const ShipSectionInstance& s : m_Sections) {
-            if (s.IsAlive() && (s.m_Capabilities[0] & 0x20))
+            if ((s.IsAlive() || s.GetSectionIndex() == counted) && (s.m_Capabilities[0] & 0x20))
                 return true;
         }
         return false;
     };
-    const bool hadScan = scanCapable();
+    const bool hadScan = scanCapable(index);
     const bool hadCloak = CombatTechVars::HasCloakTech(m_AllCTFOptions.ctf) ||
                           CombatTechVars::HasImprovedCloakTech(m_AllCTFOptions.ctf);
     // 2.
@@ -340,10 +341,11 @@ void ShipBase::OnSectionLost(int32_t index)
     ReleaseBadgeDecals(index);
     // 7.
     OnSectionDestroyed(index);
-    // 8. The battle's scan list joins with sensors.
-    (void)hadScan;
-    if (hadCloak && !HasCloakTech()) {
-        if (GameCombatSim* battle = GetBattle())
+    // 8.
+    if (GameCombatSim* battle = GetBattle()) {
+        if (hadScan && !scanCapable(-1))
+            battle->ForgetCloakDetectorShip(this);
+        if (hadCloak && !HasCloakTech())
             battle->ForgetCloakingShip(this);
     }
     // 9.

@@ -288,7 +288,13 @@ void CombatPlayer::RecomputeCommandQuota()
 
 void CombatPlayer::CheckSecondaryControl()
 {
-    if (m_bSecondaryControlEnabled || m_NumShipsFielded + m_NumReserves != 0)
+    if (m_NumShipsFielded + m_NumReserves == 0)
+        AcquirePlatformControl();
+}
+
+void CombatPlayer::AcquirePlatformControl()
+{
+    if (m_bSecondaryControlEnabled)
         return;
     if (GameCombatSim* battle = Battle()) {
         for (DefencePlatform* platform : DefencePlatform::GetPlatforms()) {

@@ -82,6 +82,10 @@ public:
     void Update();
     void RecomputeCommandQuota();
     void CheckSecondaryControl();
+    // Hands the player its defence platforms, once (the battle's first step
+    // does it when the opening wave is in, the check above when the player
+    // has nothing else left).
+    void AcquirePlatformControl();
     // The reserve superiority bonus from the players' reserve counts.
     static int32_t ReserveSuperiorityBonus(int32_t own, const std::vector<int32_t>& hostile);
 

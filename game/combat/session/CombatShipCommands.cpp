@@ -285,10 +285,10 @@ void CombatCommandShipAllStop::OnIssued()
 
 void CombatCommandShipAllStop::Execute(GameCombatSim& battle)
 {
-    ForEachShip(battle, m_Ships, true, [](ShipBase& ship) {
-        ship.SetStance(STANCE_NORMAL);
-        ship.m_nav.SetTrackAllStop();
-    });
+    ForEachShip(battle, m_Ships, true, [](ShipBase& ship) { ship.SetMovementOrder(STANCE_NORMAL); });
+    // Every listed body holds where it is; a platform's steering still
+    // follows its orbit.
+    ForEachShip(battle, m_Ships, false, [](ShipBase& ship) { ship.m_nav.SetTrackAllStop(); });
 }
 
 // Banks.
@@ -318,7 +318,8 @@ void CombatCommandShipToggleBank::Execute(GameCombatSim& battle)
     ForEachShip(battle, m_Ships, false, [&](ShipBase& ship) {
         ShipWeapons* weapons = ship.GetWeapons();
         if (m_bOn && weapons) {
-            // A mine layer being switched on says so once.
+            // A mine layer being switched on says so once (only a selected
+            // mine bank that goes on starts laying mines).
             for (WeaponBank& bank : weapons->GetBanks()) {
                 if (m_Banks.Selects(bank.m_SectionIndex, bank.m_BankIndex) && bank.IsManualToggle() &&
                     !(bank.m_Flags2 & WeaponBank::FLAG2_TOGGLED_ON) &&

@@ -225,12 +225,12 @@ GameCombatSim::~GameCombatSim()
         }
     }
     m_Encounters.clear();
-    // 3. and 4. The asteroid kinds stay until the asteroids that point at
-    // them are gone (step 7).
+    // 3.
     m_pCombatScreen.reset();
     // 7.
     m_bShuttingDown = true;
     DestroyAllEntities();
+    // 4. The asteroids read their kinds until they are gone.
     m_pAsteroidDefinitions.reset();
     m_FieldShips.clear();
     m_Terrain.clear();
@@ -448,9 +448,11 @@ void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
     std::erase_if(m_NodePoints, [formerAddress](NodePoint* node) {
         return static_cast<EntityBase*>(node) == formerAddress;
     });
-    std::erase_if(m_CloakingShips, [formerAddress](ShipBase* ship) {
-        return static_cast<EntityBase*>(ship) == formerAddress;
-    });
+    for (std::vector<ShipBase*>* list : {&m_CloakingShips, &m_CloakDetectorShips, &m_JammerTechShips}) {
+        std::erase_if(*list, [formerAddress](ShipBase* ship) {
+            return static_cast<EntityBase*>(ship) == formerAddress;
+        });
+    }
 }
 
 void GameCombatSim::AddCloakingShip(ShipBase* ship)
@@ -469,27 +471,58 @@ void GameCombatSim::ForgetCloakingShip(ShipBase* ship)
     ship->m_bCanCloak = false;
 }
 
+void GameCombatSim::AddCloakDetectorShip(ShipBase* ship)
+{
+    if (ship && std::find(m_CloakDetectorShips.begin(), m_CloakDetectorShips.end(), ship) ==
+                    m_CloakDetectorShips.end())
+        m_CloakDetectorShips.push_back(ship);
+}
+
+void GameCombatSim::ForgetCloakDetectorShip(ShipBase* ship)
+{
+    std::erase(m_CloakDetectorShips, ship);
+}
+
+void GameCombatSim::AddJammerTechShip(ShipBase* ship)
+{
+    if (ship &&
+        std::find(m_JammerTechShips.begin(), m_JammerTechShips.end(), ship) == m_JammerTechShips.end())
+        m_JammerTechShips.push_back(ship);
+}
+
+void GameCombatSim::ForgetJammerTechShip(ShipBase* ship)
+{
+    std::erase(m_JammerTechShips, ship);
+}
+
 void GameCombatSim::OnPreUpdate()
 {
+    // The traffic managers' grids and their speed samples (taken every 2 s,
+    // so priority ties cannot flicker) before anything steers this frame.
     m_Traffic.Refresh(GetTime());
     m_MissileTraffic.Refresh(GetTime());
+    // 1.
     for (const std::unique_ptr<CombatPlayer>& player : m_Players)
         player->Update();
-    m_Sensing.RunVisibilityPass();
-    // Every fielded ship's weapons step, by index: launches may field more ships.
-    for (size_t i = 0; i < m_FieldShips.size(); ++i)
-        m_FieldShips[i]->UpdateWeapons();
-    // The actors move after this: later searches use the world's query.
-    m_Sensing.GetTargetGrid().Invalidate();
-    m_ShotQueue.DeliverDue(*this, GetTime());
+    // 2. The actors killed last frame die before anything looks at them.
     ServeKilledActors();
-    // Section losses queued last frame: each ship shows its loss once.
+    // 3. Section losses queued last frame: each ship shows its loss once.
     std::vector<std::pair<uint32_t, int32_t>> lost;
     lost.swap(m_LostSections);
     for (const auto& [id, section] : lost) {
         if (auto* ship = dynamic_cast<ShipBase*>(FindActor(id)))
             ship->OnSectionLost(section);
     }
+    // 4. The visibility pass also grows the dying bodies' shadows.
+    m_Sensing.RunVisibilityPass();
+    // 5. Every fielded ship's weapons step, by index: launches may field more ships.
+    for (size_t i = 0; i < m_FieldShips.size(); ++i)
+        m_FieldShips[i]->UpdateWeapons();
+    // The actors move after this: later searches use the world's query.
+    m_Sensing.GetTargetGrid().Invalidate();
+    // 6. The guns' hits that are due land; their kills die next frame.
+    m_ShotQueue.DeliverDue(*this, GetTime());
+    // The bolts' flight and hits join here with the bolts (issue 123).
 }
 
 void GameCombatSim::ServeKilledActors()
@@ -511,12 +544,29 @@ void GameCombatSim::ServeKilledActors()
 
 void GameCombatSim::OnPostUpdate()
 {
+    // 1. The traffic managers' speed samples are refreshed at the start of
+    // the frame, together with their grids.
+    // 2.
     RunLazyChecks();
+    // 3.
     if (m_pCombatScreen) {
         m_pCombatScreen->TickView();
         if (!m_bPaused)
             m_pCombatScreen->UpdateView(GetLastStep());
     }
+    // 4. Once every ship of the opening wave has arrived, the players not
+    // under computer control take their defence platforms over.
+    if (m_bFirstStep && m_pArrivalManager && m_pArrivalManager->IsFirstWaveArrived()) {
+        m_bFirstStep = false;
+        for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
+            if (!player->IsAI())
+                player->AcquirePlatformControl();
+        }
+    }
+    // 5. The ships keep no tick after the world's step: their frame's work
+    // runs in the world's entity update.
+    // 6. The beams' tick joins here with the beams (issue 126).
+    // 7. The pending attachments are served here with the riders (issue 127).
 }
 
 void GameCombatSim::UpdatePausedView(float dt)
@@ -765,7 +815,7 @@ void GameCombatSim::RunLazyChecks()
 
 void GameCombatSim::LazyCheck(Actor& actor)
 {
-    // Mines (every player notes the mine) join with the munitions.
+    // Mines (every player notes the mine) join here with the munitions (issue 124).
     auto* ship = dynamic_cast<ShipBase*>(&actor);
     if (ship && !ship->IsShip())
         ship = nullptr;
@@ -785,9 +835,13 @@ void GameCombatSim::LazyCheck(Actor& actor)
     const CombatPlayer* local = GetLocalCombatPlayer();
     if (!local || GetRelation(owner, local->m_PlayerIndex) >= 1)
         return;
-    // Riders (boarding pods, biomissiles, shuttles) and mines warn once built.
-    // A ship in its decloaking transition warns too, once the cloak has one.
-    if (ship && ship->m_bCanCloak && ship->IsCloaked() && local->IsExcludedTarget(ship, true))
+    // The riders' warnings (boarding pods, biomissiles, assault shuttles)
+    // join here with the riders (issue 127), the mines' with the munitions
+    // (issue 124).
+    // A cloaking enemy warns while it comes out of its cloak, and while
+    // cloaked when the local player can make it out.
+    if (ship && ship->m_bCanCloak &&
+        (ship->IsDecloaking() || (ship->IsCloaked() && local->IsExcludedTarget(ship, true))))
         PlayCombatSpeech(kSpeechEnemyCloak);
 }
 
@@ -931,7 +985,7 @@ void GameCombatSim::QueueSectionDestroyed(ShipBase* ship, int32_t section)
     const std::pair<uint32_t, int32_t> entry(ship->GetID(), section);
     if (std::find(m_LostSections.begin(), m_LostSections.end(), entry) == m_LostSections.end())
         m_LostSections.push_back(entry);
-    // The grapples hooked to the ship are destroyed here once grapples exist.
+    // The grapples hooked to the ship are destroyed here once they exist (issue 126).
 }
 
 ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& position,
@@ -1044,10 +1098,15 @@ void GameCombatSim::OnEntityRemoved(EntityBase* entity)
     // While the battle tears its world down the lists hold ships already gone.
     if (m_bShuttingDown)
         return;
-    if (Actor* actor = dynamic_cast<Actor*>(entity); actor && m_pCombatScreen)
+    auto* actor = dynamic_cast<Actor*>(entity);
+    if (!actor)
+        return;
+    if (m_pCombatScreen)
         m_pCombatScreen->OnActorGone(actor);
-    // The active ships' weapons and the munitions forget the entity once
-    // weapon banks and munitions exist.
+    // Every fielded ship's weapons drop their orders and targets on it.
+    for (ShipBase* ship : m_FieldShips)
+        ship->ForgetActor(actor);
+    // The munitions forget it here once they exist (issue 124).
 }
 
 uint32_t GameCombatSim::GetNextLazyId() const
@@ -1149,9 +1208,12 @@ void GameCombatSim::OnShipEvent(ShipBase* ship, int32_t event)
     } else if (event == SHIP_EVENT_UNSPAWNED) {
         remove(m_FieldShips);
         add(m_WaitingShips);
+        // The rider attachments and docking records of the ship are dropped
+        // here with the riders (issue 127).
     } else if (event == SHIP_EVENT_REMOVED) {
         remove(m_FieldShips);
         remove(m_WaitingShips);
+        // The ship's docking records are dropped here with the riders (issue 127).
     }
     for (CombatEncounter* encounter : std::vector<CombatEncounter*>(m_Encounters)) {
         if (encounter)

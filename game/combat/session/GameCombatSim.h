@@ -130,10 +130,12 @@ public:
     static GameCombatSim* GetInstance() { return s_pInstance; }
 
     // CombatSim.
-    // The battle's frame: players, deaths, section losses, visibility (after
-    // the world's clock moved, before its thinks and dynamics) ...
+    // The battle's frame: players, deaths, section losses, visibility, the
+    // ships' weapons and the hits due (after the world's clock moved, before
+    // its thinks and dynamics) ...
     void OnPreUpdate() override;
-    // ... then lazy checks and the first-step hand-over after the world's step.
+    // ... then lazy checks, the view and, until the opening wave is in, the
+    // defence platforms' hand-over, after the world's step.
     void OnPostUpdate() override;
     void OnEnvironmentLoaded() override;
     // The frame as this machine draws it: the view's camera (the combat
@@ -179,6 +181,10 @@ public:
     void NotifyEncounters(int32_t event, int32_t a, int32_t b);
 
     // Registries.
+    // The bolts' registry joins here with the bolts (issue 123).
+    // The munitions' registry joins here with the munitions (issue 124).
+    // The beams' and grapples' registries join here with them (issue 126).
+    // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
     // An actor whose health ran out this frame reaches its death step in the
     // next update (at most kMaxKilledPerFrame a frame; the rest wait).
     void QueueKilledActor(Actor* actor);
@@ -217,7 +223,8 @@ public:
     // with the lazy flag, from their spawn ...
     void AddLazyEntity(Actor* actor);
     // ... until they leave the world (the cursor first moving on when it
-    // stands on them); the combat screen forgets a leaving actor too.
+    // stands on them); the combat screen and the fielded ships' weapons
+    // forget a leaving actor too.
     void OnEntityRemoved(EntityBase* entity);
     const std::set<uint32_t>& GetLazyEntities() const { return m_LazyEntities; }
     // The id the next check visits (0 at the end of the set).
@@ -249,6 +256,9 @@ public:
     void DumpPlayers() const;
     void SetSingleStep(bool on) { m_bSingleStep = on; }
     bool IsSingleStepRequested() const { return m_bSingleStep; }
+    // Set from construction until the players took their defence platforms
+    // over, once every arrival of the opening wave is done.
+    bool IsFirstStep() const { return m_bFirstStep; }
 
     // UI commands 0, 49 and 53 to 89; false for an id the battle does not
     // handle. The time compression keys step the level the battle client
@@ -285,6 +295,16 @@ public:
     void AddCloakingShip(ShipBase* ship);
     void ForgetCloakingShip(ShipBase* ship);
     const std::vector<ShipBase*>& GetCloakingShips() const { return m_CloakingShips; }
+    // The ships with a live section of capability 0x20 (the cloak
+    // detectors) and the ships whose technologies hold bit 23 (the sensor
+    // jammer), in the order they joined; the ship decides when it joins and
+    // leaves (its spawn, unspawn, death and section losses).
+    void AddCloakDetectorShip(ShipBase* ship);
+    void ForgetCloakDetectorShip(ShipBase* ship);
+    const std::vector<ShipBase*>& GetCloakDetectorShips() const { return m_CloakDetectorShips; }
+    void AddJammerTechShip(ShipBase* ship);
+    void ForgetJammerTechShip(ShipBase* ship);
+    const std::vector<ShipBase*>& GetJammerTechShips() const { return m_JammerTechShips; }
     int32_t GetDesignIndex(const ShipLaunchParams& ship);
     int32_t GetDesignCount() const { return static_cast<int32_t>(m_Designs.size()); }
 
@@ -410,6 +430,8 @@ private:
     std::vector<ShipBase*> m_FieldShips;
     std::vector<ShipBase*> m_WaitingShips;
     std::vector<ShipBase*> m_CloakingShips;
+    std::vector<ShipBase*> m_CloakDetectorShips;
+    std::vector<ShipBase*> m_JammerTechShips;
     std::vector<IBattleRenderable*> m_RenderList;
     std::vector<uint32_t> m_KilledActors;
     std::vector<std::pair<uint32_t, int32_t>> m_LostSections;

@@ -13,6 +13,7 @@
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatNetworkMessages.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/SpeechEvents.h"
 
 #include "TestSupport.h"
 
@@ -181,5 +182,39 @@ inline ShipBase* FieldShip(GameCombatSim& battle, int32_t player, int32_t shipCl
     ship->Spawn();
     return ship;
 }
+
+// The speech files the local player hears, as one text; each call empties it.
+class HeardSpeech {
+public:
+    HeardSpeech()
+    {
+        SpeechEvents::Reset();
+        SpeechEvents::SetClock([this] { return m_Clock; });
+        SpeechEvents::SetPlayer([this](const std::string& file) { m_Played.push_back(file); },
+                                [] { return false; });
+        SpeechEvents::SetSpeechEnabled(true);
+        m_bReady = SpeechEvents::Init("English");
+    }
+    ~HeardSpeech()
+    {
+        SpeechEvents::Shutdown();
+        SpeechEvents::Reset();
+    }
+    std::string Take()
+    {
+        m_Clock += 1000.0;
+        SpeechEvents::Update();
+        std::string text;
+        for (const std::string& file : m_Played)
+            text += file + ";";
+        m_Played.clear();
+        return text;
+    }
+    bool m_bReady = false;
+
+private:
+    double m_Clock = 1000.0;
+    std::vector<std::string> m_Played;
+};
 
 } // namespace battletest

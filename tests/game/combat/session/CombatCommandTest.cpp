@@ -1,6 +1,7 @@
 // The battle's commands on the wire (their pinned bytes, every class's round
-// trip, cut and overlong bodies dropped), their execution on a real battle
-// (fleet stance, waypoints and formations, the host's ship-owner check) and
+// trip, cut and overlong bodies dropped), their issue on the issuing machine
+// (display only), their execution on a real battle (fleet stance, waypoints
+// and formations, all stop, the host's ship-owner check) and
 // two processes running one battle from one command stream in lockstep.
 #include "game/combat/session/CombatCommand.h"
 
@@ -8,6 +9,7 @@
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/SyncMessages.h"
 #include "game/combat/session/CombatPlayerCommands.h"
+#include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/Formation.h"
 
@@ -357,6 +359,115 @@ TEST_F(CombatCommandTest, CloakAndIntangibilityCommandsSetTheOrdersTheShipsFollo
         }
         EXPECT_EQ(ship->SyncLogState() != plain, step.cloaked || step.intangible) << "the orders are logged";
     }
+}
+
+// Records the stances the orders show on the HUD.
+class StanceScreen : public ICombatScreen {
+public:
+    void ShowShipStance(int32_t stance) override { m_Shown.push_back(stance); }
+    std::vector<int32_t> m_Shown;
+};
+
+class StanceLinks : public ICombatSessionLinks {
+public:
+    std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string&) override
+    {
+        auto screen = std::make_unique<StanceScreen>();
+        m_pScreen = screen.get();
+        return screen;
+    }
+    StanceScreen* m_pScreen = nullptr;
+};
+
+TEST_F(CombatCommandTest, IssuingShowsStanceWaypointAndCloakOnTheShipsAndChangesNothingTheyFollow)
+{
+    StanceLinks links;
+    SetCombatSessionLinks(&links);
+    {
+        GameCombatSim battle(MakeLaunch(), 0);
+        ASSERT_NE(links.m_pScreen, nullptr);
+        ShipBase* destroyer = FieldShip(battle, 0, 0);
+        ShipBase* cruiser = FieldShip(battle, 0, 1);
+        ShipBase* platform = FieldShip(battle, 0, 2);
+        platform->m_bDefencePlatform = true;
+        const std::vector<int32_t> ids = {static_cast<int32_t>(destroyer->GetID()),
+                                          static_cast<int32_t>(cruiser->GetID()),
+                                          static_cast<int32_t>(platform->GetID())};
+        auto followed = [&] {
+            return destroyer->SyncLogState() + cruiser->SyncLogState() + platform->SyncLogState();
+        };
+        const uint32_t before = followed();
+        CombatPlayer& owner = *battle.GetPlayer(0);
+
+        CombatCommandShipSetStance stance;
+        stance.m_Ships = ids;
+        stance.m_Stance = STANCE_PURSUE;
+        stance.OnIssued();
+        EXPECT_EQ(destroyer->m_PendingStance, STANCE_PURSUE);
+        EXPECT_EQ(cruiser->m_PendingStance, STANCE_PURSUE);
+        EXPECT_EQ(platform->m_PendingStance, STANCE_NORMAL) << "stances are for Ships";
+        EXPECT_EQ(links.m_pScreen->m_Shown, std::vector<int32_t>{STANCE_PURSUE});
+
+        CombatCommandShipSetWaypoint waypoint;
+        waypoint.m_Slots = {{ids[0], 100.0f, 200.0f}, {ids[1], 300.0f, 400.0f}, {ids[2], 1.0f, 1.0f}};
+        waypoint.m_Offsets = {{5.0f, 0.0f}, {-5.0f, 0.0f}};
+        waypoint.OnIssued();
+        EXPECT_EQ(destroyer->m_PendingWaypoint.Position.x, 100.0f);
+        EXPECT_EQ(cruiser->m_PendingWaypoint.Position.y, 400.0f);
+        EXPECT_NE(platform->m_PendingWaypoint.Position.x, 1.0f);
+        ASSERT_EQ(owner.m_LocalFormations.size(), 1u);
+        const std::vector<FormationMember>& members = owner.m_LocalFormations[0]->m_Members;
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(members[0].m_pShip, cruiser);
+        EXPECT_EQ(members[1].m_pShip, destroyer);
+        EXPECT_EQ(destroyer->GetLocalFormation(), owner.m_LocalFormations[0].get());
+        EXPECT_TRUE(owner.m_Formations.empty()) << "the executed group waits for the command";
+
+        CombatCommandCloak cloak;
+        cloak.m_Ships = ids;
+        cloak.OnIssued();
+        CombatCommandIntangOn intangOn;
+        intangOn.m_Ships = ids;
+        intangOn.OnIssued();
+        for (ShipBase* ship : {destroyer, cruiser}) {
+            EXPECT_TRUE(ship->m_bPendingCloak);
+            EXPECT_TRUE(ship->m_bPendingIntang);
+        }
+        EXPECT_FALSE(platform->m_bPendingCloak);
+        EXPECT_FALSE(platform->m_bPendingIntang);
+        CombatCommandDecloak decloak;
+        decloak.m_Ships = {ids[0]};
+        decloak.OnIssued();
+        CombatCommandIntangOff intangOff;
+        intangOff.m_Ships = {ids[1]};
+        intangOff.OnIssued();
+        EXPECT_FALSE(destroyer->m_bPendingCloak);
+        EXPECT_TRUE(destroyer->m_bPendingIntang);
+        EXPECT_TRUE(cruiser->m_bPendingCloak);
+        EXPECT_FALSE(cruiser->m_bPendingIntang);
+
+        EXPECT_EQ(followed(), before) << "the issue step is display only";
+        EXPECT_EQ(destroyer->GetStance(), STANCE_NORMAL);
+        EXPECT_FALSE(destroyer->m_DesiredCloakState);
+    }
+    SetCombatSessionLinks(nullptr);
+}
+
+TEST_F(CombatCommandTest, AllStopHoldsEveryListedBodyAndSetsTheStanceOfShipsOnly)
+{
+    GameCombatSim battle(MakeLaunch(), 0);
+    ShipBase* ship = FieldShip(battle, 0, 0);
+    ShipBase* platform = FieldShip(battle, 0, 2);
+    platform->m_bDefencePlatform = true;
+    for (ShipBase* s : {ship, platform})
+        s->SetStance(STANCE_PURSUE);
+    CombatCommandShipAllStop stop;
+    stop.m_Ships = {static_cast<int32_t>(ship->GetID()), static_cast<int32_t>(platform->GetID())};
+    battle.ExecuteCommand(stop);
+    EXPECT_EQ(ship->GetStance(), STANCE_NORMAL);
+    EXPECT_EQ(platform->GetStance(), STANCE_PURSUE) << "a stance is for Ships";
+    EXPECT_TRUE(ship->m_nav.IsTrackAllStop());
+    EXPECT_TRUE(platform->m_nav.IsTrackAllStop());
 }
 
 // One battle of twenty ships driven by a command stream of every class, each

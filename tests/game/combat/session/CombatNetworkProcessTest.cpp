@@ -7,8 +7,9 @@
 // killed: the others hear it is not responding, the server drops it once
 // its connection times out, the computer takes its player over and the
 // battle goes on. The first child also sends orders its player may not
-// give (another player's fleet, another player's ship, a message that is no
-// combat command): the host drops them; its own fleet order runs everywhere.
+// give (another player's fleet, another player's ships, a message that is no
+// combat command): the host drops them and no machine runs them; its own
+// fleet order and all stop run everywhere.
 // Once the battle runs, its clocks run ten times as fast as real time.
 #include "BattleTestSupport.h"
 #include "ChildProcess.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,22 +82,45 @@ struct ChildReport {
     int32_t m_NotRespondingLines = 0;
     int32_t m_Player2IsAI = 0;
     int32_t m_FleetStances[2] = {0, 0}; // players 0 and 1
+    int32_t m_HeldShips[2] = {0, 0};    // ships of players 0 and 1 holding after an all stop
 };
 
-// The first child's orders: three the host must drop, then its own.
+constexpr int32_t kOrdersSettledFrame = 300;
+
+// How many fielded ships of the player hold where they are after an all stop.
+int32_t HeldShips(GameCombatSim& battle, int32_t player)
+{
+    int32_t held = 0;
+    for (ShipBase* ship : battle.GetFieldShips())
+        held += ship->GetPlayerIndex() == player && ship->m_nav.IsTrackAllStop() ? 1 : 0;
+    return held;
+}
+
+std::vector<int32_t> FieldShipIds(GameCombatSim& battle, int32_t player)
+{
+    std::vector<int32_t> ids;
+    for (ShipBase* ship : battle.GetFieldShips())
+        if (ship->GetPlayerIndex() == player)
+            ids.push_back(static_cast<int32_t>(ship->GetID()));
+    return ids;
+}
+
+// The first child's orders: three the host must drop, then its own two.
 void SendOrders(CombatNetworkClient& client, GameCombatSim& battle)
 {
     CombatCommandFleetSetStance theirs(0, 1);
     client.SendCommand(theirs);
     CombatCommandShipAllStop stop;
-    for (ShipBase* ship : battle.GetFieldShips())
-        if (ship->GetPlayerIndex() == 0)
-            stop.m_Ships.push_back(static_cast<int32_t>(ship->GetID()));
+    stop.m_Ships = FieldShipIds(battle, 0);
     client.SendCommand(stop);
     CNMLaunchAck notACommand;
     client.SendCommand(notACommand);
     CombatCommandFleetSetStance mine(1, 5);
     client.SendCommand(mine);
+    // After the fleet order, which would lift a hold.
+    CombatCommandShipAllStop own;
+    own.m_Ships = FieldShipIds(battle, 1);
+    client.SendCommand(own);
 }
 
 // A child machine: waits for the host's port, joins, runs its battle to
@@ -138,10 +163,17 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
         client.SetTimeCompression(3);
         if (result == 0 && sendsOrders)
             SendOrders(client, *client.GetSim());
+        ChildReport report;
+        if (result == 0 && !WaitUntil([&] { return client.GetFramesExecuted() >= kOrdersSettledFrame; }, step,
+                                      kBattleSeconds))
+            result = 18;
+        if (GameCombatSim* battle = client.GetSim()) {
+            report.m_HeldShips[0] = HeldShips(*battle, 0);
+            report.m_HeldShips[1] = HeldShips(*battle, 1);
+        }
         if (result == 0 &&
             !WaitUntil([&] { return client.GetFramesExecuted() >= kFrames; }, step, kBattleSeconds))
             result = 16;
-        ChildReport report;
         report.m_Frames = client.GetFramesExecuted();
         report.m_SyncErrorFrame = client.GetSyncErrorFrame();
         const std::string text = log.Text();
@@ -259,6 +291,9 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
         ASSERT_TRUE(WaitUntil([&] { return own.GetFramesExecuted() > 20; }, step, kStepSeconds));
         EXPECT_TRUE(own.GetSim()->GetPlayer(3)->IsAI());
         EXPECT_FALSE(own.GetSim()->GetPlayer(2)->IsAI());
+        ASSERT_TRUE(
+            WaitUntil([&] { return own.GetFramesExecuted() >= kOrdersSettledFrame; }, step, kBattleSeconds));
+        const int32_t hostHeld[2] = {HeldShips(*own.GetSim(), 0), HeldShips(*own.GetSim(), 1)};
 
         ASSERT_TRUE(WaitUntil([&] { return own.GetFramesExecuted() >= kKillAtFrame; }, step, kBattleSeconds));
         kill(second.m_Pid, SIGKILL);
@@ -283,6 +318,12 @@ TEST(CombatNetworkProcesses, FourPlayersOnThreeMachinesStayInStepAndAKilledMachi
         EXPECT_EQ(report.m_FleetStances[1], 5);
         EXPECT_EQ(own.GetSim()->GetPlayer(0)->m_FleetStance, 3);
         EXPECT_EQ(own.GetSim()->GetPlayer(1)->m_FleetStance, 5);
+        // The all stop for the host's ships held none of them anywhere; the
+        // one for the child's own ships held them on every machine.
+        EXPECT_EQ(report.m_HeldShips[0], 0);
+        EXPECT_EQ(hostHeld[0], 0);
+        EXPECT_GE(report.m_HeldShips[1], 1);
+        EXPECT_EQ(hostHeld[1], report.m_HeldShips[1]);
         // Every frame of both live machines was checked against the first report.
         EXPECT_GE(server.m_Checks, 2 * kFrames);
         const std::string text = log.Text();

@@ -2,8 +2,9 @@
 // arrive from their launch records as platforms (never selectable, no move
 // orders, their own traffic priority), steer for their slot on an orbit at
 // their class's height, right themselves before they spin, die without a
-// loss speech and come under their player's control once the player's
-// ordinary ships and reserves are gone.
+// loss speech and come under their player's control once the opening wave
+// is in (a player under the computer's control keeps them the computer's)
+// or once the player's ordinary ships and reserves are gone.
 #include "game/combat/entities/DefencePlatform.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -15,6 +16,7 @@
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/entities/TargetingOptions.h"
+#include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
@@ -478,6 +480,9 @@ TEST_F(DefencePlatformTest, APlayerWithoutShipsOrReservesTakesControlOfItsPlatfo
     ASSERT_EQ(owner->m_NumShipsFielded, 1);
     for (DefencePlatform* platform : Platforms())
         ASSERT_FALSE(platform->IsSelectable());
+    // Under the computer's control the opening wave's hand-over passes them by.
+    owner->SetAI(true);
+    m_pBattle->GetPlayer(kAlly)->SetAI(true);
 
     ShipBase* last = nullptr;
     for (ShipBase* ship : m_pBattle->GetFieldShips()) {
@@ -504,8 +509,12 @@ TEST_F(DefencePlatformTest, APlayerWithoutShipsOrReservesTakesControlOfItsPlatfo
         if (platform->GetPlayerIndex() == kOwner) {
             ++handed;
             EXPECT_TRUE(platform->IsSelectable());
-            // From now on the owner's rule: a human player steers them.
+            // From now on the owner's rule: the computer steers them while
+            // it plays the owner, a human player once it does not.
+            EXPECT_TRUE(platform->IsAIControlled());
+            owner->SetAI(false);
             EXPECT_FALSE(platform->IsAIControlled());
+            owner->SetAI(true);
             EXPECT_FALSE(platform->AcceptsMoveOrders());
         } else {
             EXPECT_FALSE(platform->IsSelectable());
@@ -529,6 +538,59 @@ TEST_F(DefencePlatformTest, EveryStationAndTheWreckItLeavesLoad)
             EXPECT_EQ(log.Text().find("Warning"), std::string::npos) << log.Text();
         }
     }
+}
+
+TEST_F(DefencePlatformTest, OnceTheOpeningWaveIsInThePlayersNotUnderTheComputerTakeTheirPlatformsOnce)
+{
+    // The attacker's destroyer comes in through its drive, which takes a while.
+    std::vector<ShipLaunchParams> ships{DestroyerRecord(kOwner), DestroyerRecord(kAlly),
+                                        DestroyerRecord(kEnemy)};
+    ships.back().m_bArriving = true;
+    for (int32_t player : {kOwner, kAlly, kEnemy})
+        ships.push_back(PlatformRecord(player, ShipBase::kClassDestroyer));
+    Start(ships);
+    for (ShipBase* ship : m_pBattle->GetFieldShips())
+        ship->m_bDeathByPlanetProximity = false;
+    // The computer plays the enemy: its platforms stay the computer's.
+    m_pBattle->GetPlayer(kEnemy)->SetAI(true);
+    ArrivalManager* arrivals = m_pBattle->GetArrivalManager();
+    ASSERT_NE(arrivals, nullptr);
+    ASSERT_FALSE(arrivals->IsFirstWaveArrived()) << "the destroyers are on their way";
+
+    std::string text;
+    int32_t frames = 0;
+    {
+        LogCapture log(4);
+        while (!arrivals->IsFirstWaveArrived() && frames < 3000) {
+            m_pBattle->Update(kFrame, true);
+            ++frames;
+            if (!arrivals->IsFirstWaveArrived()) {
+                ASSERT_TRUE(m_pBattle->IsFirstStep());
+                for (DefencePlatform* platform : Platforms())
+                    ASSERT_FALSE(platform->IsSelectable()) << "frame " << frames;
+            }
+        }
+        ASSERT_TRUE(arrivals->IsFirstWaveArrived());
+        EXPECT_FALSE(m_pBattle->IsFirstStep()) << "the same frame's second half hands them over";
+        for (int i = 0; i < 30; ++i)
+            m_pBattle->Update(kFrame, true);
+        text = log.Text();
+    }
+    for (DefencePlatform* platform : Platforms()) {
+        const bool human = platform->GetPlayerIndex() != kEnemy;
+        EXPECT_EQ(platform->IsSelectable(), human) << platform->GetPlayerIndex();
+        EXPECT_EQ(platform->IsAIControlled(), !human) << platform->GetPlayerIndex();
+    }
+    EXPECT_TRUE(m_pBattle->GetPlayer(kOwner)->m_bSecondaryControlEnabled);
+    EXPECT_FALSE(m_pBattle->GetPlayer(kEnemy)->m_bSecondaryControlEnabled);
+    size_t lines = 0;
+    for (size_t at = text.find("(Combat Player 1) Acquired defence platform control.\n");
+         at != std::string::npos;
+         at = text.find("(Combat Player 1) Acquired defence platform control.\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << "once";
+    EXPECT_NE(text.find("(Combat Player 2) Acquired defence platform control.\n"), std::string::npos);
+    EXPECT_EQ(text.find("(Combat Player 3) Acquired"), std::string::npos) << text;
 }
 
 } // namespace defenceplatformtest

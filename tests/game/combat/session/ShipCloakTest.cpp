@@ -14,6 +14,7 @@
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
@@ -623,6 +624,79 @@ TEST_F(ShipCloakTest, TwoProcessesCloakAndPhaseOutInLockstep)
     EXPECT_EQ(ours.back(), 8u) << "the cloaking ships of both sides";
     for (size_t frame = 0; frame < ours.size(); ++frame)
         ASSERT_EQ(ours[frame], theirs[frame]) << "frame " << frame;
+}
+
+TEST_F(ShipCloakTest, AnEnemyIsCalledOutWhileItComesOutOfItsCloakNotWhileItHidesUnseen)
+{
+    ScopedFloatConst delay("SHIP_CLOAK_DELAY", 1.0f);
+    ASSERT_TRUE(delay.IsSet());
+    battletest::HeardSpeech heard;
+    ASSERT_TRUE(heard.m_bReady);
+    // The local player 0 has no ship out: a cloaked enemy is beyond its sensors.
+    ShipBase* enemy = Make(Destroyer(2, "SLD_Clk"), Vec3(0.0f, 3000.0f, 0.0f));
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(m_pBattle->GetLazyEntities().count(enemy->GetID()), 1u);
+    Order<CombatCommandCloak>(enemy);
+    ASSERT_GE(StepUntil([&] { return enemy->IsCloaked(); }), 0.0f);
+    Step(30);
+    EXPECT_EQ(heard.Take(), "") << "hidden and unseen";
+
+    Order<CombatCommandDecloak>(enemy);
+    Step();
+    ASSERT_TRUE(enemy->IsDecloaking());
+    EXPECT_FALSE(enemy->IsCloaked());
+    EXPECT_NE(heard.Take().find("SPEECH_TAC_ENEMY_CLOAK"), std::string::npos);
+    ASSERT_GE(StepUntil([&] { return !enemy->IsDecloaking(); }), 0.0f);
+    heard.Take();
+    Step(30);
+    EXPECT_EQ(heard.Take(), "") << "out in the open";
+}
+
+TEST_F(ShipCloakTest, TheBattleListsItsCloakDetectorsAndJammersWhileTheyAreInPlay)
+{
+    // Every destroyer's scout and command sections scan; only the first
+    // carries the jammer technology.
+    ShipBase* jammer = Make(Destroyer(0, "CCC_SnsJam"));
+    ShipBase* plain = Make(Destroyer(0, nullptr), Vec3(0.0f, 300.0f, 0.0f));
+    ASSERT_TRUE(jammer && plain);
+    const std::vector<ShipBase*>& detectors = m_pBattle->GetCloakDetectorShips();
+    const std::vector<ShipBase*>& jammers = m_pBattle->GetJammerTechShips();
+    EXPECT_EQ(detectors, (std::vector<ShipBase*>{jammer, plain}));
+    EXPECT_EQ(jammers, std::vector<ShipBase*>{jammer});
+
+    {
+        LogCapture quiet(0);
+        jammer->Unspawn();
+    }
+    EXPECT_EQ(detectors, std::vector<ShipBase*>{plain});
+    EXPECT_TRUE(jammers.empty());
+    {
+        LogCapture quiet(0);
+        jammer->Spawn();
+    }
+    EXPECT_EQ(detectors, (std::vector<ShipBase*>{plain, jammer}));
+    EXPECT_EQ(jammers, std::vector<ShipBase*>{jammer});
+
+    // The plain ship loses its scanning sections one by one: it leaves with the last.
+    std::vector<int32_t> scanning;
+    for (const ShipSectionInstance& section : plain->GetSections()) {
+        if (section.m_Capabilities[0] & SECTIONFLAG_SCANRANGE)
+            scanning.push_back(section.GetSectionIndex());
+    }
+    ASSERT_EQ(scanning.size(), 2u);
+    for (size_t i = 0; i < scanning.size(); ++i) {
+        plain->GetSection(scanning[i])->m_Health = 0.0f;
+        plain->OnSectionLost(scanning[i]);
+        const bool listed = std::find(detectors.begin(), detectors.end(), plain) != detectors.end();
+        EXPECT_EQ(listed, i + 1 < scanning.size()) << i;
+    }
+
+    const uint32_t id = jammer->GetID();
+    jammer->Damage(DamageInfo::kKill);
+    Step(2);
+    EXPECT_EQ(m_pBattle->FindActor(id), nullptr);
+    EXPECT_TRUE(detectors.empty());
+    EXPECT_TRUE(jammers.empty());
 }
 
 } // namespace shipcloaktest

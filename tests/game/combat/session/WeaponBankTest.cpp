@@ -563,6 +563,78 @@ TEST_F(WeaponBankTest, CombatCommandsReachTheBanks)
     m_pBattle->ExecuteCommand(release); // no grapple: nothing to let go
 }
 
+TEST_F(WeaponBankTest, AnActorLeavingTheFieldLeavesTheOrdersAndTargetsOfEveryFieldedShip)
+{
+    ShipBase* enemy = Spawn(2, Vec3{0.0f, 600.0f, 0.0f});
+    ShipBase* other = Spawn(2, Vec3{0.0f, -600.0f, 0.0f});
+    ASSERT_TRUE(enemy && other);
+    for (WeaponBank* bank : m_Live)
+        Arm(*bank, m_Standard);
+    ASSERT_TRUE(m_Live[0]->OrderTarget(On(enemy)));
+    ASSERT_TRUE(m_Live[1]->OrderTarget(On(other)));
+    m_Live[1]->OrderPendingTarget(On(enemy));
+    ASSERT_EQ(enemy->GetTargetedByCount(), 1);
+    auto names = [](const WeaponBank& bank, const Actor* actor) {
+        int32_t n = bank.m_Target.GetActor() == actor ? 1 : 0;
+        for (const std::vector<TargetRef>* list : {&bank.m_TargetQueue, &bank.m_PendingTargets}) {
+            for (const TargetRef& entry : *list)
+                n += entry.GetActor() == actor ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_GT(names(*m_Live[0], enemy) + names(*m_Live[1], enemy), 0);
+
+    // Taken out of play, not destroyed: its id still resolves.
+    enemy->Unspawn();
+    ASSERT_EQ(m_pBattle->FindActor(enemy->GetID()), enemy);
+    for (WeaponBank* bank : m_Live)
+        EXPECT_EQ(names(*bank, enemy), 0);
+    EXPECT_EQ(enemy->GetTargetedByCount(), 0);
+    EXPECT_GT(names(*m_Live[1], other), 0) << "the other order stands";
+}
+
+TEST_F(WeaponBankTest, SwitchingOnASelectedMineBankIsAnnouncedAndNothingElseIs)
+{
+    battletest::HeardSpeech heard;
+    ASSERT_TRUE(heard.m_bReady);
+    constexpr int32_t kMineLayer = 6;
+    WeaponBank& mines = *m_Live[0];
+    WeaponBank& lasers = *m_Live[1];
+    const Weapon& toggled = Variant([](Weapon& w) { w.m_FireControl |= FC_MANUAL_TOGGLE; });
+    Arm(mines, toggled);
+    Arm(lasers, toggled);
+    m_pMine->SetBankWeaponKind(mines.m_SectionIndex, mines.m_BankIndex, kMineLayer);
+    auto only = [](const WeaponBank& bank) {
+        WeaponBankMask mask;
+        mask.m_Masks[bank.m_SectionIndex] = 1u << bank.m_BankIndex;
+        return mask;
+    };
+    struct Case {
+        const char* name;
+        WeaponBankMask banks;
+        bool on;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"another bank on while the mines are off", only(lasers), true, false},
+        {"the mines on", only(mines), true, true},
+        {"the mines on again", only(mines), true, false},
+        {"the mines off", only(mines), false, false},
+        {"every bank on", WeaponBankMask::All(), true, true},
+    };
+    heard.Take();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombatCommandShipToggleBank toggle;
+        toggle.m_Ships = {static_cast<int32_t>(m_pMine->GetID())};
+        toggle.m_Banks = c.banks;
+        toggle.m_bOn = c.on;
+        m_pBattle->ExecuteCommand(toggle);
+        EXPECT_EQ(heard.Take().find("SPEECH_TAC_MINE_START") != std::string::npos, c.announced);
+    }
+    EXPECT_TRUE(mines.m_Flags2 & WeaponBank::FLAG2_TOGGLED_ON);
+}
+
 // These need guns that aim and fire: the bank's choices follow their
 // firing solutions.
 class BankFiringWithGunsTest : public WeaponBankTest {};
