@@ -8,7 +8,6 @@
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneObject.h"
-#include "engine/fx/battle/SceneModelAdapter.h"
 #include "engine/render/Model.h"
 #include "game/combat/entities/ActorConstants.h"
 #include "game/combat/entities/ShipConstants.h"
@@ -98,39 +97,20 @@ Asteroid::Asteroid()
 
 Asteroid::~Asteroid()
 {
-    ReleaseModelInstances();
+    m_ModelObjects.Release();
     m_pRootFrame = nullptr;
     m_pModel.reset();
 }
 
-void Asteroid::ReleaseModelInstances()
-{
-    for (SceneObject* object : m_ModelInstances)
-        delete object;
-    m_ModelInstances.clear();
-    m_Adapters.clear();
-}
-
 void Asteroid::LoadModel(const char* name, float drawDistance)
 {
-    ReleaseModelInstances();
+    m_ModelObjects.Release();
     m_pModel = std::make_unique<Model>();
     if (name && *name)
         m_pModel->Load(name, true);
     m_pModel->GetRoot().SetParent(nullptr);
     m_pRootFrame = &m_pModel->GetRoot();
-    // One scene object carries every mesh of the model; the world takes
-    // bounds and rays from its collision level, alike on every machine.
-    if (m_pModel->IsLoaded() && !m_pModel->GetMeshLists().empty()) {
-        auto adapter = std::make_unique<SceneModelAdapter>(m_pModel.get());
-        auto* object = new SceneObject();
-        object->m_Model.m_pModel = adapter.get();
-        object->m_Model.m_pFrame = &m_pModel->GetRoot();
-        object->m_DrawDistance = drawDistance;
-        PhysicalEntity::AttachObject(this, object);
-        m_Adapters.push_back(std::move(adapter));
-        m_ModelInstances.push_back(object);
-    }
+    m_ModelObjects.Attach(this, *m_pModel, drawDistance);
 }
 
 void Asteroid::BuildBody()

@@ -8,6 +8,7 @@
 // like rocks made from creation keys, draw from the battle's seed A.
 #include "engine/core/Math.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/WholeModelObjects.h"
 #include "game/combat/session/BattleSensing.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 struct AsteroidKind;
 class CombatSim;
 class Model;
-class SceneModelAdapter;
 class SceneObject;
 class TrafficAgent;
 
@@ -62,7 +62,7 @@ public:
     const SensorShadowCaster& GetShadowCaster() const { return m_ShadowCaster; }
     bool IsShadowCasting() const { return m_bShadowCasting; }
     Model* GetModel() const { return m_pModel.get(); }
-    const std::vector<SceneObject*>& GetModelInstances() const { return m_ModelInstances; }
+    const std::vector<SceneObject*>& GetModelInstances() const { return m_ModelObjects.GetObjects(); }
 
     // The body's place; the model frame follows at once.
     void Place(const Vec3& position, const Quat& orientation);
@@ -75,7 +75,6 @@ public:
     static ClassDesc s_ClassDesc;
 
 private:
-    void ReleaseModelInstances();
     // Loads the model file (an empty name: no meshes) with its instances.
     void LoadModel(const char* name, float drawDistance);
     void BuildBody();
@@ -84,8 +83,7 @@ private:
     // find the rock before the world's next update.
     void RefreshInWorld();
 
-    std::vector<SceneObject*> m_ModelInstances;
-    std::vector<std::unique_ptr<SceneModelAdapter>> m_Adapters;
+    WholeModelObjects m_ModelObjects;
     std::unique_ptr<Model> m_pModel;
     const AsteroidKind* m_pKind = nullptr;
     std::unique_ptr<TrafficAgent> m_pTrafficAgent;

@@ -8,7 +8,6 @@
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneObject.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/fx/battle/SceneModelAdapter.h"
 #include "engine/render/Model.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
@@ -99,17 +98,9 @@ Debris::Debris()
 
 Debris::~Debris()
 {
-    ReleaseModelInstances();
+    m_ModelObjects.Release();
     m_pRootFrame = nullptr;
     m_pModel.reset();
-}
-
-void Debris::ReleaseModelInstances()
-{
-    for (SceneObject* object : m_ModelInstances)
-        delete object;
-    m_ModelInstances.clear();
-    m_Adapters.clear();
 }
 
 void Debris::SetModel(const char* name, float mass)
@@ -123,7 +114,7 @@ void Debris::SetModel(const char* name, float mass)
 
 void Debris::TakeModel(std::unique_ptr<Model> model)
 {
-    ReleaseModelInstances();
+    m_ModelObjects.Release();
     m_pRootFrame = nullptr;
     m_pModel = std::move(model);
     // The chunk moves on its own: a piece of a ship leaves the ship's frames.
@@ -138,17 +129,9 @@ void Debris::SetupBody(float mass)
     // 2. One scene object carries the model's meshes, as for a ship's
     // sections: the world's hulls, bounds and rays take them from the
     // collision level, the same on every machine.
-    ReleaseModelInstances();
-    if (m_pModel && m_pModel->IsLoaded() && !m_pModel->GetMeshLists().empty()) {
-        auto adapter = std::make_unique<SceneModelAdapter>(m_pModel.get());
-        auto* object = new SceneObject();
-        object->m_Model.m_pModel = adapter.get();
-        object->m_Model.m_pFrame = &m_pModel->GetRoot();
-        object->m_DrawDistance = kDrawDistance;
-        PhysicalEntity::AttachObject(this, object);
-        m_Adapters.push_back(std::move(adapter));
-        m_ModelInstances.push_back(object);
-    }
+    m_ModelObjects.Release();
+    if (m_pModel)
+        m_ModelObjects.Attach(this, *m_pModel, kDrawDistance);
     m_InstanceDrawFlags = 1;
     // 3.
     if (m_pRootFrame)

@@ -8,6 +8,7 @@
 // spawner states, so all machines throw the same chunks.
 #include "engine/core/Math.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/WholeModelObjects.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,6 @@
 class GameCombatSim;
 class Model;
 class ParticleSystem;
-class SceneModelAdapter;
 class SceneObject;
 
 class Debris : public Actor {
@@ -59,7 +59,7 @@ public:
     void SetupBody(float mass);
 
     Model* GetModel() const { return m_pModel.get(); }
-    const std::vector<SceneObject*>& GetModelInstances() const { return m_ModelInstances; }
+    const std::vector<SceneObject*>& GetModelInstances() const { return m_ModelObjects.GetObjects(); }
     // The instances' draw flags: 1 while the chunk is thrown out, 0 from its
     // release time on; the renderer decides what they mean.
     uint32_t GetInstanceDrawFlags() const { return m_InstanceDrawFlags; }
@@ -88,12 +88,10 @@ public:
     static ClassDesc s_ClassDesc;
 
 private:
-    void ReleaseModelInstances();
     // The root frame from the body, and the world matrices below it.
     void RefreshModelFrame();
 
-    std::vector<SceneObject*> m_ModelInstances;
-    std::vector<std::unique_ptr<SceneModelAdapter>> m_Adapters;
+    WholeModelObjects m_ModelObjects;
     float m_SparkInterval = 0.0f;
     float m_NextSparkTime = kNoLimit;
     std::unique_ptr<Model> m_pModel;

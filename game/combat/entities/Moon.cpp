@@ -6,7 +6,6 @@
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneObject.h"
-#include "engine/fx/battle/SceneModelAdapter.h"
 #include "game/combat/entities/ActorConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -55,7 +54,7 @@ Moon::~Moon()
 {
     if (GameCombatSim* battle = GetBattle())
         battle->GetTraffic().Remove(&m_TrafficAgent);
-    ReleaseModelInstances();
+    m_ModelObjects.Release();
     m_pRootFrame = nullptr;
 }
 
@@ -96,15 +95,6 @@ Moon* Moon::EnsureMoon(CombatSim& world)
     return battle->GetMoon();
 }
 
-void Moon::ReleaseModelInstances()
-{
-    while (!m_ModelInstances.empty()) {
-        delete m_ModelInstances.back();
-        m_ModelInstances.pop_back();
-    }
-    m_Adapters.clear();
-}
-
 void Moon::ClearViewObjects()
 {
     m_ViewObjects.clear();
@@ -114,21 +104,11 @@ void Moon::ClearViewObjects()
 void Moon::LoadModel(const char* name)
 {
     // 1.
-    ReleaseModelInstances();
+    m_ModelObjects.Release();
     if (!m_Model.Load(name, true))
         LogWarning("Moon: couldn't load model %s\n", name ? name : "");
-    // 2. One scene object carries the meshes, as for debris: the world's
-    // hulls, bounds and rays take them from the collision level.
-    if (m_Model.IsLoaded() && !m_Model.GetMeshLists().empty()) {
-        auto adapter = std::make_unique<SceneModelAdapter>(&m_Model);
-        auto* object = new SceneObject();
-        object->m_Model.m_pModel = adapter.get();
-        object->m_Model.m_pFrame = &m_Model.GetRoot();
-        object->m_DrawDistance = kDrawDistance;
-        PhysicalEntity::AttachObject(this, object);
-        m_Adapters.push_back(std::move(adapter));
-        m_ModelInstances.push_back(object);
-    }
+    // 2. One scene object carries the meshes, as for debris.
+    m_ModelObjects.Attach(this, m_Model, kDrawDistance);
     // 3.
     Update();
     UpdatePickingSphere();

@@ -8,13 +8,13 @@
 #include "engine/render/Model.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/TrafficManager.h"
+#include "game/combat/entities/WholeModelObjects.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class CombatSim;
-class SceneModelAdapter;
 class SceneObject;
 
 // What the view may hang on the moon; the moon deletes each one.
@@ -73,21 +73,19 @@ public:
     const Vec3& GetRotationAxis() const { return m_RotationAxis; }
     float GetRotationSpeed() const { return m_RotationSpeed; }
     Model& GetModel() { return m_Model; }
-    const std::vector<SceneObject*>& GetModelInstances() const { return m_ModelInstances; }
+    const std::vector<SceneObject*>& GetModelInstances() const { return m_ModelObjects.GetObjects(); }
     const TrafficAgent& GetTrafficAgent() const { return m_TrafficAgent; }
 
     static ClassDesc s_ClassDesc;
 
 private:
-    void ReleaseModelInstances();
     // The traffic sphere around the bounding sphere where the moon is now.
     void RefreshTrafficSphere();
 
     Vec3 m_RotationAxis = Vec3(0.0f, 0.0f, 1.0f);
     float m_RotationSpeed = 1.0f;
     Model m_Model;
-    std::vector<SceneObject*> m_ModelInstances;
-    std::vector<std::unique_ptr<SceneModelAdapter>> m_Adapters;
+    WholeModelObjects m_ModelObjects;
     TrafficAgent m_TrafficAgent;
     std::vector<std::unique_ptr<MoonViewObject>> m_ViewObjects;
 };
