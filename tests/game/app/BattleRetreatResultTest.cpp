@@ -23,6 +23,7 @@
 #include "game/strategy/model/TurnEncounter.h"
 
 #include "../combat/session/BattleTestSupport.h"
+#include "RealBattleRig.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,72 +42,17 @@ constexpr float kRetreatFrame = 1.0f / 30.0f;
 constexpr int32_t kKnownNodeId = 31;
 constexpr int32_t kKnownLinkId = 77;
 
-ShipLaunchParams RetreatingDestroyer(int32_t player, int32_t shipId)
-{
-    ShipLaunchParams record;
-    record.m_DesignName = "Runner";
-    record.m_ShipId = shipId;
-    record.m_CombatPlayerIndex = player;
-    record.m_Species = 0;
-    for (const char* path :
-         {"Species/Human/sections/DEScout.shipsection", "Species/Human/sections/DECommand.shipsection",
-          "Species/Human/sections/DEFusion.shipsection"}) {
-        ShipSectionEntry entry;
-        entry.m_SectionPath = path;
-        record.m_Sections.push_back(entry);
-    }
-    return record;
-}
-
-class BattleRetreatResultTest : public ::testing::Test {
+// The launch's four players take part in the encounter, each with one fleet.
+class BattleRetreatResultTest : public realbattlerig::RealBattleRig {
 protected:
-    static void SetUpTestSuite()
-    {
-        FileSystem::Shutdown();
-        FileSystem::Initialise({qvtest::DataDir().string()});
-        SpeciesInfo::Init();
-        LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        s_pDefinitions = std::make_unique<GameDefinitions>();
-        s_bLoaded = s_pDefinitions->LoadGameDefinitions();
-    }
-    static void TearDownTestSuite() { s_pDefinitions.reset(); }
-
-    // The launch's four players (ids 11 to 14, the last looking on) take part
-    // in the encounter in the battle's order, each with one fleet.
-    BattleRetreatResultTest()
-    {
-        for (int32_t p = 0; p < 4; ++p) {
-            m_Players[p].m_id = static_cast<uint32_t>(11 + p);
-            m_Fleets[p].m_pOwner = &m_Players[p];
-            TurnEncounter::Participant participant;
-            participant.m_pPlayer = &m_Players[p];
-            participant.m_State = p == 3 ? TurnEncounter::kPassiveState : TurnEncounter::kFightingState;
-            participant.m_Fleets.push_back(&m_Fleets[p]);
-            m_Encounter.m_Participants.push_back(participant);
-        }
-    }
-
-    const StarShip& AddStarShip(int32_t player, uint32_t id)
-    {
-        auto ship = std::make_unique<StarShip>(nullptr, &m_Players[player]);
-        ship->m_id = id;
-        m_Fleets[player].m_Ships.push_back(std::move(ship));
-        return *m_Fleets[player].m_Ships.back();
-    }
-
     // A ship of the strategy ship's id on the field, its order where it stands.
     Ship* Field(int32_t player, uint32_t id, const Vec3& at)
     {
         AddStarShip(player, id);
         LogCapture quiet(0);
-        auto* ship = static_cast<Ship*>(
-            m_pBattle->SpawnShip(RetreatingDestroyer(player, static_cast<int32_t>(id)), at, Quat()));
-        if (ship) {
-            ship->ClearArriving();
-            ship->m_bDeathByPlanetProximity = false;
+        Ship* ship = RealBattleRig::Field(player, id, at, "Runner");
+        if (ship)
             ship->m_Waypoint.Position = at;
-        }
         return ship;
     }
 
@@ -135,17 +81,7 @@ protected:
     static constexpr uint32_t kThroughNodeId = 1101;
     static constexpr uint32_t kStayingId = 1102;
     static constexpr uint32_t kOpenSpaceId = 1201;
-
-    static std::unique_ptr<GameDefinitions> s_pDefinitions;
-    static bool s_bLoaded;
-    StrategyPlayer m_Players[4];
-    StarFleet m_Fleets[4];
-    TurnEncounter m_Encounter;
-    std::unique_ptr<GameCombatSim> m_pBattle;
 };
-
-std::unique_ptr<GameDefinitions> BattleRetreatResultTest::s_pDefinitions;
-bool BattleRetreatResultTest::s_bLoaded = false;
 
 TEST_F(BattleRetreatResultTest, ShipsLeavingThroughAKnownNodePointAndOpenSpaceReachTheRetreatList)
 {
