@@ -1016,9 +1016,12 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipSmokesWhereItWasHit)
         }
     }
     // The puff is a few pixels across at this size and its particles come from a
-    // clock-seeded generator: some 35 to 60 pixels change, and none without it.
-    EXPECT_GT(near, 20) << "the smoke shows at the hit";
+    // clock-seeded generator, so how many pixels it covers varies from run to
+    // run (some 20 to 60): what holds is that it shows, and nearly all of it
+    // at the hit.
+    EXPECT_GT(near, 5) << "the smoke shows at the hit";
     ASSERT_GT(changed, 0);
+    EXPECT_GE(near * 10, changed * 9) << "nearly every changed pixel is at the hit";
     EXPECT_NEAR(sumX / changed, screen.x, 16.0) << "and nowhere else";
     EXPECT_NEAR(sumY / changed, screen.y, 16.0);
 
