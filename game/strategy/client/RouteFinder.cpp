@@ -98,7 +98,8 @@ void RouteFinder::Rebuild()
         sameSystems = sameSystems && static_cast<size_t>(i) < previous.size() &&
                       previous[static_cast<size_t>(i)].m_pNode == node.m_pNode;
         m_Nodes.push_back(node);
-        m_StarSystems.push_back(dynamic_cast<const StarSystem*>(node.m_pNode));
+        const IStarSystem* system = node.m_pNode ? node.m_pNode->AsStarSystem() : nullptr;
+        m_StarSystems.push_back(system ? system->AsGalaxySystem() : nullptr);
     }
     m_LineMark.assign(static_cast<size_t>(m_SystemCount), 0);
     m_bFactsHeld = false;

@@ -18,7 +18,7 @@ namespace {
 const StarSystem* EndSystem(const IStrategySim* game, int32_t index)
 {
     const IStarSystem* system = game ? game->GetSystemAt(index) : nullptr;
-    return dynamic_cast<const StarSystem*>(system);
+    return system ? system->AsGalaxySystem() : nullptr;
 }
 
 } // namespace

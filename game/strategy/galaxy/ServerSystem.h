@@ -27,6 +27,7 @@ class StarShip;
 
 class ServerSystem : public StarSystem {
 public:
+    ServerSystem* AsServerSystem() override { return this; }
     // Battle terrain (terrain flags).
     enum Terrain : int32_t { TERRAIN_ASTEROIDS = 1, TERRAIN_MOONS = 2 };
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 class StarFleet;
+class ServerSystem;
 class StrategyPlayer;
 
 // Suitability classes of a planet for a player.
@@ -55,6 +56,10 @@ struct BlueprintBuildEstimate {
 
 class StarSystem : public IStarSystem, public PlagueSystem, public IOwnedSystem {
 public:
+    const StarSystem* AsGalaxySystem() const override { return this; }
+    // The server's record of the system, null on a client; cheaper than a
+    // dynamic cast in the server's per-system walks.
+    virtual ServerSystem* AsServerSystem() { return nullptr; }
     StarSystem* AsGalaxySystem() override { return this; }
     static constexpr int32_t kPopulationPerSize = 100000000;
     static constexpr int32_t kMaxRecentBattleTurns = 15;

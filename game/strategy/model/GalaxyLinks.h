@@ -16,6 +16,7 @@ class StrategyPlayer;
 class TradeSector;
 class IStarFleet;
 class IStarSystem;
+class StarSystem;
 
 enum MapNodeKind : int32_t {
     MAPNODE_STARSYSTEM = 0,
@@ -31,6 +32,9 @@ public:
     static constexpr int32_t kStandingClosed = 3;
 
     IStarSystem* AsStarSystem() override { return this; }
+    // The galaxy's system record behind the interface, null for any other
+    // kind of system; cheaper than a dynamic cast in the per-path walks.
+    virtual const StarSystem* AsGalaxySystem() const { return nullptr; }
 
     virtual bool IsDestroyed() const = 0;
     // The owner, or null for an unowned system.

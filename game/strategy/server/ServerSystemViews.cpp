@@ -42,7 +42,8 @@ void StrategyServer::RefreshSystemViewResources(StarSystem* system)
 void StrategyServer::RestoreSystemViews()
 {
     for (auto& [systemIndex, views] : m_SavedSystemViews) {
-        auto* system = dynamic_cast<ServerSystem*>(GetStarSystem(systemIndex));
+        StarSystem* found = GetStarSystem(systemIndex);
+        auto* system = found ? found->AsServerSystem() : nullptr;
         if (!system)
             continue;
         for (auto& [playerIndex, view] : views) {
@@ -56,7 +57,7 @@ void StrategyServer::RestoreSystemViews()
     m_SavedSystemViews.clear();
     for (const auto& player : m_Players) {
         for (const auto& starSystem : m_Systems) {
-            auto* system = dynamic_cast<ServerSystem*>(starSystem.get());
+            auto* system = starSystem ? starSystem->AsServerSystem() : nullptr;
             if (!system || !system->IsAware(player.get()))
                 continue;
             system->SetPlayerView(player.get(), nullptr);
@@ -65,7 +66,7 @@ void StrategyServer::RestoreSystemViews()
     // The player's dated easter-egg record: what it saw here this turn.
     for (const auto& player : m_Players) {
         for (const auto& starSystem : m_Systems) {
-            auto* system = dynamic_cast<ServerSystem*>(starSystem.get());
+            auto* system = starSystem ? starSystem->AsServerSystem() : nullptr;
             if (system && system->IsAware(player.get()))
                 system->SetKnownEncounter(player.get(), system->m_EasterEggID);
         }

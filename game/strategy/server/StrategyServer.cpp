@@ -36,7 +36,8 @@ ServerPlayer* StrategyServer::GetServerPlayer(int32_t index) const
 
 ServerSystem* StrategyServer::GetServerSystem(int32_t index) const
 {
-    return dynamic_cast<ServerSystem*>(GetStarSystem(index));
+    StarSystem* system = GetStarSystem(index);
+    return system ? system->AsServerSystem() : nullptr;
 }
 
 void StrategyServer::PostEventToPlayer(StrategyPlayer* player, const char* label, const std::string& summary,
