@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using lockstep::F;
 
 // Inputs are loaded into double locals first: that both evaluates every
@@ -574,7 +578,36 @@ void MatrixMultiplyAffine(Mat4& out, const Mat4& A, const Mat4& B)
 {
     // Every frame's world matrix goes through here: only the twelve affine
     // entries of each are widened, and all are read before out (which may be
-    // A or B) is written. Same sums in the same order as a full product.
+    // A or B) is written. Same sums in the same order as a full product:
+    // out(i, j) = ((B(i,0) A(0,j) + B(i,1) A(1,j)) + B(i,2) A(2,j)) [+ A(3,j)],
+    // each product and sum a double operation, one rounding to float.
+#if defined(__SSE2__)
+    // Two columns a register: the same double operations, two at a time.
+    __m128d aLo[4], aHi[4];
+    for (int r = 0; r < 4; ++r) {
+        const __m128 row = _mm_loadu_ps(A.m + 4 * r);
+        aLo[r] = _mm_cvtps_pd(row);
+        aHi[r] = _mm_cvtps_pd(_mm_movehl_ps(row, row));
+    }
+    __m128 rows[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m128d b0 = _mm_set1_pd(B.m[4 * i]);
+        const __m128d b1 = _mm_set1_pd(B.m[4 * i + 1]);
+        const __m128d b2 = _mm_set1_pd(B.m[4 * i + 2]);
+        __m128d lo = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0, aLo[0]), _mm_mul_pd(b1, aLo[1])), _mm_mul_pd(b2, aLo[2]));
+        __m128d hi = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0, aHi[0]), _mm_mul_pd(b1, aHi[1])), _mm_mul_pd(b2, aHi[2]));
+        if (i == 3) {
+            lo = _mm_add_pd(lo, aLo[3]);
+            hi = _mm_add_pd(hi, aHi[3]);
+        }
+        rows[i] = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+    }
+    // The fourth column is exactly 0, 0, 0, 1.
+    const __m128 keep = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    for (int i = 0; i < 3; ++i)
+        _mm_storeu_ps(out.m + 4 * i, _mm_and_ps(rows[i], keep));
+    _mm_storeu_ps(out.m + 12, _mm_or_ps(_mm_and_ps(rows[3], keep), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+#else
     double a[4][3], b[4][3];
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 3; ++j) {
@@ -594,6 +627,7 @@ void MatrixMultiplyAffine(Mat4& out, const Mat4& A, const Mat4& B)
             out.m[4 * i + j] = r[i][j];
         out.m[4 * i + 3] = i == 3 ? 1.0f : 0.0f;
     }
+#endif
 }
 
 // ---- Quaternions ----

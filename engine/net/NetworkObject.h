@@ -2,6 +2,8 @@
 // The part of a networked object that the id map and weak references use: its
 // network id and a shared reference block through which NetworkObjectRef sees the
 // object disappear.
+#include "engine/core/CachedCast.h"
+
 #include <cstdint>
 
 class ScriptReader;
@@ -54,7 +56,7 @@ public:
 
     bool IsNull() const { return m_pBlock == nullptr; }
     NetworkObject* Get() const { return m_pBlock ? m_pBlock->m_pObject : nullptr; }
-    template <typename T> T* GetAs() const { return dynamic_cast<T*>(Get()); }
+    template <typename T> T* GetAs() const { return CachedCast<T>(Get()); }
 
     void Assign(NetworkObject* object);
     void Assign(const NetworkObjectRef& other);

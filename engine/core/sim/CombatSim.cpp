@@ -120,6 +120,7 @@ CombatSim::CombatSim(uint32_t seed) : m_seed(seed)
 
 CombatSim::~CombatSim()
 {
+    m_pGameBattle = nullptr;
     if (!m_Spawned.empty() || !m_Unspawned.empty()) {
         LogWarning("CombatSim: Not all entities have been destroyed!\n");
         for (EntityBase* e : m_Spawned)

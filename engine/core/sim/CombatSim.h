@@ -179,10 +179,16 @@ public:
     // the list only grew at its end.
     uint32_t GetUnspawnCount() const { return m_UnspawnCount; }
     CombatSimServices& GetServices() { return *m_pServices; }
+    // The game's battle built on this world, as the battle's constructor set
+    // it (null for a world of its own): what a dynamic cast to the battle's
+    // class answers, for the entities that ask every frame. Cleared when this
+    // world's own destructor starts, as the dynamic type then is.
+    void* GetGameBattle() const { return m_pGameBattle; }
 
 protected:
     void UpdateEntities(float dt);
     void RefreshSceneObjects(PhysicalEntity& entity);
+    void SetGameBattle(void* battle) { m_pGameBattle = battle; }
 
 private:
     void RadiusQueryNode(const TreeNode* node, const Vec3& center, float radius, uint32_t ignoreAmalgam,
@@ -195,6 +201,7 @@ private:
     static void RemoveFrom(std::vector<EntityBase*>& list, EntityBase* entity);
 
     std::unique_ptr<CombatSimServices> m_pServices;
+    void* m_pGameBattle = nullptr;
     LightSet m_LightSet;
     uint32_t m_StarPainterValue = 0;
     std::vector<EntityBase*> m_Unspawned;

@@ -121,7 +121,10 @@ Actor::~Actor()
 
 GameCombatSim* Actor::GetBattle() const
 {
-    return dynamic_cast<GameCombatSim*>(GetWorld());
+    // The world's own record of the battle it is the base of, rather than a
+    // dynamic cast: the same answer.
+    const CombatSim* world = GetWorld();
+    return world ? static_cast<GameCombatSim*>(world->GetGameBattle()) : nullptr;
 }
 
 float Actor::BattleTime() const

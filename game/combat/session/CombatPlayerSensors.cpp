@@ -1,6 +1,7 @@
 // The player's sensor picture: its four covers, the visibility and targeting
 // tests, sensor shadows, the aim point on a target ship, its notes of sensed
 // enemies and mines, and the search for targetable hostile actors.
+#include "engine/core/CachedCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
@@ -60,7 +61,7 @@ bool CombatPlayer::IsFriendOf(const Actor& actor) const
 
 Vec3 CombatPlayer::SensedPosition(Actor& actor)
 {
-    if (const auto* ship = dynamic_cast<const ShipBase*>(&actor))
+    if (const auto* ship = CachedCast<const ShipBase>(&actor))
         return player_sensors::ShipPosition(*ship);
     return actor.GetWorldPickingSphere().center;
 }
@@ -133,7 +134,7 @@ bool CombatPlayer::IsIgnoredActor(Actor* actor) const
         LogPrint(2, "CombatPlayer::IsIgnoredActor: no actor\n");
         return false;
     }
-    if (IsFriendOf(*actor) || m_NumShipsFielded == 0 || dynamic_cast<const Planet*>(actor))
+    if (IsFriendOf(*actor) || m_NumShipsFielded == 0 || CachedCast<const Planet>(actor))
         return true;
     const Sphere& bounds = actor->GetWorldPickingSphere();
     if (!m_SpotterCover.Intersects(bounds))
@@ -149,7 +150,7 @@ bool CombatPlayer::IsExcludedTarget(Actor* actor, bool requireSensors) const
 {
     if (!actor)
         return false;
-    if (IsFriendOf(*actor) || dynamic_cast<const Planet*>(actor))
+    if (IsFriendOf(*actor) || CachedCast<const Planet>(actor))
         return true;
     if (IsInSensorShadow(actor))
         return false;
@@ -163,7 +164,7 @@ bool CombatPlayer::IsInSensorShadow(Actor* actor) const
 {
     if (!actor)
         return false;
-    if (const auto* ship = dynamic_cast<const ShipBase*>(actor)) {
+    if (const auto* ship = CachedCast<const ShipBase>(actor)) {
         if (ship->GetShipClass() == ShipBase::kClassDreadnought)
             return false;
     }
@@ -182,7 +183,7 @@ bool CombatPlayer::GetLastSensedEnemyPos(Vec3& out) const
 Vec3 CombatPlayer::PickAimPoint(Actor* target, uint32_t& seed) const
 {
     const Vec3 zero{0.0f, 0.0f, 0.0f};
-    auto* ship = dynamic_cast<ShipBase*>(target);
+    auto* ship = CachedCast<ShipBase>(target);
     if (!ship || ship->GetSectionCount() == 0)
         return zero;
     const int32_t count = ship->GetSectionCount();
@@ -252,7 +253,7 @@ int32_t CombatPlayer::AcquirePTS(Actor** out, int32_t maxActors, const Vec3& cen
     }
     int32_t written = 0;
     for (int32_t i = 0; i < count; ++i) {
-        auto* actor = dynamic_cast<Actor*>(found[i]);
+        auto* actor = CachedCast<Actor>(found[i]);
         if (actor && actor->GetRelationToPlayer(playerIndex) <= 0 && actor->IsTargetable())
             out[written++] = actor;
     }

@@ -89,6 +89,7 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     : CombatSim(static_cast<uint32_t>(launch.m_WorldSeed)),
       EndConditionHost(static_cast<const CombatSim&>(*this))
 {
+    SetGameBattle(static_cast<GameCombatSim*>(this));
     // 2. Members from the launch parameters.
     m_EnvironmentName = launch.m_EnvironmentName;
     if (launch.m_bArrivalFlag)

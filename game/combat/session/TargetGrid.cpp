@@ -1,5 +1,6 @@
 #include "game/combat/session/TargetGrid.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/Entity.h"
@@ -108,7 +109,7 @@ void TargetGrid::Build(GameCombatSim& battle)
     m_Pool.clear();
     m_MaxReach = 0.0f;
     for (EntityBase* entity : spawned) {
-        auto* actor = dynamic_cast<Actor*>(entity);
+        auto* actor = CachedCast<Actor>(entity);
         Entry entry;
         if (actor && MakeEntry(actor, entry)) {
             m_MaxReach = std::max(m_MaxReach, entry.m_Reach);
@@ -174,7 +175,7 @@ void TargetGrid::AddSpawnedSinceBuild()
 {
     const std::vector<EntityBase*>& spawned = m_pBattle->GetSpawned();
     for (size_t i = m_SpawnedCount; i < spawned.size(); ++i) {
-        if (auto* actor = dynamic_cast<Actor*>(spawned[i])) {
+        if (auto* actor = CachedCast<Actor>(spawned[i])) {
             Entry entry;
             entry.m_pActor = actor;
             entry.m_Centre = actor->PeekWorldPickingCentre();
