@@ -121,10 +121,7 @@ Actor::~Actor()
 
 GameCombatSim* Actor::GetBattle() const
 {
-    // The world's own record of the battle it is the base of, rather than a
-    // dynamic cast: the same answer.
-    const CombatSim* world = GetWorld();
-    return world ? static_cast<GameCombatSim*>(world->GetGameBattle()) : nullptr;
+    return GameCombatSim::Of(GetWorld());
 }
 
 float Actor::BattleTime() const

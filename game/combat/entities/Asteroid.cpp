@@ -284,7 +284,7 @@ void Asteroid::OnDeath()
     if (n < 1)
         return;
     // 3.
-    auto* battle = dynamic_cast<GameCombatSim*>(world);
+    auto* battle = GameCombatSim::Of(world);
     const AsteroidEdictDB* table = battle ? battle->GetAsteroidDefinitions() : nullptr;
     const AsteroidKind* fragmentKind = table ? table->FindById(m_pKind->m_FragmentKind) : nullptr;
     if (!fragmentKind)
@@ -342,7 +342,7 @@ bool Asteroid::ReadScriptBlock(ScriptReader& reader)
             spinSpeed = static_cast<float>(std::atof(entry.m_Value));
     });
     // The kind, drawn from seed A, overrides the model and health keys.
-    auto* battle = dynamic_cast<GameCombatSim*>(GetWorld());
+    auto* battle = GameCombatSim::Of(GetWorld());
     const AsteroidEdictDB* table = battle ? battle->GetAsteroidDefinitions() : nullptr;
     if (table && table->GetCount() >= 1)
         SetKind(table->GetAt(SeedIndex(RandomStep(battle->GetSeedState()), table->GetCount())));

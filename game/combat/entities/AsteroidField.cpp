@@ -166,7 +166,7 @@ bool AsteroidField::ReadScriptBlock(ScriptReader& reader)
 
 void AsteroidField::OnSpawn()
 {
-    auto* battle = dynamic_cast<GameCombatSim*>(GetWorld());
+    auto* battle = GameCombatSim::Of(GetWorld());
     if (!battle) {
         LogWarning("AsteroidField: no battle to place %i asteroids in.\n", m_Count);
         return;

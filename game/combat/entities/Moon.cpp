@@ -79,13 +79,13 @@ Moon* Moon::GetMoon()
 
 Moon* Moon::GetMoon(const CombatSim& world)
 {
-    const auto* battle = dynamic_cast<const GameCombatSim*>(&world);
+    const auto* battle = GameCombatSim::Of(&world);
     return battle ? battle->GetMoon() : nullptr;
 }
 
 Moon* Moon::EnsureMoon(CombatSim& world)
 {
-    auto* battle = dynamic_cast<GameCombatSim*>(&world);
+    auto* battle = GameCombatSim::Of(&world);
     if (!battle) {
         LogWarning("Moon::EnsureMoon: the world is no battle, no moon made\n");
         return nullptr;

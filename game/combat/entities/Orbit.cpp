@@ -108,7 +108,7 @@ void ShipBase::SetOrbit(Orbit* orbit)
 
 GameCombatSim* Orbit::Battle() const
 {
-    return dynamic_cast<GameCombatSim*>(GetWorld());
+    return GameCombatSim::Of(GetWorld());
 }
 
 Orbit::~Orbit()

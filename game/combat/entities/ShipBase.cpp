@@ -234,7 +234,7 @@ void ShipBase::Report(int32_t event)
 
 void ShipBase::OnCreate()
 {
-    m_pBattle = dynamic_cast<GameCombatSim*>(GetWorld());
+    m_pBattle = GameCombatSim::Of(GetWorld());
     Report(SHIP_EVENT_CREATED);
 }
 

@@ -47,7 +47,7 @@ ArrivalManager::~ArrivalManager()
 {
     // The sequences still running finish their ships as they go.
     m_SpawnedShips.clear();
-    if (auto* battle = dynamic_cast<GameCombatSim*>(GetWorld())) {
+    if (auto* battle = GameCombatSim::Of(GetWorld())) {
         battle->RemoveRenderable(this);
         if (battle->GetArrivalManager() == this)
             battle->SetArrivalManager(nullptr);
@@ -56,7 +56,7 @@ ArrivalManager::~ArrivalManager()
 
 void ArrivalManager::OnCreate()
 {
-    if (auto* battle = dynamic_cast<GameCombatSim*>(GetWorld())) {
+    if (auto* battle = GameCombatSim::Of(GetWorld())) {
         battle->SetArrivalManager(this);
         battle->AddRenderable(this);
     }

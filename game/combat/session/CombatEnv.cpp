@@ -90,7 +90,7 @@ void CombatEnv::OnSpawn()
     SkyEnvironment sky;
     sky.m_SkyboxSource = m_SkyboxSource;
     sky.m_bLocalStar = m_bLocalStar;
-    if (const GameCombatSim* battle = dynamic_cast<const GameCombatSim*>(world)) {
+    if (const GameCombatSim* battle = GameCombatSim::Of(world)) {
         sky.m_bInSystem = battle->HasPlanetFlag();
         sky.m_StarColorName = battle->GetSystemName();
     }

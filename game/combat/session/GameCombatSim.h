@@ -128,6 +128,16 @@ public:
     // index outside the launch players, then builds the battle.
     static std::unique_ptr<GameCombatSim> Create(const CombatLaunchParams& launch, int32_t localPlayerIndex);
     static GameCombatSim* GetInstance() { return s_pInstance; }
+    // The battle built on a world (null for a world of its own): the world's
+    // own record, the answer a dynamic cast gives, for callers that ask often.
+    static GameCombatSim* Of(CombatSim* world)
+    {
+        return world ? static_cast<GameCombatSim*>(world->GetGameBattle()) : nullptr;
+    }
+    static const GameCombatSim* Of(const CombatSim* world)
+    {
+        return world ? static_cast<const GameCombatSim*>(world->GetGameBattle()) : nullptr;
+    }
 
     // CombatSim.
     // The battle's frame: players, deaths, section losses, visibility, the

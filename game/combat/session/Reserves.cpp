@@ -99,7 +99,7 @@ void Reserves::OnCreate()
 
 GameCombatSim* Reserves::Battle() const
 {
-    return dynamic_cast<GameCombatSim*>(GetWorld());
+    return GameCombatSim::Of(GetWorld());
 }
 
 const std::vector<CombatReserve>& Reserves::GetQueue(int32_t playerIndex) const
