@@ -110,18 +110,8 @@ DamageEffectManager::~DamageEffectManager()
 {
     LogPrint(4, " [DamageEffectManager] %i effects at destruction.\n",
              static_cast<int>(m_ActiveEffects.size()));
-    for (auto& effect : m_ActiveEffects)
-        StopEffect(*effect);
-    m_ActiveEffects.clear();
     // The ship goes with its manager: its turrets' smoke goes too.
-    StopTurretEffects();
-}
-
-void DamageEffectManager::StopTurretEffects()
-{
-    for (auto& [section, handle] : m_TurretEffects)
-        ParticleSystemHandle::Stop(&handle);
-    m_TurretEffects.clear();
+    OnShipUnspawned();
 }
 
 void DamageEffectManager::OnShipUnspawned()
@@ -130,7 +120,9 @@ void DamageEffectManager::OnShipUnspawned()
         StopEffect(*effect);
     m_ActiveEffects.clear();
     // Off the field the mounts hang nowhere: the smoke must not linger there.
-    StopTurretEffects();
+    for (auto& [section, handle] : m_TurretEffects)
+        ParticleSystemHandle::Stop(&handle);
+    m_TurretEffects.clear();
 }
 
 void DamageEffectManager::PlayOut(ParticleSystemHandle*& handle)

@@ -93,7 +93,6 @@ private:
     void StopEffect(ActiveDamageEffect& effect);
     ParticleSystemHandle* SpawnEffect(const char* name, const Mat4& local, Frame* parent);
     static void ShowEmitters(ParticleSystem* system, bool shown);
-    void StopTurretEffects();
     // Lets go of a looping turret smoke so that it ends with its current pass.
     static void PlayOut(ParticleSystemHandle*& handle);
 
