@@ -45,6 +45,14 @@
 
 namespace {
 
+// The battle's lists of ships, listeners and the like hold each entry once, in
+// the order they joined (never a null one).
+template <typename T> void AppendOnce(std::vector<T*>& list, T* entry)
+{
+    if (entry && std::find(list.begin(), list.end(), entry) == list.end())
+        list.push_back(entry);
+}
+
 constexpr float kTwoPi = 6.283185307179586f;
 // The asteroid belt's ring around the battle's centre.
 constexpr float kBeltInnerRadius = 3000.0f;
@@ -355,8 +363,7 @@ void GameCombatSim::SpawnNodePoint(float heading, const NodePointRecord* record)
 
 void GameCombatSim::AddNodePoint(NodePoint* node)
 {
-    if (node && std::find(m_NodePoints.begin(), m_NodePoints.end(), node) == m_NodePoints.end())
-        m_NodePoints.push_back(node);
+    AppendOnce(m_NodePoints, node);
 }
 
 void GameCombatSim::RemoveNodePoint(NodePoint* node)
@@ -474,9 +481,7 @@ void GameCombatSim::ForgetCloakingShip(ShipBase* ship)
 
 void GameCombatSim::AddCloakDetectorShip(ShipBase* ship)
 {
-    if (ship && std::find(m_CloakDetectorShips.begin(), m_CloakDetectorShips.end(), ship) ==
-                    m_CloakDetectorShips.end())
-        m_CloakDetectorShips.push_back(ship);
+    AppendOnce(m_CloakDetectorShips, ship);
 }
 
 void GameCombatSim::ForgetCloakDetectorShip(ShipBase* ship)
@@ -486,9 +491,7 @@ void GameCombatSim::ForgetCloakDetectorShip(ShipBase* ship)
 
 void GameCombatSim::AddJammerTechShip(ShipBase* ship)
 {
-    if (ship &&
-        std::find(m_JammerTechShips.begin(), m_JammerTechShips.end(), ship) == m_JammerTechShips.end())
-        m_JammerTechShips.push_back(ship);
+    AppendOnce(m_JammerTechShips, ship);
 }
 
 void GameCombatSim::ForgetJammerTechShip(ShipBase* ship)
@@ -583,8 +586,7 @@ bool GameCombatSim::DispatchScreenEvent(const InputEvent& event)
 
 void GameCombatSim::AddRenderable(IBattleRenderable* entry)
 {
-    if (entry && std::find(m_RenderList.begin(), m_RenderList.end(), entry) == m_RenderList.end())
-        m_RenderList.push_back(entry);
+    AppendOnce(m_RenderList, entry);
 }
 
 void GameCombatSim::RemoveRenderable(IBattleRenderable* entry)
@@ -1234,9 +1236,7 @@ void GameCombatSim::OnShipEvent(ShipBase* ship, int32_t event)
 
 void GameCombatSim::AddShipEventListener(IShipEventListener* listener)
 {
-    if (listener && std::find(m_ShipEventListeners.begin(), m_ShipEventListeners.end(), listener) ==
-                        m_ShipEventListeners.end())
-        m_ShipEventListeners.push_back(listener);
+    AppendOnce(m_ShipEventListeners, listener);
 }
 
 void GameCombatSim::RemoveShipEventListener(IShipEventListener* listener)
@@ -1248,9 +1248,7 @@ void GameCombatSim::RemoveShipEventListener(IShipEventListener* listener)
 
 void GameCombatSim::AddPlanetListener(IPlanetListener* listener)
 {
-    if (listener &&
-        std::find(m_PlanetListeners.begin(), m_PlanetListeners.end(), listener) == m_PlanetListeners.end())
-        m_PlanetListeners.push_back(listener);
+    AppendOnce(m_PlanetListeners, listener);
 }
 
 void GameCombatSim::RemovePlanetListener(IPlanetListener* listener)
