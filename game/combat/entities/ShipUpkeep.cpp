@@ -294,14 +294,7 @@ void ShipBase::OnSectionLost(int32_t index)
         return;
     // 1.
     // The lost section's health is already gone: before the change it still counted.
-    const auto scanCapable = [&](int32_t counted) {
-        for (const ShipSectionInstance& s : m_Sections) {
-            if ((s.IsAlive() || s.GetSectionIndex() == counted) && (s.m_Capabilities[0] & 0x20))
-                return true;
-        }
-        return false;
-    };
-    const bool hadScan = scanCapable(index);
+    const bool hadScan = HasCapability5() || (section->m_Capabilities[0] & 0x20) != 0;
     const bool hadCloak = CombatTechVars::HasCloakTech(m_AllCTFOptions.ctf) ||
                           CombatTechVars::HasImprovedCloakTech(m_AllCTFOptions.ctf);
     // 2.
@@ -343,7 +336,7 @@ void ShipBase::OnSectionLost(int32_t index)
     OnSectionDestroyed(index);
     // 8.
     if (GameCombatSim* battle = GetBattle()) {
-        if (hadScan && !scanCapable(-1))
+        if (hadScan && !HasCapability5())
             battle->ForgetCloakDetectorShip(this);
         if (hadCloak && !HasCloakTech())
             battle->ForgetCloakingShip(this);
