@@ -532,7 +532,14 @@ void Application::SetActiveScreen(Panel* screen, bool deleteWhenRemoved)
     RemoveActiveScreen();
     m_pActiveScreen = screen;
     m_bActiveScreenDeleteWhenRemoved = deleteWhenRemoved;
-    // Attaching under the root panel and activating come with the screen framework.
+    if (!screen)
+        return;
+    // Under the root panel, over all of it; the screen's own activation (its
+    // interface-visible flag and activate step) comes with the screen framework.
+    if (PanelManager* panels = GetPanelManager(); panels && panels->GetRootPanel()) {
+        screen->SetParent(panels->GetRootPanel());
+        screen->SetRect(GetRootPanelRect());
+    }
 }
 
 void Application::RemoveActiveScreen()

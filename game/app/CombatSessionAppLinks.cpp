@@ -1,5 +1,6 @@
 #include "game/app/CombatSessionAppLinks.h"
 
+#include "game/app/AppSettings.h"
 #include "game/app/Application.h"
 #include "game/app/MusicCues.h"
 
@@ -56,4 +57,28 @@ void CombatSessionAppLinks::ToggleHUD()
 {
     if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
         application->SetUIVisible(!application->IsUIVisible());
+}
+
+void CombatSessionAppLinks::OpenLobbyScreen(Panel& screen)
+{
+    if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
+        application->SetActiveScreen(&screen, false);
+}
+
+void CombatSessionAppLinks::CloseLobbyScreen(Panel& screen)
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    if (application && application->GetActiveScreen() == &screen)
+        application->RemoveActiveScreen();
+}
+
+std::string CombatSessionAppLinks::GetLobbyBackground(int32_t region[4])
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    if (!application)
+        return std::string();
+    const AppSettings& settings = application->GetSettings();
+    for (int i = 0; i < 4; ++i)
+        region[i] = settings.m_CombatLobbyBackgroundRegion[i];
+    return settings.m_CombatLobbyBackgroundTexture;
 }

@@ -16,6 +16,9 @@ public:
     CombatNetworkClient* GetCombatClient() override;
     CombatNetworkServer* GetCombatServer() override;
     void ToggleHUD() override;
+    void OpenLobbyScreen(Panel& screen) override;
+    void CloseLobbyScreen(Panel& screen) override;
+    std::string GetLobbyBackground(int32_t region[4]) override;
 
     static CombatSessionAppLinks& Get();
 };

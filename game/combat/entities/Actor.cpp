@@ -494,6 +494,14 @@ Vec3 Actor::GetVelocity() const
     return BodyVelocity(m_RigidBody);
 }
 
+Vec3 Actor::GetVelocityUnlessFrozen() const
+{
+    const GameCombatSim* battle = GetBattle();
+    if (battle && battle->IsPaused())
+        return Vec3(0.0f, 0.0f, 0.0f);
+    return GetVelocity();
+}
+
 Vec3 Actor::GetAngularVelocity() const
 {
     return BodyAngularVelocity(m_RigidBody);

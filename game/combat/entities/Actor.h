@@ -189,6 +189,8 @@ public:
 
     // Motion.
     Vec3 GetVelocity() const;
+    // The velocity, or zero while the battle is paused.
+    Vec3 GetVelocityUnlessFrozen() const;
     Vec3 GetAngularVelocity() const;
     void SetVelocity(const Vec3& velocity);
     void SetAngularVelocity(const Vec3& angularVelocity);

@@ -1,7 +1,9 @@
 #include "game/combat/entities/SensorMarker.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Random.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/Ship.h"
 
 #include <cmath>
 
@@ -77,4 +79,47 @@ void SensorMarker::RecordWake(float battleTime)
     segment.direction = length > 0.0f ? Vec3(d.x / length, d.y / length, d.z / length) : Vec3();
     segment.length = length;
     m_Wake.push_back(segment);
+}
+
+bool IsPlaneMarkerKind(int32_t iconKind)
+{
+    return iconKind != SensorMarker::KIND_PLANET && iconKind != SensorMarker::KIND_MOON;
+}
+
+float SensorMarker::GetShipClassRadius(int32_t shipClass)
+{
+    // A fixed table, so that small ships stay easy to click whatever their model.
+    static constexpr float kRadii[] = {25.0f, 75.0f, 200.0f};
+    return shipClass >= 0 && shipClass < 3 ? kRadii[shipClass] : 0.0f;
+}
+
+void SensorMarker::RefreshSphere()
+{
+    if (!m_pActor) {
+        m_ViewCentre = Vec3(0.0f, 0.0f, 0.0f);
+        m_ViewRadius = kMinViewRadius;
+        return;
+    }
+    m_ViewCentre = m_pActor->GetWorldPickingSphere().center;
+    if (IsPlaneMarkerKind(m_IconKind))
+        m_ViewCentre.z = 0.0f;
+    // Ships and the classes built on them (carriers, wraiths), not platforms.
+    if (const Ship* ship = CachedCast<Ship>(m_pActor))
+        m_ViewRadius = GetShipClassRadius(ship->GetShipClass());
+    else
+        m_ViewRadius = m_pActor->GetLocalPickingSphere().radius;
+    if (!(m_ViewRadius > kMinViewRadius))
+        m_ViewRadius = kMinViewRadius;
+}
+
+Vec3 SensorMarker::GetGhostOffset(int32_t index) const
+{
+    if (index < 0 || index >= m_GhostCount || index >= static_cast<int32_t>(m_GhostOffsets.size()))
+        return Vec3(0.0f, 0.0f, 0.0f);
+    return m_GhostOffsets[static_cast<size_t>(index)];
+}
+
+Vec3 SensorMarker::GetActorVelocity() const
+{
+    return m_pActor ? m_pActor->GetVelocityUnlessFrozen() : Vec3(0.0f, 0.0f, 0.0f);
 }

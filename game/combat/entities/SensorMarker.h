@@ -17,6 +17,10 @@ struct WakeSegment {
     float length = 0.0f;
 };
 
+// Markers of every kind but the planet's and the moon's lie on the battle
+// plane (z = 0): the view picks them where the click ray meets the plane.
+bool IsPlaneMarkerKind(int32_t iconKind);
+
 class SensorMarker {
 public:
     // Icon kinds the map draws.
@@ -45,6 +49,20 @@ public:
     void Hide();
 
     static const std::list<SensorMarker*>& GetAll() { return s_Markers; }
+
+    // The view's questions of the tactical map. RefreshSphere recomputes the
+    // view sphere: the actor's picking sphere, on the battle plane for the
+    // plane kinds, a ship's radius by its class, at least 1.
+    void RefreshSphere();
+    // The ghost offset at that index; (0, 0, 0) outside 0 .. ghost count - 1.
+    Vec3 GetGhostOffset(int32_t index) const;
+    // The actor's velocity, zero while the battle is paused. The marker must
+    // have an actor.
+    Vec3 GetActorVelocity() const;
+    // The view's picking radius of a ship of that class (destroyer, cruiser,
+    // dreadnought); 0 for another class.
+    static float GetShipClassRadius(int32_t shipClass);
+    static constexpr float kMinViewRadius = 1.0f;
 
     int32_t m_WakeClass = 0;
     float m_NextWakeTime = 0.0f;

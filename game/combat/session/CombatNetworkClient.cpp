@@ -8,6 +8,8 @@
 #include "engine/net/SyncMessages.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/CombatLobbyHost.h"
+#include "game/combat/session/CombatLobbyScreen.h"
 #include "game/combat/session/CombatNetClock.h"
 #include "game/combat/session/CombatNetworkMessages.h"
 #include "game/combat/session/CombatSessionLinks.h"
@@ -57,7 +59,12 @@ CombatNetworkClient::~CombatNetworkClient()
 
 bool CombatNetworkClient::OnStart()
 {
-    // The combat lobby fills this: with m_bSelectShips the ship-selection screen opens here.
+    if (m_bSelectShips) {
+        // The lobby host exists only on the hosting machine.
+        CombatNetworkServer* server = GetCombatSessionLinks().GetCombatServer();
+        auto* host = server ? dynamic_cast<CombatLobbyHost*>(server->GetShipSelection()) : nullptr;
+        m_pMessageHandler = std::make_unique<CombatLobbyScreen>(*this, host);
+    }
     m_bEndRequested = false;
     m_bEndHandled = false;
     return true;

@@ -87,6 +87,8 @@ public:
     bool IsEndRequested() const { return m_bEndRequested; }
     bool IsEndHandled() const { return m_bEndHandled; }
     bool SelectsShips() const { return m_bSelectShips; }
+    // The lobby's screen until the battle loads; null without ship selection.
+    SyncMessageHandler* GetMessageHandler() const { return m_pMessageHandler.get(); }
 
 private:
     // An NMLoad while the client has a battle is refused (logged): one client

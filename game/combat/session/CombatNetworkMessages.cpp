@@ -33,7 +33,7 @@ template <class F> void CNMUserShips::Fields(F& f)
 {
     f.List(nullptr, m_Ships, kMaxShips,
            [](auto& each, ShipLaunchParams& ship) { each.Object(nullptr, ship); });
-    f.Int(nullptr, m_ScreenValue);
+    f.Int(nullptr, m_Species);
 }
 
 DEFINE_FIELD_SAVE_LOAD(CNMUserShips)

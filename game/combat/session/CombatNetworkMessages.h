@@ -51,7 +51,8 @@ public:
     void Save(IDataStream&) override {}
 };
 
-// A client's ship-selection screen to the server: the ships it chose.
+// A client's ship-selection screen to the server: the ships it chose and the
+// species it chose them for.
 class CNMUserShips : public NetMessage {
     NET_MESSAGE_TYPE(CNMUserShips)
 public:
@@ -62,7 +63,7 @@ public:
     template <class F> void Fields(F& f);
 
     std::vector<ShipLaunchParams> m_Ships;
-    int32_t m_ScreenValue = 0;
+    int32_t m_Species = 0;
 };
 
 // Host to all clients: a client joined the lobby as that player.

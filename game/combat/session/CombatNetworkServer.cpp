@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/SyncMessages.h"
 #include "game/combat/session/CombatCommand.h"
+#include "game/combat/session/CombatLobbyHost.h"
 #include "game/combat/session/CombatNetClock.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkMessages.h"
@@ -65,7 +66,8 @@ bool CombatNetworkServer::Host(int32_t mode, const HostSettings& settings, int32
         return false;
     m_HostSettings = settings;
     m_Window = ComputeWindow(latencySeconds, m_FrameStep, m_FramesPerUpdate);
-    // The combat lobby fills this: with HOST_SHIP_SELECTION its coordinator is made here.
+    if ((m_HostSettings.m_Flags & HOST_SHIP_SELECTION) != 0)
+        m_pShipSelection = std::make_unique<CombatLobbyHost>(*this);
     return true;
 }
 
@@ -423,8 +425,12 @@ bool CombatNetworkServer::OnMessage(NetClientRecord* record, NetMessage* message
         client->m_bLoaded = true;
         return true;
     }
-    if (m_pShipSelection)
+    if (m_pShipSelection) {
         m_pShipSelection->OnMessage(*client, *message);
+    } else if (NetMessageAs<CNMUserShips>(message)) {
+        LogWarningLevel(2, "CombatNetworkServer: CNMUserShips from %s after the lobby closed; refused.\n",
+                        ClientName(client));
+    }
     return false;
 }
 

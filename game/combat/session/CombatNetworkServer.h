@@ -39,7 +39,7 @@ public:
     std::vector<int32_t> m_Completed;
 };
 
-// The pre-battle ship selection on the host (combat lobby issue); it hears
+// The pre-battle ship selection on the host (the lobby host); it hears
 // connections, disconnections and the lobby's messages.
 class IShipSelectionCoordinator {
 public:
@@ -115,8 +115,10 @@ public:
     int32_t GetClientPlayer(int32_t client) const override;
     bool Launch(const EncounterLaunchParams& params) override;
 
-    // The ship-selection coordinator (combat lobby issue) takes over from Host.
+    // Host makes the lobby host as the coordinator when the settings ask for
+    // ship selection; a test may put another in its place.
     void SetShipSelection(std::unique_ptr<IShipSelectionCoordinator> coordinator);
+    IShipSelectionCoordinator* GetShipSelection() const { return m_pShipSelection.get(); }
 
     int32_t GetState() const { return m_State; }
     GameCombatSim* GetSim() const { return m_pSim; }

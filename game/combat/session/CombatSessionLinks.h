@@ -16,7 +16,9 @@ class Camera;
 class CombatNetworkClient;
 class CombatNetworkServer;
 class NetMessage;
+class Panel;
 class ShipBase;
+class ShipDesign;
 class SyncLoadObject;
 struct InputEvent;
 
@@ -61,6 +63,18 @@ public:
     virtual void ShowTimeCompression(const char* name) {}
 };
 
+// The ship design screen as the combat lobby uses it: opened for a species
+// as the lobby's child, it holds the design being made, has an add-ship
+// control and tells its parent it closed with the value 0.
+class ILobbyDesignScreen {
+public:
+    virtual ~ILobbyDesignScreen() = default;
+    virtual Panel& GetPanel() = 0;
+    virtual const Panel* GetAddShipControl() const = 0;
+    // Null while no design is made.
+    virtual const ShipDesign* GetCurrentDesign() const = 0;
+};
+
 class ICombatSessionLinks {
 public:
     virtual ~ICombatSessionLinks() = default;
@@ -89,6 +103,20 @@ public:
     virtual CombatNetworkServer* GetCombatServer() { return nullptr; }
     // Shows or hides the application's interface (the HUD key).
     virtual void ToggleHUD() {}
+    // The combat lobby's screen becomes the application's active screen (not
+    // owned: the battle client owns it); closing it removes it there when it
+    // still is.
+    virtual void OpenLobbyScreen(Panel& screen) {}
+    virtual void CloseLobbyScreen(Panel& screen) {}
+    // The settings' lobby background: the texture's name (empty: none) and the
+    // region of it (x, y, width, height; all 0: the whole texture).
+    virtual std::string GetLobbyBackground(int32_t region[4]) { return std::string(); }
+    // The ship design screen for that species as the parent's child; null
+    // while the game has none.
+    virtual std::unique_ptr<ILobbyDesignScreen> CreateLobbyDesignScreen(int32_t species, Panel& parent)
+    {
+        return nullptr;
+    }
 };
 
 // Null goes back to the headless answers. The links must outlive their use.

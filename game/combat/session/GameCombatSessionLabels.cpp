@@ -8,6 +8,7 @@
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
+#include "game/combat/session/CombatLobbyScreen.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/TimeLimitCondition.h"
@@ -25,4 +26,5 @@ void RegisterGameCombatSessionLabels()
     RegisterPlanetConstants();
     RegisterCombatViewConstants();
     RegisterAssaultShuttleConstants();
+    RegisterCombatLobbyLabels();
 }

@@ -30,6 +30,7 @@
 #include "HiddenWindow.h"
 #include "TestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -7,6 +7,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/sim/RigidBody.h"
+#include "game/combat/entities/Gun.h"
 #include "game/combat/entities/AsteroidField.h"
 #include "game/combat/entities/Moon.h"
 #include "game/combat/entities/NodePoint.h"
