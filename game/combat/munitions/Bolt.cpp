@@ -225,9 +225,11 @@ void Bolt::Update(GameCombatSim& battle, float dt)
                 p += actor->GetPartDamageModifier(weapon, hit.m_pObject ? hit.m_pObject->m_PartCode : -1);
             const bool ricochet = RandomChance(battle.GetSeedState(), p);
             // c. Munitions are not pushed (the guided munitions join here
-            // with their class).
-            if (m_pPayload->m_Mass != 0.0f && hit.m_pObject &&
-                (hit.m_pObject->m_QueryMask & kNoPushMask) == 0)
+            // with their class), nor the planet: its hull is of the
+            // categories kNoPushMask names, which the world does not tag yet.
+            const bool pushable = hit.m_pObject && (hit.m_pObject->m_QueryMask & kNoPushMask) == 0 &&
+                                  !(actor && AsPlanet(actor));
+            if (m_pPayload->m_Mass != 0.0f && pushable)
                 Push(BoltAlong(origin, forward, hit.m_Distance), normal, hit.m_pEntity->GetRigidBody(),
                      ricochet ? 1.0f : 0.0f);
             if (ricochet) {

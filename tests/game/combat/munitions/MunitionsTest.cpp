@@ -10,6 +10,7 @@
 #include "engine/core/sim/SceneTestModel.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
+#include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -270,6 +271,32 @@ TEST_F(MunitionsTest, ABoltThatHitsRestsItsTipOnTheSurface)
     EXPECT_NEAR(before - target->GetHealth(), expected, 1e-2f * expected);
 }
 
+TEST_F(MunitionsTest, AHeavyBoltPushesWhatItHitsButNeverThePlanet)
+{
+    auto weapon = MakeBoltWeapon(WEAPONCLASS_BULLET, 500.0f, 5000.0f);
+    BoltOf(*weapon).m_Mass = 5.0f;
+    auto* target = Make<BoxActor>(Vec3(kFieldX, 100.0f, 0.0f), 0);
+    target->GetRigidBody().SetMass(100.0f);
+    Bolt* bolt = Fire(*weapon, Vec3(kFieldX, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), 5000.0f);
+    bolt->Update(*m_pBattle, 1.0f);
+    // Head on at the face's centre: no lever, j = v / (1/5 + 1/100) along the flight.
+    EXPECT_NEAR(target->GetRigidBody().m_ActiveConfig.m_Momentum.y, 500.0f / (0.2f + 0.01f), 0.5f);
+    EXPECT_NEAR(target->GetRigidBody().m_ActiveConfig.m_Momentum.x, 0.0f, 1e-3f);
+    // The planet is never pushed.
+    Planet* planet = m_pBattle->GetCombatPlanet();
+    ASSERT_NE(planet, nullptr);
+    const Vec3 before = planet->GetRigidBody().m_ActiveConfig.m_Momentum;
+    const Sphere& sphere = planet->GetBoundingSphere();
+    bolt = Fire(*weapon, Vec3(sphere.center.x, sphere.center.y - sphere.radius - 100.0f, sphere.center.z),
+                Vec3(0.0f, 1.0f, 0.0f), 5000.0f);
+    {
+        battletest::LogCapture quiet;
+        for (int i = 0; i < 3 && BoltCount() > 0; ++i)
+            bolt->Update(*m_pBattle, 1.0f);
+    }
+    EXPECT_EQ(planet->GetRigidBody().m_ActiveConfig.m_Momentum.y, before.y);
+}
+
 TEST_F(MunitionsTest, RicochetChanceFollowsTheAngleOfTheHit)
 {
     auto weapon = MakeBoltWeapon(WEAPONCLASS_BULLET, 100.0f, 5000.0f);
@@ -462,6 +489,30 @@ TEST_F(MunitionsTest, ASiegeMassFliesFromTheMuzzleAndStrikesWithinThePlanetsRadi
     step(0.05f);
     EXPECT_TRUE(mass->HasHitPlanet());
     EXPECT_LT(planet->GetPopulation(), population);
+}
+
+TEST_F(MunitionsTest, AWraithIsEngagedOnlyAgainstAHostileLivingPlanet)
+{
+    auto weapon = MakeWeapon(WEAPONCLASS_WEAPON, TURRET_SMALL, PAYLOAD_WRAITH);
+    Frame muzzle;
+    FireRecord record;
+    record.m_pMuzzle = &muzzle;
+    // Player 0 owns the planet, player 1 is its ally and player 2 its enemy.
+    for (int32_t player : {1, 2}) {
+        battletest::LogCapture quiet;
+        auto* wraith =
+            static_cast<Wraith*>(m_pBattle->CreateEntity(&Wraith::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+        ASSERT_NE(wraith, nullptr);
+        wraith->SetPlayerIndex(player);
+        std::shared_ptr<PayloadEdict> edict;
+        ASSERT_TRUE(PayloadEdict::Create(weapon.get(), 0, wraith, player, edict));
+        const size_t entities = m_pBattle->GetSpawned().size() + m_pBattle->GetUnspawned().size();
+        edict->Fire(record);
+        EXPECT_EQ((wraith->m_WraithFlags & Wraith::kWraithLaunched) != 0, player == 2) << player;
+        // Nothing is made.
+        EXPECT_EQ(m_pBattle->GetSpawned().size() + m_pBattle->GetUnspawned().size(), entities);
+        EXPECT_EQ(BoltCount(), 0u);
+    }
 }
 
 } // namespace munitionstest
