@@ -175,7 +175,7 @@ void BM_BoltFrame(benchmark::State& state)
     }
     auto refill = [&] {
         while (battle->GetBolts().GetCount() < static_cast<size_t>(kBolts))
-            battle->CreateBolt(edict, weapon.m_Range);
+            battle->AddBolt(edict, weapon.m_Range);
         size_t i = 0;
         for (BoltBase* b = battle->GetBolts().GetFirst(); b; b = b->GetNext(), ++i)
             static_cast<Bolt*>(b)->Place(starts[i].m_Orientation, starts[i].m_Position);

@@ -501,7 +501,7 @@ void SpawnShrapnel(GameCombatSim& battle, int32_t count, const Vec3& position, i
     if (!edict || edict->GetKind() != PAYLOAD_BOLT)
         return;
     for (int32_t i = 0; i < count; ++i) {
-        auto* bolt = static_cast<Bolt*>(battle.CreateBolt(edict, range));
+        auto* bolt = static_cast<Bolt*>(battle.AddBolt(edict, range));
         if (!bolt)
             return;
         Vec3 point;

@@ -139,6 +139,14 @@ GrappleEdict::GrappleEdict(const Weapon* weapon, int32_t species, Actor* owner, 
     m_bAimedWithLead = false;
 }
 
+void GrappleEdict::Fire(const FireRecord& record)
+{
+    if (m_LiveGrapple.Get())
+        return;
+    // Until the grapple entities fly, a grapple strikes as a shot.
+    PayloadEdict::Fire(record);
+}
+
 NodeCannonEdict::NodeCannonEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
@@ -201,7 +209,7 @@ void BoltEdict::Fire(const FireRecord& record)
         return;
     const Vec3 launch = EdictLaunchPoint(record);
     auto* bolt =
-        static_cast<Bolt*>(battle->CreateBolt(shared_from_this(), GetRangeFor(launch, record.m_Target)));
+        static_cast<Bolt*>(battle->AddBolt(shared_from_this(), GetRangeFor(launch, record.m_Target)));
     if (!bolt)
         return;
     // The aim's deviation turns the shot within the muzzle's own axes.

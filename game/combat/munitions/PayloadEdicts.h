@@ -77,9 +77,17 @@ public:
     const SiegePayload* GetSiegePayload() const;
 };
 
+// One grapple out at a time: the bank waits while it lives.
 class GrappleEdict : public PayloadEdict {
 public:
     GrappleEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    // Nothing while the live grapple exists.
+    void Fire(const FireRecord& record) override;
+    bool IsReady() const override { return !m_LiveGrapple.Get(); }
+
+    // The grapple this bank has out (the grapple entities set it).
+    NetworkObjectRef m_LiveGrapple;
 };
 
 // Creates nothing: a firing Wraith is engaged against a hostile living planet.

@@ -237,7 +237,7 @@ GameCombatSim::~GameCombatSim()
     // 3.
     m_pCombatScreen.reset();
     // The bolts let go of their effects while the world still has them.
-    ClearBolts();
+    RemoveAllBolts();
     // 7.
     m_bShuttingDown = true;
     DestroyAllEntities();
@@ -533,7 +533,7 @@ void GameCombatSim::OnPreUpdate()
     m_Bolts.Update(*this, GetLastStep());
 }
 
-BoltBase* GameCombatSim::CreateBolt(const std::shared_ptr<PayloadEdict>& edict, float range)
+BoltBase* GameCombatSim::AddBolt(const std::shared_ptr<PayloadEdict>& edict, float range)
 {
     return m_Bolts.Create(*this, edict, range);
 }

@@ -195,9 +195,9 @@ public:
     // The bolts in flight, in the order they were fired: a new one is
     // appended (null, with a log line, without an edict or before the
     // munitions installed their bolts); each update moves them all.
-    BoltBase* CreateBolt(const std::shared_ptr<PayloadEdict>& edict, float range);
+    BoltBase* AddBolt(const std::shared_ptr<PayloadEdict>& edict, float range);
     void RemoveBolt(BoltBase* bolt) { m_Bolts.Remove(bolt); }
-    void ClearBolts() { m_Bolts.Clear(); }
+    void RemoveAllBolts() { m_Bolts.Clear(); }
     const BoltList& GetBolts() const { return m_Bolts; }
     // The munitions' registry joins here with the munitions (issue 124).
     // The beams' and grapples' registries join here with them (issue 126).

@@ -146,7 +146,7 @@ protected:
             battletest::LogCapture quiet;
             EXPECT_TRUE(PayloadEdict::Create(&weapon, 0, nullptr, 2, m_pEdict));
         }
-        auto* bolt = static_cast<Bolt*>(m_pBattle->CreateBolt(m_pEdict, range));
+        auto* bolt = static_cast<Bolt*>(m_pBattle->AddBolt(m_pEdict, range));
         Vec3 unit;
         Vec3Normalize(unit, direction);
         Mat3 orientation;
@@ -513,6 +513,32 @@ TEST_F(MunitionsTest, AWraithIsEngagedOnlyAgainstAHostileLivingPlanet)
         EXPECT_EQ(m_pBattle->GetSpawned().size() + m_pBattle->GetUnspawned().size(), entities);
         EXPECT_EQ(BoltCount(), 0u);
     }
+}
+
+TEST_F(MunitionsTest, AGrappleBankWaitsWhileItsGrappleIsOut)
+{
+    auto weapon = MakeWeapon(25 /* grapple */, TURRET_SMALL, PAYLOAD_GRAPPLE);
+    battletest::LogCapture quiet;
+    std::shared_ptr<PayloadEdict> edict;
+    ASSERT_TRUE(PayloadEdict::Create(weapon.get(), 0, nullptr, 2, edict));
+    auto* grapple = static_cast<GrappleEdict*>(edict.get());
+    auto* target = Make<BoxActor>(Vec3(kFieldX, 100.0f, 0.0f), 0);
+    Frame muzzle;
+    FireRecord record;
+    record.m_pMuzzle = &muzzle;
+    record.m_Target.Set(target, Vec3(), -1, false);
+    EXPECT_TRUE(grapple->IsReady());
+    // One out (any entity stands for it here): firing again makes nothing.
+    auto* out = Make<BoxActor>(Vec3(kFieldX, -100.0f, 0.0f), 2);
+    grapple->m_LiveGrapple.Assign(out);
+    EXPECT_FALSE(grapple->IsReady());
+    const size_t queued = m_pBattle->GetShotQueue().GetCount();
+    grapple->Fire(record);
+    grapple->Fire(record);
+    EXPECT_EQ(m_pBattle->GetShotQueue().GetCount(), queued);
+    // Gone, the bank is ready again.
+    m_pBattle->DestroyEntity(out);
+    EXPECT_TRUE(grapple->IsReady());
 }
 
 } // namespace munitionstest
