@@ -146,8 +146,15 @@ void Bolt::Begin(GameCombatSim& battle, const std::shared_ptr<PayloadEdict>& edi
 
 void Bolt::End()
 {
-    if (m_pEffect)
+    if (m_pEffect) {
+        // The trail dies out where the bolt ended; the pooled frame flies on
+        // with the next bolt.
+        if (ParticleSystem* system = m_pEffect->GetSystem()) {
+            system->GetToParentMatrix() = system->GetToRootMatrix();
+            system->SetParent(nullptr);
+        }
         ParticleSystemHandle::Stop(&m_pEffect);
+    }
     m_Edict.Reset();
     m_pBoltEdict = nullptr;
     m_pPayload = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
+#include "engine/render/Model.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"

@@ -8,6 +8,8 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneTestModel.h"
+#include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/battle/BattleRenderServices.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
@@ -539,6 +541,55 @@ TEST_F(MunitionsTest, AGrappleBankWaitsWhileItsGrappleIsOut)
     // Gone, the bank is ready again.
     m_pBattle->DestroyEntity(out);
     EXPECT_TRUE(grapple->IsReady());
+}
+
+// A battle whose services show particle effects, as a drawing machine's does.
+class ShownMunitionsTest : public MunitionsTest {
+protected:
+    void SetUp() override
+    {
+        SetCombatSimServicesFactory(&CreateBattleRenderServices);
+        MunitionsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MunitionsTest::TearDown();
+        SetCombatSimServicesFactory(nullptr);
+    }
+};
+
+TEST_F(ShownMunitionsTest, ABoltsLooksFollowItAndNeverDrawFromTheBattlesSeed)
+{
+    ParticleSystemManager* manager = m_pBattle->GetParticleSystems();
+    ASSERT_NE(manager, nullptr);
+    auto weapon = MakeBoltWeapon(WEAPONCLASS_BULLET, 100.0f, 200.0f);
+    BoltPayload& payload = BoltOf(*weapon);
+    payload.m_Effect = payload.m_ImpactEffect = payload.m_RicochetEffect = payload.m_ExpireEffect =
+        ParticleSystemManager::kFallbackEffect;
+    payload.m_RicochetModifier = 0.05f;
+    auto* target = Make<BoxActor>(Vec3(kFieldX, 100.0f, 0.0f), 0);
+    const uint32_t seed = m_pBattle->GetSeedState();
+    // A ricochet, then the flight out to the range.
+    const Vec3 direction(std::cos(0.05f), std::sin(0.05f), 0.0f);
+    Bolt* bolt = Fire(*weapon, Vec3(kFieldX - 30.0f * direction.x, 98.0f - 30.0f * direction.y, 0.0f),
+                      direction, 200.0f);
+    EXPECT_EQ(manager->GetTotalInstanceCount(), 1);
+    bolt->Update(*m_pBattle, 1.0f);
+    EXPECT_EQ(manager->GetTotalInstanceCount(), 2);
+    for (int i = 0; i < 5 && BoltCount() > 0; ++i)
+        bolt->Update(*m_pBattle, 1.0f);
+    EXPECT_EQ(BoltCount(), 0u);
+    // The pooled bolt flies again, head on, and hits.
+    payload.m_RicochetModifier = 0.0f;
+    const float before = target->GetHealth();
+    bolt = Fire(*weapon, Vec3(kFieldX, 40.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), 200.0f);
+    bolt->Update(*m_pBattle, 1.0f);
+    EXPECT_EQ(BoltCount(), 0u);
+    EXPECT_LT(target->GetHealth(), before);
+    EXPECT_EQ(m_pBattle->GetSeedState(), seed) << "looks never draw from the battle's seed";
+    battletest::LogCapture quiet;
+    for (int frame = 0; frame < 90; ++frame)
+        m_pBattle->Update(1.0f / 30.0f, true);
 }
 
 } // namespace munitionstest
