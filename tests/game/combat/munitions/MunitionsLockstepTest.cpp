@@ -17,6 +17,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 
 #include "TestSupport.h"
@@ -97,6 +98,7 @@ struct Seen {
     uint32_t m_BoltsInFlight = 0;
     uint32_t m_SiegeMasses = 0;
     uint32_t m_GravityWells = 0;
+    uint32_t m_Hits = 0;
 };
 
 // One machine's battle: the sums of every frame, then what it saw.
@@ -148,11 +150,19 @@ std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t local
                 wells.insert(entity->GetID());
         }
     }
+    // The hits each side's guns landed on the other, as its report counts them.
+    for (int32_t player = 0; player < 2; ++player) {
+        const CombatPlayer* mine = battle->GetPlayer(player);
+        const CombatPlayer* other = battle->GetPlayer(1 - player);
+        const TacticalReport* report = mine->m_Result.FindReport(other->m_Options.m_PlayerId);
+        seen.m_Hits += report ? static_cast<uint32_t>(report->m_ToThem.m_FlaggedHits) : 0u;
+    }
     seen.m_SiegeMasses = static_cast<uint32_t>(masses.size());
     seen.m_GravityWells = static_cast<uint32_t>(wells.size());
     sums.push_back(seen.m_BoltsInFlight);
     sums.push_back(seen.m_SiegeMasses);
     sums.push_back(seen.m_GravityWells);
+    sums.push_back(seen.m_Hits);
     return sums;
 }
 
@@ -199,7 +209,7 @@ TEST(MunitionsLockstep, TwentyShipsFireEveryShippedBoltAndSiegeWeaponAlikeOnTwoP
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     CombatTechVars::SetVariables(saved);
 
-    ASSERT_EQ(ours.size(), static_cast<size_t>(kFrames) + 3);
+    ASSERT_EQ(ours.size(), static_cast<size_t>(kFrames) + 4);
     ASSERT_EQ(theirs.size(), ours.size());
     int32_t firstDifference = -1;
     for (size_t i = 0; i < static_cast<size_t>(kFrames) && firstDifference < 0; ++i) {
@@ -210,6 +220,8 @@ TEST(MunitionsLockstep, TwentyShipsFireEveryShippedBoltAndSiegeWeaponAlikeOnTwoP
     const uint32_t boltFrames = ours[kFrames];
     const uint32_t masses = ours[kFrames + 1];
     const uint32_t wells = ours[kFrames + 2];
+    const uint32_t hits = ours[kFrames + 3];
+    EXPECT_EQ(theirs[kFrames + 3], hits);
     EXPECT_EQ(theirs[kFrames], boltFrames);
     EXPECT_EQ(theirs[kFrames + 1], masses);
     EXPECT_EQ(theirs[kFrames + 2], wells);
@@ -218,7 +230,8 @@ TEST(MunitionsLockstep, TwentyShipsFireEveryShippedBoltAndSiegeWeaponAlikeOnTwoP
     EXPECT_GT(boltFrames, 1000u);
     EXPECT_GT(masses, 0u);
     EXPECT_GT(wells, 0u);
-    printf("bolt-frames %u, siege masses %u, gravity wells %u\n", boltFrames, masses, wells);
+    EXPECT_GT(hits, 0u);
+    printf("bolt-frames %u, siege masses %u, gravity wells %u, hits %u\n", boltFrames, masses, wells, hits);
 }
 
 } // namespace munitionslockstep
