@@ -10,6 +10,7 @@
 #include "game/combat/munitions/SiegeMass.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponPayload.h"
 #include "game/strategy/model/CombatTechVars.h"
@@ -19,6 +20,15 @@ namespace {
 Vec3 EdictRow(const Mat4& m, int row)
 {
     return Vec3(m(row, 0), m(row, 1), m(row, 2));
+}
+
+// The species' "art/weapons" directory and the payload's model.
+std::string EdictModelPath(const std::string& model, int32_t species)
+{
+    std::string path;
+    if (!model.empty() && IsValidSpecies(species))
+        SpeciesWeaponArtPath(path, model.c_str(), species);
+    return path;
 }
 
 Vec3 EdictLaunchPoint(const FireRecord& record)
@@ -115,16 +125,37 @@ ChainLightningEdict::ChainLightningEdict(const Weapon* weapon, int32_t species, 
     m_bAimedWithLead = false;
 }
 
+void ChainLightningEdict::Fire(const FireRecord& record)
+{
+    Actor* target = record.m_Target.GetActor();
+    if (!target) {
+        LogPrint(2, "ChainLighningEdict: BAD TARGET!\n");
+        return;
+    }
+    Actor* launcher = GetOwner();
+    const int32_t player = launcher ? launcher->GetPlayerIndex() : GetPlayerIndex();
+    if (target == launcher || target->GetPlayerIndex() == player) {
+        LogPrint(2, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!\n");
+        return;
+    }
+    // Until the lightning entities fly, a strike lands as a shot.
+    PayloadEdict::Fire(record);
+}
+
 MineEdict::MineEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
     m_bAimedWithLead = false;
+    if (const Payload* payload = GetPayload(); payload && payload->GetKind() == PAYLOAD_MINE)
+        m_ModelPath = EdictModelPath(static_cast<const MinePayload*>(payload)->m_Model, species);
 }
 
 MissileEdict::MissileEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
     m_bAimedWithLead = false;
+    if (const Payload* payload = GetPayload(); payload && payload->GetKind() == PAYLOAD_MISSILE)
+        m_ModelPath = EdictModelPath(static_cast<const MissilePayload*>(payload)->m_Model, species);
 }
 
 TorpedoEdict::TorpedoEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class BoltPayload;
 class CombatPlayer;
@@ -30,9 +31,13 @@ public:
     BeamEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
 };
 
+// Lightning needs a live target that is neither the launcher nor its own
+// player's.
 class ChainLightningEdict : public PayloadEdict {
 public:
     ChainLightningEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    void Fire(const FireRecord& record) override;
 };
 
 // Bolts lead their target; the owner's technologies raise their damage
@@ -53,14 +58,20 @@ public:
     float m_MassBonus = 0.0f;
 };
 
+// Mines and missiles keep the launcher's species' model of their payload,
+// which the munition loads when it is made.
 class MineEdict : public PayloadEdict {
 public:
     MineEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    std::string m_ModelPath;
 };
 
 class MissileEdict : public PayloadEdict {
 public:
     MissileEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    std::string m_ModelPath;
 };
 
 class TorpedoEdict : public PayloadEdict {

@@ -415,9 +415,9 @@ TEST_F(MunitionsTest, AnExpiredBurstThrowsShrapnelAndAnAreaBlast)
     EXPECT_EQ(BoltCount(), 6u);
     EXPECT_NE(m_pBattle->GetSeed(), seed);
     for (const BoltBase* b = m_pBattle->GetBolts().GetFirst(); b; b = b->GetNext()) {
-        const auto* piece = static_cast<const Bolt*>(b);
-        EXPECT_FLOAT_EQ(piece->GetRange(), 2600.0f);
-        EXPECT_NEAR(piece->GetPosition().y, 150.0f, 1e-3f);
+        const auto* shard = static_cast<const Bolt*>(b);
+        EXPECT_FLOAT_EQ(shard->GetRange(), 2600.0f);
+        EXPECT_NEAR(shard->GetPosition().y, 150.0f, 1e-3f);
     }
     // The blast of an expired bolt excludes nobody.
     EXPECT_LT(enemy->GetHealth(), 1e6f);
@@ -541,6 +541,48 @@ TEST_F(MunitionsTest, AGrappleBankWaitsWhileItsGrappleIsOut)
     // Gone, the bank is ready again.
     m_pBattle->DestroyEntity(out);
     EXPECT_TRUE(grapple->IsReady());
+}
+
+TEST_F(MunitionsTest, ChainLightningNeedsALiveTargetOfAnotherPlayer)
+{
+    auto weapon = MakeWeapon(WEAPONCLASS_ENERGY, TURRET_SMALL, PAYLOAD_CHAINLIGHTNING);
+    auto* launcher = Make<BoxActor>(Vec3(kFieldX, 0.0f, 0.0f), 2);
+    auto* own = Make<BoxActor>(Vec3(kFieldX, 100.0f, 0.0f), 2);
+    auto* enemy = Make<BoxActor>(Vec3(kFieldX, 200.0f, 0.0f), 0);
+    std::shared_ptr<PayloadEdict> edict;
+    {
+        battletest::LogCapture quiet;
+        ASSERT_TRUE(PayloadEdict::Create(weapon.get(), 0, launcher, 2, edict));
+    }
+    Frame muzzle;
+    FireRecord record;
+    record.m_pMuzzle = &muzzle;
+    struct Case {
+        Actor* m_pTarget;
+        const char* m_Line;
+        size_t m_Queued;
+    };
+    const Case cases[] = {{nullptr, "ChainLighningEdict: BAD TARGET!", 0},
+                          {launcher, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!", 0},
+                          {own, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!", 0},
+                          {enemy, nullptr, 1}};
+    for (const Case& c : cases) {
+        record.m_Target = TargetRef();
+        if (c.m_pTarget)
+            record.m_Target.Set(c.m_pTarget, Vec3(), -1, false);
+        else
+            record.m_Target.SetPoint(Vec3(kFieldX, 300.0f, 0.0f), -1);
+        const size_t before = m_pBattle->GetShotQueue().GetCount();
+        std::string text;
+        {
+            battletest::LogCapture log;
+            edict->Fire(record);
+            text = log.Text();
+        }
+        EXPECT_EQ(m_pBattle->GetShotQueue().GetCount(), before + c.m_Queued);
+        if (c.m_Line)
+            EXPECT_NE(text.find(c.m_Line), std::string::npos) << c.m_Line;
+    }
 }
 
 // A battle whose services show particle effects, as a drawing machine's does.
