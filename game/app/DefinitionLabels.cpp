@@ -4,6 +4,7 @@
 #include "engine/core/app/EngineCoreAppLabels.h"
 #include "engine/fx/EngineFxLabels.h"
 #include "engine/ui/EngineUiLabels.h"
+#include "game/combat/munitions/GameCombatMunitionsLabels.h"
 #include "game/combat/session/GameCombatSessionLabels.h"
 #include "game/defs/GameDefsLabels.h"
 #include "game/strategy/client/GameStrategyClientLabels.h"
@@ -37,5 +38,6 @@ void RegisterDefinitionLabels()
     RegisterGameStrategyServerLabels();
     RegisterGameStrategyClientLabels();
     RegisterGameCombatSessionLabels();
+    RegisterGameCombatMunitionsLabels();
     RegisterGameAppLabels();
 }

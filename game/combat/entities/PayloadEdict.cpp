@@ -11,6 +11,8 @@
 
 namespace {
 
+PayloadEdictFactory s_PayloadEdictFactory = nullptr;
+
 Vec3 PayloadEdictFramePosition(const Frame* frame)
 {
     if (!frame)
@@ -35,11 +37,42 @@ bool PayloadEdict::Create(const Weapon* weapon, int32_t species, Actor* owner, i
                  static_cast<int>(kind));
         return false;
     }
+    if (s_PayloadEdictFactory)
+        return s_PayloadEdictFactory(weapon, species, owner, playerIndex, out);
     if (kind == PAYLOAD_RIDER)
         out = std::make_shared<RiderEdict>(weapon, species, owner, playerIndex);
     else
         out = std::make_shared<PayloadEdict>(weapon, species, owner, playerIndex);
     return true;
+}
+
+void PayloadEdict::SetFactory(PayloadEdictFactory factory)
+{
+    s_PayloadEdictFactory = factory;
+}
+
+uint32_t PayloadEdict::ComputeFlags(const Weapon& weapon)
+{
+    uint32_t flags = 0;
+    // In this order: energy or torpedo, tractor beam, beam, shield breaker,
+    // leech round, corrosive missile, nanite missile, then the turret size.
+    if (weapon.IsDerivedFrom(WEAPONCLASS_ENERGY) || weapon.IsDerivedFrom(WEAPONCLASS_TORPEDO))
+        flags |= static_cast<uint32_t>(weapon.m_TurretSize + 1) << 28;
+    if (weapon.IsDerivedFrom(WEAPONCLASS_TRACTORBEAM))
+        flags |= 0x80;
+    if (weapon.IsDerivedFrom(WEAPONCLASS_BEAM))
+        flags |= 0x8;
+    if (weapon.IsDerivedFrom(WEAPONCLASS_SHIELDBREAKER))
+        flags |= 0x20;
+    if (weapon.IsDerivedFrom(WEAPONCLASS_LEECHROUND))
+        flags |= 0x40;
+    if (weapon.IsDerivedFrom(WEAPONCLASS_CORROSIVEMISSILE))
+        flags |= 0x1000000;
+    if (weapon.IsDerivedFrom(WEAPONCLASS_NANITEMISSILE))
+        flags |= 0x2000000;
+    if (weapon.m_TurretSize != TURRET_TINY)
+        flags |= 0x10;
+    return flags;
 }
 
 PayloadEdict::PayloadEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
@@ -48,7 +81,14 @@ PayloadEdict::PayloadEdict(const Weapon* weapon, int32_t species, Actor* owner, 
     if (owner)
         m_Owner.Assign(owner);
     const int32_t kind = GetKind();
+    // The least forms lead every shot that flies; the munitions' own
+    // classes say for themselves.
     m_bAimedWithLead = kind == PAYLOAD_BOLT || kind == PAYLOAD_MISSILE || kind == PAYLOAD_TORPEDO;
+    if (weapon) {
+        m_Flags = ComputeFlags(*weapon);
+        if (kind != PAYLOAD_WRAITH)
+            m_pPayload = weapon->m_pPayload.get();
+    }
 }
 
 int32_t PayloadEdict::GetKind() const

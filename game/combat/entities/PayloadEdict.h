@@ -1,11 +1,14 @@
 #pragma once
 // The launcher a gun holds for its weapon: it turns the gun's shots into
-// what the payload does. Until the munitions land every kind is in its least
-// form: a shot takes the payload's damage to the aimed point of its target
-// after the flight time distance / muzzle_speed (at once for beams, chain
-// lightning, node cannons and a speed of 0), through the battle's ShotQueue.
-// Riders are counted, not flown: a prepared rider becomes ready when the ship
-// spawns (Fire) and its launch is a hit on the rider's target.
+// what the payload does, and is the shared context (owner, weapon, player,
+// flags word) of everything it puts into the battle. The munitions library
+// installs the factory that makes each kind's own class at start-up; a kind
+// whose product has not landed yet keeps the least form here: a shot takes
+// the payload's damage to the aimed point of its target after the flight
+// time distance / muzzle_speed (at once for beams, chain lightning, node
+// cannons and a speed of 0), through the battle's ShotQueue. Riders are
+// counted, not flown: a prepared rider becomes ready when the ship spawns
+// (Fire) and its launch is a hit on the rider's target.
 #include "engine/core/Math.h"
 #include "engine/net/NetworkObject.h"
 #include "game/combat/entities/TargetRef.h"
@@ -16,7 +19,13 @@
 
 class Actor;
 class Frame;
+class Payload;
+class PayloadEdict;
 class Weapon;
+
+// Makes the launcher of a weapon whose payload kind is known (0 to 10).
+using PayloadEdictFactory = bool (*)(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex,
+                                     std::shared_ptr<PayloadEdict>& out);
 
 // One muzzle's shot as the gun hands it over.
 struct FireRecord {
@@ -28,12 +37,22 @@ struct FireRecord {
     TargetRef m_Target;
 };
 
-class PayloadEdict {
+// Always made shared (Create): its products hold it through EdictRef.
+class PayloadEdict : public std::enable_shared_from_this<PayloadEdict> {
 public:
     // The launcher for the weapon's payload kind; false, with a log line and
     // out left empty, without a weapon or for an unknown kind.
     static bool Create(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex,
                        std::shared_ptr<PayloadEdict>& out);
+    // Installed once at start-up by the munitions; null falls back to the
+    // least forms.
+    static void SetFactory(PayloadEdictFactory factory);
+    // The flags word every damage of the weapon's products carries: the
+    // turret size + 1 in bits 28-31 for energy and torpedo weapons, 0x80
+    // tractor beam, 0x8 beam, 0x20 shield breaker, 0x40 leech round,
+    // 0x1000000 corrosive and 0x2000000 nanite missiles, 0x10 for any turret
+    // larger than tiny.
+    static uint32_t ComputeFlags(const Weapon& weapon);
 
     PayloadEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
     virtual ~PayloadEdict() = default;
@@ -60,6 +79,8 @@ public:
     Actor* GetOwner() const;
     void ResetOwner() { m_Owner.Reset(); }
     const Weapon* GetWeapon() const { return m_pWeapon; }
+    const Payload* GetPayload() const { return m_pPayload; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetPlayerIndex() const { return m_PlayerIndex; }
     void SetPlayerIndex(int32_t index) { m_PlayerIndex = index; }
     // Bolts, missiles and torpedoes fly long enough to need a lead; beams,
@@ -72,11 +93,28 @@ public:
     int32_t m_Species = 0;
     int32_t m_PlayerIndex = -1;
     bool m_bAimedWithLead = false;
+    uint32_t m_Flags = 0;
+    // The weapon's payload definition; every kind but the wraith keeps it.
+    const Payload* m_pPayload = nullptr;
     NetworkObjectRef m_Rider;
 
 protected:
     // Queues the hit of a shot from the point toward the target.
     bool QueueHit(const Vec3& from, const TargetRef& target);
+};
+
+// A counted hold on an edict: munitions and bolts keep the edict that made
+// them alive after its gun is gone.
+class EdictRef {
+public:
+    // Lets go of the old edict and holds the new one.
+    void Assign(const std::shared_ptr<PayloadEdict>& edict) { m_pEdict = edict; }
+    void Reset() { m_pEdict.reset(); }
+    PayloadEdict* Get() const { return m_pEdict.get(); }
+    const std::shared_ptr<PayloadEdict>& GetShared() const { return m_pEdict; }
+
+private:
+    std::shared_ptr<PayloadEdict> m_pEdict;
 };
 
 // Carried riders: one prepared per muzzle, ready once the ship spawns,

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/SyncLog.h"
 #include "game/combat/entities/DefencePlatform.h"
+#include "game/combat/entities/PayloadEdict.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -165,10 +166,7 @@ void CombatPlayer::Init(int32_t playerIndex, const PlayerLaunchParams& launch)
     const WeaponDictionary* weapons = defs ? defs->GetWeaponDictionary() : nullptr;
     const Weapon* shrapnel = weapons ? weapons->FindWeapon(kBursterWeapon) : nullptr;
     if (shrapnel && shrapnel->m_PayloadKind == PAYLOAD_BOLT) {
-        m_pBursterShrapnel = std::make_unique<BursterShrapnelEdict>();
-        m_pBursterShrapnel->m_pWeapon = shrapnel;
-        m_pBursterShrapnel->m_Species = m_Options.m_Species;
-        m_pBursterShrapnel->m_PlayerIndex = m_PlayerIndex;
+        PayloadEdict::Create(shrapnel, m_Options.m_Species, nullptr, m_PlayerIndex, m_pBursterShrapnel);
     } else {
         LogPrint(3, "Burster shrapnel edict does not use a bolt payload.\n");
     }

@@ -23,16 +23,9 @@
 
 class Actor;
 class BattleSensing;
+class PayloadEdict;
 class ShipBase;
 class Weapon;
-
-// The burster shrapnel a player's bursting rounds throw: the bolt weapon
-// "Weapons/bal_drv_mass.weapon" as this player fires it.
-struct BursterShrapnelEdict {
-    const Weapon* m_pWeapon = nullptr;
-    int32_t m_Species = 0;
-    int32_t m_PlayerIndex = -1;
-};
 
 class CombatPlayer {
 public:
@@ -143,7 +136,9 @@ public:
     ObserverUnion m_JammerCover;
     std::vector<ShipBase*> m_Ships;
     PlayerCombatResult m_Result;
-    std::unique_ptr<BursterShrapnelEdict> m_pBursterShrapnel;
+    // The launcher of the shrapnel this player's bursting rounds throw: the
+    // bolt weapon kBursterWeapon as this player fires it, with no gun.
+    std::shared_ptr<PayloadEdict> m_pBursterShrapnel;
     float m_NextAIThinkTime = 0.0f;
     std::vector<std::unique_ptr<Formation>> m_Formations;
     std::vector<std::unique_ptr<Formation>> m_LocalFormations;

@@ -236,6 +236,8 @@ GameCombatSim::~GameCombatSim()
     m_Encounters.clear();
     // 3.
     m_pCombatScreen.reset();
+    // The bolts let go of their effects while the world still has them.
+    RemoveAllBolts();
     // 7.
     m_bShuttingDown = true;
     DestroyAllEntities();
@@ -526,7 +528,14 @@ void GameCombatSim::OnPreUpdate()
     m_Sensing.GetTargetGrid().Invalidate();
     // 6. The guns' hits that are due land; their kills die next frame.
     m_ShotQueue.DeliverDue(*this, GetTime());
-    // The bolts' flight and hits join here with the bolts (issue 123).
+    // 7. The bolts fly, after the rest of the frame's work; their kills die
+    // next frame.
+    m_Bolts.Update(*this, GetLastStep());
+}
+
+BoltBase* GameCombatSim::AddBolt(const std::shared_ptr<PayloadEdict>& edict, float range)
+{
+    return m_Bolts.Create(*this, edict, range);
 }
 
 void GameCombatSim::ServeKilledActors()
@@ -863,6 +872,7 @@ uint32_t GameCombatSim::SyncLogState()
         sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(id), "*iLazy"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(GetNextLazyId()), "nextLazy"));
     sum += SyncLog::LogChild([this] { return m_ShotQueue.SyncLogState(); }, "m_ShotQueue");
+    sum += SyncLog::LogChild([this] { return m_Bolts.SyncLogState(); }, "m_Bolts");
     return sum;
 }
 

@@ -17,6 +17,7 @@
 #include "game/combat/entities/ShotQueue.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/BattleSensing.h"
+#include "game/combat/session/BoltList.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatLoadScreenInfo.h"
 #include "game/combat/session/CombatPlayer.h"
@@ -191,7 +192,13 @@ public:
     void NotifyEncounters(int32_t event, int32_t a, int32_t b);
 
     // Registries.
-    // The bolts' registry joins here with the bolts (issue 123).
+    // The bolts in flight, in the order they were fired: a new one is
+    // appended (null, with a log line, without an edict or before the
+    // munitions installed their bolts); each update moves them all.
+    BoltBase* AddBolt(const std::shared_ptr<PayloadEdict>& edict, float range);
+    void RemoveBolt(BoltBase* bolt) { m_Bolts.Remove(bolt); }
+    void RemoveAllBolts() { m_Bolts.Clear(); }
+    const BoltList& GetBolts() const { return m_Bolts; }
     // The munitions' registry joins here with the munitions (issue 124).
     // The beams' and grapples' registries join here with them (issue 126).
     // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
@@ -465,6 +472,7 @@ private:
     TrafficManager m_MissileTraffic;
     BattleSensing m_Sensing{this};
     ShotQueue m_ShotQueue;
+    BoltList m_Bolts;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;

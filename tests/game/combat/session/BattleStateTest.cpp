@@ -465,6 +465,7 @@ TEST_F(BattleStateTest, SyncStateListsTheWorldPlayersRelationsAndLazySetInOrder)
     expected.insert(expected.end(), ids.size(), "*iLazy");
     expected.push_back("nextLazy");
     expected.push_back("m_ShotQueue");
+    expected.push_back("m_Bolts");
     std::vector<std::string> top;
     std::vector<uint32_t> lazy;
     uint32_t next = 0;

@@ -3,6 +3,7 @@
 // stance, hold fire over the banks and the planet, prisoners and population
 // with their speeches, formations, and its sync state.
 #include "game/combat/session/CombatPlayer.h"
+#include "game/combat/entities/PayloadEdict.h"
 
 #include "engine/net/SyncLog.h"
 
@@ -386,11 +387,12 @@ TEST(CombatPlayerShrapnelTest, EveryPlayerThrowsTheShippedBoltShrapnel)
     {
         GameCombatSim battle(launch, 0);
         for (int32_t i = 0; i < battle.GetPlayerCount(); ++i) {
-            const BursterShrapnelEdict* edict = battle.GetPlayer(i)->m_pBursterShrapnel.get();
+            const PayloadEdict* edict = battle.GetPlayer(i)->m_pBursterShrapnel.get();
             ASSERT_NE(edict, nullptr) << i;
-            EXPECT_EQ(edict->m_pWeapon->m_PayloadKind, PAYLOAD_BOLT);
-            EXPECT_EQ(edict->m_PlayerIndex, i);
+            EXPECT_EQ(edict->GetWeapon()->m_PayloadKind, PAYLOAD_BOLT);
+            EXPECT_EQ(edict->GetPlayerIndex(), i);
             EXPECT_EQ(edict->m_Species, launch.m_Players[static_cast<size_t>(i)].m_Species);
+            EXPECT_EQ(edict->GetOwner(), nullptr);
         }
     }
     EXPECT_EQ(log.Text().find("Burster shrapnel edict does not use a bolt payload."), std::string::npos);
