@@ -2,17 +2,22 @@
 // Launch records and helpers for the battle's tests: a battle built from a
 // launch record as the network delivers it, ships brought onto the field,
 // and the log of a stretch of code.
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/net/BitStream.h"
 #include "engine/net/MessageRegistration.h"
 #include "engine/net/NetPackets.h"
+#include "engine/net/NetworkService.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatNetworkMessages.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/defs/SpeechEvents.h"
 
 #include "TestSupport.h"
@@ -42,7 +47,25 @@ inline void RegisterCommandsOnce()
     (void)s_Done;
 }
 
-// The other machine's per-frame sums cross a pipe: a count, then the sums.
+// The shipped definitions, with the file system mounting the data folder
+// (after the current directory when asked), the species table and the
+// tunable constants loaded, quietly. Null when the definitions did not load.
+inline std::unique_ptr<GameDefinitions> LoadShippedDefinitions(bool mountCurrentDirectory = false)
+{
+    FileSystem::Shutdown();
+    if (mountCurrentDirectory)
+        FileSystem::Initialise({".", qvtest::DataDir().string()});
+    else
+        FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    qvtest::LogCapture quiet(0);
+    GlobalConsts::LoadAll();
+    auto definitions = std::make_unique<GameDefinitions>();
+    if (!definitions->LoadGameDefinitions())
+        return nullptr;
+    return definitions;
+}
+
 // The connection request the battle tests' clients and servers use.
 inline ConnectRequestPacket MakeConnectRequest()
 {
@@ -52,6 +75,23 @@ inline ConnectRequestPacket MakeConnectRequest()
     return request;
 }
 
+// A joining machine's network service connected to the host's port on
+// 127.0.0.1; false when it did not start or connect within the time.
+inline bool ConnectToHost(NetworkService& machine, uint16_t port, float heartbeat, float connectionTimeout,
+                          double seconds)
+{
+    if (!machine.Startup(heartbeat, connectionTimeout, 512) || !machine.CreateClientSocket())
+        return false;
+    StringTriple host;
+    host.m_HostName = "127.0.0.1";
+    host.m_Port = port;
+    if (machine.Connect(host, MakeConnectRequest()) != 0)
+        return false;
+    return qvtest::WaitUntil([&] { return machine.GetConnectionState() == 1 && machine.GetStatus() == 0; },
+                             [&] { machine.Pump(); }, seconds);
+}
+
+// The other machine's per-frame sums cross a pipe: a count, then the sums.
 inline bool WriteSums(int fd, const std::vector<uint32_t>& sums)
 {
     const uint32_t count = static_cast<uint32_t>(sums.size());

@@ -119,16 +119,8 @@ int RunChild(int portFd, int reportFd, int32_t speciesButton, bool forgesFirst)
     LogCapture log(2);
     int result = 0;
     NetworkService machine;
-    if (!machine.Startup(kHeartbeat, kConnectionTimeout, 512) || !machine.CreateClientSocket())
+    if (!battletest::ConnectToHost(machine, port, kHeartbeat, kConnectionTimeout, kStepSeconds))
         return 11;
-    StringTriple host;
-    host.m_HostName = "127.0.0.1";
-    host.m_Port = port;
-    if (machine.Connect(host, battletest::MakeConnectRequest()) != 0)
-        return 12;
-    if (!WaitUntil([&] { return machine.GetConnectionState() == 1 && machine.GetStatus() == 0; },
-                   [&] { machine.Pump(); }, kStepSeconds))
-        return 13;
     {
         CombatNetworkClient client(true);
         client.SetNetworkService(&machine);
@@ -200,16 +192,8 @@ TEST(CombatLobbyProcesses, TwoMachinesJoinTheLobbyChooseTheirSpeciesAndShipsAndT
 {
     battletest::RegisterCommandsOnce();
     // The definitions the ships are checked and built against, before the fork.
-    FileSystem::Shutdown();
-    FileSystem::Initialise({qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    std::unique_ptr<GameDefinitions> definitions;
-    {
-        LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        definitions = std::make_unique<GameDefinitions>();
-        ASSERT_TRUE(definitions->LoadGameDefinitions());
-    }
+    std::unique_ptr<GameDefinitions> definitions = battletest::LoadShippedDefinitions();
+    ASSERT_NE(definitions, nullptr);
     battletest::ForkedMachine first = battletest::StartForkedMachine(
         [](int portFd, int reportFd) { return RunChild(portFd, reportFd, 1, false); });
     battletest::ForkedMachine second = battletest::StartForkedMachine(

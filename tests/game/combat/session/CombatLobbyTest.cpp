@@ -106,13 +106,7 @@ protected:
     static void SetUpTestSuite()
     {
         battletest::RegisterCommandsOnce();
-        FileSystem::Shutdown();
-        FileSystem::Initialise({qvtest::DataDir().string()});
-        SpeciesInfo::Init();
-        LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        s_pDefinitions = std::make_unique<GameDefinitions>();
-        s_pDefinitions->LoadGameDefinitions();
+        s_pDefinitions = battletest::LoadShippedDefinitions();
     }
     static void TearDownTestSuite() { s_pDefinitions.reset(); }
 

@@ -138,16 +138,8 @@ int RunChild(int portFd, int reportFd, bool sendsOrders)
     LogCapture log(2);
     int result = 0;
     NetworkService machine;
-    if (!machine.Startup(kHeartbeat, kConnectionTimeout, 512) || !machine.CreateClientSocket())
+    if (!battletest::ConnectToHost(machine, port, kHeartbeat, kConnectionTimeout, kStepSeconds))
         return 11;
-    StringTriple host;
-    host.m_HostName = "127.0.0.1";
-    host.m_Port = port;
-    if (machine.Connect(host, battletest::MakeConnectRequest()) != 0)
-        return 12;
-    if (!WaitUntil([&] { return machine.GetConnectionState() == 1 && machine.GetStatus() == 0; },
-                   [&] { machine.Pump(); }, kStepSeconds))
-        return 13;
     {
         CombatNetworkClient client(false);
         client.SetNetworkService(&machine);

@@ -60,16 +60,7 @@ private:
 
 class TacticalMapQueryTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        FileSystem::Shutdown();
-        FileSystem::Initialise({qvtest::DataDir().string()});
-        SpeciesInfo::Init();
-        LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        s_pDefinitions = std::make_unique<GameDefinitions>();
-        s_pDefinitions->LoadGameDefinitions();
-    }
+    static void SetUpTestSuite() { s_pDefinitions = battletest::LoadShippedDefinitions(); }
     static void TearDownTestSuite() { s_pDefinitions.reset(); }
     void SetUp() override
     {
