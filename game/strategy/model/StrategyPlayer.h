@@ -101,7 +101,8 @@ public:
     void OnTechAcquired(Tech* tech, bool quiet) override { OnResearchComplete(tech, quiet); }
     void PostEvent(const char* eventLabel, const char* summary, const char* message, int32_t turn) override {}
     void GetResearchBudget(float& points, float& extraPoints) override;
-    int32_t GetPlayerIndex() const override { return m_PlayerIndex; }
+    // Final: the per-object walks of every turn ask it through StrategyPlayer.
+    int32_t GetPlayerIndex() const final { return m_PlayerIndex; }
     uint32_t GetPlayerNetworkID() const override { return GetID(); }
     bool IsRebelAI() const override { return m_bRebelAI; }
 
