@@ -489,10 +489,24 @@ void TradeSectorList::FindPartners(int32_t index, std::vector<TradePartner>& out
     };
     std::vector<Entry> entries;
     const int32_t systemCount = m_pGame->GetSystemCount();
+    // UpdateRoutesWith finds the partners with the inputs just gathered, or
+    // with those of the rates batch, which stand unchanged: CanTradeBetween's
+    // answers follow from them without asking the game again.
+    const bool fromInputs =
+        m_bPartnerInputsValid && m_PartnerInputs.m_Systems.size() == static_cast<size_t>(systemCount);
     for (int32_t s = 0; s < systemCount; ++s) {
-        IStarSystem* to = m_pGame->GetSystemByIndex(s);
-        if (s == index || !CanTradeBetween(from, to))
+        if (s == index)
             continue;
+        IStarSystem* to = nullptr;
+        if (fromInputs) {
+            if (!CanTradeByInputs(index, s))
+                continue;
+            to = m_pGame->GetSystemByIndex(s);
+        } else {
+            to = m_pGame->GetSystemByIndex(s);
+            if (!CanTradeBetween(from, to))
+                continue;
+        }
         entries.push_back({{s, to->GetNodeIndex()}, DistanceSquared(from->GetPosition(), to->GetPosition())});
     }
     // New routes are all proposed and never activated: RouteLess compares
@@ -806,6 +820,32 @@ void TradeSectorList::AssignAllFreighters(const StrategyPlayer* player)
 {
     for (const TradeSector* sector : m_Sectors)
         AssignFreighters(sector, player);
+}
+
+bool TradeSectorList::CanTradeByInputs(int32_t a, int32_t b) const
+{
+    // CanTradeBetween step by step, each question answered by the record.
+    const TradeSystemInputs& from = m_PartnerInputs.m_Systems[static_cast<size_t>(a)];
+    const TradeSystemInputs& to = m_PartnerInputs.m_Systems[static_cast<size_t>(b)];
+    if (!from.m_bPresent || !to.m_bPresent || from.m_Owner < 0 || to.m_Owner < 0)
+        return false;
+    const TradeOwnerInputs& ownerA = m_PartnerInputs.m_Owners[static_cast<size_t>(from.m_Owner)];
+    const TradeOwnerInputs& ownerB = m_PartnerInputs.m_Owners[static_cast<size_t>(to.m_Owner)];
+    const uint64_t bitA = uint64_t{1} << from.m_Owner;
+    const uint64_t bitB = uint64_t{1} << to.m_Owner;
+    if (!ownerA.m_bCanTrade || (to.m_VisibleMask & bitA) == 0)
+        return false;
+    if (!ownerB.m_bCanTrade || (ownerA.m_RelatedMask & bitB) == 0)
+        return false;
+    if (!from.m_bHasSector || !to.m_bHasSector)
+        return false;
+    const uint64_t both = bitA | bitB;
+    if ((from.m_SecureMask & both) != both || (to.m_SecureMask & both) != both)
+        return false;
+    if ((from.m_GateMask & bitA) != 0 && (to.m_GateMask & bitA) != 0)
+        return true;
+    const double range = ownerA.m_Range;
+    return DistanceSquared(Vec3(from.m_X, from.m_Y, from.m_Z), Vec3(to.m_X, to.m_Y, to.m_Z)) <= range * range;
 }
 
 bool TradeSectorList::CanTradeBetween(const IStarSystem* a, const IStarSystem* b) const
