@@ -119,7 +119,11 @@ public:
     void ApplyAITech(const char* techName);
 
     // Relations (a null other is never related, attacked or discovered).
-    uint32_t GetPlayerBit() const;
+    // Inline: the sensor and trade walks ask it for every object and player.
+    uint32_t GetPlayerBit() const
+    {
+        return m_PlayerIndex >= 0 && m_PlayerIndex < 32 ? 1u << m_PlayerIndex : 0u;
+    }
     int32_t RelationTo(const StrategyPlayer* other) const;
     bool IsAtWarWith(const StrategyPlayer* other) const;
     bool CanAttack(const StrategyPlayer* other) const;

@@ -12,7 +12,6 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace {
@@ -26,13 +25,21 @@ struct PoolingPair {
     uint32_t m_ToShift = 0;
 };
 
+// The pairs of the pooling and the two bits of every player they name.
+struct Pooling {
+    std::vector<PoolingPair> m_Pairs;
+    uint32_t m_Slots = 0;
+};
+
 // A word after every pair in turn has raised the receiver's level to the
-// giver's, as MergeKnowledge does pair by pair over the whole game.
-uint32_t PoolWord(uint32_t word, std::span<const PoolingPair> pairs)
+// giver's, as MergeKnowledge does pair by pair over the whole game. Where
+// every player the pairs name stands at the same level no pair changes it.
+uint32_t PoolWord(uint32_t word, const Pooling& pooling)
 {
-    if (word == 0)
-        return 0;
-    for (const PoolingPair& pair : pairs) {
+    const uint32_t first = (word >> pooling.m_Pairs.front().m_FromShift) & 3u;
+    if ((word & pooling.m_Slots) == ((first * 0x55555555u) & pooling.m_Slots))
+        return word;
+    for (const PoolingPair& pair : pooling.m_Pairs) {
         const uint32_t level = (word >> pair.m_FromShift) & 3u;
         if (level > ((word >> pair.m_ToShift) & 3u))
             word = (word & ~(3u << pair.m_ToShift)) | (level << pair.m_ToShift);
@@ -136,7 +143,8 @@ void StrategyServer::UpdateSensors()
 
     // Allies pool what they see: each player receives from every member of
     // its alliance, in player order.
-    std::vector<PoolingPair> pairs;
+    Pooling pooling;
+    std::vector<PoolingPair>& pairs = pooling.m_Pairs;
     for (const auto& receiver : m_Players) {
         const uint32_t members = receiver->m_Team.m_AllianceMask;
         for (const auto& giver : m_Players) {
@@ -146,6 +154,8 @@ void StrategyServer::UpdateSensors()
                                  2u * (static_cast<uint32_t>(receiver->GetPlayerIndex()) & 15u)});
         }
     }
+    for (const PoolingPair& pair : pairs)
+        pooling.m_Slots |= (3u << pair.m_FromShift) | (3u << pair.m_ToShift);
     if (!pairs.empty()) {
         // The systems' views pass pair by pair, each pair over the systems in
         // order. They read no sensor word, and each word pools on its own, so
@@ -166,11 +176,11 @@ void StrategyServer::UpdateSensors()
             }
         }
         for (const auto& system : m_Systems)
-            system->m_SensorWordA = PoolWord(system->m_SensorWordA, pairs);
+            system->m_SensorWordA = PoolWord(system->m_SensorWordA, pooling);
         for (const auto& fleet : m_Fleets) {
-            fleet->m_SensorWordA = PoolWord(fleet->m_SensorWordA, pairs);
+            fleet->m_SensorWordA = PoolWord(fleet->m_SensorWordA, pooling);
             for (const auto& ship : fleet->m_Ships)
-                ship->m_SensorLevels = PoolWord(ship->m_SensorLevels, pairs);
+                ship->m_SensorLevels = PoolWord(ship->m_SensorLevels, pooling);
         }
     }
 
