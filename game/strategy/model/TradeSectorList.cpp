@@ -5,6 +5,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/RecordContainers.h"
@@ -458,17 +459,28 @@ bool TradeSectorList::GatherTradeInputs(TradeInputs& out) const
             if (IsSelfOrRelated(owners[k], owners[j]))
                 entry.m_RelatedMask |= uint64_t{1} << j;
     }
+    // Each owner's bit in a star system's presence masks, found once: a
+    // star system answers IsVisibleTo and HasPlayerInFifthMask from its
+    // explored and gate masks (both final there).
+    std::vector<uint32_t> ownerBits(owners.size());
+    for (size_t k = 0; k < owners.size(); ++k)
+        ownerBits[k] = StarSystem::PlayerMaskBit(owners[k]->GetPlayerIndex());
     for (size_t i = 0; i < systems.size(); ++i) {
         const IStarSystem* system = systems[i];
         if (!system)
             continue;
         TradeSystemInputs& entry = out.m_Systems[i];
         const TradeSector* sector = GetSectorOfSystem(system);
+        const StarSystem* galaxy = system->AsGalaxySystem();
         for (size_t k = 0; k < owners.size(); ++k) {
             const uint64_t bit = uint64_t{1} << k;
-            if (system->IsVisibleTo(owners[k]))
+            const bool visible =
+                galaxy ? (galaxy->m_PlayerHasExplored & ownerBits[k]) != 0 : system->IsVisibleTo(owners[k]);
+            const bool gate = galaxy ? (galaxy->m_PlayerHasGate & ownerBits[k]) != 0
+                                     : system->HasPlayerInFifthMask(owners[k]);
+            if (visible)
                 entry.m_VisibleMask |= bit;
-            if (system->HasPlayerInFifthMask(owners[k]))
+            if (gate)
                 entry.m_GateMask |= bit;
             if (sector && sector->IsSecureFor(owners[k]))
                 entry.m_SecureMask |= bit;
