@@ -5,6 +5,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/core/sim/ScenePartition.h"
 #include "engine/net/SyncLog.h"
 
 #include <cfloat>
@@ -91,6 +92,8 @@ PhysicalEntity::~PhysicalEntity()
         object->m_OwnerLink.Unlink();
         object->m_pEntity = nullptr;
         object->m_pOwnerBody = nullptr;
+        if (object->m_pTreeNode)
+            object->m_pTreeNode->RefreshEntity(*object);
     }
 }
 

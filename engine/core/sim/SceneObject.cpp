@@ -47,9 +47,8 @@ SceneObject::~SceneObject()
 {
     SetOwner(nullptr);
     if (m_pTreeNode)
-        m_pTreeNode->newestFirstStale = true;
+        m_pTreeNode->Take(this);
     m_TreeLink.Unlink();
-    m_pTreeNode = nullptr;
 }
 
 void SceneObject::SetOwner(PhysicalEntity* entity)
@@ -59,13 +58,15 @@ void SceneObject::SetOwner(PhysicalEntity* entity)
         m_pOwnerBody->RemoveHull(&m_Hull);
     m_pEntity = nullptr;
     m_pOwnerBody = nullptr;
-    if (!entity)
-        return;
-    m_OwnerLink.Append(entity->GetObjectList());
-    m_pEntity = entity;
-    m_pOwnerBody = &entity->GetRigidBody();
-    if (!(m_Flags & FLAG_NO_HULL))
-        m_pOwnerBody->AddHull(&m_Hull);
+    if (entity) {
+        m_OwnerLink.Append(entity->GetObjectList());
+        m_pEntity = entity;
+        m_pOwnerBody = &entity->GetRigidBody();
+        if (!(m_Flags & FLAG_NO_HULL))
+            m_pOwnerBody->AddHull(&m_Hull);
+    }
+    if (m_pTreeNode)
+        m_pTreeNode->RefreshEntity(*this);
 }
 
 void SceneObject::UpdateBounds()
