@@ -46,6 +46,7 @@ Frame::~Frame()
         child->SettleWorld();
         Unlink(*last);
         child->m_pParent = nullptr;
+        ++child->m_LocalStamp;
         child->OnParentChanged(this);
     }
     if (m_pParent)
@@ -61,6 +62,7 @@ void Frame::SetParent(Frame* parent)
     if (parent)
         parent->SettleWorld();
     ++s_Epoch;
+    ++m_LocalStamp;
     Frame* previous = m_pParent;
     if (m_pParent)
         Unlink(m_Sibling);

@@ -50,13 +50,18 @@ public:
         SettleWorld();
         return m_ToRoot;
     }
-    // For writing: the world matrix of the local matrix as it was is settled first.
+    // For writing: the world matrix of the local matrix as it was is settled
+    // first, and the local stamp counts the access.
     Mat4& GetToParentMatrix()
     {
         SettleWorld();
+        ++m_LocalStamp;
         return m_ToParent;
     }
     const Mat4& GetToParentMatrix() const { return m_ToParent; }
+    // Changes whenever the local matrix may have been written or the parent
+    // changed: the same stamp again means the same local matrix and parent.
+    uint32_t GetLocalStamp() const { return m_LocalStamp; }
 
     void* GetUserData() const { return m_pUserData; }
     void SetUserData(void* data) { m_pUserData = data; }
@@ -96,6 +101,7 @@ private:
     // from its parent's m_Version is pending.
     mutable uint32_t m_Version = 0;
     mutable uint32_t m_ParentVersion = 0;
+    uint32_t m_LocalStamp = 0;
     Link m_Sibling;
     Link m_Children;
     mutable Mat4 m_ToRoot;

@@ -250,8 +250,10 @@ TEST(FrameTest, AWorldReadLateIsTheOneOfTheRefresh)
     other.UpdateWorld();
     EXPECT_TRUE(Vec3Equal(WorldPosition(grandchild), Vec3(100, 0, 30)));
 
-    // A parent that goes leaves its children the world matrix they had.
+    // A parent that goes leaves its children the world matrix they had; the
+    // local stamp tells of the new parent as of every write access.
     Frame leaf;
+    uint32_t stamp = 0;
     {
         Frame middle;
         middle.SetParent(&root);
@@ -259,8 +261,12 @@ TEST(FrameTest, AWorldReadLateIsTheOneOfTheRefresh)
         leaf.SetParent(&middle);
         Translate(leaf, 0, 1, 0);
         root.UpdateWorld();
+        stamp = leaf.GetLocalStamp();
+        (void)WorldPosition(middle);
+        EXPECT_EQ(leaf.GetLocalStamp(), stamp) << "a read is no write";
     }
     EXPECT_EQ(leaf.GetParent(), nullptr);
+    EXPECT_NE(leaf.GetLocalStamp(), stamp);
     EXPECT_TRUE(Vec3Equal(WorldPosition(leaf), Vec3(5, 1, 1)));
     grandchild.SetParent(nullptr);
     child.SetParent(nullptr);
