@@ -363,10 +363,10 @@ void CombatSim::UpdateEntities(float dt)
 
 void CombatSim::RefreshSceneObjects(PhysicalEntity& entity)
 {
-    for (SceneObject* o = entity.FirstObject(); o; o = entity.NextObject(o))
+    for (SceneObject* o : entity.GetObjects())
         o->UpdateBounds();
     entity.CollectSpheres(entity.m_Sphere, true);
-    for (SceneObject* o = entity.FirstObject(); o; o = entity.NextObject(o))
+    for (SceneObject* o : entity.GetObjects())
         m_Partition.Insert(o);
 }
 

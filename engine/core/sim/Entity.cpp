@@ -95,6 +95,7 @@ PhysicalEntity::~PhysicalEntity()
         if (object->m_pTreeNode)
             object->m_pTreeNode->RefreshEntity(*object);
     }
+    m_ObjectArray.clear();
 }
 
 void PhysicalEntity::SetEnabled(bool value)
@@ -146,7 +147,7 @@ void PhysicalEntity::CollectSpheres(Sphere& out, bool inWorld) const
 {
     Sphere spheres[kMaxObjectSpheres];
     int count = 0;
-    for (SceneObject* o = FirstObject(); o; o = NextObject(o)) {
+    for (SceneObject* o : m_ObjectArray) {
         if (o->IsHidden())
             continue;
         if (count == kMaxObjectSpheres) {
