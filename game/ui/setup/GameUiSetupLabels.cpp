@@ -1,0 +1,7 @@
+// One per file of this library that declares texts or constants.
+void RegisterMainMenuLabels();
+
+void RegisterGameUiSetupLabels()
+{
+    RegisterMainMenuLabels();
+}
