@@ -220,3 +220,233 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
     }
     FileSystem::Shutdown();
 }
+
+namespace mainmenuapp {
+
+// The running application (its texture system, effects and planet sets) with
+// the intro still at its first splash.
+class MainMenuPartsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileSystem::Shutdown();
+        WriteFrontEndSettings(false);
+        m_bStarted = m_Application.Startup(Hidden());
+        ASSERT_TRUE(m_bStarted);
+        ASSERT_NE(m_Application.GetDrawDevice(), nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_bStarted)
+            m_Application.Shutdown();
+        FileSystem::Shutdown();
+    }
+
+    qvtest::ScopedTempDir m_Dir;
+    Application m_Application;
+    bool m_bStarted = false;
+};
+
+} // namespace mainmenuapp
+
+// A missing nebula only shortens the list; the first update advances at
+// once (the timer starts at three seconds) and the pictures then cross-fade.
+// Two pictures swap, one stays, none draws nothing.
+TEST_F(MainMenuPartsTest, TheNebulaBackdropSkipsMissingPicturesAndAdvancesOnTheFirstFrame)
+{
+    std::vector<std::string> files = MainMenuBackdrop::NebulaFiles();
+    files.insert(files.begin() + 2, "GUI/MainMenu/NebulaMissing.tga");
+    MainMenuBackdrop backdrop(files, 12345u);
+    EXPECT_EQ(backdrop.GetPictureCount(), 6u);
+    EXPECT_EQ(backdrop.GetWaitingCount(), 4u);
+    const Sprite* next = backdrop.GetNext();
+    backdrop.Update(0.016f);
+    EXPECT_EQ(backdrop.GetAdvanceCount(), 1);
+    EXPECT_EQ(backdrop.GetCurrent(), next);
+    EXPECT_FLOAT_EQ(backdrop.GetCurrentAlpha(), 1.0f);
+    backdrop.Update(1.5f);
+    EXPECT_NEAR(backdrop.GetNextAlpha(), 0.5f, 1e-4f);
+    EXPECT_NEAR(backdrop.GetCurrentAlpha(), 0.5f, 1e-4f);
+    for (int i = 0; i < 20; ++i)
+        backdrop.Update(1.5f);
+    EXPECT_EQ(backdrop.GetPictureCount(), 6u) << "advancing keeps every picture";
+
+    MainMenuBackdrop two({"GUI/MainMenu/NebulaA.tga", "GUI/MainMenu/NebulaB.tga"}, 1u);
+    const Sprite* first = two.GetCurrent();
+    const Sprite* second = two.GetNext();
+    two.Update(3.0f);
+    EXPECT_EQ(two.GetCurrent(), second);
+    EXPECT_EQ(two.GetNext(), first);
+    MainMenuBackdrop one({"GUI/MainMenu/NebulaA.tga"}, 1u);
+    const Sprite* only = one.GetCurrent();
+    one.Update(3.0f);
+    EXPECT_EQ(one.GetCurrent(), only);
+    EXPECT_EQ(one.GetNext(), nullptr);
+    MainMenuBackdrop none({"GUI/MainMenu/NebulaMissing.tga"}, 1u);
+    none.Update(3.0f);
+    none.Draw();
+    EXPECT_EQ(none.GetCurrent(), nullptr);
+}
+
+// The camera swings in along Hermite curves and rests from fifteen seconds
+// on; the planet keeps turning at 0.8 degrees a second; a rebuild draws a new
+// planet but keeps the clock.
+TEST_F(MainMenuPartsTest, TheSceneCameraRestsAfterFifteenSecondsAndThePlanetKeepsTurning)
+{
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    float second = 0.0f, third = 0.0f;
+    MainMenuScene::CameraAngles(0.0f, &second, &third);
+    EXPECT_NEAR(second, -50.0f * kDegrees, 1e-5f);
+    EXPECT_NEAR(third, -60.0f * kDegrees, 1e-5f);
+    MainMenuScene::CameraAngles(7.5f, &second, &third);
+    EXPECT_NEAR(second, -25.0f * kDegrees, 1e-4f);
+    EXPECT_NEAR(third, -30.0f * kDegrees, 1e-4f);
+    MainMenuScene::CameraAngles(15.0f, &second, &third);
+    EXPECT_EQ(second, 0.0f);
+    EXPECT_EQ(third, 0.0f);
+
+    MainMenuScene scene;
+    scene.Rebuild(7u, 0.5f);
+    EXPECT_EQ(scene.GetStarCount(), 10000);
+    ASSERT_NE(scene.GetPlanet(), nullptr);
+    scene.Update(16.0f);
+    const Mat4 rest = scene.GetCamera().GetViewInverse();
+    const float angle = scene.GetPlanet()->GetAngle();
+    scene.Update(1.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(scene.GetCamera().GetViewInverse().m[i], rest.m[i]) << i;
+    EXPECT_NEAR(scene.GetPlanet()->GetAngle() - angle, PlanetSphereView::kSpinPerSecond, 1e-5f);
+    scene.Rebuild(8u, 1.0f);
+    EXPECT_FLOAT_EQ(scene.GetClock(), 17.0f) << "a rebuild keeps the clock";
+
+    // The generator runs in 32-bit unsigned arithmetic for any seed.
+    for (uint32_t seed : {0u, 1u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        const PlanetSphereDesc desc = MainMenuScene::DescribePlanet(seed);
+        EXPECT_GE(desc.m_PlanetType, 0);
+        EXPECT_LT(desc.m_PlanetType, PlanetTextureSets::kSpeciesCount);
+        EXPECT_GE(desc.m_PlanetVariant, 0);
+        EXPECT_LT(desc.m_PlanetVariant, 4);
+        EXPECT_GE(desc.m_PopulationLevel, 0);
+        EXPECT_LT(desc.m_PopulationLevel, 4);
+    }
+}
+
+// A view reloaded twice holds one set of meshes and textures; population
+// level 7 uses the no-population layer; a description outside the texture
+// sets gives no surface textures rather than a bad index.
+TEST_F(MainMenuPartsTest, APlanetViewReloadedHoldsOneSetAndPicksItsLayers)
+{
+    PlanetSphereDesc desc;
+    desc.m_PlanetType = 0;
+    desc.m_PlanetVariant = 1;
+    desc.m_PopulationLevel = 7;
+    desc.m_Context = 0;
+    desc.m_Seed = 3u;
+    PlanetSphereView view(desc);
+    ASSERT_EQ(view.GetSphereModel().m_Lods.size(), 1u);
+    ASSERT_EQ(view.GetRingModel().m_Lods.size(), 1u);
+    ASSERT_NE(view.GetSphereModel().m_Lods[0], nullptr);
+    int counts[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(view.GetTexture(i), nullptr) << i;
+        EXPECT_FALSE(view.GetTexture(i)->IsPlaceholder()) << view.GetTextureName(i);
+        counts[i] = view.GetTexture(i)->GetRefCount();
+    }
+    EXPECT_EQ(view.GetTextureName(2), PlanetTextureSets::GetTextureName(0, 0, 1, 1, 3u));
+    view.LoadResources();
+    view.LoadResources();
+    EXPECT_EQ(view.GetSphereModel().m_Lods.size(), 1u);
+    EXPECT_EQ(view.GetRingModel().m_Lods.size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(view.GetTexture(i)->GetRefCount(), counts[i]) << i;
+
+    desc.m_PopulationLevel = 2;
+    view.SetDesc(desc);
+    EXPECT_EQ(view.GetTextureName(2), PlanetTextureSets::GetTextureName(0, 0, 1, 3, 3u));
+    desc.m_PlanetType = 99;
+    view.SetDesc(desc);
+    EXPECT_EQ(view.GetTexture(1), nullptr);
+    EXPECT_EQ(view.GetTexture(2), nullptr);
+    EXPECT_NE(view.GetTexture(0), nullptr) << "the noise and glow stay";
+    EXPECT_EQ(view.GetHazeColor()[3], 0.0f);
+    view.Spin(1000.0f);
+    EXPECT_GE(view.GetAngle(), 0.0f);
+    EXPECT_LT(view.GetAngle(), 6.2831855f);
+    EXPECT_EQ(view.GetPhase(), view.GetAngle());
+}
+
+// The opening flash: at 2 seconds picture A is gone, B is at 0.8 and C at
+// full; a ten-second frame ends it at the next update; a mouse move passes,
+// a click ends it at once.
+TEST_F(MainMenuPartsTest, TheMenuIntroFadesItsPicturesAndEndsOnAClick)
+{
+    EXPECT_LT(MainMenuIntro::Intensity(0, 2.0f), 0.0f);
+    EXPECT_NEAR(MainMenuIntro::Intensity(1, 2.0f), 0.8f, 1e-4f);
+    EXPECT_FLOAT_EQ(MainMenuIntro::Intensity(2, 2.0f), 1.0f);
+
+    MainMenuIntro intro(nullptr);
+    intro.Update(10.0f);
+    EXPECT_FLOAT_EQ(intro.GetTime(), MainMenuIntro::kDuration);
+    EXPECT_FALSE(intro.HasEnded());
+    intro.Update(0.016f);
+    EXPECT_TRUE(intro.HasEnded());
+
+    MainMenuIntro clicked(nullptr);
+    InputEvent move = MouseAt(InputEventType::MouseMove, 10, 10, 0);
+    EXPECT_FALSE(clicked.OnEvent(move));
+    EXPECT_FALSE(clicked.HasEnded());
+    EXPECT_TRUE(clicked.OnEvent(MouseAt(InputEventType::MouseButton, 10, 10, 0)));
+    EXPECT_TRUE(clicked.HasEnded());
+    EXPECT_TRUE(clicked.IsHidden());
+}
+
+// New display options rebuild the shown menu's scene; the menu holds its
+// nine buttons with only Options and Exit working for now.
+TEST_F(MainMenuPartsTest, DisplayOptionsRebuildTheMenuScene)
+{
+    m_Application.ShowMainMenu();
+    MainMenu* menu = m_Application.GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(m_Application.IsMainMenuShown());
+    ASSERT_NE(menu->GetScene()->GetPlanet(), nullptr);
+    menu->OnHide();
+    EXPECT_EQ(menu->GetScene()->GetPlanet(), nullptr);
+    m_Application.ResetMainMenuBackground();
+    EXPECT_NE(menu->GetScene()->GetPlanet(), nullptr);
+    for (int32_t i = 0; i < MainMenu::BUTTON_COUNT; ++i) {
+        const bool works = i == MainMenu::BUTTON_OPTIONS || i == MainMenu::BUTTON_EXIT;
+        EXPECT_EQ(menu->GetButton(i)->IsEnabled(), works) << i;
+    }
+    // Showing it again keeps the same menu.
+    m_Application.ShowMainMenu();
+    EXPECT_EQ(m_Application.GetMainMenu(), menu);
+}
+
+// Without the movie files a click on the splash goes through both movies in
+// the same frame to the white fade; only a press or an empty character
+// skips; a resize moves the pictures and movies to the new rectangle.
+TEST_F(MainMenuPartsTest, TheIntroSkipsMissingMoviesAndFollowsTheWindow)
+{
+    IntroSequence* intro = m_Application.GetTitleSequence();
+    ASSERT_NE(intro, nullptr);
+    m_Application.OnRender();
+    EXPECT_EQ(intro->GetState(), 1);
+    InputEvent character;
+    character.type = InputEventType::Character;
+    character.character = CharacterEventData{'a', 1};
+    EXPECT_TRUE(intro->OnInput(character));
+    EXPECT_TRUE(intro->OnInput(MouseAt(InputEventType::MouseButton, 5, 5, 1)));
+    EXPECT_FALSE(intro->IsSkipSet()) << "a letter or a release does not skip";
+    character.character = CharacterEventData{0, 1};
+    intro->OnInput(character);
+    EXPECT_TRUE(intro->IsSkipSet());
+    m_Application.OnRender();
+    EXPECT_EQ(intro->GetState(), 4) << "both missing movies count as finished";
+
+    InputEvent resized;
+    resized.type = InputEventType::Resized;
+    resized.rect = RectEventData{0, 0, 800, 600};
+    m_Application.HandleEvent(resized);
+    EXPECT_EQ(intro->GetScreenRect().width, 800);
+    EXPECT_EQ(intro->GetScreenRect().height, 600);
+}
