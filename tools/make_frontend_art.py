@@ -250,18 +250,20 @@ def make_intro(path, kind):
 
 
 def make_splash(path, text, background, letters, ring):
-    """A splash: a dark gradient, a ring mark and the name in the block font."""
+    """A splash: the name in the block font over a background, a dark
+    gradient with a ring mark for the partner's, plain for the maker's (it
+    fades in from and out to white)."""
     width, height = 512, 384
     mask, mw, mh = text_mask(text, 8, 8)
     canvas = [[0.0] * width for _ in range(height)]
-    x0, y0 = (width - mw) // 2, 250
+    x0, y0 = (width - mw) // 2, 250 if ring else (height - mh) // 2
     for y in range(mh):
         for x in range(mw):
             canvas[y0 + y][x0 + x] = mask[y][x]
     glow = blur(canvas, width, height, 4)
     pixels = []
     for y in range(height):
-        shade = 0.5 + 0.5 * (1 - y / height)
+        shade = 0.5 + 0.5 * (1 - y / height) if ring else 1.0
         for x in range(width):
             u, v = (x - width / 2) / 100.0, (y - 150) / 100.0
             rr = math.hypot(u, v)

@@ -751,8 +751,6 @@ void Application::OnRender()
     DrawDevice* device = GetDrawDevice();
     if (!device)
         return;
-    static const float kBackground[4] = {0.01f, 0.02f, 0.05f, 1.0f};
-    device->Clear(kBackground, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
     if (m_pTitleSequence) {
         // The intro draws this frame in place of the interface. Once the
         // maker's splash shows, the main menu opens behind it; after its last
@@ -767,6 +765,8 @@ void Application::OnRender()
         }
         return;
     }
+    static const float kBackground[4] = {0.01f, 0.02f, 0.05f, 1.0f};
+    device->Clear(kBackground, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
     // The battle's scene, under the interface; the battle takes its view's
     // camera into the context.
     if (m_pCombat) {

@@ -1,3 +1,5 @@
+#include "game/ui/setup/GameUiSetupLabels.h"
+
 // One per file of this library that declares texts or constants.
 void RegisterMainMenuLabels();
 

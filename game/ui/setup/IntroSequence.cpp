@@ -146,6 +146,8 @@ void IntroSequence::Update(bool* done)
         [[fallthrough]];
     case 2:
         if (!MovieFinished() && !m_bSkip) {
+            // Black around a movie narrower than the screen.
+            ClearTo(kBlack);
             m_pMovie->Update();
             return;
         }
@@ -157,6 +159,7 @@ void IntroSequence::Update(bool* done)
         [[fallthrough]];
     case 3:
         if (!MovieFinished() && !m_bSkip) {
+            ClearTo(kBlack);
             m_pMovie->Update();
             return;
         }
@@ -200,6 +203,9 @@ void IntroSequence::Update(bool* done)
         m_State = 7;
         return;
     case 7:
+        // The frame after the sound: the splash stays as it was.
+        ClearTo(kWhite);
+        DrawPicture(m_PictureB, 1.0f);
         m_State = 8;
         return;
     case 8:

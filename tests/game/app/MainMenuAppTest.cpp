@@ -160,6 +160,18 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
             // Clicks during the fade and the splash change nothing.
             ClickAt(application, 10, 10);
             EXPECT_TRUE(RunUntil(application, [&] { return application.IsMainMenuShown(); }));
+            // The menu opens behind the maker's splash: white with the name.
+            EXPECT_TRUE(application.HasTitleSequence());
+            pixels = qvtest::ReadBackBuffer(device);
+            KeepShot("intro_maker.tga");
+            EXPECT_GT(
+                CountPixels(pixels, screen,
+                            [](uint32_t r, uint32_t g, uint32_t b) { return r > 240 && g > 240 && b > 240; }),
+                screen.width * screen.height / 2);
+            EXPECT_GT(CountPixels(pixels, screen,
+                                  [](uint32_t r, uint32_t g, uint32_t b) { return r < 80 && b < 120; }),
+                      500)
+                << "the maker's name";
             EXPECT_TRUE(RunUntil(application, [&] { return !application.HasTitleSequence(); }));
         }
         MainMenu* menu = application.GetMainMenu();
