@@ -13,6 +13,7 @@
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
+#include "game/app/PlayerProfiles.h"
 #include "game/defs/PlanetTextureSets.h"
 #include "game/ui/controls/PlanetSphereView.h"
 #include "game/ui/setup/IntroSequence.h"
@@ -120,6 +121,11 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
     qvtest::ScopedTempDir dir;
     FileSystem::Shutdown();
     WriteFrontEndSettings(true);
+    // A player with a profile: its name shows under the title.
+    std::filesystem::create_directories("Profiles");
+    ASSERT_TRUE(CreateProfileFile("Profiles/Profile_Tessaly.ini", "Tessaly"));
+    qvtest::WriteFile("qvne.ini", qvtest::ReadFile("qvne.ini") +
+                                      "[Locale]\nCurrentProfile=Profiles/Profile_Tessaly.ini\n");
     MainMenu::ResetFirstUpdate();
     {
         Application application;
@@ -198,6 +204,12 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
             EXPECT_GT(CountPixels(pixels, menu->GetTitleRect(),
                                   [](uint32_t r, uint32_t g, uint32_t b) { return b > 200 && r > 150; }),
                       500);
+            EXPECT_EQ(menu->GetProfileName(), "Tessaly");
+            EXPECT_GT(
+                CountPixels(pixels, menu->GetProfileRect(),
+                            [](uint32_t r, uint32_t g, uint32_t b) { return r > 220 && g > 220 && b > 220; }),
+                30)
+                << "the profile line";
             // The nine buttons, one column, centred.
             int32_t previous = -1;
             for (int32_t i = 0; i < MainMenu::BUTTON_COUNT; ++i) {
