@@ -1,8 +1,11 @@
 #include "engine/ui/SmallPanels.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/AppearanceSet.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextBox.h"
 
 #include <algorithm>
 
@@ -39,6 +42,19 @@ Rect IconCellSquare(const Rect& rect)
     if (side % 2 == 0)
         ++side;
     return Rect{rect.x + (rect.width - side) / 2, rect.y + (rect.height - side) / 2, side, side};
+}
+
+int32_t AddIconTableRow(ScrollView& table, int32_t fontHeight)
+{
+    if (table.GetColumnCount() < 3) {
+        LogWarning("AddIconTableRow: the table has %d columns, not three\n", table.GetColumnCount());
+        return -1;
+    }
+    const int32_t row = table.AddRow(nullptr);
+    table.SetCell(row, 0, new TextBox(std::string(), fontHeight));
+    table.SetCell(row, 1, new TextBox(std::string(), fontHeight));
+    table.SetCell(row, 2, new IconCell());
+    return row;
 }
 
 void IconCell::OnResize(const Rect& rect)

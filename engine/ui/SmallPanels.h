@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Control;
+class ScrollView;
 struct KeyEventData;
 
 // Groups children; draws nothing and starts with no panel flags.
@@ -51,6 +52,11 @@ private:
 
 // The square IconCell keeps inside a rectangle.
 Rect IconCellSquare(const Rect& rect);
+
+// Appends a row to a three-column table: two empty text boxes at the table's
+// font height in the first two columns, an empty IconCell in the third. The
+// row's index; -1 (logged) for a table of fewer than three columns.
+int32_t AddIconTableRow(ScrollView& table, int32_t fontHeight);
 
 // For a key handler: Escape pressed notifies the parents with {code} and is
 // handled, a repeat or release of Escape is handled without a notification,

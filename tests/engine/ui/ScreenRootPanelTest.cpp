@@ -6,7 +6,9 @@
 #include "engine/ui/AppearanceSet.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/SmallPanels.h"
+#include "engine/ui/TextBox.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +153,21 @@ TEST(ScreenRootPanelTest, ResetOwnedDeletesAndEmptiesTheSlot)
     EXPECT_EQ(deleted, 1);
     ResetOwned(slot);
     EXPECT_EQ(deleted, 1) << "an empty slot stays empty";
+}
+
+TEST(ScreenRootPanelTest, AnIconTableRowHoldsTwoTextBoxesAndAnIconCell)
+{
+    ScrollView table;
+    table.AddColumn(nullptr, 100);
+    table.AddColumn(nullptr, 100);
+    EXPECT_EQ(AddIconTableRow(table, 14), -1) << "two columns are too few";
+    EXPECT_EQ(table.GetRowCount(), 0);
+    table.AddColumn(nullptr, 24);
+    EXPECT_EQ(AddIconTableRow(table, 14), 0);
+    EXPECT_EQ(AddIconTableRow(table, 14), 1);
+    auto* text = dynamic_cast<TextBox*>(table.GetCell(1, 0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFontHeight(), 14);
+    EXPECT_NE(dynamic_cast<TextBox*>(table.GetCell(1, 1)), nullptr);
+    EXPECT_NE(dynamic_cast<IconCell*>(table.GetCell(1, 2)), nullptr);
 }
