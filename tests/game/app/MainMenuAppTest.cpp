@@ -149,6 +149,8 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
             EXPECT_EQ(intro->GetState(), 2);
             ASSERT_NE(intro->GetMovie(), nullptr);
             EXPECT_TRUE(intro->GetMovie()->IsOpen()) << "the first movie plays";
+            EXPECT_FLOAT_EQ(intro->GetMovie()->GetVolume(), IntroSequence::MovieVolume())
+                << "at the interface sounds' volume";
             EXPECT_FALSE(application.IsMainMenuShown());
             for (int i = 0; i < 12; ++i) {
                 application.RunFrame();
@@ -185,8 +187,11 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
         if (device && menu) {
             EXPECT_EQ(application.GetActivePanelRoot(), menu);
             // The opening flash ends at a click; then the menu alone.
-            RunUntil(
-                application, [&] { return menu->GetIntro() != nullptr; }, 20);
+            EXPECT_TRUE(RunUntil(
+                application, [&] { return menu->GetIntro() != nullptr; }, 20));
+            application.RunFrame();
+            qvtest::ReadBackBuffer(device);
+            KeepShot("menu_flash.tga");
             ClickAt(application, 5, 5);
             for (int i = 0; i < 5; ++i)
                 application.RunFrame();
