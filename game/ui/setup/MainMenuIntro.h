@@ -31,6 +31,7 @@ public:
     // Hides the intro; its owner deletes it at its next update.
     void End();
     bool HasEnded() const { return m_bEnded; }
+    MainMenu* GetOwner() const { return m_Owner; }
     float GetTime() const { return m_Time; }
     // The intensity of picture i at the time (0 .. 1), negative when it is
     // not drawn any more.
