@@ -27,6 +27,7 @@
 #include "BackBuffer.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -225,7 +226,15 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
                 EXPECT_GE(rect.y, screen.height / 2) << i;
             }
             EXPECT_LE(previous, screen.height);
-            // The planet below the horizon and the nebula above it.
+            // The nebula's gas beside the title (every picture has some there).
+            const Rect side{0, 0, 200, screen.height / 2};
+            EXPECT_GT(CountPixels(pixels, side,
+                                  [](uint32_t r, uint32_t g, uint32_t b) {
+                                      return std::max({r, g, b}) > 12;
+                                  }),
+                      side.width * side.height / 10)
+                << "the nebula";
+            // The planet below the horizon.
             EXPECT_GT(CountPixels(pixels, Rect{0, screen.height * 3 / 4, screen.width, screen.height / 4},
                                   [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b > 90; }),
                       screen.width * screen.height / 40)
