@@ -45,6 +45,8 @@
 
 namespace {
 
+GameCombatSim::MunitionForgetFn s_MunitionForget = nullptr;
+
 // The battle's lists of ships, listeners and the like hold each entry once, in
 // the order they joined (never a null one).
 template <typename T> void AppendOnce(std::vector<T*>& list, T* entry)
@@ -1119,7 +1121,32 @@ void GameCombatSim::OnEntityRemoved(EntityBase* entity)
     // Every fielded ship's weapons drop their orders and targets on it.
     for (ShipBase* ship : m_FieldShips)
         ship->ForgetActor(actor);
-    // The munitions forget it here once they exist (issue 124).
+    // A munition that loses its target flies on to where it was.
+    if (s_MunitionForget) {
+        for (size_t i = 0; i < m_Munitions.size(); ++i) {
+            if (m_Munitions[i] != actor)
+                s_MunitionForget(m_Munitions[i], entity);
+        }
+    }
+    RemoveMunition(actor);
+}
+
+void GameCombatSim::SetMunitionForget(MunitionForgetFn forget)
+{
+    s_MunitionForget = forget;
+}
+
+void GameCombatSim::AddMunition(Actor* munition)
+{
+    if (munition && std::find(m_Munitions.begin(), m_Munitions.end(), munition) == m_Munitions.end())
+        m_Munitions.push_back(munition);
+}
+
+void GameCombatSim::RemoveMunition(Actor* munition)
+{
+    auto it = std::find(m_Munitions.begin(), m_Munitions.end(), munition);
+    if (it != m_Munitions.end())
+        m_Munitions.erase(it);
 }
 
 uint32_t GameCombatSim::GetNextLazyId() const
