@@ -7,6 +7,7 @@
 #include "game/combat/munitions/Torpedo.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/FloatVec.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/MathOps.h"
@@ -22,6 +23,7 @@
 #include "game/defs/WeaponPayload.h"
 
 #include "StringTableSuite.h"
+#include "TestSupport.h"
 #include "game/combat/session/BattleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +391,58 @@ TEST_F(GuidedMunitionsTest, APlasmaTorpedoCanBeShotAndShovesWhatItHits)
     EXPECT_GT(impulse.y, 0.0f);
     EXPECT_NEAR(impulse.x, 0.0f, 1e-3f);
     EXPECT_GT(target->GetRigidBody().m_ActiveConfig.m_Momentum.y, momentum.y);
+}
+
+TEST_F(GuidedMunitionsTest, APlasmaTorpedoWithoutItsCollisionModelStaysAPlainTorpedo)
+{
+    auto weapon = MakeGuidedWeapon(PAYLOAD_TORPEDO, WEAPONCLASS_TORPEDO);
+    static_cast<TorpedoPayload&>(GuidedOf(*weapon)).m_Plasma = true;
+    // A data root without the mesh.
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "guided_no_data";
+    std::filesystem::create_directories(empty);
+    FileSystem::Shutdown();
+    FileSystem::Initialise({empty.string()});
+    std::shared_ptr<PayloadEdict> edict;
+    {
+        battletest::LogCapture quiet;
+        ASSERT_TRUE(PayloadEdict::Create(weapon.get(), 0, nullptr, 2, edict));
+    }
+    FireRecord record;
+    record.m_pMuzzle = &m_Muzzle;
+    record.m_Target.SetPoint(Vec3(kFieldX, 900.0f, 0.0f), -1);
+    std::string text;
+    {
+        battletest::LogCapture log;
+        edict->Fire(record);
+        text = log.Text();
+    }
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_FALSE(m_pBattle->GetMunitions().empty());
+    auto* torpedo = static_cast<Torpedo*>(AsMunition(m_pBattle->GetMunitions().back()));
+    EXPECT_FALSE(torpedo->HasCollisionMesh());
+    EXPECT_FALSE(torpedo->IsTargetable());
+    EXPECT_NE(text.find("Torpedo::Init: [Weapons/art/trp_collision.x] collision model did not load"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(GuidedMunitionsTest, AnArmedMineAtRestStillFeelsItsTargetAhead)
+{
+    auto weapon = MakeGuidedWeapon(PAYLOAD_MINE, WEAPONCLASS_MINE);
+    auto& payload = static_cast<MinePayload&>(GuidedOf(*weapon));
+    payload.m_CollisionLookahead = 15.0f;
+    payload.m_AffectRadius = 100.0f;
+    // No thrust: the mine stays at rest, its ray along its forward axis.
+    payload.m_ForceLimits.m_Forces = Vec3(0.0f, 0.0f, 0.0f);
+    auto* mine = static_cast<Mine*>(Fire(*weapon, nullptr));
+    auto* enemy = Make<GuidedBoxActor>(Vec3(kFieldX, 12.0f, 0.0f), 0);
+    mine->AcquireTarget(enemy, Vec3());
+    const float before = enemy->GetHealth();
+    Run(0.2f);
+    EXPECT_EQ(Length(mine->GetVelocity()), 0.0f);
+    EXPECT_EQ(enemy->GetHealth(), before - 100.0f);
+    EXPECT_FALSE(IsLive(*m_pBattle, mine));
 }
 
 TEST_F(GuidedMunitionsTest, AFriendlyTouchDoesNothingAndAHostileOneMakesATarget)
