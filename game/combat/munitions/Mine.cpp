@@ -57,6 +57,8 @@ ClassDesc Mine::s_ClassDesc("Mine", "MissileBase", &s_MineFactory);
 Mine::Mine()
 {
     m_CollisionIgnoreMask |= kIgnoreMask;
+    // The battle's lazy checks tell the players of it.
+    SetLazyChecked(true);
     m_pModel = std::make_unique<Model>();
     m_pModel->GetRoot().SetParent(nullptr);
     m_pRootFrame = &m_pModel->GetRoot();

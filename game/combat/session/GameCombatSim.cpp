@@ -1,5 +1,7 @@
 #include "game/combat/session/GameCombatSim.h"
 
+#include "engine/core/ClassRegistry.h"
+
 #include "game/combat/entities/Ship.h"
 
 #include "engine/core/Log.h"
@@ -58,7 +60,8 @@ template <typename T> void AppendOnce(std::vector<T*>& list, T* entry)
 constexpr float kTwoPi = 6.283185307179586f;
 // The asteroid belt's ring around the battle's centre.
 constexpr float kBeltInnerRadius = 3000.0f;
-constexpr int32_t kSpeechEnemyCloak = 75; // "SPEECH_TAC_ENEMY_CLOAK"
+constexpr int32_t kSpeechEnemyCloak = 75;   // "SPEECH_TAC_ENEMY_CLOAK"
+constexpr int32_t kSpeechMinesSpotted = 80; // "SPEECH_TAC_MINES_SPOTTED"
 
 int32_t RelationIndex(int32_t a, int32_t b)
 {
@@ -829,7 +832,13 @@ void GameCombatSim::RunLazyChecks()
 
 void GameCombatSim::LazyCheck(Actor& actor)
 {
-    // Mines (every player notes the mine) join here with the munitions (issue 124).
+    // A mine: every player notes where it lies.
+    const ClassDesc* mineClass = EntityClassRegistry::FindByName("Mine");
+    const bool mine = mineClass && actor.GetClassDesc().IsA(mineClass);
+    if (mine) {
+        for (const std::unique_ptr<CombatPlayer>& player : m_Players)
+            player->SpotMine(&actor);
+    }
     auto* ship = dynamic_cast<ShipBase*>(&actor);
     if (ship && !ship->IsShip())
         ship = nullptr;
@@ -850,8 +859,12 @@ void GameCombatSim::LazyCheck(Actor& actor)
     if (!local || GetRelation(owner, local->m_PlayerIndex) >= 1)
         return;
     // The riders' warnings (boarding pods, biomissiles, assault shuttles)
-    // join here with the riders (issue 127), the mines' with the munitions
-    // (issue 124).
+    // join here with the riders (issue 127).
+    if (mine) {
+        if (local->IsIgnoredActor(&actor))
+            PlayCombatSpeech(kSpeechMinesSpotted);
+        return;
+    }
     // A cloaking enemy warns while it comes out of its cloak, and while
     // cloaked when the local player can make it out.
     if (ship && ship->m_bCanCloak &&

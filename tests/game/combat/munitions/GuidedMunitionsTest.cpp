@@ -445,6 +445,18 @@ TEST_F(GuidedMunitionsTest, AnArmedMineAtRestStillFeelsItsTargetAhead)
     EXPECT_FALSE(IsLive(*m_pBattle, mine));
 }
 
+TEST_F(GuidedMunitionsTest, ALaidMineJoinsTheSightingsAndTheLazyChecks)
+{
+    auto weapon = MakeGuidedWeapon(PAYLOAD_MINE, WEAPONCLASS_MINE);
+    auto* mine = static_cast<Mine*>(Fire(*weapon, nullptr));
+    EXPECT_EQ(m_pBattle->GetSensing().GetMineCount(), 1);
+    EXPECT_EQ(m_pBattle->GetLazyEntities().count(mine->GetID()), 1u);
+    Run(0.5f);
+    m_pBattle->DestroyEntity(mine);
+    EXPECT_EQ(m_pBattle->GetSensing().GetMineCount(), 0);
+    EXPECT_TRUE(m_pBattle->GetMunitions().empty());
+}
+
 TEST_F(GuidedMunitionsTest, AFriendlyTouchDoesNothingAndAHostileOneMakesATarget)
 {
     auto weapon = MakeGuidedWeapon(PAYLOAD_MINE, WEAPONCLASS_MINE);
