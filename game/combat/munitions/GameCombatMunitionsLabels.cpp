@@ -20,6 +20,7 @@ void RegisterGameCombatMunitionsLabels()
     PayloadEdict::SetFactory(&CreatePayloadEdict);
     BoltList::SetFactory(&MakeBolt);
     GameCombatSim::SetMunitionForget(&MissileBase::ForgetEntity);
+    GameCombatSim::SetMunitionRetarget(&MissileBase::StealTarget);
     // The entity classes register as their descriptors are made; naming them
     // keeps them in every program that links the munitions.
     (void)SiegeMass::s_ClassDesc.Name();

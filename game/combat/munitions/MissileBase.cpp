@@ -208,6 +208,12 @@ void MissileBase::ForgetEntity(Actor* munition, EntityBase* gone)
         missile->OnEntityRemoved(gone);
 }
 
+void MissileBase::StealTarget(Actor* munition, Actor* target)
+{
+    if (MissileBase* missile = AsMunition(munition))
+        missile->AcquireTarget(target, Vec3(0.0f, 0.0f, 0.0f));
+}
+
 void MissileBase::OnSpawn()
 {
     Actor::OnSpawn();

@@ -82,6 +82,8 @@ public:
     // The battle tells every munition of an entity leaving it.
     void OnEntityRemoved(EntityBase* entity);
     static void ForgetEntity(Actor* munition, EntityBase* gone);
+    // Quantum chaff: the munition goes for the actor's centre.
+    static void StealTarget(Actor* munition, Actor* target);
 
     Actor* GetTarget() const;
     const Vec3& GetTargetOffset() const { return m_TargetOffset; }

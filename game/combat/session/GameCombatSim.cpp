@@ -48,6 +48,7 @@
 namespace {
 
 GameCombatSim::MunitionForgetFn s_MunitionForget = nullptr;
+GameCombatSim::MunitionRetargetFn s_MunitionRetarget = nullptr;
 
 // The battle's lists of ships, listeners and the like hold each entry once, in
 // the order they joined (never a null one).
@@ -1147,6 +1148,17 @@ void GameCombatSim::OnEntityRemoved(EntityBase* entity)
 void GameCombatSim::SetMunitionForget(MunitionForgetFn forget)
 {
     s_MunitionForget = forget;
+}
+
+void GameCombatSim::SetMunitionRetarget(MunitionRetargetFn retarget)
+{
+    s_MunitionRetarget = retarget;
+}
+
+void GameCombatSim::RetargetMunition(Actor* munition, Actor* target)
+{
+    if (s_MunitionRetarget && munition)
+        s_MunitionRetarget(munition, target);
 }
 
 void GameCombatSim::AddMunition(Actor* munition)

@@ -209,6 +209,10 @@ public:
     // entity left the battle (its target may be the one).
     using MunitionForgetFn = void (*)(Actor* munition, EntityBase* gone);
     static void SetMunitionForget(MunitionForgetFn forget);
+    // Installed likewise: turns a munition onto a new target (quantum chaff).
+    using MunitionRetargetFn = void (*)(Actor* munition, Actor* target);
+    static void SetMunitionRetarget(MunitionRetargetFn retarget);
+    static void RetargetMunition(Actor* munition, Actor* target);
     // The beams' and grapples' registries join here with them (issue 126).
     // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
     // An actor whose health ran out this frame reaches its death step in the

@@ -457,6 +457,36 @@ TEST_F(GuidedMunitionsTest, ALaidMineJoinsTheSightingsAndTheLazyChecks)
     EXPECT_TRUE(m_pBattle->GetMunitions().empty());
 }
 
+TEST_F(GuidedMunitionsTest, QuantumChaffStealsOnlyHostileMunitionsNearTheShip)
+{
+    auto weapon = MakeGuidedWeapon(PAYLOAD_MISSILE, WEAPONCLASS_MISSILE);
+    auto* decoy = Make<GuidedBoxShip>(Vec3(kFieldX + 100.0f, 0.0f, 0.0f), 0);
+    auto* aimed = Make<GuidedBoxShip>(Vec3(kFieldX, 2000.0f, 0.0f), 0);
+    auto* ally = Make<GuidedBoxShip>(Vec3(kFieldX, 2000.0f, 50.0f), 2);
+    // Player 2's missile near the decoy goes for the decoy; player 0's own
+    // missile (the decoy's side) stays on its target.
+    MissileBase* hostile = Fire(*weapon, aimed);
+    std::shared_ptr<PayloadEdict> own;
+    {
+        battletest::LogCapture quiet;
+        ASSERT_TRUE(PayloadEdict::Create(weapon.get(), 0, nullptr, 0, own));
+    }
+    FireRecord record;
+    record.m_pMuzzle = &m_Muzzle;
+    record.m_Target.Set(ally, Vec3(), -1, false);
+    {
+        battletest::LogCapture quiet;
+        own->Fire(record);
+    }
+    MissileBase* friendly = AsMunition(m_pBattle->GetMunitions().back());
+    decoy->StealMissiles();
+    EXPECT_EQ(hostile->GetTarget(), aimed) << "no chaff, no theft";
+    decoy->m_AllCTFOptions.ctf |= 1u << 24;
+    decoy->StealMissiles();
+    EXPECT_EQ(hostile->GetTarget(), decoy);
+    EXPECT_EQ(friendly->GetTarget(), ally);
+}
+
 TEST_F(GuidedMunitionsTest, AFriendlyTouchDoesNothingAndAHostileOneMakesATarget)
 {
     auto weapon = MakeGuidedWeapon(PAYLOAD_MINE, WEAPONCLASS_MINE);
