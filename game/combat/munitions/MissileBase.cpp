@@ -158,6 +158,13 @@ void MissileBase::Init(const std::shared_ptr<PayloadEdict>& edict)
         m_MunitionFlags |= FLAG_FUSE_ARMED;
 }
 
+int32_t MissileBase::GetMarkerKind() const
+{
+    if (!IsTargetable())
+        return SensorMarker::KIND_NONE;
+    return IsFriendlyToLocalPlayer() ? SensorMarker::KIND_FRIENDLY_MISSILE : SensorMarker::KIND_HOSTILE_MISSILE;
+}
+
 Actor* MissileBase::GetTarget() const
 {
     return m_Target.GetAs<Actor>();

@@ -61,6 +61,9 @@ public:
     // Detonation: effects, lingering zone, blast.
     void OnDeath() override;
     uint32_t SyncLogState() override;
+    // On the tactical map: none while it cannot be shot at, else a friendly
+    // or a hostile missile.
+    int32_t GetMarkerKind() const override;
 
     // The six operations the munitions add.
     virtual void Init(const std::shared_ptr<PayloadEdict>& edict);

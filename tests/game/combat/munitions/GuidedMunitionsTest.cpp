@@ -340,6 +340,7 @@ TEST_F(GuidedMunitionsTest, ATorpedoDealsItsTableDamageLessWhatItAbsorbed)
     auto* torpedo = static_cast<Torpedo*>(Fire(*weapon, target));
     ASSERT_NE(torpedo, nullptr);
     EXPECT_FALSE(torpedo->IsTargetable()) << "a plain torpedo is never targetable";
+    EXPECT_EQ(torpedo->GetMarkerKind(), SensorMarker::KIND_NONE);
     DamageInfo hit;
     hit.amount = 30.0f;
     torpedo->Damage(hit);
@@ -369,6 +370,8 @@ TEST_F(GuidedMunitionsTest, APlasmaTorpedoCanBeShotAndShovesWhatItHits)
     ASSERT_NE(torpedo, nullptr);
     ASSERT_TRUE(torpedo->HasCollisionMesh());
     EXPECT_TRUE(torpedo->IsTargetable());
+    // Player 2's torpedo, seen by the local player 0.
+    EXPECT_EQ(torpedo->GetMarkerKind(), SensorMarker::KIND_HOSTILE_MISSILE);
     const Vec3 momentum = target->GetRigidBody().m_ActiveConfig.m_Momentum;
     Vec3 impulse;
     for (int frame = 0; frame < 30 * 10 && IsLive(*m_pBattle, torpedo); ++frame) {
