@@ -19,6 +19,7 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameEnums.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponPayload.h"
 
@@ -488,6 +489,28 @@ TEST_F(GuidedMunitionsTest, QuantumChaffStealsOnlyHostileMunitionsNearTheShip)
     decoy->StealMissiles();
     EXPECT_EQ(hostile->GetTarget(), decoy);
     EXPECT_EQ(friendly->GetTarget(), ally);
+}
+
+TEST_F(GuidedMunitionsTest, AModelThatNamesItsFolderIsTakenAsItStands)
+{
+    SpeciesInfo::Init();
+    auto weapon = MakeGuidedWeapon(PAYLOAD_MISSILE, WEAPONCLASS_MISSILE);
+    auto& payload = static_cast<MissilePayload&>(GuidedOf(*weapon));
+    struct Case {
+        const char* m_Model;
+        std::string m_Path;
+    };
+    const Case cases[] = {
+        {"Weapons/art/mis_planet.X", "Weapons/art/mis_planet.X"},
+        {"mis_heavy.X", SpeciesInfo::Get(0).m_WeaponArtDir + "/mis_heavy.X"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        payload.m_Model = c.m_Model;
+        std::shared_ptr<PayloadEdict> edict;
+        ASSERT_TRUE(PayloadEdict::Create(weapon.get(), 0, nullptr, 2, edict));
+        EXPECT_EQ(static_cast<MissileEdict*>(edict.get())->m_ModelPath, c.m_Path) << c.m_Model;
+    }
 }
 
 TEST_F(GuidedMunitionsTest, AFriendlyTouchDoesNothingAndAHostileOneMakesATarget)
