@@ -13,6 +13,8 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneTestModel.h"
+#include "engine/fx/ParticleSystemManager.h"
+#include "engine/fx/battle/BattleRenderServices.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/Steering.h"
@@ -648,6 +650,43 @@ TEST_F(GuidedMunitionsTest, TheTargetSearchFindsUnlockedEnemyShipsNearestFirst)
     EXPECT_NE(log.Text().find("AcquirePTSIf: maxActors"), std::string::npos);
     EXPECT_FALSE(IsValidTargetFor(nullptr, nullptr));
     EXPECT_TRUE(IsValidTargetFor(m_pBattle->GetPlayer(2), far));
+}
+
+// A battle whose services show particle effects, as a drawing machine's does.
+class ShownGuidedMunitionsTest : public GuidedMunitionsTest {
+protected:
+    void SetUp() override
+    {
+        SetCombatSimServicesFactory(&CreateBattleRenderServices);
+        GuidedMunitionsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GuidedMunitionsTest::TearDown();
+        SetCombatSimServicesFactory(nullptr);
+    }
+};
+
+TEST_F(ShownGuidedMunitionsTest, AnExpiredMissileBurstsWhereItIsAndLooksNeverDrawFromTheSeed)
+{
+    ParticleSystemManager* manager = m_pBattle->GetParticleSystems();
+    ASSERT_NE(manager, nullptr);
+    auto weapon = MakeGuidedWeapon(PAYLOAD_MISSILE, WEAPONCLASS_MISSILE);
+    GuidedOf(*weapon).m_TimeToLive = 1.0f;
+    GuidedOf(*weapon).m_ImpactEffect = ParticleSystemManager::kFallbackEffect;
+    MissileBase* missile = Fire(*weapon, nullptr, Vec3(kFieldX, 9000.0f, 0.0f));
+    ASSERT_NE(missile, nullptr);
+    const int before = manager->GetTotalInstanceCount();
+    const uint32_t seed = m_pBattle->GetSeedState();
+    bool burst = false;
+    for (int frame = 0; frame < 60 && !burst; ++frame) {
+        Run(kDt);
+        burst = manager->GetTotalInstanceCount() > before;
+        if (burst)
+            EXPECT_FALSE(IsLive(*m_pBattle, missile));
+    }
+    EXPECT_TRUE(burst);
+    EXPECT_EQ(m_pBattle->GetSeedState(), seed);
 }
 
 } // namespace guidedmunitionstest
