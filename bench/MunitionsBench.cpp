@@ -17,8 +17,8 @@
 // torpedoes and mines, with the shipped models) among twenty targets,
 // each homing on one of them from 600 to 1,200 units off. One iteration is
 // one frame of the munitions' own work (1/30 s): every munition's guidance
-// and its one sweep. The world step that moves their bodies follows in the
-// first five frames, timed apart (counter world_ms); between frames, outside the timing, the
+// and its one sweep. The world's part (the parts follow their bodies, the
+// step moves them) follows, timed apart (counter world_ms); between frames, outside the timing, the
 // bodies go back to their starting poses. Goal: the median frame at most
 // 2 ms on one core; median_ms is that median.
 #include "BenchData.h"
@@ -30,6 +30,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
 #include "engine/core/sim/Dynamics.h"
+#include "engine/core/sim/SceneObject.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/GameCombatMunitionsLabels.h"
@@ -246,7 +247,6 @@ BENCHMARK(BM_BoltFrame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMill
 
 constexpr int kGuided = 1000;
 constexpr int kGuidedTargets = 20;
-constexpr size_t kWorldFrames = 5;
 
 struct GuidedStart {
     Quat m_Orientation;
@@ -376,7 +376,7 @@ void BM_GuidedFrame(benchmark::State& state)
     std::vector<double> frames;
     std::vector<double> world;
     frames.reserve(400);
-    world.reserve(8);
+    world.reserve(400);
     size_t allocations = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < munitions.size(); ++i) {
@@ -391,20 +391,21 @@ void BM_GuidedFrame(benchmark::State& state)
         for (Actor* munition : munitions)
             munition->Update();
         const auto swept = std::chrono::steady_clock::now();
+        // The world's part: the parts follow their bodies, then the step.
+        for (Actor* munition : munitions) {
+            for (SceneObject* o = munition->FirstObject(); o; o = munition->NextObject(o))
+                o->UpdateBounds();
+        }
         // The first frame starts the looping sounds once.
         if (!frames.empty())
             allocations = std::max(allocations, s_Allocations - allocationsBefore);
-        // The world step is the engine's, not the munitions': a few frames
-        // of it give its figure (the poses go back before every frame, so
-        // the munitions' work is the same without it).
-        if (dynamics && frames.size() < kWorldFrames)
+        if (dynamics)
             dynamics->Step(kFrameStep, &CombatSim::OnContact, battle.get());
         const auto stepped = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(swept - began).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds);
-        if (frames.size() <= kWorldFrames)
-            world.push_back(std::chrono::duration<double>(stepped - swept).count());
+        world.push_back(std::chrono::duration<double>(stepped - swept).count());
     }
     std::sort(frames.begin(), frames.end());
     std::sort(world.begin(), world.end());

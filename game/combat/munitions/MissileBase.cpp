@@ -632,6 +632,9 @@ void LaunchMunition(MissileBase& munition, const PayloadEdict& edict, const Fram
     body.m_ActiveConfig.m_Centroid = at;
     body.m_ActiveConfig.m_Momentum = LaunchMomentum(edict, muzzle, mass);
     munition.UpdateRootFrame();
+    // The world takes the body's hulls where the muzzle put it.
+    for (SceneObject* object = munition.FirstObject(); object; object = munition.NextObject(object))
+        object->UpdateBounds();
     munition.Spawn();
 }
 
