@@ -24,6 +24,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponPayload.h"
+#include "game/strategy/model/CombatTechVars.h"
 
 #include "StringTableSuite.h"
 #include "TestSupport.h"
@@ -513,6 +514,40 @@ TEST_F(GuidedMunitionsTest, AModelThatNamesItsFolderIsTakenAsItStands)
         ASSERT_TRUE(PayloadEdict::Create(weapon.get(), 0, nullptr, 2, edict));
         EXPECT_EQ(static_cast<MissileEdict*>(edict.get())->m_ModelPath, c.m_Path) << c.m_Model;
     }
+}
+
+TEST_F(GuidedMunitionsTest, DriveTechnologiesRaiseTheEightLimitsButNeverTheSixGains)
+{
+    CombatPlayer* owner = m_pBattle->GetPlayer(2);
+    ASSERT_NE(owner, nullptr);
+    struct Case {
+        int32_t m_Kind;
+        int32_t m_Class;
+        uint32_t m_Bit;
+        float m_Modifier;
+    };
+    const CombatTechVariables& variables = CombatTechVars::GetVariables();
+    const Case cases[] = {{PAYLOAD_MISSILE, WEAPONCLASS_MISSILE, 0x20000000u, variables.m_McroFusSpdMod},
+                          {PAYLOAD_MINE, WEAPONCLASS_MINE, 0x40000000u, variables.m_IncThrstSpdMod},
+                          {PAYLOAD_TORPEDO, WEAPONCLASS_TORPEDO, 0x60000000u, 0.0f}};
+    for (const Case& c : cases) {
+        auto weapon = MakeGuidedWeapon(c.m_Kind, c.m_Class);
+        const ShipDynamics& given = GuidedOf(*weapon).m_ForceLimits;
+        owner->m_Options.m_TechMask.m_Low = c.m_Bit;
+        MissileBase* munition = Fire(*weapon, nullptr, Vec3(kFieldX, 900.0f, 0.0f));
+        ASSERT_NE(munition, nullptr);
+        const ShipDynamics& d = munition->GetDynamics();
+        const float scale = 1.0f + c.m_Modifier;
+        EXPECT_FLOAT_EQ(d.m_MaxSpeed, given.m_MaxSpeed * scale) << c.m_Kind;
+        EXPECT_FLOAT_EQ(d.m_MaxAngularSpeed, given.m_MaxAngularSpeed * scale);
+        EXPECT_FLOAT_EQ(d.m_Forces.y, given.m_Forces.y * scale);
+        EXPECT_FLOAT_EQ(d.m_Torques.z, given.m_Torques.z * scale);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(d.m_LinearErrorDynamics[i], given.m_LinearErrorDynamics[i]);
+            EXPECT_EQ(d.m_AngularErrorDynamics[i], given.m_AngularErrorDynamics[i]);
+        }
+    }
+    owner->m_Options.m_TechMask.m_Low = 0;
 }
 
 TEST_F(GuidedMunitionsTest, AFriendlyTouchDoesNothingAndAHostileOneMakesATarget)
