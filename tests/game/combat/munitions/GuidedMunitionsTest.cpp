@@ -364,6 +364,22 @@ TEST_F(GuidedMunitionsTest, ATorpedoDealsItsTableDamageLessWhatItAbsorbed)
     EXPECT_EQ(damage.m_Damage, 0.0f);
 }
 
+TEST_F(GuidedMunitionsTest, ATorpedosOwnEndIsNotAbsorbedSoItsBlastKeepsItsStrength)
+{
+    auto weapon = MakeGuidedWeapon(PAYLOAD_TORPEDO, WEAPONCLASS_TORPEDO);
+    GuidedOf(*weapon).m_TimeToLive = 1.0f;
+    GuidedOf(*weapon).m_Tracking = false;
+    GuidedOf(*weapon).m_DamageRadius = 200.0f;
+    auto* bystander = Make<GuidedBoxActor>(Vec3(kFieldX + 60.0f, 0.0f, 0.0f), 0);
+    auto* torpedo = static_cast<Torpedo*>(Fire(*weapon, nullptr, Vec3(kFieldX, 9000.0f, 0.0f)));
+    ASSERT_NE(torpedo, nullptr);
+    const float before = bystander->GetHealth();
+    for (int frame = 0; frame < 60 && IsLive(*m_pBattle, torpedo); ++frame)
+        Run(kDt);
+    EXPECT_FALSE(IsLive(*m_pBattle, torpedo));
+    EXPECT_LT(bystander->GetHealth(), before - 10.0f);
+}
+
 TEST_F(GuidedMunitionsTest, APlasmaTorpedoCanBeShotAndShovesWhatItHits)
 {
     auto weapon = MakeGuidedWeapon(PAYLOAD_TORPEDO, WEAPONCLASS_TORPEDO);
