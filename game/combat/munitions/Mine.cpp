@@ -231,8 +231,10 @@ void Mine::ShowCloakLook()
                 continue;
             for (int m = 0; m < mesh->GetMaterialCount(); ++m) {
                 EffectParams* params = mesh->GetParamCopy(m);
-                // Only materials with the cloak entries take the look.
-                if (!params || !params->GetEntry(Material::CLOAK_INTERP))
+                // Custom passes take the look, and so do standard materials
+                // that carry the cloak entries.
+                if (!params || ((params->GetFlags() & EffectParams::FLAG_CUSTOM) == 0 &&
+                                !params->GetEntry(Material::CLOAK_INTERP)))
                     continue;
                 params->SetValue(Material::CLOAK_INTERP, &amount);
                 params->SetValue(Material::GHOST_COLOUR, colour);

@@ -566,6 +566,23 @@ TEST_F(GuidedMunitionsTest, DriveTechnologiesRaiseTheEightLimitsButNeverTheSixGa
     owner->m_Options.m_TechMask.m_Low = 0;
 }
 
+TEST_F(GuidedMunitionsTest, AMineArmsAfterItsDelayThenCloaksAndLightsItsTrigger)
+{
+    auto weapon = MakeGuidedWeapon(PAYLOAD_MINE, WEAPONCLASS_MINE);
+    auto& payload = static_cast<MinePayload&>(GuidedOf(*weapon));
+    payload.m_DumbfirePeriod = 1.0f;
+    payload.m_Cloaking = true;
+    auto* mine = static_cast<Mine*>(Fire(*weapon, nullptr));
+    Run(0.5f);
+    EXPECT_FALSE(mine->IsArmed());
+    EXPECT_FALSE(mine->IsCloaked());
+    EXPECT_FALSE(mine->HaveTriggerEffectsStarted());
+    Run(0.7f);
+    EXPECT_TRUE(mine->IsArmed());
+    EXPECT_TRUE(mine->IsCloaked());
+    EXPECT_TRUE(mine->HaveTriggerEffectsStarted());
+}
+
 TEST_F(GuidedMunitionsTest, AFriendlyTouchDoesNothingAndAHostileOneMakesATarget)
 {
     auto weapon = MakeGuidedWeapon(PAYLOAD_MINE, WEAPONCLASS_MINE);
