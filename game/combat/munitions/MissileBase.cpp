@@ -162,7 +162,8 @@ int32_t MissileBase::GetMarkerKind() const
 {
     if (!IsTargetable())
         return SensorMarker::KIND_NONE;
-    return IsFriendlyToLocalPlayer() ? SensorMarker::KIND_FRIENDLY_MISSILE : SensorMarker::KIND_HOSTILE_MISSILE;
+    return IsFriendlyToLocalPlayer() ? SensorMarker::KIND_FRIENDLY_MISSILE
+                                     : SensorMarker::KIND_HOSTILE_MISSILE;
 }
 
 Actor* MissileBase::GetTarget() const
