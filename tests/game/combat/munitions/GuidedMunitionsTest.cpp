@@ -385,7 +385,10 @@ TEST_F(GuidedMunitionsTest, APlasmaTorpedoCanBeShotAndShovesWhatItHits)
     auto weapon = MakeGuidedWeapon(PAYLOAD_TORPEDO, WEAPONCLASS_TORPEDO);
     static_cast<TorpedoPayload&>(GuidedOf(*weapon)).m_Plasma = true;
     weapon->m_MuzzleSpeed = 100.0f;
-    auto* target = Make<GuidedBoxShip>(Vec3(kFieldX, 300.0f, 0.0f), 0);
+    // A body that outlives the hit (a ship without sections dies of any
+    // damage), so the test may read it afterwards.
+    auto* target = Make<GuidedBoxActor>(Vec3(kFieldX, 300.0f, 0.0f), 0);
+    target->SetHealth(1.0e6f);
     auto* torpedo = static_cast<Torpedo*>(Fire(*weapon, target));
     ASSERT_NE(torpedo, nullptr);
     ASSERT_TRUE(torpedo->HasCollisionMesh());
@@ -460,10 +463,17 @@ TEST_F(GuidedMunitionsTest, AnArmedMineAtRestStillFeelsItsTargetAhead)
     payload.m_ForceLimits.m_Forces = Vec3(0.0f, 0.0f, 0.0f);
     auto* mine = static_cast<Mine*>(Fire(*weapon, nullptr));
     auto* enemy = Make<GuidedBoxActor>(Vec3(kFieldX, 12.0f, 0.0f), 0);
+    // It outlives the blast, so the test may read it afterwards.
+    enemy->SetHealth(1000.0f);
     mine->AcquireTarget(enemy, Vec3());
     const float before = enemy->GetHealth();
-    Run(0.2f);
-    EXPECT_EQ(Length(mine->GetVelocity()), 0.0f);
+    // The mine is gone once it goes off: its speed is read while it lives.
+    float fastest = 0.0f;
+    for (int frame = 0; frame < 6 && IsLive(*m_pBattle, mine); ++frame) {
+        fastest = std::max(fastest, Length(mine->GetVelocity()));
+        Run(kDt);
+    }
+    EXPECT_EQ(fastest, 0.0f);
     EXPECT_EQ(enemy->GetHealth(), before - 100.0f);
     EXPECT_FALSE(IsLive(*m_pBattle, mine));
 }
