@@ -27,21 +27,79 @@ float s_ListGreyColours[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1
 float s_PageElementColours[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
 float s_PageContentColours[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
 
-#define QV_STATE_COLOURS(array, prefix, suffix)                                                              \
-    GlobalConstEntry s_##array##Idle(array[0], prefix "IDLE" suffix, ParseConstColor, kGlobalsFile);         \
-    GlobalConstEntry s_##array##Disabled(array[1], prefix "DISABLED" suffix, ParseConstColor, kGlobalsFile); \
-    GlobalConstEntry s_##array##Pressed(array[2], prefix "PRESSED" suffix, ParseConstColor, kGlobalsFile);   \
-    GlobalConstEntry s_##array##MouseOver(array[3], prefix "MOUSEOVER" suffix, ParseConstColor, kGlobalsFile);
-
-QV_STATE_COLOURS(s_IconColours, "ICONBUTTON_ICON_COLOR_", "")
-QV_STATE_COLOURS(s_IconCheckedColours, "ICONBUTTON_ICON_COLOR_", "_CHECKED")
-QV_STATE_COLOURS(s_BackgroundColours, "ICONBUTTON_BG_COLOR_", "")
-QV_STATE_COLOURS(s_BackgroundCheckedColours, "ICONBUTTON_BG_COLOR_", "_CHECKED")
-QV_STATE_COLOURS(s_ListBlackColours, "DDL_BLACKBG_", "")
-QV_STATE_COLOURS(s_ListGreyColours, "DDL_GREYBG_", "")
-QV_STATE_COLOURS(s_PageElementColours, "PROPPAGEBTN_ELEMENTCLR_", "")
-QV_STATE_COLOURS(s_PageContentColours, "PROPPAGEBTN_CONTENTCLR_", "")
-#undef QV_STATE_COLOURS
+GlobalConstEntry s_IconColoursIdleEntry(s_IconColours[0], "ICONBUTTON_ICON_COLOR_IDLE", ParseConstColor,
+                                        kGlobalsFile);
+GlobalConstEntry s_IconColoursDisabledEntry(s_IconColours[1], "ICONBUTTON_ICON_COLOR_DISABLED",
+                                            ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_IconColoursPressedEntry(s_IconColours[2], "ICONBUTTON_ICON_COLOR_PRESSED", ParseConstColor,
+                                           kGlobalsFile);
+GlobalConstEntry s_IconColoursMouseOverEntry(s_IconColours[3], "ICONBUTTON_ICON_COLOR_MOUSEOVER",
+                                             ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_IconCheckedColoursIdleEntry(s_IconCheckedColours[0], "ICONBUTTON_ICON_COLOR_IDLE_CHECKED",
+                                               ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_IconCheckedColoursDisabledEntry(s_IconCheckedColours[1],
+                                                   "ICONBUTTON_ICON_COLOR_DISABLED_CHECKED", ParseConstColor,
+                                                   kGlobalsFile);
+GlobalConstEntry s_IconCheckedColoursPressedEntry(s_IconCheckedColours[2],
+                                                  "ICONBUTTON_ICON_COLOR_PRESSED_CHECKED", ParseConstColor,
+                                                  kGlobalsFile);
+GlobalConstEntry s_IconCheckedColoursMouseOverEntry(s_IconCheckedColours[3],
+                                                    "ICONBUTTON_ICON_COLOR_MOUSEOVER_CHECKED",
+                                                    ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BackgroundColoursIdleEntry(s_BackgroundColours[0], "ICONBUTTON_BG_COLOR_IDLE",
+                                              ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BackgroundColoursDisabledEntry(s_BackgroundColours[1], "ICONBUTTON_BG_COLOR_DISABLED",
+                                                  ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BackgroundColoursPressedEntry(s_BackgroundColours[2], "ICONBUTTON_BG_COLOR_PRESSED",
+                                                 ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BackgroundColoursMouseOverEntry(s_BackgroundColours[3], "ICONBUTTON_BG_COLOR_MOUSEOVER",
+                                                   ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BackgroundCheckedColoursIdleEntry(s_BackgroundCheckedColours[0],
+                                                     "ICONBUTTON_BG_COLOR_IDLE_CHECKED", ParseConstColor,
+                                                     kGlobalsFile);
+GlobalConstEntry s_BackgroundCheckedColoursDisabledEntry(s_BackgroundCheckedColours[1],
+                                                         "ICONBUTTON_BG_COLOR_DISABLED_CHECKED",
+                                                         ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BackgroundCheckedColoursPressedEntry(s_BackgroundCheckedColours[2],
+                                                        "ICONBUTTON_BG_COLOR_PRESSED_CHECKED",
+                                                        ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BackgroundCheckedColoursMouseOverEntry(s_BackgroundCheckedColours[3],
+                                                          "ICONBUTTON_BG_COLOR_MOUSEOVER_CHECKED",
+                                                          ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_ListBlackColoursIdleEntry(s_ListBlackColours[0], "DDL_BLACKBG_IDLE", ParseConstColor,
+                                             kGlobalsFile);
+GlobalConstEntry s_ListBlackColoursDisabledEntry(s_ListBlackColours[1], "DDL_BLACKBG_DISABLED",
+                                                 ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_ListBlackColoursPressedEntry(s_ListBlackColours[2], "DDL_BLACKBG_PRESSED", ParseConstColor,
+                                                kGlobalsFile);
+GlobalConstEntry s_ListBlackColoursMouseOverEntry(s_ListBlackColours[3], "DDL_BLACKBG_MOUSEOVER",
+                                                  ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_ListGreyColoursIdleEntry(s_ListGreyColours[0], "DDL_GREYBG_IDLE", ParseConstColor,
+                                            kGlobalsFile);
+GlobalConstEntry s_ListGreyColoursDisabledEntry(s_ListGreyColours[1], "DDL_GREYBG_DISABLED", ParseConstColor,
+                                                kGlobalsFile);
+GlobalConstEntry s_ListGreyColoursPressedEntry(s_ListGreyColours[2], "DDL_GREYBG_PRESSED", ParseConstColor,
+                                               kGlobalsFile);
+GlobalConstEntry s_ListGreyColoursMouseOverEntry(s_ListGreyColours[3], "DDL_GREYBG_MOUSEOVER",
+                                                 ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_PageElementColoursIdleEntry(s_PageElementColours[0], "PROPPAGEBTN_ELEMENTCLR_IDLE",
+                                               ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_PageElementColoursDisabledEntry(s_PageElementColours[1], "PROPPAGEBTN_ELEMENTCLR_DISABLED",
+                                                   ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_PageElementColoursPressedEntry(s_PageElementColours[2], "PROPPAGEBTN_ELEMENTCLR_PRESSED",
+                                                  ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_PageElementColoursMouseOverEntry(s_PageElementColours[3],
+                                                    "PROPPAGEBTN_ELEMENTCLR_MOUSEOVER", ParseConstColor,
+                                                    kGlobalsFile);
+GlobalConstEntry s_PageContentColoursIdleEntry(s_PageContentColours[0], "PROPPAGEBTN_CONTENTCLR_IDLE",
+                                               ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_PageContentColoursDisabledEntry(s_PageContentColours[1], "PROPPAGEBTN_CONTENTCLR_DISABLED",
+                                                   ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_PageContentColoursPressedEntry(s_PageContentColours[2], "PROPPAGEBTN_CONTENTCLR_PRESSED",
+                                                  ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_PageContentColoursMouseOverEntry(s_PageContentColours[3],
+                                                    "PROPPAGEBTN_CONTENTCLR_MOUSEOVER", ParseConstColor,
+                                                    kGlobalsFile);
 
 const float* ContentColour(int32_t state)
 {
