@@ -7,7 +7,9 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/ui/GUIResources.h"
+#include "engine/ui/UIMetrics.h"
 #include "game/ui/controls/BalancePulse.h"
+#include "game/ui/controls/ScreenLayout.h"
 
 #include "TestSupport.h"
 
@@ -253,6 +255,30 @@ TEST_F(BalancePulseTest, AChannelMidCycleAtTheEndRunsItsPeriodOutThenSettles)
     m_Pulse.Reset();
     EXPECT_FLOAT_EQ(m_Pulse.GetPositiveColour()[0], 0.0f);
     EXPECT_FALSE(m_Pulse.IsFinished());
+}
+
+} // namespace stock_ui_styles_test
+
+namespace stock_ui_styles_test {
+
+TEST(ScreenLayoutTest, TheTitleBarSitsTopLeftAndTheScreenBarAlongTheBottom)
+{
+    const int32_t s = GetPanelSeparation();
+    const Rect screen{0, 0, 1024, 768};
+    TitleBarMetrics title;
+    title.m_LineHeight = 20;
+    Rect titleRect, barRect;
+    EXPECT_EQ(ComputeTitleAndBodyRects(&titleRect, &barRect, &title, 40, screen), 768 - s - 40);
+    EXPECT_EQ(titleRect.x, s);
+    EXPECT_EQ(titleRect.y, s);
+    EXPECT_EQ(titleRect.height, 20 + 2 * g_BrimTextMargin) << "no sprite: the text's line and margins";
+    EXPECT_EQ(barRect.x, s);
+    EXPECT_EQ(barRect.width, 1024 - 2 * s);
+    EXPECT_EQ(barRect.height, 40);
+    // Without a screen bar the top edge is 0 and the bar rectangle untouched.
+    Rect untouched{1, 2, 3, 4};
+    EXPECT_EQ(ComputeTitleAndBodyRects(nullptr, &untouched, nullptr, -1, screen), 0);
+    EXPECT_EQ(untouched.width, 3);
 }
 
 } // namespace stock_ui_styles_test
