@@ -88,8 +88,10 @@ protected:
     void TearDown() override
     {
         m_Drawn.clear();
-        if (m_bStarted)
+        if (m_bStarted) {
             m_App->Shutdown();
+            EXPECT_EQ(GetPopupMenuStyle(), nullptr) << "shutdown frees the skin";
+        }
         m_App.reset();
         FileSystem::Shutdown();
     }
@@ -259,7 +261,6 @@ TEST_F(StockSkinAppTest, TheStockDialogsOverTheMainMenuTakeKeysThroughTheApplica
     naming.Show(Rect{(screen.width - TextInputDialog::kWidth) / 2, (screen.height - height) / 2,
                      TextInputDialog::kWidth, height},
                 true);
-    m_Panels->SetFocus(&naming.GetEditBox());
     for (char c : std::string("  Home Guard "))
         m_App->HandleEvent(CharEvent(c));
     EXPECT_FALSE(Frame().IsEmpty());
