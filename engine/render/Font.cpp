@@ -29,6 +29,16 @@ std::map<int32_t, Font>* s_pMeasureFonts = nullptr;
 
 } // namespace
 
+FontDesc& FontDesc::Assign(const FontDesc& other)
+{
+    if (this == &other)
+        return *this;
+    m_FaceName.assign(other.m_FaceName);
+    m_Height = other.m_Height;
+    m_Style = uint8_t(other.m_Style & 0x1F);
+    return *this;
+}
+
 std::string FontDesc::ToString() const
 {
     static const char* const kLetters[5] = {" B", " I", " U", " S", " D"};

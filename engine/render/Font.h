@@ -26,8 +26,11 @@ constexpr uint8_t FONT_STYLE_SHADOW = 0x10;
 struct FontDesc {
     std::string m_FaceName = "Arial";
     int32_t m_Height = 16; // pixels; the font is made with the absolute value
-    uint8_t m_Style = 0;
+    uint8_t m_Style = 0;   // five bits, FONT_STYLE_*
 
+    // Copies the whole face, the height and the five style bits; screens copy a
+    // font's description this way before changing its height or a flag.
+    FontDesc& Assign(const FontDesc& other);
     // "%s %d" of face and height, then " B", " I", " U", " S", " D" for each set
     // style bit 0 to 4 (at most 255 characters).
     std::string ToString() const;

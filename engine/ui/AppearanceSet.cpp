@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteTable.h"
 
+#include <algorithm>
+
 namespace {
 const Sprite& EmptyPart()
 {
@@ -51,6 +53,23 @@ AppearanceState* AppearanceSet::GetOrCreateState(int32_t state)
     if (!m_States[size_t(state)])
         m_States[size_t(state)] = std::make_unique<AppearanceState>();
     return m_States[size_t(state)].get();
+}
+
+const float* AppearanceState::GetPartTint(int32_t index) const
+{
+    static const float kWhite[4] = {1, 1, 1, 1};
+    if (index < 0 || size_t(index) >= m_PartTints.size())
+        return kWhite;
+    return m_PartTints[size_t(index)].data();
+}
+
+void AppearanceState::SetPartTint(int32_t index, const float* colour)
+{
+    if (index < 0 || index >= kMaxParts || !colour)
+        return;
+    while (m_PartTints.size() < size_t(index) + 1)
+        m_PartTints.push_back({1.0f, 1.0f, 1.0f, 1.0f});
+    std::copy(colour, colour + 4, m_PartTints[size_t(index)].begin());
 }
 
 Sprite* AppearanceSet::GetOrCreatePart(AppearanceState& entry, int32_t index)

@@ -22,7 +22,14 @@ public:
     const Sprite& GetPart(int32_t index) const;
     int32_t GetPartCount() const { return int32_t(m_Parts.size()); }
 
+    // The part's own tint (opaque white when never set).
+    const float* GetPartTint(int32_t index) const;
+    // Sets the part's tint, growing the tint list as needed; out-of-range
+    // indices are ignored.
+    void SetPartTint(int32_t index, const float* colour);
+
     std::vector<std::unique_ptr<Sprite>> m_Parts;
+    std::vector<std::array<float, 4>> m_PartTints;
     float m_ImageColour[4] = {1, 1, 1, 1};
     float m_TextColour[4] = {1, 1, 1, 1};
 };

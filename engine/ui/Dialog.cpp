@@ -40,6 +40,7 @@ void Dialog::Show(const Rect& rect, bool modal, Panel* parent, DialogManager* ma
     if (manager)
         manager->Register(this);
     OnShow();
+    OnShown();
 }
 
 void Dialog::Close(int32_t result)

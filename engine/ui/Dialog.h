@@ -28,6 +28,8 @@ public:
 
     // Called when the dialog manager registers the dialog.
     virtual void OnShow() {}
+    // Called once at the end of every Show (after OnShow).
+    virtual void OnShown() {}
     // Called first when the dialog closes.
     virtual void OnClose() {}
 

@@ -16,3 +16,6 @@ struct DropListStyle {
     AppearanceSet* m_pPreviousButton = nullptr;
     AppearanceSet* m_pNextButton = nullptr;
 };
+
+// The name the game's skin knows this look by.
+using DropListSource = DropListStyle;

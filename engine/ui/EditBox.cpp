@@ -46,7 +46,7 @@ EditBox::EditBox(uint32_t style) : m_Text(this, style)
 void EditBox::SetTextAndValue(const std::string& text, bool notify)
 {
     m_bNotifyChanges = notify;
-    m_Text.SetText(text.size() > size_t(m_MaxLength) ? text.substr(0, size_t(m_MaxLength)) : text);
+    m_Text.SetText(text.size() > size_t(GetLimit()) ? text.substr(0, size_t(GetLimit())) : text);
     m_Length = int32_t(m_Text.GetText().size());
     m_Caret = m_Length;
     m_bNotifyChanges = true;
@@ -55,8 +55,8 @@ void EditBox::SetTextAndValue(const std::string& text, bool notify)
 void EditBox::SetMaxLength(int32_t length)
 {
     m_MaxLength = std::max(length, 0);
-    if (m_Text.GetText().size() > size_t(m_MaxLength))
-        m_Text.SetText(m_Text.GetText().substr(0, size_t(m_MaxLength)));
+    if (m_Text.GetText().size() > size_t(GetLimit()))
+        m_Text.SetText(m_Text.GetText().substr(0, size_t(GetLimit())));
     m_Length = int32_t(m_Text.GetText().size());
     m_Caret = std::min(m_Caret, m_Length);
 }
@@ -113,7 +113,7 @@ void EditBox::PasteFromClipboard()
     std::string pasted;
     if (!platform::HasClipboardText() || !platform::GetClipboardText(&pasted))
         return;
-    const int32_t room = std::max(m_MaxLength - m_Length, 0);
+    const int32_t room = std::max(GetLimit() - m_Length, 0);
     if (pasted.size() > size_t(room))
         pasted.resize(size_t(room));
     for (char& c : pasted) {
@@ -197,7 +197,7 @@ bool EditBox::OnChar(const CharacterEventData& data)
     char insert = 0;
     if (!IsCharAllowed(char(data.character), &insert))
         return true;
-    const int32_t n = std::min(m_MaxLength - m_Length, RepeatCount(data.countBits));
+    const int32_t n = std::min(GetLimit() - m_Length, RepeatCount(data.countBits));
     if (n > 0) {
         std::string text = m_Text.GetText();
         text.insert(size_t(std::clamp(m_Caret, 0, int32_t(text.size()))), size_t(n), insert);

@@ -36,8 +36,11 @@ public:
     // Replaces the text (cut to the maximum length), caret at the end; notify
     // false keeps the change notification back for this call.
     void SetTextAndValue(const std::string& text, bool notify);
+    // 0 (or less): no limit of the caller's; the box still stops at
+    // kUnlimitedLength characters.
     void SetMaxLength(int32_t length);
     int32_t GetMaxLength() const { return m_MaxLength; }
+    static constexpr int32_t kUnlimitedLength = 65536;
     void SetExcludedChars(const char* characters);
     void SetInputEnabled(bool enabled) { m_bInputEnabled = enabled; }
     void SetBackgroundColour(const float colour[4]);
@@ -69,6 +72,7 @@ private:
     };
 
     void OnTextLayoutChanged();
+    int32_t GetLimit() const { return m_MaxLength > 0 ? m_MaxLength : kUnlimitedLength; }
     void ClampCaret();
     void DeleteRange(int32_t first, int32_t end);
 

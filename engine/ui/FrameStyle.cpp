@@ -132,6 +132,10 @@ StockFrame s_ThinFill[3] = {
      {}},
 };
 
+StockFrame s_EditBackground{
+    {"EDIT_BACKGROUND_CORNER", "EDIT_BACKGROUND_CENTER", "EDIT_BACKGROUND_HEDGE", "EDIT_BACKGROUND_VEDGE"},
+    {}};
+
 // Before the sprite table holds the pieces (tests without data) the frame
 // stays empty and is tried again at the next request.
 const FrameStyle& Loaded(StockFrame& stock)
@@ -154,9 +158,23 @@ const FrameStyle& GetThinBorderFillFrame(int32_t variant)
     return Loaded(s_ThinFill[2]);
 }
 
+const FrameStyle& GetEditBackgroundFrame()
+{
+    return Loaded(s_EditBackground);
+}
+
+void LoadStockFrames()
+{
+    GetEditBackgroundFrame();
+    GetThinBorderFrame();
+    for (int32_t variant = 0; variant < 3; ++variant)
+        GetThinBorderFillFrame(variant);
+}
+
 void ReleaseStockFrames()
 {
     s_ThinBorder.m_Frame.Clear();
+    s_EditBackground.m_Frame.Clear();
     for (StockFrame& stock : s_ThinFill)
         stock.m_Frame.Clear();
 }

@@ -63,12 +63,17 @@ private:
     Sprite m_VerticalEdge;
 };
 
-// The stock frames of dialogs: the thin border (no centre) and the filled
+// The stock frames of dialogs, one copy the engine's dialogs and the game's
+// skin share: the thin border (no centre) and the filled
 // background in its variants (0 "_NG", 1 "_SG", any other "_LG"). Their pieces
 // are loaded from the sprite table on the first request after the table holds
 // them.
 const FrameStyle& GetThinBorderFrame();
 const FrameStyle& GetThinBorderFillFrame(int32_t variant);
+// The frame around edit fields ("EDIT_BACKGROUND_*").
+const FrameStyle& GetEditBackgroundFrame();
+// Loads every stock frame now (the game's skin does it at start-up).
+void LoadStockFrames();
 // Unloads the stock frames' pieces (with the GUI resources, before the
 // texture system goes); the next request loads them again.
 void ReleaseStockFrames();

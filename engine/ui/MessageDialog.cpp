@@ -2,6 +2,7 @@
 
 #include "engine/core/CommonLabels.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
 
 #include <algorithm>
@@ -25,7 +26,10 @@ void MessageDialog::Setup(const MessageDialogDesc& desc)
     m_Text.SetParent(this);
     m_OKButton.SetParent(this);
     m_CancelButton.SetParent(this);
+    // The title is one centred line, the text centred and wrapped.
+    m_Title.GetTextBlock().SetAlignment(TextAlign(1, 0, 0));
     m_Title.SetText(desc.m_Title);
+    m_Text.GetTextBlock().SetAlignment(TextAlign(1, 0, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));
     m_Text.SetText(desc.m_Text);
     m_bTwoButtons = desc.m_bTwoButtons;
     m_CancelButton.SetHidden(!m_bTwoButtons);
@@ -43,9 +47,11 @@ int32_t MessageDialog::ComputeWidth() const
     unwrapped.SetText(m_Text.GetText());
     unwrapped.UpdateLayout(INT32_MAX);
     width = std::max(width, unwrapped.GetWidth());
-    const int32_t buttons = m_bTwoButtons ? m_OKButton.GetPreferredWidth() +
-                                                m_CancelButton.GetPreferredWidth() + GetPanelSeparation()
-                                          : m_OKButton.GetPreferredWidth();
+    // The layout gives both buttons the wider caption's width, so the row
+    // needs twice that; the plain sum would push OK past the inner left edge.
+    const int32_t buttonWidth = std::max(m_OKButton.GetPreferredWidth(), m_CancelButton.GetPreferredWidth());
+    const int32_t buttons =
+        m_bTwoButtons ? 2 * buttonWidth + GetPanelSeparation() : m_OKButton.GetPreferredWidth();
     width = std::max(width, buttons);
     return GetBorderFrame().OuterWidth(width);
 }
@@ -127,6 +133,11 @@ bool MessageDialog::OnKey(const KeyEventData& data)
     if (data.key == KEY_ESCAPE)
         return Cancel();
     return false;
+}
+
+void MessageDialog::OnShown()
+{
+    PlayUIEvent("UI_DIALOG_QUERY");
 }
 
 void MessageDialog::Draw()

@@ -41,6 +41,7 @@ public:
     int32_t ComputeHeight() const;
     // Places the title, text and buttons inside the dialog's rectangle.
     void Layout();
+    void OnResize(const Rect& rect) override { Layout(); }
 
     // The fill frame in the fill colour, then the border frame in the border
     // colour, both over the dialog's rectangle; the children draw themselves.
@@ -49,6 +50,8 @@ public:
     bool OnNotify(Panel* sender, const void* data) override;
     // Return and keypad Enter act as OK, Escape as Cancel (also with one button).
     bool OnKey(const KeyEventData& data) override;
+    // Plays "UI_DIALOG_QUERY".
+    void OnShown() override;
     // Asked before closing with 1 (OK) or 0 (Cancel); false keeps the dialog open.
     virtual bool OnAccept() { return true; }
     virtual bool OnCancel() { return true; }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/ContextMenu.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/DragTracker.h"
 #include "engine/ui/MenuItemList.h"
@@ -127,9 +128,22 @@ bool PanelManager::HandleInput(const InputEvent& event)
     if (!handled) {
         switch (event.type) {
         case InputEventType::Key:
-        case InputEventType::Character:
-            handled = Panel::DispatchEvent(m_pFocus, event);
+        case InputEventType::Character: {
+            // An open modal dialog takes the keys unless the focus lies
+            // inside it: Escape on a message box must not reach the screen
+            // behind it.
+            Panel* target = m_pFocus;
+            Dialog* top = m_pDialogManager ? m_pDialogManager->GetTopDialog() : nullptr;
+            if (top && top->IsModal() && !top->IsHidden()) {
+                bool inside = false;
+                for (Panel* panel = target; panel && !inside; panel = panel->GetParent())
+                    inside = panel == top;
+                if (!inside)
+                    target = top;
+            }
+            handled = Panel::DispatchEvent(target, event);
             break;
+        }
         case InputEventType::MouseMove:
             OnMouseMove(event);
             break;

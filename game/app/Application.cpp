@@ -25,7 +25,6 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/ScreenRootPanel.h"
-#include "engine/ui/StockTooltip.h"
 #include "engine/ui/UIEventSounds.h"
 #include "game/ai/StrategyAIRunner.h"
 #include "game/app/AppVersion.h"
@@ -62,6 +61,7 @@
 #include "game/strategy/server/StrategyHost.h"
 #include "game/strategy/server/StrategyHostLinks.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
+#include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/setup/IntroSequence.h"
 #include "game/ui/setup/MainMenu.h"
 #include "platform/Window.h"
@@ -349,14 +349,8 @@ bool Application::Init()
              SpeechEvents::SetClock([this] { return GetClockSeconds(); });
              return SpeechEvents::Init(GetLanguage());
          }},
-        // The stock skin's tooltip; its other styles come with the screens
-        // that use them.
-        {"StockUIStyles::Init", "Initializing GUIAppearances...\n",
-         [] {
-             if (GUIResources* resources = GUIResources::Get())
-                 resources->SetTooltipRenderer(&DrawStockTooltip);
-             return true;
-         }},
+        // The shared skin of every screen; it installs the stock tooltip last.
+        {"StockUIStyles::Init", "Initializing GUIAppearances...\n", [] { return StockUIStyles::Init(); }},
         {"MessageBoxQueue", nullptr,
          [this] {
              m_pMessageQueue = std::make_unique<MessageBoxQueue>(GetRootPanelRect(), GetDialogManager());
@@ -715,6 +709,8 @@ void Application::OnShutdown()
     StopMusicCue();
     LogPrint(4, "Shutting down SoundSystem...\n");
     SoundManager::Shutdown();
+    // The skin's sprites and frames go with the textures the GUI resources hold.
+    StockUIStyles::Shutdown();
     DestroyGUIResources();
     ClearUIEventSounds();
     StringTable::ClearLoadedFlags();

@@ -10,6 +10,7 @@
 #include "game/strategy/client/GameStrategyClientLabels.h"
 #include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/server/GameStrategyServerLabels.h"
+#include "game/ui/controls/GameUiControlsLabels.h"
 #include "game/ui/setup/GameUiSetupLabels.h"
 
 // One per file of this library that declares texts.
@@ -40,6 +41,7 @@ void RegisterDefinitionLabels()
     RegisterGameStrategyClientLabels();
     RegisterGameCombatSessionLabels();
     RegisterGameCombatMunitionsLabels();
+    RegisterGameUiControlsLabels();
     RegisterGameUiSetupLabels();
     RegisterGameAppLabels();
 }

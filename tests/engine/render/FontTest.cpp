@@ -105,6 +105,27 @@ TEST(FontDescTest, KeysAndCreationRecords)
     EXPECT_EQ(FontDescToD3DX(Arial(10), true).Weight, 400u);
 }
 
+// A copy takes the whole face however long, and only the five style bits.
+TEST(FontDescTest, AssignCopiesTheWholeFaceAndTheStyleBits)
+{
+    const FontDesc defaults;
+    EXPECT_EQ(defaults.m_FaceName, "Arial");
+    EXPECT_EQ(defaults.m_Height, 16);
+    EXPECT_EQ(defaults.m_Style, 0);
+    FontDesc source;
+    source.m_FaceName = std::string(300, 'x') + " Sans";
+    source.m_Height = 26;
+    source.m_Style = FONT_STYLE_BOLD | FONT_STYLE_SHADOW | 0xE0;
+    FontDesc copy;
+    copy.m_FaceName = "A";
+    EXPECT_EQ(&copy.Assign(source), &copy);
+    EXPECT_EQ(copy.m_FaceName, source.m_FaceName);
+    EXPECT_EQ(copy.m_Height, 26);
+    EXPECT_EQ(copy.m_Style, FONT_STYLE_BOLD | FONT_STYLE_SHADOW);
+    EXPECT_EQ(&copy.Assign(copy), &copy);
+    EXPECT_EQ(copy.m_FaceName, source.m_FaceName);
+}
+
 TEST(TextAlignTest, FormatBitsStopAtABadField)
 {
     struct Case {

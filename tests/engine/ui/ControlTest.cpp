@@ -64,7 +64,8 @@ public:
 };
 
 // Percent volumes that tell the interface events apart in the played sounds.
-constexpr int kClick = 10, kRollover = 20, kOn = 30, kOff = 40, kDialogOk = 50, kDialogCancel = 60;
+constexpr int kClick = 10, kRollover = 20, kOn = 30, kOff = 40, kDialogOk = 50, kDialogCancel = 60,
+              kDialogQuery = 70;
 
 class ControlTest : public ::testing::Test {
 protected:
@@ -78,7 +79,8 @@ protected:
         qvtest::WriteFile("ping.wav", qvtest::TinyWav());
         qvtest::WriteFile("ui.csv", "UI_BUTTON_CLICK,ping.wav,10\nUI_BUTTON_ROLLOVER,ping.wav,20\n"
                                     "UI_CHECKBOX_ON,ping.wav,30\nUI_CHECKBOX_OFF,ping.wav,40\n"
-                                    "UI_DIALOG_OK,ping.wav,50\nUI_DIALOG_CANCEL,ping.wav,60\n");
+                                    "UI_DIALOG_OK,ping.wav,50\nUI_DIALOG_CANCEL,ping.wav,60\n"
+                                    "UI_DIALOG_QUERY,ping.wav,70\n");
         FileSystem::Shutdown();
         FileSystem::Initialise({m_Dir.Path().string()});
         ASSERT_TRUE(LoadUIEventSounds("ui.csv"));
@@ -224,8 +226,10 @@ TEST_F(ControlTest, AMessageDialogTakesItsButtonsClicksAsNotifications)
         EXPECT_EQ(result.calls, 1) << ok;
         EXPECT_EQ(result.value, ok ? 1 : 0);
     }
-    // Each close adds the dialog's accepting or cancelling sound.
-    EXPECT_EQ(Played(), (std::vector<int>{kRollover, kClick, kDialogOk, kRollover, kClick, kDialogCancel}));
+    // Each show asks with the query sound once; each close adds the
+    // dialog's accepting or cancelling sound.
+    EXPECT_EQ(Played(), (std::vector<int>{kDialogQuery, kRollover, kClick, kDialogOk, kDialogQuery, kRollover,
+                                          kClick, kDialogCancel}));
     m_Listener.reset();
     DestroyPanelManager(m_Manager);
     DestroyGUIResources();

@@ -280,8 +280,12 @@ TEST_F(EditBoxTest, SetTextKeepsTheMaximumAndNotifiesOnRequest)
     box->SetMaxLength(2);
     EXPECT_EQ(box->GetText(), "qu");
     EXPECT_EQ(box->GetCaret(), 2);
+    // 0 or less sets no limit: the text stays and grows past the old one.
     box->SetMaxLength(-5);
-    EXPECT_EQ(box->GetText(), "");
+    EXPECT_EQ(box->GetMaxLength(), 0);
+    EXPECT_EQ(box->GetText(), "qu");
+    box->SetTextAndValue(std::string(300, 'q'), false);
+    EXPECT_EQ(box->GetText().size(), 300u);
 }
 
 TEST_F(EditBoxTest, DisabledInputSwallowsKeysAndAReleaseGivesTheFocus)

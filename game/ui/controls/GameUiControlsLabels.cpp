@@ -1,0 +1,11 @@
+#include "game/ui/controls/GameUiControlsLabels.h"
+
+// One per file of this library that declares texts or constants.
+void RegisterStockUIStylesLabels();
+void RegisterBalancePulseLabels();
+
+void RegisterGameUiControlsLabels()
+{
+    RegisterStockUIStylesLabels();
+    RegisterBalancePulseLabels();
+}
