@@ -5,6 +5,7 @@
 #include "engine/core/RefCounted.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/core/sim/SceneObject.h"
 #include "engine/net/SyncLog.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -207,8 +209,17 @@ void Planet::Init(int32_t ownerIndex, const PlanetClientContext& context, const 
         LogWarning("Planet::Init: bad model %s\n", kPlanetModel);
     if (!m_RingModel.Load(kRingModel, false, nullptr, false))
         LogWarning("Planet::Init: bad model %s\n", kRingModel);
-    // 4. The surface and ring meshes; the renderer draws them, the partition
-    // never does.
+    // 4. Rays and bolts find the surface; it has no hull (ships crash by its
+    // sphere) and the partition never draws it (the renderer does).
+    m_ModelObjects.Attach(this, m_PlanetModel, FLT_MAX);
+    for (SceneObject* object : m_ModelObjects.GetObjects()) {
+        // The hull joins the body as the object is attached: attached again
+        // without one.
+        PhysicalEntity::AttachObject(nullptr, object);
+        object->m_Flags |= SceneObject::FLAG_NO_QUEUE | 0x02;
+        PhysicalEntity::AttachObject(this, object);
+    }
+    // The surface and ring meshes the renderer draws.
     const auto& planetLists = m_PlanetModel.GetMeshLists();
     const auto& ringLists = m_RingModel.GetMeshLists();
     m_pSurfaceMesh = planetLists.empty() ? nullptr : planetLists.back()->GetMesh(0);
@@ -219,6 +230,13 @@ void Planet::Init(int32_t ownerIndex, const PlanetClientContext& context, const 
     m_RingModel.GetRoot().SetParent(&m_PlanetModel.GetRoot());
     m_RigidBody.m_ActiveConfig.m_Centroid = m_Position;
     Update();
+    for (SceneObject* object : m_ModelObjects.GetObjects()) {
+        object->UpdateBounds();
+        if (IsSpawned() && GetWorld()) {
+            GetWorld()->GetPartition().Remove(object);
+            GetWorld()->GetPartition().Insert(object);
+        }
+    }
     float radius = kFallbackRadius;
     if (m_PlanetModel.IsLoaded() && !planetLists.empty()) {
         Sphere sphere;
@@ -306,6 +324,7 @@ void Planet::Release()
         m_bObstacleRegistered = false;
     }
     m_RingModel.GetRoot().SetParent(nullptr);
+    m_ModelObjects.Release();
     m_PlanetModel.Unload();
     m_RingModel.Unload();
     m_pSurfaceMesh = nullptr;

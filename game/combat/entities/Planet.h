@@ -13,6 +13,7 @@
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/PlanetLandingRecord.h"
 #include "game/combat/entities/TrafficManager.h"
+#include "game/combat/entities/WholeModelObjects.h"
 #include "game/defs/PlagueHitList.h"
 #include "game/defs/PlanetClientContext.h"
 #include "game/defs/PlanetRenderer.h"
@@ -85,6 +86,7 @@ public:
     void Think() override;
     // A planet has no health that weapons reduce.
     void Damage(const DamageInfo& info) override {}
+    int32_t GetMarkerKind() const override { return SensorMarker::KIND_PLANET; }
     uint32_t SyncLogState() override;
 
     // Reads the environment's key block; unless "defer_init" was set, then
@@ -172,6 +174,7 @@ private:
 
     Model m_PlanetModel;
     Model m_RingModel;
+    WholeModelObjects m_ModelObjects;
     PlanetRenderer* m_pRenderer = nullptr;
     PlanetDrawData m_DrawData;
     Mesh* m_pSurfaceMesh = nullptr;
