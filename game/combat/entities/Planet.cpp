@@ -91,7 +91,6 @@ Planet::Planet() : m_Obstacle(this)
     m_pRootFrame = &m_PlanetModel.GetRoot();
     SetTargetable(true);
     SetFocal(true);
-    SetAcceptsMoveOrders(false);
     // A general target only: no point defence and no planetary missile aims at it.
     m_TargetClassBits = 1;
     m_Obstacle.m_Priority = INT_MAX;
