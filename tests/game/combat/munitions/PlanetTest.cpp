@@ -336,9 +336,19 @@ TEST_F(PlanetTest, TexturesFollowThePopulationAndHazeTheTextureIndex)
     }
     EXPECT_FALSE(ThePlanet().GetTextureName(1).empty());
     EXPECT_EQ(ThePlanet().GetTexture(1), nullptr) << "a battle nobody draws loads none";
+    // Three haze entries: texture index 7 takes the second.
+    qvtest::ScopedTempDir scratch;
+    qvtest::WriteFile("haze.script",
+                      "Human {\n  Ideal {\n    HazeColour \"0.1 0.1 0.1 0.1\"\n"
+                      "    HazeColour \"0.2 0.3 0.4 0.5\"\n    HazeColour \"0.9 0.9 0.9 0.9\"\n"
+                      "  }\n}\n");
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    PlanetTextureSets::Reset();
+    PlanetTextureSets::Load("haze.script");
     const PlanetTextureSet* set = PlanetTextureSets::GetSet(0, 0);
     ASSERT_NE(set, nullptr);
-    ASSERT_FALSE(set->m_HazeColours.empty());
+    ASSERT_EQ(set->m_HazeColours.size(), 3u);
     PlanetClientContext context;
     PlanetStats stats;
     stats.m_Population = 10.0f;
@@ -346,8 +356,11 @@ TEST_F(PlanetTest, TexturesFollowThePopulationAndHazeTheTextureIndex)
         battletest::LogCapture quiet(0);
         ThePlanet().Init(0, context, stats, "Hazy", 7);
     }
-    const std::array<float, 4>& haze = set->m_HazeColours[7 % set->m_HazeColours.size()];
-    EXPECT_EQ(ThePlanet().GetHazeValues()[3], std::bit_cast<uint32_t>(haze[3]));
+    const float expected[4] = {0.2f, 0.3f, 0.4f, 0.5f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ThePlanet().GetHazeValues()[i], std::bit_cast<uint32_t>(expected[i])) << i;
+    PlanetTextureSets::Reset();
+    LoadPlanetResources();
 }
 
 // The environment's planet block, read by the battle's environment loader.
