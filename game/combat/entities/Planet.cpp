@@ -61,7 +61,9 @@ BattlePlanetLinks s_Links;
 // The population counted in whole inhabitants (a float holds no 99,999,999).
 int32_t PopulationLevel(float population)
 {
-    const int64_t people = static_cast<int64_t>(population);
+    if (!(population > 0.0f))
+        return 0;
+    const int64_t people = static_cast<int64_t>(std::min(static_cast<double>(population), 1.0e15));
     if (people < 100000)
         return 0;
     if (people < 5000000)

@@ -63,6 +63,7 @@ public:
     // Traffic keeps this far off the surface.
     static constexpr float kObstacleMargin = 500.0f;
     static constexpr float kPopulationPerLauncher = 100000000.0f;
+    static constexpr int32_t kMaxLaunchers = 1000;
     static constexpr int32_t kMaxCandidates = 256;
     static constexpr int32_t kMaxQueryResults = 1024;
     // Damage flags: scale the population damage by the damage modifier,
@@ -113,7 +114,8 @@ public:
     void CreateLaunchers();
     // False when the current target is gone; else true, with its position.
     bool GetMissileTarget(Vec3* outPosition) const;
-    // ceil(population / 100,000,000), the population counted in 64 bits.
+    // ceil(population / 100,000,000), the population counted in 64 bits
+    // (at most kMaxLaunchers).
     static int32_t LauncherCountFor(float population);
 
     // A ship that landed hands over its record; the planet keeps them in

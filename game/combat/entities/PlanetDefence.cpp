@@ -134,7 +134,11 @@ void SpawnWeaponLaunchEffects(const Weapon* weapon, const Mat4& world)
 int32_t Planet::LauncherCountFor(float population)
 {
     // Counted in 64 bits: a population past 2^31 still arms the planet.
-    const int64_t people = static_cast<int64_t>(population);
+    // At most kMaxLaunchers, whatever a damaged record claims.
+    if (!(population > 0.0f))
+        return 0;
+    const double most = static_cast<double>(kMaxLaunchers) * kPopulationPerLauncher;
+    const int64_t people = static_cast<int64_t>(std::min(static_cast<double>(population), most));
     if (people <= 0)
         return 0;
     const int64_t per = static_cast<int64_t>(kPopulationPerLauncher);

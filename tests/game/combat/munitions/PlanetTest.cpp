@@ -457,6 +457,8 @@ TEST_F(PlanetTest, LaunchersCountStartedHundredMillionsIn64Bits)
     EXPECT_EQ(Planet::LauncherCountFor(100000008.0f), 2);
     EXPECT_EQ(Planet::LauncherCountFor(0.5f), 0);
     EXPECT_EQ(Planet::LauncherCountFor(3000000000.0f), 30) << "past 2^31";
+    EXPECT_EQ(Planet::LauncherCountFor(1.0e30f), Planet::kMaxLaunchers);
+    EXPECT_EQ(Planet::LauncherCountFor(std::nanf("")), 0);
 
     Reset(0, 300000000.0f);
     ASSERT_EQ(ThePlanet().GetLauncherCount(), 3);
