@@ -73,6 +73,16 @@ int32_t PopulationLevel(float population)
     return 3;
 }
 
+// Truncated toward zero and held within 32 bits (a colony past 2^31 reads
+// as the largest value).
+int32_t ToStateValue(float value)
+{
+    if (!(value == value))
+        return 0;
+    const double v = std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0);
+    return static_cast<int32_t>(v);
+}
+
 } // namespace
 
 ClassDesc Planet::s_ClassDesc("planet", "Actor", &s_PlanetFactory);
@@ -500,9 +510,9 @@ bool Planet::AddLandingRecord(std::unique_ptr<PlanetLandingRecord> record)
 
 void Planet::GetState(int32_t (&outValues)[4]) const
 {
-    outValues[0] = static_cast<int32_t>(m_Stats.m_Population);
-    outValues[1] = static_cast<int32_t>(m_Stats.m_Infrastructure);
-    outValues[2] = static_cast<int32_t>(m_Stats.m_Suitability);
+    outValues[0] = ToStateValue(m_Stats.m_Population);
+    outValues[1] = ToStateValue(m_Stats.m_Infrastructure);
+    outValues[2] = ToStateValue(m_Stats.m_Suitability);
     outValues[3] = m_Stats.m_Resources;
 }
 

@@ -27,6 +27,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -459,6 +460,11 @@ TEST_F(PlanetTest, LaunchersCountStartedHundredMillionsIn64Bits)
     EXPECT_EQ(Planet::LauncherCountFor(3000000000.0f), 30) << "past 2^31";
     EXPECT_EQ(Planet::LauncherCountFor(1.0e30f), Planet::kMaxLaunchers);
     EXPECT_EQ(Planet::LauncherCountFor(std::nanf("")), 0);
+    Reset(0, 3000000000.0f);
+    EXPECT_EQ(ThePlanet().GetLauncherCount(), 30);
+    int32_t state[4] = {};
+    ThePlanet().GetState(state);
+    EXPECT_EQ(state[0], INT32_MAX) << "the strategy side reads at most 2^31 - 1";
 
     Reset(0, 300000000.0f);
     ASSERT_EQ(ThePlanet().GetLauncherCount(), 3);
