@@ -65,6 +65,17 @@
 
 #include <benchmark/benchmark.h>
 
+// Under callgrind (--instr-atstart=no --collect-atstart=no) the measured
+// turns' server part and save are the only instructions counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QV_PROFILE_START() CALLGRIND_START_INSTRUMENTATION
+#define QV_PROFILE_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define QV_PROFILE_START()
+#define QV_PROFILE_TOGGLE()
+#endif
+
 #include <time.h>
 #include <unistd.h>
 
@@ -200,6 +211,8 @@ public:
     {
         const ValueEventRecord none;
         // The server's turn, with the passive player's empty orders.
+        if (serverTurn)
+            QV_PROFILE_TOGGLE();
         Clock::time_point start = Clock::now();
         m_pServer->BeginTurn();
         m_pServer->ApplyAllTurnOrders();
@@ -213,8 +226,10 @@ public:
         for (auto& client : m_Clients)
             m_pServer->SyncPlayer(client->GetPlayerId(), false, false, false);
         m_pServer->ResumeGame();
-        if (serverTurn)
+        if (serverTurn) {
             *serverTurn = Seconds(start);
+            QV_PROFILE_TOGGLE();
+        }
 
         // The AIs: Prepare Turn on the synchronisation, Process Turn on the turn start.
         double all = 0.0;
@@ -246,12 +261,16 @@ public:
         // The room of the last save's bytes is used again, as the host's
         // worker hands it back once that save is on disk.
         GZFileStream::Content content = std::move(m_Spare);
+        if (seconds)
+            QV_PROFILE_TOGGLE();
         const double cpuStart = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         const bool written =
             SaveGame::WriteContent(m_pServer.get(), content, entries, m_LastBytesSize + m_LastBytesSize / 8);
-        if (seconds)
+        if (seconds) {
             *seconds = Seconds(start);
+            QV_PROFILE_TOGGLE();
+        }
         if (cpuSeconds)
             *cpuSeconds = ThreadCpuSeconds() - cpuStart;
         m_LastBytesSize = content.m_Bytes.size();
@@ -320,6 +339,7 @@ const std::vector<TurnTimes>* MeasuredTurns()
         if (!game)
             return nullptr;
         static std::vector<TurnTimes> s_Turns;
+        QV_PROFILE_START();
         for (int32_t turn = 0; turn < kMeasuredTurns; ++turn) {
             TurnTimes& times = s_Turns.emplace_back();
             game->PlayTurn(&times.m_OneAI, &times.m_SevenAIs, &times.m_Server);
@@ -414,7 +434,8 @@ const std::vector<HostTurnTiming>& HostTurns()
             if (FILE* file = fopen((dir / "timings.txt").c_str(), "r")) {
                 int32_t turn = 0;
                 HostTurnTiming timing;
-                while (fscanf(file, "%d %lf %lf %lf", &turn, &timing.m_AI, &timing.m_Server, &timing.m_Wall) == 4)
+                while (fscanf(file, "%d %lf %lf %lf", &turn, &timing.m_AI, &timing.m_Server,
+                              &timing.m_Wall) == 4)
                     if (turn >= kHostTurnsFrom && turn <= kHostTurnsTo)
                         turns.push_back(timing);
                 fclose(file);

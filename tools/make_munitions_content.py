@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the content the shipped bolt and siege payloads name, reproducibly.
+"""Makes the content the shipped bolt, siege, missile, mine and torpedo payloads name, reproducibly.
 
     python3 tools/make_munitions_content.py [data-dir]
 
@@ -15,8 +15,12 @@ does not hold yet:
 - sounds (impact_sound, planet_impact_sound, expire_sound, ricochet_sound,
   coll_sound): short knocks in the manner of tools/make_collision_content.py,
   their pitch and length drawn from the name, 11025 Hz mono;
-- models (model): a small rough rock, an icosahedron pushed in and out by a
-  fixed noise, in the .X text form.
+- models (model): for siege rounds and mines a small rough rock, an
+  icosahedron pushed in and out by a fixed noise; for missiles a dart along
+  +Y with its "Thrust" frame at the tail (the frame "thrust_node" names);
+  all in the .X text form;
+- the plasma torpedo's collision mesh, Weapons/art/trp_collision.x: a
+  rough ball.
 
 Files already present are left alone, so hand-made content wins. The same
 run gives the same bytes. Python 3 standard library only.
@@ -35,10 +39,14 @@ import make_damage_effects  # noqa: E402
 TOOL = "tools/make_munitions_content.py"
 RATE = 11025
 EFFECT_KEYS = ("effect", "impact_effect", "planet_impact_effect", "expire_effect", "ricochet_effect",
-               "area_impact_effect", "coll_effect")
-SOUND_KEYS = ("impact_sound", "planet_impact_sound", "expire_sound", "ricochet_sound", "coll_sound")
+               "area_impact_effect", "coll_effect", "thrust_effect", "trigger_effect")
+SOUND_KEYS = ("impact_sound", "planet_impact_sound", "expire_sound", "ricochet_sound", "coll_sound",
+              "thrust_sound", "trigger_sound")
 MODEL_KEYS = ("model",)
-PAYLOADS = ("bolt", "siege")
+PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo")
+# The plasma torpedo's collision mesh, which the game names itself.
+TORPEDO_COLLISION = "Weapons/art/trp_collision.x"
+THRUST_NODE = "Thrust"
 
 
 def payload_blocks(text):
@@ -100,7 +108,7 @@ def effect_fields(name, key, energy):
         rgb = (1.0, 0.6 + 0.3 * hue, 0.3)
         look = make_damage_effects.SPARK
     title = "".join(part.capitalize() for part in re.split(r"[^A-Za-z0-9]+", os.path.basename(name)) if part)
-    if key == "effect":
+    if key in ("effect", "thrust_effect", "trigger_effect"):
         # Follows the round while it flies.
         return (title, (1.0, -1), look, rgb, 4, 30.0, 0.25, 1.5, seed % 997)
     if key in ("area_impact_effect", "planet_impact_effect", "coll_effect"):
@@ -184,6 +192,49 @@ def rock_model(name, radius=6.0):
     return ("\n".join(lines) + "\n").encode("ascii")
 
 
+def dart_model(name, length=8.0, radius=0.9):
+    """A missile: an eight-sided body along +Y with a pointed nose, and the
+    Thrust frame at its tail."""
+    sides = 8
+    points = [(0.0, length * 0.5, 0.0), (0.0, -length * 0.5, 0.0)]
+    for ring, y in enumerate((length * 0.25, -length * 0.5)):
+        for i in range(sides):
+            a = 2.0 * math.pi * i / sides
+            points.append((radius * math.cos(a), y, radius * math.sin(a)))
+    faces = []
+    for i in range(sides):
+        j = (i + 1) % sides
+        a, b = 2 + i, 2 + j
+        c, d = 2 + sides + i, 2 + sides + j
+        faces.append((0, b, a))
+        faces.append((a, b, d))
+        faces.append((a, d, c))
+        faces.append((1, c, d))
+    normals = []
+    for p in points:
+        length_p = math.sqrt(sum(v * v for v in p)) or 1.0
+        normals.append(tuple(v / length_p for v in p))
+
+    def block(items, each):
+        return ",\n".join("  " + each(i) for i in items) + ";;"
+
+    lines = ["xof 0303txt 0032", "// A missile's dart, made by %s" % TOOL, "Frame Missile {",
+             " FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }", " Mesh MissileBody {",
+             " %d;" % len(points), block(points, lambda p: ";".join(number(c) for c in p)),
+             " %d;" % len(faces), block(faces, lambda f: "3;%d,%d,%d" % f),
+             " MeshNormals {", " %d;" % len(normals), block(normals, lambda n: ";".join(number(c) for c in n)),
+             " %d;" % len(faces), block(faces, lambda f: "3;%d,%d,%d" % f), " }",
+             " MeshMaterialList { 1; 1; 0;;",
+             "  Material { 0.6;0.62;0.66;1;; 8; 0.2;0.2;0.2;; 0;0;0;; }",
+             " }",
+             " }",
+             " Frame %s {" % THRUST_NODE,
+             "  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,%s,0,1;; }" % number(-length * 0.5),
+             " }",
+             "}"]
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     with open(os.path.join(data, "Effects", "temp.effect")) as f:
@@ -205,7 +256,7 @@ def main():
                     sounds.setdefault(keys[key], key)
             for key in MODEL_KEYS:
                 if keys.get(key):
-                    models.setdefault(keys[key], key)
+                    models.setdefault(keys[key], kind)
     for name, (key, energy) in sorted(effects.items()):
         path = data_path(data, name)
         if not exists_any_case(path):
@@ -221,12 +272,20 @@ def main():
                 out.setsampwidth(2)
                 out.setframerate(RATE)
                 out.writeframes(knock(name))
-    for name in sorted(models):
+    models.setdefault(TORPEDO_COLLISION, "torpedo")
+    for name, kind in sorted(models.items()):
         path = data_path(data, name)
         if not exists_any_case(path):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
-                f.write(rock_model(name))
+                if kind == "missile":
+                    f.write(dart_model(name))
+                elif kind == "mine":
+                    f.write(rock_model(name, 3.0))
+                elif kind == "torpedo":
+                    f.write(rock_model(name, 5.0))
+                else:
+                    f.write(rock_model(name))
 
 
 if __name__ == "__main__":

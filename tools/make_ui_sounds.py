@@ -33,6 +33,8 @@ SOUNDS = {
     "alert": (880.0, 880.0, 0.30, "sine"),
     "news": (523.0, 784.0, 0.22, "sine"),
     "research": (392.0, 1175.0, 0.35, "sine"),
+    # The maker's splash: a slow rising chime.
+    "splash": (523.0, 784.0, 0.8, "sine"),
     "sting": (220.0, 165.0, 0.45, "square"),
     "ambient": (130.0, 140.0, 0.60, "sine"),
 }
@@ -70,7 +72,7 @@ EVENTS = [
     ("UI_EXIT_SCREEN", "close", None),
     ("UI_GAMESETUP_CONFIRM", "confirm", None),
     ("UI_GAMESETUP_ROLLOVER", "rollover", 40),
-    ("UI_TELLWYN_SPLASH", "research", None),
+    ("UI_TELLWYN_SPLASH", "splash", None),
     ("UI_LAST_PLAYING", "alert", None),
     ("UI_NEWS_CHANGE", "click", 70),
     ("UI_NEWS_CLOSE", "close", 80),

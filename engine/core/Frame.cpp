@@ -32,15 +32,21 @@ Frame::Frame()
     InitList(m_Children, this);
 }
 
+uint64_t Frame::s_Epoch = 1;
+
 Frame::~Frame()
 {
     // Detach from the last child to the first. Each child leaves the list before
-    // it is told, so a handler that re-parents it cannot disturb this walk.
+    // it is told, so a handler that re-parents it cannot disturb this walk. A
+    // child keeps the world matrix it had: settled while this frame's is there.
+    ++s_Epoch;
     while (m_Children.m_pNext != &m_Children) {
         Link* last = Previous(&m_Children);
         Frame* child = last->m_pFrame;
+        child->SettleWorld();
         Unlink(*last);
         child->m_pParent = nullptr;
+        ++child->m_LocalStamp;
         child->OnParentChanged(this);
     }
     if (m_pParent)
@@ -50,12 +56,21 @@ Frame::~Frame()
 
 void Frame::SetParent(Frame* parent)
 {
+    // The world matrix stays what it was until the next refresh: settled under
+    // the old parent, and current under the new one as it stands.
+    SettleWorld();
+    if (parent)
+        parent->SettleWorld();
+    ++s_Epoch;
+    ++m_LocalStamp;
     Frame* previous = m_pParent;
     if (m_pParent)
         Unlink(m_Sibling);
     m_pParent = parent;
-    if (parent)
+    if (parent) {
         Append(parent->m_Children, m_Sibling);
+        m_ParentVersion = parent->m_Version;
+    }
     OnParentChanged(previous);
 }
 
@@ -75,17 +90,28 @@ Frame* Frame::GetNextSibling() const
 
 void Frame::UpdateWorld()
 {
-    if (m_pParent)
+    ++s_Epoch;
+    if (m_pParent) {
+        m_pParent->SettleWorld();
         MatrixMultiplyAffine(m_ToRoot, m_pParent->m_ToRoot, m_ToParent);
-    else
+        m_ParentVersion = m_pParent->m_Version;
+    } else {
         m_ToRoot = m_ToParent;
-    UpdateWorldRecursive();
+    }
+    // The children see the new version and follow when read.
+    ++m_Version;
+    m_SettledEpoch = s_Epoch;
 }
 
-void Frame::UpdateWorldRecursive()
+void Frame::SettleChain() const
 {
-    for (Link* link = Previous(&m_Children); link != &m_Children; link = Previous(link))
-        link->m_pFrame->UpdateWorld();
+    m_pParent->SettleWorld();
+    if (m_ParentVersion != m_pParent->m_Version) {
+        MatrixMultiplyAffine(m_ToRoot, m_pParent->m_ToRoot, m_ToParent);
+        m_ParentVersion = m_pParent->m_Version;
+        ++m_Version;
+    }
+    m_SettledEpoch = s_Epoch;
 }
 
 bool Frame::GetRelativeMatrix(Mat4* out, const Frame* ancestor) const

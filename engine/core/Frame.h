@@ -3,7 +3,19 @@
 // and a world matrix (to the root), world = local x parent world, refreshed
 // top-down by UpdateWorld. Children are kept in an intrusive circular list in
 // the order they were attached; frames never own their children.
+//
+// UpdateWorld refreshes the frame itself at once and its descendants when
+// they are next asked for: a descendant's world matrix is worked out on the
+// first GetToRootMatrix after its parent's changed, from the local matrix it
+// had at the UpdateWorld. So a descendant whose world nobody reads costs
+// nothing, and every world matrix read is the one a refresh of the whole
+// subtree at the UpdateWorld would have given. The non-const
+// GetToParentMatrix, a new parent and the frame's end first settle a pending
+// world, so a local matrix written after the UpdateWorld takes effect at the
+// next one, as before.
 #include "engine/core/Math.h"
+
+#include <cstdint>
 
 class Frame {
 public:
@@ -25,22 +37,34 @@ public:
     Frame* GetFirstChild() const;
     Frame* GetNextSibling() const;
 
-    // Refreshes this frame's world matrix from its parent's, then every descendant's.
+    // Refreshes this frame's world matrix from its parent's, then every
+    // descendant's (as they are read, see above).
     void UpdateWorld();
     // The product of the local matrices from this frame up to (not including)
     // ancestor; a null ancestor takes the whole chain. False when out is null or
     // ancestor is not on the way to the root.
     bool GetRelativeMatrix(Mat4* out, const Frame* ancestor) const;
 
-    const Mat4& GetToRootMatrix() const { return m_ToRoot; }
-    Mat4& GetToParentMatrix() { return m_ToParent; }
+    const Mat4& GetToRootMatrix() const
+    {
+        SettleWorld();
+        return m_ToRoot;
+    }
+    // For writing: the world matrix of the local matrix as it was is settled
+    // first, and the local stamp counts the access.
+    Mat4& GetToParentMatrix()
+    {
+        SettleWorld();
+        ++m_LocalStamp;
+        return m_ToParent;
+    }
     const Mat4& GetToParentMatrix() const { return m_ToParent; }
+    // Changes whenever the local matrix may have been written or the parent
+    // changed: the same stamp again means the same local matrix and parent.
+    uint32_t GetLocalStamp() const { return m_LocalStamp; }
 
     void* GetUserData() const { return m_pUserData; }
     void SetUserData(void* data) { m_pUserData = data; }
-
-protected:
-    void UpdateWorldRecursive();
 
 private:
     // A list link: next element, and the address of the field that points at
@@ -57,10 +81,30 @@ private:
     static void Append(Link& head, Link& link);
     static Link* Previous(Link* link) { return reinterpret_cast<Link*>(link->m_ppBack); }
 
+    // Brings the world matrix up to date with the parent's, the parent's
+    // first.
+    void SettleWorld() const
+    {
+        if (m_pParent && m_SettledEpoch != s_Epoch)
+            SettleChain();
+    }
+    void SettleChain() const;
+
+    // Counts the refreshes and re-parentings of all frames: a frame settled
+    // since the last of them is still settled.
+    static uint64_t s_Epoch;
+
+    // What a read looks at first, together.
+    Frame* m_pParent = nullptr;
+    mutable uint64_t m_SettledEpoch = 0;
+    // Counts the changes of m_ToRoot; a child whose m_ParentVersion differs
+    // from its parent's m_Version is pending.
+    mutable uint32_t m_Version = 0;
+    mutable uint32_t m_ParentVersion = 0;
+    uint32_t m_LocalStamp = 0;
     Link m_Sibling;
     Link m_Children;
-    Frame* m_pParent = nullptr;
-    Mat4 m_ToRoot;
+    mutable Mat4 m_ToRoot;
     Mat4 m_ToParent;
     void* m_pUserData = nullptr;
 };

@@ -611,10 +611,32 @@ bool GZFileStream::ReadObject(const char* label, ISerializable* object)
         StoreLE32(out, 0);
         out += pad;
         uint8_t* chars = out + 4;
+        // Four characters a round, the length bound asked once a round (the
+        // room for the longest label is reserved): labels are short, and
+        // the bound and the end asked for every character cost more than
+        // the copy.
+        static_assert(kMaxLabelLength % 4 == 0);
         size_t length = 0;
-        while (length < static_cast<size_t>(kMaxLabelLength) && text[length] != '\0') {
+        while (length < static_cast<size_t>(kMaxLabelLength)) {
+            if (text[length] == '\0')
+                break;
             chars[length] = static_cast<uint8_t>(text[length]);
-            ++length;
+            if (text[length + 1] == '\0') {
+                length += 1;
+                break;
+            }
+            chars[length + 1] = static_cast<uint8_t>(text[length + 1]);
+            if (text[length + 2] == '\0') {
+                length += 2;
+                break;
+            }
+            chars[length + 2] = static_cast<uint8_t>(text[length + 2]);
+            if (text[length + 3] == '\0') {
+                length += 3;
+                break;
+            }
+            chars[length + 3] = static_cast<uint8_t>(text[length + 3]);
+            length += 4;
         }
         if (text[length] == '\0') {
             StoreLE32(out, static_cast<uint32_t>(length));

@@ -386,7 +386,7 @@ void Model::BuildAnimOutputs()
             NamedFrame& frame = *m_Frames[size_t(index)];
             frame.m_OutputIndex = int32_t(m_Outputs.size());
             AnimOutput output;
-            output.m_pTarget = &frame.GetToParentMatrix();
+            output.m_pFrame = &frame;
             const Mat4& m = frame.GetToParentMatrix();
             for (int i = 0; i < 3; ++i)
                 output.m_Key.m_Translation[i] = m(3, i);
@@ -443,7 +443,8 @@ void Model::ApplyAnimOutputs()
         Mat4ScaleRows(m, Vec3(key.m_Scale[0], key.m_Scale[1], key.m_Scale[2]));
         for (int i = 0; i < 3; ++i)
             m(3, i) = key.m_Translation[i];
-        *output.m_pTarget = m;
+        // Through the accessor: the frame's pending world matrix is settled first.
+        output.m_pFrame->GetToParentMatrix() = m;
     }
 }
 

@@ -95,9 +95,9 @@ private:
     ShaderEffect* m_pEffect = nullptr;
 };
 
-// One animated frame's key and the local matrix it drives.
+// One animated frame's key and the frame whose local matrix it drives.
 struct AnimOutput {
-    Mat4* m_pTarget = nullptr;
+    Frame* m_pFrame = nullptr;
     SRTKey m_Key;
 };
 

@@ -24,6 +24,7 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/ScreenRootPanel.h"
 #include "engine/ui/StockTooltip.h"
 #include "engine/ui/UIEventSounds.h"
 #include "game/ai/StrategyAIRunner.h"
@@ -31,6 +32,7 @@
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
 #include "game/app/LocalStrategyServer.h"
+#include "game/app/MainMenuAppLink.h"
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/Motd.h"
 #include "game/app/MousePointers.h"
@@ -60,6 +62,8 @@
 #include "game/strategy/server/StrategyHost.h"
 #include "game/strategy/server/StrategyHostLinks.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
+#include "game/ui/setup/IntroSequence.h"
+#include "game/ui/setup/MainMenu.h"
 #include "platform/Window.h"
 #include "platform/system/Matchmaking.h"
 #include "platform/system/QuitSignals.h"
@@ -68,6 +72,7 @@
 #include <signal.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +167,8 @@ Application::Application()
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);
+    m_pMainMenuLink = std::make_unique<MainMenuAppLink>(*this);
+    SetPanelRootHost(this);
     // The game starts full-screen; display.cfg, read later by the engine, may
     // switch back to a window.
     m_DisplayOptions.m_Windowed = false;
@@ -169,8 +176,11 @@ Application::Application()
 
 Application::~Application()
 {
-    m_bTitleSequence = false;
+    m_pTitleSequence.reset();
+    RemoveActivePanelRoot();
     DeletePendingScreens(m_PendingDeletes);
+    if (GetPanelRootHost() == this)
+        SetPanelRootHost(nullptr);
     m_pMessageQueue.reset();
     ResetMotd();
     if (GetAppSettings() == m_pSettings.get())
@@ -402,8 +412,14 @@ bool Application::Init()
         request.m_Flags = uint8_t(0x01 | 0x04 | syncBits);
         request.m_Text = m_pSettings->m_SavedEncounter;
     } else {
-        // The title sequence (title sequence issue) sized to the root panel.
-        m_bTitleSequence = true;
+        // The intro sequence draws where there is a display; without one the
+        // main menu opens at once.
+        if (GetDrawDevice()) {
+            m_pTitleSequence = std::make_unique<IntroSequence>([this] { return GetClockSeconds(); });
+            m_pTitleSequence->SetScreenRect(GetRootPanelRect());
+        } else {
+            m_bOpenMainMenu = true;
+        }
         return true;
     }
     CreateStrategyAI();
@@ -513,9 +529,12 @@ bool Application::Tick()
         const FrameClock* clock = GetFrameClock();
         m_pCombat->UpdatePausedView(clock ? clock->GetDeltaSeconds() : 0.0f);
     }
-    // 13-14. The strategy application, then the active screen (its update comes
-    // with the screen framework).
+    // 13-14. The strategy application, then the active screen.
     m_pStrategyApp->Update();
+    if (auto* screen = dynamic_cast<TopLevelScreen*>(m_pActiveScreen)) {
+        const FrameClock* clock = GetFrameClock();
+        screen->Update(clock ? clock->GetDeltaSeconds() : 0.0f);
+    }
     return true;
 }
 
@@ -524,48 +543,93 @@ void Application::SetUIVisible(bool visible)
     if (visible == m_bUIVisible)
         return;
     m_bUIVisible = visible;
-    // The active screen's set-interface-visible comes with the screen framework.
+    SetHudShown(visible);
 }
 
-void Application::SetActiveScreen(Panel* screen, bool deleteWhenRemoved)
+void Application::SetActivePanelRoot(Panel* root)
 {
-    RemoveActiveScreen();
-    m_pActiveScreen = screen;
-    m_bActiveScreenDeleteWhenRemoved = deleteWhenRemoved;
-    if (!screen)
+    RemoveActivePanelRoot();
+    if (!root)
         return;
-    // Under the root panel, over all of it; the screen's own activation (its
-    // interface-visible flag and activate step) comes with the screen framework.
+    m_pActiveScreen = root;
+    // Under the root panel, over all of it.
     if (PanelManager* panels = GetPanelManager(); panels && panels->GetRootPanel()) {
-        screen->SetParent(panels->GetRootPanel());
-        screen->SetRect(GetRootPanelRect());
+        root->SetParent(panels->GetRootPanel());
+        root->SetRect(GetRootPanelRect());
     }
+    if (auto* screen = dynamic_cast<TopLevelScreen*>(root))
+        screen->Activate(m_bHudShown);
 }
 
-void Application::RemoveActiveScreen()
+void Application::RemoveActivePanelRoot()
 {
     m_bMainMenuShown = false;
-    if (!m_pActiveScreen)
+    Panel* root = m_pActiveScreen;
+    if (!root)
         return;
-    m_pActiveScreen->SetParent(nullptr);
-    if (m_bActiveScreenDeleteWhenRemoved)
-        m_PendingDeletes.push_back(m_pActiveScreen);
+    if (m_pMainMenu == root)
+        m_pMainMenu = nullptr;
+    if (auto* screen = dynamic_cast<TopLevelScreen*>(root))
+        screen->Deactivate();
+    root->SetParent(nullptr);
+    // Only a root marked retire-on-replace is the application's to delete.
+    auto* owned = dynamic_cast<ScreenRootPanel*>(root);
+    if (owned && owned->RetiresOnReplace())
+        m_PendingDeletes.push_back(root);
     m_pActiveScreen = nullptr;
-    m_bActiveScreenDeleteWhenRemoved = false;
+}
+
+void Application::ForgetPanelRoot(Panel* root)
+{
+    if (!root)
+        return;
+    if (m_pActiveScreen == root) {
+        // Its own destructor is running: no activation calls, only the pointers.
+        root->SetParent(nullptr);
+        m_pActiveScreen = nullptr;
+    }
+    if (m_pMainMenu == root)
+        m_pMainMenu = nullptr;
+    m_PendingDeletes.erase(std::remove(m_PendingDeletes.begin(), m_PendingDeletes.end(), root),
+                           m_PendingDeletes.end());
+}
+
+void Application::SetHudShown(bool shown)
+{
+    m_bHudShown = shown;
+    if (auto* screen = dynamic_cast<TopLevelScreen*>(m_pActiveScreen))
+        screen->SetHudVisible(shown);
+}
+
+bool Application::IsMainMenuShown() const
+{
+    return m_bMainMenuShown || (m_pMainMenu && m_pActiveScreen == m_pMainMenu);
 }
 
 void Application::ShowMainMenu()
 {
     // The shader effect pool's refresh comes with the rendering issues.
     m_bRefreshEffects = false;
-    // The main menu (main menu issue) becomes the active screen here.
-    RemoveActiveScreen();
-    m_bMainMenuShown = true;
+    if (m_pMainMenu && m_pActiveScreen == m_pMainMenu)
+        return;
+    // Shutdown ends the games that would open it; a headless program has no
+    // interface to show it in.
+    if (m_bShuttingDown || !GetPanelManager()) {
+        RemoveActivePanelRoot();
+        m_bMainMenuShown = !m_bShuttingDown;
+        return;
+    }
+    auto* menu = new MainMenu(*m_pMainMenuLink);
+    SetActivePanelRoot(menu);
+    m_pMainMenu = menu;
 }
 
 void Application::ResetMainMenuBackground()
 {
-    // The main menu's background scene comes with the main menu issue.
+    if (!m_pMainMenu)
+        return;
+    m_pMainMenu->OnHide();
+    m_pMainMenu->RebuildScene();
 }
 
 bool Application::IsHeadlessBattleDecided() const
@@ -608,16 +672,16 @@ void Application::OnShutdown()
     APIContext::ClearStates();
     // 2-3. Options menu, hot-key screen (the chat window comes with the chat
     // issue), title sequence.
+    m_bShuttingDown = true;
     m_pOptionsMenu.reset();
     m_pHotkeysScreen.reset();
-    m_bTitleSequence = false;
+    m_pTitleSequence.reset();
     // 4. A battle or a strategy game still running ends here, before what it uses goes.
     if (m_pCombat)
         EndCombat();
     if (m_pStrategyApp->IsRunning())
         LeaveStrategyGame();
-    if (m_pActiveScreen || m_bMainMenuShown)
-        RemoveActiveScreen();
+    RemoveActivePanelRoot();
     m_pStrategyApp->EndGame();
     m_pStrategyApp->Shutdown();
     // 5. Network objects: the strategy game's, the matchmaking host, then the
@@ -687,15 +751,22 @@ void Application::OnRender()
     DrawDevice* device = GetDrawDevice();
     if (!device)
         return;
-    static const float kBackground[4] = {0.01f, 0.02f, 0.05f, 1.0f};
-    device->Clear(kBackground, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
-    if (m_bTitleSequence) {
-        // The title sequence (title sequence issue) runs one step here; until
-        // it lands it has shown the title at once and reached its final state.
-        m_bOpenMainMenu = true;
-        m_bTitleSequence = false;
+    if (m_pTitleSequence) {
+        // The intro draws this frame in place of the interface. Once the
+        // maker's splash shows, the main menu opens behind it; after its last
+        // state the interface draws again.
+        bool done = false;
+        m_pTitleSequence->Update(&done);
+        if (done)
+            m_bOpenMainMenu = true;
+        if (m_pTitleSequence->IsFinished()) {
+            m_pTitleSequence.reset();
+            m_bOpenMainMenu = true;
+        }
         return;
     }
+    static const float kBackground[4] = {0.01f, 0.02f, 0.05f, 1.0f};
+    device->Clear(kBackground, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
     // The battle's scene, under the interface; the battle takes its view's
     // camera into the context.
     if (m_pCombat) {
@@ -714,13 +785,27 @@ bool Application::PreHandleEvent(const InputEvent& event)
         m_pMessageQueue->SetArea(Rect{event.rect.x, event.rect.y, event.rect.width, event.rect.height});
         m_pMessageQueue->Reposition();
     }
-    return m_pScreenshotKey && m_pScreenshotKey->OnScreenshotKey(event);
+    if (m_pScreenshotKey && m_pScreenshotKey->OnScreenshotKey(event))
+        return true;
+    if (!m_pTitleSequence)
+        return false;
+    // The panels still learn the window's size; every other event is the
+    // intro's alone.
+    if (event.type == InputEventType::Resized) {
+        m_pTitleSequence->SetScreenRect(
+            Rect{event.rect.x, event.rect.y, event.rect.width, event.rect.height});
+        return false;
+    }
+    if (event.type == InputEventType::ParentResized || event.type == InputEventType::Activation ||
+        event.type == InputEventType::Focus)
+        return false;
+    return m_pTitleSequence->OnInput(event);
 }
 
 bool Application::PostHandleEvent(const InputEvent& event)
 {
-    // The title sequence (title sequence issue) sees the event and never takes it.
-    if (m_bTitleSequence)
+    // The intro took its events before the panels.
+    if (m_pTitleSequence)
         return false;
     if (event.type != InputEventType::Key && event.type != InputEventType::Character)
         return false;

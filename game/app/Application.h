@@ -11,6 +11,7 @@
 #include "engine/core/GameAddress.h"
 #include "engine/core/app/Application.h"
 #include "engine/ui/Dialog.h"
+#include "engine/ui/ScreenRootPanel.h"
 #include "game/app/AppSettings.h"
 #include "game/app/CombatCommandThrottle.h"
 #include "game/app/CombatGameFactory.h"
@@ -28,6 +29,9 @@
 #include <vector>
 
 class GameDefinitions;
+class IMainMenuHost;
+class IntroSequence;
+class MainMenu;
 class MessageBoxQueue;
 class Panel;
 class ScreenshotKey;
@@ -43,7 +47,7 @@ namespace platform {
 class SingleInstance;
 }
 
-class Application : public IApplication, public IStrategyAppHost {
+class Application : public IApplication, public IStrategyAppHost, public IPanelRootHost {
 public:
     Application();
     ~Application() override;
@@ -114,13 +118,24 @@ public:
     void RequestOpenMainMenu() { m_bOpenMainMenu = true; }
     bool IsOpenMainMenuRequested() const { return m_bOpenMainMenu; }
 
-    // The top-level screen. A screen set with deleteWhenRemoved is deleted at
-    // the start of the tick after it was removed.
-    void SetActiveScreen(Panel* screen, bool deleteWhenRemoved);
-    void RemoveActiveScreen();
-    Panel* GetActiveScreen() const { return m_pActiveScreen; }
+    // The one screen under the root panel. The current one is deactivated
+    // (a TopLevelScreen), detached and, when its retire-on-replace flag is
+    // set, deleted at the start of the next tick; the new one is attached over
+    // the whole root and activated. A panel that is no ScreenRootPanel (or
+    // one without the flag) stays its owner's and is never deleted here.
+    void SetActivePanelRoot(Panel* root);
+    void RemoveActivePanelRoot();
+    Panel* GetActivePanelRoot() const { return m_pActiveScreen; }
+    // IPanelRootHost: a root being destroyed leaves no pointer behind.
+    void ForgetPanelRoot(Panel* root) override;
+    // The HUD-visible flag the current and every later top-level screen gets.
+    void SetHudShown(bool shown);
+    bool IsHudShown() const { return m_bHudShown; }
+    // Makes a main menu the active root (kept when it is current already).
     void ShowMainMenu();
-    bool IsMainMenuShown() const { return m_bMainMenuShown; }
+    bool IsMainMenuShown() const;
+    MainMenu* GetMainMenu() const { return m_pMainMenu; }
+    // New display options: the menu's scene is released and built again.
     void ResetMainMenuBackground();
     // The definitions and the strategy AI runner, at most once.
     void CreateStrategyAI();
@@ -132,8 +147,10 @@ public:
     // The loaded battle has no combat screen and its end condition decided it.
     bool IsHeadlessBattleDecided() const;
     void LeaveStrategyGame();
-    // The title sequence runs from start-up until it has shown the title.
-    bool HasTitleSequence() const { return m_bTitleSequence; }
+    // The intro sequence runs from start-up until it has shown the maker's
+    // splash; it draws the frames and takes the input meanwhile.
+    bool HasTitleSequence() const { return m_pTitleSequence != nullptr; }
+    IntroSequence* GetTitleSequence() const { return m_pTitleSequence.get(); }
     bool IsScenarioGame() const { return m_bScenarioGame; }
     void SetScenarioGame(bool scenario) { m_bScenarioGame = scenario; }
     void SetRefreshEffects() { m_bRefreshEffects = true; }
@@ -264,17 +281,16 @@ private:
     void SetCombat(std::unique_ptr<ICombatGame> combat);
 
     // One owner each. Deleted by OnShutdown or the destructor, in their orders.
-    // The title sequence (title sequence issue brings TitleSequence): this flag
-    // stands in for it while it runs.
-    bool m_bTitleSequence = false;
+    // The intro sequence while it runs.
+    std::unique_ptr<IntroSequence> m_pTitleSequence;
     bool m_bOpenMainMenu = false;
     bool m_bStrategyAICreated = false;
     // The AI runner the clients ask for their computer players' AIs (counted).
     StrategyAIRunner* m_pAIRunner = nullptr;
     // The master tech tree, section and weapon dictionaries and default weapons.
     std::unique_ptr<GameDefinitions> m_pDefinitions;
-    Panel* m_pActiveScreen = nullptr; // not owned
-    bool m_bActiveScreenDeleteWhenRemoved = false;
+    Panel* m_pActiveScreen = nullptr; // owned only with the retire flag
+    bool m_bHudShown = true;
     // Removed screens to delete at the start of the next tick, in removal order.
     std::vector<Panel*> m_PendingDeletes;
     // The chat window comes with the chat issue (m_pChatWindow).
@@ -313,8 +329,14 @@ private:
     bool m_bCloseGameBrowser = false;
     bool m_bNetworkStarted = false;
     std::unique_ptr<AppSettings> m_pSettings;
-    // Stands in for m_pMainMenu (not an owner) until the main menu issue.
+    // The main menu while it is the active root (owned as such); what it asks
+    // of the application goes through the link.
+    MainMenu* m_pMainMenu = nullptr;
+    std::unique_ptr<IMainMenuHost> m_pMainMenuLink;
+    // Without a panel manager (headless) there is no menu to show: this flag
+    // says it would be shown.
     bool m_bMainMenuShown = false;
+    bool m_bShuttingDown = false;
     // The strategy AI runner (m_pStrategyAI) comes with the AI runner issue.
     bool m_bJoinRequested = false;
     GameAddress m_JoinAddress;

@@ -62,14 +62,14 @@ void CombatSessionAppLinks::ToggleHUD()
 void CombatSessionAppLinks::OpenLobbyScreen(Panel& screen)
 {
     if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
-        application->SetActiveScreen(&screen, false);
+        application->SetActivePanelRoot(&screen);
 }
 
 void CombatSessionAppLinks::CloseLobbyScreen(Panel& screen)
 {
     auto* application = dynamic_cast<Application*>(IApplication::Get());
-    if (application && application->GetActiveScreen() == &screen)
-        application->RemoveActiveScreen();
+    if (application && application->GetActivePanelRoot() == &screen)
+        application->RemoveActivePanelRoot();
 }
 
 std::string CombatSessionAppLinks::GetLobbyBackground(int32_t region[4])

@@ -10,6 +10,7 @@
 #include "game/strategy/client/GameStrategyClientLabels.h"
 #include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/server/GameStrategyServerLabels.h"
+#include "game/ui/setup/GameUiSetupLabels.h"
 
 // One per file of this library that declares texts.
 void RegisterStrategyAppLabels();
@@ -39,5 +40,6 @@ void RegisterDefinitionLabels()
     RegisterGameStrategyClientLabels();
     RegisterGameCombatSessionLabels();
     RegisterGameCombatMunitionsLabels();
+    RegisterGameUiSetupLabels();
     RegisterGameAppLabels();
 }

@@ -363,10 +363,10 @@ void CombatSim::UpdateEntities(float dt)
 
 void CombatSim::RefreshSceneObjects(PhysicalEntity& entity)
 {
-    for (SceneObject* o = entity.FirstObject(); o; o = entity.NextObject(o))
+    for (SceneObject* o : entity.GetObjects())
         o->UpdateBounds();
     entity.CollectSpheres(entity.m_Sphere, true);
-    for (SceneObject* o = entity.FirstObject(); o; o = entity.NextObject(o))
+    for (SceneObject* o : entity.GetObjects())
         m_Partition.Insert(o);
 }
 
@@ -394,23 +394,39 @@ void CombatSim::OnContact(void* context, RigidBody* a, RigidBody* b, float speed
 int CombatSim::RadiusQuery(const Vec3& center, float radius, uint32_t ignoreAmalgam, uint32_t excludeMask,
                            PhysicalEntity** out, int maxCount)
 {
-    int count = 0;
+    RadiusWalk walk{center, radius, ignoreAmalgam, excludeMask, out, maxCount};
     if (out)
-        RadiusQueryNode(m_Partition.GetRoot(), center, radius, ignoreAmalgam, excludeMask, out, maxCount,
-                        count);
+        RadiusQueryNode(m_Partition.GetRoot(), walk);
     ++m_QueryStamp;
-    return count;
+    return walk.m_Count;
 }
 
-void CombatSim::RadiusQueryNode(const TreeNode* node, const Vec3& center, float radius,
-                                uint32_t ignoreAmalgam, uint32_t excludeMask, PhysicalEntity** out,
-                                int maxCount, int& count)
+int CombatSim::RadiusQueryFirst(const Vec3& center, float radius, uint32_t ignoreAmalgam,
+                                uint32_t excludeMask, PhysicalEntity** out, int maxCount)
+{
+    RadiusWalk walk{center, radius, ignoreAmalgam, excludeMask, out, maxCount};
+    walk.m_bStopWhenFull = true;
+    if (out && maxCount > 0)
+        RadiusQueryNode(m_Partition.GetRoot(), walk);
+    ++m_QueryStamp;
+    return walk.m_Count;
+}
+
+void CombatSim::RadiusQueryNode(const TreeNode* node, RadiusWalk& walk)
 {
     if (!node)
         return;
     const uint32_t stamp = static_cast<uint32_t>(m_QueryStamp);
-    for (SceneObject* o : node->NewestFirst()) {
-        if (o->IsHidden() || (o->m_QueryMask & excludeMask) != 0)
+    const Vec3& center = walk.m_Center;
+    const float radius = walk.m_Radius;
+    for (size_t i = node->entries.size(); i-- > 0;) {
+        const TreeEntry& entry = node->entries[i];
+        SceneObject* o = entry.m_pObject;
+        PhysicalEntity* e = entry.m_pEntity;
+        // An entity found already, or none: nothing of the object can add it.
+        if (!o || !e || e->m_QueryStamp == stamp)
+            continue;
+        if (o->IsHidden() || (o->m_QueryMask & walk.m_ExcludeMask) != 0)
             continue;
         const Vec3& c = o->m_WorldSphere.center;
         const double dx = static_cast<double>(c.x) - center.x;
@@ -419,23 +435,26 @@ void CombatSim::RadiusQueryNode(const TreeNode* node, const Vec3& center, float 
         const double r = static_cast<double>(o->m_WorldSphere.radius) + radius;
         if (!(dx * dx + dy * dy + dz * dz <= r * r))
             continue;
-        PhysicalEntity* e = o->GetEntity();
-        if (!e || e->IsKilled() || e->GetAmalgamID() == ignoreAmalgam || e->m_QueryStamp == stamp)
+        if (e->IsKilled() || e->GetAmalgamID() == walk.m_IgnoreAmalgam)
             continue;
-        if (count >= maxCount) {
-            LogWarning("RadiusQuery_r: maxEntities (%i)\n", maxCount);
+        if (walk.m_Count >= walk.m_MaxCount) {
+            LogWarning("RadiusQuery_r: maxEntities (%i)\n", walk.m_MaxCount);
             break;
         }
         e->m_QueryStamp = stamp;
-        out[count++] = e;
+        walk.m_pOut[walk.m_Count++] = e;
+        if (walk.m_bStopWhenFull && walk.m_Count >= walk.m_MaxCount)
+            return;
     }
     if (node->IsLeaf())
         return;
     const double s = static_cast<double>(Coord(center, node->axis)) - node->split;
     if (s <= radius)
-        RadiusQueryNode(node->below, center, radius, ignoreAmalgam, excludeMask, out, maxCount, count);
+        RadiusQueryNode(node->below, walk);
+    if (walk.m_bStopWhenFull && walk.m_Count >= walk.m_MaxCount)
+        return;
     if (s >= -static_cast<double>(radius))
-        RadiusQueryNode(node->above, center, radius, ignoreAmalgam, excludeMask, out, maxCount, count);
+        RadiusQueryNode(node->above, walk);
 }
 
 int CombatSim::HullQuery(const Plane* planes, int planeCount, const Vec3* corners, int reserved,
@@ -524,7 +543,10 @@ void CombatSim::RayCastNode(const TreeNode* node, RayCastResult& result, const R
 {
     if (!node)
         return;
-    for (SceneObject* o : node->NewestFirst()) {
+    for (size_t i = node->entries.size(); i-- > 0;) {
+        SceneObject* o = node->entries[i].m_pObject;
+        if (!o)
+            continue;
         // The object's own fields first: most objects a walk meets are far off
         // the line, and their entities then need not be read at all.
         if ((o->m_QueryMask & ray.m_ExcludeMask) != 0 ||

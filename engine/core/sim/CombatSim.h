@@ -133,6 +133,10 @@ public:
 
     int RadiusQuery(const Vec3& center, float radius, uint32_t ignoreAmalgam, uint32_t excludeMask,
                     PhysicalEntity** out, int maxCount);
+    // The first maxCount entities RadiusQuery would give, in its order; the
+    // walk stops there, and a full list is no warning.
+    int RadiusQueryFirst(const Vec3& center, float radius, uint32_t ignoreAmalgam, uint32_t excludeMask,
+                         PhysicalEntity** out, int maxCount);
     int HullQuery(const Plane* planes, int planeCount, const Vec3* corners, int reserved,
                   PhysicalEntity** out, int maxCount, bool includeDisabled);
     bool RayCast(RayCastResult* result, const RayCastQuery& ray, bool includeDisabled);
@@ -191,8 +195,17 @@ protected:
     void SetGameBattle(void* battle) { m_pGameBattle = battle; }
 
 private:
-    void RadiusQueryNode(const TreeNode* node, const Vec3& center, float radius, uint32_t ignoreAmalgam,
-                         uint32_t excludeMask, PhysicalEntity** out, int maxCount, int& count);
+    struct RadiusWalk {
+        Vec3 m_Center;
+        float m_Radius = 0.0f;
+        uint32_t m_IgnoreAmalgam = 0;
+        uint32_t m_ExcludeMask = 0;
+        PhysicalEntity** m_pOut = nullptr;
+        int m_MaxCount = 0;
+        int m_Count = 0;
+        bool m_bStopWhenFull = false;
+    };
+    void RadiusQueryNode(const TreeNode* node, RadiusWalk& walk);
     void HullQueryNode(const TreeNode* node, const Plane* planes, int planeCount, const Vec3* corners,
                        PhysicalEntity** out, int maxCount, bool includeDisabled, int& count);
     void RayCastNode(const TreeNode* node, RayCastResult& result, const RayCastQuery& ray, const Vec3& end,

@@ -430,9 +430,7 @@ void Dynamics::Advance(float h, DynamicsContactCallback callback, void* context)
         // Most pairs sharing a cell are apart by more than a step's travel:
         // their spheres tell so before any hull is looked at.
         float early = F(static_cast<double>(m_Now) + SphereContactTimeBound(*a, *b));
-        if (!(early > end))
-            early = F(static_cast<double>(m_Now) + ContactTimeBound(*a, *b));
-        if (early > end) {
+        if (early > end || ContactBoundClearsStep(*a, *b, end, early)) {
             entry->time = early;
             entry->flags |= kTimeIsBound;
         } else {
@@ -521,19 +519,26 @@ double Dynamics::SpinUpperBound(const RigidBody& body) const
     return std::sqrt(Dot(L, L)) * maxInv * maxInv * maxI * 1.05;
 }
 
-double Dynamics::ContactTimeBound(const RigidBody& a, const RigidBody& b) const
+bool Dynamics::ContactBoundClearsStep(const RigidBody& a, const RigidBody& b, float end, float& early) const
 {
     const double spinA = SpinUpperBound(a), spinB = SpinUpperBound(b);
+    early = m_Now;
     if (spinA < 0.0 || spinB < 0.0)
-        return 0.0;
+        return F(static_cast<double>(m_Now) + 0.0) > end;
     double best = kNoContactBound;
     bool any = false;
     for (BoxHull* ha = a.FirstHull(); ha; ha = a.NextHull(ha))
         for (BoxHull* hb = b.FirstHull(); hb; hb = b.NextHull(hb)) {
-            best = std::fmin(best, HullContactTimeBound(a, spinA, ha->m_Box, b, spinB, hb->m_Box));
+            const double bound = HullContactTimeBound(a, spinA, ha->m_Box, b, spinB, hb->m_Box);
+            // The least bound is no later than this one: within the step
+            // already, so the rest need not be looked at.
+            if (F(static_cast<double>(m_Now) + bound) <= end)
+                return false;
+            best = std::fmin(best, bound);
             any = true;
         }
-    return any ? best : 0.0;
+    early = F(static_cast<double>(m_Now) + (any ? best : 0.0));
+    return early > end;
 }
 
 // The hulls lie within each body's radius of its centroid and keep still

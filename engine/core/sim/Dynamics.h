@@ -132,9 +132,11 @@ private:
                             double spinB, const OrientedBox& hullB) const;
     void MotionBound(const RigidBody& body, double spin, const Vec3& n, double& accel, double& speed) const;
     double AngularSpeedBound(const RigidBody& body) const;
-    // A time before which no contact of the two bodies can be estimated: never
-    // later than TimeToContact, and far cheaper.
-    double ContactTimeBound(const RigidBody& a, const RigidBody& b) const;
+    // Whether a time before which no contact of the two bodies can be
+    // estimated (never later than TimeToContact, and far cheaper: the least
+    // of the hull pairs' bounds) lies beyond end; early then receives it, from
+    // now. Stops at the first hull pair whose bound lies within the step.
+    bool ContactBoundClearsStep(const RigidBody& a, const RigidBody& b, float end, float& early) const;
     // Never below AngularSpeedBound; -1 when none can be given.
     double SpinUpperBound(const RigidBody& body) const;
     // A time before which the two bodies' spheres (centroid and radius) cannot

@@ -5,6 +5,7 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
 #include "engine/core/sim/CombatSim.h"
+#include "engine/core/sim/ScenePartition.h"
 #include "engine/net/SyncLog.h"
 
 #include <cfloat>
@@ -91,7 +92,10 @@ PhysicalEntity::~PhysicalEntity()
         object->m_OwnerLink.Unlink();
         object->m_pEntity = nullptr;
         object->m_pOwnerBody = nullptr;
+        if (object->m_pTreeNode)
+            object->m_pTreeNode->RefreshEntity(*object);
     }
+    m_ObjectArray.clear();
 }
 
 void PhysicalEntity::SetEnabled(bool value)
@@ -143,7 +147,7 @@ void PhysicalEntity::CollectSpheres(Sphere& out, bool inWorld) const
 {
     Sphere spheres[kMaxObjectSpheres];
     int count = 0;
-    for (SceneObject* o = FirstObject(); o; o = NextObject(o)) {
+    for (SceneObject* o : m_ObjectArray) {
         if (o->IsHidden())
             continue;
         if (count == kMaxObjectSpheres) {

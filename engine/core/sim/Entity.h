@@ -11,6 +11,7 @@
 #include "engine/net/NetworkObject.h"
 
 #include <cstdint>
+#include <vector>
 
 class CombatSim;
 class Frame;
@@ -148,6 +149,9 @@ public:
     SceneObject* LastObject() const;
     SceneObject* PrevObject(const SceneObject* object) const;
     SceneLink& GetObjectList() { return m_Objects; }
+    // The same objects as an array, first attached first: a walk of every
+    // object reads them without following each one's link.
+    const std::vector<SceneObject*>& GetObjects() const { return m_ObjectArray; }
 
     bool IsEnabled() const { return m_bEnabled != 0; }
     bool IsDrawn() const { return m_bDraw != 0; }
@@ -163,7 +167,9 @@ protected:
 
 private:
     friend class CombatSim;
+    friend class SceneObject;
 
+    std::vector<SceneObject*> m_ObjectArray;
     uint32_t m_QueryStamp = 0;
     uint8_t m_bEnabled = 1;
     Sphere m_Sphere;

@@ -4,6 +4,7 @@
 #include "engine/core/sim/Entity.h"
 #include "engine/core/sim/ScenePartition.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,25 +48,33 @@ SceneObject::~SceneObject()
 {
     SetOwner(nullptr);
     if (m_pTreeNode)
-        m_pTreeNode->newestFirstStale = true;
+        m_pTreeNode->Take(this);
     m_TreeLink.Unlink();
-    m_pTreeNode = nullptr;
 }
 
 void SceneObject::SetOwner(PhysicalEntity* entity)
 {
     m_OwnerLink.Unlink();
+    if (m_pEntity) {
+        std::vector<SceneObject*>& objects = m_pEntity->m_ObjectArray;
+        const auto at = std::find(objects.begin(), objects.end(), this);
+        if (at != objects.end())
+            objects.erase(at);
+    }
     if (m_pOwnerBody)
         m_pOwnerBody->RemoveHull(&m_Hull);
     m_pEntity = nullptr;
     m_pOwnerBody = nullptr;
-    if (!entity)
-        return;
-    m_OwnerLink.Append(entity->GetObjectList());
-    m_pEntity = entity;
-    m_pOwnerBody = &entity->GetRigidBody();
-    if (!(m_Flags & FLAG_NO_HULL))
-        m_pOwnerBody->AddHull(&m_Hull);
+    if (entity) {
+        m_OwnerLink.Append(entity->GetObjectList());
+        entity->m_ObjectArray.push_back(this);
+        m_pEntity = entity;
+        m_pOwnerBody = &entity->GetRigidBody();
+        if (!(m_Flags & FLAG_NO_HULL))
+            m_pOwnerBody->AddHull(&m_Hull);
+    }
+    if (m_pTreeNode)
+        m_pTreeNode->RefreshEntity(*this);
 }
 
 void SceneObject::UpdateBounds()

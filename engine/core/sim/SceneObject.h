@@ -128,6 +128,8 @@ public:
 
     SceneLink m_TreeLink;
     TreeNode* m_pTreeNode = nullptr;
+    // The object's place in its node's entries (TreeNode::Add and Take keep it).
+    int32_t m_TreeSlot = -1;
     SceneLink m_OwnerLink;
     PhysicalEntity* m_pEntity = nullptr;
     RigidBody* m_pOwnerBody = nullptr;

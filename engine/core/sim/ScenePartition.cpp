@@ -15,6 +15,58 @@ inline float Coord(const Vec3& v, int axis)
 
 } // namespace
 
+void TreeNode::Add(SceneObject* object)
+{
+    object->m_TreeLink.Append(objects);
+    object->m_pTreeNode = this;
+    object->m_TreeSlot = static_cast<int32_t>(entries.size());
+    entries.push_back({object, object->GetEntity()});
+}
+
+void TreeNode::Take(SceneObject* object)
+{
+    const int32_t slot = object->m_TreeSlot;
+    if (slot >= 0 && static_cast<size_t>(slot) < entries.size() && entries[slot].m_pObject == object) {
+        entries[slot] = TreeEntry{};
+        ++emptySlots;
+    }
+    object->m_TreeLink.Unlink();
+    object->m_pTreeNode = nullptr;
+    object->m_TreeSlot = -1;
+    if (emptySlots * 2 > static_cast<int32_t>(entries.size()))
+        Compact();
+}
+
+void TreeNode::RefreshEntity(const SceneObject& object)
+{
+    const int32_t slot = object.m_TreeSlot;
+    if (slot >= 0 && static_cast<size_t>(slot) < entries.size() && entries[slot].m_pObject == &object)
+        entries[slot].m_pEntity = object.GetEntity();
+}
+
+std::vector<SceneObject*> TreeNode::NewestFirst() const
+{
+    std::vector<SceneObject*> out;
+    for (size_t i = entries.size(); i-- > 0;)
+        if (entries[i].m_pObject)
+            out.push_back(entries[i].m_pObject);
+    return out;
+}
+
+// Closes the empty slots, the order kept.
+void TreeNode::Compact()
+{
+    size_t kept = 0;
+    for (const TreeEntry& entry : entries) {
+        if (!entry.m_pObject)
+            continue;
+        entry.m_pObject->m_TreeSlot = static_cast<int32_t>(kept);
+        entries[kept++] = entry;
+    }
+    entries.resize(kept);
+    emptySlots = 0;
+}
+
 ScenePartition::ScenePartition()
 {
     m_Visible.reserve(1024);
@@ -29,11 +81,8 @@ void ScenePartition::Clear()
 {
     // Objects still filed are let go, so they never point into freed nodes.
     for (TreeNode* node : m_Nodes) {
-        while (node->objects.IsLinked()) {
-            SceneObject* o = node->objects.m_pNext->m_pObject;
-            o->m_TreeLink.Unlink();
-            o->m_pTreeNode = nullptr;
-        }
+        while (node->objects.IsLinked())
+            node->Take(node->objects.m_pNext->m_pObject);
         delete node;
     }
     m_Nodes.clear();
@@ -92,9 +141,7 @@ void ScenePartition::Insert(SceneObject* object)
         else
             break;
     }
-    object->m_TreeLink.Append(node->objects);
-    object->m_pTreeNode = node;
-    node->newestFirstStale = true;
+    node->Add(object);
 }
 
 void ScenePartition::Remove(SceneObject* object)
@@ -102,9 +149,9 @@ void ScenePartition::Remove(SceneObject* object)
     if (!object)
         return;
     if (object->m_pTreeNode)
-        object->m_pTreeNode->newestFirstStale = true;
-    object->m_TreeLink.Unlink();
-    object->m_pTreeNode = nullptr;
+        object->m_pTreeNode->Take(object);
+    else
+        object->m_TreeLink.Unlink();
 }
 
 int ScenePartition::ClassifyPoints(const Vec3* points, int count, const TreeNode& node)

@@ -14,6 +14,13 @@ struct FieldPoint {
     float y = 0.0f;
 };
 
+// One filed object of a node, with its entity beside it: a query that
+// already found the entity passes its other objects without reading them.
+struct TreeEntry {
+    SceneObject* m_pObject = nullptr; // null: a removed object's slot
+    PhysicalEntity* m_pEntity = nullptr;
+};
+
 struct TreeNode {
     int axis = -1; // 0 x, 1 y, -1 leaf
     float split = 0.0f;
@@ -21,11 +28,12 @@ struct TreeNode {
     TreeNode* below = nullptr;
     TreeNode* parent = nullptr;
     SceneLink objects;
-    // The same objects newest first, refilled from the list after it changed:
-    // the queries walk this array, whose reads of far-apart objects overlap
-    // where following the list's links would wait for each in turn.
-    mutable std::vector<SceneObject*> newestFirst;
-    mutable bool newestFirstStale = true;
+    // The same objects oldest first, kept in step with the list on every
+    // filing and removal: the queries walk this array backwards, whose reads
+    // of far-apart objects overlap where following the list's links would
+    // wait for each in turn. A removal leaves an empty slot until half are.
+    std::vector<TreeEntry> entries;
+    int32_t emptySlots = 0;
 
     TreeNode() = default;
     TreeNode(const TreeNode&) = delete;
@@ -39,16 +47,16 @@ struct TreeNode {
         const SceneLink* prev = o->m_TreeLink.m_pPrev;
         return prev == &objects ? nullptr : prev->m_pObject;
     }
-    const std::vector<SceneObject*>& NewestFirst() const
-    {
-        if (newestFirstStale) {
-            newestFirst.clear();
-            for (SceneObject* o = LastObject(); o; o = PrevObject(o))
-                newestFirst.push_back(o);
-            newestFirstStale = false;
-        }
-        return newestFirst;
-    }
+    // Files the object last (the newest), or takes it out of this node.
+    void Add(SceneObject* object);
+    void Take(SceneObject* object);
+    // The object's entity changed while it is filed here.
+    void RefreshEntity(const SceneObject& object);
+    // The objects newest first, as the queries meet them.
+    std::vector<SceneObject*> NewestFirst() const;
+
+private:
+    void Compact();
 };
 
 class ScenePartition {

@@ -78,11 +78,15 @@ bool SceneModelAdapter::IsCacheCurrent() const
     for (size_t i = 0; i < lists.size(); ++i)
         if (lists[i]->GetCollisionMesh() != m_Cache.m_Meshes[i])
             return false;
-    for (const FrameState& state : m_Cache.m_Frames) {
-        if (state.m_pFrame->GetParent() != state.m_pParent ||
-            memcmp(state.m_pFrame->GetToParentMatrix().m, state.m_ToParent.m, sizeof(state.m_ToParent.m)) !=
-                0)
+    for (FrameState& state : m_Cache.m_Frames) {
+        const Frame& frame = *state.m_pFrame;
+        // The same stamp: neither the local matrix nor the parent was touched.
+        if (frame.GetLocalStamp() == state.m_LocalStamp)
+            continue;
+        if (frame.GetParent() != state.m_pParent ||
+            memcmp(frame.GetToParentMatrix().m, state.m_ToParent.m, sizeof(state.m_ToParent.m)) != 0)
             return false;
+        state.m_LocalStamp = frame.GetLocalStamp();
     }
     return true;
 }
@@ -107,7 +111,8 @@ const SceneModelAdapter::CollisionCache& SceneModelAdapter::GetCollisionCache() 
                 known = known || state.m_pFrame == p;
             if (known)
                 break;
-            cache.m_Frames.push_back(FrameState{p, p->GetParent(), p->GetToParentMatrix()});
+            cache.m_Frames.push_back(
+                FrameState{p, p->GetParent(), p->GetToParentMatrix(), p->GetLocalStamp()});
         }
     }
     cache.m_Sphere = Sphere();

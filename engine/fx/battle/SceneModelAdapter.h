@@ -65,6 +65,8 @@ private:
         const Frame* m_pFrame = nullptr;
         const Frame* m_pParent = nullptr;
         Mat4 m_ToParent;
+        // The frame's local stamp when the two above were last found the same.
+        uint32_t m_LocalStamp = 0;
     };
     struct CollisionCache {
         bool m_bValid = false;

@@ -377,7 +377,7 @@ void Actor::UpdatePickingSphere()
         lo = Vec3(FLT_MAX, FLT_MAX, FLT_MAX);
         hi = Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     }
-    for (SceneObject* object = FirstObject(); object; object = NextObject(object)) {
+    for (SceneObject* object : GetObjects()) {
         object->UpdateBounds();
         if (object->IsHidden() || !object->HasBoundsBox())
             continue;

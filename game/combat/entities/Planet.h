@@ -39,15 +39,6 @@ struct MissileLauncher {
     Frame* m_pLaunchFrame = nullptr;
 };
 
-// What the target search keeps: at most that many weapons' locks, and a
-// target hostile to the searching player.
-struct PlanetTargetFilter {
-    int32_t m_MaxLockCount = 1;
-    int32_t m_PlayerIndex = -1;
-
-    bool Test(Actor& actor) const;
-};
-
 class Planet : public Actor, public ICombatPlanet {
 public:
     // Populated while the population is at least this.
@@ -220,16 +211,6 @@ Planet* GetAttackablePlanet(const CombatPlayer* player);
 // The planet's bounding sphere, or the origin with radius 1 without a planet.
 void GetCombatPlanetSphere(float (&out)[4]);
 
-// The planet's target search: the actors of the radius query that pass the
-// filter, in query order, at most maxCount (a warning when the limit cut
-// the search short).
-int32_t AcquirePTSIf(Actor** out, int32_t maxCount, const Vec3& point, float radius,
-                     const PlanetTargetFilter& filter);
-// Spawned, targetable and, with a player given, one it may target.
-bool IsValidTargetFor(const CombatPlayer* player, const Actor& actor);
-// The targets hostile to the player within PLANET_TARGET_SEEK_RANGE of the
-// point that no weapon holds yet, nearest first.
-int32_t FindPlanetTargetsNear(int32_t playerIndex, const Vec3& point, Actor** out, int32_t maxCount);
 // The weapon's launch effect and sound at the matrix (looks only).
 void SpawnWeaponLaunchEffects(const Weapon* weapon, const Mat4& world);
 

@@ -1,6 +1,6 @@
 // The planet's missile defence: launchers at its two poles, a target chosen
-// among the nearest hostile ships no weapon holds yet, and one missile per
-// think from the first ready launcher. Every draw steps the battle's seed in
+// by the shared target search among the nearest hostile ships no weapon holds
+// yet, and one missile per think from the first ready launcher. Every draw steps the battle's seed in
 // the think's order, alike on every machine.
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
@@ -9,6 +9,7 @@
 #include "game/combat/entities/PayloadEdict.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/PlanetConstants.h"
+#include "game/combat/entities/PlanetTargeting.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/CombatPlayer.h"
@@ -59,65 +60,6 @@ bool IsLive(const Actor* actor)
 }
 
 } // namespace
-
-bool IsValidTargetFor(const CombatPlayer* player, const Actor& actor)
-{
-    if (!actor.IsSpawned() || !actor.IsTargetable())
-        return false;
-    // A player targets what its sensors show it.
-    return !player || actor.GetSeen(player->m_PlayerIndex);
-}
-
-bool PlanetTargetFilter::Test(Actor& actor) const
-{
-    // 1. Ships, riders, siege masses and meteors carry the planetary missile class.
-    if ((actor.GetTargetClassBits() & 0x4) == 0)
-        return false;
-    // 2.
-    if (actor.GetTargetedByCount() >= m_MaxLockCount)
-        return false;
-    // 3.
-    GameCombatSim* battle = actor.GetBattle();
-    if (!battle || battle->GetRelation(m_PlayerIndex, actor.GetPlayerIndex()) > 0)
-        return false;
-    // 4. Nothing docked or attached.
-    if (actor.GetRootFrame() && actor.GetRootFrame()->GetParent())
-        return false;
-    // 5.
-    if (dynamic_cast<ShipBase*>(&actor))
-        return IsValidTargetFor(battle->GetPlayer(m_PlayerIndex), actor);
-    return true;
-}
-
-int32_t AcquirePTSIf(Actor** out, int32_t maxCount, const Vec3& point, float radius,
-                     const PlanetTargetFilter& filter)
-{
-    GameCombatSim* battle = GameCombatSim::GetInstance();
-    if (!battle || maxCount <= 0)
-        return 0;
-    PhysicalEntity* found[Planet::kMaxQueryResults];
-    const int n = battle->RadiusQuery(point, radius, 0, 0, found, Planet::kMaxQueryResults);
-    int32_t count = 0;
-    for (int k = 0; k < n; ++k) {
-        if (count >= maxCount) {
-            LogWarning("AcquirePTSIf: maxActors\n");
-            break;
-        }
-        auto* actor = dynamic_cast<Actor*>(found[k]);
-        if (actor && filter.Test(*actor))
-            out[count++] = actor;
-    }
-    return count;
-}
-
-int32_t FindPlanetTargetsNear(int32_t playerIndex, const Vec3& point, Actor** out, int32_t maxCount)
-{
-    if (maxCount <= 0)
-        return 0;
-    const int32_t count = AcquirePTSIf(out, maxCount, point, PLANET_TARGET_SEEK_RANGE, {1, playerIndex});
-    SortNearest(out, count, point);
-    return count;
-}
 
 void SpawnWeaponLaunchEffects(const Weapon* weapon, const Mat4& world)
 {
@@ -257,9 +199,9 @@ void Planet::Think()
         // 4.
         if (m_Target.Get() == nullptr) {
             m_Target.Reset();
-        } else if (const Actor* target = GetTargetActor()) {
+        } else if (Actor* target = GetTargetActor()) {
             GameCombatSim* battle = GetBattle();
-            if (!IsValidTargetFor(battle ? battle->GetPlayer(m_PlayerIndex) : nullptr, *target))
+            if (!IsValidTargetFor(battle ? battle->GetPlayer(m_PlayerIndex) : nullptr, target))
                 m_Target.Reset();
         }
         // 5. and 6. At most one missile a think.

@@ -62,9 +62,8 @@ void DetachInstance(ShipBase& ship, SceneObject* object)
 {
     PhysicalEntity::DetachObject(&ship, object);
     if (object->m_pTreeNode)
-        object->m_pTreeNode->newestFirstStale = true;
+        object->m_pTreeNode->Take(object);
     object->m_TreeLink.Unlink();
-    object->m_pTreeNode = nullptr;
 }
 
 } // namespace shield_detail

@@ -2,6 +2,7 @@
 // that steer relative to a chosen enemy, breaking off to the reserves, and
 // the retreat by species through a node point, a gate or open space.
 #include "engine/core/FloatVec.h"
+#include "engine/core/Log.h"
 #include "game/combat/entities/AsteroidField.h"
 #include "game/combat/entities/Gun.h"
 #include "game/combat/entities/Moon.h"
@@ -202,7 +203,27 @@ bool ShipBase::IsDriveReady(float* preparationTime) const
 
 void ShipBase::StealMissiles()
 {
-    // Quantum chaff (low option bit 24) retargets hostile missiles here once missiles fly: issue 124.
+    // Quantum chaff (low option bit 24) turns hostile munitions near the
+    // ship onto it; the battle's munitions are walked in launch order.
+    if (!CombatTechVars::HasQuantumChaff(m_AllCTFOptions.ctf))
+        return;
+    GameCombatSim* battle = GetBattle();
+    if (!battle)
+        return;
+    LogPrint(4, "Player %i quantum chaff looking for missiles to steal...\n", GetPlayerIndex() + 1);
+    const Vec3& centre = m_RigidBody.m_ActiveConfig.m_Centroid;
+    const float range = SHIP_QUANTUMCHAFF_ATTRACT_RANGE;
+    const std::vector<Actor*>& munitions = battle->GetMunitions();
+    for (size_t i = 0; i < munitions.size(); ++i) {
+        Actor* munition = munitions[i];
+        const Vec3& at = munition->GetRigidBody().m_ActiveConfig.m_Centroid;
+        const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
+        if (dx * dx + dy * dy + dz * dz > range * range ||
+            battle->GetRelation(munition->GetPlayerIndex(), GetPlayerIndex()) > 0)
+            continue;
+        LogPrint(4, "  .. stealing missile target.\n");
+        GameCombatSim::RetargetMunition(munition, this);
+    }
 }
 
 // ---- Ship: think and fighting stances ----

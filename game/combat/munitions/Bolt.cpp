@@ -19,6 +19,7 @@
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/munitions/GravityWell.h"
+#include "game/combat/munitions/MissileBase.h"
 #include "game/combat/munitions/PayloadEdicts.h"
 #include "game/combat/session/BattleResults.h"
 #include "game/combat/session/CombatPlayer.h"
@@ -231,11 +232,10 @@ void Bolt::Update(GameCombatSim& battle, float dt)
             if (actor)
                 p += actor->GetPartDamageModifier(weapon, hit.m_pObject ? hit.m_pObject->m_PartCode : -1);
             const bool ricochet = RandomChance(battle.GetSeedState(), p);
-            // c. Munitions are not pushed (the guided munitions join here
-            // with their class), nor the planet: its hull is of the
+            // c. Munitions are not pushed, nor the planet: its hull is of the
             // categories kNoPushMask names, which the world does not tag yet.
             const bool pushable = hit.m_pObject && (hit.m_pObject->m_QueryMask & kNoPushMask) == 0 &&
-                                  !(actor && AsPlanet(actor));
+                                  !(actor && (AsPlanet(actor) || AsMunition(actor)));
             if (m_pPayload->m_Mass != 0.0f && pushable)
                 Push(BoltAlong(origin, forward, hit.m_Distance), normal, hit.m_pEntity->GetRigidBody(),
                      ricochet ? 1.0f : 0.0f);
@@ -376,10 +376,9 @@ void Bolt::Hit(GameCombatSim& battle, const RayCastResult& hit, const Vec3& orig
         actor->Damage(info);
         // 7. Only the planet takes planet damage.
         if (planet)
-            planet->DamagePlanet(m_pBoltEdict->GetPlayerIndex(), weapon->m_Number,
-                                 bonus * m_pPayload->m_DamagePopulation,
-                                 bonus * m_pPayload->m_DamageInfrastructure,
-                                 static_cast<int32_t>(bonus * m_pPayload->m_DamageTerraforming), 0x6);
+            planet->DamagePlanet(
+                m_pBoltEdict->GetPlayerIndex(), weapon->m_Number, bonus * m_pPayload->m_DamagePopulation,
+                bonus * m_pPayload->m_DamageInfrastructure, bonus * m_pPayload->m_DamageTerraforming, 0x6);
     }
     // 8.
     Detonate(battle, impact, actor);

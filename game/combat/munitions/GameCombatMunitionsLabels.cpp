@@ -1,20 +1,34 @@
 #include "game/combat/munitions/GameCombatMunitionsLabels.h"
 
 #include "game/combat/entities/PayloadEdict.h"
+#include "game/combat/munitions/AreaDamage.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/GravityWell.h"
+#include "game/combat/munitions/Mine.h"
+#include "game/combat/munitions/Missile.h"
+#include "game/combat/munitions/MissileBase.h"
 #include "game/combat/munitions/PayloadEdicts.h"
 #include "game/combat/munitions/SiegeMass.h"
+#include "game/combat/munitions/Torpedo.h"
 #include "game/combat/session/BoltList.h"
+#include "game/combat/session/GameCombatSim.h"
 
 void RegisterGameCombatMunitionsLabels()
 {
     // The battle makes every launcher and bolt through these.
     PayloadEdict::SetFactory(&CreatePayloadEdict);
     BoltList::SetFactory(&MakeBolt);
+    GameCombatSim::SetMunitionForget(&MissileBase::ForgetEntity);
+    GameCombatSim::SetMunitionRetarget(&MissileBase::StealTarget);
     // The entity classes register as their descriptors are made; naming them
     // keeps them in every program that links the munitions.
     (void)SiegeMass::s_ClassDesc.Name();
     (void)GravityWell::s_ClassDesc.Name();
+    (void)MissileBase::s_ClassDesc.Name();
+    (void)Missile::s_ClassDesc.Name();
+    (void)Torpedo::s_ClassDesc.Name();
+    (void)Mine::s_ClassDesc.Name();
+    (void)AreaDamage::s_ClassDesc.Name();
     RegisterBoltConstants();
+    RegisterMissileBaseConstants();
 }

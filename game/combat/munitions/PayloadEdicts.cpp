@@ -7,7 +7,10 @@
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/munitions/Bolt.h"
+#include "game/combat/munitions/Mine.h"
+#include "game/combat/munitions/Missile.h"
 #include "game/combat/munitions/SiegeMass.h"
+#include "game/combat/munitions/Torpedo.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/SpeciesInfo.h"
@@ -22,11 +25,14 @@ Vec3 EdictRow(const Mat4& m, int row)
     return Vec3(m(row, 0), m(row, 1), m(row, 2));
 }
 
-// The species' "art/weapons" directory and the payload's model.
+// A payload model that names its folder is taken as it stands; a bare name
+// lies in the species' "art/weapons" directory.
 std::string EdictModelPath(const std::string& model, int32_t species)
 {
     std::string path;
-    if (!model.empty() && IsValidSpecies(species))
+    if (model.find_first_of("/\\") != std::string::npos)
+        path = model;
+    else if (!model.empty() && IsValidSpecies(species))
         SpeciesWeaponArtPath(path, model.c_str(), species);
     return path;
 }
@@ -110,8 +116,8 @@ Vec3 LaunchMomentum(const PayloadEdict& edict, const Frame& muzzle, float mass)
                 mass * (speed * forward.z + velocity.z));
 }
 
-// Beams, chain lightning, mines, missiles, torpedoes, grapples and node
-// cannons still strike through the least form: none of them leads.
+// Beams, chain lightning, grapples and node cannons still strike through
+// the least form: none of them leads.
 BeamEdict::BeamEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
@@ -162,6 +168,54 @@ TorpedoEdict::TorpedoEdict(const Weapon* weapon, int32_t species, Actor* owner, 
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
     m_bAimedWithLead = false;
+}
+
+MissileBase* FireGuidedMunition(PayloadEdict& edict, const ClassDesc& munitionClass, const FireRecord& record,
+                                bool aimed, bool withOffset)
+{
+    GameCombatSim* battle = GetEdictBattle(edict);
+    const Payload* payload = edict.GetPayload();
+    const int32_t kind = payload ? payload->GetKind() : -1;
+    if (!battle || !record.m_pMuzzle ||
+        (kind != PAYLOAD_MINE && kind != PAYLOAD_MISSILE && kind != PAYLOAD_TORPEDO)) {
+        LogPrint(2, "FireGuidedMunition: [%s] no battle, muzzle or guided payload.\n",
+                 edict.GetWeapon() ? edict.GetWeapon()->m_Name.c_str() : "?");
+        return nullptr;
+    }
+    auto* munition =
+        static_cast<MissileBase*>(battle->CreateEntity(&munitionClass, CombatSim::CREATE_NO_SPAWN));
+    if (!munition)
+        return nullptr;
+    munition->Init(edict.shared_from_this());
+    if (aimed) {
+        // The record's point lies on the actor (in its frame) or in the world.
+        Actor* target = record.m_Target.GetActor();
+        Vec3 offset = record.m_Target.GetWorldPosition();
+        if (target && !record.m_Target.m_bInFixedSpace)
+            offset = record.m_Target.m_HitPos;
+        else if (target && target->GetRootFrame())
+            Mat4InvTransformPoint(offset, target->GetRootFrame()->GetToRootMatrix(),
+                                  record.m_Target.m_HitPos);
+        munition->AcquireTarget(target, offset);
+    }
+    const Vec3 at = withOffset ? EdictLaunchPoint(record) : EdictRow(record.m_pMuzzle->GetToRootMatrix(), 3);
+    LaunchMunition(*munition, edict, *record.m_pMuzzle, at);
+    return munition;
+}
+
+void MissileEdict::Fire(const FireRecord& record)
+{
+    FireGuidedMunition(*this, Missile::s_ClassDesc, record, true, true);
+}
+
+void TorpedoEdict::Fire(const FireRecord& record)
+{
+    FireGuidedMunition(*this, Torpedo::s_ClassDesc, record, true, true);
+}
+
+void MineEdict::Fire(const FireRecord& record)
+{
+    FireGuidedMunition(*this, Mine::s_ClassDesc, record, false, false);
 }
 
 GrappleEdict::GrappleEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)

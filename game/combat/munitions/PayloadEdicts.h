@@ -1,11 +1,11 @@
 #pragma once
 // The launchers of the eleven payload kinds, as the munitions make them for
 // every gun, for the planet's launchers and for each player's burster
-// shrapnel. Bolts, siege masses and the wraith's arming act here; the other
-// kinds keep the least form of PayloadEdict until their products fly
-// (mines, missiles and torpedoes with the guided munitions; beams, chain
-// lightning, node cannons and grapples with the effect entities; riders,
-// whose launcher stays RiderEdict, with the rider craft).
+// shrapnel. Bolts, siege masses, missiles, torpedoes, mines and the
+// wraith's arming act here; the other kinds keep the least form of
+// PayloadEdict until their products fly (beams, chain lightning, node
+// cannons and grapples with the effect entities; riders, whose launcher
+// stays RiderEdict, with the rider craft).
 #include "game/combat/entities/PayloadEdict.h"
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string>
 
 class BoltPayload;
+class ClassDesc;
 class CombatPlayer;
 class GameCombatSim;
 class SiegePayload;
@@ -64,6 +65,10 @@ class MineEdict : public PayloadEdict {
 public:
     MineEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
 
+    // A mine laid at the muzzle itself (the offset is not used), with no
+    // target: it finds its own.
+    void Fire(const FireRecord& record) override;
+
     std::string m_ModelPath;
 };
 
@@ -71,12 +76,18 @@ class MissileEdict : public PayloadEdict {
 public:
     MissileEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
 
+    // A missile at the muzzle plus the offset, after the record's target
+    // (a plain point when there is no actor).
+    void Fire(const FireRecord& record) override;
+
     std::string m_ModelPath;
 };
 
 class TorpedoEdict : public PayloadEdict {
 public:
     TorpedoEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    void Fire(const FireRecord& record) override;
 };
 
 // Throws a tumbling siege mass from the muzzle.
@@ -113,6 +124,12 @@ class NodeCannonEdict : public PayloadEdict {
 public:
     NodeCannonEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
 };
+
+// Creates, initialises, aims and launches a guided munition of the class;
+// null, with a log line, without a battle, a muzzle or a guided payload.
+class MissileBase;
+MissileBase* FireGuidedMunition(PayloadEdict& edict, const ClassDesc& munitionClass, const FireRecord& record,
+                                bool aimed, bool withOffset);
 
 // The launch kinematics of thrown munitions: mass x (muzzle speed x the
 // muzzle's forward axis + the launcher's velocity).

@@ -246,7 +246,11 @@ int32_t CombatPlayer::AcquirePTS(Actor** out, int32_t maxActors, const Vec3& cen
         return 0;
     }
     PhysicalEntity* found[player_sensors::kMaxQueryResults];
-    int32_t count = battle->RadiusQuery(centre, radius, 0, 0, found, player_sensors::kMaxQueryResults);
+    // Only the first maxActors are kept, and one more tells that there were
+    // more: the walk need not go on past them.
+    const int32_t wanted =
+        maxActors < player_sensors::kMaxQueryResults ? maxActors + 1 : player_sensors::kMaxQueryResults;
+    int32_t count = battle->RadiusQueryFirst(centre, radius, 0, 0, found, wanted);
     if (count > maxActors) {
         LogPrint(2, "AcquirePTS: maxActors\n");
         count = maxActors;

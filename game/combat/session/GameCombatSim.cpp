@@ -1,5 +1,7 @@
 #include "game/combat/session/GameCombatSim.h"
 
+#include "engine/core/ClassRegistry.h"
+
 #include "game/combat/entities/Ship.h"
 
 #include "engine/core/Log.h"
@@ -45,6 +47,9 @@
 
 namespace {
 
+GameCombatSim::MunitionForgetFn s_MunitionForget = nullptr;
+GameCombatSim::MunitionRetargetFn s_MunitionRetarget = nullptr;
+
 // The battle's lists of ships, listeners and the like hold each entry once, in
 // the order they joined (never a null one).
 template <typename T> void AppendOnce(std::vector<T*>& list, T* entry)
@@ -56,7 +61,8 @@ template <typename T> void AppendOnce(std::vector<T*>& list, T* entry)
 constexpr float kTwoPi = 6.283185307179586f;
 // The asteroid belt's ring around the battle's centre.
 constexpr float kBeltInnerRadius = 3000.0f;
-constexpr int32_t kSpeechEnemyCloak = 75; // "SPEECH_TAC_ENEMY_CLOAK"
+constexpr int32_t kSpeechEnemyCloak = 75;   // "SPEECH_TAC_ENEMY_CLOAK"
+constexpr int32_t kSpeechMinesSpotted = 80; // "SPEECH_TAC_MINES_SPOTTED"
 
 int32_t RelationIndex(int32_t a, int32_t b)
 {
@@ -827,7 +833,13 @@ void GameCombatSim::RunLazyChecks()
 
 void GameCombatSim::LazyCheck(Actor& actor)
 {
-    // Mines (every player notes the mine) join here with the munitions (issue 124).
+    // A mine: every player notes where it lies.
+    const ClassDesc* mineClass = EntityClassRegistry::FindByName("Mine");
+    const bool mine = mineClass && actor.GetClassDesc().IsA(mineClass);
+    if (mine) {
+        for (const std::unique_ptr<CombatPlayer>& player : m_Players)
+            player->SpotMine(&actor);
+    }
     auto* ship = dynamic_cast<ShipBase*>(&actor);
     if (ship && !ship->IsShip())
         ship = nullptr;
@@ -848,8 +860,12 @@ void GameCombatSim::LazyCheck(Actor& actor)
     if (!local || GetRelation(owner, local->m_PlayerIndex) >= 1)
         return;
     // The riders' warnings (boarding pods, biomissiles, assault shuttles)
-    // join here with the riders (issue 127), the mines' with the munitions
-    // (issue 124).
+    // join here with the riders (issue 127).
+    if (mine) {
+        if (local->IsIgnoredActor(&actor))
+            PlayCombatSpeech(kSpeechMinesSpotted);
+        return;
+    }
     // A cloaking enemy warns while it comes out of its cloak, and while
     // cloaked when the local player can make it out.
     if (ship && ship->m_bCanCloak &&
@@ -1119,7 +1135,43 @@ void GameCombatSim::OnEntityRemoved(EntityBase* entity)
     // Every fielded ship's weapons drop their orders and targets on it.
     for (ShipBase* ship : m_FieldShips)
         ship->ForgetActor(actor);
-    // The munitions forget it here once they exist (issue 124).
+    // A munition that loses its target flies on to where it was.
+    if (s_MunitionForget) {
+        for (size_t i = 0; i < m_Munitions.size(); ++i) {
+            if (m_Munitions[i] != actor)
+                s_MunitionForget(m_Munitions[i], entity);
+        }
+    }
+    RemoveMunition(actor);
+}
+
+void GameCombatSim::SetMunitionForget(MunitionForgetFn forget)
+{
+    s_MunitionForget = forget;
+}
+
+void GameCombatSim::SetMunitionRetarget(MunitionRetargetFn retarget)
+{
+    s_MunitionRetarget = retarget;
+}
+
+void GameCombatSim::RetargetMunition(Actor* munition, Actor* target)
+{
+    if (s_MunitionRetarget && munition)
+        s_MunitionRetarget(munition, target);
+}
+
+void GameCombatSim::AddMunition(Actor* munition)
+{
+    if (munition && std::find(m_Munitions.begin(), m_Munitions.end(), munition) == m_Munitions.end())
+        m_Munitions.push_back(munition);
+}
+
+void GameCombatSim::RemoveMunition(Actor* munition)
+{
+    auto it = std::find(m_Munitions.begin(), m_Munitions.end(), munition);
+    if (it != m_Munitions.end())
+        m_Munitions.erase(it);
 }
 
 uint32_t GameCombatSim::GetNextLazyId() const

@@ -199,7 +199,20 @@ public:
     void RemoveBolt(BoltBase* bolt) { m_Bolts.Remove(bolt); }
     void RemoveAllBolts() { m_Bolts.Clear(); }
     const BoltList& GetBolts() const { return m_Bolts; }
-    // The munitions' registry joins here with the munitions (issue 124).
+    // The guided munitions in flight (missiles, torpedoes, mines), in the
+    // order they were launched: point defence, quantum chaff and spotting
+    // walk it, so it never reorders. Null and repeats are ignored.
+    void AddMunition(Actor* munition);
+    void RemoveMunition(Actor* munition);
+    const std::vector<Actor*>& GetMunitions() const { return m_Munitions; }
+    // Installed by the munitions at start-up: a munition hears that an
+    // entity left the battle (its target may be the one).
+    using MunitionForgetFn = void (*)(Actor* munition, EntityBase* gone);
+    static void SetMunitionForget(MunitionForgetFn forget);
+    // Installed likewise: turns a munition onto a new target (quantum chaff).
+    using MunitionRetargetFn = void (*)(Actor* munition, Actor* target);
+    static void SetMunitionRetarget(MunitionRetargetFn retarget);
+    static void RetargetMunition(Actor* munition, Actor* target);
     // The beams' and grapples' registries join here with them (issue 126).
     // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
     // An actor whose health ran out this frame reaches its death step in the
@@ -475,6 +488,7 @@ private:
     BattleSensing m_Sensing{this};
     ShotQueue m_ShotQueue;
     BoltList m_Bolts;
+    std::vector<Actor*> m_Munitions;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;

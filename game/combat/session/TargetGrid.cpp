@@ -37,7 +37,7 @@ bool MeetsSphere(const Actor& actor, const Vec3& centre, float radius)
 {
     if (actor.IsKilled() || actor.GetAmalgamID() == 0)
         return false;
-    for (SceneObject* o = actor.FirstObject(); o; o = actor.NextObject(o)) {
+    for (SceneObject* o : actor.GetObjects()) {
         if (!o->m_pTreeNode || o->IsHidden())
             continue;
         const Vec3& c = o->m_WorldSphere.center;
@@ -78,7 +78,7 @@ bool TargetGrid::MakeEntry(Actor* actor, Entry& entry) const
     const Vec3 centre = actor->PeekWorldPickingCentre();
     double reach = 0.0;
     bool inPartition = false;
-    for (SceneObject* o = actor->FirstObject(); o; o = actor->NextObject(o)) {
+    for (SceneObject* o : actor->GetObjects()) {
         if (!o->m_pTreeNode)
             continue;
         inPartition = true;

@@ -5,7 +5,6 @@
 #include "engine/net/NetworkIDMap.h"
 #include "engine/net/SyncLog.h"
 #include "engine/net/SyncLogState.h"
-#include "game/strategy/model/KnowledgeSharing.h"
 
 template <class F> void StarMapNode::Fields(F& f)
 {
@@ -16,17 +15,6 @@ DEFINE_FIELD_SAVE_LOAD(StarMapNode)
 uint32_t StarMapNode::NodeSyncLogState() const
 {
     return SyncLog::LogChild([this] { return Vec3SyncLogState(m_Position); }, "m_Position");
-}
-
-uint32_t StarMapNode::ReadLevel(uint32_t word, int32_t playerIndex)
-{
-    return GetKnowledgeLevel(word, playerIndex);
-}
-
-uint32_t StarMapNode::WriteLevel(uint32_t word, int32_t playerIndex, uint32_t level)
-{
-    const uint32_t shift = 2u * (static_cast<uint32_t>(playerIndex) % kSensorSlots);
-    return (word & ~(3u << shift)) | ((level & 3u) << shift);
 }
 
 StarMapNode* ResolveMapNode(const NetworkIDMap& ids, uint32_t id, int32_t expectedKind)

@@ -81,8 +81,17 @@ public:
     // written to the current sync log.
     uint32_t NodeSyncLogState() const;
 
-    static uint32_t ReadLevel(uint32_t word, int32_t playerIndex);
-    static uint32_t WriteLevel(uint32_t word, int32_t playerIndex, uint32_t level);
+    // Inline: the sensor updates and the synchronisation read and write
+    // these for every object and player each turn.
+    static uint32_t ReadLevel(uint32_t word, int32_t playerIndex)
+    {
+        return (word >> (2u * (static_cast<uint32_t>(playerIndex) % kSensorSlots))) & 3u;
+    }
+    static uint32_t WriteLevel(uint32_t word, int32_t playerIndex, uint32_t level)
+    {
+        const uint32_t shift = 2u * (static_cast<uint32_t>(playerIndex) % kSensorSlots);
+        return (word & ~(3u << shift)) | ((level & 3u) << shift);
+    }
 
     IStrategySim* m_pGame = nullptr;
     int32_t m_Kind = KIND_STARSYSTEM;

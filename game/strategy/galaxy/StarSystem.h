@@ -146,7 +146,7 @@ public:
     {
         return TestBit(m_PlayerHasFleet, player);
     }
-    bool HasGate(const StrategyPlayer* player) const override { return TestBit(m_PlayerHasGate, player); }
+    bool HasGate(const StrategyPlayer* player) const final { return TestBit(m_PlayerHasGate, player); }
     bool MinedRecently(const StrategyPlayer* player) const
     {
         return TestBit(m_PlayerHasMinedRecently, player);
@@ -349,8 +349,9 @@ public:
     void GetDefenceFleetCounts(SystemDefenseRating& out) const;
     // The fleet that holds the defence ships built here; null without one.
     virtual StarFleet* GetDefenceFleet() const { return nullptr; }
-    bool IsVisibleTo(const StrategyPlayer* player) const override { return HasExplored(player); }
-    bool HasPlayerInFifthMask(const StrategyPlayer* player) const override { return HasGate(player); }
+    // Final: the trade inputs read the masks behind these directly.
+    bool IsVisibleTo(const StrategyPlayer* player) const final { return HasExplored(player); }
+    bool HasPlayerInFifthMask(const StrategyPlayer* player) const final { return HasGate(player); }
 
     // What a plague on the system asks of it.
     const char* GetSystemName() const override { return m_Name.c_str(); }

@@ -74,7 +74,8 @@ void StrategyPlayer::GetResearchBudget(float& points, float& extraPoints)
     PlayerBudget budget;
     ComputeBudget(budget, false);
     points = static_cast<float>(budget.m_ResearchPointsFromSpending);
-    extraPoints = static_cast<float>(static_cast<int64_t>(budget.m_ResearchAdjustment) + budget.m_ResearchBonus);
+    extraPoints =
+        static_cast<float>(static_cast<int64_t>(budget.m_ResearchAdjustment) + budget.m_ResearchBonus);
 }
 
 int32_t StrategyPlayer::GetControlKind() const
@@ -123,11 +124,6 @@ void StrategyPlayer::ApplyAITech(const char* techName)
         }
         return;
     }
-}
-
-uint32_t StrategyPlayer::GetPlayerBit() const
-{
-    return m_PlayerIndex >= 0 && m_PlayerIndex < 32 ? 1u << m_PlayerIndex : 0u;
 }
 
 int32_t StrategyPlayer::RelationTo(const StrategyPlayer* other) const

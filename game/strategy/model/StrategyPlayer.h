@@ -101,7 +101,8 @@ public:
     void OnTechAcquired(Tech* tech, bool quiet) override { OnResearchComplete(tech, quiet); }
     void PostEvent(const char* eventLabel, const char* summary, const char* message, int32_t turn) override {}
     void GetResearchBudget(float& points, float& extraPoints) override;
-    int32_t GetPlayerIndex() const override { return m_PlayerIndex; }
+    // Final: the per-object walks of every turn ask it through StrategyPlayer.
+    int32_t GetPlayerIndex() const final { return m_PlayerIndex; }
     uint32_t GetPlayerNetworkID() const override { return GetID(); }
     bool IsRebelAI() const override { return m_bRebelAI; }
 
@@ -118,7 +119,11 @@ public:
     void ApplyAITech(const char* techName);
 
     // Relations (a null other is never related, attacked or discovered).
-    uint32_t GetPlayerBit() const;
+    // Inline: the sensor and trade walks ask it for every object and player.
+    uint32_t GetPlayerBit() const
+    {
+        return m_PlayerIndex >= 0 && m_PlayerIndex < 32 ? 1u << m_PlayerIndex : 0u;
+    }
     int32_t RelationTo(const StrategyPlayer* other) const;
     bool IsAtWarWith(const StrategyPlayer* other) const;
     bool CanAttack(const StrategyPlayer* other) const;

@@ -5,6 +5,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/RecordContainers.h"
@@ -458,17 +459,28 @@ bool TradeSectorList::GatherTradeInputs(TradeInputs& out) const
             if (IsSelfOrRelated(owners[k], owners[j]))
                 entry.m_RelatedMask |= uint64_t{1} << j;
     }
+    // Each owner's bit in a star system's presence masks, found once: a
+    // star system answers IsVisibleTo and HasPlayerInFifthMask from its
+    // explored and gate masks (both final there).
+    std::vector<uint32_t> ownerBits(owners.size());
+    for (size_t k = 0; k < owners.size(); ++k)
+        ownerBits[k] = StarSystem::PlayerMaskBit(owners[k]->GetPlayerIndex());
     for (size_t i = 0; i < systems.size(); ++i) {
         const IStarSystem* system = systems[i];
         if (!system)
             continue;
         TradeSystemInputs& entry = out.m_Systems[i];
         const TradeSector* sector = GetSectorOfSystem(system);
+        const StarSystem* galaxy = system->AsGalaxySystem();
         for (size_t k = 0; k < owners.size(); ++k) {
             const uint64_t bit = uint64_t{1} << k;
-            if (system->IsVisibleTo(owners[k]))
+            const bool visible =
+                galaxy ? (galaxy->m_PlayerHasExplored & ownerBits[k]) != 0 : system->IsVisibleTo(owners[k]);
+            const bool gate = galaxy ? (galaxy->m_PlayerHasGate & ownerBits[k]) != 0
+                                     : system->HasPlayerInFifthMask(owners[k]);
+            if (visible)
                 entry.m_VisibleMask |= bit;
-            if (system->HasPlayerInFifthMask(owners[k]))
+            if (gate)
                 entry.m_GateMask |= bit;
             if (sector && sector->IsSecureFor(owners[k]))
                 entry.m_SecureMask |= bit;
@@ -489,10 +501,24 @@ void TradeSectorList::FindPartners(int32_t index, std::vector<TradePartner>& out
     };
     std::vector<Entry> entries;
     const int32_t systemCount = m_pGame->GetSystemCount();
+    // UpdateRoutesWith finds the partners with the inputs just gathered, or
+    // with those of the rates batch, which stand unchanged: CanTradeBetween's
+    // answers follow from them without asking the game again.
+    const bool fromInputs =
+        m_bPartnerInputsValid && m_PartnerInputs.m_Systems.size() == static_cast<size_t>(systemCount);
     for (int32_t s = 0; s < systemCount; ++s) {
-        IStarSystem* to = m_pGame->GetSystemByIndex(s);
-        if (s == index || !CanTradeBetween(from, to))
+        if (s == index)
             continue;
+        IStarSystem* to = nullptr;
+        if (fromInputs) {
+            if (!CanTradeByInputs(index, s))
+                continue;
+            to = m_pGame->GetSystemByIndex(s);
+        } else {
+            to = m_pGame->GetSystemByIndex(s);
+            if (!CanTradeBetween(from, to))
+                continue;
+        }
         entries.push_back({{s, to->GetNodeIndex()}, DistanceSquared(from->GetPosition(), to->GetPosition())});
     }
     // New routes are all proposed and never activated: RouteLess compares
@@ -806,6 +832,32 @@ void TradeSectorList::AssignAllFreighters(const StrategyPlayer* player)
 {
     for (const TradeSector* sector : m_Sectors)
         AssignFreighters(sector, player);
+}
+
+bool TradeSectorList::CanTradeByInputs(int32_t a, int32_t b) const
+{
+    // CanTradeBetween step by step, each question answered by the record.
+    const TradeSystemInputs& from = m_PartnerInputs.m_Systems[static_cast<size_t>(a)];
+    const TradeSystemInputs& to = m_PartnerInputs.m_Systems[static_cast<size_t>(b)];
+    if (!from.m_bPresent || !to.m_bPresent || from.m_Owner < 0 || to.m_Owner < 0)
+        return false;
+    const TradeOwnerInputs& ownerA = m_PartnerInputs.m_Owners[static_cast<size_t>(from.m_Owner)];
+    const TradeOwnerInputs& ownerB = m_PartnerInputs.m_Owners[static_cast<size_t>(to.m_Owner)];
+    const uint64_t bitA = uint64_t{1} << from.m_Owner;
+    const uint64_t bitB = uint64_t{1} << to.m_Owner;
+    if (!ownerA.m_bCanTrade || (to.m_VisibleMask & bitA) == 0)
+        return false;
+    if (!ownerB.m_bCanTrade || (ownerA.m_RelatedMask & bitB) == 0)
+        return false;
+    if (!from.m_bHasSector || !to.m_bHasSector)
+        return false;
+    const uint64_t both = bitA | bitB;
+    if ((from.m_SecureMask & both) != both || (to.m_SecureMask & both) != both)
+        return false;
+    if ((from.m_GateMask & bitA) != 0 && (to.m_GateMask & bitA) != 0)
+        return true;
+    const double range = ownerA.m_Range;
+    return DistanceSquared(Vec3(from.m_X, from.m_Y, from.m_Z), Vec3(to.m_X, to.m_Y, to.m_Z)) <= range * range;
 }
 
 bool TradeSectorList::CanTradeBetween(const IStarSystem* a, const IStarSystem* b) const

@@ -372,6 +372,9 @@ private:
     // The systems the start system may trade with, nearest first (equal
     // lengths by index): the order the route update proposes them in.
     void FindPartners(int32_t index, std::vector<TradePartner>& out) const;
+    // CanTradeBetween for two systems by game index, from the inputs last
+    // gathered (m_PartnerInputs, which must be valid).
+    bool CanTradeByInputs(int32_t a, int32_t b) const;
 
     ITradeGame* m_pGame = nullptr;
     // The route update's partner lists by start system, valid for the inputs

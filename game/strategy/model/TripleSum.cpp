@@ -12,11 +12,6 @@ TripleSum::TripleSum(float section0, float section1, float section2)
     UpdateTotal();
 }
 
-float TripleSum::Get(int32_t index) const
-{
-    return index >= 0 && index < kSectionCount ? m_SectionHealth[index] : 0.0f;
-}
-
 void TripleSum::Set(int32_t index, float value)
 {
     if (index < 0 || index >= kSectionCount)

@@ -15,8 +15,12 @@ public:
     TripleSum(float section0, float section1, float section2);
 
     float GetTotal() const { return m_TotalHealth; }
-    // 0 for an index outside 0-2.
-    float Get(int32_t index) const;
+    // 0 for an index outside 0-2. Inline: the automatic battles ask every
+    // ship's sections many times a phase.
+    float Get(int32_t index) const
+    {
+        return index >= 0 && index < kSectionCount ? m_SectionHealth[index] : 0.0f;
+    }
     // Stores the section value and recomputes the total; other indexes are ignored.
     void Set(int32_t index, float value);
 

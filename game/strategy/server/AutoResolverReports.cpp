@@ -10,6 +10,7 @@
 #include "game/strategy/server/AutoResolver.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,52 +37,86 @@ TacticalReport* AutoResolver::ReportAbout(int32_t participant, int32_t other)
 
 void AutoResolver::FillPlayerReports()
 {
+    // What a side brought reads the same in every report about it: worked
+    // out once per side, then added to each report.
+    struct SideSummary {
+        int32_t m_Ships[TacticalReport::kClassCount] = {0, 0, 0};
+        int32_t m_Satellites[TacticalReport::kClassCount] = {0, 0, 0};
+        bool m_bShields = false;
+        bool m_bDeflector = false;
+        bool m_bCloak = false;
+        bool m_bIntangibility = false;
+        int32_t m_Ballistic = 0;
+        int32_t m_Laser = 0;
+        int32_t m_Missile = 0;
+        int32_t m_Mine = 0;
+        int32_t m_Bio = 0;
+        int32_t m_Boarding = 0;
+    };
+    std::vector<SideSummary> summaries(m_Participants.size());
+    for (size_t i = 0; i < m_Participants.size(); ++i) {
+        SideSummary& summary = summaries[i];
+        for (const ResolveShip& ship : m_Participants[i].m_Ships) {
+            // 3.
+            const ShipDesign* design = ship.m_pShip ? ship.m_pShip->m_pDesign : nullptr;
+            const auto c = static_cast<size_t>(std::clamp(ship.m_Class, 0, TacticalReport::kClassCount - 1));
+            if (design && (design->m_AbilityFlags & 1024))
+                ++summary.m_Satellites[c];
+            else
+                ++summary.m_Ships[c];
+            if (design) {
+                const CombatTechMask& techs = design->m_TechMask;
+                summary.m_bShields =
+                    summary.m_bShields || CombatTechVars::HasShieldTech(techs.m_Low, techs.m_High);
+                summary.m_bDeflector = summary.m_bDeflector || CombatTechVars::HasDeflectorTech(techs.m_Low);
+                summary.m_bCloak = summary.m_bCloak || (design->m_AbilityFlags & 128);
+                summary.m_bIntangibility = summary.m_bIntangibility || (design->m_AbilityFlags & 0x4000);
+            }
+            // 4. One per group, not per weapon.
+            for (const ResolveWeapon& group : ship.m_Weapons) {
+                const Weapon* weapon = group.m_pDefinition;
+                if (!weapon)
+                    continue;
+                if (weapon->IsDerivedFrom(kClassBallistic))
+                    ++summary.m_Ballistic;
+                if (weapon->IsDerivedFrom(kClassLaser))
+                    ++summary.m_Laser;
+                if (weapon->IsDerivedFrom(kClassMissile))
+                    ++summary.m_Missile;
+                if (weapon->IsDerivedFrom(kClassMine))
+                    ++summary.m_Mine;
+                if (weapon->m_TurretClass == TURRET_MISSILERIDER)
+                    ++summary.m_Bio;
+                if (WeaponClassIsBoardingCraft(weapon->m_TurretClass))
+                    ++summary.m_Boarding;
+            }
+        }
+    }
     for (const ResolveParticipant& r : m_Participants) {
         if (!r.m_pReport)
             continue;
-        for (const ResolveParticipant& s : m_Participants) {
+        for (size_t i = 0; i < m_Participants.size(); ++i) {
+            const ResolveParticipant& s = m_Participants[i];
             TacticalReport& report = r.m_pReport->FindOrAddReport(PlayerIdOf(s));
             // 2.
             report.m_AllianceLevel = r.m_pPlayer && s.m_pPlayer ? r.m_pPlayer->RelationTo(s.m_pPlayer) : 0;
             if (report.m_AllianceLevel == 0 && (r.m_FriendMask & s.m_OwnBit))
                 report.m_AllianceLevel = 1;
-            for (const ResolveShip& ship : s.m_Ships) {
-                // 3.
-                const ShipDesign* design = ship.m_pShip ? ship.m_pShip->m_pDesign : nullptr;
-                const auto c =
-                    static_cast<size_t>(std::clamp(ship.m_Class, 0, TacticalReport::kClassCount - 1));
-                if (design && (design->m_AbilityFlags & 1024))
-                    ++report.m_Satellites[c];
-                else
-                    ++report.m_Ships[c];
-                if (design) {
-                    const CombatTechMask& techs = design->m_TechMask;
-                    report.m_bShields =
-                        report.m_bShields || CombatTechVars::HasShieldTech(techs.m_Low, techs.m_High);
-                    report.m_bDeflector =
-                        report.m_bDeflector || CombatTechVars::HasDeflectorTech(techs.m_Low);
-                    report.m_bCloak = report.m_bCloak || (design->m_AbilityFlags & 128);
-                    report.m_bIntangibility = report.m_bIntangibility || (design->m_AbilityFlags & 0x4000);
-                }
-                // 4. One per group, not per weapon.
-                for (const ResolveWeapon& group : ship.m_Weapons) {
-                    const Weapon* weapon = group.m_pDefinition;
-                    if (!weapon)
-                        continue;
-                    if (weapon->IsDerivedFrom(kClassBallistic))
-                        ++report.m_Ballistic;
-                    if (weapon->IsDerivedFrom(kClassLaser))
-                        ++report.m_Laser;
-                    if (weapon->IsDerivedFrom(kClassMissile))
-                        ++report.m_Missile;
-                    if (weapon->IsDerivedFrom(kClassMine))
-                        ++report.m_Mine;
-                    if (weapon->m_TurretClass == TURRET_MISSILERIDER)
-                        ++report.m_Bio;
-                    if (WeaponClassIsBoardingCraft(weapon->m_TurretClass))
-                        ++report.m_Boarding;
-                }
+            const SideSummary& summary = summaries[i];
+            for (int32_t c = 0; c < TacticalReport::kClassCount; ++c) {
+                report.m_Ships[c] += summary.m_Ships[c];
+                report.m_Satellites[c] += summary.m_Satellites[c];
             }
+            report.m_bShields = report.m_bShields || summary.m_bShields;
+            report.m_bDeflector = report.m_bDeflector || summary.m_bDeflector;
+            report.m_bCloak = report.m_bCloak || summary.m_bCloak;
+            report.m_bIntangibility = report.m_bIntangibility || summary.m_bIntangibility;
+            report.m_Ballistic += summary.m_Ballistic;
+            report.m_Laser += summary.m_Laser;
+            report.m_Missile += summary.m_Missile;
+            report.m_Mine += summary.m_Mine;
+            report.m_Bio += summary.m_Bio;
+            report.m_Boarding += summary.m_Boarding;
         }
     }
 }

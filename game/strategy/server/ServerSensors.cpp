@@ -7,114 +7,45 @@
 #include "engine/core/Timer.h"
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
-#include "game/strategy/model/KnowledgeSharing.h"
 #include "game/strategy/model/SensorMap.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <vector>
 
 namespace {
 
-// The server's objects as the knowledge pooling walks them. Systems and
-// fleets keep their current level in sensor word A and the previous turn's in
-// word B; a ship keeps only the current one. The words are copied in, pooled,
-// and copied back.
-class ServerKnowledge : public IKnowledgeGame {
-public:
-    explicit ServerKnowledge(StrategyServer& server) : m_Server(server)
-    {
-        const int32_t systems = server.GetSystemCount();
-        for (int32_t i = 0; i < systems; ++i) {
-            StarSystem* system = server.GetStarSystem(i);
-            m_Systems.push_back(system ? KnowledgeWords{system->m_SensorWordA, system->m_SensorWordB}
-                                       : KnowledgeWords{});
-            // Looked up once: the views are shared for every pair of allies.
-            m_ServerSystems.push_back(dynamic_cast<ServerSystem*>(system));
-        }
-        const int32_t fleets = server.GetFleetCount();
-        m_FirstShip.reserve(static_cast<size_t>(fleets) + 1);
-        for (int32_t i = 0; i < fleets; ++i) {
-            const StarFleet* fleet = server.GetStarFleet(i);
-            m_Fleets.push_back(fleet ? KnowledgeWords{fleet->m_SensorWordA, fleet->m_SensorWordB}
-                                     : KnowledgeWords{});
-            m_FirstShip.push_back(static_cast<int32_t>(m_Ships.size()));
-            if (fleet)
-                for (const auto& ship : fleet->m_Ships)
-                    m_Ships.push_back({ship->m_SensorLevels, 0});
-        }
-        m_FirstShip.push_back(static_cast<int32_t>(m_Ships.size()));
-    }
-
-    void WriteBack()
-    {
-        for (int32_t i = 0; i < GetSystemCount(); ++i)
-            if (StarSystem* system = m_Server.GetStarSystem(i))
-                system->m_SensorWordA = m_Systems[static_cast<size_t>(i)].m_Current;
-        for (int32_t i = 0; i < GetFleetCount(); ++i) {
-            StarFleet* fleet = m_Server.GetStarFleet(i);
-            if (!fleet)
-                continue;
-            fleet->m_SensorWordA = m_Fleets[static_cast<size_t>(i)].m_Current;
-            for (int32_t s = 0; s < GetFleetShipCount(i); ++s)
-                fleet->m_Ships[static_cast<size_t>(s)]->m_SensorLevels = GetShipKnowledge(i, s).m_Current;
-        }
-    }
-
-    int32_t GetPlayerCount() const override { return m_Server.GetPlayerCount(); }
-    StrategyPlayer* GetPlayer(int32_t index) const override { return m_Server.GetPlayerAt(index); }
-    int32_t GetSystemCount() const override { return static_cast<int32_t>(m_Systems.size()); }
-    KnowledgeWords& GetSystemKnowledge(int32_t system) override
-    {
-        return m_Systems[static_cast<size_t>(system)];
-    }
-    void ShareSystemViews(int32_t index, const StrategyPlayer* from, const StrategyPlayer* to) override
-    {
-        ServerSystem* system = m_ServerSystems[static_cast<size_t>(index)];
-        // The receiver as the game holds it: the explored view reveals paths to
-        // it. Asked for every system of a pair in a row, so kept for the pair.
-        if (to != m_pLastTo || !m_bLastToKnown) {
-            m_pLastReceiver = to ? m_Server.GetPlayerAt(to->GetPlayerIndex()) : nullptr;
-            m_pLastTo = to;
-            m_bLastToKnown = true;
-        }
-        StrategyPlayer* receiver = m_pLastReceiver;
-        if (!system || !from || receiver != to)
-            return;
-        // Each runs whatever the earlier ones did.
-        system->ShareVisited(from, receiver);
-        system->ShareRecentBattle(from, receiver);
-        system->ShareVisibleOwner(from, receiver);
-        system->ShareKnownEncounter(from, receiver);
-        system->ShareExploredView(from, receiver);
-    }
-    int32_t GetFleetCount() const override { return static_cast<int32_t>(m_Fleets.size()); }
-    KnowledgeWords& GetFleetKnowledge(int32_t fleet) override { return m_Fleets[static_cast<size_t>(fleet)]; }
-    int32_t GetFleetShipCount(int32_t fleet) const override
-    {
-        return m_FirstShip[static_cast<size_t>(fleet) + 1] - m_FirstShip[static_cast<size_t>(fleet)];
-    }
-    KnowledgeWords& GetShipKnowledge(int32_t fleet, int32_t ship) override
-    {
-        return m_Ships[static_cast<size_t>(m_FirstShip[static_cast<size_t>(fleet)] + ship)];
-    }
-    std::span<KnowledgeWords> GetAllShipKnowledge() override { return m_Ships; }
-
-private:
-    StrategyServer& m_Server;
-    std::vector<KnowledgeWords> m_Systems;
-    std::vector<ServerSystem*> m_ServerSystems;
-    std::vector<KnowledgeWords> m_Fleets;
-    std::vector<KnowledgeWords> m_Ships;
-    // Fleet i's ships are m_Ships[m_FirstShip[i]] up to m_FirstShip[i + 1].
-    std::vector<int32_t> m_FirstShip;
-    const StrategyPlayer* m_pLastTo = nullptr;
-    StrategyPlayer* m_pLastReceiver = nullptr;
-    bool m_bLastToKnown = false;
+// One giver and receiver of the alliance pooling, with each one's two bits
+// in a sensor word.
+struct PoolingPair {
+    const StrategyPlayer* m_pFrom = nullptr;
+    StrategyPlayer* m_pTo = nullptr;
+    uint32_t m_FromShift = 0;
+    uint32_t m_ToShift = 0;
 };
+
+// The pairs of the pooling and the two bits of every player they name.
+struct Pooling {
+    std::vector<PoolingPair> m_Pairs;
+    uint32_t m_Slots = 0;
+};
+
+// A word after every pair in turn has raised the receiver's level to the
+// giver's, as MergeKnowledge does pair by pair over the whole game. Where
+// every player the pairs name stands at the same level no pair changes it.
+uint32_t PoolWord(uint32_t word, const Pooling& pooling)
+{
+    const uint32_t first = (word >> pooling.m_Pairs.front().m_FromShift) & 3u;
+    if ((word & pooling.m_Slots) == ((first * 0x55555555u) & pooling.m_Slots))
+        return word;
+    for (const PoolingPair& pair : pooling.m_Pairs) {
+        const uint32_t level = (word >> pair.m_FromShift) & 3u;
+        if (level > ((word >> pair.m_ToShift) & 3u))
+            word = (word & ~(3u << pair.m_ToShift)) | (level << pair.m_ToShift);
+    }
+    return word;
+}
 
 bool SamePosition(const Vec3& a, const Vec3& b)
 {
@@ -212,21 +143,46 @@ void StrategyServer::UpdateSensors()
 
     // Allies pool what they see: each player receives from every member of
     // its alliance, in player order.
-    // The words are copied out only when some pair of allies shares.
-    std::optional<ServerKnowledge> knowledge;
+    Pooling pooling;
+    std::vector<PoolingPair>& pairs = pooling.m_Pairs;
     for (const auto& receiver : m_Players) {
         const uint32_t members = receiver->m_Team.m_AllianceMask;
         for (const auto& giver : m_Players) {
             const int32_t index = giver->GetPlayerIndex();
-            if (giver != receiver && index >= 0 && index < 32 && (members & (1u << index)) != 0) {
-                if (!knowledge)
-                    knowledge.emplace(*this);
-                MergeKnowledge(*knowledge, giver.get(), receiver.get());
-            }
+            if (giver != receiver && index >= 0 && index < 32 && (members & (1u << index)) != 0)
+                pairs.push_back({giver.get(), receiver.get(), 2u * (static_cast<uint32_t>(index) & 15u),
+                                 2u * (static_cast<uint32_t>(receiver->GetPlayerIndex()) & 15u)});
         }
     }
-    if (knowledge)
-        knowledge->WriteBack();
+    for (const PoolingPair& pair : pairs)
+        pooling.m_Slots |= (3u << pair.m_FromShift) | (3u << pair.m_ToShift);
+    if (!pairs.empty()) {
+        // The systems' views pass pair by pair, each pair over the systems in
+        // order. They read no sensor word, and each word pools on its own, so
+        // the words may follow, each through all the pairs in turn.
+        for (const PoolingPair& pair : pairs) {
+            // Only a receiver that is the game's own player at its index.
+            if (GetPlayerAt(pair.m_pTo->GetPlayerIndex()) != pair.m_pTo)
+                continue;
+            for (ServerSystem* system : serverSystems) {
+                if (!system)
+                    continue;
+                // Each runs whatever the earlier ones did.
+                system->ShareVisited(pair.m_pFrom, pair.m_pTo);
+                system->ShareRecentBattle(pair.m_pFrom, pair.m_pTo);
+                system->ShareVisibleOwner(pair.m_pFrom, pair.m_pTo);
+                system->ShareKnownEncounter(pair.m_pFrom, pair.m_pTo);
+                system->ShareExploredView(pair.m_pFrom, pair.m_pTo);
+            }
+        }
+        for (const auto& system : m_Systems)
+            system->m_SensorWordA = PoolWord(system->m_SensorWordA, pooling);
+        for (const auto& fleet : m_Fleets) {
+            fleet->m_SensorWordA = PoolWord(fleet->m_SensorWordA, pooling);
+            for (const auto& ship : fleet->m_Ships)
+                ship->m_SensorLevels = PoolWord(ship->m_SensorLevels, pooling);
+        }
+    }
 
     const double frequency = GetTimerFrequencyDouble();
     const double seconds = frequency > 0.0 ? static_cast<double>(GetTimerTicks() - start) / frequency : 0.0;

@@ -44,18 +44,11 @@ void ApplyOrderStep(StrategySim& sim, OrderKind kind, PlayerOrders& record)
         for (const GiftOrder& gift : record.m_GiveResearch)
             sim.ApplyGiveResearch(playerId, gift);
         break;
-    case ORDER_SYSTEM_RATES: {
-        // These orders change output rates alone: the route updates they
-        // cause read the rest of the game once.
-        TradeSectorList* trade = sim.GetTradeSectorList();
-        if (trade)
-            trade->BeginRatesBatch();
+    case ORDER_SYSTEM_RATES:
+        // In a rates batch: OnCommand opens one for the whole step.
         for (const SystemRatesOrder& entry : record.m_SystemRates)
             sim.ApplySystemRates(playerId, entry);
-        if (trade)
-            trade->EndRatesBatch();
         break;
-    }
     case ORDER_PERFORMANCE_MODIFIERS:
         if (record.m_bPerformanceModifiersSet)
             sim.ApplyPerformanceMods(playerId, record.m_PerformanceModifiers);
@@ -155,9 +148,25 @@ void StrategySim::OnCommand(PlayerOrders* orders, int32_t count)
         return;
     // Each step runs over every record before the next one starts, so an
     // order meets the state the earlier steps of this turn left.
-    PlayerOrders::ForEachInCommandOrder(
-        std::span<PlayerOrders>(orders, static_cast<size_t>(count)),
-        [this](OrderKind kind, PlayerOrders& record) { ApplyOrderStep(*this, kind, record); });
+    // The system-rates step, every record's in a row, changes output rates
+    // alone: the route updates it causes read the rest of the game once, in
+    // one rates batch, which closes before any other kind of order.
+    TradeSectorList* trade = GetTradeSectorList();
+    bool ratesBatch = false;
+    PlayerOrders::ForEachInCommandOrder(std::span<PlayerOrders>(orders, static_cast<size_t>(count)),
+                                        [this, trade, &ratesBatch](OrderKind kind, PlayerOrders& record) {
+                                            const bool rates = kind == ORDER_SYSTEM_RATES;
+                                            if (trade && rates != ratesBatch) {
+                                                if (rates)
+                                                    trade->BeginRatesBatch();
+                                                else
+                                                    trade->EndRatesBatch();
+                                                ratesBatch = rates;
+                                            }
+                                            ApplyOrderStep(*this, kind, record);
+                                        });
+    if (trade && ratesBatch)
+        trade->EndRatesBatch();
 }
 
 bool StrategySim::ApplyShipAction(uint32_t playerId, const ShipActionOrder& entry)

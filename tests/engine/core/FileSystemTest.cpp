@@ -399,8 +399,9 @@ TEST_F(FileSystemTest, PackedArchivesHoldTheDataTree)
         if (!entry.is_regular_file())
             continue;
         std::string relative = fs::relative(entry.path(), qvtest::DataDir()).generic_string();
-        // Music is streamed from plain files beside the game, outside the archives.
-        if (relative.compare(0, 6, "Music/") == 0) {
+        // Music is streamed, and movies are opened, from plain files beside
+        // the game, outside the archives.
+        if (relative.compare(0, 6, "Music/") == 0 || relative.compare(0, 7, "Movies/") == 0) {
             EXPECT_FALSE(main.Exists(relative) || local.Exists(relative)) << relative;
             EXPECT_EQ(qvtest::ReadFile(run / relative), qvtest::ReadFile(entry.path())) << relative;
             continue;

@@ -217,6 +217,61 @@ TEST(FrameTest, RelativeMatrixToTheTopEqualsTheWorldMatrix)
     turned.SetParent(nullptr);
 }
 
+// Descendants' world matrices follow a refresh when they are read: what a
+// read gives must be what the refresh gave, whatever changed in between.
+TEST(FrameTest, AWorldReadLateIsTheOneOfTheRefresh)
+{
+    Frame root, child, grandchild;
+    child.SetParent(&root);
+    grandchild.SetParent(&child);
+    Translate(root, 1, 0, 0);
+    Translate(child, 0, 2, 0);
+    Translate(grandchild, 0, 0, 3);
+    root.UpdateWorld();
+    // Locals written after the refresh, before any world is read, wait for
+    // the next refresh.
+    Translate(child, 0, 20, 0);
+    Translate(grandchild, 0, 0, 30);
+    EXPECT_TRUE(Vec3Equal(WorldPosition(grandchild), Vec3(1, 2, 3)));
+    EXPECT_TRUE(Vec3Equal(WorldPosition(child), Vec3(1, 2, 0)));
+    root.UpdateWorld();
+    EXPECT_TRUE(Vec3Equal(WorldPosition(grandchild), Vec3(1, 20, 30)));
+
+    // A new parent: the world matrix stays until the new parent's tree is
+    // refreshed.
+    Frame other;
+    Translate(other, 100, 0, 0);
+    other.UpdateWorld();
+    Translate(root, 5, 0, 0);
+    root.UpdateWorld();
+    grandchild.SetParent(&other);
+    root.UpdateWorld();
+    EXPECT_TRUE(Vec3Equal(WorldPosition(grandchild), Vec3(5, 20, 30)));
+    other.UpdateWorld();
+    EXPECT_TRUE(Vec3Equal(WorldPosition(grandchild), Vec3(100, 0, 30)));
+
+    // A parent that goes leaves its children the world matrix they had; the
+    // local stamp tells of the new parent as of every write access.
+    Frame leaf;
+    uint32_t stamp = 0;
+    {
+        Frame middle;
+        middle.SetParent(&root);
+        Translate(middle, 0, 0, 1);
+        leaf.SetParent(&middle);
+        Translate(leaf, 0, 1, 0);
+        root.UpdateWorld();
+        stamp = leaf.GetLocalStamp();
+        (void)WorldPosition(middle);
+        EXPECT_EQ(leaf.GetLocalStamp(), stamp) << "a read is no write";
+    }
+    EXPECT_EQ(leaf.GetParent(), nullptr);
+    EXPECT_NE(leaf.GetLocalStamp(), stamp);
+    EXPECT_TRUE(Vec3Equal(WorldPosition(leaf), Vec3(5, 1, 1)));
+    grandchild.SetParent(nullptr);
+    child.SetParent(nullptr);
+}
+
 TEST(FrameTest, DestructionFreesChildrenAndLeavesTheParentConsistent)
 {
     std::vector<Notice> log;

@@ -526,8 +526,17 @@ TEST_F(ApplicationHostingTest, TheLoadedBattleTakesItsKeysTheFramesTimeAndItsSce
     character.type = InputEventType::Character;
     InputEvent move;
     move.type = InputEventType::MouseMove;
-    // The first frame drawn ends the title sequence, which sees events first.
+    // The intro sequence sees events first: a click skips its splash (the
+    // movies are missing here), then its fades run out.
+    InputEvent click;
+    click.type = InputEventType::MouseButton;
+    click.mouseButton = MouseButtonEventData{5, 5, 0, KEY_MOUSE_LEFT, 0};
     m_Application.OnRender();
+    m_Application.HandleEvent(click);
+    for (int i = 0; i < 400 && m_Application.HasTitleSequence(); ++i) {
+        m_Application.OnRender();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_FALSE(m_Application.HasTitleSequence()) << "the application draws on its device";
     EXPECT_FALSE(m_Application.PostHandleEvent(key)) << "no battle yet";
 

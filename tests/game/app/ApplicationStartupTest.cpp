@@ -5,8 +5,13 @@
 #include "engine/net/NetworkService.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/GUIResources.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/PanelManager.h"
+#include "engine/ui/ScreenRootPanel.h"
 #include "game/app/Application.h"
 #include "game/combat/entities/DamageEffectTables.h"
+#include "game/ui/setup/IntroSequence.h"
+#include "game/ui/setup/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +23,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,23 +106,43 @@ TEST(ApplicationStartupTest, CommandLineJoinStartsOnTheFirstTickAndOpensTheMainM
     EXPECT_EQ(application.GetGameDefinitions(), nullptr);
 }
 
-// Without a join, a demo battle or a saved encounter the title sequence runs;
-// once it has shown the title the next tick opens the main menu.
-TEST(ApplicationStartupTest, WithoutAJoinTheTitleSequenceLeadsToTheMainMenu)
+// Without a join, a demo battle or a saved encounter the intro sequence runs
+// and takes the input; clicks skip the splash and the (missing) movies, the
+// white fade and the maker's splash run their time, and once the splash shows
+// the next tick opens the main menu behind it. The sequence then goes.
+TEST(ApplicationStartupTest, WithoutAJoinTheIntroSequenceLeadsToTheMainMenu)
 {
     qvtest::ScopedTempDir dir;
     StartupWriteSettings("");
     Application application;
     ASSERT_TRUE(application.Startup(Hidden()));
-    EXPECT_TRUE(application.HasTitleSequence());
+    ASSERT_TRUE(application.HasTitleSequence());
     EXPECT_FALSE(application.IsJoinRequested());
+    InputEvent click;
+    click.type = InputEventType::MouseButton;
+    click.mouseButton = MouseButtonEventData{10, 10, 0, KEY_MOUSE_LEFT, 0};
     application.OnRender();
-    EXPECT_FALSE(application.HasTitleSequence());
+    EXPECT_EQ(application.GetTitleSequence()->GetState(), 1);
+    EXPECT_TRUE(application.HandleEvent(click)) << "the intro takes every event";
+    application.OnRender();
+    EXPECT_FALSE(application.IsOpenMainMenuRequested());
+    for (int i = 0; i < 400 && !application.IsOpenMainMenuRequested(); ++i) {
+        application.OnRender();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_TRUE(application.IsOpenMainMenuRequested());
+    EXPECT_TRUE(application.HasTitleSequence()) << "the splash still shows";
     EXPECT_TRUE(application.Tick());
     EXPECT_TRUE(application.IsMainMenuShown());
+    EXPECT_NE(application.GetMainMenu(), nullptr);
     EXPECT_TRUE(application.IsStrategyAICreated());
+    for (int i = 0; i < 400 && application.HasTitleSequence(); ++i) {
+        application.OnRender();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(application.HasTitleSequence());
     application.Shutdown();
+    EXPECT_EQ(application.GetMainMenu(), nullptr);
 }
 
 // The start-up step makes the GUI resources from the shipped art: the default
@@ -172,13 +199,13 @@ TEST(ApplicationStartupTest, AQuitRequestComesBeforeTheEndOfABattleInTheSameFram
     application.RequestEndCombat();
     EXPECT_TRUE(application.Tick());
     EXPECT_TRUE(application.IsMainMenuShown());
-    application.RemoveActiveScreen();
+    application.RemoveActivePanelRoot();
 
     application.RequestLeaveStrategyGame();
     EXPECT_TRUE(application.Tick());
     EXPECT_TRUE(application.IsMainMenuShown());
     EXPECT_EQ(application.GetStrategyNetworkMode(), 0);
-    application.RemoveActiveScreen();
+    application.RemoveActivePanelRoot();
 
     application.RequestEndCombat();
     application.RequestQuit();
@@ -187,32 +214,59 @@ TEST(ApplicationStartupTest, AQuitRequestComesBeforeTheEndOfABattleInTheSameFram
     application.Shutdown();
 }
 
-// A screen removed with its delete-when-removed mark is deleted at the start
-// of the next tick, not while it is being removed.
-TEST(ApplicationStartupTest, ARemovedScreenIsDeletedOnTheNextTick)
+// The application shows one root at a time: a replaced top-level screen is
+// deactivated, detached and deleted at the start of the next tick; a root
+// without the retire flag (the lobby's, a panel the battle owns) stays alive
+// and detached; a current root destroyed by its owner leaves no pointer.
+TEST(ApplicationStartupTest, AReplacedScreenIsDeletedOnTheNextTickOnlyWithItsRetireFlag)
 {
-    struct CountedScreen : Panel {
-        explicit CountedScreen(int* deleted) : m_pDeleted(deleted) {}
-        ~CountedScreen() override { ++*m_pDeleted; }
-        int* m_pDeleted;
+    struct CountedScreen : TopLevelScreen {
+        explicit CountedScreen(std::string* log) : m_pLog(log) {}
+        ~CountedScreen() override { *m_pLog += "deleted "; }
+        void OnActivated() override { *m_pLog += "activated "; }
+        void OnDeactivated() override { *m_pLog += "deactivated "; }
+        void SetHudVisible(bool visible) override { *m_pLog += visible ? "hud " : "nohud "; }
+        void Update(float) override { *m_pLog += "update "; }
+        std::string* m_pLog;
     };
     qvtest::ScopedTempDir dir;
     StartupWriteSettings("");
     Application application;
     ASSERT_TRUE(application.Startup(Hidden()));
-    int deleted = 0;
-    auto* owned = new CountedScreen(&deleted);
-    CountedScreen kept(&deleted);
-    application.SetActiveScreen(owned, true);
-    EXPECT_EQ(application.GetActiveScreen(), owned);
-    application.SetActiveScreen(&kept, false);
-    EXPECT_EQ(deleted, 0);
+    Panel* root = application.GetPanelManager() ? application.GetPanelManager()->GetRootPanel() : nullptr;
+    std::string log;
+    auto* owned = new CountedScreen(&log);
+    EXPECT_TRUE(owned->RetiresOnReplace());
+    application.SetHudShown(false);
+    application.SetActivePanelRoot(owned);
+    EXPECT_EQ(log, "nohud activated ");
+    EXPECT_TRUE(owned->IsActiveRoot());
+    EXPECT_EQ(owned->GetParent(), root);
+    EXPECT_EQ(application.GetActivePanelRoot(), owned);
+    log.clear();
     EXPECT_TRUE(application.Tick());
-    EXPECT_EQ(deleted, 1);
-    application.ShowMainMenu();
-    EXPECT_EQ(application.GetActiveScreen(), nullptr);
+    EXPECT_EQ(log, "update ") << "the current screen's update runs every tick";
+
+    ScreenRootPanel kept;
+    log.clear();
+    application.SetActivePanelRoot(&kept);
+    EXPECT_EQ(log, "deactivated ") << "deleted only at the next tick";
+    EXPECT_EQ(kept.GetParent(), root);
     EXPECT_TRUE(application.Tick());
-    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(log, "deactivated deleted ");
+
+    application.SetActivePanelRoot(nullptr);
+    EXPECT_EQ(kept.GetParent(), nullptr) << "without the flag it stays detached";
+    EXPECT_EQ(application.GetActivePanelRoot(), nullptr);
+    EXPECT_TRUE(application.Tick());
+
+    {
+        ScreenRootPanel current;
+        application.SetActivePanelRoot(&current);
+        EXPECT_EQ(application.GetActivePanelRoot(), &current);
+    }
+    EXPECT_EQ(application.GetActivePanelRoot(), nullptr) << "the destroyed root left the application";
+    EXPECT_TRUE(application.Tick());
     application.Shutdown();
 }
 

@@ -80,7 +80,7 @@ TEST(CombatLobbyAppTest, ADemoSkirmishOpensTheLobbyWhereThePlayerPicksASpeciesAn
         info.m_ShowCommand = 0;
         ASSERT_TRUE(application.Startup(info));
         // No ASSERT from here on: the application must shut down.
-        auto* screen = dynamic_cast<CombatLobbyScreen*>(application.GetActiveScreen());
+        auto* screen = dynamic_cast<CombatLobbyScreen*>(application.GetActivePanelRoot());
         EXPECT_NE(screen, nullptr) << "the hosted skirmish opens its lobby";
         DrawDevice* device = application.GetDrawDevice();
         if (screen && device) {
@@ -132,7 +132,7 @@ TEST(CombatLobbyAppTest, ADemoSkirmishOpensTheLobbyWhereThePlayerPicksASpeciesAn
                 EXPECT_FALSE(battle->GetPlayer(0)->IsAI());
                 EXPECT_EQ(battle->GetPlayerCount(), 14);
             }
-            EXPECT_EQ(dynamic_cast<CombatLobbyScreen*>(application.GetActiveScreen()), nullptr)
+            EXPECT_EQ(dynamic_cast<CombatLobbyScreen*>(application.GetActivePanelRoot()), nullptr)
                 << "the lobby's screen goes as the battle loads";
         }
         application.Shutdown();

@@ -250,6 +250,9 @@ TEST(GameProcessTest, WithoutTheAIAgentScriptTheGameEndsWithTheFatalLine)
     ASSERT_FALSE(fs::exists(dir.Path() / "data" / "Data" / "Strategy" / "AI" / "lua" / "ai_agent.lua"));
     ASSERT_TRUE(fs::exists(dir.Path() / "data" / "Data" / "Strategy" / "AI" / "weapon_replacements.csv"));
     qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + (dir.Path() / "data").string() + "\n");
+    // A demo battle makes the AI runner during start-up (the main menu makes
+    // it only after the intro).
+    qvtest::WriteFile("qvne.cfg", "democombat CombatMissions/Skirmish/OpenSpace.combat\n");
     EXPECT_EQ(RunGame({{"QUORVANE_QUIT_AFTER_FRAMES", "5"}}, GameBinary(), "fatal.err"), 1);
     const std::string errors = qvtest::ReadFile("fatal.err");
     EXPECT_NE(errors.find("Error: Failed to create StrategyAIContext.\n"), std::string::npos) << errors;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "IntroSkip.h"
 #include "TestSupport.h"
 
 #include <string>
@@ -95,6 +96,7 @@ protected:
         StartupInfo info;
         info.m_ShowCommand = 0;
         ASSERT_TRUE(m_Application.Startup(info));
+        ASSERT_TRUE(qvtest::RunIntroToItsEnd(m_Application));
         m_pRegistry = m_Application.GetCommandRegistry();
         ApplyKeyBindings(*m_pRegistry, nullptr);
     }

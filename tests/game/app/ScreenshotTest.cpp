@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "IntroSkip.h"
 #include "TestSupport.h"
 
 #include <cstring>
@@ -85,6 +86,7 @@ TEST(ScreenshotTest, PrintScreenSavesTheBackBuffer)
     info.m_ShowCommand = 0;
     ASSERT_TRUE(application.Startup(info));
     ASSERT_NE(application.GetDrawDevice(), nullptr);
+    ASSERT_TRUE(qvtest::RunIntroToItsEnd(application));
 
     // Key down alone takes nothing, and the event goes on to others.
     EXPECT_FALSE(application.PreHandleEvent(KeyEvent(KEY_PRINT, KEY_ACTION_PRESSED)));

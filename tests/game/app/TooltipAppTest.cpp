@@ -1,6 +1,7 @@
 // Tooltips in the running game: the Application started under SDL's offscreen
 // driver installs the stock tooltip at start-up, so a button the mouse rests
-// on shows its tooltip, drawn over the interface, once the delay has passed.
+// on (over the main menu, once the intro has run) shows its tooltip, drawn over
+// the interface, once the delay has passed.
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
 #include "engine/render/DrawDevice.h"
@@ -51,6 +52,18 @@ TEST(TooltipAppTest, AButtonTheMouseRestsOnShowsItsTooltipInTheRunningApplicatio
         EXPECT_NE(device, nullptr);
         EXPECT_NE(resources, nullptr);
         if (panels && device && resources) {
+            // The intro takes every event while it runs: a click skips its
+            // splash and the fades run out; the main menu then lies under the button.
+            InputEvent click;
+            click.type = InputEventType::MouseButton;
+            click.mouseButton = MouseButtonEventData{5, 5, 0, KEY_MOUSE_LEFT, 0};
+            application.RunFrame();
+            application.HandleEvent(click);
+            for (int i = 0; i < 400 && application.HasTitleSequence(); ++i) {
+                application.RunFrame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_FALSE(application.HasTitleSequence());
             auto button = std::make_unique<LCRButton>();
             button->SetTooltip(tip);
             button->SetRect(Rect{100, 100, 160, 40});

@@ -295,6 +295,45 @@ TEST_F(CombatSimTest, RadiusQueryLimitsAndReportsEachEntityOnce)
     EXPECT_EQ(m_Sim->HullQuery(slab, 2, corners, 0, out, 8, true), 1);
 }
 
+// The capped query is the full query cut short: the same entities in the
+// same order, whatever the cap, and no warning when it fills.
+TEST_F(CombatSimTest, RadiusQueryFirstIsTheFullQueryCutShort)
+{
+    // Spread over the tree's nodes, some on its splits.
+    const Vec3 places[] = {Vec3(-900, -900, 0), Vec3(0, 0, 0),     Vec3(512, -3, 0),
+                           Vec3(700, 650, 0),   Vec3(-10, 800, 0), Vec3(-600, 40, 0)};
+    for (const Vec3& at : places)
+        Block(at);
+    m_Sim->Update(0.0f, false);
+    PhysicalEntity* full[8];
+    ASSERT_EQ(m_Sim->RadiusQuery(Vec3(0, 0, 0), 2000, 0, 0, full, 8), 6);
+    for (int cap = 0; cap <= 7; ++cap) {
+        PhysicalEntity* first[8] = {};
+        qvtest::CaptureFd err(2);
+        const int count = m_Sim->RadiusQueryFirst(Vec3(0, 0, 0), 2000, 0, 0, first, cap);
+        EXPECT_EQ(err.Text(), "");
+        ASSERT_EQ(count, std::min(cap, 6));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(first[i], full[i]) << "cap " << cap << ", entry " << i;
+    }
+
+    // An object filed while its owner changes is found for the new owner.
+    BoxModel model;
+    qvtest::PlacedObject extra(&model, Vec3(300, 300, 0));
+    TestBlock* owner = Block(Vec3(-900, 900, 0));
+    PhysicalEntity::AttachObject(owner, &extra.object);
+    m_Sim->GetPartition().Insert(&extra.object);
+    PhysicalEntity* out[8];
+    ASSERT_EQ(m_Sim->RadiusQuery(Vec3(300, 300, 0), 2, 0, 0, out, 8), 1);
+    EXPECT_EQ(out[0], owner);
+    auto* other = static_cast<TestBlock*>(full[0]);
+    PhysicalEntity::AttachObject(other, &extra.object);
+    ASSERT_EQ(m_Sim->RadiusQueryFirst(Vec3(300, 300, 0), 2, 0, 0, out, 8), 1);
+    EXPECT_EQ(out[0], other);
+    PhysicalEntity::AttachObject(nullptr, &extra.object);
+    EXPECT_EQ(m_Sim->RadiusQuery(Vec3(300, 300, 0), 2, 0, 0, out, 8), 0);
+}
+
 TEST_F(CombatSimTest, RayCastFindsTheNearestAndKeepsTheFirstOfEqualHits)
 {
     TestBlock* a = Block(Vec3(10, 5, 0));

@@ -191,6 +191,39 @@ TEST(EntityTest, EntityGoneBeforeItsObjectsLeavesNoDanglingOwner)
     EXPECT_FALSE(p.object.m_OwnerLink.IsLinked());
 }
 
+// The object array is the object list in its order through every attach,
+// move to another entity, detach and destruction.
+TEST(EntityTest, ObjectArrayFollowsTheList)
+{
+    BoxModel model;
+    PhysicalEntity e, other;
+    const auto listed = [](const PhysicalEntity& entity) {
+        std::vector<SceneObject*> out;
+        for (SceneObject* o = entity.FirstObject(); o; o = entity.NextObject(o))
+            out.push_back(o);
+        return out;
+    };
+    PlacedObject a(&model, Vec3()), b(&model, Vec3()), c(&model, Vec3());
+    for (PlacedObject* p : {&a, &b, &c})
+        PhysicalEntity::AttachObject(&e, &p->object);
+    EXPECT_EQ(e.GetObjects(), (std::vector<SceneObject*>{&a.object, &b.object, &c.object}));
+    PhysicalEntity::AttachObject(&other, &b.object);
+    PhysicalEntity::AttachObject(&e, &b.object);
+    EXPECT_EQ(e.GetObjects(), listed(e));
+    EXPECT_EQ(e.GetObjects(), (std::vector<SceneObject*>{&a.object, &c.object, &b.object}));
+    EXPECT_TRUE(other.GetObjects().empty());
+    PhysicalEntity::DetachObject(&e, &a.object);
+    {
+        PlacedObject d(&model, Vec3());
+        PhysicalEntity::AttachObject(&e, &d.object);
+        EXPECT_EQ(e.GetObjects(), listed(e));
+    }
+    EXPECT_EQ(e.GetObjects(), (std::vector<SceneObject*>{&c.object, &b.object}));
+    EXPECT_EQ(e.GetObjects(), listed(e));
+    PhysicalEntity::AttachObject(nullptr, &b.object);
+    PhysicalEntity::AttachObject(nullptr, &c.object);
+}
+
 } // namespace
 
 // The world bounds are kept while their inputs stay the same bytes: every

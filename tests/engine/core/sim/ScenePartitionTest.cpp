@@ -78,8 +78,8 @@ TEST(ScenePartitionTest, ObjectsSettleInTheDeepestNodeTheyDoNotStraddle)
     EXPECT_EQ(corner.object.m_pTreeNode->LastObject(), &corner.object);
 }
 
-// The queries walk a node's array, refilled after any filing, refiling,
-// removal or destruction since the last walk: it must never miss a change.
+// The queries walk a node's array, kept in step with every filing, refiling,
+// removal and destruction: it must never miss a change.
 TEST(ScenePartitionTest, NodeArrayFollowsEveryChange)
 {
     ScenePartition partition;

@@ -1,4 +1,5 @@
 #include "game/combat/munitions/Bolt.h"
+#include "game/combat/munitions/Torpedo.h"
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -72,6 +73,69 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedBoltAndSiegePayloadsIsInTheData)
     EXPECT_GT(PLANET_BOLT_IMPACT_DECALWIDTHSCALE, 0.0f);
     EXPECT_GT(PLANET_BOLT_IMPACT_DECALHEIGHTSCALE, 0.0f);
     EXPECT_GT(PLANET_BOLT_IMPACT_DECALDEPTHSCALE, 0.0f);
+}
+
+// Every file a shipped missile, mine or torpedo payload names is in the
+// data; every missile model loads with the thrust node its payload names,
+// and the plasma torpedo's collision mesh loads with a mesh.
+TEST(MunitionsContentTest, EveryNameOfTheShippedGuidedPayloadsIsInTheData)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    GameDefinitions definitions;
+    {
+        qvtest::LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        ASSERT_TRUE(definitions.LoadGameDefinitions());
+    }
+    FileSystem* files = FileSystem::Get();
+    ASSERT_NE(files, nullptr);
+    int counts[3] = {0, 0, 0};
+    auto expectFile = [&](const std::string& name, const std::string& weapon) {
+        if (!name.empty())
+            EXPECT_TRUE(files->Exists(name)) << weapon << ": " << name;
+    };
+    for (const std::unique_ptr<Weapon>& weapon : definitions.GetWeaponDictionary()->GetWeapons()) {
+        const Payload* payload = weapon->m_pPayload.get();
+        const int32_t kind = payload ? payload->GetKind() : -1;
+        if (kind != PAYLOAD_MISSILE && kind != PAYLOAD_MINE && kind != PAYLOAD_TORPEDO)
+            continue;
+        const auto* guided = static_cast<const GuidedPayload*>(payload);
+        for (const std::string* name :
+             {&guided->m_ImpactEffect, &guided->m_ImpactSound, &guided->m_PlanetImpactEffect,
+              &guided->m_PlanetImpactSound, &guided->m_ImpactDecal, &guided->m_AreaImpactEffect,
+              &guided->m_ThrustSound})
+            expectFile(*name, weapon->m_FilePath);
+        if (kind == PAYLOAD_MISSILE) {
+            ++counts[0];
+            const auto* missile = static_cast<const MissilePayload*>(payload);
+            expectFile(missile->m_Model, weapon->m_FilePath);
+            expectFile(missile->m_ThrustEffect, weapon->m_FilePath);
+            Model model;
+            {
+                qvtest::LogCapture quiet(0);
+                ASSERT_TRUE(model.Load(missile->m_Model.c_str(), true)) << missile->m_Model;
+            }
+            EXPECT_FALSE(missile->m_ThrustNode.empty()) << weapon->m_FilePath;
+            EXPECT_NE(model.FindFrame(missile->m_ThrustNode.c_str(), 1), nullptr)
+                << missile->m_Model << ": " << missile->m_ThrustNode;
+        } else if (kind == PAYLOAD_MINE) {
+            ++counts[1];
+            const auto* mine = static_cast<const MinePayload*>(payload);
+            for (const std::string* name : {&mine->m_Model, &mine->m_TriggerEffect, &mine->m_TriggerSound})
+                expectFile(*name, weapon->m_FilePath);
+        } else {
+            ++counts[2];
+            expectFile(static_cast<const TorpedoPayload*>(payload)->m_Effect, weapon->m_FilePath);
+        }
+    }
+    EXPECT_GE(counts[0], 5);
+    EXPECT_GE(counts[1], 5);
+    EXPECT_GE(counts[2], 5);
+    Model collision;
+    ASSERT_TRUE(collision.Load(Torpedo::kCollisionModel, true));
+    EXPECT_FALSE(collision.GetMeshLists().empty());
 }
 
 } // namespace munitionscontenttest

@@ -33,6 +33,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/WeaponDictionary.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
@@ -172,7 +173,7 @@ TEST_F(ShipVisualsTest, TheLightFileKeepsNamelessLightsSortsByNameIgnoringCaseAn
     EXPECT_TRUE(GetShipLights().empty());
 }
 
-TEST_F(ShipVisualsTest, EveryShipEffectTheGameAndTheCombatConstantsNameLoads)
+TEST_F(ShipVisualsTest, EveryShipAndMuzzleEffectTheGameAndTheCombatConstantsNameLoads)
 {
     LoadShipLights();
     ASSERT_FALSE(GetShipLights().empty());
@@ -189,6 +190,18 @@ TEST_F(ShipVisualsTest, EveryShipEffectTheGameAndTheCombatConstantsNameLoads)
             }
         }
     }
+    // Every gun's muzzle flash; its firing sound is in the data too.
+    size_t muzzles = 0;
+    for (const auto& weapon : s_pDefinitions->GetWeaponDictionary()->GetWeapons()) {
+        if (!weapon->m_MuzzleSound.empty())
+            EXPECT_TRUE(FileSystem::Get()->Exists(weapon->m_MuzzleSound)) << weapon->m_MuzzleSound;
+        if (weapon->m_MuzzleEffect.empty())
+            continue;
+        ++muzzles;
+        if (std::find(names.begin(), names.end(), weapon->m_MuzzleEffect) == names.end())
+            names.push_back(weapon->m_MuzzleEffect);
+    }
+    EXPECT_GT(muzzles, 40u) << "the shipped weapons name their muzzle flashes";
     // Every effect of the combat constants (Data/Combat/*.txt): explosions,
     // fireballs, crews, EMP sparks, arrivals, shimmers, collisions.
     size_t constants = 0;

@@ -1,0 +1,57 @@
+#include "game/app/MainMenuAppLink.h"
+
+#include "game/app/AppVersion.h"
+#include "game/app/Application.h"
+#include "game/app/MusicCues.h"
+#include "game/app/PlayerProfiles.h"
+
+std::string MainMenuAppLink::GetProfileName()
+{
+    std::string name;
+    const std::string path = GetCurrentProfile();
+    if (!path.empty())
+        ReadProfileName(path.c_str(), name);
+    return name;
+}
+
+bool MainMenuAppLink::HasValidProfile()
+{
+    return !GetCurrentProfile().empty() && CurrentProfileExists();
+}
+
+void MainMenuAppLink::PlayMenuMusic()
+{
+    PlayMusicCue(MUSIC_FRONT_END, -1);
+}
+
+void MainMenuAppLink::ShowOptionsMenu(bool show)
+{
+    m_Application.ShowOptionsMenu(show);
+}
+
+void MainMenuAppLink::RequestQuit()
+{
+    m_Application.RequestQuit();
+}
+
+void MainMenuAppLink::SetSetupScreenOpen(bool open)
+{
+    m_Application.SetScenarioGame(open);
+}
+
+std::string MainMenuAppLink::GetVersionText()
+{
+    return GetLongVersionText();
+}
+
+bool MainMenuAppLink::IsMinimised()
+{
+    // The engine keeps drawing while the window is inactive; a minimised
+    // window is an inactive one with nothing to see.
+    return false;
+}
+
+bool MainMenuAppLink::IsIntroRunning()
+{
+    return m_Application.HasTitleSequence();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The application's side of the main menu: the profile line, the menu's music,
+// the options menu, quitting and the version text.
+#include "game/ui/setup/MainMenuHost.h"
+
+class Application;
+
+class MainMenuAppLink : public IMainMenuHost {
+public:
+    explicit MainMenuAppLink(Application& application) : m_Application(application) {}
+
+    std::string GetProfileName() override;
+    bool HasValidProfile() override;
+    void PlayMenuMusic() override;
+    void ShowOptionsMenu(bool show) override;
+    void RequestQuit() override;
+    void SetSetupScreenOpen(bool open) override;
+    std::string GetVersionText() override;
+    bool IsMinimised() override;
+    bool IsIntroRunning() override;
+
+private:
+    Application& m_Application;
+};

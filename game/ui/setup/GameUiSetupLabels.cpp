@@ -1,0 +1,9 @@
+#include "game/ui/setup/GameUiSetupLabels.h"
+
+// One per file of this library that declares texts or constants.
+void RegisterMainMenuLabels();
+
+void RegisterGameUiSetupLabels()
+{
+    RegisterMainMenuLabels();
+}

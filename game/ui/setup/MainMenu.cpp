@@ -1,0 +1,278 @@
+#include "game/ui/setup/MainMenu.h"
+
+#include "engine/core/LocalizedString.h"
+#include "engine/core/Random.h"
+#include "engine/core/app/Application.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/GUIResources.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/LCRButton.h"
+#include "engine/ui/PanelManager.h"
+#include "engine/ui/SmallPanels.h"
+#include "engine/ui/UIMetrics.h"
+#include "game/ui/controls/PlanetSphereView.h"
+#include "game/ui/setup/MainMenuBackdrop.h"
+#include "game/ui/setup/MainMenuHost.h"
+#include "game/ui/setup/MainMenuIntro.h"
+#include "game/ui/setup/MainMenuScene.h"
+
+#include <algorithm>
+
+const char* g_strMainMenuBtnProfiles = "";
+const char* g_strMainMenuBtnSinglePlayer = "";
+const char* g_strMainMenuBtnHostMultiplayer = "";
+const char* g_strMainMenuBtnJoinMultiplayer = "";
+const char* g_strMainMenuBtnLoadGame = "";
+const char* g_strMainMenuBtnTutorial = "";
+const char* g_strMainMenuBtnOptions = "";
+const char* g_strMainMenuBtnCredits = "";
+const char* g_strMainMenuBtnExit = "";
+
+namespace {
+
+LocalizedString s_ProfilesEntry(&g_strMainMenuBtnProfiles, "MAINMENU_BTN_PROFILES");
+LocalizedString s_SinglePlayerEntry(&g_strMainMenuBtnSinglePlayer, "MAINMENU_BTN_SINGLEPLAYER");
+LocalizedString s_HostMultiplayerEntry(&g_strMainMenuBtnHostMultiplayer, "MAINMENU_BTN_HOSTMULTIPLAYER");
+LocalizedString s_JoinMultiplayerEntry(&g_strMainMenuBtnJoinMultiplayer, "MAINMENU_BTN_JOINMULTIPLAYER");
+LocalizedString s_LoadGameEntry(&g_strMainMenuBtnLoadGame, "MAINMENU_BTN_LOADGAME");
+LocalizedString s_TutorialEntry(&g_strMainMenuBtnTutorial, "MAINMENU_BTN_TUTORIAL");
+LocalizedString s_OptionsEntry(&g_strMainMenuBtnOptions, "MAINMENU_BTN_OPTIONS");
+LocalizedString s_CreditsEntry(&g_strMainMenuBtnCredits, "MAINMENU_BTN_CREDITS");
+LocalizedString s_ExitEntry(&g_strMainMenuBtnExit, "MAINMENU_BTN_EXIT");
+
+const char* const* const kCaptions[MainMenu::BUTTON_COUNT] = {
+    &g_strMainMenuBtnProfiles,        &g_strMainMenuBtnSinglePlayer, &g_strMainMenuBtnHostMultiplayer,
+    &g_strMainMenuBtnJoinMultiplayer, &g_strMainMenuBtnLoadGame,     &g_strMainMenuBtnTutorial,
+    &g_strMainMenuBtnOptions,         &g_strMainMenuBtnCredits,      &g_strMainMenuBtnExit};
+
+// The intro overlay belongs to the program's first main menu only.
+bool s_bFirstUpdateDone = false;
+
+float StarDensity()
+{
+    IApplication* application = IApplication::Get();
+    return application ? application->GetDisplayOptions().m_NumBackgroundStarsModifier : 1.0f;
+}
+
+} // namespace
+
+void RegisterMainMenuLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}
+
+MainMenu::MainMenu(IMainMenuHost& host) : m_Host(host)
+{
+    SetResizeNotify(true);
+    for (int32_t i = 0; i < BUTTON_COUNT; ++i) {
+        m_Buttons[i] = std::make_unique<LCRButton>(*kCaptions[i]);
+        m_Buttons[i]->SetParent(this);
+    }
+    // Profiles, the game kinds, tutorial and credits open screens that come
+    // with the profile manager, game set-up and credits: until then they stay
+    // disabled.
+    for (int32_t i : {BUTTON_PROFILES, BUTTON_SINGLEPLAYER, BUTTON_HOSTMULTIPLAYER, BUTTON_JOINMULTIPLAYER,
+                      BUTTON_LOADGAME, BUTTON_TUTORIAL, BUTTON_CREDITS})
+        m_Buttons[i]->SetEnabled(false);
+    m_Title.Load(kTitle, nullptr);
+    m_pBackdrop = std::make_unique<MainMenuBackdrop>(MainMenuBackdrop::NebulaFiles(), RandomSeedFromTime());
+    m_pScene = std::make_unique<MainMenuScene>();
+    if (GUIResources* resources = GUIResources::Get()) {
+        FontDesc desc = resources->GetDefaultFontDesc();
+        desc.m_Height = kProfileFontHeight;
+        m_ProfileFont.Load(desc);
+    }
+    if (IApplication* application = IApplication::Get())
+        if (PanelManager* panels = application->GetPanelManager())
+            panels->SetFocus(this);
+}
+
+MainMenu::~MainMenu()
+{
+    m_pIntro.reset();
+    m_pSetupScreen.reset();
+    for (auto& button : m_Buttons)
+        button.reset();
+    m_pScene.reset();
+    m_pBackdrop.reset();
+}
+
+void MainMenu::ResetFirstUpdate()
+{
+    s_bFirstUpdateDone = false;
+}
+
+void MainMenu::OnShow()
+{
+    m_ProfileName = m_Host.GetProfileName();
+    m_Host.SetSetupScreenOpen(false);
+    m_Host.PlayMenuMusic();
+    RebuildScene();
+}
+
+void MainMenu::OnHide()
+{
+    if (m_pScene)
+        m_pScene->Release();
+}
+
+void MainMenu::RebuildScene()
+{
+    if (m_pScene)
+        m_pScene->Rebuild(RandomSeedFromTime(), StarDensity());
+}
+
+void MainMenu::ShowIntro()
+{
+    m_pIntro = std::make_unique<MainMenuIntro>(this);
+    m_pIntro->SetParent(this);
+    m_pIntro->SetRect(GetRect());
+}
+
+void MainMenu::Update(float seconds)
+{
+    if (m_Host.IsMinimised())
+        return;
+    if (!s_bFirstUpdateDone) {
+        s_bFirstUpdateDone = true;
+        m_bShowIntro = true;
+    }
+    if (m_bShowIntro) {
+        m_bShowIntro = false;
+        ShowIntro();
+    }
+    if (m_pIntro) {
+        m_pIntro->Update(seconds);
+        if (m_pIntro->HasEnded())
+            m_pIntro.reset();
+    }
+    if (m_pBackdrop)
+        m_pBackdrop->Update(seconds);
+    if (m_pScene)
+        m_pScene->Update(seconds);
+}
+
+bool MainMenu::OnChar(const CharacterEventData& data)
+{
+    // The menu holds the focus: a typed character ends the intro overlay.
+    if (m_pIntro && !m_pIntro->HasEnded()) {
+        m_pIntro->End();
+        return true;
+    }
+    return false;
+}
+
+void MainMenu::EnableButtons(bool enable)
+{
+    for (auto& button : m_Buttons)
+        button->SetEnabled(enable);
+}
+
+void MainMenu::ShowButtons(bool show)
+{
+    for (auto& button : m_Buttons)
+        button->SetHidden(!show);
+}
+
+void MainMenu::CloseSetupScreen()
+{
+    if (!m_pSetupScreen)
+        return;
+    ShowButtons(true);
+    m_bMenuVisible = true;
+    m_Host.SetSetupScreenOpen(false);
+    m_pSetupScreen.reset();
+}
+
+void MainMenu::OnProfileDialogClosed(Panel* dialog)
+{
+    if (!m_Host.HasValidProfile())
+        CloseSetupScreen();
+    m_ProfileName = m_Host.GetProfileName();
+    delete dialog;
+}
+
+bool MainMenu::OnNotify(Panel* sender, const void* data)
+{
+    const int32_t code = data ? *static_cast<const int32_t*>(data) : -1;
+    if (code != 0)
+        return false;
+    if (sender == m_Buttons[BUTTON_OPTIONS].get()) {
+        m_Host.ShowOptionsMenu(true);
+        return true;
+    }
+    if (sender == m_Buttons[BUTTON_EXIT].get()) {
+        EnableButtons(false);
+        m_Host.RequestQuit();
+        return true;
+    }
+    // The other buttons, the credits and the set-up screens report here once
+    // their screens exist (game set-up and the front end's dialogs).
+    return false;
+}
+
+void MainMenu::OnResize(const Rect& rect)
+{
+    const int32_t h = rect.height;
+    if (m_pScene)
+        m_pScene->SetViewport(rect);
+    if (m_pSetupScreen)
+        m_pSetupScreen->SetRect(rect);
+    if (m_pIntro)
+        m_pIntro->SetRect(rect);
+
+    const int32_t backdropWidth = h * MainMenuBackdrop::kPictureWidth / MainMenuBackdrop::kPictureHeight;
+    if (m_pBackdrop)
+        m_pBackdrop->SetRect(Rect{rect.x + (rect.width - backdropWidth) / 2, rect.y, backdropWidth, h});
+
+    const int32_t titleWidth = h * 611 / 768;
+    const int32_t titleHeight = h * 298 / 768;
+    m_TitleRect = Rect{rect.x + (rect.width - titleWidth) / 2, rect.y + h / 24, titleWidth, titleHeight};
+    m_ProfileRect =
+        Rect{rect.x, m_TitleRect.y + m_TitleRect.height + 50, rect.width, m_ProfileFont.GetLineHeight()};
+
+    int32_t width = 0;
+    for (auto& button : m_Buttons)
+        width = std::max(width, button->GetPreferredWidth());
+    const int32_t v = m_Buttons[BUTTON_EXIT]->GetPreferredHeight();
+    const int32_t gap = GetPanelSeparation();
+    int32_t y = rect.y + h / 2 + (h - h / 2 - BUTTON_COUNT * (v + gap)) / 2;
+    for (auto& button : m_Buttons) {
+        button->SetRect(Rect{rect.x + (rect.width - width) / 2, y, width, v});
+        y += v + gap;
+    }
+}
+
+void MainMenu::Draw()
+{
+    if (m_Host.IsMinimised() || m_Host.IsIntroRunning())
+        return;
+    DrawDevice* device = GetTextureDevice();
+    if (!device)
+        return;
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL);
+    if (m_pSetupScreen)
+        return;
+    if (m_pScene)
+        m_pScene->Render();
+    if (m_pBackdrop)
+        m_pBackdrop->Draw();
+    const float white[4] = {1, 1, 1, 1};
+    if (!m_Title.IsEmpty())
+        m_Title.Draw(m_TitleRect, white, 0);
+    if (m_bMenuVisible && !m_ProfileName.empty() && m_ProfileFont.IsLoaded()) {
+        const TextAlign centred(1, 0);
+        m_ProfileFont.DrawText(m_ProfileName.c_str(), m_ProfileRect, &centred, white, false);
+    }
+    if (GUIResources* resources = GUIResources::Get()) {
+        const Rect& rect = GetRect();
+        const Rect inside{rect.x + kVersionInset, rect.y + kVersionInset, rect.width - 2 * kVersionInset,
+                          rect.height - 2 * kVersionInset};
+        const TextAlign corner(2, 2);
+        const float faded[4] = {1, 1, 1, 0.8f};
+        const std::string version = m_Host.GetVersionText();
+        resources->GetDefaultFont().DrawText(version.c_str(), inside, &corner, faded, false);
+    }
+}

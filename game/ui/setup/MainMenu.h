@@ -1,0 +1,94 @@
+#pragma once
+// The front end's root screen: an animated backdrop (a turning planet under a
+// star field, a cross-fading nebula, the title), the current profile's name,
+// a centred column of nine buttons and the program's version. The application
+// shows it after start-up and whenever a game ends; the menu asks the
+// application for what lies above it through its host.
+#include "engine/render/Font.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/ScreenRootPanel.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IMainMenuHost;
+class LCRButton;
+class MainMenuBackdrop;
+class MainMenuIntro;
+class MainMenuScene;
+
+class MainMenu : public TopLevelScreen {
+public:
+    enum ButtonIndex : int32_t {
+        BUTTON_PROFILES = 0,
+        BUTTON_SINGLEPLAYER,
+        BUTTON_HOSTMULTIPLAYER,
+        BUTTON_JOINMULTIPLAYER,
+        BUTTON_LOADGAME,
+        BUTTON_TUTORIAL,
+        BUTTON_OPTIONS,
+        BUTTON_CREDITS,
+        BUTTON_EXIT,
+        BUTTON_COUNT
+    };
+    static constexpr const char* kTitle = "GUI/MainMenu/Title.tga";
+    static constexpr int32_t kProfileFontHeight = 30;
+    static constexpr int32_t kVersionInset = 4;
+
+    explicit MainMenu(IMainMenuHost& host);
+    ~MainMenu() override;
+
+    void Draw() override;
+    bool OnNotify(Panel* sender, const void* data) override;
+    void OnResize(const Rect& rect) override;
+    void OnParentResize(const Rect& parentRect) override { SetRect(parentRect); }
+    bool OnChar(const CharacterEventData& data) override;
+
+    // Shown: the profile line, the set-up flag cleared, the menu's music and
+    // a new scene.
+    void OnShow();
+    // Hidden: the scene's planet goes.
+    void OnHide();
+    void RebuildScene();
+    // Per frame (nothing while minimised): the intro overlay the first time in
+    // the program's run, then the intro, the backdrop and the scene.
+    void Update(float seconds) override;
+    void OnActivated() override { OnShow(); }
+    void OnDeactivated() override { OnHide(); }
+
+    void EnableButtons(bool enable);
+    void ShowButtons(bool show);
+    // A set-up screen covers the menu (the screens come with game set-up).
+    void CloseSetupScreen();
+    // The profile dialog closed: the profile line is read again.
+    void OnProfileDialogClosed(Panel* dialog);
+    void ShowIntro();
+
+    LCRButton* GetButton(int32_t index) const { return m_Buttons[index].get(); }
+    MainMenuBackdrop* GetBackdrop() const { return m_pBackdrop.get(); }
+    MainMenuScene* GetScene() const { return m_pScene.get(); }
+    MainMenuIntro* GetIntro() const { return m_pIntro.get(); }
+    const std::string& GetProfileName() const { return m_ProfileName; }
+    const Rect& GetTitleRect() const { return m_TitleRect; }
+    const Rect& GetProfileRect() const { return m_ProfileRect; }
+    bool IsMenuVisible() const { return m_bMenuVisible; }
+    // The program's first menu shows the intro overlay; later ones do not.
+    static void ResetFirstUpdate();
+
+private:
+    IMainMenuHost& m_Host;
+    std::array<std::unique_ptr<LCRButton>, BUTTON_COUNT> m_Buttons;
+    Sprite m_Title;
+    Rect m_TitleRect;
+    std::unique_ptr<MainMenuBackdrop> m_pBackdrop;
+    std::unique_ptr<MainMenuScene> m_pScene;
+    std::string m_ProfileName;
+    Rect m_ProfileRect;
+    Font m_ProfileFont;
+    std::unique_ptr<Panel> m_pSetupScreen;
+    bool m_bMenuVisible = true;
+    bool m_bShowIntro = false;
+    std::unique_ptr<MainMenuIntro> m_pIntro;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// What the main menu asks of the application: the profile line, the menu's
+// music, the options menu, quitting, the set-up screen flag and the version
+// text. The application implements it; the menu never reaches up to it.
+#include <string>
+
+class IMainMenuHost {
+public:
+    virtual ~IMainMenuHost() = default;
+    // The current profile's player name; empty without one.
+    virtual std::string GetProfileName() = 0;
+    // A profile whose name is not empty and whose file exists.
+    virtual bool HasValidProfile() = 0;
+    // The front end's music cue.
+    virtual void PlayMenuMusic() = 0;
+    virtual void ShowOptionsMenu(bool show) = 0;
+    virtual void RequestQuit() = 0;
+    // The application's flag that a set-up screen covers the menu.
+    virtual void SetSetupScreenOpen(bool open) = 0;
+    virtual std::string GetVersionText() = 0;
+    // The window is minimised: the menu neither moves nor draws.
+    virtual bool IsMinimised() = 0;
+    // The intro sequence still draws the frame.
+    virtual bool IsIntroRunning() = 0;
+};
