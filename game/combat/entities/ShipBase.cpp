@@ -154,6 +154,8 @@ ShipBase::ShipBase()
     SetFlag(m_Flags, FLAG_ACCEPTS_MOVE_ORDERS, true);
     SetFlag(m_Flags, FLAG_SELECTABLE, false);
     SetFlag(m_Flags2, FLAG2_INTANGIBLE, false);
+    // A general target and one the planet's missiles look for.
+    m_TargetClassBits = 0x1 | 0x4;
     m_ViewDistance = SHIP_MAX_VIEWDIST;
     m_SectionJoints.assign(std::begin(kDefaultJoints), std::end(kDefaultJoints));
     InitCloakState();

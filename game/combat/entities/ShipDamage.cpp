@@ -721,5 +721,5 @@ void ShipBase::CrashIntoPlanet(Planet& planet, ShipBase& ship)
     if (population > 0.0f || infrastructure > 0.0f)
         planet.DamagePlanet(ship.GetPlayerIndex(), 0, population, infrastructure, 0, Planet::kDamageCrash);
     if (bonus > 0)
-        planet.AddResourceBonus(bonus);
+        planet.AddResources(bonus);
 }

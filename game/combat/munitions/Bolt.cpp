@@ -376,10 +376,9 @@ void Bolt::Hit(GameCombatSim& battle, const RayCastResult& hit, const Vec3& orig
         actor->Damage(info);
         // 7. Only the planet takes planet damage.
         if (planet)
-            planet->DamagePlanet(m_pBoltEdict->GetPlayerIndex(), weapon->m_Number,
-                                 bonus * m_pPayload->m_DamagePopulation,
-                                 bonus * m_pPayload->m_DamageInfrastructure,
-                                 static_cast<int32_t>(bonus * m_pPayload->m_DamageTerraforming), 0x6);
+            planet->DamagePlanet(
+                m_pBoltEdict->GetPlayerIndex(), weapon->m_Number, bonus * m_pPayload->m_DamagePopulation,
+                bonus * m_pPayload->m_DamageInfrastructure, bonus * m_pPayload->m_DamageTerraforming, 0x6);
     }
     // 8.
     Detonate(battle, impact, actor);

@@ -8,7 +8,6 @@
 #include "game/combat/munitions/Missile.h"
 #include "game/combat/munitions/MissileBase.h"
 #include "game/combat/munitions/PayloadEdicts.h"
-#include "game/combat/munitions/PlanetTargeting.h"
 #include "game/combat/munitions/SiegeMass.h"
 #include "game/combat/munitions/Torpedo.h"
 #include "game/combat/session/BoltList.h"
@@ -32,5 +31,4 @@ void RegisterGameCombatMunitionsLabels()
     (void)AreaDamage::s_ClassDesc.Name();
     RegisterBoltConstants();
     RegisterMissileBaseConstants();
-    RegisterPlanetTargetingConstants();
 }

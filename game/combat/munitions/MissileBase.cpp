@@ -16,11 +16,11 @@
 #include "engine/render/Model.h"
 #include "engine/render/RenderSettings.h"
 #include "game/combat/entities/Planet.h"
+#include "game/combat/entities/PlanetTargeting.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/Steering.h"
 #include "game/combat/munitions/AreaDamage.h"
 #include "game/combat/munitions/PayloadEdicts.h"
-#include "game/combat/munitions/PlanetTargeting.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/Weapon.h"
@@ -493,7 +493,7 @@ void MissileBase::OnImpact(const RayCastQuery& ray, const RayCastResult& hit)
     // 9. Only the planet takes planet damage.
     if (planet)
         planet->DamagePlanet(GetPlayerIndex(), weaponId, damage.m_Population, damage.m_Infrastructure,
-                             static_cast<int32_t>(damage.m_Terraforming), 0x6);
+                             damage.m_Terraforming, 0x6);
     // 10.
     if (!hit.m_pObject || (hit.m_pObject->m_QueryMask & kBlastPartMask) == 0)
         m_pLastDirectHit = struck;

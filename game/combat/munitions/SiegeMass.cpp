@@ -107,7 +107,7 @@ void SiegeMass::HitPlanet(Planet& planet)
         // 1. No modifier flags.
         planet.DamagePlanet(edict->GetPlayerIndex(), edict->GetWeapon() ? edict->GetWeapon()->m_Number : 0,
                             m_pPayload->m_DamagePopulation, m_pPayload->m_DamageInfrastructure,
-                            static_cast<int32_t>(m_pPayload->m_DamageTerraforming), 0);
+                            m_pPayload->m_DamageTerraforming, 0);
         // 2.
         const Mat4 at = BodyTransform();
         PlayWorldSound(m_pPayload->m_PlanetImpactSound.c_str(), m_pPayload->m_PlanetImpactSoundMinRange,

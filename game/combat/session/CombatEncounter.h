@@ -1,7 +1,7 @@
 #pragma once
 // The base of a battle's encounter entities (monsters, derelicts, traps and
 // the others): the battle keeps one per encounter kind, calls each once after
-// it is built, asks a derelict whether it still lies unclaimed, and destroys
+// it is built, asks each what it adds to a player's assets, and destroys
 // them before the rest of its world. The encounters install the maker that
 // creates them from the launch record's encounter (SetCombatEncounterMaker).
 #include "engine/core/sim/Entity.h"
@@ -20,9 +20,9 @@ public:
 
     // Once the battle is built, in encounter kind order.
     virtual void HandlePostInit() {}
-    // A derelict that plays as the player and lies unclaimed takes one from
-    // that player's strength in the elimination rule.
-    virtual bool IsUnclaimedDerelictOf(int32_t playerIndex) const { return false; }
+    // What the encounter adds to (or takes from) the player's assets in the
+    // elimination rule: a disarmed derelict takes one from its player.
+    virtual int32_t GetAssetAdjustment(int32_t playerIndex) const { return 0; }
     // The battle's notices: an event with its three arguments, and a ship's
     // state change (GameCombatSim::OnShipEvent).
     virtual void HandleEvent(int32_t event, int32_t a, int32_t b) {}

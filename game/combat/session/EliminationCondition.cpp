@@ -7,6 +7,7 @@
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
 #include <algorithm>
+#include <vector>
 
 DECLARE_LOCALIZED_STRING(s_CombatVictory, "COMBAT_VICTORY");
 DECLARE_LOCALIZED_STRING(s_CombatDefeat, "COMBAT_DEFEAT");
@@ -16,19 +17,32 @@ void RegisterEliminationLabels()
     RegisterLabelsDeclaredIn(__FILE__);
 }
 
+int32_t CountPlayerAssets(const GameCombatSim& battle, int32_t playerIndex)
+{
+    const CombatPlayer* player = battle.GetPlayer(playerIndex);
+    if (!player)
+        return 0;
+    // 1. Reserves, ships, platforms and gates.
+    int32_t n = player->GetTotalForces();
+    // 2.
+    const Planet* planet = battle.GetCombatPlanet();
+    if (planet && planet->GetPlayerIndex() == playerIndex && !planet->IsUnpopulated())
+        ++n;
+    // 3. Every encounter of the battle, in the battle's order.
+    std::vector<CombatEncounter*> encounters;
+    battle.GetEncounters(encounters);
+    for (const CombatEncounter* encounter : encounters) {
+        if (encounter)
+            n += encounter->GetAssetAdjustment(playerIndex);
+    }
+    return n;
+}
+
 uint32_t EliminationCondition::Evaluate()
 {
     const int32_t count = std::min(m_Battle.GetPlayerCount(), kMaxPlayers);
-    const Planet* planet = m_Battle.GetCombatPlanet();
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t strength = m_Battle.GetPlayer(i)->GetTotalForces();
-        if (planet && planet->GetPlayerIndex() == i && !planet->IsUnpopulated())
-            ++strength;
-        const CombatEncounter* derelict = m_Battle.GetEncounterEntity(kDerelictKind);
-        if (derelict && derelict->IsUnclaimedDerelictOf(i))
-            --strength;
-        m_Strength[i] = strength;
-    }
+    for (int32_t i = 0; i < count; ++i)
+        m_Strength[i] = CountPlayerAssets(m_Battle, i);
     m_bEnded = true;
     for (int32_t i = 0; i < count && m_bEnded; ++i) {
         for (int32_t j = i + 1; j < count; ++j) {

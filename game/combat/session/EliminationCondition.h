@@ -1,19 +1,23 @@
 #pragma once
 // The battle's elimination rule as an end condition: met (17) once no two
-// hostile players both still have forces, unmet (16) before. A player's
-// strength is its total forces, plus one for its populated planet, minus one
-// for an unclaimed derelict playing as it. When met, the winners are the
-// players with strength that no later player with strength is hostile to.
+// hostile players both still have assets, unmet (16) before. A player's
+// assets are counted by CountPlayerAssets. When met, the winners are the
+// players with assets that no later player with assets is hostile to.
 #include "game/combat/session/BattleCondition.h"
 
 #include <cstdint>
 
 class GameCombatSim;
 
+// The assets that keep the player in the battle: its reserves not yet
+// fielded, its ships, defence platforms and deployed gates in play, one for
+// its own populated planet, and what each encounter of the battle adds or
+// takes (GetAssetAdjustment). 0 for an index outside the players.
+int32_t CountPlayerAssets(const GameCombatSim& battle, int32_t playerIndex);
+
 class EliminationCondition final : public BattleCondition {
 public:
     static constexpr int32_t kMaxPlayers = 14;
-    static constexpr int32_t kDerelictKind = 4;
 
     explicit EliminationCondition(GameCombatSim& battle) : m_Battle(battle) {}
     ~EliminationCondition() = default;

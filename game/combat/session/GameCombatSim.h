@@ -347,6 +347,8 @@ public:
     bool HasPlanetFlag() const { return (m_Flags & FLAG_PLANET) != 0; }
     bool IsShuttingDown() const { return m_bShuttingDown; }
     Planet* GetCombatPlanet() const { return m_pPlanet; }
+    // The first planet made in the battle becomes its planet.
+    void SetCombatPlanet(Planet* planet) { m_pPlanet = planet; }
     // The listeners hear of the planet in the order they joined.
     void AddPlanetListener(IPlanetListener* listener);
     void RemovePlanetListener(IPlanetListener* listener);

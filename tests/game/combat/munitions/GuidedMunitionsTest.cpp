@@ -3,7 +3,7 @@
 #include "game/combat/munitions/Missile.h"
 #include "game/combat/munitions/MissileBase.h"
 #include "game/combat/munitions/PayloadEdicts.h"
-#include "game/combat/munitions/PlanetTargeting.h"
+#include "game/combat/entities/PlanetTargeting.h"
 #include "game/combat/munitions/Torpedo.h"
 
 #include "engine/core/ClassRegistry.h"

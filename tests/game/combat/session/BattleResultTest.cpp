@@ -175,7 +175,9 @@ TEST_F(BattleResultTest, BoltHitsPlanetDamageAndBetrayalReachBothReports)
     EXPECT_FLOAT_EQ(Report(0, 13)->m_ByThem.m_InfrastructureDamage, 5.0f);
     EXPECT_FLOAT_EQ(Report(2, 11)->m_ToThem.m_PopulationDamage, 3.0f);
     EXPECT_FLOAT_EQ(Report(2, 11)->m_ToThem.m_InfrastructureDamage, 5.0f);
-    EXPECT_FLOAT_EQ(m_pBattle->GetPlanetDamageTime(), m_pBattle->GetTime());
+    EXPECT_FLOAT_EQ(m_pBattle->GetPlanetDamageTime(), 0.0f) << "still populated";
+    planet->DamagePlanet(2, 0, 20.0f, 0.0f, 0, 0);
+    EXPECT_FLOAT_EQ(m_pBattle->GetPlanetDamageTime(), m_pBattle->GetTime()) << "the depopulation time";
 
     {
         LogCapture quiet(0);

@@ -263,13 +263,14 @@ TEST_F(CombatPlayerTest, PrisonersAndPopulationWithTheirSpeeches)
     EXPECT_EQ(Player(2).AddPrisoners(CombatPlayer::kSpeechMilestone), 0) << "no speech for another player";
     EXPECT_EQ(Player(2).m_PrisonersTaken, CombatPlayer::kSpeechMilestone);
 
-    // The planet's damage goes into both players' reports and the capture.
+    // The planet's damage goes into both players' reports; only landed
+    // ground units capture population.
     Planet* planet = m_pBattle->GetCombatPlanet();
     planet->DamagePlanet(2, 0, 2.0f, 5.0f, 0, 0);
     EXPECT_FLOAT_EQ(planet->GetPopulation(), 10.0f);
     EXPECT_FLOAT_EQ(FindReport(local.m_Result, Player(2))->m_ByThem.m_PopulationDamage, 2.0f);
     EXPECT_FLOAT_EQ(FindReport(Player(2).m_Result, local)->m_ToThem.m_InfrastructureDamage, 5.0f);
-    EXPECT_EQ(Player(2).m_PopulationCaptured, 2);
+    EXPECT_EQ(Player(2).m_PopulationCaptured, 0);
 }
 
 TEST_F(CombatPlayerTest, FormationsLinkTheirShipsAndLetThemGo)

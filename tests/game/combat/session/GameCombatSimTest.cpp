@@ -345,7 +345,7 @@ public:
     ~TestEncounter() override { g_Gone.push_back("encounter " + std::to_string(m_Kind)); }
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
     void HandlePostInit() override { g_Gone.push_back("post-init " + std::to_string(m_Kind)); }
-    bool IsUnclaimedDerelictOf(int32_t player) const override { return m_Kind == 4 && player == 2; }
+    int32_t GetAssetAdjustment(int32_t player) const override { return m_Kind == 4 && player == 2 ? -1 : 0; }
     int32_t m_Kind = 0;
     static ClassDesc s_ClassDesc;
 };

@@ -291,7 +291,8 @@ TEST_F(ShipMovementTest, OrdersIntoThePlanetStopAtItsSurfaceAndFlattenedOrdersLi
         closest = std::min(closest, Length(Minus(PositionOf(*ship), planet.center)));
     }
     EXPECT_FALSE(ship->HasDied());
-    EXPECT_GT(closest, planet.radius);
+    // The planet's traffic obstacle turns it aside before it reaches the body.
+    EXPECT_GT(closest, m_pBattle->GetCombatPlanet()->GetBoundingSphere().radius);
 }
 
 TEST_F(ShipMovementTest, ArrivalSuspensionAndAllStop)

@@ -4,6 +4,7 @@
 // than the allowed number of weapons already hold, not docked to anything,
 // and that the searching player may aim at.
 #include "engine/core/Math.h"
+#include "game/combat/entities/PlanetConstants.h"
 
 #include <cstdint>
 
@@ -28,7 +29,3 @@ bool IsValidTargetFor(const CombatPlayer* player, Actor* actor);
 // The player's candidates within PLANET_TARGET_SEEK_RANGE of the point,
 // nearest first (equals keep the query's order).
 int32_t FindPlanetTargetsNear(int32_t playerIndex, const Vec3& point, Actor** out, int32_t maxActors);
-
-// Data/Combat/planet.txt.
-extern const float& PLANET_TARGET_SEEK_RANGE;
-void RegisterPlanetTargetingConstants();

@@ -1,10 +1,10 @@
-#include "game/combat/munitions/PlanetTargeting.h"
+#include "game/combat/entities/PlanetTargeting.h"
 
 #include "engine/core/Frame.h"
-#include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/core/sim/CombatSim.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/PlanetConstants.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -12,10 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-float s_PlanetTargetSeekRange = 0;
-GlobalConstEntry s_PlanetTargetSeekRangeEntry(&s_PlanetTargetSeekRange, "PLANET_TARGET_SEEK_RANGE",
-                                              ParseConstFloat, "Data/Combat/planet.txt");
 
 constexpr int kMaxQueryResults = 1024;
 constexpr uint8_t kShipClassTarget = 0x4;
@@ -36,13 +32,6 @@ float DistanceSquared(const Vec3& a, const Vec3& b)
 }
 
 } // namespace
-
-const float& PLANET_TARGET_SEEK_RANGE = s_PlanetTargetSeekRange;
-
-void RegisterPlanetTargetingConstants()
-{
-    RegisterConstantsDeclaredIn(__FILE__);
-}
 
 bool IsValidTargetFor(const CombatPlayer* player, Actor* actor)
 {
