@@ -2,6 +2,7 @@
 
 #include "game/combat/entities/PayloadEdict.h"
 #include "game/combat/munitions/AreaDamage.h"
+#include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/GravityWell.h"
 #include "game/combat/munitions/Mine.h"
@@ -21,8 +22,10 @@ void RegisterGameCombatMunitionsLabels()
     BoltList::SetFactory(&MakeBolt);
     GameCombatSim::SetMunitionForget(&MissileBase::ForgetEntity);
     GameCombatSim::SetMunitionRetarget(&MissileBase::StealTarget);
+    GameCombatSim::SetBeamTick(&Beam::Tick);
     // The entity classes register as their descriptors are made; naming them
     // keeps them in every program that links the munitions.
+    (void)Beam::s_ClassDesc.Name();
     (void)SiegeMass::s_ClassDesc.Name();
     (void)GravityWell::s_ClassDesc.Name();
     (void)MissileBase::s_ClassDesc.Name();

@@ -6,6 +6,7 @@
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
+#include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/Mine.h"
 #include "game/combat/munitions/Missile.h"
@@ -116,12 +117,17 @@ Vec3 LaunchMomentum(const PayloadEdict& edict, const Frame& muzzle, float mass)
                 mass * (speed * forward.z + velocity.z));
 }
 
-// Beams, chain lightning, grapples and node cannons still strike through
-// the least form: none of them leads.
+// Chain lightning, grapples and node cannons still strike through the least
+// form; none of these kinds leads.
 BeamEdict::BeamEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
     m_bAimedWithLead = false;
+}
+
+void BeamEdict::Fire(const FireRecord& record)
+{
+    FireBeam(*this, record.m_pMuzzle, record.m_Target.GetActor());
 }
 
 ChainLightningEdict::ChainLightningEdict(const Weapon* weapon, int32_t species, Actor* owner,

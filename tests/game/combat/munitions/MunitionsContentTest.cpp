@@ -138,4 +138,36 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedGuidedPayloadsIsInTheData)
     EXPECT_FALSE(collision.GetMeshLists().empty());
 }
 
+// Every file a shipped beam payload names is in the data, and so is the glow
+// every beam leaves where it burns.
+TEST(MunitionsContentTest, EveryNameOfTheShippedBeamPayloadsIsInTheData)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    GameDefinitions definitions;
+    {
+        qvtest::LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        ASSERT_TRUE(definitions.LoadGameDefinitions());
+    }
+    FileSystem* files = FileSystem::Get();
+    ASSERT_NE(files, nullptr);
+    int beams = 0;
+    for (const std::unique_ptr<Weapon>& weapon : definitions.GetWeaponDictionary()->GetWeapons()) {
+        const Payload* payload = weapon->m_pPayload.get();
+        if (!payload || payload->GetKind() != PAYLOAD_BEAM)
+            continue;
+        ++beams;
+        const auto* beam = static_cast<const BeamPayload*>(payload);
+        for (const std::string* name : {&beam->m_Effect, &payload->m_ImpactEffect, &payload->m_ImpactSound,
+                                        &payload->m_PlanetImpactEffect, &payload->m_PlanetImpactSound}) {
+            if (!name->empty())
+                EXPECT_TRUE(files->Exists(*name)) << weapon->m_FilePath << ": " << *name;
+        }
+    }
+    EXPECT_GE(beams, 10);
+    EXPECT_TRUE(files->Exists("Effects/BeamBurnIn.Effect"));
+}
+
 } // namespace munitionscontenttest
