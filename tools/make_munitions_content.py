@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the content the shipped bolt, siege, missile, mine, torpedo and beam payloads name, reproducibly.
+"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam and lightning payloads name, reproducibly.
 
     python3 tools/make_munitions_content.py [data-dir]
 
@@ -44,7 +44,7 @@ EFFECT_KEYS = ("effect", "impact_effect", "planet_impact_effect", "expire_effect
 SOUND_KEYS = ("impact_sound", "planet_impact_sound", "expire_sound", "ricochet_sound", "coll_sound",
               "thrust_sound", "trigger_sound")
 MODEL_KEYS = ("model",)
-PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam")
+PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning")
 # The glow a beam leaves on the part it burns, which the game names itself.
 BEAM_BURN_IN = "Effects/BeamBurnIn.Effect"
 # The plasma torpedo's collision mesh, which the game names itself.

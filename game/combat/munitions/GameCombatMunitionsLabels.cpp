@@ -4,6 +4,7 @@
 #include "game/combat/munitions/AreaDamage.h"
 #include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
+#include "game/combat/munitions/ChainLightning.h"
 #include "game/combat/munitions/GravityWell.h"
 #include "game/combat/munitions/Mine.h"
 #include "game/combat/munitions/Missile.h"
@@ -26,6 +27,7 @@ void RegisterGameCombatMunitionsLabels()
     // The entity classes register as their descriptors are made; naming them
     // keeps them in every program that links the munitions.
     (void)Beam::s_ClassDesc.Name();
+    (void)ChainLightning::s_ClassDesc.Name();
     (void)SiegeMass::s_ClassDesc.Name();
     (void)GravityWell::s_ClassDesc.Name();
     (void)MissileBase::s_ClassDesc.Name();

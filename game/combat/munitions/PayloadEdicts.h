@@ -1,11 +1,11 @@
 #pragma once
 // The launchers of the eleven payload kinds, as the munitions make them for
 // every gun, for the planet's launchers and for each player's burster
-// shrapnel. Bolts, siege masses, missiles, torpedoes, mines and the
-// wraith's arming act here; the other kinds keep the least form of
-// PayloadEdict until their products fly (beams, chain lightning, node
-// cannons and grapples with the effect entities; riders, whose launcher
-// stays RiderEdict, with the rider craft); beams shine through Beam.
+// shrapnel. Bolts, siege masses, missiles, torpedoes, mines, beams, chain
+// lightning and the wraith's arming act here; the other kinds keep the least
+// form of PayloadEdict until their products fly (node cannons and grapples
+// with their effect entities; riders, whose launcher stays RiderEdict, with
+// the rider craft).
 #include "game/combat/entities/PayloadEdict.h"
 
 #include <cstdint>

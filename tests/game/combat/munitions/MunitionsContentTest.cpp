@@ -138,9 +138,9 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedGuidedPayloadsIsInTheData)
     EXPECT_FALSE(collision.GetMeshLists().empty());
 }
 
-// Every file a shipped beam payload names is in the data, and so is the glow
+// Every file a shipped beam or lightning payload names is in the data, and so is the glow
 // every beam leaves where it burns.
-TEST(MunitionsContentTest, EveryNameOfTheShippedBeamPayloadsIsInTheData)
+TEST(MunitionsContentTest, EveryNameOfTheShippedBeamAndLightningPayloadsIsInTheData)
 {
     FileSystem::Shutdown();
     FileSystem::Initialise({qvtest::DataDir().string()});
@@ -154,19 +154,27 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedBeamPayloadsIsInTheData)
     FileSystem* files = FileSystem::Get();
     ASSERT_NE(files, nullptr);
     int beams = 0;
+    int lightnings = 0;
     for (const std::unique_ptr<Weapon>& weapon : definitions.GetWeaponDictionary()->GetWeapons()) {
         const Payload* payload = weapon->m_pPayload.get();
-        if (!payload || payload->GetKind() != PAYLOAD_BEAM)
+        if (!payload || (payload->GetKind() != PAYLOAD_BEAM && payload->GetKind() != PAYLOAD_CHAINLIGHTNING))
             continue;
-        ++beams;
-        const auto* beam = static_cast<const BeamPayload*>(payload);
-        for (const std::string* name : {&beam->m_Effect, &payload->m_ImpactEffect, &payload->m_ImpactSound,
+        const std::string* effect = nullptr;
+        if (payload->GetKind() == PAYLOAD_BEAM) {
+            ++beams;
+            effect = &static_cast<const BeamPayload*>(payload)->m_Effect;
+        } else {
+            ++lightnings;
+            effect = &static_cast<const ChainLightningPayload*>(payload)->m_Effect;
+        }
+        for (const std::string* name : {effect, &payload->m_ImpactEffect, &payload->m_ImpactSound,
                                         &payload->m_PlanetImpactEffect, &payload->m_PlanetImpactSound}) {
             if (!name->empty())
                 EXPECT_TRUE(files->Exists(*name)) << weapon->m_FilePath << ": " << *name;
         }
     }
     EXPECT_GE(beams, 10);
+    EXPECT_GE(lightnings, 2);
     EXPECT_TRUE(files->Exists("Effects/BeamBurnIn.Effect"));
 }
 

@@ -1,4 +1,5 @@
 #include "game/combat/munitions/Beam.h"
+#include "game/combat/munitions/ChainLightning.h"
 #include "game/combat/munitions/PayloadEdicts.h"
 
 #include "engine/core/ClassRegistry.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace beamstest {
@@ -121,6 +123,53 @@ protected:
         payload->m_Effect.clear();
         battletest::LogCapture quiet;
         ASSERT_TRUE(PayloadEdict::Create(m_pWeapon.get(), 0, m_pLauncher, 2, m_pEdict));
+    }
+    // Chain lightning of 25 a strike with the branches, 1000 long, lasting 1 s.
+    void MakeLightning(int32_t branches)
+    {
+        m_pWeapon = std::make_unique<Weapon>();
+        m_pWeapon->m_Name = "test_lightning";
+        m_pWeapon->m_Number = 32;
+        m_pWeapon->m_WeaponClass = WEAPONCLASS_ENERGY;
+        m_pWeapon->m_TurretSize = TURRET_SMALL;
+        m_pWeapon->m_PayloadKind = PAYLOAD_CHAINLIGHTNING;
+        m_pWeapon->m_pPayload = PayloadCreateFromKey(PayloadKindName(PAYLOAD_CHAINLIGHTNING));
+        m_pWeapon->m_Range = 1000.0f;
+        m_pWeapon->m_VolleyDuration = 1.0f;
+        auto* payload = static_cast<ChainLightningPayload*>(m_pWeapon->m_pPayload.get());
+        payload->m_Damage = 25.0f;
+        payload->m_Branches = branches;
+        payload->m_Effect.clear();
+        battletest::LogCapture quiet;
+        ASSERT_TRUE(PayloadEdict::Create(m_pWeapon.get(), 0, m_pLauncher, 2, m_pEdict));
+    }
+    // The first strike at the point of the target (in its frame), from 5 units beside the launcher.
+    ChainLightning* Strike(Actor* target, const Vec3& offset)
+    {
+        m_Muzzle.GetToParentMatrix() = Mat4{};
+        m_Muzzle.GetToParentMatrix()(3, 0) = kFieldX;
+        m_Muzzle.GetToParentMatrix()(3, 1) = 5.0f;
+        m_Muzzle.UpdateWorld();
+        FireRecord record;
+        record.m_pMuzzle = &m_Muzzle;
+        record.m_Target.Set(target, offset, 0.0f, false);
+        const size_t spawned = m_pBattle->GetSpawned().size();
+        {
+            battletest::LogCapture quiet;
+            m_pEdict->Fire(record);
+        }
+        if (m_pBattle->GetSpawned().size() != spawned + 1)
+            return nullptr;
+        return dynamic_cast<ChainLightning*>(m_pBattle->GetSpawned().back());
+    }
+    std::vector<ChainLightning*> Strikes() const
+    {
+        std::vector<ChainLightning*> strikes;
+        for (EntityBase* entity : m_pBattle->GetSpawned()) {
+            if (auto* strike = dynamic_cast<ChainLightning*>(entity); strike && !strike->IsKilled())
+                strikes.push_back(strike);
+        }
+        return strikes;
     }
     // A beam fired along +y from 5 units beside the launcher, as its gun fires it.
     Beam* Fire(Actor* target)
@@ -252,6 +301,101 @@ TEST_F(BeamsTest, ATractorBeamDragsItsTargetBackToWhereItWasRelativeToTheLaunche
     const Vec3& at = body.m_ActiveConfig.m_Centroid;
     EXPECT_LT(std::fabs(at.x - kFieldX), 0.5f);
     EXPECT_NEAR(at.y, 100.0f, 0.5f);
+}
+
+TEST_F(BeamsTest, ALightningStrikeThatMissesStillDamagesAndMovesItsPointToTheRaysEnd)
+{
+    MakeLightning(0);
+    TargetBox* target = Make(Vec3(kFieldX, 100.0f, 0.0f), 0);
+    // Aimed 10 beside the box: the ray passes it.
+    ChainLightning* strike = Strike(target, Vec3(10.0f, 0.0f, 0.0f));
+    ASSERT_NE(strike, nullptr);
+    ASSERT_EQ(target->m_Hits.size(), 1u);
+    EXPECT_FLOAT_EQ(target->m_Hits[0].amount, 25.0f);
+    EXPECT_EQ(target->m_Hits[0].hitPart, nullptr);
+    EXPECT_NE(target->m_Hits[0].flags & ChainLightning::kDirectHitFlag, 0u);
+    Vec3 d;
+    Vec3Normalize(d, Vec3(10.0f, 95.0f, 0.0f));
+    const Vec3 end = strike->GetTarget().GetWorldPosition();
+    EXPECT_NEAR(end.x, kFieldX + 1000.0f * d.x, 1e-2f);
+    EXPECT_NEAR(end.y, 5.0f + 1000.0f * d.y, 1e-2f);
+    // Aimed at its centre the ray meets the box and names its part.
+    ChainLightning* onTarget = Strike(target, Vec3());
+    ASSERT_NE(onTarget, nullptr);
+    ASSERT_EQ(target->m_Hits.size(), 2u);
+    EXPECT_EQ(target->m_Hits[1].hitPart, &target->m_Object);
+    EXPECT_NEAR(onTarget->GetTarget().GetWorldPosition().y, 98.0f, 1e-3f);
+    // The strikes end at their volley's end; no branch was allowed.
+    Step(0.1f, 12);
+    EXPECT_TRUE(Strikes().empty());
+}
+
+TEST_F(BeamsTest, TheFirstStrikeForksOnceToOtherPlayersAroundItsSourceInQueryOrder)
+{
+    struct Case {
+        int32_t m_Branches;
+        int m_Others;
+        size_t m_Made;
+    };
+    // The field's asteroids belong to nobody, so they would be struck too.
+    for (EntityBase* entity : std::vector<EntityBase*>(m_pBattle->GetSpawned())) {
+        if (std::string(entity->GetClassDesc().Name()) == "Asteroid")
+            m_pBattle->DestroyEntity(entity);
+    }
+    Step(0.1f, 1);
+    for (const Case& c : {Case{3, 5, 3}, Case{3, 1, 1}}) {
+        SCOPED_TRACE(c.m_Others);
+        MakeLightning(c.m_Branches);
+        TargetBox* first = Make(Vec3(kFieldX, 100.0f, 0.0f), 0);
+        std::vector<TargetBox*> made;
+        // Player 1 is player 2's ally, yet only the launcher's own player is spared.
+        for (int i = 0; i < c.m_Others; ++i)
+            made.push_back(Make(Vec3(kFieldX - 200.0f + 40.0f * i, -300.0f, 0.0f), i % 2));
+        TargetBox* own = Make(Vec3(kFieldX + 30.0f, -50.0f, 0.0f), 2);
+        // Beyond the range around the muzzle, though near the first target.
+        TargetBox* far = Make(Vec3(kFieldX, 1100.0f, 0.0f), 0);
+        ChainLightning* strike = Strike(first, Vec3());
+        ASSERT_NE(strike, nullptr);
+        EXPECT_EQ(Strikes().size(), 1u);
+        // The order the search gives.
+        PhysicalEntity* found[64] = {};
+        const int count = m_pBattle->RadiusQueryFirst(strike->GetSourcePoint(), 1000.0f,
+                                                      m_pLauncher->GetAmalgamID(), 0x26, found, 64);
+        std::vector<Actor*> expected;
+        for (int i = 0; i < count && expected.size() < c.m_Made; ++i) {
+            auto* actor = dynamic_cast<Actor*>(static_cast<EntityBase*>(found[i]));
+            if (actor && actor != first && actor->GetPlayerIndex() != 2)
+                expected.push_back(actor);
+        }
+        ASSERT_EQ(expected.size(), c.m_Made);
+        Step(0.1f, 2);
+        EXPECT_TRUE(strike->IsBranched());
+        std::vector<ChainLightning*> strikes = Strikes();
+        ASSERT_EQ(strikes.size(), 1u + c.m_Made);
+        for (size_t i = 0; i < c.m_Made; ++i) {
+            EXPECT_EQ(strikes[1 + i]->GetTarget().GetActor(), expected[i]) << i;
+            EXPECT_EQ(strikes[1 + i]->GetBranchAllowance(), 0);
+            // From the first target's aim point.
+            EXPECT_NEAR(strikes[1 + i]->GetSourcePoint().y, 98.0f, 1e-3f);
+            auto* struck = dynamic_cast<TargetBox*>(expected[i]);
+            ASSERT_NE(struck, nullptr);
+            EXPECT_EQ(struck->m_Hits.size(), 1u);
+        }
+        EXPECT_TRUE(own->m_Hits.empty());
+        EXPECT_TRUE(far->m_Hits.empty());
+        // Branches never fork, and the first strike forks once.
+        Step(0.1f, 3);
+        EXPECT_EQ(Strikes().size(), 1u + c.m_Made);
+        // The branches hang on the first target and go with it.
+        m_pBattle->DestroyEntity(first);
+        Step(0.1f, 1);
+        EXPECT_TRUE(Strikes().empty());
+        for (TargetBox* box : made)
+            m_pBattle->DestroyEntity(box);
+        m_pBattle->DestroyEntity(own);
+        m_pBattle->DestroyEntity(far);
+        Step(0.1f, 1);
+    }
 }
 
 } // namespace beamstest
