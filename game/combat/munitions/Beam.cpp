@@ -1,12 +1,20 @@
 #include "game/combat/munitions/Beam.h"
 
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
+#include "engine/core/Random.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/core/sim/SceneObject.h"
 #include "engine/core/sim/TetherImpulse.h"
+#include "engine/fx/Decal.h"
+#include "engine/fx/DecalManager.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/fx/battle/SceneModelAdapter.h"
 #include "engine/net/SyncLog.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderSettings.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipBase.h"
@@ -24,6 +32,33 @@
 namespace {
 
 const EntityFactoryOf<Beam> s_BeamFactory;
+
+struct BeamDecalKeys {
+    std::string m_Name;
+    float m_Width = 0.0f;
+    float m_Height = 0.0f;
+    float m_Depth = 0.0f;
+};
+BeamDecalKeys s_BeamDecal;
+BeamDecalKeys s_HeavyBeamDecal;
+const char* const kPlanetFile = "Data/Combat/planet.txt";
+GlobalConstEntry s_BeamDecalName(&s_BeamDecal.m_Name, "PLANET_BEAM_IMPACT_DECALNAME", ParseConstString,
+                                 kPlanetFile);
+GlobalConstEntry s_BeamDecalWidth(&s_BeamDecal.m_Width, "PLANET_BEAM_IMPACT_DECALWIDTHSCALE", ParseConstFloat,
+                                  kPlanetFile);
+GlobalConstEntry s_BeamDecalHeight(&s_BeamDecal.m_Height, "PLANET_BEAM_IMPACT_DECALHEIGHTSCALE",
+                                   ParseConstFloat, kPlanetFile);
+GlobalConstEntry s_BeamDecalDepth(&s_BeamDecal.m_Depth, "PLANET_BEAM_IMPACT_DECALDEPTHSCALE", ParseConstFloat,
+                                  kPlanetFile);
+GlobalConstEntry s_HeavyBeamDecalName(&s_HeavyBeamDecal.m_Name, "PLANET_HEAVYBEAM_IMPACT_DECALNAME",
+                                      ParseConstString, kPlanetFile);
+GlobalConstEntry s_HeavyBeamDecalWidth(&s_HeavyBeamDecal.m_Width, "PLANET_HEAVYBEAM_IMPACT_DECALWIDTHSCALE",
+                                       ParseConstFloat, kPlanetFile);
+GlobalConstEntry s_HeavyBeamDecalHeight(&s_HeavyBeamDecal.m_Height,
+                                        "PLANET_HEAVYBEAM_IMPACT_DECALHEIGHTSCALE", ParseConstFloat,
+                                        kPlanetFile);
+GlobalConstEntry s_HeavyBeamDecalDepth(&s_HeavyBeamDecal.m_Depth, "PLANET_HEAVYBEAM_IMPACT_DECALDEPTHSCALE",
+                                       ParseConstFloat, kPlanetFile);
 
 const char* const kBurnInEffect = "Effects/BeamBurnIn.Effect";
 // The index of a beam effect's length parameter.
@@ -72,6 +107,16 @@ uint32_t LogBeamFloat(float value, const char* label)
 } // namespace
 
 ClassDesc Beam::s_ClassDesc("Beam", "InfoEntity", &s_BeamFactory);
+
+const std::string& GetBeamDecalName(bool heavy)
+{
+    return heavy ? s_HeavyBeamDecal.m_Name : s_BeamDecal.m_Name;
+}
+
+void RegisterBeamConstants()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}
 
 Beam::~Beam()
 {
@@ -195,6 +240,9 @@ void Beam::Update(float dt)
         } else {
             SetContact(target, hit.m_pObject);
         }
+        // 9. Looks only.
+        if (Planet* planet = AsPlanet(target))
+            LeaveDecal(*battle, *planet, hit, point, forward);
         // 10.
         if (payload->m_Force != 0.0f)
             ApplyForce(*battle, *target, origin, forward, point, distance, dt);
@@ -254,6 +302,55 @@ void Beam::ApplyForce(GameCombatSim& battle, Actor& target, const Vec3& origin, 
     body.AddImpulseAtPoint(Vec3(force * forward.x, force * forward.y, force * forward.z),
                            Vec3(hit.x - centre.x, hit.y - centre.y, hit.z - centre.z), dt);
     (void)battle;
+}
+
+void Beam::LeaveDecal(GameCombatSim& battle, Planet& planet, const RayCastResult& hit, const Vec3& point,
+                      const Vec3& forward)
+{
+    // The chance and the shrink are this machine's own draws, never the battle's.
+    if (m_LookSeed == 0)
+        m_LookSeed = RandomSeedFromTime() | 1u;
+    if ((GetRenderSettings().m_Features & RenderSettings::kFeatureDecals) == 0 ||
+        planet.GetMaxHitEffects() <= 0 || !RollImpactDecal())
+        return;
+    DecalManager* decals = GetDecalManager();
+    const auto* adapter =
+        hit.m_pObject ? dynamic_cast<const SceneModelAdapter*>(hit.m_pObject->m_Model.m_pModel) : nullptr;
+    Model* model = adapter ? adapter->GetModel() : nullptr;
+    if (!decals || !model || !battle.GetServices().IsDrawn())
+        return;
+    const Weapon* weapon = m_Edict.Get()->GetWeapon();
+    const BeamDecalKeys& keys = weapon->m_TurretClass == TURRET_BEAM ? s_HeavyBeamDecal : s_BeamDecal;
+    const float radius = hit.m_pObject->m_Model.m_pModel->GetLocalSphere().radius;
+    const float shrink = 1.0f - 0.1f * RandomFloat(m_LookSeed);
+    DecalRequest request;
+    request.m_Name = keys.m_Name;
+    request.m_Width = keys.m_Width * radius * shrink;
+    request.m_Height = keys.m_Height * radius * shrink;
+    request.m_Depth = keys.m_Depth * radius * shrink;
+    const Mat4 node =
+        hit.m_pObject->m_Model.m_pFrame ? hit.m_pObject->m_Model.m_pFrame->GetToRootMatrix() : Mat4{};
+    Vec3 localPoint, localBack;
+    Mat4InvTransformPoint(localPoint, node, point);
+    Mat4InvTransformPoint(localBack, node,
+                          Vec3(point.x - forward.x, point.y - forward.y, point.z - forward.z));
+    if (planet.HasHitEffectNear(request.m_Name, localPoint))
+        return;
+    // Into the surface: from the back point through the hit.
+    Vec3 into;
+    Vec3Subtract(into, localPoint, localBack);
+    Vec3 direction;
+    Vec3Normalize(direction, into);
+    for (const std::unique_ptr<ModelMeshList>& list : model->GetMeshLists()) {
+        const Mesh* mesh = list ? list->GetMesh(0) : nullptr;
+        if (!mesh)
+            continue;
+        if (Decal* decal = decals->CreateDecal(mesh, localPoint, direction, request)) {
+            decal->SetParent(hit.m_pObject->m_Model.m_pFrame);
+            decal->UpdateWorld();
+            return;
+        }
+    }
 }
 
 void Beam::SetContact(Actor* target, void* part)

@@ -11,10 +11,14 @@
 #include "game/combat/entities/PayloadEdict.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class Actor;
 class BeamPayload;
 class GameCombatSim;
+class Planet;
+struct RayCastResult;
 class ParticleSystemHandle;
 
 class Beam : public InfoEntity {
@@ -60,6 +64,9 @@ private:
     void ApplyForce(GameCombatSim& battle, Actor& target, const Vec3& origin, const Vec3& forward,
                     const Vec3& hit, float distance, float dt);
     const BeamPayload* GetBeamPayload() const;
+    // The planet's scorch where the beam burns it.
+    void LeaveDecal(GameCombatSim& battle, Planet& planet, const RayCastResult& hit, const Vec3& point,
+                    const Vec3& forward);
 
     EdictRef m_Edict;
     ParticleSystemHandle* m_pBeamEffect = nullptr;
@@ -75,8 +82,15 @@ private:
     bool m_bEffectSpawned = false;
     Vec3 m_Anchor;
     uint32_t m_HitFlags = 0;
+    // This machine's own generator for the looks.
+    uint32_t m_LookSeed = 0;
 };
 
 // Fires one beam of the edict from the muzzle (the fire record's); null,
 // with a log line, when the battle cannot make one.
 Beam* FireBeam(PayloadEdict& edict, Frame* muzzle, Actor* target);
+
+// The planet scorch of beams (heavy: of beam turrets), from the planet's constants.
+const std::string& GetBeamDecalName(bool heavy);
+// The beams' constants.
+void RegisterBeamConstants();

@@ -35,6 +35,7 @@ void RegisterGameCombatMunitionsLabels()
     (void)Torpedo::s_ClassDesc.Name();
     (void)Mine::s_ClassDesc.Name();
     (void)AreaDamage::s_ClassDesc.Name();
+    RegisterBeamConstants();
     RegisterBoltConstants();
     RegisterMissileBaseConstants();
     RegisterPlanetTargetingConstants();

@@ -1,3 +1,4 @@
+#include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/Torpedo.h"
 
@@ -176,6 +177,10 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedBeamAndLightningPayloadsIsInTheD
     EXPECT_GE(beams, 10);
     EXPECT_GE(lightnings, 2);
     EXPECT_TRUE(files->Exists("Effects/BeamBurnIn.Effect"));
+    for (bool heavy : {false, true}) {
+        ASSERT_FALSE(GetBeamDecalName(heavy).empty()) << heavy;
+        EXPECT_TRUE(files->Exists(GetBeamDecalName(heavy))) << heavy;
+    }
 }
 
 } // namespace munitionscontenttest
