@@ -76,7 +76,48 @@ public:
     SceneObject m_Object;
     std::vector<DamageInfo> m_Hits;
 };
+// Two box parts side by side, 3 units either way of the centre along x.
+class TwoPartBox : public TargetBox {
+public:
+    TwoPartBox()
+    {
+        for (int i = 0; i < 2; ++i) {
+            m_PartFrames[i].SetParent(&m_Frame);
+            m_PartFrames[i].GetToParentMatrix()(3, 0) = i == 0 ? -3.0f : 3.0f;
+            m_Parts[i].m_Model.m_pModel = &m_PartModel;
+            m_Parts[i].m_Model.m_pFrame = &m_PartFrames[i];
+            PhysicalEntity::AttachObject(this, &m_Parts[i]);
+        }
+        PhysicalEntity::AttachObject(nullptr, &m_Object);
+    }
+    ~TwoPartBox() override
+    {
+        for (SceneObject& part : m_Parts)
+            PhysicalEntity::AttachObject(nullptr, &part);
+    }
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void PlaceParts(const Vec3& at)
+    {
+        PlaceAt(at);
+        for (int i = 0; i < 2; ++i) {
+            m_PartFrames[i].UpdateWorld();
+            m_Parts[i].UpdateBounds();
+            if (CombatSim* world = GetWorld()) {
+                world->GetPartition().Remove(&m_Parts[i]);
+                world->GetPartition().Insert(&m_Parts[i]);
+            }
+        }
+    }
+
+    static ClassDesc s_ClassDesc;
+    qvtest::BoxModel m_PartModel{1.0f};
+    Frame m_PartFrames[2];
+    SceneObject m_Parts[2];
+};
+
 const EntityFactoryOf<TargetBox> s_TargetBoxFactory;
+const EntityFactoryOf<TwoPartBox> s_TwoPartBoxFactory;
+ClassDesc TwoPartBox::s_ClassDesc("BeamsTwoPartBox", "Actor", &s_TwoPartBoxFactory);
 ClassDesc TargetBox::s_ClassDesc("BeamsTargetBox", "Actor", &s_TargetBoxFactory);
 
 class BeamsTest : public qvtest::StringTableSuite {
@@ -250,6 +291,41 @@ TEST_F(BeamsTest, ANewTargetGetsItsOwnDirectHitAndTheBeamEndsAtItsExpiry)
     EXPECT_FLOAT_EQ(beam->GetLength(), 1000.0f);
     Step(0.25f, 12);
     EXPECT_TRUE(m_pBattle->GetBeams().empty());
+}
+
+TEST_F(BeamsTest, MovingToAnotherPartOfTheSameTargetSetsNoNewDirectHit)
+{
+    MakeWeapon(WEAPONCLASS_ENERGY, 0.0f);
+    auto* target = static_cast<TwoPartBox*>(m_pBattle->CreateEntity(&TwoPartBox::s_ClassDesc, 0));
+    target->SetPlayerIndex(0);
+    target->PlaceParts(Vec3(kFieldX + 3.0f, 100.0f, 0.0f));
+    Beam* beam = Fire(target);
+    ASSERT_NE(beam, nullptr);
+    Step(0.05f, 3);
+    ASSERT_EQ(target->m_Hits.size(), 3u);
+    EXPECT_EQ(target->m_Hits.back().hitPart, &target->m_Parts[0]);
+    target->PlaceParts(Vec3(kFieldX - 3.0f, 100.0f, 0.0f));
+    Step(0.05f, 3);
+    ASSERT_EQ(target->m_Hits.size(), 6u);
+    EXPECT_EQ(target->m_Hits.back().hitPart, &target->m_Parts[1]);
+    EXPECT_EQ(target->DirectHits(), 1u);
+    EXPECT_EQ(beam->GetCurrentTarget(), target);
+}
+
+TEST_F(BeamsTest, AGrappleBeamTethersItsTargetAtTheDistanceItHasNow)
+{
+    MakeWeapon(WEAPONCLASS_ENERGY, 1.0f);
+    static_cast<BeamPayload*>(m_pWeapon->m_pPayload.get())->m_Grapple = true;
+    TargetBox* target = Make(Vec3(kFieldX, 100.0f, 0.0f), 0);
+    Beam* beam = Fire(target);
+    ASSERT_NE(beam, nullptr);
+    RigidBody& body = target->GetRigidBody();
+    body.m_ActiveConfig.m_Momentum = Vec3(0.0f, 10.0f * body.m_Mass, 0.0f);
+    Step(0.05f, 20);
+    // It could not get away: both ends share its motion now.
+    EXPECT_LT(body.m_ActiveConfig.m_Centroid.y - m_pLauncher->GetRigidBody().m_ActiveConfig.m_Centroid.y,
+              101.0f);
+    EXPECT_GT(m_pLauncher->GetRigidBody().m_ActiveConfig.m_Momentum.y, 0.0f);
 }
 
 TEST_F(BeamsTest, ATargetWithNoHealthKeepsTheBeamsLengthForceAndDamageButNoDirectHit)
