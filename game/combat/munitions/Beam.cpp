@@ -81,11 +81,6 @@ Actor* BeamStruckActor(const RayCastResult& hit)
     return hit.m_pEntity ? CachedCast<Actor>(static_cast<EntityBase*>(hit.m_pEntity)) : nullptr;
 }
 
-Frame* BeamNodeFrame(const SceneObject* object)
-{
-    return object ? object->m_Model.m_pFrame : nullptr;
-}
-
 // The body's velocity at a world point: linear plus angular x lever.
 Vec3 BeamPointVelocity(const RigidBody& body, const Vec3& point)
 {
@@ -240,7 +235,24 @@ void Beam::Update(float dt)
         } else {
             SetContact(target, hit.m_pObject);
         }
-        // 9. Looks only.
+        // 8. Looks only: the impact faces out of the surface, the burn-in a
+        // little above it.
+        Mat4 impact;
+        Mat4FromDirUpPos(impact, hit.m_Normal, Vec3(0.0f, 0.0f, 1.0f), point);
+        if (m_pImpactEffect && m_pImpactEffect->GetSystem()) {
+            m_pImpactEffect->GetSystem()->GetToParentMatrix() = impact;
+            m_pImpactEffect->GetSystem()->UpdateWorld();
+        }
+        if (m_pBurnInEffect && m_pBurnInEffect->GetSystem()) {
+            const Vec3 out = BeamRow(impact, 1);
+            Mat4& at = m_pBurnInEffect->GetSystem()->GetToParentMatrix();
+            at = impact;
+            at(3, 0) += 0.15f * out.x;
+            at(3, 1) += 0.15f * out.y;
+            at(3, 2) += 0.15f * out.z;
+            m_pBurnInEffect->GetSystem()->UpdateWorld();
+        }
+        // 9.
         if (Planet* planet = AsPlanet(target))
             LeaveDecal(*battle, *planet, hit, point, forward);
         // 10.
@@ -399,9 +411,10 @@ void Beam::AttachTarget(Actor* target)
 
 void Beam::AttachPart(void* part)
 {
+    // The glow is placed in world space each frame, whichever part it is on.
+    (void)part;
     if (!m_pBurnInEffect && GetWorld())
-        SpawnWorldEffect(*GetWorld(), kBurnInEffect, nullptr, BeamNodeFrame(static_cast<SceneObject*>(part)),
-                         &m_pBurnInEffect);
+        SpawnWorldEffect(*GetWorld(), kBurnInEffect, nullptr, nullptr, &m_pBurnInEffect);
 }
 
 void Beam::StopPart()
