@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Makes the content the shipped bolt, siege, missile, mine and torpedo payloads name, reproducibly.
+"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam and lightning payloads name, reproducibly.
 
     python3 tools/make_munitions_content.py [data-dir]
 
-Reads every weapon file (data/Weapons/*.weapon), takes its "bolt" or
-"siege" payload block and writes each file the block names that the data
-does not hold yet:
+Reads every weapon file (data/Weapons/*.weapon), takes its payload block
+of a kind in PAYLOADS and writes each file the block names that the data
+does not hold yet, and the glow every beam leaves where it burns
+(Effects/BeamBurnIn.Effect, which the game names itself):
 
 - effects (effect, impact_effect, planet_impact_effect, expire_effect,
   ricochet_effect, area_impact_effect, coll_effect) under data/Effects,
@@ -43,7 +44,9 @@ EFFECT_KEYS = ("effect", "impact_effect", "planet_impact_effect", "expire_effect
 SOUND_KEYS = ("impact_sound", "planet_impact_sound", "expire_sound", "ricochet_sound", "coll_sound",
               "thrust_sound", "trigger_sound")
 MODEL_KEYS = ("model",)
-PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo")
+PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning")
+# The glow a beam leaves on the part it burns, which the game names itself.
+BEAM_BURN_IN = "Effects/BeamBurnIn.Effect"
 # The plasma torpedo's collision mesh, which the game names itself.
 TORPEDO_COLLISION = "Weapons/art/trp_collision.x"
 THRUST_NODE = "Thrust"
@@ -247,7 +250,7 @@ def main():
         with open(os.path.join(weapons, file_name)) as f:
             text = f.read()
         for kind, weapon_class, keys in payload_blocks(text):
-            energy = weapon_class in ("energy", "laser", "beam", "heavybeam", "emitter")
+            energy = weapon_class in ("energy", "laser", "beam", "heavybeam", "emitter", "tractorbeam")
             for key in EFFECT_KEYS:
                 if keys.get(key):
                     effects.setdefault(keys[key], (key, energy))
@@ -257,6 +260,7 @@ def main():
             for key in MODEL_KEYS:
                 if keys.get(key):
                     models.setdefault(keys[key], kind)
+    effects.setdefault(BEAM_BURN_IN, ("effect", True))
     for name, (key, energy) in sorted(effects.items()):
         path = data_path(data, name)
         if not exists_any_case(path):

@@ -2,7 +2,9 @@
 
 #include "game/combat/entities/PayloadEdict.h"
 #include "game/combat/munitions/AreaDamage.h"
+#include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
+#include "game/combat/munitions/ChainLightning.h"
 #include "game/combat/munitions/GravityWell.h"
 #include "game/combat/munitions/Mine.h"
 #include "game/combat/munitions/Missile.h"
@@ -20,8 +22,11 @@ void RegisterGameCombatMunitionsLabels()
     BoltList::SetFactory(&MakeBolt);
     GameCombatSim::SetMunitionForget(&MissileBase::ForgetEntity);
     GameCombatSim::SetMunitionRetarget(&MissileBase::StealTarget);
+    GameCombatSim::SetBeamTick(&Beam::Tick);
     // The entity classes register as their descriptors are made; naming them
     // keeps them in every program that links the munitions.
+    (void)Beam::s_ClassDesc.Name();
+    (void)ChainLightning::s_ClassDesc.Name();
     (void)SiegeMass::s_ClassDesc.Name();
     (void)GravityWell::s_ClassDesc.Name();
     (void)MissileBase::s_ClassDesc.Name();
@@ -29,6 +34,7 @@ void RegisterGameCombatMunitionsLabels()
     (void)Torpedo::s_ClassDesc.Name();
     (void)Mine::s_ClassDesc.Name();
     (void)AreaDamage::s_ClassDesc.Name();
+    RegisterBeamConstants();
     RegisterBoltConstants();
     RegisterMissileBaseConstants();
 }

@@ -6,7 +6,9 @@
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
+#include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
+#include "game/combat/munitions/ChainLightning.h"
 #include "game/combat/munitions/Mine.h"
 #include "game/combat/munitions/Missile.h"
 #include "game/combat/munitions/SiegeMass.h"
@@ -116,12 +118,17 @@ Vec3 LaunchMomentum(const PayloadEdict& edict, const Frame& muzzle, float mass)
                 mass * (speed * forward.z + velocity.z));
 }
 
-// Beams, chain lightning, grapples and node cannons still strike through
-// the least form: none of them leads.
+// Grapples and node cannons still strike through the least form; none of
+// these kinds leads.
 BeamEdict::BeamEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
     m_bAimedWithLead = false;
+}
+
+void BeamEdict::Fire(const FireRecord& record)
+{
+    FireBeam(*this, record.m_pMuzzle, record.m_Target.GetActor());
 }
 
 ChainLightningEdict::ChainLightningEdict(const Weapon* weapon, int32_t species, Actor* owner,
@@ -144,8 +151,7 @@ void ChainLightningEdict::Fire(const FireRecord& record)
         LogPrint(2, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!\n");
         return;
     }
-    // Until the lightning entities fly, a strike lands as a shot.
-    PayloadEdict::Fire(record);
+    FireChainLightning(*this, record.m_pMuzzle, record.m_Target);
 }
 
 MineEdict::MineEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)

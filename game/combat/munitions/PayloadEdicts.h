@@ -1,11 +1,11 @@
 #pragma once
 // The launchers of the eleven payload kinds, as the munitions make them for
 // every gun, for the planet's launchers and for each player's burster
-// shrapnel. Bolts, siege masses, missiles, torpedoes, mines and the
-// wraith's arming act here; the other kinds keep the least form of
-// PayloadEdict until their products fly (beams, chain lightning, node
-// cannons and grapples with the effect entities; riders, whose launcher
-// stays RiderEdict, with the rider craft).
+// shrapnel. Bolts, siege masses, missiles, torpedoes, mines, beams, chain
+// lightning and the wraith's arming act here; the other kinds keep the least
+// form of PayloadEdict until their products fly (node cannons and grapples
+// with their effect entities; riders, whose launcher stays RiderEdict, with
+// the rider craft).
 #include "game/combat/entities/PayloadEdict.h"
 
 #include <cstdint>
@@ -27,9 +27,12 @@ bool CreatePayloadEdict(const Weapon* weapon, int32_t species, Actor* owner, int
 // The battle a launcher fires into: its owner's, else the running one.
 GameCombatSim* GetEdictBattle(const PayloadEdict& edict);
 
+// One beam from the muzzle for the weapon's volley duration.
 class BeamEdict : public PayloadEdict {
 public:
     BeamEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    void Fire(const FireRecord& record) override;
 };
 
 // Lightning needs a live target that is neither the launcher nor its own

@@ -48,6 +48,7 @@
 namespace {
 
 GameCombatSim::MunitionForgetFn s_MunitionForget = nullptr;
+GameCombatSim::BeamTickFn s_BeamTick = nullptr;
 GameCombatSim::MunitionRetargetFn s_MunitionRetarget = nullptr;
 
 // The battle's lists of ships, listeners and the like hold each entry once, in
@@ -584,7 +585,15 @@ void GameCombatSim::OnPostUpdate()
     }
     // 5. The ships keep no tick after the world's step: their frame's work
     // runs in the world's entity update.
-    // 6. The beams' tick joins here with the beams (issue 126).
+    // 6. The beams shine after the world's step; a beam may leave the list
+    // while the copy is walked.
+    if (s_BeamTick && !m_bPaused) {
+        const std::vector<EntityBase*> beams = m_Beams;
+        for (EntityBase* beam : beams) {
+            if (std::find(m_Beams.begin(), m_Beams.end(), beam) != m_Beams.end())
+                s_BeamTick(beam, GetLastStep());
+        }
+    }
     // 7. The pending attachments are served here with the riders (issue 127).
 }
 
@@ -1159,6 +1168,24 @@ void GameCombatSim::RetargetMunition(Actor* munition, Actor* target)
 {
     if (s_MunitionRetarget && munition)
         s_MunitionRetarget(munition, target);
+}
+
+void GameCombatSim::AddBeam(EntityBase* beam)
+{
+    if (beam && std::find(m_Beams.begin(), m_Beams.end(), beam) == m_Beams.end())
+        m_Beams.push_back(beam);
+}
+
+void GameCombatSim::RemoveBeam(EntityBase* beam)
+{
+    auto it = std::find(m_Beams.begin(), m_Beams.end(), beam);
+    if (it != m_Beams.end())
+        m_Beams.erase(it);
+}
+
+void GameCombatSim::SetBeamTick(BeamTickFn tick)
+{
+    s_BeamTick = tick;
 }
 
 void GameCombatSim::AddMunition(Actor* munition)

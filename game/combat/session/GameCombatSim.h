@@ -213,7 +213,15 @@ public:
     using MunitionRetargetFn = void (*)(Actor* munition, Actor* target);
     static void SetMunitionRetarget(MunitionRetargetFn retarget);
     static void RetargetMunition(Actor* munition, Actor* target);
-    // The beams' and grapples' registries join here with them (issue 126).
+    // The beams that shine, in the order they were fired: the battle ticks
+    // them once a frame after the world's step. Null and repeats are ignored.
+    void AddBeam(EntityBase* beam);
+    void RemoveBeam(EntityBase* beam);
+    const std::vector<EntityBase*>& GetBeams() const { return m_Beams; }
+    // Installed by the munitions at start-up: one beam's frame of dt.
+    using BeamTickFn = void (*)(EntityBase* beam, float dt);
+    static void SetBeamTick(BeamTickFn tick);
+    // The grapples' registry joins here with the grapples.
     // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
     // An actor whose health ran out this frame reaches its death step in the
     // next update (at most kMaxKilledPerFrame a frame; the rest wait).
@@ -489,6 +497,7 @@ private:
     ShotQueue m_ShotQueue;
     BoltList m_Bolts;
     std::vector<Actor*> m_Munitions;
+    std::vector<EntityBase*> m_Beams;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;

@@ -1,3 +1,4 @@
+#include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/Torpedo.h"
 
@@ -136,6 +137,50 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedGuidedPayloadsIsInTheData)
     Model collision;
     ASSERT_TRUE(collision.Load(Torpedo::kCollisionModel, true));
     EXPECT_FALSE(collision.GetMeshLists().empty());
+}
+
+// Every file a shipped beam or lightning payload names is in the data, and so is the glow
+// every beam leaves where it burns.
+TEST(MunitionsContentTest, EveryNameOfTheShippedBeamAndLightningPayloadsIsInTheData)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    GameDefinitions definitions;
+    {
+        qvtest::LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        ASSERT_TRUE(definitions.LoadGameDefinitions());
+    }
+    FileSystem* files = FileSystem::Get();
+    ASSERT_NE(files, nullptr);
+    int beams = 0;
+    int lightnings = 0;
+    for (const std::unique_ptr<Weapon>& weapon : definitions.GetWeaponDictionary()->GetWeapons()) {
+        const Payload* payload = weapon->m_pPayload.get();
+        if (!payload || (payload->GetKind() != PAYLOAD_BEAM && payload->GetKind() != PAYLOAD_CHAINLIGHTNING))
+            continue;
+        const std::string* effect = nullptr;
+        if (payload->GetKind() == PAYLOAD_BEAM) {
+            ++beams;
+            effect = &static_cast<const BeamPayload*>(payload)->m_Effect;
+        } else {
+            ++lightnings;
+            effect = &static_cast<const ChainLightningPayload*>(payload)->m_Effect;
+        }
+        for (const std::string* name : {effect, &payload->m_ImpactEffect, &payload->m_ImpactSound,
+                                        &payload->m_PlanetImpactEffect, &payload->m_PlanetImpactSound}) {
+            if (!name->empty())
+                EXPECT_TRUE(files->Exists(*name)) << weapon->m_FilePath << ": " << *name;
+        }
+    }
+    EXPECT_GE(beams, 10);
+    EXPECT_GE(lightnings, 2);
+    EXPECT_TRUE(files->Exists("Effects/BeamBurnIn.Effect"));
+    for (bool heavy : {false, true}) {
+        ASSERT_FALSE(GetBeamDecalName(heavy).empty()) << heavy;
+        EXPECT_TRUE(files->Exists(GetBeamDecalName(heavy))) << heavy;
+    }
 }
 
 } // namespace munitionscontenttest

@@ -1,4 +1,5 @@
 #include "game/combat/munitions/Bolt.h"
+#include "game/combat/munitions/ChainLightning.h"
 #include "game/combat/munitions/GravityWell.h"
 #include "game/combat/munitions/PayloadEdicts.h"
 #include "game/combat/munitions/SiegeMass.h"
@@ -560,12 +561,12 @@ TEST_F(MunitionsTest, ChainLightningNeedsALiveTargetOfAnotherPlayer)
     struct Case {
         Actor* m_pTarget;
         const char* m_Line;
-        size_t m_Queued;
+        bool m_Made;
     };
-    const Case cases[] = {{nullptr, "ChainLighningEdict: BAD TARGET!", 0},
-                          {launcher, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!", 0},
-                          {own, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!", 0},
-                          {enemy, nullptr, 1}};
+    const Case cases[] = {{nullptr, "ChainLighningEdict: BAD TARGET!", false},
+                          {launcher, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!", false},
+                          {own, "ChainLightningEdict: TARGETED SELF OR SAME PLAYER!", false},
+                          {enemy, nullptr, true}};
     for (const Case& c : cases) {
         record.m_Target = TargetRef();
         if (c.m_pTarget)
@@ -579,7 +580,9 @@ TEST_F(MunitionsTest, ChainLightningNeedsALiveTargetOfAnotherPlayer)
             edict->Fire(record);
             text = log.Text();
         }
-        EXPECT_EQ(m_pBattle->GetShotQueue().GetCount(), before + c.m_Queued);
+        // A strike is no queued shot: it is dealt as it is set up.
+        EXPECT_EQ(m_pBattle->GetShotQueue().GetCount(), before);
+        EXPECT_EQ(dynamic_cast<ChainLightning*>(m_pBattle->GetSpawned().back()) != nullptr, c.m_Made);
         if (c.m_Line)
             EXPECT_NE(text.find(c.m_Line), std::string::npos) << c.m_Line;
     }

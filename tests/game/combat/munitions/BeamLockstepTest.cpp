@@ -1,0 +1,234 @@
+// Two processes fight the same battle of twenty ships whose banks carry
+// every shipped beam and chain lightning weapon, for 90 s of battle time,
+// each from the same launch bytes and the same orders; their sync sums must
+// agree on every frame. Beams burn, push, tether and drag, and lightning
+// forks, on both machines alike; a few ships shoot at the planet.
+#include "game/combat/munitions/Beam.h"
+#include "game/combat/munitions/ChainLightning.h"
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
+#include "engine/net/BitStream.h"
+#include "game/combat/entities/Planet.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatShipCommands.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/CombatTechVars.h"
+
+#include "TestSupport.h"
+#include "game/combat/session/BattleTestSupport.h"
+#include "game/combat/session/ProofBattleScript.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace beamlockstep {
+
+constexpr int32_t kShipsPerSide = 10;
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int32_t kFrames = 2700; // 90 s
+const char* const kEnvironment = "beams.combat";
+// Every shipped beam and chain lightning weapon.
+const char* const kWeapons[] = {"bem_gravity", "bem_neutron", "bem_particle", "bem_positron", "bem_tractor",
+                                "clt_drain",   "clt_meson",   "emt_heavy",    "emt_light",    "emt_std",
+                                "las_grn",     "las_pd",      "las_red",      "las_uv",       "las_xray",
+                                "phs_pd",      "phs_pulse",   "phs_std"};
+constexpr int32_t kWeaponCount = static_cast<int32_t>(sizeof(kWeapons) / sizeof(kWeapons[0]));
+
+std::string SectionName(int32_t i)
+{
+    return "BEMShip" + std::to_string(i) + ".shipsection";
+}
+
+// Ship i carries weapons 2i and 2i + 1 of the list (wrapping), so every one
+// of them is aboard some ship of each side.
+bool WriteContent()
+{
+    bool ok = true;
+    std::string environment = "CombatEnv\n{\n  local_star 0\n}\n\n";
+    for (int32_t side = 0; side < 2; ++side) {
+        for (int32_t i = 0; i < kShipsPerSide; ++i) {
+            const std::string first = kWeapons[(2 * i) % kWeaponCount];
+            const std::string second = kWeapons[(2 * i + 1) % kWeaponCount];
+            const proofbattle::ProofDesign design{"", {first.c_str(), second.c_str()}};
+            ok = proofbattle::WriteProofFile(SectionName(i).c_str(), proofbattle::ProofSectionText(design)) &&
+                 ok;
+            const float x = (side == 0 ? -1.0f : 1.0f) * 700.0f;
+            const float y = 3000.0f + 150.0f * static_cast<float>(i % 5);
+            const float z = 150.0f * static_cast<float>(i / 5) - 75.0f;
+            environment += "Ship\n{\n  player " + std::to_string(side + 1) + "\n  species Human\n" +
+                           "  section_mission " + SectionName(i) + "\n  section_command " +
+                           proofbattle::kCommandSection + "\n  section_engine " +
+                           proofbattle::kEngineSection + "\n  pos \"" + std::to_string(x) + " " +
+                           std::to_string(y) + " " + std::to_string(z) + "\"\n  rot \"0 " +
+                           (side == 0 ? "90" : "-90") + " 0\"\n}\n";
+        }
+    }
+    return proofbattle::WriteProofFile(kEnvironment, environment) && ok;
+}
+
+// The proof's two hostile players at a populated planet of the second.
+CombatLaunchParams MunitionsLaunch()
+{
+    CombatLaunchParams launch = proofbattle::ProofLaunch();
+    launch.m_EnvironmentName = kEnvironment;
+    CombatPlanetFigures figures;
+    figures.m_Population = 40.0f;
+    figures.m_Infrastructure = 25.0f;
+    figures.m_Suitability = 9.0f;
+    launch.m_Players[1].m_bHasPlanet = true;
+    launch.SetPlanet(1, "Anvil", figures, 0);
+    return launch;
+}
+
+struct Seen {
+    uint32_t m_BeamFrames = 0;
+    uint32_t m_Beams = 0;
+    uint32_t m_Strikes = 0;
+    uint32_t m_Hits = 0;
+};
+
+// One machine's battle: the sums of every frame, then what it saw.
+std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t localPlayer)
+{
+    std::vector<uint32_t> sums;
+    BitStream in(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+    CombatLaunchParams launch;
+    launch.Read(in);
+    std::unique_ptr<GameCombatSim> battle;
+    {
+        battletest::LogCapture quiet(0);
+        battle = GameCombatSim::Create(launch, localPlayer);
+    }
+    if (!battle)
+        return sums;
+    battletest::LogCapture quiet(0);
+    // Each side attacks the enemy ships; the attackers' ships carrying the
+    // list's last weapon go for the planet.
+    for (int32_t player = 0; player < 2; ++player) {
+        for (const std::unique_ptr<CombatCommand>& command : proofbattle::ProofOrders(*battle, player))
+            battle->ExecuteCommand(*command);
+    }
+    if (Planet* planet = battle->GetCombatPlanet()) {
+        const CombatPlayer* attackers = battle->GetPlayer(0);
+        for (size_t i = 0; attackers && i < attackers->m_Ships.size(); ++i) {
+            if ((2 * i) % kWeaponCount != kWeaponCount - 1 && (2 * i + 1) % kWeaponCount != kWeaponCount - 1)
+                continue;
+            CombatCommandShipAttack attack;
+            BankTargetedId attacker;
+            attacker.m_ShipId = static_cast<int32_t>(attackers->m_Ships[i]->GetID());
+            attack.m_Attackers.push_back(attacker);
+            attack.m_TargetId = static_cast<int32_t>(planet->GetID());
+            attack.m_TargetFlags = 2;
+            battle->ExecuteCommand(attack);
+        }
+    }
+    Seen seen;
+    std::set<uint32_t> beams;
+    std::set<uint32_t> strikes;
+    for (int32_t frame = 0; frame < kFrames; ++frame) {
+        battle->Update(kFrame, true);
+        sums.push_back(battle->SyncLogState());
+        seen.m_BeamFrames += static_cast<uint32_t>(battle->GetBeams().size());
+        for (EntityBase* entity : battle->GetSpawned()) {
+            if (entity->GetClassDesc().IsA(&Beam::s_ClassDesc))
+                beams.insert(entity->GetID());
+            else if (entity->GetClassDesc().IsA(&ChainLightning::s_ClassDesc))
+                strikes.insert(entity->GetID());
+        }
+    }
+    // The hits each side's guns landed on the other, as its report counts them.
+    for (int32_t player = 0; player < 2; ++player) {
+        const CombatPlayer* mine = battle->GetPlayer(player);
+        const CombatPlayer* other = battle->GetPlayer(1 - player);
+        const TacticalReport* report = mine->m_Result.FindReport(other->m_Options.m_PlayerId);
+        seen.m_Hits += report ? static_cast<uint32_t>(report->m_ToThem.m_FlaggedHits) : 0u;
+    }
+    seen.m_Beams = static_cast<uint32_t>(beams.size());
+    seen.m_Strikes = static_cast<uint32_t>(strikes.size());
+    sums.push_back(seen.m_BeamFrames);
+    sums.push_back(seen.m_Beams);
+    sums.push_back(seen.m_Strikes);
+    sums.push_back(seen.m_Hits);
+    return sums;
+}
+
+TEST(BeamLockstep, TwentyShipsFireEveryShippedBeamAndLightningWeaponAlikeOnTwoProcesses)
+{
+    qvtest::ScopedTempDir scratch;
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    auto definitions = std::make_unique<GameDefinitions>();
+    const CombatTechVariables saved = CombatTechVars::GetVariables();
+    {
+        battletest::LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        ASSERT_TRUE(definitions->LoadGameDefinitions());
+        CTInitStatic();
+    }
+    ASSERT_TRUE(WriteContent());
+    battletest::RegisterCommandsOnce();
+    CombatLaunchParams launch = MunitionsLaunch();
+    BitStream out;
+    launch.Save(out);
+    const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<uint32_t> sums = RunBattle(bytes, 1);
+        const bool ok = battletest::WriteSums(fds[1], sums);
+        close(fds[1]);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    const std::vector<uint32_t> ours = RunBattle(bytes, 0);
+    std::vector<uint32_t> theirs;
+    ASSERT_TRUE(battletest::ReadSums(fds[0], theirs));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    CombatTechVars::SetVariables(saved);
+
+    ASSERT_EQ(ours.size(), static_cast<size_t>(kFrames) + 4);
+    ASSERT_EQ(theirs.size(), ours.size());
+    int32_t firstDifference = -1;
+    for (size_t i = 0; i < static_cast<size_t>(kFrames) && firstDifference < 0; ++i) {
+        if (ours[i] != theirs[i])
+            firstDifference = static_cast<int32_t>(i);
+    }
+    EXPECT_EQ(firstDifference, -1);
+    const uint32_t beamFrames = ours[kFrames];
+    const uint32_t beams = ours[kFrames + 1];
+    const uint32_t strikes = ours[kFrames + 2];
+    const uint32_t hits = ours[kFrames + 3];
+    EXPECT_EQ(theirs[kFrames], beamFrames);
+    EXPECT_EQ(theirs[kFrames + 1], beams);
+    EXPECT_EQ(theirs[kFrames + 2], strikes);
+    EXPECT_EQ(theirs[kFrames + 3], hits);
+    // The guns really fired: beams shone and lightning struck.
+    EXPECT_GT(beamFrames, 1000u);
+    EXPECT_GT(beams, 0u);
+    EXPECT_GT(strikes, 0u);
+    EXPECT_GT(hits, 0u);
+    printf("beam-frames %u, beams %u, lightning strikes %u, hits %u\n", beamFrames, beams, strikes, hits);
+}
+
+} // namespace beamlockstep
