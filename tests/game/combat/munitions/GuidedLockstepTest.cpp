@@ -22,6 +22,7 @@
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/CombatTechVars.h"
 
+#include "MunitionsLockstepRig.h"
 #include "TestSupport.h"
 #include "game/combat/session/BattleTestSupport.h"
 #include "game/combat/session/ProofBattleScript.h"
@@ -50,36 +51,10 @@ const char* const kWeapons[] = {
     "min_antimatter", "min_cloak",     "min_fusion", "min_grav",   "min_leap",   "min_nuke"};
 constexpr int32_t kWeaponCount = static_cast<int32_t>(sizeof(kWeapons) / sizeof(kWeapons[0]));
 
-std::string SectionName(int32_t i)
-{
-    return "GDMShip" + std::to_string(i) + ".shipsection";
-}
-
-// Ship i carries weapons 2i and 2i + 1 of the list (wrapping), so every one
-// of them is aboard some ship of each side.
+// Every weapon of the list aboard some ship of each side.
 bool WriteContent()
 {
-    bool ok = true;
-    std::string environment = "CombatEnv\n{\n  local_star 0\n}\n\n";
-    for (int32_t side = 0; side < 2; ++side) {
-        for (int32_t i = 0; i < kShipsPerSide; ++i) {
-            const std::string first = kWeapons[(2 * i) % kWeaponCount];
-            const std::string second = kWeapons[(2 * i + 1) % kWeaponCount];
-            const proofbattle::ProofDesign design{"", {first.c_str(), second.c_str()}};
-            ok = proofbattle::WriteProofFile(SectionName(i).c_str(), proofbattle::ProofSectionText(design)) &&
-                 ok;
-            const float x = (side == 0 ? -1.0f : 1.0f) * 900.0f;
-            const float y = 3000.0f + 150.0f * static_cast<float>(i % 5);
-            const float z = 150.0f * static_cast<float>(i / 5) - 75.0f;
-            environment += "Ship\n{\n  player " + std::to_string(side + 1) + "\n  species Human\n" +
-                           "  section_mission " + SectionName(i) + "\n  section_command " +
-                           proofbattle::kCommandSection + "\n  section_engine " +
-                           proofbattle::kEngineSection + "\n  pos \"" + std::to_string(x) + " " +
-                           std::to_string(y) + " " + std::to_string(z) + "\"\n  rot \"0 " +
-                           (side == 0 ? "90" : "-90") + " 0\"\n}\n";
-        }
-    }
-    return proofbattle::WriteProofFile(kEnvironment, environment) && ok;
+    return munitionsrig::WriteWeaponShips(kEnvironment, "GDM", kWeapons, kWeaponCount, kShipsPerSide, 900.0f);
 }
 
 // The proof's two hostile players at a populated planet of the second.
@@ -167,54 +142,16 @@ std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t local
 TEST(GuidedMunitionsLockstep, TwentyShipsAndAPlanetExchangeEveryShippedGuidedWeaponAlikeOnTwoProcesses)
 {
     qvtest::ScopedTempDir scratch;
-    FileSystem::Shutdown();
-    FileSystem::Initialise({".", qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    auto definitions = std::make_unique<GameDefinitions>();
-    const CombatTechVariables saved = CombatTechVars::GetVariables();
-    {
-        battletest::LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        ASSERT_TRUE(definitions->LoadGameDefinitions());
-        CTInitStatic();
-    }
+    munitionsrig::LockstepWorld world;
+    ASSERT_TRUE(world.Load());
     ASSERT_TRUE(WriteContent());
-    battletest::RegisterCommandsOnce();
-    CombatLaunchParams launch = GuidedLaunch();
-    BitStream out;
-    launch.Save(out);
-    const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
-
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        const std::vector<uint32_t> sums = RunBattle(bytes, 1);
-        const bool ok = battletest::WriteSums(fds[1], sums);
-        close(fds[1]);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    const std::vector<uint32_t> ours = RunBattle(bytes, 0);
+    std::vector<uint32_t> ours;
     std::vector<uint32_t> theirs;
-    ASSERT_TRUE(battletest::ReadSums(fds[0], theirs));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    CombatTechVars::SetVariables(saved);
+    ASSERT_TRUE(munitionsrig::RunOnTwoMachines(GuidedLaunch(), RunBattle, ours, theirs));
 
     ASSERT_EQ(ours.size(), static_cast<size_t>(kFrames) + 4);
     ASSERT_EQ(theirs.size(), ours.size());
-    int32_t firstDifference = -1;
-    for (size_t i = 0; i < static_cast<size_t>(kFrames) && firstDifference < 0; ++i) {
-        if (ours[i] != theirs[i])
-            firstDifference = static_cast<int32_t>(i);
-    }
-    EXPECT_EQ(firstDifference, -1);
+    EXPECT_EQ(munitionsrig::FirstDifference(ours, theirs, kFrames), -1);
     const uint32_t missiles = ours[kFrames];
     const uint32_t torpedoes = ours[kFrames + 1];
     const uint32_t mines = ours[kFrames + 2];

@@ -15,6 +15,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/CombatTechVars.h"
 
+#include "MunitionsLockstepRig.h"
 #include "TestSupport.h"
 #include "game/combat/session/BattleTestSupport.h"
 #include "game/combat/session/ProofBattleScript.h"
@@ -130,54 +131,16 @@ std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t local
 TEST(PlanetLockstep, AColonyFiresTakesDamageAndDepopulatesAlikeOnTwoProcesses)
 {
     qvtest::ScopedTempDir scratch;
-    FileSystem::Shutdown();
-    FileSystem::Initialise({".", qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    auto definitions = std::make_unique<GameDefinitions>();
-    const CombatTechVariables saved = CombatTechVars::GetVariables();
-    {
-        battletest::LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        ASSERT_TRUE(definitions->LoadGameDefinitions());
-        CTInitStatic();
-    }
+    munitionsrig::LockstepWorld world;
+    ASSERT_TRUE(world.Load());
     ASSERT_TRUE(WriteContent());
-    battletest::RegisterCommandsOnce();
-    CombatLaunchParams launch = ColonyLaunch();
-    BitStream out;
-    launch.Save(out);
-    const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
-
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        const std::vector<uint32_t> sums = RunBattle(bytes, 1);
-        const bool ok = battletest::WriteSums(fds[1], sums);
-        close(fds[1]);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    const std::vector<uint32_t> ours = RunBattle(bytes, 0);
+    std::vector<uint32_t> ours;
     std::vector<uint32_t> theirs;
-    ASSERT_TRUE(battletest::ReadSums(fds[0], theirs));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    CombatTechVars::SetVariables(saved);
+    ASSERT_TRUE(munitionsrig::RunOnTwoMachines(ColonyLaunch(), RunBattle, ours, theirs));
 
     ASSERT_GE(ours.size(), static_cast<size_t>(kFrames) + 7);
     ASSERT_EQ(theirs.size(), ours.size());
-    int32_t firstDifference = -1;
-    for (size_t i = 0; i < static_cast<size_t>(kFrames) && firstDifference < 0; ++i) {
-        if (ours[i] != theirs[i])
-            firstDifference = static_cast<int32_t>(i);
-    }
-    EXPECT_EQ(firstDifference, -1);
+    EXPECT_EQ(munitionsrig::FirstDifference(ours, theirs, kFrames), -1);
     const std::vector<uint32_t> ourEnd(ours.begin() + kFrames, ours.end());
     const std::vector<uint32_t> theirEnd(theirs.begin() + kFrames, theirs.end());
     EXPECT_EQ(ourEnd, theirEnd) << "missile and depopulation frames, planet values, plague hits";
