@@ -239,15 +239,24 @@ TEST(MainMenuAppTest, StartUpShowsTheIntroAndThenTheMainMenu)
                                   [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b > 90; }),
                       screen.width * screen.height / 40)
                 << "the planet";
-            // The version text, right and bottom, 4 pixels in.
+            // The version text, right and bottom, 4 pixels in: its rightmost
+            // stroke (a column with at least five bright pixels; the
+            // backdrop's stars, whose picture and field come from the clock,
+            // are dots) ends within a few pixels left of the 4-pixel margin.
             const Rect corner{screen.width - 160, screen.height - 24, 156, 20};
             EXPECT_GT(CountPixels(pixels, corner,
                                   [](uint32_t r, uint32_t g, uint32_t b) { return r > 150 && g > 150; }),
                       10);
-            EXPECT_EQ(
-                CountPixels(pixels, Rect{screen.width - 4, screen.height - 24, 4, 24},
-                            [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; }),
-                0);
+            int rightmostStroke = -1;
+            for (int x = screen.width - 160; x < screen.width; ++x) {
+                const int lit = CountPixels(
+                    pixels, Rect{x, screen.height - 24, 1, 24},
+                    [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; });
+                if (lit >= 5)
+                    rightmostStroke = x;
+            }
+            EXPECT_LT(rightmostStroke, screen.width - 4);
+            EXPECT_GE(rightmostStroke, screen.width - 12);
 
             // Exit ends the frame loop.
             ClickAt(application, menu->GetButton(MainMenu::BUTTON_EXIT)->GetRect().x + 10,
