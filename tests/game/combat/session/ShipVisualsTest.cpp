@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <strings.h>
 
 #include <algorithm>
@@ -61,9 +63,11 @@ namespace {
 using battletest::LogCapture;
 using battletest::MakeLaunch;
 
+// One folder per test process: CTest runs this program's tests side by side,
+// and each writes its frames and its files here.
 std::filesystem::path VisualsTempDir()
 {
-    return std::filesystem::temp_directory_path() / "ship_visuals_test";
+    return std::filesystem::temp_directory_path() / ("ship_visuals_test-" + std::to_string(getpid()));
 }
 
 ShipLaunchParams VisualsDestroyer(int32_t player)
@@ -102,6 +106,8 @@ protected:
     {
         s_pDefinitions.reset();
         ClearShipLights();
+        std::error_code ignored;
+        std::filesystem::remove_all(VisualsTempDir(), ignored);
     }
 
     void SetUp() override
