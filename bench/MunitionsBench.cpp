@@ -126,7 +126,39 @@ struct BoltStart {
     Vec3 m_Position;
 };
 
-void BM_BoltFrame(benchmark::State& state)
+// A scratch folder made the current directory for one benchmark run; the
+// previous directory comes back and the folder goes with it.
+class BenchScratch {
+public:
+    BenchScratch() : m_Start(std::filesystem::current_path())
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        m_Path = pattern;
+        std::filesystem::current_path(m_Path);
+    }
+    ~BenchScratch()
+    {
+        if (m_Path.empty())
+            return;
+        std::filesystem::current_path(m_Start);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
+    }
+    BenchScratch(const BenchScratch&) = delete;
+    BenchScratch& operator=(const BenchScratch&) = delete;
+    bool IsReady() const { return !m_Path.empty(); }
+
+private:
+    std::filesystem::path m_Start;
+    std::filesystem::path m_Path;
+};
+
+// A one-player battle on a bare environment of that name, written into the
+// current (scratch) directory, with the labels registered and the data
+// mounted after that directory; null when it was not built.
+std::unique_ptr<GameCombatSim> StartBenchBattle(const char* environment)
 {
     SetConsoleVerbosity(0);
     RegisterEngineCoreLabels();
@@ -135,14 +167,7 @@ void BM_BoltFrame(benchmark::State& state)
     RegisterGameCombatSessionLabels();
     RegisterGameCombatMunitionsLabels();
     EntityClassRegistry::RelinkHierarchy();
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    std::filesystem::current_path(pattern);
-    std::ofstream("munitionsbench.combat") << "CombatEnv\n{\n  local_star 0\n}\n";
+    std::ofstream(environment) << "CombatEnv\n{\n  local_star 0\n}\n";
     std::vector<std::string> mounts = {"."};
     for (const std::string& mount : benchdata::DataMounts())
         mounts.push_back(mount);
@@ -153,7 +178,7 @@ void BM_BoltFrame(benchmark::State& state)
 
     CombatLaunchParams launch;
     launch.m_Name = CombatLaunchParams::kLoadName;
-    launch.m_EnvironmentName = "munitionsbench.combat";
+    launch.m_EnvironmentName = environment;
     launch.m_WorldSeed = 20261219;
     launch.m_SecondSeed = 91216202;
     PlayerLaunchParams player;
@@ -161,7 +186,17 @@ void BM_BoltFrame(benchmark::State& state)
     player.m_PlayerId = 11;
     launch.m_Players.push_back(player);
     launch.m_RelationSize = 1;
-    std::unique_ptr<GameCombatSim> battle = GameCombatSim::Create(launch, 0);
+    return GameCombatSim::Create(launch, 0);
+}
+
+void BM_BoltFrame(benchmark::State& state)
+{
+    BenchScratch scratch;
+    if (!scratch.IsReady()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::unique_ptr<GameCombatSim> battle = StartBenchBattle("munitionsbench.combat");
     if (!battle) {
         state.SkipWithError("the battle was not built");
         return;
@@ -238,10 +273,6 @@ void BM_BoltFrame(benchmark::State& state)
     state.counters["median_ms"] = frames.empty() ? 0.0 : 1000.0 * frames[frames.size() / 2];
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["bolts_made"] = static_cast<double>(battle->GetBolts().GetMadeCount());
-    battle.reset();
-    std::filesystem::current_path(start);
-    std::error_code ec;
-    std::filesystem::remove_all(pattern, ec);
 }
 BENCHMARK(BM_BoltFrame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -283,40 +314,12 @@ std::unique_ptr<Weapon> MakeBenchGuided(int32_t kind, int32_t weaponClass, const
 
 void BM_GuidedFrame(benchmark::State& state)
 {
-    SetConsoleVerbosity(0);
-    RegisterEngineCoreLabels();
-    RegisterGameDefsLabels();
-    RegisterGameStrategyModelLabels();
-    RegisterGameCombatSessionLabels();
-    RegisterGameCombatMunitionsLabels();
-    EntityClassRegistry::RelinkHierarchy();
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    BenchScratch scratch;
+    if (!scratch.IsReady()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    std::filesystem::current_path(pattern);
-    std::ofstream("guidedbench.combat") << "CombatEnv\n{\n  local_star 0\n}\n";
-    std::vector<std::string> mounts = {"."};
-    for (const std::string& mount : benchdata::DataMounts())
-        mounts.push_back(mount);
-    FileSystem::Shutdown();
-    FileSystem::Initialise(mounts);
-    SpeciesInfo::Init();
-    GlobalConsts::LoadAll();
-
-    CombatLaunchParams launch;
-    launch.m_Name = CombatLaunchParams::kLoadName;
-    launch.m_EnvironmentName = "guidedbench.combat";
-    launch.m_WorldSeed = 20261219;
-    launch.m_SecondSeed = 91216202;
-    PlayerLaunchParams player;
-    player.m_Name = "Aster";
-    player.m_PlayerId = 11;
-    launch.m_Players.push_back(player);
-    launch.m_RelationSize = 1;
-    std::unique_ptr<GameCombatSim> battle = GameCombatSim::Create(launch, 0);
+    std::unique_ptr<GameCombatSim> battle = StartBenchBattle("guidedbench.combat");
     if (!battle) {
         state.SkipWithError("the battle was not built");
         return;
@@ -414,10 +417,6 @@ void BM_GuidedFrame(benchmark::State& state)
     state.counters["live"] = static_cast<double>(battle->GetMunitions().size());
     // The most allocations any later frame of the munitions' work made.
     state.counters["allocs"] = static_cast<double>(allocations);
-    battle.reset();
-    std::filesystem::current_path(start);
-    std::error_code ec;
-    std::filesystem::remove_all(pattern, ec);
 }
 BENCHMARK(BM_GuidedFrame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
