@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam and lightning payloads name, reproducibly.
+"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam, lightning, node cannon and grapple
+payloads name, reproducibly.
 
     python3 tools/make_munitions_content.py [data-dir]
 
@@ -13,15 +14,19 @@ does not hold yet, and the glow every beam leaves where it burns
   made from Effects/temp.effect as tools/make_damage_effects.py makes its
   own: a projectile's own effect loops while it flies (a glow for energy
   rounds, sparks for the rest), every other one is a short burst;
+- the node cannon's beam and the grapple's hook (beam_effect, hook_effect)
+  loop like a projectile's own effect;
 - sounds (impact_sound, planet_impact_sound, expire_sound, ricochet_sound,
-  coll_sound): short knocks in the manner of tools/make_collision_content.py,
+  coll_sound, break_sound): short knocks in the manner of tools/make_collision_content.py,
   their pitch and length drawn from the name, 11025 Hz mono;
 - models (model): for siege rounds and mines a small rough rock, an
   icosahedron pushed in and out by a fixed noise; for missiles a dart along
   +Y with its "Thrust" frame at the tail (the frame "thrust_node" names);
   all in the .X text form;
 - the plasma torpedo's collision mesh, Weapons/art/trp_collision.x: a
-  rough ball.
+  rough ball;
+- textures (chain_tex): a grapple's chain, 32 x 64 RGBA TGA, two links of
+  dark steel along v with clear space beside them, tiling along the chain.
 
 Files already present are left alone, so hand-made content wins. The same
 run gives the same bytes. Python 3 standard library only.
@@ -40,11 +45,14 @@ import make_damage_effects  # noqa: E402
 TOOL = "tools/make_munitions_content.py"
 RATE = 11025
 EFFECT_KEYS = ("effect", "impact_effect", "planet_impact_effect", "expire_effect", "ricochet_effect",
-               "area_impact_effect", "coll_effect", "thrust_effect", "trigger_effect")
+               "area_impact_effect", "coll_effect", "thrust_effect", "trigger_effect", "beam_effect",
+               "hook_effect")
 SOUND_KEYS = ("impact_sound", "planet_impact_sound", "expire_sound", "ricochet_sound", "coll_sound",
-              "thrust_sound", "trigger_sound")
+              "thrust_sound", "trigger_sound", "break_sound")
 MODEL_KEYS = ("model",)
-PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning")
+TEXTURE_KEYS = ("chain_tex",)
+PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning", "nodecannon", "grapple")
+ENERGY_CLASSES = ("energy", "laser", "beam", "heavybeam", "emitter", "tractorbeam", "nodecannon")
 # The glow a beam leaves on the part it burns, which the game names itself.
 BEAM_BURN_IN = "Effects/BeamBurnIn.Effect"
 # The plasma torpedo's collision mesh, which the game names itself.
@@ -111,7 +119,7 @@ def effect_fields(name, key, energy):
         rgb = (1.0, 0.6 + 0.3 * hue, 0.3)
         look = make_damage_effects.SPARK
     title = "".join(part.capitalize() for part in re.split(r"[^A-Za-z0-9]+", os.path.basename(name)) if part)
-    if key in ("effect", "thrust_effect", "trigger_effect"):
+    if key in ("effect", "thrust_effect", "trigger_effect", "beam_effect", "hook_effect"):
         # Follows the round while it flies.
         return (title, (1.0, -1), look, rgb, 4, 30.0, 0.25, 1.5, seed % 997)
     if key in ("area_impact_effect", "planet_impact_effect", "coll_effect"):
@@ -238,11 +246,32 @@ def dart_model(name, length=8.0, radius=0.9):
     return ("\n".join(lines) + "\n").encode("ascii")
 
 
+def chain_texture(width=32, height=64):
+    """Two oval links along v, each a ring of dark steel with a lighter rim, on
+    clear ground; rows top first, as a 32-bit TGA."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    body = bytearray()
+    for y in range(height):
+        for x in range(width):
+            cy = (y % (height // 2)) + 0.5 - height / 4.0
+            cx = x + 0.5 - width / 2.0
+            # An oval ring: its distance from the link's centre line.
+            r = math.sqrt((cx / (width * 0.36)) ** 2 + (cy / (height * 0.22)) ** 2)
+            ring = abs(r - 0.75)
+            if ring < 0.22:
+                shade = 1.0 - ring / 0.22
+                level = int(60 + 120 * shade)
+                body += bytes((level + 10, level, level - 8 if level > 8 else 0, 255))
+            else:
+                body += bytes((0, 0, 0, 0))
+    return header + bytes(body)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     with open(os.path.join(data, "Effects", "temp.effect")) as f:
         template = f.read()
-    effects, sounds, models = {}, {}, {}
+    effects, sounds, models, textures = {}, {}, {}, {}
     weapons = os.path.join(data, "Weapons")
     for file_name in sorted(os.listdir(weapons)):
         if not file_name.endswith(".weapon"):
@@ -250,7 +279,7 @@ def main():
         with open(os.path.join(weapons, file_name)) as f:
             text = f.read()
         for kind, weapon_class, keys in payload_blocks(text):
-            energy = weapon_class in ("energy", "laser", "beam", "heavybeam", "emitter", "tractorbeam")
+            energy = weapon_class in ENERGY_CLASSES
             for key in EFFECT_KEYS:
                 if keys.get(key):
                     effects.setdefault(keys[key], (key, energy))
@@ -260,6 +289,9 @@ def main():
             for key in MODEL_KEYS:
                 if keys.get(key):
                     models.setdefault(keys[key], kind)
+            for key in TEXTURE_KEYS:
+                if keys.get(key):
+                    textures.setdefault(keys[key], key)
     effects.setdefault(BEAM_BURN_IN, ("effect", True))
     for name, (key, energy) in sorted(effects.items()):
         path = data_path(data, name)
@@ -276,6 +308,12 @@ def main():
                 out.setsampwidth(2)
                 out.setframerate(RATE)
                 out.writeframes(knock(name))
+    for name in sorted(textures):
+        path = data_path(data, name)
+        if not exists_any_case(path):
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(chain_texture())
     models.setdefault(TORPEDO_COLLISION, "torpedo")
     for name, kind in sorted(models.items()):
         path = data_path(data, name)

@@ -781,12 +781,13 @@ bool Gun::HasLiveRider() const
 
 bool Gun::HasLiveGrapple() const
 {
-    // Grapples hit like shots until the munitions hold them out.
-    return false;
+    return m_pLauncher && m_pLauncher->HasLiveGrapple();
 }
 
 void Gun::ReleaseGrapple()
 {
+    if (m_pLauncher)
+        m_pLauncher->ReleaseGrapple();
 }
 
 void Gun::PrepareRiders()

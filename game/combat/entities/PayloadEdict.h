@@ -5,8 +5,8 @@
 // installs the factory that makes each kind's own class at start-up; a kind
 // whose product has not landed yet keeps the least form here: a shot takes
 // the payload's damage to the aimed point of its target after the flight
-// time distance / muzzle_speed (at once for beams, chain lightning, node
-// cannons and a speed of 0), through the battle's ShotQueue. Riders are
+// time distance / muzzle_speed (at once for a speed of 0), through the
+// battle's ShotQueue. Riders are
 // counted, not flown: a prepared rider becomes ready when the ship spawns
 // (Fire) and its launch is a hit on the rider's target.
 #include "engine/core/Math.h"
@@ -68,6 +68,9 @@ public:
     virtual void SetRiderTarget(const TargetRef& target) {}
     virtual bool HasLiveRider() const { return false; }
     virtual void UnspawnRider() {}
+    // The grapple the launcher has out, and its release (deferred destruction).
+    virtual bool HasLiveGrapple() const { return false; }
+    virtual void ReleaseGrapple() {}
 
     // The payload's damage at that distance: the range table of bolts and
     // torpedoes (the rule the automatic resolution shares), else the flat

@@ -532,6 +532,9 @@ public:
     bool m_bDeployedGate = false;
     bool m_bStartedAsDeployedGate = false;
     bool m_bNodeMissile = false;
+    // A node cannon's strike sent the ship away through node space: the
+    // battle's results list it as removed, not destroyed.
+    bool m_bNodeEscaped = false;
     bool m_bEMPShutdown = false;
     float m_empTimeRemaining = 0.0f;
     int32_t m_EMPVariant = 0; // the dreadnought section whose banks an EMP holds

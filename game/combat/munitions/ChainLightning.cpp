@@ -145,7 +145,8 @@ bool ChainLightning::Init(const std::shared_ptr<PayloadEdict>& edict, Frame* sou
             planet->DamagePlanet(edict->GetPlayerIndex(), weapon->m_Number, payload->m_DamagePopulation,
                                  payload->m_DamageInfrastructure,
                                  static_cast<int32_t>(payload->m_DamageTerraforming), 0x2);
-        // d. The battle's weapon-hit listeners join here with the combat AI.
+        // d.
+        battle->NotifyWeaponHit(struck, edict.get(), info);
     }
     // 8.
     Update();

@@ -5,10 +5,12 @@
 #include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/ChainLightning.h"
+#include "game/combat/munitions/Grapple.h"
 #include "game/combat/munitions/GravityWell.h"
 #include "game/combat/munitions/Mine.h"
 #include "game/combat/munitions/Missile.h"
 #include "game/combat/munitions/MissileBase.h"
+#include "game/combat/munitions/NodeCannonEffect.h"
 #include "game/combat/munitions/PayloadEdicts.h"
 #include "game/combat/munitions/SiegeMass.h"
 #include "game/combat/munitions/Torpedo.h"
@@ -34,6 +36,8 @@ void RegisterGameCombatMunitionsLabels()
     (void)Torpedo::s_ClassDesc.Name();
     (void)Mine::s_ClassDesc.Name();
     (void)AreaDamage::s_ClassDesc.Name();
+    (void)Grapple::s_ClassDesc.Name();
+    (void)NodeCannonEffect::s_ClassDesc.Name();
     RegisterBeamConstants();
     RegisterBoltConstants();
     RegisterMissileBaseConstants();

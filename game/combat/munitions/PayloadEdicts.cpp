@@ -9,8 +9,10 @@
 #include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/ChainLightning.h"
+#include "game/combat/munitions/Grapple.h"
 #include "game/combat/munitions/Mine.h"
 #include "game/combat/munitions/Missile.h"
+#include "game/combat/munitions/NodeCannonEffect.h"
 #include "game/combat/munitions/SiegeMass.h"
 #include "game/combat/munitions/Torpedo.h"
 #include "game/combat/session/CombatPlayer.h"
@@ -118,8 +120,7 @@ Vec3 LaunchMomentum(const PayloadEdict& edict, const Frame& muzzle, float mass)
                 mass * (speed * forward.z + velocity.z));
 }
 
-// Grapples and node cannons still strike through the least form; none of
-// these kinds leads.
+// None of these kinds leads.
 BeamEdict::BeamEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
@@ -234,14 +235,47 @@ void GrappleEdict::Fire(const FireRecord& record)
 {
     if (m_LiveGrapple.Get())
         return;
-    // Until the grapple entities fly, a grapple strikes as a shot.
-    PayloadEdict::Fire(record);
+    if (Grapple* grapple = FireGrapple(*this, record))
+        m_LiveGrapple.Assign(grapple);
+}
+
+void GrappleEdict::ReleaseGrapple()
+{
+    if (auto* grapple = m_LiveGrapple.GetAs<EntityBase>())
+        grapple->Destroy();
 }
 
 NodeCannonEdict::NodeCannonEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex)
     : PayloadEdict(weapon, species, owner, playerIndex)
 {
     m_bAimedWithLead = false;
+}
+
+void NodeCannonEdict::Fire(const FireRecord& record)
+{
+    GameCombatSim* battle = GetEdictBattle(*this);
+    const Payload* payload = GetPayload();
+    if (!battle || !record.m_pMuzzle || !payload || payload->GetKind() != PAYLOAD_NODECANNON ||
+        !GetWeapon()) {
+        LogPrint(2, "NodeCannonEdict: no battle, muzzle or node cannon payload.\n");
+        return;
+    }
+    const auto* cannon = static_cast<const NodeCannonPayload*>(payload);
+    auto* effect = static_cast<NodeCannonEffect*>(
+        battle->CreateEntity(&NodeCannonEffect::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+    if (!effect)
+        return;
+    NodeCannonStrike strike;
+    strike.m_pAttacker = battle->GetPlayer(GetPlayerIndex());
+    strike.m_TargetPoint = record.m_Target.GetWorldPosition();
+    strike.m_ImpactRadius = cannon->m_ImpactRadius;
+    strike.m_BeamTime = GetWeapon()->m_VolleyDuration;
+    strike.m_ImpactTime = cannon->m_ImpactDuration;
+    strike.m_StrikeWindow = GetWeapon()->m_VolleyDuration;
+    strike.m_pMuzzle = record.m_pMuzzle;
+    strike.m_Edict.Assign(shared_from_this());
+    effect->Init(strike);
+    battle->SpawnEntity(effect);
 }
 
 // ---- Bolts ----

@@ -2,10 +2,9 @@
 // The launchers of the eleven payload kinds, as the munitions make them for
 // every gun, for the planet's launchers and for each player's burster
 // shrapnel. Bolts, siege masses, missiles, torpedoes, mines, beams, chain
-// lightning and the wraith's arming act here; the other kinds keep the least
-// form of PayloadEdict until their products fly (node cannons and grapples
-// with their effect entities; riders, whose launcher stays RiderEdict, with
-// the rider craft).
+// lightning, node cannons, grapples and the wraith's arming act here; the other kinds keep the least
+// form of PayloadEdict until their products fly (riders, whose launcher
+// stays RiderEdict, with the rider craft).
 #include "game/combat/entities/PayloadEdict.h"
 
 #include <cstdint>
@@ -107,9 +106,11 @@ class GrappleEdict : public PayloadEdict {
 public:
     GrappleEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
 
-    // Nothing while the live grapple exists.
+    // One grapple from the muzzle; nothing while the live grapple exists.
     void Fire(const FireRecord& record) override;
     bool IsReady() const override { return !m_LiveGrapple.Get(); }
+    bool HasLiveGrapple() const override { return m_LiveGrapple.Get() != nullptr; }
+    void ReleaseGrapple() override;
 
     // The grapple this bank has out (the grapple entities set it).
     NetworkObjectRef m_LiveGrapple;
@@ -123,9 +124,12 @@ public:
     void Fire(const FireRecord& record) override;
 };
 
+// One strike at the bank's target point.
 class NodeCannonEdict : public PayloadEdict {
 public:
     NodeCannonEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    void Fire(const FireRecord& record) override;
 };
 
 // Creates, initialises, aims and launches a guided munition of the class;

@@ -190,6 +190,7 @@ void DescribeBattleShip(const GameCombatSim& battle, const ShipBase& ship, Battl
     if (ordinary && ordinary->GetDepartInfo(&out.m_RetreatMode, &out.m_RetreatNodeId, &out.m_RetreatGroupKey))
         out.m_bRetreated = true;
     out.m_ShipFlags = ship.GetShipFlags();
+    out.m_bRemovedMark = ship.m_bNodeEscaped;
     if (const CombatPlayer* owner = battle.GetPlayer(ship.GetPlayerIndex()))
         out.m_OwnerPlayerId = owner->m_Options.m_PlayerId;
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 class GameCombatSim;
+class PayloadEdict;
 class ShipBase;
+struct DamageInfo;
 class ShipLaunchParams;
 struct CombatEncounterRecord;
 
@@ -27,6 +29,8 @@ public:
     // state change (GameCombatSim::OnShipEvent).
     virtual void HandleEvent(int32_t event, int32_t a, int32_t b) {}
     virtual void HandleShipState(ShipBase* ship, int32_t state) {}
+    // A weapon effect struck the target (GameCombatSim::NotifyWeaponHit).
+    virtual void OnWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info) {}
 
     // The encounter kind (0 to 16) that chooses its slot in the battle's table.
     int32_t GetKind() const { return m_Kind; }

@@ -43,6 +43,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -538,6 +539,64 @@ void GameCombatSim::OnPreUpdate()
     // 7. The bolts fly, after the rest of the frame's work; their kills die
     // next frame.
     m_Bolts.Update(*this, GetLastStep());
+    // 8. The ships a node cannon flung meet their end when due.
+    ProcessFlungShips();
+}
+
+void GameCombatSim::AddGrapple(IBattleGrapple* grapple)
+{
+    AppendOnce(m_Grapples, grapple);
+}
+
+void GameCombatSim::RemoveGrapple(IBattleGrapple* grapple)
+{
+    std::erase(m_Grapples, grapple);
+}
+
+void GameCombatSim::ReleaseShipGrapples(ShipBase* ship, int32_t section)
+{
+    if (!ship || ship->GetID() == INVALID_NETWORK_ID)
+        return;
+    // A copy: a grapple may leave the list as it goes.
+    const std::vector<IBattleGrapple*> grapples = m_Grapples;
+    for (IBattleGrapple* grapple : grapples) {
+        if (grapple->GetHookedId() == ship->GetID()) {
+            LogPrint(4, "GameCombatSim: section %i of ship %u lost, its grapple released.\n", section,
+                     ship->GetID());
+            grapple->Release();
+        }
+    }
+}
+
+void GameCombatSim::AddFlungShip(const FlungShipRecord& record)
+{
+    m_FlungShips.push_back(record);
+}
+
+void GameCombatSim::ProcessFlungShips()
+{
+    const float now = GetTime();
+    // Resolving may destroy ships, never add records: the list is walked by index.
+    for (size_t i = 0; i < m_FlungShips.size();) {
+        FlungShipRecord& record = m_FlungShips[i];
+        if (!record.m_Ship.GetAs<ShipBase>()) {
+            m_FlungShips.erase(m_FlungShips.begin() + static_cast<ptrdiff_t>(i));
+        } else if (record.m_DueTime < now) {
+            FlungShipRecord due = record;
+            m_FlungShips.erase(m_FlungShips.begin() + static_cast<ptrdiff_t>(i));
+            due.Resolve();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void GameCombatSim::NotifyWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info)
+{
+    std::vector<CombatEncounter*> encounters;
+    GetEncounters(encounters);
+    for (CombatEncounter* encounter : encounters)
+        encounter->OnWeaponHit(target, edict, info);
 }
 
 BoltBase* GameCombatSim::AddBolt(const std::shared_ptr<PayloadEdict>& edict, float range)
@@ -654,6 +713,10 @@ void GameCombatSim::Render(SceneRenderContext& context)
             continue;
         entry->Render(context);
     }
+    // 7. The grapples' ropes, each culled by its own reach.
+    const std::vector<IBattleGrapple*> grapples = m_Grapples;
+    for (IBattleGrapple* grapple : grapples)
+        grapple->RenderRope(context);
 }
 
 void GameCombatSim::RenderAmbientEffects(const SceneRenderContext& context)
@@ -898,6 +961,12 @@ uint32_t GameCombatSim::SyncLogState()
     sum += static_cast<uint32_t>(SyncLog::LogInt(static_cast<int32_t>(GetNextLazyId()), "nextLazy"));
     sum += SyncLog::LogChild([this] { return m_ShotQueue.SyncLogState(); }, "m_ShotQueue");
     sum += SyncLog::LogChild([this] { return m_Bolts.SyncLogState(); }, "m_Bolts");
+    for (const FlungShipRecord& record : m_FlungShips) {
+        const auto* ship = record.m_Ship.GetAs<ShipBase>();
+        sum += static_cast<uint32_t>(
+            SyncLog::LogInt(ship ? static_cast<int32_t>(ship->GetID()) : -1, "m_FlungShips.ship"));
+        sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(record.m_DueTime), "m_FlungShips.due");
+    }
     return sum;
 }
 
@@ -1023,7 +1092,7 @@ void GameCombatSim::QueueSectionDestroyed(ShipBase* ship, int32_t section)
     const std::pair<uint32_t, int32_t> entry(ship->GetID(), section);
     if (std::find(m_LostSections.begin(), m_LostSections.end(), entry) == m_LostSections.end())
         m_LostSections.push_back(entry);
-    // The grapples hooked to the ship are destroyed here once they exist (issue 126).
+    ReleaseShipGrapples(ship, section);
 }
 
 ShipBase* GameCombatSim::SpawnShip(const ShipLaunchParams& record, const Vec3& position,

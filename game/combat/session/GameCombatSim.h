@@ -23,6 +23,7 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EndConditionHost.h"
+#include "game/combat/session/FlungShipRecord.h"
 #include "game/combat/session/PlanetListener.h"
 #include "game/combat/session/PlayerOpt.h"
 #include "game/strategy/client/BattleResultSource.h"
@@ -41,6 +42,7 @@ class CombatCommand;
 class EliminationCondition;
 class CombatEncounter;
 class Planet;
+struct DamageInfo;
 struct InputEvent;
 class ShipBase;
 class TargetingOptions;
@@ -79,6 +81,18 @@ enum CombatUICommand : int32_t {
 struct CombatUICommandState {
     bool m_bEnabled = false;
     bool m_bOn = false;
+};
+
+// A live grapple as the battle keeps it: ended when the ship it hooked loses
+// a section, its rope drawn after the scene.
+class IBattleGrapple {
+public:
+    virtual ~IBattleGrapple() = default;
+    // The network id of the hooked actor; 0 while the hook flies.
+    virtual uint32_t GetHookedId() const = 0;
+    // Deferred destruction of the grapple.
+    virtual void Release() = 0;
+    virtual void RenderRope(SceneRenderContext& context) = 0;
 };
 
 // An entry of the battle's render list (the munitions' looks): drawn after
@@ -221,7 +235,21 @@ public:
     // Installed by the munitions at start-up: one beam's frame of dt.
     using BeamTickFn = void (*)(EntityBase* beam, float dt);
     static void SetBeamTick(BeamTickFn tick);
-    // The grapples' registry joins here with the grapples.
+    // The live grapples, in the order they were fired. Null and repeats are ignored.
+    void AddGrapple(IBattleGrapple* grapple);
+    void RemoveGrapple(IBattleGrapple* grapple);
+    const std::vector<IBattleGrapple*>& GetGrapples() const { return m_Grapples; }
+    // A section of the ship was found destroyed: every grapple hooked to the
+    // ship ends, whichever part it bit.
+    void ReleaseShipGrapples(ShipBase* ship, int32_t section);
+    // The ships a node cannon flung, each resolved once its due time is
+    // strictly before now; a record whose ship is gone is dropped.
+    void AddFlungShip(const FlungShipRecord& record);
+    void ProcessFlungShips();
+    const std::vector<FlungShipRecord>& GetFlungShips() const { return m_FlungShips; }
+    // A weapon effect struck the target: every encounter entity hears it,
+    // in table order.
+    void NotifyWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info);
     // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
     // An actor whose health ran out this frame reaches its death step in the
     // next update (at most kMaxKilledPerFrame a frame; the rest wait).
@@ -498,6 +526,8 @@ private:
     BoltList m_Bolts;
     std::vector<Actor*> m_Munitions;
     std::vector<EntityBase*> m_Beams;
+    std::vector<IBattleGrapple*> m_Grapples;
+    std::vector<FlungShipRecord> m_FlungShips;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;
