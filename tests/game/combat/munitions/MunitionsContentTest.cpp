@@ -183,4 +183,54 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedBeamAndLightningPayloadsIsInTheD
     }
 }
 
+// Every file a shipped node cannon or grapple payload names is in the data;
+// a grapple's hook flies, and the tractor beam tethers.
+TEST(MunitionsContentTest, EveryNameOfTheShippedNodeCannonAndGrapplePayloadsIsInTheData)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    GameDefinitions definitions;
+    {
+        qvtest::LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        ASSERT_TRUE(definitions.LoadGameDefinitions());
+    }
+    FileSystem* files = FileSystem::Get();
+    ASSERT_NE(files, nullptr);
+    int cannons = 0;
+    int grapples = 0;
+    auto expectFile = [&](const std::string& name, const std::string& weapon) {
+        EXPECT_FALSE(name.empty()) << weapon;
+        if (!name.empty())
+            EXPECT_TRUE(files->Exists(name)) << weapon << ": " << name;
+    };
+    for (const std::unique_ptr<Weapon>& weapon : definitions.GetWeaponDictionary()->GetWeapons()) {
+        const Payload* payload = weapon->m_pPayload.get();
+        if (payload && payload->GetKind() == PAYLOAD_NODECANNON) {
+            ++cannons;
+            const auto* cannon = static_cast<const NodeCannonPayload*>(payload);
+            for (const std::string* name : {&cannon->m_BeamEffect, &cannon->m_ImpactEffect})
+                expectFile(*name, weapon->m_FilePath);
+            EXPECT_GT(cannon->m_ImpactRadius, 0.0f) << weapon->m_FilePath;
+        } else if (payload && payload->GetKind() == PAYLOAD_GRAPPLE) {
+            ++grapples;
+            const auto* grapple = static_cast<const GrapplePayload*>(payload);
+            for (const std::string* name :
+                 {&grapple->m_HookEffect, &grapple->m_ImpactEffect, &grapple->m_ImpactSound,
+                  &grapple->m_BreakSound, &grapple->m_ChainEffect, &grapple->m_ChainTexture})
+                expectFile(*name, weapon->m_FilePath);
+            EXPECT_GT(weapon->m_MuzzleSpeed, 0.0f) << weapon->m_FilePath;
+            EXPECT_GT(weapon->m_Range, 0.0f) << weapon->m_FilePath;
+            // The chain holds beyond half the range for a while before it breaks.
+            EXPECT_GT(grapple->m_BreakForce, 2.0f * 10000.0f * 10.0f) << weapon->m_FilePath;
+        } else if (payload && payload->GetKind() == PAYLOAD_BEAM &&
+                   weapon->m_FilePath.find("bem_tractor") != std::string::npos) {
+            EXPECT_TRUE(static_cast<const BeamPayload*>(payload)->m_Grapple);
+        }
+    }
+    EXPECT_GE(cannons, 1);
+    EXPECT_GE(grapples, 1);
+}
+
 } // namespace munitionscontenttest
