@@ -9,6 +9,7 @@
 #include "engine/core/sim/SceneTestModel.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
+#include "game/combat/session/CombatEncounter.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameEnums.h"
@@ -404,6 +405,39 @@ TEST_F(BeamsTest, ALightningStrikeThatMissesStillDamagesAndMovesItsPointToTheRay
     // The strikes end at their volley's end; no branch was allowed.
     Step(0.1f, 12);
     EXPECT_TRUE(Strikes().empty());
+}
+
+// An encounter that keeps the weapon hits the battle tells it of.
+class HitListener : public CombatEncounter {
+public:
+    void OnWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info) override
+    {
+        m_Targets.push_back(target);
+        m_Edicts.push_back(edict);
+        m_Amounts.push_back(info.amount);
+    }
+    std::vector<EntityBase*> m_Targets;
+    std::vector<PayloadEdict*> m_Edicts;
+    std::vector<float> m_Amounts;
+};
+
+TEST_F(BeamsTest, EveryEncounterHearsEachLightningStrikeWithItsTargetEdictAndDamage)
+{
+    MakeLightning(0);
+    TargetBox* target = Make(Vec3(kFieldX, 100.0f, 0.0f), 0);
+    HitListener listeners[2];
+    listeners[0].SetKind(3);
+    listeners[1].SetKind(9);
+    for (HitListener& listener : listeners)
+        m_pBattle->AddEncounter(&listener);
+    ASSERT_NE(Strike(target, Vec3()), nullptr);
+    for (HitListener& listener : listeners) {
+        ASSERT_EQ(listener.m_Targets.size(), 1u);
+        EXPECT_EQ(listener.m_Targets[0], target);
+        EXPECT_EQ(listener.m_Edicts[0], m_pEdict.get());
+        EXPECT_FLOAT_EQ(listener.m_Amounts[0], 25.0f);
+        m_pBattle->RemoveEncounter(&listener);
+    }
 }
 
 TEST_F(BeamsTest, TheFirstStrikeForksOnceToOtherPlayersAroundItsSourceInQueryOrder)

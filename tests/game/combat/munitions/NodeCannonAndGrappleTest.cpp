@@ -26,6 +26,7 @@
 #include "game/defs/WeaponPayload.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/ShipLaunchParams.h"
+#include "game/strategy/model/StarShip.h"
 
 #include "TestSupport.h"
 #include "game/combat/session/BattleTestSupport.h"
@@ -245,6 +246,13 @@ TEST_F(NodeCannonTest, NodeDriveAndVaruShipsSlipAwayUnharmedAndCountAsRemoved)
     EXPECT_FLOAT_EQ(nodeDrive->GetHealth(), health);
     EXPECT_TRUE(m_pBattle->GetFlungShips().empty());
     EXPECT_EQ(DamageDealt(), 0.0f);
+    // The battle's results list the ship as removed, not destroyed.
+    nodeDrive->m_StrategyId = 4711;
+    StarShip strategy;
+    strategy.m_id = 4711;
+    BattleShipState state;
+    ASSERT_TRUE(m_pBattle->FindShip(strategy, false, state));
+    EXPECT_TRUE(state.m_bRemovedMark);
 }
 
 TEST_F(NodeCannonTest, AShipWithASectionThatMayNotBeFlungIsLockedAndTakesItsHealthThreeTimesAsADeployedGate)
