@@ -187,8 +187,9 @@ void Grapple::OnSpawn()
 void Grapple::SpawnHookEffect()
 {
     const GrapplePayload* payload = GetGrapplePayload();
-    if (m_pHookEffectRef || !payload || payload->m_HookEffect.empty() || !GetWorld())
+    if (m_bHookEffectOn || !payload || payload->m_HookEffect.empty() || !GetWorld())
         return;
+    m_bHookEffectOn = true;
     Vec3 direction = kGrappleForward;
     if (Vec3Length(m_MuzzleVelocity) > 0.0f)
         Vec3Normalize(direction, m_MuzzleVelocity);
@@ -216,6 +217,7 @@ void Grapple::ReleaseParts()
     m_AttachFrame.SetParent(nullptr);
     m_pAttachSceneObject = nullptr;
     ParticleSystemHandle::Stop(&m_pHookEffectRef);
+    m_bHookEffectOn = false;
 }
 
 bool Grapple::ShouldEnd() const
@@ -263,6 +265,7 @@ void Grapple::Bite(GameCombatSim& battle, Actor& target, SceneObject* part, cons
     m_AttachFrame.UpdateWorld();
     m_pAttachSceneObject = part;
     ParticleSystemHandle::Stop(&m_pHookEffectRef);
+    m_bHookEffectOn = false;
     // Looks and sound, at the bite.
     if (!payload->m_ImpactEffect.empty())
         SpawnWorldEffect(battle, payload->m_ImpactEffect.c_str(), nullptr, &m_AttachFrame, nullptr);
@@ -414,7 +417,7 @@ uint32_t Grapple::SyncLogState()
     sum += SyncLog::LogChild([this] { return LogMatrixChecksum(m_AttachFrame.GetToParentMatrix()); },
                              "m_AttachFrame.LTM()");
     sum += LogGrappleFlag(m_pAttachSceneObject != nullptr, "m_pAttachSceneObject != NULL");
-    sum += LogGrappleFlag(m_pHookEffectRef != nullptr, "m_pHookEffectRef != NULL");
+    sum += LogGrappleFlag(m_bHookEffectOn, "m_pHookEffectRef != NULL");
     sum += LogGrappleFlag(m_pRope != nullptr, "m_pRope != NULL");
     sum += LogGrappleFlag(m_bLaunching, "m_bLaunching");
     sum += LogGrappleFlag(m_bRetracting, "m_bRetracting");

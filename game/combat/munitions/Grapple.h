@@ -92,6 +92,9 @@ private:
     Frame m_AttachFrame;
     SceneObject* m_pAttachSceneObject = nullptr;
     ParticleSystemHandle* m_pHookEffectRef = nullptr;
+    // Whether the hook shows its look: what the sync log sums in place of the
+    // handle, which a machine that draws nothing never gets.
+    bool m_bHookEffectOn = false;
     std::unique_ptr<GrappleRope> m_pRope;
     Texture* m_pChainTexture = nullptr;
     ShaderEffect* m_pChainEffect = nullptr;

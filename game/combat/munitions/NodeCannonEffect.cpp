@@ -199,8 +199,7 @@ void NodeCannonEffect::StrikeShip(GameCombatSim& battle, ShipBase& ship)
 
 void NodeCannonEffect::Fling(GameCombatSim& battle, ShipBase& ship, float delay)
 {
-    // The combat camera's follow target lets go of the ship here once the
-    // combat view has one (combat view).
+    // The combat camera stops following the ship here (combat view, a later issue).
     // 1.
     const Vec3 direction =
         FlingDirection(battle, ship.GetRigidBody().m_ActiveConfig.m_Centroid, m_Strike.m_TargetPoint);
