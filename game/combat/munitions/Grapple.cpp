@@ -311,8 +311,8 @@ void Grapple::Simulate(float dt)
         Actor* struck =
             met && hit.m_pEntity ? CachedCast<Actor>(static_cast<EntityBase*>(hit.m_pEntity)) : nullptr;
         // b.
-        m_pRope->SetLength(
-            std::clamp(GrappleDistance(m_Pos, launchPoint), kMinRopeLength, weapon->m_Range * 0.25f));
+        const float longest = std::max(weapon->m_Range * 0.25f, kMinRopeLength);
+        m_pRope->SetLength(std::clamp(GrappleDistance(m_Pos, launchPoint), kMinRopeLength, longest));
         if (!struck) {
             // c.
             m_Pos = GrappleAlong(m_Pos, m_MuzzleVelocity, dt);

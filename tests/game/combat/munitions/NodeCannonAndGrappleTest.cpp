@@ -457,6 +457,22 @@ TEST_F(GrappleTest, TheHookBitesDealsItsDamageOnceAndPullsOnlyBeyondHalfTheRange
                 0.05f * (length - half) * Grapple::kTensionPerUnit);
     EXPECT_LT(target->GetVelocity().y, 0.0f) << "pulled back toward the launcher";
     EXPECT_GT(m_pLauncher->GetVelocity().y, 0.0f) << "and the launcher toward it";
+
+    // Twice the pull past the break force: the chain snaps with its sound.
+    const float snap = half + Payload().m_BreakForce / (2.0f * Grapple::kTensionPerUnit);
+    ASSERT_LT(snap + 150.0f, Range());
+    NetworkObjectRef ref(grapple);
+    target->GetRigidBody().m_ActiveConfig.m_Centroid.y = kHome.y + snap + 150.0f;
+    std::string log;
+    {
+        qvtest::LogCapture capture(4);
+        for (int i = 0; i < 3; ++i)
+            m_pBattle->Update(kFrame, true);
+        log = capture.Text();
+    }
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_NE(log.find(Payload().m_BreakSound), std::string::npos) << log;
+    EXPECT_TRUE(m_pGrappleEdict->IsReady());
 }
 
 TEST_F(GrappleTest, LosingASectionOfTheHookedShipOrTheReleaseCommandEndsTheGrappleAndTheBankIsReadyAgain)
