@@ -282,24 +282,56 @@ TEST_F(NodeCannonTest, ASingleSectionDreadnoughtTakesAThirdOfItsSectionDockedCra
     Ship* single = Make(HumanShip(kEnemy, {"DNArmor"}), Vec3(kHome.x + 40.0f, kHome.y, kHome.z));
     const float sectionHealth = single->GetSection(0)->GetDefinition()->m_Health;
     ASSERT_EQ(single->GetShipClass(), ShipBase::kClassDreadnought);
-    // A platform riding a frame counts as docked.
-    auto* docked = static_cast<ShipBase*>(m_pBattle->CreateEntity(&DefencePlatform::s_ClassDesc, 0));
+    // A destroyer platform riding a frame at the point counts as docked.
+    ShipLaunchParams platformRecord;
+    platformRecord.m_DesignName = "Bastion";
+    platformRecord.m_CombatPlayerIndex = kEnemy;
+    ShipSectionEntry platformSection;
+    platformSection.m_SectionPath = "Species/Human/sections/DEDefencePlatform.shipsection";
+    platformRecord.m_Sections.push_back(platformSection);
+    auto* docked = static_cast<DefencePlatform*>(
+        m_pBattle->CreateEntity(&DefencePlatform::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
     ASSERT_NE(docked, nullptr);
-    docked->SetPlayerIndex(kEnemy);
-    docked->SetHealth(500.0f);
-    Frame carrier;
-    docked->GetShipFrame().SetParent(&carrier);
+    {
+        battletest::LogCapture quiet(0);
+        s_pDefinitions->GetSectionDictionary()->CreateRequestedSection(platformSection.m_SectionPath, 0);
+        ASSERT_TRUE(docked->Load(platformRecord));
+    }
     docked->GetRigidBody().m_ActiveConfig.m_Centroid = kHome;
+    docked->SetPosition(kHome);
+    docked->Spawn();
+    docked->ClearArriving();
+    ASSERT_EQ(docked->GetShipClass(), ShipBase::kClassDestroyer);
+    Frame carrier;
+    carrier.GetToParentMatrix()(3, 0) = kHome.x;
+    carrier.GetToParentMatrix()(3, 1) = kHome.y;
+    carrier.UpdateWorld();
+    docked->GetShipFrame().SetParent(&carrier);
+    docked->GetShipFrame().GetToParentMatrix() = Mat4{};
+    docked->GetShipFrame().UpdateWorld();
+    const float platformHealth = docked->GetHealth();
+    ASSERT_GT(platformHealth, 0.0f);
     // The launcher stands inside the strike.
     m_pLauncher->GetRigidBody().m_ActiveConfig.m_Centroid = Vec3(kHome.x, kHome.y + 30.0f, kHome.z);
     const float launcherHealth = m_pLauncher->GetHealth();
     StrikeAt(kHome);
     EXPECT_NEAR(DamageDealt(), sectionHealth / 3.0f, 0.01f * sectionHealth);
     EXPECT_EQ(m_pBattle->GetFlungShips().size(), 1u);
-    EXPECT_FLOAT_EQ(docked->GetHealth(), 500.0f);
+    EXPECT_FLOAT_EQ(docked->GetHealth(), platformHealth);
+    EXPECT_FALSE(docked->IsImmobilized());
     EXPECT_FLOAT_EQ(m_pLauncher->GetHealth(), launcherHealth);
     EXPECT_FALSE(m_pLauncher->IsImmobilized());
     docked->GetShipFrame().SetParent(nullptr);
+
+    // Free of its frame and away from the rest, the platform is locked and takes its health.
+    const Vec3 away(kHome.x + 4000.0f, kHome.y, kHome.z);
+    docked->GetRigidBody().m_ActiveConfig.m_Centroid = away;
+    docked->SetPosition(away);
+    Run(kFrame);
+    const float before = DamageDealt();
+    StrikeAt(away);
+    EXPECT_NEAR(DamageDealt() - before, platformHealth, 0.01f * platformHealth);
+    EXPECT_TRUE(docked->IsImmobilized() || docked->IsKillQueued() || docked->HasDied());
 }
 
 TEST_F(NodeCannonTest, TheStrikeComesOnceOnTheFirstUpdateAndTheFlingDirectionOnThePointComesFromTheBattleSeed)
