@@ -1,0 +1,9 @@
+#include "game/combat/view/GameCombatViewLabels.h"
+
+// One per file of this library that declares texts or constants.
+void RegisterWeaponIconPanelLabels();
+
+void RegisterGameCombatViewLabels()
+{
+    RegisterWeaponIconPanelLabels();
+}
