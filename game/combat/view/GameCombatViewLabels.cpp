@@ -2,8 +2,10 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterWeaponIconPanelLabels();
+void RegisterBattleOverlaysLabels();
 
 void RegisterGameCombatViewLabels()
 {
     RegisterWeaponIconPanelLabels();
+    RegisterBattleOverlaysLabels();
 }
