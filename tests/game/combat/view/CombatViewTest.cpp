@@ -2,6 +2,7 @@
 // view switching and fan-outs over empty slots, and the battle plane pick.
 #include "game/combat/view/CombatView.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/MathOps.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawDevice.h"
@@ -111,6 +112,18 @@ TEST(CombatViewTest, BattlePlanePickRefusesRaysAboveTheHorizonAndBehindTheCamera
     PlaceCamera(screen.GetCamera(), 0.0f);
     EXPECT_FALSE(view->ScreenToBattlePlane(100, 100, point));
     EXPECT_TRUE(view->ScreenToBattlePlane(100, 199, point));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CombatViewTest, TheOrbitClassIsKnownAtStartUpAsAnInfoEntity)
+{
+    const ClassDesc* orbit = EntityClassRegistry::FindByName("Orbit");
+    ASSERT_NE(orbit, nullptr);
+    EXPECT_STREQ(orbit->SuperName(), "InfoEntity");
+    EXPECT_NE(orbit->Factory(), nullptr) << "the battle can create orbits from its scripts";
 }
 
 } // namespace

@@ -159,6 +159,9 @@ TEST_F(WeaponIconPanelDrawTest, ChargingBorderIsSplitAtItsReadinessAndBanksOutsi
         ExpectColour(b.x + 1, y, noSolution, 0.7f);
     // Inside the frame the unknown picture leaves the inside of its diamond black.
     EXPECT_LT(m_Pixels.Rgb(a.x + 16, a.y + 13) & 0xF0F0F0u, 0x101010u);
+    // The destroyer's silhouette behind the bands, in half grey.
+    const float hull[4] = {235.0f / 255.0f, 240.0f / 255.0f, 250.0f / 255.0f, 1.0f};
+    ExpectColour(WeaponPanel::GetWidth() / 2, WeaponPanel::GetHeight() - 30, hull, 0.5f);
     // A copy of the frame for a person to look at, when asked for.
     if (const char* keep = std::getenv("QV_KEEP_WEAPON_PANEL_FRAME"))
         std::filesystem::copy_file("frame.tga", keep, std::filesystem::copy_options::overwrite_existing);
