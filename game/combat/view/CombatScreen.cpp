@@ -101,3 +101,9 @@ void CombatScreen::OnActorLost(Actor* actor)
             view->OnActorLost(actor);
     }
 }
+
+void CombatScreen::OnFocusHandOver(const Actor* from, Actor* to, int32_t flag)
+{
+    if (from && m_FocusTracker.GetFocusActor() == from)
+        m_FocusTracker.SetFocus(to, flag);
+}

@@ -52,6 +52,10 @@ public:
     void OnActorDestroyed(Actor* actor) override;
     // The actor changed owner.
     void OnActorLost(Actor* actor);
+    // The focused craft handed over to another actor (a shuttle docking, a
+    // rider launched from the focused carrier): the focus follows. The
+    // munitions' hand-over calls it once they report one.
+    void OnFocusHandOver(const Actor* from, Actor* to, int32_t flag);
 
 private:
     GameCombatSim* m_pBattle = nullptr;

@@ -3,6 +3,7 @@
 // selection's snapshot limit and the weak focus reference.
 #include "game/combat/view/CombatSelection.h"
 
+#include "game/combat/view/CombatScreen.h"
 #include "game/combat/view/FocusTracker.h"
 
 #include "game/combat/session/BattleTestSupport.h"
@@ -240,6 +241,26 @@ TEST_F(CombatSelectionTest, FocusReadsEmptyOnceTheActorIsGone)
     focus.SetFocus(nullptr, 0);
     EXPECT_TRUE(focus.GetFocus().IsNull());
     EXPECT_EQ(m_Listener.m_FocusFlags, (std::vector<int32_t>{1, 0}));
+}
+
+TEST_F(CombatSelectionTest, TheScreenTakesLeavingActorsOutAndHandsTheFocusOver)
+{
+    CombatScreen screen(m_pBattle.get());
+    const std::vector<Actor*> ships = Field(3);
+    screen.GetSelection().Add(ships.data(), 3);
+    screen.GetSelection().AssignGroup(1);
+    screen.GetFocusTracker().SetFocus(ships[0], 0);
+    screen.OnActorRemoved(ships[0]);
+    EXPECT_EQ(screen.GetSelection().IndexOf(ships[0]), -1);
+    EXPECT_EQ(screen.GetSelection().GroupIndexOf(1, ships[0]), -1);
+    EXPECT_EQ(screen.GetFocusTracker().GetFocusActor(), nullptr);
+    screen.GetFocusTracker().SetFocus(ships[1], 0);
+    screen.OnFocusHandOver(ships[2], ships[0], 1);
+    EXPECT_EQ(screen.GetFocusTracker().GetFocusActor(), ships[1]) << "only the focused craft hands over";
+    screen.OnFocusHandOver(ships[1], ships[2], 1);
+    EXPECT_EQ(screen.GetFocusTracker().GetFocusActor(), ships[2]);
+    Actor* out[MAX_SELECTION_SIZE];
+    EXPECT_EQ(screen.GetSelection().CollectSelectable(out), 3) << "the screen's selection walks its battle";
 }
 
 } // namespace
