@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -62,6 +63,11 @@ bool WeaponIconPlacements::Load(const char* path)
 
 bool WeaponIconPlacements::Save(const char* path) const
 {
+    // The game's folder has no GUI folder until the first save makes one.
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, error);
     AtomicFileWriter writer;
     if (!writer.Open(path)) {
         LogWarning("WeaponIconPlacements::Save: cannot write %s\n", path);

@@ -76,6 +76,8 @@ const char kHeader[] = "// Species ShipSection Bank# Left Top Width Height\n";
 
 TEST_F(WeaponPanelTest, SavedTableReadsBackEqualAndEndsWithLineBreaks)
 {
+    // A first save makes the GUI folder in the game's folder.
+    std::filesystem::remove_all(m_pTemp->Path() / "GUI");
     WeaponIconPlacements table;
     table.GetPlacement(0, "CRPointDefence", 1) = {40, 5, 32, 32};
     table.GetPlacement(2, "DNArmor", 0) = {3, 4, 40, 40};
@@ -262,7 +264,9 @@ TEST_F(WeaponPanelTest, FailedWriteKeepsTheOldFile)
     WeaponIconPlacements table;
     table.GetPlacement(0, "CRPointDefence", 0) = {50, 50, 32, 32};
     qvtest::LogCapture quiet(0);
-    EXPECT_FALSE(table.Save("NoSuchFolder/WeaponIconPlacements.txt"));
+    // A folder that cannot be made: a file stands in its place.
+    qvtest::WriteFile(m_pTemp->Path() / "Blocked", "not a folder");
+    EXPECT_FALSE(table.Save("Blocked/WeaponIconPlacements.txt"));
     // The rename onto a folder fails after the contents were written.
     std::filesystem::create_directories(m_pTemp->Path() / "Taken.txt" / "inside");
     EXPECT_FALSE(table.Save("Taken.txt"));
