@@ -273,6 +273,32 @@ void WeaponPanel::HighlightWeapon(const Weapon* weapon)
     }
 }
 
+void WeaponPanel::GetHighlightMask(uint32_t outMasks[kGroupCount]) const
+{
+    for (int32_t g = 0; g < kGroupCount; ++g) {
+        outMasks[g] = 0;
+        const BankRow* row = GetSelectedRow(g);
+        for (size_t j = 0; row && j < row->m_Icons.size() && j < 32; ++j) {
+            if (row->m_Icons[j]->m_bHighlighted)
+                outMasks[g] |= 1u << j;
+        }
+    }
+}
+
+void WeaponPanel::GetTargetableMask(uint32_t outMasks[kGroupCount]) const
+{
+    constexpr uint8_t kAiming = FC_REQUIRES_LOS | FC_REQUIRES_INRANGE | FC_MANUAL_TARGET;
+    for (int32_t g = 0; g < kGroupCount; ++g) {
+        outMasks[g] = 0;
+        const BankRow* row = GetSelectedRow(g);
+        for (size_t j = 0; row && j < row->m_Icons.size() && j < 32; ++j) {
+            const Weapon* weapon = row->m_Icons[j]->m_pWeapon;
+            if (weapon && (weapon->m_FireControl & kAiming) && !(weapon->m_FireControl & FC_EXPLICIT_TARGET))
+                outMasks[g] |= 1u << j;
+        }
+    }
+}
+
 void WeaponPanel::DrawGroupNumbers(float alpha) const
 {
     const GUIResources* resources = GUIResources::Get();

@@ -102,6 +102,11 @@ public:
     void ClearHighlights();
     // Highlights every icon of the selected rows that shows the weapon.
     void HighlightWeapon(const Weapon* weapon);
+    // Bit j of mask g: icon j of group g's shown row is highlighted.
+    void GetHighlightMask(uint32_t outMasks[kGroupCount]) const;
+    // Bit j of mask g: icon j's weapon aims by sight, range or the player's
+    // pick, and not only at targets the player names.
+    void GetTargetableMask(uint32_t outMasks[kGroupCount]) const;
     // Each controllable icon's group number plus one at its top right.
     void DrawGroupNumbers(float alpha) const;
     void DrawSilhouette(float alpha) const;

@@ -6,8 +6,10 @@
 #include "engine/core/MathOps.h"
 #include "engine/render/Camera.h"
 #include "game/combat/entities/CombatViewConstants.h"
+#include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/view/CombatSelection.h"
+#include "game/combat/view/WeaponIconPanel.h"
 
 #include "game/combat/session/BattleTestSupport.h"
 
@@ -112,6 +114,48 @@ TEST_F(BattleOverlaysTest, TwoShipsOrderedOntoOneTargetGiveOneEnemyMarker)
     m_Selection.Clear();
     m_Overlays.BuildTargetMarkers(m_Selection);
     EXPECT_TRUE(m_Overlays.GetTargetMarkers().empty()) << "rebuilt from the selection every frame";
+}
+
+TEST_F(BattleOverlaysTest, TheWeaponIconPanelShowsAFieldedShipsBanksAndTheirState)
+{
+    ShipBase* ship = Spawn(0, Vec3(6000.0f, 0.0f, 0.0f));
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(ship->GetWeapons(), nullptr);
+    qvtest::ScopedTempDir folder;
+    WeaponIconPanel panel(s_pDefinitions->GetSectionDictionary(), s_pDefinitions->GetWeaponDictionary(),
+                          s_pDefinitions->GetDefaultWeaponTable(), nullptr);
+    {
+        LogCapture quiet(0);
+        panel.RebuildForShip(ship);
+    }
+    WeaponPanel& layout = panel.GetLayout();
+    int32_t icons = 0;
+    for (int32_t slot = 0; slot < ship->GetSectionCount(); ++slot) {
+        EXPECT_EQ(layout.GetGroupSelection(slot), 0) << "a row per section slot, shown";
+        icons += layout.GetIconCount(slot);
+    }
+    const std::vector<WeaponBank>& banks = ship->GetWeapons()->GetBanks();
+    ASSERT_FALSE(banks.empty());
+    EXPECT_EQ(icons, static_cast<int32_t>(banks.size()));
+    for (const WeaponBank& bank : banks) {
+        const WeaponPanel::BankIcon* icon = layout.GetIcon(bank.m_SectionIndex, bank.m_BankIndex);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->m_pWeapon, bank.GetWeapon()) << "the icon shows the weapon the bank carries";
+        EXPECT_FLOAT_EQ(icon->m_Readiness, bank.GetChargeFraction());
+        EXPECT_EQ(icon->m_bDestroyed, bank.m_LiveGuns <= 0);
+    }
+    uint32_t masks[3] = {};
+    panel.GetSelectedMasks(masks);
+    EXPECT_EQ(masks[0], (1u << layout.GetIconCount(0)) - 1u) << "every bank starts in its group";
+    // A second ship of the same design reuses the rows.
+    ShipBase* twin = Spawn(0, Vec3(6000.0f, 400.0f, 0.0f));
+    ASSERT_NE(twin, nullptr);
+    panel.RebuildForShip(twin);
+    EXPECT_EQ(layout.GetRowCount(0), 1);
+    panel.RebuildForShip(nullptr);
+    panel.GetSelectedMasks(masks);
+    EXPECT_EQ(masks[0] | masks[1] | masks[2], 0u);
+    EXPECT_EQ(layout.GetSelectedRow(0), nullptr);
 }
 
 TEST(BattleOverlayRulesTest, NearDuplicatesMergeAndSmallTargetsGrow)

@@ -17,6 +17,7 @@
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
+#include "game/ui/controls/WeaponIcon.h"
 #include "platform/Window.h"
 
 #include "BackBuffer.h"
@@ -209,6 +210,31 @@ TEST_F(WeaponIconPanelDrawTest, ClicksArmToggleAndAddToTheGroupAsTheParentHears)
         EXPECT_EQ(m_Parent.m_Heard[i].m_Icon, expected[i][2]) << i;
     }
     EXPECT_NE(WeaponIconPanel::TooltipText(*toggled).find(", "), std::string::npos);
+}
+
+TEST_F(WeaponIconPanelDrawTest, AWeaponIconButtonTakesItsBorderFromItsCheckedState)
+{
+    WeaponIcon icon;
+    icon.SetWeapon(m_pDefinitions->GetWeaponDictionary(), -12345);
+    EXPECT_EQ(icon.GetPreferredWidth(), 32) << "the border picture's size";
+    icon.SetRect(Rect{20, 20, 32, 32});
+    float on[4] = {};
+    float off[4] = {};
+    ParseConstColor(on, "120 220 140 255");
+    ParseConstColor(off, "110 130 160 255");
+    for (bool checked : {true, false}) {
+        icon.SetChecked(checked);
+        static const float kBlack[4] = {0, 0, 0, 1};
+        ASSERT_TRUE(m_Device->BeginScene());
+        m_Device->Clear(kBlack, CLEAR_TARGET | CLEAR_ZBUFFER);
+        Sprite::BeginBatch();
+        icon.DrawAlpha(1.0f);
+        Sprite::EndBatch();
+        m_Device->EndScene();
+        m_Pixels = qvtest::ReadBackBuffer(m_Device);
+        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
+        ExpectColour(21, 36, checked ? on : off, 1.0f);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/defs/Weapon.h"
 #include "game/ui/controls/WeaponIconPlacements.h"
 
 #include "TestSupport.h"
@@ -289,9 +290,22 @@ TEST_F(WeaponPanelTest, HighlightsFollowTheWeaponShown)
         for (int32_t i = 0; i < panel->GetIconCount(g); ++i)
             EXPECT_EQ(panel->GetIcon(g, i)->m_bHighlighted, panel->GetIcon(g, i)->m_pWeapon == shown);
     }
+    uint32_t masks[3] = {};
+    panel->GetHighlightMask(masks);
+    EXPECT_EQ(masks[0], (1u << panel->GetIconCount(0)) - 1u);
+    EXPECT_EQ(masks[1], 0u) << "nothing shown in the top band";
     panel->ClearHighlights();
     for (int32_t i = 0; i < panel->GetIconCount(0); ++i)
         EXPECT_FALSE(panel->GetIcon(0, i)->m_bHighlighted);
+    panel->GetHighlightMask(masks);
+    EXPECT_EQ(masks[0] | masks[2], 0u);
+    panel->GetTargetableMask(masks);
+    for (int32_t i = 0; i < panel->GetIconCount(2); ++i) {
+        const uint8_t control = panel->GetIcon(2, i)->m_pWeapon->m_FireControl;
+        const bool aims = (control & (FC_REQUIRES_LOS | FC_REQUIRES_INRANGE | FC_MANUAL_TARGET)) != 0 &&
+                          (control & FC_EXPLICIT_TARGET) == 0;
+        EXPECT_EQ((masks[2] >> i) & 1u, aims ? 1u : 0u) << i;
+    }
     EXPECT_EQ(panel->FindRow(2, kArmor), 0);
     EXPECT_EQ(panel->FindRow(2, "species/human/sections/dnarmor.shipsection"), -1) << "rows match exactly";
 }
