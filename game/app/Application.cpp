@@ -44,6 +44,7 @@
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/view/BattleOverlays.h"
 #include "game/defs/AvatarTable.h"
 #include "game/defs/BadgeTable.h"
 #include "game/defs/GameDefinitions.h"
@@ -278,6 +279,8 @@ bool Application::Init()
          [] {
              LoadMousePointers();
              SetMousePointer(MOUSE_POINTER_DEFAULT);
+             // The battle view picks pointers by what a click would do.
+             SetCombatMousePointerFn(&SetMousePointer);
              return true;
          }},
         // The stance label tables come with the tactical AI's labels.

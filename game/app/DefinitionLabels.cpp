@@ -6,6 +6,7 @@
 #include "engine/ui/EngineUiLabels.h"
 #include "game/combat/munitions/GameCombatMunitionsLabels.h"
 #include "game/combat/session/GameCombatSessionLabels.h"
+#include "game/combat/view/GameCombatViewLabels.h"
 #include "game/defs/GameDefsLabels.h"
 #include "game/strategy/client/GameStrategyClientLabels.h"
 #include "game/strategy/model/GameStrategyModelLabels.h"
@@ -42,6 +43,7 @@ void RegisterDefinitionLabels()
     RegisterGameCombatSessionLabels();
     RegisterGameCombatMunitionsLabels();
     RegisterGameUiControlsLabels();
+    RegisterGameCombatViewLabels();
     RegisterGameUiSetupLabels();
     RegisterGameAppLabels();
 }

@@ -495,6 +495,8 @@ public:
     void DetachBoardingParty(IBoardingUnit* party) override;
     void SetPlayer(int32_t playerIndex) override { Actor::SetPlayer(playerIndex); }
     void SetActive(bool active) override { m_bActive = active; }
+    // False while the boarding fight has taken the ship out of its owner's hands.
+    bool IsActive() const { return m_bActive; }
     void AttachBoardingParty(IBoardingUnit* party) { m_BoardingParties.push_back(party); }
     // One step of the fight aboard when one is due on the battle clock.
     void ResolveBoarding();

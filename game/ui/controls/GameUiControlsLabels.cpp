@@ -3,9 +3,13 @@
 // One per file of this library that declares texts or constants.
 void RegisterStockUIStylesLabels();
 void RegisterBalancePulseLabels();
+void RegisterWeaponPanelLabels();
+void RegisterWeaponIconLabels();
 
 void RegisterGameUiControlsLabels()
 {
     RegisterStockUIStylesLabels();
     RegisterBalancePulseLabels();
+    RegisterWeaponPanelLabels();
+    RegisterWeaponIconLabels();
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The local player's selection of his own actors in a battle, the ten control
+// groups of the digit keys, and the listeners (the combat views) that hear of
+// every change. The combat screen owns it. Actors are held by plain
+// pointers: whoever takes an actor out of the battle calls RemoveFromAllLists
+// first.
+#include <cstdint>
+#include <set>
+#include <vector>
+
+class Actor;
+class GameCombatSim;
+class ShipBase;
+
+// The capacity of every snapshot of actors the combat view takes.
+constexpr int32_t MAX_SELECTION_SIZE = 256;
+
+class SelectionListener {
+public:
+    virtual ~SelectionListener() = default;
+    // flag non-zero: a re-selection (the same group key again, or cycling).
+    virtual void OnSelectionChanged(int32_t flag) = 0;
+    virtual void OnTargetOrdered(Actor* target, int32_t shipCount) = 0;
+};
+
+class CombatSelection {
+public:
+    static constexpr int32_t kGroupCount = 10;
+
+    // The battle gives CollectSelectable the actors and the local player; it
+    // may be null (nothing is selectable then).
+    explicit CombatSelection(GameCombatSim* battle = nullptr) : m_pBattle(battle) {}
+    virtual ~CombatSelection() = default;
+
+    void SetBattle(GameCombatSim* battle) { m_pBattle = battle; }
+    void AddListener(SelectionListener* listener);
+    void RemoveListener(SelectionListener* listener);
+
+    void Add(Actor* const* actors, int32_t count);
+    void Remove(Actor* const* actors, int32_t count);
+    void Clear();
+    int32_t IndexOf(const Actor* actor) const;
+    // Position in list 0 (the selection) to 10; -1 when absent or for another list.
+    int32_t GroupIndexOf(int32_t list, const Actor* actor) const;
+    bool AnyCloaked() const;
+    // The selected ships (only those a drive can move when asked), in
+    // selection order, at most maxShips of them.
+    int32_t SelectionCollectShips(ShipBase** out, int32_t maxShips, bool onlyMobile) const;
+    // Every active actor of the local player in the battle's order, at most
+    // MAX_SELECTION_SIZE; out must hold that many.
+    int32_t CollectSelectable(Actor** out) const;
+    bool SelectGroup(int32_t group, bool add);
+    bool AssignGroup(int32_t group);
+    void RemoveFromAllLists(const Actor* actor);
+    void SelectNext(bool backward);
+    // The order code tells the views that a target was ordered for the selection.
+    void NotifyTargetOrdered(Actor* target, int32_t shipCount);
+
+    const std::vector<Actor*>& GetSelection() const { return m_Lists[0]; }
+    const std::vector<Actor*>& GetList(int32_t list) const;
+    int32_t GetCount() const { return static_cast<int32_t>(m_Lists[0].size()); }
+    bool IsEmpty() const { return m_Lists[0].empty(); }
+    int32_t GetLastGroup() const { return m_LastGroup; }
+
+    // Whether the actor counts as one the player can select now.
+    static bool IsSelectableNow(const Actor& actor);
+
+private:
+    void NotifyChanged(int32_t flag);
+
+    GameCombatSim* m_pBattle = nullptr;
+    // Ordered by pointer value, as the views were registered.
+    std::set<SelectionListener*> m_Listeners;
+    std::vector<Actor*> m_Lists[kGroupCount + 1];
+    int32_t m_LastGroup = -1;
+    mutable bool m_bCollectOverflowLogged = false;
+};

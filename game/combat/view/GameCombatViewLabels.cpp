@@ -1,0 +1,11 @@
+#include "game/combat/view/GameCombatViewLabels.h"
+
+// One per file of this library that declares texts or constants.
+void RegisterWeaponIconPanelLabels();
+void RegisterBattleOverlaysLabels();
+
+void RegisterGameCombatViewLabels()
+{
+    RegisterWeaponIconPanelLabels();
+    RegisterBattleOverlaysLabels();
+}
