@@ -12,6 +12,7 @@
 #include "game/strategy/server/GameStrategyServerLabels.h"
 #include "game/ui/controls/GameUiControlsLabels.h"
 #include "game/ui/setup/GameUiSetupLabels.h"
+#include "game/ui/starmap/GameUiStarmapLabels.h"
 
 // One per file of this library that declares texts.
 void RegisterStrategyAppLabels();
@@ -42,6 +43,7 @@ void RegisterDefinitionLabels()
     RegisterGameCombatSessionLabels();
     RegisterGameCombatMunitionsLabels();
     RegisterGameUiControlsLabels();
+    RegisterGameUiStarmapLabels();
     RegisterGameUiSetupLabels();
     RegisterGameAppLabels();
 }
