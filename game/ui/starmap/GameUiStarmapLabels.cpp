@@ -2,7 +2,11 @@
 
 #include "game/ui/starmap/GateLineAnimation.h"
 
+// One per file of this library that declares texts or constants.
+void RegisterFleetSensorPanelLabels();
+
 void RegisterGameUiStarmapLabels()
 {
     RegisterGateLineLabels();
+    RegisterFleetSensorPanelLabels();
 }

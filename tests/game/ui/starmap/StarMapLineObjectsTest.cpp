@@ -13,6 +13,7 @@
 #include "game/ui/starmap/GateLine.h"
 #include "game/ui/starmap/GateLineAnimation.h"
 #include "game/ui/starmap/MoveLine.h"
+#include "game/ui/starmap/TradeLineStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,36 @@ TEST_F(StarMapLineObjectsTest, EachLineReadsItsOwnBlockAndKeepsItsDefaults)
     EXPECT_FLOAT_EQ(coloured.m_TileLength, 2.0f);
     EXPECT_EQ(logged.find("Warning"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("NoSuchFile"), std::string::npos) << logged;
+}
+
+TEST_F(StarMapLineObjectsTest, TradeLineReadsItsBlockAndHandsOnKeysItDoesNotKnow)
+{
+    struct Recording : TradeLineStyle {
+        using TradeLineStyle::TradeLineStyle;
+        void OnUnknownKey(const char* key, const char*) override { m_Unknown += key; }
+        std::string m_Unknown;
+    };
+    qvtest::WriteFile("Trade.script", "TradeLine {\n lineRECT \"1 2 3 4\"\n GapLength 0.5\n LineWidth 0.2\n"
+                                      " LoopTime 3\n Inner { GapLength 9 }\n Colour 1\n}\n"
+                                      "MoveLine { LineWidth 4 }\n");
+    Recording style("", "");
+    EXPECT_FLOAT_EQ(style.m_LoopTime, 1.0f);
+    style.Load("Trade.script", "tradeline");
+    EXPECT_EQ(style.m_LineRect[3], 4);
+    EXPECT_FLOAT_EQ(style.m_GapLength, 0.5f);
+    EXPECT_FLOAT_EQ(style.m_LineWidth, 0.2f);
+    EXPECT_FLOAT_EQ(style.m_LoopTime, 3.0f);
+    EXPECT_EQ(style.m_Unknown, "Colour");
+
+    // The shipped file has every block the star map's lines read.
+    TradeLineStyle shipped;
+    EXPECT_GT(shipped.m_LineWidth, 0.0f);
+    MoveLine move(nullptr, nullptr);
+    EXPECT_GT(move.m_LineWidth, 0.0f);
+    GateLine gate(nullptr);
+    EXPECT_TRUE(gate.m_bTiled);
+    DistanceLine distance(nullptr);
+    EXPECT_GT(distance.m_EndLength, 0.0f);
 }
 
 TEST_F(StarMapLineObjectsTest, DistanceLineDropsItsEndsWhenTooShortAndRoundsItsLabelUp)
