@@ -83,6 +83,8 @@ const char* StarMapNode::GetLocationPreposition(const StarMapNode* node)
 
 float StarMapNode::Distance(const StarMapNode* a, const StarMapNode* b)
 {
+    if (!a || !b)
+        return 0.0f;
     // The fleets' travel times measure with this: keep the lockstep arithmetic.
     return Vec3Length(lockstep::Sub(b->GetPosition(), a->GetPosition()));
 }

@@ -98,7 +98,7 @@ public:
     static StarMapNode* GetLocationNode(StarMapNode* node);
     // "at" before a star system, "in" before anything else (null included).
     static const char* GetLocationPreposition(const StarMapNode* node);
-    // The straight distance of the two positions, in map units (both given).
+    // The straight distance of the two positions, in map units; 0 when either is missing.
     static float Distance(const StarMapNode* a, const StarMapNode* b);
 
     // Inline: the sensor updates and the synchronisation read and write

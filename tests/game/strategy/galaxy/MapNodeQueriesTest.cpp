@@ -110,6 +110,7 @@ TEST_F(MapNodeQueriesTest, PrepositionDistanceAndScale)
     m_System.m_Position = Vec3(1.0f, 2.0f, 3.0f);
     m_Sector.m_Position = Vec3(4.0f, 6.0f, 3.0f);
     EXPECT_FLOAT_EQ(StarMapNode::Distance(&m_System, &m_Sector), 5.0f);
+    EXPECT_FLOAT_EQ(StarMapNode::Distance(&m_System, nullptr), 0.0f);
 
     const Vec3 world = MapToWorld(1.0f, 2.0f, 3.0f);
     EXPECT_EQ(world.x, 2.0f);
