@@ -360,3 +360,55 @@ TEST_F(SensorPopupPixelsTest, FrameStandsInTheTopRightCornerInTheOwnersRelationC
             outside += pixels.Rgb(x, y) != 0;
     EXPECT_EQ(outside, 0);
 }
+
+TEST_F(SensorPopupPixelsTest, MoveLineWithTheShippedStyleLabelsItsDestinationInRedBeyondReach)
+{
+    StrategyClient& client = Client(0);
+    StarFleet* fleet = OwnFleets(client).front();
+    StarMapNode* home = fleet->GetLocation();
+    ASSERT_NE(home, nullptr);
+    StarFleet* far =
+        client.CreateFleet(client.NextObjectID(), client.GetPlayer(),
+                           Vec3(home->m_Position.x + 15.0f, home->m_Position.y, home->m_Position.z), nullptr);
+    RouteRecord path[2];
+    path[0].m_pNode = home;
+    path[0].m_RangeLeft = 5.0f;
+    path[1].m_pNode = far;
+    path[1].m_Time = 2.5f;
+    MoveLine move(m_Device, nullptr); // GUI/StarMap/Lines.script as shipped
+    ASSERT_GT(move.m_LineWidth, 0.0f);
+    move.SetPath(fleet, path, 2);
+    LinesPanel panel;
+    panel.m_pMove = &move;
+    panel.SetRect(Rect{0, 0, kWidth, kHeight});
+    panel.SetTargetPoint(Vec3(home->m_Position.x + 7.5f, home->m_Position.y, home->m_Position.z));
+    panel.GetOrbit().SetAngles(0.0f, OrbitCamera::kMaxPitch, 0.0f);
+    panel.GetOrbit().SetZoom(30.0f);
+    panel.GetOrbit().Update(10.0f);
+    ASSERT_TRUE(m_Device->BeginScene());
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+    panel.Render(panel.GetRect());
+    m_Device->EndScene();
+    const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device);
+    ASSERT_FALSE(pixels.IsEmpty());
+    if (const char* keep = std::getenv("QV_KEEP_MOVE_FRAME"))
+        std::filesystem::copy_file("frame.tga", keep, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_GT(move.GetOverflow(), 0.0f);
+
+    // The label stands right of and above the destination: red text, no green.
+    Viewport viewport;
+    viewport.width = kWidth;
+    viewport.height = kHeight;
+    const Vec3 end = MapToWorld(far->m_Position);
+    Vec3 screen;
+    panel.GetCamera().Project(viewport, &screen, &end, 1);
+    int red = 0, green = 0;
+    for (int y = std::max(0, int(screen.y) - 80); y < int(screen.y); ++y)
+        for (int x = int(screen.x) + 10; x < std::min(kWidth, int(screen.x) + 300); ++x) {
+            red += pixels.Rgb(x, y) == 0xFF0000u;
+            green += pixels.Rgb(x, y) == 0x00FF00u;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(green, 0);
+}
