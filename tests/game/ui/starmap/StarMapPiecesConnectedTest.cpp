@@ -8,6 +8,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/StringTable.h"
+#include "engine/core/StringUtil.h"
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Font.h"
@@ -238,11 +239,19 @@ TEST_F(StarMapPiecesConnectedTest, SensorPopupStepsThroughForeignFleetsAtTheLoca
     EXPECT_EQ(panel->GetOwnerText().GetText(), other->m_Name);
     EXPECT_TRUE(panel->GetMovementText().IsHidden()); // no waypoints
 
-    // Next: the count; a fleet of no ships is counted as "many" with its number.
+    // Next: the count, one ship in its own words, 1200 grouped.
+    fleets[1]->AddShip(std::make_unique<StarShip>());
     panel->OnNotify(&panel->GetNextButton(), nullptr);
     EXPECT_EQ(panel->GetSensorLevel(), FleetSensorPanel::SENSOR_COUNT);
     EXPECT_TRUE(panel->GetShipList().IsHidden());
-    EXPECT_NE(panel->GetSensorText().GetText().find("0"), std::string::npos);
+    const std::string one = panel->GetSensorText().GetText();
+    EXPECT_EQ(one.find("1"), std::string::npos) << one;
+    while (fleets[1]->GetShipCount() < 1200)
+        fleets[1]->AddShip(std::make_unique<StarShip>());
+    panel->Refresh();
+    EXPECT_NE(panel->GetSensorText().GetText().find(FormatGroupedNumber(1200)), std::string::npos)
+        << panel->GetSensorText().GetText();
+    EXPECT_NE(panel->GetSensorText().GetText(), one);
     // Next: jammed.
     panel->OnNotify(&panel->GetNextButton(), nullptr);
     EXPECT_EQ(panel->GetSensorLevel(), FleetSensorPanel::SENSOR_JAMMED);
