@@ -26,6 +26,8 @@ public:
     Vec3 GetPosition() const { return Vec3(m_ViewInverse(3, 0), m_ViewInverse(3, 1), m_ViewInverse(3, 2)); }
     float GetFov() const { return m_Fov; }
     float GetAspect() const { return m_Aspect; }
+    float GetNearPlane() const { return m_NearPlane; }
+    float GetFarPlane() const { return m_FarPlane; }
 
     // True when the point lies more than 0.001 ahead of the camera.
     bool IsInFront(const Vec3& point) const;

@@ -13,6 +13,7 @@
 #include "game/strategy/server/GameStrategyServerLabels.h"
 #include "game/ui/controls/GameUiControlsLabels.h"
 #include "game/ui/setup/GameUiSetupLabels.h"
+#include "game/ui/starmap/GameUiStarmapLabels.h"
 
 // One per file of this library that declares texts.
 void RegisterStrategyAppLabels();
@@ -44,6 +45,7 @@ void RegisterDefinitionLabels()
     RegisterGameCombatMunitionsLabels();
     RegisterGameUiControlsLabels();
     RegisterGameCombatViewLabels();
+    RegisterGameUiStarmapLabels();
     RegisterGameUiSetupLabels();
     RegisterGameAppLabels();
 }

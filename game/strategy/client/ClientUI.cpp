@@ -1,7 +1,11 @@
 #include "game/strategy/client/ClientUI.h"
 
+#include "engine/core/CommonLabels.h"
 #include "engine/core/GlobalConsts.h"
+#include "game/defs/SharedLabels.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <cmath>
@@ -122,4 +126,21 @@ void ClientUI::OnCommMessageRemoved(int32_t commId)
 void RegisterClientUILabels()
 {
     RegisterConstantsDeclaredIn(__FILE__);
+}
+
+std::string ClientUI::GetMovementDescription(const StarFleet* fleet)
+{
+    const std::vector<Waypoint>* waypoints = fleet ? fleet->GetWaypoints() : nullptr;
+    if (!waypoints || waypoints->empty())
+        return std::string();
+    const StarMapNode* destination = fleet->FindNode(waypoints->back().GetDestID());
+    const int32_t turns = fleet->m_FlightPlan.m_ETA;
+    std::string eta = turns == 1 ? std::string(g_strCommonEtaOneTurn) : std::string(g_strCommonEtaNTurns);
+    if (turns != 1) {
+        const size_t at = eta.find("%d");
+        if (at != std::string::npos)
+            eta.replace(at, 2, std::to_string(turns));
+    }
+    return std::string(g_strCommonDestination) + ": " + StarSystem::GetDisplayName(destination) + ", " +
+           g_strCommonEta + " " + eta;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CommMessage;
 class StarFleet;
@@ -56,6 +57,9 @@ public:
     // The colour (red, green, blue, alpha in 0..1) the player is drawn in
     // for the local player: own, enemy, non-aggression or alliance.
     const float* GetRelationColor(const StrategyPlayer* player) const;
+    // Where the fleet is going and when it arrives ("Destination: Kessa, ETA
+    // 3 turns"); empty for a fleet without waypoints.
+    static std::string GetMovementDescription(const StarFleet* fleet);
     void AdvanceAnimation(float seconds);
     float GetAnimationAngle() const { return m_AnimationAngle; }
     float GetAnimationPulse() const { return m_AnimationPulse; }

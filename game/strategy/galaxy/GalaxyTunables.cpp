@@ -1,4 +1,5 @@
 #include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/galaxy/StarMapNode.h"
 
 #include "game/strategy/galaxy/StarMapGenTunables.h"
 
@@ -242,5 +243,6 @@ LocalizedString s_ServerPageListFieldVersionEntry(&g_strServerPageListFieldVersi
 void RegisterGalaxyLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
+    RegisterMapNodeLabels();
     RegisterConstantsDeclaredIn(__FILE__);
 }

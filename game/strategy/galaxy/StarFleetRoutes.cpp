@@ -60,7 +60,7 @@ bool LocationKnownTo(const StarMapNode* location, const StrategyPlayer* player)
 
 float Distance(const StarMapNode* from, const StarMapNode* to)
 {
-    return Vec3Length(Sub(to->GetPosition(), from->GetPosition()));
+    return StarMapNode::Distance(from, to);
 }
 
 // Rounds a time up to whole turns; times beyond the int range never end.

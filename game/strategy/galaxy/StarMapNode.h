@@ -77,9 +77,29 @@ public:
         m_SensorWordB = WriteLevel(m_SensorWordB, playerIndex, level);
     }
 
-    // The node's own part of a lockstep checksum (its position, "m_Position"),
-    // written to the current sync log.
+    // The node's own part of a lockstep checksum, written to the current sync
+    // log in this order: its network identity (scope "NetworkObject"), its kind
+    // ("m_Type") and its position ("m_Position"); the sum of the three hashes.
     uint32_t NodeSyncLogState() const;
+
+    // The position alone as the value "Pos" of a keyed stream; a stream without
+    // it keeps the position. Derived records stream it with the rest of the node.
+    void ReadPosition(IDataStream& stream);
+    void WritePosition(IDataStream& stream);
+
+    // Node queries asked by the star map, the screens and the AI; each takes a
+    // node that may be null. The node itself when it has that kind, else null.
+    static StarMapNode* AsSystem(StarMapNode* node);
+    static const StarMapNode* AsSystem(const StarMapNode* node);
+    static StarMapNode* AsFleet(StarMapNode* node);
+    static const StarMapNode* AsFleet(const StarMapNode* node);
+    // Where the node stands: a system or trade sector is its own place, a
+    // fleet stands at its location (null in flight); null for other kinds.
+    static StarMapNode* GetLocationNode(StarMapNode* node);
+    // "at" before a star system, "in" before anything else (null included).
+    static const char* GetLocationPreposition(const StarMapNode* node);
+    // The straight distance of the two positions, in map units; 0 when either is missing.
+    static float Distance(const StarMapNode* a, const StarMapNode* b);
 
     // Inline: the sensor updates and the synchronisation read and write
     // these for every object and player each turn.
@@ -101,6 +121,30 @@ public:
     std::vector<std::unique_ptr<StarMapDisplayRecord>> m_DisplayRecords;
     std::vector<int32_t> m_DisplayValues;
 };
+
+// Registers the node queries' labels (the prepositions); the galaxy's
+// registration calls it.
+void RegisterMapNodeLabels();
+
+// The 3D star map draws the galaxy at twice its map scale.
+constexpr float kMapToWorldScale = 2.0f;
+constexpr float kWorldToMapScale = 0.5f;
+inline Vec3 MapToWorld(float x, float y, float z)
+{
+    return Vec3(x * kMapToWorldScale, y * kMapToWorldScale, z * kMapToWorldScale);
+}
+inline Vec3 MapToWorld(const Vec3& p)
+{
+    return MapToWorld(p.x, p.y, p.z);
+}
+inline float MapToWorldLength(float length)
+{
+    return length * kMapToWorldScale;
+}
+inline float WorldToMapLength(float length)
+{
+    return length * kWorldToMapScale;
+}
 
 // The node of an id, when it exists and has the expected kind; null otherwise
 // (a node of another kind counts as unresolved, never cast). Every loader that

@@ -1,8 +1,10 @@
 #include "game/strategy/galaxy/StarSystem.h"
 
+#include "engine/core/CommonLabels.h"
 #include "engine/core/LockstepMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
+#include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/FleetListSummary.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ModelIdFields.h"
@@ -780,4 +782,55 @@ NetworkIDMap* StarSystem::GetPlagueIDMap() const
         if (NetworkIDMap* ids = m_pGame->GetNetworkIDMap())
             return ids;
     return GetStrategyIDMap();
+}
+
+StrategyPlayer* StarSystem::GetOwnerIfSystemOrFleet(const StarMapNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (node->m_Kind == KIND_STARSYSTEM) {
+        const IStarSystem* system = node->AsStarSystem();
+        return system ? system->GetOwner() : nullptr;
+    }
+    if (node->m_Kind == KIND_FLEET)
+        return node->GetNodeOwner();
+    return nullptr;
+}
+
+const char* StarSystem::GetName(const StarMapNode* node)
+{
+    if (!node)
+        return "";
+    switch (node->m_Kind) {
+    case KIND_STARSYSTEM:
+    case KIND_FLEET:
+    case KIND_LOCATION:
+        return node->GetDisplayName();
+    default:
+        return "";
+    }
+}
+
+const char* StarSystem::GetDisplayName(const StarMapNode* node)
+{
+    if (!node)
+        return g_strCommonDeepSpace;
+    switch (node->m_Kind) {
+    case KIND_STARSYSTEM:
+    case KIND_LOCATION:
+        return node->GetDisplayName();
+    case KIND_FLEET: {
+        const StarFleet* fleet = node->AsGalaxyFleet();
+        if (!fleet)
+            return g_strCommonDeepSpace;
+        if (const StarMapNode* place = fleet->GetLocation())
+            return GetName(place);
+        const std::vector<Waypoint>* waypoints = fleet->GetWaypoints();
+        if (waypoints && !waypoints->empty() && waypoints->front().GetTransport() == DRIVE_NODE)
+            return g_strCommonNodeSpace;
+        return g_strCommonDeepSpace;
+    }
+    default:
+        return g_strCommonDeepSpace;
+    }
 }

@@ -337,6 +337,16 @@ public:
     int32_t GetValueWord() const override { return 0; }
     uint32_t GetFlagWord() const override { return 0; }
     const char* GetDisplayName() const override { return m_Name.c_str(); }
+    // Node queries over any map node (null included). The owner of a system
+    // or a fleet; null for trade sectors, which belong to no one on the map.
+    static StrategyPlayer* GetOwnerIfSystemOrFleet(const StarMapNode* node);
+    // The node's own name (system, fleet or trade sector); "" for other kinds.
+    static const char* GetName(const StarMapNode* node);
+    // The name of the place a node stands for, wherever a location is named
+    // for the player: a system or trade sector by its name, a fleet by the
+    // place it stands at, in flight "Node Space" on a node leg and "Deep Space"
+    // otherwise; "Deep Space" without a node.
+    static const char* GetDisplayName(const StarMapNode* node);
     int32_t GetEncounterIndex() const override { return m_EasterEggID; }
     bool HasAnyPlayerBits(uint32_t mask) const override { return (m_PlayerHasAnything & mask) != 0; }
     uint32_t GetSystemID() const override { return GetID(); }

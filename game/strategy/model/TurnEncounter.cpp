@@ -10,6 +10,7 @@
 #include "game/strategy/galaxy/NodePathStore.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapNode.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/StarShip.h"
@@ -248,8 +249,6 @@ DECLARE_LOCALIZED_STRING(s_TitleRaidingSystem, "COMBATSETUP_TITLE_TRADE_RAIDING_
 DECLARE_LOCALIZED_STRING(s_TitleRaidersSystem, "COMBATSETUP_TITLE_TRADE_RAIDERS_SYSTEM");
 DECLARE_LOCALIZED_STRING(s_TitleRaidingSector, "COMBATSETUP_TITLE_TRADE_RAIDING_SECTOR");
 DECLARE_LOCALIZED_STRING(s_TitleRaidersSector, "COMBATSETUP_TITLE_TRADE_RAIDERS_SECTOR");
-DECLARE_LOCALIZED_STRING(s_LocationAt, "LOCATION_AT");
-DECLARE_LOCALIZED_STRING(s_LocationIn, "LOCATION_IN");
 
 std::string FormatTitle(const char* format, const char* name)
 {
@@ -258,11 +257,10 @@ std::string FormatTitle(const char* format, const char* name)
     return buffer;
 }
 
-// "at" for a star system, "in" for any other place.
+// "at" for a star system, "in" for any other place, and the place's name.
 std::string PlaceText(const StarMapNode* place)
 {
-    std::string text = place->AsStarSystem() ? s_LocationAt : s_LocationIn;
-    return text + " " + place->GetDisplayName();
+    return std::string(StarMapNode::GetLocationPreposition(place)) + " " + StarSystem::GetDisplayName(place);
 }
 
 } // namespace
@@ -287,7 +285,7 @@ void TurnEncounter::GetTitle(const StrategyPlayer* viewer, std::string& title, s
     if (!m_pSystem) {
         title = FormatTitle(m_bNodeSpace ? s_TitleInNodeSpace : s_TitleInDeepSpace, nullptr);
         locationName = m_bNodeSpace ? g_strCommonNodeSpace : g_strCommonDeepSpace;
-        locationText = std::string(s_LocationIn) + " " + locationName;
+        locationText = std::string(StarMapNode::GetLocationPreposition(nullptr)) + " " + locationName;
         return;
     }
     locationName = m_pSystem->GetDisplayName();

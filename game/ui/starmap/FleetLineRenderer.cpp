@@ -137,7 +137,7 @@ const std::string& FleetLineRenderer::GetArrowTextureName(int32_t transport) con
     return m_ArrowTextureNames[transport];
 }
 
-float FleetLineRenderer::NodeRadius(const StarMapNode* node)
+float FleetLineRenderer::MarkerRadius(const StarMapNode* node)
 {
     if (!node)
         return 0.0f;
@@ -246,8 +246,8 @@ void FleetLineRenderer::DrawLine(const StarMapViewAccess& view, const StarMapNod
     Vec3 a = view.GetNodeDisplayPosition(from), b = view.GetNodeDisplayPosition(to);
     Vec3Scale(a, a, 2.0f);
     Vec3Scale(b, b, 2.0f);
-    FleetLineLayout layout =
-        LayFleetLine(view.GetCameraPosition(), a, 2.0f * NodeRadius(from), b, 2.0f * NodeRadius(to), phase);
+    FleetLineLayout layout = LayFleetLine(view.GetCameraPosition(), a, 2.0f * MarkerRadius(from), b,
+                                          2.0f * MarkerRadius(to), phase);
     if (!layout.m_bDrawn)
         return;
     if (!m_pBatch->Begin())

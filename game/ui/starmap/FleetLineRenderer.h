@@ -61,7 +61,7 @@ public:
 
     // The display radius of a node before the doubling: a star system 0.5; a
     // fleet 0.5 at a star system, else 0.4; a location 0.4; anything else 0.
-    static float NodeRadius(const StarMapNode* node);
+    static float MarkerRadius(const StarMapNode* node);
     // Fits the line and its arrow train between the two positions (already
     // doubled, as are the radii).
     FleetLineLayout LayFleetLine(const Vec3& camera, const Vec3& from, float fromRadius, const Vec3& to,

@@ -1,6 +1,8 @@
 #include "game/ui/starmap/FleetLineSet.h"
 
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapNode.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/starmap/FleetLineRenderer.h"
 #include "game/ui/starmap/StarMapViewAccess.h"
 
@@ -39,7 +41,7 @@ FleetLine* FleetLineSet::AddLine(StarMapNode* fleet, StarMapNode* from, StarMapN
     return entry->second.back().get();
 }
 
-const std::vector<std::unique_ptr<FleetLine>>* FleetLineSet::GetLines(const StarMapNode* fleet) const
+const FleetLineSet::SegmentList* FleetLineSet::GetLines(const StarMapNode* fleet) const
 {
     Entry* entry = const_cast<FleetLineSet*>(this)->FindEntry(fleet);
     return entry ? &entry->second : nullptr;
@@ -47,7 +49,8 @@ const std::vector<std::unique_ptr<FleetLine>>* FleetLineSet::GetLines(const Star
 
 void FleetLineSet::DrawLine(const StarMapViewAccess& view, const FleetLine& line)
 {
-    if (line.m_bHidden || !m_pRenderer)
+    // A segment made before its first update has no ends yet.
+    if (line.m_bHidden || !m_pRenderer || !line.m_pFrom || !line.m_pTo)
         return;
     m_pRenderer->DrawLine(view, line.m_pFrom, line.m_pTo, line.m_Transport, line.m_Color, line.m_Phase);
 }
@@ -63,7 +66,76 @@ void FleetLineSet::AdvancePhase(float frameTime)
     }
 }
 
-void FleetLineSet::UpdateVisibility(const StarMapNode* fleet)
+int32_t FleetLineSet::WantedSegments(const StarFleet* fleet) const
+{
+    const std::vector<Waypoint>* waypoints = fleet->GetWaypoints();
+    const int32_t count = waypoints ? static_cast<int32_t>(waypoints->size()) : 0;
+    if (fleet->m_pOwner && m_pLocalPlayer && fleet->m_pOwner->RelationTo(m_pLocalPlayer) == 2)
+        return count;
+    return std::min(count, 1);
+}
+
+std::unique_ptr<FleetLine> FleetLineSet::MakeSegment(const StarFleet* fleet, int32_t routeKind) const
+{
+    auto segment = std::make_unique<FleetLine>();
+    segment->m_Transport = routeKind;
+    segment->m_Phase = m_Phase;
+    GetSystemDisplayColor(fleet->m_pOwner, segment->m_Color);
+    return segment;
+}
+
+FleetLineSet::SegmentList* FleetLineSet::CreateFleetSegments(StarFleet* fleet)
+{
+    if (!fleet)
+        return nullptr;
+    const std::vector<Waypoint>* waypoints = fleet->GetWaypoints();
+    if (!waypoints || waypoints->empty() || !fleet->FindNode(waypoints->front().GetDestID()))
+        return nullptr;
+    SegmentList segments;
+    const int32_t wanted = WantedSegments(fleet);
+    for (int32_t i = 0; i < wanted; ++i)
+        segments.push_back(MakeSegment(fleet, (*waypoints)[i].GetTransport()));
+    m_Entries.emplace_back(fleet, std::move(segments));
+    ApplyHidden(fleet);
+    return &m_Entries.back().second;
+}
+
+bool FleetLineSet::UpdateFleetSegments(StarFleet* fleet)
+{
+    if (!fleet)
+        return true;
+    Entry* entry = FindEntry(fleet);
+    SegmentList* segments = entry ? &entry->second : CreateFleetSegments(fleet);
+    if (!segments)
+        return true;
+    const std::vector<Waypoint>* waypoints = fleet->GetWaypoints();
+    if (!waypoints || waypoints->empty()) {
+        segments->clear();
+        return true;
+    }
+    const int32_t wanted = WantedSegments(fleet);
+    StarMapNode* previous = fleet;
+    size_t stop = 0;
+    for (int32_t i = 0; i < wanted; ++i) {
+        const Waypoint& waypoint = (*waypoints)[i];
+        StarMapNode* node = fleet->FindNode(waypoint.GetDestID());
+        if (!node)
+            break; // a route never shows a segment to a node it cannot resolve
+        if (stop >= segments->size())
+            segments->push_back(MakeSegment(fleet, waypoint.GetTransport()));
+        FleetLine& segment = *(*segments)[stop];
+        segment.m_pFrom = previous;
+        segment.m_pTo = node;
+        segment.m_Transport = waypoint.GetTransport();
+        previous = node;
+        ++stop;
+    }
+    segments->resize(stop);
+    ApplyHidden(fleet);
+    return true;
+}
+
+void FleetLineSet::ApplyHidden(const StarMapNode* fleet)
 {
     Entry* entry = FindEntry(fleet);
     if (!entry)
@@ -79,8 +151,8 @@ void FleetLineSet::SetSelectedFleet(StarMapNode* fleet)
         return;
     StarMapNode* previous = m_pSelected;
     m_pSelected = fleet;
-    UpdateVisibility(previous);
-    UpdateVisibility(fleet);
+    ApplyHidden(previous);
+    ApplyHidden(fleet);
 }
 
 void FleetLineSet::ToggleHidden()
@@ -90,7 +162,7 @@ void FleetLineSet::ToggleHidden()
         for (auto& line : e.second)
             line->m_bHidden = m_bHide;
     }
-    UpdateVisibility(m_pSelected);
+    ApplyHidden(m_pSelected);
 }
 
 void FleetLineSet::SetFleetColor(const StarMapNode* fleet)

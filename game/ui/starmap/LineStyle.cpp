@@ -53,6 +53,34 @@ Vec3 Along(const Vec3& origin, const Vec3& dir, float distance)
 
 } // namespace
 
+bool ReadLineStyleBlock(const char* path, const char* blockName,
+                        const std::function<void(const ScriptEntry& entry)>& onKey)
+{
+    ScriptReader reader;
+    if (!path || !blockName || !reader.Open(path))
+        return false;
+    ScriptEntry entry;
+    while (reader.ReadEntry(entry) == SCRIPT_OK) {
+        if (entry.m_Kind != SCRIPT_ENTRY_BLOCK_OPEN)
+            continue; // top-level values mean nothing here
+        const int status =
+            strcasecmp(entry.m_Key, blockName) == 0 ? ForEachScriptValue(reader, onKey) : reader.SkipBlock(1);
+        if (status != SCRIPT_OK)
+            break;
+    }
+    reader.Close();
+    return true;
+}
+
+Texture* LoadLineTexture(const char* name)
+{
+    if (!name || !*name || !GetTextureDevice())
+        return nullptr;
+    TextureKey key;
+    key.m_Name = name;
+    return Texture::TextureFromFile(key, false);
+}
+
 LineStyle::~LineStyle()
 {
     ReleaseTexture();

@@ -6,8 +6,24 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 
 class Texture;
+struct ScriptEntry;
+
+// The star map's line style file.
+constexpr const char* kStarMapLinesFile = "GUI/StarMap/Lines.script";
+
+// Walks the top level of a line style file and hands every key-and-value
+// entry of each block named blockName (compared without case) to onKey;
+// every other block, and every block nested inside the named one, is skipped
+// whole. False, silently, when the file does not open: the lines then keep
+// their defaults.
+bool ReadLineStyleBlock(const char* path, const char* blockName,
+                        const std::function<void(const ScriptEntry& entry)>& onKey);
+// A texture loaded at once from the file name of a style key; null without a
+// texture system. The caller owns the reference.
+Texture* LoadLineTexture(const char* name);
 
 // A node line vertex: position, then one texture coordinate pair (20 bytes).
 struct NodeLineVertex {

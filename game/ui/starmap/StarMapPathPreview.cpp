@@ -57,8 +57,9 @@ void StarMapPathPreview::Rebuild(const StarMapViewAccess& view, StrategyClient& 
         m_bUsedRouteFinder = true;
         std::vector<RouteRecord> records(kPreviewMaxWaypoints);
         int32_t count = 0;
-        if (!finder->FindRoute(m_LastFlags, fleet, nullptr, fleet->GetRange(), fleet, target, records.data(),
-                               count, kPreviewMaxWaypoints))
+        // Node-line hops are limited by the fleet's jump range: its shortest ship range.
+        if (!finder->FindRoute(m_LastFlags, fleet, nullptr, fleet->GetMinMaxRange(), fleet, target,
+                               records.data(), count, kPreviewMaxWaypoints))
             return;
         records.resize(count);
         // The first record is the fleet's own location.

@@ -22,7 +22,7 @@ using namespace systemtest;
 
 constexpr const char* kStreamVariable = "QV_SYSTEM_STREAM";
 
-std::string Replace(std::string text, const std::string& from, const std::string& to)
+std::string ReplaceSystemText(std::string text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -133,8 +133,8 @@ TEST(ServerSystemStream, OlderFormsLoadWithoutWarnings)
     // The view inline, without its optional fields.
     std::string inner;
     text = CutObject(text, "pview", &inner);
-    inner = Replace(inner, "\t\tNoRebAI TRUE\n", "");
-    inner = Replace(inner, "\t\tpbon 12\n", "");
+    inner = ReplaceSystemText(inner, "\t\tNoRebAI TRUE\n", "");
+    inner = ReplaceSystemText(inner, "\t\tpbon 12\n", "");
     std::string inlined;
     for (size_t at = 0; at < inner.size();) {
         const size_t end = inner.find('\n', at);
@@ -144,7 +144,7 @@ TEST(ServerSystemStream, OlderFormsLoadWithoutWarnings)
     text += inlined;
     // No slaves, the discarded suitability and the older slave object.
     text = CutObject(text, "Slvs");
-    text = Replace(text, "Size 4\n", "Size 4\nISuit 13.000000\n");
+    text = ReplaceSystemText(text, "Size 4\n", "Size 4\nISuit 13.000000\n");
     text += "bSlv TRUE\nSlv\n\tBEGIN\n\t\tPrMax 3\n\tEND\n";
 
     SystemWorld world;
@@ -182,7 +182,7 @@ TEST(ServerSystemStream, BadCountsAndAWrongIndexFailTheLoad)
     for (const auto& [from, to] : edits) {
         SystemWorld world;
         LogCapture log;
-        EXPECT_FALSE(LoadSystemText(world, Replace(text, from, to))) << to;
+        EXPECT_FALSE(LoadSystemText(world, ReplaceSystemText(text, from, to))) << to;
         EXPECT_NE(log.Err().find("ServerSystem::Load: Veyra"), std::string::npos) << log.Err();
     }
     // A list that ends early fails as well.
@@ -194,9 +194,9 @@ TEST(ServerSystemStream, BadCountsAndAWrongIndexFailTheLoad)
 TEST(ServerSystemStream, UnknownIdsLeaveReferencesEmpty)
 {
     std::string text = PopulatedText();
-    text = Replace(text, "DefF 768\n", "DefF 9999\n");
-    text = Replace(text, "Flt 784\n", "Flt 9999\n");
-    text = Replace(text, "PlgT 1\n", "PlgT 5\n"); // the same type twice: the second is skipped
+    text = ReplaceSystemText(text, "DefF 768\n", "DefF 9999\n");
+    text = ReplaceSystemText(text, "Flt 784\n", "Flt 9999\n");
+    text = ReplaceSystemText(text, "PlgT 1\n", "PlgT 5\n"); // the same type twice: the second is skipped
     SystemWorld world;
     LogCapture log;
     ASSERT_TRUE(LoadSystemText(world, text));

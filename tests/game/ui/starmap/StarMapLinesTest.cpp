@@ -121,11 +121,11 @@ TEST_F(StarMapLinesTest, FleetLineFitting)
 
     // Two systems 0.9 apart: doubled, 1.8 < 1.0 + 1.0, no line.
     StarMapNode a(StarMapNode::KIND_STARSYSTEM), b(StarMapNode::KIND_STARSYSTEM);
-    float r = 2.0f * FleetLineRenderer::NodeRadius(&a);
+    float r = 2.0f * FleetLineRenderer::MarkerRadius(&a);
     EXPECT_FALSE(renderer.LayFleetLine(camera, Vec3(0, 0, 0), r, Vec3(1.8f, 0, 0), r, 0.0f).m_bDrawn);
-    EXPECT_FLOAT_EQ(FleetLineRenderer::NodeRadius(nullptr), 0.0f);
+    EXPECT_FLOAT_EQ(FleetLineRenderer::MarkerRadius(nullptr), 0.0f);
     StarMapNode sector(StarMapNode::KIND_LOCATION);
-    EXPECT_FLOAT_EQ(FleetLineRenderer::NodeRadius(&sector), 0.4f);
+    EXPECT_FLOAT_EQ(FleetLineRenderer::MarkerRadius(&sector), 0.4f);
 
     // Room for less than one arrow: the arrow shrinks, no gap; the thirds keep the configured length.
     FleetLineLayout shortLine =

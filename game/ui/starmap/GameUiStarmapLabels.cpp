@@ -1,0 +1,12 @@
+#include "game/ui/starmap/GameUiStarmapLabels.h"
+
+#include "game/ui/starmap/GateLineAnimation.h"
+
+// One per file of this library that declares texts or constants.
+void RegisterFleetSensorPanelLabels();
+
+void RegisterGameUiStarmapLabels()
+{
+    RegisterGateLineLabels();
+    RegisterFleetSensorPanelLabels();
+}
