@@ -212,31 +212,10 @@ void SyncLog::LogWord(uint8_t tag, uint32_t value, const char* label)
     }
 }
 
-uint32_t SyncLog::LogPointer(uint32_t value, const char* label)
+void SyncLog::LogByte(uint8_t tag, uint8_t value, const char* label)
 {
-    LogWord(TAG_POINTER, value, label);
-    return value;
-}
-
-int32_t SyncLog::LogInt(int32_t value, const char* label)
-{
-    LogWord(TAG_INT, static_cast<uint32_t>(value), label);
-    return value;
-}
-
-uint32_t SyncLog::LogUInt(uint32_t value, const char* label)
-{
-    LogWord(TAG_UINT, value, label);
-    return value;
-}
-
-bool SyncLog::LogBool(bool value, const char* label)
-{
-    if (SyncLog* log = Writer()) {
-        uint8_t byte = value ? 1 : 0;
-        log->WriteLabelled(TAG_BOOL, label, &byte, 1);
-    }
-    return value;
+    if (SyncLog* log = Writer())
+        log->WriteLabelled(tag, label, &value, 1);
 }
 
 void SyncLog::LogText(const char* text)

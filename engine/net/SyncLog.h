@@ -58,10 +58,32 @@ public:
 
     static void BeginScope(const char* label);
     static void EndScope();
-    static uint32_t LogPointer(uint32_t value, const char* label);
-    static int32_t LogInt(int32_t value, const char* label);
-    static uint32_t LogUInt(uint32_t value, const char* label);
-    static bool LogBool(bool value, const char* label);
+    // Inline: a checksum walks the whole game through these, mostly with no
+    // file to write, where each is only its value.
+    static uint32_t LogPointer(uint32_t value, const char* label)
+    {
+        if (s_pCurrent && s_pCurrent->IsWriting())
+            LogWord(TAG_POINTER, value, label);
+        return value;
+    }
+    static int32_t LogInt(int32_t value, const char* label)
+    {
+        if (s_pCurrent && s_pCurrent->IsWriting())
+            LogWord(TAG_INT, static_cast<uint32_t>(value), label);
+        return value;
+    }
+    static uint32_t LogUInt(uint32_t value, const char* label)
+    {
+        if (s_pCurrent && s_pCurrent->IsWriting())
+            LogWord(TAG_UINT, value, label);
+        return value;
+    }
+    static bool LogBool(bool value, const char* label)
+    {
+        if (s_pCurrent && s_pCurrent->IsWriting())
+            LogByte(TAG_BOOL, value ? 1 : 0, label);
+        return value;
+    }
     static void LogText(const char* text);
 
     // Runs a child's state function inside a scope labelled label and returns its
@@ -84,7 +106,9 @@ private:
     static SyncLog* Writer();
     static bool BeginChild(const char* label);
     static void EndChild(uint32_t result, bool savedEnabled);
+    // The record of a value, written to the current log's file.
     static void LogWord(uint8_t tag, uint32_t value, const char* label);
+    static void LogByte(uint8_t tag, uint8_t value, const char* label);
 
     bool OpenFile(void*& file, const std::string& path);
     void CloseFile(void*& file);

@@ -135,21 +135,28 @@ void TechTree::GetInit(std::vector<TechInitRecord>& out) const
     }
 }
 
+namespace {
+
+TechSyncRecord SyncRecordOf(const TechEx& te)
+{
+    TechSyncRecord record;
+    record.m_TechIndex = te.m_pTech->m_Index;
+    record.m_State = te.m_State;
+    record.m_ResearchCost = te.m_ResearchCost;
+    record.m_ResearchDone = te.m_ResearchDone;
+    record.m_AcquiredTurn = te.m_AcquiredTurn;
+    record.m_AcquisitionOrder = te.m_AcquisitionOrder;
+    record.m_bAdded = te.m_bAdded;
+    return record;
+}
+
+} // namespace
+
 void TechTree::GetSync(std::vector<TechSyncRecord>& out) const
 {
-    for (const auto& te : m_TechList) {
-        if (!te)
-            continue;
-        TechSyncRecord record;
-        record.m_TechIndex = te->m_pTech->m_Index;
-        record.m_State = te->m_State;
-        record.m_ResearchCost = te->m_ResearchCost;
-        record.m_ResearchDone = te->m_ResearchDone;
-        record.m_AcquiredTurn = te->m_AcquiredTurn;
-        record.m_AcquisitionOrder = te->m_AcquisitionOrder;
-        record.m_bAdded = te->m_bAdded;
-        out.push_back(record);
-    }
+    for (const auto& te : m_TechList)
+        if (te)
+            out.push_back(SyncRecordOf(*te));
 }
 
 bool TechTree::ResetFromInit(const std::vector<TechInitRecord>& records)
@@ -306,4 +313,67 @@ template <class F> void TechTree::Fields(F& f)
     });
 }
 
-DEFINE_FIELD_SAVE_LOAD(TechTree)
+// The field list's own write stays built: the tests hold Save to its bytes.
+template void TechTree::Fields<FieldWriter>(FieldWriter&);
+
+void TechTree::Load(IDataStream& stream)
+{
+    ReadFields(stream, *this, {"TechTree", false});
+}
+
+// The writes of Fields, made from the tree itself: the host saves every turn,
+// and the records Fields fills first (each name and branch list copied) cost
+// more than the writes. A failed write ends the tree where Fields ends it.
+void TechTree::Save(IDataStream& stream)
+{
+    // A tech's name as TechName writes it: empty, after the two warnings, for
+    // an index the master lacks; named tells whether its fields follow.
+    auto writeName = [&](int32_t index, const char* recordsFrom, bool& named) {
+        const Tech* tech = m_pMaster ? m_pMaster->GetTech(index) : nullptr;
+        if (!tech) {
+            LogWarningLevel(2, "TechTree: Tech %d not found saving tech tree...\n", index);
+            LogWarningLevel(2, "TechTree: ...check TechTree::%s() for errors.\n", recordsFrom);
+        }
+        named = tech && !tech->m_Name.empty();
+        return stream.WriteString("TNm", tech ? tech->m_Name.c_str() : "");
+    };
+    int32_t count = 0;
+    for (const auto& te : m_TechList)
+        if (te)
+            ++count;
+
+    if (!stream.WriteInt("NumTechs", count))
+        return;
+    for (const auto& te : m_TechList) {
+        if (!te)
+            continue;
+        bool named = false;
+        if (!writeName(te->m_pTech->m_Index, "GetInit", named))
+            return;
+        if (!named)
+            continue;
+        if (!stream.WriteInt("NumBrs", static_cast<int32_t>(te->m_Allows.size())))
+            return;
+        for (const TechBranch* branch : te->m_Allows) {
+            bool targetNamed = false;
+            if (!writeName(branch->m_pTo->m_Index, "GetInit", targetNamed))
+                return;
+        }
+    }
+
+    if (!stream.WriteInt("NumTechs", count))
+        return;
+    for (const auto& te : m_TechList) {
+        if (!te)
+            continue;
+        bool named = false;
+        if (!writeName(te->m_pTech->m_Index, "GetSync", named))
+            return;
+        if (!named)
+            continue;
+        const TechSyncRecord state = SyncRecordOf(*te);
+        for (const StateField& field : kTechStateFields)
+            if (!stream.WriteInt(field.m_Label, state.*field.m_pMember))
+                return;
+    }
+}

@@ -79,24 +79,6 @@ bool ParseSuitabilityNameOrWarn(const char* text, int32_t& outClass)
     return false;
 }
 
-uint32_t StarSystem::PlayerMaskBit(int32_t playerIndex)
-{
-    return 1u << (static_cast<uint32_t>(playerIndex) & 31u);
-}
-
-bool StarSystem::TestBit(uint32_t mask, const StrategyPlayer* player)
-{
-    return player && (mask & PlayerMaskBit(player->GetPlayerIndex())) != 0;
-}
-
-void StarSystem::SetBit(uint32_t& mask, const StrategyPlayer* player, bool on)
-{
-    if (!player)
-        return;
-    const uint32_t bit = PlayerMaskBit(player->GetPlayerIndex());
-    mask = on ? (mask | bit) : (mask & ~bit);
-}
-
 int32_t StarSystem::GetCurrentTurn() const
 {
     return m_pGame ? m_pGame->GetCurrentTurn() : 0;

@@ -18,6 +18,7 @@
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/PlayerHoldings.h"
 #include "game/strategy/model/PrisonerHold.h"
+#include "game/strategy/model/StrategyPlayer.h"
 
 #include <cstdint>
 #include <limits>
@@ -371,7 +372,10 @@ public:
     NetworkIDMap* GetPlagueIDMap() const override;
 
     // The bit of a player index (taken modulo 32) in the per-player masks.
-    static uint32_t PlayerMaskBit(int32_t playerIndex);
+    static uint32_t PlayerMaskBit(int32_t playerIndex)
+    {
+        return 1u << (static_cast<uint32_t>(playerIndex) & 31u);
+    }
 
     StarColour m_Colour;                      // "R", "G", "B", "A"
     int32_t m_Index = -1;                     // "Idx"
@@ -420,7 +424,17 @@ public:
     bool m_bExcludeRouteIncome = false;       // the output report leaves trade sectors out
 
 private:
-    static bool TestBit(uint32_t mask, const StrategyPlayer* player);
-    static void SetBit(uint32_t& mask, const StrategyPlayer* player, bool on);
+    // Inline: the sensor, trade and path walks test a mask for every system and player.
+    static bool TestBit(uint32_t mask, const StrategyPlayer* player)
+    {
+        return player && (mask & PlayerMaskBit(player->GetPlayerIndex())) != 0;
+    }
+    static void SetBit(uint32_t& mask, const StrategyPlayer* player, bool on)
+    {
+        if (!player)
+            return;
+        const uint32_t bit = PlayerMaskBit(player->GetPlayerIndex());
+        mask = on ? (mask | bit) : (mask & ~bit);
+    }
     int32_t GetCurrentTurn() const;
 };

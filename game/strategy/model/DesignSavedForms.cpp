@@ -300,3 +300,54 @@ bool ShipDesign::Load(IDataStream& stream, const WeaponDictionary* weapons)
     m_WeaponGroups = tail.m_WeaponGroups;
     return true;
 }
+
+namespace {
+
+bool SameSavedSection(const SectionBlueprint& a, const SectionBlueprint& b)
+{
+    if (!(a.m_Key == b.m_Key) || a.m_Options != b.m_Options || a.m_GunBanks.size() != b.m_GunBanks.size())
+        return false;
+    for (size_t i = 0; i < a.m_GunBanks.size(); ++i)
+        if (a.m_GunBanks[i].m_WeaponId != b.m_GunBanks[i].m_WeaponId ||
+            a.m_GunBanks[i].m_WeaponName != b.m_GunBanks[i].m_WeaponName)
+            return false;
+    return true;
+}
+
+bool SameSavedBlueprint(const ShipBlueprint& a, const ShipBlueprint& b)
+{
+    if (a.m_bComputerDesign != b.m_bComputerDesign || a.m_bHidden != b.m_bHidden || a.m_Name != b.m_Name)
+        return false;
+    for (int32_t slot = 0; slot < ShipBlueprint::kSlotCount; ++slot)
+        if (!SameSavedSection(a.m_Sections[slot], b.m_Sections[slot]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool DesignWrittenForm::Write(IDataStream& stream, const char* label, const ShipDesign& design,
+                              ISerializable& object)
+{
+    if (stream.GetWrittenFormKind() == 0)
+        return stream.WriteObject(label, &object);
+    const bool same = m_pTakenFrom && m_pTakenFrom->m_CreationTurn == design.m_CreationTurn &&
+                      m_pTakenFrom->m_bWeaponGroupsValid == design.m_bWeaponGroupsValid &&
+                      m_pTakenFrom->m_WeaponGroups.Equals(design.m_WeaponGroups) &&
+                      SameSavedBlueprint(m_pTakenFrom->m_Blueprint, design.m_Blueprint);
+    if (!same) {
+        m_Form.Clear();
+        m_pTakenFrom = std::make_unique<TakenFrom>();
+        m_pTakenFrom->m_Blueprint = design.m_Blueprint;
+        m_pTakenFrom->m_CreationTurn = design.m_CreationTurn;
+        m_pTakenFrom->m_bWeaponGroupsValid = design.m_bWeaponGroupsValid;
+        m_pTakenFrom->m_WeaponGroups = design.m_WeaponGroups;
+    }
+    return m_Form.Write(stream, label, object);
+}
+
+void DesignWrittenForm::Clear()
+{
+    m_Form.Clear();
+    m_pTakenFrom.reset();
+}

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -128,7 +129,13 @@ void DesignFields(F& f, const char* countLabel, ServerPlayer& player, std::vecto
         if (!walked)
             return;
         DesignObject object(*walked);
-        each.Object("Des", object);
+        // Written from its kept form while unchanged (the bytes a plain
+        // write gives); read as the plain object it is.
+        if constexpr (std::is_same_v<F, FieldWriter>)
+            each.SaveOnly(
+                [&](IDataStream& stream) { walked->m_SavedForm.Write(stream, "Des", *walked, object); });
+        else
+            each.Object("Des", object);
         each.LoadOnly([&](IDataStream& stream) {
             if (stream.HasFailed())
                 return;

@@ -34,6 +34,13 @@ std::vector<SensorSource>::const_iterator SensorMap::FindSourceAt(const std::vec
     return sources.end();
 }
 
+namespace {
+
+// Below this a square of floats may leave the normal numbers.
+constexpr float kTinySpan = 1e-15f;
+
+} // namespace
+
 void SensorMap::FindCoveringSource(const SensorSource** source, float* distance, const StrategyPlayer* player,
                                    const Vec3& position, float reachFactor) const
 {
@@ -43,10 +50,17 @@ void SensorMap::FindCoveringSource(const SensorSource** source, float* distance,
     if (sources) {
         for (const SensorSource& candidate : *sources) {
             const float dx = candidate.m_Position.x - position.x;
+            const float reach = reachFactor * candidate.m_Range;
+            // Farther away along x alone than the reach, with a margin above
+            // the rounding: the tests below would refuse the source too. A
+            // span under kTinySpan goes to them, as its square may leave the
+            // normal numbers, where rounding is no longer relative.
+            const float span = std::fabs(dx);
+            if (span > reach * 1.0001f && span > kTinySpan)
+                continue;
             const float dy = candidate.m_Position.y - position.y;
             const float dz = candidate.m_Position.z - position.z;
             const float squared = dx * dx + dy * dy + dz * dz;
-            const float reach = reachFactor * candidate.m_Range;
             // Most sources are far out of reach: a margin well above the
             // rounding of the root and the square keeps the exact test below
             // for everything near the edge.

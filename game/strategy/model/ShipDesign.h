@@ -8,6 +8,7 @@
 #include "game/defs/SectionDictionary.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/DesignDefinitions.h"
+#include "game/strategy/model/DesignSavedForms.h"
 #include "game/strategy/model/ShipBlueprint.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
 #include "game/strategy/model/TripleSum.h"
@@ -155,6 +156,8 @@ public:
     uint32_t m_WeaponClassMask = 0;
     uint32_t m_TurretClassMask = 0;
     CombatTechMask m_TechMask;
+    // What the last save wrote of the design, for the next save.
+    mutable DesignWrittenForm m_SavedForm;
 
 private:
     // The steps of Prepare and Summarize.

@@ -102,6 +102,15 @@ void StrategyServer::UpdateSensors()
     std::vector<uint32_t> shifts(playerCount);
     for (size_t p = 0; p < playerCount; ++p)
         shifts[p] = 2u * (static_cast<uint32_t>(m_Players[p]->GetPlayerIndex()) % StarMapNode::kSensorSlots);
+    // Where no two players share a slot, the order the slots are written in
+    // changes nothing: a ship's word takes all the players' levels at once.
+    uint32_t slotMask = 0;
+    bool distinctSlots = true;
+    for (size_t p = 0; p < playerCount; ++p) {
+        distinctSlots = distinctSlots && (slotMask & (3u << shifts[p])) == 0;
+        slotMask |= 3u << shifts[p];
+    }
+    std::vector<uint8_t> ownerPresent(playerCount);
     for (const auto& fleet : m_Fleets) {
         SensorTarget target;
         scratch.DescribeTarget(fleet.get(), target);
@@ -122,20 +131,55 @@ void StrategyServer::UpdateSensors()
             seen[p] = scratch.DetectLevel(m_Players[p].get(), target, cover);
             anyShipSeen[p] = 0;
         }
-        for (const auto& ship : fleet->m_Ships) {
-            const bool cloaked = ship->HasFlags(SECTIONFLAG_CLOAK);
-            const StrategyPlayer* owner = ship->m_pOwner;
-            uint32_t levels = ship->m_SensorLevels;
+        if (distinctSlots) {
+            // Each ship: what the players see of the fleet, nothing where it
+            // is cloaked, in full for its owner. A player saw some ship where
+            // it owns one or sees the fleet and some ship is not cloaked.
+            uint32_t seenWord = 0;
             for (size_t p = 0; p < playerCount; ++p) {
-                uint32_t level = seen[p];
-                if (owner == m_Players[p].get())
-                    level = 3;
-                else if (cloaked)
-                    level = 0;
-                levels = (levels & ~(3u << shifts[p])) | ((level & 3u) << shifts[p]);
-                anyShipSeen[p] = anyShipSeen[p] || level > 0;
+                seenWord |= (seen[p] & 3u) << shifts[p];
+                ownerPresent[p] = 0;
             }
-            ship->m_SensorLevels = levels;
+            bool anyUncloaked = false;
+            const StrategyPlayer* lastOwner = nullptr;
+            size_t ownerSlot = playerCount;
+            for (const auto& ship : fleet->m_Ships) {
+                const bool cloaked = ship->HasFlags(SECTIONFLAG_CLOAK);
+                anyUncloaked = anyUncloaked || !cloaked;
+                if (ship->m_pOwner != lastOwner || ownerSlot == playerCount) {
+                    lastOwner = ship->m_pOwner;
+                    ownerSlot = playerCount;
+                    for (size_t p = 0; p < playerCount; ++p)
+                        if (lastOwner == m_Players[p].get()) {
+                            ownerSlot = p;
+                            break;
+                        }
+                }
+                uint32_t levels = (ship->m_SensorLevels & ~slotMask) | (cloaked ? 0u : seenWord);
+                if (ownerSlot < playerCount) {
+                    levels |= 3u << shifts[ownerSlot];
+                    ownerPresent[ownerSlot] = 1;
+                }
+                ship->m_SensorLevels = levels;
+            }
+            for (size_t p = 0; p < playerCount; ++p)
+                anyShipSeen[p] = ownerPresent[p] || (anyUncloaked && seen[p] > 0) ? 1 : 0;
+        } else {
+            for (const auto& ship : fleet->m_Ships) {
+                const bool cloaked = ship->HasFlags(SECTIONFLAG_CLOAK);
+                const StrategyPlayer* owner = ship->m_pOwner;
+                uint32_t levels = ship->m_SensorLevels;
+                for (size_t p = 0; p < playerCount; ++p) {
+                    uint32_t level = seen[p];
+                    if (owner == m_Players[p].get())
+                        level = 3;
+                    else if (cloaked)
+                        level = 0;
+                    levels = (levels & ~(3u << shifts[p])) | ((level & 3u) << shifts[p]);
+                    anyShipSeen[p] = anyShipSeen[p] || level > 0;
+                }
+                ship->m_SensorLevels = levels;
+            }
         }
         for (size_t p = 0; p < playerCount; ++p)
             fleet->SetSensorLevelA(m_Players[p]->GetPlayerIndex(), anyShipSeen[p] ? seen[p] : 0);

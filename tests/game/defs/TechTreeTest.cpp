@@ -1,5 +1,6 @@
 #include "game/defs/TechTree.h"
 #include "TechTestSupport.h"
+#include "engine/core/FieldWalk.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/TextFileStream.h"
 #include "engine/net/GZFileStream.h"
@@ -761,6 +762,70 @@ TEST(ShippedPlayerTree, CutSavesLoadWholeOrNotAtAll)
     EXPECT_FALSE(gzIn.HasFailed());
     EXPECT_EQ(Snapshot(*live), savedSnapshot);
     gzIn.SetFile(nullptr, nullptr);
+}
+
+// Save writes the tree itself, the field list reads it back: both must give
+// the same bytes, in either saved form, for grown, researched, added-to and
+// empty trees.
+TEST(ShippedPlayerTree, SaveWritesWhatTheFieldListWrites)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    qvtest::CaptureFd quiet(2);
+    MasterTechTree master;
+    FileSystem::Shutdown();
+    ASSERT_GT(master.GetTechCount(), 0);
+    ASSERT_TRUE(SpeciesInfo::Init());
+    qvtest::ScopedTempDir dir;
+
+    auto packed = [](TechTree& tree, bool fieldList) {
+        GZFileStream out;
+        out.StartMemory();
+        if (fieldList)
+            WriteFields(out, tree);
+        else
+            tree.Save(out);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(out.TakeMemory(bytes));
+        return bytes;
+    };
+    auto text = [](TechTree& tree, bool fieldList) {
+        TextFileStream out;
+        EXPECT_TRUE(out.OpenWrite("tree.txt"));
+        if (fieldList)
+            WriteFields(out, tree);
+        else
+            tree.Save(out);
+        EXPECT_TRUE(out.Close());
+        return qvtest::ReadFile("tree.txt");
+    };
+    auto expectSame = [&](TechTree& tree, const std::string& what) {
+        EXPECT_EQ(packed(tree, false), packed(tree, true)) << what;
+        EXPECT_EQ(text(tree, false), text(tree, true)) << what;
+    };
+
+    TechTree none(nullptr, nullptr);
+    expectSame(none, "no master");
+    TechTree empty(nullptr, &master);
+    expectSame(empty, "empty");
+    for (int32_t species : {0, 1, 2, 3, 5}) {
+        RandomSource random(40 + static_cast<uint32_t>(species));
+        TechTree tree(nullptr, &master);
+        ASSERT_TRUE(tree.Init(species, random, TechTree::BUILD_BY_CHANCE));
+        tree.AcquireTech(tree.FindFirstResearchable(), true, false);
+        if (Tech* researching = tree.FindFirstResearchable()) {
+            tree.StartResearch(researching->m_Index);
+            tree.SetResearchFraction(researching, 0.25f);
+        }
+        // A tech from outside the grown tree, with its branches.
+        for (int32_t i = 0; i < master.GetTechCount(); ++i)
+            if (Tech* tech = master.GetTech(i); tech && !tree.IsInTree(tech)) {
+                tree.AcquireTech(tech, true, true);
+                tree.RefreshBranches();
+                break;
+            }
+        expectSame(tree, "species " + std::to_string(species));
+    }
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 #include "game/strategy/model/DesignSavedForms.h"
 #include "ModelTestSupport.h"
 #include "engine/core/Serializers.h"
+#include "engine/net/GZFileStream.h"
 #include "engine/net/SyncLog.h"
 #include "game/strategy/model/ShipDesign.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +104,85 @@ TEST(DesignSavedForms, DesignsRoundTripInEveryStream)
             EXPECT_EQ(loaded.m_bWeaponGroupsValid, groups);
         }
     }
+}
+
+// The design's kept form stands in for a walk only while every saved field
+// is what the form was taken from: each edit below makes the next save walk
+// the design again, and every save gives the bytes a plain write gives.
+TEST(DesignSavedForms, AKeptFormIsWrittenOnlyWhileTheDesignIsUnchanged)
+{
+    struct DesignChild : ISerializable {
+        explicit DesignChild(ShipDesign& design) : m_Design(design) {}
+        void Save(IDataStream& stream) override { m_Design.Save(stream); }
+        void Load(IDataStream&) override {}
+        ShipDesign& m_Design;
+    };
+    // The design written through its form, and how many kept forms the
+    // content refers to.
+    auto kept = [](ShipDesign& design, size_t& forms) {
+        GZFileStream out;
+        out.StartMemory();
+        DesignChild child(design);
+        EXPECT_TRUE(design.m_SavedForm.Write(out, "Des", design, child));
+        GZFileStream::Content content;
+        EXPECT_TRUE(out.TakeContent(content));
+        forms = content.m_Forms.size();
+        std::vector<uint8_t> bytes;
+        content.Flatten(bytes);
+        return bytes;
+    };
+    auto plain = [](ShipDesign& design) {
+        GZFileStream out;
+        out.StartMemory();
+        DesignChild child(design);
+        EXPECT_TRUE(out.WriteObject("Des", &child));
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(out.TakeMemory(bytes));
+        return bytes;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void(ShipDesign&)>>> edits = {
+        {"name", [](ShipDesign& d) { d.m_Blueprint.m_Name += "I"; }},
+        {"hidden", [](ShipDesign& d) { d.m_Blueprint.m_bHidden = !d.m_Blueprint.m_bHidden; }},
+        {"computer",
+         [](ShipDesign& d) { d.m_Blueprint.m_bComputerDesign = !d.m_Blueprint.m_bComputerDesign; }},
+        {"key", [](ShipDesign& d) { d.m_Blueprint.m_Sections[2].m_Key.m_Number += 1; }},
+        {"bank added",
+         [](ShipDesign& d) {
+             d.m_Blueprint.m_Sections[1].m_GunBanks.push_back({"", 5});
+         }},
+        {"bank weapon", [](ShipDesign& d) { d.m_Blueprint.m_Sections[0].m_GunBanks[2].m_WeaponId += 1; }},
+        {"bank name", [](ShipDesign& d) { d.m_Blueprint.m_Sections[0].m_GunBanks[1].m_WeaponName += "x"; }},
+        {"option", [](ShipDesign& d) { d.m_Blueprint.m_Sections[0].m_Options.back() = "DRV_Other"; }},
+        {"creation turn", [](ShipDesign& d) { d.m_CreationTurn += 1; }},
+        {"groups",
+         [](ShipDesign& d) {
+             WeaponGroupSet groups = d.m_WeaponGroups;
+             groups.SetBankGroup(0, 1, 2);
+             d.SetWeaponGroups(groups);
+         }},
+    };
+    ShipDesign design;
+    design.m_Blueprint = MakeBlueprint();
+    design.m_CreationTurn = 12;
+    size_t forms = 9;
+    EXPECT_EQ(kept(design, forms), plain(design));
+    EXPECT_EQ(forms, 0u);
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(kept(design, forms), plain(design));
+        EXPECT_EQ(forms, 1u);
+        const std::vector<uint8_t> before = plain(design);
+        edit(design);
+        const std::vector<uint8_t> after = kept(design, forms);
+        EXPECT_EQ(forms, 0u);
+        EXPECT_EQ(after, plain(design));
+        EXPECT_NE(after, before);
+    }
+    // A copy starts without the form.
+    EXPECT_TRUE(design.m_SavedForm.HasBytes());
+    DesignWrittenForm copy = design.m_SavedForm;
+    EXPECT_FALSE(copy.HasBytes());
 }
 
 TEST(DesignSavedForms, LabelOrder)

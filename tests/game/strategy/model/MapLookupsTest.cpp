@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -208,6 +210,41 @@ TEST(MapLookups, CoveringSensorSource)
     EXPECT_EQ(SensorMap::FindSourceAt(sources, Vec3(0.0f, 3.5f, 0.0f)), sources.end());
     map.FindCoveringSource(&found, &distance, nullptr, Vec3(), 1.0f);
     EXPECT_EQ(found, nullptr);
+}
+
+// A single source covers a point exactly when the point lies nearer than its
+// reach, however the distance splits between the axes: points around the
+// edge along x, off the axis, and tiny spans and reaches, against the float
+// distance itself.
+TEST(MapLookups, CoveringSourceAtTheEdgeOfItsReach)
+{
+    TestPlayer player(nullptr, 1);
+    SensorMap map;
+    std::vector<SensorSource>& sources = map.GetSources(1);
+    std::vector<std::string> wrong;
+    auto check = [&](float range, float factor, const Vec3& at) {
+        sources = {{range, at, 0}};
+        const SensorSource* found = nullptr;
+        map.FindCoveringSource(&found, nullptr, &player, Vec3(), factor);
+        const float d = std::sqrt(at.x * at.x + at.y * at.y + at.z * at.z);
+        if ((found != nullptr) != (d < factor * range))
+            wrong.push_back(std::to_string(range) + " " + std::to_string(factor) + " at " +
+                            std::to_string(at.x) + "," + std::to_string(at.y) + "," + std::to_string(at.z));
+    };
+    for (float range : {1.0f, 7.5f, 4000.0f, 1e-20f, 0.0f})
+        for (float factor : {1.0f, 0.3f})
+            for (float scale : {0.9999f, 0.99999f, 1.0f, 1.00001f, 1.00009f, 1.0001f, 1.0002f, 1.5f})
+                for (float off : {0.0f, 1e-3f, 0.1f}) {
+                    const float x = factor * range * scale;
+                    check(range, factor, Vec3(x, off * range, 0.0f));
+                    check(range, factor, Vec3(-x, 0.0f, off * range));
+                    check(range, factor, Vec3(std::nextafter(x, 0.0f), 0.0f, 0.0f));
+                }
+    // Squares that leave the floats: a point far beyond a tiny reach seen at
+    // distance 0.
+    for (float tiny : {1e-16f, 1e-20f, 1e-25f, 1e-29f})
+        check(1e-30f, 1.0f, Vec3(tiny, 0.0f, 0.0f));
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
 TEST(MapLookups, SlotCountsAndMoves)
