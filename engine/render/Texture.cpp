@@ -17,6 +17,10 @@ namespace {
 DrawDevice* s_pTextureDevice = nullptr;
 TextureDictionary* s_pTextureDictionary = nullptr;
 TextureData* s_pPlaceholder = nullptr;
+// What a sampler without a texture reads: opaque white. GL gives an
+// incomplete texture (name 0) as opaque black of size 1, which would darken
+// every untextured material that multiplies its colour by its texture.
+unsigned s_WhiteTexture = 0;
 // Counts starts of the texture system: a handle that outlived a shutdown must
 // not give its old reference back to a later system's dictionary.
 uint32_t s_TextureSystemGeneration = 0;
@@ -432,6 +436,8 @@ bool InitTextureSystem(DrawDevice* drawDevice)
     s_pTextureDevice->AddRef();
     s_pTextureDictionary = new TextureDictionary();
     s_pPlaceholder = CreateDefaultTexture();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    s_WhiteTexture = CreateGLTexture(1, 1, white, 1);
     if (!s_pPlaceholder) {
         LogWarning("InitTextureSystem: the placeholder texture could not be made\n");
         ShutdownTextureSystem();
@@ -442,6 +448,11 @@ bool InitTextureSystem(DrawDevice* drawDevice)
 
 void ShutdownTextureSystem()
 {
+    if (s_WhiteTexture) {
+        GLuint texture = s_WhiteTexture;
+        glDeleteTextures(1, &texture);
+        s_WhiteTexture = 0;
+    }
     if (s_pPlaceholder) {
         GLuint texture = s_pPlaceholder->m_GLTexture;
         glDeleteTextures(1, &texture);
@@ -457,6 +468,11 @@ void ShutdownTextureSystem()
 DrawDevice* GetTextureDevice()
 {
     return s_pTextureDevice;
+}
+
+unsigned GetBlankTexture()
+{
+    return s_WhiteTexture;
 }
 
 unsigned GetPlaceholderTexture()

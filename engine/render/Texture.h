@@ -152,6 +152,9 @@ void ShutdownTextureSystem();
 DrawDevice* GetTextureDevice();
 // The placeholder's GL texture, 0 while the texture system is not started.
 unsigned GetPlaceholderTexture();
+// A 1 x 1 opaque white GL texture, what a 2D sampler without a texture is
+// given; 0 while the texture system is not started.
+unsigned GetBlankTexture();
 // Level w x h of an image W x H at a texture quality: only images wider than
 // 256 shrink, to max(W >> (2 - quality), 256), the height following the
 // aspect ratio.

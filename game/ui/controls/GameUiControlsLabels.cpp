@@ -3,9 +3,15 @@
 // One per file of this library that declares texts or constants.
 void RegisterStockUIStylesLabels();
 void RegisterBalancePulseLabels();
+void RegisterShipPreviewLabels();
+void RegisterDesignSectionViewLabels();
+void RegisterShipStatsPanelLabels();
 
 void RegisterGameUiControlsLabels()
 {
     RegisterStockUIStylesLabels();
     RegisterBalancePulseLabels();
+    RegisterShipPreviewLabels();
+    RegisterDesignSectionViewLabels();
+    RegisterShipStatsPanelLabels();
 }
