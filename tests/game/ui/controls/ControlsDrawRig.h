@@ -21,6 +21,7 @@
 #include "engine/render/SpriteTable.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/GUIResources.h"
+#include "engine/ui/UIMetrics.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/ShipClass.h"
