@@ -3,11 +3,12 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/EffectInclude.h"
-#include "engine/render/EffectText.h"
 #include "engine/render/EffectParams.h"
 #include "engine/render/EffectPool.h"
+#include "engine/render/EffectText.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
 
 #include <epoxy/gl.h>
 
@@ -454,7 +455,11 @@ void ShaderEffect::Upload(const Uniform& uniform)
         // The value is the GL texture name of a kind-9 entry.
         const GLenum target = p.m_GLType == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         glActiveTexture(GLenum(GL_TEXTURE0 + uniform.m_Unit));
-        glBindTexture(target, GLuint(n[0]));
+        // A 2D sampler without a texture reads white, never GL's black stand-in.
+        GLuint name = GLuint(n[0]);
+        if (name == 0 && target == GL_TEXTURE_2D)
+            name = GetBlankTexture();
+        glBindTexture(target, name);
         glUniform1i(location, uniform.m_Unit);
         if (uniform.m_Sampler >= 0) {
             const Sampler& s = m_Samplers[size_t(uniform.m_Sampler)];

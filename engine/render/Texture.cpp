@@ -17,6 +17,10 @@ namespace {
 DrawDevice* s_pTextureDevice = nullptr;
 TextureDictionary* s_pTextureDictionary = nullptr;
 TextureData* s_pPlaceholder = nullptr;
+// What a sampler without a texture reads: opaque white. GL gives an
+// incomplete texture (name 0) as opaque black of size 1, which would darken
+// every untextured material that multiplies its colour by its texture.
+unsigned s_WhiteTexture = 0;
 // Counts starts of the texture system: a handle that outlived a shutdown must
 // not give its old reference back to a later system's dictionary.
 uint32_t s_TextureSystemGeneration = 0;
@@ -193,7 +197,8 @@ TextureData* TextureDictionary::CreateResource(const TextureKey& key, intptr_t)
     if (key.m_Usage == TEXTURE_USAGE_RENDER_TARGET) {
         if (key.m_Width == 0 || key.m_Height == 0)
             return nullptr;
-        made = TextureData{CreateGLTexture(key.m_Width, key.m_Height, nullptr, 1), key.m_Width, key.m_Height};
+        made = TextureData{CreateGLTexture(key.m_Width, key.m_Height, nullptr, key.m_MipLevels), key.m_Width,
+                           key.m_Height};
     } else {
         TextureImage image;
         if (!LoadTextureFile(key, image))
@@ -306,6 +311,119 @@ bool RenderTargetTexture::OnResetDevice()
     return true;
 }
 
+RenderTargetTexture::~RenderTargetTexture()
+{
+    if (IsDrawing())
+        EndDraw();
+}
+
+void RenderTargetTexture::ReleaseDrawBuffers()
+{
+    GLuint framebuffer = m_DrawFramebuffer;
+    GLuint renderbuffers[2] = {m_DrawColour, m_DrawDepth};
+    if (framebuffer)
+        glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, renderbuffers);
+    m_DrawFramebuffer = m_DrawColour = m_DrawDepth = 0;
+}
+
+bool RenderTargetTexture::BeginDraw(const float* clearColour)
+{
+    if (IsDrawing()) {
+        LogWarning("RenderTargetTexture::BeginDraw: [%s] is already being drawn\n", m_Key.m_Name.c_str());
+        return false;
+    }
+    const GLuint texture = GetGLTexture();
+    if (!texture || IsPlaceholder() || m_Width <= 0 || m_Height <= 0) {
+        LogWarning("RenderTargetTexture::BeginDraw: [%s] holds no texture\n", m_Key.m_Name.c_str());
+        return false;
+    }
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_SavedFramebuffer);
+    glGetIntegerv(GL_VIEWPORT, m_SavedViewport);
+    m_bSavedScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+
+    // The picture is drawn into buffers of its own and copied into the
+    // texture afterwards, flipped: GL counts rows from the bottom.
+    GLuint renderbuffers[2] = {0, 0};
+    glGenRenderbuffers(2, renderbuffers);
+    m_DrawColour = renderbuffers[0];
+    m_DrawDepth = renderbuffers[1];
+    glBindRenderbuffer(GL_RENDERBUFFER, m_DrawColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_Width, m_Height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_DrawDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_Width, m_Height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    m_DrawFramebuffer = framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_DrawColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DrawDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LogWarning("RenderTargetTexture::BeginDraw: [%s] framebuffer incomplete (0x%x)\n",
+                   m_Key.m_Name.c_str(), unsigned(status));
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_SavedFramebuffer));
+        ReleaseDrawBuffers();
+        return false;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, m_Width, m_Height);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const float* colour = clearColour ? clearColour : black;
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDepthMask(depthMask);
+    return true;
+}
+
+bool RenderTargetTexture::EndDraw()
+{
+    if (!IsDrawing())
+        return false;
+    bool ok = true;
+    const GLuint texture = GetGLTexture();
+    GLuint copy = 0;
+    if (texture) {
+        glGenFramebuffers(1, &copy);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_DrawFramebuffer);
+        if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glBlitFramebuffer(0, 0, m_Width, m_Height, 0, m_Height, m_Width, 0, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        } else {
+            ok = false;
+        }
+    } else {
+        ok = false; // the device was lost while drawing
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_SavedFramebuffer));
+    if (copy)
+        glDeleteFramebuffers(1, &copy);
+    if (ok && m_Key.m_MipLevels != 1) {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    }
+    glViewport(m_SavedViewport[0], m_SavedViewport[1], m_SavedViewport[2], m_SavedViewport[3]);
+    if (m_bSavedScissor)
+        glEnable(GL_SCISSOR_TEST);
+    ReleaseDrawBuffers();
+    if (glGetError() != GL_NO_ERROR)
+        ok = false;
+    if (!ok)
+        LogWarning("RenderTargetTexture::EndDraw: [%s] the picture was not copied\n", m_Key.m_Name.c_str());
+    return ok;
+}
+
 bool InitTextureSystem(DrawDevice* drawDevice)
 {
     if (!drawDevice) {
@@ -318,6 +436,8 @@ bool InitTextureSystem(DrawDevice* drawDevice)
     s_pTextureDevice->AddRef();
     s_pTextureDictionary = new TextureDictionary();
     s_pPlaceholder = CreateDefaultTexture();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    s_WhiteTexture = CreateGLTexture(1, 1, white, 1);
     if (!s_pPlaceholder) {
         LogWarning("InitTextureSystem: the placeholder texture could not be made\n");
         ShutdownTextureSystem();
@@ -328,6 +448,11 @@ bool InitTextureSystem(DrawDevice* drawDevice)
 
 void ShutdownTextureSystem()
 {
+    if (s_WhiteTexture) {
+        GLuint texture = s_WhiteTexture;
+        glDeleteTextures(1, &texture);
+        s_WhiteTexture = 0;
+    }
     if (s_pPlaceholder) {
         GLuint texture = s_pPlaceholder->m_GLTexture;
         glDeleteTextures(1, &texture);
@@ -343,6 +468,11 @@ void ShutdownTextureSystem()
 DrawDevice* GetTextureDevice()
 {
     return s_pTextureDevice;
+}
+
+unsigned GetBlankTexture()
+{
+    return s_WhiteTexture;
 }
 
 unsigned GetPlaceholderTexture()

@@ -109,14 +109,39 @@ protected:
 // A texture drawn into. A device loss gives its dictionary entry back (the
 // default pool does not outlive a reset); its owner sees
 // TextureDictionary::Contains(GetSavedKey()) turn false and loads it again.
+//
+// Drawing goes to a framebuffer of the texture's own size, never to the
+// device's back buffer: BeginDraw binds one (colour and depth), sets the
+// viewport over all of it and clears it; EndDraw copies the picture into the
+// texture with its top row first, as sprites read textures, makes the mip
+// chain when the key asks for one, and puts back the framebuffer, viewport and
+// scissor test that were current. A render target's key names its mip levels
+// as file textures do (1: one level; -1 or 0: a full chain).
 class RenderTargetTexture : public Texture {
 public:
+    ~RenderTargetTexture() override;
     void OnLostDevice() override;
     bool OnResetDevice() override;
     const TextureKey& GetSavedKey() const { return m_SavedKey; }
 
+    // False, with a log line and nothing bound, for a handle without its
+    // texture or when the framebuffer cannot be made. clearColour null: clear
+    // to transparent black.
+    bool BeginDraw(const float* clearColour);
+    // False when the copy failed; the earlier state is put back in every case.
+    bool EndDraw();
+    bool IsDrawing() const { return m_DrawFramebuffer != 0; }
+
 private:
+    void ReleaseDrawBuffers();
+
     TextureKey m_SavedKey;
+    unsigned m_DrawFramebuffer = 0;
+    unsigned m_DrawColour = 0;
+    unsigned m_DrawDepth = 0;
+    int m_SavedFramebuffer = 0;
+    int m_SavedViewport[4] = {0, 0, 0, 0};
+    bool m_bSavedScissor = false;
 };
 
 // False for a null device. Keeps the device (counted), makes the dictionary and
@@ -127,6 +152,9 @@ void ShutdownTextureSystem();
 DrawDevice* GetTextureDevice();
 // The placeholder's GL texture, 0 while the texture system is not started.
 unsigned GetPlaceholderTexture();
+// A 1 x 1 opaque white GL texture, what a 2D sampler without a texture is
+// given; 0 while the texture system is not started.
+unsigned GetBlankTexture();
 // Level w x h of an image W x H at a texture quality: only images wider than
 // 256 shrink, to max(W >> (2 - quality), 256), the height following the
 // aspect ratio.

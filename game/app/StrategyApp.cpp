@@ -19,6 +19,7 @@
 #include "game/strategy/model/GameRunningFlag.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/ShipIconGenerator.h"
 #include "platform/system/SystemRandom.h"
 
 #include <algorithm>
@@ -402,8 +403,10 @@ void StrategyApp::Shutdown()
 {
     // The game's last automatic save reaches the disk before the game goes.
     AutosaveWorker::Get().Wait();
-    // The renderer holds the device's effect: it goes before the device does.
+    // The renderer and the icons hold the device's effects and textures:
+    // they go before the device does.
     m_pSceneRenderer.reset();
+    m_pIconGenerator.reset();
     for (RefCounted*& object : m_RenderCache)
         SafeRelease(object);
     m_RenderCache.clear();

@@ -26,6 +26,7 @@ class GameSetupParams;
 class LocalStrategyServer;
 class RefCounted;
 class SNMRunAI;
+class ShipIconGenerator;
 class StrategySceneRenderer;
 class SystemColourTable;
 class StrategyClient;
@@ -180,6 +181,8 @@ public:
     bool IsLoadingScreenShowing() const { return (m_Host.GetStrategyFlags() & FLAG_LOADING_SCREEN) != 0; }
     bool IsAutoRefuelDefault() const { return (m_Host.GetStrategyFlags() & FLAG_AUTO_REFUEL) != 0; }
     StrategySceneRenderer* GetSceneRenderer() const { return m_pSceneRenderer.get(); }
+    // The ship icons of the running game's screens; null without a game.
+    ShipIconGenerator* GetShipIconGenerator() const { return m_pIconGenerator.get(); }
 
     // The running flag, kept in step with the strategy model's game flag.
     bool IsRunning() const;
@@ -336,6 +339,7 @@ private:
     std::unique_ptr<SystemColourTable> m_pColourTable;
     std::unique_ptr<ILoadingScreen> m_pLoadingScreen;
     std::unique_ptr<StrategySceneRenderer> m_pSceneRenderer;
+    std::unique_ptr<ShipIconGenerator> m_pIconGenerator;
 };
 
 // Creates "SavedGames" in the working directory; an existing one is no error.

@@ -15,6 +15,7 @@
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/ShipIconGenerator.h"
 
 #include <strings.h>
 
@@ -137,6 +138,8 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
     // The screens' attachment is made once the view holds the local player:
     // the human's client speaks, waits its end-turn delay and commits the
     // open fleet layout as the turn ends.
+    // The screens' design lists ask the generator for their ship icons.
+    m_pIconGenerator = std::make_unique<ShipIconGenerator>(local);
     local->CreateUI();
     AddStartStep();
 
@@ -180,6 +183,10 @@ void StrategyApp::EndGame()
     SetRunning(false);
     SetFlag(FLAG_LEFT_GAME, false);
     m_pLocalClient = nullptr;
+    if (m_pIconGenerator) {
+        m_pIconGenerator->ReleaseIconsOnClose();
+        m_pIconGenerator.reset();
+    }
 
     m_AIClients.clear();
     while (!m_Clients.empty())

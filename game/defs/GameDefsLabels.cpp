@@ -9,6 +9,7 @@ void RegisterGameEnumsLabels();
 void RegisterSectionDictionaryLabels();
 void RegisterSpeciesInfoLabels();
 void RegisterTechEraLabels();
+void RegisterTurretArcLabels();
 void RegisterWeaponPayloadLabels();
 
 void RegisterGameDefsLabels()
@@ -20,5 +21,6 @@ void RegisterGameDefsLabels()
     RegisterSharedLabels();
     RegisterSpeciesInfoLabels();
     RegisterTechEraLabels();
+    RegisterTurretArcLabels();
     RegisterWeaponPayloadLabels();
 }

@@ -1,7 +1,9 @@
 #include "game/defs/TurretArc.h"
 
+#include "engine/core/GlobalConsts.h"
 #include "engine/render/SimplePainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -12,6 +14,19 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kFullCircle = 6.2830853f;
 // More ticks than this on one line would be a misread style, not a drawing.
 constexpr int kMaxTicks = 1000;
+
+const char kGlobalsFile[] = "Data/globals.txt";
+float s_RangeFar = 0;
+int32_t s_RangeTickDistance = 0;
+int32_t s_RangeTickDistanceFar = 0;
+float s_RangeTickSize = 0;
+GlobalConstEntry s_RangeFarEntry(&s_RangeFar, "COMBAT_RANGE_FAR", ParseConstFloat, kGlobalsFile);
+GlobalConstEntry s_RangeTickDistanceEntry(&s_RangeTickDistance, "COMBAT_RANGE_TICK_DISTANCE", ParseConstInt,
+                                          kGlobalsFile);
+GlobalConstEntry s_RangeTickDistanceFarEntry(&s_RangeTickDistanceFar, "COMBAT_RANGE_TICK_DISTANCE_FAR",
+                                             ParseConstInt, kGlobalsFile);
+GlobalConstEntry s_RangeTickSizeEntry(&s_RangeTickSize, "COMBAT_RANGE_TICK_SIZE", ParseConstFloat,
+                                      kGlobalsFile);
 
 // A radial line at angle theta, and ticks across it from offset low to high.
 void AddTickedRadial(std::vector<float>& points, float theta, float spacing, int ticks, float low, float high)
@@ -29,6 +44,27 @@ void AddTickedRadial(std::vector<float>& points, float theta, float spacing, int
 }
 
 } // namespace
+
+const float& COMBAT_RANGE_FAR = s_RangeFar;
+const int32_t& COMBAT_RANGE_TICK_DISTANCE = s_RangeTickDistance;
+const int32_t& COMBAT_RANGE_TICK_DISTANCE_FAR = s_RangeTickDistanceFar;
+const float& COMBAT_RANGE_TICK_SIZE = s_RangeTickSize;
+
+void RegisterTurretArcLabels()
+{
+    RegisterConstantsDeclaredIn(__FILE__);
+}
+
+TurretArcStyle MakeFiringArcStyle(const float colour[4])
+{
+    TurretArcStyle style;
+    std::copy(colour, colour + 4, style.Colour);
+    style.RangeThreshold = COMBAT_RANGE_FAR;
+    style.TickSpacingFar = static_cast<float>(COMBAT_RANGE_TICK_DISTANCE_FAR);
+    style.TickSpacingNear = static_cast<float>(COMBAT_RANGE_TICK_DISTANCE);
+    style.TickHalfLength = COMBAT_RANGE_TICK_SIZE;
+    return style;
+}
 
 bool BuildTurretArcLines(const TurretArcStyle& style, float range, float angleA, float angleB, float* arcFrom,
                          float* arcTo, std::vector<float>& points)

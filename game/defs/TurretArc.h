@@ -6,6 +6,7 @@
 // application's simple painter.
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 class SimplePainter;
@@ -18,6 +19,19 @@ struct TurretArcStyle {
     float TickSpacingNear = 0.0f; // world units between ticks
     float TickHalfLength = 0.0f;  // world units
 };
+
+// The tunables of Data/globals.txt every firing arc is drawn with: ranges
+// above COMBAT_RANGE_FAR take ticks every COMBAT_RANGE_TICK_DISTANCE_FAR
+// units, others every COMBAT_RANGE_TICK_DISTANCE; ticks reach
+// COMBAT_RANGE_TICK_SIZE units to either side.
+extern const float& COMBAT_RANGE_FAR;
+extern const int32_t& COMBAT_RANGE_TICK_DISTANCE;
+extern const int32_t& COMBAT_RANGE_TICK_DISTANCE_FAR;
+extern const float& COMBAT_RANGE_TICK_SIZE;
+
+// The style of the battle view's and the ship preview's arcs: the colour
+// given, the spacing and tick size above.
+TurretArcStyle MakeFiringArcStyle(const float colour[4]);
 
 // The arc's two ends (ordered; a full circle centred on the middle angle) and
 // the line points (x, y, z each) of its radial lines and ticks in the unit

@@ -34,10 +34,6 @@ float s_MouseNavRotSpeed = 0;
 float s_TargetFlashPeriod = 0;
 float s_WaypointFlashOn = 0;
 float s_WaypointFlashOff = 0;
-float s_RangeFar = 0;
-int32_t s_RangeTickDistance = 0;
-int32_t s_RangeTickDistanceFar = 0;
-float s_RangeTickSize = 0;
 GlobalConstEntry s_ModelWaypointEntry(&s_ModelWaypoint, "COMBATHUD_MODEL_WAYPOINT", ParseConstString,
                                       kGlobalsFile);
 GlobalConstEntry s_ModelWaypointSprintEntry(&s_ModelWaypointSprint, "COMBATHUD_MODEL_WAYPOINTSPRINT",
@@ -68,13 +64,6 @@ GlobalConstEntry s_WaypointFlashOnEntry(&s_WaypointFlashOn, "COMBATHUD_WAYPOINT_
                                         ParseConstFloat, kGlobalsFile);
 GlobalConstEntry s_WaypointFlashOffEntry(&s_WaypointFlashOff, "COMBATHUD_WAYPOINT_FLASH_OFF_PERIOD",
                                          ParseConstFloat, kGlobalsFile);
-GlobalConstEntry s_RangeFarEntry(&s_RangeFar, "COMBAT_RANGE_FAR", ParseConstFloat, kGlobalsFile);
-GlobalConstEntry s_RangeTickDistanceEntry(&s_RangeTickDistance, "COMBAT_RANGE_TICK_DISTANCE", ParseConstInt,
-                                          kGlobalsFile);
-GlobalConstEntry s_RangeTickDistanceFarEntry(&s_RangeTickDistanceFar, "COMBAT_RANGE_TICK_DISTANCE_FAR",
-                                             ParseConstInt, kGlobalsFile);
-GlobalConstEntry s_RangeTickSizeEntry(&s_RangeTickSize, "COMBAT_RANGE_TICK_SIZE", ParseConstFloat,
-                                      kGlobalsFile);
 
 CombatMousePointerFn s_ShowPointer = nullptr;
 
@@ -105,10 +94,6 @@ const float& COMBATHUD_MODEL_MOUSENAVPOINT_ROTSPEED = s_MouseNavRotSpeed;
 const float& COMBATHUD_TARGET_FLASH_PERIOD = s_TargetFlashPeriod;
 const float& COMBATHUD_WAYPOINT_FLASH_ON_PERIOD = s_WaypointFlashOn;
 const float& COMBATHUD_WAYPOINT_FLASH_OFF_PERIOD = s_WaypointFlashOff;
-const float& COMBAT_RANGE_FAR = s_RangeFar;
-const int32_t& COMBAT_RANGE_TICK_DISTANCE = s_RangeTickDistance;
-const int32_t& COMBAT_RANGE_TICK_DISTANCE_FAR = s_RangeTickDistanceFar;
-const float& COMBAT_RANGE_TICK_SIZE = s_RangeTickSize;
 
 void RegisterBattleOverlaysLabels()
 {
@@ -340,13 +325,8 @@ Mat4 BattleOverlays::BobbingMarker(const Vec3& point, const Vec3& axis, float ph
 int32_t BattleOverlays::DrawFiringArcs(SimplePainter* painter, const CombatSelection& selection,
                                        const std::string& design, int32_t group, int32_t bank)
 {
-    TurretArcStyle style;
     const float colour[4] = {70.0f / 255.0f, 100.0f / 255.0f, 130.0f / 255.0f, 1.0f};
-    std::copy(colour, colour + 4, style.Colour);
-    style.RangeThreshold = COMBAT_RANGE_FAR;
-    style.TickSpacingFar = static_cast<float>(COMBAT_RANGE_TICK_DISTANCE_FAR);
-    style.TickSpacingNear = static_cast<float>(COMBAT_RANGE_TICK_DISTANCE);
-    style.TickHalfLength = COMBAT_RANGE_TICK_SIZE;
+    const TurretArcStyle style = MakeFiringArcStyle(colour);
     int32_t drawn = 0;
     for (Actor* actor : selection.GetSelection()) {
         const ShipBase* ship = CachedCast<ShipBase>(actor);

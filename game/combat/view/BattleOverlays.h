@@ -37,10 +37,6 @@ extern const float& COMBATHUD_MODEL_MOUSENAVPOINT_ROTSPEED;
 extern const float& COMBATHUD_TARGET_FLASH_PERIOD;
 extern const float& COMBATHUD_WAYPOINT_FLASH_ON_PERIOD;
 extern const float& COMBATHUD_WAYPOINT_FLASH_OFF_PERIOD;
-extern const float& COMBAT_RANGE_FAR;
-extern const int32_t& COMBAT_RANGE_TICK_DISTANCE;
-extern const int32_t& COMBAT_RANGE_TICK_DISTANCE_FAR;
-extern const float& COMBAT_RANGE_TICK_SIZE;
 
 // The battle view chooses the pointer; the application, which owns the
 // pointers, installs the function that shows one (no upward include).

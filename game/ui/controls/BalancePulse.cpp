@@ -50,8 +50,8 @@ void BalancePulse::Reset()
     m_Elapsed = 0.0f;
     m_Duration = g_BalanceDuration;
     m_bFinished = false;
-    // The text labels' shared default colour (opaque white) comes with the
-    // strategy text labels.
+    // The text labels' caption colour, which a zero value shares.
+    std::fill(m_CaptionColour, m_CaptionColour + 4, 1.0f);
 }
 
 bool BalancePulse::UpdateChannel(Channel& channel, float dt, bool running)

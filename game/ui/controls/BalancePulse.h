@@ -36,6 +36,8 @@ public:
 
     const float* GetPositiveColour() const { return m_Positive.m_Current; }
     const float* GetNegativeColour() const { return m_Negative.m_Current; }
+    // The text labels' caption colour: opaque white from each reset on.
+    const float* GetCaptionColour() const { return m_CaptionColour; }
     const Channel& GetPositive() const { return m_Positive; }
     const Channel& GetNegative() const { return m_Negative; }
     bool IsFinished() const { return m_bFinished; }
@@ -47,6 +49,7 @@ private:
 
     Channel m_Positive;
     Channel m_Negative;
+    float m_CaptionColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_Elapsed = 0.0f;
     float m_Duration = 0.0f;
     bool m_bFinished = false;

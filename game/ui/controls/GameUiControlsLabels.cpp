@@ -5,6 +5,8 @@ void RegisterStockUIStylesLabels();
 void RegisterBalancePulseLabels();
 void RegisterWeaponPanelLabels();
 void RegisterWeaponIconLabels();
+void RegisterDesignSectionViewLabels();
+void RegisterShipStatsPanelLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -12,4 +14,6 @@ void RegisterGameUiControlsLabels()
     RegisterBalancePulseLabels();
     RegisterWeaponPanelLabels();
     RegisterWeaponIconLabels();
+    RegisterDesignSectionViewLabels();
+    RegisterShipStatsPanelLabels();
 }

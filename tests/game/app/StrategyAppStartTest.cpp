@@ -3,6 +3,7 @@
 #include "HiddenWindow.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefCounted.h"
@@ -10,10 +11,15 @@
 #include "engine/net/NetMessage.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/render/EffectLibrary.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ShaderEffect.h"
+#include "engine/render/Texture.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategySceneRenderer.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -23,10 +29,14 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SaveGame.h"
+#include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
+#include "game/ui/controls/ShipIconGenerator.h"
 #include "platform/Window.h"
+
+#include <epoxy/gl.h>
 
 #include "QuietAppHost.h"
 
@@ -471,6 +481,88 @@ TEST_F(StartFixture, SceneRendererIsMadeOnceOnAMachineThatDraws)
         ASSERT_TRUE(Start(app, NewGame(2), 1)) << m_Log;
         EXPECT_EQ(app.GetSceneRenderer(), renderer);
     }
+    ShutdownEffectLibrary();
+    SafeRelease(device);
+}
+
+// A game set up on a machine that draws has a ship icon generator for its
+// screens: the local players' starting designs get icons drawn from their
+// sections, and closing the game takes the generator and its icons away.
+TEST_F(StartFixture, AGameOnAMachineThatDrawsHasShipIconsOfItsDesigns)
+{
+    std::unique_ptr<platform::Window> window = qvtest::CreateHiddenWindow("ship icon test", 64, 48);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 64, 48, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(InitEffectLibrary(device));
+    ASSERT_TRUE(InitTextureSystem(device));
+    ASSERT_TRUE(InitMeshSystem(device));
+    // The sections and weapons, as the application loads them at start-up.
+    GlobalConsts::LoadAll();
+    ShipClassEdict::Init();
+    auto definitions = std::make_unique<GameDefinitions>();
+    {
+        qvtest::CaptureFd err(2);
+        definitions->LoadGameDefinitions();
+    }
+    {
+        StartHost host;
+        host.m_pDevice = device;
+        StrategyApp app(host);
+        EXPECT_EQ(app.GetShipIconGenerator(), nullptr);
+        ASSERT_TRUE(Start(app, NewGame(2), 0)) << m_Log;
+        ShipIconGenerator* generator = app.GetShipIconGenerator();
+        ASSERT_NE(generator, nullptr);
+        EXPECT_EQ(ShipIconGenerator::Get(), generator);
+
+        // Designs of the local player from the game's own sections: one of
+        // each class, the whole ship and the middle section alone.
+        StrategyPlayer* player = app.GetStrategyServer()->GetPlayerAt(0);
+        ASSERT_NE(player, nullptr);
+        std::vector<std::unique_ptr<ShipDesign>> designs;
+        for (int32_t shipClass = 0; shipClass < 3; ++shipClass) {
+            const SectionDictionary::Section* found[3] = {nullptr, nullptr, nullptr};
+            for (const auto& section : definitions->GetSectionDictionary()->GetSections())
+                if (section->m_Species == player->m_Species && section->m_ShipClass == shipClass &&
+                    !section->m_Model.empty() && !section->m_NoDesign && section->m_SectionType >= 0 &&
+                    section->m_SectionType < 3 && !found[section->m_SectionType])
+                    found[section->m_SectionType] = section.get();
+            for (bool whole : {true, false}) {
+                auto design = std::make_unique<ShipDesign>();
+                design->m_pOwner = player;
+                design->m_pSections[0] = found[0];
+                design->m_pSections[1] = whole ? found[1] : nullptr;
+                design->m_pSections[2] = whole ? found[2] : nullptr;
+                if (found[0])
+                    designs.push_back(std::move(design));
+            }
+        }
+        int drawn = 0;
+        for (const auto& design : designs) {
+            RenderTargetTexture* icon = generator->GetIcon(design.get());
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->GetWidth(), ShipIconGenerator::kIconWidth);
+            std::vector<uint8_t> pixels(size_t(icon->GetWidth()) * size_t(icon->GetHeight()) * 4, 0);
+            glBindTexture(GL_TEXTURE_2D, icon->GetGLTexture());
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            int lit = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                lit += pixels[i + 3] > 0 && (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
+            EXPECT_GT(lit, 100) << ShipIconGenerator::MakeIconKey(*design);
+            SafeRelease(icon);
+            ++drawn;
+        }
+        EXPECT_GE(drawn, 4) << "designs of at least two classes";
+        EXPECT_EQ(generator->GetKeptIconCount(), size_t(drawn));
+
+        app.EndGame();
+        EXPECT_EQ(app.GetShipIconGenerator(), nullptr);
+        EXPECT_EQ(ShipIconGenerator::Get(), nullptr);
+    }
+    definitions.reset();
+    ShutdownMeshSystem();
+    ShutdownTextureSystem();
     ShutdownEffectLibrary();
     SafeRelease(device);
 }

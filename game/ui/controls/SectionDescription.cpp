@@ -1,0 +1,121 @@
+#include "game/ui/controls/SectionDescription.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/GameEnums.h"
+#include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
+#include "game/ui/controls/TechIconCell.h"
+#include "game/ui/controls/TextLabel.h"
+
+#include <algorithm>
+
+SectionDescription::SectionDescription(int32_t ownerValue, int32_t sectionType)
+    : m_OwnerValue(ownerValue), m_SectionType(sectionType)
+{
+    m_Title.SetParent(this);
+    m_Title.GetTextBlock().SetAlignment(TextAlign(0, 1, 0));
+    m_Title.SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
+    LoadTextBoxFont(m_Title, DefaultUIFontDesc(kTitleHeight));
+    m_Title.SetText(SectionTypeLocalizedName(sectionType));
+    m_Description.SetParent(this);
+    m_Description.GetTextBlock().SetAlignment(
+        TextAlign(1, 2, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));
+    m_Description.SetHidden(true);
+}
+
+SectionDescription::~SectionDescription()
+{
+    ClearTechIcons();
+}
+
+std::vector<const Tech*> SectionDescription::WeaponTechs(const SectionDictionary::Section& section)
+{
+    std::vector<const Tech*> techs;
+    const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+    const WeaponDictionary* weapons = definitions ? definitions->GetWeaponDictionary() : nullptr;
+    if (!weapons)
+        return techs;
+    for (const SectionBank& bank : section.m_Banks) {
+        const Weapon* weapon = bank.m_Weapon.empty() ? nullptr : weapons->FindWeapon(bank.m_Weapon);
+        const Tech* tech = weapon ? weapon->GetRequiredTech() : nullptr;
+        if (tech && std::find(techs.begin(), techs.end(), tech) == techs.end())
+            techs.push_back(tech);
+    }
+    return techs;
+}
+
+void SectionDescription::SetSection(const SectionDictionary::Section* section)
+{
+    m_pSection = section;
+    std::string text;
+    if (section) {
+        const std::string key = "SECTIONDESC_" + section->m_Name;
+        if (!StringTable::Find(text, key.c_str())) {
+            LogWarningLevel(2, "String not found: %s.\n", key.c_str());
+            text.clear();
+        }
+    }
+    m_Description.SetText(text);
+    ClearTechIcons();
+    if (section)
+        AddTechIcons(WeaponTechs(*section), false);
+    Layout();
+}
+
+void SectionDescription::ClearTechIcons()
+{
+    while (!m_TechIcons.empty())
+        m_TechIcons.pop_back();
+}
+
+void SectionDescription::AddTechIcons(const std::vector<const Tech*>& techs, bool shown)
+{
+    for (const Tech* tech : techs) {
+        auto cell = std::make_unique<TechIconCell>(tech, shown);
+        cell->SetParent(this);
+        m_TechIcons.push_back(std::move(cell));
+    }
+}
+
+void SectionDescription::ShowDetails(bool show)
+{
+    m_Description.SetHidden(!show);
+    for (const auto& cell : m_TechIcons)
+        cell->SetHidden(!show && !cell->IsShown());
+    Layout();
+}
+
+void SectionDescription::OnResize(const Rect&)
+{
+    Layout();
+}
+
+void SectionDescription::Layout()
+{
+    const Rect& r = GetRect();
+    m_Title.SetRect(Rect{r.x, r.y, r.width, kTitleHeight});
+    // The icon cells in a row under the title, the text filling the rest.
+    int32_t x = r.x;
+    const int32_t y = r.y + kTitleHeight;
+    for (const auto& cell : m_TechIcons) {
+        cell->SetRect(Rect{x, y, m_CellWidth, m_CellHeight});
+        x += m_CellWidth;
+    }
+    const int32_t top = m_TechIcons.empty() ? y : y + m_CellHeight;
+    m_Description.SetRect(Rect{r.x, top, r.width, std::max(r.y + r.height - top, 0)});
+}
+
+void SectionDescription::Draw()
+{
+    for (const auto& cell : m_TechIcons) {
+        if (cell->IsHidden() || cell->GetSprite().IsEmpty())
+            continue;
+        const Rect& c = cell->GetRect();
+        DrawSpritePart(cell->GetSprite(),
+                       Rect{c.x + (c.width - m_IconWidth) / 2, c.y + (c.height - m_IconHeight) / 2,
+                            m_IconWidth, m_IconHeight},
+                       nullptr, 0);
+    }
+}

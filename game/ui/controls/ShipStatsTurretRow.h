@@ -1,0 +1,84 @@
+#pragma once
+// One turret row of the ship statistics panel: a caption, the turret count
+// and the weapons of one turret class as selectable icons, 1 pixel apart and
+// as high as the row less 2; icons that do not fit get an empty rectangle. A
+// click on an icon tells the parent (0, the icon's weapon key). The row's
+// frame is drawn only on a visible background colour.
+#include "engine/render/Sprite.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/TextBox.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FrameStyle;
+class Weapon;
+
+// What a row tells its parent: the kind (0, a weapon click) and the key.
+struct TurretRowNotification {
+    int32_t m_Kind = 0;
+    int32_t m_Key = 0;
+};
+
+// One weapon of a row: the key the parent learns on a click, and its weapon.
+struct TurretWeaponItem {
+    int32_t m_Key = 0;
+    const Weapon* m_pWeapon = nullptr;
+};
+
+class ShipStatsTurretRow : public Panel {
+public:
+    struct Icon {
+        int32_t m_Key = 0;
+        const Weapon* m_pWeapon = nullptr;
+        // The panel that stands for the icon once it has one (the weapon icon
+        // control); its click notifications name the icon.
+        Panel* m_pPanel = nullptr;
+        Rect m_Rect;
+        bool m_bSelected = false;
+        std::string m_Caption;
+        Sprite m_Sprite;
+    };
+
+    ShipStatsTurretRow();
+    ~ShipStatsTurretRow() override;
+
+    void Draw() override;
+    bool OnNotify(Panel* sender, const void* data) override;
+    void OnResize(const Rect& rect) override;
+    bool OnMouseButton(const MouseButtonEventData& data) override;
+
+    void SetCaption(const std::string& text);
+    void SetCount(int32_t count);
+    void ClearIcons();
+    // One icon per item, in order, then a new layout.
+    void SetWeapons(const std::vector<TurretWeaponItem>& items);
+    // Every icon of that key becomes selected; the others keep their state.
+    void SelectKey(int32_t key);
+    void ClearSelection();
+
+    void SetCaptionWidth(int32_t width) { m_CaptionWidth = width; }
+    void SetCountWidth(int32_t width) { m_CountWidth = width; }
+    void SetBackgroundColor(const float* rgba);
+    const float* GetBackgroundColor() const { return m_Background; }
+    // Whether Draw draws the frame: the background's alpha is visible.
+    bool DrawsFrame() const;
+
+    TextBox& GetCaption() { return m_CaptionBox; }
+    TextBox& GetCount() { return m_CountBox; }
+    const std::vector<std::unique_ptr<Icon>>& GetIcons() const { return m_Icons; }
+    const FrameStyle& GetFrame() const { return m_Frame; }
+    int32_t GetCaptionWidth() const { return m_CaptionWidth; }
+    int32_t GetCountWidth() const { return m_CountWidth; }
+
+private:
+    int32_t m_CaptionWidth = 100;
+    int32_t m_CountWidth = 20;
+    float m_Background[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const FrameStyle& m_Frame;
+    TextBox m_CaptionBox;
+    TextBox m_CountBox;
+    std::vector<std::unique_ptr<Icon>> m_Icons;
+};
