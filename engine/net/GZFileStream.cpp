@@ -9,7 +9,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -22,33 +21,6 @@ constexpr size_t kMaxPiece = 1u << 30;
 const char* LabelOrDot(const char* label)
 {
     return label ? label : ".";
-}
-
-// Most labels are under eight characters: their eight first bytes are read
-// and stored at once, and the first zero among them is found from the word.
-// Only where the eight bytes lie in the label's own memory page, so that the
-// bytes read past its end (stored into reserved room that later writes cover,
-// never used) cannot fault; an address-sanitized build, which would report
-// that read, and big-endian machines take the characters one by one. Returns
-// how many characters are known copied: the length when the end was among
-// them, else 0 or 8 for the caller to go on from.
-[[gnu::always_inline]] inline size_t QuickLabelLength(const char* text, uint8_t* chars)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return 0;
-#else
-    constexpr uintptr_t kPageSize = 4096;
-    if constexpr (std::endian::native != std::endian::little)
-        return 0;
-    if ((reinterpret_cast<uintptr_t>(text) & (kPageSize - 1)) > kPageSize - 8)
-        return 0;
-    uint64_t word = 0;
-    std::memcpy(&word, text, 8);
-    std::memcpy(chars, &word, 8);
-    // The lowest byte whose high bit this sets is the first zero byte.
-    const uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
-    return zeros != 0 ? static_cast<size_t>(std::countr_zero(zeros)) / 8 : 8;
-#endif
 }
 
 } // namespace
@@ -644,7 +616,7 @@ bool GZFileStream::ReadObject(const char* label, ISerializable* object)
         // the bound and the end asked for every character cost more than
         // the copy.
         static_assert(kMaxLabelLength % 4 == 0);
-        size_t length = QuickLabelLength(text, chars);
+        size_t length = 0;
         while (length < static_cast<size_t>(kMaxLabelLength)) {
             if (text[length] == '\0')
                 break;
@@ -679,7 +651,7 @@ bool GZFileStream::ReadObject(const char* label, ISerializable* object)
     return WriteRaw(value, valueSize) && ok;
 }
 
-[[gnu::always_inline]] inline bool GZFileStream::WriteMarker(uint32_t marker)
+bool GZFileStream::WriteMarker(uint32_t marker)
 {
     if (!Reserve(3 + 4)) {
         bool ok = AlignWrite();

@@ -10,11 +10,8 @@
 #include "KillMidWrite.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -190,51 +187,6 @@ TEST(GZFileStreamTest, ByteLayoutAlignsLabelsAndMarkers)
               "10 41 10 41 "
               // "s" "hi", padding, "r" and two raw bytes
               "01 00 00 00 73 02 00 00 00 68 69 00 01 00 00 00 72 01 02");
-}
-
-// Labels of every length up to the longest, each ending on the last bytes of
-// a page that an unreadable page follows, after fields that leave every
-// padding: the label's characters read ahead never pass its page, and the
-// bytes are the layout's (padding, length, characters, value).
-TEST(GZFileStreamTest, LabelsOfEveryLengthEndingAtAPageEdge)
-{
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(pages, MAP_FAILED);
-    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
-    char* const edge = static_cast<char*>(pages) + page;
-
-    std::vector<std::string> wrong;
-    for (size_t length = 0; length <= static_cast<size_t>(GZFileStream::kMaxLabelLength); ++length) {
-        for (size_t slack = 0; slack < 10; ++slack) {
-            char* label = edge - 1 - slack - length;
-            std::memset(label, 'k', length);
-            label[length] = '\0';
-            for (size_t lead = 0; lead < 4; ++lead) {
-                const std::vector<uint8_t> bytes = MemoryContent([&](GZFileStream& out) {
-                    // One-byte fields ahead of it set the field's padding.
-                    for (size_t i = 0; i < lead; ++i)
-                        out.WriteBool("b", true);
-                    out.WriteInt(label, 0x11223344);
-                });
-                GzBytes expected;
-                auto field = [&expected](const std::string& name, const std::string& value) {
-                    expected.append((4 - expected.size() % 4) % 4, '\0');
-                    expected += static_cast<char>(name.size());
-                    expected.append(3, '\0');
-                    expected += name + value;
-                };
-                for (size_t i = 0; i < lead; ++i)
-                    field("b", "\x01");
-                field(std::string(length, 'k'), "\x44\x33\x22\x11");
-                if (GzBytes(bytes.begin(), bytes.end()) != expected)
-                    wrong.push_back(std::to_string(length) + "/" + std::to_string(slack) + "/" +
-                                    std::to_string(lead));
-            }
-        }
-    }
-    munmap(pages, 2 * page);
-    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
 TEST(GZFileStreamTest, RoundTripWithMissingFieldAndSkippedChild)
