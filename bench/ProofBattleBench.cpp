@@ -73,8 +73,16 @@ struct ProofBenchWorld {
         m_Scratch = pattern;
         std::filesystem::current_path(m_Scratch);
         std::vector<std::string> mounts = {"."};
-        for (const std::string& mount : benchdata::DataMounts())
+        for (const std::string& mount : benchdata::DataMounts()) {
+            // A copy of the program away from its build finds no data there,
+            // and its battle would run without the game's content.
+            if (!std::filesystem::exists(mount)) {
+                LogWarning("ProofBenchWorld: the data %s is missing (QV_DATA_DIR names the data folder)\n",
+                           mount.c_str());
+                return;
+            }
             mounts.push_back(mount);
+        }
         FileSystem::Shutdown();
         FileSystem::Initialise(mounts);
         SpeciesInfo::Init();

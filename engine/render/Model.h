@@ -167,6 +167,9 @@ public:
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }
     const std::vector<std::unique_ptr<NamedFrame>>& GetFrames() const { return m_Frames; }
+    // The lists and the meshes in their slots change only by a load or an
+    // unload, which change the generation: caches of the collision meshes
+    // rely on it, so callers only read them.
     const std::vector<std::unique_ptr<ModelMeshList>>& GetMeshLists() const { return m_MeshLists; }
     const std::vector<std::unique_ptr<AnimSetRecord>>& GetAnimSets() const { return m_AnimSets; }
     const std::vector<AnimOutput>& GetOutputs() const { return m_Outputs; }

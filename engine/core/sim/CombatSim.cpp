@@ -363,8 +363,12 @@ void CombatSim::UpdateEntities(float dt)
 
 void CombatSim::RefreshSceneObjects(PhysicalEntity& entity)
 {
-    for (SceneObject* o : entity.GetObjects())
-        o->UpdateBounds();
+    const std::vector<SceneObject*>& objects = entity.GetObjects();
+    SceneObject::Prefetch(objects);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject::PrefetchAhead(objects, i);
+        objects[i]->UpdateBounds();
+    }
     entity.CollectSpheres(entity.m_Sphere, true);
     for (SceneObject* o : entity.GetObjects())
         m_Partition.Insert(o);

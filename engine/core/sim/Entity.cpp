@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -156,7 +157,17 @@ void PhysicalEntity::CollectSpheres(Sphere& out, bool inWorld) const
         }
         spheres[count++] = o->m_WorldSphere;
     }
-    BoundingSphereOfSpheres(out, spheres, count);
+    // The bound is a function of these bytes alone.
+    static_assert(sizeof(Sphere) == 4 * sizeof(float));
+    if (m_bSpheresBoundKnown && size_t(count) == m_BoundSpheres.size() &&
+        (count == 0 || memcmp(spheres, m_BoundSpheres.data(), size_t(count) * sizeof(Sphere)) == 0)) {
+        out = m_SpheresBound;
+    } else {
+        BoundingSphereOfSpheres(out, spheres, count);
+        m_BoundSpheres.assign(spheres, spheres + count);
+        m_SpheresBound = out;
+        m_bSpheresBoundKnown = true;
+    }
     if (!inWorld && m_pRootFrame) {
         const Sphere world = out;
         SphereToLocal(out, m_pRootFrame->GetToRootMatrix(), world);

@@ -170,6 +170,12 @@ private:
     friend class SceneObject;
 
     std::vector<SceneObject*> m_ObjectArray;
+    // CollectSpheres' last bound in the world and the object spheres it was
+    // of: the entity's own refresh and the world's both ask for it, mostly
+    // with nothing moved in between.
+    mutable std::vector<Sphere> m_BoundSpheres;
+    mutable Sphere m_SpheresBound;
+    mutable bool m_bSpheresBoundKnown = false;
     uint32_t m_QueryStamp = 0;
     uint8_t m_bEnabled = 1;
     Sphere m_Sphere;

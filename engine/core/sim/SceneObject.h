@@ -9,7 +9,9 @@
 #include "engine/core/sim/BoxCollision.h"
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class EffectParams;
 class Frame;
@@ -125,6 +127,14 @@ public:
     // then that box in the world).
     bool HasBoundsBox() const { return m_bHasBoundsBox; }
     bool IsHidden() const { return (m_Flags & FLAG_HIDDEN) != 0; }
+    // For a walk that refreshes the bounds of objects[0], objects[1], ...:
+    // every object, its frame and its model are heap blocks of their own, and
+    // a walk that waits for each in turn stalls on every one. Before the
+    // walk, Prefetch asks the memory for the first objects; at each index,
+    // PrefetchAhead for the object two ahead and for the frame and model of
+    // the next one. Only timing changes.
+    static void Prefetch(const std::vector<SceneObject*>& objects);
+    static void PrefetchAhead(const std::vector<SceneObject*>& objects, size_t index);
 
     SceneLink m_TreeLink;
     TreeNode* m_pTreeNode = nullptr;
@@ -154,3 +164,33 @@ private:
     Sphere m_BoundsSphere;
     OrientedBox m_BoundsBox;
 };
+
+namespace sceneobject_detail {
+
+inline void PrefetchBytes(const void* at, size_t bytes)
+{
+    if (!at)
+        return;
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(static_cast<const char*>(at) + offset);
+}
+
+} // namespace sceneobject_detail
+
+inline void SceneObject::Prefetch(const std::vector<SceneObject*>& objects)
+{
+    for (size_t i = 0; i < objects.size() && i < 2; ++i)
+        sceneobject_detail::PrefetchBytes(objects[i], sizeof(SceneObject));
+}
+
+inline void SceneObject::PrefetchAhead(const std::vector<SceneObject*>& objects, size_t index)
+{
+    if (index + 2 < objects.size())
+        sceneobject_detail::PrefetchBytes(objects[index + 2], sizeof(SceneObject));
+    if (index + 1 < objects.size()) {
+        const ModelPair& next = objects[index + 1]->m_Model;
+        // A frame's links and matrices, and the model's first bytes.
+        sceneobject_detail::PrefetchBytes(next.m_pFrame, 256);
+        sceneobject_detail::PrefetchBytes(next.m_pModel, 128);
+    }
+}

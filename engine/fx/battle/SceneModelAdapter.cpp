@@ -70,14 +70,11 @@ const Mesh* SceneModelAdapter::LevelMesh(size_t list, int mesh) const
 
 bool SceneModelAdapter::IsCacheCurrent() const
 {
+    // The lists and their meshes change only with the generation (see
+    // Model::GetMeshLists): every list is a heap block of its own, and a
+    // read of each stalled every bounds refresh.
     if (!m_Cache.m_bValid || m_Cache.m_Generation != m_pModel->GetGeneration())
         return false;
-    const auto& lists = m_pModel->GetMeshLists();
-    if (lists.size() != m_Cache.m_Meshes.size())
-        return false;
-    for (size_t i = 0; i < lists.size(); ++i)
-        if (lists[i]->GetCollisionMesh() != m_Cache.m_Meshes[i])
-            return false;
     for (FrameState& state : m_Cache.m_Frames) {
         const Frame& frame = *state.m_pFrame;
         // The same stamp: neither the local matrix nor the parent was touched.
@@ -97,12 +94,10 @@ const SceneModelAdapter::CollisionCache& SceneModelAdapter::GetCollisionCache() 
         return m_Cache;
     CollisionCache& cache = m_Cache;
     cache.m_Generation = m_pModel->GetGeneration();
-    cache.m_Meshes.clear();
     cache.m_Frames.clear();
     const Frame* root = &m_pModel->GetRoot();
     for (const auto& list : m_pModel->GetMeshLists()) {
         const Mesh* mesh = list->GetCollisionMesh();
-        cache.m_Meshes.push_back(mesh);
         // The chain GetFrameToModel multiplies, each frame once.
         for (const Frame* p = mesh && mesh->GetFrame() ? mesh->GetFrame() : root; p && p != root;
              p = p->GetParent()) {

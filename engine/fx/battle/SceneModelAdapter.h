@@ -59,8 +59,9 @@ private:
     bool ComputeMeshBox(int mesh, OrientedBox& box) const;
 
     // The collision level's sphere and box, asked for by every bounds refresh,
-    // kept until the model is reloaded, its collision meshes change or a local
-    // matrix (or parent) of a frame between those meshes and the root changes.
+    // kept until the model is reloaded (which is how its collision meshes
+    // change) or a local matrix (or parent) of a frame between those meshes
+    // and the root changes.
     struct FrameState {
         const Frame* m_pFrame = nullptr;
         const Frame* m_pParent = nullptr;
@@ -71,7 +72,6 @@ private:
     struct CollisionCache {
         bool m_bValid = false;
         uint32_t m_Generation = 0;
-        std::vector<const Mesh*> m_Meshes;
         std::vector<FrameState> m_Frames;
         Sphere m_Sphere;
         bool m_bHasBox = false;

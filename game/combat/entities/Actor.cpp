@@ -377,7 +377,11 @@ void Actor::UpdatePickingSphere()
         lo = Vec3(FLT_MAX, FLT_MAX, FLT_MAX);
         hi = Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     }
-    for (SceneObject* object : GetObjects()) {
+    const std::vector<SceneObject*>& objects = GetObjects();
+    SceneObject::Prefetch(objects);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject::PrefetchAhead(objects, i);
+        SceneObject* object = objects[i];
         object->UpdateBounds();
         if (object->IsHidden() || !object->HasBoundsBox())
             continue;

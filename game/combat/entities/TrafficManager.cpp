@@ -615,9 +615,24 @@ void TrafficManager::CollectThreats(const TrafficAgent& s, std::vector<Threat>& 
     const EntryReach limit{s.InflatedRadius() + 0.5f, Length(velocity), 1.0f / (2.0f * agility)};
     if (!Gather(c.x, c.y, c.x, c.y, reach * 1.001f + kReachMargin, m_Candidates, &limit))
         AllAgents(m_Candidates);
+    // A candidate farther away than both radii, the half unit and the braking
+    // distance at the whole relative speed (never below the closing speed)
+    // leaves room to brake: it passes without the exact test. The headroom
+    // covers that test's rounding.
+    const bool quickPass = agility > 0.0f && std::isfinite(agility);
+    const float invTwoAgility = quickPass ? 1.0f / (2.0f * agility) : 0.0f;
+    const float ownReach = s.InflatedRadius() + 0.5f;
     for (const TrafficAgent* n : m_Candidates) {
         if (n == &s || SameEntity(*n, s))
             continue;
+        if (quickPass) {
+            const Vec3 rel = Sub(n->EntityVelocity(), velocity);
+            const Vec3 d = Sub(n->GetCentre(), c);
+            const float need = ownReach + n->InflatedRadius() + Dot(rel, rel) * invTwoAgility;
+            const float room = need + std::fabs(need) * 1e-3f + 1e-3f;
+            if (room < 0.0f || Dot(d, d) > room * room)
+                continue;
+        }
         // Most candidates leave room to brake: the yield rules come second.
         const float gap = BrakingGap(*n, s, velocity, agility);
         if (gap < 0.0f && TrafficAgent::Yields(s, *n))

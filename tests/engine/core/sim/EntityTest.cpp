@@ -1,5 +1,6 @@
 #include "engine/core/sim/Entity.h"
 #include "engine/core/Frame.h"
+#include "engine/core/Geometry.h"
 
 #include "SceneTestModel.h"
 #include "TestSupport.h"
@@ -115,6 +116,44 @@ TEST(EntityTest, LocalBoxAndSpheresOverTheObjects)
     e.GetBounds(ell);
     EXPECT_FLOAT_EQ(ell.m_Centre.x, 2);
     EXPECT_EQ(ell.m_Orientation.w, 1.0f);
+}
+
+// The world bound of the spheres is asked for twice a frame; every change of
+// an object between two asks shows in the second, bit for bit.
+TEST(EntityTest, SphereBoundFollowsEveryChangeOfTheObjects)
+{
+    PhysicalEntity e;
+    BoxModel model(1.0f);
+    PlacedObject p1(&model, Vec3(10, 0, 0)), p2(&model, Vec3(14, 0, 0)), p3(&model, Vec3(-3, 2, 1));
+    for (PlacedObject* p : {&p1, &p2, &p3})
+        PhysicalEntity::AttachObject(&e, &p->object);
+    const auto expectBoundOf = [&e](std::vector<const PlacedObject*> shown, const char* step) {
+        std::vector<Sphere> spheres;
+        for (const PlacedObject* p : shown)
+            spheres.push_back(p->object.m_WorldSphere);
+        Sphere expected, got;
+        BoundingSphereOfSpheres(expected, spheres.data(), int(spheres.size()));
+        e.CollectSpheres(got, true);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.center.x), std::bit_cast<uint32_t>(expected.center.x)) << step;
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.center.y), std::bit_cast<uint32_t>(expected.center.y)) << step;
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.center.z), std::bit_cast<uint32_t>(expected.center.z)) << step;
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.radius), std::bit_cast<uint32_t>(expected.radius)) << step;
+    };
+    expectBoundOf({&p1, &p2, &p3}, "first");
+    expectBoundOf({&p1, &p2, &p3}, "again");
+    p2.MoveTo(Vec3(14, 0, 0.5f));
+    expectBoundOf({&p1, &p2, &p3}, "moved");
+    p3.object.m_WorldSphere.radius = 7.0f;
+    expectBoundOf({&p1, &p2, &p3}, "grown");
+    p1.object.m_Flags = SceneObject::FLAG_HIDDEN;
+    expectBoundOf({&p2, &p3}, "hidden");
+    p1.object.m_Flags = 0;
+    expectBoundOf({&p1, &p2, &p3}, "shown");
+    PhysicalEntity::DetachObject(&e, &p3.object);
+    expectBoundOf({&p1, &p2}, "detached");
+    PhysicalEntity::DetachObject(&e, &p1.object);
+    PhysicalEntity::DetachObject(&e, &p2.object);
+    expectBoundOf({}, "none");
 }
 
 // Lockstep machines must agree on every bit of an entity's bounds: they are

@@ -131,6 +131,47 @@ TEST(TrafficManagerTest, RecedingThreatGivesNoBrakingAndOnlyOverlapsPush)
     EXPECT_FLOAT_EQ(manager.ComputeAvoidance(a.agent, Vec3(0, 100, 0)).x, -3.0f);
 }
 
+TEST(TrafficManagerTest, ThreatsAreThoseInsideTheirBrakingDistance)
+{
+    // a (inflated radius 11, agility 10) yields to b (the same size): both
+    // radii and the half unit make 22.5, and braking from a closing speed c
+    // takes c * c / 20 more. Inside that reach b is a threat and a brakes;
+    // outside it, nothing, whatever the speed across the line.
+    struct Case {
+        const char* name;
+        Vec3 bAt;
+        Vec3 aVelocity;
+        Vec3 bVelocity;
+        bool threat;
+    };
+    const Case cases[] = {
+        {"head-on, just inside", Vec3(42.3f, 0, 0), Vec3(20, 0, 0), Vec3(), true},
+        {"head-on, just outside", Vec3(42.7f, 0, 0), Vec3(20, 0, 0), Vec3(), false},
+        {"b closing, just inside", Vec3(42.3f, 0, 0), Vec3(), Vec3(-20, 0, 0), true},
+        {"b closing, just outside", Vec3(42.7f, 0, 0), Vec3(), Vec3(-20, 0, 0), false},
+        {"both closing, just inside", Vec3(42.3f, 0, 0), Vec3(10, 0, 0), Vec3(-10, 0, 0), true},
+        // Fast across the line: the relative speed is 20, the closing speed 0.
+        {"passing across", Vec3(30, 0, 0), Vec3(0, 20, 0), Vec3(), false},
+        // Closing at 20 * 20 / 22.36: braking takes 16, more than the gap.
+        {"oblique, inside", Vec3(20, 10, 0), Vec3(20, 0, 0), Vec3(), true},
+        // Closing at 14.1 from 42.4 away: 9.9 to spare.
+        {"oblique, outside", Vec3(30, 30, 0), Vec3(20, 0, 0), Vec3(), false},
+    };
+    for (const Case& c : cases) {
+        Body a(2, Vec3(), 10, 10, 0), b(1, c.bAt, 10, 10, 1);
+        a.SetVelocity(c.aVelocity);
+        b.SetVelocity(c.bVelocity);
+        TrafficManager manager;
+        manager.Add(&a.agent);
+        manager.Add(&b.agent);
+        manager.Refresh(0.0f);
+        const Vec3 push = manager.ComputeAvoidance(a.agent, Vec3(0, 100, 0));
+        EXPECT_EQ(!SameBits(push, Vec3()), c.threat) << c.name;
+        if (c.threat)
+            EXPECT_LT(push.x, 0.0f) << c.name;
+    }
+}
+
 TEST(TrafficManagerTest, HighAgentsPassSidewaysLowOnesOverOrUnder)
 {
     struct Case {
