@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam and lightning payloads name, reproducibly.
+"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam, lightning and rider payloads name, reproducibly.
 
     python3 tools/make_munitions_content.py [data-dir]
 
@@ -9,7 +9,8 @@ does not hold yet, and the glow every beam leaves where it burns
 (Effects/BeamBurnIn.Effect, which the game names itself):
 
 - effects (effect, impact_effect, planet_impact_effect, expire_effect,
-  ricochet_effect, area_impact_effect, coll_effect) under data/Effects,
+  ricochet_effect, area_impact_effect, coll_effect, and a rider's
+  prefire_effect, detach_effect, attach_effect, boarding_effect) under data/Effects,
   made from Effects/temp.effect as tools/make_damage_effects.py makes its
   own: a projectile's own effect loops while it flies (a glow for energy
   rounds, sparks for the rest), every other one is a short burst;
@@ -40,11 +41,12 @@ import make_damage_effects  # noqa: E402
 TOOL = "tools/make_munitions_content.py"
 RATE = 11025
 EFFECT_KEYS = ("effect", "impact_effect", "planet_impact_effect", "expire_effect", "ricochet_effect",
-               "area_impact_effect", "coll_effect", "thrust_effect", "trigger_effect")
+               "area_impact_effect", "coll_effect", "thrust_effect", "trigger_effect", "prefire_effect",
+               "detach_effect", "attach_effect", "boarding_effect")
 SOUND_KEYS = ("impact_sound", "planet_impact_sound", "expire_sound", "ricochet_sound", "coll_sound",
-              "thrust_sound", "trigger_sound")
+              "thrust_sound", "trigger_sound", "prefire_sound", "detach_sound", "attach_sound")
 MODEL_KEYS = ("model",)
-PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning")
+PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning", "rider")
 # The glow a beam leaves on the part it burns, which the game names itself.
 BEAM_BURN_IN = "Effects/BeamBurnIn.Effect"
 # The plasma torpedo's collision mesh, which the game names itself.

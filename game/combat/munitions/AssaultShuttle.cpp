@@ -112,6 +112,7 @@ void AssaultShuttle::OnSpawn()
              static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
     RiderBase::OnSpawn();
     SetNextThink(kThinkPeriod);
+    // The battle's sighting queue (combat session) is told here once it exists.
 }
 
 void AssaultShuttle::OnUnspawn()

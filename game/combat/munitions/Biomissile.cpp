@@ -55,6 +55,7 @@ bool Biomissile::CanLaunch() const
 void Biomissile::OnSpawn()
 {
     RiderBase::OnSpawn();
+    // The battle's sighting queue (combat session) is told here once it exists.
 }
 
 bool Biomissile::TryLaunch()

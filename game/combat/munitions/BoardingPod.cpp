@@ -297,7 +297,14 @@ void BoardingPod::Approach(ShipBase& ship, float dt)
     Mat4 placement;
     if (!GetSpotPlacement(placement))
         return;
-    // 1-2. Set on its way directly at its top speed.
+    // Set on its way by hand: no steering of its own meanwhile, and one
+    // body with its target, so the hull does not throw it off.
+    if (!m_bSteeredByHand) {
+        m_bSteeredByHand = true;
+        SetImmobilized(true);
+    }
+    m_RigidBody.SetAmalgamID(ship.GetAmalgamID());
+    // 1-2.
     const Vec3 gap = Sub(Row(placement, 3), BodyPosition());
     const float distance = Length(gap);
     const float speed = m_forceLimits.m_MaxSpeed;
@@ -307,7 +314,7 @@ void BoardingPod::Approach(ShipBase& ship, float dt)
         config.m_Momentum = Scale(gap, m_RigidBody.m_Mass);
     } else if (distance > 1e-6f) {
         const Vec3 unit = Scale(gap, 1.0f / distance);
-        config.m_Centroid = Add(config.m_Centroid, Scale(unit, dt * speed));
+        config.m_Centroid = Add(config.m_Centroid, Scale(unit, dt));
         config.m_Momentum = Scale(unit, m_RigidBody.m_Mass * speed);
     }
     // 3.
@@ -363,8 +370,20 @@ void BoardingPod::HoldOn(ShipBase& ship, float dt)
     ship.ApplyEMP(dt);
 }
 
+void BoardingPod::ReleaseHandSteering()
+{
+    if (m_bSteeredByHand) {
+        m_bSteeredByHand = false;
+        SetImmobilized(false);
+        // A body of its own again.
+        if (CombatSim* world = GetWorld())
+            m_RigidBody.SetAmalgamID(world->AllocateAmalgamID());
+    }
+}
+
 void BoardingPod::ReturnToCarrier()
 {
+    ReleaseHandSteering();
     ShipBase* carrier = m_Reservation.GetCarrier();
     Mat4 runway;
     if (!carrier || !GetRunwayTransform(m_Reservation, runway))
@@ -413,6 +432,7 @@ void BoardingPod::Update()
             m_Record = BoardingRecord();
             if (m_bAttached) {
                 SetImmobilized(false);
+                ReleaseHandSteering();
                 DestroySelf();
             } else {
                 if (m_Reservation.IsSet() && !IsRunwayOpen(m_Reservation))

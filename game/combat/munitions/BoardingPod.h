@@ -71,6 +71,7 @@ private:
     void Attach(ShipBase& ship);
     void HoldOn(ShipBase& ship, float dt);
     void ReturnToCarrier();
+    void ReleaseHandSteering();
     void DropReservation();
     void StopBoardingEffect();
 
@@ -80,4 +81,6 @@ private:
     const Weapon* m_pWeapon = nullptr;
     ParticleSystemHandle* m_pBoardingEffect = nullptr;
     NetworkObjectRef m_AttachedShip;
+    // Its approach holds its own steering off (a motion lock of its own).
+    bool m_bSteeredByHand = false;
 };

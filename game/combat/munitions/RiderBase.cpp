@@ -212,11 +212,12 @@ bool RiderBase::Dock(ShipBase* carrier, Frame* dockFrame, PayloadEdict* runwaySl
     m_RootFrame.GetToParentMatrix() = local;
     m_RootFrame.UpdateWorld();
     PlaceBody(m_RigidBody, m_RootFrame.GetToRootMatrix());
-    // 4.
+    // 4. One body with its carrier while docked.
     m_RigidBody.m_ActiveConfig.m_Momentum = Vec3();
     m_RigidBody.m_ActiveConfig.m_RotMomentum = Vec3();
     m_RigidBody.m_NetForce = Vec3();
     m_RigidBody.m_NetTorque = Vec3();
+    m_RigidBody.SetAmalgamID(carrier->GetAmalgamID());
     // 5.
     if (!runwaySlot->m_Rider.Get())
         runwaySlot->m_Rider.Assign(this);
