@@ -181,7 +181,7 @@ void Biomissile::Explode()
         Mat4 inverse;
         Mat4InverseOrthonormalCopy(inverse, surface.GetToRootMatrix());
         Mat4 local;
-        Mat4Multiply(local, world4, inverse);
+        Mat4Multiply(local, inverse, world4);
         SpawnWorldEffect(*world, payload->m_PlanetImpactEffect.c_str(), &local, &surface, nullptr);
     } else {
         PlayRiderSound(payload->m_ImpactSound, payload->m_ImpactSoundMinRange,

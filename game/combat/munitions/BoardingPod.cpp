@@ -277,7 +277,7 @@ bool BoardingPod::GetSpotPlacement(Mat4& out)
     if (!m_Record.m_pFrame)
         return false;
     Mat4 spot;
-    Mat4Multiply(spot, m_Record.m_Transform, m_Record.m_pFrame->GetToRootMatrix());
+    Mat4Multiply(spot, m_Record.m_pFrame->GetToRootMatrix(), m_Record.m_Transform);
     out = DockOffset(spot);
     return true;
 }

@@ -175,21 +175,30 @@ Frame* RiderBase::GetDockNode()
 
 Mat4 RiderBase::DockOffset(const Mat4& m)
 {
+    // Mat4Multiply(out, a, b) applies b first: out = b x a in row vectors.
     // The dock node's placement in the root's space (its local matrices up
     // to the root: the section's frames may not hang under it yet),
     // inverted, then put on m.
     Frame* node = GetDockNode();
     Mat4 nodeInRoot;
     Mat4Identity(nodeInRoot);
-    for (const Frame* f = node; f && f != &m_RootFrame; f = f->GetParent()) {
-        Mat4 next;
-        Mat4Multiply(next, nodeInRoot, f->GetToParentMatrix());
-        nodeInRoot = next;
+    // In flight the section follows the body: the two world matrices give
+    // it; docked, the section's own frames do.
+    if (node != &m_RootFrame && !IsDocked()) {
+        Mat4 rootInverse;
+        Mat4InverseOrthonormalCopy(rootInverse, m_RootFrame.GetToRootMatrix());
+        Mat4Multiply(nodeInRoot, rootInverse, node->GetToRootMatrix());
+    } else {
+        for (const Frame* f = node; f && f != &m_RootFrame; f = f->GetParent()) {
+            Mat4 next;
+            Mat4Multiply(next, f->GetToParentMatrix(), nodeInRoot);
+            nodeInRoot = next;
+        }
     }
     Mat4 inverse;
     Mat4InverseOrthonormalCopy(inverse, nodeInRoot);
     Mat4 out;
-    Mat4Multiply(out, inverse, m);
+    Mat4Multiply(out, m, inverse);
     return out;
 }
 

@@ -338,6 +338,48 @@ TEST_F(RiderTest, BoardingTargetsFollowTheClassLimitsHealthContactAndRebels)
     EXPECT_EQ(pod->CanLaunch(), contact);
 }
 
+Vec3 SpotOf(const BoardingRecord& record)
+{
+    Vec3 spot;
+    Mat4TransformPointCopy(
+        spot, record.m_pFrame->GetToRootMatrix(),
+        Vec3(record.m_Transform(3, 0), record.m_Transform(3, 1), record.m_Transform(3, 2)));
+    return spot;
+}
+
+TEST_F(RiderTest, TwoPodsAimedAtOneShipPickSpotsTheirClearanceApart)
+{
+    ShipBase& carrier = *m_Carriers[0];
+    Gun* runway = RunwayOf(carrier, "brd_pod");
+    auto* first = RiderOf<BoardingPod>(carrier, "brd_pod");
+    ASSERT_NE(first, nullptr);
+    BoardingRecord a;
+    ASSERT_TRUE(first->ChooseBoardingPoint(*m_pCruiser, a));
+    EXPECT_EQ(a.m_Pod.Get(), first);
+    EXPECT_GT(a.m_ClearanceRadius, 0.0f);
+    m_pBattle->AddBoardingPoint(m_pCruiser->GetID(), a);
+
+    battletest::LogCapture quiet(0);
+    auto* second =
+        dynamic_cast<BoardingPod*>(m_pBattle->CreateEntityByName("BoardingPod", CombatSim::CREATE_NO_SPAWN));
+    ASSERT_NE(second, nullptr);
+    RiderLaunchInfo info;
+    info.m_pEdict = runway->GetLauncher()->shared_from_this();
+    info.m_pCarrier = &carrier;
+    info.m_pDockFrame = runway->GetMuzzle(0);
+    info.m_PlayerIndex = 0;
+    info.m_SectionPath = "Species/_NPC/sections/_BoardingPod.shipsection";
+    ASSERT_TRUE(second->InitFromEdict(info));
+    second->GetShipFrame().UpdateWorld();
+    EXPECT_EQ(second->CountPodsOnShip(*m_pCruiser), 1);
+    BoardingRecord b;
+    ASSERT_TRUE(second->ChooseBoardingPoint(*m_pCruiser, b));
+    EXPECT_GE(Length(Sub(SpotOf(a), SpotOf(b))), a.m_ClearanceRadius + b.m_ClearanceRadius - 1e-3f);
+    m_pBattle->RemoveBoardingPoints(first);
+    EXPECT_EQ(second->CountPodsOnShip(*m_pCruiser), 0);
+    m_pBattle->DestroyEntity(second);
+}
+
 // The strafing constants of a test, put back afterwards.
 class StrafeValues {
 public:
