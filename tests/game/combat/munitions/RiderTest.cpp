@@ -279,9 +279,11 @@ TEST_F(RiderTest, ANodeMissileDestroyedOnItsRunwayTakesItsCarrierAStrikeRiderDoe
     strike->Actor::Damage(DamageInfo::kKill);
     Step(2);
     EXPECT_FALSE(carrier.HasDied() || carrier.IsKillQueued());
+    NetworkObjectRef carrierRef(&carrier);
     node->Actor::Damage(DamageInfo::kKill);
     Step(2);
-    EXPECT_TRUE(carrier.HasDied() || carrier.IsKillQueued());
+    const auto* left = carrierRef.GetAs<ShipBase>();
+    EXPECT_TRUE(!left || left->HasDied() || left->IsKillQueued()) << "the node charge took its carrier";
 }
 
 TEST_F(RiderTest, AShotDownBiomissileExplodesTwoSecondsLater)
