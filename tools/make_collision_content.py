@@ -7,9 +7,12 @@ Writes, from Effects/temp.effect, Effects/collide_asteroid.effect: a short
 burst of grey rock dust, drawn alpha-blended with the smoke texture of
 tools/make_particle_art.py (asteroids, the moon and debris show it where they
 are hit). It also synthesises the two collision sounds that
-Data/Combat/actor.txt names, 16-bit mono at 11025 Hz:
+Data/Combat/actor.txt names and the blast of an assault shuttle's strafing
+that Data/Combat/assaultshuttle.txt names, 16-bit mono at 11025 Hz:
   Sound/Combat/actor_asteroid_collide_sound.wav   a short, cracking knock
   Sound/Combat/actor_moon_collide_sound.wav       a long, deep thud
+  Sound/Combat/assaultshuttle_strafe_explosion_sound_name.wav
+                                                  a rumbling blast
 Both are noise shaped by a falling low-pass and a decaying envelope with a
 low tone under it. The noise comes from a fixed generator, so the same run
 gives the same bytes. Python 3 standard library only.
@@ -28,6 +31,7 @@ RATE = 11025
 SOUNDS = {
     "actor_asteroid_collide_sound": (0.45, 150.0, 90.0, 2600.0, 500.0, 9.0, 17),
     "actor_moon_collide_sound": (1.2, 70.0, 38.0, 900.0, 160.0, 3.5, 29),
+    "assaultshuttle_strafe_explosion_sound_name": (0.8, 95.0, 45.0, 1800.0, 260.0, 5.0, 41),
 }
 
 EFFECT_FIELDS = [

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam, lightning, node cannon and grapple
-payloads name, reproducibly.
+"""Makes the content the shipped bolt, siege, missile, mine, torpedo, beam, lightning, node cannon, grapple
+and rider payloads name, reproducibly.
 
     python3 tools/make_munitions_content.py [data-dir]
 
@@ -10,7 +10,8 @@ does not hold yet, and the glow every beam leaves where it burns
 (Effects/BeamBurnIn.Effect, which the game names itself):
 
 - effects (effect, impact_effect, planet_impact_effect, expire_effect,
-  ricochet_effect, area_impact_effect, coll_effect) under data/Effects,
+  ricochet_effect, area_impact_effect, coll_effect, and a rider's
+  prefire_effect, detach_effect, attach_effect, boarding_effect) under data/Effects,
   made from Effects/temp.effect as tools/make_damage_effects.py makes its
   own: a projectile's own effect loops while it flies (a glow for energy
   rounds, sparks for the rest), every other one is a short burst;
@@ -46,12 +47,13 @@ TOOL = "tools/make_munitions_content.py"
 RATE = 11025
 EFFECT_KEYS = ("effect", "impact_effect", "planet_impact_effect", "expire_effect", "ricochet_effect",
                "area_impact_effect", "coll_effect", "thrust_effect", "trigger_effect", "beam_effect",
-               "hook_effect")
+               "hook_effect", "prefire_effect", "detach_effect", "attach_effect", "boarding_effect")
 SOUND_KEYS = ("impact_sound", "planet_impact_sound", "expire_sound", "ricochet_sound", "coll_sound",
-              "thrust_sound", "trigger_sound", "break_sound")
+              "thrust_sound", "trigger_sound", "break_sound", "prefire_sound", "detach_sound", "attach_sound")
 MODEL_KEYS = ("model",)
 TEXTURE_KEYS = ("chain_tex",)
-PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning", "nodecannon", "grapple")
+PAYLOADS = ("bolt", "siege", "missile", "mine", "torpedo", "beam", "chainlightning", "nodecannon", "grapple",
+            "rider")
 ENERGY_CLASSES = ("energy", "laser", "beam", "heavybeam", "emitter", "tractorbeam", "nodecannon")
 # The glow a beam leaves on the part it burns, which the game names itself.
 BEAM_BURN_IN = "Effects/BeamBurnIn.Effect"

@@ -4,7 +4,9 @@
 Reads the section definitions (every species' sections/_shipsections.txt and
 the files it lists), the turret table data/Weapons/_turrets.txt and the
 weapons of data/Weapons/_weapons.txt, and writes under data/:
-  the `model` of every section               a closed hull with its nodes
+  the `model` of every section               a closed hull with its nodes (a
+                                             rider's: a "dock" node under its
+                                             belly, where it meets a runway)
   <model dir>/<name>_dam.X                   the broken hull of every destroyer
                                              and cruiser section, whose
                                              definition gets dam_model,
@@ -467,12 +469,35 @@ def section_nodes(section, rings, length, fore, aft, with_thrusters, with_runway
     return nodes
 
 
+def rider_sections():
+    """Base names of the sections the shipped rider weapons name."""
+    names = set()
+    folder = os.path.join(DATA, "Weapons")
+    for file in sorted(os.listdir(folder)):
+        if not file.endswith(".weapon"):
+            continue
+        for line in open(os.path.join(folder, file), encoding="utf-8"):
+            parts = line.split("//", 1)[0].split(None, 1)
+            if len(parts) == 2 and parts[0] == "section_file":
+                names.add(os.path.splitext(os.path.basename(parts[1].strip().strip('"').replace("\\", "/")))[0])
+    return names
+
+
+RIDER_SECTIONS = None
+
+
 def hull_model(name, comment, colour, shape, kind, length, broken, section, fore, aft, thrusters, runways):
+    global RIDER_SECTIONS
+    if RIDER_SECTIONS is None:
+        RIDER_SECTIONS = rider_sections()
     rng = seeded(name + ("_dam" if broken else ""))
     rings = hull_rings(shape, kind, length, broken, rng)
     mesh = Mesh()
     loft(mesh, rings)
     nodes = section_nodes(section, rings, length, fore, aft, thrusters, runways)
+    if name in RIDER_SECTIONS:
+        # A rider meets its carrier's runway with the middle of its belly.
+        nodes.append(("dock", (0.0, 0.0, -top_at(rings, 0.0, 0.0))))
     return model_text(comment, "Hull", mesh, colour, nodes)
 
 

@@ -29,6 +29,30 @@ GlobalConstEntry s_AssaultshuttleUndockedRecoveryChanceEntry(&s_AssaultshuttleUn
                                                              "ASSAULTSHUTTLE_UNDOCKED_RECOVERY_CHANCE",
                                                              ParseConstInt, "Data/Combat/assaultshuttle.txt");
 
+int32_t s_StrafeMinExplosions = 0;
+GlobalConstEntry s_StrafeMinExplosionsEntry(&s_StrafeMinExplosions, "ASSAULTSHUTTLE_STRAFE_MIN_EXPLOSIONS",
+                                            ParseConstInt, "Data/Combat/assaultshuttle.txt");
+int32_t s_StrafeMaxExplosions = 0;
+GlobalConstEntry s_StrafeMaxExplosionsEntry(&s_StrafeMaxExplosions, "ASSAULTSHUTTLE_STRAFE_MAX_EXPLOSIONS",
+                                            ParseConstInt, "Data/Combat/assaultshuttle.txt");
+float s_StrafeDelay = 0;
+GlobalConstEntry s_StrafeDelayEntry(&s_StrafeDelay, "ASSAULTSHUTTLE_STRAFE_DELAY", ParseConstFloat,
+                                    "Data/Combat/assaultshuttle.txt");
+float s_StrafeInitRotStep = 0;
+GlobalConstEntry s_StrafeInitRotStepEntry(&s_StrafeInitRotStep, "ASSAULTSHUTTLE_STRAFE_INIT_ROTSTEP",
+                                          ParseConstDegrees, "Data/Combat/assaultshuttle.txt");
+float s_StrafeExplosionPeriod = 0;
+GlobalConstEntry s_StrafeExplosionPeriodEntry(&s_StrafeExplosionPeriod,
+                                              "ASSAULTSHUTTLE_STRAFE_EXPLOSION_PERIOD", ParseConstFloat,
+                                              "Data/Combat/assaultshuttle.txt");
+float s_StrafeExplosionRotStep = 0;
+GlobalConstEntry s_StrafeExplosionRotStepEntry(&s_StrafeExplosionRotStep,
+                                               "ASSAULTSHUTTLE_STRAFE_EXPLOSION_ROTSTEP", ParseConstDegrees,
+                                               "Data/Combat/assaultshuttle.txt");
+float s_HardpointClearDist = 0;
+GlobalConstEntry s_HardpointClearDistEntry(&s_HardpointClearDist, "ASSAULTSHUTTLE_HARDPOINT_CLEAR_DIST",
+                                           ParseConstFloat, "Data/Combat/assaultshuttle.txt");
+
 } // namespace
 
 const std::string& ASSAULTSHUTTLE_STRAFE_EXPLOSION_PSYS_NAME = s_AssaultshuttleStrafeExplosionPsysName;
@@ -36,6 +60,14 @@ const std::string& ASSAULTSHUTTLE_STRAFE_EXPLOSION_SOUND_NAME = s_Assaultshuttle
 const float& ASSAULTSHUTTLE_STRAFE_EXPLOSION_SOUND_MINDIST = s_AssaultshuttleStrafeExplosionSoundMindist;
 const float& ASSAULTSHUTTLE_STRAFE_EXPLOSION_SOUND_MAXDIST = s_AssaultshuttleStrafeExplosionSoundMaxdist;
 const int32_t& ASSAULTSHUTTLE_UNDOCKED_RECOVERY_CHANCE = s_AssaultshuttleUndockedRecoveryChance;
+
+const int32_t& ASSAULTSHUTTLE_STRAFE_MIN_EXPLOSIONS = s_StrafeMinExplosions;
+const int32_t& ASSAULTSHUTTLE_STRAFE_MAX_EXPLOSIONS = s_StrafeMaxExplosions;
+const float& ASSAULTSHUTTLE_STRAFE_DELAY = s_StrafeDelay;
+const float& ASSAULTSHUTTLE_STRAFE_INIT_ROTSTEP = s_StrafeInitRotStep;
+const float& ASSAULTSHUTTLE_STRAFE_EXPLOSION_PERIOD = s_StrafeExplosionPeriod;
+const float& ASSAULTSHUTTLE_STRAFE_EXPLOSION_ROTSTEP = s_StrafeExplosionRotStep;
+const float& ASSAULTSHUTTLE_HARDPOINT_CLEAR_DIST = s_HardpointClearDist;
 
 void RegisterAssaultShuttleConstants()
 {

@@ -16,4 +16,19 @@ extern const float& ASSAULTSHUTTLE_STRAFE_EXPLOSION_SOUND_MAXDIST;
 // applied
 extern const int32_t& ASSAULTSHUTTLE_UNDOCKED_RECOVERY_CHANCE;
 
+// fewest and most explosions of a strafing burst
+extern const int32_t& ASSAULTSHUTTLE_STRAFE_MIN_EXPLOSIONS;
+extern const int32_t& ASSAULTSHUTTLE_STRAFE_MAX_EXPLOSIONS;
+// seconds before a burst, randomised by 20% either way
+extern const float& ASSAULTSHUTTLE_STRAFE_DELAY;
+// random offset of both explosion angles at each burst (radians)
+extern const float& ASSAULTSHUTTLE_STRAFE_INIT_ROTSTEP;
+// seconds between two explosions of a burst
+extern const float& ASSAULTSHUTTLE_STRAFE_EXPLOSION_PERIOD;
+// bound of the per-explosion angle steps (radians)
+extern const float& ASSAULTSHUTTLE_STRAFE_EXPLOSION_ROTSTEP;
+// how far a shuttle first flies straight away from its carrier, and stands
+// off a runway before landing on it
+extern const float& ASSAULTSHUTTLE_HARDPOINT_CLEAR_DIST;
+
 void RegisterAssaultShuttleConstants();

@@ -124,7 +124,7 @@ void RemoveParty(IBoardingUnit& ship, IBoardingUnit* party, IBoardingBattle& bat
     if (party->GetOwnerIndex() == battle.GetLocalPlayerIndex())
         battle.PlaySpeechEvent(IBoardingBattle::SPEECH_BOARDERS_LOST);
     ship.DetachBoardingParty(party);
-    battle.DestroyUnit(party);
+    party->OnBoardingLost(battle);
 }
 
 void MergeParty(IBoardingUnit& ship, IBoardingUnit* party, IBoardingBattle& battle)
@@ -134,7 +134,7 @@ void MergeParty(IBoardingUnit& ship, IBoardingUnit* party, IBoardingBattle& batt
     ship.DetachBoardingParty(party);
     const int64_t crew = static_cast<int64_t>(ship.GetCrew()) + party->GetCrew();
     ship.SetCrew(static_cast<int32_t>(std::clamp<int64_t>(crew, INT32_MIN, INT32_MAX)));
-    battle.DestroyUnit(party);
+    party->OnBoardingWon(battle);
 }
 
 void RemoveEmptyParties(IBoardingUnit& ship, IBoardingBattle& battle)
@@ -356,4 +356,14 @@ float ShipCrewPenalty(const IBoardingUnit& ship, bool dependsOnCrew, int32_t sec
     if (fraction <= 0.0)
         return 10000000.0f;
     return static_cast<float>(1.0 / fraction);
+}
+
+void IBoardingUnit::OnBoardingWon(IBoardingBattle& battle)
+{
+    battle.DestroyUnit(this);
+}
+
+void IBoardingUnit::OnBoardingLost(IBoardingBattle& battle)
+{
+    battle.DestroyUnit(this);
 }

@@ -41,6 +41,11 @@ public:
     virtual IBoardingUnit* GetBoardingParty(int32_t index) const = 0;
     virtual void DetachBoardingParty(IBoardingUnit* party) = 0;
 
+    // The fight's end for a party taken off the ship: it won (its crew is
+    // aboard now) or lost. Both remove the party through the battle.
+    virtual void OnBoardingWon(class IBoardingBattle& battle);
+    virtual void OnBoardingLost(class IBoardingBattle& battle);
+
     // Changes the owner and runs the battle's notifications.
     virtual void SetPlayer(int32_t playerIndex) = 0;
     virtual void SetActive(bool active) = 0;

@@ -700,7 +700,7 @@ void Gun::FireVolley(bool sound)
 {
     const float now = BattleTime();
     m_UnlockTime = now + m_pWeapon->m_LockPeriod;
-    if (m_NumMuzzles == 0 || !m_pLauncher || !m_pLauncher->IsReady())
+    if (m_NumMuzzles == 0 || !m_pLauncher || !m_pLauncher->IsReady() || !m_pLauncher->PrepareFire())
         return;
     if (sound && m_pPitchPivot) {
         ++m_MuzzleSoundCount;

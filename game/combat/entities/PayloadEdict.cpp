@@ -39,10 +39,7 @@ bool PayloadEdict::Create(const Weapon* weapon, int32_t species, Actor* owner, i
     }
     if (s_PayloadEdictFactory)
         return s_PayloadEdictFactory(weapon, species, owner, playerIndex, out);
-    if (kind == PAYLOAD_RIDER)
-        out = std::make_shared<RiderEdict>(weapon, species, owner, playerIndex);
-    else
-        out = std::make_shared<PayloadEdict>(weapon, species, owner, playerIndex);
+    out = std::make_shared<PayloadEdict>(weapon, species, owner, playerIndex);
     return true;
 }
 
@@ -168,31 +165,4 @@ bool PayloadEdict::QueueHit(const Vec3& from, const TargetRef& target)
     shot.m_Flags = DamageInfo::FLAG_COUNTED_HIT;
     shot.m_bBolt = GetKind() == PAYLOAD_BOLT;
     return battle->GetShotQueue().Add(std::move(shot));
-}
-
-void RiderEdict::PrepareRider(Frame* muzzle)
-{
-    m_Prepared.push_back(muzzle);
-}
-
-void RiderEdict::Fire(const FireRecord& record)
-{
-    // At spawn: one prepared rider takes its place at the muzzle.
-    if (m_ReadyRiders < static_cast<int32_t>(m_Prepared.size()))
-        ++m_ReadyRiders;
-}
-
-void RiderEdict::LaunchRider()
-{
-    if (m_ReadyRiders <= 0)
-        return;
-    --m_ReadyRiders;
-    const Frame* muzzle = m_Prepared.empty() ? nullptr : m_Prepared[static_cast<size_t>(m_ReadyRiders)];
-    QueueHit(PayloadEdictFramePosition(muzzle), m_RiderTarget);
-}
-
-void RiderEdict::UnspawnRider()
-{
-    if (m_ReadyRiders > 0)
-        --m_ReadyRiders;
 }

@@ -6,9 +6,8 @@
 // whose product has not landed yet keeps the least form here: a shot takes
 // the payload's damage to the aimed point of its target after the flight
 // time distance / muzzle_speed (at once for a speed of 0), through the
-// battle's ShotQueue. Riders are
-// counted, not flown: a prepared rider becomes ready when the ship spawns
-// (Fire) and its launch is a hit on the rider's target.
+// battle's ShotQueue. Riders exist only with the munitions (their
+// RiderEdict): without them a rider gun prepares and launches nothing.
 #include "engine/core/Math.h"
 #include "engine/net/NetworkObject.h"
 #include "game/combat/entities/TargetRef.h"
@@ -64,9 +63,12 @@ public:
     virtual void Fire(const FireRecord& record);
     virtual void LaunchRider() {}
     virtual bool IsReady() const { return true; }
+    // Asked right before a volley, after IsReady: a rider gets ready to go
+    // (a shuttle turns to the planet, a pod picks its spot); false holds fire.
+    virtual bool PrepareFire() { return true; }
     // The target a carried rider will go for.
     virtual void SetRiderTarget(const TargetRef& target) {}
-    virtual bool HasLiveRider() const { return false; }
+    virtual bool HasLiveRider() const { return m_Rider.Get() != nullptr; }
     virtual void UnspawnRider() {}
     // The grapple the launcher has out, and its release (deferred destruction).
     virtual bool HasLiveGrapple() const { return false; }
@@ -99,6 +101,7 @@ public:
     uint32_t m_Flags = 0;
     // The weapon's payload definition; every kind but the wraith keeps it.
     const Payload* m_pPayload = nullptr;
+    // A rider gun's prepared rider: the one docked at its runway.
     NetworkObjectRef m_Rider;
 
 protected:
@@ -118,27 +121,4 @@ public:
 
 private:
     std::shared_ptr<PayloadEdict> m_pEdict;
-};
-
-// Carried riders: one prepared per muzzle, ready once the ship spawns,
-// launched at the target the gun gave last.
-class RiderEdict : public PayloadEdict {
-public:
-    using PayloadEdict::PayloadEdict;
-
-    void PrepareRider(Frame* muzzle) override;
-    void Fire(const FireRecord& record) override;
-    void LaunchRider() override;
-    bool IsReady() const override { return m_ReadyRiders > 0; }
-    void SetRiderTarget(const TargetRef& target) override { m_RiderTarget = target; }
-    bool HasLiveRider() const override { return m_ReadyRiders > 0; }
-    void UnspawnRider() override;
-
-    int32_t GetPreparedRiders() const { return static_cast<int32_t>(m_Prepared.size()); }
-    int32_t GetReadyRiders() const { return m_ReadyRiders; }
-
-private:
-    std::vector<Frame*> m_Prepared;
-    int32_t m_ReadyRiders = 0;
-    TargetRef m_RiderTarget;
 };

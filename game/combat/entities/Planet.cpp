@@ -45,6 +45,8 @@ constexpr float kAtmoScale = 1.0f;
 constexpr float kGlowWidth = 0.045f;
 
 // The speech events of the planet.
+// Only the first ten craft down show their explosions.
+constexpr int32_t kGroundUnitsWithEffects = 10;
 constexpr int32_t kSpeechBioHit = 71;
 constexpr int32_t kSpeechBioDud = 72;
 constexpr int32_t kSpeechLose100M = 77;
@@ -122,7 +124,8 @@ Planet::~Planet()
              static_cast<double>(m_Stats.m_Infrastructure), static_cast<double>(m_Stats.m_Suitability));
     Release();
     m_Target.Reset();
-    m_LandingRecords.clear();
+    m_GroundUnits.clear();
+    m_GroundUnitCount = 0;
     delete m_pRenderer;
     m_pRenderer = nullptr;
     m_pRootFrame = nullptr;
@@ -362,7 +365,8 @@ void Planet::Update()
     // 2.
     const float dt = GetWorld() ? GetWorld()->GetLastStep() : 0.0f;
     m_AtmoPhase = std::fmod(m_AtmoPhase - dt * m_AtmoSpeed, 1.0f);
-    // 3. The ground units' turn joins here with them (the planet's assault handling).
+    // 3.
+    UpdateGroundUnits();
 }
 
 void Planet::Render(SceneRenderContext& context)
@@ -497,15 +501,54 @@ int32_t Planet::TakeResources(int32_t amount)
     return taken;
 }
 
-bool Planet::AddLandingRecord(std::unique_ptr<PlanetLandingRecord> record)
+void Planet::AddGroundUnit(const GroundUnitDesc& desc)
 {
-    if (!record) {
-        LogPrint(2, "Planet::AddLandingRecord: no record\n");
-        return false;
+    LogDebug("Ground unit arriving at planet.\n");
+    GameCombatSim* battle = GetBattle();
+    const bool craft =
+        desc.m_Kind == GroundUnitDesc::kKindCraft || desc.m_Kind == GroundUnitDesc::kKindWraith;
+    if (craft && battle && desc.m_PlayerIndex >= 0 && desc.m_PlayerIndex < battle->GetPlayerCount()) {
+        const CombatPlayer* lander = battle->GetPlayer(desc.m_PlayerIndex);
+        if (lander && lander->m_Options.m_Species == SPECIES_VARU && !lander->m_bRebel) {
+            // The Varu bring their plague with them; nobody is told.
+            m_PlagueHits.AddHit(desc.m_PlayerIndex, PLAGUE_VARU);
+            LogDebug("PLAGUE: Player %d hits planet with %s.\n", desc.m_PlayerIndex,
+                     PlagueTypeName(PLAGUE_VARU));
+        }
     }
-    // The kind, rates and end time take effect with the planet's assault handling.
-    m_LandingRecords.push_back(std::move(record));
-    return true;
+    const bool effects = m_GroundUnitCount < kGroundUnitsWithEffects;
+    m_GroundUnits.push_back(std::make_unique<GroundUnit>(*this, desc, effects));
+    ++m_GroundUnitCount;
+}
+
+void Planet::GetGroundUnits(std::vector<const GroundUnitDesc*>& out) const
+{
+    out.clear();
+    for (const std::unique_ptr<GroundUnit>& unit : m_GroundUnits)
+        out.push_back(&unit->GetDesc());
+}
+
+void Planet::UpdateGroundUnits()
+{
+    for (size_t i = 0; i < m_GroundUnits.size(); ++i)
+        m_GroundUnits[i]->Update();
+    const float now = Now();
+    for (size_t i = 0; i < m_GroundUnits.size();) {
+        GroundUnit& unit = *m_GroundUnits[i];
+        if (now < unit.GetDesc().m_LeaveTime) {
+            ++i;
+            continue;
+        }
+        unit.SetLeaving();
+        if (unit.Leave()) {
+            LogDebug("Ground unit leaving planet.\n");
+            m_GroundUnits.erase(m_GroundUnits.begin() + static_cast<std::ptrdiff_t>(i));
+            --m_GroundUnitCount;
+            continue;
+        }
+        unit.GetDesc().m_LeaveTime = now + PLANET_GROUNDUNIT_LEAVE_DELAY;
+        ++i;
+    }
 }
 
 void Planet::GetState(int32_t (&outValues)[4]) const
@@ -525,6 +568,9 @@ uint32_t Planet::SyncLogState()
     sum += SyncLog::LogPointer(std::bit_cast<uint32_t>(m_DamageMod), "m_DamageMod");
     sum += static_cast<uint32_t>(SyncLog::LogBool(m_bHoldFire, "m_bHoldFire"));
     sum += static_cast<uint32_t>(SyncLog::LogInt(m_VolleysLeft, "m_VolleysLeft"));
+    sum += static_cast<uint32_t>(SyncLog::LogInt(m_GroundUnitCount, "m_GroundUnitCount"));
+    for (const std::unique_ptr<GroundUnit>& unit : m_GroundUnits)
+        sum += SyncLog::LogChild([&unit] { return unit->SyncLogState(); }, "GroundUnit");
     return sum;
 }
 

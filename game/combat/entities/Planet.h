@@ -11,7 +11,7 @@
 #include "engine/core/Frame.h"
 #include "engine/render/Model.h"
 #include "game/combat/entities/Actor.h"
-#include "game/combat/entities/PlanetLandingRecord.h"
+#include "game/combat/entities/GroundUnit.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/entities/WholeModelObjects.h"
 #include "game/defs/PlagueHitList.h"
@@ -109,13 +109,16 @@ public:
     // (at most kMaxLaunchers).
     static int32_t LauncherCountFor(float population);
 
-    // A ship that landed hands over its record; the planet keeps them in
-    // landing order. False, with a log line, for an empty record.
-    bool AddLandingRecord(std::unique_ptr<PlanetLandingRecord> record);
-    const std::vector<std::unique_ptr<PlanetLandingRecord>>& GetLandingRecords() const
-    {
-        return m_LandingRecords;
-    }
+    // A craft that landed (an assault shuttle, a Wraith, a Locust) becomes a
+    // ground unit; the planet keeps them in landing order. A Varu lander that
+    // is no rebel infects the planet; only the first ten down show effects.
+    void AddGroundUnit(const GroundUnitDesc& desc);
+    // The descriptions of the ground units, in landing order.
+    void GetGroundUnits(std::vector<const GroundUnitDesc*>& out) const;
+    const std::vector<std::unique_ptr<GroundUnit>>& GetGroundUnitList() const { return m_GroundUnits; }
+    int32_t GetGroundUnitCount() const { return m_GroundUnitCount; }
+    // The frame the surface turns with (the model's root).
+    Frame& GetSurfaceFrame() { return m_PlanetModel.GetRoot(); }
 
     bool IsUnpopulated() const { return m_Stats.m_Population < kPopulatedMinimum; }
     bool IsDead() const { return IsUnpopulated(); }
@@ -160,6 +163,8 @@ public:
     static ClassDesc s_ClassDesc;
 
 private:
+    // The ground units' turn and their departures, in landing order.
+    void UpdateGroundUnits();
     void PlaceLaunchFrames();
     void ChooseTarget(const MissileLauncher& launcher);
     void Fire(MissileLauncher& launcher, Actor& target);
@@ -202,7 +207,8 @@ private:
     bool m_bObstacleRegistered = false;
     Sphere m_Bounds;
     Sphere m_Traffic;
-    std::vector<std::unique_ptr<PlanetLandingRecord>> m_LandingRecords;
+    std::vector<std::unique_ptr<GroundUnit>> m_GroundUnits;
+    int32_t m_GroundUnitCount = 0;
 };
 
 // The running battle's planet when it has a population and, with a player

@@ -32,6 +32,10 @@ GlobalConstEntry s_PlanetMinVolleysEntry(&s_PlanetMinVolleys, "PLANET_TARGET_MIN
 int32_t s_PlanetMaxVolleys = 0;
 GlobalConstEntry s_PlanetMaxVolleysEntry(&s_PlanetMaxVolleys, "PLANET_TARGET_MAX_VOLLEYS", ParseConstInt,
                                          kPlanetFile);
+float s_PlanetGroundUnitLeaveDelay = 0.0f;
+GlobalConstEntry s_PlanetGroundUnitLeaveDelayEntry(&s_PlanetGroundUnitLeaveDelay,
+                                                   "PLANET_GROUNDUNIT_LEAVE_DELAY", ParseConstFloat,
+                                                   kPlanetFile);
 
 } // namespace
 
@@ -43,6 +47,7 @@ const float& PLANET_TARGET_SEEK_RANGE = s_PlanetTargetSeekRange;
 const int32_t& PLANET_SELECT_TARGET_FROM_X_NEAREST = s_PlanetSelectFromNearest;
 const int32_t& PLANET_TARGET_MIN_VOLLEYS = s_PlanetMinVolleys;
 const int32_t& PLANET_TARGET_MAX_VOLLEYS = s_PlanetMaxVolleys;
+const float& PLANET_GROUNDUNIT_LEAVE_DELAY = s_PlanetGroundUnitLeaveDelay;
 
 void RegisterPlanetConstants()
 {

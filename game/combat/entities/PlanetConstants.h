@@ -18,5 +18,7 @@ extern const int32_t& PLANET_SELECT_TARGET_FROM_X_NEAREST;
 // fewest and most missiles fired at one target before choosing again
 extern const int32_t& PLANET_TARGET_MIN_VOLLEYS;
 extern const int32_t& PLANET_TARGET_MAX_VOLLEYS;
+// seconds before a ground unit that could not leave tries again
+extern const float& PLANET_GROUNDUNIT_LEAVE_DELAY;
 
 void RegisterPlanetConstants();

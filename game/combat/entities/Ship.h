@@ -137,6 +137,8 @@ public:
     // off along the direction, targetable and under orders, and spawns.
     void Launch(const Vec3& point, const Vec3& direction);
     void MarkHostilePlanet();
+    // Its ground unit's leave time came: it flies again, off the planet.
+    void LeavePlanet();
 
     uint8_t m_WraithFlags = 0;
 

@@ -71,6 +71,7 @@ public:
     int32_t GetAgentCount() const { return m_AgentCount; }
 
     void SetSteering(SteeringCallback* steering) { m_pSteering = steering; }
+    ShipBase* GetShip() const { return m_pShip; }
     SteeringCallback* GetSteering() const { return m_pSteering; }
     // Steering rests until now + seconds, or longer when already suspended longer.
     void SuspendFor(float seconds);

@@ -40,7 +40,8 @@ constexpr float kStealthReach = 1000.0f;
 constexpr float kTinyLength = 1e-6f;
 // How long a landed Wraith works on the planet, and its two rates.
 constexpr float kWraithLandingSeconds = 30.0f;
-constexpr float kWraithLandingRates[2] = {1666.6666f, 0.0008f};
+constexpr float kWraithCaptureRate = 1666.6666f;
+constexpr float kWraithInfrastructureRate = 0.0008f;
 
 Vec3 BodyPosition(const Actor& actor)
 {
@@ -522,17 +523,17 @@ void Wraith::ApproachPlanet()
     if (ship_update::DistanceSquared(*this, *planet) > radius * radius)
         return;
 
-    auto record = std::make_unique<PlanetLandingRecord>();
-    record->m_OwnerPlayer = GetPlayerIndex();
-    record->m_Kind = PlanetLandingRecord::kKindWraith;
-    record->m_Ship.Assign(this);
-    record->m_Health = GetHealth();
-    record->m_Position = ship_update::BodyPosition(*this);
-    record->m_EndTime = BattleTime() + ship_update::kWraithLandingSeconds;
-    record->m_Rates[0] = ship_update::kWraithLandingRates[0];
-    record->m_Rates[1] = ship_update::kWraithLandingRates[1];
-    record->m_PrisonerHold.CopyFrom(m_PrisonerHold);
-    planet->AddLandingRecord(std::move(record));
+    GroundUnitDesc desc;
+    desc.m_PlayerIndex = GetPlayerIndex();
+    desc.m_Kind = GroundUnitDesc::kKindWraith;
+    desc.m_Health = GetHealth();
+    desc.m_InfrastructureRate = ship_update::kWraithInfrastructureRate;
+    desc.m_LeaveTime = BattleTime() + ship_update::kWraithLandingSeconds;
+    desc.m_LandingPoint = ship_update::BodyPosition(*this);
+    desc.m_CaptureRate = ship_update::kWraithCaptureRate;
+    desc.m_Prisoners.CopyFrom(m_PrisonerHold);
+    desc.m_Craft.Assign(this);
+    planet->AddGroundUnit(desc);
 
     SetTargetable(false);
     SetFocal(false);
@@ -545,6 +546,19 @@ void Wraith::ApproachPlanet()
         Unspawn();
     }
     m_WraithFlags |= kWraithLanded | kWraithFollowsPlanet;
+}
+
+void Wraith::LeavePlanet()
+{
+    m_WraithFlags &= ~(kWraithLanded | kWraithFollowsPlanet);
+    if (m_ImmobilizedCount > 0)
+        --m_ImmobilizedCount;
+    SetTargetable(true);
+    SetFocal(true);
+    SetAcceptsMoveOrders(true);
+    m_nav.SetFlag(ShipMovement::FLAG_PLANET_APPROACH, false);
+    if (!IsSpawned())
+        Spawn();
 }
 
 bool Wraith::CanBreakOff() const

@@ -2,7 +2,10 @@
 
 #include "game/combat/entities/PayloadEdict.h"
 #include "game/combat/munitions/AreaDamage.h"
+#include "game/combat/munitions/AssaultShuttle.h"
 #include "game/combat/munitions/Beam.h"
+#include "game/combat/munitions/Biomissile.h"
+#include "game/combat/munitions/BoardingPod.h"
 #include "game/combat/munitions/Bolt.h"
 #include "game/combat/munitions/ChainLightning.h"
 #include "game/combat/munitions/Grapple.h"
@@ -11,7 +14,9 @@
 #include "game/combat/munitions/Missile.h"
 #include "game/combat/munitions/MissileBase.h"
 #include "game/combat/munitions/NodeCannonEffect.h"
+#include "game/combat/munitions/NodeMissile.h"
 #include "game/combat/munitions/PayloadEdicts.h"
+#include "game/combat/munitions/RiderBase.h"
 #include "game/combat/munitions/SiegeMass.h"
 #include "game/combat/munitions/Torpedo.h"
 #include "game/combat/session/BoltList.h"
@@ -38,6 +43,15 @@ void RegisterGameCombatMunitionsLabels()
     (void)AreaDamage::s_ClassDesc.Name();
     (void)Grapple::s_ClassDesc.Name();
     (void)NodeCannonEffect::s_ClassDesc.Name();
+    // The riders are made by name only: their descriptors are held here so
+    // that no link leaves one out.
+    static const ClassDesc* volatile s_RiderClasses[5];
+    s_RiderClasses[0] = &RiderBase::s_ClassDesc;
+    s_RiderClasses[1] = &AssaultShuttle::s_ClassDesc;
+    s_RiderClasses[2] = &Biomissile::s_ClassDesc;
+    s_RiderClasses[3] = &NodeMissile::s_ClassDesc;
+    s_RiderClasses[4] = &BoardingPod::s_ClassDesc;
+    InstallAssaultShuttleLiftOff();
     RegisterBeamConstants();
     RegisterBoltConstants();
     RegisterMissileBaseConstants();

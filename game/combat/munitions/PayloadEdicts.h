@@ -124,6 +124,30 @@ public:
     void Fire(const FireRecord& record) override;
 };
 
+// A rider gun's runway: one rider docked at the gun's first muzzle, spawned
+// with the ship, launched when the gun fires, and docked again when a rider
+// comes back to this runway.
+class RiderEdict : public PayloadEdict {
+public:
+    RiderEdict(const Weapon* weapon, int32_t species, Actor* owner, int32_t playerIndex);
+
+    // Makes the payload's "entity_type" rider and docks it at the muzzle,
+    // unless the runway holds a rider already.
+    void PrepareRider(Frame* muzzle) override;
+    // At the ship's spawn: the docked rider spawns with it.
+    void Fire(const FireRecord& record) override;
+    // The volley: the docked rider launches itself and the runway lets it go.
+    void LaunchRider() override;
+    bool IsReady() const override;
+    bool PrepareFire() override;
+    void SetRiderTarget(const TargetRef& target) override;
+    bool HasLiveRider() const override { return m_Rider.Get() != nullptr; }
+    // The ship leaves the world: so does its docked rider.
+    void UnspawnRider() override;
+
+    class RiderBase* GetRider() const;
+};
+
 // One strike at the bank's target point.
 class NodeCannonEdict : public PayloadEdict {
 public:

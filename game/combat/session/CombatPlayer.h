@@ -149,6 +149,9 @@ public:
     float m_MineSpottedExpireTime = 0.0f;
     bool m_bMineSpotted = false;
     bool m_bAIIgnorePlanet = false;
+    // A rebel computer player: its craft board nothing, and neither it nor
+    // the planet it owns trades prisoners.
+    bool m_bRebel = false;
     bool m_bHoldFire = false;
     bool m_bHasFired = false;
     bool m_bAEAutoFire = false;

@@ -1,5 +1,7 @@
 #include "game/combat/session/GameCombatSim.h"
 
+#include "game/combat/entities/AssaultShuttleConstants.h"
+
 #include "engine/core/ClassRegistry.h"
 
 #include "game/combat/entities/Ship.h"
@@ -1193,6 +1195,8 @@ void GameCombatSim::OnEntityRemoved(EntityBase* entity)
 {
     if (!entity)
         return;
+    m_BoardingPoints.erase(entity->GetID());
+    RemoveBoardingPoints(entity);
     const uint32_t id = entity->GetID();
     auto it = m_LazyEntities.find(id);
     if (it != m_LazyEntities.end()) {
@@ -1427,6 +1431,7 @@ void GameCombatSim::NotifyPlanetChanged()
 
 void GameCombatSim::OnShipLeavingPlayerList(CombatPlayer& player, ShipBase* ship)
 {
+    m_Runways.RemoveCarrier(ship);
     if (m_pCombatScreen)
         m_pCombatScreen->OnShipLeaving(player.m_PlayerIndex, ship);
 }
@@ -1555,4 +1560,51 @@ bool GameCombatSim::HasNonPlayerSide() const
             return true;
     }
     return false;
+}
+
+namespace {
+
+GameCombatSim::AwayShuttleCollector s_AwayShuttleCollector = nullptr;
+
+} // namespace
+
+void GameCombatSim::SetAwayShuttleCollector(AwayShuttleCollector collector)
+{
+    s_AwayShuttleCollector = collector;
+}
+
+std::vector<BoardingGroup> GameCombatSim::GetUndockedShuttles() const
+{
+    std::vector<BoardingGroup> flying;
+    std::vector<BoardingGroup> landed;
+    if (s_AwayShuttleCollector)
+        s_AwayShuttleCollector(*this, flying, landed);
+    return flying;
+}
+
+std::vector<BoardingGroup> GameCombatSim::GetPlanetAwayGroups() const
+{
+    std::vector<BoardingGroup> flying;
+    std::vector<BoardingGroup> landed;
+    if (s_AwayShuttleCollector)
+        s_AwayShuttleCollector(*this, flying, landed);
+    return landed;
+}
+
+float GameCombatSim::GetUndockedRecoveryChance() const
+{
+    return static_cast<float>(ASSAULTSHUTTLE_UNDOCKED_RECOVERY_CHANCE);
+}
+
+void GameCombatSim::AddBoardingPoint(uint32_t shipId, const BoardingRecord& record)
+{
+    m_BoardingPoints.emplace(shipId, record);
+}
+
+void GameCombatSim::RemoveBoardingPoints(const EntityBase* pod)
+{
+    std::erase_if(m_BoardingPoints, [pod](const auto& entry) {
+        const NetworkObject* held = entry.second.m_Pod.Get();
+        return held == pod || held == nullptr;
+    });
 }

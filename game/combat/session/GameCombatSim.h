@@ -13,7 +13,9 @@
 // (IBattleResultSource).
 #include "engine/core/Geometry.h"
 #include "engine/core/sim/CombatSim.h"
+#include "game/combat/entities/BoardingRecord.h"
 #include "game/combat/entities/BoardingResolution.h"
+#include "game/combat/entities/RunwayRegistry.h"
 #include "game/combat/entities/ShotQueue.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/session/BattleSensing.h"
@@ -30,6 +32,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -250,7 +253,19 @@ public:
     // A weapon effect struck the target: every encounter entity hears it,
     // in table order.
     void NotifyWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info);
-    // The rider attachments, docking records and pending attachments join here with the riders (issue 127).
+    // The carrier runways returning riders have claimed; a ship leaving its
+    // player's list loses its claims.
+    RunwayRegistry& GetRunwayRegistry() { return m_Runways; }
+    // The boarding pods' spots by boarded ship; a ship or pod leaving the
+    // battle takes its entries along.
+    void AddBoardingPoint(uint32_t shipId, const BoardingRecord& record);
+    void RemoveBoardingPoints(const EntityBase* pod);
+    const std::multimap<uint32_t, BoardingRecord>& GetBoardingPoints() const { return m_BoardingPoints; }
+    // Installed by the munitions: the assault shuttles away from their
+    // carriers (in flight or on the planet) as the strategy result counts them.
+    using AwayShuttleCollector = void (*)(const GameCombatSim& battle, std::vector<BoardingGroup>& flying,
+                                          std::vector<BoardingGroup>& landed);
+    static void SetAwayShuttleCollector(AwayShuttleCollector collector);
     // An actor whose health ran out this frame reaches its death step in the
     // next update (at most kMaxKilledPerFrame a frame; the rest wait).
     void QueueKilledActor(Actor* actor);
@@ -437,9 +452,9 @@ public:
     float GetPlanetDamageTime() const override { return m_PlanetDamageTime; }
     int32_t GetPlanetDamageTotal() const override { return m_PrisonersTaken; }
     float GetElapsedTime() const override { return GetTime(); }
-    std::vector<BoardingGroup> GetUndockedShuttles() const override { return {}; }
-    std::vector<BoardingGroup> GetPlanetAwayGroups() const override { return {}; }
-    float GetUndockedRecoveryChance() const override { return 0.0f; }
+    std::vector<BoardingGroup> GetUndockedShuttles() const override;
+    std::vector<BoardingGroup> GetPlanetAwayGroups() const override;
+    float GetUndockedRecoveryChance() const override;
     RandomSource& GetRandom() override { return CombatSim::GetRandom(); }
     const ICombatPlanet* GetPlanet() const override;
     int32_t GetEncounterEntityCount() const override { return 0; }
@@ -528,6 +543,8 @@ private:
     std::vector<EntityBase*> m_Beams;
     std::vector<IBattleGrapple*> m_Grapples;
     std::vector<FlungShipRecord> m_FlungShips;
+    RunwayRegistry m_Runways;
+    std::multimap<uint32_t, BoardingRecord> m_BoardingPoints;
     uint32_t m_SecondSeed = 0;
     uint32_t m_LocalSeed = 0;
     std::vector<LaunchMessage> m_LaunchMessages;

@@ -444,7 +444,10 @@ TEST_F(GunTest, RechargeTimeFollowsTechsAndTheShipsCrewAndGivesTheChargeFraction
     Gun* riderGun = MakeGun(*rider);
     EXPECT_FALSE(riderGun->HasLiveRider());
     EXPECT_FLOAT_EQ(riderGun->GetChargeFraction(), 0.0f);
-    riderGun->LaunchRiders();
+    // A rider docked at its runway (any live entity stands for it here).
+    Ship* stand = Spawn(0, Vec3(0.0f, 3000.0f, 0.0f));
+    ASSERT_NE(stand, nullptr);
+    riderGun->GetLauncher()->m_Rider.Assign(stand);
     EXPECT_TRUE(riderGun->HasLiveRider());
     EXPECT_FLOAT_EQ(riderGun->GetChargeFraction(), 1.0f);
 }

@@ -1,12 +1,16 @@
 #include "game/combat/munitions/Beam.h"
 #include "game/combat/munitions/Bolt.h"
+#include "game/combat/munitions/RiderBase.h"
 #include "game/combat/munitions/Torpedo.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/AssaultShuttleConstants.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 #include "game/defs/WeaponDictionary.h"
@@ -231,6 +235,54 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedNodeCannonAndGrapplePayloadsIsIn
     }
     EXPECT_GE(cannons, 1);
     EXPECT_GE(grapples, 1);
+}
+
+// Every shipped rider weapon names a rider class and a section whose model
+// has the "dock" frame it meets its runway with; its effects are in the data.
+TEST(MunitionsContentTest, EveryShippedRiderNamesARiderClassAndADockedSection)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    GameDefinitions definitions;
+    {
+        qvtest::LogCapture quiet(0);
+        GlobalConsts::LoadAll();
+        ASSERT_TRUE(definitions.LoadGameDefinitions());
+    }
+    EntityClassRegistry::RelinkHierarchy();
+    FileSystem* files = FileSystem::Get();
+    ASSERT_NE(files, nullptr);
+    int riders = 0;
+    for (const std::unique_ptr<Weapon>& weapon : definitions.GetWeaponDictionary()->GetWeapons()) {
+        const Payload* payload = weapon->m_pPayload.get();
+        if (!payload || payload->GetKind() != PAYLOAD_RIDER)
+            continue;
+        ++riders;
+        const auto* rider = static_cast<const RiderPayload*>(payload);
+        const ClassDesc* desc = EntityClassRegistry::FindByName(rider->m_EntityType.c_str());
+        ASSERT_NE(desc, nullptr) << weapon->m_FilePath << ": " << rider->m_EntityType;
+        EXPECT_TRUE(desc->IsA(&RiderBase::s_ClassDesc)) << weapon->m_FilePath << ": " << rider->m_EntityType;
+        const SectionDictionary::Section* section =
+            definitions.GetSectionDictionary()->GetSection(rider->m_SectionFile);
+        ASSERT_NE(section, nullptr) << weapon->m_FilePath << ": " << rider->m_SectionFile;
+        Model model;
+        {
+            qvtest::LogCapture quiet(0);
+            ASSERT_TRUE(model.Load(section->m_Model.c_str())) << section->m_Model;
+        }
+        EXPECT_NE(model.FindFrame(RiderBase::kDockFrameName, 5), nullptr) << section->m_Model;
+        for (const std::string* name :
+             {&rider->m_PrefireEffect, &rider->m_DetachEffect, &rider->m_AttachEffect,
+              &rider->m_BoardingEffect, &payload->m_ImpactEffect}) {
+            if (!name->empty())
+                EXPECT_TRUE(files->Exists(*name)) << weapon->m_FilePath << ": " << *name;
+        }
+    }
+    EXPECT_EQ(riders, 5);
+    for (const std::string* name :
+         {&ASSAULTSHUTTLE_STRAFE_EXPLOSION_PSYS_NAME, &ASSAULTSHUTTLE_STRAFE_EXPLOSION_SOUND_NAME})
+        EXPECT_TRUE(files->Exists(*name)) << *name;
 }
 
 } // namespace munitionscontenttest

@@ -510,15 +510,7 @@ bool InTraffic(GameCombatSim& battle, const Ship& ship)
     return std::find(agents.begin(), agents.end(), ship.GetTrafficAgent()) != agents.end();
 }
 
-int32_t CountLiveRiders(const ShipBase& ship)
-{
-    int32_t live = 0;
-    for (const Gun* gun : ship.GetTurrets())
-        live += gun && gun->HasLiveRider() ? 1 : 0;
-    return live;
-}
-
-TEST_F(ShipUpdateTest, AnUnspawnedShipLeavesTrafficStopsItsThrustersAndUnloadsItsRidersUntilItSpawnsAgain)
+TEST_F(ShipUpdateTest, AnUnspawnedShipLeavesTrafficAndStopsItsThrustersUntilItSpawnsAgain)
 {
     const Weapon* riderWeapon = nullptr;
     for (const std::unique_ptr<Weapon>& weapon : s_pDefinitions->GetWeaponDictionary()->GetWeapons()) {
@@ -533,7 +525,6 @@ TEST_F(ShipUpdateTest, AnUnspawnedShipLeavesTrafficStopsItsThrustersAndUnloadsIt
     ASSERT_NE(ship, nullptr);
     Step(2);
     ASSERT_TRUE(InTraffic(*m_pBattle, *ship));
-    ASSERT_GT(CountLiveRiders(*ship), 0);
     ASSERT_TRUE(ship->GetSection(0)->m_bSpawned);
     for (ThrusterInstance* thruster : ship->GetActiveThrusters())
         thruster->m_bThrusting = true;
@@ -543,7 +534,6 @@ TEST_F(ShipUpdateTest, AnUnspawnedShipLeavesTrafficStopsItsThrustersAndUnloadsIt
         ship->Unspawn();
     }
     EXPECT_FALSE(InTraffic(*m_pBattle, *ship)) << "no ship steers around one that left";
-    EXPECT_EQ(CountLiveRiders(*ship), 0) << "every gun heard the ship left";
     for (int32_t i = 0; i < ship->GetSectionCount(); ++i) {
         const ShipSectionInstance* section = ship->GetSection(i);
         EXPECT_FALSE(section->m_bSpawned) << i;
@@ -560,7 +550,6 @@ TEST_F(ShipUpdateTest, AnUnspawnedShipLeavesTrafficStopsItsThrustersAndUnloadsIt
     }
     EXPECT_FALSE(ship->m_bLandedOnPlanet);
     EXPECT_TRUE(InTraffic(*m_pBattle, *ship));
-    EXPECT_GT(CountLiveRiders(*ship), 0);
     EXPECT_TRUE(ship->GetSection(0)->m_bSpawned);
     EXPECT_FALSE(ship->GetActiveThrusters().empty());
     Step(2);
@@ -646,7 +635,7 @@ TEST_F(WraithTest, BreakoffAndRetreatFollowTheFlags)
     }
 }
 
-TEST_F(WraithTest, ALaunchedWraithFliesIntoThePlanetAndHandsItALandingRecord)
+TEST_F(WraithTest, ALaunchedWraithFliesIntoThePlanetAndBecomesAGroundUnit)
 {
     Planet* planet = m_pBattle->GetCombatPlanet();
     ASSERT_NE(planet, nullptr);
@@ -675,7 +664,7 @@ TEST_F(WraithTest, ALaunchedWraithFliesIntoThePlanetAndHandsItALandingRecord)
     EXPECT_FLOAT_EQ(wraith->m_nav.m_Waypoint.Position.z, 0.0f);
     EXPECT_FALSE(wraith->AcceptsMoveOrders());
     EXPECT_TRUE(wraith->IsSpawned());
-    EXPECT_TRUE(planet->GetLandingRecords().empty());
+    EXPECT_EQ(planet->GetGroundUnitCount(), 0);
 
     // Just inside the planet's own radius it lands.
     wraith->SetHealth(42.0f);
@@ -688,21 +677,24 @@ TEST_F(WraithTest, ALaunchedWraithFliesIntoThePlanetAndHandsItALandingRecord)
     Step(1);
     const float after = m_pBattle->GetTime();
 
-    ASSERT_EQ(planet->GetLandingRecords().size(), 1u);
-    const PlanetLandingRecord& record = *planet->GetLandingRecords()[0];
-    EXPECT_EQ(record.m_OwnerPlayer, 0);
-    EXPECT_EQ(record.m_Kind, PlanetLandingRecord::kKindWraith);
-    EXPECT_EQ(record.m_Ship.Get(), wraith);
+    std::vector<const GroundUnitDesc*> units;
+    planet->GetGroundUnits(units);
+    ASSERT_EQ(units.size(), 1u);
+    const GroundUnitDesc& record = *units[0];
+    EXPECT_EQ(record.m_PlayerIndex, 0);
+    EXPECT_EQ(record.m_Kind, GroundUnitDesc::kKindWraith);
+    EXPECT_EQ(record.m_Craft.Get(), wraith);
     EXPECT_FLOAT_EQ(record.m_Health, 42.0f);
-    EXPECT_FLOAT_EQ(record.m_Position.x, landing.x);
-    EXPECT_FLOAT_EQ(record.m_Position.y, landing.y);
-    EXPECT_GE(record.m_EndTime, before + 30.0f);
-    EXPECT_LE(record.m_EndTime, after + 30.0f);
-    EXPECT_FLOAT_EQ(record.m_Rates[0], 1666.6666f);
-    EXPECT_FLOAT_EQ(record.m_Rates[1], 0.0008f);
-    EXPECT_EQ(record.m_PrisonerHold.GetSpeciesCount(2), 4);
+    EXPECT_FLOAT_EQ(record.m_LandingPoint.x, landing.x);
+    EXPECT_FLOAT_EQ(record.m_LandingPoint.y, landing.y);
+    EXPECT_GE(record.m_LeaveTime, before + 30.0f);
+    EXPECT_LE(record.m_LeaveTime, after + 30.0f);
+    EXPECT_FLOAT_EQ(record.m_CaptureRate, 1666.6666f);
+    EXPECT_FLOAT_EQ(record.m_InfrastructureRate, 0.0008f);
+    EXPECT_FLOAT_EQ(record.m_PopulationRate, 0.0f);
+    EXPECT_EQ(record.m_Prisoners.GetSpeciesCount(2), 4);
     wraith->m_PrisonerHold.SetSpeciesCount(2, 1);
-    EXPECT_EQ(record.m_PrisonerHold.GetSpeciesCount(2), 4) << "the record keeps its own copy";
+    EXPECT_EQ(record.m_Prisoners.GetSpeciesCount(2), 4) << "the unit keeps its own copy";
 
     EXPECT_FALSE(wraith->IsSpawned());
     EXPECT_FALSE(wraith->IsTargetable());
@@ -712,21 +704,7 @@ TEST_F(WraithTest, ALaunchedWraithFliesIntoThePlanetAndHandsItALandingRecord)
               Wraith::kWraithLaunched | Wraith::kWraithLanded | Wraith::kWraithFollowsPlanet);
 
     Step(3);
-    EXPECT_EQ(planet->GetLandingRecords().size(), 1u) << "one landing, one record";
-}
-
-TEST_F(WraithTest, APlanetRefusesAnEmptyLandingRecord)
-{
-    Planet* planet = m_pBattle->GetCombatPlanet();
-    ASSERT_NE(planet, nullptr);
-    std::string log;
-    {
-        LogCapture capture;
-        EXPECT_FALSE(planet->AddLandingRecord(nullptr));
-        log = capture.Text();
-    }
-    EXPECT_NE(log.find("Planet::AddLandingRecord"), std::string::npos) << log;
-    EXPECT_TRUE(planet->GetLandingRecords().empty());
+    EXPECT_EQ(planet->GetGroundUnitCount(), 1) << "one landing, one ground unit";
 }
 
 } // namespace shipupdatetest
