@@ -1,10 +1,10 @@
 #include "game/ui/controls/ShipStatsTurretRow.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/FrameStyle.h"
-#include "engine/ui/GUIResources.h"
-#include "engine/ui/InputEvent.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/defs/Weapon.h"
+#include "game/defs/WeaponDictionary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,21 +48,18 @@ void ShipStatsTurretRow::ClearIcons()
         m_Icons.pop_back();
 }
 
-void ShipStatsTurretRow::SetWeapons(const std::vector<TurretWeaponItem>& items)
+void ShipStatsTurretRow::SetWeapons(const WeaponDictionary* weapons,
+                                    const std::vector<TurretWeaponItem>& items)
 {
     ClearIcons();
     for (const TurretWeaponItem& item : items) {
         auto icon = std::make_unique<Icon>();
         icon->m_Key = item.m_Key;
-        icon->m_pWeapon = item.m_pWeapon;
-        // The weapon icon control (with its unknown-weapon art) takes the
-        // drawing over when the lead wires it; until then the definition's
-        // own icon rectangle is drawn.
-        if (const Weapon* weapon = item.m_pWeapon) {
-            icon->m_Caption = weapon->m_DisplayName;
-            if (!weapon->m_IconFile.empty())
-                icon->m_Sprite.Load(weapon->m_IconFile, weapon->m_IconRect);
-        }
+        icon->m_pControl = std::make_unique<WeaponIcon>();
+        icon->m_pControl->SetParent(this);
+        icon->m_pControl->SetWeapon(weapons, item.m_WeaponId);
+        if (const Weapon* weapon = weapons ? weapons->FindWeaponById(item.m_WeaponId) : nullptr)
+            icon->m_pControl->SetTooltip(weapon->m_DisplayName);
         m_Icons.push_back(std::move(icon));
     }
     SetRect(GetRect());
@@ -72,13 +69,13 @@ void ShipStatsTurretRow::SelectKey(int32_t key)
 {
     for (const auto& icon : m_Icons)
         if (icon->m_Key == key)
-            icon->m_bSelected = true;
+            icon->m_pControl->SetChecked(true);
 }
 
 void ShipStatsTurretRow::ClearSelection()
 {
     for (const auto& icon : m_Icons)
-        icon->m_bSelected = false;
+        icon->m_pControl->SetChecked(false);
 }
 
 void ShipStatsTurretRow::SetBackgroundColor(const float* rgba)
@@ -106,57 +103,37 @@ void ShipStatsTurretRow::OnResize(const Rect& rect)
     const int32_t m = std::max({0, corner ? corner->GetRect()[2] : 0, edge ? edge->GetRect()[2] : 0});
     int32_t x = countX + m_CountWidth + s;
     for (const auto& icon : m_Icons) {
-        if (inner.x + inner.width - m < x + g) {
-            icon->m_Rect = Rect{0, 0, 0, 0};
-            continue;
-        }
-        icon->m_Rect = Rect{x, y, g, g};
-        if (icon->m_pPanel)
-            icon->m_pPanel->SetRect(icon->m_Rect);
-        x += g + 1;
+        // A row too low for a picture shows none.
+        const bool fits = g > 0 && x + g <= inner.x + inner.width - m;
+        icon->m_Rect = fits ? Rect{x, y, g, g} : Rect{0, 0, 0, 0};
+        icon->m_pControl->SetRect(icon->m_Rect);
+        icon->m_pControl->SetHidden(!fits);
+        if (fits)
+            x += g + 1;
     }
 }
 
 void ShipStatsTurretRow::Draw()
 {
+    // The icons are child controls and draw themselves.
     if (DrawsFrame())
         m_Frame.Draw(GetRect(), m_Background);
-    const GUIResources* resources = GUIResources::Get();
-    for (const auto& icon : m_Icons) {
-        if (icon->m_pPanel || icon->m_Rect.width <= 0)
-            continue; // a control of its own draws itself
-        DrawSpritePart(icon->m_Sprite, icon->m_Rect, nullptr, 0);
-        if (icon->m_bSelected && resources)
-            resources->DrawSelection(icon->m_Rect, 0.5f);
-    }
 }
 
 bool ShipStatsTurretRow::OnNotify(Panel* sender, const void* data)
 {
-    const auto* notification = static_cast<const TurretRowNotification*>(data);
-    if (notification && notification->m_Kind != 0)
-        return false;
-    for (const auto& icon : m_Icons)
-        if (icon->m_pPanel && icon->m_pPanel == sender) {
-            TurretRowNotification click{0, icon->m_Key};
-            NotifyParents(&click);
-            break;
-        }
-    return true;
-}
-
-bool ShipStatsTurretRow::OnMouseButton(const MouseButtonEventData& data)
-{
-    if (data.up || data.button != KEY_MOUSE_LEFT)
+    const auto* notification = static_cast<const ControlNotification*>(data);
+    if (notification && notification->m_Code != CONTROL_NOTIFY_CLICKED)
         return false;
     for (const auto& icon : m_Icons) {
-        const Rect& r = icon->m_Rect;
-        if (r.width > 0 && data.x >= r.x && data.x < r.x + r.width && data.y >= r.y &&
-            data.y < r.y + r.height) {
-            TurretRowNotification click{0, icon->m_Key};
-            NotifyParents(&click);
-            return true;
-        }
+        if (icon->m_pControl.get() != sender)
+            continue;
+        // The check box toggled itself on the click; the check shows the
+        // selection, which only SelectKey and ClearSelection change.
+        icon->m_pControl->SetChecked(!icon->m_pControl->IsChecked());
+        TurretRowNotification click{0, icon->m_Key};
+        NotifyParents(&click);
+        break;
     }
-    return false;
+    return true;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // One turret row of the ship statistics panel: a caption, the turret count
 // and the weapons of one turret class as selectable icons, 1 pixel apart and
-// as high as the row less 2; icons that do not fit get an empty rectangle. A
-// click on an icon tells the parent (0, the icon's weapon key). The row's
-// frame is drawn only on a visible background colour.
-#include "engine/render/Sprite.h"
+// as high as the row less 2; icons that do not fit get an empty rectangle and
+// are hidden. Each icon is a WeaponIcon child control, checked while selected;
+// a click on one tells the parent (0, the icon's weapon key). The row's frame
+// is drawn only on a visible background colour.
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextBox.h"
+#include "game/ui/controls/WeaponIcon.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@
 #include <vector>
 
 class FrameStyle;
-class Weapon;
+class WeaponDictionary;
 
 // What a row tells its parent: the kind (0, a weapon click) and the key.
 struct TurretRowNotification {
@@ -22,24 +23,20 @@ struct TurretRowNotification {
     int32_t m_Key = 0;
 };
 
-// One weapon of a row: the key the parent learns on a click, and its weapon.
+// One weapon of a row: the key the parent learns on a click, and the number
+// of its weapon in the dictionary the row is given.
 struct TurretWeaponItem {
     int32_t m_Key = 0;
-    const Weapon* m_pWeapon = nullptr;
+    int32_t m_WeaponId = -1;
 };
 
 class ShipStatsTurretRow : public Panel {
 public:
     struct Icon {
         int32_t m_Key = 0;
-        const Weapon* m_pWeapon = nullptr;
-        // The panel that stands for the icon once it has one (the weapon icon
-        // control); its click notifications name the icon.
-        Panel* m_pPanel = nullptr;
+        // The row's child that draws the icon; checked while selected.
+        std::unique_ptr<WeaponIcon> m_pControl;
         Rect m_Rect;
-        bool m_bSelected = false;
-        std::string m_Caption;
-        Sprite m_Sprite;
     };
 
     ShipStatsTurretRow();
@@ -48,13 +45,13 @@ public:
     void Draw() override;
     bool OnNotify(Panel* sender, const void* data) override;
     void OnResize(const Rect& rect) override;
-    bool OnMouseButton(const MouseButtonEventData& data) override;
 
     void SetCaption(const std::string& text);
     void SetCount(int32_t count);
     void ClearIcons();
-    // One icon per item, in order, then a new layout.
-    void SetWeapons(const std::vector<TurretWeaponItem>& items);
+    // One icon per item, in order, showing the item's weapon from the
+    // dictionary (null: every icon shows the unknown picture), then a new layout.
+    void SetWeapons(const WeaponDictionary* weapons, const std::vector<TurretWeaponItem>& items);
     // Every icon of that key becomes selected; the others keep their state.
     void SelectKey(int32_t key);
     void ClearSelection();

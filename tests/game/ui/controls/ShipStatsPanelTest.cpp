@@ -2,8 +2,8 @@
 // character: the value column's width, the band colour of the small and large
 // rows, the turret row height, the unavailable state, the icons' layout with
 // empty rectangles for those that do not fit, the frame only on a visible
-// background, and a click that marks that weapon in its row alone and tells
-// the parent the row and key.
+// background, and a click on a row's weapon icon control that marks that
+// weapon in its row alone and tells the parent the row and key.
 #include "game/ui/controls/ShipStatsPanel.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -14,6 +14,7 @@
 #include "engine/ui/TextBox.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/ui/controls/ShipStatsTurretRow.h"
+#include "game/ui/controls/WeaponIcon.h"
 
 #include "TestSupport.h"
 
@@ -30,17 +31,26 @@ int32_t TenPerCharacter(const char*, size_t length, int32_t)
     return static_cast<int32_t>(length) * 10;
 }
 
-// Keeps what the panel tells its parent.
-class Listener : public Panel {
+// Keeps what the panel (or a row) tells its parent.
+template <typename Notification> class Listener : public Panel {
 public:
     bool OnNotify(Panel*, const void* data) override
     {
-        const auto* n = static_cast<const ShipStatsNotification*>(data);
-        m_Seen.push_back(*n);
+        m_Seen.push_back(*static_cast<const Notification*>(data));
         return true;
     }
-    std::vector<ShipStatsNotification> m_Seen;
+    std::vector<Notification> m_Seen;
 };
+
+// A left press and release at the middle of the panel.
+void Click(Panel& panel)
+{
+    const Rect& r = panel.GetRect();
+    const int32_t x = r.x + r.width / 2;
+    const int32_t y = r.y + r.height / 2;
+    panel.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0});
+    panel.OnMouseButton(MouseButtonEventData{x, y, 1, KEY_MOUSE_LEFT, 0});
+}
 
 class ShipStatsPanelTest : public ::testing::Test {
 protected:
@@ -76,7 +86,7 @@ std::vector<TurretWeaponItem> Items(std::initializer_list<int32_t> keys)
 {
     std::vector<TurretWeaponItem> items;
     for (int32_t key : keys)
-        items.push_back(TurretWeaponItem{key, nullptr});
+        items.push_back(TurretWeaponItem{key, 100 + key});
     return items;
 }
 
@@ -158,7 +168,7 @@ TEST_F(ShipStatsPanelTest, IconsThatDoNotFitGetEmptyRectangles)
     EXPECT_FALSE(row.DrawsFrame()) << "a transparent background draws no frame";
     row.SetCount(7);
     EXPECT_EQ(row.GetCount().GetText(), "7");
-    row.SetWeapons(Items({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    row.SetWeapons(nullptr, Items({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     row.SetRect(Rect{0, 0, 300, 24});
     Rect inner;
     row.GetFrame().GetInnerRect(&inner, Rect{0, 0, 300, 24});
@@ -170,11 +180,18 @@ TEST_F(ShipStatsPanelTest, IconsThatDoNotFitGetEmptyRectangles)
     bool overflowed = false;
     for (const auto& icon : row.GetIcons()) {
         const Rect& r = icon->m_Rect;
+        const WeaponIcon& control = *icon->m_pControl;
+        EXPECT_EQ(control.GetParent(), &row);
+        EXPECT_EQ(control.GetWeaponId(), 100 + icon->m_Key);
+        EXPECT_EQ(control.GetRect().x, r.x);
+        EXPECT_EQ(control.GetRect().width, r.width);
         if (overflowed || r.width == 0) {
             overflowed = true;
             EXPECT_EQ(r.x + r.y + r.width + r.height, 0) << "once one does not fit, none after it does";
+            EXPECT_TRUE(control.IsHidden()) << icon->m_Key;
             continue;
         }
+        EXPECT_FALSE(control.IsHidden()) << icon->m_Key;
         EXPECT_EQ(r.x, x);
         EXPECT_EQ(r.width, g);
         EXPECT_EQ(r.height, g);
@@ -182,6 +199,14 @@ TEST_F(ShipStatsPanelTest, IconsThatDoNotFitGetEmptyRectangles)
         x += g + 1;
     }
     EXPECT_TRUE(overflowed) << "ten icons do not fit in 300 pixels";
+    // Wide enough again, the hidden icons come back.
+    row.SetRect(Rect{0, 0, 600, 24});
+    for (const auto& icon : row.GetIcons())
+        EXPECT_FALSE(icon->m_pControl->IsHidden()) << icon->m_Key;
+    // Too low for a picture: none shows.
+    row.SetRect(Rect{0, 0, 600, 2});
+    for (const auto& icon : row.GetIcons())
+        EXPECT_TRUE(icon->m_pControl->IsHidden()) << icon->m_Key;
     const float seen[4] = {0, 0, 0, 1.1920929e-7f};
     row.SetBackgroundColor(seen);
     EXPECT_FALSE(row.DrawsFrame()) << "only above the smallest alpha";
@@ -192,33 +217,30 @@ TEST_F(ShipStatsPanelTest, IconsThatDoNotFitGetEmptyRectangles)
 
 TEST_F(ShipStatsPanelTest, AClickMarksThatWeaponInItsRowAloneAndTellsTheParent)
 {
-    Listener parent;
+    Listener<ShipStatsNotification> parent;
     ShipStatsPanel panel(m_Border, m_Fill, m_Band);
     panel.SetParent(&parent);
     panel.SetShown(true);
     for (int32_t i = 0; i < 4; ++i)
-        panel.GetTurretRow(i).SetWeapons(Items({5, 6, 5}));
+        panel.GetTurretRow(i).SetWeapons(nullptr, Items({5, 6, 5}));
     panel.SetRect(Rect{0, 0, 900, 400});
     panel.MarkWeapon(0, 6);
     panel.MarkWeapon(9, 6); // no such row: nothing
 
     // A click on the first icon of row 2 (turret-size button 2).
     ShipStatsTurretRow& large = panel.GetTurretRow(2);
-    const Rect r = large.GetIcons()[0]->m_Rect;
-    ASSERT_GT(r.width, 0);
-    EXPECT_TRUE(large.OnMouseButton(MouseButtonEventData{r.x + 1, r.y + 1, 0, KEY_MOUSE_LEFT, 0}));
+    ASSERT_GT(large.GetIcons()[0]->m_Rect.width, 0);
+    Click(*large.GetIcons()[0]->m_pControl);
     ASSERT_EQ(parent.m_Seen.size(), 1u);
     EXPECT_EQ(parent.m_Seen[0].m_Kind, 0);
     EXPECT_EQ(parent.m_Seen[0].m_Row, 2);
     EXPECT_EQ(parent.m_Seen[0].m_Key, 5);
     for (int32_t i = 0; i < 4; ++i)
         for (const auto& icon : panel.GetTurretRow(i).GetIcons())
-            EXPECT_EQ(icon->m_bSelected, i == 2 && icon->m_Key == 5) << "row " << i << " key " << icon->m_Key;
+            EXPECT_EQ(icon->m_pControl->IsChecked(), i == 2 && icon->m_Key == 5)
+                << "row " << i << " key " << icon->m_Key;
 
-    // A press outside every icon, a release and a notification that is no
-    // click change nothing.
-    EXPECT_FALSE(large.OnMouseButton(MouseButtonEventData{0, 0, 0, KEY_MOUSE_LEFT, 0}));
-    EXPECT_FALSE(large.OnMouseButton(MouseButtonEventData{r.x + 1, r.y + 1, 1, KEY_MOUSE_LEFT, 0}));
+    // A click from another child stops at the row; other codes pass on.
     Panel stranger;
     TurretRowNotification click{0, 6};
     EXPECT_TRUE(large.OnNotify(&stranger, &click)) << "a click from elsewhere is consumed";
@@ -228,8 +250,56 @@ TEST_F(ShipStatsPanelTest, AClickMarksThatWeaponInItsRowAloneAndTellsTheParent)
     panel.ClearMarks();
     for (int32_t i = 0; i < 4; ++i)
         for (const auto& icon : panel.GetTurretRow(i).GetIcons())
-            EXPECT_FALSE(icon->m_bSelected);
+            EXPECT_FALSE(icon->m_pControl->IsChecked());
     panel.SetParent(nullptr);
+}
+
+TEST_F(ShipStatsPanelTest, AClickOnARowsWeaponIconReachesThePanelAsItsKeyAndChecksTheIcon)
+{
+    Listener<ShipStatsNotification> parent;
+    ShipStatsPanel panel(m_Border, m_Fill, m_Band);
+    panel.SetParent(&parent);
+    panel.SetShown(true);
+    ShipStatsTurretRow& medium = panel.GetTurretRow(1);
+    medium.SetWeapons(nullptr, Items({7, 8}));
+    panel.SetRect(Rect{0, 0, 900, 400});
+
+    // The mouse finds the icon control, not the row, at the icon's place.
+    WeaponIcon& icon = *medium.GetIcons()[1]->m_pControl;
+    const Rect& r = icon.GetRect();
+    ASSERT_GT(r.width, 0);
+    EXPECT_EQ(panel.FindPanelAt(r.x + r.width / 2, r.y + r.height / 2), &icon);
+
+    // A second click on the checked icon keeps it checked: the check box's
+    // own toggle must not undo the panel's mark.
+    for (size_t clicks = 1; clicks <= 2; ++clicks) {
+        Click(icon);
+        ASSERT_EQ(parent.m_Seen.size(), clicks);
+        EXPECT_EQ(parent.m_Seen.back().m_Kind, 0);
+        EXPECT_EQ(parent.m_Seen.back().m_Row, 1);
+        EXPECT_EQ(parent.m_Seen.back().m_Key, 8);
+        EXPECT_TRUE(icon.IsChecked()) << clicks;
+        EXPECT_FALSE(medium.GetIcons()[0]->m_pControl->IsChecked()) << clicks;
+    }
+    panel.SetParent(nullptr);
+
+    // Without a panel to mark it, a row reports the click and leaves the
+    // check to its selection.
+    Listener<TurretRowNotification> owner;
+    ShipStatsTurretRow row;
+    row.SetParent(&owner);
+    row.SetWeapons(nullptr, Items({3}));
+    row.SetRect(Rect{0, 0, 300, 24});
+    WeaponIcon& lone = *row.GetIcons()[0]->m_pControl;
+    Click(lone);
+    ASSERT_EQ(owner.m_Seen.size(), 1u);
+    EXPECT_EQ(owner.m_Seen[0].m_Kind, 0);
+    EXPECT_EQ(owner.m_Seen[0].m_Key, 3);
+    EXPECT_FALSE(lone.IsChecked());
+    row.SelectKey(3);
+    Click(lone);
+    EXPECT_TRUE(lone.IsChecked());
+    row.SetParent(nullptr);
 }
 
 } // namespace ship_stats_panel_test
