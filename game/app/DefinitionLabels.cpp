@@ -7,6 +7,7 @@
 #include "game/combat/munitions/GameCombatMunitionsLabels.h"
 #include "game/combat/session/GameCombatSessionLabels.h"
 #include "game/defs/GameDefsLabels.h"
+#include "game/encounters/EncounterFramework.h"
 #include "game/strategy/client/GameStrategyClientLabels.h"
 #include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/server/GameStrategyServerLabels.h"
@@ -41,6 +42,7 @@ void RegisterDefinitionLabels()
     RegisterGameStrategyClientLabels();
     RegisterGameCombatSessionLabels();
     RegisterGameCombatMunitionsLabels();
+    RegisterGameEncountersLabels();
     RegisterGameUiControlsLabels();
     RegisterGameUiSetupLabels();
     RegisterGameAppLabels();
