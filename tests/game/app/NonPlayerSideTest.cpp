@@ -8,9 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "game/app/LocalStrategyServer.h"
+#include "game/app/StrategyApp.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/strategy/EncounterScript.h"
+#include "game/strategy/client/StrategyAIContext.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/GameSetupParams.h"
@@ -19,6 +22,8 @@
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/NPCPlayer.h"
+
+#include "QuietAppHost.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +53,21 @@ std::unique_ptr<ScriptObject> RecordingExtraScript(const std::string& name)
 {
     if (name == NPCPlayer::kTrapsName)
         return std::make_unique<RecordingTraps>();
+    return MakeExtraScript(name);
+}
+
+// The client each event 10 named.
+std::vector<IStrategyClient*> g_AttachedClients;
+
+class AttachRecordingTraps : public RecordingTraps {
+public:
+    void OnAIAttached(IStrategyClient* client) override { g_AttachedClients.push_back(client); }
+};
+
+std::unique_ptr<ScriptObject> AttachRecordingExtraScript(const std::string& name)
+{
+    if (name == NPCPlayer::kTrapsName)
+        return std::make_unique<AttachRecordingTraps>();
     return MakeExtraScript(name);
 }
 
@@ -204,6 +224,45 @@ TEST_F(NonPlayerSide, ScriptsHearTheGamesEventsInOrderAndAgainAfterALoad)
     loaded.ResumeGame();
     PlayTurn(loaded);
     EXPECT_EQ(TurnSteps(), (std::vector<int32_t>{2, 19, 7, 9, 20, 21}));
+}
+
+// A computer player's AI made on this machine: its client is event 10's.
+TEST_F(NonPlayerSide, AComputerPlayersAIReachesTheScriptsWithItsClient)
+{
+    class QuietAI : public StrategyAIContext {
+    public:
+        void AttachClient(StrategyClient*) override {}
+        void CreateCustomData(AICustomDataRequest&) override {}
+        void UseCustomData(std::unique_ptr<ISerializable>) override {}
+        ISerializable* GetCustomData() override { return nullptr; }
+    };
+    class Runner : public IClientAIRunner {
+    public:
+        Runner() { StrategyClient::SetAIRunner(this); }
+        ~Runner() override { StrategyClient::SetAIRunner(nullptr); }
+        StrategyAIContext* CreateAIContext(StrategyClient&, bool) override { return &m_AI; }
+        void ReleaseAIContext(StrategyAIContext*) override {}
+        QuietAI m_AI;
+    };
+    SetScriptObjectMakers(&MakeEncounterScript, &AttachRecordingExtraScript, &MakeScenarioScript);
+    g_AttachedClients.clear();
+    Runner runner;
+    apptest::QuietAppHost host;
+    StrategyApp app(host);
+    GameSetupParams launch = NewGame(2);
+    launch.m_PlayerSetups[1].m_bAI = true;
+    ASSERT_TRUE(app.StartGame(launch, 0, false));
+    LocalStrategyServer* server = app.GetStrategyServer();
+    const uint32_t computer = server->GetPlayerAt(1)->GetID();
+    g_NonPlayerEvents.clear();
+    app.RunAI(computer, nullptr, false, 7);
+    StrategyClient* client = app.FindAIClient(computer);
+    ASSERT_NE(client, nullptr);
+    EXPECT_NE(std::find(g_NonPlayerEvents.begin(), g_NonPlayerEvents.end(), ScriptObject::CODE_AI_ATTACHED),
+              g_NonPlayerEvents.end());
+    ASSERT_EQ(g_AttachedClients.size(), 1u);
+    EXPECT_EQ(g_AttachedClients[0], static_cast<IStrategyClient*>(client));
+    app.EndGame();
 }
 
 } // namespace
