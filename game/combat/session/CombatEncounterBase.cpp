@@ -1,13 +1,16 @@
 #include "game/combat/session/CombatEncounterBase.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ScriptReader.h"
 #include "engine/net/BitStream.h"
 #include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/PlayerNumbers.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
 
 #include <array>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -49,6 +52,20 @@ void CombatEncounterBase::OnCreate()
 {
     if (GameCombatSim* battle = GameCombatSim::Of(GetWorld()))
         battle->AddEncounter(this);
+}
+
+bool CombatEncounterBase::ReadScriptBlock(ScriptReader& reader)
+{
+    int32_t player = -1;
+    const int status = ForEachScriptValue(reader, [&](const ScriptEntry& entry) {
+        int32_t index = -1;
+        if (strcasecmp(entry.m_Key, "player") == 0 && ParsePlayerNumber(index, entry.m_Value))
+            player = index;
+    });
+    CombatEncounterRecord record;
+    record.m_ActorIndex = player;
+    Init(record, {});
+    return status == SCRIPT_OK;
 }
 
 void CombatEncounterBase::FillResult(EncounterResult& result)

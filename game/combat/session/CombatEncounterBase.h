@@ -25,6 +25,7 @@
 class CombatPlayer;
 class GameCombatSim;
 class ISerializable;
+class ScriptReader;
 class ShipBase;
 struct CombatEncounterRecord;
 
@@ -38,6 +39,11 @@ public:
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
     // Linked to its battle: the entity joins the battle's encounter table.
     void OnCreate() override;
+    // An environment script's block creates an encounter entity by class
+    // name: its "player" key (1 to 14) names the non-player combat player;
+    // nested blocks and other keys are passed over. The entity then takes
+    // that player and no ships. False when the block does not read whole.
+    bool ReadScriptBlock(ScriptReader& reader) override;
 
     // Once the battle is built, in encounter table order.
     virtual void HandlePostInit() {}

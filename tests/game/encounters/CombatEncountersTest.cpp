@@ -6,6 +6,7 @@
 #include "game/combat/session/BattleTestSupport.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/ScriptReader.h"
 #include "engine/core/TextFileStream.h"
 #include "engine/net/BitStream.h"
 #include "game/combat/session/CombatEncounterBase.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +130,38 @@ TEST_F(CombatEncountersTest, ALaunchWithDoubledOrUnknownCombatDataIsRefused)
         CombatLaunchParams received;
         qvtest::LogCapture log(2);
         EXPECT_FALSE(received.Read(in)) << data.size();
+    }
+}
+
+TEST_F(CombatEncountersTest, AnEnvironmentBlockNamesTheEncountersPlayer)
+{
+    GameCombatSim battle(EncounterLaunch(1u, {}), 0);
+    const struct {
+        const char* m_Block;
+        int32_t m_Player; // -1: none
+    } cases[] = {
+        {"SwarmEncounter {\n player 2\n nest {\n player 1\n }\n size 4\n}\n", 1},
+        {"SwarmEncounter {\n PLAYER 1\n}\n", 0},
+        {"SwarmEncounter {\n player 99\n}\n", -1},
+        {"SwarmEncounter {\n}\n", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Block);
+        auto* entity = dynamic_cast<CombatEncounterBase*>(battle.CreateEntityByName("SwarmEncounter", 0));
+        ASSERT_NE(entity, nullptr);
+        const std::string block = c.m_Block;
+        auto* file = new MemoryFile(static_cast<uint32_t>(block.size()));
+        std::memcpy(file->GetData(), block.data(), block.size());
+        ScriptReader reader;
+        reader.OpenMemory("encounter block", file);
+        file->Release();
+        ScriptEntry entry;
+        reader.ReadEntry(entry); // the block's opening line
+        qvtest::LogCapture log(2);
+        EXPECT_TRUE(entity->ReadScriptBlock(reader));
+        EXPECT_EQ(entity->GetPlayer(), c.m_Player < 0 ? nullptr : battle.GetPlayer(c.m_Player));
+        EXPECT_TRUE(entity->GetShips().empty());
+        battle.DestroyEntity(entity);
     }
 }
 
