@@ -54,6 +54,7 @@
 #include "game/defs/SpeechEvents.h"
 #include "game/script/APIContext.h"
 #include "game/script/ScriptApi.h"
+#include "game/strategy/client/BattleResultSource.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/CombatTechVars.h"
@@ -641,8 +642,10 @@ bool Application::IsHeadlessBattleDecided() const
 
 void Application::EndCombat()
 {
-    // The battle's encounters report their outcomes (combat session issues),
-    // then the result goes to the strategy host before the battle's objects go.
+    // The battle's encounters report their outcomes, then the result goes to
+    // the strategy host before the battle's objects go.
+    if (auto* battle = dynamic_cast<GameCombatSim*>(IBattleResultSource::GetRunning()))
+        battle->FinishEncounters();
     if (m_pStrategyApp->IsRunning() && m_pStrategyClient)
         HandleEndCombat();
     const bool strategyGame = m_pStrategyApp->IsRunning();

@@ -8,6 +8,7 @@
 #include "game/combat/session/GameCombatSessionLabels.h"
 #include "game/combat/view/GameCombatViewLabels.h"
 #include "game/defs/GameDefsLabels.h"
+#include "game/encounters/EncounterFramework.h"
 #include "game/strategy/client/GameStrategyClientLabels.h"
 #include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/server/GameStrategyServerLabels.h"
@@ -43,6 +44,7 @@ void RegisterDefinitionLabels()
     RegisterGameStrategyClientLabels();
     RegisterGameCombatSessionLabels();
     RegisterGameCombatMunitionsLabels();
+    RegisterGameEncountersLabels();
     RegisterGameUiControlsLabels();
     RegisterGameCombatViewLabels();
     RegisterGameUiStarmapLabels();

@@ -4,10 +4,29 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/StrategyPlayer.h"
 
+LocalStrategyServer::~LocalStrategyServer()
+{
+    // The game's objects go with the base: nothing may tell the actor then.
+    SetNPCScriptObject(nullptr);
+    SetScenarioObject(nullptr);
+}
+
 bool LocalStrategyServer::StartGame(const GameSetupParams& launch, bool networkGame)
 {
     m_NetworkMode = networkGame ? 1 : 0;
-    return InitGame(launch, nullptr);
+    m_pNPCPlayer = std::make_unique<NPCPlayer>(this);
+    SetNPCScriptObject(m_pNPCPlayer.get());
+    return InitGame(launch, m_pNPCPlayer.get());
+}
+
+void LocalStrategyServer::RegisterAI(uint32_t playerId, StrategyAIContext* ai)
+{
+    IStrategyClient* client = m_LocalClientLookup ? m_LocalClientLookup(playerId) : nullptr;
+    if (!ai || !client || !m_pNPCScript)
+        return;
+    ScriptEventArgs args;
+    args.m_pFirst = client;
+    m_pNPCScript->Dispatch(ScriptObject::CODE_AI_ATTACHED, args);
 }
 
 bool LocalStrategyServer::AttachClient(uint32_t playerId, bool loadedGame)

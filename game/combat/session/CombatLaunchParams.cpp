@@ -4,13 +4,47 @@
 #include "engine/core/Log.h"
 #include "engine/core/PathUtil.h"
 #include "engine/core/StringUtil.h"
+#include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/server/EncounterLaunchParams.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 
 namespace {
+
+// The kinds' combat data: the count, then per record its kind and the record.
+// A peer sends at most one per kind 1 to 16, each of a kind that has one.
+template <class F> void WalkCombatData(F& f, std::vector<EncounterCombatData>& records)
+{
+    int32_t count = static_cast<int32_t>(records.size());
+    if (!f.Count(nullptr, count, kEncounterKindCount))
+        return;
+    f.LoadOnly([&] { records.clear(); });
+    for (int32_t i = 0; i < count && f.Ok(); ++i) {
+        int32_t kind = 0;
+        f.SaveOnly([&] { kind = records[static_cast<size_t>(i)].GetKind(); });
+        f.Int(nullptr, kind);
+        f.SaveOnly(
+            [&](IDataStream& stream) { stream.WriteObject(nullptr, &records[static_cast<size_t>(i)]); });
+        f.LoadOnly([&](IDataStream& stream) {
+            std::optional<EncounterCombatData> made = CreateEncounterCombatData(kind);
+            const bool twice =
+                std::any_of(records.begin(), records.end(),
+                            [kind](const EncounterCombatData& r) { return r.GetKind() == kind; });
+            if (!made || twice) {
+                LogWarning(
+                    "CombatLaunchParams::Load: combat data of kind %d, which has none or has it twice.\n",
+                    kind);
+                stream.MarkFailed();
+                return;
+            }
+            if (stream.ReadObject(nullptr, &*made))
+                records.push_back(std::move(*made));
+        });
+    }
+}
 
 // The record's stream form, walked by both directions. Every field is needed;
 // the reader checks what a peer could get wrong and fails the stream then.
@@ -92,6 +126,7 @@ template <class F> void WalkLaunch(F& f, CombatLaunchParams& p)
                    e.Int(nullptr, element.m_Type);
                    e.Int(nullptr, element.m_ObjectId);
                });
+        WalkCombatData(f, encounter.m_CombatData);
     }
 }
 
@@ -233,6 +268,7 @@ void CombatLaunchParams::FromEncounterLaunch(const EncounterLaunchParams& encoun
             element.m_ObjectId = static_cast<int32_t>(encounter.m_Encounter.m_ObjectIds[i]);
             record.m_Elements.push_back(element);
         }
+        record.m_CombatData = encounter.m_Encounter.m_CombatData;
         out.SetEncounter(record);
     }
 }

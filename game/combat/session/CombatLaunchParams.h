@@ -15,6 +15,7 @@
 #include "engine/net/SyncMessages.h"
 #include "game/combat/session/PlayerLaunchParams.h"
 #include "game/defs/PlanetClientContext.h"
+#include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/LaunchMessage.h"
 #include "game/strategy/model/ShipLaunchParams.h"
 
@@ -47,6 +48,8 @@ struct CombatEncounterRecord {
     int32_t m_ActorIndex = -1;
     int32_t m_KindMask = 0;
     std::vector<Element> m_Elements;
+    // The kinds' combat data: at most one per kind 1 to 16.
+    std::vector<EncounterCombatData> m_CombatData;
 
     bool operator==(const CombatEncounterRecord&) const = default;
 };

@@ -3,7 +3,7 @@
 #include "engine/core/LocalizedString.h"
 
 #include "game/combat/entities/Planet.h"
-#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatEncounterBase.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
 #include <algorithm>
@@ -29,9 +29,9 @@ int32_t CountPlayerAssets(const GameCombatSim& battle, int32_t playerIndex)
     if (planet && planet->GetPlayerIndex() == playerIndex && !planet->IsUnpopulated())
         ++n;
     // 3. Every encounter of the battle, in the battle's order.
-    std::vector<CombatEncounter*> encounters;
+    std::vector<CombatEncounterBase*> encounters;
     battle.GetEncounters(encounters);
-    for (const CombatEncounter* encounter : encounters) {
+    for (const CombatEncounterBase* encounter : encounters) {
         if (encounter)
             n += encounter->GetAssetAdjustment(playerIndex);
     }

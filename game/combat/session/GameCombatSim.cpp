@@ -29,7 +29,7 @@
 #include "game/combat/session/ArrivalManager.h"
 #include "game/combat/session/BattleResults.h"
 #include "game/combat/session/CombatCommand.h"
-#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatEncounterBase.h"
 #include "game/combat/session/CombatEnv.h"
 #include "game/combat/session/CombatForceSummary.h"
 #include "game/combat/session/CombatLoadProgress.h"
@@ -199,11 +199,10 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
         if (CombatEncounterMaker maker = GetCombatEncounterMaker())
             maker(*this, launch.m_Encounter, launch.m_Ships);
         else
-            LogPrint(3, "GameCombatSim: no maker for the encounter entities of kinds 0x%x.\n",
-                     static_cast<unsigned>(launch.m_Encounter.m_KindMask));
+            CreateCombatEncounters(*this, launch.m_Encounter, launch.m_Ships);
     }
     LogPrint(4, "CombatEncounter::HandlePostInit()\n");
-    for (CombatEncounter* encounter : m_Encounters) {
+    for (CombatEncounterBase* encounter : m_Encounters) {
         if (encounter)
             encounter->HandlePostInit();
     }
@@ -236,7 +235,7 @@ GameCombatSim::~GameCombatSim()
     DropTimeLimit();
     m_pElimination.reset();
     // 2. The encounter entities go before the rest of the world.
-    std::vector<CombatEncounter*> encounters = m_Encounters;
+    std::vector<CombatEncounterBase*> encounters = m_Encounters;
     for (size_t kind = 0; kind < encounters.size(); ++kind) {
         if (encounters[kind]) {
             DestroyEntity(encounters[kind]);
@@ -445,7 +444,7 @@ void GameCombatSim::OnEnvironmentLoaded()
 void GameCombatSim::OnEntityDestroyed(EntityBase* formerAddress)
 {
     m_Sensing.ForgetEntity(formerAddress);
-    for (CombatEncounter*& encounter : m_Encounters) {
+    for (CombatEncounterBase*& encounter : m_Encounters) {
         if (encounter == formerAddress)
             encounter = nullptr;
     }
@@ -595,9 +594,9 @@ void GameCombatSim::ProcessFlungShips()
 
 void GameCombatSim::NotifyWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info)
 {
-    std::vector<CombatEncounter*> encounters;
+    std::vector<CombatEncounterBase*> encounters;
     GetEncounters(encounters);
-    for (CombatEncounter* encounter : encounters)
+    for (CombatEncounterBase* encounter : encounters)
         encounter->OnWeaponHit(target, edict, info);
 }
 
@@ -1031,7 +1030,7 @@ void GameCombatSim::RequireMaxTime(float seconds)
         m_MinTimeLimit = m_MaxTimeLimit;
 }
 
-void GameCombatSim::AddEncounter(CombatEncounter* encounter)
+void GameCombatSim::AddEncounter(CombatEncounterBase* encounter)
 {
     if (!encounter)
         return;
@@ -1049,18 +1048,18 @@ void GameCombatSim::AddEncounter(CombatEncounter* encounter)
     m_Encounters.push_back(encounter);
 }
 
-void GameCombatSim::RemoveEncounter(CombatEncounter* encounter)
+void GameCombatSim::RemoveEncounter(CombatEncounterBase* encounter)
 {
-    for (CombatEncounter*& slot : m_Encounters) {
+    for (CombatEncounterBase*& slot : m_Encounters) {
         if (slot == encounter)
             slot = nullptr;
     }
 }
 
-void GameCombatSim::GetEncounters(std::vector<CombatEncounter*>& out) const
+void GameCombatSim::GetEncounters(std::vector<CombatEncounterBase*>& out) const
 {
     out.clear();
-    for (CombatEncounter* encounter : m_Encounters) {
+    for (CombatEncounterBase* encounter : m_Encounters) {
         if (encounter)
             out.push_back(encounter);
     }
@@ -1068,9 +1067,9 @@ void GameCombatSim::GetEncounters(std::vector<CombatEncounter*>& out) const
 
 void GameCombatSim::NotifyEncounters(int32_t event, int32_t a, int32_t b)
 {
-    std::vector<CombatEncounter*> encounters;
+    std::vector<CombatEncounterBase*> encounters;
     GetEncounters(encounters);
-    for (CombatEncounter* encounter : encounters)
+    for (CombatEncounterBase* encounter : encounters)
         encounter->HandleEvent(event, a, b);
 }
 
@@ -1380,7 +1379,7 @@ void GameCombatSim::OnShipEvent(ShipBase* ship, int32_t event)
         remove(m_WaitingShips);
         // The ship's docking records are dropped here with the riders (issue 127).
     }
-    for (CombatEncounter* encounter : std::vector<CombatEncounter*>(m_Encounters)) {
+    for (CombatEncounterBase* encounter : std::vector<CombatEncounterBase*>(m_Encounters)) {
         if (encounter)
             encounter->HandleShipState(ship, event);
     }
@@ -1463,21 +1462,57 @@ int32_t GameCombatSim::GetDesignIndex(const ShipLaunchParams& ship)
     return m_NextDesignIndex++;
 }
 
-CombatEncounter* GameCombatSim::GetEncounterEntity(int32_t kind) const
+CombatEncounterBase* GameCombatSim::GetEncounterEntity(int32_t kind) const
 {
     if (kind < 0 || kind >= static_cast<int32_t>(m_Encounters.size()))
         return nullptr;
     return m_Encounters[static_cast<size_t>(kind)];
 }
 
-bool GameCombatSim::SetEncounterEntity(int32_t kind, CombatEncounter* encounter)
+bool GameCombatSim::SetEncounterEntity(int32_t kind, CombatEncounterBase* encounter)
 {
     if (kind < 0 || kind >= static_cast<int32_t>(m_Encounters.size())) {
         LogWarning("GameCombatSim::SetEncounterEntity: encounter kind %i out of range\n", kind);
         return false;
     }
+    // An entity that joined the table as it was created moves to its slot.
+    if (encounter) {
+        for (size_t i = 0; i < static_cast<size_t>(kEncounterKinds) && i < m_Encounters.size(); ++i)
+            if (m_Encounters[i] == encounter)
+                m_Encounters[i] = nullptr;
+        if (m_Encounters.size() > static_cast<size_t>(kEncounterKinds))
+            m_Encounters.erase(
+                std::remove(m_Encounters.begin() + kEncounterKinds, m_Encounters.end(), encounter),
+                m_Encounters.end());
+    }
     m_Encounters[static_cast<size_t>(kind)] = encounter;
     return true;
+}
+
+void GameCombatSim::FinishEncounters()
+{
+    std::vector<CombatEncounterBase*> encounters;
+    GetEncounters(encounters);
+    for (CombatEncounterBase* encounter : encounters)
+        encounter->FinishEncounter();
+}
+
+int32_t GameCombatSim::GetEncounterEntityCount() const
+{
+    std::vector<CombatEncounterBase*> encounters;
+    GetEncounters(encounters);
+    return static_cast<int32_t>(encounters.size());
+}
+
+std::unique_ptr<ISerializable> GameCombatSim::TakeEncounterResult(int32_t index, int32_t& outKind)
+{
+    std::vector<CombatEncounterBase*> encounters;
+    GetEncounters(encounters);
+    if (index < 0 || index >= static_cast<int32_t>(encounters.size()))
+        return nullptr;
+    const CombatEncounterBase* encounter = encounters[static_cast<size_t>(index)];
+    outKind = encounter->GetKind();
+    return encounter->CopyEncounterResult();
 }
 
 void GameCombatSim::PlayCombatSpeech(int32_t speechId)
@@ -1555,6 +1590,8 @@ const ICombatPlanet* GameCombatSim::GetPlanet() const
 
 bool GameCombatSim::HasNonPlayerSide() const
 {
+    if (GetEncounterEntityCount() > 0)
+        return true;
     for (const std::unique_ptr<CombatPlayer>& player : m_Players) {
         if (player->m_Options.m_bNPC)
             return true;

@@ -43,7 +43,7 @@ class Actor;
 class AsteroidEdictDB;
 class CombatCommand;
 class EliminationCondition;
-class CombatEncounter;
+class CombatEncounterBase;
 class Planet;
 struct DamageInfo;
 struct InputEvent;
@@ -202,11 +202,14 @@ public:
     void RequireMaxTime(float seconds);
 
     // Encounter table: one slot per kind, further encounters appended.
-    void AddEncounter(CombatEncounter* encounter);
-    void RemoveEncounter(CombatEncounter* encounter);
-    CombatEncounter* GetEncounter(int32_t index) const { return GetEncounterEntity(index); }
-    void GetEncounters(std::vector<CombatEncounter*>& out) const;
+    void AddEncounter(CombatEncounterBase* encounter);
+    void RemoveEncounter(CombatEncounterBase* encounter);
+    CombatEncounterBase* GetEncounter(int32_t index) const { return GetEncounterEntity(index); }
+    void GetEncounters(std::vector<CombatEncounterBase*>& out) const;
     void NotifyEncounters(int32_t event, int32_t a, int32_t b);
+    // The battle closes with results: every encounter entity, in table order,
+    // fills its kind's result record.
+    void FinishEncounters();
 
     // Registries.
     // The bolts in flight, in the order they were fired: a new one is
@@ -418,9 +421,9 @@ public:
     void AddNodePoint(class NodePoint* node);
     void RemoveNodePoint(class NodePoint* node);
     const std::vector<class NodePoint*>& GetNodePoints() const { return m_NodePoints; }
-    CombatEncounter* GetEncounterEntity(int32_t kind) const;
+    CombatEncounterBase* GetEncounterEntity(int32_t kind) const;
     // The encounter maker's entry for a kind (0 to 16); false outside them.
-    bool SetEncounterEntity(int32_t kind, CombatEncounter* encounter);
+    bool SetEncounterEntity(int32_t kind, CombatEncounterBase* encounter);
     EliminationCondition* GetElimination() const { return m_pElimination.get(); }
     float GetMinTimeLimit() const { return m_MinTimeLimit; }
     float GetMaxTimeLimit() const { return m_MaxTimeLimit; }
@@ -457,11 +460,10 @@ public:
     float GetUndockedRecoveryChance() const override;
     RandomSource& GetRandom() override { return CombatSim::GetRandom(); }
     const ICombatPlanet* GetPlanet() const override;
-    int32_t GetEncounterEntityCount() const override { return 0; }
-    std::unique_ptr<ISerializable> TakeEncounterResult(int32_t index, int32_t& outKind) override
-    {
-        return nullptr;
-    }
+    // The encounter entities in table order, and a copy of one's result
+    // record once FinishEncounters ran.
+    int32_t GetEncounterEntityCount() const override;
+    std::unique_ptr<ISerializable> TakeEncounterResult(int32_t index, int32_t& outKind) override;
     bool HasNonPlayerSide() const override;
     bool GetPuppetMasterShips(std::vector<int32_t>& out) const override { return false; }
 
@@ -508,7 +510,7 @@ private:
     std::unique_ptr<ICombatScreen> m_pCombatScreen;
     std::string m_BattleName;
     bool m_bShuttingDown = false;
-    std::vector<CombatEncounter*> m_Encounters;
+    std::vector<CombatEncounterBase*> m_Encounters;
     std::unique_ptr<AsteroidEdictDB> m_pAsteroidDefinitions;
     std::vector<ShipBase*> m_FieldShips;
     std::vector<ShipBase*> m_WaitingShips;

@@ -390,8 +390,10 @@ template <class F> void CombatResultRecord::Fields(F& f)
     f.Vector(nullptr, m_Observers);
 
     // The reports: their count, then each one's kind and object. A report
-    // without an object is not written; one of a kind this build cannot make
-    // is passed over on reading.
+    // without an object is not written. A report of a kind this build cannot
+    // make, or a second one of a kind, is passed over on a labelled stream
+    // (a saved game) and fails a positional one (a peer's), which cannot pass
+    // over an object it does not know.
     int32_t reports = 0;
     f.SaveOnly([&] {
         for (const EncounterReport& report : m_Reports)
@@ -411,9 +413,18 @@ template <class F> void CombatResultRecord::Fields(F& f)
             EncounterReport report;
             if (!f.Int(nullptr, report.m_Kind))
                 report.m_Kind = -1;
-            report.m_pReport = EncounterReportFactory(report.m_Kind);
+            const bool twice = std::any_of(m_Reports.begin(), m_Reports.end(), [&](const EncounterReport& r) {
+                return r.m_Kind == report.m_Kind;
+            });
+            report.m_pReport = twice ? nullptr : EncounterReportFactory(report.m_Kind);
             if (!report.m_pReport) {
-                LogWarning("CombatResultRecord::Load: skipping a report of unknown kind %d\n", report.m_Kind);
+                LogWarning(
+                    "CombatResultRecord::Load: %s a report of kind %d, which has none or has one already\n",
+                    stream.UsesLabels() ? "skipping" : "refusing", report.m_Kind);
+                if (!stream.UsesLabels()) {
+                    stream.MarkFailed();
+                    return;
+                }
                 stream.ReadObject(nullptr, nullptr);
                 continue;
             }

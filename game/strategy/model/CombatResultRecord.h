@@ -158,7 +158,8 @@ class NetworkObject;
 
 class CombatResultRecord : public ISerializable {
 public:
-    static constexpr int32_t kMaxReports = 10000;
+    // A battle reports at most one record per encounter kind 1 to 16.
+    static constexpr int32_t kMaxReports = 17;
 
     struct EncounterReport {
         int32_t m_Kind = -1;

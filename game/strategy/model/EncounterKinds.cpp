@@ -1,6 +1,34 @@
 #include "game/strategy/model/EncounterKinds.h"
 
+#include "engine/core/LocalizedString.h"
+
+// The kinds' names as players read them, in kind order.
+DECLARE_LOCALIZED_STRING(s_StandardName, "ENCOUNTERNAME_STANDARD");
+DECLARE_LOCALIZED_STRING(s_VonNeumannName, "ENCOUNTERNAME_VONNEUMANN");
+DECLARE_LOCALIZED_STRING(s_MeteorName, "ENCOUNTERNAME_METEOR");
+DECLARE_LOCALIZED_STRING(s_SwarmName, "ENCOUNTERNAME_SWARM");
+DECLARE_LOCALIZED_STRING(s_DerelictName, "ENCOUNTERNAME_DERELICT");
+DECLARE_LOCALIZED_STRING(s_MonitorName, "ENCOUNTERNAME_MONITOR");
+DECLARE_LOCALIZED_STRING(s_PirateName, "ENCOUNTERNAME_PIRATE");
+DECLARE_LOCALIZED_STRING(s_SystemKillerName, "ENCOUNTERNAME_SYSTEMKILLER");
+DECLARE_LOCALIZED_STRING(s_PuppetMasterName, "ENCOUNTERNAME_PUPPETMASTER");
+DECLARE_LOCALIZED_STRING(s_SlaversRefuelName, "ENCOUNTERNAME_SLAVERSREFUEL");
+DECLARE_LOCALIZED_STRING(s_SwarmQueenName, "ENCOUNTERNAME_SWARMQUEEN");
+DECLARE_LOCALIZED_STRING(s_GasCloudName, "ENCOUNTERNAME_GASCLOUD");
+DECLARE_LOCALIZED_STRING(s_CrowsNestName, "ENCOUNTERNAME_CROWSNEST");
+DECLARE_LOCALIZED_STRING(s_GravTrapName, "ENCOUNTERNAME_GRAVTRAP");
+DECLARE_LOCALIZED_STRING(s_LocustName, "ENCOUNTERNAME_LOCUST");
+DECLARE_LOCALIZED_STRING(s_BerserkerName, "ENCOUNTERNAME_BERSERKER");
+DECLARE_LOCALIZED_STRING(s_CrowDefendersName, "ENCOUNTERNAME_CROWDEFENDERS");
+
 namespace {
+
+const char* const* const kDisplayNames[kEncounterKindCount] = {
+    &s_StandardName,   &s_VonNeumannName,    &s_MeteorName,       &s_SwarmName,        &s_DerelictName,
+    &s_MonitorName,    &s_PirateName,        &s_SystemKillerName, &s_PuppetMasterName, &s_SlaversRefuelName,
+    &s_SwarmQueenName, &s_GasCloudName,      &s_CrowsNestName,    &s_GravTrapName,     &s_LocustName,
+    &s_BerserkerName,  &s_CrowDefendersName,
+};
 
 constexpr const char* kKindNames[kEncounterKindCount] = {
     "Standard",  "VonNeumann",   "Meteor",       "Swarm",         "Derelict",      "Monitor",
@@ -39,6 +67,16 @@ uint32_t MaskOf(std::span<const int32_t> kinds)
 const char* EncounterKindName(int32_t kind)
 {
     return IsKind(kind) ? kKindNames[kind] : "";
+}
+
+const char* EncounterKindDisplayName(int32_t kind)
+{
+    return IsKind(kind) ? *kDisplayNames[kind] : "";
+}
+
+void RegisterEncounterKindsLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
 }
 
 int32_t EncounterKindGroup(int32_t kind)

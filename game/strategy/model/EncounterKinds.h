@@ -34,6 +34,9 @@ constexpr int32_t kEncounterKindCount = 17;
 
 // The kind's name ("Standard" ... "CrowDefenders"); "" for any other value.
 const char* EncounterKindName(int32_t kind);
+// The kind's name as players read it (its "ENCOUNTERNAME_" label's text); ""
+// for any other value.
+const char* EncounterKindDisplayName(int32_t kind);
 // 2 for SystemKiller and Locust; 1 for SlaversRefuel, GasCloud, CrowsNest and
 // GravTrap; 0 otherwise. A battle at a system with a group-2 kind keeps its
 // planet, one with a group-1 kind has none.

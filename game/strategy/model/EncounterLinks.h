@@ -20,6 +20,7 @@ class NetworkObject;
 class ScriptState;
 class StarMapNode;
 class StarShip;
+class StrategyPlayer;
 class TurnEncounter;
 
 // An encounter object: the object of one encounter kind that takes part in
@@ -60,6 +61,9 @@ public:
     // and the object's operation for it runs. The encounter and its result
     // are given to the hooks about one encounter, null otherwise.
     virtual void OnServerHook(int32_t hook, TurnEncounter* encounter, const CombatResultRecord* result) {}
+    // A hook about one player (a player added at launch); by default the
+    // plain hook.
+    virtual void OnPlayerHook(int32_t hook, StrategyPlayer* player) { OnServerHook(hook, nullptr, nullptr); }
     // A computer player's client on this machine was brought up to date: the
     // object's event operation with the code, then its client operation.
     virtual void OnClientEvent(int32_t code, IStrategyClient* client) {}

@@ -11,6 +11,7 @@
 // The files whose functions no header declares.
 void RegisterBattlePrizeTunablesLabels();
 void RegisterEncounterBattleTunablesLabels();
+void RegisterEncounterKindsLabels();
 void RegisterEncounterResultLabels();
 void RegisterEncounterRewardTunablesLabels();
 void RegisterHostMigrationDialogLabels();
@@ -40,6 +41,7 @@ void RegisterGameStrategyModelLabels()
     RegisterBattlePrizeTunablesLabels();
     RegisterCommMessageLabels();
     RegisterEncounterBattleTunablesLabels();
+    RegisterEncounterKindsLabels();
     RegisterEncounterResultLabels();
     RegisterEncounterRewardTunablesLabels();
     RegisterFleetActionLabels();

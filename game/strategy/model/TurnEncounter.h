@@ -8,6 +8,7 @@
 // When a battle is launched for an encounter, its launch parameters receive
 // the node links that lead out of the battle's system (BuildBattleLinks).
 #include "engine/core/Math.h"
+#include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/LaunchMessage.h"
 #include "game/strategy/model/StrategyAppLinks.h"
 
@@ -184,6 +185,9 @@ public:
     // Lines for single players that the battle shows at its start (the
     // crippled-ships notices of the AI subversion pass), in the order added.
     std::vector<LaunchMessage> m_LaunchMessages;
+    // The kinds' combat data their scripts filled as the battle was
+    // assembled (event 23), one per kind at most, in kind order.
+    std::vector<EncounterCombatData> m_CombatData;
 
     // --- What the turn's encounter list records of the encounter ---
     int32_t m_Turn = 0;             // the turn it was made in

@@ -324,6 +324,8 @@ EncounterLaunchSource EncounterLaunchSource::FromStrategyEncounter(const TurnEnc
         source.m_Participants.push_back(std::move(participant));
     }
     source.m_LaunchMessages = encounter.m_LaunchMessages;
+    source.m_KindMask = encounter.m_KindMask;
+    source.m_CombatData = encounter.m_CombatData;
     return source;
 }
 
@@ -496,6 +498,11 @@ void BuildEncounterLaunchParams(CombatLauncher& launcher, const EncounterLaunchS
                     break;
                 }
             }
+            for (const EncounterCombatData& data : encounter.m_CombatData)
+                if (data.GetKind() == kind) {
+                    out.m_Encounter.m_CombatData.push_back(data);
+                    break;
+                }
         }
     }
 }

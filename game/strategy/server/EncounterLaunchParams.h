@@ -11,6 +11,7 @@
 #include "game/defs/PlanetClientContext.h"
 #include "game/defs/PlayerColor.h"
 #include "game/strategy/model/CombatTechVars.h"
+#include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/FleetTemplate.h"
 #include "game/strategy/model/LaunchMessage.h"
 #include "game/strategy/model/ShipLaunchParams.h"
@@ -92,6 +93,8 @@ struct LaunchEncounterEntities {
     uint32_t m_KindMask = 0;
     std::vector<uint32_t> m_ObjectIds;
     std::vector<int32_t> m_ObjectKinds; // the kind of each object, in the same order
+    // The combat data of the kinds of the mask, in kind order.
+    std::vector<EncounterCombatData> m_CombatData;
 };
 
 struct EncounterLaunchParams {
@@ -156,6 +159,7 @@ struct EncounterLaunchSource {
     std::vector<int32_t> m_SecondList;
     std::vector<LaunchNodeLink> m_NodeLinks;
     std::vector<EncounterObject> m_Objects;
+    std::vector<EncounterCombatData> m_CombatData;
     std::vector<Participant> m_Participants;
     std::vector<LaunchMessage> m_LaunchMessages;
 

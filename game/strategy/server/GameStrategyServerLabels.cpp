@@ -10,6 +10,7 @@ void RegisterColonyLossLabels();
 void RegisterEncounterResultEventsLabels();
 void RegisterEncounterSystemResultLabels();
 void RegisterHostWaitingDialogLabels();
+void RegisterNPCPlayerLabels();
 void RegisterResourceActionsLabels();
 void RegisterServerFleetEventsLabels();
 void RegisterServerGameEndLabels();
@@ -35,6 +36,7 @@ void RegisterGameStrategyServerLabels()
     RegisterEncounterResultEventsLabels();
     RegisterEncounterSystemResultLabels();
     RegisterHostWaitingDialogLabels();
+    RegisterNPCPlayerLabels();
     RegisterResourceActionsLabels();
     RegisterServerFleetEventsLabels();
     RegisterServerGameEndLabels();

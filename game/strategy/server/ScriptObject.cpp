@@ -1,5 +1,36 @@
 #include "game/strategy/server/ScriptObject.h"
 
+namespace {
+
+EncounterScriptMaker s_EncounterScriptMaker = nullptr;
+ExtraScriptMaker s_ExtraScriptMaker = nullptr;
+ScenarioScriptMaker s_ScenarioScriptMaker = nullptr;
+
+} // namespace
+
+void SetScriptObjectMakers(EncounterScriptMaker encounters, ExtraScriptMaker extras,
+                           ScenarioScriptMaker scenarios)
+{
+    s_EncounterScriptMaker = encounters;
+    s_ExtraScriptMaker = extras;
+    s_ScenarioScriptMaker = scenarios;
+}
+
+std::unique_ptr<ScriptObject> CreateEncounterScriptObject(int32_t kind)
+{
+    return s_EncounterScriptMaker ? s_EncounterScriptMaker(kind) : nullptr;
+}
+
+std::unique_ptr<ScriptObject> CreateExtraScriptObject(const std::string& name)
+{
+    return s_ExtraScriptMaker ? s_ExtraScriptMaker(name) : nullptr;
+}
+
+std::unique_ptr<ScriptObject> CreateScenarioScriptObject(int32_t scenarioId)
+{
+    return s_ScenarioScriptMaker ? s_ScenarioScriptMaker(scenarioId) : nullptr;
+}
+
 int32_t ScriptObject::Dispatch(int32_t code, ScriptEventArgs& args)
 {
     const int32_t result = HandleEvent(code, args);
@@ -36,10 +67,10 @@ int32_t ScriptObject::Dispatch(int32_t code, ScriptEventArgs& args)
         OnEncounterResultsDone();
         break;
     case CODE_AI_ATTACHED:
-        OnAIAttached(static_cast<StrategyClient*>(args.m_pFirst));
+        OnAIAttached(static_cast<IStrategyClient*>(args.m_pFirst));
         break;
     case CODE_PLAYER_SYNCHRONISED:
-        OnPlayerSynchronised(static_cast<StrategyClient*>(args.m_pFirst));
+        OnPlayerSynchronised(static_cast<IStrategyClient*>(args.m_pFirst));
         break;
     case CODE_PROJECT_COMPLETED:
         OnProjectCompleted(static_cast<StrategyPlayer*>(args.m_pFirst),

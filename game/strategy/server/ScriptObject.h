@@ -1,19 +1,26 @@
 #pragma once
-// The base of the server's script-side game objects: the scenario object, the
-// encounter scripts and the special project scripts. The server tells them what
-// happens through numbered notifications; each object sees first the generic
-// handler, which may react to any code, and then the typed operation of that
-// code. Every machine delivers the same notifications in the same order.
+// The base of the server's script-side game objects: the non-player actor
+// (NPCPlayer), the scenario object, the encounter scripts and the extra
+// scripts. The server tells them what happens through numbered notifications;
+// each object sees first the generic handler, which may react to any code,
+// and then the typed operation of that code. Every machine delivers the same
+// notifications in the same order.
+//
+// The encounter and scenario code installs the makers of the objects it owns
+// (SetScriptObjectMakers) at start-up; until it does, every maker gives null
+// and the game runs without encounter scripts.
 #include "engine/core/ISerializable.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class CombatResultRecord;
 class SpecialProject;
 class StarFleet;
 class StarShip;
 class StarSystem;
-class StrategyClient;
+class IStrategyClient;
 class StrategyPlayer;
 class TurnEncounter;
 
@@ -86,8 +93,8 @@ public:
     virtual void OnTurnProcessed() {}
     virtual void OnEncounterResult(TurnEncounter* encounter, CombatResultRecord* result) {}
     virtual void OnEncounterResultsDone() {}
-    virtual void OnAIAttached(StrategyClient* client) {}
-    virtual void OnPlayerSynchronised(StrategyClient* client) {}
+    virtual void OnAIAttached(IStrategyClient* client) {}
+    virtual void OnPlayerSynchronised(IStrategyClient* client) {}
     virtual void OnProjectCompleted(StrategyPlayer* player, SpecialProject* project) {}
     virtual void OnFleetArrives(StarSystem* system, StarFleet* fleet) {}
     virtual void OnFleetLeaves(StarSystem* system, StarFleet* fleet) {}
@@ -103,4 +110,21 @@ public:
     // A battle of the object's kind is being assembled; true when the object
     // filled the battle's data.
     virtual bool OnAssembleBattle(TurnEncounter* encounter, void* combatData) { return false; }
+
+    // Offered every ship action before the server carries it out; sets
+    // ioHandled when the object took the action over (the traps arm here).
+    virtual void HookShipAction(StarShip* ship, int32_t action, bool& ioHandled) {}
 };
+
+// The makers of the objects the non-player actor owns: an encounter kind's
+// script, an extra script by name ("traps", "crowdefs") and a scenario's
+// object by its id. Each gives null for what it does not know.
+using EncounterScriptMaker = std::unique_ptr<ScriptObject> (*)(int32_t kind);
+using ExtraScriptMaker = std::unique_ptr<ScriptObject> (*)(const std::string& name);
+using ScenarioScriptMaker = std::unique_ptr<ScriptObject> (*)(int32_t scenarioId);
+// Installs the makers; a null maker gives null objects.
+void SetScriptObjectMakers(EncounterScriptMaker encounters, ExtraScriptMaker extras,
+                           ScenarioScriptMaker scenarios);
+std::unique_ptr<ScriptObject> CreateEncounterScriptObject(int32_t kind);
+std::unique_ptr<ScriptObject> CreateExtraScriptObject(const std::string& name);
+std::unique_ptr<ScriptObject> CreateScenarioScriptObject(int32_t scenarioId);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -17,6 +18,7 @@
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -277,12 +279,17 @@ void StrategyServer::BuildEncounterList()
             if ((encounter->m_KindMask & KindBit(kind)) == 0)
                 continue;
             ScriptObject* script = GetEncounterKindScript(kind);
+            std::optional<EncounterCombatData> data = CreateEncounterCombatData(kind);
             if (!script)
                 continue;
             ScriptEventArgs args;
             args.m_pFirst = encounter.get();
+            args.m_pSecond = data ? &*data : nullptr;
             args.m_Third = kind;
             script->Dispatch(ScriptObject::CODE_ASSEMBLE_BATTLE, args);
+            // A filled record goes with the battle's launch.
+            if (data && args.m_Byte != 0)
+                encounter->m_CombatData.push_back(*data);
         }
     }
 

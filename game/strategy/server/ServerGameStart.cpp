@@ -127,6 +127,9 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     for (int32_t i = 0; i < GetPlayerCount(); ++i) {
         StrategyPlayer* player = GetPlayerAt(i);
         const bool inSetup = static_cast<size_t>(i) < setup.m_PlayerSetups.size();
+        // The non-player side plays through its scripts, never an AI.
+        if (player->IsNPC() && !player->IsRebelAI())
+            continue;
         if (!inSetup || setup.m_PlayerSetups[static_cast<size_t>(i)].m_bAI)
             SetPlayerAIControl(player->GetID(), true, false);
     }
@@ -233,7 +236,6 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
             m_ScenarioId = 1;
         LoadScenarioScript();
     }
-    RunScenarioHook(kHookLaunchBegin);
     // The loading screen is the application's: it redraws between its own steps.
 
     // A custom star map named by the host's set-up: only a base name inside
@@ -262,6 +264,8 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
     m_ResourceAdjust = settings.m_SystemSettings[kSystemResources];
     m_SuitabilityAdjust = settings.m_SystemSettings[kSystemSuitability];
     SetAIDifficulty(settings.m_Setting4);
+    // The scripts of a new game are made at its start, from the settings above.
+    RunScenarioHook(kHookLaunchBegin);
 
     // The players, one per entry in entry order; each player's tree draws
     // as it is made.
@@ -288,7 +292,8 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
             player->UpdateCurrentResearch();
         }
         playerTeams.push_back(entry.m_Team);
-        RunScenarioHook(kHookPlayerAdded);
+        if (m_pScenario)
+            m_pScenario->OnPlayerHook(kHookPlayerAdded, player);
     }
     MakePlayerNamesUnique();
     // Teams are alliances whether or not the game allows alliances.

@@ -31,6 +31,17 @@ void StrategyServer::NotifyScenario(int32_t a, int32_t b, int32_t c)
     m_pScenario->CallScriptEntry(a, b, c);
 }
 
+bool StrategyServer::OfferShipActionToScenario(StarShip* ship, int32_t action)
+{
+    if (!ship)
+        return false;
+    if (!m_pScenario)
+        return ScenarioActionHook(ship, action);
+    bool handled = false;
+    m_pScenario->HookShipAction(ship, action, handled);
+    return handled;
+}
+
 void StrategyServer::OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId)
 {
     NotifyScenario(static_cast<int32_t>(shipId), static_cast<int32_t>(fromFleetId),

@@ -88,7 +88,7 @@ void StrategyServer::RunShipActions(uint32_t actionSet, bool checkOnly)
             continue;
         }
         // A claimed action is the scenario's now and ends here.
-        if ((m_ShipActionHook && m_ShipActionHook(ship, action)) || ScenarioActionHook(ship, action)) {
+        if ((m_ShipActionHook && m_ShipActionHook(ship, action)) || OfferShipActionToScenario(ship, action)) {
             SetShipAction(ship, SHIP_ACTION_IDLE);
             continue;
         }

@@ -144,6 +144,10 @@ public:
     // Tells the scenario object the three values; nothing without one. Every
     // ship a transfer order moves is told this way (ship, old fleet, new fleet).
     void NotifyScenario(int32_t a, int32_t b, int32_t c);
+    // Offers a ship action to the game's scenario object (the non-player
+    // actor in a running game; the encounter links' object without one):
+    // true when it took the action over.
+    bool OfferShipActionToScenario(StarShip* ship, int32_t action);
     void OnShipTransferred(uint32_t shipId, uint32_t fromFleetId, uint32_t toFleetId) override;
     // The design ids the server keeps track of, in order.
     std::vector<uint32_t>& GetDesignIds() { return m_DesignIds; }

@@ -781,7 +781,8 @@ protected:
             StrategyServer* game = host.m_Machine.Game();
             ASSERT_NE(game, nullptr);
             // The people, then a rebel for each of their species.
-            EXPECT_EQ(game->GetPlayerCount(), kMachines + netgame::LaunchRebelCount(*game, kMachines));
+            EXPECT_EQ(game->GetPlayerCount(),
+                      kMachines + netgame::LaunchRebelCount(*game, kMachines) + netgame::kNonPlayerSides);
             EXPECT_EQ(game->GetSystemCount(), systems);
             for (int32_t p = 0; p < kMachines; ++p)
                 EXPECT_FALSE(game->GetPlayerAt(p)->m_bComputerControlled) << "no computer people";
@@ -1033,8 +1034,9 @@ TEST_F(NetworkGameProcesses, AMachineKilledMidTurnOrInTheLobbyIsTakenOverAndTheR
             StrategyServer* game = host.m_Machine.Game();
             ASSERT_NE(game, nullptr);
             if (inLobby) {
-                EXPECT_EQ(game->GetPlayerCount(),
-                          kMachines - 1 + netgame::LaunchRebelCount(*game, kMachines - 1))
+                EXPECT_EQ(game->GetPlayerCount(), kMachines - 1 +
+                                                      netgame::LaunchRebelCount(*game, kMachines - 1) +
+                                                      netgame::kNonPlayerSides)
                     << "the slot left open has no player";
             } else {
                 // The host's machine runs the player's client; no AI drives it yet.
@@ -1116,7 +1118,8 @@ TEST_F(NetworkGameProcesses, SevenComputerPlayersRunByTheHostPlayTwentyTurnsInSt
         ASSERT_NE(game, nullptr);
         // The rebels the launch adds are computer players the host runs too.
         ASSERT_EQ(netgame::PeopleCount(*game), 2 + kComputers);
-        const int32_t rebels = game->GetPlayerCount() - netgame::PeopleCount(*game);
+        const int32_t rebels =
+            game->GetPlayerCount() - netgame::PeopleCount(*game) - netgame::kNonPlayerSides;
         const StrategyApp& app = host.m_Machine.m_App;
         for (int32_t p = 0; p < game->GetPlayerCount(); ++p) {
             const StrategyPlayer* player = game->GetPlayerAt(p);
@@ -1135,7 +1138,7 @@ TEST_F(NetworkGameProcesses, SevenComputerPlayersRunByTheHostPlayTwentyTurnsInSt
         }
         EXPECT_EQ(names.size(), static_cast<size_t>(kComputers + rebels));
         // Every player's end of every turn reached the server.
-        EXPECT_GE(server.Count("SNMEndTurn"), game->GetPlayerCount() * kTurns);
+        EXPECT_GE(server.Count("SNMEndTurn"), (game->GetPlayerCount() - netgame::kNonPlayerSides) * kTurns);
 
         SendDone();
         EXPECT_TRUE(host.PumpUntil([&] { return m_Children.AllEnded(); }, kStepSeconds));
@@ -1240,7 +1243,8 @@ TEST_F(NetworkGameProcesses, AMachineThatLeftMidGameRejoinsAndPlaysTenMoreTurnsI
         // The returning machine runs the player; the host's machine no longer does.
         StrategyServer* game = host.m_Machine.Game();
         ASSERT_NE(game, nullptr);
-        EXPECT_EQ(game->GetPlayerCount(), kMachines + netgame::LaunchRebelCount(*game, kMachines));
+        EXPECT_EQ(game->GetPlayerCount(),
+                  kMachines + netgame::LaunchRebelCount(*game, kMachines) + netgame::kNonPlayerSides);
         EXPECT_FALSE(game->FindPlayer(leavingPlayer)->m_bComputerControlled);
         EXPECT_EQ(host.m_Machine.m_App.FindAIClient(leavingPlayer), nullptr);
         const ServerClientContext* runner = server.FindConnectionOfObject(leavingPlayer);

@@ -496,7 +496,8 @@ inline bool HasTurnRuleSpecies(const StrategyServer& game)
 {
     std::multiset<int32_t> species(std::begin(kTurnRuleSpecies), std::end(kTurnRuleSpecies));
     for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
-        if (game.GetPlayerAt(p)->m_bRebelAI)
+        // The rebels and the non-player side are no one's seat.
+        if (game.GetPlayerAt(p)->m_bRebelAI || game.GetPlayerAt(p)->IsNPC())
             continue;
         const auto found = species.find(game.GetPlayerAt(p)->m_Species);
         if (found == species.end())
@@ -1246,6 +1247,10 @@ inline void PlayTestBattles(Machine& machine)
 // How every networked test game starts, whether its machines share one
 // process or each has its own: a new game of people only, the host's server
 // checking the lockstep after every turn, and each machine's join.
+
+// The non-player side every game has, after the people and the rebels: its
+// "_NPC" player plays through the encounter scripts, never at a machine.
+inline constexpr int32_t kNonPlayerSides = 1;
 
 // The rebels a launch adds after the first `people` players: one for each
 // species among them.

@@ -327,9 +327,10 @@ TEST_P(NetworkGame, ThreePeoplePlayTwentyTurnsInStep)
     for (auto& machine : m_Machines) {
         ASSERT_NE(machine->Game(), nullptr);
         ASSERT_NE(machine->Client(), nullptr);
-        // The three people, then a rebel for each of their species.
+        // The three people, then a rebel for each of their species and the
+        // non-player side.
         const int32_t rebels = netgame::LaunchRebelCount(*machine->Game(), 3);
-        EXPECT_EQ(machine->Game()->GetPlayerCount(), 3 + rebels);
+        EXPECT_EQ(machine->Game()->GetPlayerCount(), 3 + rebels + netgame::kNonPlayerSides);
         EXPECT_EQ(machine->Game()->GetSystemCount(), 200);
         for (int32_t p = 0; p < 3; ++p)
             EXPECT_FALSE(machine->Game()->GetPlayerAt(p)->m_bComputerControlled) << "no computer people";
@@ -387,7 +388,8 @@ TEST_P(NetworkGame, RebelsJoinAtLaunchAndEndEveryTurnOnTheHostsMachine)
     std::vector<uint32_t> rebelIds;
     for (auto& machine : m_Machines) {
         StrategyServer& game = *machine->Game();
-        ASSERT_EQ(game.GetPlayerCount(), 5) << "three people and two rebels";
+        ASSERT_EQ(game.GetPlayerCount(), 5 + netgame::kNonPlayerSides)
+            << "three people, two rebels and the non-player side";
         for (int32_t p = 0; p < 3; ++p) {
             EXPECT_EQ(game.GetPlayerAt(p)->m_Species, species[p]);
             EXPECT_FALSE(game.GetPlayerAt(p)->m_bRebelAI);
@@ -1047,7 +1049,7 @@ TEST_P(NetworkGame, ThePlayerOfAMachineThatLeavesIsTakenOverAndTheGameGoesOn)
         const int32_t players = c.inLobby ? 2 : 3;
         ASSERT_EQ(netgame::PeopleCount(*Host().Game()), players);
         EXPECT_EQ(Host().Game()->GetPlayerCount(),
-                  players + netgame::LaunchRebelCount(*Host().Game(), players));
+                  players + netgame::LaunchRebelCount(*Host().Game(), players) + netgame::kNonPlayerSides);
         int32_t turn = Host().Game()->GetCurrentTurn();
         m_LastTurnToPlay = turn;
         uint32_t takenOver = 0;

@@ -15,6 +15,7 @@
 #include "engine/render/ShaderEffect.h"
 #include "engine/render/Texture.h"
 #include "game/app/LocalStrategyServer.h"
+#include "game/app/NPCActor.h"
 #include "game/app/StrategyApp.h"
 #include "game/app/StrategySceneRenderer.h"
 #include "game/defs/GameDefinitions.h"
@@ -221,9 +222,13 @@ TEST_F(StartFixture, NewGameRunsWithTheLocalPlayersClient)
     LocalStrategyServer* server = app.GetStrategyServer();
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(app.GetServer(), server);
-    // Human, Rezid and Human players, then a Human and a Rezid rebel.
-    ASSERT_EQ(server->GetPlayerCount(), 5);
+    // Human, Rezid and Human players, then a Human and a Rezid rebel and
+    // the non-player side, whose actor the application answers.
+    ASSERT_EQ(server->GetPlayerCount(), 6);
     EXPECT_TRUE(server->GetPlayerAt(3)->m_bRebelAI);
+    EXPECT_EQ(server->GetPlayerAt(5), server->GetNPCPlayer());
+    ASSERT_NE(GetNPCPlayer(), nullptr);
+    EXPECT_EQ(GetNPCPlayer(), server->GetNPCPlayerObject());
     const uint32_t localId = server->GetPlayerAt(1)->GetID();
     ASSERT_EQ(app.GetClients().size(), 1u);
     ASSERT_NE(app.GetClient(), nullptr);

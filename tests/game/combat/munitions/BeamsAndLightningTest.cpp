@@ -9,7 +9,7 @@
 #include "engine/core/sim/SceneTestModel.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
-#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatEncounterBase.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameEnums.h"
@@ -408,7 +408,7 @@ TEST_F(BeamsTest, ALightningStrikeThatMissesStillDamagesAndMovesItsPointToTheRay
 }
 
 // An encounter that keeps the weapon hits the battle tells it of.
-class HitListener : public CombatEncounter {
+class HitListener : public CombatEncounterBase {
 public:
     void OnWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info) override
     {

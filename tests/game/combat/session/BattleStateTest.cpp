@@ -5,7 +5,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/net/SyncLog.h"
-#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatEncounterBase.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/CombatPlayerCommands.h"
@@ -128,7 +128,7 @@ TEST_F(BattleStateTest, TheEncountersTimeBoundsHoldTheBattlesTimeLimit)
     EXPECT_EQ(battle.GetMinTimeLimit(), 100.0f);
 }
 
-class KindEncounter : public CombatEncounter {
+class KindEncounter : public CombatEncounterBase {
 public:
     void HandleEvent(int32_t event, int32_t a, int32_t b) override { m_Events.push_back(event); }
     void HandleShipState(ShipBase*, int32_t state) override { m_States.push_back(state); }
@@ -152,9 +152,9 @@ TEST_F(BattleStateTest, EncounterTableAndShipStates)
     EXPECT_NE(log.Text().find("GameCombatSim: A encounter 3("), std::string::npos);
     EXPECT_NE(log.Text().find("GameCombatSim: Encounter added with invalid ID (40).\n"), std::string::npos);
     EXPECT_EQ(battle.GetEncounter(3), &first);
-    std::vector<CombatEncounter*> all;
+    std::vector<CombatEncounterBase*> all;
     battle.GetEncounters(all);
-    EXPECT_EQ(all, (std::vector<CombatEncounter*>{&first, &second, &odd}));
+    EXPECT_EQ(all, (std::vector<CombatEncounterBase*>{&first, &second, &odd}));
     battle.NotifyEncounters(9, 1, 2);
     EXPECT_EQ(odd.m_Events, std::vector<int32_t>{9});
 

@@ -12,7 +12,7 @@
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/TargetingOptions.h"
 #include "game/combat/session/ArrivalManager.h"
-#include "game/combat/session/CombatEncounter.h"
+#include "game/combat/session/CombatEncounterBase.h"
 #include "game/combat/session/CombatEnv.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/EliminationCondition.h"
@@ -340,7 +340,7 @@ TEST_F(GameCombatSimTest, APlayerOptBlockOfTheEnvironmentChangesThePlayersRole)
 // world; each notes when it goes.
 std::vector<std::string> g_Gone;
 
-class TestEncounter : public CombatEncounter {
+class TestEncounter : public CombatEncounterBase {
 public:
     ~TestEncounter() override { g_Gone.push_back("encounter " + std::to_string(m_Kind)); }
     const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
@@ -350,7 +350,7 @@ public:
     static ClassDesc s_ClassDesc;
 };
 const EntityFactoryOf<TestEncounter> s_TestEncounterFactory;
-ClassDesc TestEncounter::s_ClassDesc("TestEncounter", "CombatEncounter", &s_TestEncounterFactory);
+ClassDesc TestEncounter::s_ClassDesc("TestEncounter", "CombatEncounterBase", &s_TestEncounterFactory);
 
 class WorldBody : public InfoEntity {
 public:

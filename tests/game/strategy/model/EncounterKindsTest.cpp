@@ -1,6 +1,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "ModelFakes.h"
 #include "ModelTestSupport.h"
+#include "ShippedDefinitions.h"
 #include "engine/core/ISerializable.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterLinks.h"
@@ -204,6 +205,22 @@ TEST(EncounterLinks, InstalledLinksAndReportMakersAnswer)
     EXPECT_EQ(EncounterReportFactory(ENCOUNTER_GRAVTRAP), nullptr);
     EXPECT_TRUE(RegisterEncounterReport(ENCOUNTER_CROWSNEST, nullptr));
     EXPECT_EQ(EncounterReportFactory(ENCOUNTER_CROWSNEST), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The kinds' names as players read them come from the string table.
+TEST(EncounterKinds, DisplayNamesAreTheirLabelsTexts)
+{
+    ASSERT_NE(modeltest::ShippedDefinitions(), nullptr);
+    EXPECT_STREQ(EncounterKindDisplayName(ENCOUNTER_SWARM), "Swarm Hive");
+    EXPECT_STREQ(EncounterKindDisplayName(ENCOUNTER_CROWDEFENDERS), "Crow Defenders");
+    for (int32_t kind = 0; kind < kEncounterKindCount; ++kind)
+        EXPECT_STRNE(EncounterKindDisplayName(kind), "") << kind;
+    EXPECT_STREQ(EncounterKindDisplayName(-1), "");
+    EXPECT_STREQ(EncounterKindDisplayName(kEncounterKindCount), "");
 }
 
 } // namespace

@@ -423,7 +423,7 @@ TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
         modeltest::ChildHolder from(result);
         modeltest::ChildHolder to(loaded);
         modeltest::RoundTrip(kind, from, to);
-        EXPECT_NE(log.Err().find("unknown kind 12"), std::string::npos);
+        EXPECT_NE(log.Err().find("skipping a report of kind 12"), std::string::npos);
         ASSERT_EQ(loaded.m_Reports.size(), 1u);
         EXPECT_EQ(static_cast<IntPairFlagRecord*>(loaded.m_Reports[0].m_pReport.get())->m_A, 110);
         EXPECT_EQ(loaded.m_PlanetState[3], 12);
@@ -434,6 +434,46 @@ TEST(CombatResults, RoundTripSkipsUnknownReportsOnLabelledStreams)
         EXPECT_EQ(loaded.m_DamageStates[0].m_Mounts[0].m_Maximum, 2.0f);
     }
     RegisterEncounterReport(11, nullptr);
+}
+
+// A peer's result is positional: a report it cannot read, a kind twice or
+// more reports than kinds fail the record instead of misreading the rest.
+TEST(CombatResults, APeersUnknownDoubledOrExcessReportsFailTheRecord)
+{
+    RegisterEncounterReport(11, &MakeReport);
+    RegisterEncounterReport(12, &MakeReport);
+    const auto addReport = [](CombatResultRecord& result, int32_t kind) {
+        CombatResultRecord::EncounterReport report;
+        report.m_Kind = kind;
+        report.m_pReport = std::make_unique<IntPairFlagRecord>();
+        result.m_Reports.push_back(std::move(report));
+    };
+    CombatResultRecord whole = MakeResult(false);
+    CombatResultRecord twice = MakeResult(false);
+    addReport(twice, 11);
+    CombatResultRecord excess;
+    for (int32_t i = 0; i <= CombatResultRecord::kMaxReports; ++i)
+        addReport(excess, i % 2 ? 11 : 12);
+    const struct {
+        CombatResultRecord* m_pResult;
+        bool m_bReads;
+        bool m_bWithoutCrowsNest; // the reader cannot make kind 12
+    } cases[] = {
+        {&whole, true, false}, {&whole, false, true}, {&twice, false, false}, {&excess, false, false}};
+    for (const auto& c : cases) {
+        RegisterEncounterReport(12, c.m_bWithoutCrowsNest ? nullptr : &MakeReport);
+        BitStream out;
+        modeltest::ChildHolder from(*c.m_pResult);
+        out.WriteObject(nullptr, &from);
+        CombatResultRecord loaded;
+        modeltest::ChildHolder to(loaded);
+        BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
+        modeltest::LogCapture log;
+        in.ReadObject(nullptr, &to);
+        EXPECT_EQ(!in.HasFailed(), c.m_bReads) << c.m_pResult->m_Reports.size();
+    }
+    RegisterEncounterReport(11, nullptr);
+    RegisterEncounterReport(12, nullptr);
 }
 
 TEST(CombatResults, PlanetPartOnlyWithItsFlag)

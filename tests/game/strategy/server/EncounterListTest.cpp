@@ -8,6 +8,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/EncounterLaunchParams.h"
 #include "game/strategy/server/NPCPlayer.h"
 #include "game/strategy/server/RandomEncounterOdds.h"
 #include "game/strategy/server/ScriptObject.h"
@@ -214,7 +215,7 @@ TEST_F(EncounterListTest, TheActorsKindObjectAssemblesItsKindsBattles)
     NPCPlayer actor;
     auto pirates = std::make_unique<AssemblyScript>();
     AssemblyScript* script = pirates.get();
-    actor.m_EncounterObjects.push_back({ENCOUNTER_PIRATE, std::move(pirates)});
+    ASSERT_TRUE(actor.AddEncounterScript(ENCOUNTER_PIRATE, std::move(pirates)));
     server.SetNPCScriptObject(&actor);
     EXPECT_EQ(server.GetEncounterKindScript(ENCOUNTER_PIRATE), script);
     EXPECT_EQ(server.GetEncounterKindScript(ENCOUNTER_DERELICT), nullptr);
@@ -224,6 +225,56 @@ TEST_F(EncounterListTest, TheActorsKindObjectAssemblesItsKindsBattles)
     ASSERT_EQ(list.size(), 2u);
     ASSERT_EQ(script->m_Seen.size(), 1u) << "only the pirates' encounter";
     EXPECT_EQ(script->m_Seen[0], list[0].get());
+    server.SetNPCScriptObject(nullptr);
+}
+
+// A kind's script fills the kind's combat data as the battle is assembled;
+// what it filled goes with the encounter, what it left does not.
+TEST_F(EncounterListTest, TheKindsScriptFillsItsCombatDataForTheLaunch)
+{
+    struct SwarmScript : ScriptObject {
+        bool OnAssembleBattle(TurnEncounter*, void* combatData) override
+        {
+            auto* data = static_cast<EncounterCombatData*>(combatData);
+            if (!data || !m_bFill)
+                return false;
+            m_Started = data->m_Value;
+            data->m_Value = 12;
+            return true;
+        }
+        bool m_bFill = true;
+        int32_t m_Started = 0;
+    };
+    ServerWorld world(2, 3);
+    StrategyServer& server = world.m_Server;
+    server.m_RandomEncOdds = 0.0f;
+    world.System(0).SetOwner(&world.Player(0));
+    NPCPlayer actor;
+    auto owned = std::make_unique<SwarmScript>();
+    SwarmScript* script = owned.get();
+    ASSERT_TRUE(actor.AddEncounterScript(ENCOUNTER_SWARM, std::move(owned)));
+    server.SetNPCScriptObject(&actor);
+    for (bool fill : {true, false}) {
+        SCOPED_TRACE(fill);
+        script->m_bFill = fill;
+        ASSERT_TRUE(server.QueueScriptedEncounter(&world.System(0), ENCOUNTER_SWARM));
+        server.BuildEncounterList();
+        ASSERT_EQ(server.GetEncounters().size(), 1u);
+        const TurnEncounter& encounter = *server.GetEncounters()[0];
+        if (!fill) {
+            EXPECT_TRUE(encounter.m_CombatData.empty());
+            continue;
+        }
+        EXPECT_EQ(script->m_Started, -1) << "a swarm's data starts at -1";
+        ASSERT_EQ(encounter.m_CombatData.size(), 1u);
+        EXPECT_EQ(encounter.m_CombatData[0].GetKind(), ENCOUNTER_SWARM);
+        EXPECT_EQ(encounter.m_CombatData[0].m_Value, 12);
+        // The launch carries it on.
+        const EncounterLaunchSource source = EncounterLaunchSource::FromStrategyEncounter(encounter);
+        EXPECT_EQ(source.m_KindMask, 1u << ENCOUNTER_SWARM);
+        ASSERT_EQ(source.m_CombatData.size(), 1u);
+        EXPECT_EQ(source.m_CombatData[0].m_Value, 12);
+    }
     server.SetNPCScriptObject(nullptr);
 }
 

@@ -1,0 +1,48 @@
+#include "game/encounters/EncounterFramework.h"
+
+#include "engine/core/LocalizedString.h"
+#include "game/encounters/combat/EncounterEntities.h"
+#include "game/encounters/strategy/EncounterScript.h"
+#include "game/script/APIContext.h"
+#include "game/strategy/model/EncounterLinks.h"
+#include "game/strategy/model/EncounterResult.h"
+#include "game/strategy/server/NPCPlayer.h"
+#include "game/strategy/server/StrategyServer.h"
+
+// A roaming system killer's work, told to every player who knew the system.
+DECLARE_LOCALIZED_STRING(s_PlanetDestroyedSummary, "EVENTSUM_PLANET_DESTROYED");
+DECLARE_LOCALIZED_STRING(s_PlanetDestroyedMessage, "EVENTMSG_PLANET_DESTROYED");
+
+namespace {
+
+// The strategy game's questions, answered from the running game's actor.
+class GameEncounterLinks : public IEncounterLinks {
+public:
+    int32_t GetOutcome(const CombatResultRecord& result, int32_t kind) const override
+    {
+        const EncounterResult* record = FindEncounterResult(result, kind);
+        return record ? record->m_Outcome : ENCOUNTER_OUTCOME_UNRESOLVED;
+    }
+    IScenarioObject* GetScenarioObject() const override
+    {
+        const StrategyServer* server = GetScriptServer();
+        return server ? server->GetNPCActor() : nullptr;
+    }
+};
+
+GameEncounterLinks s_Links;
+
+} // namespace
+
+void InstallEncounterFramework()
+{
+    LinkEncounterEntities();
+    SetScriptObjectMakers(&MakeEncounterScript, &MakeExtraScript, &MakeScenarioScript);
+    SetEncounterLinks(&s_Links);
+}
+
+void RegisterGameEncountersLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+    InstallEncounterFramework();
+}

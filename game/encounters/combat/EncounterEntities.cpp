@@ -1,0 +1,35 @@
+#include "game/encounters/combat/EncounterEntities.h"
+
+namespace {
+
+template <int32_t Kind> const EntityFactoryOf<KindEncounter<Kind>> s_KindFactory;
+
+} // namespace
+
+// One descriptor per kind, named as CreateCombatEncounters looks them up.
+template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncounterClassName(Kind),
+                                                                   "CombatEncounterBase",
+                                                                   &s_KindFactory<Kind>);
+
+template class KindEncounter<ENCOUNTER_VONNEUMANN>;
+template class KindEncounter<ENCOUNTER_METEOR>;
+template class KindEncounter<ENCOUNTER_SWARM>;
+template class KindEncounter<ENCOUNTER_DERELICT>;
+template class KindEncounter<ENCOUNTER_MONITOR>;
+template class KindEncounter<ENCOUNTER_PIRATE>;
+template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
+template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
+template class KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
+template class KindEncounter<ENCOUNTER_SWARMQUEEN>;
+template class KindEncounter<ENCOUNTER_GASCLOUD>;
+template class KindEncounter<ENCOUNTER_CROWSNEST>;
+template class KindEncounter<ENCOUNTER_GRAVTRAP>;
+template class KindEncounter<ENCOUNTER_LOCUST>;
+template class KindEncounter<ENCOUNTER_BERSERKER>;
+template class KindEncounter<ENCOUNTER_CROWDEFENDERS>;
+
+void LinkEncounterEntities()
+{
+    // Referenced from the framework's start-up so that the linker keeps the
+    // descriptors above, which register themselves.
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The battle's encounter entities, one class per encounter kind, registered
+// with the entity class registry by their names ("SwarmEncounter" ...), which
+// is how CreateCombatEncounters finds them.
+//
+// These are the kinds' least forms: each holds its kind and the base's
+// behaviour (no monsters; the outcome left unresolved). Each kind's own
+// entity, with its monsters, conditions and result, replaces its form here
+// with the kind's issue.
+#include "game/combat/session/CombatEncounterBase.h"
+#include "game/strategy/model/EncounterKinds.h"
+
+template <int32_t Kind> class KindEncounter : public CombatEncounterBase {
+public:
+    KindEncounter() : CombatEncounterBase(Kind) {}
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    static ClassDesc s_ClassDesc;
+};
+
+using VonNeumannEncounter = KindEncounter<ENCOUNTER_VONNEUMANN>;
+using MeteorEncounter = KindEncounter<ENCOUNTER_METEOR>;
+using SwarmEncounter = KindEncounter<ENCOUNTER_SWARM>;
+using DerelictEncounter = KindEncounter<ENCOUNTER_DERELICT>;
+using MonitorEncounter = KindEncounter<ENCOUNTER_MONITOR>;
+using PirateEncounter = KindEncounter<ENCOUNTER_PIRATE>;
+using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
+using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
+using SlaversRefuelEncounter = KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
+using SwarmQueenEncounter = KindEncounter<ENCOUNTER_SWARMQUEEN>;
+using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
+using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
+using GravTrapEncounter = KindEncounter<ENCOUNTER_GRAVTRAP>;
+using LocustEncounter = KindEncounter<ENCOUNTER_LOCUST>;
+using BerserkerEncounter = KindEncounter<ENCOUNTER_BERSERKER>;
+using CrowDefendersEncounter = KindEncounter<ENCOUNTER_CROWDEFENDERS>;
+
+// Keeps the kinds' registrations in the program (the framework's start-up
+// calls it).
+void LinkEncounterEntities();

@@ -1,0 +1,38 @@
+#include "game/encounters/strategy/EncounterScript.h"
+
+#include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/server/NPCPlayer.h"
+
+#include <strings.h>
+
+std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind)
+{
+    switch (kind) {
+    case ENCOUNTER_VONNEUMANN:
+    case ENCOUNTER_SWARM:
+    case ENCOUNTER_DERELICT:
+    case ENCOUNTER_MONITOR:
+    case ENCOUNTER_SYSTEMKILLER:
+    case ENCOUNTER_PUPPETMASTER:
+    case ENCOUNTER_SLAVERSREFUEL:
+    case ENCOUNTER_SWARMQUEEN:
+    case ENCOUNTER_LOCUST:
+        return std::make_unique<EncounterScript>(kind);
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<ScriptObject> MakeExtraScript(const std::string& name)
+{
+    if (strcasecmp(name.c_str(), NPCPlayer::kTrapsName) == 0)
+        return std::make_unique<EncounterScript>(ENCOUNTER_GRAVTRAP);
+    if (strcasecmp(name.c_str(), NPCPlayer::kCrowDefendersName) == 0)
+        return std::make_unique<EncounterScript>(ENCOUNTER_CROWDEFENDERS);
+    return nullptr;
+}
+
+std::unique_ptr<ScriptObject> MakeScenarioScript(int32_t)
+{
+    return nullptr; // the scenario framework makes its objects by id
+}
