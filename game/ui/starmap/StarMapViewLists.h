@@ -85,6 +85,8 @@ public:
     StarSystem* GetFleetSystem(const StarFleet* fleet) const;
     const StarMapLocationList& GetLocationList() const { return m_Location; }
     const StarMapPathPreview& GetPreview() const { return m_Preview; }
+    // The view rebuilds the preview itself when a modifier key changes.
+    StarMapPathPreview& EditPreview() { return m_Preview; }
     const StarMapFleetMarkerPool& GetMarkerPool() const { return m_Markers; }
     // The camera's up axis turned by -45 degrees about its forward axis, for the view's effect.
     const Vec3& GetEffectDirection() const { return m_EffectDirection; }
