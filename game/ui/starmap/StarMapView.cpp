@@ -71,6 +71,11 @@ void StarMapView::Update(float frameSeconds)
     m_bCameraMoved = true;
 }
 
+void StarMapView::SetBattleExists(bool exists)
+{
+    m_pScene->GetLists().SetBattleExists(exists);
+}
+
 void StarMapView::SetSelectedSystem(StarSystem* system)
 {
     if (system == m_pSelectedSystem)

@@ -55,6 +55,8 @@ public:
     ~StarMapView() override;
 
     void Update(float frameSeconds);
+    // Told each frame by the application, which alone sees the battle.
+    void SetBattleExists(bool exists);
     void SetSelectedSystem(StarSystem* system);
     void SetSelectedFleet(StarFleet* fleet);
     void SetOrderMode(int32_t mode);

@@ -72,6 +72,8 @@ public:
     // Each frame: display records, line visibility, the effect direction, the
     // marker pool, the path preview and the political map's hand-over.
     void Update(const StarMapViewAccess& view, StrategyClient& client, const Camera& camera);
+    // Whether a battle exists, told each frame: the surface worker pauses meanwhile.
+    void SetBattleExists(bool exists);
     // The view is going: every list is dropped and the worker's jobs with it.
     void Clear();
 
