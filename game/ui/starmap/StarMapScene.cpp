@@ -16,6 +16,7 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/starmap/GateLineAnimation.h"
 #include "game/ui/starmap/NodeLineRenderer.h"
 #include "game/ui/starmap/StarMapViewAccess.h"
 
@@ -564,6 +565,19 @@ void StarMapScene::DrawObjects(bool forceLineUpdate)
             continue;
         // Fleet markers and system HUDs: drawn by the fleet marker and HUD painters of the star map.
     }
+    // Gate lines advance on every second frame, staggered by their index, and draw on every frame.
+    if (m_pGateTraffic)
+        for (size_t i = 0; i < m_pGateTraffic->size(); ++i) {
+            GateLineAnimation* animation = (*m_pGateTraffic)[i].get();
+            if (!animation)
+                continue;
+            if (AdvancesGateLine(m_FrameCount, int32_t(i))) {
+                animation->Update(2.0f * kFixedStep);
+                animation->Build(m_pCamera->GetPosition());
+            }
+            if (!animation->IsStopped())
+                animation->Draw(*m_pCamera);
+        }
     DrawGlowQuads();
     if (m_Particles[2])
         m_Particles[2]->Render(m_pCamera);

@@ -19,6 +19,7 @@ class Camera;
 class CombatStarPainter;
 class DrawDevice;
 class DynamicMeshBuilder;
+class GateLineAnimation;
 class NodeLineRenderer;
 class ParticleSystemManager;
 class ShaderEffect;
@@ -119,6 +120,11 @@ public:
     int32_t GetDrawnLineCount() const { return m_DrawnLines; }
     const Vec3& GetKeyLightDirection() const { return m_KeyLight; }
 
+    // The view's gate lines (a Rezid local player's), drawn after the items.
+    void SetGateTraffic(const std::vector<std::unique_ptr<GateLineAnimation>>* traffic)
+    {
+        m_pGateTraffic = traffic;
+    }
     void SetSelectedSystem(StarSystem* system) { m_pSelectedSystem = system; }
     void SetSelectedFleet(StarFleet* fleet);
     void SetHighlighted(StarMapNode* node) { m_pHighlighted = node; }
@@ -156,6 +162,7 @@ private:
     Texture* m_pStarCenterTexture = nullptr;
     DynamicMeshBuilder* m_pGlowQuads = nullptr;
     LightSet m_Lights;
+    const std::vector<std::unique_ptr<GateLineAnimation>>* m_pGateTraffic = nullptr;
     std::vector<StarMapDrawItem> m_Items;
     StarSystem* m_pSelectedSystem = nullptr;
     StarFleet* m_pSelectedFleet = nullptr;

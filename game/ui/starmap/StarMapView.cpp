@@ -12,6 +12,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/starmap/DistanceLine.h"
 #include "game/ui/starmap/FleetSensorPanel.h"
+#include "game/ui/starmap/GateLineAnimation.h"
 #include "game/ui/starmap/MoveLine.h"
 #include "game/ui/starmap/StarMapScene.h"
 
@@ -32,20 +33,24 @@ bool IsShiftKey(int32_t key)
 
 } // namespace
 
-StarMapView::StarMapView(StrategyClient* client, DrawDevice* device, float starsModifier) : m_pClient(client)
+StarMapView::StarMapView(StrategyClient* client, DrawDevice* device, float starsModifier)
+    : m_pClient(client), m_pDevice(device)
 {
     m_pScene = std::make_unique<StarMapScene>(client, &GetCamera(), this, device, starsModifier);
     m_pMoveLine = std::make_unique<MoveLine>(device, this);
     m_pMoveLine->SetHidden(true);
     m_pDistanceLine = std::make_unique<DistanceLine>(device);
+    m_pScene->SetGateTraffic(&m_GateTraffic);
     if (client)
         m_pScene->Rebuild();
+    UpdateGateTraffic(true);
 }
 
 StarMapView::~StarMapView()
 {
     if (m_SelectionEffect)
         ParticleSystemHandle::Stop(&m_SelectionEffect);
+    m_GateTraffic.clear();
     m_pMoveLine.reset();
     m_pDistanceLine.reset();
     m_pScene.reset();
@@ -59,6 +64,7 @@ void StarMapView::Update(float frameSeconds)
     GetOrbit().Update(frameSeconds);
     // The scene runs at a fixed step whatever the frame took.
     m_pScene->Update(StarMapScene::kFixedStep);
+    UpdateGateTraffic(false);
     if (m_OrderMode != ORDER_MOVE) {
         m_Route.clear();
     } else {
@@ -138,6 +144,7 @@ void StarMapView::Refresh()
     UpdateTarget();
     DeletePopup();
     UpdateHighlight();
+    UpdateGateTraffic(true);
     m_pScene->Rebuild();
     m_bDragging = false;
     if (m_OrderMode == ORDER_MOVE)
@@ -203,6 +210,47 @@ void StarMapView::DeletePopup()
 {
     delete m_pPopup;
     m_pPopup = nullptr;
+}
+
+void StarMapView::UpdateGateTraffic(bool cleanup)
+{
+    const StrategyPlayer* local = m_pClient ? m_pClient->GetPlayer() : nullptr;
+    if (!local || local->m_Species != kRezidSpecies) {
+        m_GateTraffic.clear();
+        return;
+    }
+    if (cleanup) {
+        // The gate lines keep a pointer to this list: it changes only here.
+        m_GateSystems.clear();
+        for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i)
+            if (StarSystem* system = m_pClient->GetSystem(i);
+                GateLineAnimation::PassesSystemTest(system, local))
+                m_GateSystems.push_back(system);
+        for (auto& animation : m_GateTraffic)
+            if (animation && animation->IsStopped())
+                animation.reset();
+    }
+    std::erase(m_GateTraffic, nullptr);
+    const int32_t target = std::min(kMaxGateTraffic, int32_t(m_GateSystems.size()) / 2);
+    int32_t running = GetRunningGateTraffic();
+    if (running >= target)
+        return;
+    for (auto& animation : m_GateTraffic)
+        if (animation->IsStopped() && running < target) {
+            animation->Reset();
+            running += animation->IsStopped() ? 0 : 1;
+        }
+    if (cleanup)
+        while (int32_t(m_GateTraffic.size()) < target)
+            m_GateTraffic.push_back(std::make_unique<GateLineAnimation>(m_pDevice, local, &m_GateSystems));
+}
+
+int32_t StarMapView::GetRunningGateTraffic() const
+{
+    int32_t running = 0;
+    for (const auto& animation : m_GateTraffic)
+        running += (animation && !animation->IsStopped()) ? 1 : 0;
+    return running;
 }
 
 void StarMapView::RecomputeRoute(uint32_t modifiers)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class DistanceLine;
+class GateLineAnimation;
 class DrawDevice;
 class FleetSensorPanel;
 class MoveLine;
@@ -49,6 +50,8 @@ public:
     static constexpr float kRightClickSeconds = 0.5f;
     static constexpr int32_t kPickRadius = 16; // pixels around a node's screen point
     static constexpr const char* kSelectionEffect = "Effects/PlanetSelection.effect";
+    static constexpr int32_t kRezidSpecies = 1;
+    static constexpr int32_t kMaxGateTraffic = 10;
 
     // The client must outlive the view; without a device nothing is drawn.
     StarMapView(StrategyClient* client, DrawDevice* device, float starsModifier = 1.0f);
@@ -66,6 +69,11 @@ public:
     void OnFleetChanged(StarFleet* fleet);
     void RefreshCommRequests();
     void ShowFleetList(StarMapNode* location, const StrategyPlayer* player);
+    // The ambient gate lines of a Rezid local player: half its gate systems, at
+    // most 10; a cleanup also drops finished ones and makes the missing ones.
+    void UpdateGateTraffic(bool cleanup);
+    // How many gate lines run (not stopped).
+    int32_t GetRunningGateTraffic() const;
     // The previewed route to the hover target with the given modifier mask.
     void RecomputeRoute(uint32_t modifiers);
 
@@ -129,6 +137,9 @@ private:
     ParticleSystemHandle* m_SelectionEffect = nullptr;
     bool m_bCameraMoved = true;
     std::vector<StarMapNode*> m_OrderTargets; // the payload of the last move order
+    std::vector<std::unique_ptr<GateLineAnimation>> m_GateTraffic;
+    std::vector<StarSystem*> m_GateSystems; // the local player's gate systems, as the gate lines see them
+    DrawDevice* m_pDevice = nullptr;
     std::chrono::steady_clock::time_point m_RightPress{};
     int32_t m_CursorX = 0;
     int32_t m_CursorY = 0;

@@ -333,3 +333,32 @@ TEST(StarMapSceneRulesTest, BandsFadesFlashingAndScale)
 }
 
 } // namespace
+
+namespace {
+
+// Gate traffic: only for a Rezid local player, half its gate systems, at most 10.
+TEST_F(StarMapViewTest, ARezidPlayerRunsHalfItsGateSystemsAsGateLinesAtMostTen)
+{
+    StrategyClient& client = Client(0);
+    StrategyPlayer* local = client.GetPlayer();
+    EXPECT_EQ(m_pView->GetRunningGateTraffic(), 0);
+    local->m_Species = StarMapView::kRezidSpecies;
+    m_pView->Refresh();
+    EXPECT_EQ(m_pView->GetRunningGateTraffic(), 0); // no gates yet
+    const int32_t systems = client.GetSystemCount();
+    ASSERT_GE(systems, 20);
+    for (int32_t i = 0; i < 6; ++i)
+        client.GetSystem(i)->m_PlayerHasGate |= 1u << local->GetPlayerIndex();
+    m_pView->Refresh();
+    EXPECT_EQ(m_pView->GetRunningGateTraffic(), 3);
+    for (int32_t i = 0; i < systems; ++i)
+        client.GetSystem(i)->m_PlayerHasGate |= 1u << local->GetPlayerIndex();
+    m_pView->Refresh();
+    EXPECT_EQ(m_pView->GetRunningGateTraffic(), 10);
+    LookAt(Home(), 60.0f);
+    for (int frame = 0; frame < 4; ++frame)
+        DrawFrame();
+    EXPECT_EQ(m_pView->GetRunningGateTraffic(), 10);
+}
+
+} // namespace
