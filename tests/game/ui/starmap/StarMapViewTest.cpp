@@ -6,11 +6,13 @@
 #include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "StarMapServedGame.h"
+#include "engine/core/Frame.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/StringTable.h"
 #include "engine/fx/CombatStarPainter.h"
 #include "engine/fx/ParticleSystemManager.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Font.h"
@@ -267,6 +269,15 @@ TEST_F(StarMapViewTest, MoveModeNeedsAFleetPreviewsByDriveAndALeftPressOrdersThe
     m_pView->RecomputeRoute(MODIFIER_CTRL);
     EXPECT_EQ(m_pView->GetRoute().size(), 1u);
 
+    // Ctrl with the left press fixes the records shown; the next preview follows them.
+    s_ViewModifiers = MODIFIER_CTRL;
+    m_pManager->HandleInput(ViewButton(KEY_MOUSE_LEFT, x, y, false));
+    s_ViewModifiers = 0;
+    EXPECT_TRUE(m_pRoot->m_Codes.empty());
+    EXPECT_EQ(m_pView->GetCommittedCount(), 1);
+    m_pView->RecomputeRoute(MODIFIER_CTRL);
+    EXPECT_EQ(m_pView->GetRoute().size(), 2u);
+
     // The left press orders the move to the previewed targets.
     m_pManager->HandleInput(ViewButton(KEY_MOUSE_LEFT, x, y, false));
     ASSERT_FALSE(m_pRoot->m_Codes.empty());
@@ -359,6 +370,101 @@ TEST_F(StarMapViewTest, ARezidPlayerRunsHalfItsGateSystemsAsGateLinesAtMostTen)
     for (int frame = 0; frame < 4; ++frame)
         DrawFrame();
     EXPECT_EQ(m_pView->GetRunningGateTraffic(), 10);
+}
+
+} // namespace
+
+namespace {
+
+// A client of one player built by hand, and a scene over it without a device.
+class StarMapSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SpeciesInfo::Init();
+        m_pClient = std::make_unique<StrategyClient>(7);
+        m_pPlayer = m_pClient->AddPlayer(0x10000000u);
+        m_pClient->SetLocalPlayerId(0x10000000u);
+        m_pClient->ResolveLocalPlayer();
+        m_Camera.SetProjection(StarMapPanel::kFieldOfView, StarMapPanel::kAspect, StarMapPanel::kNearPlane,
+                               StarMapPanel::kFarPlane);
+    }
+    StarSystem* AddSystem(const Vec3& at)
+    {
+        StarSystem* system = m_pClient->CreateSystem(0x20000000u + m_NextId++ * 0x10u);
+        system->m_Index = m_pClient->GetSystemCount() - 1;
+        system->m_Position = at;
+        return system;
+    }
+    StarFleet* AddFleet(const Vec3& at)
+    {
+        return m_pClient->CreateFleet(0x30000000u + m_NextId++ * 0x10u, m_pPlayer, at, nullptr);
+    }
+
+    std::unique_ptr<StrategyClient> m_pClient;
+    StrategyPlayer* m_pPlayer = nullptr;
+    Camera m_Camera;
+    uint32_t m_NextId = 1;
+};
+
+TEST_F(StarMapSceneTest, ARebuildWithoutSystemsLeavesDeepSpaceFleetsWithoutADisplaySystem)
+{
+    StarFleet* fleet = AddFleet(Vec3(3, 4, 0));
+    StarMapScene scene(m_pClient.get(), &m_Camera, nullptr, nullptr, 0.0f);
+    scene.Rebuild();
+    EXPECT_EQ(scene.GetFleetSystem(fleet), nullptr);
+    ASSERT_EQ(scene.GetItems().size(), 1u); // the fleet's own item
+    Vec3 position, direction;
+    EXPECT_TRUE(scene.GetDisplayedPosition(fleet, position, direction));
+    EXPECT_FLOAT_EQ(position.x, 3.0f);
+    EXPECT_FALSE(scene.GetDisplayedPosition(nullptr, position, direction));
+
+    // With a system 0.3 away the fleet in flight is shown half a unit from it.
+    StarSystem* system = AddSystem(Vec3(3.3f, 4, 0));
+    scene.Rebuild();
+    EXPECT_EQ(scene.GetFleetSystem(fleet), system);
+    scene.GetDisplayedPosition(fleet, position, direction);
+    EXPECT_NEAR(position.x, 2.8f, 1e-5f);
+    // At rest at the system: the system's place, heading (0, 1, 0).
+    system->AddFleet(fleet);
+    scene.GetDisplayedPosition(fleet, position, direction);
+    EXPECT_FLOAT_EQ(position.x, 3.3f);
+    EXPECT_FLOAT_EQ(direction.y, 1.0f);
+}
+
+TEST_F(StarMapSceneTest, ALineIsDrawnAfterTheSystemAtItsFarEndAndItemsGoFarToNear)
+{
+    StarSystem* nearSystem = AddSystem(Vec3(0, 0, 0));
+    StarSystem* farSystem = AddSystem(Vec3(0, 10, 0));
+    Frame frame;
+    frame.GetToParentMatrix()(3, 1) = -10.0f; // the camera on the y axis, looking along +y
+    frame.UpdateWorld();
+    m_Camera.SetFromFrame(frame);
+    StarMapScene scene(m_pClient.get(), &m_Camera, nullptr, nullptr, 0.0f);
+    StarMapLineObject line;
+    line.m_pFrom = nearSystem;
+    line.m_pTo = farSystem;
+    StarMapDrawItem lineItem, farItem, nearItem;
+    lineItem.m_pLine = &line;
+    farItem.m_Nodes.push_back(farSystem);
+    nearItem.m_Nodes.push_back(nearSystem);
+    // The line is as far as its far end: the system there goes first.
+    EXPECT_TRUE(scene.CompareItems(farItem, lineItem));
+    EXPECT_FALSE(scene.CompareItems(lineItem, farItem));
+    EXPECT_TRUE(scene.CompareItems(lineItem, nearItem));
+    EXPECT_TRUE(scene.CompareItems(farItem, nearItem));
+    EXPECT_FALSE(scene.CompareItems(nearItem, farItem));
+}
+
+TEST_F(StarMapSceneTest, UpdatesRunTheClockAndTheLightRigIsTheScenes)
+{
+    StarMapScene scene(m_pClient.get(), &m_Camera, nullptr, nullptr, 0.5f);
+    for (int i = 0; i < 100; ++i)
+        scene.Update(StarMapScene::kFixedStep);
+    EXPECT_NEAR(scene.GetTime(), 1.6667f, 1e-3f);
+    EXPECT_FLOAT_EQ(scene.GetLights().m_Light1Yaw, 330.0f);
+    EXPECT_EQ(scene.GetStarPainter().GetSkyspheres().GetCount(), 1u);
+    EXPECT_EQ(scene.GetParticleManager(3), nullptr);
 }
 
 } // namespace
