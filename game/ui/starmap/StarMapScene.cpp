@@ -485,10 +485,8 @@ void StarMapScene::DrawGlowQuads()
     m_pStarEffect->End();
 }
 
-void StarMapScene::DrawNodeLine(const StarMapDrawItem& item, int32_t index, bool force)
+void StarMapScene::DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force)
 {
-    (void)index;
-    (void)force; // the ribbon is laid each time it is drawn: three quads cost less than keeping them
     const StarMapLineObject& line = *item.m_pLine;
     if (!m_pNodeLines || !m_pNodeLines->IsReady())
         return;
@@ -509,14 +507,17 @@ void StarMapScene::DrawNodeLine(const StarMapDrawItem& item, int32_t index, bool
             NodeLineRenderer::GetHealthColor(line.m_Kind, m_Time, colour);
     }
     colour[3] *= alpha;
-    NodeLineVertex vertices[kNodeLineVertexCount];
-    BuildNodeLineQuads(m_pCamera->GetPosition(), Doubled(line.m_pFrom->GetPosition()),
-                       Doubled(line.m_pTo->GetPosition()), kLineWidth, m_pNodeLines->GetStyle(), vertices);
+    if (force || !item.m_bRibbonLaid || RebuildsLine(m_FrameCount, index)) {
+        BuildNodeLineQuads(m_pCamera->GetPosition(), Doubled(line.m_pFrom->GetPosition()),
+                           Doubled(line.m_pTo->GetPosition()), kLineWidth, m_pNodeLines->GetStyle(),
+                           item.m_Ribbon);
+        item.m_bRibbonLaid = true;
+    }
     Mat4 viewProjection;
     Mat4Multiply(viewProjection, m_pCamera->GetProjection(), m_pCamera->GetView()); // view first
     m_pNodeLines->SetViewProjection(viewProjection);
     m_pNodeLines->Begin(colour);
-    m_pNodeLines->AddLine(vertices);
+    m_pNodeLines->AddLine(item.m_Ribbon);
     m_pNodeLines->Flush();
     ++m_DrawnLines;
 }
@@ -551,7 +552,7 @@ void StarMapScene::DrawObjects(bool forceLineUpdate)
 {
     m_DrawnLines = 0;
     for (size_t i = 0; i < m_Items.size(); ++i) {
-        const StarMapDrawItem& item = m_Items[i];
+        StarMapDrawItem& item = m_Items[i];
         if (!(item.m_Flags & StarMapDrawItem::FLAG_VISIBLE))
             continue;
         if (item.m_pLine) {

@@ -9,6 +9,7 @@
 #include "engine/core/LightSet.h"
 #include "engine/core/Math.h"
 #include "engine/render/EffectParams.h"
+#include "game/ui/starmap/LineStyle.h"
 #include "game/ui/starmap/StarMapViewLists.h"
 
 #include <cstdint>
@@ -39,6 +40,9 @@ struct StarMapDrawItem {
     float m_Distance = 0.0f;
     Vec3 m_Position; // world position (map position doubled)
     float m_Colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // A node line's ribbon, laid again on one frame in four (or when forced).
+    NodeLineVertex m_Ribbon[kNodeLineVertexCount];
+    bool m_bRibbonLaid = false;
 };
 
 // What a visible system draws this frame.
@@ -145,7 +149,7 @@ private:
     void PrepareItems();
     void BuildGlowQuad(const StarMapDrawItem& item);
     void DrawGlowQuads();
-    void DrawNodeLine(const StarMapDrawItem& item, int32_t index, bool force);
+    void DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force);
 
     StrategyClient* m_pClient = nullptr;
     Camera* m_pCamera = nullptr;

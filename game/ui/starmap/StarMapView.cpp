@@ -74,7 +74,7 @@ void StarMapView::Update(float frameSeconds)
             RecomputeRoute(GetModifierState());
         }
     }
-    m_bCameraMoved = true;
+    m_bCameraMoved = GetOrbit().HasMoved();
 }
 
 void StarMapView::SetBattleExists(bool exists)
