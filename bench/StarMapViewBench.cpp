@@ -11,6 +11,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/render/EffectLibrary.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/Texture.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
@@ -112,6 +113,7 @@ void BM_StarMapViewFrame(benchmark::State& state)
     RegisterGameUiStarmapLabels();
     GlobalConsts::LoadAll();
     InitTextureSystem(screen.device);
+    InitMeshSystem(screen.device);
     InitEffectLibrary(screen.device);
     ParticleSystemManager::StartUp(screen.device);
     {
@@ -138,6 +140,7 @@ void BM_StarMapViewFrame(benchmark::State& state)
     }
     ParticleSystemManager::ShutDown();
     ShutdownEffectLibrary();
+    ShutdownMeshSystem();
     ShutdownTextureSystem();
     screen.Close();
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/ShaderEffect.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
@@ -114,6 +115,8 @@ StarMapScene::StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAc
     }
     m_pStarPainter = std::make_unique<CombatStarPainter>();
     m_pNodeLines = std::make_unique<NodeLineRenderer>(device);
+    if (device && !CreateSpriteFromTable(kSensorRangeSprite, m_pSensorRangeSprite))
+        LogWarning("StarMapScene: the sprite %s is missing\n", kSensorRangeSprite);
     for (ParticleSystemManager*& manager : m_Particles)
         manager = ParticleSystemManager::Create();
     if (device && library) {

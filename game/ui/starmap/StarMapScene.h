@@ -24,6 +24,7 @@ class GateLineAnimation;
 class NodeLineRenderer;
 class ParticleSystemManager;
 class ShaderEffect;
+class Sprite;
 class StarFleet;
 class StarMapNode;
 class StarMapViewAccess;
@@ -62,6 +63,7 @@ public:
     static constexpr float kRowsBand = 14.0f;
     static constexpr float kEffectsBand = 28.0f;
     static constexpr float kLineWidth = 0.5f;
+    static constexpr const char* kSensorRangeSprite = "STARMAP_SENSOR_RANGE";
     static constexpr const char* kSceneEffect = "Render/DefaultScene.fx";
     static constexpr const char* kStarEffect = "Render/StratStars.fx";
     static constexpr const char* kStarTexture = "Models/Skysphere/StratStar.tga";
@@ -119,6 +121,7 @@ public:
     const LightSet& GetLights() const { return m_Lights; }
     CombatStarPainter& GetStarPainter() { return *m_pStarPainter; }
     float GetTime() const { return m_Time; }
+    const Sprite* GetSensorRangeSprite() const { return m_pSensorRangeSprite.get(); }
     int32_t GetFrameCount() const { return m_FrameCount; }
     int32_t GetGlowQuadCount() const { return m_GlowQuadCount; }
     int32_t GetDrawnLineCount() const { return m_DrawnLines; }
@@ -160,6 +163,7 @@ private:
     SceneParams m_SceneParams;
     std::unique_ptr<CombatStarPainter> m_pStarPainter;
     std::unique_ptr<NodeLineRenderer> m_pNodeLines;
+    std::unique_ptr<Sprite> m_pSensorRangeSprite; // the sensor ranges of the system HUDs
     ParticleSystemManager* m_Particles[3] = {};
     ShaderEffect* m_pStarEffect = nullptr;
     Texture* m_pStarTexture = nullptr;

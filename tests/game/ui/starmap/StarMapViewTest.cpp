@@ -16,6 +16,7 @@
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Font.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/SimplePainter.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -83,6 +84,7 @@ protected:
             static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);
         ASSERT_TRUE(InitTextureSystem(m_Device));
+        ASSERT_TRUE(InitMeshSystem(m_Device));
         ASSERT_TRUE(InitEffectLibrary(m_Device));
         ASSERT_TRUE(InitFontSystem(m_Device));
         ASSERT_TRUE(ParticleSystemManager::StartUp(m_Device));
@@ -119,6 +121,7 @@ protected:
         ParticleSystemManager::ShutDown();
         ShutdownFontSystem();
         ShutdownEffectLibrary();
+        ShutdownMeshSystem();
         ShutdownTextureSystem();
         SafeRelease(m_Device);
         m_Window.reset();
@@ -196,6 +199,7 @@ TEST_F(StarMapViewTest, TheHomeSystemShowsAsAGlowInItsOwnersColour)
     // Every visible system at this distance is one glow quad.
     EXPECT_GT(m_pView->GetScene().GetGlowQuadCount(), 0);
     EXPECT_EQ(m_pView->GetScene().GetStarPainter().GetSkyspheres().GetCount(), 1u);
+    EXPECT_NE(m_pView->GetScene().GetSensorRangeSprite(), nullptr);
 }
 
 TEST_F(StarMapViewTest, ARightClickOpensTheForeignFleetListOnlyWhenQuickAndForeignFleetsAreThere)
