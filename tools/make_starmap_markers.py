@@ -33,6 +33,7 @@ MARKERS = [
     ("Rally.effect", "Rally", (0.35, 0.75, 1.0), SPARK, ADD, 4, 18),
     ("Defend.effect", "Defend", (0.45, 1.0, 0.45), SPARK, ADD, 4, 19),
     ("Attack.effect", "Attack", (1.0, 0.3, 0.25), SPARK, ADD, 4, 20),
+    ("PlanetSelection.effect", "Selection", (1.0, 1.0, 1.0), GLOW, ADD, 6, 21),
 ]
 SUN_EMITTERS = 7
 

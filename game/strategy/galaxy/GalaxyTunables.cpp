@@ -18,6 +18,7 @@ float g_PolMapHaloSize = 0.0f;
 float g_PolMapTargetPercentage = 0.0f;
 float g_PolMapSysColorSubdued[4] = {};
 float g_StarMapImageMaxNodeLineDistance = 0.0f;
+int32_t g_StarMapImageNewEnemyFlashSpeed = 0;
 
 float g_StutterSystemInfluenceRadius = 0.0f;
 float g_StutterMinSpeed = 0.0f;
@@ -127,6 +128,9 @@ GlobalConstEntry s_PolMapSysColorSubduedEntry(g_PolMapSysColorSubdued, "POLMAP_S
 GlobalConstEntry s_StarMapImageMaxNodeLineDistanceEntry(&g_StarMapImageMaxNodeLineDistance,
                                                         "STARMAPIMAGE_MAX_NODELINEDISTANCE", ParseConstFloat,
                                                         kStarMapFile);
+GlobalConstEntry s_StarMapImageNewEnemyFlashSpeedEntry(&g_StarMapImageNewEnemyFlashSpeed,
+                                                       "STARMAPIMAGE_NEW_ENEMY_FLASH_SPEED", ParseConstInt,
+                                                       kStarMapFile);
 GlobalConstEntry s_StutterSystemInfluenceRadiusEntry(&g_StutterSystemInfluenceRadius,
                                                      "STUTTER_SYSTEM_INFLUENCE_RADIUS", ParseConstFloat,
                                                      kGlobalsFile);

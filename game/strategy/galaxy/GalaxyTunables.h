@@ -32,6 +32,7 @@ extern float g_PolMapTargetPercentage;   // POLMAP_TARGET_PERCENTAGE: triangles 
 extern float g_PolMapSysColorSubdued[4]; // POLMAP_SYSCOLOR_SUBDUED: glow of a subdued system
 extern float
     g_StarMapImageMaxNodeLineDistance; // STARMAPIMAGE_MAX_NODELINEDISTANCE: node lines farther are hidden
+extern int32_t g_StarMapImageNewEnemyFlashSpeed; // STARMAPIMAGE_NEW_ENEMY_FLASH_SPEED: frames of one flash
 
 // Stutter drive (Data/globals.txt).
 extern float g_StutterSystemInfluenceRadius; // STUTTER_SYSTEM_INFLUENCE_RADIUS: a system's gravity well

@@ -67,7 +67,8 @@ bool NodeLineRenderer::CreateObjects()
     glBindVertexArray(m_VertexArray);
     glGenBuffers(1, &m_VertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(m_Vertices), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(m_Vertices) * kRingLines, nullptr, GL_DYNAMIC_DRAW);
+    m_RingSlot = 0;
     glGenBuffers(1, &m_IndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kIndices), kIndices, GL_STATIC_DRAW);
@@ -124,7 +125,14 @@ void NodeLineRenderer::Flush()
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
     glBindVertexArray(m_VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_Vertices), m_Vertices);
+    // Each line goes to the next slot of the buffer: rewriting a slot that an
+    // earlier draw still reads would make the driver wait for that draw.
+    if (m_RingSlot >= kRingLines) {
+        glBufferData(GL_ARRAY_BUFFER, sizeof(m_Vertices) * kRingLines, nullptr, GL_DYNAMIC_DRAW);
+        m_RingSlot = 0;
+    }
+    const int32_t slot = m_RingSlot++;
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(sizeof(m_Vertices)) * slot, sizeof(m_Vertices), m_Vertices);
 
     // The vertices are in map space: the world matrix is the identity.
     int32_t wvp = m_pEffect->FindParameterBySemantic("WORLDVIEWPROJECTION");
@@ -136,7 +144,8 @@ void NodeLineRenderer::Flush()
     for (unsigned pass = 0; pass < passes; ++pass) {
         if (m_pEffect->BeginPass(pass)) {
             m_pEffect->CommitChanges();
-            glDrawElements(GL_TRIANGLES, 18, GL_UNSIGNED_SHORT, nullptr);
+            glDrawElementsBaseVertex(GL_TRIANGLES, 18, GL_UNSIGNED_SHORT, nullptr,
+                                     slot * kNodeLineVertexCount);
         }
         m_pEffect->EndPass();
     }

@@ -53,6 +53,9 @@ private:
     unsigned m_VertexArray = 0;
     unsigned m_VertexBuffer = 0;
     unsigned m_IndexBuffer = 0;
+    // Lines the vertex buffer holds before it is orphaned and refilled from the front.
+    static constexpr int32_t kRingLines = 1024;
+    int32_t m_RingSlot = 0;
     NodeLineVertex m_Vertices[kNodeLineVertexCount];
     int32_t m_Buffered = 0;
     float m_Colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -22,9 +22,9 @@ float FieldOf(const Vec3& position, void* context)
     return static_cast<const PoliticalMapJob*>(context)->FieldAt(position);
 }
 
-bool KeepGoing(void* context)
+bool KeepGoingCheck(void* context)
 {
-    return !static_cast<const PoliticalMapJob*>(context)->IsCancelled();
+    return static_cast<const PoliticalMapJob*>(context)->KeepGoing();
 }
 
 } // namespace
@@ -113,10 +113,10 @@ bool PoliticalMapJob::Run()
     if (m_Positions.empty())
         return false;
     TriangleSoup soup;
-    if (!GenerateIsoSurface(soup, m_IsoValue, m_CellSize, FieldOf, this, m_Positions, KeepGoing, this))
+    if (!GenerateIsoSurface(soup, m_IsoValue, m_CellSize, FieldOf, this, m_Positions, KeepGoingCheck, this))
         return false;
     float percentage = g_PolMapTargetPercentage > 0.0f ? g_PolMapTargetPercentage : 25.0f;
-    if (!SimplifyMesh(soup, m_Mesh, percentage, KeepGoing, this))
+    if (!SimplifyMesh(soup, m_Mesh, percentage, KeepGoingCheck, this))
         return false;
     for (SurfaceVertex& v : m_Mesh.m_Vertices)
         Vec3Scale(v.m_Position, v.m_Position, 2.0f);

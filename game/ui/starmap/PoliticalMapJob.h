@@ -42,6 +42,14 @@ public:
 
     void Cancel() { m_bCancelled = true; }
     bool IsCancelled() const { return m_bCancelled; }
+    // The check the job makes between its steps (false: stop); by default the cancel flag.
+    using ProgressCheck = bool (*)(void* context);
+    void SetProgressCheck(ProgressCheck check, void* context)
+    {
+        m_pCheck = check;
+        m_pCheckContext = context;
+    }
+    bool KeepGoing() const { return m_pCheck ? m_pCheck(m_pCheckContext) && !IsCancelled() : !IsCancelled(); }
 
     std::vector<PoliticalMapPoint> m_Points;
     std::vector<Vec3> m_Positions;
@@ -55,4 +63,6 @@ private:
     uint32_t m_TeamMask = 0;
     bool m_bFlag = false;
     std::atomic<bool> m_bCancelled{false};
+    ProgressCheck m_pCheck = nullptr;
+    void* m_pCheckContext = nullptr;
 };

@@ -1,10 +1,17 @@
 #include "game/ui/starmap/StarMapSurfaceWorker.h"
 
+#include <chrono>
+
 StarMapSurfaceWorker::StarMapSurfaceWorker() : m_Thread(&StarMapSurfaceWorker::ThreadMain, this)
 {
 }
 
 StarMapSurfaceWorker::~StarMapSurfaceWorker()
+{
+    Stop();
+}
+
+void StarMapSurfaceWorker::Stop()
 {
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -13,7 +20,40 @@ StarMapSurfaceWorker::~StarMapSurfaceWorker()
             m_Current.second->Cancel();
     }
     m_Wake.notify_all();
-    m_Thread.join();
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+void StarMapSurfaceWorker::SetPaused(bool paused)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_bPaused = paused;
+    }
+    m_Wake.notify_all();
+}
+
+bool StarMapSurfaceWorker::IsPaused() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_bPaused;
+}
+
+bool StarMapSurfaceWorker::ContinueJob()
+{
+    using namespace std::chrono_literals;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(m_Lock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return true;
+        // A cancel or a stop is answered before the pause, so quitting during a battle never waits.
+        if (m_bStop || (m_Current.second && m_Current.second->IsCancelled()))
+            return false;
+        if (!m_bPaused)
+            return true;
+        lock.unlock();
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 void StarMapSurfaceWorker::Queue(int32_t entry, std::unique_ptr<PoliticalMapJob> job)
@@ -47,7 +87,7 @@ void StarMapSurfaceWorker::Pump(std::vector<Result>& out)
         for (Result& done : m_Finished)
             out.push_back(std::move(done));
         m_Finished.clear();
-        if (!m_Current.second && !m_Queue.empty()) {
+        if (!m_Current.second && !m_Queue.empty() && !m_bPaused) {
             m_Current = std::move(m_Queue.front());
             m_Queue.pop_front();
             m_DroppedCurrent = -1;
@@ -89,6 +129,7 @@ void StarMapSurfaceWorker::ThreadMain()
         if (m_bStop)
             return;
         PoliticalMapJob* job = m_Current.second.get();
+        job->SetProgressCheck(&StarMapSurfaceWorker::ContinueJobOf, this);
         lock.unlock();
         job->Run(); // the job alone: nothing else touches it meanwhile
         lock.lock();

@@ -4,7 +4,9 @@
 // jobs whose entries are gone were already dropped, the next job is handed to
 // the worker when it is idle, and finished jobs are handed back. The queue,
 // the job in progress and the finished hand-over sit under one lock; the main
-// thread never touches a job while the worker has it.
+// thread never touches a job while the worker has it. While a battle runs the
+// worker is paused: no job starts, and a running job waits inside its
+// progress checks, which still answer a cancel or a stop first.
 #include "game/ui/starmap/PoliticalMapJob.h"
 
 #include <condition_variable>
@@ -35,6 +37,16 @@ public:
     // the finished ones to out.
     void Pump(std::vector<Result>& out);
 
+    // Told each frame by the application (this library cannot see the battle).
+    void SetPaused(bool paused);
+    bool IsPaused() const;
+    // The running job's check between its steps, on the worker thread: false
+    // once the job is cancelled or the worker stops; while paused it waits in
+    // short sleeps. Never blocks on the lock: a busy lock counts as "go on".
+    bool ContinueJob();
+    // Cancels the running job and ends the thread; safe to call twice.
+    void Stop();
+
     bool IsBusy() const;
     // A job of the entry waits in the queue or is with the worker.
     bool IsQueued(int32_t entry) const;
@@ -42,6 +54,10 @@ public:
 
 private:
     void ThreadMain();
+    static bool ContinueJobOf(void* worker)
+    {
+        return static_cast<StarMapSurfaceWorker*>(worker)->ContinueJob();
+    }
 
     mutable std::mutex m_Lock;
     std::condition_variable m_Wake;
@@ -50,5 +66,6 @@ private:
     std::vector<Result> m_Finished; // back from the worker, not yet collected
     int32_t m_DroppedCurrent = -1;  // the entry of a job in progress that was dropped
     bool m_bStop = false;
+    bool m_bPaused = false;
     std::thread m_Thread;
 };

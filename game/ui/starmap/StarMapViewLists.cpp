@@ -140,6 +140,11 @@ StarSystem* StarMapViewLists::GetFleetSystem(const StarFleet* fleet) const
     return nullptr;
 }
 
+void StarMapViewLists::SetBattleExists(bool exists)
+{
+    m_pWorker->SetPaused(exists);
+}
+
 void StarMapViewLists::Update(const StarMapViewAccess& view, StrategyClient& client, const Camera& camera)
 {
     const Vec3 eye = camera.GetPosition();

@@ -72,6 +72,8 @@ public:
     // Each frame: display records, line visibility, the effect direction, the
     // marker pool, the path preview and the political map's hand-over.
     void Update(const StarMapViewAccess& view, StrategyClient& client, const Camera& camera);
+    // Whether a battle exists, told each frame: the surface worker pauses meanwhile.
+    void SetBattleExists(bool exists);
     // The view is going: every list is dropped and the worker's jobs with it.
     void Clear();
 
@@ -85,6 +87,8 @@ public:
     StarSystem* GetFleetSystem(const StarFleet* fleet) const;
     const StarMapLocationList& GetLocationList() const { return m_Location; }
     const StarMapPathPreview& GetPreview() const { return m_Preview; }
+    // The view rebuilds the preview itself when a modifier key changes.
+    StarMapPathPreview& EditPreview() { return m_Preview; }
     const StarMapFleetMarkerPool& GetMarkerPool() const { return m_Markers; }
     // The camera's up axis turned by -45 degrees about its forward axis, for the view's effect.
     const Vec3& GetEffectDirection() const { return m_EffectDirection; }

@@ -162,3 +162,51 @@ TEST(PoliticalMapJobTest, DroppedEntriesGiveNoResult)
 }
 
 } // namespace
+
+// A battle pauses the worker: no job starts, a running one waits in its
+// progress checks and goes on when the battle ends; quitting meanwhile cancels
+// the job instead of waiting for the battle.
+TEST(PoliticalMapJobTest, ABattlePausesTheWorkerAndStoppingDuringItReturnsAtOnce)
+{
+    std::vector<Vec3> homes;
+    std::vector<PoliticalMapObject> galaxy = GeneratedGalaxy(homes);
+    auto makeJob = [&](int32_t player) {
+        auto job = std::make_unique<PoliticalMapJob>();
+        job->SetRegion(homes[player], player, 0, false);
+        job->AddInfluences(galaxy);
+        return job;
+    };
+    using Clock = std::chrono::steady_clock;
+    {
+        StarMapSurfaceWorker worker;
+        worker.SetPaused(true);
+        worker.Queue(0, makeJob(0));
+        std::vector<StarMapSurfaceWorker::Result> done;
+        for (int i = 0; i < 20; ++i) {
+            worker.Pump(done);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(worker.IsBusy()); // held back while paused
+        EXPECT_EQ(worker.GetQueuedCount(), 1u);
+        worker.SetPaused(false);
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (done.empty() && Clock::now() < deadline) {
+            worker.Pump(done);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_FALSE(done.front().second->m_Mesh.m_Indices.empty());
+    }
+    {
+        StarMapSurfaceWorker worker;
+        worker.Queue(0, makeJob(0));
+        std::vector<StarMapSurfaceWorker::Result> done;
+        worker.Pump(done);
+        ASSERT_TRUE(worker.IsBusy());
+        worker.SetPaused(true); // the battle begins while the job runs
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto before = Clock::now();
+        worker.Stop();
+        EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
+    }
+}

@@ -1,0 +1,590 @@
+#include "game/ui/starmap/StarMapScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
+#include "engine/core/Random.h"
+#include "engine/core/RefCounted.h"
+#include "engine/fx/CombatStarPainter.h"
+#include "engine/fx/DynamicMeshBuilder.h"
+#include "engine/fx/ParticleSystemManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/EffectLibrary.h"
+#include "engine/render/ShaderEffect.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/starmap/GateLineAnimation.h"
+#include "game/ui/starmap/NodeLineRenderer.h"
+#include "game/ui/starmap/StarMapViewAccess.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+
+Vec3 Doubled(const Vec3& v)
+{
+    return Vec3(v.x * 2.0f, v.y * 2.0f, v.z * 2.0f);
+}
+
+float DistanceSquared(const Vec3& a, const Vec3& b)
+{
+    Vec3 d;
+    Vec3Subtract(d, a, b);
+    return Vec3LengthSquared(d);
+}
+
+Texture* LoadSceneTexture(const char* name)
+{
+    TextureKey key;
+    key.m_Name = name;
+    return Texture::TextureFromFile(key, false);
+}
+
+uint32_t PackArgb(const float colour[4])
+{
+    auto channel = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return (channel(colour[3]) << 24) | (channel(colour[0]) << 16) | (channel(colour[1]) << 8) |
+           channel(colour[2]);
+}
+
+// Rows 0 to 2 of the camera's world matrix are its right, forward and up axes.
+Vec3 CameraAxis(const Camera& camera, int row)
+{
+    const Mat4& world = camera.GetViewInverse();
+    return Vec3(world(row, 0), world(row, 1), world(row, 2));
+}
+
+} // namespace
+
+const LightSet& GetStarMapLightRig()
+{
+    static const LightSet rig = [] {
+        LightSet lights;
+        const float ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        const float grey[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+        std::copy(ambient, ambient + 4, lights.m_Ambient);
+        lights.m_Light1Yaw = 330.0f;
+        lights.m_Light1Pitch = 0.0f;
+        std::copy(white, white + 4, lights.m_Light1Diffuse);
+        std::copy(white, white + 4, lights.m_Light1Specular);
+        lights.m_Light2Yaw = 270.0f;
+        lights.m_Light2Pitch = 0.0f;
+        std::copy(grey, grey + 4, lights.m_Light2Diffuse);
+        std::copy(grey, grey + 4, lights.m_Light2Specular);
+        lights.m_NumLights = 2;
+        lights.m_UseSpecular = 1;
+        return lights;
+    }();
+    return rig;
+}
+
+int32_t StarMapBackgroundStarCount(float modifier)
+{
+    if (!(modifier > 0.0f))
+        return 0;
+    return static_cast<int32_t>(modifier * 4000.0f);
+}
+
+void InitStarMapSky(CombatStarPainter& painter, float starsModifier, uint32_t seed)
+{
+    painter.AddSkyModel(StarMapScene::kSkyMesh, StarMapScene::kSkyTexture, StarMapScene::kSkyEffect, 0.0f,
+                        0.0f, 0.0f);
+    painter.SetStars(seed, StarMapBackgroundStarCount(starsModifier), nullptr, 0, nullptr);
+}
+
+StarMapScene::StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAccess* view,
+                           DrawDevice* device, float starsModifier)
+    : m_pClient(client), m_pCamera(camera), m_pView(view), m_pDevice(device)
+{
+    EffectLibrary* library = GetEffectLibrary();
+    if (device && library) {
+        if (library->GetEffect(kSceneEffect, &m_pSceneEffect))
+            m_SceneParams.Bind(m_pSceneEffect);
+        else
+            LogWarning("StarMapScene: the effect %s did not load\n", kSceneEffect);
+    }
+    m_pStarPainter = std::make_unique<CombatStarPainter>();
+    m_pNodeLines = std::make_unique<NodeLineRenderer>(device);
+    if (device && !CreateSpriteFromTable(kSensorRangeSprite, m_pSensorRangeSprite))
+        LogWarning("StarMapScene: the sprite %s is missing\n", kSensorRangeSprite);
+    for (ParticleSystemManager*& manager : m_Particles)
+        manager = ParticleSystemManager::Create();
+    if (device && library) {
+        if (!library->GetEffect(kStarEffect, &m_pStarEffect))
+            LogWarning("StarMapScene: the effect %s did not load\n", kStarEffect);
+        m_pStarTexture = LoadSceneTexture(kStarTexture);
+        m_pStarCenterTexture = LoadSceneTexture(kStarCenterTexture);
+        m_pGlowQuads = new DynamicMeshBuilder;
+        if (!m_pGlowQuads->Attach(device)) {
+            LogWarning("StarMapScene: the glow quad batch could not be made\n");
+            SafeRelease(m_pGlowQuads);
+        }
+    }
+    InitSky(starsModifier);
+    InitLights();
+}
+
+StarMapScene::~StarMapScene()
+{
+    m_Lists.Clear();
+    m_Items.clear();
+    if (m_pGlowQuads)
+        m_pGlowQuads->Detach();
+    SafeRelease(m_pGlowQuads);
+    SafeRelease(m_pStarTexture);
+    SafeRelease(m_pStarCenterTexture);
+    SafeRelease(m_pStarEffect);
+    SafeRelease(m_pSceneEffect);
+    for (ParticleSystemManager*& manager : m_Particles)
+        ParticleSystemManager::Destroy(&manager);
+}
+
+void StarMapScene::InitSky(float starsModifier)
+{
+    // One seed a second: two views built in the same second share their sky.
+    InitStarMapSky(*m_pStarPainter, starsModifier, RandomSeedFromTime());
+}
+
+void StarMapScene::InitLights()
+{
+    m_Lights = GetStarMapLightRig();
+    m_SceneParams.SetLights(m_Lights);
+}
+
+void StarMapScene::Update(float dt)
+{
+    for (ParticleSystemManager* manager : m_Particles)
+        if (manager)
+            manager->Update(dt);
+    m_Time += dt;
+}
+
+void StarMapScene::Rebuild()
+{
+    if (!m_pClient)
+        return;
+    m_Lists.Rebuild(*m_pClient);
+    BuildItems();
+    RefreshCommRequests();
+    m_bRebuildNow = true;
+}
+
+void StarMapScene::OnFleetChanged(StarFleet* fleet)
+{
+    (void)fleet; // the fleet's legs are part of the node lines the rebuild makes
+    Rebuild();
+}
+
+void StarMapScene::RefreshCommRequests()
+{
+    // Filled by the comm markers of the system markers (diplomacy and communications).
+}
+
+void StarMapScene::SetSelectedFleet(StarFleet* fleet)
+{
+    m_pSelectedFleet = fleet;
+}
+
+void StarMapScene::BuildItems()
+{
+    m_Items.clear();
+    const int32_t systems = m_pClient->GetSystemCount();
+    m_Items.reserve(size_t(systems + m_pClient->GetFleetCount()) + m_Lists.GetLines().GetNodeLines().size());
+    for (const auto& line : m_Lists.GetLines().GetNodeLines()) {
+        StarMapDrawItem item;
+        item.m_pLine = line.get();
+        m_Items.push_back(std::move(item));
+    }
+    for (int32_t i = 0; i < systems; ++i)
+        if (StarSystem* system = m_pClient->GetSystem(i)) {
+            StarMapDrawItem item;
+            item.m_Nodes.push_back(system);
+            m_Items.push_back(std::move(item));
+        }
+    // Fleets at a system are listed by the system's rows; a fleet in flight
+    // joins an earlier one at the same place with the same route.
+    for (int32_t i = 0; i < m_pClient->GetFleetCount(); ++i) {
+        StarFleet* fleet = m_pClient->GetStarFleet(i);
+        if (!fleet || dynamic_cast<StarSystem*>(fleet->GetLocation()))
+            continue;
+        StarMapDrawItem* joined = nullptr;
+        for (StarMapDrawItem& item : m_Items) {
+            auto* other = item.m_Nodes.empty() ? nullptr : dynamic_cast<StarFleet*>(item.m_Nodes.front());
+            if (other && other->IsAtSamePlace(fleet) &&
+                m_pClient->GetFleetTarget(other) == m_pClient->GetFleetTarget(fleet)) {
+                joined = &item;
+                break;
+            }
+        }
+        if (joined) {
+            joined->m_Nodes.push_back(fleet);
+            continue;
+        }
+        StarMapDrawItem item;
+        item.m_Nodes.push_back(fleet);
+        m_Items.push_back(std::move(item));
+    }
+}
+
+bool StarMapScene::GetDisplayedPosition(const StarMapNode* node, Vec3& outPosition, Vec3& outDirection) const
+{
+    outPosition = Vec3();
+    outDirection = Vec3();
+    if (!node)
+        return false;
+    const auto* fleet =
+        node->GetNodeKind() == StarMapNode::KIND_FLEET ? dynamic_cast<const StarFleet*>(node) : nullptr;
+    if (!fleet) {
+        outPosition = node->GetPosition();
+        return true;
+    }
+    const StarMapNode* target = m_pClient ? m_pClient->GetFleetTarget(fleet) : nullptr;
+    const auto* atSystem = dynamic_cast<const StarSystem*>(fleet->GetLocation());
+    if (atSystem && (!target || target == atSystem)) {
+        outPosition = atSystem->GetPosition();
+        outDirection = Vec3(0.0f, 1.0f, 0.0f);
+        return true;
+    }
+    outPosition = fleet->GetPosition();
+    if (target) {
+        Vec3 toward;
+        Vec3Subtract(toward, target->GetPosition(), outPosition);
+        if (Vec3Normalize(outDirection, toward) <= 0.0f)
+            outDirection = Vec3();
+    }
+    // A fleet just off a system is pushed out to half a unit so the two stay apart.
+    if (const StarSystem* system = m_Lists.GetFleetSystem(fleet)) {
+        Vec3 away;
+        Vec3Subtract(away, outPosition, system->GetPosition());
+        const float distance = Vec3Length(away);
+        if (distance < 0.5f) {
+            Vec3 direction;
+            if (distance > 1e-6f)
+                Vec3Scale(direction, away, 1.0f / distance);
+            else
+                direction = outDirection;
+            if (Vec3LengthSquared(direction) > 0.0f) {
+                Vec3 pushed;
+                Vec3Scale(pushed, direction, 0.5f);
+                Vec3 at = system->GetPosition();
+                Vec3AddInPlace(at, pushed);
+                outPosition = at;
+            }
+        }
+    }
+    return true;
+}
+
+bool StarMapScene::CullItem(StarMapDrawItem& item, float radius) const
+{
+    item.m_Flags &= uint8_t(~StarMapDrawItem::FLAG_VISIBLE);
+    item.m_Distance = 0.0f;
+    if (item.m_Nodes.empty() || !m_pCamera)
+        return false;
+    const Vec3 eye = m_pCamera->GetPosition();
+    if (!m_pCamera->IsInFront(item.m_Position))
+        return false;
+    Vec3 toEye;
+    Vec3Subtract(toEye, eye, item.m_Position);
+    const float d = Vec3Length(toEye);
+    item.m_Distance = d;
+    if (d <= 0.0f)
+        return false;
+    const Vec3 forward = CameraAxis(*m_pCamera, 1);
+    const float depth =
+        std::fabs(d * ((toEye.x * forward.x + toEye.y * forward.y + toEye.z * forward.z) / d));
+    if (2.0f * radius + m_pCamera->GetNearPlane() <= depth)
+        item.m_Flags |= StarMapDrawItem::FLAG_VISIBLE;
+    return (item.m_Flags & StarMapDrawItem::FLAG_VISIBLE) != 0;
+}
+
+bool StarMapScene::CompareItems(const StarMapDrawItem& a, const StarMapDrawItem& b) const
+{
+    const Vec3 eye = m_pCamera ? m_pCamera->GetPosition() : Vec3();
+    // A line's distance is its farther end's, an end behind the camera counting as none.
+    auto lineDistance = [&](const StarMapLineObject& line, const StarMapNode*& outFar) {
+        float best = -FLT_MAX;
+        outFar = nullptr;
+        for (const StarMapNode* end : {line.m_pFrom, line.m_pTo}) {
+            if (!end)
+                continue;
+            const Vec3 at = Doubled(end->GetPosition());
+            const float d = (m_pCamera && !m_pCamera->IsInFront(at)) ? -FLT_MAX : DistanceSquared(at, eye);
+            if (!outFar || d > best) {
+                best = d;
+                outFar = end;
+            }
+        }
+        return best;
+    };
+    auto nodeDistance = [&](const StarMapDrawItem& item) {
+        return item.m_Nodes.empty() ? -FLT_MAX
+                                    : DistanceSquared(Doubled(item.m_Nodes.front()->GetPosition()), eye);
+    };
+    if (!a.m_pLine && !b.m_pLine)
+        return nodeDistance(a) > nodeDistance(b);
+    const StarMapNode* farA = nullptr;
+    const StarMapNode* farB = nullptr;
+    const float da = a.m_pLine ? lineDistance(*a.m_pLine, farA) : nodeDistance(a);
+    const float db = b.m_pLine ? lineDistance(*b.m_pLine, farB) : nodeDistance(b);
+    // The node at a line's far end goes first, the line after it.
+    if (a.m_pLine && !b.m_Nodes.empty() && b.m_Nodes.front() == farA)
+        return false;
+    if (b.m_pLine && !a.m_Nodes.empty() && a.m_Nodes.front() == farB)
+        return true;
+    return da > db;
+}
+
+StarMapSystemDraw StarMapScene::ChooseSystemDraw(float distance, bool hasSunSlot, bool hidden)
+{
+    if (hidden)
+        return StarMapSystemDraw::NONE;
+    if (!hasSunSlot)
+        return StarMapSystemDraw::STAR;
+    return distance < kEffectsBand ? StarMapSystemDraw::EFFECTS : StarMapSystemDraw::GLOW_QUAD;
+}
+
+float StarMapScene::ScaleSystemEffect(float distance)
+{
+    return std::clamp(1.0f - (distance - 20.0f) * 0.002631579f, 0.35f, 1.0f);
+}
+
+float StarMapScene::NodeLineAlpha(float distance, bool fullAlpha)
+{
+    if (fullAlpha)
+        return 1.0f;
+    if (!(g_StarMapImageMaxNodeLineDistance > 0.0f))
+        return 0.0f;
+    return std::clamp(1.0f - distance / g_StarMapImageMaxNodeLineDistance, 0.0f, 1.0f);
+}
+
+bool StarMapScene::NewEnemyShows(int32_t frame, int32_t speed)
+{
+    if (speed <= 0)
+        return true;
+    return (frame % speed) < speed / 2;
+}
+
+void StarMapScene::GlowQuadColour(const float systemColour[4], bool dimmed, float out[4])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = systemColour[i];
+    if (dimmed) {
+        out[0] = out[1] = out[2] = 0.1f;
+        out[3] *= 0.5f;
+    }
+}
+
+ParticleSystemManager* StarMapScene::GetParticleManager(int32_t index) const
+{
+    return index >= 0 && index < 3 ? m_Particles[index] : nullptr;
+}
+
+void StarMapScene::PrepareItems()
+{
+    const Vec3 eye = m_pCamera->GetPosition();
+    m_GlowQuadCount = 0;
+    if (m_pGlowQuads) {
+        m_pGlowQuads->Clear();
+        m_pGlowQuads->Lock();
+    }
+    for (StarMapDrawItem& item : m_Items) {
+        if (item.m_pLine) {
+            item.m_Flags &= uint8_t(~StarMapDrawItem::FLAG_VISIBLE);
+            if (item.m_pLine->m_bVisible)
+                item.m_Flags |= StarMapDrawItem::FLAG_VISIBLE;
+            const Vec3 a = Doubled(item.m_pLine->m_pFrom->GetPosition());
+            const Vec3 b = Doubled(item.m_pLine->m_pTo->GetPosition());
+            Vec3 middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
+            item.m_Distance = std::sqrt(std::min(DistanceSquared(a, eye), DistanceSquared(b, eye)));
+            item.m_Position = middle;
+            continue;
+        }
+        StarMapNode* first = item.m_Nodes.front();
+        Vec3 position, direction;
+        GetDisplayedPosition(first, position, direction);
+        item.m_Position = Doubled(position);
+        const bool fleet = first->GetNodeKind() == StarMapNode::KIND_FLEET;
+        CullItem(item, fleet ? 0.4f : 0.5f);
+        if (first->GetNodeKind() == StarMapNode::KIND_STARSYSTEM &&
+            (item.m_Flags & StarMapDrawItem::FLAG_VISIBLE)) {
+            auto* system = static_cast<StarSystem*>(first);
+            float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            if (m_pView)
+                m_pView->GetSystemDisplayColor(system->GetOwner(), colour);
+            std::copy(colour, colour + 4, item.m_Colour);
+            if (ChooseSystemDraw(item.m_Distance, false, false) != StarMapSystemDraw::NONE)
+                BuildGlowQuad(item);
+        }
+    }
+    if (m_pGlowQuads)
+        m_pGlowQuads->Unlock();
+}
+
+void StarMapScene::BuildGlowQuad(const StarMapDrawItem& item)
+{
+    if (!m_pGlowQuads)
+        return;
+    DynamicMeshVertex* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    uint32_t first = 0, verticesLeft = 0, indicesLeft = 0;
+    m_pGlowQuads->GetWritePointers(&vertices, &first, &indices, nullptr, &verticesLeft, &indicesLeft);
+    if (!vertices || verticesLeft < 4 || indicesLeft < 6)
+        return;
+    const Vec3 right = CameraAxis(*m_pCamera, 0);
+    const Vec3 forward = CameraAxis(*m_pCamera, 1);
+    const Vec3 up = CameraAxis(*m_pCamera, 2);
+    const float size = g_StratStarSize;
+    float colour[4];
+    GlowQuadColour(item.m_Colour, AreSystemsDimmed(), colour);
+    const uint32_t packed = PackArgb(colour);
+    const float corners[4][2] = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+    const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 at(item.m_Position.x + (right.x * corners[i][0] + up.x * corners[i][1]) * size,
+                      item.m_Position.y + (right.y * corners[i][0] + up.y * corners[i][1]) * size,
+                      item.m_Position.z + (right.z * corners[i][0] + up.z * corners[i][1]) * size);
+        ParticleVertex::SetPacked(vertices[i], at, forward, packed, uv[i][0], uv[i][1]);
+    }
+    const uint16_t base = uint16_t(first);
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        indices[i] = uint16_t(base + quad[i]);
+    if (m_pGlowQuads->Commit(4, 2))
+        ++m_GlowQuadCount;
+}
+
+void StarMapScene::DrawGlowQuads()
+{
+    if (!m_pGlowQuads || !m_pStarEffect || m_GlowQuadCount == 0)
+        return;
+    Mat4 viewProjection;
+    Mat4Multiply(viewProjection, m_pCamera->GetProjection(), m_pCamera->GetView()); // view first
+    m_pStarEffect->SetValue(m_pStarEffect->FindParameterBySemantic("WORLDVIEWPROJECTION"), viewProjection.m,
+                            sizeof(viewProjection.m));
+    const uint32_t glow = m_pStarTexture && m_pStarTexture->IsLoaded() ? m_pStarTexture->GetGLTexture() : 0;
+    const uint32_t core =
+        m_pStarCenterTexture && m_pStarCenterTexture->IsLoaded() ? m_pStarCenterTexture->GetGLTexture() : 0;
+    m_pStarEffect->SetValue(m_pStarEffect->FindParameter("Texture0"), &glow, sizeof(glow));
+    m_pStarEffect->SetValue(m_pStarEffect->FindParameter("Texture1"), &core, sizeof(core));
+    const unsigned passes = m_pStarEffect->Begin();
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        if (m_pStarEffect->BeginPass(pass)) {
+            m_pStarEffect->CommitChanges();
+            m_pGlowQuads->Draw();
+        }
+        m_pStarEffect->EndPass();
+    }
+    m_pStarEffect->End();
+}
+
+void StarMapScene::DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force)
+{
+    const StarMapLineObject& line = *item.m_pLine;
+    if (!m_pNodeLines || !m_pNodeLines->IsReady())
+        return;
+    const bool classOne = line.HasFlag(StarMapLineObject::FLAG_ENEMY_PATH);
+    if (m_bNodeLineFilter ? !classOne
+                          : !(line.HasFlag(StarMapLineObject::FLAG_FLEET_PATH) ||
+                              line.HasFlag(StarMapLineObject::FLAG_KNOWN)))
+        return;
+    const float alpha =
+        NodeLineAlpha(item.m_Distance, (item.m_Flags & StarMapDrawItem::FLAG_FULL_ALPHA) != 0);
+    if (alpha <= 0.0f)
+        return;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (!(m_bNodeLineFilter && classOne)) {
+        if (line.HasFlag(StarMapLineObject::FLAG_FLEET_PATH))
+            NodeLineRenderer::GetBoreColor(colour);
+        else
+            NodeLineRenderer::GetHealthColor(line.m_Kind, m_Time, colour);
+    }
+    colour[3] *= alpha;
+    if (force || !item.m_bRibbonLaid || RebuildsLine(m_FrameCount, index)) {
+        BuildNodeLineQuads(m_pCamera->GetPosition(), Doubled(line.m_pFrom->GetPosition()),
+                           Doubled(line.m_pTo->GetPosition()), kLineWidth, m_pNodeLines->GetStyle(),
+                           item.m_Ribbon);
+        item.m_bRibbonLaid = true;
+    }
+    Mat4 viewProjection;
+    Mat4Multiply(viewProjection, m_pCamera->GetProjection(), m_pCamera->GetView()); // view first
+    m_pNodeLines->SetViewProjection(viewProjection);
+    m_pNodeLines->Begin(colour);
+    m_pNodeLines->AddLine(item.m_Ribbon);
+    m_pNodeLines->Flush();
+    ++m_DrawnLines;
+}
+
+void StarMapScene::Render(bool cameraMoved)
+{
+    if (!m_pCamera || !m_pClient)
+        return;
+    if (m_pView)
+        m_Lists.Update(*m_pView, *m_pClient, *m_pCamera);
+    PrepareItems();
+    std::stable_sort(
+        m_Items.begin(), m_Items.end(),
+        [this](const StarMapDrawItem& a, const StarMapDrawItem& b) { return CompareItems(a, b); });
+    // The key light: the camera's up axis turned by -45 degrees about its viewing axis.
+    const Vec3 right = CameraAxis(*m_pCamera, 0);
+    const Vec3 up = CameraAxis(*m_pCamera, 2);
+    const float c = std::cos(-45.0f * kDegrees);
+    const float s = std::sin(-45.0f * kDegrees);
+    m_KeyLight = Vec3(up.x * c + right.x * s, up.y * c + right.y * s, up.z * c + right.z * s);
+    m_SceneParams.SetCamera(*m_pCamera);
+    m_SceneParams.SetVector(SceneParams::LIGHT1_DIR, &m_KeyLight.x);
+    m_SceneParams.SetValue(SceneParams::TIME, &m_Time);
+
+    m_pStarPainter->Render(*m_pCamera);
+    if (m_Particles[0])
+        m_Particles[0]->Render(m_pCamera);
+    DrawObjects(cameraMoved);
+}
+
+void StarMapScene::DrawObjects(bool forceLineUpdate)
+{
+    m_DrawnLines = 0;
+    for (size_t i = 0; i < m_Items.size(); ++i) {
+        StarMapDrawItem& item = m_Items[i];
+        if (!(item.m_Flags & StarMapDrawItem::FLAG_VISIBLE))
+            continue;
+        if (item.m_pLine) {
+            DrawNodeLine(item, int32_t(i), forceLineUpdate || m_bRebuildNow);
+            continue;
+        }
+        const StarMapNode* first = item.m_Nodes.front();
+        if (first->GetNodeKind() == StarMapNode::KIND_FLEET &&
+            (item.m_Flags & StarMapDrawItem::FLAG_NEW_ENEMY) &&
+            !NewEnemyShows(m_FrameCount, g_StarMapImageNewEnemyFlashSpeed))
+            continue;
+        // Fleet markers and system HUDs: drawn by the fleet marker and HUD painters of the star map.
+    }
+    // Gate lines advance on every second frame, staggered by their index, and draw on every frame.
+    if (m_pGateTraffic)
+        for (size_t i = 0; i < m_pGateTraffic->size(); ++i) {
+            GateLineAnimation* animation = (*m_pGateTraffic)[i].get();
+            if (!animation)
+                continue;
+            if (AdvancesGateLine(m_FrameCount, int32_t(i))) {
+                animation->Update(2.0f * kFixedStep);
+                animation->Build(m_pCamera->GetPosition());
+            }
+            if (!animation->IsStopped())
+                animation->Draw(*m_pCamera);
+        }
+    DrawGlowQuads();
+    if (m_Particles[2])
+        m_Particles[2]->Render(m_pCamera);
+    ++m_FrameCount;
+    m_bRebuildNow = false;
+}

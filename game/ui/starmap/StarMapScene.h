@@ -1,0 +1,190 @@
+#pragma once
+// Everything the star map view draws in 3D: the sky and star field, the scene
+// lights, one draw item per system, fleet in flight and node line, sorted far
+// to near each frame, and the glow quads of far systems. The display lists of
+// StarMapViewLists are the scene's lists: Rebuild remakes them from the
+// client's galaxy, Render updates and draws them. The view owns one scene and
+// advances it at a fixed 1/60 s a frame. Main thread only, with the draw
+// device's GL context current.
+#include "engine/core/LightSet.h"
+#include "engine/core/Math.h"
+#include "engine/render/EffectParams.h"
+#include "game/ui/starmap/LineStyle.h"
+#include "game/ui/starmap/StarMapViewLists.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Camera;
+class CombatStarPainter;
+class DrawDevice;
+class DynamicMeshBuilder;
+class GateLineAnimation;
+class NodeLineRenderer;
+class ParticleSystemManager;
+class ShaderEffect;
+class Sprite;
+class StarFleet;
+class StarMapNode;
+class StarMapViewAccess;
+class StarSystem;
+class StrategyClient;
+class Texture;
+
+// One entry of the scene's item list: the nodes at one place, or a line.
+struct StarMapDrawItem {
+    enum Flag : uint8_t { FLAG_VISIBLE = 0x1, FLAG_FULL_ALPHA = 0x2, FLAG_NEW_ENEMY = 0x4 };
+    std::vector<StarMapNode*> m_Nodes;
+    const StarMapLineObject* m_pLine = nullptr; // items without nodes
+    uint8_t m_Flags = 0;
+    float m_Distance = 0.0f;
+    Vec3 m_Position; // world position (map position doubled)
+    float m_Colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // A node line's ribbon, laid again on one frame in four (or when forced).
+    NodeLineVertex m_Ribbon[kNodeLineVertexCount];
+    bool m_bRibbonLaid = false;
+};
+
+// What a visible system draws this frame.
+enum class StarMapSystemDraw : int32_t { NONE = 0, EFFECTS = 1, GLOW_QUAD = 2, STAR = 3 };
+
+// The light rig of the strategy layer's 3D views (angles in degrees).
+const LightSet& GetStarMapLightRig();
+// Background star points for the display setting: trunc(modifier * 4000), never below 0.
+int32_t StarMapBackgroundStarCount(float modifier);
+// The sky sphere and star field of the strategy layer's 3D views, seeded by the caller.
+void InitStarMapSky(CombatStarPainter& painter, float starsModifier, uint32_t seed);
+
+class StarMapScene {
+public:
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+    // Camera distances (world units): fleet rows of the selected system, close-up effects.
+    static constexpr float kRowsBand = 14.0f;
+    static constexpr float kEffectsBand = 28.0f;
+    static constexpr float kLineWidth = 0.5f;
+    static constexpr const char* kSensorRangeSprite = "STARMAP_SENSOR_RANGE";
+    static constexpr const char* kSceneEffect = "Render/DefaultScene.fx";
+    static constexpr const char* kStarEffect = "Render/StratStars.fx";
+    static constexpr const char* kStarTexture = "Models/Skysphere/StratStar.tga";
+    static constexpr const char* kStarCenterTexture = "Models/Skysphere/StratStarCenter.tga";
+    static constexpr const char* kSkyMesh = "Models/Skysphere/Skysphere.x";
+    static constexpr const char* kSkyTexture = "Models/Skysphere/StratSkybox.tga";
+    static constexpr const char* kSkyEffect = "Models/Skysphere/Skysphere.fx";
+
+    // view: where nodes are shown and in which colours (the star map view).
+    StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAccess* view, DrawDevice* device,
+                 float starsModifier);
+    ~StarMapScene();
+    StarMapScene(const StarMapScene&) = delete;
+    StarMapScene& operator=(const StarMapScene&) = delete;
+
+    void InitSky(float starsModifier);
+    void InitLights();
+
+    // Advances the particles and the shader clock; the view passes kFixedStep.
+    void Update(float dt);
+    // The client's galaxy changed: lists and draw items are made anew.
+    void Rebuild();
+    // A fleet's orders or ships changed.
+    void OnFleetChanged(StarFleet* fleet);
+    // The local player's comm requests changed.
+    void RefreshCommRequests();
+    void Render(bool cameraMoved);
+    // The per-object pass over the sorted item list.
+    void DrawObjects(bool forceLineUpdate);
+
+    // Visibility and distance of one item for the camera.
+    bool CullItem(StarMapDrawItem& item, float radius) const;
+    // True when a is drawn before b: far to near, a line after the node at its far end.
+    bool CompareItems(const StarMapDrawItem& a, const StarMapDrawItem& b) const;
+    // Where a node is shown (map units) and which way a fleet heads; false for null.
+    bool GetDisplayedPosition(const StarMapNode* node, Vec3& outPosition, Vec3& outDirection) const;
+
+    // Rules of the pass, on their own so they can be checked.
+    static StarMapSystemDraw ChooseSystemDraw(float distance, bool hasSunSlot, bool hidden);
+    static float ScaleSystemEffect(float distance);
+    // 1 with full alpha, else 1 - distance / STARMAPIMAGE_MAX_NODELINEDISTANCE in [0, 1].
+    static float NodeLineAlpha(float distance, bool fullAlpha);
+    // A new enemy shows on the first half of every flash period.
+    static bool NewEnemyShows(int32_t frame, int32_t speed);
+    static bool RebuildsLine(int32_t frame, int32_t itemIndex) { return ((frame ^ itemIndex) % 4) == 0; }
+    static bool AdvancesGateLine(int32_t frame, int32_t itemIndex) { return ((frame ^ itemIndex) % 2) == 0; }
+    // A glow quad's colour: the system's, or dim grey at half alpha for dimmed systems.
+    static void GlowQuadColour(const float systemColour[4], bool dimmed, float out[4]);
+
+    ParticleSystemManager* GetParticleManager(int32_t index) const;
+    StarMapViewLists& GetLists() { return m_Lists; }
+    const std::vector<StarMapDrawItem>& GetItems() const { return m_Items; }
+    // The system a fleet is displayed at; null without systems.
+    StarSystem* GetFleetSystem(const StarFleet* fleet) const { return m_Lists.GetFleetSystem(fleet); }
+    const LightSet& GetLights() const { return m_Lights; }
+    CombatStarPainter& GetStarPainter() { return *m_pStarPainter; }
+    float GetTime() const { return m_Time; }
+    const Sprite* GetSensorRangeSprite() const { return m_pSensorRangeSprite.get(); }
+    int32_t GetFrameCount() const { return m_FrameCount; }
+    int32_t GetGlowQuadCount() const { return m_GlowQuadCount; }
+    int32_t GetDrawnLineCount() const { return m_DrawnLines; }
+    const Vec3& GetKeyLightDirection() const { return m_KeyLight; }
+
+    // The view's gate lines (a Rezid local player's), drawn after the items.
+    void SetGateTraffic(const std::vector<std::unique_ptr<GateLineAnimation>>* traffic)
+    {
+        m_pGateTraffic = traffic;
+    }
+    void SetSelectedSystem(StarSystem* system) { m_pSelectedSystem = system; }
+    void SetSelectedFleet(StarFleet* fleet);
+    void SetHighlighted(StarMapNode* node) { m_pHighlighted = node; }
+    void SetHovered(StarMapNode* node) { m_pHovered = node; }
+    void SetHoveredSector(StarMapNode* node) { m_pHoveredSector = node; }
+    bool GetTradeOverlay() const { return m_bTradeOverlay; }
+    void SetTradeOverlay(bool on) { m_bTradeOverlay = on; }
+    bool GetNodeLineFilter() const { return m_bNodeLineFilter; }
+    void SetNodeLineFilter(bool on) { m_bNodeLineFilter = on; }
+    void SetMarkersDirty(bool dirty) { m_bMarkersDirty = dirty; }
+    void ToggleOverlayPass() { m_Options ^= 1u; }
+    bool IsOverlayPassOn() const { return (m_Options & 1u) != 0; }
+    void ToggleDimmedSystems() { m_Options ^= 2u; }
+    bool AreSystemsDimmed() const { return (m_Options & 2u) != 0; }
+
+private:
+    void BuildItems();
+    void PrepareItems();
+    void BuildGlowQuad(const StarMapDrawItem& item);
+    void DrawGlowQuads();
+    void DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force);
+
+    StrategyClient* m_pClient = nullptr;
+    Camera* m_pCamera = nullptr;
+    StarMapViewAccess* m_pView = nullptr;
+    DrawDevice* m_pDevice = nullptr;
+    StarMapViewLists m_Lists;
+    ShaderEffect* m_pSceneEffect = nullptr;
+    SceneParams m_SceneParams;
+    std::unique_ptr<CombatStarPainter> m_pStarPainter;
+    std::unique_ptr<NodeLineRenderer> m_pNodeLines;
+    std::unique_ptr<Sprite> m_pSensorRangeSprite; // the sensor ranges of the system HUDs
+    ParticleSystemManager* m_Particles[3] = {};
+    ShaderEffect* m_pStarEffect = nullptr;
+    Texture* m_pStarTexture = nullptr;
+    Texture* m_pStarCenterTexture = nullptr;
+    DynamicMeshBuilder* m_pGlowQuads = nullptr;
+    LightSet m_Lights;
+    const std::vector<std::unique_ptr<GateLineAnimation>>* m_pGateTraffic = nullptr;
+    std::vector<StarMapDrawItem> m_Items;
+    StarSystem* m_pSelectedSystem = nullptr;
+    StarFleet* m_pSelectedFleet = nullptr;
+    StarMapNode* m_pHighlighted = nullptr;
+    StarMapNode* m_pHovered = nullptr;
+    StarMapNode* m_pHoveredSector = nullptr;
+    Vec3 m_KeyLight;
+    int32_t m_FrameCount = 0;
+    int32_t m_GlowQuadCount = 0;
+    int32_t m_DrawnLines = 0;
+    bool m_bRebuildNow = true;
+    bool m_bMarkersDirty = false;
+    bool m_bTradeOverlay = false;
+    bool m_bNodeLineFilter = false;
+    float m_Time = 0.0f;
+    uint32_t m_Options = 0;
+};
