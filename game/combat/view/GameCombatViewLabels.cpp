@@ -3,9 +3,11 @@
 // One per file of this library that declares texts or constants.
 void RegisterWeaponIconPanelLabels();
 void RegisterBattleOverlaysLabels();
+void RegisterCombatScreenLabels();
 
 void RegisterGameCombatViewLabels()
 {
     RegisterWeaponIconPanelLabels();
     RegisterBattleOverlaysLabels();
+    RegisterCombatScreenLabels();
 }
