@@ -397,9 +397,33 @@ void CombatScreen::OnUICommand(int32_t id)
     case UIC_TAC_TOGGLE_FRAMERATE:
         ToggleStatistics();
         return;
+    case UIC_TAC_ALL_STOP:
+        m_Selection.AllStop();
+        return;
+    case UIC_TAC_MANEUVER_ROLL_RIGHT:
+    case UIC_TAC_MANEUVER_ROLL_LEFT:
+        m_Selection.Maneuver(id == UIC_TAC_MANEUVER_ROLL_RIGHT ? 1 : 2);
+        return;
+    case UIC_TAC_CLEAR_TARGETS:
+        m_Selection.ClearTargets();
+        return;
+    case UIC_TAC_RELEASE_GRAPPLE:
+        m_Selection.ReleaseGrapple();
+        return;
+    case UIC_TAC_TOGGLE_CLOAK:
+        m_Selection.SetCloak(!m_Selection.AnyCloaked());
+        return;
+    case UIC_TAC_RETREAT:
+    case UIC_TAC_BREAK_OFF:
+    case UIC_TAC_NORMAL:
+    case UIC_TAC_STANDOFF:
+    case UIC_TAC_CLOSE_TO_ATTACK:
+    case UIC_TAC_PURSUE:
+        // F1-F6 run from retreat (5) down to pursue (0).
+        m_Selection.SetStance(5 - (id - UIC_TAC_RETREAT));
+        return;
     default:
-        // The selection's orders, the panels' toggles and the enemy stepping
-        // join here with the combat orders and the HUD bar.
+        // The panels' toggles and the enemy stepping join here with the HUD bar.
         return;
     }
 }
