@@ -14,6 +14,7 @@
 #include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatLobbyScreen.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/CombatScreen.h"
@@ -155,6 +156,14 @@ TEST(CombatScreenAppTest, ASkirmishOpensItsScreenWhereKeysCommandGroupsViewsAndQ
             EXPECT_EQ(screen->GetFocusTracker().GetFocusActor(), first) << "3 again focuses";
             PressKey(application, '5', MODIFIER_CTRL);
             EXPECT_EQ(screen->GetSelection().GetList(3).size(), 0u) << "a ship is in one group only";
+
+            // F4 orders the selected ship to stand off: one command through
+            // the battle client, executed on the lockstep frame.
+            auto* ship = dynamic_cast<ShipBase*>(first);
+            PressKey(application, '5');
+            EXPECT_EQ(screen->GetSelection().GetCount(), 1);
+            PressKey(application, KEY_F1 + 3);
+            EXPECT_TRUE(RunFramesUntil(application, [&] { return ship && ship->GetStance() == 2; }));
 
             for (int i = 0; i < 10; ++i)
                 application.RunFrame();
