@@ -12,6 +12,7 @@
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/RectHelpers.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/EndCondition.h"
@@ -78,6 +79,17 @@ private:
     GameCombatSim* m_pBattle = nullptr;
 };
 
+// The stance rows follow the selection.
+class CombatScreen::StanceRefresher : public SelectionListener {
+public:
+    explicit StanceRefresher(CombatScreen& screen) : m_Screen(screen) {}
+    void OnSelectionChanged(int32_t flag) override { m_Screen.RefreshStanceButtons(); }
+    void OnTargetOrdered(Actor* target, int32_t shipCount) override {}
+
+private:
+    CombatScreen& m_Screen;
+};
+
 CombatScreen::CombatScreen(GameCombatSim* battle, const std::string& sessionName, bool createViews)
     : m_pBattle(battle), m_Selection(battle), m_LocationName(sessionName)
 {
@@ -100,12 +112,16 @@ CombatScreen::CombatScreen(GameCombatSim* battle, const std::string& sessionName
         SetViewSlot(CombatView::VIEW_SENSOR, std::make_unique<SensorHUD>(this));
     }
     // The HUD bar joins here with the combat HUD.
+    m_pStanceRefresher = std::make_unique<StanceRefresher>(*this);
+    m_Selection.AddListener(m_pStanceRefresher.get());
+    RefreshStanceButtons();
     SetResizeNotify(true);
     SetView(CombatView::VIEW_CINEMATIC);
 }
 
 CombatScreen::~CombatScreen()
 {
+    m_Selection.RemoveListener(m_pStanceRefresher.get());
     m_pQuitDialog.reset();
     m_pResultDialog.reset();
     // The views unhook from the selection and the tracker, which go after them.
@@ -438,6 +454,33 @@ void CombatScreen::UpdateView(float dt)
 {
     if (CombatView* view = GetCurrentView())
         view->UpdateCamera(dt);
+}
+
+void CombatScreen::RefreshStanceButtons()
+{
+    // The fleet may retreat when each of the local player's ships may; which
+    // ships the fleet-wide check skips joins here with the fleet command panel.
+    bool fleetMayRetreat = true;
+    if (m_pBattle) {
+        for (ShipBase* fielded : m_pBattle->GetFieldShips()) {
+            auto* ship = dynamic_cast<Ship*>(fielded);
+            if (ship && ship->GetPlayerIndex() == m_pBattle->GetLocalPlayerIndex())
+                fleetMayRetreat = fleetMayRetreat && ship->CanRetreat();
+        }
+    }
+    m_FleetStances.RefreshFleet(fleetMayRetreat);
+    m_SelectionStances.RefreshFromSelection(m_Selection, ClockNow());
+}
+
+void CombatScreen::ShowShipStance(int32_t stance)
+{
+    m_SelectionStances.SetCheckedStance(stance, ClockNow());
+}
+
+void CombatScreen::ShowFleetStance(int32_t stance)
+{
+    m_FleetStances.SetCheckedStance(stance, ClockNow());
+    m_SelectionStances.SetCheckedStance(stance, ClockNow());
 }
 
 void CombatScreen::OnShipLeaving(int32_t playerIndex, ShipBase* ship)

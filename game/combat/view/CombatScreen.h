@@ -16,6 +16,7 @@
 #include "game/combat/view/CombatSelection.h"
 #include "game/combat/view/CombatView.h"
 #include "game/combat/view/FocusTracker.h"
+#include "game/combat/view/StanceButton.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -102,9 +103,19 @@ public:
     void TickView() override;
     void UpdateView(float dt) override;
     bool DispatchEvent(const InputEvent& event) override { return OnEvent(event); }
+    // A stance command was issued: the selection row, or both rows for the fleet.
+    void ShowShipStance(int32_t stance) override;
+    void ShowFleetStance(int32_t stance) override;
+
+    // The two stance rows the HUD bar's fleet and selection panels show.
+    StanceButtonRow& GetFleetStances() { return m_FleetStances; }
+    StanceButtonRow& GetSelectionStances() { return m_SelectionStances; }
+    // Both rows' enabled and checked states, after every change.
+    void RefreshStanceButtons();
 
 private:
     class ResultDialog;
+    class StanceRefresher;
 
     static void OnQuitClosed(Dialog* dialog, int32_t result, void* userData);
     static void OnResultClosed(Dialog* dialog, int32_t result, void* userData);
@@ -131,4 +142,7 @@ private:
     bool m_bShowTacticalOverlay = true;
     std::unique_ptr<CombatView> m_pViews[CombatView::VIEW_COUNT];
     bool m_bHudShown = true;
+    StanceButtonRow m_FleetStances{0};
+    StanceButtonRow m_SelectionStances{1};
+    std::unique_ptr<StanceRefresher> m_pStanceRefresher;
 };

@@ -4,10 +4,12 @@
 void RegisterWeaponIconPanelLabels();
 void RegisterBattleOverlaysLabels();
 void RegisterCombatScreenLabels();
+void RegisterStanceButtonLabels();
 
 void RegisterGameCombatViewLabels()
 {
     RegisterWeaponIconPanelLabels();
     RegisterBattleOverlaysLabels();
     RegisterCombatScreenLabels();
+    RegisterStanceButtonLabels();
 }

@@ -163,7 +163,9 @@ TEST(CombatScreenAppTest, ASkirmishOpensItsScreenWhereKeysCommandGroupsViewsAndQ
             PressKey(application, '5');
             EXPECT_EQ(screen->GetSelection().GetCount(), 1);
             PressKey(application, KEY_F1 + 3);
+            EXPECT_TRUE(screen->GetSelectionStances().GetButton(2).IsChecked()) << "marked once accepted";
             EXPECT_TRUE(RunFramesUntil(application, [&] { return ship && ship->GetStance() == 2; }));
+            EXPECT_EQ(MakeStanceTooltip(4, 0), "Fleet: Break off");
 
             for (int i = 0; i < 10; ++i)
                 application.RunFrame();
