@@ -338,6 +338,13 @@ void CombatScreen::UpdateCameraRig(float seconds)
     }
     m_pCameraRig->SetFocus(focus, target ? target->GetVelocity() : Vec3(0.0f, 0.0f, 0.0f));
     m_pCameraRig->Update(seconds);
+    // The camera's rows: right, forward, up. The tactical view draws the
+    // dust after its markers once it draws them.
+    m_Camera.UpdateWorld();
+    m_Camera.UpdateView();
+    const Mat4& world = m_Camera.GetViewInverse();
+    m_SpaceDust.Update(m_Camera.GetPosition(), Vec3(world(0, 0), world(0, 1), world(0, 2)),
+                       Vec3(world(2, 0), world(2, 1), world(2, 2)));
 }
 
 void CombatScreen::OnResize(const Rect& rect)

@@ -16,6 +16,7 @@
 #include "game/combat/view/CombatSelection.h"
 #include "game/combat/view/CombatView.h"
 #include "game/combat/view/FocusTracker.h"
+#include "game/combat/view/SpaceDust.h"
 #include "game/combat/view/StanceButton.h"
 
 #include <cfloat>
@@ -49,6 +50,8 @@ public:
     Camera* GetCamera() override { return &m_Camera; }
     const Camera* GetCamera() const { return &m_Camera; }
     OrbitCameraController* GetCameraRig() const { return m_pCameraRig.get(); }
+    // The dust around the camera, moved with it every frame.
+    const SpaceDust& GetSpaceDust() const { return m_SpaceDust; }
     const std::string& GetLocationName() const { return m_LocationName; }
 
     // Puts a view into its slot (replacing what was there) as a child of the screen, hidden.
@@ -139,6 +142,7 @@ private:
     double m_AutoCloseTime = 0.0;
     Camera m_Camera;
     std::unique_ptr<OrbitCameraController> m_pCameraRig;
+    SpaceDust m_SpaceDust;
     bool m_bShowTacticalOverlay = true;
     std::unique_ptr<CombatView> m_pViews[CombatView::VIEW_COUNT];
     bool m_bHudShown = true;

@@ -1068,6 +1068,15 @@ public:
             m_BattleTime = battle->GetTime();
             if (const TimeLimitCondition* limit = battle->GetTimeLimit())
                 m_BattleLimit = limit->GetLimit();
+            // The player skips the intro and reads the result; these ticks run
+            // without the frame clock, so the screen gets its frame time here.
+            if (auto* screen = dynamic_cast<CombatScreen*>(battle->GetCombatScreen())) {
+                if (screen->GetViewIndex() == CombatView::VIEW_CINEMATIC)
+                    screen->SetView(CombatView::VIEW_TACTICAL);
+                screen->Update(0.05f);
+                if (screen->GetResultDialog())
+                    screen->GetResultDialog()->Accept();
+            }
         }
         StrategyNetworkClient* network = m_App.GetStrategyClient();
         auto* client = dynamic_cast<StrategyClient*>(m_App.GetStrategyApp()->GetClient());
