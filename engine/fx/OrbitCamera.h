@@ -80,6 +80,8 @@ public:
 
     OrbitCameraRig& GetRig() { return *m_pRig; }
     float GetRange() const { return m_Range; }
+    float GetMinRange() const { return m_MinRange; }
+    float GetMaxRange() const { return m_MaxRange; }
     int GetDragMode() const { return m_DragMode; }
     bool IsShaking() const { return m_bShaking; }
     float GetShakeEnd() const { return m_ShakeEnd; }

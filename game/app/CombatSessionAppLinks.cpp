@@ -3,10 +3,14 @@
 #include "game/app/AppSettings.h"
 #include "game/app/Application.h"
 #include "game/app/MusicCues.h"
+#include "game/app/PlayerProfiles.h"
+#include "game/app/StrategyApp.h"
 
 #include "engine/core/Log.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/combat/view/CombatScreen.h"
 
 void CombatSessionAppLinks::PlayBattleCue(int32_t species)
 {
@@ -81,4 +85,44 @@ std::string CombatSessionAppLinks::GetLobbyBackground(int32_t region[4])
     for (int i = 0; i < 4; ++i)
         region[i] = settings.m_CombatLobbyBackgroundRegion[i];
     return settings.m_CombatLobbyBackgroundTexture;
+}
+
+void CombatSessionAppLinks::RequestLeaveGame()
+{
+    if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
+        application->RequestLeaveStrategyGame();
+}
+
+bool CombatSessionAppLinks::IsStrategyGameRunning()
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    return application && application->GetStrategyApp() && application->GetStrategyApp()->IsRunning();
+}
+
+std::string CombatSessionAppLinks::GetProfileFileName()
+{
+    return GetCurrentProfile();
+}
+
+bool CombatSessionAppLinks::IsHudShown()
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    return !application || application->IsHudShown();
+}
+
+std::unique_ptr<ICombatScreen> CombatSessionAppLinks::CreateCombatScreen(const std::string& battleName)
+{
+    // The battle makes its screen at the end of its construction, when it is the running one.
+    return std::make_unique<CombatScreen>(GameCombatSim::GetInstance(), battleName, true);
+}
+
+void CombatSessionAppLinks::OpenCombatScreen(ICombatScreen& screen)
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    auto* panel = dynamic_cast<CombatScreen*>(&screen);
+    if (!application || !panel) {
+        LogWarningLevel(2, "CombatSessionAppLinks::OpenCombatScreen: no application or no combat screen.\n");
+        return;
+    }
+    application->SetActivePanelRoot(panel);
 }

@@ -3,8 +3,8 @@
 // combat session: the battle music of the local player's species, the
 // battle's load and the request to leave it, the battle client and server,
 // and the interface switch of the HUD key. Installed with the combat
-// factory (Application::SetCombatGameFactory); the combat screen joins these
-// answers with the factory that makes it.
+// factory (Application::SetCombatGameFactory), with the factory of the
+// battle's combat screen.
 #include "game/combat/session/CombatSessionLinks.h"
 
 class CombatSessionAppLinks : public ICombatSessionLinks {
@@ -13,6 +13,13 @@ public:
     bool SubmitCombatCommand(NetMessage& command, bool force) override;
     bool LoadCombatGame(SyncLoadObject& launch, int32_t localPlayer) override;
     void RequestLeaveCombat() override;
+    void RequestLeaveGame() override;
+    bool IsStrategyGameRunning() override;
+    std::string GetProfileFileName() override;
+    bool IsHudShown() override;
+    // The battle's combat screen with its three views, shown as the active root.
+    std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string& battleName) override;
+    void OpenCombatScreen(ICombatScreen& screen) override;
     CombatNetworkClient* GetCombatClient() override;
     CombatNetworkServer* GetCombatServer() override;
     void ToggleHUD() override;

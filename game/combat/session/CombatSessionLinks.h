@@ -47,9 +47,10 @@ public:
     // The active view: its per-tick step and its update with the frame time.
     virtual void TickView() {}
     virtual void UpdateView(float dt) {}
-    // View 0 tactical, 1 sensors, 2 the other tactical view.
+    // View 0 cinematic, 1 tactical, 2 sensors; SetView is false when the
+    // view does not exist.
     virtual int32_t GetView() const { return 0; }
-    virtual void SetView(int32_t view) {}
+    virtual bool SetView(int32_t view) { return false; }
     virtual bool IsReservesPanelShown() const { return false; }
     virtual bool IsWeaponsPanelShown() const { return false; }
     // A key or character event no other panel took; true when handled.
@@ -96,6 +97,15 @@ public:
     // The application leaves the battle at its next update (its client and
     // server go, and a strategy game's battle reports its result first).
     virtual void RequestLeaveCombat() {}
+    // The application leaves the strategy game for the main menu (the
+    // battle's quit confirmation while a strategy game runs).
+    virtual void RequestLeaveGame() {}
+    // Whether the battle is fought inside a strategy game.
+    virtual bool IsStrategyGameRunning() { return false; }
+    // The current player profile's file (empty: none), for the screen's options.
+    virtual std::string GetProfileFileName() { return std::string(); }
+    // The application's HUD flag.
+    virtual bool IsHudShown() { return true; }
     // The application's battle client and, on the hosting machine, its battle
     // server; null when there is none. The battle's keys read and set the
     // client's time compression and read both objects' state.

@@ -1,14 +1,129 @@
 #include "game/combat/view/CombatScreen.h"
 
+#include "engine/core/GlobalConsts.h"
+#include "engine/core/IniSettings.h"
+#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/core/app/Application.h"
+#include "engine/core/app/FrameClock.h"
+#include "engine/fx/OrbitCamera.h"
+#include "engine/ui/CommandRegistry.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/MessageDialog.h"
+#include "engine/ui/RectHelpers.h"
 #include "game/combat/entities/Actor.h"
+#include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipBase.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/EndCondition.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/combat/view/BattleView.h"
+#include "game/combat/view/NoHUD.h"
+#include "game/combat/view/SensorHUD.h"
 
-CombatScreen::CombatScreen(GameCombatSim* battle) : m_pBattle(battle), m_Selection(battle)
+#include <strings.h>
+
+#include <algorithm>
+
+DECLARE_LOCALIZED_STRING(s_QuitText, "STRATDLG_TEXT_QUITTOMAINMENU");
+
+namespace {
+
+const char kGlobalsFile[] = "Data/globals.txt";
+float s_BarColorStarmap[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+float s_BarColorStarmapBg[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+GlobalConstEntry s_BarColorStarmapEntry(s_BarColorStarmap, "BARCOLOR_STARMAP", ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BarColorStarmapBgEntry(s_BarColorStarmapBg, "BARCOLOR_STARMAPBG", ParseConstColor,
+                                          kGlobalsFile);
+
+double ClockNow()
 {
+    IApplication* application = IApplication::Get();
+    const FrameClock* clock = application ? application->GetFrameClock() : nullptr;
+    return clock ? clock->GetTotalSeconds() : 0.0;
+}
+
+MessageDialogDesc DialogDesc(const std::string& text, bool twoButtons)
+{
+    MessageDialogDesc desc;
+    std::copy(s_BarColorStarmap, s_BarColorStarmap + 4, desc.m_BorderColor);
+    std::copy(s_BarColorStarmapBg, s_BarColorStarmapBg + 4, desc.m_FillColor);
+    desc.m_Text = text;
+    desc.m_bTwoButtons = twoButtons;
+    return desc;
+}
+
+} // namespace
+
+void RegisterCombatScreenLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+    RegisterConstantsDeclaredIn(__FILE__);
+}
+
+// Closing the result with Cancel (or Escape) lets a paused battle go on.
+class CombatScreen::ResultDialog : public MessageDialog {
+public:
+    ResultDialog(const MessageDialogDesc& desc, GameCombatSim* battle)
+        : MessageDialog(desc), m_pBattle(battle)
+    {
+    }
+    bool OnCancel() override
+    {
+        if (m_pBattle)
+            m_pBattle->SetPaused(false);
+        return true;
+    }
+
+private:
+    GameCombatSim* m_pBattle = nullptr;
+};
+
+// The stance rows follow the selection.
+class CombatScreen::StanceRefresher : public SelectionListener {
+public:
+    explicit StanceRefresher(CombatScreen& screen) : m_Screen(screen) {}
+    void OnSelectionChanged(int32_t flag) override { m_Screen.RefreshStanceButtons(); }
+    void OnTargetOrdered(Actor* target, int32_t shipCount) override {}
+
+private:
+    CombatScreen& m_Screen;
+};
+
+CombatScreen::CombatScreen(GameCombatSim* battle, const std::string& sessionName, bool createViews)
+    : m_pBattle(battle), m_Selection(battle), m_LocationName(sessionName)
+{
+    // The battle owns its screen: the application shows it but never deletes it.
+    SetRetireOnReplace(false);
+    m_Camera.SetProjection(kFov, 4.0f / 3.0f, 1.0f, 1000.0f);
+    ICombatSessionLinks& links = GetCombatSessionLinks();
+    const std::string profile = links.GetProfileFileName();
+    if (!profile.empty()) {
+        // Written back so that the profile shows the option afterwards.
+        std::string overlay;
+        ReadIniString(profile.c_str(), "GameOptions", "DefaultShowTacticalOverlay", overlay, "True");
+        WriteIniString(profile.c_str(), "GameOptions", "DefaultShowTacticalOverlay", overlay);
+        m_bShowTacticalOverlay = strcasecmp(overlay.c_str(), "True") == 0;
+    }
+    m_pCameraRig = std::make_unique<OrbitCameraController>(&m_Camera, nullptr);
+    if (createViews) {
+        SetViewSlot(CombatView::VIEW_CINEMATIC, std::make_unique<NoHUD>(this));
+        SetViewSlot(CombatView::VIEW_TACTICAL, std::make_unique<BattleView>(this));
+        SetViewSlot(CombatView::VIEW_SENSOR, std::make_unique<SensorHUD>(this));
+    }
+    // The HUD bar joins here with the combat HUD.
+    m_pStanceRefresher = std::make_unique<StanceRefresher>(*this);
+    m_Selection.AddListener(m_pStanceRefresher.get());
+    RefreshStanceButtons();
+    SetResizeNotify(true);
+    SetView(CombatView::VIEW_CINEMATIC);
 }
 
 CombatScreen::~CombatScreen()
 {
+    m_Selection.RemoveListener(m_pStanceRefresher.get());
+    m_pQuitDialog.reset();
+    m_pResultDialog.reset();
     // The views unhook from the selection and the tracker, which go after them.
     for (std::unique_ptr<CombatView>& view : m_pViews)
         view.reset();
@@ -19,7 +134,7 @@ void CombatScreen::SetViewSlot(int32_t index, std::unique_ptr<CombatView> view)
     if (index < 0 || index >= CombatView::VIEW_COUNT)
         return;
     if (index == m_ViewIndex)
-        m_ViewIndex = -1;
+        m_ViewIndex = kNoView;
     m_pViews[index] = std::move(view);
     if (CombatView* added = m_pViews[index].get()) {
         added->SetHidden(true);
@@ -65,12 +180,320 @@ void CombatScreen::SetHudShown(bool shown)
     }
 }
 
+bool CombatScreen::ToggleOverlay()
+{
+    m_bShowTacticalOverlay = !m_bShowTacticalOverlay;
+    return m_bShowTacticalOverlay;
+}
+
+bool CombatScreen::ToggleStatistics()
+{
+    bool answer = false;
+    for (std::unique_ptr<CombatView>& view : m_pViews) {
+        if (view)
+            answer = view->ToggleStatistics();
+    }
+    return answer;
+}
+
+void CombatScreen::CycleZoom()
+{
+    const float m = m_pCameraRig->GetMinRange();
+    const float big = m_pCameraRig->GetMaxRange();
+    const float c = m_pCameraRig->GetRange();
+    const float q = (big - m) / 4.0f;
+    if (c <= m + q)
+        m_pCameraRig->SetRange(m + 1.5f * q);
+    else if (c >= big - q)
+        m_pCameraRig->SetRange(m + 10.0f);
+    else
+        m_pCameraRig->SetRange(big);
+}
+
+void CombatScreen::RequestQuit(int32_t command)
+{
+    if (command != UIC_QUIT_GAME)
+        return;
+    m_pQuitDialog.reset();
+    m_pQuitDialog = std::make_unique<MessageDialog>(DialogDesc(s_QuitText, true));
+    const Rect size{0, 0, m_pQuitDialog->ComputeWidth(), m_pQuitDialog->ComputeHeight()};
+    m_pQuitDialog->SetResultCallback(OnQuitClosed, this);
+    m_pQuitDialog->Show(CenterRectIn(size, GetRect()), true, this);
+}
+
+void CombatScreen::OnQuitClosed(Dialog* dialog, int32_t result, void* userData)
+{
+    auto* screen = static_cast<CombatScreen*>(userData);
+    if (!screen || dialog != screen->m_pQuitDialog.get())
+        return;
+    screen->m_pQuitDialog.reset();
+    if (result != 1)
+        return;
+    screen->m_pResultDialog.reset();
+    ICombatSessionLinks& links = GetCombatSessionLinks();
+    if (links.IsStrategyGameRunning())
+        links.RequestLeaveGame();
+    else
+        links.RequestLeaveCombat();
+}
+
+void CombatScreen::OpenResultDialog()
+{
+    const EndCondition* end = m_pBattle ? m_pBattle->GetEndCondition() : nullptr;
+    ICombatSessionLinks& links = GetCombatSessionLinks();
+    const bool strategy = links.IsStrategyGameRunning();
+    m_pResultDialog = std::make_unique<ResultDialog>(
+        DialogDesc(end ? end->GetResultText() : std::string(), !strategy), m_pBattle);
+    if (strategy) {
+        // Inside a strategy game the battle waits for the result, which closes itself.
+        if (m_pBattle)
+            m_pBattle->SetPaused(true);
+        m_bAutoCloseResult = true;
+        m_AutoCloseTime = ClockNow() + kAutoCloseDelay;
+    }
+    const Rect size{0, 0, m_pResultDialog->ComputeWidth(), m_pResultDialog->ComputeHeight()};
+    m_pResultDialog->SetResultCallback(OnResultClosed, this);
+    m_pResultDialog->Show(CenterRectIn(size, GetRect()), true, this);
+}
+
+void CombatScreen::OnResultClosed(Dialog* dialog, int32_t result, void* userData)
+{
+    auto* screen = static_cast<CombatScreen*>(userData);
+    if (!screen || dialog != screen->m_pResultDialog.get())
+        return;
+    screen->m_pResultDialog.reset();
+    screen->m_ResultCountdown = FLT_MAX;
+    screen->m_bResultShown = true;
+    if (result == 1) {
+        screen->m_pQuitDialog.reset();
+        GetCombatSessionLinks().RequestLeaveCombat();
+    }
+}
+
+void CombatScreen::UpdateResult(float seconds)
+{
+    const EndCondition* end = m_pBattle ? m_pBattle->GetEndCondition() : nullptr;
+    if (m_bResultShown || !end)
+        return;
+    if (m_ResultCountdown == FLT_MAX) {
+        // The speeches of the result (draw, victory) join with the battle's speech events.
+        if (end->IsDecided())
+            m_ResultCountdown = kResultDelay;
+        return;
+    }
+    if (m_pResultDialog)
+        return;
+    if (m_ResultCountdown <= 0.0f && !m_pQuitDialog)
+        OpenResultDialog();
+    else if (m_ViewIndex != CombatView::VIEW_CINEMATIC)
+        m_ResultCountdown -= seconds;
+}
+
+void CombatScreen::OnActivated()
+{
+    SetView(CombatView::VIEW_CINEMATIC);
+    // The location banner and the briefing lines join with the combat HUD and the chat window.
+}
+
+void CombatScreen::Update(float seconds)
+{
+    UpdateResult(seconds);
+    if (CombatView* view = GetCurrentView())
+        view->Update();
+    UpdateCameraRig(seconds);
+    if (m_bAutoCloseResult && ClockNow() >= m_AutoCloseTime) {
+        m_pResultDialog.reset();
+        m_pQuitDialog.reset();
+        m_bAutoCloseResult = false;
+        m_bResultShown = true;
+        GetCombatSessionLinks().RequestLeaveCombat();
+    }
+}
+
+void CombatScreen::UpdateCameraRig(float seconds)
+{
+    // The follow camera's rules (lost actors, planets, free look) join here
+    // with the battle camera controller.
+    FocusEllipsoid focus;
+    focus.m_Orientation = Quat();
+    Actor* target = m_FocusTracker.GetFocusActor();
+    if (target) {
+        focus.m_Centre = target->GetPosition();
+        const float reach = target->GetReach();
+        focus.m_Radii = Vec3(reach, reach, reach);
+    } else if (m_pBattle) {
+        // The local player's ships' middle, until something is focused.
+        Vec3 sum(0.0f, 0.0f, 0.0f);
+        int32_t count = 0;
+        for (ShipBase* ship : m_pBattle->GetFieldShips()) {
+            if (ship && ship->GetPlayerIndex() == m_pBattle->GetLocalPlayerIndex()) {
+                const Vec3& at = ship->GetPosition();
+                sum = Vec3(sum.x + at.x, sum.y + at.y, sum.z + at.z);
+                ++count;
+            }
+        }
+        if (count > 0)
+            focus.m_Centre = Vec3(sum.x / static_cast<float>(count), sum.y / static_cast<float>(count),
+                                  sum.z / static_cast<float>(count));
+    }
+    m_pCameraRig->SetFocus(focus, target ? target->GetVelocity() : Vec3(0.0f, 0.0f, 0.0f));
+    m_pCameraRig->Update(seconds);
+    // The camera's rows: right, forward, up. The tactical view draws the
+    // dust after its markers once it draws them.
+    m_Camera.UpdateWorld();
+    m_Camera.UpdateView();
+    const Mat4& world = m_Camera.GetViewInverse();
+    m_SpaceDust.Update(m_Camera.GetPosition(), Vec3(world(0, 0), world(0, 1), world(0, 2)),
+                       Vec3(world(2, 0), world(2, 1), world(2, 2)));
+}
+
 void CombatScreen::OnResize(const Rect& rect)
 {
+    if (rect.width > 0 && rect.height > 0)
+        m_Camera.SetProjection(kFov, static_cast<float>(rect.width) / static_cast<float>(rect.height), 1.0f,
+                               kFarPlane);
     for (std::unique_ptr<CombatView>& view : m_pViews) {
         if (view)
             view->SetRect(Rect{0, 0, rect.width, rect.height});
     }
+    if (m_pQuitDialog)
+        m_pQuitDialog->SetRect(
+            CenterRectIn(Rect{0, 0, m_pQuitDialog->GetRect().width, m_pQuitDialog->GetRect().height}, rect));
+}
+
+bool CombatScreen::OnGroupKey(int32_t group)
+{
+    if ((GetModifierState() & MODIFIER_CTRL) != 0)
+        return m_Selection.AssignGroup(group);
+    // The same digit again selects the group once more and brings the camera to it.
+    const bool again = m_Selection.GetLastGroup() == group;
+    return m_Selection.SelectGroup(group, again);
+}
+
+bool CombatScreen::OnEvent(const InputEvent& event)
+{
+    if (event.type == InputEventType::Key && event.key.action == KEY_ACTION_PRESSED) {
+        const int32_t key = event.key.key;
+        if (key >= '0' && key <= '9') {
+            OnGroupKey(key == '0' ? CombatSelection::kGroupCount : key - '0');
+            return true;
+        }
+        // Escape cancels a pending weapon targeting here once the weapon control panel has one.
+    }
+    if (event.type == InputEventType::ParentResized) {
+        const Rect rect{event.rect.x, event.rect.y, event.rect.width, event.rect.height};
+        SetRect(rect);
+        return true;
+    }
+    CombatView* view = GetCurrentView();
+    return view && view->OnInput(event);
+}
+
+void CombatScreen::OnUICommand(int32_t id)
+{
+    CombatView* view = GetCurrentView();
+    switch (id) {
+    case UIC_QUIT_GAME:
+        RequestQuit(id);
+        return;
+    case UIC_TAC_FOCUS:
+        if (view)
+            view->OnFocusAt(nullptr);
+        return;
+    case UIC_TAC_FOCUS_REINFORCEMENTS:
+        if (view)
+            view->SelectReinforcements();
+        return;
+    case UIC_TAC_ZOOM:
+        CycleZoom();
+        return;
+    case UIC_TAC_CLEAR_SELECTION:
+        m_Selection.Clear();
+        return;
+    case UIC_TAC_NEXT_SHIP:
+    case UIC_TAC_PREV_SHIP:
+        m_Selection.SelectNext(id == UIC_TAC_PREV_SHIP);
+        return;
+    case UIC_TAC_TOGGLE_OVERLAY:
+        ToggleOverlay();
+        return;
+    case UIC_TAC_TOGGLE_FRAMERATE:
+        ToggleStatistics();
+        return;
+    case UIC_TAC_ALL_STOP:
+        m_Selection.AllStop();
+        return;
+    case UIC_TAC_MANEUVER_ROLL_RIGHT:
+    case UIC_TAC_MANEUVER_ROLL_LEFT:
+        m_Selection.Maneuver(id == UIC_TAC_MANEUVER_ROLL_RIGHT ? 1 : 2);
+        return;
+    case UIC_TAC_CLEAR_TARGETS:
+        m_Selection.ClearTargets();
+        return;
+    case UIC_TAC_RELEASE_GRAPPLE:
+        m_Selection.ReleaseGrapple();
+        return;
+    case UIC_TAC_TOGGLE_CLOAK:
+        m_Selection.SetCloak(!m_Selection.AnyCloaked());
+        return;
+    case UIC_TAC_RETREAT:
+    case UIC_TAC_BREAK_OFF:
+    case UIC_TAC_NORMAL:
+    case UIC_TAC_STANDOFF:
+    case UIC_TAC_CLOSE_TO_ATTACK:
+    case UIC_TAC_PURSUE:
+        // F1-F6 run from retreat (5) down to pursue (0).
+        m_Selection.SetStance(5 - (id - UIC_TAC_RETREAT));
+        return;
+    default:
+        // The panels' toggles and the enemy stepping join here with the HUD bar.
+        return;
+    }
+}
+
+void CombatScreen::TickView()
+{
+    if (CombatView* view = GetCurrentView())
+        view->OnSimulationTick();
+}
+
+void CombatScreen::UpdateView(float dt)
+{
+    if (CombatView* view = GetCurrentView())
+        view->UpdateCamera(dt);
+}
+
+void CombatScreen::RefreshStanceButtons()
+{
+    // The fleet may retreat when each of the local player's ships may; which
+    // ships the fleet-wide check skips joins here with the fleet command panel.
+    bool fleetMayRetreat = true;
+    if (m_pBattle) {
+        for (ShipBase* fielded : m_pBattle->GetFieldShips()) {
+            auto* ship = dynamic_cast<Ship*>(fielded);
+            if (ship && ship->GetPlayerIndex() == m_pBattle->GetLocalPlayerIndex())
+                fleetMayRetreat = fleetMayRetreat && ship->CanRetreat();
+        }
+    }
+    m_FleetStances.RefreshFleet(fleetMayRetreat);
+    m_SelectionStances.RefreshFromSelection(m_Selection, ClockNow());
+}
+
+void CombatScreen::ShowShipStance(int32_t stance)
+{
+    m_SelectionStances.SetCheckedStance(stance, ClockNow());
+}
+
+void CombatScreen::ShowFleetStance(int32_t stance)
+{
+    m_FleetStances.SetCheckedStance(stance, ClockNow());
+    m_SelectionStances.SetCheckedStance(stance, ClockNow());
+}
+
+void CombatScreen::OnShipLeaving(int32_t playerIndex, ShipBase* ship)
+{
+    if (ship && m_FocusTracker.GetFocusActor() == ship)
+        m_FocusTracker.SetFocus(nullptr, 0);
 }
 
 void CombatScreen::OnActorRemoved(Actor* actor)

@@ -1,35 +1,58 @@
 #pragma once
-// The screen of a battle: it owns the local player's selection, the focus
-// tracker, the camera the views draw with, and the three view slots (the
-// cinematic, tactical and sensor views), of which one at a time is current.
-// Actors leaving the battle are taken out of the selection first and then
-// reported to every view.
-//
-// This holds what the views and the selection need of the screen; the
-// screen's HUD bar, key handling and orders join here with the combat
-// screen itself.
+// The screen of a battle: the root panel the battle makes through the combat
+// session's screen factory and keeps for its whole life (the application
+// shows it but never deletes it). It owns the local player's selection, the
+// focus tracker, the camera the views draw with and its orbit rig, and the
+// three view slots (the cinematic, tactical and sensor views), of which one
+// at a time is current. It takes the battle's keys (control group digits,
+// the quit confirmation, the view switch), runs once per frame after the
+// battle's update, and shows the battle's result when it is over. Actors
+// leaving the battle are taken out of the selection first and then reported
+// to every view.
 #include "engine/render/Camera.h"
-#include "engine/ui/Panel.h"
+#include "engine/ui/ScreenRootPanel.h"
+#include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/view/ActorObserver.h"
 #include "game/combat/view/CombatSelection.h"
 #include "game/combat/view/CombatView.h"
 #include "game/combat/view/FocusTracker.h"
+#include "game/combat/view/SpaceDust.h"
+#include "game/combat/view/StanceButton.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class GameCombatSim;
+class MessageDialog;
+class OrbitCameraController;
+class Dialog;
 
-class CombatScreen : public Panel, public ActorObserver {
+class CombatScreen : public TopLevelScreen, public ActorObserver, public ICombatScreen {
 public:
-    explicit CombatScreen(GameCombatSim* battle);
+    // The view slots that exist before the first SetView.
+    static constexpr int32_t kNoView = 3;
+    static constexpr float kResultDelay = 7.0f;
+    static constexpr double kAutoCloseDelay = 4.0;
+    static constexpr float kFarPlane = 20000.0f;
+    static constexpr float kFov = 1.2793264f; // 73.3 degrees
+
+    // With createViews the screen makes its own three views (the battle's
+    // screen); tests without a battle fill the slots themselves.
+    explicit CombatScreen(GameCombatSim* battle, const std::string& sessionName = std::string(),
+                          bool createViews = false);
     ~CombatScreen() override;
 
     GameCombatSim* GetBattle() const { return m_pBattle; }
     CombatSelection& GetSelection() { return m_Selection; }
     FocusTracker& GetFocusTracker() { return m_FocusTracker; }
-    Camera& GetCamera() { return m_Camera; }
-    const Camera& GetCamera() const { return m_Camera; }
+    Camera* GetCamera() override { return &m_Camera; }
+    const Camera* GetCamera() const { return &m_Camera; }
+    OrbitCameraController* GetCameraRig() const { return m_pCameraRig.get(); }
+    // The dust around the camera, moved with it every frame.
+    const SpaceDust& GetSpaceDust() const { return m_SpaceDust; }
+    const std::string& GetLocationName() const { return m_LocationName; }
 
     // Puts a view into its slot (replacing what was there) as a child of the screen, hidden.
     void SetViewSlot(int32_t index, std::unique_ptr<CombatView> view);
@@ -37,15 +60,34 @@ public:
     CombatView* GetCurrentView() const { return GetView(m_ViewIndex); }
     int32_t GetViewIndex() const { return m_ViewIndex; }
     // Leaves the current view for the one in the slot; false for an index
-    // outside 0-2 or an empty slot.
-    bool SetView(int32_t index);
+    // outside 0-2 or an empty slot (the current one stays).
+    bool SetView(int32_t index) override;
+    int32_t GetView() const override { return m_ViewIndex; }
 
     bool IsHudShown() const { return m_bHudShown; }
     // For every view.
     void SetHudShown(bool shown);
+    bool IsTacticalOverlayShown() const { return m_bShowTacticalOverlay; }
+    bool ToggleOverlay();
+    bool ToggleStatistics();
 
-    // Every view's client area is the screen's.
+    // The camera rig's distance steps: near, middle, far.
+    void CycleZoom();
+    // UIC_QUIT_GAME opens the quit confirmation; other commands do nothing.
+    void RequestQuit(int32_t command);
+    MessageDialog* GetQuitDialog() const { return m_pQuitDialog.get(); }
+    MessageDialog* GetResultDialog() const { return m_pResultDialog.get(); }
+    float GetResultCountdown() const { return m_ResultCountdown; }
+    bool IsResultShown() const { return m_bResultShown; }
+
+    // Every view's client area is the screen's; the camera takes its aspect.
     void OnResize(const Rect& rect) override;
+    bool OnEvent(const InputEvent& event) override;
+
+    // TopLevelScreen.
+    void OnActivated() override;
+    void Update(float seconds) override;
+    void SetHudVisible(bool visible) override { SetHudShown(visible); }
 
     // Out of the selection's lists first, then every view hears of it.
     void OnActorRemoved(Actor* actor) override;
@@ -57,12 +99,54 @@ public:
     // munitions' hand-over calls it once they report one.
     void OnFocusHandOver(const Actor* from, Actor* to, int32_t flag);
 
+    // ICombatScreen: what the battle asks of its screen.
+    void OnShipLeaving(int32_t playerIndex, ShipBase* ship) override;
+    void OnActorGone(Actor* actor) override { OnActorRemoved(actor); }
+    void OnUICommand(int32_t id) override;
+    void TickView() override;
+    void UpdateView(float dt) override;
+    bool DispatchEvent(const InputEvent& event) override { return OnEvent(event); }
+    // A stance command was issued: the selection row, or both rows for the fleet.
+    void ShowShipStance(int32_t stance) override;
+    void ShowFleetStance(int32_t stance) override;
+
+    // The two stance rows the HUD bar's fleet and selection panels show.
+    StanceButtonRow& GetFleetStances() { return m_FleetStances; }
+    StanceButtonRow& GetSelectionStances() { return m_SelectionStances; }
+    // Both rows' enabled and checked states, after every change.
+    void RefreshStanceButtons();
+
 private:
+    class ResultDialog;
+    class StanceRefresher;
+
+    static void OnQuitClosed(Dialog* dialog, int32_t result, void* userData);
+    static void OnResultClosed(Dialog* dialog, int32_t result, void* userData);
+    void OpenResultDialog();
+    void UpdateResult(float seconds);
+    // A control group digit: Ctrl stores, else select, and again focuses.
+    bool OnGroupKey(int32_t group);
+    // The rig follows the focus (else the local player's ships) into the camera.
+    void UpdateCameraRig(float seconds);
+
     GameCombatSim* m_pBattle = nullptr;
+    std::unique_ptr<MessageDialog> m_pQuitDialog;
+    std::unique_ptr<MessageDialog> m_pResultDialog;
+    float m_ResultCountdown = FLT_MAX;
+    bool m_bResultShown = false;
+    int32_t m_ViewIndex = kNoView;
     CombatSelection m_Selection;
     FocusTracker m_FocusTracker;
+    std::string m_LocationName;
+    bool m_bAutoCloseResult = false;
+    double m_AutoCloseTime = 0.0;
     Camera m_Camera;
+    std::unique_ptr<OrbitCameraController> m_pCameraRig;
+    SpaceDust m_SpaceDust;
+    bool m_bShowTacticalOverlay = true;
     std::unique_ptr<CombatView> m_pViews[CombatView::VIEW_COUNT];
-    int32_t m_ViewIndex = -1;
     bool m_bHudShown = true;
+    StanceButtonRow m_FleetStances{0};
+    StanceButtonRow m_SelectionStances{1};
+    std::unique_ptr<StanceRefresher> m_pStanceRefresher;
 };

@@ -8,9 +8,23 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 class Actor;
 class GameCombatSim;
 class ShipBase;
+struct WeaponBankMask;
+
+// A move order's formation: one facing for all, and per ship its point on
+// the battle plane and the offset it keeps (the offsets travel only when the
+// ships are not one complete ship group).
+struct FormationWaypoints {
+    Quat m_Facing;
+    std::vector<ShipBase*> m_Ships;
+    std::vector<Vec3> m_Destinations;
+    std::vector<Vec3> m_Offsets;
+    bool m_bCompleteGroup = false;
+};
 
 // The capacity of every snapshot of actors the combat view takes.
 constexpr int32_t MAX_SELECTION_SIZE = 256;
@@ -55,6 +69,26 @@ public:
     void SelectNext(bool backward);
     // The order code tells the views that a target was ordered for the selection.
     void NotifyTargetOrdered(Actor* target, int32_t shipCount);
+
+    // Orders: each becomes one combat command handed to the session's
+    // combat command path; false when no ship was addressed or the command
+    // was refused. A mask applies to the ships of that design (0: none);
+    // the others fire all their banks.
+    bool AttackEntity(Actor* entity, const Vec3* aimPoint, const WeaponBankMask* mask, int32_t design,
+                      bool explicitTarget);
+    bool AttackPoint(const Vec3& point, const WeaponBankMask* mask, int32_t design);
+    bool MoveTo(const Vec3& point, bool sprint);
+    bool SetStance(int32_t stance);
+    bool AllStop();
+    // 1 "roll_right", 2 "roll_left".
+    bool Maneuver(int32_t kind);
+    bool ClearTargets();
+    bool ReleaseGrapple();
+    // Up to four commands: intangibility on, off, cloak, decloak.
+    int32_t SetCloak(bool on);
+    // The facing and points of a move of these ships to the destination.
+    static void ComputeFormationWaypoints(ShipBase* const* ships, int32_t count, const Vec3& destination,
+                                          FormationWaypoints& out);
 
     const std::vector<Actor*>& GetSelection() const { return m_Lists[0]; }
     const std::vector<Actor*>& GetList(int32_t list) const;

@@ -74,7 +74,7 @@ bool CombatView::PickBattlePlane(int32_t x, int32_t y, bool requireScreenHover, 
     viewport.y = static_cast<uint32_t>(rect.y < 0 ? 0 : rect.y);
     viewport.width = static_cast<uint32_t>(rect.width < 0 ? 0 : rect.width);
     viewport.height = static_cast<uint32_t>(rect.height < 0 ? 0 : rect.height);
-    return PickBattlePlanePoint(m_pScreen->GetCamera(), viewport, x, y, out);
+    return PickBattlePlanePoint(*m_pScreen->GetCamera(), viewport, x, y, out);
 }
 
 bool PickBattlePlanePoint(const Camera& camera, const Viewport& viewport, int32_t x, int32_t y, Vec3& out)

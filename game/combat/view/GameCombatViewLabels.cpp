@@ -3,9 +3,13 @@
 // One per file of this library that declares texts or constants.
 void RegisterWeaponIconPanelLabels();
 void RegisterBattleOverlaysLabels();
+void RegisterCombatScreenLabels();
+void RegisterStanceButtonLabels();
 
 void RegisterGameCombatViewLabels()
 {
     RegisterWeaponIconPanelLabels();
     RegisterBattleOverlaysLabels();
+    RegisterCombatScreenLabels();
+    RegisterStanceButtonLabels();
 }

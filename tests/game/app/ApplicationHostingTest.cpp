@@ -29,6 +29,7 @@
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/TimeLimitCondition.h"
+#include "game/combat/view/CombatScreen.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/script/APIContext.h"
@@ -730,13 +731,32 @@ TEST_F(ApplicationHostingTest, AHostedSkirmishLoadsRunsItsFramesAndEndsWhenItsTi
         m_Application.ExecuteCommand(53);
     EXPECT_EQ(client->GetTimeCompression(), 3);
     float lastTime = 0.0f;
+    bool resultShown = false;
     ASSERT_TRUE(TickUntil(
         m_Application, [&] { return m_Application.GetCombat() == nullptr; }, kStepSeconds,
         [&] {
-            if (GameCombatSim* running = GameCombatSim::GetInstance())
+            if (GameCombatSim* running = GameCombatSim::GetInstance()) {
                 lastTime = running->GetTime();
+                // The player reads the result and leaves with OK.
+                auto* screen = dynamic_cast<CombatScreen*>(running->GetCombatScreen());
+                if (screen && screen->GetViewIndex() == CombatView::VIEW_CINEMATIC) {
+                    InputEvent escape;
+                    escape.type = InputEventType::Key;
+                    escape.key = KeyEventData{KEY_ACTION_PRESSED, KEY_ESCAPE, 1};
+                    screen->DispatchEvent(escape);
+                }
+                // These ticks run without the frame clock: the screen gets
+                // its frame time here, so that the result's delay runs out.
+                if (screen)
+                    screen->Update(0.05f);
+                if (screen && screen->GetResultDialog()) {
+                    resultShown = true;
+                    screen->GetResultDialog()->Accept();
+                }
+            }
         }))
         << "the battle did not end; battle time " << lastTime;
+    EXPECT_TRUE(resultShown) << "the battle's screen showed its result";
     EXPECT_GE(lastTime, 19.0f) << "it ran until its time was up";
     EXPECT_EQ(GameCombatSim::GetInstance(), nullptr);
     EXPECT_EQ(m_Application.GetCombatServer(), nullptr);
@@ -1048,6 +1068,15 @@ public:
             m_BattleTime = battle->GetTime();
             if (const TimeLimitCondition* limit = battle->GetTimeLimit())
                 m_BattleLimit = limit->GetLimit();
+            // The player skips the intro and reads the result; these ticks run
+            // without the frame clock, so the screen gets its frame time here.
+            if (auto* screen = dynamic_cast<CombatScreen*>(battle->GetCombatScreen())) {
+                if (screen->GetViewIndex() == CombatView::VIEW_CINEMATIC)
+                    screen->SetView(CombatView::VIEW_TACTICAL);
+                screen->Update(0.05f);
+                if (screen->GetResultDialog())
+                    screen->GetResultDialog()->Accept();
+            }
         }
         StrategyNetworkClient* network = m_App.GetStrategyClient();
         auto* client = dynamic_cast<StrategyClient*>(m_App.GetStrategyApp()->GetClient());

@@ -491,7 +491,11 @@ class ViewScreen : public ICombatScreen {
 public:
     void UpdateView(float dt) override { ++m_Updates; }
     int32_t GetView() const override { return m_View; }
-    void SetView(int32_t view) override { m_View = view; }
+    bool SetView(int32_t view) override
+    {
+        m_View = view;
+        return true;
+    }
     void OnUICommand(int32_t id) override { m_Commands.push_back(id); }
     void OnLastCommandShipLost() override { ++m_CommandShipsLost; }
     void ShowTimeCompression(const char* name) override { m_Compressions.push_back(name); }

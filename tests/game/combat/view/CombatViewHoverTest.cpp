@@ -62,7 +62,7 @@ TEST(CombatViewHoverTest, HudPanelsUnderTheCursorStopThePickExceptInTheCinematic
         hud.SetParent(&screen);
         hud.BringToFront();
 
-        Camera& camera = screen.GetCamera();
+        Camera& camera = *screen.GetCamera();
         camera.SetProjection(camera.GetFov(), 1.0f, 1.0f, 100000.0f);
         Mat4FromDirUpPos(camera.GetToParentMatrix(), Vec3(0, std::cos(0.8f), -std::sin(0.8f)), Vec3(0, 0, 1),
                          Vec3(0, 0, 1000));

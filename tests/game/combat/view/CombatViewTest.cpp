@@ -98,7 +98,7 @@ TEST(CombatViewTest, BattlePlanePickRefusesRaysAboveTheHorizonAndBehindTheCamera
     auto owned = std::make_unique<RecordingView>(&screen, CombatView::VIEW_CINEMATIC);
     RecordingView* view = owned.get();
     screen.SetViewSlot(0, std::move(owned));
-    PlaceCamera(screen.GetCamera(), 0.6f);
+    PlaceCamera(*screen.GetCamera(), 0.6f);
 
     Vec3 point;
     ASSERT_TRUE(view->ScreenToBattlePlane(100, 100, point));
@@ -109,7 +109,7 @@ TEST(CombatViewTest, BattlePlanePickRefusesRaysAboveTheHorizonAndBehindTheCamera
     EXPECT_FALSE(view->ScreenToBattlePlane(100, 0, point));
 
     // Level: the centre ray runs parallel to the plane.
-    PlaceCamera(screen.GetCamera(), 0.0f);
+    PlaceCamera(*screen.GetCamera(), 0.0f);
     EXPECT_FALSE(view->ScreenToBattlePlane(100, 100, point));
     EXPECT_TRUE(view->ScreenToBattlePlane(100, 199, point));
 }
