@@ -229,22 +229,29 @@ def save_white_bmp(path, size=16):
         f.write(header + info + image)
 
 
-def replace_section(table_path, rows):
+def replace_table_section(table_path, section, block):
+    """Writes the block (its comment lines, then its rows) at the end of the
+    table in place of the block whose first line starts with section, which
+    ends at the next blank line."""
     with open(table_path) as f:
         lines = f.read().splitlines()
-    if SECTION in [line[:len(SECTION)] for line in lines]:
-        start = next(i for i, line in enumerate(lines) if line.startswith(SECTION))
+    if any(line.startswith(section) for line in lines):
+        start = next(i for i, line in enumerate(lines) if line.startswith(section))
         end = start + 1
         while end < len(lines) and lines[end].strip():
             end += 1
         lines = lines[:start] + lines[end:]
         while lines and not lines[-1].strip():
             lines.pop()
+    with open(table_path, "w") as f:
+        f.write("\n".join(lines + [""] + block) + "\n")
+
+
+def replace_section(table_path, rows):
     block = [SECTION + ": the pieces of the framework's stock appearance sets and thin",
              "# frames, drawn by tools/make_gui_art.py (which writes these rows)."]
     block += ["%s,%s,%d,%d,%d,%d" % (name, ATLAS, x, y, w, h) for name, x, y, w, h in rows]
-    with open(table_path, "w") as f:
-        f.write("\n".join(lines + [""] + block) + "\n")
+    replace_table_section(table_path, SECTION, block)
 
 
 def main():

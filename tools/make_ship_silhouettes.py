@@ -17,6 +17,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_gui_art import replace_table_section  # noqa: E402
 from make_strategy_icons import Canvas  # noqa: E402
 
 SECTION = "# Ship silhouettes"
@@ -59,21 +60,10 @@ def shape_in(canvas, x0, inside, rgb):
 
 
 def replace_section(table_path):
-    with open(table_path) as f:
-        lines = f.read().splitlines()
-    if SECTION in [line[:len(SECTION)] for line in lines]:
-        start = next(i for i, line in enumerate(lines) if line.startswith(SECTION))
-        end = start + 1
-        while end < len(lines) and lines[end].strip():
-            end += 1
-        lines = lines[:start] + lines[end:]
-        while lines and not lines[-1].strip():
-            lines.pop()
     block = [SECTION + " of the weapon panel, one picture per species (%s), drawn by",
              "# tools/make_ship_silhouettes.py (which writes these rows)."]
     block += ["%s,%s,%d,0,%d,%d" % (name, FILE, i * WIDTH, WIDTH, HEIGHT) for i, name in enumerate(NAMES)]
-    with open(table_path, "w") as f:
-        f.write("\n".join(lines + [""] + block) + "\n")
+    replace_table_section(table_path, SECTION, block)
 
 
 def main():

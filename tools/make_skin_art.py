@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_gui_art import EDGE_DARK, EDGE_LIGHT, STATES, Packer, bevel, fill, mix, plain  # noqa: E402
+from make_gui_art import EDGE_DARK, EDGE_LIGHT, STATES, Packer, bevel, fill, mix, plain, replace_table_section  # noqa: E402
 from make_strategy_icons import Canvas  # noqa: E402
 
 ATLAS = "GUI/StockSkin.tga"
@@ -254,21 +254,10 @@ def pieces():
 
 
 def replace_section(table_path, rows):
-    with open(table_path) as f:
-        lines = f.read().splitlines()
-    if any(line.startswith(SECTION) for line in lines):
-        start = next(i for i, line in enumerate(lines) if line.startswith(SECTION))
-        end = start + 1
-        while end < len(lines) and lines[end].strip():
-            end += 1
-        lines = lines[:start] + lines[end:]
-        while lines and not lines[-1].strip():
-            lines.pop()
     block = [SECTION + ": the frames, buttons, sliders, icons and bars of the shared skin of",
              "# the strategy screens and the front end, drawn by tools/make_skin_art.py (which writes these rows)."]
     block += ["%s,%s,%d,%d,%d,%d" % (name, ATLAS, x, y, w, h) for name, x, y, w, h in rows]
-    with open(table_path, "w") as f:
-        f.write("\n".join(lines + [""] + block) + "\n")
+    replace_table_section(table_path, SECTION, block)
 
 
 def main():

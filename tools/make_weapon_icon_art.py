@@ -15,6 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_gui_art import replace_table_section  # noqa: E402
 from make_strategy_icons import Canvas  # noqa: E402
 
 ATLAS = "GUI/WeaponIcons.tga"
@@ -53,21 +54,10 @@ PIECES = [
 
 
 def replace_section(table_path, rows):
-    with open(table_path) as f:
-        lines = f.read().splitlines()
-    if SECTION in [line[:len(SECTION)] for line in lines]:
-        start = next(i for i, line in enumerate(lines) if line.startswith(SECTION))
-        end = start + 1
-        while end < len(lines) and lines[end].strip():
-            end += 1
-        lines = lines[:start] + lines[end:]
-        while lines and not lines[-1].strip():
-            lines.pop()
     block = [SECTION + ": the border, unknown, destroyed and switched-on pictures,",
              "# drawn by tools/make_weapon_icon_art.py (which writes these rows)."]
     block += ["%s,%s,%d,0,%d,%d" % (name, ATLAS, i * CELL, CELL, CELL) for i, (name, _, _) in enumerate(rows)]
-    with open(table_path, "w") as f:
-        f.write("\n".join(lines + [""] + block) + "\n")
+    replace_table_section(table_path, SECTION, block)
 
 
 def main():
