@@ -26,19 +26,27 @@
 
 namespace munitionscontenttest {
 
-// Every file a shipped bolt or siege payload names is in the data, and so is
-// the planet's bolt decal.
-TEST(MunitionsContentTest, EveryNameOfTheShippedBoltAndSiegePayloadsIsInTheData)
-{
-    FileSystem::Shutdown();
-    FileSystem::Initialise({qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    GameDefinitions definitions;
+// The shipped definitions, loaded from the data folder for each test.
+class MunitionsContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
+        FileSystem::Shutdown();
+        FileSystem::Initialise({qvtest::DataDir().string()});
+        SpeciesInfo::Init();
         qvtest::LogCapture quiet(0);
         GlobalConsts::LoadAll();
-        ASSERT_TRUE(definitions.LoadGameDefinitions());
+        ASSERT_TRUE(m_Definitions.LoadGameDefinitions());
     }
+
+    GameDefinitions m_Definitions;
+};
+
+// Every file a shipped bolt or siege payload names is in the data, and so is
+// the planet's bolt decal.
+TEST_F(MunitionsContentTest, EveryNameOfTheShippedBoltAndSiegePayloadsIsInTheData)
+{
+    GameDefinitions& definitions = m_Definitions;
     FileSystem* files = FileSystem::Get();
     ASSERT_NE(files, nullptr);
     int bolts = 0;
@@ -83,17 +91,9 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedBoltAndSiegePayloadsIsInTheData)
 // Every file a shipped missile, mine or torpedo payload names is in the
 // data; every missile model loads with the thrust node its payload names,
 // and the plasma torpedo's collision mesh loads with a mesh.
-TEST(MunitionsContentTest, EveryNameOfTheShippedGuidedPayloadsIsInTheData)
+TEST_F(MunitionsContentTest, EveryNameOfTheShippedGuidedPayloadsIsInTheData)
 {
-    FileSystem::Shutdown();
-    FileSystem::Initialise({qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    GameDefinitions definitions;
-    {
-        qvtest::LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        ASSERT_TRUE(definitions.LoadGameDefinitions());
-    }
+    GameDefinitions& definitions = m_Definitions;
     FileSystem* files = FileSystem::Get();
     ASSERT_NE(files, nullptr);
     int counts[3] = {0, 0, 0};
@@ -145,17 +145,9 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedGuidedPayloadsIsInTheData)
 
 // Every file a shipped beam or lightning payload names is in the data, and so is the glow
 // every beam leaves where it burns.
-TEST(MunitionsContentTest, EveryNameOfTheShippedBeamAndLightningPayloadsIsInTheData)
+TEST_F(MunitionsContentTest, EveryNameOfTheShippedBeamAndLightningPayloadsIsInTheData)
 {
-    FileSystem::Shutdown();
-    FileSystem::Initialise({qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    GameDefinitions definitions;
-    {
-        qvtest::LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        ASSERT_TRUE(definitions.LoadGameDefinitions());
-    }
+    GameDefinitions& definitions = m_Definitions;
     FileSystem* files = FileSystem::Get();
     ASSERT_NE(files, nullptr);
     int beams = 0;
@@ -189,17 +181,9 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedBeamAndLightningPayloadsIsInTheD
 
 // Every file a shipped node cannon or grapple payload names is in the data;
 // a grapple's hook flies, and the tractor beam tethers.
-TEST(MunitionsContentTest, EveryNameOfTheShippedNodeCannonAndGrapplePayloadsIsInTheData)
+TEST_F(MunitionsContentTest, EveryNameOfTheShippedNodeCannonAndGrapplePayloadsIsInTheData)
 {
-    FileSystem::Shutdown();
-    FileSystem::Initialise({qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    GameDefinitions definitions;
-    {
-        qvtest::LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        ASSERT_TRUE(definitions.LoadGameDefinitions());
-    }
+    GameDefinitions& definitions = m_Definitions;
     FileSystem* files = FileSystem::Get();
     ASSERT_NE(files, nullptr);
     int cannons = 0;
@@ -239,17 +223,9 @@ TEST(MunitionsContentTest, EveryNameOfTheShippedNodeCannonAndGrapplePayloadsIsIn
 
 // Every shipped rider weapon names a rider class and a section whose model
 // has the "dock" frame it meets its runway with; its effects are in the data.
-TEST(MunitionsContentTest, EveryShippedRiderNamesARiderClassAndADockedSection)
+TEST_F(MunitionsContentTest, EveryShippedRiderNamesARiderClassAndADockedSection)
 {
-    FileSystem::Shutdown();
-    FileSystem::Initialise({qvtest::DataDir().string()});
-    SpeciesInfo::Init();
-    GameDefinitions definitions;
-    {
-        qvtest::LogCapture quiet(0);
-        GlobalConsts::LoadAll();
-        ASSERT_TRUE(definitions.LoadGameDefinitions());
-    }
+    GameDefinitions& definitions = m_Definitions;
     EntityClassRegistry::RelinkHierarchy();
     FileSystem* files = FileSystem::Get();
     ASSERT_NE(files, nullptr);
