@@ -63,8 +63,8 @@ std::string ShipBlock(int32_t player, const char* section, float x, float y)
            " 0\"\n  rot \"0 0 0\"\n}\n";
 }
 
-// A shuttle carrier and a node rider carrier of the first player, a cruiser
-// of the second, whose planet it is.
+// Two shuttle carriers and a node rider carrier of the first player, a
+// cruiser of the second, whose planet it is.
 bool WriteContent()
 {
     const proofbattle::ProofDesign carrier{"", {"brd_shuttle", "brd_pod"}};
@@ -77,7 +77,8 @@ bool WriteContent()
     ok = proofbattle::WriteProofFile(kCruiserSection, cruiserText) && ok;
     const std::string environment =
         "CombatEnv\n{\n  local_star 0\n}\n\n" + ShipBlock(1, kCarrierSection, -300, 3000) +
-        ShipBlock(1, kNodeSection, 300, 3000) + ShipBlock(2, kCruiserSection, 0, -3000);
+        ShipBlock(1, kNodeSection, 300, 3000) + ShipBlock(1, kCarrierSection, -900, 3000) +
+        ShipBlock(2, kCruiserSection, 0, -3000);
     return proofbattle::WriteProofFile(kEnvironment, environment) && ok;
 }
 
@@ -113,7 +114,7 @@ protected:
             if (!ship->IsRider())
                 m_pCruiser = ship;
         }
-        ASSERT_EQ(m_Carriers.size(), 2u);
+        ASSERT_EQ(m_Carriers.size(), 3u);
         ASSERT_NE(m_pCruiser, nullptr);
     }
     void TearDown() override
@@ -146,6 +147,47 @@ protected:
     {
         Gun* gun = RunwayOf(carrier, weapon);
         return gun && gun->GetLauncher() ? gun->GetLauncher()->m_Rider.GetAs<T>() : nullptr;
+    }
+
+    // The first carrier's shuttle launched the real way and sent back to its
+    // own runway, which then dies under it; the last carrier's runway is
+    // opened first when asked. Steps until the shuttle claims a runway of
+    // another carrier or is gone.
+    AssaultShuttle* ReturnWhileTheRunwayDies(bool otherRunwayOpen, NetworkObjectRef& ref)
+    {
+        ShipBase& home = *m_Carriers[0];
+        Gun* runway = RunwayOf(home, "brd_shuttle");
+        auto* shuttle = RiderOf<AssaultShuttle>(home, "brd_shuttle");
+        auto* parked = RiderOf<AssaultShuttle>(*m_Carriers[2], "brd_shuttle");
+        if (!runway || !shuttle || !parked)
+            return nullptr;
+        ref.Assign(shuttle);
+        if (otherRunwayOpen) {
+            battletest::LogCapture quiet(0);
+            m_pBattle->DestroyEntity(parked);
+        }
+        runway->GetLauncher()->LaunchRider();
+        Step(1);
+        if (!shuttle->IsLaunched()) {
+            ADD_FAILURE() << "the shuttle did not launch";
+            return nullptr;
+        }
+        RunwayReservation back;
+        if (!FindCarrierRunway(&back, 0, runway->GetWeapon()) || back.GetCarrier() != &home) {
+            ADD_FAILURE() << "no way back to its own runway";
+            return nullptr;
+        }
+        shuttle->ReturnVia(back);
+        if (shuttle->GetState() != AssaultShuttle::STATE_RETURNING) {
+            ADD_FAILURE() << "the shuttle is not on its way home";
+            return nullptr;
+        }
+        home.Actor::Damage(DamageInfo::kKill);
+        const float start = m_pBattle->GetTime();
+        while (ref.Get() && shuttle->GetReservation().GetCarrier() != m_Carriers[2] &&
+               m_pBattle->GetTime() < start + 30.0f)
+            Step(1);
+        return shuttle;
     }
 
     munitionsrig::LockstepWorld m_World;
@@ -505,6 +547,33 @@ TEST_F(RiderTest, AShuttleWithNoRunwayHomeStaysDownAndTriesAgain)
         m_pBattle->Update(kFrame, true);
     EXPECT_EQ(planet.GetGroundUnitCount(), 1);
     EXPECT_EQ(unit.GetExplosionsLeft(), 0);
+}
+
+TEST_F(RiderTest, AShuttleWhoseRunwayDiesOnItsWayHomeHeadsForAnotherCarrier)
+{
+    ShipBase& other = *m_Carriers[2];
+    int32_t index = -1;
+    ASSERT_NE(RunwayOf(other, "brd_shuttle", &index), nullptr);
+    NetworkObjectRef ref;
+    AssaultShuttle* shuttle = ReturnWhileTheRunwayDies(true, ref);
+    ASSERT_NE(shuttle, nullptr);
+    ASSERT_NE(ref.Get(), nullptr) << "the shuttle found a way home";
+    const RunwayReservation& claim = shuttle->GetReservation();
+    EXPECT_EQ(claim.GetCarrier(), &other);
+    EXPECT_EQ(claim.m_Runway, index);
+    EXPECT_TRUE(m_pBattle->GetRunwayRegistry().Contains(other.GetID(), index)) << "the claim is held";
+    EXPECT_TRUE(shuttle->GetState() == AssaultShuttle::STATE_RETURNING ||
+                shuttle->GetState() == AssaultShuttle::STATE_LANDING);
+    EXPECT_FALSE(shuttle->HasDied());
+}
+
+TEST_F(RiderTest, AShuttleWhoseRunwayDiesWithNoOtherRunwayFreeIsLost)
+{
+    NetworkObjectRef ref;
+    ASSERT_NE(ReturnWhileTheRunwayDies(false, ref), nullptr);
+    EXPECT_EQ(ref.Get(), nullptr) << "a shuttle that cannot come home destroys itself";
+    EXPECT_TRUE(m_pBattle->GetRunwayRegistry().GetReservations().empty());
+    EXPECT_FALSE(m_Carriers[2]->HasDied());
 }
 
 } // namespace ridertest
