@@ -17,6 +17,7 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/view/BattleCameraController.h"
 #include "game/combat/view/BattleView.h"
 #include "game/combat/view/NoHUD.h"
 #include "game/combat/view/SensorHUD.h"
@@ -90,6 +91,19 @@ private:
     CombatScreen& m_Screen;
 };
 
+// The camera follows whatever the focus tracker holds.
+class CombatScreen::FocusFollower : public FocusListener {
+public:
+    explicit FocusFollower(CombatScreen& screen) : m_Screen(screen) {}
+    void OnFocusChanged(int32_t flag) override
+    {
+        m_Screen.m_pCameraController->SetFollowTarget(m_Screen.m_FocusTracker.GetFocusActor(), flag != 0);
+    }
+
+private:
+    CombatScreen& m_Screen;
+};
+
 CombatScreen::CombatScreen(GameCombatSim* battle, const std::string& sessionName, bool createViews)
     : m_pBattle(battle), m_Selection(battle), m_LocationName(sessionName)
 {
@@ -106,6 +120,10 @@ CombatScreen::CombatScreen(GameCombatSim* battle, const std::string& sessionName
         m_bShowTacticalOverlay = strcasecmp(overlay.c_str(), "True") == 0;
     }
     m_pCameraRig = std::make_unique<OrbitCameraController>(&m_Camera, nullptr);
+    m_pCameraController =
+        std::make_unique<BattleCameraController>(m_pCameraRig.get(), &m_Camera, battle, this);
+    m_pFocusFollower = std::make_unique<FocusFollower>(*this);
+    m_FocusTracker.AddListener(m_pFocusFollower.get());
     if (createViews) {
         SetViewSlot(CombatView::VIEW_CINEMATIC, std::make_unique<NoHUD>(this));
         SetViewSlot(CombatView::VIEW_TACTICAL, std::make_unique<BattleView>(this));
@@ -122,6 +140,7 @@ CombatScreen::CombatScreen(GameCombatSim* battle, const std::string& sessionName
 CombatScreen::~CombatScreen()
 {
     m_Selection.RemoveListener(m_pStanceRefresher.get());
+    m_FocusTracker.RemoveListener(m_pFocusFollower.get());
     m_pQuitDialog.reset();
     m_pResultDialog.reset();
     // The views unhook from the selection and the tracker, which go after them.
@@ -312,17 +331,11 @@ void CombatScreen::Update(float seconds)
 
 void CombatScreen::UpdateCameraRig(float seconds)
 {
-    // The follow camera's rules (lost actors, planets, free look) join here
-    // with the battle camera controller.
-    FocusEllipsoid focus;
-    focus.m_Orientation = Quat();
-    Actor* target = m_FocusTracker.GetFocusActor();
-    if (target) {
-        focus.m_Centre = target->GetPosition();
-        const float reach = target->GetReach();
-        focus.m_Radii = Vec3(reach, reach, reach);
-    } else if (m_pBattle) {
-        // The local player's ships' middle, until something is focused.
+    // With nothing focused the rig looks at the local player's ships' middle;
+    // a focus the controller dropped (lost, unseen) leaves the camera where it is.
+    if (!m_FocusTracker.GetFocusActor() && !m_pCameraController->GetFollowTarget() && m_pBattle) {
+        FocusEllipsoid focus;
+        focus.m_Orientation = Quat();
         Vec3 sum(0.0f, 0.0f, 0.0f);
         int32_t count = 0;
         for (ShipBase* ship : m_pBattle->GetFieldShips()) {
@@ -335,9 +348,9 @@ void CombatScreen::UpdateCameraRig(float seconds)
         if (count > 0)
             focus.m_Centre = Vec3(sum.x / static_cast<float>(count), sum.y / static_cast<float>(count),
                                   sum.z / static_cast<float>(count));
+        m_pCameraRig->SetFocus(focus, Vec3(0.0f, 0.0f, 0.0f));
     }
-    m_pCameraRig->SetFocus(focus, target ? target->GetVelocity() : Vec3(0.0f, 0.0f, 0.0f));
-    m_pCameraRig->Update(seconds);
+    m_pCameraController->Update(seconds);
     // The camera's rows: right, forward, up. The tactical view draws the
     // dust after its markers once it draws them.
     m_Camera.UpdateWorld();
@@ -385,6 +398,9 @@ bool CombatScreen::OnEvent(const InputEvent& event)
         SetRect(rect);
         return true;
     }
+    // The tactical view's camera takes its input before the view.
+    if (m_ViewIndex == CombatView::VIEW_TACTICAL && m_pCameraController->HandleInput(event))
+        return true;
     CombatView* view = GetCurrentView();
     return view && view->OnInput(event);
 }

@@ -27,6 +27,7 @@
 class GameCombatSim;
 class MessageDialog;
 class OrbitCameraController;
+class BattleCameraController;
 class Dialog;
 
 class CombatScreen : public TopLevelScreen, public ActorObserver, public ICombatScreen {
@@ -50,6 +51,8 @@ public:
     Camera* GetCamera() override { return &m_Camera; }
     const Camera* GetCamera() const { return &m_Camera; }
     OrbitCameraController* GetCameraRig() const { return m_pCameraRig.get(); }
+    // Follows the focus tracker's actor with the rig, or flies free.
+    BattleCameraController* GetCameraController() const { return m_pCameraController.get(); }
     // The dust around the camera, moved with it every frame.
     const SpaceDust& GetSpaceDust() const { return m_SpaceDust; }
     const std::string& GetLocationName() const { return m_LocationName; }
@@ -119,6 +122,7 @@ public:
 private:
     class ResultDialog;
     class StanceRefresher;
+    class FocusFollower;
 
     static void OnQuitClosed(Dialog* dialog, int32_t result, void* userData);
     static void OnResultClosed(Dialog* dialog, int32_t result, void* userData);
@@ -142,6 +146,8 @@ private:
     double m_AutoCloseTime = 0.0;
     Camera m_Camera;
     std::unique_ptr<OrbitCameraController> m_pCameraRig;
+    std::unique_ptr<BattleCameraController> m_pCameraController;
+    std::unique_ptr<FocusFollower> m_pFocusFollower;
     SpaceDust m_SpaceDust;
     bool m_bShowTacticalOverlay = true;
     std::unique_ptr<CombatView> m_pViews[CombatView::VIEW_COUNT];

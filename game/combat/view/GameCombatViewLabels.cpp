@@ -5,6 +5,7 @@ void RegisterWeaponIconPanelLabels();
 void RegisterBattleOverlaysLabels();
 void RegisterCombatScreenLabels();
 void RegisterStanceButtonLabels();
+void RegisterBattleCameraControllerLabels();
 
 void RegisterGameCombatViewLabels()
 {
@@ -12,4 +13,5 @@ void RegisterGameCombatViewLabels()
     RegisterBattleOverlaysLabels();
     RegisterCombatScreenLabels();
     RegisterStanceButtonLabels();
+    RegisterBattleCameraControllerLabels();
 }
