@@ -17,6 +17,7 @@
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatLobbyScreen.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/view/BattleView.h"
 #include "game/combat/view/CombatScreen.h"
 
 #include <gtest/gtest.h>
@@ -196,5 +197,74 @@ TEST(CombatScreenAppTest, ASkirmishOpensItsScreenWhereKeysCommandGroupsViewsAndQ
         application.Shutdown();
     }
     SetModifierStateSource(nullptr);
+    FileSystem::Shutdown();
+}
+
+TEST(CombatScreenAppTest, TheTacticalViewMarksTheEnemyTheSelectedShipWasOrderedAt)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    qvtest::WriteFile("qvne.cfg", "democombat CombatMissions/Skirmish/OpenSpace.combat\n");
+    {
+        Application application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        // No ASSERT from here on: the application must shut down.
+        const char* profile = "Profiles/Profile_Tester.ini";
+        std::filesystem::create_directories("Profiles");
+        EXPECT_TRUE(CreateProfileFile(profile, "Tester"));
+        EXPECT_TRUE(SwitchProfile(profile));
+        EXPECT_TRUE(LaunchFromLobby(application));
+        auto* screen = dynamic_cast<CombatScreen*>(application.GetActivePanelRoot());
+        GameCombatSim* battle = GameCombatSim::GetInstance();
+        if (screen && battle) {
+            EXPECT_TRUE(RunFramesUntil(
+                application, [&] { return screen->GetViewIndex() == 1; }, 3000));
+            auto* view = dynamic_cast<BattleView*>(screen->GetView(CombatView::VIEW_TACTICAL));
+            EXPECT_NE(view, nullptr);
+            EXPECT_EQ(screen->GetSelection().GetCount(), 1);
+            // The first enemy ship on the field.
+            ShipBase* enemy = nullptr;
+            const int32_t local = battle->GetLocalPlayerIndex();
+            EXPECT_TRUE(RunFramesUntil(
+                application,
+                [&] {
+                    for (ShipBase* ship : battle->GetFieldShips()) {
+                        if (ship->GetPlayerIndex() != local && ship->GetArrivalFlag() &&
+                            battle->IsHostile(local, ship->GetPlayerIndex(), 0))
+                            enemy = ship;
+                    }
+                    return enemy != nullptr;
+                },
+                3000));
+            if (view && enemy) {
+                EXPECT_EQ(view->GetDrawnTargetMarkers(), 0) << "nothing ordered yet";
+                EXPECT_TRUE(screen->GetSelection().AttackEntity(enemy, nullptr, nullptr, 0, true));
+                EXPECT_TRUE(RunFramesUntil(application, [&] { return view->GetDrawnTargetMarkers() == 1; }));
+                const std::vector<BattleOverlays::TargetMarker>& markers =
+                    view->GetOverlays().GetTargetMarkers();
+                EXPECT_EQ(markers.size(), 1u);
+                if (!markers.empty()) {
+                    const Sphere& sphere = enemy->GetWorldPickingSphere();
+                    EXPECT_NEAR(markers[0].m_Centre.x, sphere.center.x, 1.0f)
+                        << "the marker sits on the enemy";
+                    EXPECT_NEAR(markers[0].m_Centre.y, sphere.center.y, 1.0f);
+                    EXPECT_GE(markers[0].m_Radius, BattleOverlays::kMinTargetRadius);
+                }
+                if (const char* shots = std::getenv("QV_TEST_SHOTS")) {
+                    if (DrawDevice* device = application.GetDrawDevice())
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/battle_target.tga").c_str(),
+                                                    false);
+                }
+                // Another view draws none of the tactical markers.
+                PressKey(application, KEY_SPACE);
+                application.RunFrame();
+                EXPECT_EQ(view->GetDrawnTargetMarkers(), 0);
+            }
+        }
+        application.Shutdown();
+    }
     FileSystem::Shutdown();
 }
