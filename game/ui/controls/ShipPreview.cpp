@@ -1,6 +1,5 @@
 #include "game/ui/controls/ShipPreview.h"
 
-#include "engine/core/GlobalConsts.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/RefCounted.h"
