@@ -261,6 +261,7 @@ private:
     int32_t m_MainButtonWidth = 0;
     std::function<double()> m_Clock;
     double m_LastTime = -1.0;
+    float m_FrameSeconds = 0.0f; // since the draw before, measured by UpdateGlow
 
     Sprite m_BackgroundLeft, m_BackgroundCenter, m_BackgroundRight;
     Sprite m_OverlayLeftL, m_OverlayLeftC, m_OverlayLeftR;
