@@ -286,3 +286,12 @@ int SolveQuadratic(float a, float b, float c, float& t0Out, float& t1Out)
     }
     return 0;
 }
+
+void Box3::Extend(const Vec3& point)
+{
+    const float values[3] = {point.x, point.y, point.z};
+    for (int i = 0; i < 3; ++i) {
+        m_Min[i] = values[i] < m_Min[i] ? values[i] : m_Min[i];
+        m_Max[i] = values[i] > m_Max[i] ? values[i] : m_Max[i];
+    }
+}

@@ -12,6 +12,17 @@ struct Sphere {
 static_assert(sizeof(Sphere) == 16);
 
 // Signed distance of p: normal . p - d, positive on the side the normal points to.
+// An axis-aligned box, minima then maxima per axis. The empty box has its
+// minima at the largest float and its maxima at its negative, so the first
+// point extended into it becomes the whole box.
+struct Box3 {
+    float m_Min[3] = {3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    float m_Max[3] = {-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+
+    // Grows the box axis by axis so that it holds the point.
+    void Extend(const Vec3& point);
+};
+
 struct Plane {
     Vec3 normal;
     float d = 0.0f;

@@ -45,6 +45,9 @@ bool AIHasStrategicRange(const AIPlayerContext& context);
 int32_t AIResourcesFor(const AIPlayerContext& context, const StarSystem& system);
 bool AISystemIsFreeForColony(const AIPlayerContext& context, const StarSystem& system);
 float AISuitabilityDistance(const AIPlayerContext& context, const StarSystem& system);
+// Beyond this suitability distance a system goes to the colonisation test's
+// further checks.
+constexpr double kAISuitabilityDistanceLimit = 8.25 * 100.0;
 int32_t AIEasterEggStrength(const StarSystem& system);
 // The system's defence-fleet ships of hull class 3 (the fifth class-count
 // figure of its defence rating).

@@ -28,7 +28,7 @@ namespace {
 constexpr uint32_t kMineAbility = 0x10;
 constexpr uint32_t kMiningCapability = 16;
 // A climate this far from the player's ideal cannot be settled.
-constexpr float kMiningSuitabilityDistance = 825.0f;
+constexpr float kMiningSuitabilityDistance = static_cast<float>(kAISuitabilityDistanceLimit);
 constexpr int32_t kColoniesPerMiningTask = 15;
 constexpr int32_t kMaxMiningTasks = 5;
 // Design flags 35: a class one smaller or larger may do, and a ship whose

@@ -8,11 +8,11 @@ const AIResearchTheme kAIResearchThemeTable[kAIResearchThemeCount] = {
     {4, 3, 0.35f, {70, 65, 80, 30, -1, 50}}, {5, 3, 0.5f, {30, 35, 20, 70, -1, 0}},
 };
 
-const AIThemeGroupPair kAIThemeGroupPairs[8] = {
+const AIThemeGroupPair kAIThemeGroupPairs[kAIThemeGroupPairCount] = {
     {0, 0}, {1, 1}, {1, 7}, {2, 4}, {3, 3}, {4, 5}, {4, 6}, {5, 2},
 };
 
-const AITechGroupEntry kAITechGroupTable[79] = {
+const AITechGroupEntry kAITechGroupTable[kAITechGroupCount] = {
     {0, "WEP_GrnLas"},   {0, "WEP_UvLas"},     {0, "WEP_XryLas"},   {0, "WEP_LtEmitr"}, {0, "WEP_Emitr"},
     {0, "WEP_HvyEmitr"}, {0, "WEP_Phas"},      {0, "WEP_PlsPhas"},  {0, "WEP_PDPhas"},  {0, "WEP_PlsmCan"},
     {0, "WEP_FusCan"},   {0, "WEP_AmCan"},     {0, "WEP_HvyPCan"},  {0, "WEP_HvyFCan"}, {0, "WEP_HvyACan"},
@@ -219,7 +219,7 @@ const AITechSpeciesWeightRow kAITechSpeciesWeights[] = {
 };
 const size_t kAITechSpeciesWeightRowCount = sizeof(kAITechSpeciesWeights) / sizeof(kAITechSpeciesWeights[0]);
 
-const AISupersededTech kAISupersededTechs[24] = {
+const AISupersededTech kAISupersededTechs[kAISupersededTechCount] = {
     {"WEP_XryLas", "WEP_GrnLas", 0},   {"WEP_XryLas", "WEP_UvLas", 0},   {"WEP_UvLas", "WEP_GrnLas", 0},
     {"DRV_AntiMat", "DRV_PlsmFoc", 1}, {"DRV_Fusn", "DRV_PlsFiss", 1},   {"DRV_Fusn", "DRV_RecFiss", 1},
     {"DRV_Fusn", "DRV_LRFiss", 1},     {"SLD_MkFour", "SLD_MkThree", 1}, {"SLD_MkFour", "SLD_MkTwo", 1},

@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// The tables' row counts.
 constexpr int32_t kAIResearchThemeCount = 6;
+constexpr int32_t kAIThemeGroupPairCount = 8;
+constexpr int32_t kAITechGroupCount = 79;
+constexpr int32_t kAISupersededTechCount = 24;
 constexpr int32_t kAIPlayableSpeciesCount = 5;
 
 struct AIResearchTheme {
@@ -22,13 +26,13 @@ struct AIThemeGroupPair {
     int32_t m_Theme;
     int32_t m_Group;
 };
-extern const AIThemeGroupPair kAIThemeGroupPairs[8];
+extern const AIThemeGroupPair kAIThemeGroupPairs[kAIThemeGroupPairCount];
 
 struct AITechGroupEntry {
     int32_t m_Group;
     const char* m_Tech;
 };
-extern const AITechGroupEntry kAITechGroupTable[79];
+extern const AITechGroupEntry kAITechGroupTable[kAITechGroupCount];
 
 // Weights of a tech for Human, Rezid, Rededo, Roru and Varu, in tenths.
 struct AITechSpeciesWeightRow {
@@ -47,7 +51,7 @@ struct AISupersededTech {
     const char* m_Older;
     int32_t m_Mode;
 };
-extern const AISupersededTech kAISupersededTechs[24];
+extern const AISupersededTech kAISupersededTechs[kAISupersededTechCount];
 
 // The first category by completed techs mod 7: normal, and while invading.
 extern const int32_t kAIResearchCategoryOrder[2][7];

@@ -122,6 +122,9 @@ bool StrategyApp::StartGame(const GameSetupParams& launch, int32_t localPlayerIn
         return AbortStart("No local player.");
     }
     const uint32_t localPlayerId = localPlayer->GetID();
+    // The scenario scripts' messages go to this machine's chat log only.
+    server->SetLocalChat(localPlayerId,
+                         [this](const std::string& text) { m_Host.AddChatLine(text.c_str()); });
     // The local client's own generator is no part of the lockstep game.
     const uint32_t seed = static_cast<uint32_t>(std::fmod(m_Host.GetClockSeconds() * 1000.0, 4294967296.0));
     auto client = std::make_unique<StrategyClient>(seed);

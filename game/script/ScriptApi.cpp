@@ -1,5 +1,6 @@
 #include "game/script/ScriptApi.h"
 
+#include "engine/core/Geometry.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptState.h"
 #include "game/script/APIContext.h"
@@ -363,24 +364,15 @@ void AddAIContextListener(AIContextListener* listener)
 
 GalaxyBounds GetGalaxyBounds()
 {
-    GalaxyBounds box;
-    for (int i = 0; i < 3; ++i) {
-        box.m_Min[i] = FLT_MAX;
-        box.m_Max[i] = -FLT_MAX;
-    }
+    Box3 box;
     StrategyServer* server = GetScriptServer();
-    if (!server)
-        return box;
-    for (int32_t s = 0; s < server->GetSystemCount(); ++s) {
-        const StarSystem* system = server->GetStarSystem(s);
-        if (!system)
-            continue;
-        const Vec3 p = system->GetPosition();
-        const float values[3] = {p.x, p.y, p.z};
-        for (int i = 0; i < 3; ++i) {
-            box.m_Min[i] = values[i] < box.m_Min[i] ? values[i] : box.m_Min[i];
-            box.m_Max[i] = values[i] > box.m_Max[i] ? values[i] : box.m_Max[i];
-        }
+    for (int32_t s = 0; server && s < server->GetSystemCount(); ++s)
+        if (const StarSystem* system = server->GetStarSystem(s))
+            box.Extend(system->GetPosition());
+    GalaxyBounds bounds;
+    for (int i = 0; i < 3; ++i) {
+        bounds.m_Min[i] = box.m_Min[i];
+        bounds.m_Max[i] = box.m_Max[i];
     }
-    return box;
+    return bounds;
 }

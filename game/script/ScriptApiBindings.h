@@ -7,6 +7,7 @@
 #include "game/script/ScriptClientRead.h"
 #include "game/script/ScriptHandles.h"
 #include "game/script/ScriptPaths.h"
+#include "game/script/ScriptServerFunctions.h"
 
 #include <cfloat>
 #include <cmath>

@@ -109,6 +109,9 @@ void sv_EndAlliance()
     ScriptAllianceState* state = server ? APIContext::GetAllianceState() : nullptr;
     if (!state)
         return;
+    std::vector<AllianceState> before;
+    for (int32_t i = 0; i < server->GetPlayerCount(); ++i)
+        before.push_back(server->GetPlayerAt(i) ? server->GetPlayerAt(i)->m_Team : AllianceState());
     if (state->m_AllianceId != -1) {
         const int32_t count = server->GetPlayerCount() < kMaskBits ? server->GetPlayerCount() : kMaskBits;
         for (int32_t i = 0; i < count; ++i) {
@@ -130,6 +133,15 @@ void sv_EndAlliance()
             player->m_Team.m_AllianceMask = state->m_MemberMask;
             player->m_Team.m_NonAggressionMask = 0;
         }
+    }
+    // The host's alliance table decides every machine's alliances at the
+    // turn barrier: it takes each changed row, or the change would not last.
+    for (int32_t i = 0; i < static_cast<int32_t>(before.size()); ++i) {
+        const StrategyPlayer* player = server->GetPlayerAt(i);
+        if (player && (player->m_Team.m_AllianceId != before[i].m_AllianceId ||
+                       player->m_Team.m_AllianceMask != before[i].m_AllianceMask ||
+                       player->m_Team.m_NonAggressionMask != before[i].m_NonAggressionMask))
+            server->ReportScriptAlliance(player);
     }
     APIContext::EndAllianceState();
 }

@@ -94,6 +94,7 @@ public:
     StrategyPlayer* GetNodeOwner() const override { return m_pOwner; }
     uint32_t GetFleetID() const override { return GetID(); }
     int32_t GetShipCount() const override { return static_cast<int32_t>(m_Ships.size()); }
+    int32_t GetNumShips() const { return GetShipCount(); }
     StarShip* GetShip(int32_t index) const override;
     // A permanent fleet is held back from the owner's totals and pays no upkeep.
     bool IsReserve() const override { return m_bPermanent; }

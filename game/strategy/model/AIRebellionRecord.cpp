@@ -1,32 +1,33 @@
 #include "game/strategy/model/AIRebellionRecord.h"
 
 #include "engine/core/FieldWalk.h"
+#include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
 
-bool AIRebellionRecord::BindPlayer(StrategyPlayer* player)
+bool AIRebellionRecord::Start(const StrategyPlayer* player)
 {
-    if (!m_pPlayer)
-        m_pPlayer = player;
-    return player && m_pPlayer == player;
+    if (m_State != STATE_IDLE || !player)
+        return false;
+    m_State = STATE_TRIGGERED;
+    m_PlayerId = player->GetID();
+    return true;
 }
 
-void AIRebellionRecord::Advance(int32_t amount)
+void AIRebellionRecord::SetState(int32_t state)
 {
-    const int64_t stage = static_cast<int64_t>(m_Stage) + amount;
-    m_Stage = static_cast<int32_t>(std::clamp<int64_t>(stage, 0, kFinalStage));
-}
-
-void AIRebellionRecord::SetStage(int32_t stage)
-{
-    m_Stage = std::clamp(stage, 0, kFinalStage);
+    m_State = std::clamp(state, static_cast<int32_t>(STATE_IDLE), static_cast<int32_t>(STATE_ENDED));
 }
 
 template <class F> void AIRebellionRecord::Fields(F& f)
 {
-    f.Int("AIStg", m_Stage);
-    // A stage out of range from older or damaged data is brought back in.
-    f.LoadOnly([&] { m_Stage = std::clamp(m_Stage, 0, kFinalStage); });
+    // Saves made before the record held more than its state.
+    f.Legacy().Int("AIStg", m_State);
+    f.Optional().Int("St", m_State);
+    f.Optional().Int("Plr", m_PlayerId);
+    f.Optional().Int("Reb", m_RebelId);
+    f.Optional().List("NSys", m_SystemIds, kMaxSystems, [](F& each, uint32_t& id) { each.Int("Sys", id); });
+    f.LoadOnly([&] { SetState(m_State); });
 }
 
 DEFINE_FIELD_SAVE_LOAD(AIRebellionRecord)

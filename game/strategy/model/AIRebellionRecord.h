@@ -1,36 +1,61 @@
 #pragma once
-// The AI rebellion record of a strategy player, saved with the player as "AIR": created
-// for the player's game, bound to the first player that asks, and advanced each
-// turn until it reaches its last stage, when the player deletes it.
+// The AI rebellion of one strategy player, saved with the player as its "AIR"
+// child: the rebellion's state, the player whose AIs rebel, the rebel player
+// that took the systems over and the systems handed to it, in the order
+// taken. The player owns the record while the rebellion lasts; the strategy
+// server advances it (StrategyServer::UpdateAIRebellion) and the player
+// drops it once it has ended.
+//
+// Objects are held by network id and looked up when used: a system or a
+// rebel that has gone since is simply not found.
 #include "engine/core/ISerializable.h"
 
 #include <cstdint>
+#include <vector>
 
 class StrategyPlayer;
 
 class AIRebellionRecord : public ISerializable {
 public:
-    static constexpr int32_t kFinalStage = 5;
+    enum State : int32_t {
+        STATE_IDLE = 0,
+        STATE_TRIGGERED = 1,
+        STATE_ACTIVE = 2,
+        STATE_VIRUS = 3,   // the AI virus was researched
+        STATE_SLAVERY = 4, // AI slavery was researched
+        STATE_ENDED = 5,
+    };
+    // The most systems a saved record may list.
+    static constexpr int32_t kMaxSystems = 4096;
 
-    // Binds the player when none is bound yet; true when the player is the
-    // bound one afterwards.
-    bool BindPlayer(StrategyPlayer* player);
-    StrategyPlayer* GetPlayer() const { return m_pPlayer; }
+    // From idle: triggered, for the player. False (nothing changes) in any
+    // other state or without a player.
+    bool Start(const StrategyPlayer* player);
+    // The research step's notices.
+    void NoticeVirus() { m_State = STATE_VIRUS; }
+    void NoticeSlavery() { m_State = STATE_SLAVERY; }
+    bool IsEnded() const { return m_State == STATE_ENDED; }
 
-    // Moves the record on by amount stages, never below 0 nor past the last.
-    void Advance(int32_t amount);
-    // Puts the record at a stage (clamped to 0 to the last): research sets the
-    // rebellion's stages directly.
-    void SetStage(int32_t stage);
-    int32_t GetStage() const { return m_Stage; }
-    bool IsFinished() const { return m_Stage >= kFinalStage; }
+    int32_t GetState() const { return m_State; }
+    // Held within idle to ended.
+    void SetState(int32_t state);
+    uint32_t GetPlayerId() const { return m_PlayerId; }
+    void SetPlayerId(uint32_t id) { m_PlayerId = id; }
+    uint32_t GetRebelId() const { return m_RebelId; }
+    void SetRebelId(uint32_t id) { m_RebelId = id; }
+    const std::vector<uint32_t>& GetSystemIds() const { return m_SystemIds; }
+    void SetSystemIds(std::vector<uint32_t> ids) { m_SystemIds = std::move(ids); }
 
-    // "AIStg"; a saved stage outside 0 to the last is clamped.
+    // "St", "Plr", "Reb", "NSys", then "Sys" per system. Older saves hold
+    // only the state, as "AIStg"; a state out of range is brought back in,
+    // and a system count out of range fails the stream.
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
     template <class F> void Fields(F& f);
 
 private:
-    StrategyPlayer* m_pPlayer = nullptr;
-    int32_t m_Stage = 0;
+    int32_t m_State = STATE_IDLE;
+    uint32_t m_PlayerId = 0;
+    uint32_t m_RebelId = 0;
+    std::vector<uint32_t> m_SystemIds;
 };

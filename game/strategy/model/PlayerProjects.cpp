@@ -242,7 +242,7 @@ float StrategyPlayer::GetOutbreakOdds(const Tech* tech) const
     const AITechEntry* entry = FindAITech(tech->GetName().c_str());
     if (!entry)
         return 0.0f;
-    if (m_bEliminated || m_pAIRecord || HasResearched("CCC_AISlv"))
+    if (m_bEliminated || m_bNPC || m_pAIRecord || HasResearched("CCC_AISlv"))
         return 0.0f;
     return entry->m_Chance;
 }
@@ -258,12 +258,12 @@ void StrategyPlayer::ClearResearchTarget()
     OnResearchChanged();
 }
 
-bool StrategyPlayer::EnsureAIRecord()
+bool StrategyPlayer::StartAIRebellion()
 {
     if (m_pAIRecord)
         return false;
     m_pAIRecord = std::make_unique<AIRebellionRecord>();
-    m_pAIRecord->BindPlayer(this);
+    m_pAIRecord->Start(this);
     if (m_pResearchTarget && IsAIResearch(m_pResearchTarget)) {
         if (m_pTechTree)
             m_pTechTree->SetResearchFraction(m_pResearchTarget, 0.0f);

@@ -343,10 +343,12 @@ template <class F> void ServerPlayer::Fields(F& f, bool withPassword)
     if (m_pAIRecord) {
         f.Object("AIR", *m_pAIRecord);
         f.LoadOnly([&](IDataStream& stream) {
+            // The player's own record names the player, whatever an old
+            // or damaged save says.
             if (stream.HasFailed())
                 m_pAIRecord.reset();
             else
-                m_pAIRecord->BindPlayer(this);
+                m_pAIRecord->SetPlayerId(GetID());
         });
     }
     // Older files without the table hold none.

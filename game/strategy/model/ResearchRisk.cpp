@@ -23,7 +23,7 @@ const AITechEntry* FindAITech(const char* techName)
     if (!techName)
         return nullptr;
     for (const AITechEntry& entry : AITechTable) {
-        if (strcmp(entry.m_TechName, techName) == 0)
+        if (strcasecmp(entry.m_TechName, techName) == 0)
             return &entry;
     }
     return nullptr;

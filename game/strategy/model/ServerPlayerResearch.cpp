@@ -70,10 +70,13 @@ void BarRebelAIFromColonies(StrategyPlayer& player)
             system->m_ProhibitiveForRebelAI = true;
 }
 
-void SetAIRecordStage(StrategyPlayer& player, int32_t stage)
+void NoticeAIRebellion(StrategyPlayer& player, bool virus)
 {
-    if (AIRebellionRecord* record = player.GetAIRecord())
-        record->SetStage(stage);
+    AIRebellionRecord* record = player.GetAIRecord();
+    if (record && virus)
+        record->NoticeVirus();
+    else if (record)
+        record->NoticeSlavery();
 }
 
 // The tech's fixed effect on the player; at most one row applies.
@@ -136,12 +139,12 @@ void ApplyTechEffect(StrategyPlayer& player, const Tech* tech)
             player.ApplyAITech(tech->GetName().c_str());
     } else if (IsNamed(tech, "CCC_AIVrus")) {
         BarRebelAIFromColonies(player);
-        SetAIRecordStage(player, 3);
+        NoticeAIRebellion(player, true);
     } else if (IsNamed(tech, "CCC_AISlv")) {
         BarRebelAIFromColonies(player);
         // Switching the flag on re-adds the bonus of every AI tech researched.
         player.SetAIFlag(true);
-        SetAIRecordStage(player, 4);
+        NoticeAIRebellion(player, false);
     } else if (const int32_t species = SpeciesOfSpecialTech(tech); species >= 0) {
         player.m_SpeciesMask |= 1u << species;
     } else if (IsNamed(tech, "CCC_FTLEcon")) {

@@ -569,12 +569,9 @@ void StrategyPlayer::UpdateDriveRecord()
     *m_pDriveRecord = values;
 }
 
-void StrategyPlayer::StepAIRecord(int32_t amount)
+void StrategyPlayer::DropEndedAIRebellion()
 {
-    if (!m_pAIRecord)
-        return;
-    m_pAIRecord->Advance(amount);
-    if (m_pAIRecord->IsFinished())
+    if (m_pAIRecord && m_pAIRecord->IsEnded())
         m_pAIRecord.reset();
 }
 

@@ -258,8 +258,10 @@ public:
     // Stops the current research (refunding the boost) and tells the player.
     void ClearResearchTarget();
     virtual void OnResearchChanged() {}
-    // Makes the AI record when there is none, dropping AI research in progress.
-    bool EnsureAIRecord();
+    // Starts an AI rebellion: false when the player has one already; else a
+    // triggered record for the player, and AI research in progress stops
+    // with its progress lost.
+    bool StartAIRebellion();
     // The highest ship class (2 down to 0) whose required tech the player has.
     int32_t GetMaxShipClass() const;
     // Recomputes the two debt limits from the owned systems' income.
@@ -413,8 +415,8 @@ public:
     // Takes the special-drive values from the simulation: none deletes the
     // drive record, some create or overwrite it.
     void UpdateDriveRecord();
-    // Advances the AI record and deletes it once it reaches its last stage.
-    void StepAIRecord(int32_t amount);
+    // Deletes the AI rebellion once it has ended (the server's update ends it).
+    void DropEndedAIRebellion();
 
     uint32_t m_ShipClassRestrictions = 0;
     uint32_t m_StoredMaximum = 0;

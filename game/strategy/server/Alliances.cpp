@@ -144,6 +144,24 @@ Alliances::Alliances(StrategyServer& game, PlayerSender send) : m_Game(game), m_
         if (const StrategyPlayer* player = game.GetPlayerAt(static_cast<int32_t>(i)))
             m_Table[i] = player->m_Team;
     BroadcastChanges();
+    m_Game.SetScriptAllianceHook(
+        [this](uint32_t playerId, const AllianceState& state) { OnScriptAlliance(playerId, state); });
+}
+
+Alliances::~Alliances()
+{
+    m_Game.SetScriptAllianceHook(nullptr);
+}
+
+void Alliances::OnScriptAlliance(uint32_t playerId, const AllianceState& state)
+{
+    const int32_t index = IndexOf(static_cast<int32_t>(playerId));
+    if (index < 0)
+        return;
+    // The script made the same change on every machine already; the table
+    // only has to hand it back unchanged at the barrier.
+    m_Table[static_cast<size_t>(index)] = state;
+    BroadcastChanges();
 }
 
 Alliances::Alliances(StrategyServer& game, StrategyNetworkServer& server)

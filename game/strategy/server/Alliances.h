@@ -96,6 +96,9 @@ public:
     Alliances(StrategyServer& game, PlayerSender send);
     // The network server's negotiator: messages go to the player's connection.
     Alliances(StrategyServer& game, StrategyNetworkServer& server);
+    ~Alliances() override;
+    Alliances(const Alliances&) = delete;
+    Alliances& operator=(const Alliances&) = delete;
 
     // Lets progress messages be read on this machine (every machine's network
     // client reads them).
@@ -117,6 +120,9 @@ public:
     void OnLeaveAlliance(int32_t player);
     void OnLeaveNonAggression(int32_t player, int32_t other);
     void OnCancelInvite(int32_t inviter, int32_t invitee);
+    // A script set the player's row on the game (sv_EndAlliance): the table
+    // takes it, so the next turn barrier keeps it.
+    void OnScriptAlliance(uint32_t playerId, const AllianceState& state);
     void CopyStates(SNMUpdate& update) const;
     void TakeTurnReports(SNMUpdate& update);
     // The smallest alliance number no row holds.

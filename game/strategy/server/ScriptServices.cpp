@@ -6,16 +6,25 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/ScriptReader.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/MasterTechTree.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/defs/Tech.h"
 #include "game/defs/TechTree.h"
+#include "game/strategy/galaxy/ServerSystem.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemRecords.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/PlayerRecords.h"
 #include "game/strategy/model/ScenarioKeyFile.h"
+#include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyIdMap.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TripleSum.h"
+#include "game/strategy/server/ScriptGameSetup.h"
 #include "game/strategy/server/StrategyServer.h"
 
 extern "C" {
@@ -113,6 +122,101 @@ std::string StrategyServer::GetAttrib(const std::string& key) const
 {
     const std::string* value = m_Attributes.Get(key.c_str());
     return value ? *value : std::string();
+}
+
+void StrategyServer::ReportScriptAlliance(const StrategyPlayer* player)
+{
+    if (player && m_ScriptAllianceHook)
+        m_ScriptAllianceHook(player->GetID(), player->m_Team);
+}
+
+void StrategyServer::SetLocalChat(uint32_t localPlayerId, LocalChatSink sink)
+{
+    m_LocalChatPlayerId = localPlayerId;
+    m_LocalChat = std::move(sink);
+}
+
+void StrategyServer::AddLocalChatLine(const std::string& text, uint32_t playerId)
+{
+    if (!m_LocalChat || (playerId != 0 && playerId != m_LocalChatPlayerId))
+        return;
+    m_LocalChat(text);
+}
+
+ServerPlayer* StrategyServer::AddPlayerImpl(int32_t species, bool allTechs, bool npc)
+{
+    if (!IsValidSpecies(species))
+        return nullptr;
+    if (GetPlayerCount() >= kMaxPlayers)
+        return nullptr;
+    auto* player = dynamic_cast<ServerPlayer*>(AddPlayer(NextObjectID()));
+    if (!player)
+        return nullptr;
+    const SpeciesInfo& info = SpeciesInfo::Get(species);
+    player->m_Species = species;
+    player->m_bNPC = npc;
+    if (IsScriptGameSetupOpen()) {
+        player->m_IdealSuitability = GetSpeciesIdealSuitability(species);
+    } else {
+        LogWarning(
+            "sv_AddPlayer: Done after game setup, so ideal suitability is not available (set to 0).\n");
+        player->m_IdealSuitability = 0.0f;
+    }
+    player->m_ResearchModifier = info.m_ResearchModifier;
+    player->m_OutputModifier = info.m_OutputModifier;
+    player->m_PopulationModifier = info.m_PopulationModifier;
+    player->m_IncomeModifier = info.m_IncomeModifier;
+    player->m_SuitabilityTolerance += info.m_SuitabilityToleranceBonus;
+    player->SetSavings(npc ? 0 : 50000);
+
+    const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+    const MasterTechTree* master = definitions ? definitions->GetMasterTechTree() : nullptr;
+    if (!master)
+        return player;
+    // Non-player players, and every player of a game the non-player
+    // characters' scenario runs, keep each branch their species may have.
+    const bool npcScenario = m_pScenario && m_pScenario->GetScenarioKind() == IScenarioObject::kNPCPlayerKind;
+    const int32_t mode = allTechs               ? TechTree::BUILD_EVERYTHING
+                         : (npc || npcScenario) ? TechTree::BUILD_ALL_POSSIBLE
+                                                : TechTree::BUILD_BY_CHANCE;
+    auto tree = std::make_unique<TechTree>(player, master);
+    tree->Init(species, *m_pRNG, mode);
+    player->SetTechTree(std::move(tree));
+    if (allTechs)
+        player->GetTechTree()->AcquireAll();
+    player->UpdateCurrentResearch();
+    return player;
+}
+
+void StrategyServer::CopyPlayerSensorData(const StrategyPlayer* from, StrategyPlayer* to)
+{
+    if (!from || !to || from == to)
+        return;
+    const int32_t a = from->GetPlayerIndex();
+    const int32_t b = to->GetPlayerIndex();
+    auto merge = [a, b](StarMapNode& node) {
+        node.SetSensorLevelA(b, std::max(node.GetSensorLevelA(a), node.GetSensorLevelA(b)));
+    };
+    for (int32_t i = 0; i < GetSystemCount(); ++i)
+        if (StarSystem* system = GetStarSystem(i))
+            merge(*system);
+    for (int32_t i = 0; i < GetSystemCount(); ++i)
+        if (ServerSystem* system = GetServerSystem(i))
+            system->UpdateVisibleOwner(to);
+    for (int32_t f = 0; f < GetFleetCount(); ++f) {
+        StarFleet* fleet = GetStarFleet(f);
+        if (!fleet)
+            continue;
+        merge(*fleet);
+        for (int32_t s = 0; s < fleet->GetShipCount(); ++s) {
+            StarShip* ship = fleet->GetShip(s);
+            if (!ship)
+                continue;
+            const uint32_t level = std::max(StarMapNode::ReadLevel(ship->m_SensorLevels, a),
+                                            StarMapNode::ReadLevel(ship->m_SensorLevels, b));
+            ship->m_SensorLevels = StarMapNode::WriteLevel(ship->m_SensorLevels, b, level);
+        }
+    }
 }
 
 void StrategyServer::AddPlayerObjective(uint32_t playerId, int32_t number)

@@ -233,9 +233,7 @@ bool StrategyServer::RollLabAccidentKind(StrategyPlayer* player)
         // One rebellion at a time: a player that has one suffers the plain accident.
         if (player->GetAIRecord())
             return false;
-        player->EnsureAIRecord();
-        if (AIRebellionRecord* record = player->GetAIRecord())
-            record->SetStage(1);
+        player->StartAIRebellion();
         return true;
     }
     return false;

@@ -10,9 +10,9 @@
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
-#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -136,6 +136,7 @@ void StrategyServer::ProcessTurn(float researchFraction)
     DeliverGifts();
     ApplySurrenders();
     AdvanceAIAgendas(0);
+    UpdateAIRebellions(1);
     RunScenarioHook(SCENARIO_HOOK_AFTER_MOVEMENT);
 
     UpdateSensors();

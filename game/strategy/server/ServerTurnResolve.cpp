@@ -14,10 +14,10 @@
 #include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/EncounterResultContext.h"
-#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -107,6 +107,7 @@ void StrategyServer::ApplyEncounterResults(const std::vector<CombatResultRecord>
     m_Encounters.clear();
     RunScenarioHook(SCENARIO_HOOK_AFTER_COMBAT);
     AdvanceAIAgendas(1);
+    UpdateAIRebellions(0);
 
     // The end of the turn's rule steps.
     RestoreSystemViews();

@@ -27,12 +27,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class AllianceEntryRecord;
@@ -304,6 +304,27 @@ public:
         virtual void OnLeaveNonAggression(StrategyPlayer* player, StrategyPlayer* other) = 0;
     };
     void SetAllianceManager(AllianceManager* manager) { m_pAllianceManager = manager; }
+    // Where a script's change of a player's alliance goes on the host: the
+    // alliance table that hands every machine its alliances at the turn
+    // barrier, so that the change lasts there. Other machines have none; the
+    // script made the same change on each of them.
+    using ScriptAllianceHook = std::function<void(uint32_t playerId, const AllianceState& state)>;
+    void SetScriptAllianceHook(ScriptAllianceHook hook) { m_ScriptAllianceHook = std::move(hook); }
+    void ReportScriptAlliance(const StrategyPlayer* player);
+    // This machine's chat log and its local player (0: none), for the
+    // scripts' messages; the application installs them.
+    using LocalChatSink = std::function<void(const std::string& text)>;
+    void SetLocalChat(uint32_t localPlayerId, LocalChatSink sink);
+    // Adds the line to this machine's chat log when playerId is 0 or this
+    // machine's local player; nothing without a chat log.
+    void AddLocalChatLine(const std::string& text, uint32_t playerId);
+    // A new player of the species for scripts, scenarios, the non-player
+    // characters and the rebels (sv_AddPlayer): species traits and modifiers,
+    // ideal climate while a game setup is pending (else 0, with a warning),
+    // savings unless non-player, and a tech tree grown for the species (every
+    // branch and every tech with allTechs; every possible branch for
+    // non-player players). Null for an unknown species or a full game.
+    ServerPlayer* AddPlayerImpl(int32_t species, bool allTechs, bool npc);
     // The player's objectives, found by the player's network id; an id that
     // names no player changes nothing. Adding keeps an objective already there
     // under the number; the others do nothing for a number the player lacks.
@@ -895,6 +916,20 @@ public:
     const SystemColourTable& GetSystemColours();
     // One allied rebel computer player per playable species among the players.
     void AIRebellion();
+    // Each player's AI rebellion moves on: phase 1 during the turn's
+    // processing (a triggered rebellion takes over), phase 0 as the
+    // encounters' results are applied (an active one takes the player's new
+    // AI-driven ships; a researched virus or slavery ends it). A rebellion
+    // that has ended is dropped.
+    void UpdateAIRebellions(int32_t phase);
+    void UpdateAIRebellion(StrategyPlayer* player, int32_t phase);
+    // The ships of the player's designs with AI-driven ability in its fleets,
+    // in fleet order, leaving out fleets under way along a node line.
+    void AIDrivenShipsOf(const StrategyPlayer* player, std::vector<StarShip*>& out) const;
+    // The second player sees at least what the first does: every system's,
+    // fleet's and ship's sensor level of the second player index becomes the
+    // larger of the two, and its views of the systems follow.
+    void CopyPlayerSensorData(const StrategyPlayer* from, StrategyPlayer* to);
     // The rebel colour of the game's data (REBELAI_COLOR); none when the data
     // gives none. Every server starts with it as its rebel colour.
     static std::optional<PlayerColor> RebelAIColourSetting();
@@ -1137,6 +1172,9 @@ protected:
     std::vector<PlayerOrders> m_TurnOrders;
     IScenarioObject* m_pScenario = nullptr;
     AllianceManager* m_pAllianceManager = nullptr;
+    ScriptAllianceHook m_ScriptAllianceHook;
+    uint32_t m_LocalChatPlayerId = 0;
+    LocalChatSink m_LocalChat;
     PlayerClientEntry m_PlayerEntries[kMaxPlayers];
     std::vector<ClientQueueEntry> m_ClientQueues[2];
     std::vector<ClientQueueEntry> m_TurnOutput;
@@ -1165,6 +1203,16 @@ private:
     // A rebel computer player of the species with the rebel settings and techs;
     // null when the game takes no more players.
     StrategyPlayer* AddRebelPlayer(int32_t species, const std::string& name);
+    // The steps of one rebellion (AIRebellion.cpp). The takeover gives the
+    // rebellion's next state.
+    int32_t AIRebellionTakeover(StrategyPlayer* player, AIRebellionRecord& record);
+    void AIVirusAtOutbreak(StrategyPlayer* player);
+    void AIRebellionTakesSystems(StrategyPlayer* player, StrategyPlayer* rebel, AIRebellionRecord& record);
+    // The rebel-held systems of the record go back, last taken first: to the
+    // player when regained, else to nobody; the count returned.
+    int32_t ReturnRebelSystems(StrategyPlayer* player, AIRebellionRecord& record, bool regained);
+    void EndAIRebellionByVirus(StrategyPlayer* player, AIRebellionRecord& record);
+    void EndAIRebellionBySlavery(StrategyPlayer* player, AIRebellionRecord& record);
     // Queues the notification for the player's client, when there are clients.
     void NotifyClient(const StrategyPlayer* player, int32_t number);
 };

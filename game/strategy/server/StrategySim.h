@@ -66,6 +66,8 @@ public:
     const DifficultyFactors& GetDifficultyFactors() const override { return m_Difficulty.m_Factors; }
     float GetResearchMultiplier() const override { return m_ResMod; }
     int32_t GetFleetCount() const override { return static_cast<int32_t>(m_Fleets.size()); }
+    // The same count under the name scenario code uses.
+    int32_t GetNumFleets() const { return GetFleetCount(); }
     IStarFleet* GetFleetAt(int32_t index) const override;
     int32_t GetSystemCount() const override { return static_cast<int32_t>(m_Systems.size()); }
     IStarSystem* GetSystemAt(int32_t index) const override;

@@ -210,7 +210,7 @@ TEST_F(PlayerSavedFormTest, LabelsInPlace)
     EXPECT_EQ(labels[first + 1], "SavMod");
     EXPECT_EQ(labels[first + 2], "ConMod");
 
-    player->EnsureAIRecord();
+    player->StartAIRebellion();
     const std::vector<std::string> withAI = LabelsOf(modeltest::SaveText(*player));
     EXPECT_EQ(withAI[IndexOf(withAI, "HasAIR") + 1], "AIR");
 }
@@ -241,7 +241,7 @@ TEST_F(PlayerSavedFormTest, RoundTripsWithTheSameStreamAndChecksum)
     for (StreamKind kind : modeltest::kAllStreams) {
         SCOPED_TRACE(modeltest::StreamName(kind));
         auto player = MakePlayer();
-        player->EnsureAIRecord();
+        player->StartAIRebellion();
         auto loaded = MakeLoaded();
         modeltest::RoundTrip(kind, *player, *loaded);
         EXPECT_EQ(modeltest::SaveText(*loaded), modeltest::SaveText(*player));
@@ -254,7 +254,7 @@ TEST_F(PlayerSavedFormTest, RoundTripsWithTheSameStreamAndChecksum)
         EXPECT_EQ(loaded->m_Designs[0]->m_Blueprint.m_Name, "Warden");
         EXPECT_EQ(loaded->m_Designs[0]->m_pOwner, loaded.get());
         ASSERT_NE(loaded->GetAIRecord(), nullptr);
-        EXPECT_EQ(loaded->GetAIRecord()->GetPlayer(), loaded.get());
+        EXPECT_EQ(loaded->GetAIRecord()->GetPlayerId(), loaded->GetID());
         ASSERT_NE(loaded->m_Events.GetEvent(4, 0), nullptr);
         EXPECT_EQ(loaded->m_Events.GetEvent(4, 0)->m_Action, 1);
     }

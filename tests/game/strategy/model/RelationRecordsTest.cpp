@@ -212,12 +212,17 @@ TEST(RelationRecords, PlayerRestrictionsDriveRecordAndAIRecord)
     player.UpdateDriveRecord();
     EXPECT_EQ(player.m_pDriveRecord, nullptr);
 
-    player.SetAIRecord(std::make_unique<AIRebellionRecord>());
-    player.StepAIRecord(3);
+    // One rebellion at a time; the player keeps it until it has ended.
+    EXPECT_TRUE(player.StartAIRebellion());
+    EXPECT_FALSE(player.StartAIRebellion());
     ASSERT_NE(player.GetAIRecord(), nullptr);
-    player.StepAIRecord(2);
+    EXPECT_EQ(player.GetAIRecord()->GetState(), AIRebellionRecord::STATE_TRIGGERED);
+    player.DropEndedAIRebellion();
+    ASSERT_NE(player.GetAIRecord(), nullptr);
+    player.GetAIRecord()->SetState(AIRebellionRecord::STATE_ENDED);
+    player.DropEndedAIRebellion();
     EXPECT_EQ(player.GetAIRecord(), nullptr);
-    player.StepAIRecord(1);
+    EXPECT_TRUE(player.StartAIRebellion());
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(ResearchRiskTest, AIResearchOdds)
     EXPECT_EQ(m_Player.GetOutbreakOdds(frcon), 0.0f);
 
     TestPlayer other(&m_Sim);
-    other.EnsureAIRecord();
+    other.StartAIRebellion();
     EXPECT_EQ(other.GetOutbreakOdds(frcon), 0.0f);
     TestPlayer gone(&m_Sim);
     gone.m_bEliminated = true;
@@ -182,21 +182,21 @@ TEST_F(ResearchRiskTest, AIResearchOdds)
     EXPECT_EQ(SpeciesForNodeTrackingTech(nullptr), -1);
 }
 
-TEST_F(ResearchRiskTest, EnsureAIRecordDropsAIResearch)
+TEST_F(ResearchRiskTest, StartingARebellionDropsAIResearch)
 {
     m_Player.SetSavings(100);
     m_Player.m_pResearchTarget = FindTech("CCC_AI");
     m_Player.m_BoostFunds = 50;
-    EXPECT_TRUE(m_Player.EnsureAIRecord());
+    EXPECT_TRUE(m_Player.StartAIRebellion());
     ASSERT_NE(m_Player.GetAIRecord(), nullptr);
-    EXPECT_EQ(m_Player.GetAIRecord()->GetPlayer(), &m_Player);
+    EXPECT_EQ(m_Player.GetAIRecord()->GetPlayerId(), m_Player.GetID());
     EXPECT_EQ(m_Player.m_pResearchTarget, nullptr);
     EXPECT_EQ(m_Player.GetSavings(), 150); // the boost came back
-    EXPECT_FALSE(m_Player.EnsureAIRecord());
+    EXPECT_FALSE(m_Player.StartAIRebellion());
 
     TestPlayer other(&m_Sim);
     other.m_pResearchTarget = FindTech("DRV_Fissn");
-    EXPECT_TRUE(other.EnsureAIRecord());
+    EXPECT_TRUE(other.StartAIRebellion());
     EXPECT_EQ(other.m_pResearchTarget, FindTech("DRV_Fissn"));
 }
 

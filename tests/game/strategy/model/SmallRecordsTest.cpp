@@ -5,6 +5,7 @@
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/SectionKey.h"
 #include "game/strategy/model/StrategyIdMap.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TripleSum.h"
 #include "game/strategy/model/WeaponGroupSet.h"
 
@@ -248,30 +249,38 @@ TEST(SectionKey, LoggedAndSavedAsTwoInts)
     EXPECT_EQ(SaveText(key), "TXT\n 2\n 17\n");
 }
 
-TEST(AIRebellionRecord, BindsItsFirstPlayerAndEndsAtTheLastStage)
+TEST(AIRebellionRecord, StartsOnceAndKeepsItsPlayersAndSystemsInEveryStream)
 {
     qvtest::ScopedTempDir dir;
     AIRebellionRecord record;
-    auto* first = reinterpret_cast<StrategyPlayer*>(0x10);
-    auto* second = reinterpret_cast<StrategyPlayer*>(0x20);
-    EXPECT_FALSE(record.BindPlayer(nullptr));
-    EXPECT_TRUE(record.BindPlayer(first));
-    EXPECT_FALSE(record.BindPlayer(second));
-    EXPECT_EQ(record.GetPlayer(), first);
+    EXPECT_FALSE(record.Start(nullptr));
+    StrategyPlayer player;
+    EXPECT_TRUE(record.Start(&player));
+    EXPECT_EQ(record.GetState(), AIRebellionRecord::STATE_TRIGGERED);
+    EXPECT_FALSE(record.Start(&player));
 
-    record.Advance(2);
-    EXPECT_FALSE(record.IsFinished());
+    record.SetState(AIRebellionRecord::STATE_ACTIVE);
+    record.SetPlayerId(7);
+    record.SetRebelId(9);
+    record.SetSystemIds({31, 32, 33});
     for (auto kind : kAllStreams) {
         AIRebellionRecord loaded;
         modeltest::RoundTrip(kind, record, loaded);
-        EXPECT_EQ(loaded.GetStage(), 2);
+        EXPECT_EQ(loaded.GetState(), AIRebellionRecord::STATE_ACTIVE);
+        EXPECT_EQ(loaded.GetPlayerId(), 7u);
+        EXPECT_EQ(loaded.GetRebelId(), 9u);
+        EXPECT_EQ(loaded.GetSystemIds(), (std::vector<uint32_t>{31, 32, 33}));
     }
-    record.Advance(10);
-    EXPECT_EQ(record.GetStage(), AIRebellionRecord::kFinalStage);
-    EXPECT_TRUE(record.IsFinished());
+    EXPECT_EQ(SaveText(record), "TXT\nSt 2\nPlr 7\nReb 9\nNSys 3\nSys 31\nSys 32\nSys 33\n");
+
+    // An older save holds only the state; one out of range is brought back in.
+    AIRebellionRecord old;
+    LoadText(old, "TXT\nAIStg 3\n");
+    EXPECT_EQ(old.GetState(), AIRebellionRecord::STATE_VIRUS);
+    EXPECT_TRUE(old.GetSystemIds().empty());
     AIRebellionRecord damaged;
-    LoadText(damaged, "TXT\nAIStg -4\n");
-    EXPECT_EQ(damaged.GetStage(), 0);
+    LoadText(damaged, "TXT\nSt 12\n");
+    EXPECT_EQ(damaged.GetState(), AIRebellionRecord::STATE_ENDED);
 }
 
 TEST(CombatTechVars, NamesFindTheirBits)

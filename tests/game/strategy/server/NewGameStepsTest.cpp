@@ -18,6 +18,7 @@
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
 #include "game/strategy/model/ShippedDefinitions.h"
+#include "game/strategy/server/ScriptGameSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -250,8 +251,12 @@ TEST_F(AIRebellionTest, HumanAndVaruGetTwoAlliedRebels)
     PlayerColor loadColour;
     ASSERT_TRUE(server.GetRebelColor(loadColour));
 
+    // As at the launch, inside the game setup: the rebels take their
+    // species' ideal climate.
     LogCapture log;
+    ASSERT_TRUE(sv_BeginGameSetupImpl(&server));
     server.AIRebellion();
+    sv_EndGameSetupImpl();
     EXPECT_EQ(log.Warnings(), "");
     ASSERT_EQ(server.GetPlayerCount(), 5);
     const StrategyPlayer& human = *server.GetPlayerAt(3);

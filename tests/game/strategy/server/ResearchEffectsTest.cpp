@@ -60,12 +60,12 @@ TEST(ResearchEffectsTest, AITechBonusFollowsTheFlagAndSlaveryEndsTheRebellion)
     // With the bonus off, enslaving the AI switches it on and adds what was
     // researched before.
     ServerPlayer& player = world.Player(0);
-    player.EnsureAIRecord();
+    player.StartAIRebellion();
     world.Colonise(0, 0, 4, 1000);
     Acquire(world, 0, "CCC_AISlv");
     EXPECT_TRUE(player.m_bAIBonus);
     EXPECT_FLOAT_EQ(player.m_ResearchModifier, 1.5f);
-    EXPECT_EQ(player.GetAIRecord()->GetStage(), 4);
+    EXPECT_EQ(player.GetAIRecord()->GetState(), 4);
     EXPECT_TRUE(world.System(0).m_ProhibitiveForRebelAI);
 }
 

@@ -25,7 +25,7 @@ uint32_t PlayerChecksum(const ServerPlayer& player)
     for (float factor : player.m_ConstructionModifier)
         sum += Bits(factor);
     sum += player.m_ImmunityMask * 7u + player.m_SpeciesMask * 13u + (player.m_bResearchErrorRoll ? 1u : 0u);
-    sum += player.GetAIRecord() ? 100u + static_cast<uint32_t>(player.GetAIRecord()->GetStage()) : 0u;
+    sum += player.GetAIRecord() ? 100u + static_cast<uint32_t>(player.GetAIRecord()->GetState()) : 0u;
     sum += player.m_pResearchTarget ? static_cast<uint32_t>(player.m_pResearchTarget->m_Index) : 999u;
     return sum;
 }

@@ -203,7 +203,7 @@ TEST(ResearchBoostTest, AIResearchAccidentStartsOneRebellion)
     player.m_BoostFunds = 250;
     EXPECT_TRUE(world.m_Server.RollLabAccidentKind(&player));
     ASSERT_NE(player.GetAIRecord(), nullptr);
-    EXPECT_EQ(player.GetAIRecord()->GetStage(), 1);
+    EXPECT_EQ(player.GetAIRecord()->GetState(), 1);
     EXPECT_EQ(player.m_pResearchTarget, nullptr);
     EXPECT_EQ(world.Entry(0, "CCC_AI").m_ResearchDone, 0);
     EXPECT_EQ(player.GetSavings(), 1250); // the boost comes back with the cancelled project

@@ -1,7 +1,7 @@
 #include "ChildProcess.h"
 #include "ShipActionWorld.h"
-#include "game/strategy/model/StrategyServerTunables.h"
 #include "game/strategy/model/ShipBlueprintSummary.h"
+#include "game/strategy/model/StrategyServerTunables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using servertest::ShipActionWorld;
 
-constexpr const char* kRunVariable = "QV_SENSOR_LOCKSTEP_OUT";
+constexpr const char* kSensorRunVariable = "QV_SENSOR_LOCKSTEP_OUT";
 
 // What one machine makes of the same game: the galaxy dressed, fleets placed
 // from the random source, then three turns of the sensors update and the
@@ -106,7 +106,7 @@ SensorRun RunSensors(float randomEncounterOdds)
 
 TEST(LockstepChild, RunSensors)
 {
-    const char* path = std::getenv(kRunVariable);
+    const char* path = std::getenv(kSensorRunVariable);
     if (!path)
         GTEST_SKIP() << "runs only inside the two-process sensors test";
     const SensorRun run = RunSensors(1.0f);
@@ -132,7 +132,7 @@ TEST(SensorLockstep, TwoProcessesSeeTheSameAndOnlyTheEncounterRateMovesTheChecks
     std::string results[2];
     for (int32_t i = 0; i < 2; ++i) {
         const std::string path = (dir.Path() / ("sensors" + std::to_string(i) + ".txt")).string();
-        ASSERT_TRUE(qvtest::RunTestInChild("LockstepChild.RunSensors", kRunVariable, path));
+        ASSERT_TRUE(qvtest::RunTestInChild("LockstepChild.RunSensors", kSensorRunVariable, path));
         results[i] = qvtest::ReadFile(path);
     }
     EXPECT_EQ(results[0], results[1]);
