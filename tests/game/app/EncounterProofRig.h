@@ -65,7 +65,7 @@ struct MachineReport {
 struct ProofRun {
     MachineReport m_Host;
     MachineReport m_Joiner;
-    // The encounter's kind bit in the battle's launch on the host.
+    // The host's battle held an encounter entity of the kind.
     bool m_bKindInBattle = false;
 };
 
