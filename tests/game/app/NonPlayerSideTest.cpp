@@ -14,13 +14,19 @@
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/ServerSystem.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/EncounterLinks.h"
+#include "game/strategy/model/EncounterResult.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ShippedDefinitions.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/NPCPlayer.h"
 
 #include "QuietAppHost.h"
@@ -80,6 +86,31 @@ std::vector<int32_t> TurnSteps()
             code != ScriptObject::CODE_FLEET_ARRIVES && code != ScriptObject::CODE_FLEET_LEAVES)
             steps.push_back(code);
     return steps;
+}
+
+// What the Von Neumann script heard of its battles' results (event 8).
+struct HeardResult {
+    TurnEncounter* m_pEncounter = nullptr;
+    int32_t m_Outcome = -1;
+    uint32_t m_KindMask = 0;
+};
+std::vector<HeardResult> g_HeardResults;
+
+class ResultRecordingScript : public EncounterScript {
+public:
+    ResultRecordingScript() : EncounterScript(ENCOUNTER_VONNEUMANN) {}
+    void OnEncounterResult(TurnEncounter* encounter, CombatResultRecord* result) override
+    {
+        g_HeardResults.push_back({encounter, result ? EncounterOutcome(*result, ENCOUNTER_VONNEUMANN) : -1,
+                                  encounter ? encounter->m_KindMask : 0u});
+    }
+};
+
+std::unique_ptr<ScriptObject> ResultRecordingEncounterScript(int32_t kind)
+{
+    if (kind == ENCOUNTER_VONNEUMANN)
+        return std::make_unique<ResultRecordingScript>();
+    return MakeEncounterScript(kind);
 }
 
 class NonPlayerSide : public ::testing::Test {
@@ -224,6 +255,105 @@ TEST_F(NonPlayerSide, ScriptsHearTheGamesEventsInOrderAndAgainAfterALoad)
     loaded.ResumeGame();
     PlayTurn(loaded);
     EXPECT_EQ(TurnSteps(), (std::vector<int32_t>{2, 19, 7, 9, 20, 21}));
+}
+
+// The server applies a battle's result: the kind's script hears it with
+// the encounter and the result the battle sent, the kind's outcome in it;
+// an encounter that was not played (a dropped random one) reaches no script.
+TEST_F(NonPlayerSide, AnEncounterBattlesResultReachesItsKindsScript)
+{
+    SetScriptObjectMakers(&ResultRecordingEncounterScript, &MakeExtraScript, &MakeScenarioScript);
+    g_HeardResults.clear();
+    LocalStrategyServer server;
+    ASSERT_TRUE(server.StartGame(NewGame(2), false));
+    server.ResumeGame();
+    auto* home = dynamic_cast<StarSystem*>(server.GetPlayerAt(0)->m_pHomeSystem);
+    ASSERT_NE(home, nullptr);
+
+    for (const bool played : {true, false}) {
+        SCOPED_TRACE(played ? "played" : "dropped");
+        g_HeardResults.clear();
+        for (int32_t i = 0; i < server.GetPlayerCount(); ++i) {
+            PlayerOrders orders;
+            orders.m_PlayerId = static_cast<int32_t>(server.GetPlayerAt(i)->GetID());
+            server.SetPlayerTurnOrders(orders);
+        }
+        server.BeginTurn();
+        server.ApplyAllTurnOrders();
+        ASSERT_TRUE(server.QueueScriptedEncounter(home, ENCOUNTER_VONNEUMANN));
+        server.ProcessTurn(1.0f);
+        ASSERT_EQ(server.GetEncounters().size(), 1u);
+        TurnEncounter* encounter = server.GetEncounters()[0].get();
+        EXPECT_NE(encounter->m_KindMask & (1u << ENCOUNTER_VONNEUMANN), 0u);
+
+        std::vector<CombatResultRecord> results(1);
+        results[0].m_bFlagA = !played;
+        EncounterResult* report = AddEncounterResult(results[0], ENCOUNTER_VONNEUMANN);
+        ASSERT_NE(report, nullptr);
+        report->m_Outcome = ENCOUNTER_OUTCOME_ENTITYDEFEAT;
+        server.ApplyEncounterResults(results);
+        server.CheckDefeats();
+        server.EndTurnCleanup();
+        server.ResumeGame();
+
+        if (!played) {
+            EXPECT_TRUE(g_HeardResults.empty());
+            continue;
+        }
+        ASSERT_EQ(g_HeardResults.size(), 1u);
+        EXPECT_EQ(g_HeardResults[0].m_pEncounter, encounter);
+        EXPECT_EQ(g_HeardResults[0].m_Outcome, ENCOUNTER_OUTCOME_ENTITYDEFEAT);
+        EXPECT_NE(g_HeardResults[0].m_KindMask & (1u << ENCOUNTER_VONNEUMANN), 0u);
+    }
+}
+
+// The parts of a server's checksum, named, for a message that says which
+// part of a loaded game differs.
+std::string ChecksumParts(StrategyServer& server)
+{
+    std::string parts = "mod " + std::to_string(server.m_ModCount) + " turn " +
+                        std::to_string(server.GetCurrentTurn()) + " random " +
+                        std::to_string(server.GetRandom().StateChecksum()) + " ids " +
+                        std::to_string(server.GetNetworkIDMap()->SyncLogState());
+    for (int32_t i = 0; i < server.GetPlayerCount(); ++i)
+        parts += " player" + std::to_string(i) + " " + std::to_string(server.GetPlayerAt(i)->SyncLogState());
+    uint32_t systems = 0;
+    for (int32_t i = 0; i < server.GetSystemCount(); ++i)
+        if (const ServerSystem* system = server.GetServerSystem(i))
+            systems += system->WriteSyncLog();
+    uint32_t fleets = 0;
+    for (int32_t i = 0; i < server.GetFleetCount(); ++i)
+        if (const auto* fleet = dynamic_cast<const StarFleet*>(server.GetFleetAt(i)))
+            fleets += fleet->SyncLogState();
+    return parts + " systems " + std::to_string(systems) + " fleets " + std::to_string(fleets);
+}
+
+// A saved game loads to the state it was saved in: a plain server reading
+// the file has the saving game's lockstep checksum. A machine's own server
+// starts the loaded game with every player waiting (status 4) until play
+// resumes, as every machine of a loaded network game does; from then on it
+// too has the saving game's checksum.
+TEST_F(NonPlayerSide, ASavedGameLoadsToTheChecksumItWasSavedWith)
+{
+    LocalStrategyServer server;
+    ASSERT_TRUE(server.StartGame(NewGame(2), false));
+    server.ResumeGame();
+    PlayTurn(server);
+    PlayTurn(server);
+    ASSERT_TRUE(SaveGame::Write(&server, "SavedGames/Sum.sav", false, {}));
+    const uint32_t saved = server.SyncLogState();
+
+    StrategyServer plain(7);
+    ASSERT_TRUE(SaveGame::LoadOnServer(&plain, SavedGame("Sum")));
+    EXPECT_EQ(plain.SyncLogState(), saved) << ChecksumParts(plain) << "\n" << ChecksumParts(server);
+
+    LocalStrategyServer own;
+    ASSERT_TRUE(own.StartGame(SavedGame("Sum"), false));
+    ASSERT_EQ(own.GetPlayerCount(), server.GetPlayerCount());
+    for (int32_t i = 0; i < own.GetPlayerCount(); ++i)
+        EXPECT_EQ(own.GetPlayerAt(i)->m_Status, 4) << "player " << i;
+    own.ResumeGame();
+    EXPECT_EQ(own.SyncLogState(), saved) << ChecksumParts(own) << "\n" << ChecksumParts(server);
 }
 
 // A computer player's AI made on this machine: its client is event 10's.

@@ -1,0 +1,618 @@
+#include "EncounterProofRig.h"
+
+#include "ChildProcess.h"
+#include "NetworkGameRig.h"
+#include "TestSupport.h"
+#include "engine/core/app/Application.h"
+#include "engine/net/NetworkService.h"
+#include "engine/ui/MessageDialog.h"
+#include "game/app/Application.h"
+#include "game/app/NPCActor.h"
+#include "game/combat/session/CombatEncounterBase.h"
+#include "game/combat/session/CombatNetClock.h"
+#include "game/combat/session/CombatNetworkClient.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/GameCombatSim.h"
+#include "game/combat/view/CombatScreen.h"
+#include "game/encounters/EncounterFramework.h"
+#include "game/encounters/strategy/EncounterScript.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/EncounterCombatData.h"
+#include "game/strategy/model/EncounterLinks.h"
+#include "game/strategy/model/EncounterResult.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/NPCPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace encounterproof {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kJoinEnvironment = "QV_ENCOUNTER_PROOF_JOIN";
+constexpr const char* kJoinFilter = "EncounterProof.JoiningProcess";
+constexpr double kStepSeconds = 20.0;
+
+// ------------------------------------------------------------ the kind's side
+
+// The kind this process proves and what it saw; one game per process.
+ProofOptions g_Options;
+MachineReport g_Seen;
+
+// The kind's script as the game makes it, wrapped: the wrapped script hears
+// every event first and keeps its saved state; the wrapper brings the kind
+// to the host's home once the joining player's fleet stands there (after the
+// turn's movement, on every machine alike) and notes what event 8 carries.
+class ProofScript : public EncounterScript {
+public:
+    ProofScript(int32_t kind, std::unique_ptr<ScriptObject> kindScript)
+        : EncounterScript(kind), m_pKindScript(std::move(kindScript))
+    {
+    }
+
+    int32_t HandleEvent(int32_t code, ScriptEventArgs& args) override
+    {
+        return m_pKindScript ? m_pKindScript->Dispatch(code, args) : 0;
+    }
+    void HookShipAction(StarShip* ship, int32_t action, bool& ioHandled) override
+    {
+        if (m_pKindScript)
+            m_pKindScript->HookShipAction(ship, action, ioHandled);
+    }
+    void Save(IDataStream& stream) override
+    {
+        if (m_pKindScript)
+            m_pKindScript->Save(stream);
+    }
+    void Load(IDataStream& stream) override
+    {
+        if (m_pKindScript)
+            m_pKindScript->Load(stream);
+    }
+
+    void OnTurnProcessed() override
+    {
+        StrategyServer* game = Server();
+        StarSystem* home = Home();
+        if (!game || m_bHeard || !home)
+            return;
+        for (StarFleet* fleet : home->m_Fleets)
+            if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
+                game->QueueScriptedEncounter(home, GetEncounterKind());
+                return;
+            }
+    }
+    bool OnAssembleBattle(TurnEncounter*, void* combatData) override
+    {
+        if (!g_Options.m_bTestKind || !combatData)
+            return false;
+        static_cast<EncounterCombatData*>(combatData)->m_Value = kTestKindData;
+        return true;
+    }
+    void OnEncounterResult(TurnEncounter* encounter, CombatResultRecord* result) override
+    {
+        const int32_t kind = GetEncounterKind();
+        if (!encounter || !result || (encounter->m_KindMask & (1u << kind)) == 0)
+            return;
+        m_bHeard = true;
+        ++g_Seen.m_ResultsHeard;
+        for (const CombatResultRecord::EncounterReport& report : result->m_Reports)
+            if (report.m_Kind == kind)
+                ++g_Seen.m_KindReports;
+        g_Seen.m_Outcome = EncounterOutcome(*result, kind);
+        if (const EncounterResult* record = FindEncounterResult(*result, kind))
+            g_Seen.m_Harvested = record->m_Harvested;
+        if (!g_Options.m_bTestKind || g_Seen.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT)
+            return;
+        for (const TurnEncounter::Participant& participant : encounter->m_Participants)
+            if (participant.m_pPlayer) {
+                participant.m_pPlayer->AddSavings(kTestKindBounty);
+                ++g_Seen.m_Bounties;
+            }
+    }
+
+private:
+    static StrategyServer* Server()
+    {
+        const StrategyApp* app = StrategyApp::GetInstance();
+        return app ? app->GetStrategyServer() : nullptr;
+    }
+    static StarSystem* Home()
+    {
+        StrategyServer* game = Server();
+        if (!game || game->GetPlayerCount() == 0)
+            return nullptr;
+        return dynamic_cast<StarSystem*>(game->GetPlayerAt(0)->m_pHomeSystem);
+    }
+
+    std::unique_ptr<ScriptObject> m_pKindScript;
+    // The kind comes to the home each turn a foreign fleet stands there
+    // (the players' first meeting there is peaceful and reports nothing)
+    // until a battle of the kind has reported.
+    bool m_bHeard = false;
+};
+
+std::unique_ptr<ScriptObject> MakeProofScript(int32_t kind)
+{
+    std::unique_ptr<ScriptObject> made = MakeEncounterScript(kind);
+    if (kind != g_Options.m_Kind)
+        return made;
+    return std::make_unique<ProofScript>(kind, std::move(made));
+}
+
+// The test kind's battle entity: the kind resolved when its script's data
+// reached it.
+class ProofEncounter : public CombatEncounterBase {
+public:
+    ProofEncounter() : CombatEncounterBase(g_Options.m_Kind) {}
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void FillResult(EncounterResult& result) override
+    {
+        const EncounterCombatData* data = GetCombatData();
+        const bool reached = data && data->m_Value == kTestKindData;
+        result.m_Outcome = reached ? ENCOUNTER_OUTCOME_ENTITYDEFEAT : ENCOUNTER_OUTCOME_UNRESOLVED;
+    }
+    static ClassDesc s_ClassDesc;
+};
+
+const EntityFactoryOf<ProofEncounter> s_ProofEncounterFactory;
+ClassDesc ProofEncounter::s_ClassDesc("EncounterProofTestKind", "CombatEncounterBase",
+                                      &s_ProofEncounterFactory);
+
+// The battle's other kinds as the game makes them; the test kind the rig's.
+void MakeProofEncounters(GameCombatSim& battle, const CombatEncounterRecord& encounter,
+                         const std::vector<ShipLaunchParams>& ships)
+{
+    const uint32_t bit = 1u << g_Options.m_Kind;
+    CombatEncounterRecord others = encounter;
+    others.m_KindMask = static_cast<int32_t>(static_cast<uint32_t>(encounter.m_KindMask) & ~bit);
+    CreateCombatEncounters(battle, others, ships);
+    if ((static_cast<uint32_t>(encounter.m_KindMask) & bit) == 0)
+        return;
+    auto* entity = dynamic_cast<ProofEncounter*>(battle.CreateEntityByName("EncounterProofTestKind", 0));
+    if (!entity)
+        return;
+    std::vector<ShipLaunchParams> own;
+    for (const ShipLaunchParams& ship : ships)
+        if (ship.m_EncounterId == g_Options.m_Kind)
+            own.push_back(ship);
+    entity->Init(encounter, std::move(own));
+}
+
+// Both machines play the kind alike: the makers go in once the application
+// has installed the game's own.
+void InstallProofKind(const ProofOptions& options)
+{
+    g_Options = options;
+    g_Seen = MachineReport();
+    SetScriptObjectMakers(&MakeProofScript, &MakeExtraScript, &MakeScenarioScript);
+    SetCombatEncounterMaker(options.m_bTestKind ? &MakeProofEncounters : nullptr);
+}
+
+void RemoveProofKind()
+{
+    SetCombatEncounterMaker(nullptr);
+    InstallEncounterFramework();
+}
+
+// ------------------------------------------------------------ the players
+
+void WriteSettings(const std::string& network)
+{
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() +
+                                      "\n[Network]\n" + network);
+}
+
+bool StartApplication(Application& application)
+{
+    StartupInfo info;
+    info.m_ShowCommand = 0;
+    return application.Startup(info);
+}
+
+bool TickUntil(Application& application, const std::function<bool()>& done, double seconds,
+               const std::function<void()>& each = nullptr)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        application.Update();
+        application.Tick();
+        if (each)
+            each();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A player of the proof game: before the first turn every machine lengthens
+// every ship's range alike and makes sure the kind has its script; the
+// joining player sends its fleets to the host's home, the host keeps its
+// own there; every encounter is answered with battle; a loaded battle runs
+// at the highest time compression, each side holding a ship in reserve so
+// that only the time limit ends it. Plays up to the last turn it is given.
+class ProofPlayer {
+public:
+    explicit ProofPlayer(Application& application) : m_App(application)
+    {
+        m_App.SetCombatSetupOpener([this] {
+            m_bSetupOpen = true;
+            return true;
+        });
+    }
+    ~ProofPlayer() { m_App.SetCombatSetupOpener(nullptr); }
+
+    void Play()
+    {
+        PlayBattle();
+        StrategyNetworkClient* network = m_App.GetStrategyClient();
+        auto* client = dynamic_cast<StrategyClient*>(m_App.GetStrategyApp()->GetClient());
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        if (!network || !client || !game)
+            return;
+        if (network->GetSyncErrorFrame() != -1 && g_Seen.m_SyncErrorFrame == -1)
+            g_Seen.m_SyncErrorFrame = network->GetSyncErrorFrame();
+        if (m_bSetupOpen) {
+            m_bSetupOpen = false;
+            CombatParticipantList choices;
+            for (const auto& encounter : network->GetEncounters())
+                for (int32_t p = 0; p < encounter->GetParticipantCount(); ++p)
+                    if (const StrategyPlayer* who =
+                            encounter->m_Participants[static_cast<size_t>(p)].m_pPlayer;
+                        who && static_cast<int32_t>(who->GetID()) == client->GetPlayerId())
+                        choices.m_Entries.push_back({encounter->m_ID, p, 2, 0});
+            m_App.SubmitEncounterChoices(choices);
+        }
+        if (network->GetState() != StrategyNetworkClient::STATE_PLAYING)
+            return;
+        if (!m_bPrepared) {
+            m_bPrepared = true;
+            for (int32_t p = 0; p < game->GetPlayerCount(); ++p)
+                for (ShipDesign* design : game->GetPlayerAt(p)->m_Designs)
+                    design->m_Summary.m_Range = 500.0f;
+            for (int32_t f = 0; f < game->GetFleetCount(); ++f)
+                if (auto* fleet = dynamic_cast<StarFleet*>(game->GetFleetAt(f)))
+                    for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+                        fleet->GetShip(s)->m_Range = 500.0f;
+            // A kind that no new game starts with gets its script here, on
+            // every machine before the first turn.
+            if (NPCPlayer* actor = GetNPCPlayer())
+                actor->GetOrCreateEncounterScript(g_Options.m_Kind);
+        }
+        const int32_t turn = game->GetCurrentTurn();
+        m_Turn = turn;
+        if (turn > m_LastTurn || m_OrderedTurn == turn || client->IsEndTurnPending())
+            return;
+        m_OrderedTurn = turn;
+        uint32_t target = 0;
+        if (const auto* home = game->GetPlayerAt(0)->m_pHomeSystem)
+            target = home->GetID();
+        netgame::ScriptOrders(*client, turn, target);
+        client->EndTurn(true);
+    }
+    uint32_t Checksum() const
+    {
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        return game ? game->SyncLogState() : 0;
+    }
+    bool Settled() const
+    {
+        StrategyNetworkClient* network = m_App.GetStrategyClient();
+        return network && network->GetState() == StrategyNetworkClient::STATE_PLAYING &&
+               m_Turn == m_LastTurn + 1;
+    }
+    MachineReport Report() const
+    {
+        MachineReport report = g_Seen;
+        report.m_Turn = m_Turn;
+        report.m_Checksum = Checksum();
+        report.m_BattlesLoaded = m_BattlesLoaded;
+        return report;
+    }
+
+    int32_t m_Turn = -1;
+    int32_t m_LastTurn = INT32_MAX - 1;
+    int32_t m_BattlesLoaded = 0;
+    bool m_bKindInBattle = false;
+
+private:
+    void PlayBattle()
+    {
+        auto* client = dynamic_cast<CombatNetworkClient*>(m_App.GetCombatClient());
+        GameCombatSim* battle = client ? client->GetSim() : nullptr;
+        if (!battle)
+            return;
+        if (client->GetTimeCompression() != 3) {
+            for (int32_t p = 0; p < battle->GetPlayerCount(); ++p)
+                battle->GetPlayer(p)->m_NumReserves = 1;
+            client->SetTimeCompression(3);
+            ++m_BattlesLoaded;
+            std::vector<CombatEncounterBase*> encounters;
+            battle->GetEncounters(encounters);
+            for (const CombatEncounterBase* encounter : encounters)
+                if (encounter->GetKind() == g_Options.m_Kind)
+                    m_bKindInBattle = true;
+        }
+        if (!m_bFastClock && client->GetFramesExecuted() > 0) {
+            m_bFastClock = true;
+            CombatNetClock::RunFaster(100);
+        }
+        if (client->GetSyncErrorFrame() != -1 && g_Seen.m_BattleSyncError == -1)
+            g_Seen.m_BattleSyncError = client->GetSyncErrorFrame();
+        if (auto* screen = dynamic_cast<CombatScreen*>(battle->GetCombatScreen())) {
+            if (screen->GetViewIndex() == CombatView::VIEW_CINEMATIC)
+                screen->SetView(CombatView::VIEW_TACTICAL);
+            screen->Update(0.05f);
+            if (screen->GetResultDialog())
+                screen->GetResultDialog()->Accept();
+        }
+    }
+
+    Application& m_App;
+    bool m_bSetupOpen = false;
+    bool m_bPrepared = false;
+    bool m_bFastClock = false;
+    int32_t m_OrderedTurn = -1;
+};
+
+// ------------------------------------------------------------ the processes
+
+pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int& controlFd)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const std::string role = std::to_string(fds[0]) + " " + (dir / "joining").string() + " " +
+                             (dir / "joining.txt").string() + " " + std::to_string(options.m_Kind) + " " +
+                             (options.m_bTestKind ? "1" : "0");
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(fds[1]);
+        setenv(kJoinEnvironment, role.c_str(), 1);
+        freopen("/dev/null", "w", stdout);
+        const std::string filter = std::string("--gtest_filter=") + kJoinFilter;
+        execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[0]);
+    if (pid < 0) {
+        close(fds[1]);
+        return -1;
+    }
+    controlFd = fds[1];
+    return pid;
+}
+
+int EndJoiningProcess(pid_t pid, int controlFd, int status)
+{
+    close(controlFd);
+    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return status;
+}
+
+// Joins by the host's port, plays, reads the last turn to play from the
+// host, writes its report once settled and quits when the host is done.
+int RunJoiner(int controlFd, const fs::path& dir, const fs::path& resultPath, const ProofOptions& options)
+{
+    alarm(280);
+    uint16_t port = 0;
+    if (!qvtest::ReadWithin(controlFd, &port, sizeof(port), 60.0) || port == 0)
+        return 10;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteSettings("ConnectionTimeout=10000\n");
+    int result = 0;
+    {
+        Application application;
+        if (!StartApplication(application))
+            return 11;
+        InstallProofKind(options);
+        GameAddress address;
+        address.m_Host = "127.0.0.1";
+        address.m_Port = port;
+        if (!application.JoinByAddress(address, "", nullptr, true))
+            return 12;
+        if (!TickUntil(
+                application, [&] { return application.GetStrategyClient() != nullptr; }, kStepSeconds))
+            return 13;
+        ProofPlayer player(application);
+        auto play = [&] {
+            player.Play();
+            if (player.m_LastTurn == INT32_MAX - 1 && qvtest::Readable(controlFd)) {
+                int32_t last = 0;
+                if (read(controlFd, &last, sizeof(last)) == static_cast<ssize_t>(sizeof(last)))
+                    player.m_LastTurn = last;
+            }
+        };
+        if (!TickUntil(
+                application, [&] { return player.Settled(); }, 240.0, play))
+            result = 20;
+        TickUntil(
+            application, [] { return false; }, 1.0, play);
+        if (FILE* file = fopen(resultPath.c_str(), "w")) {
+            fprintf(file, "%s\n", player.Report().Format().c_str());
+            fclose(file);
+        } else if (result == 0) {
+            result = 30;
+        }
+        TickUntil(
+            application, [&] { return qvtest::Readable(controlFd); }, 60.0);
+        application.Shutdown();
+        RemoveProofKind();
+    }
+    CombatNetClock::Set(nullptr, 0);
+    return result;
+}
+
+// The host's server has that many clients, each in a slot.
+bool Joined(StrategyNetworkServer& server, size_t count)
+{
+    if (server.GetClients().size() != count)
+        return false;
+    for (NetClientRecord* record : server.GetClients())
+        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
+            return false;
+    return true;
+}
+
+void HostProofGame(Application& application, const ProofOptions& options, int controlFd,
+                   const fs::path& resultPath, ProofRun& out)
+{
+    InstallProofKind(options);
+    ProofPlayer player(application);
+    auto play = [&] { player.Play(); };
+    GameSetupParams setup = netgame::HeadlessGameSetup(2, 16);
+    // No random encounters and no roaming monster: the kind alone joins.
+    setup.m_Game.m_Settings.m_EncounterRate = 0.0f;
+    ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
+    StrategyNetworkServer* server = application.GetStrategyServer();
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return Joined(*server, 1); }, kStepSeconds));
+    const uint16_t port = Network::GetService().GetHostPort();
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(write(controlFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return Joined(*server, 2); }, kStepSeconds));
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds));
+    application.LaunchStrategyGame();
+
+    // Until the kind's battle was fought and its result applied here.
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return g_Seen.m_ResultsHeard > 0 && application.GetCombatClient() == nullptr; },
+        200.0, play))
+        << "no battle of kind " << options.m_Kind << " was fought; turn " << player.m_Turn;
+    const int32_t next = player.m_Turn;
+    player.m_LastTurn = next;
+    ASSERT_EQ(write(controlFd, &next, sizeof(next)), static_cast<ssize_t>(sizeof(next)));
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return player.Settled(); }, 60.0, play));
+    ASSERT_TRUE(TickUntil(
+        application, [&] { return fs::exists(resultPath); }, 60.0, play));
+    TickUntil(
+        application, [] { return false; }, 0.3, play);
+    out.m_Host = player.Report();
+    out.m_bKindInBattle = player.m_bKindInBattle;
+    std::string text = qvtest::ReadFile(resultPath);
+    EXPECT_TRUE(out.m_Joiner.Parse(text)) << "the joining process's report: " << text;
+}
+
+} // namespace
+
+std::string MachineReport::Format() const
+{
+    std::ostringstream text;
+    text << m_Turn << ' ' << m_Checksum << ' ' << m_BattlesLoaded << ' ' << m_BattleSyncError << ' '
+         << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
+         << m_KindReports << ' ' << m_Bounties;
+    return text.str();
+}
+
+bool MachineReport::Parse(const std::string& text)
+{
+    std::istringstream in(text);
+    in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
+        m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties;
+    return !in.fail();
+}
+
+void RunEncounterProof(const ProofOptions& options, ProofRun& out)
+{
+    qvtest::ScopedTempDir dir;
+    int controlFd = -1;
+    const pid_t pid = StartJoiningProcess(dir.Path(), options, controlFd);
+    ASSERT_GE(pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    const fs::path hostDir = dir.Path() / "hosting";
+    fs::create_directories(hostDir);
+    fs::current_path(hostDir);
+    WriteSettings("HostPort=-1\nConnectionTimeout=10000\n");
+    int status = -1;
+    {
+        Application application;
+        if (StartApplication(application))
+            HostProofGame(application, options, controlFd, dir.Path() / "joining.txt", out);
+        else
+            ADD_FAILURE() << "the host's application did not start";
+        const char done = 'd';
+        if (write(controlFd, &done, 1) == 1)
+            TickUntil(
+                application, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30.0);
+        application.Shutdown();
+        RemoveProofKind();
+    }
+    CombatNetClock::Set(nullptr, 0);
+    status = EndJoiningProcess(pid, controlFd, status);
+    signal(SIGPIPE, previousSigpipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "joining process status " << status;
+}
+
+void ExpectMachinesAgree(const ProofRun& run)
+{
+    const MachineReport& host = run.m_Host;
+    const MachineReport& joiner = run.m_Joiner;
+    EXPECT_TRUE(run.m_bKindInBattle) << "the battle had no entity of the kind";
+    EXPECT_EQ(joiner.m_Turn, host.m_Turn);
+    EXPECT_EQ(joiner.m_Checksum, host.m_Checksum) << "the two strategy games differ";
+    EXPECT_EQ(host.m_SyncErrorFrame, -1);
+    EXPECT_EQ(joiner.m_SyncErrorFrame, -1);
+    EXPECT_GT(host.m_BattlesLoaded, 0);
+    EXPECT_GT(joiner.m_BattlesLoaded, 0) << "the battle ran on both machines";
+    EXPECT_EQ(host.m_BattleSyncError, -1) << "the battle's checksums differ";
+    EXPECT_EQ(joiner.m_BattleSyncError, -1) << "the battle's checksums differ";
+    EXPECT_EQ(host.m_ResultsHeard, 1);
+    EXPECT_EQ(joiner.m_ResultsHeard, host.m_ResultsHeard);
+    EXPECT_EQ(host.m_KindReports, 1) << "the result carries the kind's report";
+    EXPECT_EQ(joiner.m_KindReports, host.m_KindReports);
+    EXPECT_EQ(joiner.m_Outcome, host.m_Outcome);
+    EXPECT_EQ(joiner.m_Harvested, host.m_Harvested);
+    EXPECT_EQ(joiner.m_Bounties, host.m_Bounties);
+}
+
+bool RunJoiningProcessIfAsked()
+{
+    const char* role = getenv(kJoinEnvironment);
+    if (!role)
+        return false;
+    int controlFd = -1;
+    char dir[4096] = {};
+    char result[4096] = {};
+    ProofOptions options;
+    int testKind = 0;
+    if (sscanf(role, "%d %4095s %4095s %d %d", &controlFd, dir, result, &options.m_Kind, &testKind) != 5)
+        _exit(9);
+    options.m_bTestKind = testKind != 0;
+    const int code = RunJoiner(controlFd, dir, result, options);
+    fflush(nullptr);
+    _exit(code);
+}
+
+} // namespace encounterproof

@@ -1,0 +1,81 @@
+#pragma once
+// The encounter proof game: two copies of the game, each a real Application
+// in a process of its own, host and joining player over ENet on 127.0.0.1.
+// The joining player's fleets reach the host's home; there the kind's
+// script (wrapped by the rig, so that every kind is met the same way) adds
+// its kind to the system's battle. Both machines fight the battle headless
+// through their combat server and client at the highest time compression
+// until its time is up, the battle's result goes back to the host and from
+// there to every strategy server, and the kind's script hears it (event 8)
+// on each. The host then compares what the two machines saw: the same turn,
+// the same strategy checksum, no battle or strategy sync error, the kind's
+// report in the result and the same outcome.
+//
+// An encounter kind's tests call RunEncounterProof with the kind: its own
+// battle entity and script play their part. With `m_bTestKind` the rig's own
+// stand in for both: the script fills the kind's combat data (a kind that has
+// a data record) and pays every participant a bounty when the battle reports
+// the kind resolved; the entity resolves the kind when that data reached it.
+//
+// A fleet kind (GasCloud, Meteor, VonNeumann, Pirate) in a battle's mask
+// makes it a random encounter, which the host's odds roll may drop; the
+// rig's game has no encounter rate, so such a kind is dropped every time.
+//
+// The joining process is this test program again, running the test
+// EncounterProof.JoiningProcess (EncounterProofTest.cpp), which reads its
+// part from the environment.
+#include <cstdint>
+#include <string>
+
+namespace encounterproof {
+
+// What the proof asks for.
+struct ProofOptions {
+    int32_t m_Kind = 0;
+    bool m_bTestKind = false;
+};
+
+// The combat data value the test kind's script hands its battle, and the
+// bounty its script pays for a resolved encounter.
+constexpr int32_t kTestKindData = 4217;
+constexpr int32_t kTestKindBounty = 1000;
+
+// What one machine saw.
+struct MachineReport {
+    int32_t m_Turn = -2;
+    uint32_t m_Checksum = 0;
+    int32_t m_BattlesLoaded = 0;
+    // The first frame with a battle or strategy sync error; -1 for none.
+    int32_t m_BattleSyncError = -1;
+    int32_t m_SyncErrorFrame = -1;
+    // Event 8 for a battle of the kind: how often, the kind's outcome and
+    // its Von Neumann value (VonNeumann alone carries one) as the result
+    // carried them, the kind's reports.
+    int32_t m_ResultsHeard = 0;
+    int32_t m_Outcome = -1;
+    int32_t m_Harvested = -1;
+    int32_t m_KindReports = 0;
+    // The bounties the test kind's script paid.
+    int32_t m_Bounties = 0;
+
+    std::string Format() const;
+    bool Parse(const std::string& text);
+};
+
+struct ProofRun {
+    MachineReport m_Host;
+    MachineReport m_Joiner;
+    // The host's battle held an encounter entity of the kind.
+    bool m_bKindInBattle = false;
+};
+
+// Runs the proof game on the host's side, with the joining process beside
+// it; fails the running test (gtest) when the game never gets there. The
+// caller compares the reports; ExpectMachinesAgree does the common part.
+void RunEncounterProof(const ProofOptions& options, ProofRun& out);
+void ExpectMachinesAgree(const ProofRun& run);
+
+// The joining process's part; does nothing (false) outside one.
+bool RunJoiningProcessIfAsked();
+
+} // namespace encounterproof
