@@ -1,20 +1,18 @@
 #pragma once
 // The choices of the AI policy dialog, in the order the dialog lists them
-// (maintain, defend, expand: the values 0, 1, 2), each with its caption and
-// its description text from the string table. The dialog's title and
-// description texts are registered with them.
+// (maintain, defend, expand: the values 0, 1, 2), each with its caption (the
+// policy's name, registered with the strategy messages) and its description
+// text from the string table. The dialog's title and description texts are
+// registered here with the choices' descriptions.
 #include <cstdint>
-
-struct AIPolicyChoice {
-    int32_t m_Value = 0;
-    const char* const* m_pCaption = nullptr;
-    const char* const* m_pDescription = nullptr;
-};
 
 inline constexpr int32_t kAIPolicyChoiceCount = 3;
 
-// The three choices; their texts are filled once the labels are registered.
-const AIPolicyChoice* GetAIPolicyChoices();
+// The value of the choice at that place; -1 outside the list.
+int32_t GetAIPolicyChoiceValue(int32_t index);
+// The caption and the description of the choice of that value; "" for none.
+const char* GetAIPolicyCaption(int32_t value);
+const char* GetAIPolicyDescription(int32_t value);
 // The dialog's description text.
 const char* GetAIPolicyDialogDescription();
 
