@@ -162,7 +162,7 @@ void Ship::SetOrderTarget(const TargetRef& target)
         OnOrderTargetChanged(m_OrderTarget.GetActor());
 }
 
-void Ship::SetSquad(CombatAISquad* squad)
+void Ship::SetSquad(Squad* squad)
 {
     m_pSquad = squad;
     if (squad)

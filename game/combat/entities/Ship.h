@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class CombatAISquad;
+class Squad;
 class CombatPlayer;
 class GameCombatSim;
 class NodePoint;
@@ -71,8 +71,8 @@ public:
     void SetOrderTarget(const TargetRef& target);
     const TargetRef& GetOrderTarget() const { return m_OrderTarget; }
     void SetManeuverKind(int32_t kind) { m_ManeuverKind = kind; }
-    void SetSquad(CombatAISquad* squad);
-    CombatAISquad* GetSquad() const { return m_pSquad; }
+    void SetSquad(Squad* squad);
+    Squad* GetSquad() const { return m_pSquad; }
     bool IsInSquad() const { return m_bInSquad; }
     void SetAIDisabled(bool disabled);
     void SetNoTrafficAgent(bool on);
@@ -97,7 +97,7 @@ private:
 
     std::unique_ptr<TrafficAgent> m_pTrafficAgent;
     std::unique_ptr<ShipSteering> m_pSteering;
-    CombatAISquad* m_pSquad = nullptr;
+    Squad* m_pSquad = nullptr;
     bool m_bInSquad = false;
 };
 

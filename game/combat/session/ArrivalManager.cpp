@@ -374,5 +374,5 @@ void SpawnShips(GameCombatSim& battle, int32_t playerIndex, bool firstPass, std:
     if (wave.empty())
         return;
     ai->AssignShips(wave);
-    ai->TakeInPendingMembers();
+    ai->AbsorbRecruits();
 }

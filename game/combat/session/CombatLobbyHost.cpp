@@ -22,19 +22,6 @@ namespace {
 
 constexpr const char* kScenarioFolder = "CombatMissions/";
 
-// The "summary" block's "user_ships_allowed".
-class SummaryHandler : public ScriptHandler {
-public:
-    int Handle(ScriptReader& reader) override
-    {
-        return ForEachScriptValue(reader, [this](const ScriptEntry& entry) {
-            if (strcasecmp(entry.m_Key, "user_ships_allowed") == 0)
-                ParseBool(entry.m_Value, m_bAllowed);
-        });
-    }
-    bool m_bAllowed = false;
-};
-
 // A seed only this machine draws: from the operating system, so two drawn
 // in the same second differ. Falls back on the clock's seed.
 int32_t DrawLaunchSeed()
@@ -90,11 +77,33 @@ bool CombatLobbyHost::ReadUserShipsAllowed(const std::string& scenarioPath)
                    scenarioPath.c_str());
         return false;
     }
-    SummaryHandler summary;
-    bool found = false;
-    if (LoadScript(summary, scenarioPath.c_str(), "summary", &found) != SCRIPT_OK)
+    ScriptReader reader;
+    if (!reader.Open(scenarioPath)) {
+        LogWarning("CombatLobbyHost: the combat mission \"%s\" did not open.\n", scenarioPath.c_str());
         return false;
-    return found && summary.m_bAllowed;
+    }
+    // Only the first summary block counts: the reading stops at its end.
+    bool allowed = false;
+    bool inSummary = false;
+    ScriptEntry entry;
+    while (reader.ReadEntry(entry) == SCRIPT_OK) {
+        if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_OPEN) {
+            if (!inSummary && strcasecmp(entry.m_Key, "summary") == 0)
+                inSummary = true;
+            else if (reader.SkipBlock(1) != SCRIPT_OK)
+                break;
+        } else if (entry.m_Kind == SCRIPT_ENTRY_VALUE) {
+            if (inSummary && strcasecmp(entry.m_Key, "user_ships_allowed") == 0)
+                ParseBool(entry.m_Value, allowed);
+        } else if (entry.m_Kind == SCRIPT_ENTRY_BLOCK_CLOSE) {
+            if (inSummary)
+                break;
+        } else {
+            break;
+        }
+    }
+    reader.Close();
+    return allowed;
 }
 
 CombatLobbyHost::ClientSelection* CombatLobbyHost::Find(const CombatClientRecord& client)

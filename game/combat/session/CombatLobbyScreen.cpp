@@ -2,6 +2,9 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/ui/PanelManager.h"
+#include "engine/ui/RectHelpers.h"
 #include "game/combat/session/CombatLobbyHost.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkMessages.h"
@@ -25,7 +28,7 @@ namespace {
 void OnPickerResult(Dialog* /*dialog*/, int32_t result, void* userData)
 {
     if (auto* screen = static_cast<CombatLobbyScreen*>(userData))
-        screen->OnSpeciesChosen(result);
+        screen->OnPickerEvent(&screen->GetSpeciesPicker(), result);
 }
 
 } // namespace
@@ -81,30 +84,50 @@ CombatLobbyScreen::~CombatLobbyScreen()
     SetParent(nullptr);
 }
 
-void CombatLobbyScreen::OnResize(const Rect& /*rect*/)
+void CombatLobbyScreen::OnResize(const Rect& rect)
 {
-    Layout();
+    Layout(rect);
 }
 
-void CombatLobbyScreen::Layout()
+void CombatLobbyScreen::Layout(const Rect& rect)
 {
-    const Rect& rect = GetRect();
     m_Background.SetRect(rect);
-    const int32_t buttonHeight = std::max(m_LaunchButton.GetPreferredHeight(), 1);
-    const int32_t buttonWidth =
-        std::max({m_LaunchButton.GetPreferredWidth(), m_CancelButton.GetPreferredWidth(),
-                  m_LeaveButton.GetPreferredWidth(), m_ShipSelectButton.GetPreferredWidth(), 160});
-    const int32_t row = rect.y + rect.height - kMargin - buttonHeight;
-    const int32_t right = rect.x + rect.width - kMargin;
-    // The host's two buttons, or the joined machine's one, at the right.
-    m_CancelButton.SetRect(Rect{right - buttonWidth, row, buttonWidth, buttonHeight});
-    m_LaunchButton.SetRect(Rect{right - 2 * buttonWidth - kMargin / 2, row, buttonWidth, buttonHeight});
-    m_LeaveButton.SetRect(Rect{right - buttonWidth, row, buttonWidth, buttonHeight});
-    m_ShipSelectButton.SetRect(Rect{rect.x + kMargin, row, buttonWidth, buttonHeight});
-    const int32_t listWidth = std::max(rect.width / 3, 1);
-    m_PlayerList.SetRect(
-        Rect{rect.x + kMargin, rect.y + kMargin, listWidth, std::max(row - rect.y - 2 * kMargin, 1)});
+    const int32_t x0 = rect.x + (rect.width - kColumnWidth) / 2;
+    const int32_t bottom = rect.y + rect.height - kBottomMargin;
+    int32_t top = bottom;
+    // The host's two buttons are shown from the start (the lobby host goes at launch).
+    if (!m_CancelButton.IsHidden()) {
+        const int32_t hc = m_CancelButton.GetPreferredHeight();
+        const int32_t hl = m_LaunchButton.GetPreferredHeight();
+        m_CancelButton.SetRect(Rect{x0, bottom - hc, kColumnWidth, hc});
+        top = bottom - hc - kButtonGap - hl;
+        m_LaunchButton.SetRect(Rect{x0, top, kColumnWidth, hl});
+    } else {
+        const int32_t hl = m_LeaveButton.GetPreferredHeight();
+        top = bottom - hl;
+        m_LeaveButton.SetRect(Rect{x0, top, kColumnWidth, hl});
+    }
+    m_PlayerList.SetRect(Rect{x0, top - kTextBoxHeight - kTextBoxGap, kColumnWidth, kTextBoxHeight});
     m_PlayerList.UpdateLayout();
+    const int32_t hs = m_ShipSelectButton.GetPreferredHeight();
+    m_ShipSelectButton.SetRect(
+        Rect{x0, top - kTextBoxHeight - kTextBoxGap - kTextBoxGap - hs, kColumnWidth, hs});
+    m_Picker.SetRect(CenterRectIn(m_Picker.GetRect(), rect));
+    if (m_pDesignScreen)
+        m_pDesignScreen->GetPanel().SetRect(rect);
+}
+
+void CombatLobbyScreen::Draw()
+{
+    PanelManager* manager = PanelManager::GetCurrent();
+    if (DrawDevice* device = manager ? manager->GetDrawDevice() : nullptr)
+        device->Clear(nullptr, kClearFlags);
+}
+
+void CombatLobbyScreen::Update()
+{
+    if (m_pDesignScreen)
+        m_pDesignScreen->Update();
 }
 
 void CombatLobbyScreen::RefreshPlayerList()
@@ -197,17 +220,30 @@ void CombatLobbyScreen::OnControl(Panel* control, int32_t value)
         SendSelection();
 }
 
-void CombatLobbyScreen::OnSpeciesChosen(int32_t result)
+bool CombatLobbyScreen::OnPickerEvent(Panel* sender, int32_t event)
 {
-    if (result != 1) {
+    if (sender != &m_Picker)
+        return false;
+    if (event == 0) {
         m_ShipSelectButton.SetEnabled(true);
-        return;
+        return true;
     }
+    if (event != 1)
+        return false;
     m_ChosenSpecies = m_Picker.GetChosenSpecies();
     m_pDesignScreen = GetCombatSessionLinks().CreateLobbyDesignScreen(m_ChosenSpecies, *this);
-    // Without a design screen the species goes to the host with no ships.
-    if (!m_pDesignScreen)
+    if (!m_pDesignScreen) {
+        // No design screen to open: the species goes to the host with no
+        // ships, and the player may pick again.
         SendSelection();
+        m_ShipSelectButton.SetEnabled(true);
+        return true;
+    }
+    m_pDesignScreen->GetPanel().SetParent(this);
+    // Setting the rectangle again lays the design screen over the screen.
+    SetRect(GetRect());
+    m_pDesignScreen->Open();
+    return true;
 }
 
 void CombatLobbyScreen::SendSelection()

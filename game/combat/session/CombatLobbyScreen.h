@@ -1,11 +1,13 @@
 #pragma once
-// The screen of the pre-battle lobby on every machine of a skirmish: the
-// players who joined, in slot order, over the lobby's background; "Launch
-// Game" and "Cancel Game" on the hosting machine, "Leave Game" on a joined
-// one; and "Ship Select", enabled once the host lets this machine choose its
-// ships. A chosen species opens the ship design screen; each ship added
-// there joins the local selection, which goes to the host when the design
-// screen closes.
+// The battle's launch screen on every machine of a skirmish: one centred
+// column over the lobby's background, from the bottom up "Cancel Game" and
+// "Launch Game" on the hosting machine or "Leave Game" on a joined one, the
+// text box of the players who joined (in slot order) and "Ship Select",
+// enabled once the host lets this machine choose its ships. A chosen species
+// opens the ship design screen over the whole screen; each ship added there
+// joins the local selection, which goes to the host when the design screen
+// closes. While the game has no design screen the species alone goes to the
+// host and "Ship Select" stays enabled.
 //
 // The battle client owns the screen as its handler of the lobby's messages,
 // from its start until the battle loads.
@@ -56,13 +58,28 @@ public:
     bool HandleMessage(NetMessage* message) override { return OnNetMessage(message); }
     bool OnNetMessage(NetMessage* message);
 
+    // Column layout: the buttons and the text box are this wide, centred.
+    static constexpr int32_t kColumnWidth = 200;
+    static constexpr int32_t kBottomMargin = 50;
+    static constexpr int32_t kButtonGap = 8;
+    static constexpr int32_t kTextBoxHeight = 100;
+    static constexpr int32_t kTextBoxGap = 16;
+    // Clear colour, depth and stencil.
+    static constexpr uint32_t kClearFlags = 7;
+
     // Control events of the screen's buttons and of the design screen.
     void OnControl(Panel* control, int32_t value);
-    // The species picker's result: 1 with a species chosen, 0 cancelled.
-    void OnSpeciesChosen(int32_t result);
+    // Events of child controls; only the species picker's do anything: 0
+    // (its cancel) enables "Ship Select" again, 1 (a species) opens the
+    // design screen for it over the whole screen. False for anything else.
+    bool OnPickerEvent(Panel* sender, int32_t event);
+    // The per-frame step: the design screen's, while it is open.
+    void Update();
 
     bool OnNotify(Panel* sender, const void* data) override;
     void OnResize(const Rect& rect) override;
+    // Clears the surface, then draws the background over the screen.
+    void Draw() override;
     // The screen covers its parent (the root panel) whatever its size.
     void OnParentResize(const Rect& parentRect) override { SetRect(parentRect); }
 
@@ -79,9 +96,11 @@ public:
     const std::vector<ShipLaunchParams>& GetSelection() const { return m_Selection; }
     ILobbyDesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
 
+    // Places the children inside the rectangle (the screen's own).
+    void Layout(const Rect& rect);
+
 private:
     void RefreshPlayerList();
-    void Layout();
     // Sends the local selection for the chosen species to the host, clears it
     // and closes the design screen.
     void SendSelection();

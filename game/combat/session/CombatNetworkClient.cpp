@@ -200,6 +200,9 @@ int64_t CombatNetworkClient::StepTicks() const
 void CombatNetworkClient::OnUpdate()
 {
     const int64_t now = CombatNetClock::Now();
+    // The launch screen's per-frame step while the lobby runs.
+    if (auto* lobby = dynamic_cast<CombatLobbyScreen*>(m_pMessageHandler.get()))
+        lobby->Update();
 
     // 1. The server's silence.
     if (m_pSim && !m_bServerNotResponding && m_LastServerMessage != 0 &&

@@ -149,6 +149,11 @@ public:
     float m_MineSpottedExpireTime = 0.0f;
     bool m_bMineSpotted = false;
     bool m_bAIIgnorePlanet = false;
+    // The pending attack point of the player's rally order and whether its
+    // squads fire at it; the computer's squads regroup toward it.
+    bool m_bHasAttackPoint = false;
+    Vec3 m_AttackPoint = {0.0f, 0.0f, 0.0f};
+    bool m_bEngageAttackPoint = false;
     // A rebel computer player: its craft board nothing, and neither it nor
     // the planet it owns trades prisoners.
     bool m_bRebel = false;

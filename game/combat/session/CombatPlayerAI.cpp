@@ -8,10 +8,11 @@
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/entities/Steering.h"
 #include "game/combat/session/ArrivalManager.h"
-#include "game/combat/session/CombatAISquad.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/InfiltrationSquad.h"
 #include "game/combat/session/Reserves.h"
+#include "game/combat/session/Squad.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/defs/Weapon.h"
 
@@ -154,8 +155,8 @@ CombatPlayerAI::~CombatPlayerAI()
     // deleted squad; at shutdown the ships may be gone already.
     GameCombatSim* battle = Battle();
     if (battle && !battle->IsShuttingDown()) {
-        for (const std::unique_ptr<CombatAISquad>& squad : m_Squads) {
-            for (const std::vector<Ship*>* list : {&squad->GetMembers(), &squad->GetPendingMembers()}) {
+        for (const std::unique_ptr<Squad>& squad : m_Squads) {
+            for (const std::vector<Ship*>* list : {&squad->GetMembers(), &squad->GetRecruits()}) {
                 for (Ship* ship : *list) {
                     if (ship->GetSquad() == squad.get())
                         ship->SetSquad(nullptr);
@@ -326,20 +327,22 @@ void CombatPlayerAI::Update()
     }
     if (!unassigned.empty())
         AssignShips(unassigned);
-    // 3.
+    // 3. In creation order, so every machine draws the squads' random
+    // numbers in the same order.
     std::vector<Ship*> released;
-    for (const std::unique_ptr<CombatAISquad>& squad : m_Squads)
+    for (const std::unique_ptr<Squad>& squad : m_Squads)
         squad->Update(released);
     // 4.
     if (released.empty())
         return;
     LogPrint(4, "CombatPlayerAI::Update: %i ships abandoning squads.\n", static_cast<int>(released.size()));
     for (Ship* ship : released) {
-        if (CombatAISquad* squad = ship->GetSquad()) {
+        if (Squad* squad = ship->GetSquad()) {
             ship->SetSquad(nullptr);
             squad->RemoveShip(ship);
         }
     }
+    DeleteEmptySquads();
 }
 
 void CombatPlayerAI::AssignShips(const std::vector<Ship*>& ships)
@@ -352,7 +355,7 @@ void CombatPlayerAI::AssignShips(const std::vector<Ship*>& ships)
         if (!ship || ship->GetSquad())
             continue;
         if (strike && !ship->IsInSquad())
-            AssignShipToSquad(ship, CombatAISquad::kStrikeKind);
+            AssignShipToSquad(ship, Squad::kStrikeKind);
         else if (target && CanBombardPlanets(*ship))
             AssignShipToSquad(ship, 3);
     }
@@ -425,21 +428,21 @@ void CombatPlayerAI::AssignShipToSquad(Ship* ship, int32_t kind)
 {
     if (!ship)
         return;
-    CombatAISquad* squad = FindSquad(kind);
+    Squad* squad = FindSquad(kind);
     if (!squad) {
-        if (kind == CombatAISquad::kStrikeKind)
-            m_Squads.push_back(std::make_unique<CombatAIStrikeSquad>(*this));
+        if (kind == Squad::kStrikeKind)
+            m_Squads.push_back(std::make_unique<InfiltrationSquad>(*this));
         else
-            m_Squads.push_back(std::make_unique<CombatAISquad>(*this, kind));
+            m_Squads.push_back(std::make_unique<Squad>(*this, kind));
         squad = m_Squads.back().get();
     }
-    squad->AddShip(ship);
+    squad->AddRecruit(ship);
     ship->SetSquad(squad);
 }
 
-CombatAISquad* CombatPlayerAI::FindSquad(int32_t kind) const
+Squad* CombatPlayerAI::FindSquad(int32_t kind) const
 {
-    for (const std::unique_ptr<CombatAISquad>& squad : m_Squads) {
+    for (const std::unique_ptr<Squad>& squad : m_Squads) {
         if (squad->GetKind() == kind)
             return squad.get();
     }
@@ -449,38 +452,42 @@ CombatAISquad* CombatPlayerAI::FindSquad(int32_t kind) const
 void CombatPlayerAI::SquadClassCounts(int32_t kind, int32_t (&out)[3]) const
 {
     out[0] = out[1] = out[2] = 0;
-    if (const CombatAISquad* squad = FindSquad(kind))
-        squad->GetClassCounts(out);
+    if (const Squad* squad = FindSquad(kind))
+        squad->CountByClass(out);
 }
 
-bool CombatPlayerAI::AllSquadsAreKind1() const
+bool CombatPlayerAI::AllSquadsSkirmish() const
 {
     if (m_Squads.empty())
         return false;
     return std::all_of(m_Squads.begin(), m_Squads.end(),
-                       [](const std::unique_ptr<CombatAISquad>& squad) { return squad->GetKind() == 1; });
+                       [](const std::unique_ptr<Squad>& squad) { return squad->GetKind() == 1; });
 }
 
-void CombatPlayerAI::TakeInPendingMembers()
+void CombatPlayerAI::AbsorbRecruits()
 {
-    for (const std::unique_ptr<CombatAISquad>& squad : m_Squads)
-        squad->TakeInPendingMembers();
+    for (const std::unique_ptr<Squad>& squad : m_Squads)
+        squad->AbsorbRecruits();
 }
 
 void CombatPlayerAI::OnShipEvent(ShipBase* ship, int32_t event)
 {
-    for (const std::unique_ptr<CombatAISquad>& squad : m_Squads)
+    for (const std::unique_ptr<Squad>& squad : m_Squads)
         squad->OnShipEvent(ship, event);
-    m_Squads.erase(
-        std::remove_if(m_Squads.begin(), m_Squads.end(),
-                       [](const std::unique_ptr<CombatAISquad>& squad) { return squad->IsEmpty(); }),
-        m_Squads.end());
+    DeleteEmptySquads();
+}
+
+void CombatPlayerAI::DeleteEmptySquads()
+{
+    m_Squads.erase(std::remove_if(m_Squads.begin(), m_Squads.end(),
+                                  [](const std::unique_ptr<Squad>& squad) { return squad->IsEmpty(); }),
+                   m_Squads.end());
 }
 
 bool CombatPlayerAI::ReleaseShip(ShipBase* entry)
 {
     auto* ship = dynamic_cast<Ship*>(entry);
-    CombatAISquad* squad = ship ? ship->GetSquad() : nullptr;
+    Squad* squad = ship ? ship->GetSquad() : nullptr;
     if (!squad)
         return false;
     ship->SetSquad(nullptr);
@@ -538,11 +545,11 @@ uint32_t CombatPlayerAI::LogSyncState() const
         sum += logInt(m_pOpenFire->release ? 1 : 0, "release");
         sum += logFloat(m_pOpenFire->time, "time");
     }
-    for (const std::unique_ptr<CombatAISquad>& squad : m_Squads) {
+    for (const std::unique_ptr<Squad>& squad : m_Squads) {
         sum += logInt(squad->GetKind(), "squad");
         for (const Ship* ship : squad->GetMembers())
             sum += logInt(static_cast<int32_t>(ship->GetID()), "member");
-        for (const Ship* ship : squad->GetPendingMembers())
+        for (const Ship* ship : squad->GetRecruits())
             sum += logInt(static_cast<int32_t>(ship->GetID()), "pending");
     }
     return sum;

@@ -2,7 +2,7 @@
 // The computer's control of a combat player. Once a second of battle time it
 // waits for the fleet to arrive, gives the opening rally orders, decides when
 // the fleet's hold fire ends and sorts every ship of the player into squads
-// of eight kinds (CombatAISquad); the arrival code hands it each arriving
+// of eight kinds (Squad); the arrival code hands it each arriving
 // wave too. Every decision reads lockstep state only (battle time, the
 // battle's seeds A and B, ship and player state), so every machine forms the
 // same squads. Squads are owned here, kept in creation order, and no two
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class CombatAISquad;
+class Squad;
 class CombatPlayer;
 class CombatPlayerAI;
 class Ship;
@@ -65,11 +65,14 @@ public:
     // The first squad of the kind, made when there is none; the ship joins
     // its pending members and points at it. A squad it was in keeps it.
     void AssignShipToSquad(Ship* ship, int32_t kind);
-    CombatAISquad* FindSquad(int32_t kind) const;
+    Squad* FindSquad(int32_t kind) const;
     // Zeroes out, then fills it with the first squad of the kind's counts.
     void SquadClassCounts(int32_t kind, int32_t (&out)[3]) const;
-    bool AllSquadsAreKind1() const;
-    void TakeInPendingMembers();
+    // True when there are squads and every one is a skirmish squad (kind 1).
+    bool AllSquadsSkirmish() const;
+    void AbsorbRecruits();
+    // Deletes the squads that have neither members nor recruits.
+    void DeleteEmptySquads();
     // The AI's lockstep state for the sync log: start, hold, rally, weights,
     // the open-fire decision and every squad's kind and ships in order.
     uint32_t LogSyncState() const;
@@ -90,7 +93,7 @@ public:
     bool IsStarted() const { return m_bStarted; }
     bool IsDetected() const { return m_bDetected; }
     void SetDetected() { m_bDetected = true; }
-    const std::vector<std::unique_ptr<CombatAISquad>>& GetSquads() const { return m_Squads; }
+    const std::vector<std::unique_ptr<Squad>>& GetSquads() const { return m_Squads; }
     const CombatAITactic* GetTactic() const { return m_pTactic.get(); }
     const OpenFireDecision* GetOpenFire() const { return m_pOpenFire.get(); }
     float GetHoldUntil() const { return m_HoldUntil; }
@@ -120,7 +123,7 @@ private:
     bool m_bStarted = false;
     bool m_bDetected = false;
     CombatPlayer* m_pPlayer; // never null
-    std::vector<std::unique_ptr<CombatAISquad>> m_Squads;
+    std::vector<std::unique_ptr<Squad>> m_Squads;
     std::unique_ptr<CombatAITactic> m_pTactic;
     std::unique_ptr<OpenFireDecision> m_pOpenFire;
     float m_HoldUntil = 0.0f;

@@ -74,6 +74,10 @@ public:
     virtual const Panel* GetAddShipControl() const = 0;
     // Null while no design is made.
     virtual const ShipDesign* GetCurrentDesign() const = 0;
+    // Shows the screen once its owner has laid it out over itself.
+    virtual void Open() {}
+    // The per-frame step, run by the owner.
+    virtual void Update() {}
 };
 
 class ICombatSessionLinks {
@@ -122,7 +126,8 @@ public:
     // region of it (x, y, width, height; all 0: the whole texture).
     virtual std::string GetLobbyBackground(int32_t region[4]) { return std::string(); }
     // The ship design screen for that species as the parent's child; null
-    // while the game has none.
+    // while the game has none (the strategy screens' design screen answers
+    // here once it exists).
     virtual std::unique_ptr<ILobbyDesignScreen> CreateLobbyDesignScreen(int32_t species, Panel& parent)
     {
         return nullptr;

@@ -2,8 +2,10 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterMainMenuLabels();
+void RegisterAIPolicyLabels();
 
 void RegisterGameUiSetupLabels()
 {
     RegisterMainMenuLabels();
+    RegisterAIPolicyLabels();
 }

@@ -41,7 +41,11 @@ public:
     Panel& GetPanel() override { return m_Panel; }
     const Panel* GetAddShipControl() const override { return &m_AddShip; }
     const ShipDesign* GetCurrentDesign() const override { return m_pDesign; }
+    void Open() override { ++m_Opened; }
+    void Update() override { ++m_Updates; }
 
+    int32_t m_Opened = 0;
+    int32_t m_Updates = 0;
     Panel m_Panel;
     Panel m_AddShip;
     const ShipDesign* m_pDesign = nullptr;
@@ -307,7 +311,9 @@ TEST_F(CombatLobbyTest, ChoicesReachTheHostTheLaterReplacesTheEarlierAndForgedOn
     PickSpecies(client, 2);
     EXPECT_EQ(m_Links.m_DesignSpecies, SPECIES_REDEDO);
     EXPECT_EQ(screen->GetChosenSpecies(), SPECIES_REDEDO);
-    EXPECT_FALSE(screen->GetShipSelectButton().IsEnabled());
+    // Without a design screen the species alone goes to the host and the
+    // player may pick again.
+    EXPECT_TRUE(screen->GetShipSelectButton().IsEnabled());
     const CombatLobbyHost::ClientSelection* selection = LobbyHost()->FindSelection(*RecordOf(1));
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->m_Slot, 1);
@@ -532,6 +538,132 @@ TEST_F(CombatLobbyTest, TheFileLaunchReadsTheWholeRecordFromTheScenarioFile)
                      "CombatMissions/Cut.launch"));
     LobbyHost()->BuildLaunchParams(launch);
     EXPECT_TRUE(launch.m_Players.empty()) << "a cut record leaves the defaults";
+}
+
+// The summary block: only the first one counts, and only its own key.
+TEST_F(CombatLobbyTest, OnlyTheFirstSummaryBlocksKeyAllowsTheUsersShips)
+{
+    struct Case {
+        const char* m_Text;
+        bool m_Allowed;
+    };
+    const Case cases[] = {
+        {"CombatEnv\n{\n  local_star 0\n}\n", false},
+        {"summary\n{\n  other 1\n}\n", false},
+        {"user_ships_allowed 1\nsummary\n{\n}\n", false},
+        {"CombatEnv\n{\n  user_ships_allowed 1\n}\nsummary\n{\n  user_ships_allowed 0\n}\n", false},
+        {"summary\n{\n  USER_SHIPS_ALLOWED 1\n}\n", true},
+        {"SUMMARY\n{\n  user_ships_allowed 0\n}\nsummary\n{\n  user_ships_allowed 1\n}\n", false},
+        {"summary\n{\n  user_ships_allowed 1\n}\nsummary\n{\n  user_ships_allowed 0\n}\n", true},
+        {"summary\n{\n  nested\n  {\n    user_ships_allowed 1\n  }\n}\n", false},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream out("CombatMissions/Summary.combat", std::ios::binary | std::ios::trunc);
+            out << c.m_Text;
+        }
+        EXPECT_EQ(CombatLobbyHost::ReadUserShipsAllowed("CombatMissions/Summary.combat"), c.m_Allowed)
+            << c.m_Text;
+    }
+}
+
+// The picker hands a species to the design screen when the game has one;
+// its cancel, and any other control, open nothing.
+TEST_F(CombatLobbyTest, ThePickersSpeciesOpensTheDesignScreenOverTheScreenAndNothingElseDoes)
+{
+    ASSERT_TRUE(Host());
+    Join();
+    CombatNetworkClient& client = Join();
+    CombatLobbyScreen* screen = ScreenOf(client);
+    LCRButton& shipSelect = screen->GetShipSelectButton();
+    ASSERT_TRUE(shipSelect.IsEnabled());
+
+    // Cancel: "Ship Select" again, no design screen asked for.
+    PickSpecies(client, -1);
+    EXPECT_TRUE(shipSelect.IsEnabled());
+    EXPECT_EQ(screen->GetDesignScreen(), nullptr);
+    EXPECT_EQ(m_Links.m_DesignSpecies, -1);
+    // Other senders change nothing.
+    screen->OnControl(&shipSelect, 0);
+    EXPECT_FALSE(shipSelect.IsEnabled());
+    EXPECT_FALSE(screen->OnPickerEvent(&screen->GetLeaveButton(), 1));
+    EXPECT_FALSE(screen->OnPickerEvent(&shipSelect, 0));
+    EXPECT_FALSE(shipSelect.IsEnabled());
+    EXPECT_EQ(screen->GetDesignScreen(), nullptr);
+    EXPECT_EQ(m_Links.m_DesignSpecies, -1);
+    EXPECT_FALSE(screen->OnPickerEvent(&screen->GetSpeciesPicker(), 2));
+    EXPECT_EQ(screen->GetDesignScreen(), nullptr);
+
+    // A factory that answers none: "Ship Select" stays usable, nothing opens.
+    ControlNotification click;
+    SpeciesPicker& picker = screen->GetSpeciesPicker();
+    picker.OnNotify(&picker.GetSpeciesButton(1), &click);
+    Frame();
+    EXPECT_EQ(m_Links.m_DesignSpecies, SPECIES_REZID);
+    EXPECT_EQ(screen->GetDesignScreen(), nullptr);
+    EXPECT_TRUE(shipSelect.IsEnabled());
+
+    // A factory with a design screen: a child laid over the whole screen,
+    // opened, and stepped with the screen.
+    m_Links.m_bDesignScreen = true;
+    PickSpecies(client, 2);
+    ASSERT_NE(screen->GetDesignScreen(), nullptr);
+    FakeDesignScreen* design = m_Links.m_pLastDesign;
+    EXPECT_EQ(design->m_Panel.GetParent(), screen);
+    EXPECT_EQ(design->m_Opened, 1);
+    const Rect& whole = screen->GetRect();
+    const Rect& over = design->m_Panel.GetRect();
+    EXPECT_EQ(over.x, whole.x);
+    EXPECT_EQ(over.y, whole.y);
+    EXPECT_EQ(over.width, whole.width);
+    EXPECT_EQ(over.height, whole.height);
+    const int32_t updates = design->m_Updates;
+    Frame();
+    EXPECT_GT(design->m_Updates, updates) << "the battle client steps the screen each frame";
+}
+
+// One centred column 200 wide over a 1024 x 768 screen, from the bottom line
+// 50 above the edge: the host's "Cancel Game" and "Launch Game" 8 apart, or
+// a client's "Leave Game"; the text box 16 above them, "Ship Select" 16
+// above that; the picker centred.
+TEST_F(CombatLobbyTest, TheColumnHoldsTheHostsTwoButtonsOrTheClientsOne)
+{
+    ASSERT_TRUE(Host());
+    CombatNetworkClient& own = Join();
+    CombatNetworkClient& other = Join();
+    for (CombatLobbyScreen* screen : {ScreenOf(own), ScreenOf(other)}) {
+        screen->SetRect(Rect{0, 0, 1024, 768});
+        const bool host = screen->IsHost();
+        const int32_t x0 = (1024 - 200) / 2;
+        int32_t top = 768 - 50;
+        auto expectRect = [&](const Panel& panel, int32_t y, int32_t h, const char* name) {
+            const Rect& r = panel.GetRect();
+            EXPECT_EQ(r.x, x0) << name;
+            EXPECT_EQ(r.y, y) << name;
+            EXPECT_EQ(r.width, 200) << name;
+            EXPECT_EQ(r.height, h) << name;
+        };
+        if (host) {
+            const int32_t hc = screen->GetCancelButton().GetPreferredHeight();
+            const int32_t hl = screen->GetLaunchButton().GetPreferredHeight();
+            expectRect(screen->GetCancelButton(), top - hc, hc, "Cancel Game");
+            top = top - hc - 8 - hl;
+            expectRect(screen->GetLaunchButton(), top, hl, "Launch Game");
+            EXPECT_TRUE(screen->GetLeaveButton().IsHidden());
+        } else {
+            const int32_t hl = screen->GetLeaveButton().GetPreferredHeight();
+            top -= hl;
+            expectRect(screen->GetLeaveButton(), top, hl, "Leave Game");
+            EXPECT_TRUE(screen->GetLaunchButton().IsHidden());
+            EXPECT_TRUE(screen->GetCancelButton().IsHidden());
+        }
+        expectRect(screen->GetPlayerList(), top - 116, 100, "text box");
+        const int32_t hs = screen->GetShipSelectButton().GetPreferredHeight();
+        expectRect(screen->GetShipSelectButton(), top - 116 - 16 - hs, hs, "Ship Select");
+        const Rect& picker = screen->GetSpeciesPicker().GetRect();
+        EXPECT_EQ(picker.x, (1024 - picker.width) / 2);
+        EXPECT_EQ(picker.y, (768 - picker.height) / 2);
+    }
 }
 
 // The lobby's background comes from the settings' texture and region.

@@ -9,9 +9,10 @@
 #include "engine/core/sim/RigidBody.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
-#include "game/combat/session/CombatAISquad.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/InfiltrationSquad.h"
+#include "game/combat/session/Squad.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/ShipLaunchParams.h"
@@ -92,12 +93,12 @@ int32_t IndexOf(const std::vector<Ship*>& ships, const Ship* ship)
 std::vector<SquadPicture> Picture(const CombatPlayerAI& ai, const std::vector<Ship*>& ships)
 {
     std::vector<SquadPicture> picture;
-    for (const std::unique_ptr<CombatAISquad>& squad : ai.GetSquads()) {
+    for (const std::unique_ptr<Squad>& squad : ai.GetSquads()) {
         SquadPicture entry;
         entry.m_Kind = squad->GetKind();
         for (const Ship* ship : squad->GetMembers())
             entry.m_Members.push_back(IndexOf(ships, ship));
-        for (const Ship* ship : squad->GetPendingMembers())
+        for (const Ship* ship : squad->GetRecruits())
             entry.m_Pending.push_back(IndexOf(ships, ship));
         picture.push_back(entry);
     }
@@ -318,7 +319,14 @@ TEST_F(CombatPlayerAITest, RededoWeakerThanAHostileKeepsHoldFireAndEqualReleases
         ASSERT_NE(decision, nullptr);
         EXPECT_EQ(decision->release, !weaker);
         EXPECT_FLOAT_EQ(decision->time, weaker ? 0.0f : time);
-        EXPECT_EQ(m_pBattle->GetSeedState(), weaker ? start : expected);
+        // The squad formed in the same think steps the seed once per
+        // behaviour after the decision.
+        RandomStep(expected);
+        RandomStep(expected);
+        uint32_t unreleased = start;
+        RandomStep(unreleased);
+        RandomStep(unreleased);
+        EXPECT_EQ(m_pBattle->GetSeedState(), weaker ? unreleased : expected);
         TearDown();
     }
 }
@@ -364,7 +372,10 @@ TEST_F(CombatPlayerAITest, StartUpAgainstAHostilePlanetGivesAlternatingRallyOrde
         EXPECT_EQ(ships[i]->GetStance(), STANCE_NORMAL);
     }
     EXPECT_TRUE(ai.GetSquads().empty()) << "assignment begins at the next think";
-    Run(1.0f);
+    // The first think puts the undetected attacker's ships into its
+    // infiltration squad, which disbands at once when they are already at
+    // its orbit point; the next think gives them their lasting squads.
+    Run(2.5f);
     EXPECT_FALSE(ai.GetSquads().empty());
 }
 
@@ -434,17 +445,17 @@ TEST_F(CombatPlayerAITest, AnUndetectedAttackerStrikesWithNewShipsUntilAHostileS
     CombatPlayerAI& ai = AI(kEnemy);
     ASSERT_FALSE(ai.IsDetected());
     for (const Ship* ship : first) {
-        EXPECT_EQ(KindOf(ship), CombatAISquad::kStrikeKind);
+        EXPECT_EQ(KindOf(ship), Squad::kStrikeKind);
         EXPECT_TRUE(ship->IsInSquad());
     }
-    ASSERT_NE(dynamic_cast<CombatAIStrikeSquad*>(ai.FindSquad(CombatAISquad::kStrikeKind)), nullptr);
+    ASSERT_NE(dynamic_cast<InfiltrationSquad*>(ai.FindSquad(Squad::kStrikeKind)), nullptr);
 
     // A released ship keeps its in-squad mark: it is no striker again.
     ASSERT_TRUE(ai.ReleaseShip(first[1]));
     EXPECT_EQ(first[1]->GetSquad(), nullptr);
-    EXPECT_FALSE(ai.FindSquad(CombatAISquad::kStrikeKind)->HasShip(first[1]));
+    EXPECT_FALSE(ai.FindSquad(Squad::kStrikeKind)->HasShip(first[1]));
     Run(1.0f);
-    EXPECT_NE(KindOf(first[1]), CombatAISquad::kStrikeKind);
+    EXPECT_NE(KindOf(first[1]), Squad::kStrikeKind);
     EXPECT_NE(KindOf(first[1]), -1);
 
     // A hostile ship beside the strikers sees them.
@@ -454,7 +465,7 @@ TEST_F(CombatPlayerAITest, AnUndetectedAttackerStrikesWithNewShipsUntilAHostileS
     Ship* late = Make(0, kEnemy, Vec3(m_Far.x - 2000.0f, m_Far.y, 0.0f));
     Run(1.0f);
     EXPECT_NE(KindOf(late), -1);
-    EXPECT_NE(KindOf(late), CombatAISquad::kStrikeKind);
+    EXPECT_NE(KindOf(late), Squad::kStrikeKind);
 }
 
 TEST_F(CombatPlayerAITest, ASquadThatLosesItsLastShipIsDeletedAndTheOthersKeepTheirOrder)
@@ -470,7 +481,7 @@ TEST_F(CombatPlayerAITest, ASquadThatLosesItsLastShipIsDeletedAndTheOthersKeepTh
         ai.AssignShipToSquad(ships[1], 3);
         ai.AssignShipToSquad(ships[2], 5);
         ai.AssignShipToSquad(ships[3], 5);
-        ai.TakeInPendingMembers();
+        ai.AbsorbRecruits();
         ASSERT_EQ(ai.GetSquads().size(), 3u);
         {
             LogCapture quiet(0);
@@ -481,7 +492,7 @@ TEST_F(CombatPlayerAITest, ASquadThatLosesItsLastShipIsDeletedAndTheOthersKeepTh
         }
         EXPECT_EQ(ships[1]->GetSquad(), nullptr);
         std::vector<int32_t> kinds;
-        for (const std::unique_ptr<CombatAISquad>& squad : ai.GetSquads())
+        for (const std::unique_ptr<Squad>& squad : ai.GetSquads())
             kinds.push_back(squad->GetKind());
         EXPECT_EQ(kinds, (std::vector<int32_t>{2, 5}));
         // One of two gone leaves the squad standing.
@@ -502,7 +513,7 @@ TEST_F(CombatPlayerAITest, TakingTheComputerAwayLeavesNoShipPointingAtASquad)
     const std::vector<Ship*> ships = MakeRow(2, 0, kEnemy);
     AI(kEnemy).AssignShipToSquad(ships[0], 2);
     AI(kEnemy).AssignShipToSquad(ships[1], 3);
-    AI(kEnemy).TakeInPendingMembers();
+    AI(kEnemy).AbsorbRecruits();
     Player(kEnemy).SetAI(false);
     EXPECT_EQ(ships[0]->GetSquad(), nullptr);
     EXPECT_EQ(ships[1]->GetSquad(), nullptr);
@@ -526,7 +537,7 @@ TEST_F(CombatPlayerAITest, AShipIsNeverInTwoSquadsUnderEitherTactic)
         EXPECT_EQ(ai.GetTactic()->GetKind(), tactic);
         for (const Ship* ship : ships) {
             int32_t holders = 0;
-            for (const std::unique_ptr<CombatAISquad>& squad : ai.GetSquads())
+            for (const std::unique_ptr<Squad>& squad : ai.GetSquads())
                 holders += squad->HasShip(ship) ? 1 : 0;
             EXPECT_EQ(holders, 1);
             ASSERT_NE(ship->GetSquad(), nullptr);
@@ -545,8 +556,8 @@ TEST_F(CombatPlayerAITest, TheArrivingWaveJoinsItsSquadsAsMembers)
     const CombatPlayerAI& ai = AI(kEnemy);
     ASSERT_FALSE(ai.GetSquads().empty());
     int32_t members = 0;
-    for (const std::unique_ptr<CombatAISquad>& squad : ai.GetSquads()) {
-        EXPECT_TRUE(squad->GetPendingMembers().empty());
+    for (const std::unique_ptr<Squad>& squad : ai.GetSquads()) {
+        EXPECT_TRUE(squad->GetRecruits().empty());
         members += static_cast<int32_t>(squad->GetMembers().size());
     }
     EXPECT_EQ(members, 2) << "the launch gives player 3 two ships";

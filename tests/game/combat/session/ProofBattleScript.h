@@ -194,6 +194,46 @@ inline CombatLaunchParams ProofBattlefieldLaunch()
     return launch;
 }
 
+// The squads' battle: two computer players of thirty ships each, without
+// hold fire, at a populated planet of no one's that both may attack. Each
+// side stands in two groups 5200 apart, so its squads start spread out, and
+// the second side's strikers carry riders. The rules give 600 s.
+inline constexpr int32_t kSquadShipsPerSide = 30;
+inline constexpr float kSquadFleetOffsetY = 9000.0f;
+inline constexpr float kSquadTimeLimit = 600.0f;
+
+inline std::string ProofSquadEnvironmentText()
+{
+    std::string text = "CombatEnv\n{\n  local_star 0\n}\n\nEndCondition\n{\n  time 600\n  elimination 1\n}\n";
+    for (int32_t side = 0; side < 2; ++side) {
+        for (int32_t i = 0; i < kSquadShipsPerSide; ++i) {
+            const ProofDesign& design = kDesigns[side][i % 3];
+            const float group = i % 2 == 0 ? -2600.0f : 2600.0f;
+            const float x = (side == 0 ? -1.0f : 1.0f) * (2500.0f + 150.0f * static_cast<float>((i / 2) % 3));
+            const float y = kSquadFleetOffsetY + group + 150.0f * static_cast<float>((i / 6) % 5);
+            text += "Ship\n{\n  player " + std::to_string(side + 1) + "\n  species Human\n" +
+                    "  section_mission " + design.m_Section + "\n  section_command " + kCommandSection +
+                    "\n  section_engine " + kEngineSection + "\n  pos \"" + std::to_string(x) + " " +
+                    std::to_string(y) + " 0\"\n  rot \"0 " + (side == 0 ? "90" : "-90") + " 0\"\n}\n";
+        }
+    }
+    return text;
+}
+
+inline CombatLaunchParams ProofSquadLaunch()
+{
+    CombatLaunchParams launch = ProofLaunch();
+    for (int32_t p = 0; p < 2; ++p) {
+        PlayerLaunchParams& player = launch.m_Players[static_cast<size_t>(p)];
+        player.m_bAI = true;
+        player.m_Species = kComputerSpecies[p];
+    }
+    CombatPlanetFigures figures;
+    figures.m_Population = 500000000.0f;
+    launch.SetPlanet(-1, "Proving Rock", figures, 0);
+    return launch;
+}
+
 // The player's opening orders: the fleet stance Aggressive, then each ship
 // attacks the enemy of its own index (force fire, so it closes in).
 inline std::vector<std::unique_ptr<CombatCommand>> ProofOrders(GameCombatSim& battle, int32_t player)

@@ -24,7 +24,6 @@
 #include "game/combat/entities/Moon.h"
 #include "game/combat/entities/NodePoint.h"
 #include "game/combat/entities/Ship.h"
-#include "game/combat/session/CombatAISquad.h"
 #include "game/combat/session/CombatNetClock.h"
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
@@ -35,6 +34,8 @@
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/EliminationCondition.h"
 #include "game/combat/session/EndCondition.h"
+#include "game/combat/session/InfiltrationSquad.h"
+#include "game/combat/session/Squad.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
@@ -144,9 +145,9 @@ bool Decided(CombatNetworkClient& client)
 
 // Set before the second machine is forked: which proof battle it joins. The
 // fight runs to its end; the computer players' battle and the battlefield
-// around the planet run for kFixedBattleTime of battle time, and only the
-// computer players' battle takes no orders.
-enum class ProofMode { kFight, kComputerPlayers, kBattlefield };
+// around the planet run for kFixedBattleTime of battle time; the squads'
+// battle runs to its end. The computer players' battles take no orders.
+enum class ProofMode { kFight, kComputerPlayers, kBattlefield, kSquads };
 ProofMode g_Mode = ProofMode::kFight;
 constexpr float kFixedBattleTime = 75.0f;
 
@@ -196,9 +197,12 @@ int RunSecondMachine(int fromHost, int toHost)
             result = 15;
         CombatNetClock::RunFaster(10);
         client.SetTimeCompression(3);
-        if (result == 0 && g_Mode != ProofMode::kComputerPlayers)
+        if (result == 0 && g_Mode != ProofMode::kComputerPlayers && g_Mode != ProofMode::kSquads)
             OrderAttack(client, *client.GetSim(), 1);
-        auto ended = [&] { return g_Mode == ProofMode::kFight ? Decided(client) : RanFixedTime(client); };
+        auto ended = [&] {
+            return g_Mode == ProofMode::kFight || g_Mode == ProofMode::kSquads ? Decided(client)
+                                                                               : RanFixedTime(client);
+        };
         if (result == 0 && !WaitUntil(ended, step, kBattleSeconds))
             result = 16;
         const EndReport report = ReportOf(client, watch);
@@ -311,7 +315,7 @@ struct ProofHost {
 
 // Loads the definitions, the English texts and the proof's files into a
 // scratch folder (kept by the caller's ScopedTempDir).
-std::unique_ptr<GameDefinitions> LoadProofWorld(float offsetY)
+std::unique_ptr<GameDefinitions> LoadProofWorld(float offsetY, bool squads = false)
 {
     FileSystem::Shutdown();
     FileSystem::Initialise({".", qvtest::DataDir().string()});
@@ -331,6 +335,8 @@ std::unique_ptr<GameDefinitions> LoadProofWorld(float offsetY)
     for (const char* path : kPlatformSections)
         definitions->GetSectionDictionary()->CreateRequestedSection(path, 0);
     if (!WriteProofFiles(kShipsPerSide, offsetY))
+        return nullptr;
+    if (squads && !WriteProofFile(kEnvironment, ProofSquadEnvironmentText()))
         return nullptr;
     battletest::RegisterCommandsOnce();
     return definitions;
@@ -698,6 +704,115 @@ TEST(ProofBattle, TheBattlefieldAroundAPlanetStaysInStepOnTwoMachines)
     signal(SIGPIPE, previousSigpipe);
     EXPECT_EQ(childReport.m_SyncErrorFrame, -1);
     EXPECT_EQ(shown.m_Text.find("sync error"), std::string::npos) << shown.m_Text.substr(0, 2000);
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+}
+
+// Two computer players of thirty ships each at a planet both may attack,
+// one side's strikers carrying riders: they sort their ships into squads
+// (the attacker's first into its infiltration squad until it is seen), and
+// the squads pick targets, move in formation, regroup when spread out, and
+// fight it out until one side is gone, all in step on two machines.
+TEST(ProofBattle, TwoComputerPlayersFightInSquadsToAnEliminationInStepOnTwoMachines)
+{
+    qvtest::ScopedTempDir dir;
+    std::unique_ptr<GameDefinitions> definitions = LoadProofWorld(kComputerFleetOffsetY, true);
+    ASSERT_NE(definitions, nullptr);
+    g_Mode = ProofMode::kSquads;
+    battletest::ForkedMachine second = battletest::StartForkedMachine(RunSecondMachine);
+    g_Mode = ProofMode::kFight;
+    ASSERT_GT(second.m_Pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    ProofLinks links;
+    SetCombatSessionLinks(&links);
+    ShowOnFailure shown;
+    EndReport hostReport;
+    EndReport childReport;
+    std::set<int32_t> kinds[2];
+    bool infiltrated = false;
+    bool targeted = false;
+    bool moved = false;
+    bool regrouped = false;
+    int32_t fielded[2] = {0, 0};
+    bool carriers = false;
+    {
+        LogCapture log(2);
+        struct KeepText {
+            LogCapture& m_Log;
+            std::string& m_Text;
+            ~KeepText() { m_Text = m_Log.Text(); }
+        } keep{log, shown.m_Text};
+        ProofHost host;
+        GameCombatSim* battle = host.Launch(ProofSquadLaunch(), second.m_ToChild);
+        ASSERT_NE(battle, nullptr);
+        ASSERT_NE(battle->GetCombatPlanet(), nullptr);
+        for (ShipBase* ship : battle->GetFieldShips()) {
+            if (ship->GetPlayerIndex() >= 0 && ship->GetPlayerIndex() < 2)
+                ++fielded[ship->GetPlayerIndex()];
+            // Carriers: rider banks fit for the planet assault.
+            carriers = carriers || (ship->GetPlayerIndex() == 1 && CanBombardPlanets(*ship));
+        }
+        auto step = [&] {
+            host.Step();
+            for (int32_t p = 0; p < 2; ++p) {
+                const CombatPlayer* player = battle->GetPlayer(p);
+                const CombatPlayerAI* ai = player ? player->GetAI() : nullptr;
+                if (!ai)
+                    continue;
+                for (const std::unique_ptr<Squad>& squad : ai->GetSquads()) {
+                    kinds[p].insert(squad->GetKind());
+                    infiltrated = infiltrated || dynamic_cast<const InfiltrationSquad*>(squad.get());
+                    if (squad->GetChooser().GetCurrent() == 1)
+                        regrouped = true;
+                    for (const Ship* member : squad->GetMembers()) {
+                        const Vec3 at = member->GetRigidBody().m_ActiveConfig.m_Centroid;
+                        const Vec3& to = member->m_Waypoint.Position;
+                        moved = moved || std::hypot(to.x - at.x, to.y - at.y) > 1000.0f;
+                        if (const ShipWeapons* weapons = member->GetWeapons())
+                            for (const WeaponBank& bank : weapons->GetBanks())
+                                targeted = targeted || bank.m_Target.HasTarget();
+                    }
+                }
+            }
+        };
+        ASSERT_TRUE(WaitUntil([&] { return Decided(host.m_Own); }, step, kBattleSeconds))
+            << "frames " << host.m_Own.GetFramesExecuted() << ", battle time " << battle->GetTime();
+        EXPECT_TRUE(host.ReadSecondReport(second, childReport));
+        hostReport = ReportOf(host.m_Own, host.m_Watch);
+        EXPECT_GE(host.m_Server.m_Checks, 2 * (host.m_Own.GetFramesExecuted() - 100));
+        EXPECT_TRUE(host.ReleaseSecond(second));
+        host.Shutdown();
+    }
+    SetCombatSessionLinks(nullptr);
+    CombatNetClock::Set(nullptr, 0);
+    battletest::EndForkedMachine(second);
+    signal(SIGPIPE, previousSigpipe);
+
+    EXPECT_EQ(fielded[0], kSquadShipsPerSide);
+    EXPECT_EQ(fielded[1], kSquadShipsPerSide);
+    EXPECT_TRUE(carriers) << "the second side's strikers carry riders";
+    // Battle and planet assault squads on both sides; the attacker began
+    // with its infiltration squad.
+    for (int32_t p = 0; p < 2; ++p) {
+        EXPECT_TRUE(kinds[p].count(Squad::KIND_BATTLE) || kinds[p].count(Squad::KIND_PLANET_ASSAULT)) << p;
+    }
+    EXPECT_TRUE(kinds[0].count(Squad::KIND_BATTLE) + kinds[1].count(Squad::KIND_BATTLE) > 0);
+    EXPECT_TRUE(kinds[0].count(Squad::KIND_PLANET_ASSAULT) + kinds[1].count(Squad::KIND_PLANET_ASSAULT) > 0);
+    EXPECT_TRUE(infiltrated);
+    EXPECT_TRUE(targeted);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(regrouped);
+    // In step to the same end: elimination before the time limit.
+    EXPECT_EQ(hostReport.m_SyncErrorFrame, -1);
+    EXPECT_EQ(childReport.m_SyncErrorFrame, -1);
+    EXPECT_EQ(shown.m_Text.find("sync error"), std::string::npos) << shown.m_Text.substr(0, 2000);
+    EXPECT_FLOAT_EQ(hostReport.m_EndTime, childReport.m_EndTime);
+    EXPECT_GT(hostReport.m_EndTime, 0.0f);
+    EXPECT_LT(hostReport.m_EndTime, kSquadTimeLimit);
+    EXPECT_EQ(hostReport.m_Winner[0] + hostReport.m_Winner[1], 1);
+    EXPECT_EQ(hostReport.m_Strength[hostReport.m_Winner[0] ? 1 : 0], 0);
+    for (int32_t p = 0; p < 2; ++p)
+        EXPECT_EQ(hostReport.m_Winner[p], childReport.m_Winner[p]) << p;
     FileSystem::Shutdown();
     FileSystem::Initialise({qvtest::DataDir().string()});
 }
