@@ -37,6 +37,9 @@ SOUNDS = {
     "splash": (523.0, 784.0, 0.8, "sine"),
     "sting": (220.0, 165.0, 0.45, "square"),
     "ambient": (130.0, 140.0, 0.60, "sine"),
+    # The turn countdown's tick in its last seconds, and the sound at zero.
+    "countdown": (1320.0, 1320.0, 0.08, "sine"),
+    "zerotime": (880.0, 440.0, 0.50, "square"),
 }
 
 # event: (sound, volume in percent, or None for full volume)

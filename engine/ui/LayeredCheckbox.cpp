@@ -35,10 +35,12 @@ void LayeredCheckbox::DrawAlpha(float alpha)
     const Sprite& background = entry.GetPart(IsChecked() ? 2 : 0);
     const Sprite& mark = entry.GetPart(IsChecked() ? 3 : 1);
     const Rect& r = GetRect();
-    // Our sprites carry no colour of their own: white unless overridden.
-    float backgroundColour[4];
-    FadeColour(m_bOverride ? m_OverrideColour : nullptr, alpha, backgroundColour);
-    const float markColour[4] = {1.0f, 1.0f, 1.0f, alpha};
+    // Each layer in its part's tint (white when the set gives none); the
+    // override replaces the background's.
+    const int32_t backgroundPart = IsChecked() ? 2 : 0;
+    float backgroundColour[4], markColour[4];
+    FadeColour(m_bOverride ? m_OverrideColour : entry.GetPartTint(backgroundPart), alpha, backgroundColour);
+    FadeColour(entry.GetPartTint(backgroundPart + 1), alpha, markColour);
     if (!HasSize(mark)) {
         DrawSpritePart(background, r, backgroundColour, 0);
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // A check box of a background and a mark per checked state (parts 0 and 1
 // clear, 2 and 3 checked): the background fills the control and the mark sits
-// in it as it sits in the background at their natural sizes. The owner sets
-// the appearance; an override colour can tint the background.
+// in it as it sits in the background at their natural sizes, each in its
+// part's tint. The owner sets the appearance; an override colour replaces the
+// background's tint.
 #include "engine/ui/Checkbox.h"
 
 #include <string>

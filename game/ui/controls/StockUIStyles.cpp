@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -524,6 +525,21 @@ AppearanceSet* GetEmpireSliderThumbStyle()
 {
     return GetStyles().m_pEmpireThumb.get();
 }
+AppearanceSet* GetScreenBarButtonStyleByIcon(const char* icon)
+{
+    if (!icon)
+        return nullptr;
+    for (int32_t i = 0; i < SCREENBAR_BUTTON_COUNT; ++i)
+        if (strcmp(kScreenBarIcons[i], icon) == 0)
+            return GetScreenBarButtonStyle(i);
+    return nullptr;
+}
+
+const float* GetIconButtonBackgroundColour(int32_t state)
+{
+    return s_BackgroundColours[state >= 0 && state < CONTROL_STATE_COUNT ? state : CONTROL_STATE_IDLE];
+}
+
 AppearanceSet* GetScreenBarButtonStyle(int32_t index)
 {
     return index >= 0 && index < SCREENBAR_BUTTON_COUNT ? GetStyles().m_ScreenBar[size_t(index)].get()

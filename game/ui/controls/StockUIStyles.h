@@ -69,6 +69,11 @@ constexpr int32_t POLMAP_BUTTON_COUNT = 3;
 AppearanceSet* GetEmpireSliderThumbStyle();
 // index 0 chat ... 9 sensor net; null outside the range.
 AppearanceSet* GetScreenBarButtonStyle(int32_t index);
+// The screen-bar button style of the icon element ("BARBUTTON_CHAT", ...), or null.
+AppearanceSet* GetScreenBarButtonStyleByIcon(const char* icon);
+// The icon buttons' background colour of a control state (ICONBUTTON_BG_COLOR_*);
+// the idle one outside the range.
+const float* GetIconButtonBackgroundColour(int32_t state);
 // index 0 alliance, 1 combat, 2 military; null outside the range.
 AppearanceSet* GetPoliticalMapButtonStyle(int32_t index);
 AppearanceSet* GetLeftArrowButtonStyle();

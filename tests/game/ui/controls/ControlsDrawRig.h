@@ -65,10 +65,10 @@ protected:
     }
     void SetUp() override
     {
-        m_Window = CreateHiddenWindow("controls draw test", kWidth, kHeight);
+        m_Window = CreateHiddenWindow("controls draw test", m_Width, m_Height);
         ASSERT_NE(m_Window, nullptr);
-        m_Device =
-            static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));
+        m_Device = static_cast<DrawDeviceGL*>(
+            DrawDevice::Create(m_Window.get(), m_Width, m_Height, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);
         FileSystem::Shutdown();
         FileSystem::Initialise({m_Dir.Path().string(), DataDir().string()});
@@ -111,7 +111,7 @@ protected:
         draw();
         m_Device->EndScene();
         m_Pixels = ReadBackBuffer(m_Device, (m_Dir.Path() / "frame.tga").c_str());
-        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(kWidth * kHeight));
+        ASSERT_EQ(m_Pixels.m_Argb.size(), size_t(m_Width * m_Height));
     }
     // Keeps the last frame's file under the name, in the build's test folder.
     void Save(const char* name)
@@ -132,6 +132,9 @@ protected:
     }
 
     static GameDefinitions* s_pDefinitions;
+    // The window's size; a test that needs a wider one sets it in its constructor.
+    int m_Width = kWidth;
+    int m_Height = kHeight;
     ScopedTempDir m_Dir;
     std::unique_ptr<platform::Window> m_Window;
     DrawDeviceGL* m_Device = nullptr;
