@@ -3,14 +3,13 @@
 // player with 300 fleets: the screen's Update (the balance and rebel pulses,
 // the side panels' refresh when the client's event counter moved, which it
 // does every frame here, the selection check, the client's animations, the
-// panels' steps and the end-turn button) and the end-turn button's drawing.
+// panels' steps and the end-turn button) and the screen bar's drawing.
 // The star map view's own update runs without a draw device, so its scene
 // work stays out (StarMapViewBench measures it).
 // Target: under 2 ms of CPU a frame.
 #include "BenchData.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
-#include "engine/ui/LCRButton.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -18,6 +17,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/ScreenBar.h"
 #include "game/ui/screens/GameUiScreensLabels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
@@ -85,7 +85,7 @@ void BM_StarMapScreenFrame(benchmark::State& state)
             // Every frame here follows an event: the panels refresh each time.
             client->m_ModCount++;
             screen.Update(1.0f / 60.0f);
-            screen.GetEndTurnButton()->Draw();
+            screen.GetScreenBar()->Draw(1.0f);
         }
     }
     FileSystem::Shutdown();

@@ -13,11 +13,14 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/BalancePulse.h"
+#include "game/ui/controls/BarColours.h"
+#include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/screens/TurnTimerSource.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <algorithm>
@@ -139,11 +142,23 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pEventTicker = std::make_unique<EventTicker>();
     AttachChild(m_pEventTicker.get(), this);
     m_pEventsPanel = std::make_unique<EventsPanel>();
-    // 11. The bar's main button serves as the end-turn button, wide enough
-    // for the widest of its captions.
-    m_pEndTurnButton = std::make_unique<LCRButton>(s_EndTurn);
-    m_pEndTurnButton->SetAppearance(GetEndTurnButtonStyle());
-    AttachChild(m_pEndTurnButton.get(), this);
+    // 11. The screen bar: its main button is the end-turn button, made wide
+    // enough for each of its captions; the ticker fills its middle.
+    ScreenBarDesc bar;
+    bar.m_pMainButtonStyle = GetEndTurnButtonStyle();
+    bar.m_pExitButtonStyle = GetExitScreenButtonStyle();
+    std::copy(GetStarMapBarColour(), GetStarMapBarColour() + 4, bar.m_OverlayColor);
+    std::copy(GetStarMapBarBackgroundColour(), GetStarMapBarBackgroundColour() + 4, bar.m_BackgroundColor);
+    bar.m_MainCaption = s_EndTurn;
+    bar.m_AltMainCaptions = {s_EndTurn, s_EndTurnEliminated, s_EndTurnGameOver};
+    bar.m_TimerSource = [](float& secondsLeft, float& threshold) {
+        TurnTimerSource(&secondsLeft, &threshold);
+    };
+    m_pScreenBar = std::make_unique<ScreenBar>(bar);
+    AttachChild(m_pScreenBar.get(), this);
+    // The ticker's own drawing comes with the ticker; until then it draws nothing.
+    m_pScreenBar->SetMiddlePanel(m_pEventTicker.get(), nullptr, false);
+    m_pEndTurnButton = m_pScreenBar->GetMainButton();
     // 13.
     m_pDesignScreen = std::make_unique<DesignScreen>();
     AttachChild(m_pDesignScreen.get(), this);
@@ -182,7 +197,7 @@ StarMapScreen::~StarMapScreen()
     // Children go first in the order they were made to depend on the view
     // last; detaching keeps the panel tree from reaching a freed child.
     Panel* owned[] = {m_pProcessingPanel.get(), m_pCombatSetupFrame.get(), m_pResearchScreen.get(),
-                      m_pChatOverlay.get(),     m_pEndTurnButton.get(),    m_pEventTicker.get(),
+                      m_pChatOverlay.get(),     m_pScreenBar.get(),        m_pEventTicker.get(),
                       m_pEventsPanel.get(),     m_pSystemInfoPanel.get(),  m_pFleetInfoPanel.get(),
                       m_pEmpireInfoPanel.get(), m_pSystemButtonBar.get(),  m_pEmpirePanel.get(),
                       m_pBuildQueue.get(),      m_pStatisticsPage.get(),   m_pTradeScreen.get(),
@@ -198,7 +213,8 @@ StarMapScreen::~StarMapScreen()
     m_pCombatSetupFrame.reset();
     m_pResearchScreen.reset();
     m_pChatOverlay.reset();
-    m_pEndTurnButton.reset();
+    m_pEndTurnButton = nullptr;
+    m_pScreenBar.reset();
     m_pEventTicker.reset();
     m_pEventsPanel.reset();
     m_pSystemInfoPanel.reset();
@@ -264,10 +280,10 @@ void StarMapScreen::SetDiplomacyScreen(std::unique_ptr<DiplomacyScreen> screen)
 void StarMapScreen::OnResize(const Rect& rect)
 {
     const int32_t m = GetPanelSeparation();
-    // 1. The bar along the bottom; for now its main button stands for it.
-    const int32_t barHeight = m_pEndTurnButton->GetPreferredHeight();
+    // 1. The bar along the bottom, inset by the separation.
+    const int32_t barHeight = m_pScreenBar->GetBarHeight();
     const int32_t barTop = rect.y + rect.height - m - barHeight;
-    m_pEndTurnButton->SetRect(Rect{rect.x + m, barTop, m_pEndTurnButton->GetPreferredWidth(), barHeight});
+    m_pScreenBar->SetRect(Rect{rect.x + m, barTop, rect.width - 2 * m, barHeight});
     // 2-3. The left column.
     const int32_t columnWidth = m_pSystemInfoPanel->GetPreferredWidth();
     const int32_t empireHeight = m_pEmpireInfoPanel->GetPreferredHeight();
@@ -470,7 +486,7 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
 {
     // The command routing of the main screen comes with its commands; the
     // end-turn button is answered here.
-    if (sender == m_pEndTurnButton.get()) {
+    if (sender == m_pEndTurnButton) {
         EndTurn();
         return true;
     }

@@ -43,6 +43,7 @@ class ProcessingPanel;
 class RankingsPanel;
 class RefuelPanel;
 class RepairPanel;
+class ScreenBar;
 class ResearchScreen;
 class SlaveManagerPanel;
 class StarFleet;
@@ -170,7 +171,9 @@ public:
     StrategyClient& GetClient() const { return m_Client; }
     StarMapView* GetStarMapView() const { return m_pStarMapView.get(); }
     Panel* GetActiveMapView() const;
-    LCRButton* GetEndTurnButton() const { return m_pEndTurnButton.get(); }
+    ScreenBar* GetScreenBar() const { return m_pScreenBar.get(); }
+    // The screen bar's main button.
+    LCRButton* GetEndTurnButton() const { return m_pEndTurnButton; }
     SyncErrorOverlay* GetSyncErrorOverlay() const { return m_pSyncErrorOverlay.get(); }
     FadedEdgePanel* GetFadedEdge() const { return m_pFadedEdge.get(); }
     SystemInfoPanel* GetSystemInfoPanel() const { return m_pSystemInfoPanel.get(); }
@@ -223,8 +226,7 @@ private:
     std::unique_ptr<ObjectivesPanel> m_pObjectivesPanel;
     std::unique_ptr<AllianceAidDialog> m_pAidDialog;
     std::unique_ptr<FadedEdgePanel> m_pFadedEdge;
-    // The screen bar's main button, the end-turn button.
-    std::unique_ptr<LCRButton> m_pEndTurnButton;
+    std::unique_ptr<ScreenBar> m_pScreenBar;
     std::unique_ptr<ChatOverlay> m_pChatOverlay;
     std::unique_ptr<PagedTextPanel> m_pPagedTextPanel; // only with the tutorial option
     std::unique_ptr<ProcessingPanel> m_pProcessingPanel;
@@ -233,6 +235,7 @@ private:
     std::unique_ptr<TradeScreen> m_pTradeScreen;
     std::unique_ptr<SyncErrorOverlay> m_pSyncErrorOverlay;
     std::unique_ptr<CombatSetupFrame> m_pCombatSetupFrame; // only while mode 9 shows
+    LCRButton* m_pEndTurnButton = nullptr;                 // the screen bar's main button
     std::vector<Panel*> m_OpenDialogs;
     StrategyClient& m_Client;
     int32_t m_LastEventCount = -1;

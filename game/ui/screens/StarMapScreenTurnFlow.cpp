@@ -8,11 +8,11 @@
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/BalancePulse.h"
+#include "game/ui/controls/ScreenBar.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
-#include "game/ui/screens/TurnTimerSource.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <string>
@@ -123,7 +123,7 @@ void StarMapScreen::UpdateEndTurnButton()
     }
     const float left = m_Client.GetTurnTimeLeft();
     if (left > 0.0f && left != StrategyClient::kNoTimeLimit) {
-        button.SetCaption(std::to_string(CountdownSeconds(left)));
+        button.SetCaption(std::to_string(ScreenBar::CountdownSeconds(left)));
         button.SetEnabled(true);
         return;
     }

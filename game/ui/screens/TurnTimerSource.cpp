@@ -24,10 +24,3 @@ void TurnTimerSource(float* outSecondsLeft, float* outWarningThreshold)
     if (outWarningThreshold)
         *outWarningThreshold = threshold;
 }
-
-int CountdownSeconds(float secondsLeft)
-{
-    if (!(secondsLeft > FLT_EPSILON))
-        return 0;
-    return static_cast<int>(secondsLeft + 0.99f);
-}

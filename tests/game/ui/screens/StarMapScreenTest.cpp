@@ -6,7 +6,9 @@
 #include "engine/core/IniSettings.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/UIMetrics.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/ui/controls/ScreenBar.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
@@ -110,7 +112,11 @@ TEST_F(StarMapScreenTest, AMadeScreenShowsTheStarMapWithTheHomeSystemAndIsTheCur
         EXPECT_EQ(screen->GetStarMapView()->GetSelectedSystem(), screen->GetSelectedSystem());
         EXPECT_EQ(screen->GetActiveMapView(), screen->GetStarMapView());
         EXPECT_EQ(screen->GetStarMapView()->GetParent(), screen.get());
-        EXPECT_EQ(screen->GetEndTurnButton()->GetParent(), screen.get());
+        ScreenBar& bar = *screen->GetScreenBar();
+        EXPECT_EQ(bar.GetParent(), screen.get());
+        EXPECT_EQ(screen->GetEndTurnButton(), bar.GetMainButton());
+        EXPECT_EQ(bar.GetMiddlePanel(), screen->GetEventTicker());
+        EXPECT_EQ(bar.GetRect().y + bar.GetRect().height, 768 - GetPanelSeparation()) << "along the bottom";
         EXPECT_EQ(GetPlayerDisplayColor(nullptr), white);
         // The sync overlay lies above every other child (the newest child is first).
         EXPECT_EQ(screen->GetChildren().front(), screen->GetSyncErrorOverlay());
@@ -119,7 +125,7 @@ TEST_F(StarMapScreenTest, AMadeScreenShowsTheStarMapWithTheHomeSystemAndIsTheCur
         const Rect& view = screen->GetViewArea();
         EXPECT_EQ(view.x, screen->GetSystemInfoPanel()->GetPreferredWidth());
         EXPECT_EQ(view.x + view.width, 1024);
-        EXPECT_LE(view.y + view.height, screen->GetEndTurnButton()->GetRect().y);
+        EXPECT_EQ(view.y + view.height, bar.GetRect().y);
         EXPECT_EQ(screen->GetFadedEdge()->GetRect().x, view.x);
         EXPECT_EQ(screen->GetFadedEdge()->GetRect().height, view.height);
         screen->OnActivate();
@@ -139,7 +145,7 @@ TEST_F(StarMapScreenTest, TheEndTurnButtonFollowsTheTurnState)
     };
     for (const Countdown& c : {Countdown{2.5f, 3}, Countdown{2.0f, 2}, Countdown{0.005f, 0},
                                Countdown{0.0f, 0}, Countdown{1.0e-7f, 0}, Countdown{59.2f, 60}})
-        EXPECT_EQ(CountdownSeconds(c.m_Seconds), c.m_Shown) << c.m_Seconds;
+        EXPECT_EQ(ScreenBar::CountdownSeconds(c.m_Seconds), c.m_Shown) << c.m_Seconds;
 
     auto screen = MakeScreen();
     LCRButton& button = *screen->GetEndTurnButton();
