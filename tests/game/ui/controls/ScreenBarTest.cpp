@@ -346,6 +346,14 @@ TEST_F(ScreenBarTest, EachCountdownValueIsHeardOnce)
     }
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].first, 20);
+
+    // A bar first drawn when the time is already up stays silent: the last
+    // second starts at 0.
+    ScreenBar& late = MakeBar(StarMapDesc(0, 0));
+    m_SecondsLeft = 0.0f;
+    late.Draw(1.0f);
+    std::lock_guard<std::recursive_mutex> lock(GetSoundLock());
+    EXPECT_TRUE(GetActiveSounds(SOUND_CATEGORY_GUI).empty());
 }
 
 TEST_F(ScreenBarTest, ThePopupOpensAboveTheBarCentredOnItsToggle)
