@@ -149,3 +149,21 @@ public:
     AllianceAidDialog() : MainScreenSidePanel(360, 240) {}
 };
 class PoliticalMapView : public ModeScreen {};
+
+// The shared detail dialog that widgets toggle: it shows the details of a
+// key (what is described) and an argument; the strategy panels fill it in.
+class DetailDialog : public MainScreenSidePanel {
+public:
+    DetailDialog() : MainScreenSidePanel(320, 240) { SetMouseTransparent(false); }
+    void Show(int32_t key, int32_t argument)
+    {
+        m_Key = key;
+        m_Argument = argument;
+    }
+    int32_t GetKey() const { return m_Key; }
+    int32_t GetArgument() const { return m_Argument; }
+
+private:
+    int32_t m_Key = 0;
+    int32_t m_Argument = 0;
+};

@@ -205,8 +205,8 @@ StarMapScreen::~StarMapScreen()
                       m_pStatusBox.get(),       m_pBuildScreen.get(),      m_pDiplomacyScreen.get(),
                       m_pDesignScreen.get(),    m_pPoliticalMapView.get(), m_pStarMapView.get(),
                       m_pFadedEdge.get(),       m_pRankingsPanel.get(),    m_pObjectivesPanel.get(),
-                      m_pAidDialog.get(),       m_pSlaveManager.get(),     m_pRefuelPanel.get(),
-                      m_pRepairPanel.get(),     m_pPagedTextPanel.get()};
+                      m_pAidDialog.get(),       m_pSlaveManager.get(),     m_pDetailDialog.get(),
+                      m_pRefuelPanel.get(),     m_pRepairPanel.get(),      m_pPagedTextPanel.get()};
     for (Panel* panel : owned)
         DetachChild(panel);
     m_pProcessingPanel.reset();
@@ -239,6 +239,7 @@ StarMapScreen::~StarMapScreen()
     m_pObjectivesPanel.reset();
     m_pAidDialog.reset();
     m_pSlaveManager.reset();
+    m_pDetailDialog.reset();
     m_pRefuelPanel.reset();
     m_pRepairPanel.reset();
     m_pPagedTextPanel.reset();
@@ -553,6 +554,37 @@ void StarMapScreen::HideIntelScreen()
 bool StarMapScreen::IsIntelShown() const
 {
     return m_pIntelScreen->GetParent() == this;
+}
+
+void StarMapScreen::ToggleDetailDialog(int32_t key, int32_t argument)
+{
+    if (m_pDetailDialog && m_pDetailDialog->GetKey() == key) {
+        CloseDetailDialog();
+        return;
+    }
+    if (!m_pDetailDialog)
+        m_pDetailDialog = std::make_unique<DetailDialog>();
+    m_pDetailDialog->Show(key, argument);
+    AttachChild(m_pDetailDialog.get(), this);
+    const Rect& screen = GetRect();
+    Rect rect =
+        CentredIn(m_pDetailDialog->GetPreferredWidth(), m_pDetailDialog->GetPreferredHeight(), screen);
+    rect.x = std::max(screen.x, std::min(rect.x, screen.x + screen.width - rect.width));
+    rect.y = std::max(screen.y, std::min(rect.y, screen.y + screen.height - rect.height));
+    m_pDetailDialog->SetRect(rect);
+}
+
+int32_t StarMapScreen::GetDetailDialogKey() const
+{
+    return m_pDetailDialog ? m_pDetailDialog->GetKey() : 0;
+}
+
+void StarMapScreen::CloseDetailDialog()
+{
+    if (!m_pDetailDialog)
+        return;
+    DetachChild(m_pDetailDialog.get());
+    m_pDetailDialog.reset();
 }
 
 void StarMapScreen::AddOpenDialog(Panel* dialog)

@@ -25,6 +25,7 @@ class BuildScreen;
 class ChatOverlay;
 class CombatSetupFrame;
 class DesignScreen;
+class DetailDialog;
 class DiplomacyScreen;
 class EmpireInfoPanel;
 class EmpirePanel;
@@ -124,6 +125,15 @@ public:
     void ShowIntelScreen(const StrategyPlayer* player);
     void HideIntelScreen();
     bool IsIntelShown() const;
+
+    // The shared detail dialog: a toggle of the key it shows closes it, any
+    // other key shows that one (made on first use, centred and kept inside
+    // the screen).
+    void ToggleDetailDialog(int32_t key, int32_t argument);
+    // 0 while no detail dialog is open.
+    int32_t GetDetailDialogKey() const;
+    void CloseDetailDialog();
+    DetailDialog* GetDetailDialog() const { return m_pDetailDialog.get(); }
 
     // Dialogs the screen shows (its key handler hears keys first in modes 2 and 8).
     void AddOpenDialog(Panel* dialog);
@@ -235,6 +245,7 @@ private:
     std::unique_ptr<TradeScreen> m_pTradeScreen;
     std::unique_ptr<SyncErrorOverlay> m_pSyncErrorOverlay;
     std::unique_ptr<CombatSetupFrame> m_pCombatSetupFrame; // only while mode 9 shows
+    std::unique_ptr<DetailDialog> m_pDetailDialog;         // made on first request
     LCRButton* m_pEndTurnButton = nullptr;                 // the screen bar's main button
     std::vector<Panel*> m_OpenDialogs;
     StrategyClient& m_Client;

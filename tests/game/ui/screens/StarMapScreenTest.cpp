@@ -330,6 +330,26 @@ TEST_F(StarMapScreenTest, TheProcessingNoticeNamesOnlyAPlayerStillInTheGame)
     EXPECT_EQ(screen->GetProcessingPanel(), nullptr);
 }
 
+TEST_F(StarMapScreenTest, TheDetailDialogTogglesByItsKey)
+{
+    auto screen = MakeScreen();
+    EXPECT_EQ(screen->GetDetailDialogKey(), 0);
+    screen->ToggleDetailDialog(7, 1);
+    ASSERT_NE(screen->GetDetailDialog(), nullptr);
+    EXPECT_EQ(screen->GetDetailDialogKey(), 7);
+    EXPECT_EQ(screen->GetDetailDialog()->GetParent(), screen.get());
+    const Rect& rect = screen->GetDetailDialog()->GetRect();
+    EXPECT_EQ(rect.x + rect.width / 2, 512) << "centred";
+    screen->ToggleDetailDialog(9, 2);
+    EXPECT_EQ(screen->GetDetailDialogKey(), 9) << "another key shows that one";
+    EXPECT_EQ(screen->GetDetailDialog()->GetArgument(), 2);
+    screen->ToggleDetailDialog(9, 2);
+    EXPECT_EQ(screen->GetDetailDialog(), nullptr) << "the same key closes it";
+    screen->ToggleDetailDialog(3, 0);
+    screen->CloseDetailDialog();
+    EXPECT_EQ(screen->GetDetailDialogKey(), 0);
+}
+
 TEST_F(StarMapScreenTest, TheProfilesMapOptionsAreAppliedAndWrittenBack)
 {
     qvtest::ScopedTempDir dir;
