@@ -4,7 +4,8 @@
     python3 tools/make_panel_art.py [data-dir]
 
 Writes GUI/PanelPieces.tga (the faded box's soft edges and body, the faded
-separator's end and fill, the title bar's background) and replaces the block
+separator's end and fill, the title bar's background, the star map's faded
+edge) and replaces the block
 of GUI/SpriteTable.csv that starts with the "# Panel pieces" comment with one
 row per piece. The pieces are white and take their caller's tint; only their
 alpha fades. The same run gives the same pixels. Python 3 standard library
@@ -84,6 +85,9 @@ def pieces():
     out.append(("FADEDSEPARATOR_END", 48, 4, faded(WHITE, 0.9, rising, rule)))
     out.append(("FADEDSEPARATOR_FILL", 8, 4, faded(WHITE, 0.9, flat, rule)))
     out.append(("TITLEBAR_BACKGROUND", 400, 48, title_paint))
+    # The shade along the star map's left edge, next to the side panels: dark
+    # at the left, clear at the right, stretched over the map's height.
+    out.append(("STARMAP_FADED_EDGE", 32, 64, faded(BODY, 0.9, falling, flat)))
     return out
 
 

@@ -1,5 +1,8 @@
 #include "game/app/Application.h"
 
+#include "game/app/StrategyScreenLink.h"
+#include "game/ui/screens/StarMapScreen.h"
+
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
@@ -159,6 +162,7 @@ Application::Application()
     // parses them again as its first step.
     ParseVersion();
     m_pScreenshotKey = std::make_unique<ScreenshotKey>(*this);
+    m_pStrategyScreenLink = std::make_unique<StrategyScreenLink>(*this);
     // The settings read qvne.ini; the message of the day reaches them through
     // the global pointer.
     m_pSettings = std::make_unique<AppSettings>();
@@ -527,8 +531,12 @@ bool Application::Tick()
         const FrameClock* clock = GetFrameClock();
         m_pCombat->UpdatePausedView(clock ? clock->GetDeltaSeconds() : 0.0f);
     }
-    // 13-14. The strategy application, then the active screen.
+    // 13-14. The strategy application, its main screen, then the active screen.
     m_pStrategyApp->Update();
+    if (StarMapScreen* starMap = GetStarMapScreen()) {
+        const FrameClock* clock = GetFrameClock();
+        starMap->Update(clock ? clock->GetDeltaSeconds() : 0.0f);
+    }
     if (auto* screen = dynamic_cast<TopLevelScreen*>(m_pActiveScreen)) {
         const FrameClock* clock = GetFrameClock();
         screen->Update(clock ? clock->GetDeltaSeconds() : 0.0f);

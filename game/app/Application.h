@@ -35,7 +35,9 @@ class MainMenu;
 class MessageBoxQueue;
 class Panel;
 class ScreenshotKey;
+class StarMapScreen;
 class StrategyAIRunner;
+class StrategyScreenLink;
 class StrategyHost;
 class IStrategyHostApplication;
 namespace platform {
@@ -184,7 +186,8 @@ public:
     void RunScriptHook(int32_t argument) override {}
     void PlayLeaveSound() override {}
     void RefreshGlobalState() override { m_bRefresh = 1; }
-    IProcessingDialog* GetProcessingDialog() override { return nullptr; }
+    // The strategy main screen's processing notice; null without the screen.
+    IProcessingDialog* GetProcessingDialog() override;
     double GetClockSeconds() override;
     void SleepMilliseconds(int32_t milliseconds) override;
     // The strategy scenes draw on the application's device (none headless).
@@ -195,6 +198,14 @@ public:
     // before the panel manager exists.
     Rect GetRootPanelRect() const override;
     DialogManager* GetDialogManager() const override;
+    // The strategy main screen (ApplicationStrategyScreen.cpp): made for the
+    // local client as its game starts, attached to the client's screens, made
+    // the active root and the strategy commands' target; it goes as the
+    // strategy layer stops.
+    void ShowStrategyScreen(IStrategyClient* client) override;
+    void OnStrategyStopped() override;
+    // The current main screen, or null.
+    StarMapScreen* GetStarMapScreen() const;
     // The script API's current client while a computer player's scripts run.
     void PushScriptClient(IStrategyClient* client) override;
     void PopScriptClient() override;
@@ -353,6 +364,9 @@ private:
     uint32_t m_StrategyFlags = 0;
     uint8_t m_bPending = 0;
     uint8_t m_bRefresh = 0;
+    // What the strategy main screen asks of the application; it outlives the
+    // strategy half, whose client owns the screen.
+    std::unique_ptr<StrategyScreenLink> m_pStrategyScreenLink;
     std::unique_ptr<StrategyApp> m_pStrategyApp;
     HotKeyScreens m_HotKeyScreens;
 };

@@ -13,6 +13,7 @@
 #include "game/strategy/model/GameStrategyModelLabels.h"
 #include "game/strategy/server/GameStrategyServerLabels.h"
 #include "game/ui/controls/GameUiControlsLabels.h"
+#include "game/ui/screens/GameUiScreensLabels.h"
 #include "game/ui/setup/GameUiSetupLabels.h"
 #include "game/ui/starmap/GameUiStarmapLabels.h"
 
@@ -48,6 +49,7 @@ void RegisterDefinitionLabels()
     RegisterGameUiControlsLabels();
     RegisterGameCombatViewLabels();
     RegisterGameUiStarmapLabels();
+    RegisterGameUiScreensLabels();
     RegisterGameUiSetupLabels();
     RegisterGameAppLabels();
 }

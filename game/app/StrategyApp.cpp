@@ -39,12 +39,6 @@ constexpr float kEncounterChoiceLimit = 20.0f;
 
 StrategyApp* s_pInstance = nullptr;
 
-const char* PlayerName(const IStrategyClient* client)
-{
-    const StrategyPlayer* player = client ? client->GetPlayer() : nullptr;
-    return player ? player->m_Name.c_str() : "";
-}
-
 } // namespace
 
 StrategyApp::StrategyApp(IStrategyAppHost& host) : m_Host(host)
@@ -324,10 +318,8 @@ void StrategyApp::DeliverHeldTurnStarts()
                 dialog->ClearPlayer();
             continue;
         }
-        if (dialog) {
-            const std::string text = std::string(s_ProcessingTitle) + " " + PlayerName(client);
-            dialog->SetPlayer(text.c_str());
-        }
+        if (dialog)
+            dialog->SetPlayer(client->GetPlayer());
         client->HandleEvent(SETurnStart, &noRecord);
     }
 

@@ -31,6 +31,7 @@ class StrategySceneRenderer;
 class SystemColourTable;
 class StrategyClient;
 class StrategyNetworkServer;
+class StrategyPlayer;
 class SyncClient;
 class SyncServer;
 
@@ -48,7 +49,9 @@ class IProcessingDialog {
 public:
     virtual ~IProcessingDialog() = default;
     virtual void Open(const char* title) = 0;
-    virtual void SetPlayer(const char* text) = 0;
+    // The player whose turn start runs now: the dialog shows the title and,
+    // while the player is still in the game, its name.
+    virtual void SetPlayer(const StrategyPlayer* player) = 0;
     virtual void ClearPlayer() = 0;
     virtual void Close() = 0;
 };

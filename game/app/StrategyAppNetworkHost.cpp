@@ -1,19 +1,21 @@
 #include "game/app/StrategyAppNetworkHost.h"
+
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
+#include "game/ui/screens/StarMapScreen.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/TimeLimitCondition.h"
-#include "game/strategy/server/CombatLaunch.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/GameTimers.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyLoadObject.h"
+#include "game/strategy/server/CombatLaunch.h"
 
 #include <cfloat>
 
@@ -224,7 +226,8 @@ bool StrategyAppNetworkHost::HostCombatGame(int32_t mode, uint8_t flags, const s
     return m_App.HostCombat(mode, request, latency);
 }
 
-void StrategyAppNetworkHost::LaunchCombat(const TurnEncounter& encounter, const CombatParticipantList& launchList,
+void StrategyAppNetworkHost::LaunchCombat(const TurnEncounter& encounter,
+                                          const CombatParticipantList& launchList,
                                           const std::vector<std::pair<std::string, int32_t>>& participants)
 {
     auto* battle = dynamic_cast<CombatNetworkServer*>(m_Host.GetCombatServer());
@@ -260,4 +263,15 @@ std::string StrategyAppNetworkHost::AutoSave()
 {
     // The end-of-turn form of the automatic save.
     return m_App.Autosave(false);
+}
+
+bool StrategyAppNetworkHost::HasStarMapScreen() const
+{
+    return StarMapScreen::GetCurrent() != nullptr;
+}
+
+void StrategyAppNetworkHost::RefreshStarMapPanels()
+{
+    if (StarMapScreen* screen = StarMapScreen::GetCurrent())
+        screen->RefreshSelection();
 }

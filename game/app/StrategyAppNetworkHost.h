@@ -75,6 +75,10 @@ public:
     // The open host migration dialog; null when none is open.
     HostMigrationDialog* GetHostMigrationDialog() const { return m_MigrationDialog.Get(); }
     bool OpenCombatSetup() override { return m_Host.OpenCombatSetup(); }
+    // The current strategy main screen, and its selection refresh after a
+    // batch of server updates.
+    bool HasStarMapScreen() const override;
+    void RefreshStarMapPanels() override;
     bool HostCombatGame(int32_t mode, uint8_t flags, const std::string& missionFile, float latency,
                         const std::string& sessionKey) override;
     bool JoinCombatGame(const StringTriple& address, const std::string& password) override;

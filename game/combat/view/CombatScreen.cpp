@@ -1,5 +1,7 @@
 #include "game/combat/view/CombatScreen.h"
 
+#include "game/ui/controls/BarColours.h"
+
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/LocalizedString.h"
@@ -30,13 +32,6 @@ DECLARE_LOCALIZED_STRING(s_QuitText, "STRATDLG_TEXT_QUITTOMAINMENU");
 
 namespace {
 
-const char kGlobalsFile[] = "Data/globals.txt";
-float s_BarColorStarmap[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-float s_BarColorStarmapBg[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-GlobalConstEntry s_BarColorStarmapEntry(s_BarColorStarmap, "BARCOLOR_STARMAP", ParseConstColor, kGlobalsFile);
-GlobalConstEntry s_BarColorStarmapBgEntry(s_BarColorStarmapBg, "BARCOLOR_STARMAPBG", ParseConstColor,
-                                          kGlobalsFile);
-
 double ClockNow()
 {
     IApplication* application = IApplication::Get();
@@ -47,8 +42,8 @@ double ClockNow()
 MessageDialogDesc DialogDesc(const std::string& text, bool twoButtons)
 {
     MessageDialogDesc desc;
-    std::copy(s_BarColorStarmap, s_BarColorStarmap + 4, desc.m_BorderColor);
-    std::copy(s_BarColorStarmapBg, s_BarColorStarmapBg + 4, desc.m_FillColor);
+    std::copy(GetStarMapBarColour(), GetStarMapBarColour() + 4, desc.m_BorderColor);
+    std::copy(GetStarMapBarBackgroundColour(), GetStarMapBarBackgroundColour() + 4, desc.m_FillColor);
     desc.m_Text = text;
     desc.m_bTwoButtons = twoButtons;
     return desc;

@@ -281,6 +281,11 @@ public:
     // The rest of the application's view of a client.
     void Update() override { PollEndTurn(); }
     bool HasEndedTurn() const override;
+    // Raised by every event the client handles (and by its own order
+    // changes): the screens re-read their panels when it moved.
+    int32_t GetEventCount() const { return m_ModCount; }
+    // The game is decided: its game-over turn is known.
+    bool HasGameResult() const { return IsGameOver(); }
     float GetEncounterTimeLimit() const override;
     float GetEncounterTimeLeft() const override { return 0.0f; }
 

@@ -7,6 +7,7 @@ void RegisterWeaponPanelLabels();
 void RegisterWeaponIconLabels();
 void RegisterDesignSectionViewLabels();
 void RegisterShipStatsPanelLabels();
+void RegisterBarColoursLabels();
 void RegisterScreenBarLabels();
 
 void RegisterGameUiControlsLabels()
@@ -17,5 +18,6 @@ void RegisterGameUiControlsLabels()
     RegisterWeaponIconLabels();
     RegisterDesignSectionViewLabels();
     RegisterShipStatsPanelLabels();
+    RegisterBarColoursLabels();
     RegisterScreenBarLabels();
 }

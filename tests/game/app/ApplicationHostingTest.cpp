@@ -3,6 +3,7 @@
 // real Application, started as the program starts it), the combat command
 // throttle, the network error texts and the refusals.
 #include "ChildProcess.h"
+#include "IntroSkip.h"
 #include "LoggedCall.h"
 #include "MatchServerProgram.h"
 #include "NetworkGameRig.h"
@@ -15,6 +16,7 @@
 #include "engine/net/NetworkConfig.h"
 #include "engine/net/NetworkService.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/LCRButton.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/TextBox.h"
 #include "game/app/AppVersion.h"
@@ -39,6 +41,7 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyHost.h"
+#include "game/ui/screens/StarMapScreen.h"
 #include "platform/system/InternetMatchmaking.h"
 #include "platform/system/LanMatchmaking.h"
 #include "platform/system/NetworkInterfaces.h"
@@ -982,6 +985,189 @@ TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurns
             HostAndPlay(application, controlFd, pid, dir.Path() / "joining.txt", status);
         else
             ADD_FAILURE() << "the host's application did not start";
+        application.Shutdown();
+    }
+    status = EndJoiningProcess(pid, controlFd, status);
+    signal(SIGPIPE, previousSigpipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// ---------------------------------------------------------------- the main screen over ENet
+
+// A person at the strategy main screen: once the turn is open, clicks its
+// end-turn button through the application's event entry; counts the turns it
+// ended so and whether each new turn's start (event 36) reached the screen.
+class ButtonPlayer {
+public:
+    static constexpr int32_t kTurns = 2;
+    explicit ButtonPlayer(Application& application) : m_App(application) {}
+
+    void Play()
+    {
+        StarMapScreen* screen = StarMapScreen::GetCurrent();
+        StrategyNetworkClient* network = m_App.GetStrategyClient();
+        auto* client = dynamic_cast<StrategyClient*>(m_App.GetStrategyApp()->GetClient());
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        if (!screen || !network || !client || !game ||
+            network->GetState() != StrategyNetworkClient::STATE_PLAYING)
+            return;
+        const int32_t turn = game->GetCurrentTurn();
+        if (m_FirstTurn < 0)
+            m_FirstTurn = turn;
+        m_LastTurn = turn;
+        m_bRefreshed = screen->GetLastTurn() == client->GetCurrentTurn();
+        if (turn >= m_FirstTurn + kTurns || m_ClickedTurn == turn || client->AreOrdersClosed() ||
+            client->HasEndedTurn() || client->IsEndTurnPending() || !screen->GetEndTurnButton()->IsEnabled())
+            return;
+        m_ClickedTurn = turn;
+        const Rect& rect = screen->GetEndTurnButton()->GetRect();
+        const int32_t x = rect.x + rect.width / 2;
+        const int32_t y = rect.y + rect.height / 2;
+        InputEvent event;
+        event.type = InputEventType::MouseMove;
+        event.mouseMove = PointEventData{x, y};
+        m_App.HandleEvent(event);
+        event.type = InputEventType::MouseButton;
+        event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
+        m_App.HandleEvent(event);
+        event.mouseButton.up = 1;
+        m_App.HandleEvent(event);
+        if (client->HasEndedTurn() || client->IsEndTurnPending())
+            ++m_Clicks;
+    }
+    // Both turns ended by the button, the next begun and refreshed on the screen.
+    bool Finished() const { return m_Clicks == kTurns && m_LastTurn == m_FirstTurn + kTurns && m_bRefreshed; }
+
+    Application& m_App;
+    int32_t m_FirstTurn = -1;
+    int32_t m_LastTurn = -1;
+    int32_t m_ClickedTurn = -1;
+    int32_t m_Clicks = 0;
+    bool m_bRefreshed = false;
+};
+
+// The joining process of the screen game: joins, lets the intro go, ends two
+// turns by the button and writes "clicks turn refreshed" to resultPath.
+int RunScreenJoiningProcess(int controlFd, const fs::path& dir, const fs::path& resultPath)
+{
+    alarm(200);
+    uint16_t port = 0;
+    if (!qvtest::ReadWithin(controlFd, &port, sizeof(port), 60.0) || port == 0)
+        return 10;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteSettings();
+    int result = 0;
+    {
+        Application application;
+        if (!StartApplication(application))
+            return 11;
+        if (!qvtest::RunIntroToItsEnd(application))
+            result = 12;
+        GameAddress address;
+        address.m_Host = "127.0.0.1";
+        address.m_Port = port;
+        if (result == 0 && !application.JoinByAddress(address, kPassword, nullptr, true))
+            result = 13;
+        if (result == 0 && !TickUntil(
+                               application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0))
+            result = 14;
+        ButtonPlayer player(application);
+        if (result == 0 && !TickUntil(
+                               application, [&] { return player.Finished(); }, 90.0, [&] { player.Play(); }))
+            result = 20;
+        if (FILE* file = fopen(resultPath.c_str(), "w")) {
+            fprintf(file, "%d %d %d\n", player.m_Clicks, player.m_LastTurn, player.m_bRefreshed ? 1 : 0);
+            fclose(file);
+        } else if (result == 0) {
+            result = 30;
+        }
+        TickUntil(
+            application, [&] { return qvtest::Readable(controlFd); }, 60.0);
+        application.Shutdown();
+    }
+    return result;
+}
+
+constexpr const char* kScreenJoinEnvironment = "QV_APP_SCREEN_JOIN";
+
+TEST(ApplicationNetworkGameTest, JoiningProcessOfTheScreenGame)
+{
+    const char* role = getenv(kScreenJoinEnvironment);
+    if (!role)
+        GTEST_SKIP() << "runs only as the joining process of the screen game";
+    RunAsJoiningProcess(role, RunScreenJoiningProcess);
+}
+
+// Two processes over ENet on 127.0.0.1 each show the strategy main screen;
+// each person ends two turns with the end-turn button, and each new turn's
+// start refreshes both screens.
+TEST(ApplicationNetworkGameTest, TwoProcessesShowTheirMainScreensAndEndTurnsByTheButton)
+{
+    qvtest::ScopedTempDir dir;
+    int controlFd = -1;
+    const pid_t pid = StartJoiningProcess(dir.Path(), "joining", controlFd, kScreenJoinEnvironment,
+                                          "ApplicationNetworkGameTest.JoiningProcessOfTheScreenGame");
+    ASSERT_GE(pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    const fs::path hostDir = dir.Path() / "hosting";
+    fs::create_directories(hostDir);
+    fs::current_path(hostDir);
+    WriteSettings("HostPort=-1\n");
+    int status = -1;
+    {
+        Application application;
+        if (StartApplication(application)) {
+            EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
+            GameSetupParams setup = netgame::HeadlessGameSetup(2, 60);
+            setup.m_bFlag = true;
+            setup.m_Text = kPassword;
+            EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
+            StrategyNetworkServer* server = application.GetStrategyServer();
+            const bool hosted = server && TickUntil(
+                                              application, [&] { return Joined(*server, 1); }, kStepSeconds);
+            EXPECT_TRUE(hosted);
+            const uint16_t port = Network::GetService().GetHostPort();
+            EXPECT_EQ(write(controlFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+            const bool joined = hosted && TickUntil(
+                                              application, [&] { return Joined(*server, 2); }, kStepSeconds);
+            EXPECT_TRUE(joined) << "the joining process did not reach the lobby";
+            if (joined &&
+                TickUntil(
+                    application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds)) {
+                application.LaunchStrategyGame();
+                EXPECT_TRUE(TickUntil(
+                    application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, kStepSeconds));
+                ButtonPlayer player(application);
+                EXPECT_TRUE(TickUntil(
+                    application, [&] { return player.Finished(); }, 90.0, [&] { player.Play(); }))
+                    << "clicks " << player.m_Clicks << ", turns " << player.m_FirstTurn << "-"
+                    << player.m_LastTurn;
+                const fs::path resultPath = dir.Path() / "joining.txt";
+                EXPECT_TRUE(TickUntil(
+                    application, [&] { return fs::exists(resultPath); }, 60.0));
+                TickUntil(
+                    application, [] { return false; }, 0.2);
+                int clicks = -1;
+                int turn = -1;
+                int refreshed = -1;
+                if (FILE* file = fopen(resultPath.c_str(), "r")) {
+                    EXPECT_EQ(fscanf(file, "%d %d %d", &clicks, &turn, &refreshed), 3);
+                    fclose(file);
+                }
+                EXPECT_EQ(clicks, ButtonPlayer::kTurns) << "the joining person's button ended its turns";
+                EXPECT_EQ(turn, player.m_LastTurn);
+                EXPECT_EQ(refreshed, 1) << "the new turn's start reached the joining screen";
+                EXPECT_EQ(application.GetStrategyClient()->GetSyncErrorFrame(), -1);
+            }
+            const char done = 'd';
+            EXPECT_EQ(write(controlFd, &done, 1), 1);
+            TickUntil(
+                application, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30.0);
+        } else {
+            ADD_FAILURE() << "the host's application did not start";
+        }
         application.Shutdown();
     }
     status = EndJoiningProcess(pid, controlFd, status);

@@ -157,10 +157,14 @@ public:
     explicit FakeDialog(FakeHost& host) : m_Host(host) {}
     void Open(const char* title) override
     {
-        m_Calls.push_back("open " + std::string(title));
+        m_Title = title;
+        m_Calls.push_back("open " + m_Title);
         m_OpenedAt = m_Host.m_Now;
     }
-    void SetPlayer(const char* text) override { m_Calls.push_back("player " + std::string(text)); }
+    void SetPlayer(const StrategyPlayer* player) override
+    {
+        m_Calls.push_back("player " + m_Title + " " + (player ? player->m_Name : std::string()));
+    }
     void ClearPlayer() override { m_Calls.push_back("clear"); }
     void Close() override
     {
@@ -168,6 +172,7 @@ public:
         m_ShownFor = m_Host.m_Now - m_OpenedAt;
     }
     FakeHost& m_Host;
+    std::string m_Title;
     std::vector<std::string> m_Calls;
     double m_OpenedAt = 0.0;
     double m_ShownFor = -1.0;

@@ -1,0 +1,40 @@
+#pragma once
+// The application's side of the strategy main screen: what the screen asks of
+// the application (IStrategyScreenHost), the screen's processing notice as the
+// strategy half's processing dialog, and the screen as the hot-key target of
+// the strategy commands. The application makes one for its lifetime.
+#include "game/app/HotKeyCommands.h"
+#include "game/app/StrategyApp.h"
+#include "game/ui/screens/StrategyScreenHost.h"
+
+class Application;
+
+class StrategyScreenLink : public IStrategyScreenHost, public IProcessingDialog, public IHotKeyCommandTarget {
+public:
+    explicit StrategyScreenLink(Application& application) : m_Application(application) {}
+
+    // IStrategyScreenHost.
+    DrawDevice* GetDrawDevice() override;
+    void PlayStrategyMusic() override;
+    void RecordTurnPlayed(int32_t gameId, int32_t species) override;
+    std::string GetProfileFileName() override;
+    // The strategy network client's sync checker reported an error frame.
+    bool IsSyncErrorDetected() override;
+    // No tutorial option exists yet: the options menu brings it.
+    bool IsTutorialOn() override { return false; }
+    void FlashWindow() override;
+    void RenderNow() override;
+
+    // IProcessingDialog: the current main screen's processing notice.
+    void Open(const char* title) override;
+    void SetPlayer(const StrategyPlayer* player) override;
+    void ClearPlayer() override { SetPlayer(nullptr); }
+    void Close() override;
+
+    // IHotKeyCommandTarget: the current main screen's commands.
+    void GetCommandState(int32_t id, uint32_t* state) override;
+    void ExecuteCommand(int32_t id) override;
+
+private:
+    Application& m_Application;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// The star map's bar colours (BARCOLOR_STARMAP, BARCOLOR_STARMAPBG of
+// Data/globals.txt), shared by the strategy main screen, its processing
+// notice and the battle screen's bar: four floats each, red, green, blue, alpha.
+const float* GetStarMapBarColour();
+const float* GetStarMapBarBackgroundColour();

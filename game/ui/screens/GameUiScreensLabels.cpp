@@ -1,0 +1,9 @@
+#include "game/ui/screens/GameUiScreensLabels.h"
+
+// One per file of this library that declares texts or constants.
+void RegisterStarMapScreenLabels();
+
+void RegisterGameUiScreensLabels()
+{
+    RegisterStarMapScreenLabels();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The texts and tunable constants of the strategy screens, registered at start-up.
+void RegisterGameUiScreensLabels();

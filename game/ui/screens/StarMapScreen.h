@@ -1,0 +1,270 @@
+#pragma once
+// The one screen of the strategy layer: the star map with the side panels of
+// the selection, the status box, the screen bar with the end-turn button and
+// the full-screen modes. The application makes it when a strategy game
+// starts, hands it to the client's screen attachment (it is the client's
+// IClientScreens) and shows it as the active root; it goes when the game
+// ends. Every child is made in the constructor and owned until the
+// destructor; modes only attach and detach them.
+//
+// While a screen exists the current-main-screen pointer refers to it; the
+// global accessors at the end of this file answer neutral values without one.
+#include "engine/ui/ColorPulse.h"
+#include "engine/ui/ScreenRootPanel.h"
+#include "game/strategy/client/ClientUI.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AllianceAidDialog;
+class BuildQueue;
+class BuildScreen;
+class ChatOverlay;
+class CombatSetupFrame;
+class DesignScreen;
+class DetailDialog;
+class DiplomacyScreen;
+class EmpireInfoPanel;
+class EmpirePanel;
+class EventTicker;
+class EventsPanel;
+class FadedEdgePanel;
+class FleetInfoPanel;
+class FleetManager;
+class IStrategyScreenHost;
+class IntelScreen;
+class LCRButton;
+class ObjectivesPanel;
+class PagedTextPanel;
+class PoliticalMapView;
+class ProcessingPanel;
+class RankingsPanel;
+class RefuelPanel;
+class RepairPanel;
+class ScreenBar;
+class ResearchScreen;
+class SlaveManagerPanel;
+class StarFleet;
+class StarMapView;
+class StarSystem;
+class StatisticsPage;
+class StatusBox;
+class StrategyClient;
+class StrategyPlayer;
+class SyncErrorOverlay;
+class SystemButtonBar;
+class SystemInfoPanel;
+class TradeScreen;
+class TradeSector;
+
+// The registration base: the current-main-screen pointer follows the life of
+// the object that is built on it.
+class MainScreenRegistration {
+public:
+    MainScreenRegistration();
+    virtual ~MainScreenRegistration();
+    MainScreenRegistration(const MainScreenRegistration&) = delete;
+    MainScreenRegistration& operator=(const MainScreenRegistration&) = delete;
+};
+
+class StarMapScreen : public MainScreenRegistration, public ScreenRootPanel, public IClientScreens {
+public:
+    enum Mode : int32_t {
+        MODE_DESIGN = 0,
+        MODE_RESEARCH = 1,
+        MODE_STAR_MAP = 2,
+        MODE_FLEET_MANAGER = 3,
+        MODE_BUILD = 4,
+        MODE_REFUEL = 5,
+        MODE_EMPIRE = 6,
+        MODE_REPAIR = 7,
+        MODE_DIPLOMACY = 8,
+        MODE_COMBAT_SETUP = 9,
+    };
+    // Grey of dimmed players (60 of 255).
+    static constexpr float kDimmedGrey = 0.23529412f;
+    // The warning threshold of the turn countdown while the turn is open.
+    static constexpr float kTurnWarningSeconds = 20.0f;
+
+    // The client must hold its local player and game; the host outlives the screen.
+    StarMapScreen(StrategyClient& client, IStrategyScreenHost& host);
+    ~StarMapScreen() override;
+
+    // The current main screen; null without a game.
+    static StarMapScreen* GetCurrent();
+
+    // Once per frame, with the frame's seconds.
+    void Update(float frameSeconds);
+    void Draw() override;
+    void OnResize(const Rect& rect) override;
+    void OnParentResize(const Rect& parentRect) override { SetRect(parentRect); }
+    bool OnEvent(const InputEvent& event) override;
+    bool OnKey(const KeyEventData& data) override;
+    bool OnNotify(Panel* sender, const void* data) override;
+    void OnActivate();
+    void OnDeactivate() {}
+
+    // Modes. Only the star map is built; the others attach their (empty) screens.
+    void SwitchMode(int32_t mode);
+    int32_t GetMode() const { return m_Mode; }
+    bool IsDiplomacyMode() const { return m_Mode == MODE_DIPLOMACY; }
+    void ToggleDiplomacy(bool show) { SwitchMode(show ? MODE_DIPLOMACY : MODE_STAR_MAP); }
+
+    // Selection.
+    void SelectSystem(StarSystem* system);
+    void SelectFleet(StarFleet* fleet);
+    void SelectTradeSector(TradeSector* sector, bool center);
+    StarSystem* GetSelectedSystem() const { return m_pSelectedSystem; }
+    StarFleet* GetSelectedFleet() const { return m_pSelectedFleet; }
+    TradeSector* GetSelectedTradeSector() const { return m_pSelectedTradeSector; }
+
+    // Intel screen, attached on request.
+    void ShowIntelScreen(const StrategyPlayer* player);
+    void HideIntelScreen();
+    bool IsIntelShown() const;
+
+    // The shared detail dialog: a toggle of the key it shows closes it, any
+    // other key shows that one (made on first use, centred and kept inside
+    // the screen).
+    void ToggleDetailDialog(int32_t key, int32_t argument);
+    // 0 while no detail dialog is open.
+    int32_t GetDetailDialogKey() const;
+    void CloseDetailDialog();
+    DetailDialog* GetDetailDialog() const { return m_pDetailDialog.get(); }
+
+    // Dialogs the screen shows (its key handler hears keys first in modes 2 and 8).
+    void AddOpenDialog(Panel* dialog);
+    void RemoveOpenDialog(Panel* dialog);
+    const std::vector<Panel*>& GetOpenDialogs() const { return m_OpenDialogs; }
+
+    // Turn flow.
+    void OnClientEvent(int32_t kind, const StrategyEvent* data) override;
+    void OnNewTurn();
+    void RefreshForNewTurn();
+    void RefreshSelection();
+    void UpdateEndTurnButton();
+    // The end-turn button's click: ends the turn, or takes it back while it can.
+    void EndTurn();
+    void ShowProcessingPanel(const char* title);
+    void SetProcessingPlayer(const StrategyPlayer* player);
+    void HideProcessingPanel();
+    ProcessingPanel* GetProcessingPanel() const { return m_pProcessingPanel.get(); }
+
+    // IClientScreens.
+    void RefreshTurnStart() override { RefreshSelection(); }
+
+    // Map options of the current profile (GameOptions DefaultHideFleetLines,
+    // DefaultSubdueStars).
+    void LoadMapOptions();
+    void SaveMapOptions();
+    void ToggleFleetLines() { m_bFleetLinesHidden = !m_bFleetLinesHidden; }
+    void ToggleSubdueStars() { m_bStarsSubdued = !m_bStarsSubdued; }
+    bool AreFleetLinesHidden() const { return m_bFleetLinesHidden; }
+    bool AreStarsSubdued() const { return m_bStarsSubdued; }
+
+    // Player colours and dimming (the global functions below answer through these).
+    std::array<float, 4> GetPlayerDisplayColor(const StrategyPlayer* player) const;
+    bool IsPlayerDimmed(const StrategyPlayer* player) const;
+    int32_t SetPlayerDimmed(const StrategyPlayer* player, bool dimmed);
+    void SetDimmedPlayers(uint32_t mask) { m_DimmedPlayers = mask; }
+    uint32_t GetDimmedPlayers() const { return m_DimmedPlayers; }
+
+    // The hot-key commands of the main screen (ids 5-52); the command table
+    // comes with the main screen's commands and answers nothing yet.
+    void GetCommandState(int32_t id, uint32_t* state) {}
+    void ExecuteCommand(int32_t id) {}
+
+    // Children.
+    StrategyClient& GetClient() const { return m_Client; }
+    StarMapView* GetStarMapView() const { return m_pStarMapView.get(); }
+    Panel* GetActiveMapView() const;
+    ScreenBar* GetScreenBar() const { return m_pScreenBar.get(); }
+    // The screen bar's main button.
+    LCRButton* GetEndTurnButton() const { return m_pEndTurnButton; }
+    SyncErrorOverlay* GetSyncErrorOverlay() const { return m_pSyncErrorOverlay.get(); }
+    FadedEdgePanel* GetFadedEdge() const { return m_pFadedEdge.get(); }
+    SystemInfoPanel* GetSystemInfoPanel() const { return m_pSystemInfoPanel.get(); }
+    FleetInfoPanel* GetFleetInfoPanel() const { return m_pFleetInfoPanel.get(); }
+    EventTicker* GetEventTicker() const { return m_pEventTicker.get(); }
+    const Rect& GetViewArea() const { return m_ViewArea; }
+    int32_t GetLastEventCount() const { return m_LastEventCount; }
+    int32_t GetLastTurn() const { return m_LastTurn; }
+    // The research and diplomacy screens hear every client event; a later
+    // mode's screen (or a recorder) takes the place of the empty one.
+    void SetResearchScreen(std::unique_ptr<ResearchScreen> screen);
+    void SetDiplomacyScreen(std::unique_ptr<DiplomacyScreen> screen);
+
+    // The end-turn button's captions, read at each use: 0 STRATEGY_END_TURN,
+    // 1 STRATEGY_END_TURN_ELIMINATED, 2 STRATEGY_END_TURN_GAMEOVER.
+    static const char* GetEndTurnCaption(int32_t which);
+
+private:
+    void LayoutLeftColumn();
+    Panel* GetModePanel(int32_t mode) const;
+    // Whether the rebel colour swings and a rebel player holds something.
+    bool AreRebelsPresent() const;
+
+    IStrategyScreenHost& m_Host;
+    uint32_t m_DimmedPlayers = 0;
+    ColorPulse m_RebelColour;
+    int32_t m_Mode = MODE_STAR_MAP;
+    std::unique_ptr<StarMapView> m_pStarMapView;
+    std::unique_ptr<PoliticalMapView> m_pPoliticalMapView;
+    bool m_bPoliticalShown = false;
+    Rect m_ViewArea{0, 0, 0, 0};
+    std::unique_ptr<SystemInfoPanel> m_pSystemInfoPanel;
+    std::unique_ptr<SystemButtonBar> m_pSystemButtonBar;
+    std::unique_ptr<FleetInfoPanel> m_pFleetInfoPanel;
+    std::unique_ptr<EmpireInfoPanel> m_pEmpireInfoPanel;
+    std::unique_ptr<DiplomacyScreen> m_pDiplomacyScreen;
+    std::unique_ptr<BuildScreen> m_pBuildScreen;
+    std::unique_ptr<DesignScreen> m_pDesignScreen;
+    std::unique_ptr<ResearchScreen> m_pResearchScreen;
+    std::unique_ptr<RefuelPanel> m_pRefuelPanel;
+    std::unique_ptr<RepairPanel> m_pRepairPanel;
+    std::unique_ptr<StatusBox> m_pStatusBox;
+    std::unique_ptr<FleetManager> m_pFleetManager;
+    std::unique_ptr<EventTicker> m_pEventTicker;
+    std::unique_ptr<EventsPanel> m_pEventsPanel;
+    std::unique_ptr<EmpirePanel> m_pEmpirePanel;
+    std::unique_ptr<BuildQueue> m_pBuildQueue;
+    std::unique_ptr<StatisticsPage> m_pStatisticsPage;
+    std::unique_ptr<RankingsPanel> m_pRankingsPanel;
+    std::unique_ptr<ObjectivesPanel> m_pObjectivesPanel;
+    std::unique_ptr<AllianceAidDialog> m_pAidDialog;
+    std::unique_ptr<FadedEdgePanel> m_pFadedEdge;
+    std::unique_ptr<ScreenBar> m_pScreenBar;
+    std::unique_ptr<ChatOverlay> m_pChatOverlay;
+    std::unique_ptr<PagedTextPanel> m_pPagedTextPanel; // only with the tutorial option
+    std::unique_ptr<ProcessingPanel> m_pProcessingPanel;
+    std::unique_ptr<SlaveManagerPanel> m_pSlaveManager; // only for a slave-keeping species
+    std::unique_ptr<IntelScreen> m_pIntelScreen;
+    std::unique_ptr<TradeScreen> m_pTradeScreen;
+    std::unique_ptr<SyncErrorOverlay> m_pSyncErrorOverlay;
+    std::unique_ptr<CombatSetupFrame> m_pCombatSetupFrame; // only while mode 9 shows
+    std::unique_ptr<DetailDialog> m_pDetailDialog;         // made on first request
+    LCRButton* m_pEndTurnButton = nullptr;                 // the screen bar's main button
+    std::vector<Panel*> m_OpenDialogs;
+    StrategyClient& m_Client;
+    int32_t m_LastEventCount = -1;
+    int32_t m_LastTurn = -1;
+    StarSystem* m_pSelectedSystem = nullptr;
+    StarFleet* m_pSelectedFleet = nullptr;
+    TradeSector* m_pSelectedTradeSector = nullptr;
+    std::vector<Panel*> m_Graveyard;
+    bool m_bFleetLinesHidden = false;
+    bool m_bStarsSubdued = false;
+};
+
+// The player colour the star map draws the player's possessions in; opaque
+// white without a screen or a player.
+std::array<float, 4> GetPlayerDisplayColor(const StrategyPlayer* player);
+bool IsPlayerDimmed(const StrategyPlayer* player);
+// For a rebel player every rebel player's bit together; 0 without a screen.
+int32_t SetPlayerDimmed(const StrategyPlayer* player, bool dimmed);
+void SetDimmedPlayers(uint32_t mask);
+StarFleet* GetSelectedFleet();
+TradeSector* GetSelectedTradeSector();

@@ -1,0 +1,170 @@
+// The main screen through the turns: the client's events, the new-turn
+// refresh, the selection refresh, the end-turn button and the processing
+// notice.
+#include "engine/ui/LCRButton.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/StrategyEvents.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/BalancePulse.h"
+#include "game/ui/controls/ScreenBar.h"
+#include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/starmap/StarMapView.h"
+
+#include <string>
+
+namespace {
+
+const char* EndTurnLabel(const char* label)
+{
+    return label ? label : "";
+}
+
+} // namespace
+
+void StarMapScreen::OnClientEvent(int32_t kind, const StrategyEvent* data)
+{
+    switch (kind) {
+    case SEFleetDeleted:
+        // The fleet being removed leaves the selection; the panels that list
+        // fleets hear of it with their own code.
+        if (const auto* record = dynamic_cast<const ValueEventRecord*>(data);
+            record && m_pSelectedFleet && static_cast<int32_t>(m_pSelectedFleet->GetID()) == record->m_Value)
+            SelectFleet(nullptr);
+        break;
+    case SEShipRemoved:
+        // The ship lists come with the fleet panels.
+        break;
+    case SEAllianceNotify:
+    case SEAllianceInviteProgress:
+        // The alliance dialog queue comes with the main screen's dialogs.
+        break;
+    case SEAllianceUpdate:
+        m_pDiplomacyScreen->RefreshAlliances();
+        break;
+    case SEForceEndTurn:
+        UpdateEndTurnButton();
+        break;
+    case SETurnReport:
+        // The turn results' splashes come with the main screen's dialogs.
+        break;
+    case SETurnStart:
+        OnNewTurn();
+        break;
+    default:
+        break;
+    }
+    m_pResearchScreen->OnClientEvent(kind, data);
+    m_pDiplomacyScreen->OnClientEvent(kind, data);
+}
+
+void StarMapScreen::OnNewTurn()
+{
+    if (const StrategyPlayer* local = m_Client.GetLocalPlayer())
+        m_Host.RecordTurnPlayed(m_Client.m_GameID, local->GetSpeciesIndex());
+    RefreshForNewTurn();
+}
+
+void StarMapScreen::RefreshForNewTurn()
+{
+    // 1. The screen bar's buttons come with the bar.
+    m_LastTurn = m_Client.GetCurrentTurn();
+    // 2. The political layer and map, and 3. the diplomacy screens, refresh
+    // with their own code.
+    m_pStarMapView->Refresh();
+    // 4. The objectives come with the scenario panels.
+    // 5.
+    BalancePulse::Get().Reset();
+    m_Host.FlashWindow();
+    // 6. The selection reconciles with the panels that show it.
+    SwitchMode(MODE_STAR_MAP);
+    // 7.
+    m_pSystemInfoPanel->Refresh();
+    m_pSystemButtonBar->SetOwnedSystem(m_pSelectedSystem &&
+                                       m_pSelectedSystem->GetOwner() == m_Client.GetLocalPlayer());
+    m_pEventTicker->SetTurn(m_LastTurn);
+    // 8-9. The events panel and the status box refill with their own code.
+}
+
+void StarMapScreen::RefreshSelection()
+{
+    // The rebel flashing of the political layer comes with the political map.
+    m_pStarMapView->Refresh();
+    if (m_pSelectedFleet)
+        SelectFleet(m_pSelectedFleet);
+    else if (m_pSelectedTradeSector)
+        SelectTradeSector(m_pSelectedTradeSector, false);
+    else if (m_pSelectedSystem)
+        SelectSystem(m_pSelectedSystem);
+}
+
+void StarMapScreen::UpdateEndTurnButton()
+{
+    LCRButton& button = *m_pEndTurnButton;
+    const StrategyPlayer* local = m_Client.GetLocalPlayer();
+    if (!m_Client.HasEndedTurn()) {
+        button.SetCaption(GetEndTurnCaption(0));
+        button.SetEnabled(true);
+        return;
+    }
+    if (m_Client.HasGameResult()) {
+        button.SetCaption(GetEndTurnCaption(2));
+        button.SetEnabled(false);
+        return;
+    }
+    if (local && local->IsEliminated()) {
+        button.SetCaption(GetEndTurnCaption(1));
+        button.SetEnabled(false);
+        return;
+    }
+    const float left = m_Client.GetTurnTimeLeft();
+    if (left > 0.0f && left != StrategyClient::kNoTimeLimit) {
+        button.SetCaption(std::to_string(ScreenBar::CountdownSeconds(left)));
+        button.SetEnabled(true);
+        return;
+    }
+    button.SetCaption(GetEndTurnCaption(0));
+    button.SetEnabled(false);
+}
+
+void StarMapScreen::EndTurn()
+{
+    // A click while the turn is ended (and the timer still runs) takes it back.
+    if (m_Client.HasEndedTurn())
+        m_Client.CancelEndTurn();
+    else
+        m_Client.EndTurn(false);
+    UpdateEndTurnButton();
+}
+
+void StarMapScreen::ShowProcessingPanel(const char* title)
+{
+    m_pProcessingPanel = std::make_unique<ProcessingPanel>(m_Client, EndTurnLabel(title));
+    m_pProcessingPanel->SetParent(this);
+    m_pProcessingPanel->SetPopup(true);
+    const Rect& rect = GetRect();
+    const int32_t width = m_pProcessingPanel->GetPreferredWidth();
+    const int32_t height = m_pProcessingPanel->GetPreferredHeight(0);
+    m_pProcessingPanel->SetRect(
+        Rect{rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2, width, height});
+    m_Host.RenderNow();
+}
+
+void StarMapScreen::SetProcessingPlayer(const StrategyPlayer* player)
+{
+    if (!m_pProcessingPanel)
+        return;
+    m_pProcessingPanel->SetPlayer(player);
+    m_Host.RenderNow();
+}
+
+void StarMapScreen::HideProcessingPanel()
+{
+    if (m_pProcessingPanel)
+        m_pProcessingPanel->SetParent(nullptr);
+    m_pProcessingPanel.reset();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the strategy screens ask of the application above them: the draw
+// device, the strategy layer's music, the profile (its settings file and its
+// statistics), the sync checker's verdict, the tutorial option, the window
+// flash and an immediate frame. The application implements it and hands it
+// to the main screen; the screens never reach up to the application.
+#include <cstdint>
+#include <string>
+
+class DrawDevice;
+
+class IStrategyScreenHost {
+public:
+    virtual ~IStrategyScreenHost() = default;
+    // The device the star map draws on; null on a machine that draws nothing.
+    virtual DrawDevice* GetDrawDevice() = 0;
+    // The music cue of the strategy layer (the cue table's pair 1, -1).
+    virtual void PlayStrategyMusic() = 0;
+    // One turn played of the game with the species, counted once per game id
+    // in the current profile's statistics.
+    virtual void RecordTurnPlayed(int32_t gameId, int32_t species) = 0;
+    // The current profile's settings file; "" without a profile.
+    virtual std::string GetProfileFileName() = 0;
+    // The sync checker found the machines out of step.
+    virtual bool IsSyncErrorDetected() = 0;
+    virtual bool IsTutorialOn() = 0;
+    virtual void FlashWindow() = 0;
+    // Draws one frame at once (the processing notice before blocking work).
+    virtual void RenderNow() = 0;
+};

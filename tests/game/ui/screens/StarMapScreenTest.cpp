@@ -1,0 +1,403 @@
+// The strategy main screen over a launched game of a real server and its
+// clients: what it shows when made, its end-turn button through the turn's
+// states, the Escape chain, player dimming, the client events it hands on,
+// the processing notice, the map options of the profile and its frame update.
+#include "game/ui/screens/StarMapScreen.h"
+#include "engine/core/IniSettings.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/LCRButton.h"
+#include "engine/ui/UIMetrics.h"
+#include "game/strategy/client/ClientUI.h"
+#include "game/ui/controls/ScreenBar.h"
+#include "game/ui/screens/MainScreenOverlays.h"
+#include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/screens/TurnTimerSource.h"
+#include "game/ui/starmap/StarMapServedGame.h"
+#include "game/ui/starmap/StarMapView.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace screenstest {
+
+class RecordingHost : public IStrategyScreenHost {
+public:
+    DrawDevice* GetDrawDevice() override { return nullptr; }
+    void PlayStrategyMusic() override { m_Calls.push_back("music"); }
+    void RecordTurnPlayed(int32_t gameId, int32_t species) override
+    {
+        m_Calls.push_back("turn " + std::to_string(gameId) + " " + std::to_string(species));
+    }
+    std::string GetProfileFileName() override { return m_Profile; }
+    bool IsSyncErrorDetected() override { return m_bSyncError; }
+    bool IsTutorialOn() override { return false; }
+    void FlashWindow() override { m_Calls.push_back("flash"); }
+    void RenderNow() override { m_Calls.push_back("render"); }
+
+    std::vector<std::string> m_Calls;
+    std::string m_Profile;
+    bool m_bSyncError = false;
+};
+
+class RecordingResearch : public ResearchScreen {
+public:
+    explicit RecordingResearch(std::vector<int32_t>* kinds) : m_pKinds(kinds) {}
+    void OnClientEvent(int32_t kind, const StrategyEvent*) override { m_pKinds->push_back(kind); }
+    std::vector<int32_t>* m_pKinds;
+};
+
+class RecordingDiplomacy : public DiplomacyScreen {
+public:
+    explicit RecordingDiplomacy(std::vector<int32_t>* kinds) : m_pKinds(kinds) {}
+    void OnClientEvent(int32_t kind, const StrategyEvent*) override { m_pKinds->push_back(kind); }
+    void RefreshAlliances() override { ++m_AllianceRefreshes; }
+    std::vector<int32_t>* m_pKinds;
+    int32_t m_AllianceRefreshes = 0;
+};
+
+// A dialog that keeps the keys it hears.
+class KeyDialog : public Panel {
+public:
+    bool OnKey(const KeyEventData& data) override
+    {
+        m_Keys.push_back(data.key);
+        return true;
+    }
+    std::vector<int32_t> m_Keys;
+};
+
+KeyEventData Key(int32_t key, int32_t action = KEY_ACTION_PRESSED)
+{
+    return KeyEventData{action, key, 1};
+}
+
+class StarMapScreenTest : public starmaptest::ServedGame {
+protected:
+    void SetUp() override
+    {
+        starmaptest::ServedGame::SetUp();
+        ASSERT_TRUE(Client(0).CreateUI());
+    }
+    std::unique_ptr<StarMapScreen> MakeScreen()
+    {
+        auto screen = std::make_unique<StarMapScreen>(Client(0), m_Host);
+        screen->SetRect(Rect{0, 0, 1024, 768});
+        return screen;
+    }
+    StrategyPlayer& Local() { return *Client(0).GetLocalPlayer(); }
+
+    RecordingHost m_Host;
+};
+
+TEST_F(StarMapScreenTest, AMadeScreenShowsTheStarMapWithTheHomeSystemAndIsTheCurrentOne)
+{
+    EXPECT_EQ(StarMapScreen::GetCurrent(), nullptr);
+    const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
+    EXPECT_EQ(GetPlayerDisplayColor(&Local()), white) << "no screen: neutral";
+    EXPECT_EQ(SetPlayerDimmed(&Local(), true), 0);
+    EXPECT_FALSE(IsPlayerDimmed(&Local()));
+    EXPECT_EQ(GetSelectedFleet(), nullptr);
+    {
+        auto screen = MakeScreen();
+        EXPECT_EQ(StarMapScreen::GetCurrent(), screen.get());
+        EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+        ASSERT_NE(screen->GetSelectedSystem(), nullptr);
+        EXPECT_EQ(screen->GetSelectedSystem(), dynamic_cast<StarSystem*>(Local().m_pHomeSystem));
+        EXPECT_EQ(screen->GetStarMapView()->GetSelectedSystem(), screen->GetSelectedSystem());
+        EXPECT_EQ(screen->GetActiveMapView(), screen->GetStarMapView());
+        EXPECT_EQ(screen->GetStarMapView()->GetParent(), screen.get());
+        ScreenBar& bar = *screen->GetScreenBar();
+        EXPECT_EQ(bar.GetParent(), screen.get());
+        EXPECT_EQ(screen->GetEndTurnButton(), bar.GetMainButton());
+        EXPECT_EQ(bar.GetMiddlePanel(), screen->GetEventTicker());
+        EXPECT_EQ(bar.GetRect().y + bar.GetRect().height, 768 - GetPanelSeparation()) << "along the bottom";
+        EXPECT_EQ(GetPlayerDisplayColor(nullptr), white);
+        // The sync overlay lies above every other child (the newest child is first).
+        EXPECT_EQ(screen->GetChildren().front(), screen->GetSyncErrorOverlay());
+        // The views get the area right of the column, above the bar; the
+        // faded edge runs down its left side.
+        const Rect& view = screen->GetViewArea();
+        EXPECT_EQ(view.x, screen->GetSystemInfoPanel()->GetPreferredWidth());
+        EXPECT_EQ(view.x + view.width, 1024);
+        EXPECT_EQ(view.y + view.height, bar.GetRect().y);
+        EXPECT_EQ(screen->GetFadedEdge()->GetRect().x, view.x);
+        EXPECT_EQ(screen->GetFadedEdge()->GetRect().height, view.height);
+        screen->OnActivate();
+        EXPECT_EQ(m_Host.m_Calls, (std::vector<std::string>{"music"}));
+    }
+    EXPECT_EQ(StarMapScreen::GetCurrent(), nullptr);
+}
+
+// The end-turn button through the turn: open, ended with the timer running
+// (a countdown that takes the turn back), ended without time, eliminated and
+// game over.
+TEST_F(StarMapScreenTest, TheEndTurnButtonFollowsTheTurnState)
+{
+    struct Countdown {
+        float m_Seconds;
+        int m_Shown;
+    };
+    for (const Countdown& c : {Countdown{2.5f, 3}, Countdown{2.0f, 2}, Countdown{0.005f, 0},
+                               Countdown{0.0f, 0}, Countdown{1.0e-7f, 0}, Countdown{59.2f, 60}})
+        EXPECT_EQ(ScreenBar::CountdownSeconds(c.m_Seconds), c.m_Shown) << c.m_Seconds;
+
+    auto screen = MakeScreen();
+    LCRButton& button = *screen->GetEndTurnButton();
+    const std::string endTurn = StarMapScreen::GetEndTurnCaption(0);
+    screen->UpdateEndTurnButton();
+    EXPECT_EQ(button.GetCaption(), endTurn);
+    EXPECT_TRUE(button.IsEnabled());
+
+    Local().m_Status = 4; // the turn is ended
+    Client(0).SetTurnTimeLimit(1000.0f);
+    Client(0).StartTurnTimer();
+    screen->UpdateEndTurnButton();
+    EXPECT_EQ(button.GetCaption(), "1000");
+    EXPECT_TRUE(button.IsEnabled()) << "a click takes the turn back";
+
+    Client(0).SetTurnTimeLimit(0.0f);
+    screen->UpdateEndTurnButton();
+    EXPECT_EQ(button.GetCaption(), endTurn);
+    EXPECT_FALSE(button.IsEnabled());
+
+    Local().m_bEliminated = true;
+    screen->UpdateEndTurnButton();
+    EXPECT_EQ(button.GetCaption(), StarMapScreen::GetEndTurnCaption(1));
+    Client(0).m_GOTurn = 3;
+    screen->UpdateEndTurnButton();
+    EXPECT_EQ(button.GetCaption(), StarMapScreen::GetEndTurnCaption(2)) << "game over beats eliminated";
+    EXPECT_FALSE(button.IsEnabled());
+}
+
+TEST_F(StarMapScreenTest, TheTurnTimerSourceCountsOnlyARunningTimer)
+{
+    float left = 0.0f;
+    float threshold = 0.0f;
+    TurnTimerSource(&left, &threshold);
+    EXPECT_EQ(left, FLT_MAX) << "no screen";
+    EXPECT_EQ(threshold, FLT_MAX);
+
+    auto screen = MakeScreen();
+    TurnTimerSource(&left, &threshold);
+    EXPECT_EQ(left, FLT_MAX) << "no time limit";
+    EXPECT_EQ(threshold, FLT_MAX);
+
+    Client(0).SetTurnTimeLimit(90.0f);
+    Client(0).StartTurnTimer();
+    TurnTimerSource(&left, &threshold);
+    EXPECT_GT(left, 89.0f);
+    EXPECT_LE(left, 90.0f);
+    EXPECT_EQ(threshold, 20.0f);
+    Local().m_Status = 4;
+    TurnTimerSource(&left, &threshold);
+    EXPECT_EQ(threshold, FLT_MAX) << "no warning once the turn is ended";
+}
+
+// Escape cancels the move mode, then closes the intel screen, then leaves the
+// diplomacy mode; an open dialog hears every key first.
+TEST_F(StarMapScreenTest, EscapeWalksItsChainAndTheNewestDialogHearsKeysFirst)
+{
+    auto screen = MakeScreen();
+    StarMapView& view = *screen->GetStarMapView();
+    const std::vector<StarFleet*> fleets = OwnFleets(Client(0));
+    ASSERT_FALSE(fleets.empty());
+    screen->SelectFleet(fleets[0]);
+    view.SetOrderMode(StarMapView::ORDER_MOVE);
+    ASSERT_EQ(view.GetOrderMode(), StarMapView::ORDER_MOVE);
+    screen->ShowIntelScreen(nullptr);
+    ASSERT_TRUE(screen->IsIntelShown());
+
+    EXPECT_TRUE(screen->OnKey(Key(KEY_ESCAPE)));
+    EXPECT_EQ(view.GetOrderMode(), StarMapView::ORDER_NONE);
+    EXPECT_TRUE(screen->IsIntelShown());
+    EXPECT_TRUE(screen->OnKey(Key(KEY_ESCAPE, KEY_ACTION_RELEASED))) << "key-up: handled, no action";
+    EXPECT_TRUE(screen->IsIntelShown());
+    EXPECT_TRUE(screen->OnKey(Key(KEY_ESCAPE, KEY_ACTION_REPEAT)));
+    EXPECT_FALSE(screen->IsIntelShown());
+    EXPECT_TRUE(screen->OnKey(Key(KEY_ESCAPE))) << "nothing left to cancel: handled anyway";
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+
+    screen->SwitchMode(StarMapScreen::MODE_DIPLOMACY);
+    EXPECT_TRUE(screen->IsDiplomacyMode());
+    KeyDialog older;
+    KeyDialog newest;
+    screen->AddOpenDialog(&older);
+    screen->AddOpenDialog(&newest);
+    EXPECT_FALSE(screen->OnKey(Key('a'))) << "the dialog's answer is not the screen's";
+    EXPECT_TRUE(screen->OnKey(Key(KEY_ESCAPE)));
+    EXPECT_EQ(newest.m_Keys, (std::vector<int32_t>{'a', KEY_ESCAPE}));
+    EXPECT_TRUE(older.m_Keys.empty());
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+    screen->RemoveOpenDialog(&newest);
+    screen->RemoveOpenDialog(&older);
+
+    // Other modes hand their keys to their own screen.
+    screen->SwitchMode(StarMapScreen::MODE_RESEARCH);
+    EXPECT_FALSE(screen->OnKey(Key(KEY_ESCAPE)));
+}
+
+TEST_F(StarMapScreenTest, DimmingGreysAPlayerAndOneRebelDimsEveryRebel)
+{
+    auto screen = MakeScreen();
+    StrategyPlayer& human = *m_Server.GetPlayerAt(0);
+    StrategyPlayer& varu = *m_Server.GetPlayerAt(1);
+    StrategyPlayer* first = Client(0).FindPlayer(human.GetID());
+    StrategyPlayer* second = Client(0).FindPlayer(varu.GetID());
+    ASSERT_TRUE(first && second);
+    const std::array<float, 4> own{first->m_Color.m_Red, first->m_Color.m_Green, first->m_Color.m_Blue,
+                                   first->m_Color.m_Alpha};
+    EXPECT_EQ(GetPlayerDisplayColor(first), own);
+    EXPECT_EQ(SetPlayerDimmed(first, true), 1);
+    const float grey = StarMapScreen::kDimmedGrey;
+    EXPECT_EQ(GetPlayerDisplayColor(first), (std::array<float, 4>{grey, grey, grey, 1.0f}));
+    EXPECT_FALSE(IsPlayerDimmed(second));
+    SetPlayerDimmed(first, false);
+    EXPECT_EQ(GetPlayerDisplayColor(first), own);
+
+    first->m_bRebelAI = true;
+    second->m_bRebelAI = true;
+    SetPlayerDimmed(second, true);
+    EXPECT_TRUE(IsPlayerDimmed(first)) << "rebels dim together";
+    EXPECT_EQ(GetPlayerDisplayColor(first), (std::array<float, 4>{grey, grey, grey, 1.0f}))
+        << "dim beats rebel";
+    SetDimmedPlayers(0);
+    EXPECT_FALSE(IsPlayerDimmed(second));
+}
+
+TEST_F(StarMapScreenTest, EveryClientEventReachesTheResearchAndDiplomacyScreens)
+{
+    auto screen = MakeScreen();
+    std::vector<int32_t> research;
+    std::vector<int32_t> diplomacy;
+    screen->SetResearchScreen(std::make_unique<RecordingResearch>(&research));
+    auto recorder = std::make_unique<RecordingDiplomacy>(&diplomacy);
+    RecordingDiplomacy* diplomacyScreen = recorder.get();
+    screen->SetDiplomacyScreen(std::move(recorder));
+
+    std::vector<int32_t> sent;
+    const ValueEventRecord record;
+    m_Host.m_Calls.clear();
+    for (int32_t kind = 0; kind < SEEventCount; ++kind) {
+        screen->OnClientEvent(kind, &record);
+        sent.push_back(kind);
+    }
+    EXPECT_EQ(research, sent);
+    EXPECT_EQ(diplomacy, sent);
+    EXPECT_EQ(diplomacyScreen->m_AllianceRefreshes, 1) << "event 28";
+    // Event 36 is the new turn: one turn played of this game in the profile,
+    // the refresh, and back in the star map.
+    const std::string turn =
+        "turn " + std::to_string(Client(0).m_GameID) + " " + std::to_string(Local().GetSpeciesIndex());
+    EXPECT_EQ(m_Host.m_Calls, (std::vector<std::string>{turn, "flash"}));
+    EXPECT_EQ(screen->GetLastTurn(), Client(0).GetCurrentTurn());
+    EXPECT_EQ(screen->GetEventTicker()->GetTurn(), Client(0).GetCurrentTurn());
+}
+
+TEST_F(StarMapScreenTest, TheProcessingNoticeNamesOnlyAPlayerStillInTheGame)
+{
+    auto screen = MakeScreen();
+    screen->ShowProcessingPanel("Processing");
+    ProcessingPanel* panel = screen->GetProcessingPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetParent(), screen.get());
+    EXPECT_TRUE(panel->IsPopup());
+    EXPECT_EQ(panel->GetText(), "Processing");
+
+    StrategyPlayer* varu = Client(0).GetPlayer(1);
+    ASSERT_NE(varu, nullptr);
+    screen->SetProcessingPlayer(varu);
+    EXPECT_EQ(panel->GetText(), "Processing " + varu->m_Name);
+    varu->m_bEliminated = true;
+    screen->SetProcessingPlayer(varu);
+    EXPECT_EQ(panel->GetText(), "Processing") << "a player who left";
+    StrategyPlayer stranger;
+    stranger.m_Name = "Nobody";
+    screen->SetProcessingPlayer(&stranger);
+    EXPECT_EQ(panel->GetText(), "Processing");
+    EXPECT_EQ(m_Host.m_Calls, (std::vector<std::string>{"render", "render", "render", "render"}))
+        << "drawn at once each time";
+
+    // Shown again, the old notice is replaced.
+    screen->ShowProcessingPanel("Processing");
+    EXPECT_NE(screen->GetProcessingPanel(), nullptr);
+    screen->HideProcessingPanel();
+    EXPECT_EQ(screen->GetProcessingPanel(), nullptr);
+}
+
+TEST_F(StarMapScreenTest, TheDetailDialogTogglesByItsKey)
+{
+    auto screen = MakeScreen();
+    EXPECT_EQ(screen->GetDetailDialogKey(), 0);
+    screen->ToggleDetailDialog(7, 1);
+    ASSERT_NE(screen->GetDetailDialog(), nullptr);
+    EXPECT_EQ(screen->GetDetailDialogKey(), 7);
+    EXPECT_EQ(screen->GetDetailDialog()->GetParent(), screen.get());
+    const Rect& rect = screen->GetDetailDialog()->GetRect();
+    EXPECT_EQ(rect.x + rect.width / 2, 512) << "centred";
+    screen->ToggleDetailDialog(9, 2);
+    EXPECT_EQ(screen->GetDetailDialogKey(), 9) << "another key shows that one";
+    EXPECT_EQ(screen->GetDetailDialog()->GetArgument(), 2);
+    screen->ToggleDetailDialog(9, 2);
+    EXPECT_EQ(screen->GetDetailDialog(), nullptr) << "the same key closes it";
+    screen->ToggleDetailDialog(3, 0);
+    screen->CloseDetailDialog();
+    EXPECT_EQ(screen->GetDetailDialogKey(), 0);
+}
+
+TEST_F(StarMapScreenTest, TheProfilesMapOptionsAreAppliedAndWrittenBack)
+{
+    qvtest::ScopedTempDir dir;
+    m_Host.m_Profile = "Profile_Map.ini";
+    {
+        auto screen = MakeScreen();
+        EXPECT_FALSE(screen->AreFleetLinesHidden()) << "missing keys are false";
+        EXPECT_FALSE(screen->AreStarsSubdued());
+    }
+    std::string hide;
+    ReadIniString("Profile_Map.ini", "GameOptions", "DefaultHideFleetLines", hide, "");
+    EXPECT_EQ(hide, "False");
+
+    WriteIniString("Profile_Map.ini", "GameOptions", "DefaultHideFleetLines", "True");
+    {
+        auto screen = MakeScreen();
+        EXPECT_TRUE(screen->AreFleetLinesHidden());
+        EXPECT_FALSE(screen->AreStarsSubdued());
+        screen->ToggleSubdueStars();
+    }
+    std::string subdue;
+    ReadIniString("Profile_Map.ini", "GameOptions", "DefaultSubdueStars", subdue, "");
+    EXPECT_EQ(subdue, "True");
+}
+
+// The side panels re-read the game only after an event; the client's
+// animations advance by the frame's own seconds; the sync notice shows in
+// the star map mode only.
+TEST_F(StarMapScreenTest, TheFrameUpdateFollowsTheEventCounterAndTheFrameTime)
+{
+    auto screen = MakeScreen();
+    screen->Update(0.5f);
+    EXPECT_EQ(screen->GetLastEventCount(), Client(0).GetEventCount());
+    EXPECT_FLOAT_EQ(Client(0).GetClientUI()->GetAnimationAngle(), 0.5f * ClientUI::kAngleRate);
+    const int32_t before = Client(0).GetEventCount();
+    PlayTurn();
+    ASSERT_NE(Client(0).GetEventCount(), before);
+    screen->Update(0.25f);
+    EXPECT_EQ(screen->GetLastEventCount(), Client(0).GetEventCount());
+    EXPECT_FLOAT_EQ(Client(0).GetClientUI()->GetAnimationAngle(), 0.75f * ClientUI::kAngleRate);
+
+    SyncErrorOverlay& overlay = *screen->GetSyncErrorOverlay();
+    EXPECT_STREQ(SyncErrorOverlay::kText, "Sync Error Detected.");
+    EXPECT_FALSE(overlay.IsShowingError());
+    m_Host.m_bSyncError = true;
+    EXPECT_TRUE(overlay.IsShowingError());
+    screen->SwitchMode(StarMapScreen::MODE_BUILD);
+    EXPECT_FALSE(overlay.IsShowingError());
+}
+
+} // namespace screenstest
