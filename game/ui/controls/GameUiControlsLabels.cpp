@@ -7,6 +7,7 @@ void RegisterWeaponPanelLabels();
 void RegisterWeaponIconLabels();
 void RegisterDesignSectionViewLabels();
 void RegisterShipStatsPanelLabels();
+void RegisterShipItemLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -16,4 +17,5 @@ void RegisterGameUiControlsLabels()
     RegisterWeaponIconLabels();
     RegisterDesignSectionViewLabels();
     RegisterShipStatsPanelLabels();
+    RegisterShipItemLabels();
 }

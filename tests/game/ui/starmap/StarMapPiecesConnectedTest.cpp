@@ -19,7 +19,9 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/TextBox.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/ui/controls/ShipItem.h"
 #include "game/ui/controls/ShipListControl.h"
+#include "game/ui/controls/ShipRowItem.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/starmap/DistanceLine.h"
 #include "game/ui/starmap/FleetSensorPanel.h"
@@ -368,6 +370,78 @@ TEST_F(SensorPopupPixelsTest, FrameStandsInTheTopRightCornerInTheOwnersRelationC
         for (int x = 0; x < r.x - 4; ++x)
             outside += pixels.Rgb(x, y) != 0;
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(SensorPopupPixelsTest, ForeignFleetShowsOneShipRowEachWithClassDesignAndRange)
+{
+    StrategyClient& client = Client(0);
+    const StrategyPlayer* local = client.GetPlayer();
+    StrategyPlayer* other = nullptr;
+    for (int32_t i = 0; i < 4 && !other; ++i)
+        if (StrategyPlayer* player = client.GetPlayer(i); player && player != local)
+            other = player;
+    ASSERT_NE(other, nullptr);
+    StarFleet* own = OwnFleets(client).front();
+    StarFleet* foreign = client.CreateFleet(client.NextObjectID(), other, own->m_Position, nullptr);
+    foreign->SetSensorLevelA(local->GetPlayerIndex(), FleetSensorPanel::SENSOR_SHIPS);
+    while (own->GetShipCount() > 0)
+        foreign->AddShip(own->RemoveShipAt(0));
+    ASSERT_EQ(foreign->GetShipCount(), 2);
+
+    Panel parent;
+    parent.SetRect(Rect{0, 0, 1024, 512});
+    FleetSensorPanel panel(&parent, &client, local, &foreign, 1);
+    ShipListControl& list = panel.GetShipList();
+    ASSERT_FALSE(list.IsHidden());
+    ASSERT_EQ(list.GetShipCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const ShipRowItem* row = list.GetRow(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetShip(), foreign->GetShip(i));
+        // The row's columns as it draws them: class, design name and range.
+        const Rect& r = row->GetRect();
+        ShipItemParams params;
+        params.m_pShip = row->GetShip();
+        params.m_pIcons = &client.GetClientUI()->GetIcons();
+        params.m_X = r.x;
+        params.m_Y = r.y;
+        params.m_Width = r.width;
+        params.m_Height = r.height;
+        params.m_bDraw = false;
+        ShipItemLayout layout;
+        DrawShipItem(params, &layout);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_CLASS].width, 0);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_DESIGN].width, 0);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_RANGE].width, 0);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_HEALTH].width, 0);
+        char range[32];
+        FormatShipRange(row->GetShip(), row->GetShip()->m_Range, range, sizeof(range), nullptr);
+        EXPECT_NE(std::strchr(range, '/'), nullptr) << range;
+    }
+
+    ASSERT_TRUE(m_Device->BeginScene());
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+    panel.Render(parent.GetRect());
+    m_Device->EndScene();
+    const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device);
+    ASSERT_FALSE(pixels.IsEmpty());
+    if (const char* keep = std::getenv("QV_KEEP_SENSOR_ROWS"))
+        std::filesystem::copy_file("frame.tga", keep, std::filesystem::copy_options::overwrite_existing);
+    // Text in the class column and in the design column of each row.
+    for (int32_t i = 0; i < 2; ++i) {
+        const Rect& r = list.GetRow(i)->GetRect();
+        const int32_t classWidth = GetShipListClassWidth();
+        int classLit = 0, nameLit = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + classWidth; ++x)
+                classLit += (pixels.Rgb(x, y) & 0xC0C0C0) == 0xC0C0C0;
+            for (int x = r.x + classWidth + 4; x < r.x + classWidth + 80; ++x)
+                nameLit += (pixels.Rgb(x, y) & 0xC0C0C0) == 0xC0C0C0;
+        }
+        EXPECT_GT(classLit, 10) << "row " << i;
+        EXPECT_GT(nameLit, 10) << "row " << i;
+    }
 }
 
 TEST_F(SensorPopupPixelsTest, MoveLineWithTheShippedStyleLabelsItsDestinationInRedBeyondReach)
