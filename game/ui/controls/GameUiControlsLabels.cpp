@@ -8,6 +8,7 @@ void RegisterWeaponIconLabels();
 void RegisterDesignSectionViewLabels();
 void RegisterShipStatsPanelLabels();
 void RegisterShipItemLabels();
+void RegisterPieChartColoursLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -18,4 +19,5 @@ void RegisterGameUiControlsLabels()
     RegisterDesignSectionViewLabels();
     RegisterShipStatsPanelLabels();
     RegisterShipItemLabels();
+    RegisterPieChartColoursLabels();
 }

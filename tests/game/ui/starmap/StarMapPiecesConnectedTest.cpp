@@ -1,7 +1,8 @@
 // The star map's pieces over a launched game, drawn offscreen: a camera panel
 // whose scene is the move line of an own fleet and the measuring line, read
 // from real style files and textures, seen from above; and the sensor popup
-// over three foreign fleets of the real client.
+// over foreign fleets of the real client with its ship rows; and the empire
+// panel's research weight row sending its orders through that client.
 #include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "StarMapServedGame.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/TextBox.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/ui/controls/EmpirePanelPieces.h"
 #include "game/ui/controls/ShipItem.h"
 #include "game/ui/controls/ShipListControl.h"
 #include "game/ui/controls/ShipRowItem.h"
@@ -37,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -495,3 +498,58 @@ TEST_F(SensorPopupPixelsTest, MoveLineWithTheShippedStyleLabelsItsDestinationInR
     EXPECT_GT(red, 20);
     EXPECT_EQ(green, 0);
 }
+
+// The empire panel's research weight row over the same launched game: every
+// move its slider reports becomes the player's research weight order in the
+// real client, and the next turn carries it to the server.
+namespace {
+
+class WeightRowOwner : public Panel {
+public:
+    bool OnNotify(Panel* sender, const void* data) override
+    {
+        m_Codes.push_back(*static_cast<const int32_t*>(data));
+        return true;
+    }
+    std::vector<int32_t> m_Codes;
+};
+
+using ResearchWeightRowConnectedTest = starmaptest::ServedGame;
+
+TEST_F(ResearchWeightRowConnectedTest, EachReportedMoveSendsOneResearchWeightOrder)
+{
+    StrategyClient& client = Client(0);
+    WeightRowOwner owner;
+    owner.SetRect(Rect{0, 0, 400, 100});
+    ResearchWeightRowDesc desc;
+    desc.m_Caption = "Research";
+    ResearchWeightRow row(desc, &client);
+    row.SetParent(&owner);
+    row.SetRect(Rect{0, 0, 300, 60});
+    Slider& slider = row.GetSlider();
+    slider.SetRange(0.0f, 1.0f, 100);
+    owner.m_Codes.clear();
+
+    const int32_t steps[3] = {30, 55, 80};
+    for (int32_t i = 0; i < 3; ++i) {
+        slider.SetStep(steps[i], true);
+        PlayerOrders orders;
+        ASSERT_TRUE(client.CopyPendingOrders(orders));
+        EXPECT_TRUE(orders.m_bResearchRateSet);
+        EXPECT_FLOAT_EQ(orders.m_ResearchRate, slider.GetValue()) << "move " << i;
+        EXPECT_FLOAT_EQ(client.GetPlayer()->m_ResearchRate, slider.GetValue());
+        EXPECT_EQ(owner.m_Codes.size(), size_t(i + 1)) << "one notification per move";
+    }
+    // A step that does not change reports no move and sends nothing.
+    slider.SetStep(80, true);
+    EXPECT_EQ(owner.m_Codes.size(), 3u);
+    // Other notifications take the default way.
+    const int32_t thumb = 1;
+    EXPECT_FALSE(row.OnNotify(&slider, &thumb));
+
+    PlayTurn();
+    EXPECT_FLOAT_EQ(m_Server.GetPlayerAt(0)->m_ResearchRate, 0.8f);
+    row.SetParent(nullptr);
+}
+
+} // namespace
