@@ -2,6 +2,7 @@
 // layout-only call that measures without drawing, the range texts, and the
 // row entries of the ship list control, drawn offscreen with the shipped skin.
 #include "ControlsDrawRig.h"
+#include "game/defs/GameEnums.h"
 #include "game/strategy/client/ClientIconSet.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
@@ -32,6 +33,11 @@ protected:
         m_Ship.m_Health = m_Design.m_MaxHealth;
         m_Ship.m_Range = 14.0f;
         m_pIcons = std::make_unique<ClientIconSet>(nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        m_pIcons.reset(); // its sprites go before the texture system
+        ControlsDrawRig::TearDown();
     }
     ShipItemParams Row(int32_t x, int32_t y, int32_t width, int32_t height) const
     {
@@ -120,6 +126,51 @@ TEST_F(ShipRowsTest, RangeTextFollowsOverrideFuelAndTheDesignRange)
     // Without missile riders or boarding craft nothing needs attention.
     EXPECT_FALSE(ShipNeedsAttention(&m_Ship));
     EXPECT_FALSE(ShipNeedsAttention(nullptr));
+}
+
+TEST_F(ShipRowsTest, ALostMissileRiderShowsTheAttentionHealthIcon)
+{
+    // A shipped section whose banks fit missile riders.
+    const SectionDictionary::Section* carrier = nullptr;
+    for (const auto& section : s_pDefinitions->GetSectionDictionary()->GetSections())
+        for (const SectionBank& bank : section->m_Banks)
+            if (!carrier && bank.m_TurretClass == TURRET_MISSILERIDER && bank.m_MountCount > 0)
+                carrier = section.get();
+    ASSERT_NE(carrier, nullptr);
+    m_Design.m_pSections[0] = carrier;
+    m_Design.m_Blueprint.m_Sections[0].m_GunBanks.resize(carrier->m_Banks.size());
+    m_Design.m_TurretClassMask = 1u << TURRET_MISSILERIDER;
+    size_t mounts = 0, rider = 0;
+    for (const SectionBank& bank : carrier->m_Banks)
+        for (int32_t m = 0; m < bank.m_MountCount; ++m, ++mounts)
+            if (bank.m_TurretClass == TURRET_MISSILERIDER)
+                rider = mounts;
+    m_Ship.m_MountHealth.assign(mounts, MountHealth{5.0f, 5.0f});
+    EXPECT_FALSE(ShipNeedsAttention(&m_Ship)) << "every rider is aboard";
+
+    ShipItemParams params = Row(0, 40, 300, 24);
+    ShipItemLayout layout;
+    DrawShipItem(params, &layout);
+    const Rect health = layout.m_Rects[ShipItemLayout::COLUMN_HEALTH];
+    Frame([&] { DrawShipItem(params, nullptr); });
+    const qvtest::BackBufferPixels good = m_Pixels;
+
+    m_Ship.m_MountHealth[rider].m_Current = 0.0f; // launched and lost
+    EXPECT_TRUE(ShipNeedsAttention(&m_Ship));
+    Frame([&] { DrawShipItem(params, nullptr); });
+    Save("ship_row_attention.tga");
+    int differing = 0;
+    for (int y = health.y; y < health.y + health.height; ++y)
+        for (int x = health.x; x < health.x + health.width; ++x)
+            differing += m_Pixels.Rgb(x, y) != good.Rgb(x, y);
+    EXPECT_GT(differing, 10) << "the HEALTHATTN_ icon is drawn";
+    int elsewhere = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < health.x; ++x)
+            elsewhere += m_Pixels.Rgb(x, y) != good.Rgb(x, y);
+    EXPECT_EQ(elsewhere, 0);
+    // Both icons are of the full health level; the attention one is a sprite of its own.
+    EXPECT_NE(m_pIcons->GetAttentionHealthIcon(2).GetRect()[0], m_pIcons->GetHealthIcon(2).GetRect()[0]);
 }
 
 TEST_F(ShipRowsTest, ShipListRowsHoldTheirShipsAndStackByRowHeight)
