@@ -43,6 +43,10 @@ public:
     void SetStep(int32_t step, bool notify);
     float GetValue() const;
     int32_t GetStep() const { return m_Step; }
+    int32_t GetMinStep() const { return m_MinStep; }
+    int32_t GetMaxStep() const { return m_MaxStep; }
+    // The lowest step the thumb may take.
+    int32_t GetLowLimitStep() const { return m_LowLimitStep; }
     int32_t GetStepX(int32_t step) const;
     int32_t GetValueX(float value) const;
     int32_t GetPreferredHeight() const;

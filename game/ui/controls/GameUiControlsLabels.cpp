@@ -9,6 +9,8 @@ void RegisterDesignSectionViewLabels();
 void RegisterShipStatsPanelLabels();
 void RegisterBarColoursLabels();
 void RegisterScreenBarLabels();
+void RegisterShipItemLabels();
+void RegisterPieChartColoursLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -20,4 +22,6 @@ void RegisterGameUiControlsLabels()
     RegisterShipStatsPanelLabels();
     RegisterBarColoursLabels();
     RegisterScreenBarLabels();
+    RegisterShipItemLabels();
+    RegisterPieChartColoursLabels();
 }

@@ -1,34 +1,40 @@
 #pragma once
-// A plain list of ship rows, one per ship, in the order they were added: the
-// fleet sensor popup shows a foreign fleet's ships in it. Each row shows the
-// ship's name; the full row layout (icons, health, range) is the shared ship
-// row drawing of the fleet screens.
-#include "engine/ui/Panel.h"
+// A list of ship rows (ShipRowItem), one per ship, in the order they were
+// added: the fleet sensor popup shows a foreign fleet's ships in it. Rows are
+// one line of the default font and 4 pixels more (20 without fonts) and draw
+// the shared ship row (class, design, range, health and action icons).
+#include "engine/ui/List.h"
 
 #include <cstdint>
-#include <vector>
 
-class Font;
+class ClientIconSet;
+class ShipRowItem;
 class StarShip;
 
-class ShipListControl : public Panel {
+class ShipListControl : public List {
 public:
-    // Rows are one line of the default font and 4 pixels more (20 without fonts).
     ShipListControl();
-    ~ShipListControl() override;
+    ~ShipListControl() override = default;
 
-    void Draw() override;
+    int32_t LayoutRows(const Rect& rect) override { return LayoutItemsWithHeight(rect, m_RowHeight); }
 
-    void AddShip(const StarShip* ship);
-    void Clear();
-    int32_t GetShipCount() const { return static_cast<int32_t>(m_Ships.size()); }
+    // The icons new rows draw with (the local client's; may be null).
+    void SetIconSet(const ClientIconSet* icons) { m_pIcons = icons; }
+    // Appends a row for the ship (null adds nothing); the sort is then stale.
+    ShipRowItem* AddShipRow(const StarShip* ship);
+    void AddShip(const StarShip* ship) { AddShipRow(ship); }
+    int32_t GetShipCount() const { return GetItemCount(); }
     const StarShip* GetShip(int32_t index) const;
+    ShipRowItem* GetRow(int32_t index) const;
     int32_t GetRowHeight() const { return m_RowHeight; }
     // The height of all rows together.
     int32_t GetContentHeight() const { return GetShipCount() * m_RowHeight; }
+    bool IsSortDirty() const { return m_bSortDirty; }
+    int32_t GetSortColumn() const { return m_SortColumn; }
 
 private:
-    std::vector<const StarShip*> m_Ships;
-    Font* m_pFont = nullptr;
+    const ClientIconSet* m_pIcons = nullptr;
     int32_t m_RowHeight = 20;
+    bool m_bSortDirty = false;
+    int32_t m_SortColumn = -1;
 };

@@ -7,7 +7,7 @@
 
 std::string MakeTechIconName(const Tech* tech)
 {
-    return tech ? tech->GetFamilyIconName() : std::string();
+    return tech ? "TECHICON_" + tech->m_Name : std::string();
 }
 
 TechIconCell::TechIconCell(const Tech* tech, bool shown) : m_pTech(tech), m_bShown(shown)

@@ -10,7 +10,8 @@
 
 class Tech;
 
-// "TECHICON_" and the technology's icon name; empty without a technology.
+// "TECHICON_" and the technology's identifier, as it stands: the sprite name
+// of its icon; empty without a technology.
 std::string MakeTechIconName(const Tech* tech);
 
 class TechIconCell : public Panel {

@@ -163,6 +163,8 @@ void FleetSensorPanel::Refresh()
 void FleetSensorPanel::FillShipList()
 {
     m_pShipList->Clear();
+    if (const ClientUI* ui = m_pClient ? m_pClient->GetClientUI() : nullptr)
+        m_pShipList->SetIconSet(&ui->GetIcons());
     if (m_pCurrent)
         for (int32_t i = 0; i < m_pCurrent->GetShipCount(); ++i)
             m_pShipList->AddShip(m_pCurrent->GetShip(i));

@@ -1,7 +1,8 @@
 // The star map's pieces over a launched game, drawn offscreen: a camera panel
 // whose scene is the move line of an own fleet and the measuring line, read
 // from real style files and textures, seen from above; and the sensor popup
-// over three foreign fleets of the real client.
+// over foreign fleets of the real client with its ship rows; and the empire
+// panel's research weight row sending its orders through that client.
 #include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "StarMapServedGame.h"
@@ -19,7 +20,10 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/TextBox.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/ui/controls/EmpirePanelPieces.h"
+#include "game/ui/controls/ShipItem.h"
 #include "game/ui/controls/ShipListControl.h"
+#include "game/ui/controls/ShipRowItem.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/starmap/DistanceLine.h"
 #include "game/ui/starmap/FleetSensorPanel.h"
@@ -35,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -370,6 +375,78 @@ TEST_F(SensorPopupPixelsTest, FrameStandsInTheTopRightCornerInTheOwnersRelationC
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(SensorPopupPixelsTest, ForeignFleetShowsOneShipRowEachWithClassDesignAndRange)
+{
+    StrategyClient& client = Client(0);
+    const StrategyPlayer* local = client.GetPlayer();
+    StrategyPlayer* other = nullptr;
+    for (int32_t i = 0; i < 4 && !other; ++i)
+        if (StrategyPlayer* player = client.GetPlayer(i); player && player != local)
+            other = player;
+    ASSERT_NE(other, nullptr);
+    StarFleet* own = OwnFleets(client).front();
+    StarFleet* foreign = client.CreateFleet(client.NextObjectID(), other, own->m_Position, nullptr);
+    foreign->SetSensorLevelA(local->GetPlayerIndex(), FleetSensorPanel::SENSOR_SHIPS);
+    while (own->GetShipCount() > 0)
+        foreign->AddShip(own->RemoveShipAt(0));
+    ASSERT_EQ(foreign->GetShipCount(), 2);
+
+    Panel parent;
+    parent.SetRect(Rect{0, 0, 1024, 512});
+    FleetSensorPanel panel(&parent, &client, local, &foreign, 1);
+    ShipListControl& list = panel.GetShipList();
+    ASSERT_FALSE(list.IsHidden());
+    ASSERT_EQ(list.GetShipCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const ShipRowItem* row = list.GetRow(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetShip(), foreign->GetShip(i));
+        // The row's columns as it draws them: class, design name and range.
+        const Rect& r = row->GetRect();
+        ShipItemParams params;
+        params.m_pShip = row->GetShip();
+        params.m_pIcons = &client.GetClientUI()->GetIcons();
+        params.m_X = r.x;
+        params.m_Y = r.y;
+        params.m_Width = r.width;
+        params.m_Height = r.height;
+        params.m_bDraw = false;
+        ShipItemLayout layout;
+        DrawShipItem(params, &layout);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_CLASS].width, 0);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_DESIGN].width, 0);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_RANGE].width, 0);
+        EXPECT_GT(layout.m_Rects[ShipItemLayout::COLUMN_HEALTH].width, 0);
+        char range[32];
+        FormatShipRange(row->GetShip(), row->GetShip()->m_Range, range, sizeof(range), nullptr);
+        EXPECT_NE(std::strchr(range, '/'), nullptr) << range;
+    }
+
+    ASSERT_TRUE(m_Device->BeginScene());
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+    panel.Render(parent.GetRect());
+    m_Device->EndScene();
+    const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(m_Device);
+    ASSERT_FALSE(pixels.IsEmpty());
+    if (const char* keep = std::getenv("QV_KEEP_SENSOR_ROWS"))
+        std::filesystem::copy_file("frame.tga", keep, std::filesystem::copy_options::overwrite_existing);
+    // Text in the class column and in the design column of each row.
+    for (int32_t i = 0; i < 2; ++i) {
+        const Rect& r = list.GetRow(i)->GetRect();
+        const int32_t classWidth = GetShipListClassWidth();
+        int classLit = 0, nameLit = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + classWidth; ++x)
+                classLit += (pixels.Rgb(x, y) & 0xC0C0C0) == 0xC0C0C0;
+            for (int x = r.x + classWidth + 4; x < r.x + classWidth + 80; ++x)
+                nameLit += (pixels.Rgb(x, y) & 0xC0C0C0) == 0xC0C0C0;
+        }
+        EXPECT_GT(classLit, 10) << "row " << i;
+        EXPECT_GT(nameLit, 10) << "row " << i;
+    }
+}
+
 TEST_F(SensorPopupPixelsTest, MoveLineWithTheShippedStyleLabelsItsDestinationInRedBeyondReach)
 {
     StrategyClient& client = Client(0);
@@ -421,3 +498,58 @@ TEST_F(SensorPopupPixelsTest, MoveLineWithTheShippedStyleLabelsItsDestinationInR
     EXPECT_GT(red, 20);
     EXPECT_EQ(green, 0);
 }
+
+// The empire panel's research weight row over the same launched game: every
+// move its slider reports becomes the player's research weight order in the
+// real client, and the next turn carries it to the server.
+namespace {
+
+class WeightRowOwner : public Panel {
+public:
+    bool OnNotify(Panel* sender, const void* data) override
+    {
+        m_Codes.push_back(*static_cast<const int32_t*>(data));
+        return true;
+    }
+    std::vector<int32_t> m_Codes;
+};
+
+using ResearchWeightRowConnectedTest = starmaptest::ServedGame;
+
+TEST_F(ResearchWeightRowConnectedTest, EachReportedMoveSendsOneResearchWeightOrder)
+{
+    StrategyClient& client = Client(0);
+    WeightRowOwner owner;
+    owner.SetRect(Rect{0, 0, 400, 100});
+    ResearchWeightRowDesc desc;
+    desc.m_Caption = "Research";
+    ResearchWeightRow row(desc, &client);
+    row.SetParent(&owner);
+    row.SetRect(Rect{0, 0, 300, 60});
+    Slider& slider = row.GetSlider();
+    slider.SetRange(0.0f, 1.0f, 100);
+    owner.m_Codes.clear();
+
+    const int32_t steps[3] = {30, 55, 80};
+    for (int32_t i = 0; i < 3; ++i) {
+        slider.SetStep(steps[i], true);
+        PlayerOrders orders;
+        ASSERT_TRUE(client.CopyPendingOrders(orders));
+        EXPECT_TRUE(orders.m_bResearchRateSet);
+        EXPECT_FLOAT_EQ(orders.m_ResearchRate, slider.GetValue()) << "move " << i;
+        EXPECT_FLOAT_EQ(client.GetPlayer()->m_ResearchRate, slider.GetValue());
+        EXPECT_EQ(owner.m_Codes.size(), size_t(i + 1)) << "one notification per move";
+    }
+    // A step that does not change reports no move and sends nothing.
+    slider.SetStep(80, true);
+    EXPECT_EQ(owner.m_Codes.size(), 3u);
+    // Other notifications take the default way.
+    const int32_t thumb = 1;
+    EXPECT_FALSE(row.OnNotify(&slider, &thumb));
+
+    PlayTurn();
+    EXPECT_FLOAT_EQ(m_Server.GetPlayerAt(0)->m_ResearchRate, 0.8f);
+    row.SetParent(nullptr);
+}
+
+} // namespace
