@@ -11,6 +11,8 @@ side is culled):
                     the model's x axis towards the camera)
   mousetargetpoint  a four-sided spike pointing down its forward axis (-y)
   mousenavpoint     a three-bladed star across its forward axis (x-z plane)
+  selection         a round ring on the battle plane with a notch ahead (+y)
+  enemy             a ring of four arcs in the y-z plane, facing the camera
 
 The flat markers are 5 units across their half width: the view scales them
 by a fifth of the marked radius. The pointer markers are drawn unscaled.
@@ -34,6 +36,8 @@ COLOURS = {
     "explicittarget": (1.0, 0.2, 0.15),
     "mousetargetpoint": (1.0, 0.35, 0.25),
     "mousenavpoint": (0.35, 0.8, 1.0),
+    "selection": (0.3, 0.75, 1.0),
+    "enemy": (1.0, 0.3, 0.2),
 }
 
 
@@ -119,7 +123,41 @@ def mouse_nav_point():
     return points, faces
 
 
+def circle(radius, count, start=0.0, span=2.0 * math.pi):
+    return [(radius * math.cos(start + span * i / count), radius * math.sin(start + span * i / count))
+            for i in range(count + 1)]
+
+
+def open_band(outer, inner):
+    """Faces of an open band between two polylines of equal length."""
+    n = len(outer)
+    points = list(outer) + list(inner)
+    faces = []
+    for i in range(n - 1):
+        faces.append((i, i + 1, n + i))
+        faces.append((i + 1, n + i + 1, n + i))
+    return points, faces
+
+
+def selection():
+    ring = quad_strip_loop([(x, y, 0.0) for x, y in circle(5.0, 32)[:-1]],
+                           [(x, y, 0.0) for x, y in circle(4.4, 32)[:-1]])
+    return merge([ring, chevron(6.6)])
+
+
+def enemy():
+    parts = []
+    for k in range(4):
+        start = k * math.pi / 2.0 + math.pi / 12.0
+        outer = [(0.0, y, z) for y, z in circle(5.0, 8, start, math.pi / 3.0)]
+        inner = [(0.0, y, z) for y, z in circle(4.3, 8, start, math.pi / 3.0)]
+        parts.append(open_band(outer, inner))
+    return merge(parts)
+
+
 SHAPES = {
+    "selection": selection,
+    "enemy": enemy,
     "waypoint": waypoint,
     "waypointsprint": waypoint_sprint,
     "explicittarget": explicit_target,

@@ -89,6 +89,12 @@ public:
     virtual Panel* GetRootPanel() const { return m_pRoot.get(); }
     virtual Panel* GetCapture() const { return m_pCapture; }
     virtual Panel* GetHover() const { return m_pHover; }
+    // Where the last mouse event put the cursor, in the root's pixels.
+    void GetMousePosition(int32_t& outX, int32_t& outY) const
+    {
+        outX = m_LastMouseX;
+        outY = m_LastMouseY;
+    }
     virtual Panel* GetFocus() const { return m_pFocus; }
     virtual Panel* GetModalPanel() const { return m_pModal; }
     virtual Panel* GetPopup() const { return m_pPopup; }

@@ -360,6 +360,8 @@ public:
     // executed ones change only in lockstep.
     void SetPendingWaypoint(const CombatWaypoint& waypoint);
     void SetWaypoint(const CombatWaypoint& waypoint);
+    // The order the ship flies now (its placement until it has one).
+    const CombatWaypoint& GetWaypoint() const { return m_Waypoint; }
     void ResetPendingWaypoint();
     int32_t GetStance() const { return m_Stance; }
     // A new stance re-issues the executed order; the same stance changes nothing.

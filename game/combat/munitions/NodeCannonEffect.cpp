@@ -10,6 +10,7 @@
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/WorldHelpers.h"
+#include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
@@ -199,7 +200,9 @@ void NodeCannonEffect::StrikeShip(GameCombatSim& battle, ShipBase& ship)
 
 void NodeCannonEffect::Fling(GameCombatSim& battle, ShipBase& ship, float delay)
 {
-    // The combat camera stops following the ship here (combat view, a later issue).
+    // The camera lets the ship go rather than fly off with it.
+    if (ICombatScreen* screen = battle.GetCombatScreen())
+        screen->ReleaseCameraTarget(&ship);
     // 1.
     const Vec3 direction =
         FlingDirection(battle, ship.GetRigidBody().m_ActiveConfig.m_Centroid, m_Strike.m_TargetPoint);

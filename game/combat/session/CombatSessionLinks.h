@@ -62,6 +62,11 @@ public:
     virtual void ShakeCamera(float strength) {}
     // The HUD shows the time compression level's name ("1x" to "8x").
     virtual void ShowTimeCompression(const char* name) {}
+    // The camera stops following the actor when it follows it (a ship the
+    // node cannon flings away).
+    virtual void ReleaseCameraTarget(const Actor* actor) {}
+    // The screen's colour fades from its current colour to this RGBA one.
+    virtual void FadeTo(const float colour[4], float seconds) {}
 };
 
 // The ship design screen as the combat lobby uses it: opened for a species

@@ -10,19 +10,24 @@
 #include "engine/core/app/FrameClock.h"
 #include "engine/fx/OrbitCamera.h"
 #include "engine/ui/CommandRegistry.h"
+#include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/RectHelpers.h"
+#include "engine/ui/UIMetrics.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/munitions/RiderBase.h"
 #include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/BattleCameraController.h"
 #include "game/combat/view/BattleView.h"
 #include "game/combat/view/NoHUD.h"
 #include "game/combat/view/SensorHUD.h"
+#include "game/defs/SharedLabels.h"
 
 #include <strings.h>
 
@@ -306,7 +311,8 @@ void CombatScreen::UpdateResult(float seconds)
 void CombatScreen::OnActivated()
 {
     SetView(CombatView::VIEW_CINEMATIC);
-    // The location banner and the briefing lines join with the combat HUD and the chat window.
+    m_Banner.Show(m_LocationName, ClockNow());
+    // The briefing lines join here with the chat window (diplomacy and communications).
 }
 
 void CombatScreen::Update(float seconds)
@@ -315,6 +321,7 @@ void CombatScreen::Update(float seconds)
     if (CombatView* view = GetCurrentView())
         view->Update();
     UpdateCameraRig(seconds);
+    m_Banner.Update(ClockNow());
     if (m_bAutoCloseResult && ClockNow() >= m_AutoCloseTime) {
         m_pResultDialog.reset();
         m_pQuitDialog.reset();
@@ -364,6 +371,8 @@ void CombatScreen::OnResize(const Rect& rect)
         if (view)
             view->SetRect(Rect{0, 0, rect.width, rect.height});
     }
+    m_Tint.SetRect(rect);
+    m_Banner.SetRect(Rect{rect.x, rect.y + rect.height / 4, rect.width, rect.height / 4});
     if (m_pQuitDialog)
         m_pQuitDialog->SetRect(
             CenterRectIn(Rect{0, 0, m_pQuitDialog->GetRect().width, m_pQuitDialog->GetRect().height}, rect));
@@ -386,7 +395,10 @@ bool CombatScreen::OnEvent(const InputEvent& event)
             OnGroupKey(key == '0' ? CombatSelection::kGroupCount : key - '0');
             return true;
         }
-        // Escape cancels a pending weapon targeting here once the weapon control panel has one.
+        if (key == KEY_ESCAPE && m_bWeaponTargeting) {
+            m_bWeaponTargeting = false;
+            return true;
+        }
     }
     if (event.type == InputEventType::ParentResized) {
         const Rect rect{event.rect.x, event.rect.y, event.rect.width, event.rect.height};
@@ -454,10 +466,28 @@ void CombatScreen::OnUICommand(int32_t id)
     case UIC_TAC_CLOSE_TO_ATTACK:
     case UIC_TAC_PURSUE:
         // F1-F6 run from retreat (5) down to pursue (0).
-        m_Selection.SetStance(5 - (id - UIC_TAC_RETREAT));
+        SetSelectionStance(5 - (id - UIC_TAC_RETREAT));
+        return;
+    case UIC_TAC_FLEET_RETREAT:
+    case UIC_TAC_FLEET_NORMAL:
+    case UIC_TAC_FLEET_STANDOFF:
+    case UIC_TAC_FLEET_CLOSE_TO_ATTACK:
+    case UIC_TAC_FLEET_PURSUE: {
+        static const int32_t kFleetStances[] = {5, 3, 2, 1, 0};
+        SetFleetStance(kFleetStances[id - UIC_TAC_FLEET_RETREAT]);
+        return;
+    }
+    case UIC_TAC_TOGGLE_FLEET_HOLD_FIRE:
+        ToggleFleetHoldFire();
+        return;
+    case UIC_TAC_NEXT_ENEMY:
+        NextEnemy();
+        return;
+    case UIC_TAC_PREV_ENEMY:
+        PreviousEnemy();
         return;
     default:
-        // The panels' toggles and the enemy stepping join here with the HUD bar.
+        // The reserves and weapons toggles join here with the HUD bar's panels (combat HUD).
         return;
     }
 }
@@ -503,8 +533,172 @@ void CombatScreen::ShowFleetStance(int32_t stance)
 
 void CombatScreen::OnShipLeaving(int32_t playerIndex, ShipBase* ship)
 {
+    OnPlayerEntityRemoved(ship);
     if (ship && m_FocusTracker.GetFocusActor() == ship)
         m_FocusTracker.SetFocus(nullptr, 0);
+}
+
+void CombatScreen::OnPlayerEntityRemoved(const Actor* entity)
+{
+    if (m_FocusPlayer == -1 || !entity || !m_pBattle)
+        return;
+    const CombatPlayer* player = m_pBattle->GetPlayer(m_FocusPlayer);
+    if (!player || m_FocusPosition < 0 || m_FocusPosition >= static_cast<int32_t>(player->m_Ships.size()) ||
+        player->m_Ships[static_cast<size_t>(m_FocusPosition)] != entity)
+        return;
+    m_FocusPlayer = -1;
+    m_FocusPosition = 0;
+    m_FocusTracker.SetFocus(nullptr, 0);
+}
+
+void CombatScreen::ReleaseCameraTarget(const Actor* actor)
+{
+    if (!actor)
+        return;
+    if (m_FocusTracker.GetFocusActor() == actor)
+        m_FocusTracker.SetFocus(nullptr, 0);
+    if (m_pCameraController->GetFollowTarget() == actor)
+        m_pCameraController->SetFollowTarget(nullptr, false);
+}
+
+void CombatScreen::NextEnemy()
+{
+    StepEnemy(true);
+}
+
+void CombatScreen::PreviousEnemy()
+{
+    StepEnemy(false);
+}
+
+void CombatScreen::StepEnemy(bool forward)
+{
+    if (!m_pBattle)
+        return;
+    const int32_t players = m_pBattle->GetPlayerCount();
+    if (players <= 1)
+        return;
+    const int32_t local = m_pBattle->GetLocalPlayerIndex();
+    auto qualifies = [&](ShipBase* ship) {
+        if (!ship || !ship->GetSeen(local))
+            return false;
+        // A rider still carried by its ship is not on the field yet.
+        const RiderBase* rider = dynamic_cast<const RiderBase*>(ship);
+        return !rider || rider->IsLaunched();
+    };
+    const int32_t step = forward ? 1 : -1;
+    int32_t player = m_FocusPlayer;
+    int32_t start = m_FocusPosition + step;
+    if (player == -1) {
+        player = forward ? 0 : players - 1;
+        start = -1; // the whole list
+    } else if (forward) {
+        const CombatPlayer* focused = m_pBattle->GetPlayer(player);
+        if (focused && start >= static_cast<int32_t>(focused->m_Ships.size()))
+            LogPrint(1, "Iterator at end\n");
+    }
+    // Every player once from where the focus is, then the focused one again
+    // from its first (last) entity, so that a single candidate is found again.
+    for (int32_t visit = 0; visit <= players; ++visit) {
+        const int32_t index = ((player + step * visit) % players + players) % players;
+        const CombatPlayer* record = m_pBattle->GetPlayer(index);
+        if (!record || index == local || !m_pBattle->IsHostile(local, index, 0))
+            continue;
+        const int32_t count = static_cast<int32_t>(record->m_Ships.size());
+        int32_t from = forward ? 0 : count - 1;
+        if (visit == 0 && start != -1)
+            from = start;
+        for (int32_t i = from; i >= 0 && i < count; i += step) {
+            ShipBase* ship = record->m_Ships[static_cast<size_t>(i)];
+            if (!qualifies(ship))
+                continue;
+            m_FocusPlayer = index;
+            m_FocusPosition = i;
+            m_FocusTracker.SetFocus(ship, 1);
+            return;
+        }
+    }
+    m_FocusPlayer = -1;
+    m_FocusPosition = 0;
+    if (!forward)
+        m_FocusTracker.SetFocus(nullptr, 0);
+}
+
+bool CombatScreen::SetSelectionStance(int32_t stance)
+{
+    if (stance < 0 || stance >= kStanceCount || !m_SelectionStances.GetButton(stance).IsEnabled())
+        return false;
+    return m_Selection.SetStance(stance);
+}
+
+bool CombatScreen::SetFleetStance(int32_t stance)
+{
+    if (!m_pBattle || stance < 0 || stance >= kStanceCount || !m_FleetStances.GetButton(stance).IsEnabled())
+        return false;
+    CombatCommandFleetSetStance command(m_pBattle->GetLocalPlayerIndex(), stance);
+    return GetCombatSessionLinks().SubmitCombatCommand(command, false);
+}
+
+bool CombatScreen::SetFleetHoldFire(bool hold)
+{
+    if (!m_pBattle)
+        return false;
+    CombatCommandFleetSetHoldFire command(m_pBattle->GetLocalPlayerIndex(), hold);
+    if (!GetCombatSessionLinks().SubmitCombatCommand(command, false))
+        return false;
+    m_bFleetHoldFire = hold;
+    return true;
+}
+
+void CombatScreen::SetArcBank(const std::string& design, int32_t group, int32_t bank)
+{
+    m_ArcDesign = design;
+    m_ArcGroup = group;
+    m_ArcBank = bank;
+}
+
+bool CombatScreen::GetArcBank(std::string& outDesign, int32_t& outGroup, int32_t& outBank) const
+{
+    if (m_ArcGroup < 0 || m_ArcBank < 0)
+        return false;
+    outDesign = m_ArcDesign;
+    outGroup = m_ArcGroup;
+    outBank = m_ArcBank;
+    return true;
+}
+
+int32_t CombatScreen::GetHudTop() const
+{
+    // The HUD bar's top once the combat HUD has its bar; until then the
+    // stance rows' strip at the bottom of the tactical view.
+    return GetRect().y + GetRect().height - kStanceStripHeight;
+}
+
+void CombatScreen::FlashTint(const float colour[4], float seconds)
+{
+    m_Tint.FlashTint(colour, seconds, ClockNow());
+}
+
+void CombatScreen::DrawOverlays()
+{
+    const double now = ClockNow();
+    m_Banner.Draw();
+    m_Tint.Draw(now);
+    m_bPauseTextShown = false;
+    if (!m_pBattle || !m_pBattle->IsPaused() || !m_bHudShown || m_pResultDialog)
+        return;
+    m_bPauseTextShown = true;
+    const GUIResources* resources = GUIResources::Get();
+    if (!resources)
+        return;
+    const Font& font = resources->GetDefaultFont();
+    const int32_t line = font.GetLineHeight();
+    // A line high, one line plus the panel gap above the bar's top.
+    const Rect& rect = GetRect();
+    const Rect at{rect.x, GetHudTop() - line - GetPanelSeparation() - line, rect.width, line};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 0.8f};
+    const TextAlign centre(1, 1);
+    font.DrawText(g_strCommonGamePaused, at, &centre, red, true);
 }
 
 void CombatScreen::OnActorRemoved(Actor* actor)

@@ -13,6 +13,7 @@
 #include "engine/ui/ScreenRootPanel.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/view/ActorObserver.h"
+#include "game/combat/view/CombatScreenOverlays.h"
 #include "game/combat/view/CombatSelection.h"
 #include "game/combat/view/CombatView.h"
 #include "game/combat/view/FocusTracker.h"
@@ -38,6 +39,8 @@ public:
     static constexpr double kAutoCloseDelay = 4.0;
     static constexpr float kFarPlane = 20000.0f;
     static constexpr float kFov = 1.2793264f; // 73.3 degrees
+    // The tactical view's stance rows at the bottom of the screen.
+    static constexpr int32_t kStanceStripHeight = 48;
 
     // With createViews the screen makes its own three views (the battle's
     // screen); tests without a battle fill the slots themselves.
@@ -46,6 +49,7 @@ public:
     ~CombatScreen() override;
 
     GameCombatSim* GetBattle() const { return m_pBattle; }
+    SpaceDust& GetSpaceDust() { return m_SpaceDust; }
     CombatSelection& GetSelection() { return m_Selection; }
     FocusTracker& GetFocusTracker() { return m_FocusTracker; }
     Camera* GetCamera() override { return &m_Camera; }
@@ -76,6 +80,46 @@ public:
 
     // The camera rig's distance steps: near, middle, far.
     void CycleZoom();
+    // The camera steps through the entities of the hostile players the local
+    // player detects (riders still carried left out); previous clears the
+    // focus when none qualifies, next keeps it.
+    void NextEnemy();
+    void PreviousEnemy();
+    int32_t GetFocusPlayer() const { return m_FocusPlayer; }
+    // A combat player drops the entity from its list: a focus on it goes.
+    void OnPlayerEntityRemoved(const Actor* entity);
+
+    // The stance orders of the two rows: the selection's, and the fleet's
+    // (only a stance whose fleet button is enabled).
+    bool SetSelectionStance(int32_t stance);
+    bool SetFleetStance(int32_t stance);
+    // The fleet's hold fire; the value is kept once the command was accepted.
+    bool SetFleetHoldFire(bool hold);
+    bool ToggleFleetHoldFire() { return SetFleetHoldFire(!m_bFleetHoldFire); }
+    bool IsFleetHoldFire() const { return m_bFleetHoldFire; }
+
+    // The bank the player points at in the weapon panel (its design, group
+    // and bank): the tactical view draws its firing arcs for the selection.
+    void SetArcBank(const std::string& design, int32_t group, int32_t bank);
+    void ClearArcBank() { m_ArcGroup = -1; }
+    bool GetArcBank(std::string& outDesign, int32_t& outGroup, int32_t& outBank) const;
+    // A weapon armed for manual fire waits for its target; Escape cancels it.
+    void SetWeaponTargetingPending(bool pending) { m_bWeaponTargeting = pending; }
+    bool IsWeaponTargetingPending() const { return m_bWeaponTargeting; }
+
+    // The top edge of the HUD the views' overlays keep above (the screen's
+    // bottom while the HUD bar is not there).
+    int32_t GetHudTop() const;
+    // Drawn last by the views: the banner, the tint, and the pause text.
+    void DrawOverlays();
+    // A tint fade from the current colour to this one over the seconds.
+    void FlashTint(const float colour[4], float seconds);
+    void FadeTo(const float colour[4], float seconds) override { FlashTint(colour, seconds); }
+    const ScreenTint& GetTint() const { return m_Tint; }
+    const LocationBanner& GetBanner() const { return m_Banner; }
+    // Whether the last DrawOverlays showed the pause text.
+    bool IsPauseTextShown() const { return m_bPauseTextShown; }
+    void ReleaseCameraTarget(const Actor* actor) override;
     // UIC_QUIT_GAME opens the quit confirmation; other commands do nothing.
     void RequestQuit(int32_t command);
     MessageDialog* GetQuitDialog() const { return m_pQuitDialog.get(); }
@@ -132,6 +176,8 @@ private:
     bool OnGroupKey(int32_t group);
     // The rig follows the focus (else the local player's ships) into the camera.
     void UpdateCameraRig(float seconds);
+    // The enemy stepping of NextEnemy (forward) and PreviousEnemy.
+    void StepEnemy(bool forward);
 
     GameCombatSim* m_pBattle = nullptr;
     std::unique_ptr<MessageDialog> m_pQuitDialog;
@@ -155,4 +201,14 @@ private:
     StanceButtonRow m_FleetStances{0};
     StanceButtonRow m_SelectionStances{1};
     std::unique_ptr<StanceRefresher> m_pStanceRefresher;
+    ScreenTint m_Tint;
+    LocationBanner m_Banner;
+    bool m_bPauseTextShown = false;
+    int32_t m_FocusPlayer = -1;
+    int32_t m_FocusPosition = 0;
+    bool m_bFleetHoldFire = false;
+    std::string m_ArcDesign;
+    int32_t m_ArcGroup = -1;
+    int32_t m_ArcBank = -1;
+    bool m_bWeaponTargeting = false;
 };

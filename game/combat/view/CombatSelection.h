@@ -86,6 +86,15 @@ public:
     bool ReleaseGrapple();
     // Up to four commands: intangibility on, off, cloak, decloak.
     int32_t SetCloak(bool on);
+    // The weapon control panel's orders for the selected ships of its design
+    // (design id): a weapon group's hold fire (each ship's own banks of the
+    // group) and only-my-target (the panel's mask as it stands), and a bank
+    // mask switched or fired once. The group orders pass submitFlag on.
+    bool SetHoldFire(int32_t design, int32_t group, bool value, bool submitFlag);
+    bool SetOnlyMyTarget(int32_t design, int32_t group, const WeaponBankMask& mask, bool value,
+                         bool submitFlag);
+    bool ToggleBank(int32_t design, const WeaponBankMask& mask, bool value);
+    bool FireOnce(int32_t design, const WeaponBankMask& mask);
     // The facing and points of a move of these ships to the destination.
     static void ComputeFormationWaypoints(ShipBase* const* ships, int32_t count, const Vec3& destination,
                                           FormationWaypoints& out);

@@ -9,18 +9,34 @@
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/Formation.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
-bool Submit(NetMessage& command)
+bool Submit(NetMessage& command, bool flag = false)
 {
-    return GetCombatSessionLinks().SubmitCombatCommand(command, false);
+    return GetCombatSessionLinks().SubmitCombatCommand(command, flag);
 }
+
+// A ship's own banks of the weapon group.
+WeaponBankMask GroupBanksOf(const ShipBase& ship, int32_t group)
+{
+    BankMask held;
+    BankMask all;
+    ship.GetGroupBanks(group, held, all);
+    WeaponBankMask mask;
+    for (int i = 0; i < 3; ++i)
+        mask.m_Masks[i] = all.m_Words[i];
+    return mask;
+}
+
+bool s_bHoldFireMismatchLogged = false;
 
 int32_t IdOf(const Actor* actor)
 {
@@ -256,4 +272,79 @@ int32_t CombatSelection::SetCloak(bool on)
             ++submitted;
     }
     return submitted;
+}
+
+bool CombatSelection::SetHoldFire(int32_t design, int32_t group, bool value, bool submitFlag)
+{
+    if (group < 0 || group > 2)
+        return false;
+    ShipBase* ships[MAX_SELECTION_SIZE];
+    const int32_t count = SelectionCollectShips(ships, MAX_SELECTION_SIZE, false);
+    CombatCommandShipSetHoldFire command;
+    std::string primary;
+    for (int32_t i = 0; i < count; ++i) {
+        const ShipBase* ship = ships[i];
+        if (ship->GetDesignIndex() != design)
+            continue;
+        const WeaponBankMask banks = GroupBanksOf(*ship, group);
+        if (command.m_Ships.empty()) {
+            primary = ship->GetDesignName();
+            command.m_Banks = banks;
+            command.m_bHold = value;
+            command.m_Group = static_cast<int8_t>(group);
+        } else if (!(banks == command.m_Banks) && !s_bHoldFireMismatchLogged) {
+            // Once in a run: the same design should bring the same banks.
+            s_bHoldFireMismatchLogged = true;
+            LogWarningLevel(
+                2, "SetHoldFire: Gun banks for %s(%d) do not match those of primary design %s(%d).\n",
+                ship->GetDesignName().c_str(), ship->GetDesignIndex(), primary.c_str(), design);
+        }
+        command.m_Ships.push_back(IdOf(ship));
+    }
+    return !command.m_Ships.empty() && Submit(command, submitFlag);
+}
+
+bool CombatSelection::SetOnlyMyTarget(int32_t design, int32_t group, const WeaponBankMask& mask, bool value,
+                                      bool submitFlag)
+{
+    if (group < 0 || group > 2)
+        return false;
+    ShipBase* ships[MAX_SELECTION_SIZE];
+    const int32_t count = SelectionCollectShips(ships, MAX_SELECTION_SIZE, false);
+    CombatCommandShipSetOnlyMyTarget command;
+    command.m_Banks = mask;
+    command.m_bOnly = value;
+    command.m_Group = static_cast<int8_t>(group);
+    for (int32_t i = 0; i < count; ++i) {
+        if (ships[i]->GetDesignIndex() == design)
+            command.m_Ships.push_back(IdOf(ships[i]));
+    }
+    return !command.m_Ships.empty() && Submit(command, submitFlag);
+}
+
+bool CombatSelection::ToggleBank(int32_t design, const WeaponBankMask& mask, bool value)
+{
+    ShipBase* ships[MAX_SELECTION_SIZE];
+    const int32_t count = SelectionCollectShips(ships, MAX_SELECTION_SIZE, false);
+    CombatCommandShipToggleBank command;
+    command.m_Banks = mask;
+    command.m_bOn = value;
+    for (int32_t i = 0; i < count; ++i) {
+        if (ships[i]->GetDesignIndex() == design)
+            command.m_Ships.push_back(IdOf(ships[i]));
+    }
+    return !command.m_Ships.empty() && Submit(command);
+}
+
+bool CombatSelection::FireOnce(int32_t design, const WeaponBankMask& mask)
+{
+    ShipBase* ships[MAX_SELECTION_SIZE];
+    const int32_t count = SelectionCollectShips(ships, MAX_SELECTION_SIZE, false);
+    CombatCommandShipFireOnce command;
+    command.m_Banks = mask;
+    for (int32_t i = 0; i < count; ++i) {
+        if (ships[i]->GetDesignIndex() == design)
+            command.m_Ships.push_back(IdOf(ships[i]));
+    }
+    return !command.m_Ships.empty() && Submit(command);
 }

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/PanelManager.h"
 #include "game/combat/view/CombatScreen.h"
+#include "game/combat/view/PerformanceOverlay.h"
 
 class CombatView::SelectionForwarder : public SelectionListener {
 public:
@@ -57,6 +58,11 @@ void CombatView::OnParentChanged(Panel* parent)
         m_bFocusListenerAdded = true;
     }
     SetHudVisible(m_pScreen->IsHudShown());
+}
+
+bool CombatView::ToggleStatistics()
+{
+    return PerformanceOverlay::IsStatisticsShown();
 }
 
 bool CombatView::PickBattlePlane(int32_t x, int32_t y, bool requireScreenHover, Vec3& out) const

@@ -50,7 +50,8 @@ public:
     // The actor changed owner: drop every reference to it.
     virtual void OnActorLost(Actor* actor) {}
     virtual void UpdateCamera(float seconds) {}
-    virtual bool ToggleStatistics() { return false; }
+    // The tactical view flips the statistics switch; the others tell how it stands.
+    virtual bool ToggleStatistics();
     virtual bool OnInput(const InputEvent& event) { return false; }
     virtual void SelectReinforcements() {}
     // The point of the battle plane (z = 0) under the screen point; false

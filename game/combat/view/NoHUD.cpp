@@ -45,3 +45,9 @@ void NoHUD::EndIntro()
     screen->GetSelection().SelectNext(false);
     screen->SetView(VIEW_TACTICAL);
 }
+
+void NoHUD::Draw()
+{
+    if (CombatScreen* screen = GetScreen())
+        screen->DrawOverlays();
+}

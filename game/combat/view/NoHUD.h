@@ -11,5 +11,7 @@ public:
     void OnSimulationTick() override;
     bool OnInput(const InputEvent& event) override;
     bool ScreenToBattlePlane(int32_t x, int32_t y, Vec3& out) override;
+    // The screen's banner, tint and pause text over the view.
+    void Draw() override;
     void EndIntro();
 };

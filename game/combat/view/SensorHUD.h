@@ -8,4 +8,6 @@ public:
     explicit SensorHUD(CombatScreen* screen);
 
     bool ScreenToBattlePlane(int32_t x, int32_t y, Vec3& out) override;
+    // The screen's banner, tint and pause text over the view.
+    void Draw() override;
 };

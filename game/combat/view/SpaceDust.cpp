@@ -1,10 +1,19 @@
 #include "game/combat/view/SpaceDust.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
+#include "engine/core/RefCounted.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
+#include "engine/render/GLFunctions.h"
+#include "engine/render/ShaderEffect.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <ctime>
 
 namespace {
@@ -95,4 +104,89 @@ void SpaceDust::Update(const Vec3& camera, const Vec3& right, const Vec3& up)
         m_Vertices[v++] = c;
         m_Vertices[v++] = d;
     }
+}
+
+SpaceDust::~SpaceDust()
+{
+    SafeRelease(m_pTexture);
+    SafeRelease(m_pEffect);
+    if (AreGLFunctionsLoaded()) {
+        if (m_VertexArray)
+            glDeleteVertexArrays(1, &m_VertexArray);
+        if (m_VertexBuffer)
+            glDeleteBuffers(1, &m_VertexBuffer);
+    }
+}
+
+void SpaceDust::CreateDrawResources()
+{
+    m_bDrawTried = true;
+    m_pDevice = GetTextureDevice();
+    if (!m_pDevice || !AreGLFunctionsLoaded())
+        return;
+    EffectLibrary* library = GetEffectLibrary();
+    if (!library || !library->GetEffect(kEffectPath, &m_pEffect) || !m_pEffect) {
+        LogWarning("SpaceDust: effect \"%s\" did not load\n", kEffectPath);
+        m_pEffect = nullptr;
+        return;
+    }
+    TextureKey key;
+    key.m_Name = m_Settings.m_Texture;
+    m_pTexture = Texture::TextureFromFile(key, false);
+    if (!m_pTexture)
+        LogWarning("SpaceDust: texture \"%s\" did not load\n", m_Settings.m_Texture.c_str());
+    GLint savedVertexArray = 0, savedBuffer = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &savedVertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedBuffer);
+    glGenVertexArrays(1, &m_VertexArray);
+    glGenBuffers(1, &m_VertexBuffer);
+    glBindVertexArray(m_VertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    // Allocated once; every frame rewrites it.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_Vertices.size() * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, m_Color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, m_U)));
+    glBindVertexArray(GLuint(savedVertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(savedBuffer));
+}
+
+bool SpaceDust::Draw(const Camera& camera)
+{
+    if (!m_bDrawTried)
+        CreateDrawResources();
+    if (!m_pEffect || !m_VertexArray || m_Vertices.empty())
+        return false;
+    // The positions are world positions: the world transform is the identity.
+    Mat4 viewProjection;
+    Mat4Multiply(viewProjection, camera.GetProjection(), camera.GetView());
+    m_pEffect->SetValue(m_pEffect->FindParameterBySemantic("WORLDVIEWPROJECTION"), viewProjection.m,
+                        sizeof(viewProjection.m));
+    const uint32_t texture = m_pTexture ? m_pTexture->GetGLTexture() : 0;
+    m_pEffect->SetValue(m_pEffect->FindParameter("Texture0"), &texture, sizeof(texture));
+    GLint savedVertexArray = 0, savedBuffer = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &savedVertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &savedBuffer);
+    glBindVertexArray(m_VertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_Vertices.size() * sizeof(Vertex)), m_Vertices.data());
+    bool drawn = false;
+    const unsigned passes = m_pEffect->Begin(0);
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        if (m_pEffect->BeginPass(pass)) {
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_Vertices.size()));
+            m_pDevice->CountDrawCalls(1);
+            drawn = true;
+        }
+        m_pEffect->EndPass();
+    }
+    m_pEffect->End();
+    glBindVertexArray(GLuint(savedVertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(savedBuffer));
+    return drawn;
 }

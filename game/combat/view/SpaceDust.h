@@ -7,6 +7,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/MersenneTwister.h"
 
+class Camera;
+class DrawDevice;
+class ShaderEffect;
+class Texture;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +40,12 @@ public:
     };
     static constexpr int32_t kMaxCount = 100000;
 
+    static constexpr const char* kEffectPath = "Effects/PSS_Generic.fx";
+
     explicit SpaceDust(const SpaceDustSettings& settings = SpaceDustSettings());
+    ~SpaceDust();
+    SpaceDust(const SpaceDust&) = delete;
+    SpaceDust& operator=(const SpaceDust&) = delete;
 
     // Wraps every particle into the cube around the camera and rebuilds the
     // squares along the camera's right and up axes.
@@ -49,11 +59,23 @@ public:
     // Six vertices a particle, two triangles, for one draw.
     const std::vector<Vertex>& GetVertices() const { return m_Vertices; }
 
+    // The squares as the last Update built them, in one draw per effect
+    // pass; the texture and effect load on the first call. False when
+    // nothing could be drawn (no device, effect or particles).
+    bool Draw(const Camera& camera);
+
 private:
     float Uniform(float lo, float hi);
+    void CreateDrawResources();
 
     SpaceDustSettings m_Settings;
     MersenneTwister m_Twister;
     std::vector<Particle> m_Particles;
     std::vector<Vertex> m_Vertices;
+    bool m_bDrawTried = false;
+    ShaderEffect* m_pEffect = nullptr;
+    Texture* m_pTexture = nullptr;
+    DrawDevice* m_pDevice = nullptr; // not counted: the texture system's device outlives the dust
+    unsigned m_VertexArray = 0;
+    unsigned m_VertexBuffer = 0;
 };

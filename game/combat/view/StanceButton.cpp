@@ -2,9 +2,12 @@
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/LocalizedString.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/AppearanceSet.h"
+#include "engine/ui/Control.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/RectHelpers.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/view/CombatSelection.h"
@@ -33,6 +36,12 @@ constexpr int32_t kStanceRetreat = 5;
 // The appearance every stance button shares.
 int32_t s_SharedUsers = 0;
 std::unique_ptr<AppearanceSet> s_pSharedAppearance;
+std::unique_ptr<Sprite> s_pIcons[kStanceCount];
+const char* const kIconNames[kStanceCount] = {
+    "COMBATHUD_STANCEICON_PURSUE", "COMBATHUD_STANCEICON_AGGRESSIVE", "COMBATHUD_STANCEICON_STANDOFF",
+    "COMBATHUD_STANCEICON_NORMAL", "COMBATHUD_STANCEICON_BREAKOFF",   "COMBATHUD_STANCEICON_RETREAT"};
+// The background's natural size, the scale the icon is drawn at.
+constexpr int32_t kNaturalSize = 32;
 
 const char* StanceLabel(int32_t stance)
 {
@@ -52,8 +61,14 @@ void RegisterStanceButtonLabels()
 StanceButton::StanceButton(int32_t stance) : m_Stance(stance)
 {
     if (s_SharedUsers++ == 0) {
-        // The button and icon sprites join this set with the combat HUD's sprites.
         s_pSharedAppearance = std::make_unique<AppearanceSet>();
+        s_pSharedAppearance->SetElement(CONTROL_STATE_IDLE, 0, "COMBATHUD_STANCEBUTTON_IDLE");
+        s_pSharedAppearance->SetElement(CONTROL_STATE_MOUSEOVER, 0, "COMBATHUD_STANCEBUTTON_MOUSEOVER");
+        s_pSharedAppearance->SetElement(CONTROL_STATE_PRESSED, 0, "COMBATHUD_STANCEBUTTON_PRESSED");
+        s_pSharedAppearance->SetElement(CONTROL_STATE_DISABLED, 0, "COMBATHUD_STANCEBUTTON_DISABLED");
+        for (int32_t i = 0; i < kStanceCount; ++i)
+            if (!CreateSpriteFromTable(kIconNames[i], s_pIcons[i]))
+                s_pIcons[i].reset();
     }
     SetAppearance(s_pSharedAppearance.get());
     SetStyle(BUTTON_STYLE_STRETCH, true);
@@ -62,8 +77,11 @@ StanceButton::StanceButton(int32_t stance) : m_Stance(stance)
 StanceButton::~StanceButton()
 {
     SetAppearance(nullptr);
-    if (--s_SharedUsers == 0)
+    if (--s_SharedUsers == 0) {
         s_pSharedAppearance.reset();
+        for (std::unique_ptr<Sprite>& icon : s_pIcons)
+            icon.reset();
+    }
 }
 
 int32_t StanceButton::GetSharedUsers()
@@ -77,8 +95,12 @@ void StanceButton::OnResize(const Rect& rect)
         m_IconRect = Rect{0, 0, 0, 0};
         return;
     }
-    // Until the icon sprites come, the icon fills the middle half of the button.
-    m_IconRect = Rect{rect.x + rect.width / 4, rect.y + rect.height / 4, rect.width / 2, rect.height / 2};
+    // The icon at the scale the button is drawn to its natural size.
+    const Sprite* icon = s_pIcons[m_Stance].get();
+    const int32_t iconW = icon ? icon->GetRect()[2] : kNaturalSize / 2;
+    const int32_t iconH = icon ? icon->GetRect()[3] : kNaturalSize / 2;
+    const Rect size{0, 0, iconW * rect.width / kNaturalSize, iconH * rect.height / kNaturalSize};
+    m_IconRect = CenterRectIn(size, rect);
 }
 
 bool StanceButton::OnEvent(const InputEvent& event)
@@ -129,10 +151,11 @@ void GetStanceIconColor(int32_t state, bool checked, bool blinking, bool phaseOn
 void DrawStanceButton(StanceButton& button, float alpha, bool blinking, bool phaseOn)
 {
     button.DrawAlpha(alpha);
-    // The icon sprite is drawn into the icon rectangle in this colour once
-    // the combat HUD's sprites exist.
     float colour[4];
     GetStanceIconColor(button.GetState(), button.IsChecked(), blinking, phaseOn, alpha, colour);
+    const int32_t stance = button.GetStance();
+    if (stance >= 0 && stance < kStanceCount && s_pIcons[stance])
+        s_pIcons[stance]->Draw(button.GetIconRect(), colour, 0);
 }
 
 std::string MakeStanceTooltip(int32_t stance, int32_t scope)

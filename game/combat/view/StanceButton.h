@@ -29,6 +29,8 @@ public:
     const Rect& GetIconRect() const { return m_IconRect; }
 
     void OnResize(const Rect& rect) override;
+    // Its panel draws it (DrawStanceButton), with the row's blink.
+    void Draw() override {}
     // A tooltip request shows the tooltip text.
     bool OnEvent(const InputEvent& event) override;
 

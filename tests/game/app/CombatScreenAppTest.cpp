@@ -15,10 +15,12 @@
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/session/CombatLobbyScreen.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/BattleView.h"
 #include "game/combat/view/CombatScreen.h"
+#include "game/combat/view/PerformanceOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -266,5 +268,95 @@ TEST(CombatScreenAppTest, TheTacticalViewMarksTheEnemyTheSelectedShipWasOrderedA
         }
         application.Shutdown();
     }
+    FileSystem::Shutdown();
+}
+
+TEST(CombatScreenAppTest, TheTacticalViewDrawsMarkersArcsDustOverlaysAndThePauseText)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    qvtest::WriteFile("qvne.cfg", "democombat CombatMissions/Skirmish/OpenSpace.combat\n");
+    SetModifierStateSource(HeldModifiers);
+    {
+        Application application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        // No ASSERT from here on: the application must shut down.
+        const char* profile = "Profiles/Profile_Tester.ini";
+        std::filesystem::create_directories("Profiles");
+        EXPECT_TRUE(CreateProfileFile(profile, "Tester"));
+        EXPECT_TRUE(SwitchProfile(profile));
+        EXPECT_TRUE(LaunchFromLobby(application));
+        auto* screen = dynamic_cast<CombatScreen*>(application.GetActivePanelRoot());
+        GameCombatSim* battle = GameCombatSim::GetInstance();
+        auto* view = screen ? dynamic_cast<BattleView*>(screen->GetView(CombatView::VIEW_TACTICAL)) : nullptr;
+        if (screen && battle && view) {
+            EXPECT_TRUE(screen->GetBanner().IsActive()) << "the battle's name shows as the screen opens";
+            EXPECT_TRUE(RunFramesUntil(
+                application, [&] { return screen->GetViewIndex() == 1; }, 3000));
+            auto* ship = screen->GetSelection().IsEmpty()
+                             ? nullptr
+                             : dynamic_cast<ShipBase*>(screen->GetSelection().GetSelection()[0]);
+            EXPECT_NE(ship, nullptr);
+            // The player points at the ship's first bank in the weapon panel,
+            // and the cursor rests on the middle of the battle.
+            const WeaponBank* bank = ship && ship->GetWeapons() && !ship->GetWeapons()->GetBanks().empty()
+                                         ? &ship->GetWeapons()->GetBanks()[0]
+                                         : nullptr;
+            if (bank)
+                screen->SetArcBank(ship->GetDesignName(), bank->m_SectionIndex, bank->m_BankIndex);
+            const Rect& rect = screen->GetRect();
+            application.HandleEvent(
+                MouseEvent(InputEventType::MouseMove, rect.x + rect.width / 2, rect.y + rect.height / 2, 0));
+            PressKey(application, 'f', MODIFIER_CTRL);
+            EXPECT_TRUE(PerformanceOverlay::IsStatisticsShown()) << "Ctrl+F shows the frame rate";
+            EXPECT_TRUE(RunFramesUntil(application, [&] {
+                const BattleView::DrawnCounts& drawn = view->GetDrawn();
+                return drawn.m_SelectionMarkers > 0 && drawn.m_CursorMarkers > 0 && drawn.m_bDust &&
+                       (!bank || drawn.m_FiringArcs > 0);
+            }));
+            const BattleView::DrawnCounts& drawn = view->GetDrawn();
+            EXPECT_EQ(drawn.m_SelectionMarkers, screen->GetSelection().GetCount());
+            EXPECT_GE(drawn.m_WaypointGhosts, 1) << "the selected ship's waypoint";
+            EXPECT_GE(drawn.m_CursorMarkers, 1) << "where a move would go";
+            EXPECT_TRUE(drawn.m_bDust);
+            if (bank)
+                EXPECT_GE(drawn.m_FiringArcs, 1);
+            const std::vector<PerformanceOverlay::Line>& lines =
+                view->GetPerformanceOverlay()->GetLastLines();
+            bool fps = false;
+            for (const PerformanceOverlay::Line& line : lines)
+                fps = fps || line.m_Text.find(" fps") != std::string::npos;
+            EXPECT_TRUE(fps);
+            EXPECT_GE(lines.size(), 3u) << "the participants and the frame rate";
+
+            // The pause key stops the battle and the pause text shows.
+            PressKey(application, KEY_PAUSE);
+            application.RunFrame();
+            EXPECT_TRUE(battle->IsPaused());
+            EXPECT_TRUE(screen->IsPauseTextShown());
+            if (const char* shots = std::getenv("QV_TEST_SHOTS")) {
+                if (DrawDevice* device = application.GetDrawDevice())
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/battle_markers.tga").c_str(),
+                                                false);
+            }
+            PressKey(application, KEY_PAUSE);
+            application.RunFrame();
+            EXPECT_FALSE(screen->IsPauseTextShown());
+            PressKey(application, 'f', MODIFIER_CTRL);
+            EXPECT_FALSE(PerformanceOverlay::IsStatisticsShown()) << "twice hides it again";
+
+            // A flash of the screen tint, then it fades back.
+            const float flash[4] = {1.0f, 1.0f, 1.0f, 0.5f};
+            screen->FlashTint(flash, 0.0f);
+            float now[4];
+            screen->GetTint().GetColour(0.0, now);
+            EXPECT_FLOAT_EQ(now[3], 0.5f);
+        }
+        application.Shutdown();
+    }
+    SetModifierStateSource(nullptr);
     FileSystem::Shutdown();
 }
