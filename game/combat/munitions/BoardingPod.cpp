@@ -104,7 +104,7 @@ BoardingPod::~BoardingPod()
 void BoardingPod::DropReservation()
 {
     GameCombatSim* battle = GetBattle();
-    if (battle && !battle->IsShuttingDown() && m_Reservation.GetCarrier())
+    if (battle && !battle->IsShuttingDown() && m_Reservation.IsSet())
         battle->GetRunwayRegistry().Remove(m_Reservation);
     m_Reservation.Clear();
 }
@@ -313,13 +313,16 @@ void BoardingPod::Approach(ShipBase& ship, float dt)
         config.m_Centroid = Add(config.m_Centroid, gap);
         config.m_Momentum = Scale(gap, m_RigidBody.m_Mass);
     } else if (distance > 1e-6f) {
+        // One frame's flight at full speed: a step of dt alone left a pod
+        // crawling a unit a second, so one fired from afar never arrived.
         const Vec3 unit = Scale(gap, 1.0f / distance);
-        config.m_Centroid = Add(config.m_Centroid, Scale(unit, dt));
+        config.m_Centroid = Add(config.m_Centroid, Scale(unit, dt * speed));
         config.m_Momentum = Scale(unit, m_RigidBody.m_Mass * speed);
     }
     // 3.
     if (distance > 1e-6f)
         config.m_Orientation = LookRotation(Scale(gap, 1.0f / distance), Vec3(0.0f, 1.0f, 0.0f));
+    RefreshRootFrame();
     // 4. Near the hull it turns to the spot and spins with the ship.
     const Sphere& own = GetWorldPickingSphere();
     const Sphere& hull = ship.GetWorldPickingSphere();
