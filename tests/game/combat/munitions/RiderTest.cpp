@@ -665,6 +665,27 @@ TEST_F(RiderPodTest, APodClosesOnTheCruiserFromAfarLatchesOnAndWinsItsFight)
     EXPECT_EQ(ref.Get(), nullptr) << "the pod's crew went aboard";
 }
 
+// A pod whose target dies on its way turns home, claims the runway it left
+// and docks there again.
+TEST_F(RiderPodTest, APodWhoseTargetDiesOnItsWayReturnsToAFreeRunway)
+{
+    NetworkObjectRef ref;
+    BoardingPod* pod = PodOnItsWay(ref);
+    ASSERT_NE(pod, nullptr);
+    ShipBase& carrier = *m_Carriers[0];
+    Gun* runway = RunwayOf(carrier, "brd_pod");
+    m_pCruiser->Actor::Damage(DamageInfo::kKill);
+    const float start = m_pBattle->GetTime();
+    while (ref.Get() && !pod->IsDocked() && m_pBattle->GetTime() < start + 90.0f)
+        Step(1);
+    ASSERT_NE(ref.Get(), nullptr);
+    EXPECT_TRUE(pod->IsDocked());
+    EXPECT_EQ(pod->GetCarrier(), &carrier);
+    EXPECT_EQ(runway->GetLauncher()->m_Rider.Get(), pod);
+    EXPECT_FALSE(pod->GetReservation().IsSet());
+    EXPECT_TRUE(m_pBattle->GetRunwayRegistry().GetReservations().empty()) << "the claim is released";
+}
+
 // A pod whose target dies on its way, with every runway claimed, is lost.
 TEST_F(RiderPodTest, APodWhoseTargetDiesOnItsWayWithEveryRunwayClaimedIsLost)
 {

@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,18 @@ TEST(CombatLaunchParams, CarriesTheRebelFlagIntoTheCombatPlayer)
     CombatPlayer rebel;
     rebel.Init(1, params.m_Players[1]);
     EXPECT_TRUE(rebel.m_bRebel);
+
+    // A battle file written before the flag: each player ends before it.
+    const std::string text = modeltest::SaveText(params);
+    const std::string old = std::regex_replace(text, std::regex("\n\t\t (TRUE|FALSE)\n\tEND"), "\n\tEND");
+    ASSERT_NE(old, text);
+    CombatLaunchParams older;
+    TextFileStream in;
+    ASSERT_TRUE(in.OpenReadBuffer(old.data(), old.size()));
+    ASSERT_TRUE(older.Read(in));
+    ASSERT_EQ(older.m_Players.size(), 2u);
+    EXPECT_FALSE(older.m_Players[1].m_bRebel);
+    EXPECT_EQ(older.m_Players[1].m_Limit, params.m_Players[1].m_Limit);
 }
 
 // The battle's players as the option forwarders see them.
