@@ -613,6 +613,32 @@ TEST_F(RiderTest, AShuttleWhoseRunwayDiesOnItsWayHomeDocksAtAnotherCarrierWithWh
     EXPECT_EQ(shuttle->m_PrisonerHold.GetTotal(), 7);
 }
 
+// A launched shuttle first flies straight off its carrier until it is the
+// clear distance away, then turns for the planet with an order in the plane.
+TEST_F(RiderTest, ALaunchedShuttleClearsItsCarrierThenHeadsForThePlanetInThePlane)
+{
+    ShipBase& carrier = *m_Carriers[0];
+    Gun* runway = RunwayOf(carrier, "brd_shuttle");
+    auto* shuttle = RiderOf<AssaultShuttle>(carrier, "brd_shuttle");
+    ASSERT_NE(shuttle, nullptr);
+    NetworkObjectRef ref(shuttle);
+    runway->GetLauncher()->LaunchRider();
+    Step(1);
+    ASSERT_EQ(shuttle->GetState(), AssaultShuttle::STATE_CLEARING);
+    const Vec3 home = carrier.GetRigidBody().m_ActiveConfig.m_Centroid;
+    float distance = 0.0f;
+    const float start = m_pBattle->GetTime();
+    while (ref.Get() && shuttle->GetState() == AssaultShuttle::STATE_CLEARING &&
+           m_pBattle->GetTime() < start + 30.0f) {
+        distance = Length(Sub(shuttle->GetRigidBody().m_ActiveConfig.m_Centroid, home));
+        Step(1);
+    }
+    ASSERT_NE(ref.Get(), nullptr);
+    ASSERT_EQ(shuttle->GetState(), AssaultShuttle::STATE_APPROACHING);
+    EXPECT_GE(distance, ASSAULTSHUTTLE_HARDPOINT_CLEAR_DIST * 0.9f) << "it turned only once clear";
+    EXPECT_EQ(shuttle->m_nav.m_Waypoint.Position.z, 0.0f) << "orders toward the planet keep z = 0";
+}
+
 TEST_F(RiderTest, AShuttleWhoseRunwayDiesWithNoOtherRunwayFreeIsLost)
 {
     NetworkObjectRef ref;
