@@ -56,6 +56,7 @@ LENGTHS = {
 STANDALONE = {
     "_AssaultShuttle": ("craft", 9.0),
     "_AsteroidMonitor": ("blob", 50.0),
+    "_Biomissile": ("craft", 5.5),
     "_BoardingPod": ("craft", 5.0),
     "_CRGasCloud": ("blob", 60.0),
     "_DEGasCloud": ("blob", 28.0),

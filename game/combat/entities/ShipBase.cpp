@@ -617,6 +617,26 @@ IBoardingUnit* ShipBase::GetBoardingParty(int32_t index) const
                                                          : nullptr;
 }
 
+void ShipBase::AttachBoardingParty(IBoardingUnit* party)
+{
+    if (!party)
+        return;
+    const bool first = std::none_of(m_BoardingParties.begin(), m_BoardingParties.end(),
+                                    [](const IBoardingUnit* each) { return each != nullptr; });
+    m_BoardingParties.push_back(party);
+    if (!first)
+        return;
+    m_NextBoardingStep = BattleTime() + kBoardingStepSeconds;
+    GameCombatSim* battle = GetBattle();
+    if (!battle)
+        return;
+    const int32_t local = battle->GetLocalPlayerIndex();
+    if (local >= 0 && party->GetOwnerIndex() == local)
+        battle->PlayCombatSpeech(108); // "SPEECH_TAC_BOARDING_START"
+    else if (local >= 0 && GetPlayerIndex() == local)
+        battle->PlayCombatSpeech(109); // "SPEECH_TAC_BOARDING_WARNING"
+}
+
 void ShipBase::DetachBoardingParty(IBoardingUnit* party)
 {
     std::replace(m_BoardingParties.begin(), m_BoardingParties.end(), party,

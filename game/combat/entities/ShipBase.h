@@ -499,7 +499,9 @@ public:
     void SetActive(bool active) override { m_bActive = active; }
     // False while the boarding fight has taken the ship out of its owner's hands.
     bool IsActive() const { return m_bActive; }
-    void AttachBoardingParty(IBoardingUnit* party) { m_BoardingParties.push_back(party); }
+    // A party latches on. The first gives the defenders five seconds before
+    // the fight's first step and warns both sides.
+    void AttachBoardingParty(IBoardingUnit* party);
     // One step of the fight aboard when one is due on the battle clock.
     void ResolveBoarding();
 

@@ -38,7 +38,9 @@ constexpr float kStandOffDistance = 200.0f;
 constexpr float kStandOffSpeed = 10.0f;
 // The landing counts as done within these.
 constexpr float kLandingDistance = 1.0f;
-constexpr float kLandingHeading = 1.0f;         // radians
+constexpr float kLandingHeading = 1.0f; // radians
+// The speed of the last stretch onto the runway, relative to the carrier.
+constexpr float kLandingSpeed = 20.0f;
 constexpr int32_t kSpeechMyShuttleLaunch = 90;  // "SPEECH_TAC_MY_SHUTTLE_LAUNCH"
 constexpr int32_t kSpeechMyShuttleFragged = 92; // "SPEECH_TAC_MY_SHUTTLE_FRAGGED"
 
@@ -209,6 +211,10 @@ void AssaultShuttle::Think()
 void AssaultShuttle::Update()
 {
     RefreshTrafficAgent();
+    // The last stretch to the runway runs against the carrier's hull: the
+    // traffic's avoidance would hold the shuttle off it short of the dock.
+    if (m_State == STATE_LANDING)
+        m_TrafficAgent.m_Flags &= static_cast<uint8_t>(~TrafficAgent::FLAG_ENABLED);
     RiderBase::Update();
     if (m_State == STATE_LANDING)
         Land();
@@ -301,7 +307,9 @@ void AssaultShuttle::SetRunwayReservation(const RunwayReservation& reservation)
     GameCombatSim* battle = GetBattle();
     if (battle && !battle->IsShuttingDown()) {
         RunwayRegistry& registry = battle->GetRunwayRegistry();
-        if (m_Reservation.GetCarrier())
+        // The old claim goes even when its carrier has gone: the registry
+        // keeps claims by carrier id, and a stale one would bar that runway.
+        if (m_Reservation.IsSet())
             registry.Remove(m_Reservation);
         if (reservation.GetCarrier())
             registry.Add(reservation);
@@ -317,9 +325,9 @@ void AssaultShuttle::ClearRunwayReservation()
 
 void AssaultShuttle::EnsureCarrierRunway()
 {
-    // 1.
+    // 1. A carrier that has gone: its claim leaves the registry too.
     if (m_Reservation.IsSet() && !m_Reservation.GetCarrier())
-        m_Reservation.Clear();
+        ClearRunwayReservation();
     // 2.
     const ShipBase* carrier = m_Reservation.GetCarrier();
     if (carrier && (!IsRunwayOpen(m_Reservation) || carrier->IsCloaked() || carrier->IsIntangible())) {
@@ -376,7 +384,21 @@ void AssaultShuttle::Land()
     m_RigidBody.SetAmalgamID(carrier->GetAmalgamID());
     const Mat4 dock = DockOffset(runway);
     const Vec3 point = Row(dock, 3);
-    OrderTo(point, PointVelocity(*carrier, point), OrientationOf(dock), Vec3(), 0);
+    const Quat orientation = OrientationOf(dock);
+    OrderTo(point, PointVelocity(*carrier, point), orientation, Vec3(), 0);
+    // The last stretch is flown by hand: steered, a craft with weak side
+    // thrusters circles the dock point without ever closing the last units.
+    GameCombatSim* battle = GetBattle();
+    const float dt = battle ? battle->GetLastStep() : 0.0f;
+    RigidBody::Config& config = m_RigidBody.m_ActiveConfig;
+    const Vec3 gap = Sub(point, config.m_Centroid);
+    const float distance = Length(gap);
+    const float step = kLandingSpeed * dt;
+    config.m_Centroid = distance <= step ? point : Add(config.m_Centroid, Scale(gap, step / distance));
+    config.m_Orientation = orientation;
+    SetVelocity(PointVelocity(*carrier, config.m_Centroid));
+    SetAngularVelocity(carrier->GetAngularVelocity());
+    RefreshRootFrame();
     if (!MatchesOrder(kLandingDistance, FLT_MAX, kLandingHeading))
         return;
     const RunwayReservation reservation = m_Reservation;

@@ -34,6 +34,11 @@ const EntityFactoryOf<BoardingPod> s_BoardingPodFactory;
 constexpr int32_t kSpeechPodLaunch = 106;       // "SPEECH_TAC_BOARDING_PODLAUNCH"
 constexpr int32_t kSpeechBoardingSuccess = 110; // "SPEECH_TAC_BOARDING_SUCCESS"
 constexpr int32_t kSpeechBoardingFailure = 112; // "SPEECH_TAC_BOARDING_FAILURE"
+// A returning pod faces its way home while farther than this from its
+// runway or faster than the settling speed relative to it; nearer and
+// slower it is set down at that speed.
+constexpr float kNoseFirstReach = 300.0f;
+constexpr float kSettleSpeed = 10.0f;
 
 Vec3 Row(const Mat4& m, int r)
 {
@@ -104,7 +109,7 @@ BoardingPod::~BoardingPod()
 void BoardingPod::DropReservation()
 {
     GameCombatSim* battle = GetBattle();
-    if (battle && !battle->IsShuttingDown() && m_Reservation.GetCarrier())
+    if (battle && !battle->IsShuttingDown() && m_Reservation.IsSet())
         battle->GetRunwayRegistry().Remove(m_Reservation);
     m_Reservation.Clear();
 }
@@ -313,13 +318,16 @@ void BoardingPod::Approach(ShipBase& ship, float dt)
         config.m_Centroid = Add(config.m_Centroid, gap);
         config.m_Momentum = Scale(gap, m_RigidBody.m_Mass);
     } else if (distance > 1e-6f) {
+        // One frame's flight at full speed: a step of dt alone left a pod
+        // crawling a unit a second, so one fired from afar never arrived.
         const Vec3 unit = Scale(gap, 1.0f / distance);
-        config.m_Centroid = Add(config.m_Centroid, Scale(unit, dt));
+        config.m_Centroid = Add(config.m_Centroid, Scale(unit, dt * speed));
         config.m_Momentum = Scale(unit, m_RigidBody.m_Mass * speed);
     }
     // 3.
     if (distance > 1e-6f)
         config.m_Orientation = LookRotation(Scale(gap, 1.0f / distance), Vec3(0.0f, 1.0f, 0.0f));
+    RefreshRootFrame();
     // 4. Near the hull it turns to the spot and spins with the ship.
     const Sphere& own = GetWorldPickingSphere();
     const Sphere& hull = ship.GetWorldPickingSphere();
@@ -392,7 +400,29 @@ void BoardingPod::ReturnToCarrier()
     const Vec3 point = Row(placement, 3);
     Quat orientation;
     QuatFromMat4(orientation, placement);
-    OrderTo(point, PointVelocity(*carrier, point), orientation, carrier->GetAngularVelocity(), 0);
+    // Far from the runway it flies home nose first, on its main drive: held
+    // in the runway's attitude all the way, a pod that was speeding off toward
+    // its target would brake and come back on its weak side thrusters.
+    const Vec3 gap = Sub(point, BodyPosition());
+    const float distance = Length(gap);
+    const Vec3 pointVelocity = PointVelocity(*carrier, point);
+    const float slip = Length(Sub(GetVelocity(), pointVelocity));
+    if (distance > kNoseFirstReach || slip > kSettleSpeed)
+        orientation = LookRotation(UnitOrZero(gap, 1e-6f), Vec3(0.0f, 0.0f, 1.0f));
+    OrderTo(point, pointVelocity, orientation, carrier->GetAngularVelocity(), 0);
+    // Settled near the runway it is set down by hand, as a shuttle lands:
+    // steered against the carrier's hull and traffic it circles the dock.
+    if (distance <= kNoseFirstReach && slip <= kSettleSpeed) {
+        GameCombatSim* battle = GetBattle();
+        const float step = kSettleSpeed * (battle ? battle->GetLastStep() : 0.0f);
+        RigidBody::Config& config = m_RigidBody.m_ActiveConfig;
+        config.m_Centroid = distance <= step ? point : Add(config.m_Centroid, Scale(gap, step / distance));
+        config.m_Orientation = orientation;
+        SetVelocity(PointVelocity(*carrier, config.m_Centroid));
+        SetAngularVelocity(carrier->GetAngularVelocity());
+        RefreshRootFrame();
+        m_TrafficAgent.m_Flags &= static_cast<uint8_t>(~TrafficAgent::FLAG_ENABLED);
+    }
     if (!IsAlignedWith(placement))
         return;
     const RunwayReservation reservation = m_Reservation;

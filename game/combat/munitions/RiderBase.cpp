@@ -65,8 +65,19 @@ void RiderNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDyna
     const Vec3 direction = Scale(gap, 1.0f / distance);
     const Vec3 relative = Sub(ship->GetVelocity(), target.Velocity);
     const float closing = std::max(Dot(relative, direction), 0.0f);
+    // Braking runs along the line of flight with the thrust the hull has that
+    // way: a craft sliding sideways toward its runway brakes with its weaker
+    // side thrusters, and planning with the main drive would overshoot.
+    const Vec3 local = RotateToLocal(body.m_ActiveConfig.m_Orientation, direction);
     const Vec3& forces = limits.m_Forces;
-    const float deceleration = std::max({forces.x, forces.y, forces.z}) * body.m_InvMass;
+    float thrust = std::max({forces.x, forces.y, forces.z});
+    const float parts[3][2] = {
+        {std::fabs(local.x), forces.x}, {std::fabs(local.y), forces.y}, {std::fabs(local.z), forces.z}};
+    for (const auto& part : parts) {
+        if (part[0] > 1e-6f)
+            thrust = std::min(thrust, part[1] / part[0]);
+    }
+    const float deceleration = std::max(thrust, 0.0f) * body.m_InvMass;
     const float braking = deceleration > 0.0f ? closing * closing / (2.0f * deceleration) : 0.0f;
     if (braking >= distance - 2.0f * speed * dt)
         return;

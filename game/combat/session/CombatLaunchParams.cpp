@@ -222,6 +222,7 @@ void CombatLaunchParams::FromEncounterLaunch(const EncounterLaunchParams& encoun
         // A player without gates has no traffic limit to keep.
         player.m_Limit = options.m_GateCapacity > 0 ? options.m_GateCapacity : INT_MAX;
         player.m_bAI = options.m_bComputerControlled;
+        player.m_bRebel = options.m_bRebelAI;
         player.m_bHasPlanet = options.m_bHasPlanetContext;
         player.m_PlanetContext = options.m_PlanetContext;
         player.m_Factor = options.m_PlanetDamageModifier;

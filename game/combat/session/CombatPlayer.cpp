@@ -161,6 +161,7 @@ void CombatPlayer::Init(int32_t playerIndex, const PlayerLaunchParams& launch)
     m_PlayerIndex = playerIndex;
     SetAI(m_Options.m_bAI);
     m_GateTraffic = m_Options.m_GateTraffic;
+    m_bRebel = m_Options.m_bRebel;
 
     const GameDefinitions* defs = GameDefinitions::GetCurrent();
     const WeaponDictionary* weapons = defs ? defs->GetWeaponDictionary() : nullptr;

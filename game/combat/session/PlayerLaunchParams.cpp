@@ -43,6 +43,8 @@ template <class F> void PlayerLaunchParams::Fields(F& f)
     f.Bool(nullptr, m_bHasPlanet);
     if (m_bHasPlanet)
         f.Object(nullptr, m_PlanetContext);
+    // Last, so that records written before it (battle files) still read.
+    f.Optional().Bool(nullptr, m_bRebel);
 }
 
 void PlayerLaunchParams::Load(IDataStream& stream)
@@ -72,5 +74,5 @@ bool PlayerLaunchParams::operator==(const PlayerLaunchParams& other) const
            m_AIKind == other.m_AIKind && m_bNPC == other.m_bNPC && m_bAltArrival == other.m_bAltArrival &&
            m_bStartHoldFire == other.m_bStartHoldFire && m_bHasPlanet == other.m_bHasPlanet &&
            (!m_bHasPlanet || sameContext(m_PlanetContext, other.m_PlanetContext)) &&
-           m_Factor == other.m_Factor;
+           m_Factor == other.m_Factor && m_bRebel == other.m_bRebel;
 }

@@ -44,6 +44,9 @@ public:
     bool m_bAI = false;
     int32_t m_AIKind = 0; // 1-5: the computer player's tactic; 0 none
     bool m_bNPC = false;  // the encounter actor
+    // A rebel computer player: its boarding pods find no target and its
+    // landers take no prisoners.
+    bool m_bRebel = false;
     bool m_bAltArrival = false;
     bool m_bStartHoldFire = false;
     bool m_bHasPlanet = false; // m_PlanetContext is present

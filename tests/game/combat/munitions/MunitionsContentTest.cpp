@@ -255,7 +255,7 @@ TEST_F(MunitionsContentTest, EveryShippedRiderNamesARiderClassAndADockedSection)
                 EXPECT_TRUE(files->Exists(*name)) << weapon->m_FilePath << ": " << *name;
         }
     }
-    EXPECT_EQ(riders, 5);
+    EXPECT_EQ(riders, 6);
     for (const std::string* name :
          {&ASSAULTSHUTTLE_STRAFE_EXPLOSION_PSYS_NAME, &ASSAULTSHUTTLE_STRAFE_EXPLOSION_SOUND_NAME})
         EXPECT_TRUE(files->Exists(*name)) << *name;

@@ -20,6 +20,7 @@
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/defs/PlagueTypes.h"
 #include "game/defs/Weapon.h"
 
 #include "MunitionsLockstepRig.h"
@@ -60,6 +61,7 @@ struct CarrierDesign {
 const CarrierDesign kCarriers[] = {
     {"RDRShuttles.shipsection", {"brd_shuttle", "rdr_prisoner"}, true, -450.0f, 2700.0f},
     {"RDRShuttles2.shipsection", {"brd_shuttle", "brd_shuttle"}, true, -150.0f, 2700.0f},
+    {"RDRBio.shipsection", {"rdr_bio", "rdr_bio"}, true, 150.0f, 2700.0f},
     {"RDRStrike.shipsection", {"rdr_strike", "rdr_node"}, false, 1500.0f, -1500.0f},
     {"RDRPods.shipsection", {"brd_pod", "brd_pod"}, false, -1500.0f, -1600.0f},
     {"RDRPods2.shipsection", {"brd_pod", "brd_pod"}, false, -1200.0f, -1700.0f},
@@ -119,10 +121,19 @@ void Attack(GameCombatSim& battle, ShipBase& ship, Actor& target)
     battle.ExecuteCommand(attack);
 }
 
+// A pod seen latched on, and the ship it boards.
+struct Boarder {
+    NetworkObjectRef m_Pod;
+    NetworkObjectRef m_Ship;
+};
+
 struct Seen {
     std::set<uint32_t> m_Launched;
     std::set<std::string> m_Kinds;
     std::set<uint32_t> m_Boarders;
+    std::map<uint32_t, Boarder> m_Aboard;
+    uint32_t m_BoardingsWon = 0;
+    uint32_t m_BoardingsLost = 0;
     uint32_t m_Landings = 0;
     uint32_t m_Returns = 0;
     uint32_t m_Docked = 0;
@@ -185,6 +196,12 @@ std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t local
     std::map<uint32_t, int32_t> lastState;
     // The colony holds its missiles: the test watches the craft, not the defence.
     planet->SetHoldFire(true);
+    // The pods of the first pod carrier meet a crew they overwhelm, those of
+    // the second one that throws every boarder off.
+    if (fleet.size() >= 3) {
+        fleet[1]->SetCrew(1);
+        fleet[2]->SetCrew(4000);
+    }
     for (int32_t frame = 0; frame < kFrames; ++frame) {
         // Once the sensors have found the fleet, the others go for it.
         if (frame == 30) {
@@ -205,8 +222,12 @@ std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t local
                 seen.m_Launched.insert(rider->GetID());
                 seen.m_Kinds.insert(rider->GetClassDesc().Name());
             }
-            if (auto* pod = dynamic_cast<BoardingPod*>(rider); pod && pod->IsAttached())
+            if (auto* pod = dynamic_cast<BoardingPod*>(rider); pod && pod->IsAttached()) {
                 seen.m_Boarders.insert(pod->GetID());
+                Boarder& boarder = seen.m_Aboard[pod->GetID()];
+                boarder.m_Pod.Assign(pod);
+                boarder.m_Ship.Assign(pod->GetTarget());
+            }
             if (auto* shuttle = dynamic_cast<AssaultShuttle*>(rider)) {
                 const int32_t state = shuttle->GetState();
                 auto found = lastState.try_emplace(shuttle->GetID(), state).first;
@@ -222,6 +243,24 @@ std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t local
                     found->second = state;
                 }
             }
+        }
+        // A pod gone from the hull of a ship its side now holds won its
+        // fight; one gone from a ship that still fights for its owner lost.
+        for (auto it = seen.m_Aboard.begin(); it != seen.m_Aboard.end();) {
+            const auto* pod = it->second.m_Pod.GetAs<BoardingPod>();
+            if (pod && pod->IsAttached() && !pod->HasDied()) {
+                ++it;
+                continue;
+            }
+            const auto* ship = it->second.m_Ship.GetAs<ShipBase>();
+            if (ship && ship->GetPlayerIndex() == 0)
+                ++seen.m_BoardingsWon;
+            else if (ship && !ship->HasDied())
+                ++seen.m_BoardingsLost;
+            if (trace)
+                fprintf(trace, "frame %d pod %u off ship of player %d\n", frame, it->first,
+                        ship ? ship->GetPlayerIndex() : -9);
+            it = seen.m_Aboard.erase(it);
         }
         seen.m_Landings =
             std::max<uint32_t>(seen.m_Landings, static_cast<uint32_t>(planet->GetGroundUnitCount()));
@@ -249,6 +288,12 @@ std::vector<uint32_t> RunBattle(const std::vector<uint8_t>& bytes, int32_t local
     out.push_back(static_cast<uint32_t>(seen.m_Kinds.size()));
     out.push_back(static_cast<uint32_t>(seen.m_Boarders.size()));
     out.push_back(captured);
+    out.push_back(seen.m_BoardingsWon);
+    out.push_back(seen.m_BoardingsLost);
+    int32_t plagueHits = 0;
+    for (const PlagueHit& hit : planet->GetPlagueHitList().GetHits())
+        plagueHits += hit.m_Kind == PLAGUE_BASIC ? hit.m_Hits : 0;
+    out.push_back(static_cast<uint32_t>(plagueHits));
     const std::vector<BoardingGroup> flying = battle->GetUndockedShuttles();
     const std::vector<BoardingGroup> landed = battle->GetPlanetAwayGroups();
     out.push_back(static_cast<uint32_t>(flying.size()));
@@ -273,7 +318,7 @@ TEST(RiderLockstep, CarriersOfEveryRiderWeaponAttackAColonyAndAFleetAlikeOnTwoPr
     std::vector<uint32_t> theirs;
     ASSERT_TRUE(munitionsrig::RunOnTwoMachines(RiderLaunch(), RunBattle, ours, theirs));
 
-    ASSERT_GE(ours.size(), static_cast<size_t>(kFrames) + 7);
+    ASSERT_GE(ours.size(), static_cast<size_t>(kFrames) + 13);
     ASSERT_EQ(theirs.size(), ours.size());
     EXPECT_EQ(munitionsrig::FirstDifference(ours, theirs, kFrames), -1);
     const std::vector<uint32_t> ourEnd(ours.begin() + kFrames, ours.end());
@@ -281,15 +326,18 @@ TEST(RiderLockstep, CarriersOfEveryRiderWeaponAttackAColonyAndAFleetAlikeOnTwoPr
     EXPECT_EQ(ourEnd, theirEnd) << "launches, landings, returns, captured population, away shuttles";
     printf(
         "launched %u (%u kinds), most down %u, lifted off %u, docked again %u, captured %u, pods aboard %u, "
-        "ships taken %u, flying %u, landed %u\n",
+        "ships taken %u, boardings won %u, lost %u, plague hits %u, flying %u, landed %u\n",
         ourEnd[0], ourEnd[5], ourEnd[1], ourEnd[2], ourEnd[3], ourEnd[4], ourEnd[6], ourEnd[7], ourEnd[8],
-        ourEnd[9]);
-    EXPECT_GE(ourEnd[5], 3u) << "shuttles, node riders and pods launched";
+        ourEnd[9], ourEnd[10], ourEnd[11], ourEnd[12]);
+    EXPECT_GE(ourEnd[5], 4u) << "shuttles, biomissiles, node riders and pods launched";
     EXPECT_GE(ourEnd[1], 1u) << "shuttles landed on the planet";
     EXPECT_GE(ourEnd[2], 1u) << "shuttles lifted off for home";
     EXPECT_GE(ourEnd[3], 1u) << "shuttles docked again";
     EXPECT_GT(ourEnd[4], 0u) << "population was carried off";
     EXPECT_GE(ourEnd[6], 1u) << "pods latched on";
+    EXPECT_GE(ourEnd[8], 1u) << "a boarding was won: the ship changed sides";
+    EXPECT_GE(ourEnd[9], 1u) << "a boarding was lost";
+    EXPECT_GE(ourEnd[10], 1u) << "a biomissile infected the colony";
 }
 
 } // namespace riderlockstep

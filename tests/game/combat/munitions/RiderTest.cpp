@@ -64,8 +64,8 @@ std::string ShipBlock(int32_t player, const char* section, float x, float y)
 }
 
 // Two shuttle carriers and a node rider carrier of the first player, a
-// cruiser of the second, whose planet it is.
-bool WriteContent()
+// cruiser of the second, whose planet it is, at the point given.
+bool WriteContent(float cruiserX, float cruiserY)
 {
     const proofbattle::ProofDesign carrier{"", {"brd_shuttle", "brd_pod"}};
     const proofbattle::ProofDesign node{"", {"rdr_node", "rdr_strike"}};
@@ -78,7 +78,7 @@ bool WriteContent()
     const std::string environment =
         "CombatEnv\n{\n  local_star 0\n}\n\n" + ShipBlock(1, kCarrierSection, -300, 3000) +
         ShipBlock(1, kNodeSection, 300, 3000) + ShipBlock(1, kCarrierSection, -900, 3000) +
-        ShipBlock(2, kCruiserSection, 0, -3000);
+        ShipBlock(2, kCruiserSection, cruiserX, cruiserY);
     return proofbattle::WriteProofFile(kEnvironment, environment) && ok;
 }
 
@@ -87,7 +87,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_World.Load());
-        ASSERT_TRUE(WriteContent());
+        const Vec3 cruiser = CruiserAt();
+        ASSERT_TRUE(WriteContent(cruiser.x, cruiser.y));
         EntityClassRegistry::RelinkHierarchy();
         CombatLaunchParams launch = proofbattle::ProofLaunch();
         launch.m_EnvironmentName = kEnvironment;
@@ -188,6 +189,34 @@ protected:
                m_pBattle->GetTime() < start + 30.0f)
             Step(1);
         return shuttle;
+    }
+
+    // Where the cruiser starts: beyond the planet, far from the carriers.
+    virtual Vec3 CruiserAt() const { return Vec3(0.0f, -3000.0f, 0.0f); }
+
+    // The first carrier's pod launched the real way at the cruiser, and
+    // three seconds on its way.
+    BoardingPod* PodOnItsWay(NetworkObjectRef& ref)
+    {
+        ShipBase& carrier = *m_Carriers[0];
+        Gun* runway = RunwayOf(carrier, "brd_pod");
+        auto* pod = RiderOf<BoardingPod>(carrier, "brd_pod");
+        if (!runway || !pod)
+            return nullptr;
+        ref.Assign(pod);
+        Step(30);
+        pod->SetTarget(m_pCruiser);
+        if (!runway->GetLauncher()->PrepareFire()) {
+            ADD_FAILURE() << "the pod finds no spot on the cruiser";
+            return nullptr;
+        }
+        runway->GetLauncher()->LaunchRider();
+        Step(90);
+        if (!ref.Get() || !pod->IsLaunched() || pod->IsAttached()) {
+            ADD_FAILURE() << "the pod is not on its way";
+            return nullptr;
+        }
+        return pod;
     }
 
     munitionsrig::LockstepWorld m_World;
@@ -549,11 +578,12 @@ TEST_F(RiderTest, AShuttleWithNoRunwayHomeStaysDownAndTriesAgain)
     EXPECT_EQ(unit.GetExplosionsLeft(), 0);
 }
 
-TEST_F(RiderTest, AShuttleWhoseRunwayDiesOnItsWayHomeHeadsForAnotherCarrier)
+TEST_F(RiderTest, AShuttleWhoseRunwayDiesOnItsWayHomeDocksAtAnotherCarrierWithWhatFitsOfItsPrisoners)
 {
     ShipBase& other = *m_Carriers[2];
     int32_t index = -1;
-    ASSERT_NE(RunwayOf(other, "brd_shuttle", &index), nullptr);
+    Gun* runway = RunwayOf(other, "brd_shuttle", &index);
+    ASSERT_NE(runway, nullptr);
     NetworkObjectRef ref;
     AssaultShuttle* shuttle = ReturnWhileTheRunwayDies(true, ref);
     ASSERT_NE(shuttle, nullptr);
@@ -562,9 +592,51 @@ TEST_F(RiderTest, AShuttleWhoseRunwayDiesOnItsWayHomeHeadsForAnotherCarrier)
     EXPECT_EQ(claim.GetCarrier(), &other);
     EXPECT_EQ(claim.m_Runway, index);
     EXPECT_TRUE(m_pBattle->GetRunwayRegistry().Contains(other.GetID(), index)) << "the claim is held";
-    EXPECT_TRUE(shuttle->GetState() == AssaultShuttle::STATE_RETURNING ||
-                shuttle->GetState() == AssaultShuttle::STATE_LANDING);
     EXPECT_FALSE(shuttle->HasDied());
+
+    // It carries twelve prisoners home to a hold with room for five.
+    shuttle->m_PrisonerHold.SetCapacity(20);
+    shuttle->m_PrisonerHold.SetSpeciesCount(1, 12);
+    other.m_PrisonerHold.SetCapacity(5);
+    other.m_PrisonerHold.ClearCounts();
+    const float start = m_pBattle->GetTime();
+    while (ref.Get() && !shuttle->IsDocked() && m_pBattle->GetTime() < start + 90.0f)
+        Step(1);
+    ASSERT_NE(ref.Get(), nullptr);
+    EXPECT_TRUE(shuttle->IsDocked()) << "state " << shuttle->GetState();
+    EXPECT_EQ(shuttle->GetCarrier(), &other);
+    EXPECT_EQ(shuttle->GetState(), AssaultShuttle::STATE_IDLE);
+    EXPECT_EQ(runway->GetLauncher()->m_Rider.Get(), shuttle) << "the runway's rider again";
+    EXPECT_FALSE(shuttle->GetReservation().IsSet());
+    EXPECT_TRUE(m_pBattle->GetRunwayRegistry().GetReservations().empty()) << "the claim is released";
+    EXPECT_EQ(other.m_PrisonerHold.GetTotal(), 5);
+    EXPECT_EQ(shuttle->m_PrisonerHold.GetTotal(), 7);
+}
+
+// A launched shuttle first flies straight off its carrier until it is the
+// clear distance away, then turns for the planet with an order in the plane.
+TEST_F(RiderTest, ALaunchedShuttleClearsItsCarrierThenHeadsForThePlanetInThePlane)
+{
+    ShipBase& carrier = *m_Carriers[0];
+    Gun* runway = RunwayOf(carrier, "brd_shuttle");
+    auto* shuttle = RiderOf<AssaultShuttle>(carrier, "brd_shuttle");
+    ASSERT_NE(shuttle, nullptr);
+    NetworkObjectRef ref(shuttle);
+    runway->GetLauncher()->LaunchRider();
+    Step(1);
+    ASSERT_EQ(shuttle->GetState(), AssaultShuttle::STATE_CLEARING);
+    const Vec3 home = carrier.GetRigidBody().m_ActiveConfig.m_Centroid;
+    float distance = 0.0f;
+    const float start = m_pBattle->GetTime();
+    while (ref.Get() && shuttle->GetState() == AssaultShuttle::STATE_CLEARING &&
+           m_pBattle->GetTime() < start + 30.0f) {
+        distance = Length(Sub(shuttle->GetRigidBody().m_ActiveConfig.m_Centroid, home));
+        Step(1);
+    }
+    ASSERT_NE(ref.Get(), nullptr);
+    ASSERT_EQ(shuttle->GetState(), AssaultShuttle::STATE_APPROACHING);
+    EXPECT_GE(distance, ASSAULTSHUTTLE_HARDPOINT_CLEAR_DIST * 0.9f) << "it turned only once clear";
+    EXPECT_EQ(shuttle->m_nav.m_Waypoint.Position.z, 0.0f) << "orders toward the planet keep z = 0";
 }
 
 TEST_F(RiderTest, AShuttleWhoseRunwayDiesWithNoOtherRunwayFreeIsLost)
@@ -574,6 +646,89 @@ TEST_F(RiderTest, AShuttleWhoseRunwayDiesWithNoOtherRunwayFreeIsLost)
     EXPECT_EQ(ref.Get(), nullptr) << "a shuttle that cannot come home destroys itself";
     EXPECT_TRUE(m_pBattle->GetRunwayRegistry().GetReservations().empty());
     EXPECT_FALSE(m_Carriers[2]->HasDied());
+}
+
+// The cruiser 2000 units off the first carrier, in sight of its pods.
+class RiderPodTest : public RiderTest {
+protected:
+    Vec3 CruiserAt() const override { return Vec3(-2300.0f, 3000.0f, 0.0f); }
+};
+
+TEST_F(RiderPodTest, APodClosesOnTheCruiserFromAfarLatchesOnAndWinsItsFight)
+{
+    ShipBase& carrier = *m_Carriers[0];
+    Gun* runway = RunwayOf(carrier, "brd_pod");
+    auto* pod = RiderOf<BoardingPod>(carrier, "brd_pod");
+    ASSERT_NE(pod, nullptr);
+    NetworkObjectRef ref(pod);
+    m_pCruiser->SetCrew(1);
+    Step(30);
+    ASSERT_TRUE(m_pBattle->GetPlayer(0)->IsIgnoredActor(m_pCruiser)) << "the boarders see the cruiser";
+    pod->SetTarget(m_pCruiser);
+    ASSERT_TRUE(runway->GetLauncher()->PrepareFire());
+    EXPECT_EQ(pod->GetRecord().m_Pod.Get(), pod) << "a spot is chosen before the launch";
+    runway->GetLauncher()->LaunchRider();
+    float start = m_pBattle->GetTime();
+    while (ref.Get() && !pod->IsAttached() && m_pBattle->GetTime() < start + 60.0f)
+        Step(1);
+    ASSERT_NE(ref.Get(), nullptr);
+    ASSERT_TRUE(pod->IsAttached()) << "still "
+                                   << Length(Sub(pod->GetRigidBody().m_ActiveConfig.m_Centroid,
+                                                 m_pCruiser->GetRigidBody().m_ActiveConfig.m_Centroid))
+                                   << " from the cruiser";
+    EXPECT_TRUE(pod->IsDocked()) << "it hangs on the hull";
+    EXPECT_EQ(m_pCruiser->GetBoardingPartyCount(), 1);
+    Step(1);
+    EXPECT_TRUE(m_pCruiser->IsEMPShutdown()) << "the boarded ship is held disabled";
+
+    // Eight boarders against one defender: the ship changes hands.
+    start = m_pBattle->GetTime();
+    while (ref.Get() && m_pCruiser->GetPlayerIndex() != 0 && m_pBattle->GetTime() < start + 30.0f)
+        Step(1);
+    EXPECT_EQ(m_pCruiser->GetPlayerIndex(), 0) << "captured";
+    EXPECT_GE(m_pBattle->GetTime() - start, 4.9f) << "the defenders had their five seconds";
+    Step(2);
+    EXPECT_EQ(ref.Get(), nullptr) << "the pod's crew went aboard";
+}
+
+// A pod whose target dies on its way turns home, claims the runway it left
+// and docks there again.
+TEST_F(RiderPodTest, APodWhoseTargetDiesOnItsWayReturnsToAFreeRunway)
+{
+    NetworkObjectRef ref;
+    BoardingPod* pod = PodOnItsWay(ref);
+    ASSERT_NE(pod, nullptr);
+    ShipBase& carrier = *m_Carriers[0];
+    Gun* runway = RunwayOf(carrier, "brd_pod");
+    m_pCruiser->Actor::Damage(DamageInfo::kKill);
+    const float start = m_pBattle->GetTime();
+    while (ref.Get() && !pod->IsDocked() && m_pBattle->GetTime() < start + 90.0f)
+        Step(1);
+    ASSERT_NE(ref.Get(), nullptr);
+    EXPECT_TRUE(pod->IsDocked());
+    EXPECT_EQ(pod->GetCarrier(), &carrier);
+    EXPECT_EQ(runway->GetLauncher()->m_Rider.Get(), pod);
+    EXPECT_FALSE(pod->GetReservation().IsSet());
+    EXPECT_TRUE(m_pBattle->GetRunwayRegistry().GetReservations().empty()) << "the claim is released";
+}
+
+// A pod whose target dies on its way, with every runway claimed, is lost.
+TEST_F(RiderPodTest, APodWhoseTargetDiesOnItsWayWithEveryRunwayClaimedIsLost)
+{
+    NetworkObjectRef ref;
+    BoardingPod* pod = PodOnItsWay(ref);
+    ASSERT_NE(pod, nullptr);
+    ShipBase& carrier = *m_Carriers[0];
+    int32_t index = -1;
+    ASSERT_NE(RunwayOf(carrier, "brd_pod", &index), nullptr);
+    RunwayReservation taken;
+    taken.m_Carrier.Assign(&carrier);
+    taken.m_CarrierId = carrier.GetID();
+    taken.m_Runway = index;
+    ASSERT_TRUE(m_pBattle->GetRunwayRegistry().Add(taken));
+    m_pCruiser->Actor::Damage(DamageInfo::kKill);
+    Step(10);
+    EXPECT_EQ(ref.Get(), nullptr) << "no way home";
 }
 
 } // namespace ridertest

@@ -7,6 +7,7 @@
 #include "engine/core/TextFileStream.h"
 #include "engine/net/BitStream.h"
 #include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/PlayerOpt.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CombatParticipantList.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -304,9 +306,9 @@ TEST(PlayerLaunchParams, ColourAndPlanetContextTravelOnlyWhenSet)
     player.m_PlanetContext.m_Species = 3;
     const Bytes withPlanet = SaveBits(player);
     EXPECT_EQ(withPlanet.size(), plain + 3 * 4 + 5 * 4);
-    // The five context values follow the planet flag at the end.
+    // The five context values follow the planet flag; the rebel flag ends the record.
     float valueC = 0.0f;
-    memcpy(&valueC, withPlanet.data() + withPlanet.size() - 12, 4);
+    memcpy(&valueC, withPlanet.data() + withPlanet.size() - 13, 4);
     EXPECT_EQ(valueC, 2.5f);
 
     PlayerLaunchParams loaded;
@@ -411,6 +413,46 @@ TEST(CombatLaunchParams, CarriesTheEncounterLaunchMessages)
     EXPECT_EQ(one.m_Player, static_cast<int32_t>(world.Player(0).GetID()));
     EXPECT_EQ(one.m_Label, "COMBATLAUNCH_AIVIRUS_CRIPPLED_1SHIP");
     EXPECT_TRUE(one.m_Arguments.empty());
+}
+
+// A rebel computer player's flag reaches the battle's launch record, travels
+// with it and arrives in the combat player, whose boarding pods then find no
+// target.
+TEST(CombatLaunchParams, CarriesTheRebelFlagIntoTheCombatPlayer)
+{
+    EncounterLaunchParams encounter;
+    encounter.m_Players.resize(2);
+    encounter.m_Players[1].m_bRebelAI = true;
+    CombatLaunchParams params;
+    CombatLaunchParams::FromEncounterLaunch(encounter, params);
+    ASSERT_EQ(params.m_Players.size(), 2u);
+    EXPECT_FALSE(params.m_Players[0].m_bRebel);
+    EXPECT_TRUE(params.m_Players[1].m_bRebel);
+    qvtest::ScopedTempDir dir;
+    for (modeltest::StreamKind kind : {modeltest::STREAM_BIT, modeltest::STREAM_TEXT}) {
+        SCOPED_TRACE(modeltest::StreamName(kind));
+        CombatLaunchParams loaded;
+        modeltest::RoundTrip(kind, params, loaded);
+        ASSERT_EQ(loaded.m_Players.size(), 2u);
+        EXPECT_FALSE(loaded.m_Players[0].m_bRebel);
+        EXPECT_TRUE(loaded.m_Players[1].m_bRebel);
+    }
+    modeltest::LogCapture quiet;
+    CombatPlayer rebel;
+    rebel.Init(1, params.m_Players[1]);
+    EXPECT_TRUE(rebel.m_bRebel);
+
+    // A battle file written before the flag: each player ends before it.
+    const std::string text = modeltest::SaveText(params);
+    const std::string old = std::regex_replace(text, std::regex("\n\t\t (TRUE|FALSE)\n\tEND"), "\n\tEND");
+    ASSERT_NE(old, text);
+    CombatLaunchParams older;
+    TextFileStream in;
+    ASSERT_TRUE(in.OpenReadBuffer(old.data(), old.size()));
+    ASSERT_TRUE(older.Read(in));
+    ASSERT_EQ(older.m_Players.size(), 2u);
+    EXPECT_FALSE(older.m_Players[1].m_bRebel);
+    EXPECT_EQ(older.m_Players[1].m_Limit, params.m_Players[1].m_Limit);
 }
 
 // The battle's players as the option forwarders see them.

@@ -450,14 +450,26 @@ TEST_F(ShipTest, QueriesDetailAndTheSmallRules)
 
 TEST_F(ShipTest, BoardersFightTheCrewAboardEveryFiveSecondsOfTheBattle)
 {
-    Ship* prize = Make(HumanDestroyer(0));
-    Ship* pod = Make(HumanDestroyer(2));
+    // Clear of the planet and of each other: neither wrecks before the fight.
+    Ship* prize = Make(HumanDestroyer(0), Vec3(0.0f, 6000.0f, 0.0f));
+    Ship* pod = Make(HumanDestroyer(2), Vec3(400.0f, 6000.0f, 0.0f));
     const int32_t crew = prize->GetCrew();
     ASSERT_GT(crew, 0);
+    // Either may leave the battle meanwhile: both are watched through references.
+    NetworkObjectRef ship(prize);
+    NetworkObjectRef party(pod);
+    const float start = m_pBattle->GetTime();
     prize->AttachBoardingParty(pod);
-    for (int frame = 0; frame < 200 && prize->GetCrew() == crew && pod->GetCrew() > 0; ++frame)
+    auto fighting = [&] {
+        const auto* a = ship.GetAs<Ship>();
+        const auto* b = party.GetAs<Ship>();
+        return a && b && a->GetCrew() == crew && b->GetCrew() > 0;
+    };
+    for (int frame = 0; frame < 300 && fighting(); ++frame)
         m_pBattle->Update(kShipFrame, true);
-    EXPECT_TRUE(prize->GetCrew() < crew || pod->GetCrew() < crew) << "a boarding step ran in the battle";
+    EXPECT_FALSE(fighting()) << "a boarding step ran in the battle";
+    EXPECT_GE(m_pBattle->GetTime() - start, 5.0f - 2.0f * kShipFrame)
+        << "the defenders had five seconds first";
 }
 
 TEST_F(ShipTest, ACarrierBlockIsReadTwiceSoItsRunwaysNameNodesOfItsSectionModels)
