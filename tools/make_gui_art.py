@@ -229,16 +229,25 @@ def save_white_bmp(path, size=16):
         f.write(header + info + image)
 
 
-def replace_table_section(table_path, section, block):
+def replace_table_section(table_path, section, block, row_prefix=None):
     """Writes the block (its comment lines, then its rows) at the end of the
-    table in place of the block whose first line starts with section, which
-    ends at the next blank line."""
+    table in place of the block whose first line starts with section. The old
+    block is its comment lines and the rows after them up to a blank line, a
+    comment or a row that is not the block's own (its name neither written by
+    the new block nor starting with row_prefix): rows another tool or a hand
+    appended straight after the block stay where they are."""
+    names = {line.split(",", 1)[0] for line in block if line and not line.startswith("#")}
     with open(table_path) as f:
         lines = f.read().splitlines()
     if any(line.startswith(section) for line in lines):
         start = next(i for i, line in enumerate(lines) if line.startswith(section))
         end = start + 1
-        while end < len(lines) and lines[end].strip():
+        while end < len(lines) and lines[end].startswith("#"):
+            end += 1
+        while end < len(lines) and lines[end].strip() and not lines[end].startswith("#"):
+            name = lines[end].split(",", 1)[0]
+            if name not in names and not (row_prefix and name.startswith(row_prefix)):
+                break
             end += 1
         lines = lines[:start] + lines[end:]
         while lines and not lines[-1].strip():

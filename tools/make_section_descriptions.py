@@ -7,12 +7,16 @@ One row "SECTIONDESC_<name>" per section file name (every species shares the
 names, as the section names do), its text the opening comment of the first
 species' file of that name, which says in a line what the section is for.
 Replaces the block of Locale/English/Strings.csv that starts with the
-"# Ship section descriptions" comment. Python 3 standard library only.
+"# Ship section descriptions" comment (rows appended straight after it
+stay). Python 3 standard library only.
 """
 
 import glob
 import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_gui_art import replace_table_section  # noqa: E402
 
 SECTION = "# Ship section descriptions"
 
@@ -43,21 +47,10 @@ def main():
         if name not in texts or not texts[name]:
             texts[name] = text or "A ship section."
     table = os.path.join(data, "Locale", "English", "Strings.csv")
-    with open(table) as f:
-        lines = f.read().splitlines()
-    if any(line.startswith(SECTION) for line in lines):
-        start = next(i for i, line in enumerate(lines) if line.startswith(SECTION))
-        end = start + 1
-        while end < len(lines) and lines[end].strip():
-            end += 1
-        lines = lines[:start] + lines[end:]
-        while lines and not lines[-1].strip():
-            lines.pop()
     block = [SECTION + " of the design screens, one per section file name,",
              "# written by tools/make_section_descriptions.py from each file's opening comment."]
     block += ["SECTIONDESC_%s,%s" % (name, quote(texts[name])) for name in sorted(texts)]
-    with open(table, "w") as f:
-        f.write("\n".join(lines + [""] + block) + "\n")
+    replace_table_section(table, SECTION, block, "SECTIONDESC_")
 
 
 if __name__ == "__main__":
