@@ -48,14 +48,7 @@ std::string s_RebelAvatar;
 GlobalConstEntry s_RebelColourEntry(s_RebelColour, "REBELAI_COLOR", ParseConstColor, kRebellionFile);
 GlobalConstEntry s_RebelBadgeEntry(&s_RebelBadge, "REBELAI_BADGE", ParseConstString, kRebellionFile);
 GlobalConstEntry s_RebelAvatarEntry(&s_RebelAvatar, "REBELAI_AVATAR", ParseConstString, kRebellionFile);
-// The star map makes rebel players flash between their colour and this one,
-// over this period.
-float s_RebelFlashColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-float s_RebelFlashPeriod = 0.0f;
-GlobalConstEntry s_RebelFlashColourEntry(s_RebelFlashColour, "REBELAI_COLOR_FLASH", ParseConstColor,
-                                         kRebellionFile);
-GlobalConstEntry s_RebelFlashPeriodEntry(&s_RebelFlashPeriod, "REBELAI_COLOR_FLASH_PERIOD", ParseConstFloat,
-                                         kRebellionFile);
+// The star map screen registers the rebels' flash colour and period of the same file.
 
 // The rebellion's messages; a text with "%s" takes a count.
 DECLARE_LOCALIZED_STRING(s_SumVirusOutbreak, "EVENTSUM_AIREBELLION_TERMBYVIRUS");
