@@ -50,7 +50,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kJoinEnvironment = "QV_ENCOUNTER_PROOF_JOIN";
 constexpr const char* kJoinFilter = "EncounterProof.JoiningProcess";
-constexpr double kStepSeconds = 20.0;
+constexpr double kStepSeconds = 60.0;
 
 // ------------------------------------------------------------ the kind's side
 
