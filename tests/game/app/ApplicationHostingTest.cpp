@@ -2,6 +2,7 @@
 // game in process, a game of two processes over ENet on 127.0.0.1 (each the
 // real Application, started as the program starts it), the combat command
 // throttle, the network error texts and the refusals.
+#include "AppProcessRig.h"
 #include "ChildProcess.h"
 #include "IntroSkip.h"
 #include "LoggedCall.h"
@@ -81,37 +82,9 @@ std::string Text(const char* label)
     return text;
 }
 
-// Settings mounting the data tree; hostPort goes to the network section.
-void WriteSettings(const std::string& network = std::string())
-{
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n" +
-                                      (network.empty() ? std::string() : "[Network]\n" + network));
-}
-
-bool StartApplication(Application& application)
-{
-    StartupInfo info;
-    info.m_ShowCommand = 0;
-    return application.Startup(info);
-}
-
-// Frames of the application (its early update, then its tick), each followed
-// by a short sleep, until done or the time is up.
-bool TickUntil(Application& application, const std::function<bool()>& done, double seconds,
-               const std::function<void()>& each = nullptr)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.Update();
-        application.Tick();
-        if (each)
-            each();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using appprocess::StartApplication;
+using appprocess::TickUntil;
+using appprocess::WriteSettings;
 
 // The scripted player of the application's game: orders once a turn and
 // ends it, up to the last turn it plays; the turns seen, each once.
@@ -154,16 +127,7 @@ public:
     uint32_t m_Orders = 0;
 };
 
-// The host's server has that many clients, each in a slot.
-bool Joined(StrategyNetworkServer& server, size_t count)
-{
-    if (server.GetClients().size() != count)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
+using appprocess::Joined;
 
 // ---------------------------------------------------------------- throttle
 
@@ -923,46 +887,11 @@ pid_t StartJoiningProcess(const fs::path& dir, const std::string& name, int& con
                           const char* environment = kJoinEnvironment,
                           const char* filter = "ApplicationNetworkGameTest.JoiningProcessOfTheTwoProcessGame")
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const std::string role =
-        std::to_string(fds[0]) + " " + (dir / name).string() + " " + (dir / (name + ".txt")).string();
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(fds[1]);
-        setenv(environment, role.c_str(), 1);
-        freopen("/dev/null", "w", stdout);
-        const std::string filterArgument = std::string("--gtest_filter=") + filter;
-        execl(self.c_str(), self.c_str(), filterArgument.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[0]);
-    if (pid < 0) {
-        close(fds[1]);
-        return -1;
-    }
-    controlFd = fds[1];
-    return pid;
+    return appprocess::StartJoiningTest(
+        environment, (dir / name).string() + " " + (dir / (name + ".txt")).string(), filter, controlFd);
 }
 
-// Closes the host's end of the pipe (a joining process that failed early
-// quits then too) and waits for the process; killed after ten seconds.
-// Its exit status.
-int EndJoiningProcess(pid_t pid, int controlFd, int status)
-{
-    close(controlFd);
-    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    return status;
-}
+using appprocess::EndJoiningProcess;
 
 TEST(ApplicationNetworkGameTest, TwoProcessesHostAndJoinOverENetAndPlayFiveTurnsInStep)
 {

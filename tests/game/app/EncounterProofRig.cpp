@@ -1,5 +1,6 @@
 #include "EncounterProofRig.h"
 
+#include "AppProcessRig.h"
 #include "ChildProcess.h"
 #include "NetworkGameRig.h"
 #include "TestSupport.h"
@@ -216,34 +217,9 @@ void RemoveProofKind()
 
 // ------------------------------------------------------------ the players
 
-void WriteSettings(const std::string& network)
-{
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() +
-                                      "\n[Network]\n" + network);
-}
-
-bool StartApplication(Application& application)
-{
-    StartupInfo info;
-    info.m_ShowCommand = 0;
-    return application.Startup(info);
-}
-
-bool TickUntil(Application& application, const std::function<bool()>& done, double seconds,
-               const std::function<void()>& each = nullptr)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.Update();
-        application.Tick();
-        if (each)
-            each();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using appprocess::StartApplication;
+using appprocess::TickUntil;
+using appprocess::WriteSettings;
 
 // A player of the proof game: before the first turn every machine lengthens
 // every ship's range alike and makes sure the kind has its script; the
@@ -379,44 +355,12 @@ private:
 
 pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int& controlFd)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const std::string role = std::to_string(fds[0]) + " " + (dir / "joining").string() + " " +
-                             (dir / "joining.txt").string() + " " + std::to_string(options.m_Kind) + " " +
-                             (options.m_bTestKind ? "1" : "0");
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(fds[1]);
-        setenv(kJoinEnvironment, role.c_str(), 1);
-        freopen("/dev/null", "w", stdout);
-        const std::string filter = std::string("--gtest_filter=") + kJoinFilter;
-        execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[0]);
-    if (pid < 0) {
-        close(fds[1]);
-        return -1;
-    }
-    controlFd = fds[1];
-    return pid;
+    const std::string role = (dir / "joining").string() + " " + (dir / "joining.txt").string() + " " +
+                             std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0");
+    return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
-int EndJoiningProcess(pid_t pid, int controlFd, int status)
-{
-    close(controlFd);
-    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    return status;
-}
+using appprocess::EndJoiningProcess;
 
 // Joins by the host's port, plays, reads the last turn to play from the
 // host, writes its report once settled and quits when the host is done.
@@ -472,16 +416,7 @@ int RunJoiner(int controlFd, const fs::path& dir, const fs::path& resultPath, co
     return result;
 }
 
-// The host's server has that many clients, each in a slot.
-bool Joined(StrategyNetworkServer& server, size_t count)
-{
-    if (server.GetClients().size() != count)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
+using appprocess::Joined;
 
 void HostProofGame(Application& application, const ProofOptions& options, int controlFd,
                    const fs::path& resultPath, ProofRun& out)
