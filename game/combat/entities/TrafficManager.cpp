@@ -229,9 +229,13 @@ bool TrafficAgent::Yields(const TrafficAgent& a, const TrafficAgent& b)
         return false;
     const ShipBase* shipA = a.m_pShip;
     const ShipBase* shipB = b.m_pShip;
-    if (a.m_pGroup && a.m_pGroup == b.m_pGroup) {
+    // The groups were sampled at the last refresh; a computer player may have
+    // rebuilt (and freed) a formation since, so only a group that is still
+    // the ship's own is read.
+    const Formation* liveGroup = shipA && shipA->IsShip() ? shipA->GetFormation() : nullptr;
+    if (a.m_pGroup && a.m_pGroup == b.m_pGroup && a.m_pGroup == liveGroup) {
         const ShipBase* leader = nullptr;
-        for (const FormationMember& member : a.m_pGroup->m_Members)
+        for (const FormationMember& member : liveGroup->m_Members)
             if (member.m_pShip) {
                 leader = member.m_pShip;
                 break;
