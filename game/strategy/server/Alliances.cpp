@@ -144,14 +144,17 @@ Alliances::Alliances(StrategyServer& game, PlayerSender send) : m_Game(game), m_
         if (const StrategyPlayer* player = game.GetPlayerAt(static_cast<int32_t>(i)))
             m_Table[i] = player->m_Team;
     BroadcastChanges();
-    m_Game.SetScriptAllianceHook(
-        [this](uint32_t playerId, const AllianceState& state) { OnScriptAlliance(playerId, state); });
+    // The game may end before or after this table: the hook only answers while
+    // the table lives, and the destructor never touches the game.
+    m_pAlive = std::make_shared<bool>(true);
+    std::weak_ptr<bool> alive = m_pAlive;
+    m_Game.SetScriptAllianceHook([this, alive](uint32_t playerId, const AllianceState& state) {
+        if (!alive.expired())
+            OnScriptAlliance(playerId, state);
+    });
 }
 
-Alliances::~Alliances()
-{
-    m_Game.SetScriptAllianceHook(nullptr);
-}
+Alliances::~Alliances() = default;
 
 void Alliances::OnScriptAlliance(uint32_t playerId, const AllianceState& state)
 {

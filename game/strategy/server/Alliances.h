@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class NetMessage;
@@ -147,6 +148,8 @@ private:
     uint32_t IdAt(int32_t index) const;
 
     StrategyServer& m_Game;
+    // Expires with the table; the game's script hook checks it.
+    std::shared_ptr<bool> m_pAlive;
     PlayerSender m_Send;
     uint32_t m_NextInvitationId = 1;
     std::vector<AllianceInvitation> m_Invitations;
