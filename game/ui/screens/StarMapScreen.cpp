@@ -31,7 +31,9 @@ DECLARE_LOCALIZED_STRING(s_EndTurnGameOver, "STRATEGY_END_TURN_GAMEOVER");
 
 namespace {
 
-StarMapScreen* s_pCurrent = nullptr;
+// The registration of the screen that exists; a StarMapScreen once its
+// construction has run (the base registers before the screen is complete).
+MainScreenRegistration* s_pCurrent = nullptr;
 
 const char kRebellionFile[] = "Data/Strategy/AI/AIRebellion.txt";
 float s_RebelFlashColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -69,18 +71,18 @@ void DetachChild(Panel* child)
 
 MainScreenRegistration::MainScreenRegistration()
 {
-    s_pCurrent = static_cast<StarMapScreen*>(this);
+    s_pCurrent = this;
 }
 
 MainScreenRegistration::~MainScreenRegistration()
 {
-    if (s_pCurrent == static_cast<StarMapScreen*>(this))
+    if (s_pCurrent == this)
         s_pCurrent = nullptr;
 }
 
 StarMapScreen* StarMapScreen::GetCurrent()
 {
-    return s_pCurrent;
+    return static_cast<StarMapScreen*>(s_pCurrent);
 }
 
 StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
