@@ -3,6 +3,7 @@
 // machines and apply its result on both strategy servers alike (the rig is
 // EncounterProofRig.h; each encounter kind's tests add their kind here).
 #include "EncounterProofRig.h"
+#include "TestSupport.h"
 
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
@@ -24,6 +25,8 @@ TEST(EncounterProof, JoiningProcess)
 // kind resolved, and both servers pay the bounty the script pays for it.
 TEST(EncounterProof, ATestKindIsMetFoughtAndResolvedAlikeOnBothMachines)
 {
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
     encounterproof::ProofOptions options;
     // A resident kind with a combat data record.
     options.m_Kind = ENCOUNTER_SWARM;
