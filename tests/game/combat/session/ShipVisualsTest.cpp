@@ -938,6 +938,18 @@ struct VisualsDisplay {
     bool m_bOpen = false;
 };
 
+// Declared after the display: the battle's render objects go while the
+// display's context still stands, also when an assertion ends the test early.
+struct BattleBeforeDisplay {
+    std::unique_ptr<GameCombatSim>& m_pBattle;
+    ~BattleBeforeDisplay()
+    {
+        LogCapture quiet(0);
+        m_pBattle.reset();
+        SetCombatSimServicesFactory(nullptr);
+    }
+};
+
 // A camera at from looking at to, the battle's z up.
 void AimCamera(Camera& camera, const Vec3& from, const Vec3& to, float fov)
 {
@@ -956,6 +968,7 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipSmokesWhereItWasHit)
     m_pBattle.reset();
     VisualsDisplay display;
     ASSERT_TRUE(display.Open("ship smoke", 128));
+    const BattleBeforeDisplay release{m_pBattle};
     {
         LogCapture quiet(0);
         ReleaseDamageEffectTables();
@@ -980,6 +993,9 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookADamagedShipSmokesWhereItWasHit)
             part = object;
     }
     ASSERT_NE(part, nullptr);
+    // The effect's surface point is clock-seeded; smoke drifts up, so a hit
+    // under the hull hides behind it. This seed puts the hit on the top.
+    effects->SetSurfaceSeed(7);
     DamageInfo hit;
     hit.attacker = m_pBattle->GetPlayer(2);
     hit.amount = 0.5f * ship->GetSection(0)->GetDefinition()->m_Health;
@@ -1057,6 +1073,7 @@ TEST_F(ShipVisualsTest, ThroughTheRenderHookACloakingShipFadesToTheAllyColourFor
     m_pBattle.reset();
     VisualsDisplay display;
     ASSERT_TRUE(display.Open("ship cloak", 64));
+    const BattleBeforeDisplay release{m_pBattle};
     SetCombatSimServicesFactory(&CreateBattleRenderServices);
     {
         LogCapture quiet(0);
