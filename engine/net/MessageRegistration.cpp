@@ -123,6 +123,8 @@ constexpr const char* kWireOrder[kWireMessageCount] = {
     "TNMConnect",
     "TNMDisconnect",
     "TNMMessage",
+    // Combat commands added later (104-).
+    "CombatCommandFleetRally",
 };
 
 struct WireSlot {

@@ -18,7 +18,7 @@
 struct NetMessageType;
 
 // The number of message classes in the wire order.
-constexpr int32_t kWireMessageCount = 104;
+constexpr int32_t kWireMessageCount = 105;
 
 // The class name at that position of the wire order (its type id), or null
 // outside 0 to kWireMessageCount - 1.

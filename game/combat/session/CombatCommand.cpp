@@ -78,7 +78,7 @@ void QuatField::Load(IDataStream& s)
 
 namespace {
 
-// In wire order: the ids 0 to 21.
+// In wire order: the ids 0 to 21, then the later commands.
 NetMessageType* const kCommandTypes[] = {
     &CombatCommandSetPlayerAI::s_Type,
     &CombatCommandNull::s_Type,
@@ -102,6 +102,8 @@ NetMessageType* const kCommandTypes[] = {
     &CombatCommandMoveReserves::s_Type,
     &CombatCommandPickReserve::s_Type,
     &CombatCommandSetAEAutoFire::s_Type,
+    // Appended after the engine's families: id 104.
+    &CombatCommandFleetRally::s_Type,
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/Reserves.h"
 
+#include <cmath>
+
 DEFINE_NET_MESSAGE_TYPE(CombatCommandNull, SENDER_ANY_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(CombatCommandSetPlayerAI, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(CombatCommandFleetSetStance, SENDER_PLAYER_OWNER)
@@ -14,6 +16,7 @@ DEFINE_NET_MESSAGE_TYPE(CombatCommandFleetSetHoldFire, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(CombatCommandSetAEAutoFire, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(CombatCommandPickReserve, SENDER_PLAYER_OWNER)
 DEFINE_NET_MESSAGE_TYPE(CombatCommandMoveReserves, SENDER_PLAYER_OWNER)
+DEFINE_NET_MESSAGE_TYPE(CombatCommandFleetRally, SENDER_PLAYER_OWNER)
 
 template <class F> void CombatCommandSetPlayerAI::Fields(F& f)
 {
@@ -128,4 +131,31 @@ void CombatCommandMoveReserves::Execute(GameCombatSim& battle)
     // As PickReserve: nothing without the battle's reserves object.
     if (Reserves* reserves = battle.GetReserves())
         reserves->MoveReserves(m_Player, m_AnchorId, m_ReserveIds);
+}
+
+template <class F> void CombatCommandFleetRally::Fields(F& f)
+{
+    f.Int(nullptr, m_Player);
+    f.Bool(nullptr, m_bHasPoint);
+    f.Float(nullptr, m_Point.x);
+    f.Float(nullptr, m_Point.y);
+    f.Float(nullptr, m_Point.z);
+    f.Bool(nullptr, m_bEngage);
+}
+DEFINE_FIELD_SAVE_LOAD(CombatCommandFleetRally)
+
+void CombatCommandFleetRally::Execute(GameCombatSim& battle)
+{
+    CombatPlayer* player = battle.GetPlayer(m_Player);
+    if (!player)
+        return;
+    // A point from the wire that is no place in the battle would send every
+    // squad after it; the order is dropped instead, on every machine alike.
+    if (m_bHasPoint && !(std::isfinite(m_Point.x) && std::isfinite(m_Point.y) && std::isfinite(m_Point.z))) {
+        LogWarning("CombatCommandFleetRally: player %d's rally point is not a number; ignored.\n", m_Player);
+        return;
+    }
+    player->m_bHasAttackPoint = m_bHasPoint;
+    player->m_AttackPoint = m_bHasPoint ? m_Point : Vec3(0.0f, 0.0f, 0.0f);
+    player->m_bEngageAttackPoint = m_bHasPoint && m_bEngage;
 }

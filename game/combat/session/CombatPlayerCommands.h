@@ -3,6 +3,7 @@
 // names its player by index in the battle's table; an index outside it makes
 // the command do nothing. The host lets only the client that runs the named
 // player send them (the player-owner rule); computer control is the host's.
+#include "engine/core/Math.h"
 #include "game/combat/session/CombatCommand.h"
 
 #include <cstdint>
@@ -104,4 +105,28 @@ public:
     int32_t m_Player = -1;
     int32_t m_AnchorId = 0;
     std::vector<int32_t> m_ReserveIds;
+};
+
+// The player's rally order: the point its computer squads regroup toward
+// while they have no target of their own, and whether they fire at it. An
+// order without a point takes the rally back. Lockstep state: it acts only
+// when executed, alike on every machine.
+class CombatCommandFleetRally : public CombatCommand {
+    NET_MESSAGE_TYPE(CombatCommandFleetRally)
+public:
+    CombatCommandFleetRally() = default;
+    CombatCommandFleetRally(int32_t player, const Vec3& point, bool engage)
+        : m_Player(player), m_bHasPoint(true), m_Point(point), m_bEngage(engage)
+    {
+    }
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
+    int32_t GetActingPlayer() const override { return m_Player; }
+    void Execute(GameCombatSim& battle) override;
+
+    int32_t m_Player = -1;
+    bool m_bHasPoint = false;
+    Vec3 m_Point = {0.0f, 0.0f, 0.0f};
+    bool m_bEngage = false;
 };

@@ -776,6 +776,15 @@ void GameCombatSim::SubmitLocal(NetMessage& command)
     GetCombatSessionLinks().SubmitCombatCommand(command, false);
 }
 
+void GameCombatSim::RallyLocalFleet(const Vec3* point, bool engage)
+{
+    CombatCommandFleetRally command;
+    command.m_Player = m_LocalPlayerIndex;
+    if (point)
+        command = CombatCommandFleetRally(m_LocalPlayerIndex, *point, engage);
+    SubmitLocal(command);
+}
+
 bool GameCombatSim::OnUICommand(int32_t id)
 {
     const int32_t local = m_LocalPlayerIndex;

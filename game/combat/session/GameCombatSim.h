@@ -367,6 +367,11 @@ public:
     // handle. The time compression keys step the level the battle client
     // keeps (nothing without a client).
     bool OnUICommand(int32_t id);
+    // The local player's rally order through the command stream: its
+    // computer squads regroup toward the point (and fire at it when engage
+    // is set) while they have no target; null takes the rally back. The
+    // combat view's HUD is to give it; nothing in the session calls it.
+    void RallyLocalFleet(const Vec3* point, bool engage);
     // Leaves the state untouched for an id the battle does not handle.
     void GetUICommandState(int32_t id, CombatUICommandState& state) const;
     // The names of the time compression levels 0 to 3 ("1x", "2x", "4x", "8x").

@@ -168,7 +168,10 @@ TEST(NetMessageTest, AllMessagesRegisterInWireOrder)
         {"TNMDisconnect", SENDER_ANY_CLIENT},
         {"TNMMessage", SENDER_ANY_CLIENT},
     };
-    static_assert(88 + std::size(expected) == kWireMessageCount);
+    // After the engine's families, the combat commands added later.
+    static_assert(88 + std::size(expected) + 1 == kWireMessageCount);
+    EXPECT_STREQ(GetWireMessageName(104), "CombatCommandFleetRally");
+    EXPECT_TRUE(IsPlaceholderMessage(104));
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(expected)); ++i) {
         const int32_t id = 88 + i;
         const NetMessageType* type = registry.FindType(id);

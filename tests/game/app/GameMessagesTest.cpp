@@ -32,6 +32,7 @@ TEST(GameMessages, StrategyMessagesTakeTheirIdsBehindTheBattleFamilies)
     EXPECT_EQ(CombatCommandSetAEAutoFire::s_Type.m_TypeID, 21);
     EXPECT_EQ(CNMUpdate::s_Type.m_TypeID, 22);
     EXPECT_EQ(CNMClientNotResponding::s_Type.m_TypeID, 29);
+    EXPECT_EQ(CombatCommandFleetRally::s_Type.m_TypeID, 104);
     for (int32_t id = 0; id < 88; ++id)
         EXPECT_FALSE(IsPlaceholderMessage(id)) << GetWireMessageName(id);
 }

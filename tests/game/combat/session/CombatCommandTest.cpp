@@ -137,6 +137,7 @@ std::vector<NetMessagePtr> EveryCommand(const std::vector<int32_t>& ships, int32
     add(move);
     add(new CombatCommandPickReserve(player, 5));
     add(new CombatCommandSetAEAutoFire(player, true));
+    add(new CombatCommandFleetRally(player, Vec3(1500.0f + round, -250.0f, 30.0f), true));
     return all;
 }
 
@@ -163,7 +164,7 @@ TEST(CombatCommandWire, EveryClassHasItsWireIdAndRoundTripsTheBitStream)
 {
     RegisterCommandsOnce();
     std::vector<NetMessagePtr> all = EveryCommand({17, 23, 42}, 1, 1);
-    ASSERT_EQ(all.size(), 22u);
+    ASSERT_EQ(all.size(), 23u);
     for (NetMessagePtr& command : all) {
         const int32_t id = command->GetType().m_TypeID;
         SCOPED_TRACE(command->GetType().m_pName);

@@ -1,7 +1,8 @@
 // The computer player's squads in a real battle with real ships: the
 // behaviour choice between the tactic and the regroup, target scores and
 // ranks, the joining test, stances, the gate guards' abandon rule, the
-// infiltration squad that is seen, and the planet keep-out of move orders.
+// infiltration squad that is seen, the planet keep-out of move orders, and
+// the player's rally order that leads squads without targets.
 #include "game/combat/session/Squad.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/FloatVec.h"
@@ -10,9 +11,11 @@
 #include "engine/core/sim/RigidBody.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Ship.h"
+#include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/entities/Steering.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatPlayerAI.h"
+#include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/InfiltrationSquad.h"
 #include "game/defs/GameDefinitions.h"
@@ -348,6 +351,66 @@ TEST_F(SquadTest, MoveOrdersKeepOutOfThePlanetAndTheCentreGoesOutAlongY)
         EXPECT_NEAR(ship->m_Waypoint.Position.y, expected.y, 0.01f) << c.m_Offset.x;
         EXPECT_NEAR(ship->m_Waypoint.Position.z, expected.z, 0.01f) << c.m_Offset.z;
     }
+}
+
+// The player's rally order, executed as the command stream executes it: a
+// battle squad with nothing to fight and no planet to take flies to the point
+// and, told to engage, fires at it; taken back, the squad is led nowhere. An
+// order whose point is no number changes nothing.
+TEST_F(SquadTest, ARallyOrderLeadsASquadWithoutTargetsToItsPointUntilTakenBack)
+{
+    Player(kHostile).m_bAIIgnorePlanet = true;
+    Ship* a = Make(1, kHostile, At(0.0f, 0.0f));
+    Ship* b = Make(1, kHostile, At(300.0f, 0.0f));
+    std::unique_ptr<Squad> squad = SquadOf(Squad::KIND_BATTLE, {a, b});
+    std::vector<Ship*> abandon;
+    Vec3 point;
+    ASSERT_FALSE(GetAttackPoint(Player(kHostile), point)) << "no rally yet, no planet target";
+
+    const Vec3 rally = At(0.0f, 6000.0f);
+    CombatCommandFleetRally order(kHostile, rally, true);
+    m_pBattle->ExecuteCommand(order);
+    ASSERT_TRUE(GetAttackPoint(Player(kHostile), point));
+    EXPECT_EQ(point.y, rally.y);
+    squad->Update(abandon);
+    EXPECT_EQ(squad->GetChooser().GetCurrent(), 0) << "the tactic, not the regroup";
+    for (const Ship* ship : {a, b}) {
+        const Vec3& to = ship->m_Waypoint.Position;
+        EXPECT_LT(std::hypot(to.x - rally.x, to.y - rally.y), 1000.0f) << ship->GetID();
+        bool aimed = false;
+        for (const WeaponBank& bank : ship->GetWeapons()->GetBanks()) {
+            for (const TargetRef& queued : bank.m_TargetQueue)
+                aimed = aimed || (queued.m_bInFixedSpace && queued.GetWorldPosition().y == rally.y);
+        }
+        EXPECT_TRUE(aimed) << "engaged: the banks fire at the rally point";
+    }
+
+    // Points that are no place in the battle, and players outside it.
+    LogCapture log(2);
+    const float nan = std::nanf("");
+    for (const Vec3& bad : {Vec3(nan, 0.0f, 0.0f), Vec3(0.0f, INFINITY, 0.0f), Vec3(0.0f, 0.0f, -INFINITY)}) {
+        CombatCommandFleetRally broken(kHostile, bad, false);
+        m_pBattle->ExecuteCommand(broken);
+    }
+    EXPECT_NE(log.Text().find("CombatCommandFleetRally: player 2's rally point is not a number"),
+              std::string::npos);
+    for (int32_t outside : {-1, 14}) {
+        CombatCommandFleetRally stray(outside, At(0.0f, 0.0f), false);
+        m_pBattle->ExecuteCommand(stray);
+    }
+    EXPECT_TRUE(Player(kHostile).m_bHasAttackPoint);
+    EXPECT_TRUE(Player(kHostile).m_bEngageAttackPoint);
+    EXPECT_EQ(Player(kHostile).m_AttackPoint.y, rally.y);
+
+    CombatCommandFleetRally takeBack;
+    takeBack.m_Player = kHostile;
+    m_pBattle->ExecuteCommand(takeBack);
+    EXPECT_FALSE(GetAttackPoint(Player(kHostile), point));
+    EXPECT_FALSE(Player(kHostile).m_bEngageAttackPoint);
+    a->m_Waypoint.Position = At(0.0f, 0.0f);
+    squad->Update(abandon);
+    EXPECT_EQ(a->m_Waypoint.Position.y, At(0.0f, 0.0f).y) << "no rally: no order";
+    EXPECT_TRUE(abandon.empty());
 }
 
 } // namespace squad_test

@@ -255,15 +255,15 @@ TEST(StrategyMessages, TheRegistryHoldsTheWholeWireOrder)
     RegisterGameMessages();
     const NetMessageRegistry& registry = NetMessageRegistry::Global();
     EXPECT_EQ(registry.GetCount(), kWireMessageCount);
-    EXPECT_EQ(kWireMessageCount, 104);
-    EXPECT_EQ(registry.FindType(104), nullptr);
+    EXPECT_EQ(kWireMessageCount, 105);
+    EXPECT_EQ(registry.FindType(105), nullptr);
     for (int32_t id = 0; id < kWireMessageCount; ++id) {
         const NetMessageType* type = registry.FindType(id);
         ASSERT_NE(type, nullptr) << id;
         EXPECT_EQ(type->m_TypeID, id);
         EXPECT_STREQ(type->m_pName, GetWireMessageName(id));
         // Every strategy message is built; the combat families are not yet.
-        EXPECT_EQ(IsPlaceholderMessage(id), id < 30) << type->m_pName;
+        EXPECT_EQ(IsPlaceholderMessage(id), id < 30 || id == 104) << type->m_pName;
     }
     EXPECT_EQ(SNMSlotInit::s_Type.m_TypeID, 30);
     EXPECT_EQ(SNMRefreshSlots::s_Type.m_TypeID, 43);
