@@ -220,6 +220,8 @@ public:
     bool HostStrategyGame(int32_t mode, bool flag, const GameSetupParams& setup);
     bool JoinStrategyGame(const StringTriple& address, const std::string& password);
     bool HostCombatGame(int32_t mode, const CombatLaunchRequest& request, float latency) override;
+    // Over the network the machine is on; a machine on none first connects to
+    // the address (as JoinByAddress does) and joins once connected.
     bool JoinCombatGame(const StringTriple& address, const char* password) override;
     // Called by the battle client when the launch parameters arrived.
     bool LoadCombatGame(SyncLoadObject& parameters, int32_t parameter);
@@ -287,6 +289,10 @@ private:
     double GetFrameSeconds() const;
     void DeleteStrategyNetworkObjects();
     void DeleteCombatNetworkObjects();
+    // The join by address; once connected it joins a battle (battle set) or a
+    // strategy game.
+    bool StartJoin(const GameAddress& address, const std::string& password, const NatJoinPeer* peer,
+                   bool showProgress, bool battle);
     // Replaces the loaded battle (null: none) and points the battle's hot
     // keys at the new one.
     void SetCombat(std::unique_ptr<ICombatGame> combat);

@@ -274,10 +274,14 @@ public:
     {
         Application::FillConnectRequest(packet, password);
     }
+    // The connection is up: the join hands over to the game it was made for.
     bool JoinStrategyGame(const StringTriple& address, const std::string& password) override
     {
+        if (m_bBattle)
+            return m_Application.JoinCombatGame(address, password.c_str());
         return m_Application.JoinStrategyGame(address, password);
     }
+    void SetJoinsBattle(bool battle) { m_bBattle = battle; }
     void OnNetworkError(int32_t code) override { m_Application.OnNetworkError(code); }
     DialogManager* GetDialogManager() override { return m_Application.GetDialogManager(); }
     Rect GetRootPanelRect() const override { return m_Application.GetRootPanelRect(); }
@@ -289,6 +293,7 @@ public:
 
 private:
     Application& m_Application;
+    bool m_bBattle = false;
 };
 
 } // namespace
@@ -360,6 +365,12 @@ private:
 bool Application::JoinByAddress(const GameAddress& address, const std::string& password,
                                 const NatJoinPeer* peer, bool showProgress)
 {
+    return StartJoin(address, password, peer, showProgress, false);
+}
+
+bool Application::StartJoin(const GameAddress& address, const std::string& password, const NatJoinPeer* peer,
+                            bool showProgress, bool battle)
+{
     if (m_pNatJoin) {
         LogWarningLevel(2, "Application::JoinByAddress: a join is under way already.\n");
         return false;
@@ -368,6 +379,7 @@ bool Application::JoinByAddress(const GameAddress& address, const std::string& p
         return false;
     if (!m_pNatJoinLink)
         m_pNatJoinLink = std::make_unique<NatJoinLink>(*this);
+    static_cast<NatJoinLink*>(m_pNatJoinLink.get())->SetJoinsBattle(battle);
     m_pJoinTransport = std::make_unique<NetworkJoinTransport>(Network::GetService());
     m_pNatJoin = std::make_unique<NatJoin>(*m_pNatJoinLink, *m_pJoinTransport, ToHostAddress(address),
                                            password, peer, showProgress);
@@ -593,6 +605,20 @@ bool Application::JoinCombatGame(const StringTriple& address, const char* passwo
     }
     if (!StartNetworkLayer())
         return false;
+    // A battle of a strategy game is joined over the network the machine is
+    // on already; a skirmish hosted elsewhere needs the connection to its
+    // host first. The join by address makes it and comes back here.
+    NetworkService& network = Network::GetService();
+    if (network.GetConnectionState() == 3 && !network.IsHosting()) {
+        if (address.m_HostName.empty()) {
+            LogWarningLevel(2, "Application::JoinCombatGame: no network to join the battle over.\n");
+            return false;
+        }
+        GameAddress host;
+        host.m_Host = address.m_HostName;
+        host.m_Port = address.m_Port;
+        return StartJoin(host, password ? password : "", nullptr, true, true);
+    }
     m_pCombatClient = m_pCombatFactory->CreateCombatClient(!m_pStrategyApp->IsRunning());
     if (!m_pCombatClient)
         return false;

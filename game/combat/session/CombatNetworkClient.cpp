@@ -217,8 +217,10 @@ void CombatNetworkClient::OnUpdate()
         for (std::unique_ptr<NetMessage>& command : node.m_Commands) {
             if (m_pCommandLog)
                 m_pCommandLog->WriteObject("Cmd", command.get());
-            if (CombatCommand* combat = AsCombatCommand(command.get()); combat && m_pSim)
+            if (CombatCommand* combat = AsCombatCommand(command.get()); combat && m_pSim) {
                 m_pSim->ExecuteCommand(*combat);
+                ++m_ExecutedByType[command->GetType().m_pName];
+            }
             command.reset();
         }
         node.m_Commands.clear();

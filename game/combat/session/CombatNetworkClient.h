@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CNMUpdate;
@@ -78,6 +80,13 @@ public:
     const std::list<PendingUpdate>& GetPendingCommands() const { return m_PendingCommands; }
     int32_t GetReadyUpdates() const { return m_ReadyUpdates; }
     int32_t GetFramesExecuted() const { return m_FramesExecuted; }
+    // Commands of the type (its message type name) this machine executed:
+    // the same on every machine of the battle at the same frame.
+    int32_t GetExecutedCount(const std::string& type) const
+    {
+        auto it = m_ExecutedByType.find(type);
+        return it == m_ExecutedByType.end() ? 0 : it->second;
+    }
     int32_t GetFramesRemaining() const { return m_FramesRemaining; }
     int32_t GetCurrentUpdateId() const { return m_CurrentUpdateId; }
     int32_t GetTimeCompression() const { return m_TimeCompression; }
@@ -103,6 +112,7 @@ private:
     GameCombatSim* m_pSim = nullptr;
     IDataStream* m_pCommandLog = nullptr;
     std::list<PendingUpdate> m_PendingCommands;
+    std::map<std::string, int32_t> m_ExecutedByType;
     int32_t m_ReadyUpdates = 0;
     int32_t m_FramesExecuted = -1;
     int32_t m_FramesRemaining = -1;

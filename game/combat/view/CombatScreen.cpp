@@ -24,6 +24,7 @@
 #include "game/combat/session/EndCondition.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/BattleCameraController.h"
+#include "game/combat/view/BattleResultSpeech.h"
 #include "game/combat/view/BattleView.h"
 #include "game/combat/view/NoHUD.h"
 #include "game/combat/view/SensorHUD.h"
@@ -295,9 +296,9 @@ void CombatScreen::UpdateResult(float seconds)
     if (m_bResultShown || !end)
         return;
     if (m_ResultCountdown == FLT_MAX) {
-        // The speeches of the result (draw, victory) join with the battle's speech events.
         if (end->IsDecided())
-            m_ResultCountdown = kResultDelay;
+            m_ResultCountdown =
+                m_pBattle ? PlayBattleResultSpeech(*m_pBattle, *end, kResultDelay) : kResultDelay;
         return;
     }
     if (m_pResultDialog)

@@ -18,8 +18,10 @@ namespace {
 
 class DecidedCondition : public BattleCondition {
 public:
-    uint32_t Evaluate() override { return STATE_MET | STATE_FINAL; }
+    uint32_t Evaluate() override { return STATE_MET | STATE_FINAL | m_Extra; }
     std::string Describe() override { return "Decided."; }
+    // STATE_OPTIONAL makes it decide as a time limit does: a draw.
+    uint32_t m_Extra = 0;
 };
 
 class CombatScreenTest : public ::testing::Test {
@@ -41,6 +43,15 @@ protected:
             end->RemoveCondition(&m_Decided);
         m_pBattle.reset();
     }
+    // The battle again, seen by another local player.
+    void Rebuild(int32_t localPlayer)
+    {
+        battletest::LogCapture quiet(0);
+        if (EndCondition* end = m_pBattle->GetEndCondition())
+            end->RemoveCondition(&m_Decided);
+        m_pBattle.reset();
+        m_pBattle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips(), localPlayer);
+    }
     // The battle's end condition takes the decided condition and decides.
     bool Decide()
     {
@@ -61,6 +72,9 @@ std::unique_ptr<GameDefinitions> CombatScreenTest::s_pDefinitions;
 
 TEST_F(CombatScreenTest, ABattleEndingDuringTheIntroShowsItsResultOnlyAfterTheSwitchToTheTacticalView)
 {
+    // Player 2 loses: no speech shortens the wait.
+    Rebuild(2);
+    ASSERT_NE(m_pBattle, nullptr);
     CombatScreen screen(m_pBattle.get(), "Sol", true);
     EXPECT_EQ(screen.GetViewIndex(), 0) << "every battle opens in the cinematic view";
     for (int32_t view = 0; view < 3; ++view)
@@ -80,6 +94,43 @@ TEST_F(CombatScreenTest, ABattleEndingDuringTheIntroShowsItsResultOnlyAfterTheSw
     screen.Update(1.0f);
     ASSERT_NE(screen.GetResultDialog(), nullptr) << "7 s after the end in the tactical view";
     EXPECT_TRUE(screen.GetResultDialog()->HasTwoButtons()) << "outside a strategy game the player may stay";
+}
+
+// The speech of the result in the local player's voice, and the countdown
+// waiting for it. Player 0 (Human) holds the planet, so the elimination rule
+// counts it a winner; player 2 has nothing left; player 3 looks on.
+TEST_F(CombatScreenTest, TheResultIsAnnouncedByTheDrawOrVictorySpeechAndWaitsForIt)
+{
+    struct Case {
+        const char* m_Name;
+        bool m_bDraw;
+        int32_t m_LocalPlayer;
+        const char* m_Heard;
+        float m_Countdown;
+    };
+    const Case cases[] = {
+        {"a draw", true, 0, "Sound/Speech/SPEECH_TAC_DRAW.wav;", 4.0f},
+        {"a draw for an observer", true, 3, "", CombatScreen::kResultDelay},
+        {"a victory", false, 0, "Sound/Speech/SPEECH_TAC_PLAYER_WINS.wav;", 1.0f},
+        {"a defeat", false, 2, "", CombatScreen::kResultDelay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        battletest::HeardSpeech heard;
+        ASSERT_TRUE(heard.m_bReady);
+        Rebuild(c.m_LocalPlayer);
+        ASSERT_NE(m_pBattle, nullptr);
+        m_Decided.m_Extra = c.m_bDraw ? BattleCondition::STATE_OPTIONAL : 0;
+        CombatScreen screen(m_pBattle.get(), "Sol", true);
+        EXPECT_TRUE(screen.SetView(1));
+        heard.Take();
+        ASSERT_TRUE(Decide());
+        screen.Update(0.0f);
+        EXPECT_EQ(heard.Take(), c.m_Heard);
+        EXPECT_FLOAT_EQ(screen.GetResultCountdown(), c.m_Countdown);
+        screen.Update(0.0f);
+        EXPECT_EQ(heard.Take(), "") << "announced once";
+    }
 }
 
 TEST_F(CombatScreenTest, AnOpenQuitConfirmationHoldsTheResultBack)
