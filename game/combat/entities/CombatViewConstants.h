@@ -14,7 +14,7 @@ extern const float& GUN_LARGE_VISIBLE_DISTANCE;
 extern const float& GUN_TINY_VISIBLE_DISTANCE;
 // factor on those distances for far views
 extern const float& GUN_FAR_VISIBILITY_MOD;
-// picking radius of the mouse; no code reads it
+// pixels around the cursor the tactical view picks ships in
 extern const float& COMBATHUD_MOUSE_PICKING_RADIUS;
 // sprite of the ship overlay in the battle view
 extern const std::string& COMBATHUD_SHIPOVERLAY_SPRITENAME;

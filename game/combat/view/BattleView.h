@@ -1,8 +1,12 @@
 #pragma once
 // The tactical view (view 1): the battle seen through the screen's follow
-// camera. A re-selection (the same group key twice) brings the camera to the
-// selection's first actor; a right click moves the selection to the point
-// of the battle plane under the cursor. While current, the view draws into
+// camera, where the player fights with the mouse. A left click selects an
+// own ship (Ctrl adds) or attacks an enemy (Alt attacks anything), a left
+// drag selects the own ships inside a rectangle, a right click moves the
+// selection (a double click sprints), Shift with a right drag turns the
+// formation, and a middle click focuses the camera. A re-selection (the
+// same group key twice) brings the camera to the selection's first actor.
+// Entering from the opening camera selects the first own ship. While current, the view draws into
 // the battle's render pass (it only reads the battle): the selection
 // markers, the waypoint ghosts, the markers on the ordered targets, the
 // cursor markers, the firing arcs of the bank the player points at, and the
@@ -12,12 +16,23 @@
 #include "engine/render/Model.h"
 #include "engine/render/Sprite.h"
 #include "game/combat/view/BattleOverlays.h"
+#include "game/combat/view/BattleViewTools.h"
 #include "game/combat/view/CombatView.h"
 
 #include <memory>
 
 struct SceneRenderContext;
 class PerformanceOverlay;
+class SceneObject;
+
+// What lies under a screen point: the entity, the point picked on it, the
+// part a ray hit (null for a volume pick) and the surface normal there.
+struct BattlePick {
+    Actor* m_pEntity = nullptr;
+    Vec3 m_Point;
+    SceneObject* m_pPart = nullptr;
+    Vec3 m_Normal;
+};
 
 class BattleView : public CombatView {
 public:
@@ -25,7 +40,22 @@ public:
     ~BattleView() override;
 
     void OnSelectionChanged(int32_t flag) override;
+    void OnFocusChanged(int32_t flag) override;
+    void OnFocusAt(const int32_t* point) override;
+    void OnBandboxDone(const Rect& rect) override;
+    void OnActorLost(Actor* actor) override;
+    void OnActorRemoved(Actor* actor) override;
+    void SelectReinforcements() override;
     bool OnInput(const InputEvent& event) override;
+    // The entity under the screen point: a ray through the battle first, then
+    // the ships within the picking radius around the point; false for none.
+    bool PickEntity(int32_t x, int32_t y, BattlePick& out);
+    // The local player's selectable entities inside the rectangle of screen
+    // pixels, at most MAX_SELECTION_SIZE; out must hold that many.
+    int32_t CollectInRect(const Rect& rect, Actor** out);
+    const BandboxTracker& GetBandbox() const { return m_Bandbox; }
+    const FormationDragTool& GetFormationTool() const { return m_FormationTool; }
+    Actor* GetHoveredActor() const { return m_pHovered; }
     bool ScreenToBattlePlane(int32_t x, int32_t y, Vec3& out) override;
     void OnActivate(CombatView* previous) override;
     void OnDeactivate() override;
@@ -72,6 +102,9 @@ private:
     void DrawCursorMarkers(const struct SceneParams& scene, float dt);
     void DrawShipOverlays();
     void DrawStanceRows();
+    bool OnMouseButtonEvent(const MouseButtonEventData& data);
+    void Attack(const BattlePick& pick, bool explicitTarget);
+    void Move(int32_t x, int32_t y, bool sprint);
 
     BattleOverlays m_Overlays;
     std::unique_ptr<MarkerPass> m_pMarkerPass;
@@ -91,4 +124,10 @@ private:
     double m_LastMarkerTime = -1.0;
     bool m_bRegistered = false;
     DrawnCounts m_Drawn;
+    BandboxTracker m_Bandbox;
+    FormationDragTool m_FormationTool;
+    bool m_bRightDoubleClicked = false;
+    // The targetable actor the cursor marked in the last frame drawn.
+    Actor* m_pHovered = nullptr;
+    double m_ActivatedAt = 0.0;
 };

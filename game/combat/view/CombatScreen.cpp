@@ -9,16 +9,19 @@
 #include "engine/core/app/Application.h"
 #include "engine/core/app/FrameClock.h"
 #include "engine/fx/OrbitCamera.h"
+#include "engine/ui/CommandMenu.h"
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/MessageDialog.h"
+#include "engine/ui/PanelManager.h"
 #include "engine/ui/RectHelpers.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/munitions/RiderBase.h"
+#include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/EndCondition.h"
@@ -29,6 +32,7 @@
 #include "game/combat/view/NoHUD.h"
 #include "game/combat/view/SensorHUD.h"
 #include "game/defs/SharedLabels.h"
+#include "game/ui/controls/StockUIStyles.h"
 
 #include <strings.h>
 
@@ -142,6 +146,7 @@ CombatScreen::~CombatScreen()
 {
     m_Selection.RemoveListener(m_pStanceRefresher.get());
     m_FocusTracker.RemoveListener(m_pFocusFollower.get());
+    m_pOptionsMenu.reset();
     m_pQuitDialog.reset();
     m_pResultDialog.reset();
     // The views unhook from the selection and the tracker, which go after them.
@@ -406,9 +411,6 @@ bool CombatScreen::OnEvent(const InputEvent& event)
         SetRect(rect);
         return true;
     }
-    // The tactical view's camera takes its input before the view.
-    if (m_ViewIndex == CombatView::VIEW_TACTICAL && m_pCameraController->HandleInput(event))
-        return true;
     CombatView* view = GetCurrentView();
     return view && view->OnInput(event);
 }
@@ -666,6 +668,30 @@ bool CombatScreen::GetArcBank(std::string& outDesign, int32_t& outGroup, int32_t
     outGroup = m_ArcGroup;
     outBank = m_ArcBank;
     return true;
+}
+
+bool CombatScreen::GetAttackBanks(WeaponBankMask& outMask, int32_t& outDesign) const
+{
+    (void)outMask;
+    outDesign = 0;
+    return false;
+}
+
+void CombatScreen::OpenOptionsMenu(int32_t x, int32_t y)
+{
+    IApplication* application = IApplication::Get();
+    CommandRegistry* registry = application ? application->GetCommandRegistry() : nullptr;
+    PanelManager* manager = PanelManager::GetCurrent();
+    if (!registry || !manager)
+        return;
+    m_pOptionsMenu = std::make_unique<CommandMenu>(registry, manager);
+    // The options command (0) and quitting, each while enabled.
+    for (int32_t id : {0, static_cast<int32_t>(UIC_QUIT_GAME)}) {
+        if (registry->Find(id) && (registry->QueryState(id) & 1) != 0)
+            m_pOptionsMenu->AddCommand(id);
+    }
+    const Point at{x, y};
+    m_pOptionsMenu->Show(GetPopupMenuStyle(), &at, &GetRect());
 }
 
 int32_t CombatScreen::GetHudTop() const

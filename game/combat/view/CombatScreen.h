@@ -30,6 +30,7 @@ class MessageDialog;
 class OrbitCameraController;
 class BattleCameraController;
 class Dialog;
+class CommandMenu;
 
 class CombatScreen : public TopLevelScreen, public ActorObserver, public ICombatScreen {
 public:
@@ -103,6 +104,12 @@ public:
     void SetArcBank(const std::string& design, int32_t group, int32_t bank);
     void ClearArcBank() { m_ArcGroup = -1; }
     bool GetArcBank(std::string& outDesign, int32_t& outGroup, int32_t& outBank) const;
+    // The banks an attack order of the mouse uses and the design they
+    // belong to: the weapon control panel's highlighted banks; false (all
+    // banks) while no design is shown there.
+    bool GetAttackBanks(struct WeaponBankMask& outMask, int32_t& outDesign) const;
+    // The options menu (the options and quit commands) at the point.
+    void OpenOptionsMenu(int32_t x, int32_t y);
     // A weapon armed for manual fire waits for its target; Escape cancels it.
     void SetWeaponTargetingPending(bool pending) { m_bWeaponTargeting = pending; }
     bool IsWeaponTargetingPending() const { return m_bWeaponTargeting; }
@@ -211,4 +218,5 @@ private:
     int32_t m_ArcGroup = -1;
     int32_t m_ArcBank = -1;
     bool m_bWeaponTargeting = false;
+    std::unique_ptr<CommandMenu> m_pOptionsMenu;
 };

@@ -41,8 +41,7 @@ void NoHUD::EndIntro()
     CombatScreen* screen = GetScreen();
     if (!screen || screen->GetViewIndex() == VIEW_TACTICAL)
         return;
-    screen->GetSelection().Clear();
-    screen->GetSelection().SelectNext(false);
+    // The tactical view selects the first own ship as it takes over.
     screen->SetView(VIEW_TACTICAL);
 }
 
