@@ -22,8 +22,12 @@ GameSummary SummariseGame(const StrategyServer& game, uint32_t checksum)
     std::vector<const StrategyPlayer*> players;
     for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
         const StrategyPlayer* player = game.GetPlayerAt(p);
+        if (player && player->m_bRebelAI)
+            summary.m_RebelColonies += static_cast<int32_t>(player->m_OwnedSystems.size());
         if (!player || player->IsNPC())
             continue;
+        if (player->GetAIRecord())
+            ++summary.m_Rebellions;
         players.push_back(player);
         PlayerSummary column;
         column.m_Index = player->GetPlayerIndex();
@@ -82,7 +86,8 @@ std::string FormatSummaryLine(const GameSummary& summary, const std::vector<Turn
                  player.m_Fleets, player.m_Ships, player.m_Techs);
         line += text;
     }
-    snprintf(text, sizeof(text), " | treaties %d wars %d | checksum %08x", summary.m_Treaties, summary.m_Wars,
+    snprintf(text, sizeof(text), " | treaties %d wars %d | rebellions %d/%d | checksum %08x",
+             summary.m_Treaties, summary.m_Wars, summary.m_Rebellions, summary.m_RebelColonies,
              summary.m_Checksum);
     line += text;
 

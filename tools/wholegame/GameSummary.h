@@ -36,6 +36,9 @@ struct GameSummary {
     // Pairs of players with an alliance or a non-aggression pact, and pairs at war.
     int32_t m_Treaties = 0;
     int32_t m_Wars = 0;
+    // Players whose AIs are in rebellion, and the colonies the rebels hold.
+    int32_t m_Rebellions = 0;
+    int32_t m_RebelColonies = 0;
     uint32_t m_Checksum = 0;
 };
 

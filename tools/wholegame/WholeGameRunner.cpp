@@ -233,6 +233,8 @@ public:
             setup.m_Game.m_Settings.m_GameName = "Whole game";
             setup.m_Game.m_Settings.m_MaxPlayers = 2 + m_Options.m_Computers;
             setup.m_Game.m_Settings.m_SystemCount = m_Options.m_Systems;
+            setup.m_Game.m_Settings.m_InitialTechs = m_Options.m_InitialTechs;
+            setup.m_Game.m_Settings.m_ResearchModifier = m_Options.m_ResearchModifier;
         }
         if (!host.StartHost(setup, &launchRandom))
             return Fail("the host's machine did not start");
@@ -507,6 +509,8 @@ const char* WholeGameUsage()
            "  --ai-seed S       the computer players' generators (default 1)\n"
            "  --dir PATH        folder for the machines' files (default ./wholegame)\n"
            "  --data PATH       a data mount (repeatable; default the archives beside the program)\n"
+           "  --initial-techs N free techs for every player at the start (default 0)\n"
+           "  --research X      the new game's research speed factor (default 1)\n"
            "  --save-at T       save the game as turn T begins, as text and compressed\n"
            "  --migrate-at T    hand the game to the observer as turn T begins (the rejoin save)\n"
            "  --load NAME       continue the saved game NAME (a file in the host's SavedGames/)\n"
@@ -544,6 +548,11 @@ bool ParseWholeGameOptions(int argc, char** argv, WholeGameOptions& options)
             options.m_Dir = value;
         else if (name == "--data")
             options.m_DataMounts.push_back(value);
+        else if (name == "--initial-techs")
+            read = ReadInt(value, options.m_InitialTechs, 0, 500);
+        else if (name == "--research")
+            read = sscanf(value, "%f", &options.m_ResearchModifier) == 1 &&
+                   options.m_ResearchModifier > 0.0f && options.m_ResearchModifier <= 100.0f;
         else if (name == "--save-at")
             read = ReadInt(value, options.m_SaveAt, 0, 100000);
         else if (name == "--migrate-at")

@@ -34,6 +34,11 @@ struct WholeGameOptions {
     // does: the host saves it under the rejoin name (SavedGames/ of both
     // machines once the transfer ends); -1 for none.
     int32_t m_MigrateAt = -1;
+    // The new game's settings for free techs at the start and the research
+    // speed: a game that should reach late research early (an AI rebellion
+    // within a short run) raises them.
+    int32_t m_InitialTechs = 0;
+    float m_ResearchModifier = 1.0f;
     // A saved game to continue instead of a new one; "" for a new game.
     std::string m_Load;
     // A turn that makes no progress for this long ends the run as a failure.

@@ -650,5 +650,13 @@ uint32_t StrategyPlayer::SyncLogState() const
     sum += SyncLog::LogUInt(m_EngagedMask, "m_HasEngaged");
     sum += logInt(m_pResearchTarget ? m_pResearchTarget->m_Index : -1, "iResearchingTech");
     sum += logInt(m_bResearchErrorRoll ? 1 : 0, "m_RollForResearchAccident");
+    // The AI rebellion the player suffers: checked only while there is one,
+    // so a game without rebellions sums as it always did.
+    if (m_pAIRecord) {
+        sum += logInt(m_pAIRecord->GetState(), "m_pAIRebellion.m_State");
+        sum += SyncLog::LogUInt(m_pAIRecord->GetRebelId(), "m_pAIRebellion.m_RebelPlayerID");
+        for (uint32_t id : m_pAIRecord->GetSystemIds())
+            sum += SyncLog::LogUInt(id, "m_pAIRebellion.m_SystemIDs");
+    }
     return sum;
 }

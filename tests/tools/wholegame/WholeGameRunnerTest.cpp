@@ -100,11 +100,14 @@ TEST(WholeGameSummary, TheComparedPartLeavesOutOnlyTheTiming)
     summary.m_Players = {{0, 'p', 1, 1, 2, 3}, {1, 'a', 4, 5, 6, 7}};
     summary.m_Treaties = 1;
     summary.m_Wars = 0;
+    summary.m_Rebellions = 1;
+    summary.m_RebelColonies = 2;
     summary.m_Checksum = 0xBEEF;
     const std::string slow = FormatSummaryLine(summary, {{0.5, 0.01}, {0.25, 0.03}});
     const std::string fast = FormatSummaryLine(summary, {{0.001, 0.001}});
     EXPECT_EQ(ComparedPart(slow),
-              "turn   20 | alive  2 | 0p:1/1/2/3 1a:4/5/6/7 | treaties 1 wars 0 | checksum 0000beef");
+              "turn   20 | alive  2 | 0p:1/1/2/3 1a:4/5/6/7 | treaties 1 wars 0 | rebellions 1/2 | checksum "
+              "0000beef");
     EXPECT_EQ(ComparedPart(slow), ComparedPart(fast));
     EXPECT_NE(slow.find("ai max 500.0 ms mean 375.0 ms, server 20.0 ms"), std::string::npos) << slow;
     // A game with no turn timed yet prints zeros, not a division by zero.
@@ -115,9 +118,10 @@ TEST(WholeGameSummary, TheComparedPartLeavesOutOnlyTheTiming)
 TEST(WholeGameOptions, BadCommandLinesAreRefused)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {"--turns"},           {"--turns", "0"},      {"--turns", "ten"},     {"--systems", "5"},
-        {"--game-seed", "-1"}, {"--ai-seed", "1x"},   {"--dir", ""},          {"--stall", "0"},
-        {"--unknown", "1"},    {"--computers", "11"}, {"--migrate-at", "-1"},
+        {"--turns"},           {"--turns", "0"},          {"--turns", "ten"},     {"--systems", "5"},
+        {"--game-seed", "-1"}, {"--ai-seed", "1x"},       {"--dir", ""},          {"--stall", "0"},
+        {"--unknown", "1"},    {"--computers", "11"},     {"--migrate-at", "-1"}, {"--research", "0"},
+        {"--research", "x"},   {"--initial-techs", "-2"},
     };
     for (const std::vector<std::string>& arguments : refused) {
         std::vector<std::string> words = {"quorvane-whole-game"};
@@ -130,7 +134,8 @@ TEST(WholeGameOptions, BadCommandLinesAreRefused)
         EXPECT_FALSE(ParseWholeGameOptions(static_cast<int>(argv.size()), argv.data(), options))
             << Joined(arguments);
     }
-    std::vector<std::string> words = {"x", "--turns", "150", "--game-seed", "0x10", "--load", "a.sav"};
+    std::vector<std::string> words = {"x",     "--turns",         "150", "--game-seed", "0x10", "--load",
+                                      "a.sav", "--initial-techs", "30",  "--research",  "2.5"};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -139,6 +144,8 @@ TEST(WholeGameOptions, BadCommandLinesAreRefused)
     EXPECT_EQ(options.m_Turns, 150);
     EXPECT_EQ(options.m_GameSeed, 16u);
     EXPECT_EQ(options.m_Load, "a.sav");
+    EXPECT_EQ(options.m_InitialTechs, 30);
+    EXPECT_FLOAT_EQ(options.m_ResearchModifier, 2.5f);
 }
 
 // The host's machine asks its computer players about their encounters, as
@@ -196,6 +203,39 @@ TEST(WholeGameRunner, TwoRunsOfTheSameSeedsPlayTheSameGameInStep)
     ASSERT_EQ(turns.size(), static_cast<size_t>(kTurns - 1));
     for (size_t i = 0; i < turns.size(); ++i)
         EXPECT_EQ(turns[i], static_cast<int32_t>(i) + 2);
+}
+
+// An AI rebellion in the whole game: six computer players and two people
+// (room for a rebel of every species beside them), thirty free techs each and
+// research four times as fast, so the computers reach the AI techs within a
+// short run. With these seeds a computer player's work on Artificial
+// Intelligence goes wrong around turn 30: its AIs rebel, the rebel of its
+// species takes one of its colonies, and the rebellion stays under way. The
+// rules of the rebellion are the game's own; only the pace is the test's.
+// Both machines agree on every turn's checksum, the rebellion's record
+// (state, rebel, taken systems) included.
+TEST(WholeGameRunner, AnAIRebellionBreaksOutAndTakesAColonyAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "the whole game runs in the plain build only";
+    qvtest::ScopedTempDir dir;
+    const RunResult run = RunProgram("--dir " + dir.Path().string() +
+                                     " --turns 34 --computers 6 --game-seed 3 --ai-seed 11 --initial-techs 30"
+                                     " --research 4");
+    ASSERT_EQ(run.m_ExitCode, 0) << Joined(run.m_Lines);
+    const std::vector<std::string> lines = SummaryLines(run);
+    ASSERT_FALSE(lines.empty()) << Joined(run.m_Lines);
+    // None at turn 30; one player in rebellion and one colony with the rebels
+    // at the end.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("| rebellions 0/0 |"), std::string::npos)
+        << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back().rfind("turn   34 | alive  8 |", 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find("| rebellions 1/1 |"), std::string::npos) << lines.back();
+    bool agreed = false;
+    for (const std::string& line : run.m_Lines)
+        agreed = agreed || line.rfind("both machines agreed on ", 0) == 0;
+    EXPECT_TRUE(agreed) << Joined(run.m_Lines);
 }
 
 // The game saved as turn 10 begins (with the end-of-turn save of turn 9), as
