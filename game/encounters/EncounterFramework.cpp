@@ -1,6 +1,7 @@
 #include "game/encounters/EncounterFramework.h"
 
 #include "engine/core/LocalizedString.h"
+#include "game/encounters/combat/EncounterCombatTunables.h"
 #include "game/encounters/combat/EncounterEntities.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/script/APIContext.h"
@@ -44,5 +45,7 @@ void InstallEncounterFramework()
 void RegisterGameEncountersLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
+    RegisterEncounterCombatTunables();
+    RegisterEncounterCombatLabels();
     InstallEncounterFramework();
 }
