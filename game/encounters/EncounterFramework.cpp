@@ -1,7 +1,10 @@
 #include "game/encounters/EncounterFramework.h"
 
 #include "engine/core/LocalizedString.h"
+#include "game/combat/session/Reserves.h"
+#include "game/encounters/combat/EncounterCombatTunables.h"
 #include "game/encounters/combat/EncounterEntities.h"
+#include "game/encounters/combat/Monitor.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/model/EncounterLinks.h"
@@ -37,6 +40,7 @@ GameEncounterLinks s_Links;
 void InstallEncounterFramework()
 {
     LinkEncounterEntities();
+    Reserves::SetMonitorMaker(&CreateMonitor);
     SetScriptObjectMakers(&MakeEncounterScript, &MakeExtraScript, &MakeScenarioScript);
     SetEncounterLinks(&s_Links);
 }
@@ -44,5 +48,7 @@ void InstallEncounterFramework()
 void RegisterGameEncountersLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
+    RegisterEncounterCombatTunables();
+    RegisterEncounterCombatLabels();
     InstallEncounterFramework();
 }

@@ -125,6 +125,17 @@ ShipBase* Reserves::AddReserve(const CombatReserve& entry, int32_t playerIndex)
     return ship;
 }
 
+namespace {
+
+Reserves::MonitorMaker s_MonitorMaker = nullptr;
+
+} // namespace
+
+void Reserves::SetMonitorMaker(MonitorMaker maker)
+{
+    s_MonitorMaker = maker;
+}
+
 ShipBase* Reserves::CreateReserveShip(GameCombatSim& battle, const ShipLaunchParams& record)
 {
     const ClassDesc* desc = &Ship::s_ClassDesc;
@@ -135,7 +146,8 @@ ShipBase* Reserves::CreateReserveShip(GameCombatSim& battle, const ShipLaunchPar
         dictionary && !record.m_Sections.empty() ? dictionary->FindSection(record.m_Sections[0].m_SectionPath)
                                                  : nullptr;
     if (first) {
-        // The asteroid monitors come with the encounters.
+        if (first->m_Name == "_AsteroidMonitor" && s_MonitorMaker)
+            return s_MonitorMaker(battle, record);
         if (first->m_Name == "DEWraith")
             desc = &Wraith::s_ClassDesc;
         else if (first->IsDefencePlatform())

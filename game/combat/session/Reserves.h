@@ -45,8 +45,12 @@ public:
     ShipBase* AddReserveFromParams(const ShipLaunchParams& record);
     ShipBase* AddReserveShip(ShipBase* ship);
     // The ship of a launch record, built and not spawned: a Wraith, a
-    // defence platform or a Ship by its first section.
+    // defence platform, an asteroid monitor or a Ship by its first section.
     static ShipBase* CreateReserveShip(GameCombatSim& battle, const ShipLaunchParams& record);
+    // The encounters build the asteroid monitors ("_AsteroidMonitor" as the
+    // first section); without a maker such a record builds a Ship.
+    using MonitorMaker = ShipBase* (*)(GameCombatSim& battle, const ShipLaunchParams& record);
+    static void SetMonitorMaker(MonitorMaker maker);
 
     void MoveReserves(int32_t playerIndex, int32_t insertionId, const std::vector<int32_t>& ids);
     void PickReserves(int32_t playerIndex, int32_t id);

@@ -1,5 +1,8 @@
 #include "game/encounters/combat/EncounterEntities.h"
 
+#include "game/encounters/combat/MeteorEncounter.h"
+#include "game/encounters/combat/MonitorEncounter.h"
+
 namespace {
 
 template <int32_t Kind> const EntityFactoryOf<KindEncounter<Kind>> s_KindFactory;
@@ -12,10 +15,8 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
                                                                    &s_KindFactory<Kind>);
 
 template class KindEncounter<ENCOUNTER_VONNEUMANN>;
-template class KindEncounter<ENCOUNTER_METEOR>;
 template class KindEncounter<ENCOUNTER_SWARM>;
 template class KindEncounter<ENCOUNTER_DERELICT>;
-template class KindEncounter<ENCOUNTER_MONITOR>;
 template class KindEncounter<ENCOUNTER_PIRATE>;
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
@@ -31,5 +32,12 @@ template class KindEncounter<ENCOUNTER_CROWDEFENDERS>;
 void LinkEncounterEntities()
 {
     // Referenced from the framework's start-up so that the linker keeps the
-    // descriptors above, which register themselves.
+    // descriptors above and the kinds' own, which register themselves.
+    static const ClassDesc* const s_Kept[] = {&MeteorEncounter::s_ClassDesc, &MonitorEncounter::s_ClassDesc};
+    (void)s_Kept;
+}
+
+void RegisterEncounterCombatLabels()
+{
+    RegisterMeteorEncounterLabels();
 }

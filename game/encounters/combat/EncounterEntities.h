@@ -3,7 +3,8 @@
 // with the entity class registry by their names ("SwarmEncounter" ...), which
 // is how CreateCombatEncounters finds them.
 //
-// These are the kinds' least forms: each holds its kind and the base's
+// The kinds with an entity of their own (MeteorEncounter.h ...) are made
+// there; these are the other kinds' least forms: each holds its kind and the base's
 // behaviour (no monsters; the outcome left unresolved). Each kind's own
 // entity, with its monsters, conditions and result, replaces its form here
 // with the kind's issue.
@@ -18,10 +19,8 @@ public:
 };
 
 using VonNeumannEncounter = KindEncounter<ENCOUNTER_VONNEUMANN>;
-using MeteorEncounter = KindEncounter<ENCOUNTER_METEOR>;
 using SwarmEncounter = KindEncounter<ENCOUNTER_SWARM>;
 using DerelictEncounter = KindEncounter<ENCOUNTER_DERELICT>;
-using MonitorEncounter = KindEncounter<ENCOUNTER_MONITOR>;
 using PirateEncounter = KindEncounter<ENCOUNTER_PIRATE>;
 using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
@@ -37,3 +36,5 @@ using CrowDefendersEncounter = KindEncounter<ENCOUNTER_CROWDEFENDERS>;
 // Keeps the kinds' registrations in the program (the framework's start-up
 // calls it).
 void LinkEncounterEntities();
+// The texts of the kinds' own entities (their end conditions' messages).
+void RegisterEncounterCombatLabels();

@@ -10,6 +10,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 int32_t EncounterShare(int32_t amount, int32_t divisor, const char* constant)
@@ -36,8 +37,9 @@ int32_t GenerateMeteors(std::vector<const AsteroidKind*>& out, int32_t count, ui
     int32_t budget = 0;
     for (int32_t i = 0; i < count; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        const int32_t index =
-            static_cast<int32_t>(std::abs(static_cast<int64_t>(static_cast<int32_t>(seed))) % kinds);
+        // The one state whose magnitude has no positive value picks the first kind.
+        const auto value = static_cast<int32_t>(seed);
+        const int32_t index = value == INT32_MIN ? 0 : std::abs(value) % kinds;
         const AsteroidKind* kind = table->GetAt(index);
         const AsteroidKind* cheaper = nullptr;
         if (table->FindFrom(index, budget, cheaper)) {

@@ -16,9 +16,9 @@ struct AsteroidKind;
 // max(BLASTEROIDS_MIN, BLASTEROIDS_PER_SHIP x (ships + platforms)).
 int32_t MeteorCount(int32_t ships, int32_t platforms);
 // Picks count meteors from the table, one seed step each (an index |x| mod the
-// kind count), into out (cleared first); a kind cheaper than what is left of
-// the budget takes the drawn kind's place. Returns the number picked: 0 for a
-// count of 0 or less or no table.
+// kind count; the state -2147483648 picks index 0), into out (cleared first); a kind cheaper than what is
+// left of the budget takes the drawn kind's place. Returns the number picked: 0 for a count of 0 or less or
+// no table.
 int32_t GenerateMeteors(std::vector<const AsteroidKind*>& out, int32_t count, uint32_t& seed,
                         const AsteroidEdictDB* table);
 // max(1, platforms / PIRATE_NUM_SATS_PER_PIRATE + armed / PIRATE_NUM_SHIPS_PER_PIRATE).

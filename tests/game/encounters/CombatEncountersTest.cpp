@@ -174,7 +174,7 @@ TEST_F(CombatEncountersTest, StandardAloneMakesNoEntity)
 
 TEST_F(CombatEncountersTest, TheBattleReportsEachKindsResultWhenItCloses)
 {
-    const uint32_t mask = (1u << ENCOUNTER_METEOR) | (1u << ENCOUNTER_GRAVTRAP) | (1u << ENCOUNTER_LOCUST);
+    const uint32_t mask = (1u << ENCOUNTER_BERSERKER) | (1u << ENCOUNTER_GRAVTRAP) | (1u << ENCOUNTER_LOCUST);
     GameCombatSim battle(EncounterLaunch(mask, {}), 0);
     ASSERT_EQ(battle.GetEncounterEntityCount(), 3);
     int32_t kind = -1;
@@ -182,7 +182,7 @@ TEST_F(CombatEncountersTest, TheBattleReportsEachKindsResultWhenItCloses)
 
     qvtest::LogCapture log(4);
     battle.FinishEncounters();
-    EXPECT_NE(log.Text().find("[MeteorEncounter] Flagging the encounter unresolved by default.\n"),
+    EXPECT_NE(log.Text().find("[BerserkerEncounter] Flagging the encounter unresolved by default.\n"),
               std::string::npos)
         << log.Text();
     std::vector<int32_t> kinds;
@@ -199,7 +199,7 @@ TEST_F(CombatEncountersTest, TheBattleReportsEachKindsResultWhenItCloses)
         EXPECT_EQ(record->GetKind(), kind);
         EXPECT_EQ(record->m_Outcome, ENCOUNTER_OUTCOME_UNRESOLVED);
     }
-    EXPECT_EQ(kinds, (std::vector<int32_t>{ENCOUNTER_METEOR, ENCOUNTER_GRAVTRAP, ENCOUNTER_LOCUST}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{ENCOUNTER_GRAVTRAP, ENCOUNTER_LOCUST, ENCOUNTER_BERSERKER}));
     EXPECT_EQ(battle.TakeEncounterResult(3, kind), nullptr);
 }
 

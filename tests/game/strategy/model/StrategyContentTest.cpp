@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // The strategy data files give every constant the model registers for them,
@@ -36,7 +38,10 @@ TEST(StrategyContent, DataFilesHoldTheModelsConstants)
         EXPECT_FALSE(table.empty()) << file;
         qvtest::CaptureFd err(2);
         EXPECT_TRUE(GlobalConsts::LoadFile(file, table));
-        EXPECT_EQ(err.Text(), "") << file;
+        // The battle's encounter entities register the rest of
+        // encounters.txt; their tests hold that file to every key.
+        if (std::string(file) != "Data/encounters.txt")
+            EXPECT_EQ(err.Text(), "") << file;
         EXPECT_TRUE(table.empty()) << file;
     }
     EXPECT_EQ(g_TradeRouteMaxIncome, 25000);
