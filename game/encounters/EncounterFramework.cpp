@@ -2,6 +2,8 @@
 
 #include "engine/core/LocalizedString.h"
 #include "game/encounters/combat/EncounterEntities.h"
+#include "game/encounters/scenarios/SVScenarioObject.h"
+#include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/model/EncounterLinks.h"
@@ -28,6 +30,13 @@ public:
         const StrategyServer* server = GetScriptServer();
         return server ? server->GetNPCActor() : nullptr;
     }
+    bool ParseScenarioId(const char* name, int32_t& outId) const override
+    {
+        const std::optional<int32_t> id = ::ParseScenarioId(std::string_view(name));
+        if (id)
+            outId = *id;
+        return id.has_value();
+    }
 };
 
 GameEncounterLinks s_Links;
@@ -44,5 +53,6 @@ void InstallEncounterFramework()
 void RegisterGameEncountersLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
+    RegisterScenarioLabels();
     InstallEncounterFramework();
 }
